@@ -1,0 +1,26 @@
+# Compiler settings shared by every target of the project.
+
+find_program(KV_CCACHE ccache)
+if(KV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${KV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
+endif()
+
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+add_compile_options(-Wall -Wextra)
+if(KV_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(KV_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(KV_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT KV_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "KV_SANITIZE must be empty, 'address' or 'thread'")
+endif()

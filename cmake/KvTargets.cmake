@@ -1,0 +1,28 @@
+# Helpers that add tests and benchmarks the same way everywhere.
+
+# kv_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# A GoogleTest program whose cases CTest discovers when the tests run (not at build time).
+function(kv_add_test name)
+  if(NOT KV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_testing GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120)
+endfunction()
+
+# kv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+# A Google Benchmark program; the target 'bench' builds all of them.
+function(kv_add_benchmark name)
+  if(NOT KV_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  add_dependencies(bench ${name})
+endfunction()

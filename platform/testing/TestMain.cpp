@@ -1,0 +1,36 @@
+// The main() of every test program: no test may depend on the user's desktop, registry or
+// runtime folder, so each run gets private ones before any test starts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string MakePrivateFolder(const char* stem)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string runtime = MakePrivateFolder("kvtest-runtime");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The file-backed registry of this process lives in the private folder too.
+    const std::string registry = runtime + "/registry.reg";
+    setenv("KV_REGISTRY_FILE", registry.c_str(), 1);
+
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+
+    std::error_code ec;
+    std::filesystem::remove_all(runtime, ec);
+    return result;
+}
