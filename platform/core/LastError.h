@@ -75,6 +75,11 @@
 #define ERROR_NETWORK_UNREACHABLE 1231L
 #define ERROR_CONNECTION_ABORTED 1236L
 
+// Waits, processes, environment and memory mappings.
+#define ERROR_ENVVAR_NOT_FOUND 203L
+#define ERROR_TOO_MANY_POSTS 298L
+#define ERROR_INVALID_ADDRESS 487L
+
 PLATFORM_API DWORD GetLastError();
 PLATFORM_API void SetLastError(DWORD error);
 

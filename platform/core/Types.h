@@ -294,3 +294,14 @@ typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID);
 // Timers.
 #define USER_TIMER_MINIMUM 0x0000000Au
 #define USER_TIMER_MAXIMUM 0x7FFFFFFFu
+
+// Security attributes, taken by the Create* calls of files, folders, keys, processes and
+// synchronisation objects. The layer accepts them and ignores the descriptor; inheritance
+// is never granted (every descriptor the layer opens is close-on-exec).
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+typedef SECURITY_ATTRIBUTES* PSECURITY_ATTRIBUTES;
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;

@@ -1,0 +1,234 @@
+#include "platform/core/MessageBox.h"
+
+#include "platform/core/CString.h"
+#include "platform/core/DebugOutput.h"
+#include "platform/core/Unicode.h"
+
+#include <deque>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+// Handlers are copied out under the lock and called outside it: a presenter runs a modal loop
+// in which other threads (or the box's own code) may show boxes too.
+struct MessageBoxRoute {
+    std::mutex mutex;
+    std::shared_ptr<const platform::MessageBoxHandler> presenter;
+    std::shared_ptr<const platform::MessageBoxHandler> hook;
+    std::string appTitle;
+};
+
+MessageBoxRoute& Route()
+{
+    static MessageBoxRoute route;
+    return route;
+}
+
+platform::MessageBoxHandler Replace(std::shared_ptr<const platform::MessageBoxHandler>& slot,
+                                    platform::MessageBoxHandler handler)
+{
+    auto next = handler ? std::make_shared<const platform::MessageBoxHandler>(std::move(handler)) : nullptr;
+    std::shared_ptr<const platform::MessageBoxHandler> previous;
+    {
+        std::lock_guard lock(Route().mutex);
+        previous.swap(slot);
+        slot = std::move(next);
+    }
+    return previous ? *previous : platform::MessageBoxHandler();
+}
+
+int ButtonCount(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OK: return 1;
+    case MB_OKCANCEL:
+    case MB_YESNO:
+    case MB_RETRYCANCEL: return 2;
+    case MB_ABORTRETRYIGNORE:
+    case MB_YESNOCANCEL:
+    case MB_CANCELTRYCONTINUE: return 3;
+    default: return 1;
+    }
+}
+
+// The buttons of each type, left to right.
+int ButtonAt(UINT type, int index)
+{
+    static constexpr int kButtons[][3] = {
+        {IDOK, 0, 0},                           // MB_OK
+        {IDOK, IDCANCEL, 0},                    // MB_OKCANCEL
+        {IDABORT, IDRETRY, IDIGNORE},           // MB_ABORTRETRYIGNORE
+        {IDYES, IDNO, IDCANCEL},                // MB_YESNOCANCEL
+        {IDYES, IDNO, 0},                       // MB_YESNO
+        {IDRETRY, IDCANCEL, 0},                 // MB_RETRYCANCEL
+        {IDCANCEL, IDTRYAGAIN, IDCONTINUE},     // MB_CANCELTRYCONTINUE
+    };
+    const UINT buttons = type & MB_TYPEMASK;
+    return buttons < std::size(kButtons) ? kButtons[buttons][index] : IDOK;
+}
+
+int Show(const platform::MessageBoxRequest& box)
+{
+    std::shared_ptr<const platform::MessageBoxHandler> hook;
+    std::shared_ptr<const platform::MessageBoxHandler> presenter;
+    {
+        std::lock_guard lock(Route().mutex);
+        hook = Route().hook;
+        presenter = Route().presenter;
+    }
+    const auto& handler = hook ? hook : presenter;
+    if (handler) {
+        const int answer = (*handler)(box);
+        return answer != 0 ? answer : platform::DefaultMessageBoxAnswer(box.type);
+    }
+    const int answer = platform::DefaultMessageBoxAnswer(box.type);
+    CString line;
+    line.Format("MessageBox \"%s\": %s -> %s (no presenter)\n", box.caption.c_str(), box.text.c_str(),
+                platform::MessageBoxAnswerName(answer));
+    OutputDebugStringA(line);
+    return answer;
+}
+
+}  // namespace
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    return Show({owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error", type});
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    return MessageBox(owner, text, caption, type);
+}
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    return Show({owner, platform::Utf16ToUtf8(text), caption != nullptr ? platform::Utf16ToUtf8(caption) : "Error", type});
+}
+
+int AfxMessageBox(LPCSTR text, UINT type, UINT /*helpId: no help system behind the box*/)
+{
+    return Show({nullptr, text != nullptr ? text : "", platform::MessageBoxAppTitle(), type});
+}
+
+int AfxMessageBox(UINT promptId, UINT type, UINT helpId)
+{
+    std::string text;
+    platform::LoadStringResource(promptId, text);
+    return AfxMessageBox(text.c_str(), type, helpId);
+}
+
+namespace platform {
+
+MessageBoxHandler SetMessageBoxPresenter(MessageBoxHandler presenter)
+{
+    return Replace(Route().presenter, std::move(presenter));
+}
+
+MessageBoxHandler SetMessageBoxHook(MessageBoxHandler hook)
+{
+    return Replace(Route().hook, std::move(hook));
+}
+
+void SetMessageBoxAppTitle(const std::string& title)
+{
+    std::lock_guard lock(Route().mutex);
+    Route().appTitle = title;
+}
+
+std::string MessageBoxAppTitle()
+{
+    std::lock_guard lock(Route().mutex);
+    return Route().appTitle;
+}
+
+int DefaultMessageBoxAnswer(UINT type)
+{
+    const int requested = static_cast<int>((type & MB_DEFMASK) >> 8);
+    return ButtonAt(type, requested < ButtonCount(type) ? requested : 0);
+}
+
+const char* MessageBoxAnswerName(int answer)
+{
+    switch (answer) {
+    case IDOK: return "IDOK";
+    case IDCANCEL: return "IDCANCEL";
+    case IDABORT: return "IDABORT";
+    case IDRETRY: return "IDRETRY";
+    case IDIGNORE: return "IDIGNORE";
+    case IDYES: return "IDYES";
+    case IDNO: return "IDNO";
+    case IDCLOSE: return "IDCLOSE";
+    case IDHELP: return "IDHELP";
+    case IDTRYAGAIN: return "IDTRYAGAIN";
+    case IDCONTINUE: return "IDCONTINUE";
+    default: return "ID?";
+    }
+}
+
+struct ScopedMessageBoxAnswer::State {
+    mutable std::mutex mutex;
+    std::vector<MessageBoxRequest> boxes;
+    std::deque<int> script;  // answers still to give, in order
+    MessageBoxHandler answerer;
+    int fixedAnswer = 0;  // 0: the box's default button
+};
+
+ScopedMessageBoxAnswer::ScopedMessageBoxAnswer(int answer) : m_state(std::make_shared<State>())
+{
+    m_state->fixedAnswer = answer;
+    m_previous = SetMessageBoxHook(MakeHook(m_state));
+}
+
+ScopedMessageBoxAnswer::ScopedMessageBoxAnswer(std::vector<int> answers) : m_state(std::make_shared<State>())
+{
+    m_state->script.assign(answers.begin(), answers.end());
+    m_previous = SetMessageBoxHook(MakeHook(m_state));
+}
+
+ScopedMessageBoxAnswer::ScopedMessageBoxAnswer(MessageBoxHandler answerer) : m_state(std::make_shared<State>())
+{
+    m_state->answerer = std::move(answerer);
+    m_previous = SetMessageBoxHook(MakeHook(m_state));
+}
+
+ScopedMessageBoxAnswer::~ScopedMessageBoxAnswer()
+{
+    SetMessageBoxHook(std::move(m_previous));
+}
+
+std::vector<MessageBoxRequest> ScopedMessageBoxAnswer::Boxes() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->boxes;
+}
+
+size_t ScopedMessageBoxAnswer::Count() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->boxes.size();
+}
+
+MessageBoxHandler ScopedMessageBoxAnswer::MakeHook(const std::shared_ptr<State>& state)
+{
+    return [state](const MessageBoxRequest& box) {
+        int answer = 0;
+        {
+            std::lock_guard lock(state->mutex);
+            state->boxes.push_back(box);
+            if (!state->script.empty()) {
+                answer = state->script.front();
+                state->script.pop_front();
+            } else {
+                answer = state->fixedAnswer;
+            }
+        }
+        // The answerer runs outside the lock: it may look at Boxes() itself.
+        if (state->answerer)
+            answer = state->answerer(box);
+        return answer != 0 ? answer : DefaultMessageBoxAnswer(box.type);
+    };
+}
+
+}  // namespace platform
