@@ -1,0 +1,354 @@
+// The Qt loop driver: the thread that owns the QCoreApplication is driven by Qt's event
+// loop. Posting wakes it with one registered QEvent type sent to a per-thread receiver that
+// drains the queue (at most one such event is pending); timers use one precise single-shot
+// QTimer armed for the nearest deadline; fd watches become QSocketNotifiers.
+// GetMessage/PeekMessage/WaitMessage on this thread spin processEvents; while one of them is
+// inside processEvents, a drain at the same loop level leaves the messages for it.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+#include "platform/core/Messages.h"
+#include "platform/core/MsgInternalQueue.h"
+
+#include <unordered_map>
+
+namespace platform::detail {
+
+namespace {
+
+// How often a retrieval call that finds messages all the time still lets Qt deliver its
+// own events (paint, input, sockets), in ms.
+constexpr auto kYieldInterval = std::chrono::milliseconds(10);
+// WM_TIMER messages one drain may hand out beyond the posted messages it found.
+constexpr size_t kTimerBudget = 64;
+
+QEvent::Type DrainEventType()
+{
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+int CurrentLoopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+class QtDriver;
+
+// Receives the drain event; lives on the queue's thread.
+class DrainTarget final : public QObject {
+public:
+    explicit DrainTarget(QtDriver& driver) : m_driver(driver) {}
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    QtDriver& m_driver;
+};
+
+class QtDriver final : public LoopDriver {
+public:
+    explicit QtDriver(ThreadQueue& queue);
+    ~QtDriver() override;
+    QtDriver(const QtDriver&) = delete;
+    QtDriver& operator=(const QtDriver&) = delete;
+
+    bool IsQt() const override { return true; }
+    void WakeLocked() override;
+    void Wait(std::unique_lock<std::mutex>& lock, int timeoutMs) override;
+    void Yield() override;
+    void OnTimersChanged() override;
+    void OnWatchesChanged() override;
+    void AfterRetrieval() override;
+
+    void OnDrainEvent();
+
+private:
+    struct Notifiers {
+        std::unique_ptr<QSocketNotifier> read;
+        std::unique_ptr<QSocketNotifier> write;
+    };
+
+    // Marks a retrieval call of this thread as being inside processEvents at the current
+    // loop level (restores the outer mark when it leaves; nested calls stack).
+    class RetrievalScope {
+    public:
+        explicit RetrievalScope(QtDriver& driver) : m_driver(driver), m_saved(driver.m_retrievalLevel)
+        {
+            m_driver.m_retrievalLevel = CurrentLoopLevel();
+        }
+        ~RetrievalScope() { m_driver.m_retrievalLevel = m_saved; }
+        RetrievalScope(const RetrievalScope&) = delete;
+        RetrievalScope& operator=(const RetrievalScope&) = delete;
+
+    private:
+        QtDriver& m_driver;
+        int m_saved;
+    };
+
+    void Pump();
+    bool RetrievalWaitsHere() const { return m_retrievalLevel >= 0 && m_retrievalLevel == CurrentLoopLevel(); }
+    void RearmTimer();
+    void ArmTimer(int timeoutMs);
+    void OnNotifier(FdWatchId id, unsigned readyEvents);
+    void ReleaseRetiredNotifiers();
+
+    ThreadQueue& m_queue;
+    DrainTarget m_target;
+    QTimer m_timer;
+    QMetaObject::Connection m_applicationGone;
+    bool m_drainPending = false;  // guarded by the queue mutex: a drain event is queued in Qt
+
+    // Owner thread only.
+    int m_retrievalLevel = -1;  // loop level of the retrieval call inside processEvents, -1 none
+    std::chrono::steady_clock::time_point m_armedDeadline;
+    std::chrono::steady_clock::time_point m_lastYield;
+    std::unordered_map<FdWatchId, Notifiers> m_notifiers;
+    std::vector<std::unique_ptr<QSocketNotifier>> m_retired;  // removed while a callback may run
+    int m_notifierDepth = 0;                                  // notifier callbacks running
+};
+
+bool DrainTarget::event(QEvent* event)
+{
+    if (event->type() == DrainEventType()) {
+        m_driver.OnDrainEvent();
+        return true;
+    }
+    return QObject::event(event);
+}
+
+QtDriver::QtDriver(ThreadQueue& queue) : m_queue(queue), m_target(*this)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_target, [this] { Pump(); });
+    // When the application goes, the thread falls back to the layer's own loop.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        std::weak_ptr<ThreadQueue> weakQueue = queue.weak_from_this();
+        m_applicationGone = QObject::connect(application, &QObject::destroyed, [weakQueue] {
+            if (std::shared_ptr<ThreadQueue> owner = weakQueue.lock())
+                owner->OnQtApplicationGone();
+        });
+    }
+}
+
+QtDriver::~QtDriver()
+{
+    QObject::disconnect(m_applicationGone);
+    m_timer.stop();
+    m_notifiers.clear();
+    m_retired.clear();
+    // m_target's destructor removes a drain event still queued for it.
+}
+
+void QtDriver::WakeLocked()
+{
+    if (!m_drainPending) {
+        m_drainPending = true;
+        QCoreApplication::postEvent(&m_target, new QEvent(DrainEventType()));
+    }
+}
+
+void QtDriver::OnDrainEvent()
+{
+    {
+        std::lock_guard lock(m_queue.Mutex());
+        m_drainPending = false;
+    }
+    Pump();
+}
+
+void QtDriver::Pump()
+{
+    ReleaseRetiredNotifiers();
+    // A GetMessage/PeekMessage/WaitMessage of this loop level is waiting in processEvents:
+    // it takes the messages itself, in order.
+    if (RetrievalWaitsHere())
+        return;
+    m_queue.ProcessIncomingSends();
+
+    // The quit request ends QCoreApplication's loop only when no GetMessage loop runs;
+    // otherwise it stays for that loop.
+    const bool getMessageRuns = m_queue.GetMessageDepth() > 0;
+    const unsigned flags = ThreadQueue::kRemove | (getMessageRuns ? ThreadQueue::kStopAtQuit : 0u);
+    size_t budget;
+    {
+        std::lock_guard lock(m_queue.Mutex());
+        budget = m_queue.PostedCountLocked() + kTimerBudget;
+    }
+    // Only the messages present now: Qt's own events get their turn before later ones.
+    static const MessageFilter kAll = MessageFilter::All();
+    bool budgetSpent = true;
+    for (; budget > 0; --budget) {
+        MSG msg;
+        if (!m_queue.Retrieve(kAll, flags, &msg)) {
+            budgetSpent = false;
+            break;
+        }
+        if (msg.message == WM_QUIT)
+            QCoreApplication::exit(static_cast<int>(msg.wParam));
+        else
+            DispatchMessage(&msg);
+        m_queue.ProcessIncomingSends();
+    }
+    {
+        std::lock_guard lock(m_queue.Mutex());
+        if (budgetSpent && m_queue.HasDispatchableWorkLocked(!getMessageRuns))
+            WakeLocked();
+    }
+    RearmTimer();
+}
+
+void QtDriver::Wait(std::unique_lock<std::mutex>& lock, int timeoutMs)
+{
+    lock.unlock();
+    ReleaseRetiredNotifiers();
+    ArmTimer(timeoutMs);
+    {
+        RetrievalScope scope(*this);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    m_lastYield = std::chrono::steady_clock::now();
+    lock.lock();
+}
+
+void QtDriver::Yield()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastYield < kYieldInterval)
+        return;
+    m_lastYield = now;
+    ReleaseRetiredNotifiers();
+    RetrievalScope scope(*this);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtDriver::OnTimersChanged()
+{
+    RearmTimer();
+}
+
+void QtDriver::AfterRetrieval()
+{
+    // A retrieval loop may end with messages left over (it met WM_QUIT, or it filtered):
+    // Qt's loop drains them then.
+    {
+        std::lock_guard lock(m_queue.Mutex());
+        if (m_queue.HasDispatchableWorkLocked(m_queue.GetMessageDepth() == 0))
+            WakeLocked();
+    }
+    RearmTimer();
+}
+
+void QtDriver::RearmTimer()
+{
+    int timeoutMs;
+    {
+        std::lock_guard lock(m_queue.Mutex());
+        timeoutMs = m_queue.MsUntilNextTimerLocked();
+    }
+    ArmTimer(timeoutMs);
+}
+
+void QtDriver::ArmTimer(int timeoutMs)
+{
+    if (timeoutMs < 0) {
+        m_timer.stop();
+        return;
+    }
+    // Restarting a QTimer costs a dispatcher round; skip it when the deadline is unchanged.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (m_timer.isActive() && deadline >= m_armedDeadline &&
+        deadline - m_armedDeadline < std::chrono::milliseconds(1))
+        return;
+    m_armedDeadline = deadline;
+    m_timer.start(timeoutMs);
+}
+
+void QtDriver::OnWatchesChanged()
+{
+    const std::vector<FdWatch>& watches = m_queue.Watches();
+    // Notifiers of removed watches: retired, since this may run inside their own callback.
+    for (auto it = m_notifiers.begin(); it != m_notifiers.end();) {
+        const bool alive = std::any_of(watches.begin(), watches.end(), [&](const FdWatch& w) { return w.id == it->first; });
+        if (alive) {
+            ++it;
+            continue;
+        }
+        for (std::unique_ptr<QSocketNotifier>* notifier : {&it->second.read, &it->second.write}) {
+            if (*notifier) {
+                (*notifier)->setEnabled(false);
+                m_retired.push_back(std::move(*notifier));
+            }
+        }
+        it = m_notifiers.erase(it);
+    }
+    for (const FdWatch& watch : watches) {
+        Notifiers& notifiers = m_notifiers[watch.id];
+        const FdWatchId id = watch.id;
+        if (!notifiers.read) {
+            notifiers.read = std::make_unique<QSocketNotifier>(watch.fd, QSocketNotifier::Read);
+            QObject::connect(notifiers.read.get(), &QSocketNotifier::activated, &m_target,
+                             [this, id] { OnNotifier(id, kFdRead); });
+            notifiers.write = std::make_unique<QSocketNotifier>(watch.fd, QSocketNotifier::Write);
+            QObject::connect(notifiers.write.get(), &QSocketNotifier::activated, &m_target,
+                             [this, id] { OnNotifier(id, kFdWrite); });
+        }
+        notifiers.read->setEnabled((watch.events & kFdRead) != 0);
+        notifiers.write->setEnabled((watch.events & kFdWrite) != 0);
+    }
+    ReleaseRetiredNotifiers();
+}
+
+void QtDriver::OnNotifier(FdWatchId id, unsigned readyEvents)
+{
+    ++m_notifierDepth;
+    m_queue.RunWatch(id, readyEvents);
+    --m_notifierDepth;
+}
+
+void QtDriver::ReleaseRetiredNotifiers()
+{
+    if (m_notifierDepth == 0)
+        m_retired.clear();
+}
+
+}  // namespace
+
+bool CurrentThreadRunsQtApplication()
+{
+    // Only the main thread is asked: QThread::currentThread() would adopt any other thread.
+    if (!IsMainThread())
+        return false;
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && application->thread() == QThread::currentThread();
+}
+
+std::unique_ptr<LoopDriver> MakeQtDriver(ThreadQueue& queue)
+{
+    return std::make_unique<QtDriver>(queue);
+}
+
+}  // namespace platform::detail
+
+namespace platform {
+
+bool AttachCurrentThreadToQtLoop()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application->thread() != QThread::currentThread())
+        return false;
+    detail::ThreadQueue* queue = detail::ThreadQueue::Current();
+    if (!queue)
+        return false;
+    queue->SwitchToQtDriver();
+    return true;
+}
+
+}  // namespace platform
