@@ -1,0 +1,155 @@
+// CVQXMLConfig: the system configuration store over "cockpit.xdb" (and the other ".xdb" files
+// opened with OpenFile). A component constructs a short-lived store object, opens the file,
+// reads or writes a few entries, saves when it changed something and destroys the object.
+// Settings are addressed by a section path ("system_4700\pwd", "\" between section names,
+// looked up without regard to case, at any depth below the previous part) and an entry name.
+//
+// An object belongs to the thread that made it; objects share nothing. Saving is safe between
+// threads and processes: Save takes an exclusive advisory lock beside the file, reads the file
+// again, replays this object's own changes onto what is on disk when another writer changed it
+// meanwhile (so concurrent writers of different entries keep each other's changes; for the
+// same entry the last save wins), and replaces the file atomically. An interrupted or failed
+// save leaves the old file whole. Nothing here logs or throws; failures give 0 or the default,
+// and GetErrorText() says why. Passwords are never logged.
+//
+// The access levels and passwords (AccessLevel.h) are members of this class as well.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/Types.h"
+#include "vqlib/vqbas/util/ZRXMLData.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CVQXMLConfig {
+public:
+    // Name of the root section of a new document.
+    static constexpr char kRootName[] = "Korvel";
+    // Longest entry value the store writes, in bytes.
+    static constexpr int kMaxValueLength = 32768;
+    // Reads and writes are tried this often, kRetryPauseMs apart.
+    static constexpr int kAttempts = 5;
+    static constexpr DWORD kRetryPauseMs = 100;
+    // How long Save waits for another writer's lock, in ms.
+    static constexpr DWORD kLockTimeoutMs = 5000;
+
+    CVQXMLConfig();
+    virtual ~CVQXMLConfig();
+    CVQXMLConfig(const CVQXMLConfig&) = delete;
+    CVQXMLConfig& operator=(const CVQXMLConfig&) = delete;
+
+    // Loads the file; a missing file gives a new document with the root "Korvel" (changed set).
+    // 0 when a document is loaded already, the file cannot be read after kAttempts tries or it
+    // cannot be parsed (the object stays empty).
+    int OpenFile(const char* path);
+    // OpenFile of "cockpit.xdb" in the installation's configuration folder.
+    int Open();
+    // Drops the document without saving.
+    void Close();
+    int IsOpen() const { return m_document.HasNodes() ? 1 : 0; }
+    int IsChanged() const { return m_changed ? 1 : 0; }
+    CString GetFilePath() const { return m_filePath; }
+    // Writes the document (UTF-8 with its byte-order mark) to the file path; see above.
+    int Save();
+    // Writes the document to another file in the same way (no merge); the file path stays.
+    int SaveAs(const char* path);
+    // Why the last failing operation failed; empty when nothing failed yet.
+    const CString& GetErrorText() const { return m_errorText; }
+    // The loaded document, for reading (for instance to enumerate sections).
+    const CZRXMLData& GetData() const { return m_document; }
+
+    // Typed reading: the default when no document is loaded or the section or entry is missing.
+    int GetInt(const char* section, const char* entry, int defaultValue) const;
+    DWORD GetDWord(const char* section, const char* entry, DWORD defaultValue) const;
+    CString GetString(const char* section, const char* entry, const char* defaultValue) const;
+    // False (flag untouched) when the entry is missing or holds -1; else flag = (value != 0).
+    bool GetBool(const char* section, const char* entry, bool& flag) const;
+
+    // Typed writing: creates missing sections, marks the document changed and writes the entry.
+    // 0 without a document, for an empty entry name, a name or value that the file format
+    // cannot hold or a value longer than kMaxValueLength.
+    int SetInt(const char* section, const char* entry, int value);
+    int SetDWord(const char* section, const char* entry, DWORD value);
+    int SetString(const char* section, const char* entry, const char* value);
+    // As the setters, but an existing entry is left as it is (result 1).
+    int SetDefaultInt(const char* section, const char* entry, int value);
+    int SetDefaultDWord(const char* section, const char* entry, DWORD value);
+    int SetDefaultString(const char* section, const char* entry, const char* value);
+    // Resolves the path, creating the missing sections; NULL without a document or parts.
+    CZRXMLData::CNode* FindOrCreateSection(const char* section);
+
+    // Writes the content of a new installation's file where it is missing (existing entries
+    // stay); the caller saves. 0 without a document.
+    int SetDefaultContent();
+
+    // --- access levels and passwords (AccessLevel.cpp) ------------------------------------
+    // Whether the password admits the level; may lower 0x05000000 to 0x04000000 (fixed
+    // service password). Never logs the password.
+    bool CheckPassword(DWORD& level, const char* password) const;
+    // The plain password of a user level: only from an old enciphered entry (still to be
+    // converted); for a hashed entry the result is empty and GetErrorText() says so. Use
+    // CheckPassword to test a password.
+    CString GetPassword(const char* levelName) const;
+    // Whether the level has a password other than the empty one.
+    bool HasPassword(const char* levelName) const;
+    // Stores the password of a level as a salted hash; 0 for an unknown level name or a
+    // password longer than kMaxPasswordLength. The caller saves.
+    int SetPassword(const char* levelName, const char* password);
+    // SetPassword of the level's name; 0x04000000 and 0x05000000 set the administrator's.
+    int SetPasswordForLevel(DWORD level, const char* password);
+    // The stored text of a level as it is (hash or old enciphered form), for series start-up
+    // files; empty when missing.
+    CString GetStoredPassword(const char* levelName) const;
+    int SetStoredPassword(const char* levelName, const char* storedText);
+    // Start level: "0S" is NC mode; else character 0 "0" = no password at start, character 1
+    // "0".."3" the level. Always 1.
+    int GetStartLevel(bool& ncMode, bool& passwordAtStart, int& startLevel) const;
+    int SetStartLevel(bool ncMode, bool passwordAtStart, int startLevel);
+    int SetStartLevelText(const char* text);
+    // The NC access-level mapping: indices 7..2 from the six digits of entry "S"; a digit
+    // other than "0".."3" gives observer (0). 0 for fewer than 8 elements or no entry.
+    int GetStartRightsTable(int* table, int count) const;
+    // 0 for fewer than 8 elements or a value at 2..7 outside 0..3.
+    int SetStartRightsTable(const int* table, int count);
+    int SetStartRightsText(const char* text);
+    // The fixed service password (compared without regard to case) and the word of the daily
+    // service password; both settings default to the built-in values. The caller saves.
+    int SetServicePassword(const char* password);
+    int SetDailyPasswordWord(const char* word);
+
+    // The level-name map: "observer" 0, "operator" 0x01000000, "expert" 0x02000000,
+    // "administrator" 0x03000000.
+    const std::map<CString, DWORD>& GetLevelNames() const { return m_levelNames; }
+
+private:
+    // One write of this object, replayed onto the file's newer content when saving.
+    struct Change {
+        enum class Kind { Section, Set, SetDefault };
+        Kind kind;
+        CString section;
+        CString entry;
+        CString value;
+    };
+
+    static int Apply(CZRXMLData& document, const Change& change, bool& changed);
+    static CZRXMLData::CNode* FindOrCreateSectionIn(CZRXMLData& document, const char* section, bool& changed);
+    int Write(Change::Kind kind, const char* section, const char* entry, const CString& value);
+    CZRXMLData::CNode* FindSection(const char* section) const;
+    bool ReadFileBytes(const CString& path, std::string& bytes);
+    int WriteDocument(const CString& path, bool merge);
+    bool MergeWithDisk(const std::string& diskBytes);
+    void ConvertStoredSecrets();
+    // Keeps the reason for GetErrorText() and returns 0.
+    int Fail(const CString& reason) const;
+
+    CZRXMLData m_document;
+    CString m_filePath;
+    bool m_changed = false;
+    std::map<CString, DWORD> m_levelNames;
+    std::vector<Change> m_changes;  // writes since the last load or save
+    std::string m_diskBytes;        // the file's bytes as loaded or last saved
+    bool m_diskKnown = false;       // m_diskBytes is meaningful (false: the file was missing)
+    mutable CString m_errorText;
+};
