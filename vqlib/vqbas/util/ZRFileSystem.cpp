@@ -9,6 +9,7 @@
 #include "platform/core/Window.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 #include "vqlib/vqbas/util/ZRString.h"
+#include "vqlib/vqbas/util/ZRTrash.h"
 
 #include <string>
 
@@ -16,71 +17,6 @@ namespace {
 
 // Characters read of a window's class name (the system's longest class names fit).
 constexpr int kClassNameChars = 260;
-
-// The user's trash folder of the freedesktop.org trash layout.
-std::string TrashFolder()
-{
-    if (auto data = platform::GetEnv("XDG_DATA_HOME"); data && !data->empty())
-        return *data + "/Trash";
-    return platform::GetEnv("HOME").value_or(std::string(".")) + "/.local/share/Trash";
-}
-
-// The path as a URI path: bytes outside the unreserved set and "/" are %-escaped.
-std::string EscapeUriPath(const std::string& path)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    for (const char ch : path) {
-        const auto byte = static_cast<unsigned char>(ch);
-        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                           (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' || byte == '_' ||
-                           byte == '.' || byte == '~';
-        if (plain) {
-            escaped += ch;
-        } else {
-            escaped += '%';
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 0x0F];
-        }
-    }
-    return escaped;
-}
-
-bool MoveToTrash(const char* path)
-{
-    const CZRPath full = CZRPath(path).GetFullPath();
-    if (full.IsEmpty())
-        return false;
-    const std::string trash = TrashFolder();
-    if (!EnsureDirectory((trash + "/files").c_str()) || !EnsureDirectory((trash + "/info").c_str()))
-        return false;
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    const std::string info = "[Trash Info]\nPath=" + EscapeUriPath(full.GetString()) + "\nDeletionDate=" +
-                             FormatString("%04u-%02u-%02uT%02u:%02u:%02u", now.wYear, now.wMonth, now.wDay,
-                                          now.wHour, now.wMinute, now.wSecond)
-                                 .GetString() +
-                             "\n";
-    const std::string name = full.GetFileName().GetString();
-    for (int attempt = 1; attempt < 1000; ++attempt) {
-        const std::string trashName = attempt == 1 ? name : name + "." + std::to_string(attempt);
-        const std::string infoPath = trash + "/info/" + trashName + ".trashinfo";
-        const std::string target = trash + "/files/" + trashName;
-        if (GetFileAttributes(infoPath.c_str()) != INVALID_FILE_ATTRIBUTES ||
-            GetFileAttributes(target.c_str()) != INVALID_FILE_ATTRIBUTES)
-            continue;
-        if (!platform::AtomicWriteFile(infoPath, info))
-            return false;
-        if (MoveFileEx(full, target.c_str(), MOVEFILE_COPY_ALLOWED))
-            return true;
-        const DWORD error = GetLastError();
-        ::DeleteFile(infoPath.c_str());
-        SetLastError(error);
-        return false;
-    }
-    SetLastError(ERROR_FILE_EXISTS);
-    return false;
-}
 
 bool IsWindowDisabled(HWND window)
 {
@@ -157,7 +93,9 @@ bool DeleteFileEx(const char* path, bool toRecycleBin)
     if (!IsFile(path))
         return true;  // nothing to delete; a folder is left alone
     if (toRecycleBin)
-        return MoveToTrash(path);
+        return MoveToTrash(path, [](const std::string& source, const std::string& target) {
+            return MoveFileEx(source.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED) != FALSE;
+        });
     return ::DeleteFile(path) != FALSE;
 }
 

@@ -1,4 +1,5 @@
 #include "vqlib/vqbas/util/ZRFileTree.h"
+#include "vqlib/vqbas/util/ZRTrash.h"
 
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRPath.h"
@@ -210,79 +211,19 @@ bool DeleteTree(const std::string& path)
     return RemoveDirectory(path.c_str()) != FALSE;
 }
 
-// The user's trash of the freedesktop.org layout.
-std::string TrashFolder()
-{
-    if (auto data = platform::GetEnv("XDG_DATA_HOME"); data && !data->empty())
-        return *data + "/Trash";
-    return platform::GetEnv("HOME").value_or(std::string(".")) + "/.local/share/Trash";
-}
-
-std::string EscapeUriPath(const std::string& path)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    for (const char ch : path) {
-        const auto byte = static_cast<unsigned char>(ch);
-        const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
-        const bool alphanumeric = letter || (byte >= '0' && byte <= '9');
-        const bool plain = alphanumeric || byte == '/' || byte == '-' || byte == '_' || byte == '.' || byte == '~';
-        if (plain) {
-            escaped += ch;
-        } else {
-            escaped += '%';
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 0x0F];
-        }
-    }
-    return escaped;
-}
-
-// Moves a folder (or a link) into the trash with its ".trashinfo" record, so it can be restored.
+// Moves a folder (or a link) into the trash; across file systems as a complete copy first,
+// after which the original goes.
 bool MoveTreeToTrash(const std::string& path)
 {
-    const CZRPath full = CZRPath(path.c_str()).GetFullPath();
-    if (full.IsEmpty())
-        return false;
-    const std::string trash = TrashFolder();
-    if (!EnsureDirectory((trash + "/files").c_str()) || !EnsureDirectory((trash + "/info").c_str()))
-        return false;
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    const std::string info = "[Trash Info]\nPath=" + EscapeUriPath(full.GetString()) + "\nDeletionDate=" +
-                             std::string(FormatString("%04u-%02u-%02uT%02u:%02u:%02u", now.wYear, now.wMonth,
-                                                      now.wDay, now.wHour, now.wMinute, now.wSecond)) +
-                             "\n";
-    const std::string name = full.GetFileName().GetString();
-    for (int attempt = 1; attempt < 1000; ++attempt) {
-        const std::string trashName = attempt == 1 ? name : name + "." + std::to_string(attempt);
-        const std::string infoPath = trash + "/info/" + trashName + ".trashinfo";
-        const std::string target = trash + "/files/" + trashName;
-        if (GetFileAttributes(infoPath.c_str()) != INVALID_FILE_ATTRIBUTES ||
-            GetFileAttributes(target.c_str()) != INVALID_FILE_ATTRIBUTES || IsLink(target))
-            continue;
-        if (const platform::FileResult written = platform::AtomicWriteFile(infoPath, info); !written) {
-            SetLastError(written.error);
-            return false;
-        }
-        const std::string source = full.GetString();
-        bool moved = MoveFileEx(source.c_str(), target.c_str(), 0) != FALSE;
-        if (!moved && GetLastError() == ERROR_NOT_SAME_DEVICE) {
-            // Another file system: a complete copy first, then the original goes.
-            if (IsLink(source))
-                moved = CopyLink(source, target) && ::DeleteFile(source.c_str());
-            else
-                moved = CopyTree(source, target, Hidden::Include) && DeleteTree(source);
-        }
-        if (moved)
+    return MoveToTrash(path, [](const std::string& source, const std::string& target) {
+        if (MoveFileEx(source.c_str(), target.c_str(), 0))
             return true;
-        const DWORD error = GetLastError();
-        ::DeleteFile(infoPath.c_str());
-        SetLastError(error);
-        return false;
-    }
-    SetLastError(ERROR_FILE_EXISTS);
-    return false;
+        if (GetLastError() != ERROR_NOT_SAME_DEVICE)
+            return false;
+        if (IsLink(source))
+            return CopyLink(source, target) && ::DeleteFile(source.c_str());
+        return CopyTree(source, target, Hidden::Include) && DeleteTree(source);
+    });
 }
 
 bool SameCurrentDirectory(const char* path)

@@ -59,200 +59,53 @@ UINT MakeMessageBoxType(UINT buttons, UINT icon, int defaultAnswer)
     return buttons | icon | defaultButton;
 }
 
-int InfoMessageBox(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const CString text = FormatText(format, args);
-    va_end(args);
-    return Show(text, MB_OK | MB_ICONINFORMATION);
-}
+// Each box exists twice: with a printf format, and with a string resource as the format
+// (name + "ID"). One-button boxes take no default answer.
+#define ZR_OK_MESSAGE_BOXES(Name, icon)                                  \
+    int Name(const char* format, ...)                                    \
+    {                                                                    \
+        va_list args;                                                    \
+        va_start(args, format);                                          \
+        const CString text = FormatText(format, args);                   \
+        va_end(args);                                                    \
+        return Show(text, MB_OK | (icon));                               \
+    }                                                                    \
+    int Name##ID(unsigned id, ...)                                       \
+    {                                                                    \
+        va_list args;                                                    \
+        va_start(args, id);                                              \
+        const CString text = FormatResourceText(id, args);               \
+        va_end(args);                                                    \
+        return Show(text, MB_OK | (icon));                               \
+    }
 
-int InfoMessageBoxID(unsigned id, ...)
-{
-    va_list args;
-    va_start(args, id);
-    const CString text = FormatResourceText(id, args);
-    va_end(args);
-    return Show(text, MB_OK | MB_ICONINFORMATION);
-}
+#define ZR_CHOICE_MESSAGE_BOXES(Name, buttons, icon)                                   \
+    int Name(int defaultAnswer, const char* format, ...)                               \
+    {                                                                                  \
+        va_list args;                                                                  \
+        va_start(args, format);                                                        \
+        const CString text = FormatText(format, args);                                 \
+        va_end(args);                                                                  \
+        return Show(text, MakeMessageBoxType((buttons), (icon), defaultAnswer));      \
+    }                                                                                  \
+    int Name##ID(int defaultAnswer, unsigned id, ...)                                  \
+    {                                                                                  \
+        va_list args;                                                                  \
+        va_start(args, id);                                                            \
+        const CString text = FormatResourceText(id, args);                             \
+        va_end(args);                                                                  \
+        return Show(text, MakeMessageBoxType((buttons), (icon), defaultAnswer));      \
+    }
 
-int ErrorMessageBox(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const CString text = FormatText(format, args);
-    va_end(args);
-    return Show(text, MB_OK | MB_ICONERROR);
-}
+ZR_OK_MESSAGE_BOXES(InfoMessageBox, MB_ICONINFORMATION)
+ZR_OK_MESSAGE_BOXES(ErrorMessageBox, MB_ICONERROR)
+ZR_OK_MESSAGE_BOXES(QuestionMessageBox, MB_ICONQUESTION)
 
-int ErrorMessageBoxID(unsigned id, ...)
-{
-    va_list args;
-    va_start(args, id);
-    const CString text = FormatResourceText(id, args);
-    va_end(args);
-    return Show(text, MB_OK | MB_ICONERROR);
-}
-
-int QuestionMessageBox(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const CString text = FormatText(format, args);
-    va_end(args);
-    return Show(text, MB_OK | MB_ICONQUESTION);
-}
-
-int QuestionMessageBoxID(unsigned id, ...)
-{
-    va_list args;
-    va_start(args, id);
-    const CString text = FormatResourceText(id, args);
-    va_end(args);
-    return Show(text, MB_OK | MB_ICONQUESTION);
-}
-
-int ErrorYesNoMessageBox(int defaultAnswer, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const CString text = FormatText(format, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_YESNO, MB_ICONERROR, defaultAnswer));
-}
-
-int ErrorYesNoMessageBoxID(int defaultAnswer, unsigned id, ...)
-{
-    va_list args;
-    va_start(args, id);
-    const CString text = FormatResourceText(id, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_YESNO, MB_ICONERROR, defaultAnswer));
-}
-
-int ErrorRetryCancelMessageBox(int defaultAnswer, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const CString text = FormatText(format, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_RETRYCANCEL, MB_ICONERROR, defaultAnswer));
-}
-
-int ErrorRetryCancelMessageBoxID(int defaultAnswer, unsigned id, ...)
-{
-    va_list args;
-    va_start(args, id);
-    const CString text = FormatResourceText(id, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_RETRYCANCEL, MB_ICONERROR, defaultAnswer));
-}
-
-int ErrorAbortRetryIgnoreMessageBox(int defaultAnswer, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const CString text = FormatText(format, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_ABORTRETRYIGNORE, MB_ICONERROR, defaultAnswer));
-}
-
-int ErrorAbortRetryIgnoreMessageBoxID(int defaultAnswer, unsigned id, ...)
-{
-    va_list args;
-    va_start(args, id);
-    const CString text = FormatResourceText(id, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_ABORTRETRYIGNORE, MB_ICONERROR, defaultAnswer));
-}
-
-int ErrorYesNoCancelMessageBox(int defaultAnswer, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const CString text = FormatText(format, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_YESNOCANCEL, MB_ICONERROR, defaultAnswer));
-}
-
-int ErrorYesNoCancelMessageBoxID(int defaultAnswer, unsigned id, ...)
-{
-    va_list args;
-    va_start(args, id);
-    const CString text = FormatResourceText(id, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_YESNOCANCEL, MB_ICONERROR, defaultAnswer));
-}
-
-int QuestionYesNoMessageBox(int defaultAnswer, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const CString text = FormatText(format, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_YESNO, MB_ICONQUESTION, defaultAnswer));
-}
-
-int QuestionYesNoMessageBoxID(int defaultAnswer, unsigned id, ...)
-{
-    va_list args;
-    va_start(args, id);
-    const CString text = FormatResourceText(id, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_YESNO, MB_ICONQUESTION, defaultAnswer));
-}
-
-int QuestionRetryCancelMessageBox(int defaultAnswer, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const CString text = FormatText(format, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_RETRYCANCEL, MB_ICONQUESTION, defaultAnswer));
-}
-
-int QuestionRetryCancelMessageBoxID(int defaultAnswer, unsigned id, ...)
-{
-    va_list args;
-    va_start(args, id);
-    const CString text = FormatResourceText(id, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_RETRYCANCEL, MB_ICONQUESTION, defaultAnswer));
-}
-
-int QuestionAbortRetryIgnoreMessageBox(int defaultAnswer, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const CString text = FormatText(format, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_ABORTRETRYIGNORE, MB_ICONQUESTION, defaultAnswer));
-}
-
-int QuestionAbortRetryIgnoreMessageBoxID(int defaultAnswer, unsigned id, ...)
-{
-    va_list args;
-    va_start(args, id);
-    const CString text = FormatResourceText(id, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_ABORTRETRYIGNORE, MB_ICONQUESTION, defaultAnswer));
-}
-
-int QuestionYesNoCancelMessageBox(int defaultAnswer, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const CString text = FormatText(format, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_YESNOCANCEL, MB_ICONQUESTION, defaultAnswer));
-}
-
-int QuestionYesNoCancelMessageBoxID(int defaultAnswer, unsigned id, ...)
-{
-    va_list args;
-    va_start(args, id);
-    const CString text = FormatResourceText(id, args);
-    va_end(args);
-    return Show(text, MakeMessageBoxType(MB_YESNOCANCEL, MB_ICONQUESTION, defaultAnswer));
-}
+ZR_CHOICE_MESSAGE_BOXES(ErrorYesNoMessageBox, MB_YESNO, MB_ICONERROR)
+ZR_CHOICE_MESSAGE_BOXES(ErrorRetryCancelMessageBox, MB_RETRYCANCEL, MB_ICONERROR)
+ZR_CHOICE_MESSAGE_BOXES(ErrorAbortRetryIgnoreMessageBox, MB_ABORTRETRYIGNORE, MB_ICONERROR)
+ZR_CHOICE_MESSAGE_BOXES(ErrorYesNoCancelMessageBox, MB_YESNOCANCEL, MB_ICONERROR)
+ZR_CHOICE_MESSAGE_BOXES(QuestionYesNoMessageBox, MB_YESNO, MB_ICONQUESTION)
+ZR_CHOICE_MESSAGE_BOXES(QuestionRetryCancelMessageBox, MB_RETRYCANCEL, MB_ICONQUESTION)
+ZR_CHOICE_MESSAGE_BOXES(QuestionAbortRetryIgnoreMessageBox, MB_ABORTRETRYIGNORE, MB_ICONQUESTION)
+ZR_CHOICE_MESSAGE_BOXES(QuestionYesNoCancelMessageBox, MB_YESNOCANCEL, MB_ICONQUESTION)
