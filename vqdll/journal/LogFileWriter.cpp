@@ -1,0 +1,103 @@
+#include "vqdll/journal/LogFileWriter.h"
+
+#include <climits>
+
+CLogFileWriter::~CLogFileWriter()
+{
+    Close();
+}
+
+bool CLogFileWriter::Create(const char* path)
+{
+    Close();
+    m_errorText.Empty();
+    CFileException error;
+    if (!m_file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone, &error)) {
+        char text[256] = {};
+        error.GetErrorMessage(text, sizeof text);
+        m_errorText = text;
+        return false;
+    }
+    m_path = path;
+    m_pending.clear();
+    m_pending.reserve(kBufferBytes);
+    m_written = 0;
+    m_open = true;
+    return true;
+}
+
+bool CLogFileWriter::Fail(CFileException* error)
+{
+    char text[256] = {};
+    error->GetErrorMessage(text, sizeof text);
+    m_errorText = text;
+    error->Delete();
+    return false;
+}
+
+bool CLogFileWriter::Append(std::string_view bytes)
+{
+    if (!m_open)
+        return false;
+    if (m_pending.size() + bytes.size() > kBufferBytes && !Flush()) {
+        m_pending.clear();
+        return false;
+    }
+    m_pending.append(bytes);
+    return true;
+}
+
+bool CLogFileWriter::Flush()
+{
+    if (!m_open || m_pending.empty())
+        return m_open;
+    const std::string pending = std::move(m_pending);
+    m_pending.clear();
+    try {
+        size_t done = 0;
+        while (done < pending.size()) {
+            const size_t piece = std::min<size_t>(pending.size() - done, UINT_MAX / 2);
+            m_file.Write(pending.data() + done, static_cast<UINT>(piece));
+            done += piece;
+        }
+        m_written += pending.size();
+    } catch (CFileException* error) {
+        return Fail(error);
+    }
+    if (m_pending.capacity() < kBufferBytes)
+        m_pending.reserve(kBufferBytes);
+    return true;
+}
+
+bool CLogFileWriter::Reset()
+{
+    if (!m_open)
+        return false;
+    m_pending.clear();
+    try {
+        m_file.SetLength(0);
+        m_file.SeekToBegin();
+        m_written = 0;
+    } catch (CFileException* error) {
+        return Fail(error);
+    }
+    return true;
+}
+
+bool CLogFileWriter::Close()
+{
+    if (!m_open)
+        return true;
+    bool ok = Flush();
+    try {
+        m_file.Flush();
+        m_file.Close();
+    } catch (CFileException* error) {
+        ok = Fail(error);
+        m_file.Abort();
+    }
+    m_open = false;
+    m_pending.clear();
+    m_pending.shrink_to_fit();
+    return ok;
+}

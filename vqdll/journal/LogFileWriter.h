@@ -1,0 +1,57 @@
+// CLogFileWriter: the open log file of the log control. Lines are collected in memory and handed
+// to the operating system when the control flushes (every few lines, at least once a second
+// while the settings watcher runs, and when the file is reset or closed), so a program that
+// crashes loses at most the lines since the last flush, and a busy program does not make one
+// system call per line. Closing also writes the data through to the disk.
+//
+// Owned by the log control and used under its lock only; it takes no lock itself. Failures of
+// the file system are absorbed (the lines are dropped) and reported through the results.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/File.h"
+#include "platform/core/Types.h"
+
+#include <string>
+#include <string_view>
+
+class CLogFileWriter {
+public:
+    // Bytes collected before they are handed on even without a flush.
+    static constexpr size_t kBufferBytes = 64 * 1024;
+
+    CLogFileWriter() = default;
+    ~CLogFileWriter();
+    CLogFileWriter(const CLogFileWriter&) = delete;
+    CLogFileWriter& operator=(const CLogFileWriter&) = delete;
+
+    // Creates the file (an existing one is emptied) for reading and writing, shared with others.
+    // False, with the reason in ErrorText(), when it cannot be created.
+    bool Create(const char* path);
+    bool IsOpen() const { return m_open; }
+    CString GetFilePath() const { return m_path; }
+    // The file's length including what is not handed on yet, in bytes.
+    ULONGLONG Length() const { return m_written + m_pending.size(); }
+
+    // Collects bytes; false when handing on a full buffer failed (the bytes are dropped).
+    bool Append(std::string_view bytes);
+    // Hands the collected bytes to the operating system; false on a write error.
+    bool Flush();
+    // Empties the file; what was collected is dropped.
+    bool Reset();
+    // Flushes, writes the data through to the disk and closes; harmless when closed.
+    bool Close();
+    bool HasPending() const { return !m_pending.empty(); }
+
+    const CString& ErrorText() const { return m_errorText; }
+
+private:
+    bool Fail(CFileException* error);
+
+    CFile m_file;
+    CString m_path;
+    std::string m_pending;    // bytes not handed on yet
+    ULONGLONG m_written = 0;  // bytes handed on since the file was created or emptied
+    bool m_open = false;
+    CString m_errorText;
+};

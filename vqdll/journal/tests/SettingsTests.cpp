@@ -1,0 +1,224 @@
+// The log settings file: created with every default, read back into the components, refused
+// values, and edits on disk picked up by the running program.
+#include "vqdll/journal/tests/ProbeRun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+using journaltest::ProbeInstall;
+using journaltest::ProbeOptions;
+using journaltest::RunProbe;
+using journaltest::Setting;
+
+TEST(LogSettings, NewFileHoldsEveryDefault)
+{
+    ProbeInstall install;
+    ProbeOptions options;
+    options.name = "Line Tester";
+    const auto result = RunProbe(install, "settings", options);
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(std::filesystem::exists(install.LogFile("log_Line_Tester.htm")));
+    ASSERT_TRUE(std::filesystem::exists(install.SettingsFile("Line Tester")));
+
+    const Setting expected[] = {
+        {"config", "Filename", "log_Line_Tester.htm"},
+        {"config", "MaxLogFileSize", "100000000"},
+        {"config", "Level", "2147516431"},  // written by LogSetMasterLevel(0x8000800F)
+        {"config", "OutputDevice", "2"},
+        {"config", "Format", "DATETIME [THREAD] #3C;LEVELSTRING!14ID!6#3E; MESSAGE"},
+        {"config", "FileLinesToFlush", "100"},
+        {"config", "DisplayLoggingInformation", "1"},
+        {"config", "NumberBytesInHexDumpLine", "16"},
+        {"config", "HexDumpFormat", "0x%02X"},
+        {"config", "DumpIndent", "3"},
+        {"config", "StopOnAssert", "4700"},
+        {"config", "LogLockEnabled", "1"},
+        {"Net", "_Level", "4294967295"},
+        {"Net", "_Version", "1"},
+        {"Net", "_StopOnAssert", "4700"},
+        {"Net", "Error", "1"},
+        {"Net", "Warning", "2"},
+        {"Net", "Information", "3"},
+        {"Net", "Success", "4"},
+        {"Net", "Debug", "16"},
+        {"Net", "Interface", "15"},
+        {"Net", "Error_Color", "16711680"},
+        {"Net", "Warning_Color", "16750848"},
+        {"Net", "Information_Color", "0"},
+        {"Net", "Success_Color", "39168"},
+        {"Net", "Debug_Color", "7368816"},
+        {"Net", "Interface_Color", "7368816"},
+        {"UserDefined", "Missing", "5"},
+        {"UserDefined", "Greeting", "hello"},
+        {"UserDefined", "Count", "12"},
+        {"UserDefined", "Name", "abc"},
+    };
+    for (const Setting& setting : expected)
+        EXPECT_EQ(install.ReadSetting("Line Tester", setting.section, setting.key), setting.value)
+            << setting.section << "\\" << setting.key;
+
+    EXPECT_EQ(result.facts.at("mask"), "0xF");
+    EXPECT_EQ(result.facts.at("stop"), "1");
+    EXPECT_EQ(result.facts.at("missing"), "5");
+    EXPECT_EQ(result.facts.at("greeting"), "hello");
+    EXPECT_EQ(result.facts.at("count"), "12");
+    EXPECT_EQ(result.facts.at("name"), "abc");
+    EXPECT_EQ(result.facts.at("filename"), "log_Line_Tester.htm");
+    EXPECT_NE(result.debugOutput.find("\tApplicationName: Line Tester\n"), std::string::npos);
+}
+
+TEST(LogSettings, ComponentAndProcessSwitches)
+{
+    struct Case {
+        const char* name;
+        std::vector<Setting> settings;
+        const char* mask;
+        const char* stop;
+    };
+    const Case cases[] = {
+        {"component level narrows the master", {{"Net", "_Level", "0x8004"}}, "0x4", "1"},
+        {"hexadecimal master level", {{"config", "Level", "0x8000"}}, "0x8000", "1"},
+        {"negative decimal reads as two's complement", {{"config", "Level", "-1"}}, "0xFFFFFFFF", "1"},
+        {"component stop needs the process stop", {{"config", "StopOnAssert", "4700"}, {"Net", "_StopOnAssert", "1"}},
+         "0xF", "1"},
+        {"process stop is only 4700", {{"config", "StopOnAssert", "1"}}, "0xF", "0"},
+        {"component stop off", {{"Net", "_StopOnAssert", "0"}}, "0xF", "0"},
+    };
+    for (const Case& c : cases) {
+        ProbeInstall install;
+        ASSERT_TRUE(install.WriteSettings("Switches", c.settings)) << c.name;
+        ProbeOptions options;
+        options.name = "Switches";
+        const auto result = RunProbe(install, "settings", options);
+        ASSERT_TRUE(result.finished) << c.name;
+        EXPECT_EQ(result.facts.at("mask"), c.mask) << c.name;
+        EXPECT_EQ(result.facts.at("stop"), c.stop) << c.name;
+    }
+}
+
+TEST(LogSettings, MissingMarkerValueIsReplacedByTheDefault)
+{
+    ProbeInstall install;
+    ASSERT_TRUE(install.WriteSettings("Marker", {{"config", "MaxLogFileSize", "0xA5A51234"},
+                                                 {"config", "Format", ""}}));
+    ProbeOptions options;
+    options.name = "Marker";
+    ASSERT_TRUE(RunProbe(install, "settings", options).finished);
+    EXPECT_EQ(install.ReadSetting("Marker", "config", "MaxLogFileSize"), "100000000");
+    EXPECT_EQ(install.ReadSetting("Marker", "config", "Format"), "DATETIME [THREAD] #3C;LEVELSTRING!14ID!6#3E; MESSAGE");
+}
+
+TEST(LogSettings, FileNameOutsideTheLogDirectoryIsRefused)
+{
+    for (const char* name : {"../escape.htm", "sub/inner.htm", "..", "a\\b.htm"}) {
+        ProbeInstall install;
+        ASSERT_TRUE(install.WriteSettings("Guard", {{"config", "Filename", name}}));
+        ProbeOptions options;
+        options.name = "Guard";
+        const auto result = RunProbe(install, "settings", options);
+        ASSERT_TRUE(result.finished) << name;
+        EXPECT_EQ(result.facts.at("filename"), "log_Guard.htm") << name;
+        EXPECT_TRUE(std::filesystem::exists(install.LogFile("log_Guard.htm"))) << name;
+        EXPECT_FALSE(std::filesystem::exists(install.Root() + "/escape.htm")) << name;
+        EXPECT_FALSE(std::filesystem::exists(install.LogDir() + "/sub")) << name;
+        EXPECT_NE(result.debugOutput.find("leaves the log directory"), std::string::npos) << name;
+    }
+}
+
+TEST(LogSettings, HexDumpFormatMustBeOneIntegerConversion)
+{
+    ProbeInstall install;
+    ASSERT_TRUE(install.WriteSettings("Dump Format", {{"config", "Filename", "dump.txt"},
+                                                      {"config", "HexDumpFormat", "%s%n"}}));
+    ProbeOptions options;
+    options.name = "Dump Format";
+    const auto result = RunProbe(install, "layout", options);
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.exitCode, 0u);
+    const std::string file = kvtest::ReadFile(install.LogFile("dump.txt"));
+    EXPECT_NE(file.find("[4] ->\t0x41, 0x42, 0x00, 0x7A, "), std::string::npos);
+    EXPECT_NE(result.debugOutput.find("is not one integer conversion"), std::string::npos);
+}
+
+// Edits of the running program's settings file take effect within about a second.
+TEST(LogSettings, EditsOnDiskArePickedUpLive)
+{
+    ProbeInstall install;
+    ProbeOptions options;
+    options.name = "Live";
+    platform::Process probe = journaltest::StartProbe(install, "watch", options);
+    ASSERT_TRUE(probe.IsStarted());
+    const std::string logFile = install.LogFile("log_Live.htm");
+    auto fileHas = [&](const std::string& path, const std::string& part) {
+        return kvtest::ReadFile(path).find(part) != std::string::npos;
+    };
+    ASSERT_TRUE(journaltest::WaitFor([&] { return fileHas(logFile, "beat 3"); }, 10000));
+    EXPECT_EQ(install.ReadSetting("Live", "config", "Level"), "15");
+    EXPECT_FALSE(fileHas(logFile, "debug beat"));
+
+    // Level and format.
+    const auto edited = std::chrono::steady_clock::now();
+    ASSERT_TRUE(install.WriteSettings("Live", {{"config", "Level", "0x800F"}, {"config", "Format", "LEVELSTRING|MESSAGE"}}));
+    ASSERT_TRUE(journaltest::WaitFor([&] { return fileHas(logFile, "Debug|debug beat"); }, 5000));
+    const auto pickedUp = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - edited);
+    EXPECT_LT(pickedUp.count(), 2500) << "the watcher looks once a second";
+    EXPECT_TRUE(fileHas(logFile, "<div><strong>Level:</strong> 0x0000800F</div>\r\n"));
+
+    // Debugger output only: the file is closed with its footer.
+    ASSERT_TRUE(install.WriteSettings("Live", {{"config", "OutputDevice", "1"}}));
+    ASSERT_TRUE(journaltest::WaitFor([&] {
+        const std::string text = kvtest::ReadFile(logFile);
+        return text.size() > 9 && text.compare(text.size() - 9, 9, "</html>\r\n") == 0;
+    }, 5000));
+    ASSERT_TRUE(journaltest::WaitFor([&] { return fileHas(install.Work() + "/debug.txt", "Information|beat"); }, 5000));
+
+    // Back to the file: it starts again with a new header.
+    ASSERT_TRUE(install.WriteSettings("Live", {{"config", "OutputDevice", "2"}}));
+    ASSERT_TRUE(journaltest::WaitFor([&] {
+        const std::string text = kvtest::ReadFile(logFile);
+        return text.rfind("<!DOCTYPE", 0) == 0 && text.find("</html>") == std::string::npos &&
+               text.find("Information|beat") != std::string::npos;
+    }, 5000));
+
+    // A new file name closes the old file and opens the new one.
+    ASSERT_TRUE(install.WriteSettings("Live", {{"config", "Filename", "renamed.htm"}}));
+    ASSERT_TRUE(journaltest::WaitFor([&] { return fileHas(install.LogFile("renamed.htm"), "Information|beat"); }, 5000));
+    EXPECT_TRUE(fileHas(logFile, "</html>\r\n"));
+
+    // Stopping wakes the watcher at once: the program ends without waiting for its next look.
+    ASSERT_TRUE(kvtest::WriteFile(install.Work() + "/stop", ""));
+    const auto stopped = std::chrono::steady_clock::now();
+    const auto result = journaltest::CollectProbe(install, probe, 10000);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopped).count(),
+              900);
+    const std::string renamed = kvtest::ReadFile(install.LogFile("renamed.htm"));
+    EXPECT_EQ(renamed.substr(renamed.size() - 9), "</html>\r\n");
+}
+
+// A quiet program's lines reach the file within about a second even when the flush count is
+// far away.
+TEST(LogSettings, LinesReachTheFileWithinASecond)
+{
+    ProbeInstall install;
+    ASSERT_TRUE(install.WriteSettings("Quiet", {{"config", "FileLinesToFlush", "100000"}}));
+    ProbeOptions options;
+    options.name = "Quiet";
+    platform::Process probe = journaltest::StartProbe(install, "watch", options);
+    ASSERT_TRUE(probe.IsStarted());
+    const std::string logFile = install.LogFile("log_Quiet.htm");
+    EXPECT_TRUE(journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("beat 1<") != std::string::npos; },
+                                     2500));
+    ASSERT_TRUE(kvtest::WriteFile(install.Work() + "/stop", ""));
+    const auto result = journaltest::CollectProbe(install, probe, 10000);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+}
+
+}  // namespace
