@@ -1,0 +1,118 @@
+// CAsyncSocket on the thread of a QCoreApplication: Qt's event loop delivers the
+// notifications.
+#include "SocketTestSupport.h"
+
+#include "platform/core/AsyncSocket.h"
+#include "platform/core/Messages.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kvtest;
+
+namespace {
+
+// Exit code of an event loop that its watchdog had to end.
+constexpr int kWatchdogExit = 0x0DEAD;
+
+class QtSocket : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "platform_core_sockets_tests";
+        static char* argv[] = {name, nullptr};
+        s_application = new QCoreApplication(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_application;
+        s_application = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(platform::AttachCurrentThreadToQtLoop()); }
+
+    // Runs Qt's loop until QCoreApplication::exit; a watchdog ends it past the bound.
+    static int Exec()
+    {
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kWatchdogExit); });
+        watchdog.start(static_cast<int>(std::chrono::milliseconds(kBound).count()));
+        return QCoreApplication::exec();
+    }
+
+    static QCoreApplication* s_application;
+};
+
+QCoreApplication* QtSocket::s_application = nullptr;
+
+}  // namespace
+
+TEST_F(QtSocket, ConnectAcceptAndDataArriveOnTheQtThread)
+{
+    RecordingSocket listener;
+    RecordingSocket server;
+    RecordingSocket client;
+    listener.SetHook(Notification::kAccept, [&](RecordingSocket& socket, int) { EXPECT_TRUE(socket.Accept(server)); });
+    client.SetHook(Notification::kConnect, [](RecordingSocket& socket, int error) {
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(socket.Send("hello", 5), 5);
+    });
+    server.SetHook(Notification::kReceive, [](RecordingSocket& socket, int error) {
+        RecordingSocket::ReadAll(socket, error);
+        if (socket.Received() == "hello")
+            QCoreApplication::exit(0);
+    });
+    ASSERT_TRUE(listener.Create(0, SOCK_STREAM, KV_ALL_SOCKET_EVENTS, "127.0.0.1"));
+    ASSERT_TRUE(listener.Listen());
+    ASSERT_TRUE(client.Create());
+    client.Connect("127.0.0.1", PortOf(listener));
+    EXPECT_EQ(Exec(), 0);
+    EXPECT_EQ(server.Received(), "hello");
+    for (const RecordingSocket* socket : {&listener, &server, &client}) {
+        for (const Notification& n : socket->Log())
+            EXPECT_EQ(n.thread, ThisThread());
+    }
+}
+
+TEST_F(QtSocket, SendFromAWorkerThreadReArmsOnSendOnTheQtThread)
+{
+    RecordingSocket listener;
+    RecordingSocket server;
+    RecordingSocket client;
+    listener.SetHook(Notification::kAccept, [&](RecordingSocket& socket, int) { EXPECT_TRUE(socket.Accept(server)); });
+    ASSERT_TRUE(listener.Create(0, SOCK_STREAM, FD_ACCEPT, "127.0.0.1"));
+    ASSERT_TRUE(listener.Listen());
+    ASSERT_TRUE(client.Create());
+    client.SetHook(Notification::kSend, [](RecordingSocket& socket, int) {
+        if (socket.Count(Notification::kSend) == 0)
+            QCoreApplication::exit(0);  // connected and writable: the worker may start
+        else
+            QCoreApplication::exit(1);  // room again after a blocked send
+    });
+    client.Connect("127.0.0.1", PortOf(listener));
+    ASSERT_EQ(Exec(), 0);
+
+    // A worker fills the connection; the server side reads nothing yet.
+    std::thread worker([&] {
+        const std::string block(64 * 1024, 'q');
+        EXPECT_TRUE(WaitUntil([&] { return client.Send(block.data(), static_cast<int>(block.size())) == SOCKET_ERROR; }));
+        EXPECT_EQ(CAsyncSocket::GetLastError(), WSAEWOULDBLOCK);
+    });
+    worker.join();
+    // Drain from Qt's loop; the re-armed FD_WRITE ends the loop.
+    QTimer drain;
+    QObject::connect(&drain, &QTimer::timeout, [&] {
+        char buffer[65536];
+        while (server.Receive(buffer, sizeof buffer) > 0) {
+        }
+    });
+    drain.start(5);
+    EXPECT_EQ(Exec(), 1);
+    EXPECT_EQ(client.Log().back().kind, Notification::kSend);
+    EXPECT_EQ(client.Log().back().thread, ThisThread());
+}

@@ -1,0 +1,100 @@
+// Helpers of the socket tests: a worker thread running the layer's message loop, a socket that
+// records its notifications (kind, error code, thread), and bounded waits.
+// Each object belongs to the test that makes it; the recorded log may be read from any thread.
+#pragma once
+
+#include "platform/core/AsyncSocket.h"
+#include "platform/core/Types.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kvtest {
+
+using namespace std::chrono_literals;
+
+// Generous bound for anything a test waits for; a hang fails the test instead of the run.
+constexpr auto kBound = std::chrono::seconds(20);
+
+DWORD ThisThread();
+
+// Polls `condition` every millisecond until it holds or `bound` passes.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = kBound);
+
+// A worker thread in GetMessage/DispatchMessage until it is destroyed. Run() hands it work
+// between messages and waits for it; a thread stuck past the bound aborts the test program.
+class LoopThread {
+public:
+    LoopThread();
+    ~LoopThread();
+    LoopThread(const LoopThread&) = delete;
+    LoopThread& operator=(const LoopThread&) = delete;
+
+    DWORD ThreadId() const { return m_threadId; }
+    void Run(const std::function<void()>& fn);
+    // Lets the loop go round twice: whatever its watched descriptors had ready before the call
+    // has been handled when this returns.
+    void Settle();
+
+private:
+    void Main();
+
+    std::thread m_thread;
+    DWORD m_threadId = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_started = false;
+    bool m_ended = false;
+};
+
+// One notification as a socket saw it.
+struct Notification {
+    enum Kind { kReceive, kSend, kConnect, kAccept, kClose };
+    Kind kind;
+    int error;
+    DWORD thread;
+};
+
+// Records every notification; a hook per kind may act on it (on the socket's thread).
+class RecordingSocket : public CAsyncSocket {
+public:
+    using Hook = std::function<void(RecordingSocket&, int error)>;
+
+    void SetHook(Notification::Kind kind, Hook hook);
+    int Count(Notification::Kind kind) const;
+    std::vector<Notification> Log() const;
+    // Waits until `count` notifications of `kind` have arrived.
+    bool WaitFor(Notification::Kind kind, int count = 1, std::chrono::milliseconds bound = kBound) const;
+    // The error code of the first notification of `kind` (-1 when there is none).
+    int FirstError(Notification::Kind kind) const;
+    // Data received by the default receive hook (ReadAll), in order.
+    std::string Received() const;
+    // A receive hook that reads everything waiting into Received().
+    static void ReadAll(RecordingSocket& socket, int error);
+
+protected:
+    void OnReceive(int errorCode) override { Record(Notification::kReceive, errorCode); }
+    void OnSend(int errorCode) override { Record(Notification::kSend, errorCode); }
+    void OnConnect(int errorCode) override { Record(Notification::kConnect, errorCode); }
+    void OnAccept(int errorCode) override { Record(Notification::kAccept, errorCode); }
+    void OnClose(int errorCode) override { Record(Notification::kClose, errorCode); }
+
+private:
+    void Record(Notification::Kind kind, int error);
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_cv;
+    std::vector<Notification> m_log;
+    std::string m_received;
+    Hook m_hooks[5];
+};
+
+// The port a socket is bound to (host byte order), 0 on failure.
+UINT PortOf(CAsyncSocket& socket);
+
+}  // namespace kvtest

@@ -1,0 +1,247 @@
+#include "DevlinkTestSupport.h"
+
+#include "platform/core/Messages.h"
+#include "platform/core/Thread.h"
+#include "platform/core/Window.h"
+#include "vqdll/devlink/FrameCodec.h"
+#include "vqdll/devlink/ReceiveSlot.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace devlinktest {
+
+namespace {
+
+// Thread message asking a LoopThread to run a job (lParam: Job*).
+constexpr UINT kRunMessage = WM_APP + 0x3F00;
+constexpr char kReceiverClass[] = "KvDevlinkTestReceiver";
+
+struct Job {
+    std::function<void()> fn;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+};
+
+const char* ReceiverClass()
+{
+    static const char* name = [] {
+        WNDCLASS windowClass{};
+        windowClass.lpszClassName = kReceiverClass;
+        windowClass.cbWndExtra = sizeof(void*);
+        windowClass.lpfnWndProc = &ReceiverWindow::WindowProc;
+        RegisterClass(&windowClass);
+        return kReceiverClass;
+    }();
+    return name;
+}
+
+}  // namespace
+
+Bytes Frame(const Bytes& telegram)
+{
+    Bytes frame(Devlink::kTelegramHeaderSize + Devlink::PackedLength(telegram.size() - 3 + 2));
+    const int length = Devlink::EncodeFrame(telegram, frame);
+    frame.resize(length < 0 ? 0 : static_cast<size_t>(length));
+    return frame;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes joined;
+    for (const Bytes& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// --- LoopThread ------------------------------------------------------------------------------
+
+LoopThread::LoopThread()
+{
+    m_thread = std::thread([this] { Main(); });
+    std::unique_lock lock(m_mutex);
+    if (!m_cv.wait_for(lock, kBound, [&] { return m_started; })) {
+        std::fprintf(stderr, "LoopThread did not start\n");
+        std::abort();
+    }
+}
+
+LoopThread::~LoopThread()
+{
+    PostThreadMessage(m_threadId, WM_QUIT, 0, 0);
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_cv.wait_for(lock, kBound, [&] { return m_ended; })) {
+            std::fprintf(stderr, "LoopThread stuck past the bound; aborting the test program\n");
+            std::abort();
+        }
+    }
+    m_thread.join();
+}
+
+void LoopThread::Main()
+{
+    m_threadId = GetCurrentThreadId();
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue before anyone posts
+    {
+        std::lock_guard lock(m_mutex);
+        m_started = true;
+    }
+    m_cv.notify_all();
+    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (!msg.hwnd && msg.message == kRunMessage) {
+            auto* job = reinterpret_cast<Job*>(msg.lParam);
+            job->fn();
+            std::lock_guard lock(job->mutex);
+            job->done = true;
+            job->cv.notify_all();
+            continue;
+        }
+        DispatchMessage(&msg);
+    }
+    std::lock_guard lock(m_mutex);
+    m_ended = true;
+    m_cv.notify_all();
+}
+
+void LoopThread::Run(const std::function<void()>& fn)
+{
+    Job job;
+    job.fn = fn;
+    if (!PostThreadMessage(m_threadId, kRunMessage, 0, reinterpret_cast<LPARAM>(&job))) {
+        std::fprintf(stderr, "LoopThread::Run: the loop thread is gone\n");
+        std::abort();
+    }
+    std::unique_lock lock(job.mutex);
+    if (!job.cv.wait_for(lock, kBound, [&] { return job.done; })) {
+        std::fprintf(stderr, "LoopThread::Run: the job did not run in time\n");
+        std::abort();  // `job` is still referenced by the queue: do not return
+    }
+}
+
+// --- ReceiverWindow --------------------------------------------------------------------------
+
+ReceiverWindow::ReceiverWindow(Devlink::CReceivePool& pool, LoopThread* loop, bool freeOnReceipt)
+    : m_pool(pool), m_loop(loop), m_freeOnReceipt(freeOnReceipt)
+{
+    OnThread([this] {
+        m_hwnd = CreateWindowEx(0, ReceiverClass(), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, this);
+    });
+}
+
+ReceiverWindow::~ReceiverWindow()
+{
+    Destroy();
+}
+
+void ReceiverWindow::OnThread(const std::function<void()>& fn)
+{
+    if (m_loop)
+        m_loop->Run(fn);
+    else
+        fn();
+}
+
+void ReceiverWindow::Destroy()
+{
+    OnThread([this] {
+        if (m_hwnd && IsWindow(m_hwnd))
+            DestroyWindow(m_hwnd);
+    });
+}
+
+LRESULT CALLBACK ReceiverWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<ReceiverWindow*>(GetWindowLongPtr(hwnd, 0));
+    if (self && message >= WM_MODULEDEBUGTEXT && message <= WM_MODULERAWDATA) {
+        self->OnDelivery(message, wParam, lParam);
+        return 0;
+    }
+    if (self && (message == WM_DEVICE_CONNECTION || message == WM_DEVICE_FAILURE)) {
+        self->OnChannelMessage(message, wParam, lParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void ReceiverWindow::OnDelivery(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Received received;
+    received.message = message;
+    received.slot = Devlink::SlotIndexOf(wParam);
+    received.wParam = wParam;
+    received.lParam = lParam;
+    const auto* bytes = reinterpret_cast<const BYTE*>(wParam);
+    received.fromWParam.assign(bytes, bytes + lParam);
+    {
+        std::lock_guard lock(m_mutex);
+        m_messages.push_back(std::move(received));
+        if (!m_freeOnReceipt)
+            m_held.push_back(Devlink::SlotIndexOf(wParam));
+    }
+    if (m_freeOnReceipt)
+        m_pool.FreeBuffer(Devlink::SlotIndexOf(wParam));
+    m_cv.notify_all();
+}
+
+void ReceiverWindow::OnChannelMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_messages.push_back(Received{message, -1, wParam, lParam, {}});
+    }
+    m_cv.notify_all();
+}
+
+std::vector<Received> ReceiverWindow::Messages() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_messages;
+}
+
+size_t ReceiverWindow::Count() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_messages.size();
+}
+
+bool ReceiverWindow::WaitForCount(size_t count, std::chrono::milliseconds bound) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, bound, [&] { return m_messages.size() >= count; });
+}
+
+std::vector<int> ReceiverWindow::Held() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_held;
+}
+
+void ReceiverWindow::FreeHeld()
+{
+    OnThread([this] {
+        std::vector<int> held;
+        {
+            std::lock_guard lock(m_mutex);
+            held.swap(m_held);
+        }
+        for (int slot : held)
+            m_pool.FreeBuffer(static_cast<UINT>(slot));
+    });
+}
+
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+}
+
+}  // namespace devlinktest

@@ -1,0 +1,107 @@
+// Helpers of the devlink tests: a worker thread with the layer's message loop, message-only
+// receiver windows that record the telegram messages they get (and free the slots, or keep
+// them), frame building from telegrams, and bounded waits.
+// Each object belongs to the test that makes it.
+#pragma once
+
+#include "platform/core/Types.h"
+#include "vqdll/devlink/ReceivePool.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace devlinktest {
+
+using namespace std::chrono_literals;
+
+// Generous bound for anything a test waits for; a hang fails the test instead of the run.
+constexpr auto kBound = std::chrono::seconds(20);
+
+using Bytes = std::vector<BYTE>;
+
+// The frame of a whole telegram.
+Bytes Frame(const Bytes& telegram);
+// Concatenation.
+Bytes Join(std::initializer_list<Bytes> parts);
+
+// A worker thread in GetMessage/DispatchMessage until it is destroyed. Run() hands it work and
+// waits for it; a thread stuck past the bound aborts the test program.
+class LoopThread {
+public:
+    LoopThread();
+    ~LoopThread();
+    LoopThread(const LoopThread&) = delete;
+    LoopThread& operator=(const LoopThread&) = delete;
+
+    DWORD ThreadId() const { return m_threadId; }
+    void Run(const std::function<void()>& fn);
+
+private:
+    void Main();
+
+    std::thread m_thread;
+    DWORD m_threadId = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_started = false;
+    bool m_ended = false;
+};
+
+// One delivery message as the window got it.
+struct Received {
+    UINT message;
+    int slot;             // the slot index at wParam; -1 for the channel messages
+    WPARAM wParam;        // channel messages: their code
+    LPARAM lParam;
+    Bytes fromWParam;     // lParam bytes from wParam on, copied in the handler
+    Bytes Telegram() const { return Bytes(fromWParam.begin() + 3, fromWParam.end()); }
+};
+
+// A message-only window that records the delivery messages (WM_USER+11 .. +17) and the channel
+// messages (WM_DEVICE_CONNECTION, WM_DEVICE_FAILURE). With
+// `freeOnReceipt` it gives each slot back in its handler; otherwise it keeps them until
+// FreeHeld(). Made and destroyed on the thread of `loop` (or on the calling thread when loop
+// is null; that thread then pumps with PumpMessages()).
+class ReceiverWindow {
+public:
+    ReceiverWindow(Devlink::CReceivePool& pool, LoopThread* loop, bool freeOnReceipt = true);
+    ~ReceiverWindow();
+    ReceiverWindow(const ReceiverWindow&) = delete;
+    ReceiverWindow& operator=(const ReceiverWindow&) = delete;
+
+    HWND Handle() const { return m_hwnd; }
+    std::vector<Received> Messages() const;
+    size_t Count() const;
+    bool WaitForCount(size_t count, std::chrono::milliseconds bound = kBound) const;
+    // Slots received and not given back yet (freeOnReceipt false).
+    std::vector<int> Held() const;
+    // Gives every held slot back, on the window's thread.
+    void FreeHeld();
+    // Destroys the window on its thread (queued messages for it are dropped).
+    void Destroy();
+
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void OnDelivery(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnChannelMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnThread(const std::function<void()>& fn);
+
+    Devlink::CReceivePool& m_pool;
+    LoopThread* m_loop;
+    const bool m_freeOnReceipt;
+    HWND m_hwnd = nullptr;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_cv;
+    std::vector<Received> m_messages;
+    std::vector<int> m_held;
+};
+
+// Dispatches every message waiting for the calling thread.
+void PumpMessages();
+
+}  // namespace devlinktest
