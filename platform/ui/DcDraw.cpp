@@ -1,0 +1,784 @@
+// Lines, shapes, pixels, fills and blits of the device contexts, with Windows' pixel rules:
+// fills leave out the right and bottom edges, LineTo its end point, a 1-pixel pen Rectangle
+// covers left..right-1 (and a Rectangle without pen fills one pixel less each way).
+#include "platform/ui/internal/GdiInternal.h"
+
+#include "platform/core/LastError.h"
+
+#include <QPainterPath>
+#include <QPolygon>
+
+#include <cmath>
+#include <numbers>
+
+namespace platform::ui::detail {
+
+namespace {
+
+Qt::BrushStyle HatchStyle(ULONG_PTR hatch)
+{
+    switch (hatch) {
+    case HS_HORIZONTAL: return Qt::HorPattern;
+    case HS_VERTICAL: return Qt::VerPattern;
+    case HS_FDIAGONAL: return Qt::FDiagPattern;
+    case HS_BDIAGONAL: return Qt::BDiagPattern;
+    case HS_CROSS: return Qt::CrossPattern;
+    default: return Qt::DiagCrossPattern;
+    }
+}
+
+QBrush BrushOf(const BrushObject& brush, const DcAttributes& a)
+{
+    switch (brush.log.lbStyle) {
+    case BS_SOLID: return QBrush(QColor(ToRgb(brush.dcBrush ? a.dcBrushColor : brush.log.lbColor)));
+    case BS_HATCHED: return QBrush(QColor(ToRgb(brush.log.lbColor)), HatchStyle(brush.log.lbHatch));
+    case BS_PATTERN: return QBrush(brush.pattern);
+    default: return QBrush(Qt::NoBrush);
+    }
+}
+
+bool IsHatched(const QBrush& brush)
+{
+    return brush.style() >= Qt::HorPattern && brush.style() <= Qt::DiagCrossPattern;
+}
+
+QPainter::CompositionMode Rop2Mode(int rop2)
+{
+    switch (rop2) {
+    case R2_NOT: return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
+    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+DcState* FindOrFail(HDC hdc)
+{
+    DcState* dc = FindDc(hdc);
+    if (!dc)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return dc;
+}
+
+QRect NormalizedRect(int left, int top, int right, int bottom)
+{
+    CRect r(left, top, right, bottom);
+    r.NormalizeRect();
+    return r.IsRectEmpty() ? QRect() : ToQRect(r);
+}
+
+// Fills with a brush; hatches get the background colour behind them in OPAQUE mode.
+void FillWithBrush(DcState& dc, QPainter& painter, const QRect& rect, const QBrush& brush)
+{
+    if (brush.style() == Qt::NoBrush || rect.isEmpty())
+        return;
+    if (IsHatched(brush) && dc.a.bkMode == OPAQUE)
+        painter.fillRect(rect, QColor(ToRgb(dc.a.bkColor)));
+    painter.fillRect(rect, brush);
+    dc.MarkDrawnLogical(rect);
+}
+
+// The colour a pen or brush draws with under R2_BLACK/R2_WHITE, which ignore it.
+QColor Rop2Color(int rop2, const QColor& color)
+{
+    if (rop2 == R2_BLACK)
+        return Qt::black;
+    if (rop2 == R2_WHITE)
+        return Qt::white;
+    return color;
+}
+
+// Dash patterns of cosmetic pens, in pixels (on, off, ...).
+QVector<qreal> DashPattern(UINT style)
+{
+    switch (style & PS_STYLE_MASK) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE: return {1, 1};
+    default: return {};
+    }
+}
+
+QPolygon ToPolygon(const POINT* points, int count)
+{
+    QPolygon polygon;
+    polygon.reserve(count);
+    for (int i = 0; i < count; ++i)
+        polygon << QPoint(points[i].x, points[i].y);
+    return polygon;
+}
+
+// The dashed-pen background of OPAQUE mode: the gaps take the background colour.
+void DrawDashBackground(DcState& dc, QPainter& painter, const std::function<void()>& stroke)
+{
+    const QPen pen = dc.CurrentPen();
+    if (pen.style() != Qt::CustomDashLine || dc.a.bkMode != OPAQUE)
+        return;
+    QPen solid = pen;
+    solid.setStyle(Qt::SolidLine);
+    solid.setColor(QColor(ToRgb(dc.a.bkColor)));
+    painter.setPen(solid);
+    stroke();
+    painter.setPen(pen);
+}
+
+}  // namespace
+
+QPen DcState::CurrentPen() const
+{
+    PenObject* pen = a.penObject;
+    if (!pen || (pen->log.lopnStyle & PS_STYLE_MASK) == PS_NULL)
+        return QPen(Qt::NoPen);
+    const QColor color = Rop2Color(a.rop2, QColor(ToRgb(pen->dcPen ? a.dcPenColor : pen->log.lopnColor)));
+    const int width = pen->log.lopnWidth.x;
+    QPen result(color);
+    if (width <= 1) {
+        result.setWidth(0);  // cosmetic: one pixel, end point left out with a flat cap
+        result.setCapStyle(Qt::FlatCap);
+        const QVector<qreal> dashes = DashPattern(pen->log.lopnStyle);
+        if (!dashes.isEmpty())
+            result.setDashPattern(dashes);
+        return result;
+    }
+    result.setWidth(width);
+    switch (pen->log.lopnStyle & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: result.setCapStyle(Qt::SquareCap); break;
+    case PS_ENDCAP_FLAT: result.setCapStyle(Qt::FlatCap); break;
+    default: result.setCapStyle(Qt::RoundCap); break;
+    }
+    switch (pen->log.lopnStyle & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL: result.setJoinStyle(Qt::BevelJoin); break;
+    case PS_JOIN_MITER: result.setJoinStyle(Qt::MiterJoin); break;
+    default: result.setJoinStyle(Qt::RoundJoin); break;
+    }
+    return result;
+}
+
+QBrush DcState::CurrentBrush() const
+{
+    BrushObject* brush = a.brushObject;
+    if (!brush)
+        return QBrush(Qt::NoBrush);
+    QBrush result = BrushOf(*brush, a);
+    if (result.style() == Qt::SolidPattern)
+        result.setColor(Rop2Color(a.rop2, result.color()));
+    return result;
+}
+
+bool DcState::PenIsNull() const
+{
+    PenObject* pen = a.penObject;
+    return !pen || (pen->log.lopnStyle & PS_STYLE_MASK) == PS_NULL;
+}
+
+bool DcState::BrushIsNull() const
+{
+    BrushObject* brush = a.brushObject;
+    return !brush || brush->log.lbStyle == BS_NULL;
+}
+
+int DcState::PenWidth() const
+{
+    PenObject* pen = a.penObject;
+    return pen ? std::max<int>(1, pen->log.lopnWidth.x) : 1;
+}
+
+bool DcState::ApplyRop2(QPainter& painter)
+{
+    if (a.rop2 == R2_NOP)
+        return false;
+    painter.setCompositionMode(Rop2Mode(a.rop2));
+    return true;
+}
+
+void DcState::ApplyShapeTools(QPainter& painter, bool withBrush)
+{
+    painter.setPen(CurrentPen());
+    painter.setBrush(withBrush ? CurrentBrush() : QBrush(Qt::NoBrush));
+}
+
+bool MapRop3(DWORD rop, QPainter::CompositionMode& mode, RopSource& source, bool& fillBlack, bool& fillWhite)
+{
+    fillBlack = fillWhite = false;
+    source = RopSource::kSource;
+    switch (rop) {
+    case SRCCOPY: mode = QPainter::CompositionMode_Source; return true;
+    case SRCPAINT: mode = QPainter::RasterOp_SourceOrDestination; return true;
+    case SRCAND: mode = QPainter::RasterOp_SourceAndDestination; return true;
+    case SRCINVERT: mode = QPainter::RasterOp_SourceXorDestination; return true;
+    case SRCERASE: mode = QPainter::RasterOp_SourceAndNotDestination; return true;
+    case NOTSRCCOPY: mode = QPainter::RasterOp_NotSource; return true;
+    case NOTSRCERASE: mode = QPainter::RasterOp_NotSourceAndNotDestination; return true;
+    case MERGEPAINT: mode = QPainter::RasterOp_NotSourceOrDestination; return true;
+    case MERGECOPY: mode = QPainter::CompositionMode_Source; return true;  // pattern AND source: the source alone
+    case PATCOPY: source = RopSource::kPattern; mode = QPainter::CompositionMode_SourceOver; return true;
+    case PATPAINT: source = RopSource::kPattern; mode = QPainter::RasterOp_SourceOrDestination; return true;
+    case PATINVERT: source = RopSource::kPattern; mode = QPainter::RasterOp_SourceXorDestination; return true;
+    case DSTINVERT: source = RopSource::kNone; mode = QPainter::RasterOp_NotDestination; return true;
+    case BLACKNESS: source = RopSource::kNone; fillBlack = true; mode = QPainter::CompositionMode_Source; return true;
+    case WHITENESS: source = RopSource::kNone; fillWhite = true; mode = QPainter::CompositionMode_Source; return true;
+    default: return false;
+    }
+}
+
+}  // namespace platform::ui::detail
+
+using namespace platform::ui::detail;
+
+BOOL LineTo(HDC hdc, int x, int y)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    const QPoint from = dc->a.currentPos;
+    const QPoint to(x, y);
+    dc->a.currentPos = to;
+    if (from == to || dc->PenIsNull())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    if (!dc->ApplyRop2(*painter))
+        return TRUE;
+    dc->ApplyShapeTools(*painter, false);
+    DrawDashBackground(*dc, *painter, [&] { painter->drawLine(from, to); });
+    painter->drawLine(from, to);
+    const int grow = dc->PenWidth();
+    dc->MarkDrawnLogical(QRect(from, to).normalized().adjusted(-grow, -grow, grow, grow));
+    return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* points, int count)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !points || count < 2)
+        return FALSE;
+    if (dc->PenIsNull())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    if (!dc->ApplyRop2(*painter))
+        return TRUE;
+    dc->ApplyShapeTools(*painter, false);
+    const QPolygon polygon = ToPolygon(points, count);
+    DrawDashBackground(*dc, *painter, [&] { painter->drawPolyline(polygon); });
+    painter->drawPolyline(polygon);
+    const int grow = dc->PenWidth();
+    dc->MarkDrawnLogical(polygon.boundingRect().adjusted(-grow, -grow, grow, grow));
+    return TRUE;
+}
+
+BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !points || count == 0)
+        return FALSE;
+    std::vector<POINT> all;
+    all.reserve(count + 1);
+    all.push_back(POINT{dc->a.currentPos.x(), dc->a.currentPos.y()});
+    all.insert(all.end(), points, points + count);
+    const BOOL result = Polyline(hdc, all.data(), static_cast<int>(all.size()));
+    dc->a.currentPos = QPoint(points[count - 1].x, points[count - 1].y);
+    return result;
+}
+
+BOOL Polygon(HDC hdc, const POINT* points, int count)
+{
+    const INT counts[1] = {count};
+    return PolyPolygon(hdc, points, counts, 1);
+}
+
+BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygonCount)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !points || !counts || polygonCount <= 0)
+        return FALSE;
+    QPainterPath path;
+    path.setFillRule(dc->a.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    int offset = 0;
+    for (int i = 0; i < polygonCount; ++i) {
+        if (counts[i] < 2)
+            return FALSE;
+        QPolygon polygon = ToPolygon(points + offset, counts[i]);
+        polygon << polygon.first();
+        path.addPolygon(polygon);
+        offset += counts[i];
+    }
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    if (!dc->ApplyRop2(*painter))
+        return TRUE;
+    const QBrush brush = dc->CurrentBrush();
+    if (IsHatched(brush) && dc->a.bkMode == OPAQUE) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(ToRgb(dc->a.bkColor)));
+        painter->drawPath(path);
+    }
+    dc->ApplyShapeTools(*painter, true);
+    painter->drawPath(path);
+    const int grow = dc->PenWidth();
+    dc->MarkDrawnLogical(path.boundingRect().toAlignedRect().adjusted(-grow, -grow, grow, grow));
+    return TRUE;
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    const QRect box = NormalizedRect(left, top, right, bottom);
+    if (box.isEmpty())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    if (!dc->ApplyRop2(*painter))
+        return TRUE;
+    const QBrush brush = dc->CurrentBrush();
+    if (dc->PenIsNull()) {
+        // Without a pen Windows fills one pixel less to the right and bottom.
+        FillWithBrush(*dc, *painter, box.adjusted(0, 0, -1, -1), brush);
+        return TRUE;
+    }
+    const QPen pen = dc->CurrentPen();
+    const int width = std::min({dc->PenWidth(), (box.width() + 1) / 2, (box.height() + 1) / 2});
+    // Interior first, then the frame inside the box; no pixel is drawn twice, so XOR and
+    // inverting modes give Windows' result.
+    FillWithBrush(*dc, *painter, box.adjusted(width, width, -width, -width), brush);
+    if (pen.style() == Qt::CustomDashLine) {
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
+        DrawDashBackground(*dc, *painter, [&] { painter->drawRect(path); });
+        painter->drawRect(path);
+    } else {
+        const QColor color = pen.color();
+        const QRect top(box.left(), box.top(), box.width(), width);
+        const QRect bottomEdge(box.left(), box.bottom() - width + 1, box.width(), width);
+        const int sideHeight = box.height() - 2 * width;
+        painter->fillRect(top, color);
+        if (box.height() > width)
+            painter->fillRect(bottomEdge, color);
+        if (sideHeight > 0) {
+            painter->fillRect(QRect(box.left(), box.top() + width, width, sideHeight), color);
+            if (box.width() > width)
+                painter->fillRect(QRect(box.right() - width + 1, box.top() + width, width, sideHeight), color);
+        }
+    }
+    dc->MarkDrawnLogical(box);
+    return TRUE;
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    const QRect box = NormalizedRect(left, top, right, bottom);
+    if (box.isEmpty())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    if (!dc->ApplyRop2(*painter))
+        return TRUE;
+    dc->ApplyShapeTools(*painter, true);
+    painter->drawRoundedRect(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1), width / 2.0,
+                             height / 2.0);
+    dc->MarkDrawnLogical(box);
+    return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    const QRect box = NormalizedRect(left, top, right, bottom);
+    if (box.isEmpty())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    if (!dc->ApplyRop2(*painter))
+        return TRUE;
+    dc->ApplyShapeTools(*painter, true);
+    painter->drawEllipse(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1));
+    dc->MarkDrawnLogical(box);
+    return TRUE;
+}
+
+namespace {
+
+// Qt's angles (1/16 degree, counter-clockwise from 3 o'clock) of Windows' radial points.
+void ArcAngles(const QRect& box, int xr1, int yr1, int xr2, int yr2, int& start, int& span)
+{
+    const double cx = box.left() + box.width() / 2.0;
+    const double cy = box.top() + box.height() / 2.0;
+    const double a1 = std::atan2(cy - yr1, xr1 - cx) * 180.0 / std::numbers::pi;
+    const double a2 = std::atan2(cy - yr2, xr2 - cx) * 180.0 / std::numbers::pi;
+    double sweep = a2 - a1;
+    while (sweep <= 0)
+        sweep += 360.0;
+    start = static_cast<int>(std::lround(a1 * 16));
+    span = static_cast<int>(std::lround(sweep * 16));
+}
+
+BOOL DrawArcShape(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2, bool pie)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    const QRect box = NormalizedRect(left, top, right, bottom);
+    if (box.isEmpty())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    if (!dc->ApplyRop2(*painter))
+        return TRUE;
+    int start = 0;
+    int span = 0;
+    ArcAngles(box, xr1, yr1, xr2, yr2, start, span);
+    dc->ApplyShapeTools(*painter, pie);
+    const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
+    if (pie)
+        painter->drawPie(path, start, span);
+    else
+        painter->drawArc(path, start, span);
+    dc->MarkDrawnLogical(box);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2)
+{
+    return DrawArcShape(hdc, left, top, right, bottom, xr1, yr1, xr2, yr2, true);
+}
+
+BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2)
+{
+    return DrawArcShape(hdc, left, top, right, bottom, xr1, yr1, xr2, yr2, false);
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    const QPoint device = QPoint(x, y) + dc->Offset();
+    if (!dc->EffectiveClip().contains(device))
+        return CLR_INVALID;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return CLR_INVALID;
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->fillRect(QRect(x, y, 1, 1), QColor(ToRgb(color)));
+    dc->MarkDrawnLogical(QRect(x, y, 1, 1));
+    return color & 0x00FFFFFFu;
+}
+
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color)
+{
+    return SetPixel(hdc, x, y, color) != CLR_INVALID;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !dc->Target())
+        return CLR_INVALID;
+    const QPoint device = QPoint(x, y) + dc->Offset();
+    const QImage& image = dc->Target()->Image();
+    if (!image.rect().contains(device) || !dc->EffectiveClip().contains(device))
+        return CLR_INVALID;
+    return ToColorRef(image.pixel(device));
+}
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
+{
+    DcState* dc = FindOrFail(hdc);
+    BrushObject* fill = FindBrush(brush);
+    if (!dc || !rect || !fill)
+        return FALSE;
+    const QRect box = NormalizedRect(rect->left, rect->top, rect->right, rect->bottom);
+    if (box.isEmpty())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    FillWithBrush(*dc, *painter, box, BrushOf(*fill, dc->a));
+    return TRUE;
+}
+
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush)
+{
+    DcState* dc = FindOrFail(hdc);
+    BrushObject* fill = FindBrush(brush);
+    if (!dc || !rect || !fill)
+        return FALSE;
+    const QRect box = NormalizedRect(rect->left, rect->top, rect->right, rect->bottom);
+    if (box.isEmpty())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QBrush paint = BrushOf(*fill, dc->a);
+    FillWithBrush(*dc, *painter, QRect(box.left(), box.top(), box.width(), 1), paint);
+    if (box.height() > 1)
+        FillWithBrush(*dc, *painter, QRect(box.left(), box.bottom(), box.width(), 1), paint);
+    if (box.height() > 2) {
+        FillWithBrush(*dc, *painter, QRect(box.left(), box.top() + 1, 1, box.height() - 2), paint);
+        if (box.width() > 1)
+            FillWithBrush(*dc, *painter, QRect(box.right(), box.top() + 1, 1, box.height() - 2), paint);
+    }
+    return TRUE;
+}
+
+BOOL InvertRect(HDC hdc, const RECT* rect)
+{
+    if (!rect)
+        return FALSE;
+    return PatBlt(hdc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT);
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    QPainter::CompositionMode mode;
+    RopSource source;
+    bool black = false;
+    bool white = false;
+    if (!MapRop3(rop, mode, source, black, white) || source == RopSource::kSource) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const QRect box = NormalizedRect(x, y, x + width, y + height);
+    if (box.isEmpty())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    painter->setCompositionMode(mode);
+    if (black || white)
+        painter->fillRect(box, black ? Qt::black : Qt::white);
+    else if (source == RopSource::kNone)
+        painter->fillRect(box, Qt::black);  // the colour is not read by NotDestination
+    else
+        FillWithBrush(*dc, *painter, box, dc->CurrentBrush());
+    dc->MarkDrawnLogical(box);
+    return TRUE;
+}
+
+namespace {
+
+// Copies the source pixels first when source and destination share an image.
+QImage SourcePixels(DcState& source, const QRect& deviceRect, bool shared)
+{
+    const QImage& image = source.Target()->Image();
+    if (shared)
+        return image.copy(deviceRect);
+    return QImage();
+}
+
+BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int widthSrc, int heightSrc,
+          DWORD rop, bool stretch)
+{
+    DcState* dc = FindOrFail(dest);
+    if (!dc)
+        return FALSE;
+    QPainter::CompositionMode mode;
+    RopSource source;
+    bool black = false;
+    bool white = false;
+    if (!MapRop3(rop, mode, source, black, white)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (source != RopSource::kSource)
+        return PatBlt(dest, x, y, width, height, rop);
+    DcState* from = FindOrFail(src);
+    if (!from || !from->Target())
+        return FALSE;
+    if (width == 0 || height == 0 || widthSrc == 0 || heightSrc == 0)
+        return TRUE;
+
+    QRect target = NormalizedRect(x, y, x + width, y + height);
+    QRect sourceRect = NormalizedRect(xSrc, ySrc, xSrc + widthSrc, ySrc + heightSrc).translated(from->Offset());
+    const bool mirrorX = (width < 0) != (widthSrc < 0);
+    const bool mirrorY = (height < 0) != (heightSrc < 0);
+    const QImage& sourceImage = from->Target()->Image();
+    if (!stretch) {
+        // A 1:1 copy clips the source to its bitmap and moves the target along.
+        const QRect clipped = sourceRect & sourceImage.rect();
+        if (clipped.isEmpty())
+            return TRUE;
+        target.translate(clipped.topLeft() - sourceRect.topLeft());
+        target.setSize(clipped.size());
+        sourceRect = clipped;
+    }
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    const bool shared = from->Target() == dc->Target();
+    QImage pixels = SourcePixels(*from, sourceRect, shared);
+    QRect pixelsRect = shared ? pixels.rect() : sourceRect;
+    const QImage& drawn = shared ? pixels : sourceImage;
+    painter->setCompositionMode(mode);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, stretch && dc->a.stretchMode == HALFTONE);
+    if (mirrorX || mirrorY) {
+        const QImage flipped = drawn.copy(pixelsRect).mirrored(mirrorX, mirrorY);
+        painter->drawImage(target, flipped);
+    } else {
+        painter->drawImage(target, drawn, pixelsRect);
+    }
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    dc->MarkDrawnLogical(target);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD rop)
+{
+    return Blit(dest, x, y, width, height, source, xSrc, ySrc, width, height, rop, false);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int widthSrc,
+                int heightSrc, DWORD rop)
+{
+    const bool sameSize = std::abs(width) == std::abs(widthSrc) && std::abs(height) == std::abs(heightSrc);
+    return Blit(dest, x, y, width, height, source, xSrc, ySrc, widthSrc, heightSrc, rop, !sameSize);
+}
+
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int widthSrc,
+                    int heightSrc, UINT transparentColor)
+{
+    DcState* dc = FindOrFail(dest);
+    DcState* from = FindOrFail(source);
+    if (!dc || !from || !from->Target() || width <= 0 || height <= 0 || widthSrc <= 0 || heightSrc <= 0)
+        return FALSE;
+    const QRect sourceRect = QRect(xSrc, ySrc, widthSrc, heightSrc).translated(from->Offset());
+    QImage masked = from->Target()->Image().copy(sourceRect).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = ToRgb(transparentColor) & 0x00FFFFFFu;
+    for (int row = 0; row < masked.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(masked.scanLine(row));
+        for (int col = 0; col < masked.width(); ++col) {
+            if ((line[col] & 0x00FFFFFFu) == key)
+                line[col] = 0;
+        }
+    }
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->drawImage(QRect(x, y, width, height), masked);
+    dc->MarkDrawnLogical(QRect(x, y, width, height));
+    return TRUE;
+}
+
+namespace {
+
+BOOL PaintRegion(HDC hdc, const QRegion& region, const std::function<void(DcState&, QPainter&, const QRect&)>& paint)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    for (const QRect& rect : region)
+        paint(*dc, *painter, rect);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush)
+{
+    RegionObject* area = FindRegion(region);
+    BrushObject* fill = FindBrush(brush);
+    if (!area || !fill)
+        return FALSE;
+    return PaintRegion(hdc, area->region, [&](DcState& dc, QPainter& painter, const QRect& rect) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        FillWithBrush(dc, painter, rect, BrushOf(*fill, dc.a));
+    });
+}
+
+BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height)
+{
+    RegionObject* area = FindRegion(region);
+    BrushObject* fill = FindBrush(brush);
+    if (!area || !fill || width < 1 || height < 1)
+        return FALSE;
+    // The frame is what is left of the region when it is shrunk by the frame's width and height.
+    const QRegion inner = area->region & area->region.translated(width, 0) & area->region.translated(-width, 0) &
+                          area->region.translated(0, height) & area->region.translated(0, -height);
+    return PaintRegion(hdc, area->region - inner, [&](DcState& dc, QPainter& painter, const QRect& rect) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        FillWithBrush(dc, painter, rect, BrushOf(*fill, dc.a));
+    });
+}
+
+BOOL InvertRgn(HDC hdc, HRGN region)
+{
+    RegionObject* area = FindRegion(region);
+    if (!area)
+        return FALSE;
+    return PaintRegion(hdc, area->region, [](DcState& dc, QPainter& painter, const QRect& rect) {
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        painter.fillRect(rect, Qt::black);
+        dc.MarkDrawnLogical(rect);
+    });
+}
+
+BOOL DrawFocusRect(HDC hdc, const RECT* rect)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !rect)
+        return FALSE;
+    const QRect box = NormalizedRect(rect->left, rect->top, rect->right, rect->bottom);
+    if (box.isEmpty())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    // Every other pixel of the frame is inverted, on a checkerboard fixed to the device.
+    painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+    const QPoint offset = dc->Offset();
+    auto invert = [&](int px, int py) {
+        if (((px + offset.x() + py + offset.y()) & 1) == 0)
+            painter->fillRect(QRect(px, py, 1, 1), Qt::black);
+    };
+    for (int px = box.left(); px <= box.right(); ++px) {
+        invert(px, box.top());
+        if (box.bottom() != box.top())
+            invert(px, box.bottom());
+    }
+    for (int py = box.top() + 1; py < box.bottom(); ++py) {
+        invert(box.left(), py);
+        if (box.right() != box.left())
+            invert(box.right(), py);
+    }
+    dc->MarkDrawnLogical(box);
+    return TRUE;
+}

@@ -1,0 +1,759 @@
+// Device contexts: creation and release, object selection, attributes, origins, clipping and
+// saved states. The drawing calls are in DcDraw.cpp and DcText.cpp.
+#include "platform/ui/internal/GdiInternal.h"
+
+#include "platform/core/LastError.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <utility>
+
+namespace platform::ui::detail {
+
+namespace {
+
+WindowDcSource& DcSource()
+{
+    static WindowDcSource source;
+    return source;
+}
+
+// "Everything" for clip arithmetic when the program has set no clip region (device pixels).
+const QRegion& Unbounded()
+{
+    static const QRegion region(QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25));
+    return region;
+}
+
+std::shared_ptr<Surface> NewScratchSurface()
+{
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    return std::make_shared<Surface>(std::move(image));
+}
+
+// The 1 × 1 bitmap every memory context starts with (may be selected into any number of them).
+HBITMAP DefaultBitmap()
+{
+    static const HBITMAP bitmap = [] {
+        auto object = std::make_unique<BitmapObject>();
+        object->stock = true;
+        object->surface = NewScratchSurface();
+        return reinterpret_cast<HBITMAP>(GdiRegistry::Instance().Add(std::move(object)));
+    }();
+    return bitmap;
+}
+
+int RegionKind(const QRegion& region)
+{
+    if (region.isEmpty())
+        return NULLREGION;
+    return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+void SelectDefaults(DcState& dc)
+{
+    dc.a.pen = reinterpret_cast<HPEN>(GetStockObject(BLACK_PEN));
+    dc.a.brush = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    dc.a.font = reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    GdiRegistry& registry = GdiRegistry::Instance();
+    registry.Reselect(nullptr, registry.Find(dc.a.pen));
+    registry.Reselect(nullptr, registry.Find(dc.a.brush));
+    registry.Reselect(nullptr, registry.Find(dc.a.font));
+    dc.BindObjects();
+}
+
+void ReleaseSelections(DcState& dc)
+{
+    GdiRegistry& registry = GdiRegistry::Instance();
+    registry.Reselect(registry.Find(dc.a.pen), nullptr);
+    registry.Reselect(registry.Find(dc.a.brush), nullptr);
+    registry.Reselect(registry.Find(dc.a.font), nullptr);
+    if (BitmapObject* bitmap = FindBitmap(dc.a.bitmap)) {
+        bitmap->selectedInto = false;
+        registry.Reselect(bitmap, nullptr);
+    }
+}
+
+// Replaces one selected object of the current state, keeping the selection counts right.
+template <class Handle>
+void Swap(Handle& slot, Handle value)
+{
+    GdiRegistry& registry = GdiRegistry::Instance();
+    registry.Reselect(registry.Find(slot), registry.Find(value));
+    slot = value;
+}
+
+DcState* FindOrFail(HDC hdc)
+{
+    DcState* dc = FindDc(hdc);
+    if (!dc)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return dc;
+}
+
+QRect LogicalToDevice(const DcState& dc, int left, int top, int right, int bottom)
+{
+    CRect r(left, top, right, bottom);
+    r.NormalizeRect();
+    if (r.IsRectEmpty())
+        return QRect();
+    return ToQRect(r).translated(dc.Offset());
+}
+
+int SetClip(DcState& dc, const QRegion& clip)
+{
+    dc.a.hasClip = true;
+    dc.a.clip = clip;
+    dc.InvalidatePainterState();
+    return RegionKind(dc.EffectiveClip());
+}
+
+QRegion CurrentClipOrAll(const DcState& dc)
+{
+    return dc.a.hasClip ? dc.a.clip : Unbounded();
+}
+
+QSize ScreenSize()
+{
+    if (QGuiApplication::instance()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            return screen->geometry().size();
+    }
+    return QSize(1024, 768);
+}
+
+}  // namespace
+
+DcState::DcState(Kind k, HWND window, std::shared_ptr<Surface> surface)
+    : kind(k), hwnd(window), m_surface(std::move(surface))
+{
+    SelectDefaults(*this);
+}
+
+void DcState::BindObjects()
+{
+    a.penObject = FindPen(a.pen);
+    a.brushObject = FindBrush(a.brush);
+    a.fontObject = FindFont(a.font);
+}
+
+DcState::~DcState()
+{
+    EndPainting();
+    ReleaseSelections(*this);
+    GdiRegistry& registry = GdiRegistry::Instance();
+    for (const DcAttributes& state : saved) {
+        registry.Reselect(registry.Find(state.pen), nullptr);
+        registry.Reselect(registry.Find(state.brush), nullptr);
+        registry.Reselect(registry.Find(state.font), nullptr);
+        registry.Reselect(registry.Find(state.bitmap), nullptr);
+    }
+}
+
+void DcState::SetTarget(std::shared_ptr<Surface> surface)
+{
+    EndPainting();
+    m_surface = std::move(surface);
+    m_stateValid = false;
+}
+
+QRegion DcState::EffectiveClip() const
+{
+    if (!m_surface)
+        return QRegion();
+    QRegion clip(m_surface->Image().rect());
+    if (hasSystemClip)
+        clip &= systemClip;
+    if (a.hasClip)
+        clip &= a.clip;
+    return clip;
+}
+
+QPainter* DcState::Painter()
+{
+    if (!m_surface)
+        return nullptr;
+    Surface& surface = *m_surface;
+    if (!m_painter || !m_painter->isActive()) {
+        if (surface.painterOwner && surface.painterOwner != this)
+            surface.painterOwner->EndPainting();
+        if (!m_painter)
+            m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(&surface.Image()))
+            return nullptr;
+        surface.painterOwner = this;
+        m_stateValid = false;
+        m_appliedFont = nullptr;
+    }
+    if (!m_stateValid) {
+        m_painter->resetTransform();
+        m_painter->setClipRegion(EffectiveClip());  // device pixels: set before the origin moves
+        const QPoint offset = Offset();
+        m_painter->setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->setBrushOrigin(a.brushOrg - offset);  // hatches line up with the device origin
+        m_stateValid = true;
+    }
+    return m_painter.get();
+}
+
+void DcState::EndPainting()
+{
+    if (m_painter && m_painter->isActive()) {
+        m_painter->end();
+        if (m_surface && m_surface->painterOwner == this)
+            m_surface->painterOwner = nullptr;
+    }
+    m_stateValid = false;
+    if (!m_drawn.isEmpty() && m_surface) {
+        const QRect drawn = m_drawn & m_surface->Image().rect();
+        m_drawn = QRect();
+        if (!drawn.isEmpty())
+            m_surface->OnDrawn(drawn);
+    }
+    m_drawn = QRect();
+}
+
+void SetWindowDcSource(WindowDcSource source)
+{
+    DcSource() = std::move(source);
+}
+
+HDC CreateWindowDc(HWND hwnd, const QRegion* clip, bool paint)
+{
+    QRegion visible;
+    std::shared_ptr<Surface> surface;
+    if (DcSource().surfaceFor)
+        surface = DcSource().surfaceFor(hwnd, &visible);
+    if (!surface) {
+        surface = NewScratchSurface();  // a window without pixels: drawing goes nowhere
+        visible = QRegion(0, 0, 1, 1);
+    }
+    auto dc = std::make_unique<DcState>(paint ? DcState::Kind::kPaint : DcState::Kind::kWindow, hwnd, std::move(surface));
+    dc->hasSystemClip = true;
+    dc->systemClip = clip ? (visible & *clip) : visible;
+    return GdiRegistry::Instance().AddDc(std::move(dc));
+}
+
+HDC CreateScreenDc()
+{
+    return GdiRegistry::Instance().AddDc(std::make_unique<DcState>(DcState::Kind::kScreen, nullptr, NewScratchSurface()));
+}
+
+bool ReleaseWindowDc(HDC hdc)
+{
+    DcState* dc = FindDc(hdc);
+    if (!dc || dc->kind == DcState::Kind::kMemory)
+        return false;
+    GdiRegistry::Instance().TakeDc(hdc);  // the unique_ptr ends the painter and the selections
+    return true;
+}
+
+}  // namespace platform::ui::detail
+
+using namespace platform::ui::detail;
+
+HDC CreateCompatibleDC(HDC /*hdc*/)
+{
+    const HBITMAP bitmap = DefaultBitmap();
+    BitmapObject* object = FindBitmap(bitmap);
+    auto dc = std::make_unique<DcState>(DcState::Kind::kMemory, nullptr, object->surface);
+    dc->a.bitmap = bitmap;
+    GdiRegistry::Instance().Reselect(nullptr, object);
+    return GdiRegistry::Instance().AddDc(std::move(dc));
+}
+
+BOOL DeleteDC(HDC hdc)
+{
+    std::unique_ptr<DcState> dc = GdiRegistry::Instance().TakeDc(hdc);
+    if (!dc) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return nullptr;
+    object = reinterpret_cast<HGDIOBJ>(ResolveBrushHandle(reinterpret_cast<HBRUSH>(object)));
+    GdiObject* found = GdiRegistry::Instance().Find(object);
+    if (!found) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    switch (found->kind) {
+    case GdiKind::kPen: {
+        const HGDIOBJ old = AsObject(dc->a.pen);
+        Swap(dc->a.pen, reinterpret_cast<HPEN>(object));
+        dc->BindObjects();
+        return old;
+    }
+    case GdiKind::kBrush: {
+        const HGDIOBJ old = AsObject(dc->a.brush);
+        Swap(dc->a.brush, reinterpret_cast<HBRUSH>(object));
+        dc->BindObjects();
+        return old;
+    }
+    case GdiKind::kFont: {
+        const HGDIOBJ old = AsObject(dc->a.font);
+        Swap(dc->a.font, reinterpret_cast<HFONT>(object));
+        dc->BindObjects();
+        return old;
+    }
+    case GdiKind::kBitmap: {
+        auto* bitmap = static_cast<BitmapObject*>(found);
+        if (dc->kind != DcState::Kind::kMemory || (bitmap->selectedInto && AsObject(dc->a.bitmap) != object)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        const HGDIOBJ old = AsObject(dc->a.bitmap);
+        if (BitmapObject* previous = FindBitmap(old); previous && !previous->stock)
+            previous->selectedInto = false;
+        if (!bitmap->stock)
+            bitmap->selectedInto = true;
+        dc->SetTarget(bitmap->surface);
+        Swap(dc->a.bitmap, reinterpret_cast<HBITMAP>(object));
+        return old;
+    }
+    case GdiKind::kRegion:
+        return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(hdc, reinterpret_cast<HRGN>(object))));
+    }
+    return nullptr;
+}
+
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return nullptr;
+    switch (type) {
+    case OBJ_PEN: return AsObject(dc->a.pen);
+    case OBJ_BRUSH: return AsObject(dc->a.brush);
+    case OBJ_FONT: return AsObject(dc->a.font);
+    case OBJ_BITMAP: return AsObject(dc->a.bitmap);
+    default: return nullptr;
+    }
+}
+
+int GetDeviceCaps(HDC hdc, int index)
+{
+    if (hdc && !FindOrFail(hdc))
+        return 0;
+    const QSize screen = ScreenSize();
+    switch (index) {
+    case DRIVERVERSION: return 0x4000;
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZSIZE: return MulDiv(screen.width(), 254, 960);  // millimetres at 96 dpi
+    case VERTSIZE: return MulDiv(screen.height(), 254, 960);
+    case HORZRES: return screen.width();
+    case VERTRES: return screen.height();
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS: return -1;
+    case NUMFONTS: return 0;
+    case ASPECTX:
+    case ASPECTY: return 36;
+    case ASPECTXY: return 51;
+    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case SIZEPALETTE: return 0;
+    case COLORRES: return 24;
+    default: return 0;
+    }
+}
+
+int SaveDC(HDC hdc)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return 0;
+    dc->saved.push_back(dc->a);
+    // A saved state keeps its objects selected, as Windows does.
+    GdiRegistry& registry = GdiRegistry::Instance();
+    registry.Reselect(nullptr, registry.Find(dc->a.pen));
+    registry.Reselect(nullptr, registry.Find(dc->a.brush));
+    registry.Reselect(nullptr, registry.Find(dc->a.font));
+    registry.Reselect(nullptr, registry.Find(dc->a.bitmap));
+    return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC hdc, int savedDc)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    const int count = static_cast<int>(dc->saved.size());
+    const int index = savedDc < 0 ? count + savedDc : savedDc - 1;
+    if (savedDc == 0 || index < 0 || index >= count) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    GdiRegistry& registry = GdiRegistry::Instance();
+    // States newer than the restored one give their extra selections back.
+    for (int i = count - 1; i > index; --i) {
+        const DcAttributes& dropped = dc->saved[static_cast<size_t>(i)];
+        registry.Reselect(registry.Find(dropped.pen), nullptr);
+        registry.Reselect(registry.Find(dropped.brush), nullptr);
+        registry.Reselect(registry.Find(dropped.font), nullptr);
+        registry.Reselect(registry.Find(dropped.bitmap), nullptr);
+    }
+    DcAttributes restored = dc->saved[static_cast<size_t>(index)];
+    dc->saved.resize(static_cast<size_t>(index));
+    // The restored state's selections move back to the current state; the current ones go.
+    ReleaseSelections(*dc);
+    if (BitmapObject* bitmap = FindBitmap(restored.bitmap)) {
+        if (!bitmap->stock)
+            bitmap->selectedInto = true;
+        if (dc->kind == DcState::Kind::kMemory)
+            dc->SetTarget(bitmap->surface);
+    }
+    dc->a = std::move(restored);
+    dc->BindObjects();
+    dc->InvalidatePainterState();
+    return TRUE;
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF color)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    return std::exchange(dc->a.textColor, color & 0x00FFFFFFu);
+}
+
+COLORREF GetTextColor(HDC hdc)
+{
+    DcState* dc = FindOrFail(hdc);
+    return dc ? dc->a.textColor : CLR_INVALID;
+}
+
+COLORREF SetBkColor(HDC hdc, COLORREF color)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    return std::exchange(dc->a.bkColor, color & 0x00FFFFFFu);
+}
+
+COLORREF GetBkColor(HDC hdc)
+{
+    DcState* dc = FindOrFail(hdc);
+    return dc ? dc->a.bkColor : CLR_INVALID;
+}
+
+int SetBkMode(HDC hdc, int mode)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    return std::exchange(dc->a.bkMode, mode);
+}
+
+int GetBkMode(HDC hdc)
+{
+    DcState* dc = FindOrFail(hdc);
+    return dc ? dc->a.bkMode : 0;
+}
+
+int SetROP2(HDC hdc, int mode)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || mode < R2_BLACK || mode > R2_WHITE)
+        return 0;
+    return std::exchange(dc->a.rop2, mode);
+}
+
+int GetROP2(HDC hdc)
+{
+    DcState* dc = FindOrFail(hdc);
+    return dc ? dc->a.rop2 : 0;
+}
+
+int SetPolyFillMode(HDC hdc, int mode)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || (mode != ALTERNATE && mode != WINDING))
+        return 0;
+    return std::exchange(dc->a.polyFillMode, mode);
+}
+
+int GetPolyFillMode(HDC hdc)
+{
+    DcState* dc = FindOrFail(hdc);
+    return dc ? dc->a.polyFillMode : 0;
+}
+
+int SetStretchBltMode(HDC hdc, int mode)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
+        return 0;
+    return std::exchange(dc->a.stretchMode, mode);
+}
+
+int GetStretchBltMode(HDC hdc)
+{
+    DcState* dc = FindOrFail(hdc);
+    return dc ? dc->a.stretchMode : 0;
+}
+
+UINT SetTextAlign(HDC hdc, UINT align)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return 0xFFFFFFFFu;  // GDI_ERROR
+    return std::exchange(dc->a.textAlign, align);
+}
+
+UINT GetTextAlign(HDC hdc)
+{
+    DcState* dc = FindOrFail(hdc);
+    return dc ? dc->a.textAlign : 0xFFFFFFFFu;
+}
+
+int SetMapMode(HDC hdc, int mode)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || mode != MM_TEXT)
+        return 0;  // the layer draws in pixels only
+    return MM_TEXT;
+}
+
+int GetMapMode(HDC hdc)
+{
+    return FindOrFail(hdc) ? MM_TEXT : 0;
+}
+
+COLORREF SetDCBrushColor(HDC hdc, COLORREF color)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    return std::exchange(dc->a.dcBrushColor, color & 0x00FFFFFFu);
+}
+
+COLORREF SetDCPenColor(HDC hdc, COLORREF color)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    return std::exchange(dc->a.dcPenColor, color & 0x00FFFFFFu);
+}
+
+namespace {
+
+BOOL MoveOrigin(HDC hdc, QPoint DcAttributes::*field, int x, int y, bool relative, LPPOINT previous)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    QPoint& origin = dc->a.*field;
+    if (previous)
+        *previous = POINT{origin.x(), origin.y()};
+    origin = relative ? origin + QPoint(x, y) : QPoint(x, y);
+    dc->InvalidatePainterState();
+    return TRUE;
+}
+
+BOOL ReadOrigin(HDC hdc, QPoint DcAttributes::*field, LPPOINT origin)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !origin)
+        return FALSE;
+    *origin = POINT{(dc->a.*field).x(), (dc->a.*field).y()};
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous)
+{
+    return MoveOrigin(hdc, &DcAttributes::viewportOrg, x, y, false, previous);
+}
+
+BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous)
+{
+    return MoveOrigin(hdc, &DcAttributes::viewportOrg, dx, dy, true, previous);
+}
+
+BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin)
+{
+    return ReadOrigin(hdc, &DcAttributes::viewportOrg, origin);
+}
+
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT previous)
+{
+    return MoveOrigin(hdc, &DcAttributes::windowOrg, x, y, false, previous);
+}
+
+BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT previous)
+{
+    return MoveOrigin(hdc, &DcAttributes::windowOrg, dx, dy, true, previous);
+}
+
+BOOL GetWindowOrgEx(HDC hdc, LPPOINT origin)
+{
+    return ReadOrigin(hdc, &DcAttributes::windowOrg, origin);
+}
+
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous)
+{
+    return MoveOrigin(hdc, &DcAttributes::brushOrg, x, y, false, previous);
+}
+
+BOOL LPtoDP(HDC hdc, LPPOINT points, int count)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || (!points && count > 0))
+        return FALSE;
+    const QPoint offset = dc->Offset();
+    for (int i = 0; i < count; ++i) {
+        points[i].x += offset.x();
+        points[i].y += offset.y();
+    }
+    return TRUE;
+}
+
+BOOL DPtoLP(HDC hdc, LPPOINT points, int count)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || (!points && count > 0))
+        return FALSE;
+    const QPoint offset = dc->Offset();
+    for (int i = 0; i < count; ++i) {
+        points[i].x -= offset.x();
+        points[i].y -= offset.y();
+    }
+    return TRUE;
+}
+
+int SelectClipRgn(HDC hdc, HRGN region)
+{
+    return ExtSelectClipRgn(hdc, region, RGN_COPY);
+}
+
+int ExtSelectClipRgn(HDC hdc, HRGN region, int mode)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return ERROR;
+    if (!region) {
+        if (mode != RGN_COPY)
+            return ERROR;
+        dc->a.hasClip = false;
+        dc->a.clip = QRegion();
+        dc->InvalidatePainterState();
+        return RegionKind(dc->EffectiveClip());
+    }
+    RegionObject* source = FindRegion(region);
+    if (!source) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return ERROR;
+    }
+    const QRegion current = CurrentClipOrAll(*dc);
+    switch (mode) {
+    case RGN_COPY: return SetClip(*dc, source->region);
+    case RGN_AND: return SetClip(*dc, current & source->region);
+    case RGN_OR: return SetClip(*dc, current | source->region);
+    case RGN_XOR: return SetClip(*dc, current ^ source->region);
+    case RGN_DIFF: return SetClip(*dc, current - source->region);
+    default: return ERROR;
+    }
+}
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return ERROR;
+    return SetClip(*dc, CurrentClipOrAll(*dc) & LogicalToDevice(*dc, left, top, right, bottom));
+}
+
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return ERROR;
+    return SetClip(*dc, CurrentClipOrAll(*dc) - QRegion(LogicalToDevice(*dc, left, top, right, bottom)));
+}
+
+int OffsetClipRgn(HDC hdc, int dx, int dy)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return ERROR;
+    if (dc->a.hasClip) {
+        dc->a.clip.translate(dx, dy);
+        dc->InvalidatePainterState();
+    }
+    return RegionKind(dc->EffectiveClip());
+}
+
+int GetClipBox(HDC hdc, LPRECT rect)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !rect)
+        return ERROR;
+    const QRegion clip = dc->EffectiveClip();
+    if (clip.isEmpty()) {
+        *rect = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    *rect = ToRect(clip.boundingRect().translated(-dc->Offset()));
+    return RegionKind(clip);
+}
+
+int GetClipRgn(HDC hdc, HRGN region)
+{
+    DcState* dc = FindOrFail(hdc);
+    RegionObject* target = FindRegion(region);
+    if (!dc || !target)
+        return -1;
+    if (!dc->a.hasClip)
+        return 0;
+    target->region = dc->a.clip;
+    return 1;
+}
+
+BOOL PtVisible(HDC hdc, int x, int y)
+{
+    DcState* dc = FindOrFail(hdc);
+    return dc && dc->EffectiveClip().contains(QPoint(x, y) + dc->Offset());
+}
+
+BOOL RectVisible(HDC hdc, const RECT* rect)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !rect)
+        return FALSE;
+    const QRect device = LogicalToDevice(*dc, rect->left, rect->top, rect->right, rect->bottom);
+    return !device.isEmpty() && dc->EffectiveClip().intersects(device);
+}
+
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    if (previous)
+        *previous = POINT{dc->a.currentPos.x(), dc->a.currentPos.y()};
+    dc->a.currentPos = QPoint(x, y);
+    return TRUE;
+}
+
+BOOL GetCurrentPositionEx(HDC hdc, LPPOINT position)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !position)
+        return FALSE;
+    *position = POINT{dc->a.currentPos.x(), dc->a.currentPos.y()};
+    return TRUE;
+}

@@ -1,0 +1,563 @@
+// Fonts and text of the device contexts: LOGFONT to Qt fonts, TextOut, ExtTextOut, DrawText
+// and the text measurements. Texts are UTF-8.
+#include "platform/ui/internal/GdiInternal.h"
+
+#include "platform/core/LastError.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <cstring>
+
+namespace platform::ui::detail {
+
+namespace {
+
+// The Windows faces the system names, mapped to the fonts that are installed everywhere
+// here (DejaVu). The condensed sans face has about the widths of Windows' dialog fonts.
+QStringList FamiliesFor(const char* face, BYTE pitchAndFamily)
+{
+    const QString name = QString::fromUtf8(face).trimmed();
+    const QString lower = name.toLower();
+    static const char* const kSans[] = {"",       "ms shell dlg", "ms shell dlg 2", "ms sans serif", "microsoft sans serif",
+                                        "tahoma", "segoe ui",     "arial",          "helvetica",     "verdana",
+                                        "system", "calibri",      "trebuchet ms",   "sans serif",    "sans"};
+    static const char* const kMono[] = {"courier new", "courier", "lucida console", "consolas", "fixedsys", "terminal",
+                                        "monospace"};
+    static const char* const kSerif[] = {"times new roman", "times", "georgia", "serif", "ms serif"};
+    for (const char* mono : kMono) {
+        if (lower == QLatin1String(mono))
+            return {QStringLiteral("DejaVu Sans Mono")};
+    }
+    for (const char* serif : kSerif) {
+        if (lower == QLatin1String(serif))
+            return {QStringLiteral("DejaVu Serif")};
+    }
+    for (const char* sans : kSans) {
+        if (lower == QLatin1String(sans)) {
+            if (lower.isEmpty() && (pitchAndFamily & 0x3) == FIXED_PITCH)
+                return {QStringLiteral("DejaVu Sans Mono")};
+            return {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
+        }
+    }
+    return {name, QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
+}
+
+bool HaveFontDatabase()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+FontObject* CurrentFontObject(const DcAttributes& a)
+{
+    return a.fontObject ? a.fontObject : FindFont(GetStockObject(SYSTEM_FONT));
+}
+
+DcState* FindOrFail(HDC hdc)
+{
+    DcState* dc = FindDc(hdc);
+    if (!dc)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return dc;
+}
+
+QString FromUtf8(LPCSTR text, int count)
+{
+    if (!text)
+        return QString();
+    const qsizetype length = count < 0 ? static_cast<qsizetype>(std::strlen(text)) : count;
+    return QString::fromUtf8(text, length);
+}
+
+int LineHeight(const QFontMetrics& metrics)
+{
+    return metrics.ascent() + metrics.descent();
+}
+
+// One line of DrawText, with the position of its mnemonic underline (-1: none).
+struct TextLine {
+    QString text;
+    int underline = -1;
+    int width = 0;  // pixels, measured once
+};
+
+// Removes the '&' prefixes: "&&" stands for '&', "&x" underlines x.
+TextLine StripPrefix(const QString& text, bool hideUnderline)
+{
+    TextLine line;
+    line.text.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != QLatin1Char('&') && !hideUnderline)
+                line.underline = static_cast<int>(line.text.size());
+        } else if (text[i] == QLatin1Char('&')) {
+            continue;  // a trailing single '&' shows nothing
+        }
+        line.text += text[i];
+    }
+    return line;
+}
+
+QString ExpandTabs(const QString& text, int tabWidth, const QFontMetrics& metrics)
+{
+    if (!text.contains(QLatin1Char('\t')))
+        return text;
+    QString out;
+    for (QChar c : text) {
+        if (c != QLatin1Char('\t')) {
+            out += c;
+            continue;
+        }
+        const int width = metrics.horizontalAdvance(out);
+        const int next = (width / tabWidth + 1) * tabWidth;
+        const int space = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
+        out += QString((next - width + space - 1) / space, QLatin1Char(' '));
+    }
+    return out;
+}
+
+// Breaks one paragraph at spaces so that each line fits `width`; a word wider than the
+// width stays whole on its own line, as Windows does without DT_EDITCONTROL.
+void WrapParagraph(const TextLine& paragraph, int width, const QFontMetrics& metrics, std::vector<TextLine>& out)
+{
+    const QString& text = paragraph.text;
+    if (text.isEmpty()) {
+        out.push_back(paragraph);
+        return;
+    }
+    qsizetype start = 0;
+    while (start < text.size()) {
+        // The first word always goes on the line; further words while the line still fits.
+        qsizetype end = text.indexOf(QLatin1Char(' '), start);
+        if (end < 0)
+            end = text.size();
+        while (end < text.size()) {
+            qsizetype next = text.indexOf(QLatin1Char(' '), end + 1);
+            if (next < 0)
+                next = text.size();
+            if (metrics.horizontalAdvance(text.mid(start, next - start)) > width)
+                break;
+            end = next;
+        }
+        TextLine line;
+        line.text = text.mid(start, end - start);
+        if (paragraph.underline >= start && paragraph.underline < end)
+            line.underline = static_cast<int>(paragraph.underline - start);
+        out.push_back(std::move(line));
+        start = end;
+        while (start < text.size() && text[start] == QLatin1Char(' '))
+            ++start;
+    }
+}
+
+void DrawUnderline(QPainter& painter, const QFontMetrics& metrics, const TextLine& line, int x, int baseline)
+{
+    if (line.underline < 0 || line.underline >= line.text.size())
+        return;
+    const int from = x + metrics.horizontalAdvance(line.text.left(line.underline));
+    const int width = metrics.horizontalAdvance(line.text.at(line.underline));
+    const int y = baseline + std::max(1, metrics.underlinePos());
+    painter.fillRect(QRect(from, y, std::max(1, width), std::max(1, metrics.lineWidth())), painter.pen().color());
+}
+
+}  // namespace
+
+QFont MakeQFont(const LOGFONT& log)
+{
+    QFont font;
+    font.setFamilies(FamiliesFor(log.lfFaceName, log.lfPitchAndFamily));
+    font.setKerning(false);  // GDI places characters by their own advances
+    font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(log.lfWeight > 0 ? log.lfWeight : FW_NORMAL, 1, 1000)));
+    font.setItalic(log.lfItalic != 0);
+    font.setUnderline(log.lfUnderline != 0);
+    font.setStrikeOut(log.lfStrikeOut != 0);
+    switch (log.lfQuality) {
+    case NONANTIALIASED_QUALITY: font.setStyleStrategy(QFont::NoAntialias); break;
+    case ANTIALIASED_QUALITY:
+    case CLEARTYPE_QUALITY: font.setStyleStrategy(QFont::PreferAntialias); break;
+    default: break;
+    }
+    int pixels = 12;
+    if (log.lfHeight < 0) {
+        pixels = -log.lfHeight;
+    } else if (log.lfHeight > 0) {
+        // A cell height: find the em size whose ascent + descent fits it.
+        pixels = std::max<int>(1, static_cast<int>(std::lround(log.lfHeight * 0.8)));
+        if (HaveFontDatabase()) {
+            font.setPixelSize(100);
+            const QFontMetrics reference(font);
+            const int cell = std::max(1, LineHeight(reference));
+            pixels = std::max<int>(1, static_cast<int>(std::lround(log.lfHeight * 100.0 / cell)));
+            font.setPixelSize(pixels);
+            while (pixels > 1 && LineHeight(QFontMetrics(font)) > log.lfHeight)
+                font.setPixelSize(--pixels);
+        }
+    }
+    font.setPixelSize(std::max(1, pixels));
+    if (log.lfWidth > 0 && HaveFontDatabase()) {
+        const int average = QFontMetrics(font).averageCharWidth();
+        if (average > 0)
+            font.setStretch(std::clamp<int>(log.lfWidth * 100 / average, 1, 4000));
+    }
+    return font;
+}
+
+void FontObject::Resolve() const
+{
+    std::call_once(m_once, [this] {
+        m_font = MakeQFont(log);
+        if (HaveFontDatabase())
+            m_metrics.emplace(m_font);
+    });
+}
+
+const QFont& FontObject::Font() const
+{
+    Resolve();
+    return m_font;
+}
+
+const QFontMetrics& FontObject::Metrics() const
+{
+    Resolve();
+    if (m_metrics)
+        return *m_metrics;
+    // The font was first used before the GUI application existed: measure it now.
+    thread_local std::optional<QFontMetrics> late;
+    late.emplace(m_font);
+    return *late;
+}
+
+LOGFONT DefaultGuiLogFont()
+{
+    LOGFONT log{};
+    log.lfHeight = -11;  // 8 points at 96 dpi
+    log.lfWeight = FW_NORMAL;
+    log.lfCharSet = DEFAULT_CHARSET;
+    log.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    std::strncpy(log.lfFaceName, "MS Shell Dlg", LF_FACESIZE - 1);
+    return log;
+}
+
+const QFont& DefaultGuiFont()
+{
+    return FindFont(GetStockObject(DEFAULT_GUI_FONT))->Font();
+}
+
+const QFont& DcState::CurrentFont() const
+{
+    return CurrentFontObject(a)->Font();
+}
+
+const QFontMetrics& DcState::CurrentMetrics() const
+{
+    return CurrentFontObject(a)->Metrics();
+}
+
+void DcState::ApplyTextTools(QPainter& painter)
+{
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const FontObject* font = CurrentFontObject(a);
+    if (m_appliedFont != font) {
+        painter.setFont(font->Font());
+        m_appliedFont = font;
+    }
+    painter.setPen(QColor(ToRgb(a.textColor)));
+}
+
+const LOGFONT& DcState::CurrentLogFont() const
+{
+    return CurrentFontObject(a)->log;
+}
+
+}  // namespace platform::ui::detail
+
+using namespace platform::ui::detail;
+
+namespace {
+
+// Draws one run of text with its reference point at the top-left corner (logical).
+void DrawRun(DcState& dc, QPainter& painter, const QFontMetrics& metrics, const QString& text, int x, int y,
+             const INT* dx)
+{
+    const int escapement = dc.CurrentLogFont().lfEscapement;
+    dc.ApplyTextTools(painter);
+    if (escapement != 0) {
+        painter.save();
+        painter.translate(x, y);
+        painter.rotate(-escapement / 10.0);  // tenths of a degree, counter-clockwise
+        painter.drawText(QPoint(0, metrics.ascent()), text);
+        painter.restore();
+        dc.PainterRestored();
+        return;
+    }
+    if (!dx) {
+        painter.drawText(QPoint(x, y + metrics.ascent()), text);
+        return;
+    }
+    int position = x;
+    int index = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        painter.drawText(QPoint(position, y + metrics.ascent()), character);
+        position += dx[index++];
+        if (pair)
+            ++i;
+    }
+}
+
+}  // namespace
+
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count)
+{
+    return ExtTextOut(hdc, x, y, 0, nullptr, text, count < 0 ? 0 : static_cast<UINT>(count), nullptr);
+}
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    if (!HaveFontDatabase()) {
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
+    }
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    const QString string = FromUtf8(text, static_cast<int>(count));
+    const QFontMetrics& metrics = dc->CurrentMetrics();
+    int width = 0;
+    if (dx) {
+        int characters = 0;
+        for (qsizetype i = 0; i < string.size(); ++i) {
+            if (!(string[i].isHighSurrogate() && i + 1 < string.size()))
+                width += dx[characters++];
+        }
+    } else {
+        width = metrics.horizontalAdvance(string);
+    }
+    const int height = LineHeight(metrics);
+
+    // Reference point from the text alignment.
+    const UINT align = dc->a.textAlign;
+    if (align & TA_UPDATECP) {
+        x = dc->a.currentPos.x();
+        y = dc->a.currentPos.y();
+    }
+    int left = x;
+    if ((align & TA_CENTER) == TA_CENTER)
+        left = x - width / 2;
+    else if ((align & TA_CENTER) == TA_RIGHT)
+        left = x - width;
+    int top = y;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        top = y - metrics.ascent();
+    else if ((align & TA_BASELINE) == TA_BOTTOM)
+        top = y - height;
+    if (align & TA_UPDATECP)
+        dc->a.currentPos = QPoint((align & TA_CENTER) == TA_RIGHT ? x - width : x + width, y);
+
+    const bool clipped = (options & ETO_CLIPPED) && rect;
+    QRect box;
+    if (rect && !IsRectEmpty(rect))
+        box = ToQRect(*rect);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if ((options & ETO_OPAQUE) && !box.isEmpty()) {
+        painter->fillRect(box, QColor(ToRgb(dc->a.bkColor)));
+        dc->MarkDrawnLogical(box);
+    }
+    if (string.isEmpty())
+        return TRUE;
+    const QRect textBox(left, top, std::max(width, 1), height);
+    if (clipped) {
+        painter->save();
+        painter->setClipRect(box, Qt::IntersectClip);
+    }
+    if (dc->a.bkMode == OPAQUE && !(options & ETO_OPAQUE) && dc->CurrentLogFont().lfEscapement == 0)
+        painter->fillRect(textBox, QColor(ToRgb(dc->a.bkColor)));
+    DrawRun(*dc, *painter, metrics, string, left, top, dx);
+    if (clipped) {
+        painter->restore();
+        dc->PainterRestored();
+    }
+    dc->MarkDrawnLogical(dc->CurrentLogFont().lfEscapement == 0
+                             ? textBox
+                             : textBox.adjusted(-width - height, -width - height, width + height, width + height));
+    return TRUE;
+}
+
+int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !rect)
+        return 0;
+    if (!HaveFontDatabase()) {
+        SetLastError(ERROR_NOT_READY);
+        return 0;
+    }
+    const QFontMetrics& metrics = dc->CurrentMetrics();
+    const int lineHeight = LineHeight(metrics) + ((format & DT_EXTERNALLEADING) ? std::max(0, metrics.leading()) : 0);
+    QString string = FromUtf8(text, count);
+    const int tabWidth = 8 * std::max(1, metrics.averageCharWidth());
+    string = ExpandTabs(string, tabWidth, metrics);
+
+    // Paragraphs, then lines.
+    std::vector<TextLine> lines;
+    const bool prefix = !(format & DT_NOPREFIX);
+    const bool hide = (format & DT_HIDEPREFIX) != 0;
+    const int boxWidth = rect->right - rect->left;
+    if (format & DT_SINGLELINE) {
+        string.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        string.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        string.remove(QLatin1Char('\r'));
+        lines.push_back(prefix ? StripPrefix(string, hide) : TextLine{string, -1});
+    } else {
+        string.remove(QLatin1Char('\r'));
+        for (const QString& paragraph : string.split(QLatin1Char('\n'))) {
+            const TextLine stripped = prefix ? StripPrefix(paragraph, hide) : TextLine{paragraph, -1};
+            if (format & DT_WORDBREAK)
+                WrapParagraph(stripped, boxWidth, metrics, lines);
+            else
+                lines.push_back(stripped);
+        }
+    }
+    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
+        const Qt::TextElideMode mode = (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
+        for (TextLine& line : lines) {
+            if (metrics.horizontalAdvance(line.text) > boxWidth) {
+                line.text = metrics.elidedText(line.text, mode, std::max(0, boxWidth));
+                line.underline = -1;
+            }
+        }
+    }
+
+    int widest = 0;
+    for (TextLine& line : lines) {
+        line.width = metrics.horizontalAdvance(line.text);
+        widest = std::max(widest, line.width);
+    }
+    const int totalHeight = lineHeight * static_cast<int>(lines.size());
+
+    if (format & DT_CALCRECT) {
+        if (format & DT_WORDBREAK)
+            rect->right = std::max<LONG>(rect->right, rect->left + widest);
+        else
+            rect->right = rect->left + widest;
+        rect->bottom = rect->top + totalHeight;
+        return totalHeight;
+    }
+
+    int y = rect->top;
+    if (format & DT_SINGLELINE) {
+        const int boxHeight = rect->bottom - rect->top;
+        if (format & DT_VCENTER)
+            y = rect->top + (boxHeight - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            y = rect->bottom - lineHeight;
+    }
+    const int result = (y - rect->top) + totalHeight;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return 0;
+    const QRect box = ToQRect(CRect(rect));
+    // Clipping costs a saved painter state; text that fits its box needs none.
+    const bool fits = widest <= boxWidth && y >= rect->top && y + totalHeight <= rect->bottom;
+    const bool clip = !(format & DT_NOCLIP) && !fits;
+    if (!(format & DT_NOCLIP) && box.isEmpty())
+        return result;
+    if (clip) {
+        painter->save();
+        painter->setClipRect(box, Qt::IntersectClip);
+    }
+    for (const TextLine& line : lines) {
+        const int width = line.width;
+        int x = rect->left;
+        if (format & DT_CENTER)
+            x = rect->left + (boxWidth - width) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - width;
+        if (!(format & DT_PREFIXONLY)) {
+            if (dc->a.bkMode == OPAQUE && width > 0) {
+                painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter->fillRect(QRect(x, y, width, lineHeight), QColor(ToRgb(dc->a.bkColor)));
+            }
+            DrawRun(*dc, *painter, metrics, line.text, x, y, nullptr);
+        } else {
+            dc->ApplyTextTools(*painter);
+        }
+        DrawUnderline(*painter, metrics, line, x, y + metrics.ascent());
+        dc->MarkDrawnLogical(QRect(x, y, std::max(width, 1), lineHeight));
+        y += lineHeight;
+    }
+    if (clip) {
+        painter->restore();
+        dc->PainterRestored();
+    }
+    return result;
+}
+
+BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int count, LPSIZE size)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !size || count < 0 || (!text && count > 0) || !HaveFontDatabase())
+        return FALSE;
+    const QFontMetrics& metrics = dc->CurrentMetrics();
+    size->cx = metrics.horizontalAdvance(FromUtf8(text, count));
+    size->cy = LineHeight(metrics);
+    return TRUE;
+}
+
+BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !tm || !HaveFontDatabase())
+        return FALSE;
+    const QFont& font = dc->CurrentFont();
+    const LOGFONT& log = dc->CurrentLogFont();
+    const QFontMetrics metrics(font);
+    *tm = TEXTMETRIC{};
+    tm->tmAscent = metrics.ascent();
+    tm->tmDescent = metrics.descent();
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmInternalLeading = std::max<LONG>(0, tm->tmHeight - font.pixelSize());
+    tm->tmExternalLeading = std::max(0, metrics.leading());
+    tm->tmAveCharWidth = metrics.averageCharWidth();
+    tm->tmMaxCharWidth = metrics.maxWidth();
+    tm->tmWeight = log.lfWeight > 0 ? log.lfWeight : FW_NORMAL;
+    tm->tmDigitizedAspectX = 96;
+    tm->tmDigitizedAspectY = 96;
+    tm->tmFirstChar = ' ';
+    tm->tmLastChar = '~';
+    tm->tmDefaultChar = '?';
+    tm->tmBreakChar = ' ';
+    tm->tmItalic = log.lfItalic;
+    tm->tmUnderlined = log.lfUnderline;
+    tm->tmStruckOut = log.lfStrikeOut;
+    // As on Windows, the low bit set means a variable pitch; 0x06: vector, TrueType.
+    tm->tmPitchAndFamily = static_cast<BYTE>((font.fixedPitch() ? 0 : 1) | 0x06 | (log.lfPitchAndFamily & 0xF0));
+    tm->tmCharSet = log.lfCharSet;
+    return TRUE;
+}
+
+int GetTextFace(HDC hdc, int count, LPSTR faceName)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return 0;
+    const char* face = dc->CurrentLogFont().lfFaceName;
+    const int length = static_cast<int>(std::strlen(face));
+    if (!faceName)
+        return length + 1;
+    if (count <= 0)
+        return 0;
+    const int n = std::min(length, count - 1);
+    std::memcpy(faceName, face, static_cast<size_t>(n));
+    faceName[n] = '\0';
+    return n;
+}

@@ -1,0 +1,376 @@
+// The tab control: a QTabBar over a framed display area, and CTabCtrl. The pages are
+// sibling windows placed in the display area (AdjustRect), as on Windows. A change of tab
+// by the user sends TCN_SELCHANGING (which may refuse it) and TCN_SELCHANGE.
+#include "platform/core/Messages.h"
+#include "platform/ui/internal/CommonControlHost.h"
+#include "platform/ui/internal/HostedWidget.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+
+#include <cstring>
+
+namespace platform::ui::detail {
+
+namespace {
+
+// The control's own widget: the tab bar along its top (or bottom) edge and the frame of the
+// display area below it.
+class TabFrame : public QWidget {
+public:
+    explicit TabFrame(QWidget* parent) : QWidget(parent) {}
+    void SetBar(QTabBar* bar, bool bottom)
+    {
+        m_bar = bar;
+        m_bottom = bottom;
+        Layout();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        Layout();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOptionTabWidgetFrame option;
+        option.initFrom(this);
+        const int barHeight = m_bar ? m_bar->height() : 0;
+        option.rect = m_bottom ? QRect(0, 0, width(), height() - barHeight + 1) : QRect(0, barHeight - 1, width(), height() - barHeight + 1);
+        option.tabBarSize = m_bar ? m_bar->size() : QSize();
+        option.shape = m_bottom ? QTabBar::RoundedSouth : QTabBar::RoundedNorth;
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, this);
+    }
+
+private:
+    void Layout()
+    {
+        if (!m_bar)
+            return;
+        const int barHeight = m_bar->sizeHint().height();
+        m_bar->setGeometry(0, m_bottom ? height() - barHeight : 0, width(), barHeight);
+    }
+
+    QTabBar* m_bar = nullptr;
+    bool m_bottom = false;
+};
+
+void CopyText(const QString& text, LPSTR out, int capacity)
+{
+    if (!out || capacity <= 0)
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    const size_t n = std::min(static_cast<size_t>(utf8.size()), static_cast<size_t>(capacity) - 1);
+    std::memcpy(out, utf8.constData(), n);
+    out[n] = '\0';
+}
+
+}  // namespace
+
+QWidget* TabHost::MakeWidget(QWidget* parent)
+{
+    auto* frame = new HostedWidget<TabFrame>(this, parent);
+    auto* bar = new QTabBar(frame);
+    m_bar = bar;
+    bar->setDrawBase(false);
+    bar->setExpanding(false);
+    bar->setUsesScrollButtons(!(Style() & TCS_MULTILINE));
+    bar->setFocusPolicy((Style() & TCS_FOCUSNEVER) ? Qt::NoFocus : Qt::StrongFocus);
+    frame->SetBar(bar, (Style() & TCS_BOTTOM) != 0);
+    Prepare(frame, false);
+    bar->setFont(frame->font());
+    QObject::connect(bar, &QTabBar::currentChanged, bar, [this](int index) { OnQtCurrentChanged(index); });
+    QObject::connect(bar, &QTabBar::tabBarClicked, bar, [this](int) {
+        Busy busy(*this);
+        NMHDR header{};
+        header.code = NM_CLICK;
+        Notify(header);
+    });
+    return frame;
+}
+
+void TabHost::OnFocusChanged(bool /*gained*/)
+{
+}
+
+int TabHost::BarHeight() const
+{
+    return m_bar ? m_bar->sizeHint().height() : QFontMetrics(DefaultGuiFont()).height() + 8;
+}
+
+void TabHost::OnQtCurrentChanged(int index)
+{
+    if (m_programmatic || !m_bar || index == m_current)
+        return;
+    Busy busy(*this);
+    const int requested = index;
+    {
+        // While the parent decides, the old tab is still the selected one.
+        Programmatic guard(*this);
+        m_bar->setCurrentIndex(m_current);
+    }
+    NMHDR header{};
+    header.code = TCN_SELCHANGING;
+    if (Notify(header) || !m_bar)
+        return;
+    {
+        Programmatic guard(*this);
+        m_bar->setCurrentIndex(requested);
+    }
+    m_current = requested;
+    header.code = TCN_SELCHANGE;
+    Notify(header);
+}
+
+int TabHost::Insert(int item, const TCITEM& info)
+{
+    if (!m_bar || item < 0)
+        return -1;
+    const int position = std::min(item, m_bar->count());
+    const QString text = (info.mask & TCIF_TEXT) && info.pszText ? QString::fromUtf8(info.pszText) : QString();
+    Programmatic guard(*this);
+    m_bar->insertTab(position, text);
+    m_params.insert(m_params.begin() + position, (info.mask & TCIF_PARAM) ? info.lParam : 0);
+    m_current = m_bar->currentIndex();
+    return position;
+}
+
+bool TabHost::Delete(int item)
+{
+    if (!m_bar || item < 0 || item >= m_bar->count())
+        return false;
+    Programmatic guard(*this);
+    m_bar->removeTab(item);
+    m_params.erase(m_params.begin() + item);
+    m_current = m_bar->currentIndex();
+    return true;
+}
+
+void TabHost::DeleteAll()
+{
+    if (!m_bar)
+        return;
+    Programmatic guard(*this);
+    while (m_bar->count() > 0)
+        m_bar->removeTab(0);
+    m_params.clear();
+    m_current = -1;
+}
+
+int TabHost::Count() const
+{
+    return m_bar ? m_bar->count() : 0;
+}
+
+bool TabHost::GetItem(int item, TCITEM& info) const
+{
+    if (!m_bar || item < 0 || item >= m_bar->count())
+        return false;
+    if (info.mask & TCIF_TEXT)
+        CopyText(m_bar->tabText(item), info.pszText, info.cchTextMax);
+    if (info.mask & TCIF_PARAM)
+        info.lParam = m_params[static_cast<size_t>(item)];
+    if (info.mask & TCIF_IMAGE)
+        info.iImage = -1;
+    if (info.mask & TCIF_STATE)
+        info.dwState = 0;
+    return true;
+}
+
+bool TabHost::SetItem(int item, const TCITEM& info)
+{
+    if (!m_bar || item < 0 || item >= m_bar->count())
+        return false;
+    if ((info.mask & TCIF_TEXT) && info.pszText)
+        m_bar->setTabText(item, QString::fromUtf8(info.pszText));
+    if (info.mask & TCIF_PARAM)
+        m_params[static_cast<size_t>(item)] = info.lParam;
+    return true;
+}
+
+int TabHost::CurSel() const
+{
+    return m_current;
+}
+
+int TabHost::SetCurSel(int item)
+{
+    if (!m_bar || item < 0 || item >= m_bar->count())
+        return -1;
+    const int previous = m_current;
+    Programmatic guard(*this);
+    m_bar->setCurrentIndex(item);
+    m_current = item;
+    return previous;
+}
+
+bool TabHost::ItemRect(int item, RECT& rect) const
+{
+    if (!m_bar || item < 0 || item >= m_bar->count())
+        return false;
+    rect = ToRect(m_bar->tabRect(item).translated(m_bar->pos()));
+    return true;
+}
+
+void TabHost::AdjustRect(bool larger, RECT& rect) const
+{
+    // The display area lies inside the frame: 2 pixels on three sides, the tab row on the fourth.
+    const int bar = BarHeight();
+    const bool bottom = (Style() & TCS_BOTTOM) != 0;
+    const int sign = larger ? -1 : 1;
+    rect.left += sign * 2;
+    rect.right -= sign * 2;
+    rect.top += sign * (bottom ? 2 : bar + 2);
+    rect.bottom -= sign * (bottom ? bar + 2 : 2);
+}
+
+int TabHost::HitTest(TCHITTESTINFO& info) const
+{
+    info.flags = TCHT_NOWHERE;
+    if (!m_bar)
+        return -1;
+    const int index = m_bar->tabAt(QPoint(info.pt.x, info.pt.y) - m_bar->pos());
+    if (index >= 0)
+        info.flags = TCHT_ONITEMLABEL;
+    return index;
+}
+
+void RegisterTabClass()
+{
+    RegisterHostClass(WC_TABCONTROL, CS_DBLCLKS, nullptr, [](HWND hwnd, const CREATESTRUCT& create) -> std::unique_ptr<WindowHost> {
+        return std::make_unique<TabHost>(hwnd, create);
+    });
+}
+
+}  // namespace platform::ui::detail
+
+using platform::ui::detail::ControlHost;
+using platform::ui::detail::TabHost;
+
+namespace {
+
+TabHost* TabOf(HWND hwnd)
+{
+    return ControlHost::As<TabHost>(hwnd);
+}
+
+}  // namespace
+
+BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(WC_TABCONTROL, nullptr, style, rect, parent, id);
+}
+
+LONG CTabCtrl::InsertItem(int item, LPCTSTR text)
+{
+    TCITEM info{};
+    info.mask = TCIF_TEXT;
+    info.pszText = const_cast<LPSTR>(text);
+    return InsertItem(item, &info);
+}
+
+LONG CTabCtrl::InsertItem(int item, TCITEM* info)
+{
+    TabHost* host = TabOf(m_hWnd);
+    return host && info ? host->Insert(item, *info) : -1;
+}
+
+LONG CTabCtrl::InsertItem(UINT mask, int item, LPCTSTR text, int image, LPARAM lParam)
+{
+    TCITEM info{};
+    info.mask = mask;
+    info.pszText = const_cast<LPSTR>(text);
+    info.iImage = image;
+    info.lParam = lParam;
+    return InsertItem(item, &info);
+}
+
+BOOL CTabCtrl::DeleteItem(int item)
+{
+    TabHost* host = TabOf(m_hWnd);
+    return host && host->Delete(item);
+}
+
+BOOL CTabCtrl::DeleteAllItems()
+{
+    TabHost* host = TabOf(m_hWnd);
+    if (!host)
+        return FALSE;
+    host->DeleteAll();
+    return TRUE;
+}
+
+int CTabCtrl::GetItemCount() const
+{
+    TabHost* host = TabOf(m_hWnd);
+    return host ? host->Count() : 0;
+}
+
+BOOL CTabCtrl::GetItem(int item, TCITEM* info) const
+{
+    TabHost* host = TabOf(m_hWnd);
+    return host && info && host->GetItem(item, *info);
+}
+
+BOOL CTabCtrl::SetItem(int item, TCITEM* info)
+{
+    TabHost* host = TabOf(m_hWnd);
+    return host && info && host->SetItem(item, *info);
+}
+
+int CTabCtrl::GetCurSel() const
+{
+    TabHost* host = TabOf(m_hWnd);
+    return host ? host->CurSel() : -1;
+}
+
+int CTabCtrl::SetCurSel(int item)
+{
+    TabHost* host = TabOf(m_hWnd);
+    return host ? host->SetCurSel(item) : -1;
+}
+
+int CTabCtrl::GetCurFocus() const
+{
+    return GetCurSel();
+}
+
+void CTabCtrl::SetCurFocus(int item)
+{
+    SetCurSel(item);
+}
+
+BOOL CTabCtrl::GetItemRect(int item, LPRECT rect) const
+{
+    TabHost* host = TabOf(m_hWnd);
+    return host && rect && host->ItemRect(item, *rect);
+}
+
+void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect)
+{
+    if (TabHost* host = TabOf(m_hWnd); host && rect)
+        host->AdjustRect(larger != FALSE, *rect);
+}
+
+int CTabCtrl::HitTest(TCHITTESTINFO* info) const
+{
+    TabHost* host = TabOf(m_hWnd);
+    return host && info ? host->HitTest(*info) : -1;
+}
+
+CSize CTabCtrl::SetItemSize(CSize size)
+{
+    if (TabHost* host = TabOf(m_hWnd))
+        host->SetItemSize(size);
+    return CSize(0, 0);
+}
+
+int CTabCtrl::SetMinTabWidth(int width)
+{
+    (void)width;
+    return 0;
+}

@@ -1,0 +1,286 @@
+// Interactivity, string and bitmap resources, window pictures, and the Qt presenter of
+// platform/core's message boxes.
+#include "platform/ui/UiServices.h"
+
+#include "platform/core/CString.h"
+#include "platform/core/DebugOutput.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/internal/WindowHost.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::atomic<int> g_interactiveOverride{-1};  // -1: decided by the platform
+
+struct Resources {
+    std::mutex mutex;
+    std::map<UINT, std::string> strings;
+    std::map<UINT, QImage> bitmaps;
+};
+
+Resources& Store()
+{
+    static Resources* resources = new Resources();  // lives until the process ends
+    return *resources;
+}
+
+QImage ToQImage(const platform::ImageData& image)
+{
+    QImage out(std::max(1, image.width), std::max(1, image.height), QImage::Format_RGB32);
+    out.fill(qRgb(0, 0, 0));
+    for (int y = 0; y < image.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < image.width; ++x)
+            line[x] = 0xFF000000u | image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+    }
+    return out;
+}
+
+void FromQImage(const QImage& source, platform::ImageData& image)
+{
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
+    image.width = rgb.width();
+    image.height = rgb.height();
+    image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < image.width; ++x)
+            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] = line[x] & 0x00FFFFFFu;
+    }
+}
+
+bool Grab(HWND hwnd, QImage& image)
+{
+    if (!platform::ui::detail::IsUiThread())
+        return false;
+    platform::ui::detail::WindowHost* host = platform::ui::detail::WindowHost::Of(hwnd);
+    if (!host || !host->Widget())
+        return false;
+    image = host->Widget()->grab().toImage();
+    return !image.isNull();
+}
+
+// The buttons of a message box type, left to right.
+std::vector<int> ButtonsOf(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default: return {IDOK};
+    }
+}
+
+QString ButtonText(int id)
+{
+    switch (id) {
+    case IDOK: return QStringLiteral("OK");
+    case IDCANCEL: return QStringLiteral("Cancel");
+    case IDABORT: return QStringLiteral("&Abort");
+    case IDRETRY: return QStringLiteral("&Retry");
+    case IDIGNORE: return QStringLiteral("&Ignore");
+    case IDYES: return QStringLiteral("&Yes");
+    case IDNO: return QStringLiteral("&No");
+    case IDTRYAGAIN: return QStringLiteral("&Try Again");
+    case IDCONTINUE: return QStringLiteral("&Continue");
+    default: return QStringLiteral("OK");
+    }
+}
+
+// Shows a box with Qt on the UI thread when a person can answer it; 0 (the default button)
+// otherwise.
+int PresentWithQt(const platform::MessageBoxRequest& box)
+{
+    if (!platform::ui::detail::IsUiThread() || !platform::IsUiInteractive()) {
+        CString line;
+        line.Format("MessageBox \"%s\": %s -> %s (the display cannot interact)\n", box.caption.c_str(), box.text.c_str(),
+                    platform::MessageBoxAnswerName(platform::DefaultMessageBoxAnswer(box.type)));
+        OutputDebugStringA(line);
+        return 0;
+    }
+    platform::ui::detail::WindowHost* owner = platform::ui::detail::WindowHost::Of(box.owner);
+    QMessageBox dialog(owner && owner->Widget() ? owner->Widget()->window() : nullptr);
+    dialog.setWindowTitle(QString::fromUtf8(box.caption.c_str()));
+    dialog.setText(QString::fromUtf8(box.text.c_str()));
+    switch (box.type & MB_ICONMASK) {
+    case MB_ICONHAND: dialog.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: dialog.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: dialog.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: dialog.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const std::vector<int> ids = ButtonsOf(box.type);
+    std::vector<QPushButton*> buttons;
+    for (int id : ids) {
+        const QMessageBox::ButtonRole role = (id == IDCANCEL || id == IDNO || id == IDABORT) ? QMessageBox::RejectRole
+                                                                                              : QMessageBox::AcceptRole;
+        buttons.push_back(dialog.addButton(ButtonText(id), role));
+        if (id == IDCANCEL || (ids.size() == 1 && id == IDOK))
+            dialog.setEscapeButton(buttons.back());
+    }
+    const size_t defaultIndex = static_cast<size_t>((box.type & MB_DEFMASK) >> 8);
+    dialog.setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]);
+    dialog.exec();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (dialog.clickedButton() == buttons[i])
+            return ids[i];
+    }
+    return 0;
+}
+
+}  // namespace
+
+namespace platform {
+
+bool IsUiInteractive()
+{
+    const int forced = g_interactiveOverride.load();
+    if (forced >= 0)
+        return forced != 0;
+    if (std::getenv("KV_UI_NONINTERACTIVE"))
+        return false;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platformName = QGuiApplication::platformName();
+    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+}
+
+ScopedUiInteractive::ScopedUiInteractive(bool interactive) : m_previous(g_interactiveOverride.exchange(interactive ? 1 : 0))
+{
+}
+
+ScopedUiInteractive::~ScopedUiInteractive()
+{
+    g_interactiveOverride.store(m_previous);
+}
+
+void RegisterStringResource(UINT id, const std::string& text)
+{
+    std::lock_guard lock(Store().mutex);
+    Store().strings[id] = text;
+}
+
+void RegisterStringResources(const std::vector<std::pair<UINT, std::string>>& texts)
+{
+    std::lock_guard lock(Store().mutex);
+    for (const auto& [id, text] : texts)
+        Store().strings[id] = text;
+}
+
+void ClearStringResources()
+{
+    std::lock_guard lock(Store().mutex);
+    Store().strings.clear();
+}
+
+void RegisterBitmapResource(UINT id, const ImageData& image)
+{
+    QImage copy = ToQImage(image);
+    std::lock_guard lock(Store().mutex);
+    Store().bitmaps[id] = std::move(copy);
+}
+
+bool RegisterBitmapResourceFile(UINT id, const std::string& path)
+{
+    QImage image(QString::fromUtf8(path.c_str()));
+    if (image.isNull())
+        return false;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    std::lock_guard lock(Store().mutex);
+    Store().bitmaps[id] = std::move(image);
+    return true;
+}
+
+HBITMAP LoadBitmapResource(UINT id)
+{
+    QImage image;
+    {
+        std::lock_guard lock(Store().mutex);
+        const auto it = Store().bitmaps.find(id);
+        if (it == Store().bitmaps.end())
+            return nullptr;
+        image = it->second;
+    }
+    const HBITMAP bitmap = CreateBitmap(image.width(), image.height(), 1, 32, nullptr);
+    if (bitmap)
+        SetBitmapBits(bitmap, static_cast<DWORD>(image.sizeInBytes()), image.constBits());
+    return bitmap;
+}
+
+bool RenderWindowToImageData(HWND hwnd, ImageData& image)
+{
+    QImage picture;
+    if (!Grab(hwnd, picture))
+        return false;
+    FromQImage(picture, image);
+    return true;
+}
+
+bool RenderWindowToImageData(const CWnd* wnd, ImageData& image)
+{
+    return wnd && RenderWindowToImageData(wnd->m_hWnd, image);
+}
+
+bool RenderWindowToPng(HWND hwnd, const std::string& path)
+{
+    QImage picture;
+    if (!Grab(hwnd, picture))
+        return false;
+    return picture.convertToFormat(QImage::Format_RGB32).save(QString::fromUtf8(path.c_str()), "PNG");
+}
+
+bool RenderWindowToPng(const CWnd* wnd, const std::string& path)
+{
+    return wnd && RenderWindowToPng(wnd->m_hWnd, path);
+}
+
+QWidget* WindowWidget(HWND hwnd)
+{
+    const ui::detail::WindowHost* host = ui::detail::WindowHost::Of(hwnd);
+    return host ? host->Widget() : nullptr;
+}
+
+bool ReadBitmapPixels(HBITMAP bitmap, ImageData& image)
+{
+    const ui::detail::BitmapObject* object = ui::detail::FindBitmap(bitmap);
+    if (!object)
+        return false;
+    if (object->surface->painterOwner)
+        object->surface->painterOwner->EndPainting();
+    FromQImage(object->surface->Image(), image);
+    return true;
+}
+
+}  // namespace platform
+
+namespace platform::ui::detail {
+
+void InstallUiServices()
+{
+    platform::SetMessageBoxPresenter(&PresentWithQt);
+    platform::SetStringResourceProvider([](UINT id, std::string& text) {
+        std::lock_guard lock(Store().mutex);
+        const auto it = Store().strings.find(id);
+        if (it == Store().strings.end())
+            return false;
+        text = it->second;
+        return true;
+    });
+}
+
+}  // namespace platform::ui::detail

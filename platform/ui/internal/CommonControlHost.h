@@ -1,0 +1,281 @@
+// The hosts of the common controls (private to libplatform_ui): up-down, trackbar, progress
+// bar, list view, tree view, tab and tool tips. The classes of CommonControls.h call them.
+// UI thread; owned like every WindowHost.
+#pragma once
+
+#include "platform/ui/internal/ControlHost.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class QTableWidgetItem;
+class QToolButton;
+
+namespace platform::ui::detail {
+
+class SpinHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    void SetRange(int lower, int upper);
+    void Range(int& lower, int& upper) const
+    {
+        lower = m_lower;
+        upper = m_upper;
+    }
+    int SetPos(int pos);  // the previous position
+    int Pos(bool* error) const;
+    HWND SetBuddy(HWND buddy);
+    HWND Buddy() const { return m_buddy; }
+    int SetBase(int base);
+    int Base() const { return m_base; }
+    void SetAccel(std::vector<UDACCEL> accel) { m_accel = std::move(accel); }
+    const std::vector<UDACCEL>& Accel() const { return m_accel; }
+    // One press of an arrow (+1 towards the upper end, -1 towards the lower end).
+    void Step(int direction);
+    void StepReleased();
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    void OnFocusChanged(bool gained) override { (void)gained; }
+
+private:
+    void ShowInBuddy();
+    void AlignToBuddy();
+    int m_lower = 100;  // Windows' default range runs from 100 down to 0
+    int m_upper = 0;
+    int m_pos = 0;
+    int m_base = 10;
+    HWND m_buddy = nullptr;
+    std::vector<UDACCEL> m_accel;
+};
+
+class SliderHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    void SetRange(int minPos, int maxPos);
+    int Min() const;
+    int Max() const;
+    void SetPos(int pos);
+    int Pos() const;
+    void SetTicFrequency(int frequency);
+    void SetTic(int pos) { m_tics.push_back(pos); }
+    void ClearTics() { m_tics.clear(); }
+    UINT TicCount() const;
+    int SetPageSize(int size);
+    int PageSize() const;
+    int SetLineSize(int size);
+    int LineSize() const;
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    UINT DialogCode() const override { return DLGC_WANTARROWS; }
+
+private:
+    void Send(UINT code);
+    QSlider* m_slider = nullptr;
+    int m_pendingAction = -1;
+    int m_ticFrequency = 1;
+    std::vector<int> m_tics;
+};
+
+class ProgressHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    void SetRange(int lower, int upper);
+    void Range(int& lower, int& upper) const;
+    int SetPos(int pos);
+    int Pos() const;
+    int SetStep(int step) { return std::exchange(m_step, step); }
+    int StepIt();
+    COLORREF SetBarColor(COLORREF color);
+    COLORREF SetBackColor(COLORREF color);
+    void SetMarquee(bool on);
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+
+private:
+    QProgressBar* m_bar = nullptr;
+    int m_step = 10;
+    int m_lower = 0;
+    int m_upper = 100;
+    COLORREF m_barColor = CLR_DEFAULT;
+    COLORREF m_backColor = CLR_DEFAULT;
+};
+
+class ListViewHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    ~ListViewHost() override;
+    DWORD SetExtendedStyle(DWORD exStyle);
+    DWORD ExtendedStyle() const { return m_exStyle; }
+    int InsertColumn(int column, const LVCOLUMN& info);
+    bool DeleteColumn(int column);
+    bool SetColumnWidth(int column, int width);
+    int ColumnWidth(int column) const;
+    bool GetColumn(int column, LVCOLUMN& info) const;
+    bool SetColumn(int column, const LVCOLUMN& info);
+    int ColumnCount() const;
+    int InsertItem(const LVITEM& info);
+    bool SetItem(const LVITEM& info);
+    bool GetItem(LVITEM& info) const;
+    bool SetItemText(int item, int subItem, const std::string& text);
+    bool ItemText(int item, int subItem, std::string& text) const;
+    bool DeleteItem(int item);
+    bool DeleteAllItems();
+    int ItemCount() const;
+    bool SetItemData(int item, LPARAM data);
+    LPARAM ItemData(int item) const;
+    bool SetItemState(int item, UINT state, UINT mask);
+    UINT ItemState(int item, UINT mask) const;
+    int NextItem(int start, int flags) const;
+    UINT SelectedCount() const;
+    int SelectionMark() const { return m_selectionMark; }
+    int SetSelectionMark(int item) { return std::exchange(m_selectionMark, item); }
+    bool EnsureVisible(int item);
+    int TopIndex() const;
+    int CountPerPage() const;
+    bool ItemRect(int item, int subItem, UINT code, RECT& rect) const;
+    int HitTest(LVHITTESTINFO& info, bool subItems) const;
+    void SetColors(COLORREF* back, COLORREF* text, COLORREF* textBack);
+    COLORREF BackColor() const { return m_backColor; }
+    COLORREF TextColor() const { return m_textColor; }
+    COLORREF TextBackColor() const { return m_textBackColor; }
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+    void OnFocusChanged(bool gained) override;
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    QTableWidgetItem* Cell(int row, int column, bool create) const;
+    void OnSelectionChanged();
+    void SendItemChanged(int item, UINT oldState, UINT newState);
+    UINT StateOf(int row) const;
+    void ApplyExtendedStyle();
+    QTableWidget* m_table = nullptr;
+    DWORD m_exStyle = 0;
+    int m_selectionMark = -1;
+    std::vector<UINT> m_knownStates;  // per row: LVIS_SELECTED | LVIS_FOCUSED as last reported
+    std::vector<int> m_formats;       // LVCFMT_* per column
+    COLORREF m_backColor = RGB(255, 255, 255);
+    COLORREF m_textColor = RGB(0, 0, 0);
+    COLORREF m_textBackColor = RGB(255, 255, 255);
+};
+
+class TreeViewHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    ~TreeViewHost() override;
+    HTREEITEM Insert(const TVINSERTSTRUCT& insert);
+    bool Delete(HTREEITEM item);
+    bool Expand(HTREEITEM item, UINT code);
+    HTREEITEM Selected() const;
+    bool Select(HTREEITEM item, UINT code);
+    bool GetItem(TVITEM& info) const;
+    bool SetItem(const TVITEM& info);
+    HTREEITEM Next(HTREEITEM item, UINT code) const;
+    UINT Count() const;
+    UINT VisibleCount() const;
+    bool EnsureVisible(HTREEITEM item);
+    bool ItemRect(HTREEITEM item, RECT& rect, bool textOnly) const;
+    HTREEITEM HitTest(TVHITTESTINFO& info) const;
+    bool SortChildren(HTREEITEM item);
+    UINT Indent() const;
+    void SetIndent(UINT indent);
+    COLORREF SetBackColor(COLORREF color);
+    COLORREF SetTextColor(COLORREF color);
+    bool Valid(HTREEITEM item) const;
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+    void OnFocusChanged(bool gained) override;
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    QTreeWidgetItem* ItemOf(HTREEITEM item) const;
+    HTREEITEM HandleOf(QTreeWidgetItem* item) const;
+    TVITEM Describe(QTreeWidgetItem* item) const;
+    void OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    bool SendExpanding(QTreeWidgetItem* item, bool expand);
+    void Forget(QTreeWidgetItem* item);
+    QTreeWidget* m_tree = nullptr;
+    std::unordered_set<QTreeWidgetItem*> m_items;  // the live items (handles are checked against it)
+    UINT m_changeCause = TVC_UNKNOWN;  // how the selection is being changed
+    COLORREF m_backColor = CLR_DEFAULT;
+    COLORREF m_textColor = CLR_DEFAULT;
+};
+
+class TabHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    int Insert(int item, const TCITEM& info);
+    bool Delete(int item);
+    void DeleteAll();
+    int Count() const;
+    bool GetItem(int item, TCITEM& info) const;
+    bool SetItem(int item, const TCITEM& info);
+    int CurSel() const;
+    int SetCurSel(int item);
+    bool ItemRect(int item, RECT& rect) const;
+    void AdjustRect(bool larger, RECT& rect) const;
+    int HitTest(TCHITTESTINFO& info) const;
+    void SetItemSize(SIZE size) { m_itemSize = size; }
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    UINT DialogCode() const override { return DLGC_WANTARROWS; }
+    void OnFocusChanged(bool gained) override;
+
+private:
+    int BarHeight() const;
+    void OnQtCurrentChanged(int index);
+    QTabBar* m_bar = nullptr;
+    int m_current = -1;
+    std::vector<LPARAM> m_params;
+    SIZE m_itemSize{0, 0};
+};
+
+// The tools of one tool-tip control.
+class ToolTipHost final : public WindowHost {
+public:
+    struct Tool {
+        HWND window = nullptr;  // where the tool lies (the tool itself with TTF_IDISHWND)
+        UINT_PTR id = 0;
+        UINT flags = 0;
+        RECT rect{0, 0, 0, 0};  // window client coordinates; empty: the whole window
+        std::string text;
+        bool callback = false;
+    };
+
+    using WindowHost::WindowHost;
+    ~ToolTipHost() override;
+    bool AddTool(const Tool& tool);
+    void DeleteTool(HWND window, UINT_PTR id);
+    Tool* FindTool(HWND window, UINT_PTR id);
+    int ToolCount() const { return static_cast<int>(m_tools.size()); }
+    void SetActive(bool active) { m_active = active; }
+    bool Active() const { return m_active; }
+    void SetDelay(DWORD which, int ms) { m_delays[which] = ms; }
+    int Delay(DWORD which) const;
+    int SetMaxWidth(int width) { return std::exchange(m_maxWidth, width); }
+    // The text of the tool under a point of `window` (client coordinates); false when none.
+    bool TextAt(HWND window, const QPoint& client, std::string& text, QRect& area);
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+
+private:
+    std::vector<Tool> m_tools;
+    bool m_active = true;
+    std::map<DWORD, int> m_delays;
+    int m_maxWidth = -1;
+};
+
+}  // namespace platform::ui::detail

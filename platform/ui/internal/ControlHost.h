@@ -1,0 +1,262 @@
+// The hosts of the layer's control classes (private to libplatform_ui): each makes its Qt
+// widget, answers its control messages and notifies its parent. The public control classes
+// (Controls.h, CommonControls.h) call these methods directly.
+// UI thread; owned like every WindowHost (deleted after WM_NCDESTROY).
+#pragma once
+
+#include "platform/ui/CommonControls.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/internal/WindowHost.h"
+
+#include <QColor>
+
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QScrollBar;
+class QSlider;
+class QTableWidget;
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QValidator;
+
+namespace platform::ui::detail {
+
+// What every control shares: default font and classic palette, input passed to the widget
+// unless a subclass took it, focus notifications, and the WM_CTLCOLOR* colours of its parent.
+class ControlHost : public WindowHost {
+public:
+    using WindowHost::WindowHost;
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    template <class T>
+    static T* As(HWND hwnd)
+    {
+        return dynamic_cast<T*>(WindowHost::Of(hwnd));
+    }
+
+protected:
+    bool PaintsNatively() const override { return true; }
+    virtual UINT DialogCode() const { return 0; }
+    // The WM_CTLCOLOR* message asked before each repaint (0: none).
+    virtual UINT CtlColorMessage() const { return 0; }
+    virtual void OnFocusChanged(bool gained) { (void)gained; }
+    // Font, palette and focus policy every control widget starts with.
+    void Prepare(QWidget* widget, bool takesFocus);
+    void ApplyCtlColor();
+    LRESULT Notify(NMHDR& header);
+    LRESULT NotifyCode(UINT code);
+
+    // Set while the program changes the control, so that Qt's signals are not taken for the user.
+    int m_programmatic = 0;
+    class Programmatic {
+    public:
+        explicit Programmatic(ControlHost& host) : m_host(host) { ++m_host.m_programmatic; }
+        ~Programmatic() { --m_host.m_programmatic; }
+        Programmatic(const Programmatic&) = delete;
+        Programmatic& operator=(const Programmatic&) = delete;
+
+    private:
+        ControlHost& m_host;
+    };
+
+private:
+    QRgb m_appliedText = 0;
+    QRgb m_appliedBack = 0;
+    bool m_colorsApplied = false;
+};
+
+class StaticHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    HBITMAP SetBitmap(HBITMAP bitmap);
+    HBITMAP Bitmap() const { return m_bitmap; }
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTextChanged(const char* text) override;
+    void OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle) override;
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    bool PaintsNatively() const override;
+    UINT CtlColorMessage() const override { return WM_CTLCOLORSTATIC; }
+
+private:
+    void ApplyStyle();
+    QLabel* m_label = nullptr;
+    HBITMAP m_bitmap = nullptr;
+};
+
+class ButtonHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    int Check() const;
+    void SetCheck(int check);
+    UINT State() const;
+    void SetHighlight(bool highlight);
+    void SetButtonStyle(UINT style);
+    void Click();
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTextChanged(const char* text) override;
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    UINT DialogCode() const override;
+    UINT CtlColorMessage() const override;
+    void OnFocusChanged(bool gained) override;
+
+private:
+    UINT Kind() const;
+    void OnClicked();
+    QAbstractButton* m_button = nullptr;
+    int m_check = BST_UNCHECKED;
+    bool m_highlight = false;
+};
+
+class EditHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    std::string Text() const;
+    void SetSel(int start, int end);
+    void GetSel(int& start, int& end) const;
+    void ReplaceSel(const std::string& text);
+    void SetLimit(int limit);
+    int Limit() const { return m_limit; }
+    void SetReadOnly(bool readOnly);
+    bool Modified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    bool CanUndo() const;
+    void Undo();
+    void Clipboard(UINT message);
+    int LineCount() const;
+    int LineIndex(int line) const;
+    int LineLength(int charIndex) const;
+    std::string Line(int line) const;
+    void SetPasswordChar(char character);
+    char PasswordChar() const { return m_passwordChar; }
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTextChanged(const char* text) override;
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    UINT DialogCode() const override;
+    UINT CtlColorMessage() const override;
+    void OnFocusChanged(bool gained) override;
+
+private:
+    void OnQtTextChanged();
+    QLineEdit* m_line = nullptr;
+    QPlainTextEdit* m_multi = nullptr;
+    QValidator* m_validator = nullptr;  // limits what the user types into a single-line edit
+    int m_limit = 0x7FFFFFFE;  // bytes; Windows' largest limit
+    bool m_modified = false;
+    char m_passwordChar = 0;
+};
+
+class ComboHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    int Count() const;
+    int CurSel() const;
+    int SetCurSel(int index);
+    int Add(const std::string& text);
+    int Insert(int index, const std::string& text);
+    int Delete(int index);
+    void Reset();
+    bool ItemText(int index, std::string& text) const;
+    int SetData(int index, DWORD_PTR data);
+    DWORD_PTR Data(int index) const;
+    int Find(int startAfter, const std::string& text, bool exact) const;
+    void ShowDropDown(bool show);
+    bool Dropped() const { return m_dropped; }
+    int DroppedWidth() const { return m_droppedWidth; }
+    void SetDroppedWidth(int width) { m_droppedWidth = width; }
+    int FieldHeight() const;
+    int DropHeight() const { return m_dropHeight; }
+    void SetEditSel(int start, int end);
+    DWORD EditSel() const;
+    void SetLimit(int limit);
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTextChanged(const char* text) override;
+    // Called by the widget when its list opens or closes.
+    void OnDropped(bool dropped);
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    QSize ConstrainSize(const QSize& requested) override;
+    UINT DialogCode() const override { return DLGC_WANTCHARS | DLGC_WANTARROWS; }
+    UINT CtlColorMessage() const override { return WM_CTLCOLOREDIT; }
+    void OnFocusChanged(bool gained) override;
+
+private:
+    QComboBox* m_combo = nullptr;
+    bool m_dropped = false;
+    int m_droppedWidth = 0;
+    int m_dropHeight = 100;  // pixels of the list below the field (the rest of the window's height)
+    bool m_extendedUi = false;
+    friend class ComboWidget;
+};
+
+class ListBoxHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    int Count() const;
+    int CurSel() const;
+    int SetCurSel(int index);
+    int Add(const std::string& text);
+    int Insert(int index, const std::string& text);
+    int Delete(int index);
+    void Reset();
+    bool ItemText(int index, std::string& text) const;
+    int SetData(int index, DWORD_PTR data);
+    DWORD_PTR Data(int index) const;
+    int Find(int startAfter, const std::string& text, bool exact) const;
+    int Selected(int index) const;
+    int SetSelected(int index, bool select);
+    std::vector<int> SelectedItems() const;
+    int TopIndex() const;
+    int SetTopIndex(int index);
+    int ItemHeight() const;
+    int ItemRect(int index, RECT& rect) const;
+    int Caret() const;
+    int SetCaret(int index);
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+    UINT CtlColorMessage() const override { return WM_CTLCOLORLISTBOX; }
+    void OnFocusChanged(bool gained) override;
+
+private:
+    bool Multiple() const;
+    QListWidget* m_list = nullptr;
+};
+
+class ScrollBarHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    int SetInfo(const SCROLLINFO& info);
+    void GetInfo(SCROLLINFO& info) const { m_model.Get(info); }
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    UINT CtlColorMessage() const override { return WM_CTLCOLORSCROLLBAR; }
+
+private:
+    void OnAction(int action);
+    void OnReleased();
+    void Send(UINT code, int pos);
+    ScrollModel m_model;
+    QScrollBar* m_bar = nullptr;
+};
+
+}  // namespace platform::ui::detail

@@ -1,0 +1,32 @@
+// Links between the window backend and the CWnd layer (private to libplatform_ui).
+// UI thread (or the window's owner thread) only.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <typeinfo>
+
+class CWnd;
+
+namespace platform::ui::detail {
+
+// A CWnd waiting in CWnd::CreateEx on this thread takes the new window (subclassing it to
+// its message map). Returns true when one did.
+bool AttachPendingWnd(HWND hwnd);
+
+// Runs PreTranslateMessage from the window of a key message up to its top-level window;
+// true when one of them handled it (the key is then not delivered).
+bool PreTranslateInput(MSG& msg);
+
+// The window object of a handle as type T: the attached object when it is one, else a
+// temporary T wrapper of this thread (kept by the layer, never deleted by the caller).
+CWnd* WindowObjectAs(HWND hwnd, const std::type_info& type, CWnd* (*make)(), bool (*isType)(CWnd*));
+template <class T>
+T* WindowObject(HWND hwnd)
+{
+    return static_cast<T*>(WindowObjectAs(
+        hwnd, typeid(T), [] () -> CWnd* { return new T(); },
+        [](CWnd* wnd) { return dynamic_cast<T*>(wnd) != nullptr; }));
+}
+
+}  // namespace platform::ui::detail

@@ -1,0 +1,286 @@
+// Dialogs from registered templates: DoModal answered by the message-box test hook after
+// OnInitDialog and the data exchange ran, validation failures, the real nested loop ended
+// by Enter and Escape, modeless dialogs, message boxes and string resources.
+#include "UiTestSupport.h"
+
+#include "platform/core/DebugOutput.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/Dialog.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace uitest;
+using platform::DialogItem;
+using platform::DialogTemplate;
+
+namespace {
+
+constexpr UINT kSettingsDialog = 5001;
+enum : int { kName = 101, kCount = 102, kFactor = 103, kEnabled = 104, kModeA = 105, kModeB = 106, kModeC = 107, kUnit = 108 };
+
+DialogTemplate SettingsTemplate()
+{
+    DialogTemplate t;
+    t.caption = "Settings";
+    t.cx = 200;
+    t.cy = 130;
+    t.items = {
+        DialogItem::LText("&Name:", -1, 7, 9, 40, 8),
+        DialogItem::EditText(kName, 50, 7, 100, 14),
+        DialogItem::EditText(kCount, 50, 25, 40, 14),
+        DialogItem::EditText(kFactor, 50, 43, 40, 14),
+        DialogItem::AutoCheckBox("&Enabled", kEnabled, 7, 61, 80, 10),
+        DialogItem::AutoRadioButton("A", kModeA, 7, 75, 30, 10, WS_GROUP | WS_TABSTOP),
+        DialogItem::AutoRadioButton("B", kModeB, 40, 75, 30, 10),
+        DialogItem::AutoRadioButton("C", kModeC, 73, 75, 30, 10),
+        DialogItem::ComboBox(kUnit, 110, 75, 60, 60, CBS_DROPDOWNLIST | WS_GROUP),
+        DialogItem::DefPushButton("OK", IDOK, 90, 110, 50, 14),
+        DialogItem::PushButton("Cancel", IDCANCEL, 145, 110, 50, 14),
+    };
+    return t;
+}
+
+class SettingsDialog : public CDialog {
+public:
+    explicit SettingsDialog(CWnd* parent = nullptr) : CDialog(kSettingsDialog, parent) {}
+
+    CString name = "Spindle";
+    int count = 7;
+    double factor = 0.25;
+    int enabled = BST_CHECKED;
+    int mode = 2;
+    CString unit = "mm";
+    bool initialised = false;
+    CComboBox unitBox;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        initialised = true;
+        UpdateData(FALSE);  // links unitBox (DDX_Control) before it is filled
+        for (const char* text : {"inch", "mm", "um"})
+            unitBox.AddString(text);
+        return CDialog::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Control(dx, kUnit, unitBox);
+        DDX_Text(dx, kName, name);
+        DDV_MaxChars(dx, name, 12);
+        DDX_Text(dx, kCount, count);
+        DDV_MinMaxInt(dx, count, 0, 100);
+        DDX_Text(dx, kFactor, factor);
+        DDX_Check(dx, kEnabled, enabled);
+        DDX_Radio(dx, kModeA, mode);
+        DDX_CBString(dx, kUnit, unit);
+    }
+};
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override { platform::RegisterDialogTemplate(kSettingsDialog, SettingsTemplate()); }
+    void TearDown() override
+    {
+        platform::UnregisterDialogTemplate(kSettingsDialog);
+        Pump();
+    }
+};
+
+std::string TextOf(HWND dialog, int id)
+{
+    char text[128] = {};
+    ::GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+}
+
+TEST_F(Dialogs, TheHookAnswersAfterInitDialogAndOkSavesTheControls)
+{
+    SettingsDialog dialog;
+    std::string seenCaption;
+    std::string loadedName;
+    std::string loadedCount;
+    std::string loadedFactor;
+    platform::ScopedMessageBoxAnswer answer([&](const platform::MessageBoxRequest& request) {
+        seenCaption = request.caption;
+        const HWND window = request.owner;  // the dialog itself, alive while it is asked
+        loadedName = TextOf(window, kName);
+        loadedCount = TextOf(window, kCount);
+        loadedFactor = TextOf(window, kFactor);
+        ::SetDlgItemText(window, kName, "Wheel");
+        ::SetDlgItemInt(window, kCount, 42, TRUE);
+        ::SetDlgItemText(window, kFactor, "1.5e-3");
+        ::CheckDlgButton(window, kEnabled, BST_UNCHECKED);
+        ::CheckRadioButton(window, kModeA, kModeC, kModeA);
+        ::SendDlgItemMessage(window, kUnit, CB_SETCURSEL, 0, 0);
+        return IDOK;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.initialised);
+    EXPECT_EQ(seenCaption, "Settings");
+    EXPECT_EQ(loadedName, "Spindle");
+    EXPECT_EQ(loadedCount, "7");
+    EXPECT_EQ(loadedFactor, "0.25");
+    EXPECT_EQ(dialog.name, "Wheel");
+    EXPECT_EQ(dialog.count, 42);
+    EXPECT_DOUBLE_EQ(dialog.factor, 1.5e-3);
+    EXPECT_EQ(dialog.enabled, BST_UNCHECKED);
+    EXPECT_EQ(dialog.mode, 0);
+    EXPECT_EQ(dialog.unit, "inch");
+    EXPECT_EQ(dialog.m_hWnd, nullptr);  // the window is gone when DoModal returns
+    EXPECT_EQ(answer.Count(), 1u);
+}
+
+TEST_F(Dialogs, RefusedValuesAreReportedAndTheDialogEndsCancelled)
+{
+    // As in the class library, a field is stored before its range is checked; the exchange
+    // stops at the refused field, so the fields after it keep their values.
+    struct RefusalCase {
+        int id;
+        const char* text;
+        const char* complaint;
+    };
+    const RefusalCase cases[] = {
+        {kName, "A name far too long", "Please enter no more than 12 characters."},
+        {kCount, "12abc", "Please enter an integer."},
+        {kCount, "500", "Please enter an integer between 0 and 100."},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        SettingsDialog dialog;
+        platform::ScopedMessageBoxAnswer answer([&](const platform::MessageBoxRequest& request) {
+            if (request.caption == "Settings")
+                ::SetDlgItemText(request.owner, c.id, c.text);
+            return request.caption == "Settings" ? IDOK : 0;
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        const std::vector<platform::MessageBoxRequest> boxes = answer.Boxes();
+        ASSERT_EQ(boxes.size(), 2u);  // the dialog, then the complaint
+        EXPECT_EQ(boxes[1].text, c.complaint);
+        EXPECT_DOUBLE_EQ(dialog.factor, 0.25);  // after the refused field: not saved
+        EXPECT_EQ(dialog.enabled, BST_CHECKED);
+    }
+}
+
+TEST_F(Dialogs, CancelKeepsTheMembers)
+{
+    SettingsDialog dialog;
+    platform::ScopedMessageBoxAnswer answer([](const platform::MessageBoxRequest& request) {
+        ::SetDlgItemText(request.owner, kName, "changed");
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.name, "Spindle");
+}
+
+TEST_F(Dialogs, WithoutAHookAnOffscreenDialogIsAnsweredWithOkAndLogged)
+{
+    platform::DebugOutputCapture capture;
+    SettingsDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.initialised);
+    EXPECT_TRUE(capture.Contains("Dialog \"Settings\" answered IDOK"));
+}
+
+TEST_F(Dialogs, TheRealLoopEndsWithEnterOnAnEditAndEscape)
+{
+    platform::ScopedUiInteractive interactive(true);
+    struct KeyCase {
+        Qt::Key key;
+        INT_PTR result;
+    };
+    for (const KeyCase& c : {KeyCase{Qt::Key_Return, IDOK}, KeyCase{Qt::Key_Escape, IDCANCEL}}) {
+        SettingsDialog dialog;
+        LoopWatchdog watchdog;
+        bool keySent = false;
+        QTimer::singleShot(20, [&] {
+            const HWND edit = ::GetDlgItem(dialog.m_hWnd, kCount);
+            ASSERT_NE(edit, nullptr);
+            ::SetWindowText(edit, "64");
+            KeyClick(edit, c.key);
+            keySent = true;
+        });
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_TRUE(keySent);
+        EXPECT_EQ(dialog.count, c.result == IDOK ? 64 : 7);
+    }
+}
+
+TEST_F(Dialogs, EndDialogInsideOnInitDialogNeverEntersTheLoop)
+{
+    platform::ScopedUiInteractive interactive(true);
+    class QuickDialog : public SettingsDialog {
+    protected:
+        BOOL OnInitDialog() override
+        {
+            SettingsDialog::OnInitDialog();
+            EndDialog(77);
+            return TRUE;
+        }
+    } dialog;
+    LoopWatchdog watchdog(2s);
+    EXPECT_EQ(dialog.DoModal(), 77);
+}
+
+TEST_F(Dialogs, ModelessDialogIsMadeFromItsTemplateInDialogUnits)
+{
+    RecordingWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel("Owner", CRect(0, 0, 600, 400)));
+    SettingsDialog dialog(&owner);
+    ASSERT_TRUE(dialog.Create(kSettingsDialog, &owner));
+    EXPECT_TRUE(dialog.initialised);
+    EXPECT_EQ(TextOf(dialog.m_hWnd, kName), "Spindle");
+    EXPECT_EQ(dialog.GetDefID(), static_cast<DWORD>(MAKELONG(IDOK, DC_HASDEFID)));
+
+    CRect expected(50, 7, 150, 21);  // the name field, dialog units
+    dialog.MapDialogRect(&expected);
+    CRect actual;
+    dialog.GetDlgItem(kName)->GetWindowRect(&actual);
+    dialog.ScreenToClient(&actual);
+    EXPECT_EQ(actual, expected);
+    CRect client;
+    dialog.GetClientRect(&client);
+    CRect size(0, 0, 200, 130);
+    dialog.MapDialogRect(&size);
+    EXPECT_EQ(client.Size(), size.Size());
+    const LONG units = ::GetDialogBaseUnits();
+    EXPECT_GT(LOWORD(units), 0);
+
+    // Tab order is the template's order of WS_TABSTOP controls.
+    EXPECT_EQ(::GetNextDlgTabItem(dialog.m_hWnd, ::GetDlgItem(dialog.m_hWnd, kName), FALSE), ::GetDlgItem(dialog.m_hWnd, kCount));
+    EXPECT_EQ(::GetNextDlgGroupItem(dialog.m_hWnd, ::GetDlgItem(dialog.m_hWnd, kModeC), FALSE),
+              ::GetDlgItem(dialog.m_hWnd, kModeA));
+    dialog.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+TEST(MessageBoxes, OffscreenPresenterAnswersTheDefaultButtonAndLogs)
+{
+    platform::DebugOutputCapture capture;
+    EXPECT_EQ(::MessageBox(nullptr, "Save changes?", "Korvel Cockpit", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(::MessageBox(nullptr, "Done", "Korvel Cockpit", MB_OK), IDOK);
+    EXPECT_TRUE(capture.Contains("Save changes?"));
+}
+
+TEST(StringResources, LoadStringAndMessageBoxesFindRegisteredTexts)
+{
+    platform::RegisterStringResources({{700, "Sensor missing"}, {701, "Gr\xC3\xB6\xC3\x9F" "e"}});
+    CString text;
+    EXPECT_TRUE(text.LoadString(700));
+    EXPECT_EQ(text, "Sensor missing");
+    EXPECT_TRUE(text.LoadString(701));
+    EXPECT_EQ(text, "Gr\xC3\xB6\xC3\x9F" "e");
+    EXPECT_FALSE(text.LoadString(702));
+    platform::ScopedMessageBoxAnswer answer(IDOK);
+    AfxMessageBox(700);
+    ASSERT_EQ(answer.Count(), 1u);
+    EXPECT_EQ(answer.Boxes()[0].text, "Sensor missing");
+    platform::ClearStringResources();
+    EXPECT_FALSE(text.LoadString(700));
+}
+
+}  // namespace

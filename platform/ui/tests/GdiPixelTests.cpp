@@ -1,0 +1,494 @@
+// Drawing into memory contexts: Windows' pixel rules (exclusive right and bottom edges,
+// LineTo without its end point, the 1-pixel pen rectangle), raster operations, blits,
+// clipping, origins, saved states, text placement and the GDI object rules.
+#include "UiTestSupport.h"
+
+#include "platform/ui/AfxGdi.h"
+#include "platform/ui/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kGray = RGB(128, 128, 128);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// A memory context with a white 40 × 30 bitmap selected.
+class Canvas {
+public:
+    Canvas(int width = 40, int height = 30)
+    {
+        m_dc = CreateCompatibleDC(nullptr);
+        m_bitmap = CreateCompatibleBitmap(m_dc, width, height);
+        m_old = SelectObject(m_dc, m_bitmap);
+        RECT all{0, 0, width, height};
+        FillRect(m_dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~Canvas()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    HDC dc() const { return m_dc; }
+    platform::ImageData Pixels() const
+    {
+        platform::ImageData image;
+        platform::ReadBitmapPixels(m_bitmap, image);
+        return image;
+    }
+
+private:
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_old;
+};
+
+struct Expect {
+    int x;
+    int y;
+    COLORREF color;
+};
+
+struct PixelCase {
+    std::string name;
+    std::function<void(HDC)> draw;
+    std::vector<Expect> expects;
+};
+
+void SolidPen(HDC dc, COLORREF color, int width = 1)
+{
+    static std::vector<HPEN> pens;  // kept for the test program's life; one per call is fine
+    HPEN pen = CreatePen(PS_SOLID, width, color);
+    pens.push_back(pen);
+    SelectObject(dc, pen);
+}
+
+void Brush(HDC dc, COLORREF color)
+{
+    static std::vector<HBRUSH> brushes;
+    HBRUSH brush = CreateSolidBrush(color);
+    brushes.push_back(brush);
+    SelectObject(dc, brush);
+}
+
+const std::vector<PixelCase>& PixelCases()
+{
+    static const std::vector<PixelCase> cases = {
+        {"FillRect leaves out the right and bottom edges",
+         [](HDC dc) {
+             RECT r{5, 5, 15, 10};
+             FillRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         },
+         {{5, 5, kBlack}, {14, 9, kBlack}, {15, 9, kWhite}, {14, 10, kWhite}, {4, 5, kWhite}, {5, 4, kWhite}}},
+        {"FillRect takes a system colour index + 1",
+         [](HDC dc) {
+             RECT r{0, 0, 4, 4};
+             FillRect(dc, &r, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+         },
+         {{0, 0, GetSysColor(COLOR_BTNFACE)}, {3, 3, GetSysColor(COLOR_BTNFACE)}, {4, 4, kWhite}}},
+        {"1-pixel pen Rectangle covers left..right-1, fills the inside",
+         [](HDC dc) {
+             SolidPen(dc, kBlack);
+             Brush(dc, kGray);
+             Rectangle(dc, 5, 5, 15, 12);
+         },
+         {{5, 5, kBlack}, {14, 5, kBlack}, {15, 5, kWhite}, {14, 11, kBlack}, {14, 12, kWhite}, {6, 6, kGray}, {13, 10, kGray}}},
+        {"Rectangle without pen fills one pixel less each way",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             Brush(dc, kGray);
+             Rectangle(dc, 5, 5, 15, 12);
+         },
+         {{5, 5, kGray}, {13, 10, kGray}, {14, 10, kWhite}, {13, 11, kWhite}}},
+        {"Rectangle with a hollow brush draws only the frame",
+         [](HDC dc) {
+             SolidPen(dc, kBlack);
+             SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+             Rectangle(dc, 5, 5, 15, 12);
+         },
+         {{5, 5, kBlack}, {10, 8, kWhite}, {14, 11, kBlack}}},
+        {"LineTo leaves out its end point (horizontal)",
+         [](HDC dc) {
+             SolidPen(dc, kBlack);
+             MoveToEx(dc, 2, 3, nullptr);
+             LineTo(dc, 10, 3);
+         },
+         {{2, 3, kBlack}, {9, 3, kBlack}, {10, 3, kWhite}, {1, 3, kWhite}}},
+        {"LineTo leaves out its end point (vertical)",
+         [](HDC dc) {
+             SolidPen(dc, kBlack);
+             MoveToEx(dc, 3, 2, nullptr);
+             LineTo(dc, 3, 10);
+         },
+         {{3, 2, kBlack}, {3, 9, kBlack}, {3, 10, kWhite}}},
+        {"LineTo leaves out its end point (diagonal)",
+         [](HDC dc) {
+             SolidPen(dc, kBlack);
+             MoveToEx(dc, 2, 2, nullptr);
+             LineTo(dc, 8, 8);
+         },
+         {{2, 2, kBlack}, {7, 7, kBlack}, {8, 8, kWhite}}},
+        {"Ellipse fills its inside and stays in its box",
+         [](HDC dc) {
+             SolidPen(dc, kBlack);
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             Ellipse(dc, 10, 10, 20, 20);
+         },
+         {{15, 15, kBlack}, {10, 10, kWhite}, {19, 19, kWhite}, {20, 15, kWhite}}},
+        {"R2_XORPEN turns a red line on white into cyan",
+         [](HDC dc) {
+             SetROP2(dc, R2_XORPEN);
+             SolidPen(dc, kRed);
+             MoveToEx(dc, 0, 1, nullptr);
+             LineTo(dc, 10, 1);
+         },
+         {{0, 1, RGB(0, 255, 255)}, {10, 1, kWhite}}},
+        {"R2_NOT inverts, twice restores",
+         [](HDC dc) {
+             RECT r{0, 0, 40, 10};
+             HBRUSH fill = CreateSolidBrush(RGB(10, 20, 30));
+             FillRect(dc, &r, fill);
+             DeleteObject(fill);
+             SetROP2(dc, R2_NOT);
+             SolidPen(dc, kRed);
+             MoveToEx(dc, 0, 2, nullptr);
+             LineTo(dc, 20, 2);
+             MoveToEx(dc, 0, 4, nullptr);
+             LineTo(dc, 20, 4);
+             MoveToEx(dc, 0, 4, nullptr);
+             LineTo(dc, 20, 4);
+         },
+         {{5, 2, RGB(245, 235, 225)}, {5, 4, RGB(10, 20, 30)}, {25, 2, RGB(10, 20, 30)}}},
+        {"R2_NOP draws nothing",
+         [](HDC dc) {
+             SetROP2(dc, R2_NOP);
+             SolidPen(dc, kBlack);
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             Rectangle(dc, 0, 0, 10, 10);
+         },
+         {{0, 0, kWhite}, {5, 5, kWhite}}},
+        {"PatBlt DSTINVERT and PATCOPY",
+         [](HDC dc) {
+             PatBlt(dc, 0, 0, 4, 4, DSTINVERT);
+             SelectObject(dc, GetStockObject(GRAY_BRUSH));
+             PatBlt(dc, 10, 0, 4, 4, PATCOPY);
+         },
+         {{0, 0, kBlack}, {3, 3, kBlack}, {4, 4, kWhite}, {10, 0, kGray}, {14, 0, kWhite}}},
+        {"IntersectClipRect keeps drawing inside, ExcludeClipRect cuts a hole",
+         [](HDC dc) {
+             IntersectClipRect(dc, 10, 10, 20, 20);
+             ExcludeClipRect(dc, 12, 12, 14, 14);
+             RECT all{0, 0, 40, 30};
+             FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         },
+         {{10, 10, kBlack}, {19, 19, kBlack}, {9, 10, kWhite}, {20, 15, kWhite}, {12, 12, kWhite}, {13, 13, kWhite}, {14, 14, kBlack}}},
+        {"SelectClipRgn with two rectangles",
+         [](HDC dc) {
+             HRGN a = CreateRectRgn(0, 0, 5, 5);
+             HRGN b = CreateRectRgn(30, 20, 35, 25);
+             CombineRgn(a, a, b, RGN_OR);
+             SelectClipRgn(dc, a);
+             DeleteObject(a);  // the context keeps its own copy
+             DeleteObject(b);
+             RECT all{0, 0, 40, 30};
+             FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+             SelectClipRgn(dc, nullptr);
+             SetPixel(dc, 20, 10, kRed);
+         },
+         {{4, 4, kBlack}, {5, 5, kWhite}, {30, 20, kBlack}, {34, 24, kBlack}, {20, 10, kRed}}},
+        {"SetViewportOrgEx moves the logical origin",
+         [](HDC dc) {
+             SetViewportOrgEx(dc, 5, 5, nullptr);
+             RECT r{0, 0, 2, 2};
+             FillRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+             OffsetViewportOrgEx(dc, 10, 0, nullptr);
+             FillRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         },
+         {{5, 5, kBlack}, {6, 6, kBlack}, {4, 4, kWhite}, {7, 7, kWhite}, {15, 5, kBlack}}},
+        {"RestoreDC brings back the pen",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(BLACK_PEN));
+             const int saved = SaveDC(dc);
+             SolidPen(dc, kRed);
+             RestoreDC(dc, saved);
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 5, 0);
+         },
+         {{0, 0, kBlack}, {4, 0, kBlack}}},
+        {"Hatched brush: background colour only in OPAQUE mode",
+         [](HDC dc) {
+             HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, kBlack);
+             SetBkColor(dc, kRed);
+             SetBkMode(dc, OPAQUE);
+             RECT a{0, 0, 8, 8};
+             FillRect(dc, &a, hatch);
+             SetBkMode(dc, TRANSPARENT);
+             RECT b{16, 0, 24, 8};
+             FillRect(dc, &b, hatch);
+             DeleteObject(hatch);
+         },
+         {{1, 1, kRed}, {17, 1, kWhite}}},
+        {"Draw3dRect: top-left and bottom-right colours",
+         [](HDC dc) {
+             CDC* wrapper = CDC::FromHandle(dc);
+             wrapper->Draw3dRect(CRect(2, 2, 12, 12), kRed, kBlack);
+         },
+         {{2, 2, kRed}, {10, 2, kRed}, {11, 2, kBlack}, {2, 11, kBlack}, {11, 11, kBlack}, {6, 6, kWhite}}},
+        {"DrawEdge EDGE_SUNKEN: shadow outside top-left, highlight outside bottom-right",
+         [](HDC dc) {
+             RECT r{2, 2, 20, 20};
+             DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+         },
+         {{2, 2, GetSysColor(COLOR_3DSHADOW)}, {19, 19, GetSysColor(COLOR_3DHILIGHT)}, {3, 3, GetSysColor(COLOR_3DDKSHADOW)},
+          {18, 18, GetSysColor(COLOR_3DLIGHT)}, {10, 10, kWhite}}},
+    };
+    return cases;
+}
+
+TEST(GdiPixels, PrimitivesFollowWindowsRules)
+{
+    for (const PixelCase& c : PixelCases()) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas;
+        c.draw(canvas.dc());
+        const platform::ImageData pixels = canvas.Pixels();
+        for (const Expect& e : c.expects)
+            EXPECT_EQ(pixels.Pixel(e.x, e.y), e.color) << "at (" << e.x << ", " << e.y << ")";
+    }
+}
+
+TEST(GdiPixels, BitBltCopiesFromAnotherMemoryContext)
+{
+    Canvas source(10, 10);
+    RECT square{2, 2, 5, 5};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(source.dc(), &square, red);
+    DeleteObject(red);
+    Canvas target;
+    ASSERT_TRUE(BitBlt(target.dc(), 20, 5, 4, 4, source.dc(), 2, 2, SRCCOPY));
+    const platform::ImageData pixels = target.Pixels();
+    EXPECT_EQ(pixels.Pixel(20, 5), kRed);
+    EXPECT_EQ(pixels.Pixel(22, 7), kRed);
+    EXPECT_EQ(pixels.Pixel(23, 8), kWhite);  // the source's white beyond the square
+    EXPECT_EQ(pixels.Pixel(24, 5), kWhite);  // outside the blit
+    // A blit with SRCINVERT twice leaves the target as it was.
+    BitBlt(target.dc(), 0, 0, 10, 10, source.dc(), 0, 0, SRCINVERT);
+    BitBlt(target.dc(), 0, 0, 10, 10, source.dc(), 0, 0, SRCINVERT);
+    EXPECT_EQ(target.Pixels().Pixel(3, 3), kWhite);
+}
+
+TEST(GdiPixels, BitBltWithinOneBitmapScrolls)
+{
+    Canvas canvas;
+    SetPixel(canvas.dc(), 1, 1, kRed);
+    ASSERT_TRUE(BitBlt(canvas.dc(), 2, 0, 20, 10, canvas.dc(), 0, 0, SRCCOPY));
+    EXPECT_EQ(canvas.Pixels().Pixel(3, 1), kRed);
+    EXPECT_EQ(canvas.Pixels().Pixel(1, 1), kRed);
+}
+
+// Where the text's ink lies (dark pixels) in a picture.
+CRect InkBox(const platform::ImageData& pixels)
+{
+    CRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            if (GetRValue(pixels.Pixel(x, y)) < 128) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1);
+                box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+        }
+    }
+    return box;
+}
+
+TEST(GdiText, DrawTextPlacesTheLineByItsAlignmentFlags)
+{
+    struct AlignCase {
+        UINT format;
+        const char* name;
+        std::function<void(const CRect& ink, const CRect& box)> check;
+    };
+    const CRect box(10, 10, 110, 50);
+    const std::vector<AlignCase> cases = {
+        {DT_SINGLELINE | DT_LEFT | DT_TOP, "left top",
+         [](const CRect& ink, const CRect& b) {
+             EXPECT_LE(ink.left - b.left, 2);
+             EXPECT_LE(ink.top - b.top, 5);
+         }},
+        {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, "right bottom",
+         [](const CRect& ink, const CRect& b) {
+             EXPECT_LE(b.right - ink.right, 2);
+             EXPECT_LE(b.bottom - ink.bottom, 5);
+             EXPECT_GE(b.bottom - ink.bottom, 0);
+         }},
+        {DT_SINGLELINE | DT_CENTER | DT_VCENTER, "centred",
+         [](const CRect& ink, const CRect& b) {
+             EXPECT_NEAR(ink.CenterPoint().x, b.CenterPoint().x, 2);
+             EXPECT_NEAR(ink.CenterPoint().y, b.CenterPoint().y, 3);
+         }},
+    };
+    for (const AlignCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(120, 60);
+        SelectObject(canvas.dc(), GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(canvas.dc(), TRANSPARENT);
+        CRect rect = box;
+        DrawText(canvas.dc(), "MW", -1, &rect, c.format);
+        const CRect ink = InkBox(canvas.Pixels());
+        ASSERT_FALSE(ink.IsRectEmpty());
+        EXPECT_TRUE(CRect(box).PtInRect(ink.TopLeft()));
+        c.check(ink, box);
+    }
+}
+
+TEST(GdiText, MeasuringAgreesWithDrawing)
+{
+    Canvas canvas(200, 100);
+    HDC dc = canvas.dc();
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32(dc, "Hello world", 11, &extent));
+    TEXTMETRIC metrics{};
+    ASSERT_TRUE(GetTextMetrics(dc, &metrics));
+    EXPECT_EQ(extent.cy, metrics.tmHeight);
+
+    CRect single(0, 0, 1000, 0);
+    EXPECT_EQ(DrawText(dc, "Hello world", -1, &single, DT_SINGLELINE | DT_CALCRECT), metrics.tmHeight);
+    EXPECT_EQ(single.Width(), extent.cx);
+
+    // Word wrapping into a box narrower than the text gives more lines, each a line high.
+    CRect wrapped(0, 0, extent.cx / 2 + 4, 0);
+    const int height = DrawText(dc, "Hello world", -1, &wrapped, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(height, 2 * metrics.tmHeight);
+    EXPECT_EQ(wrapped.Height(), height);
+
+    // An ellipsis keeps a long line inside its box.
+    Canvas narrow(60, 20);
+    SelectObject(narrow.dc(), GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(narrow.dc(), TRANSPARENT);
+    CRect box(0, 0, 40, 20);
+    DrawText(narrow.dc(), "A rather long caption", -1, &box, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
+    EXPECT_LE(InkBox(narrow.Pixels()).right, 40);
+}
+
+TEST(GdiText, FontHeightsFollowLogfontRules)
+{
+    Canvas canvas;
+    struct HeightCase {
+        LONG lfHeight;
+        const char* rule;
+    };
+    for (const HeightCase& c : {HeightCase{-11, "character height"}, HeightCase{16, "cell height"}, HeightCase{-20, "character height"}}) {
+        SCOPED_TRACE(c.rule);
+        LOGFONT log{};
+        log.lfHeight = c.lfHeight;
+        std::strcpy(log.lfFaceName, "Tahoma");
+        CFont font;
+        ASSERT_TRUE(font.CreateFontIndirect(&log));
+        CDC* dc = CDC::FromHandle(canvas.dc());
+        CFont* old = dc->SelectObject(&font);
+        TEXTMETRIC metrics{};
+        dc->GetTextMetrics(&metrics);
+        dc->SelectObject(old);
+        if (c.lfHeight > 0) {
+            EXPECT_LE(metrics.tmHeight, c.lfHeight);
+            EXPECT_GE(metrics.tmHeight, c.lfHeight - 2);
+        } else {
+            EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, -c.lfHeight);
+        }
+    }
+    CFont point;
+    ASSERT_TRUE(point.CreatePointFont(80, "MS Shell Dlg"));
+    LOGFONT log{};
+    point.GetLogFont(&log);
+    EXPECT_EQ(log.lfHeight, -11);  // 8 points at 96 dpi
+}
+
+TEST(GdiText, BoldFontIsWiderThanNormal)
+{
+    Canvas canvas;
+    LOGFONT log{};
+    GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof log, &log);
+    CFont normal;
+    normal.CreateFontIndirect(&log);
+    log.lfWeight = FW_BOLD;
+    CFont bold;
+    bold.CreateFontIndirect(&log);
+    CDC* dc = CDC::FromHandle(canvas.dc());
+    dc->SelectObject(&normal);
+    const CSize normalSize = dc->GetTextExtent("Property value", 14);
+    dc->SelectObject(&bold);
+    const CSize boldSize = dc->GetTextExtent("Property value", 14);
+    dc->SelectStockObject(SYSTEM_FONT);
+    EXPECT_GT(boldSize.cx, normalSize.cx);
+    EXPECT_EQ(boldSize.cy, normalSize.cy);
+}
+
+TEST(GdiObjects, StockObjectsStayAndSelectedObjectsGoWhenReleased)
+{
+    EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_PEN)));
+    EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), static_cast<DWORD>(OBJ_PEN));
+
+    Canvas canvas;
+    HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    HGDIOBJ old = SelectObject(canvas.dc(), pen);
+    EXPECT_TRUE(DeleteObject(pen));                                  // accepted ...
+    EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));     // ... but still in use
+    MoveToEx(canvas.dc(), 0, 0, nullptr);
+    LineTo(canvas.dc(), 3, 0);
+    EXPECT_EQ(canvas.Pixels().Pixel(1, 0), kRed);
+    SelectObject(canvas.dc(), old);
+    EXPECT_EQ(GetObjectType(pen), 0u);  // gone once released
+    EXPECT_FALSE(DeleteObject(pen));
+}
+
+TEST(GdiObjects, BitmapsLiveInOneMemoryContextAtATime)
+{
+    HDC first = CreateCompatibleDC(nullptr);
+    HDC second = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(first, 4, 4);
+    HGDIOBJ old = SelectObject(first, bitmap);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(SelectObject(second, bitmap), nullptr);
+    SelectObject(first, old);
+    EXPECT_NE(SelectObject(second, bitmap), nullptr);
+    BITMAP info{};
+    ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 4);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    DeleteDC(second);
+    DeleteDC(first);
+    EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+TEST(GdiFrames, FrameControlCheckBoxShowsItsState)
+{
+    auto darkPixels = [](UINT state) {
+        Canvas canvas;
+        RECT box{5, 5, 19, 19};
+        DrawFrameControl(canvas.dc(), &box, DFC_BUTTON, DFCS_BUTTONCHECK | state);
+        int dark = 0;
+        const platform::ImageData pixels = canvas.Pixels();
+        for (int y = 8; y < 16; ++y)
+            for (int x = 8; x < 16; ++x)
+                dark += GetRValue(pixels.Pixel(x, y)) < 64 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(0), 0);
+    EXPECT_GT(darkPixels(DFCS_CHECKED), 10);
+}
+
+}  // namespace
