@@ -19,11 +19,6 @@ using namespace kvtest;
 
 namespace {
 
-DWORD ThisThread()
-{
-    return static_cast<DWORD>(gettid());
-}
-
 // A class with no per-window state, for windows whose thread ends without destroying them.
 std::atomic<int> g_statelessHandled{0};
 

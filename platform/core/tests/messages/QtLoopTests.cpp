@@ -21,11 +21,6 @@ using namespace kvtest;
 
 namespace {
 
-DWORD ThisThread()
-{
-    return static_cast<DWORD>(gettid());
-}
-
 std::atomic<int> g_threadTimerCalls{0};
 std::atomic<DWORD> g_threadTimerThread{0};
 

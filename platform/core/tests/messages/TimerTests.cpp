@@ -16,11 +16,6 @@ using namespace kvtest;
 
 namespace {
 
-DWORD ThisThread()
-{
-    return static_cast<DWORD>(gettid());
-}
-
 // Counts WM_TIMER per id on the loop thread; readable from the test thread through Run.
 struct TimerLog {
     std::map<UINT_PTR, int> ticks;

@@ -5,6 +5,7 @@
 
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/Types.h"
+#include "platform/testing/MessageLoop.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -15,42 +16,6 @@
 #include <vector>
 
 namespace kvtest {
-
-using namespace std::chrono_literals;
-
-// Generous bound for anything a test waits for; a hang fails the test instead of the run.
-constexpr auto kBound = std::chrono::seconds(20);
-
-DWORD ThisThread();
-
-// Polls `condition` every millisecond until it holds or `bound` passes.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = kBound);
-
-// A worker thread in GetMessage/DispatchMessage until it is destroyed. Run() hands it work
-// between messages and waits for it; a thread stuck past the bound aborts the test program.
-class LoopThread {
-public:
-    LoopThread();
-    ~LoopThread();
-    LoopThread(const LoopThread&) = delete;
-    LoopThread& operator=(const LoopThread&) = delete;
-
-    DWORD ThreadId() const { return m_threadId; }
-    void Run(const std::function<void()>& fn);
-    // Lets the loop go round twice: whatever its watched descriptors had ready before the call
-    // has been handled when this returns.
-    void Settle();
-
-private:
-    void Main();
-
-    std::thread m_thread;
-    DWORD m_threadId = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_started = false;
-    bool m_ended = false;
-};
 
 // One notification as a socket saw it.
 struct Notification {
