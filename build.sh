@@ -4,7 +4,8 @@
 #   ./build.sh test   install what is missing, build, run every test
 #   ./build.sh build  install what is missing and build
 # Environment: BUILD_DIR (default ./build), KV_WERROR (ON/OFF, default OFF), KV_SANITIZE
-# (empty, address or thread), JOBS (default: number of cores).
+# (empty, address or thread), KV_BUILD_BENCHMARKS (ON/OFF, default ON), JOBS (default: number
+# of cores).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -36,7 +37,8 @@ install_missing_packages() {
 configure_and_build() {
   export CCACHE_SLOPPINESS=pch_defines,time_macros
   cmake -S "$here" -B "$build_dir" -G Ninja \
-    -DKV_WERROR="${KV_WERROR:-OFF}" -DKV_SANITIZE="${KV_SANITIZE:-}" >/dev/null
+    -DKV_WERROR="${KV_WERROR:-OFF}" -DKV_SANITIZE="${KV_SANITIZE:-}" \
+    -DKV_BUILD_BENCHMARKS="${KV_BUILD_BENCHMARKS:-ON}" >/dev/null
   cmake --build "$build_dir" -j "$jobs"
 }
 
