@@ -1,0 +1,79 @@
+// RS232::CRS232Writer, the writer thread of a serial port: Send queues bytes in its output FIFO
+// from any thread; the thread takes them out in blocks of at most 1024 bytes and writes them to
+// the port, waiting without polling for room, new data, CTS and its wake-up. In the mode
+// RTS_HandshakeEnabledNoCTSFlow it holds the bytes back itself while CTS is off.
+//
+// Threads: StartWriter and StopWriter run on the port's owner thread, Write on any thread,
+// UpdateCTSState on the reader thread, Run is the writer thread. The output FIFO and the send
+// permission are guarded by the writer's lock. Ownership: embedded in its RS232::CRS232; it
+// shares the reader's open port while its thread runs.
+#pragma once
+
+#include "platform/core/SerialPort.h"
+#include "platform/core/Sync.h"
+#include "vqlib/vqbas/BaseThread.h"
+#include "vqlib/vqbas/ByteFIFO.h"
+#include "vqlib/vqcom/RS232Enums.h"
+
+#include <atomic>
+#include <memory>
+
+namespace RS232 {
+
+class CRS232;
+
+class CRS232Writer : public Base::CThread, public CRS232Enums {
+public:
+    static constexpr DWORD kFIFOSize = 16384;  // bytes of the output FIFO
+    static constexpr DWORD kBlockSize = 1024;  // bytes of one write
+
+    explicit CRS232Writer(CRS232& port);
+    ~CRS232Writer() override;
+
+    // Starts the thread on the port the reader has opened; waits for it at most the port's
+    // thread time-out. False when it is not running afterwards.
+    bool StartWriter();
+    // Tells the thread to end, waits for it at most the port's thread time-out and empties the
+    // queue.
+    void StopWriter();
+    // Queues the bytes; false when the writer is not running or they do not fit.
+    bool Write(const Base::CByteBlock& data);
+    // The reader saw the CTS line change.
+    void UpdateCTSState();
+
+    bool IsWriterActive() const { return m_WriterActive.load() != 0; }
+    DWORD GetSendPermission();
+    // Bytes waiting in the output FIFO.
+    DWORD GetQueuedBytes();
+
+    // Sets the stop event and wakes the thread.
+    void SignalStop() override;
+
+protected:
+    DWORD Run() override;
+
+private:
+    // Takes at most kBlockSize queued bytes into the write buffer (under the lock); false when
+    // the FIFO is empty.
+    bool GetDataFromFIFO();
+    // Writes the write buffer completely, waiting for room; reports a failure as ErrorWrite.
+    void WriteBlock();
+    void SignalStart();
+    bool ShouldRun() const { return m_WriterActive.load() != 0 && !m_StopRequested.load(); }
+    CString PortText() const;
+
+    CRS232& m_Port;
+    std::shared_ptr<platform::CSerialTransport> m_pTransport;  // set before the start, released by the thread
+    std::atomic<EFlowControl> m_FlowControl{RTS_HandshakeEnabled};
+    std::atomic<HANDLE> m_hWaitForStartEvent{nullptr};  // manual reset; owner creates and closes
+    std::atomic<LONG> m_WriterActive{0};
+    std::atomic<bool> m_StopRequested{false};
+    platform::CSerialWakeup m_Wakeup;  // new data, CTS on, stop
+    CRITICAL_SECTION m_Lock;           // guards the FIFO and the send permission
+    Base::CByteFIFO m_OutputFIFO{kFIFOSize};
+    std::unique_ptr<BYTE[]> m_pWriteBuffer;  // kBlockSize bytes; writer thread only
+    DWORD m_nWriteLength = 0;                // bytes of the block in the write buffer
+    DWORD m_SendPermission = 1;              // 0 while CTS holds the bytes back (NoCTSFlow mode)
+};
+
+}  // namespace RS232

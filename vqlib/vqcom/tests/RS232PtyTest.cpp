@@ -1,0 +1,317 @@
+// The serial port over real pseudo-terminals: connect and configure, bytes both ways, large
+// writes in 1024-byte blocks, bursts, a busy port, an unknown COM name, disconnect and
+// reconnect, auto-connect once the far end appears, a far end that goes away, and a reader
+// that costs nothing while the line is quiet.
+#include "vqlib/vqcom/RS232.h"
+
+#include "RS232TestSupport.h"
+#include "platform/core/tests/serial/PtyPair.h"
+#include "platform/core/tests/serial/TermiosProbe.h"
+#include "platform/testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using kvtest::CPtyPair;
+using kvtest::CRecordingPort;
+using RS232::CRS232Enums;
+
+constexpr auto kBound = 5s;
+
+// Maps a COM number to a path for the life of the object.
+class CScopedComPort {
+public:
+    CScopedComPort(WORD number, const std::string& path) : m_Number(number) { platform::SetComPortDevice(number, path); }
+    ~CScopedComPort() { platform::SetComPortDevice(m_Number, ""); }
+    CScopedComPort(const CScopedComPort&) = delete;
+    CScopedComPort& operator=(const CScopedComPort&) = delete;
+
+private:
+    WORD m_Number;
+};
+
+std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+TEST(RS232Pty, ConnectExchangesBytesBothWaysAndDisconnectRestores)
+{
+    CPtyPair pty;
+    ASSERT_TRUE(pty.IsOpen());
+    CScopedComPort com(201, pty.SlavePath());
+    const kvtest::CTermiosView before = kvtest::ReadTermios(pty.Slave());
+
+    CRecordingPort port;
+    ASSERT_EQ(port.Connect(201, CRS232Enums::Baud38400), CRS232Enums::ConnectSuccess);
+    EXPECT_TRUE(port.IsConnected());
+    EXPECT_STREQ(port.GetPortText().GetString(), "COM201");
+    EXPECT_EQ(port.GetPortNumber(), 201);
+    EXPECT_EQ(port.GetFlowControl(), CRS232Enums::RTS_HandshakeEnabled);
+    EXPECT_FALSE(port.GetAutoConnect());
+    // A pseudo-terminal has no modem lines: they read as always ready.
+    EXPECT_EQ(port.GetCTS(), 1u);
+    EXPECT_EQ(port.GetDSR(), 1u);
+    EXPECT_EQ(port.GetRLSD(), 1u);
+    EXPECT_EQ(port.Read(port.m_AutoConnects), std::vector{CRS232Enums::ConnectSuccess});
+
+    const kvtest::CTermiosView during = kvtest::ReadTermios(pty.Slave());
+    EXPECT_EQ(during.ospeed, 38400u);
+    EXPECT_EQ(during.cflag & kvtest::kCflagCsize, kvtest::kCflagCs8);
+    EXPECT_NE(during.cflag & kvtest::kCflagCrtscts, 0u);
+
+    ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("hello"), 5));
+    EXPECT_EQ(pty.ReadMaster(5, kBound), "hello");
+    ASSERT_TRUE(pty.WriteMaster("world"));
+    EXPECT_TRUE(port.WaitFor([&] { return port.m_Data == "world"; }));
+
+    port.Disconnect();
+    EXPECT_FALSE(port.IsConnected());
+    EXPECT_FALSE(port.IsPortOpen());
+    EXPECT_STREQ(port.GetPortText().GetString(), "COMx");
+    // Stopping while a read waited is no error.
+    EXPECT_TRUE(port.Read(port.m_Errors).empty());
+    const kvtest::CTermiosView after = kvtest::ReadTermios(pty.Slave());
+    EXPECT_EQ(after.ospeed, before.ospeed);
+    EXPECT_EQ(after.cflag, before.cflag);
+    EXPECT_FALSE(port.Send(reinterpret_cast<const BYTE*>("x"), 1));
+}
+
+TEST(RS232Pty, EveryBaudRateOfTheEnumerationOpens)
+{
+    CPtyPair pty;
+    CScopedComPort com(202, pty.SlavePath());
+    CRecordingPort port;
+    for (int baud = CRS232Enums::Baud300; baud <= CRS232Enums::BaudMax; ++baud) {
+        const auto rate = static_cast<CRS232Enums::EBaudRate>(baud);
+        ASSERT_EQ(port.Connect(202, rate), CRS232Enums::ConnectSuccess) << baud;
+        EXPECT_EQ(kvtest::ReadTermios(pty.Slave()).ospeed, CRS232Enums::GetBaudRateFromEnum(rate));
+        port.Disconnect();
+    }
+}
+
+TEST(RS232Pty, LargeWriteGoesOutIn1024ByteBlocksInOrder)
+{
+    CPtyPair pty;
+    CScopedComPort com(203, pty.SlavePath());
+    CRecordingPort port;
+    ASSERT_EQ(port.Connect(203, CRS232Enums::Baud115200), CRS232Enums::ConnectSuccess);
+
+    const std::string bytes = Pattern(10000);
+    ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size())));
+    EXPECT_EQ(pty.ReadMaster(bytes.size(), kBound), bytes);
+    EXPECT_TRUE(port.WaitFor([&] { return port.m_BlocksTaken == 10; }));  // 9 x 1024 + 784
+
+    // More than the queue holds is refused whole, not cut.
+    const std::string tooMuch(RS232::CRS232Writer::kFIFOSize + 1, 'x');
+    EXPECT_FALSE(port.Send(reinterpret_cast<const BYTE*>(tooMuch.data()), static_cast<DWORD>(tooMuch.size())));
+}
+
+TEST(RS232Pty, BurstIsHandedOverInOrderInChunksOfAtMostTwoReads)
+{
+    CPtyPair pty;
+    CScopedComPort com(204, pty.SlavePath());
+    CRecordingPort port;
+    ASSERT_EQ(port.Connect(204, CRS232Enums::Baud115200), CRS232Enums::ConnectSuccess);
+
+    const std::string burst = Pattern(3000);
+    ASSERT_TRUE(pty.WriteMaster(burst));
+    ASSERT_TRUE(port.WaitFor([&] { return port.m_Data.size() >= burst.size(); }));
+    EXPECT_EQ(port.Read(port.m_Data), burst);
+    const auto chunks = port.Read(port.m_Chunks);
+    EXPECT_LE(*std::max_element(chunks.begin(), chunks.end()), 2u * RS232::CRS232Reader::kMaxRead);
+
+    // A single byte that arrives alone is handed over at once, alone.
+    ASSERT_TRUE(pty.WriteMaster("!"));
+    ASSERT_TRUE(port.WaitFor([&] { return port.m_Data.size() == burst.size() + 1; }));
+    EXPECT_EQ(port.Read(port.m_Chunks).back(), 1u);
+}
+
+TEST(RS232Pty, SecondPortOnTheSameDeviceIsBusy)
+{
+    CPtyPair pty;
+    CScopedComPort com(205, pty.SlavePath());
+    CRecordingPort first;
+    ASSERT_EQ(first.Connect(205, CRS232Enums::Baud57600), CRS232Enums::ConnectSuccess);
+    EXPECT_EQ(CRS232Enums::ePortExistsNotAvailable, RS232::CRS232::IsComPortAvailable(205));
+
+    CRecordingPort second;
+    EXPECT_EQ(second.Connect(205, CRS232Enums::Baud57600), CRS232Enums::ConnectCreateFileFailed);
+    EXPECT_STREQ(second.GetPortText().GetString(), "COMx");
+    EXPECT_FALSE(second.IsConnected());
+
+    first.Disconnect();
+    EXPECT_EQ(CRS232Enums::ePortExistsAndAvailable, RS232::CRS232::IsComPortAvailable(205));
+    EXPECT_EQ(second.Connect(205, CRS232Enums::Baud57600), CRS232Enums::ConnectSuccess);
+}
+
+TEST(RS232Pty, UnknownComNameFailsToOpen)
+{
+    kvtest::TempDir dir;
+    CScopedComPort mappedToNothing(206, dir / "no-such-device");
+    const WORD unmapped = 250;  // outside the default layout
+    for (const WORD number : {static_cast<WORD>(206), unmapped}) {
+        CRecordingPort port;
+        EXPECT_EQ(port.Connect(number, CRS232Enums::Baud9600), CRS232Enums::ConnectCreateFileFailed) << number;
+        EXPECT_FALSE(port.IsConnected());
+        EXPECT_FALSE(port.IsPortOpen());
+        EXPECT_EQ(CRS232Enums::ePortUnavailable, RS232::CRS232::IsComPortAvailable(number));
+    }
+}
+
+TEST(RS232Pty, ConnectingAConnectedPortFailsAndKeepsTheConnection)
+{
+    CPtyPair pty;
+    CScopedComPort com(207, pty.SlavePath());
+    CRecordingPort port;
+    ASSERT_EQ(port.Connect(207, CRS232Enums::Baud57600), CRS232Enums::ConnectSuccess);
+    EXPECT_EQ(port.Connect(207, CRS232Enums::Baud57600), CRS232Enums::ConnectFailed_AlreadyConnected);
+    EXPECT_STREQ(port.GetPortText().GetString(), "COMx");
+    EXPECT_TRUE(port.IsConnected());
+    ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("ok"), 2));
+    EXPECT_EQ(pty.ReadMaster(2, kBound), "ok");
+}
+
+TEST(RS232Pty, DisconnectAndReconnectKeepWorking)
+{
+    CPtyPair pty;
+    CScopedComPort com(208, pty.SlavePath());
+    CRecordingPort port;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(port.Connect(208, CRS232Enums::Baud19200), CRS232Enums::ConnectSuccess) << round;
+        const std::string text = "round" + std::to_string(round);
+        ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size())));
+        EXPECT_EQ(pty.ReadMaster(text.size(), kBound), text);
+        ASSERT_TRUE(pty.WriteMaster(text));
+        EXPECT_TRUE(port.WaitFor([&] { return port.m_Data.ends_with(text); }));
+        port.Disconnect();
+        EXPECT_FALSE(port.IsPortOpen());
+    }
+    EXPECT_TRUE(port.Read(port.m_Errors).empty());
+}
+
+TEST(RS232Pty, AutoConnectConnectsOnceTheFarEndAppears)
+{
+    kvtest::TempDir dir;
+    const std::string link = dir / "ttyLink";
+    CScopedComPort com(209, link);
+    CRecordingPort port;
+    port.SetReconnectInterval(50);
+
+    EXPECT_FALSE(port.AutoConnect(209, CRS232Enums::Baud57600));
+    EXPECT_TRUE(port.GetAutoConnect());
+    EXPECT_EQ(port.Read(port.m_AutoConnects), std::vector{CRS232Enums::NotConnected});
+    kvtest::PumpUntil([] { return false; }, 200ms);  // failed retries stay silent
+    EXPECT_EQ(port.Read(port.m_AutoConnects).size(), 1u);
+
+    CPtyPair pty;
+    std::filesystem::create_symlink(pty.SlavePath(), link);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return port.IsConnected(); }, kBound));
+    // A successful automatic connection is reported twice in a row.
+    EXPECT_EQ(port.Read(port.m_AutoConnects), (std::vector{CRS232Enums::NotConnected, CRS232Enums::ConnectSuccess,
+                                                           CRS232Enums::ConnectSuccess}));
+    ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("up"), 2));
+    EXPECT_EQ(pty.ReadMaster(2, kBound), "up");
+
+    port.Disconnect();
+    EXPECT_FALSE(port.GetAutoConnect());
+    kvtest::PumpUntil([] { return false; }, 150ms);  // no retries after Disconnect
+    EXPECT_FALSE(port.IsPortOpen());
+}
+
+TEST(RS232Pty, FarEndClosingIsReportedAndAutoConnectReconnects)
+{
+    kvtest::TempDir dir;
+    const std::string link = dir / "ttyLink";
+    CScopedComPort com(210, link);
+    auto pty = std::make_unique<CPtyPair>();
+    std::filesystem::create_symlink(pty->SlavePath(), link);
+
+    CRecordingPort port;
+    port.SetReconnectInterval(50);
+    ASSERT_TRUE(port.AutoConnect(210, CRS232Enums::Baud57600));
+    ASSERT_TRUE(port.IsConnected());
+
+    // The adapter goes away: the reader reports it once and the port no longer takes bytes.
+    pty.reset();
+    std::filesystem::remove(link);
+    ASSERT_TRUE(port.WaitFor([&] { return !port.m_Errors.empty(); }));
+    EXPECT_EQ(port.Read(port.m_Errors), std::vector{CRS232Enums::ErrorReadAborted});
+    EXPECT_FALSE(port.IsConnected());
+    EXPECT_FALSE(port.Send(reinterpret_cast<const BYTE*>("x"), 1));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return !port.IsPortOpen(); }, kBound));
+
+    // It comes back: the retries find it.
+    CPtyPair again;
+    std::filesystem::create_symlink(again.SlavePath(), link);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return port.IsConnected(); }, kBound));
+    ASSERT_TRUE(again.WriteMaster("back"));
+    EXPECT_TRUE(port.WaitFor([&] { return port.m_Data.ends_with("back"); }));
+    EXPECT_EQ(port.Read(port.m_Errors).size(), 1u);
+}
+
+// CPU time of one thread of this process (ns) and its voluntary context switches (wake-ups).
+struct CThreadUsage {
+    long long cpuNs = -1;
+    long long wakeups = -1;
+};
+
+CThreadUsage ReadThreadUsage(DWORD tid)
+{
+    CThreadUsage usage;
+    const std::string base = "/proc/self/task/" + std::to_string(tid);
+    std::ifstream schedstat(base + "/schedstat");
+    schedstat >> usage.cpuNs;
+    std::ifstream status(base + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("voluntary_ctxt_switches:"))
+            usage.wakeups = std::stoll(line.substr(line.find(':') + 1));
+    return usage;
+}
+
+TEST(RS232Pty, QuietLineCostsTheThreadsNoCpuAndNoWakeups)
+{
+    CPtyPair pty;
+    CScopedComPort com(211, pty.SlavePath());
+    CRecordingPort port;
+    ASSERT_EQ(port.Connect(211, CRS232Enums::Baud57600), CRS232Enums::ConnectSuccess);
+    // One exchange first, so both threads are in their idle waits.
+    ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("a"), 1));
+    ASSERT_EQ(pty.ReadMaster(1, kBound), "a");
+    ASSERT_TRUE(pty.WriteMaster("b"));
+    ASSERT_TRUE(port.WaitFor([&] { return port.m_Data == "b"; }));
+
+    const DWORD threads[] = {port.GetReader().GetThreadID(), port.GetWriter().GetThreadID()};
+    // Going to sleep counts as a context switch: wait (bounded) until both threads have settled
+    // in their waits, on a busy machine too.
+    CThreadUsage before[2];
+    const auto settleBound = std::chrono::steady_clock::now() + kBound;
+    for (bool settled = false; !settled && std::chrono::steady_clock::now() < settleBound;) {
+        for (int i = 0; i < 2; ++i)
+            before[i] = ReadThreadUsage(threads[i]);
+        std::this_thread::sleep_for(50ms);
+        settled = ReadThreadUsage(threads[0]).wakeups == before[0].wakeups &&
+                  ReadThreadUsage(threads[1]).wakeups == before[1].wakeups;
+    }
+    std::this_thread::sleep_for(1s);  // the idle second being measured
+    for (int i = 0; i < 2; ++i) {
+        const CThreadUsage after = ReadThreadUsage(threads[i]);
+        ASSERT_GE(before[i].cpuNs, 0) << "no schedstat for thread " << threads[i];
+        EXPECT_EQ(after.wakeups - before[i].wakeups, 0) << "thread " << i << " woke up while the line was quiet";
+        EXPECT_LT(after.cpuNs - before[i].cpuNs, 1'000'000) << "thread " << i;  // < 1 ms in 1 s
+    }
+}
+
+}  // namespace
