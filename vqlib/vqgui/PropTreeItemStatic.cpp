@@ -1,0 +1,55 @@
+// PropTree::CPropTreeItemStatic: the read-only text property (see PropTreeItemStatic.h).
+#include "vqlib/vqgui/PropTreeItemStatic.h"
+
+#include "vqlib/vqgui/PropTree.h"
+#include "vqlib/vqgui/PropTreeDraw.h"
+
+namespace PropTree {
+
+CPropTreeItemStatic::CPropTreeItemStatic() = default;
+
+CPropTreeItemStatic::~CPropTreeItemStatic() = default;
+
+void CPropTreeItemStatic::DrawAttribute(CDC* pDC, const RECT& rc)
+{
+    if (!pDC)
+        return;
+    if (IsSelected())
+        DrawHighlightFrame(pDC, rc);
+    CFont* font = CPropTree::GetNormalFont();
+    CDCSelection fontScope(pDC, font ? font->m_hObject : nullptr);
+    const COLORREF previousColor = pDC->SetTextColor(kDimTextColor);
+    const int previousMode = pDC->SetBkMode(TRANSPARENT);
+    CRect area(rc);
+    const UINT format = m_nHeight == kRowHeight ? (DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX) : DT_NOPREFIX;
+    pDC->DrawText(m_sAttribute, &area, format);
+    pDC->SetBkMode(previousMode);
+    pDC->SetTextColor(previousColor);
+}
+
+LONG CPropTreeItemStatic::GetHeight()
+{
+    return m_nHeight;
+}
+
+LPARAM CPropTreeItemStatic::GetItemValue()
+{
+    return reinterpret_cast<LPARAM>(m_sAttribute.GetString());
+}
+
+void CPropTreeItemStatic::SetItemValue(LPARAM lParam)
+{
+    if (!lParam)
+        return;
+    m_sAttribute = reinterpret_cast<const char*>(lParam);
+    // An item that is not yet in a tree (or whose tree has no window) just keeps the text.
+    if (m_pProp && ::IsWindow(m_pProp->GetList()->GetSafeHwnd()))
+        m_pProp->GetList()->Invalidate();
+}
+
+void CPropTreeItemStatic::OnActivate()
+{
+    ShowDynamicHelp();
+}
+
+}  // namespace PropTree
