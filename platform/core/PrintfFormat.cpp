@@ -267,16 +267,16 @@ struct Arguments {
 
 // Formats one value with a single-directive format, e.g. "%-08.3llx".
 template <typename Value>
-std::string FormatOne(const std::string& spec, Value value)
+std::string FormatOne(const std::string& directive, Value value)
 {
     char stack[128];
-    const int size = std::snprintf(stack, sizeof stack, spec.c_str(), value);
+    const int size = std::snprintf(stack, sizeof stack, directive.c_str(), value);
     if (size < 0)
         return {};
     if (static_cast<size_t>(size) < sizeof stack)
         return std::string(stack, static_cast<size_t>(size));
     std::string text(static_cast<size_t>(size), '\0');
-    std::snprintf(text.data(), text.size() + 1, spec.c_str(), value);
+    std::snprintf(text.data(), text.size() + 1, directive.c_str(), value);
     return text;
 }
 
@@ -367,49 +367,49 @@ private:
 
     std::string FormatNumber(const Directive& d, bool leftAlign)
     {
-        std::string spec = "%" + d.flags;
+        std::string directive = "%" + d.flags;
         if (leftAlign && d.flags.find('-') == std::string::npos)
-            spec += '-';
+            directive += '-';
         if (d.width >= 0)
-            spec += std::to_string(d.width);
+            directive += std::to_string(d.width);
         if (d.precision >= 0)
-            spec += "." + std::to_string(d.precision);
-        spec += GlibcLength(d.length);
-        spec += d.conversion;
+            directive += "." + std::to_string(d.precision);
+        directive += GlibcLength(d.length);
+        directive += d.conversion;
         va_list& list = m_args.list;
         switch (d.conversion) {
         case 'd':
         case 'i':
             switch (d.length) {
-            case Length::Long: return FormatOne(spec, va_arg(list, long));
+            case Length::Long: return FormatOne(directive, va_arg(list, long));
             case Length::LongLong:
-            case Length::Windows64: return FormatOne(spec, va_arg(list, long long));
-            case Length::IntMax: return FormatOne(spec, va_arg(list, intmax_t));
+            case Length::Windows64: return FormatOne(directive, va_arg(list, long long));
+            case Length::IntMax: return FormatOne(directive, va_arg(list, intmax_t));
             case Length::Size:
-            case Length::WindowsPtr: return FormatOne(spec, va_arg(list, ptrdiff_t));
-            case Length::PtrDiff: return FormatOne(spec, va_arg(list, ptrdiff_t));
-            default: return FormatOne(spec, va_arg(list, int));
+            case Length::WindowsPtr: return FormatOne(directive, va_arg(list, ptrdiff_t));
+            case Length::PtrDiff: return FormatOne(directive, va_arg(list, ptrdiff_t));
+            default: return FormatOne(directive, va_arg(list, int));
             }
         case 'o':
         case 'u':
         case 'x':
         case 'X':
             switch (d.length) {
-            case Length::Long: return FormatOne(spec, va_arg(list, unsigned long));
+            case Length::Long: return FormatOne(directive, va_arg(list, unsigned long));
             case Length::LongLong:
-            case Length::Windows64: return FormatOne(spec, va_arg(list, unsigned long long));
-            case Length::IntMax: return FormatOne(spec, va_arg(list, uintmax_t));
+            case Length::Windows64: return FormatOne(directive, va_arg(list, unsigned long long));
+            case Length::IntMax: return FormatOne(directive, va_arg(list, uintmax_t));
             case Length::Size:
-            case Length::WindowsPtr: return FormatOne(spec, va_arg(list, size_t));
-            case Length::PtrDiff: return FormatOne(spec, va_arg(list, ptrdiff_t));
-            default: return FormatOne(spec, va_arg(list, unsigned int));
+            case Length::WindowsPtr: return FormatOne(directive, va_arg(list, size_t));
+            case Length::PtrDiff: return FormatOne(directive, va_arg(list, ptrdiff_t));
+            default: return FormatOne(directive, va_arg(list, unsigned int));
             }
-        case 'p': return FormatOne(spec, va_arg(list, void*));
-        case 'm': return FormatOne(spec, 0);
+        case 'p': return FormatOne(directive, va_arg(list, void*));
+        case 'm': return FormatOne(directive, 0);
         default:
             if (d.length == Length::LongDouble)
-                return FormatOne(spec, va_arg(list, long double));
-            return FormatOne(spec, va_arg(list, double));
+                return FormatOne(directive, va_arg(list, long double));
+            return FormatOne(directive, va_arg(list, double));
         }
     }
 
