@@ -1,0 +1,234 @@
+// Delivery latency of the TCP channel: from the moment the simulated module writes a telegram
+// to loopback TCP to the moment the handler of the registered window runs, at a steady 2000
+// telegrams per second. Each telegram carries its write time (steady clock, ns); the handler,
+// on a thread of its own with a message loop as the user-interface thread would have, takes
+// the difference and gives the slot back. Reported: median, 99th percentile and maximum in
+// microseconds. A second benchmark measures the floor under the same load: the same module
+// and loopback TCP, read by a plain blocking thread that decodes the frames itself.
+//
+//   build-X/bin/bench_devlink_latency
+#include "SimFrameSplitter.h"
+#include "SimModule.h"
+
+#include "platform/core/Messages.h"
+#include "platform/core/Thread.h"
+#include "platform/core/Window.h"
+#include "vqdll/devlink/DevlinkApp.h"
+#include "vqdll/devlink/FrameCodec.h"
+#include "vqdll/devlink/ReceiveSlot.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr BYTE kModule = 5;
+constexpr BYTE kDataCommand = 28;
+constexpr char kClassName[] = "KvDevlinkLatencyReceiver";
+
+// Where the handler puts what it measured. Written on the receiver thread only.
+struct LatencyLog {
+    CDevlinkApp* app = nullptr;
+    std::vector<int64_t> nanoseconds;
+    std::atomic<size_t> count{0};
+};
+
+LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
+    auto* log = reinterpret_cast<LatencyLog*>(GetWindowLongPtr(hwnd, 0));
+    if (!log || message != WM_MODULEDATA)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    const int64_t now = Clock::now().time_since_epoch().count();
+    const auto* telegram = reinterpret_cast<const BYTE*>(wParam) + Devlink::kMessageTelegramOffset;
+    int64_t written = 0;
+    std::memcpy(&written, telegram + 3, sizeof written);
+    const size_t index = log->count.load(std::memory_order_relaxed);
+    if (index < log->nanoseconds.size())
+        log->nanoseconds[index] = now - written;
+    log->count.store(index + 1, std::memory_order_release);
+    log->app->FreeBuffer(Devlink::SlotIndexOf(wParam));
+    return 0;
+}
+
+// A thread with a message loop and the receiver window; ends with WM_QUIT.
+class ReceiverThread {
+public:
+    ReceiverThread(CDevlinkApp& app, LatencyLog& log)
+    {
+        std::promise<HWND> made;
+        std::future<HWND> window = made.get_future();
+        m_thread = std::thread([&] {
+            static const bool registered = [] {
+                WNDCLASS windowClass{};
+                windowClass.lpszClassName = kClassName;
+                windowClass.cbWndExtra = sizeof(void*);
+                windowClass.lpfnWndProc = ReceiverProc;
+                return RegisterClass(&windowClass) != 0;
+            }();
+            (void)registered;
+            m_threadId = GetCurrentThreadId();
+            made.set_value(CreateWindowEx(0, kClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, &log));
+            MSG msg;
+            while (GetMessage(&msg, nullptr, 0, 0) > 0)
+                DispatchMessage(&msg);
+        });
+        m_window = window.get();
+        app.Notify(m_window, Devlink::kNotifyModuleData, kModule);
+    }
+    ~ReceiverThread()
+    {
+        PostThreadMessage(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<DWORD> m_threadId{0};
+    HWND m_window = nullptr;
+};
+
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds bound)
+{
+    const auto deadline = Clock::now() + bound;
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+double Percentile(std::vector<int64_t> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    const size_t rank = std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
+    return static_cast<double>(values[rank]) / 1000.0;
+}
+
+// The module's telegrams at 2000 per second, each with its write time.
+void SendPaced(simmodule::CSimModule& sim, size_t telegrams)
+{
+    const auto period = std::chrono::microseconds(500);
+    const auto start = Clock::now();
+    for (size_t i = 0; i < telegrams; ++i) {
+        std::this_thread::sleep_until(start + i * period);
+        const int64_t now = Clock::now().time_since_epoch().count();
+        simmodule::Bytes telegram(3 + sizeof now);
+        telegram[0] = kDataCommand;
+        telegram[1] = kModule;
+        telegram[2] = CDevlinkApp::kDefaultTransmitAddress;
+        std::memcpy(telegram.data() + 3, &now, sizeof now);
+        sim.SendTelegram(telegram);
+    }
+}
+
+void BM_DeliveryLatencyAt2000PerSecond(benchmark::State& state)
+{
+    const size_t telegrams = static_cast<size_t>(state.range(0));
+    simmodule::CSimModule sim({{kModule, 1}});
+    if (!sim.ListenTcp(0)) {
+        state.SkipWithError("the simulated module could not listen");
+        return;
+    }
+    CDevlinkApp app;
+    SocketCommTiming timing;
+    timing.keepAliveMs = 600000;  // the run sends data only, no keep-alives
+    app.SetSocketTiming(timing);
+    LatencyLog log;
+    log.app = &app;
+    log.nanoseconds.assign(telegrams, 0);
+    ReceiverThread receiver(app, log);
+    if (app.OpenTCPIPConnection(0, "127.0.0.1", sim.Port()) != 1 ||
+        !WaitUntil([&] { return app.IsConnected() == 1 && sim.IsLinked(); }, std::chrono::seconds(10))) {
+        state.SkipWithError("no link to the simulated module");
+        return;
+    }
+
+    for (auto _ : state) {
+        log.count.store(0);
+        SendPaced(sim, telegrams);
+        if (!WaitUntil([&] { return log.count.load(std::memory_order_acquire) >= telegrams; }, std::chrono::seconds(10)))
+            state.SkipWithError("telegrams were lost");
+    }
+    app.CloseConnection(0);
+
+    const size_t got = std::min(log.count.load(std::memory_order_acquire), telegrams);
+    std::vector<int64_t> measured(log.nanoseconds.begin(), log.nanoseconds.begin() + static_cast<std::ptrdiff_t>(got));
+    state.counters["telegrams"] = static_cast<double>(got);
+    state.counters["p50_us"] = Percentile(measured, 0.50);
+    state.counters["p99_us"] = Percentile(measured, 0.99);
+    state.counters["max_us"] = Percentile(measured, 1.0);
+    state.counters["slots_left"] = app.Pool().UsedSlots();
+}
+
+void BM_LoopbackFloorAt2000PerSecond(benchmark::State& state)
+{
+    const size_t telegrams = static_cast<size_t>(state.range(0));
+    simmodule::CSimModule sim({{kModule, 1}});
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(sim.ListenTcp(0) ? sim.Port() : 0);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !WaitUntil([&] { return sim.IsLinked(); }, std::chrono::seconds(10))) {
+        state.SkipWithError("no link to the simulated module");
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    std::vector<int64_t> nanoseconds;
+    nanoseconds.reserve(telegrams);
+    std::thread reader([&] {
+        simmodule::CSimFrameSplitter splitter([&](simmodule::Bytes frame) {
+            const int64_t now = Clock::now().time_since_epoch().count();
+            if (Devlink::DecodeFrame(frame).good) {
+                int64_t written = 0;
+                std::memcpy(&written, frame.data() + 3, sizeof written);
+                nanoseconds.push_back(now - written);
+            }
+        });
+        BYTE buffer[Devlink::kSendBufferSize];
+        while (nanoseconds.size() < telegrams) {
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            splitter.Feed(std::span<const BYTE>(buffer, static_cast<size_t>(got)));
+        }
+    });
+    for (auto _ : state)
+        SendPaced(sim, telegrams);
+    reader.join();
+    ::close(fd);
+    state.counters["telegrams"] = static_cast<double>(nanoseconds.size());
+    state.counters["p50_us"] = Percentile(nanoseconds, 0.50);
+    state.counters["p99_us"] = Percentile(nanoseconds, 0.99);
+    state.counters["max_us"] = Percentile(nanoseconds, 1.0);
+}
+
+BENCHMARK(BM_LoopbackFloorAt2000PerSecond)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeliveryLatencyAt2000PerSecond)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,200 @@
+// The simulated module itself: it finds frames by the bus's rules, answers by its table, and
+// its program announces "READY <port>" and takes commands on stdin while a library object
+// talks to it over TCP. The program runs as a real child process, stopped by its pid.
+#include "ChannelTestFixture.h"
+
+#include "SimFrameSplitter.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace devlinktest;
+using namespace simmodule;
+
+extern char** environ;
+
+namespace {
+
+constexpr BYTE kPc = CDevlinkApp::kDefaultTransmitAddress;
+
+// The simulator program as a child with pipes on stdin and stdout. Reads are bounded; the
+// destructor ends the child by its pid when it has not ended by itself.
+class SimProgram {
+public:
+    explicit SimProgram(std::vector<std::string> arguments)
+    {
+        int toChild[2] = {-1, -1};
+        int fromChild[2] = {-1, -1};
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+        arguments.insert(arguments.begin(), KV_SIMMODULE_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, KV_SIMMODULE_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_in = toChild[1];
+        m_out = fromChild[0];
+    }
+    ~SimProgram()
+    {
+        if (m_in >= 0)
+            ::close(m_in);
+        if (m_pid > 0 && !WaitForExit(kBound)) {
+            ::kill(m_pid, SIGKILL);
+            WaitForExit(kBound);
+        }
+        if (m_out >= 0)
+            ::close(m_out);
+    }
+    SimProgram(const SimProgram&) = delete;
+    SimProgram& operator=(const SimProgram&) = delete;
+
+    // The next line of the child's output, or "" when none came within the bound.
+    std::string ReadLine()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kBound;
+        for (;;) {
+            const size_t end = m_buffer.find('\n');
+            if (end != std::string::npos) {
+                std::string line = m_buffer.substr(0, end);
+                m_buffer.erase(0, end + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd readable{m_out, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+                return "";
+            char chunk[256];
+            const ssize_t got = ::read(m_out, chunk, sizeof chunk);
+            if (got <= 0)
+                return "";
+            m_buffer.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    // Sends a command line and returns the answer line.
+    std::string Command(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        if (::write(m_in, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            return "";
+        return ReadLine();
+    }
+    bool WaitForExit(std::chrono::milliseconds bound)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        do {
+            int status = 0;
+            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+            if (done == m_pid || (done < 0 && errno == ECHILD)) {
+                m_pid = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // poll interval of waitpid
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+    std::string m_buffer;
+};
+
+std::vector<Bytes> Split(const Bytes& stream)
+{
+    std::vector<Bytes> frames;
+    CSimFrameSplitter splitter([&](Bytes frame) { frames.push_back(std::move(frame)); });
+    splitter.Feed(stream);
+    return frames;
+}
+
+}  // namespace
+
+TEST(SimFrameSplitter, FindsFramesByTheBusRules)
+{
+    const Bytes keepAlive = Frame({4, 5, kPc});
+    Bytes overlong(1 + 1176, 0x11);
+    overlong[0] = 0x9C;
+    const struct {
+        const char* name;
+        Bytes stream;
+        std::vector<Bytes> frames;
+    } cases[] = {
+        {"noise before the start byte", Join({{0x01, 0x7F}, keepAlive}), {keepAlive}},
+        {"a start byte after two bytes restarts", Join({{0x85, 0x64}, keepAlive}), {keepAlive}},
+        {"two frames back to back", Join({keepAlive, keepAlive}), {keepAlive, keepAlive}},
+        {"an overlong frame goes with the next byte", Join({overlong, {0x84}, keepAlive}), {keepAlive}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Split(c.stream), c.frames) << c.name;
+}
+
+TEST(SimDevices, AnswersFollowTheTable)
+{
+    const ModuleConfig module{7, 24};
+    const struct {
+        Bytes request;
+        std::optional<Bytes> answer;
+    } cases[] = {
+        {{4, kPc, 0}, Bytes{4, 7, kPc}},
+        {{8, 101, 7}, Bytes{8, 7, 101, 0, 0, 1, 0, 0}},
+        {{17, kPc, 7, 0}, std::nullopt},  // configuration: not in the table
+        {{28, kPc, 7}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AnswerFor(module, c.request), c.answer) << int(c.request[0]);
+    const std::optional<Bytes> identification = AnswerFor(module, {17, kPc, 7, 8});
+    ASSERT_TRUE(identification.has_value());
+    EXPECT_EQ(identification->size(), 4 + kIdentificationRecordSize);
+    EXPECT_EQ((*identification)[4], 24);
+}
+
+TEST_F(ChannelTest, TheProgramAnnouncesItsPortAndTakesCommands)
+{
+    SimProgram program({"--tcp", "0", "--module", "5:1", "--module", "6:8"});
+    const std::string ready = program.ReadLine();
+    ASSERT_EQ(ready.rfind("READY ", 0), 0u) << ready;
+    const int port = std::stoi(ready.substr(6));
+
+    auto window = Receiver(kEverything);
+    ASSERT_EQ(app->OpenTCPIPConnection(0, "127.0.0.1", port), 1);
+    ASSERT_TRUE(WaitForMessages(*window, [](const auto& m) { return ConnectionCodes(m) == std::vector<WPARAM>{0}; }));
+
+    const BYTE identify = 8;
+    app->SendData(17, 6, &identify, 1);
+    ASSERT_TRUE(WaitForMessages(*window, [](const auto& m) {
+        for (const Received& r : m) {
+            if (r.message == WM_MODULESET && r.Telegram()[1] == 6)
+                return r.Telegram()[4] == 8;
+        }
+        return false;
+    }));
+    EXPECT_EQ(program.Command("send 1C 05 64 10 27"), "OK");
+    EXPECT_TRUE(WaitForMessages(*window, [](const auto& m) { return CountTelegram(m, {0x1C, 5, kPc, 0x10, 0x27}) == 1; }));
+    EXPECT_EQ(program.Command("send zz"), "ERR");
+    EXPECT_EQ(program.Command("received"), "1");  // the identification request
+    EXPECT_EQ(program.ReadLine(), "OK");
+
+    EXPECT_EQ(program.Command("drop"), "OK");
+    EXPECT_TRUE(WaitForMessages(*window, [](const auto& m) { return ConnectionCodes(m) == std::vector<WPARAM>{0, 2, 0}; }));
+    EXPECT_EQ(program.Command("quit"), "OK");
+    EXPECT_TRUE(program.WaitForExit(kBound));
+}

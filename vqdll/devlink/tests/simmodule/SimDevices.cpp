@@ -1,0 +1,112 @@
+#include "SimDevices.h"
+
+namespace simmodule {
+
+namespace {
+
+// Commands the table answers.
+constexpr BYTE kKeepAlive = 4;
+constexpr BYTE kModuleState = 8;
+constexpr BYTE kConfiguration = 17;
+constexpr BYTE kIdentificationSubCode = 8;
+
+// The head of every answer: the request's command, from the module back to the sender.
+Bytes AnswerHead(const ModuleConfig& module, const Bytes& request)
+{
+    return Bytes{request[0], module.address, request[1]};
+}
+
+Bytes KeepAliveAnswer(const ModuleConfig& module, const Bytes& request)
+{
+    return AnswerHead(module, request);
+}
+
+// Five data bytes: two reserved, the status, the error flags high byte first.
+Bytes ModuleStateAnswer(const ModuleConfig& module, const Bytes& request)
+{
+    const DeviceType type = FindDeviceType(module.typeCode);
+    Bytes answer = AnswerHead(module, request);
+    answer.insert(answer.end(), {0, 0, type.status, static_cast<BYTE>(type.errorFlags >> 8),
+                                 static_cast<BYTE>(type.errorFlags & 0xFF)});
+    return answer;
+}
+
+Bytes IdentificationAnswer(const ModuleConfig& module, const Bytes& request)
+{
+    Bytes answer = AnswerHead(module, request);
+    answer.push_back(kIdentificationSubCode);
+    const Bytes record = IdentificationRecord(module);
+    answer.insert(answer.end(), record.begin(), record.end());
+    return answer;
+}
+
+struct AnswerRule {
+    BYTE command;
+    int subCode;  // first data byte the request must carry; -1 = any (or none)
+    Bytes (*build)(const ModuleConfig&, const Bytes& request);
+};
+
+const AnswerRule kAnswerRules[] = {
+    {kKeepAlive, -1, KeepAliveAnswer},
+    {kModuleState, -1, ModuleStateAnswer},
+    {kConfiguration, kIdentificationSubCode, IdentificationAnswer},
+};
+
+}  // namespace
+
+const std::vector<DeviceType>& DeviceTypes()
+{
+    // Type codes as the control's module factory knows them; status and flags are what a
+    // healthy module of the type reports.
+    static const std::vector<DeviceType> types = {
+        {1, "M", 0x01, 0x0000},   {2, "P", 0x01, 0x0000},    {3, "H", 0x01, 0x0000},
+        {8, "AE", 0x01, 0x0000},  {9, "VQ", 0x01, 0x0000},   {10, "LA", 0x01, 0x0000},
+        {11, "S6", 0x01, 0x0000}, {12, "S", 0x01, 0x0000},   {16, "T", 0x01, 0x0000},
+        {17, "AE", 0x01, 0x0000}, {24, "DA", 0x01, 0x0000},  {100, "G", 0x01, 0x0000},
+        {120, "G", 0x01, 0x0000},
+    };
+    return types;
+}
+
+DeviceType FindDeviceType(BYTE typeCode)
+{
+    for (const DeviceType& type : DeviceTypes()) {
+        if (type.typeCode == typeCode)
+            return type;
+    }
+    return DeviceType{typeCode, "?", 0x01, 0x0000};
+}
+
+Bytes IdentificationRecord(const ModuleConfig& module)
+{
+    Bytes record(kIdentificationRecordSize, 0);
+    record[0] = module.typeCode;
+    record[1] = 24;  // year of production - 2000
+    record[2] = 10;  // calendar week
+    record[3] = 12;  // software version x 10
+    record[4] = 5;   // T number x 100
+    record[5] = 0x12;  // article number 123456
+    record[6] = 0x34;
+    record[7] = 0x56;
+    record[8] = module.address;  // serial number, 32 bits little-endian
+    record[9] = module.typeCode;
+    record[12] = 0xE8;  // working hours 1000
+    record[13] = 0x03;
+    return record;
+}
+
+std::optional<Bytes> AnswerFor(const ModuleConfig& module, const Bytes& request)
+{
+    if (request.size() < 3)
+        return std::nullopt;
+    for (const AnswerRule& rule : kAnswerRules) {
+        if (rule.command != request[0])
+            continue;
+        if (rule.subCode >= 0 && (request.size() < 4 || request[3] != rule.subCode))
+            continue;
+        return rule.build(module, request);
+    }
+    return std::nullopt;
+}
+
+}  // namespace simmodule

@@ -1,0 +1,48 @@
+// What the simulated modules answer: the device types they can play and the table of answer
+// rules (command, sub-code, how the answer is built). A device family that needs more answers
+// adds rows here; the module peer (SimModule.h) only looks them up.
+// Pure data and functions; any thread; owns nothing.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace simmodule {
+
+using Bytes = std::vector<BYTE>;
+
+// The bus address the PC uses unless told otherwise.
+inline constexpr BYTE kDefaultPcAddress = 100;
+// Bytes of an identification record (the answer to command 17, sub-code 8, behind the sub-code).
+inline constexpr size_t kIdentificationRecordSize = 45;
+
+// One device type the simulator can play.
+struct DeviceType {
+    BYTE typeCode;       // the device type code of its identification record
+    const char* label;   // short tag for logs and the program's listing
+    BYTE status;         // status byte of the module-state answer
+    WORD errorFlags;     // error flags of the module-state answer
+};
+
+// The device type of `typeCode`; a type not in the table gets a neutral row with that code.
+DeviceType FindDeviceType(BYTE typeCode);
+// Every row of the table.
+const std::vector<DeviceType>& DeviceTypes();
+
+// One module on the simulated bus.
+struct ModuleConfig {
+    BYTE address = 5;
+    BYTE typeCode = 1;
+};
+
+// The answer of `module` to the good telegram `request` (command, source, destination, data)
+// that was sent to it (or to address 0), or nothing when the table has no rule for it.
+std::optional<Bytes> AnswerFor(const ModuleConfig& module, const Bytes& request);
+
+// The identification record the module reports (type code first).
+Bytes IdentificationRecord(const ModuleConfig& module);
+
+}  // namespace simmodule

@@ -1,0 +1,112 @@
+// CSimModule: one or more device modules on a simulated bus link, the peer that the device
+// communication library's tests talk to. It listens on loopback TCP as a serial-to-network
+// adapter would (one connection at a time; a new one replaces the old), or sits on the master
+// side of a pseudo-terminal whose slave stands for a COM port. It splits the byte stream into
+// frames, checks them with the library's own codec, records every good telegram and answers
+// what its table (SimDevices.h) answers for the addressed modules.
+//
+// Switches: stay silent (no answers), corrupt the CRC of the next frame written, split the
+// next frame across several writes, drop the link (TCP: the connection is shut down; the
+// listener stays and takes the next connection), and send any telegram or raw bytes.
+//
+// Threads: a link thread of its own reads, answers and accepts; every public call may come
+// from any thread. Waits are bounded by the caller. Owned by the test (or the program) that
+// made it; the destructor stops the thread and closes everything.
+#pragma once
+
+#include "SimDevices.h"
+#include "SimFrameSplitter.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace simmodule {
+
+class CSimModule {
+public:
+    explicit CSimModule(std::vector<ModuleConfig> modules);
+    ~CSimModule();
+    CSimModule(const CSimModule&) = delete;
+    CSimModule& operator=(const CSimModule&) = delete;
+
+    // Listens on 127.0.0.1:`port` (0: a free port, see Port()) and starts the link thread.
+    bool ListenTcp(uint16_t port = 0);
+    // Opens a raw pseudo-terminal pair (the slave's path is PtyPath()) and starts the thread.
+    bool OpenPty();
+    uint16_t Port() const { return m_port; }
+    const std::string& PtyPath() const { return m_ptyPath; }
+
+    // --- Switches --------------------------------------------------------------------------------
+    void SetSilent(bool silent) { m_silent.store(silent); }
+    // The next frame written (answer or SendTelegram) carries a wrong CRC.
+    void CorruptNextCrc() { m_corruptNext.store(true); }
+    // The next frame written goes out in `pieces` writes, a few ms apart.
+    void SplitNextFrame(int pieces) { m_splitNext.store(pieces); }
+    // Ends the current TCP connection (the peer sees the end of the stream). False when there
+    // is none or the link is a pseudo-terminal.
+    bool DropLink();
+    // Frames and writes a telegram (command, source, destination, data). False without a link.
+    bool SendTelegram(const Bytes& telegram);
+    // Writes bytes as they are.
+    bool SendRaw(const Bytes& bytes);
+
+    // --- What it saw -----------------------------------------------------------------------------
+    // Good telegrams (command to last data byte) in the order they arrived.
+    std::vector<Bytes> Received() const;
+    void ClearReceived();
+    // Good telegrams that match `match`.
+    size_t CountReceived(const std::function<bool(const Bytes&)>& match) const;
+    uint64_t BadFrames() const { return m_badFrames.load(); }
+    // Connections accepted so far (a pseudo-terminal counts one when opened).
+    int LinksAccepted() const { return m_linksAccepted.load(); }
+    bool IsLinked() const { return m_linked.load(); }
+    // Waits until `condition` holds, re-checking whenever the module saw something; at most
+    // `bound`. Returns the condition's last value.
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) const;
+
+private:
+    void Run();
+    void AcceptConnection();
+    void ReadLink();
+    void CloseConnection();
+    void OnFrame(Bytes frame);
+    // Frames `telegram` and writes it, applying the corrupt and split switches.
+    bool WriteTelegram(const Bytes& telegram);
+    // Under m_writeLock: writes everything, waiting (bounded) for room.
+    bool WriteAllLocked(const BYTE* data, size_t length);
+    void Signal();
+    void Wake();
+
+    const std::vector<ModuleConfig> m_modules;
+    CSimFrameSplitter m_splitter;
+    std::thread m_thread;
+    int m_wakeFd = -1;     // eventfd: stop
+    int m_listenFd = -1;   // TCP listener, -1 for a pseudo-terminal
+    int m_slaveFd = -1;    // pseudo-terminal slave, kept open so the master never hangs up
+    uint16_t m_port = 0;
+    std::string m_ptyPath;
+
+    mutable std::mutex m_writeLock;  // guards m_linkFd and every write to it
+    int m_linkFd = -1;               // the accepted connection or the pty master; -1 none
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_silent{false};
+    std::atomic<bool> m_corruptNext{false};
+    std::atomic<int> m_splitNext{0};
+    std::atomic<bool> m_linked{false};
+    std::atomic<int> m_linksAccepted{0};
+    std::atomic<uint64_t> m_badFrames{0};
+
+    mutable std::mutex m_seenLock;  // guards m_received and m_generation
+    mutable std::condition_variable m_seenCv;
+    std::vector<Bytes> m_received;
+    uint64_t m_generation = 0;      // changes with everything a waiter may look at
+};
+
+}  // namespace simmodule

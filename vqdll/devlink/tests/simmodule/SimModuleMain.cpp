@@ -1,0 +1,165 @@
+// simmodule: plays device modules on a bus link for tests and demonstrations.
+//
+//   simmodule [--tcp PORT | --pty] [--module ADDRESS:TYPE]...
+//
+// --tcp listens on 127.0.0.1:PORT (0, the default, takes a free port), as a serial-to-network
+// adapter on port 8000 would; --pty opens a pseudo-terminal whose slave stands for a COM port.
+// Each --module adds a module (bus address and device type code, decimal); without one, a
+// module of type 1 at address 5 is played. When it is ready the program prints
+// "READY <port>" or "READY <slave path>" on a line of its own, then takes commands on stdin,
+// one per line, and answers each with "OK" or "ERR":
+//   send HEX...      frames and writes a telegram (command source destination data...)
+//   raw HEX...       writes bytes as they are
+//   silent on|off    stop or resume answering
+//   corrupt          the next frame written has a wrong CRC
+//   split N          the next frame written goes out in N pieces
+//   drop             ends the current TCP connection
+//   received         prints the number of good telegrams seen so far
+//   quit             ends the program (so does the end of stdin)
+#include "SimModule.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+using simmodule::Bytes;
+using simmodule::CSimModule;
+using simmodule::ModuleConfig;
+
+namespace {
+
+struct Options {
+    bool pty = false;
+    uint16_t port = 0;
+    std::vector<ModuleConfig> modules;
+};
+
+bool ParseNumber(const std::string& text, unsigned long limit, unsigned long& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    value = std::strtoul(text.c_str(), &end, 10);
+    return *end == '\0' && value <= limit;
+}
+
+bool ParseModule(const std::string& text, ModuleConfig& module)
+{
+    const size_t colon = text.find(':');
+    unsigned long address = 0;
+    unsigned long type = 0;
+    if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), 127, address) ||
+        !ParseNumber(text.substr(colon + 1), 255, type))
+        return false;
+    module.address = static_cast<BYTE>(address);
+    module.typeCode = static_cast<BYTE>(type);
+    return true;
+}
+
+bool ParseArguments(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        unsigned long port = 0;
+        ModuleConfig module;
+        if (argument == "--pty") {
+            options.pty = true;
+        } else if (argument == "--tcp" && i + 1 < argc && ParseNumber(argv[i + 1], 65535, port)) {
+            options.port = static_cast<uint16_t>(port);
+            ++i;
+        } else if (argument == "--module" && i + 1 < argc && ParseModule(argv[i + 1], module)) {
+            options.modules.push_back(module);
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    if (options.modules.empty())
+        options.modules.push_back(ModuleConfig{});
+    return true;
+}
+
+bool ParseHex(std::istringstream& in, Bytes& bytes)
+{
+    std::string word;
+    while (in >> word) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(word.c_str(), &end, 16);
+        if (*end != '\0' || value > 0xFF)
+            return false;
+        bytes.push_back(static_cast<BYTE>(value));
+    }
+    return !bytes.empty();
+}
+
+bool RunCommand(CSimModule& sim, const std::string& line, bool& quit)
+{
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    Bytes bytes;
+    std::string word;
+    if (command == "send")
+        return ParseHex(in, bytes) && sim.SendTelegram(bytes);
+    if (command == "raw")
+        return ParseHex(in, bytes) && sim.SendRaw(bytes);
+    if (command == "silent" && in >> word && (word == "on" || word == "off")) {
+        sim.SetSilent(word == "on");
+        return true;
+    }
+    if (command == "corrupt") {
+        sim.CorruptNextCrc();
+        return true;
+    }
+    unsigned long pieces = 0;
+    if (command == "split" && in >> word && ParseNumber(word, 64, pieces)) {
+        sim.SplitNextFrame(static_cast<int>(pieces));
+        return true;
+    }
+    if (command == "drop")
+        return sim.DropLink();
+    if (command == "received") {
+        std::printf("%zu\n", sim.Received().size());
+        return true;
+    }
+    if (command == "quit") {
+        quit = true;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseArguments(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s [--tcp PORT | --pty] [--module ADDRESS:TYPE]...\n", argv[0]);
+        return 2;
+    }
+    CSimModule sim(options.modules);
+    if (!(options.pty ? sim.OpenPty() : sim.ListenTcp(options.port))) {
+        std::fprintf(stderr, "simmodule: the link could not be opened: %s\n", std::strerror(errno));
+        return 1;
+    }
+    if (options.pty)
+        std::printf("READY %s\n", sim.PtyPath().c_str());
+    else
+        std::printf("READY %u\n", static_cast<unsigned>(sim.Port()));
+    std::fflush(stdout);
+
+    std::string line;
+    bool quit = false;
+    while (!quit && std::getline(std::cin, line)) {
+        if (line.empty())
+            continue;
+        std::printf("%s\n", RunCommand(sim, line, quit) ? "OK" : "ERR");
+        std::fflush(stdout);
+    }
+    return 0;
+}
