@@ -89,7 +89,8 @@ TEST(BaseThread, IsInactiveOnceRunHasReturnedEvenBeforeTheWait)
     while (thread.IsActive() && std::chrono::steady_clock::now() < deadline)
         ::Sleep(1);
     EXPECT_FALSE(thread.IsActive());
-    EXPECT_TRUE(thread.WaitForStop(0));
+    // Run has returned; the thread itself may still be on its way out, so the wait gets a bound.
+    EXPECT_TRUE(thread.WaitForStop(5000));
 }
 
 TEST(BaseThread, WaitForStopWithoutAThreadSucceeds)
