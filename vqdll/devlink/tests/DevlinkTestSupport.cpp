@@ -14,16 +14,7 @@ namespace devlinktest {
 
 namespace {
 
-// Thread message asking a LoopThread to run a job (lParam: Job*).
-constexpr UINT kRunMessage = WM_APP + 0x3F00;
 constexpr char kReceiverClass[] = "KvDevlinkTestReceiver";
-
-struct Job {
-    std::function<void()> fn;
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool done = false;
-};
 
 const char* ReceiverClass()
 {
@@ -54,72 +45,6 @@ Bytes Join(std::initializer_list<Bytes> parts)
     for (const Bytes& part : parts)
         joined.insert(joined.end(), part.begin(), part.end());
     return joined;
-}
-
-// --- LoopThread ------------------------------------------------------------------------------
-
-LoopThread::LoopThread()
-{
-    m_thread = std::thread([this] { Main(); });
-    std::unique_lock lock(m_mutex);
-    if (!m_cv.wait_for(lock, kBound, [&] { return m_started; })) {
-        std::fprintf(stderr, "LoopThread did not start\n");
-        std::abort();
-    }
-}
-
-LoopThread::~LoopThread()
-{
-    PostThreadMessage(m_threadId, WM_QUIT, 0, 0);
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_cv.wait_for(lock, kBound, [&] { return m_ended; })) {
-            std::fprintf(stderr, "LoopThread stuck past the bound; aborting the test program\n");
-            std::abort();
-        }
-    }
-    m_thread.join();
-}
-
-void LoopThread::Main()
-{
-    m_threadId = GetCurrentThreadId();
-    MSG msg;
-    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue before anyone posts
-    {
-        std::lock_guard lock(m_mutex);
-        m_started = true;
-    }
-    m_cv.notify_all();
-    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
-        if (!msg.hwnd && msg.message == kRunMessage) {
-            auto* job = reinterpret_cast<Job*>(msg.lParam);
-            job->fn();
-            std::lock_guard lock(job->mutex);
-            job->done = true;
-            job->cv.notify_all();
-            continue;
-        }
-        DispatchMessage(&msg);
-    }
-    std::lock_guard lock(m_mutex);
-    m_ended = true;
-    m_cv.notify_all();
-}
-
-void LoopThread::Run(const std::function<void()>& fn)
-{
-    Job job;
-    job.fn = fn;
-    if (!PostThreadMessage(m_threadId, kRunMessage, 0, reinterpret_cast<LPARAM>(&job))) {
-        std::fprintf(stderr, "LoopThread::Run: the loop thread is gone\n");
-        std::abort();
-    }
-    std::unique_lock lock(job.mutex);
-    if (!job.cv.wait_for(lock, kBound, [&] { return job.done; })) {
-        std::fprintf(stderr, "LoopThread::Run: the job did not run in time\n");
-        std::abort();  // `job` is still referenced by the queue: do not return
-    }
 }
 
 // --- ReceiverWindow --------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // Each object belongs to the test that makes it.
 #pragma once
 
+#include "platform/testing/MessageLoop.h"
 #include "platform/core/Types.h"
 #include "vqdll/devlink/ReceivePool.h"
 
@@ -28,28 +29,8 @@ Bytes Frame(const Bytes& telegram);
 // Concatenation.
 Bytes Join(std::initializer_list<Bytes> parts);
 
-// A worker thread in GetMessage/DispatchMessage until it is destroyed. Run() hands it work and
-// waits for it; a thread stuck past the bound aborts the test program.
-class LoopThread {
-public:
-    LoopThread();
-    ~LoopThread();
-    LoopThread(const LoopThread&) = delete;
-    LoopThread& operator=(const LoopThread&) = delete;
-
-    DWORD ThreadId() const { return m_threadId; }
-    void Run(const std::function<void()>& fn);
-
-private:
-    void Main();
-
-    std::thread m_thread;
-    DWORD m_threadId = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_started = false;
-    bool m_ended = false;
-};
+// The loop thread of the message-loop tests, shared by all test programs.
+using kvtest::LoopThread;
 
 // One delivery message as the window got it.
 struct Received {
