@@ -236,6 +236,30 @@ bool MapRop3(DWORD rop, QPainter::CompositionMode& mode, RopSource& source, bool
 
 using namespace platform::ui::detail;
 
+namespace {
+
+// The common frame of the shapes drawn in a bounding box (Rectangle, RoundRect, Ellipse, Pie,
+// Arc): an empty box or a raster mode that draws nothing succeeds without drawing; otherwise
+// `draw` paints into the normalised box and marks what it drew.
+template <typename Draw>
+BOOL DrawInBox(HDC hdc, int left, int top, int right, int bottom, Draw draw)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    const QRect box = NormalizedRect(left, top, right, bottom);
+    if (box.isEmpty())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    if (!dc->ApplyRop2(*painter))
+        return TRUE;
+    return draw(dc, painter, box);
+}
+
+}  // namespace
+
 BOOL LineTo(HDC hdc, int x, int y)
 {
     DcState* dc = FindOrFail(hdc);
@@ -336,89 +360,62 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygonCou
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc)
-        return FALSE;
-    const QRect box = NormalizedRect(left, top, right, bottom);
-    if (box.isEmpty())
-        return TRUE;
-    QPainter* painter = dc->Painter();
-    if (!painter)
-        return FALSE;
-    if (!dc->ApplyRop2(*painter))
-        return TRUE;
-    const QBrush brush = dc->CurrentBrush();
-    if (dc->PenIsNull()) {
-        // Without a pen Windows fills one pixel less to the right and bottom.
-        FillWithBrush(*dc, *painter, box.adjusted(0, 0, -1, -1), brush);
-        return TRUE;
-    }
-    const QPen pen = dc->CurrentPen();
-    const int width = std::min({dc->PenWidth(), (box.width() + 1) / 2, (box.height() + 1) / 2});
-    // Interior first, then the frame inside the box; no pixel is drawn twice, so XOR and
-    // inverting modes give Windows' result.
-    FillWithBrush(*dc, *painter, box.adjusted(width, width, -width, -width), brush);
-    if (pen.style() == Qt::CustomDashLine) {
-        painter->setPen(pen);
-        painter->setBrush(Qt::NoBrush);
-        const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
-        DrawDashBackground(*dc, *painter, [&] { painter->drawRect(path); });
-        painter->drawRect(path);
-    } else {
-        const QColor color = pen.color();
-        const QRect top(box.left(), box.top(), box.width(), width);
-        const QRect bottomEdge(box.left(), box.bottom() - width + 1, box.width(), width);
-        const int sideHeight = box.height() - 2 * width;
-        painter->fillRect(top, color);
-        if (box.height() > width)
-            painter->fillRect(bottomEdge, color);
-        if (sideHeight > 0) {
-            painter->fillRect(QRect(box.left(), box.top() + width, width, sideHeight), color);
-            if (box.width() > width)
-                painter->fillRect(QRect(box.right() - width + 1, box.top() + width, width, sideHeight), color);
+    return DrawInBox(hdc, left, top, right, bottom, [&](DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
+        const QBrush brush = dc->CurrentBrush();
+        if (dc->PenIsNull()) {
+            // Without a pen Windows fills one pixel less to the right and bottom.
+            FillWithBrush(*dc, *painter, box.adjusted(0, 0, -1, -1), brush);
+            return TRUE;
         }
-    }
-    dc->MarkDrawnLogical(box);
-    return TRUE;
+        const QPen pen = dc->CurrentPen();
+        const int width = std::min({dc->PenWidth(), (box.width() + 1) / 2, (box.height() + 1) / 2});
+        // Interior first, then the frame inside the box; no pixel is drawn twice, so XOR and
+        // inverting modes give Windows' result.
+        FillWithBrush(*dc, *painter, box.adjusted(width, width, -width, -width), brush);
+        if (pen.style() == Qt::CustomDashLine) {
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
+            DrawDashBackground(*dc, *painter, [&] { painter->drawRect(path); });
+            painter->drawRect(path);
+        } else {
+            const QColor color = pen.color();
+            const QRect top(box.left(), box.top(), box.width(), width);
+            const QRect bottomEdge(box.left(), box.bottom() - width + 1, box.width(), width);
+            const int sideHeight = box.height() - 2 * width;
+            painter->fillRect(top, color);
+            if (box.height() > width)
+                painter->fillRect(bottomEdge, color);
+            if (sideHeight > 0) {
+                painter->fillRect(QRect(box.left(), box.top() + width, width, sideHeight), color);
+                if (box.width() > width)
+                    painter->fillRect(QRect(box.right() - width + 1, box.top() + width, width, sideHeight), color);
+            }
+        }
+        dc->MarkDrawnLogical(box);
+        return TRUE;
+    });
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc)
-        return FALSE;
-    const QRect box = NormalizedRect(left, top, right, bottom);
-    if (box.isEmpty())
+    return DrawInBox(hdc, left, top, right, bottom, [&](DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
+        dc->ApplyShapeTools(*painter, true);
+        painter->drawRoundedRect(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1), width / 2.0,
+                                 height / 2.0);
+        dc->MarkDrawnLogical(box);
         return TRUE;
-    QPainter* painter = dc->Painter();
-    if (!painter)
-        return FALSE;
-    if (!dc->ApplyRop2(*painter))
-        return TRUE;
-    dc->ApplyShapeTools(*painter, true);
-    painter->drawRoundedRect(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1), width / 2.0,
-                             height / 2.0);
-    dc->MarkDrawnLogical(box);
-    return TRUE;
+    });
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc)
-        return FALSE;
-    const QRect box = NormalizedRect(left, top, right, bottom);
-    if (box.isEmpty())
+    return DrawInBox(hdc, left, top, right, bottom, [&](DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
+        dc->ApplyShapeTools(*painter, true);
+        painter->drawEllipse(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1));
+        dc->MarkDrawnLogical(box);
         return TRUE;
-    QPainter* painter = dc->Painter();
-    if (!painter)
-        return FALSE;
-    if (!dc->ApplyRop2(*painter))
-        return TRUE;
-    dc->ApplyShapeTools(*painter, true);
-    painter->drawEllipse(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1));
-    dc->MarkDrawnLogical(box);
-    return TRUE;
+    });
 }
 
 namespace {
@@ -439,28 +436,19 @@ void ArcAngles(const QRect& box, int xr1, int yr1, int xr2, int yr2, int& start,
 
 BOOL DrawArcShape(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2, bool pie)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc)
-        return FALSE;
-    const QRect box = NormalizedRect(left, top, right, bottom);
-    if (box.isEmpty())
+    return DrawInBox(hdc, left, top, right, bottom, [&](DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
+        int start = 0;
+        int span = 0;
+        ArcAngles(box, xr1, yr1, xr2, yr2, start, span);
+        dc->ApplyShapeTools(*painter, pie);
+        const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
+        if (pie)
+            painter->drawPie(path, start, span);
+        else
+            painter->drawArc(path, start, span);
+        dc->MarkDrawnLogical(box);
         return TRUE;
-    QPainter* painter = dc->Painter();
-    if (!painter)
-        return FALSE;
-    if (!dc->ApplyRop2(*painter))
-        return TRUE;
-    int start = 0;
-    int span = 0;
-    ArcAngles(box, xr1, yr1, xr2, yr2, start, span);
-    dc->ApplyShapeTools(*painter, pie);
-    const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
-    if (pie)
-        painter->drawPie(path, start, span);
-    else
-        painter->drawArc(path, start, span);
-    dc->MarkDrawnLogical(box);
-    return TRUE;
+    });
 }
 
 }  // namespace
