@@ -542,7 +542,10 @@ int getsockopt(SOCKET s, int level, int optionName, char* optionValue, int* opti
     return 0;
 }
 
-int getsockname(SOCKET s, SOCKADDR* name, int* nameLength)
+namespace {
+
+// getsockname and getpeername share their checks and their size conversion.
+int QueryAddress(int (*query)(int, sockaddr*, socklen_t*), SOCKET s, SOCKADDR* name, int* nameLength)
 {
     int fd;
     socklen_t length;
@@ -552,26 +555,22 @@ int getsockname(SOCKET s, SOCKADDR* name, int* nameLength)
         WSASetLastError(WSAEFAULT);
         return SOCKET_ERROR;
     }
-    if (::getsockname(fd, name, &length) != 0)
+    if (query(fd, name, &length) != 0)
         return FailWithErrno();
     *nameLength = static_cast<int>(length);
     return 0;
 }
 
+}  // namespace
+
+int getsockname(SOCKET s, SOCKADDR* name, int* nameLength)
+{
+    return QueryAddress(&::getsockname, s, name, nameLength);
+}
+
 int getpeername(SOCKET s, SOCKADDR* name, int* nameLength)
 {
-    int fd;
-    socklen_t length;
-    if (!ToFd(s, &fd))
-        return SOCKET_ERROR;
-    if (!name || !nameLength || !ToSockLen(*nameLength, &length)) {
-        WSASetLastError(WSAEFAULT);
-        return SOCKET_ERROR;
-    }
-    if (::getpeername(fd, name, &length) != 0)
-        return FailWithErrno();
-    *nameLength = static_cast<int>(length);
-    return 0;
+    return QueryAddress(&::getpeername, s, name, nameLength);
 }
 
 int shutdown(SOCKET s, int how)
