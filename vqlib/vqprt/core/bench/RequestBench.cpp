@@ -1,0 +1,314 @@
+// Requests per second through the request machinery, and the CPU each costs the PC side, against
+// the simulated bus module answering at once over loopback TCP. The module runs as a separate
+// process (the simmodule program beside this one), so the process CPU measured here is the PC
+// side alone: the protocol and its owner window on a message-loop thread, libdevlink's socket
+// thread, framing and delivery.
+//
+// BM_RequestRoundTrip/1: one request at a time; OnResponse sends the next one.
+// BM_RequestRoundTrip/8: eight requests pending at once, each answer followed by the next one.
+// BM_RawRoundTrip: the floor: the same telegram sent with SendRawData and its answer taken in
+//   the window handler, without the protocol in between.
+// Counters: items_per_second (requests per second) and cpu_us_per_request (process CPU time,
+// all threads, per request).
+//
+//   build/bin/bench_vqprt_RequestBench
+#include "platform/core/Messages.h"
+#include "platform/core/Window.h"
+#include "platform/testing/MessageLoop.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/core/Protocol.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace ModuleTelegram;
+
+constexpr BYTE kModule = 5;
+constexpr int kBatch = 500;  // requests per benchmark iteration
+constexpr char kOwnerClass[] = "KvRequestBenchOwner";
+
+// The simmodule program as a child process listening on a free loopback port.
+class CSimModuleProcess {
+public:
+    CSimModuleProcess()
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, toChild[1]);
+        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+        const std::string program = ProgramBesideThisOne("simmodule");
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--tcp"), const_cast<char*>("0"),
+                        nullptr};
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(toChild[0]);
+        close(fromChild[1]);
+        m_stdin = toChild[1];
+        m_stdout = fdopen(fromChild[0], "r");
+        char line[128] = {};
+        if (m_pid > 0 && m_stdout != nullptr && std::fgets(line, sizeof line, m_stdout) != nullptr)
+            std::sscanf(line, "READY %d", &m_port);
+    }
+    ~CSimModuleProcess()
+    {
+        if (m_stdin >= 0)
+            close(m_stdin);  // the end of its input ends the program
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+        if (m_stdout != nullptr)
+            std::fclose(m_stdout);
+    }
+    CSimModuleProcess(const CSimModuleProcess&) = delete;
+    CSimModuleProcess& operator=(const CSimModuleProcess&) = delete;
+
+    int Port() const { return m_port; }
+
+private:
+    static std::string ProgramBesideThisOne(const char* name)
+    {
+        char self[4096] = {};
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
+        return path.substr(0, path.rfind('/') + 1) + name;
+    }
+
+    pid_t m_pid = -1;
+    int m_stdin = -1;
+    FILE* m_stdout = nullptr;
+    int m_port = 0;
+};
+
+// What the owner window does with a telegram; runs on the loop thread.
+class ITelegramSink {
+public:
+    virtual void OnTelegram(const BYTE* data, UINT length) = 0;
+
+protected:
+    ~ITelegramSink() = default;
+};
+
+// One batch of requests: how many answers are still due and how many requests may still be
+// sent. Begin on the benchmark thread before the batch starts; the rest on the loop thread.
+class CBatch {
+public:
+    void Begin(int requests, int inFlight)
+    {
+        m_done = std::make_unique<kvtest::Signal>();
+        m_answersDue.store(requests);
+        m_sendsLeft.store(requests - inFlight);
+    }
+    // Counts an answer; true when another request is to go out. The last answer raises the flag.
+    bool OnAnswer()
+    {
+        if (m_answersDue.fetch_sub(1) == 1)
+            m_done->Raise();
+        return m_sendsLeft.fetch_sub(1) > 0;
+    }
+    bool Wait() { return m_done->WaitFor(kvtest::kBoundMs); }
+
+private:
+    std::unique_ptr<kvtest::Signal> m_done;
+    std::atomic<int> m_answersDue{0};
+    std::atomic<int> m_sendsLeft{0};
+};
+
+// The protocol under measurement: every answer sends the next request of its command until the
+// batch has been answered.
+class CBenchProtocol final : public CProtocol, public ITelegramSink {
+public:
+    explicit CBenchProtocol(CBatch& batch) : m_batch(batch) {}
+
+    void SendNext(BYTE command)
+    {
+        BYTE query[] = {command, kRequestSenderPlaceholder, kModule};
+        SendRequest(kMatchHeader, query, sizeof query, 500, 3, nullptr);
+    }
+    void OnTelegram(const BYTE* data, UINT length) override { PutReceivedModuleData(data, length); }
+    int Timeouts() const { return m_timeouts; }
+
+protected:
+    int SendDataToModule(const BYTE* data, UINT length) override
+    {
+        SendRawData(data, static_cast<int>(length));
+        return 1;
+    }
+    void OnResponse(int, const BYTE* data, UINT) override
+    {
+        if (m_batch.OnAnswer())
+            SendNext(data[kCommandOffset]);
+    }
+    void OnRequestTimeout(int) override { ++m_timeouts; }
+
+private:
+    CBatch& m_batch;
+    int m_timeouts = 0;
+};
+
+// The floor: the same exchange without the protocol.
+class CRawExchange final : public ITelegramSink {
+public:
+    explicit CRawExchange(CBatch& batch) : m_batch(batch) {}
+
+    void SendNext(BYTE command)
+    {
+        const BYTE query[] = {command, static_cast<BYTE>(GetTransmitAddress()), kModule};
+        SendRawData(query, sizeof query);
+    }
+    void OnTelegram(const BYTE* data, UINT) override
+    {
+        if (m_batch.OnAnswer())
+            SendNext(data[kCommandOffset]);
+    }
+
+private:
+    CBatch& m_batch;
+};
+
+LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        SetWindowLongPtr(hwnd, 0,
+                         reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
+    auto* sink = reinterpret_cast<ITelegramSink*>(GetWindowLongPtr(hwnd, 0));
+    if (sink == nullptr || message < WM_MODULEDEBUGTEXT || message >= WM_MODULERAWDATA)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (const auto telegram = CView::FromDelivery(wParam, lParam))
+        sink->OnTelegram(telegram->Data(), static_cast<UINT>(telegram->Length()));
+    FreeBuffer(Devlink::SlotIndexOf(wParam));
+    return 0;
+}
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The link to the module, the loop thread and the owner window of one benchmark run.
+class CBenchLink {
+public:
+    explicit CBenchLink(ITelegramSink& sink) : m_sink(sink)
+    {
+        static const bool registered = [] {
+            WNDCLASS windowClass{};
+            windowClass.lpszClassName = kOwnerClass;
+            windowClass.cbWndExtra = sizeof(void*);
+            windowClass.lpfnWndProc = &OwnerProc;
+            return RegisterClass(&windowClass) != 0;
+        }();
+        if (!registered || m_sim.Port() == 0)
+            return;
+        m_loop.Run([this] {
+            m_window = CreateWindowEx(0, kOwnerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, &m_sink);
+        });
+        Notify(m_window, Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleVector,
+               kModule);
+        m_ready = OpenTCPIPConnection("127.0.0.1", m_sim.Port()) == 1 &&
+                  kvtest::WaitUntil([] { return IsConnected() == 1; });
+    }
+    ~CBenchLink()
+    {
+        Notify(m_window, 0, kModule);
+        m_loop.Run([this] {
+            CloseConnection();
+            DestroyWindow(m_window);
+        });
+    }
+    CBenchLink(const CBenchLink&) = delete;
+    CBenchLink& operator=(const CBenchLink&) = delete;
+
+    bool Ready() const { return m_ready; }
+    kvtest::LoopThread& Loop() { return m_loop; }
+
+private:
+    ITelegramSink& m_sink;
+    CSimModuleProcess m_sim;
+    kvtest::LoopThread m_loop;
+    HWND m_window = nullptr;
+    bool m_ready = false;
+};
+
+// Runs batches of kBatch requests, `inFlight` of them pending at any time (module-state queries,
+// which the module answers in order).
+template <typename Exchange>
+void RunBatches(benchmark::State& state, CBenchLink& link, CBatch& batch, Exchange& exchange)
+{
+    const int inFlight = static_cast<int>(state.range(0));
+    double cpu = 0;
+    for (auto _ : state) {
+        batch.Begin(kBatch, inFlight);
+        const double before = ProcessCpuSeconds();
+        link.Loop().Run([&] {
+            for (int i = 0; i < inFlight; ++i)
+                exchange.SendNext(kModuleState);
+        });
+        if (!batch.Wait()) {
+            state.SkipWithError("the module stopped answering");
+            return;
+        }
+        cpu += ProcessCpuSeconds() - before;
+    }
+    const double requests = static_cast<double>(state.iterations()) * kBatch;
+    state.SetItemsProcessed(static_cast<int64_t>(requests));
+    state.counters["cpu_us_per_request"] = benchmark::Counter(cpu * 1e6 / requests);
+}
+
+void BM_RequestRoundTrip(benchmark::State& state)
+{
+    CBatch batch;
+    auto protocol = std::make_unique<CBenchProtocol>(batch);
+    CBenchLink link(*protocol);
+    if (!link.Ready()) {
+        state.SkipWithError("no link to the simulated module");
+        return;
+    }
+    RunBatches(state, link, batch, *protocol);
+    link.Loop().Run([&] {
+        state.counters["timeouts"] = protocol->Timeouts();
+        protocol.reset();
+    });
+}
+
+void BM_RawRoundTrip(benchmark::State& state)
+{
+    CBatch batch;
+    CRawExchange exchange(batch);
+    CBenchLink link(exchange);
+    if (!link.Ready()) {
+        state.SkipWithError("no link to the simulated module");
+        return;
+    }
+    RunBatches(state, link, batch, exchange);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RequestRoundTrip)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRoundTrip)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
