@@ -14,39 +14,26 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 using namespace devlinktest;
 using simmodule::CSimModule;
 
 namespace {
 
-constexpr char kClassName[] = "KvDevlinkExportTestReceiver";
-
 // A message-only window on a loop thread that records what it gets and gives every telegram
 // slot back through the exported FreeBuffer.
 class ExportReceiver {
 public:
-    explicit ExportReceiver(LoopThread& loop) : m_loop(loop)
+    explicit ExportReceiver(LoopThread& loop)
+        : m_window(loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+              return OnMessage(message, wParam, lParam);
+          })
     {
-        static const bool registered = [] {
-            WNDCLASS windowClass{};
-            windowClass.lpszClassName = kClassName;
-            windowClass.cbWndExtra = sizeof(void*);
-            windowClass.lpfnWndProc = &ExportReceiver::WindowProc;
-            return RegisterClass(&windowClass) != 0;
-        }();
-        EXPECT_TRUE(registered);
-        m_loop.Run([this] {
-            m_hwnd = CreateWindowEx(0, kClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, this);
-        });
     }
-    ~ExportReceiver()
-    {
-        Notify(m_hwnd, 0, -1);
-        m_loop.Run([this] { DestroyWindow(m_hwnd); });
-    }
+    ~ExportReceiver() { Notify(Handle(), 0, -1); }
 
-    HWND Handle() const { return m_hwnd; }
+    HWND Handle() const { return m_window.Handle(); }
 
     std::vector<Received> Messages() const
     {
@@ -60,15 +47,11 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == WM_NCCREATE)
-            SetWindowLongPtr(hwnd, 0,
-                             reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
-        auto* self = reinterpret_cast<ExportReceiver*>(GetWindowLongPtr(hwnd, 0));
         const bool telegram = message >= WM_MODULEDEBUGTEXT && message <= WM_MODULERAWDATA;
-        if (!self || (!telegram && message != WM_DEVICE_CONNECTION && message != WM_DEVICE_FAILURE))
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        if (!telegram && message != WM_DEVICE_CONNECTION && message != WM_DEVICE_FAILURE)
+            return std::nullopt;
         Received received{message, -1, wParam, lParam, {}};
         if (telegram) {
             const auto* bytes = reinterpret_cast<const BYTE*>(wParam);
@@ -77,18 +60,17 @@ private:
             FreeBuffer(static_cast<UINT>(received.slot));
         }
         {
-            std::lock_guard lock(self->m_mutex);
-            self->m_messages.push_back(std::move(received));
+            std::lock_guard lock(m_mutex);
+            m_messages.push_back(std::move(received));
         }
-        self->m_cv.notify_all();
+        m_cv.notify_all();
         return 0;
     }
 
-    LoopThread& m_loop;
-    HWND m_hwnd = nullptr;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
     std::vector<Received> m_messages;
+    kvtest::HandlerWindow m_window;  // last: goes first, before what its handler uses
 };
 
 bool Has(const std::vector<Received>& messages, UINT message, WPARAM code)

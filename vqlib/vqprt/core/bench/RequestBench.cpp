@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <signal.h>
@@ -41,7 +42,6 @@ using namespace ModuleTelegram;
 
 constexpr BYTE kModule = 5;
 constexpr int kBatch = 500;  // requests per benchmark iteration
-constexpr char kOwnerClass[] = "KvRequestBenchOwner";
 
 // The simmodule program as a child process listening on a free loopback port.
 class CSimModuleProcess {
@@ -187,20 +187,6 @@ private:
     CBatch& m_batch;
 };
 
-LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE)
-        SetWindowLongPtr(hwnd, 0,
-                         reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
-    auto* sink = reinterpret_cast<ITelegramSink*>(GetWindowLongPtr(hwnd, 0));
-    if (sink == nullptr || message < WM_MODULEDEBUGTEXT || message >= WM_MODULERAWDATA)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    if (const auto telegram = CView::FromDelivery(wParam, lParam))
-        sink->OnTelegram(telegram->Data(), static_cast<UINT>(telegram->Length()));
-    FreeBuffer(Devlink::SlotIndexOf(wParam));
-    return 0;
-}
-
 double ProcessCpuSeconds()
 {
     rusage usage{};
@@ -209,35 +195,31 @@ double ProcessCpuSeconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The link to the module, the loop thread and the owner window of one benchmark run.
+// The link to the module, the loop thread and the owner window of one benchmark run. The window
+// hands every telegram of the module to the sink and gives the slot back.
 class CBenchLink {
 public:
-    explicit CBenchLink(ITelegramSink& sink) : m_sink(sink)
+    explicit CBenchLink(ITelegramSink& sink)
+        : m_window(m_loop, [&sink](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+              if (message < WM_MODULEDEBUGTEXT || message >= WM_MODULERAWDATA)
+                  return std::nullopt;
+              if (const auto telegram = CView::FromDelivery(wParam, lParam))
+                  sink.OnTelegram(telegram->Data(), static_cast<UINT>(telegram->Length()));
+              FreeBuffer(Devlink::SlotIndexOf(wParam));
+              return 0;
+          })
     {
-        static const bool registered = [] {
-            WNDCLASS windowClass{};
-            windowClass.lpszClassName = kOwnerClass;
-            windowClass.cbWndExtra = sizeof(void*);
-            windowClass.lpfnWndProc = &OwnerProc;
-            return RegisterClass(&windowClass) != 0;
-        }();
-        if (!registered || m_sim.Port() == 0)
+        if (m_sim.Port() == 0)
             return;
-        m_loop.Run([this] {
-            m_window = CreateWindowEx(0, kOwnerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, &m_sink);
-        });
-        Notify(m_window, Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleVector,
-               kModule);
+        Notify(m_window.Handle(),
+               Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleVector, kModule);
         m_ready = OpenTCPIPConnection("127.0.0.1", m_sim.Port()) == 1 &&
                   kvtest::WaitUntil([] { return IsConnected() == 1; });
     }
     ~CBenchLink()
     {
-        Notify(m_window, 0, kModule);
-        m_loop.Run([this] {
-            CloseConnection();
-            DestroyWindow(m_window);
-        });
+        Notify(m_window.Handle(), 0, kModule);
+        m_loop.Run([] { CloseConnection(); });
     }
     CBenchLink(const CBenchLink&) = delete;
     CBenchLink& operator=(const CBenchLink&) = delete;
@@ -246,10 +228,9 @@ public:
     kvtest::LoopThread& Loop() { return m_loop; }
 
 private:
-    ITelegramSink& m_sink;
     CSimModuleProcess m_sim;
     kvtest::LoopThread m_loop;
-    HWND m_window = nullptr;
+    kvtest::HandlerWindow m_window;
     bool m_ready = false;
 };
 

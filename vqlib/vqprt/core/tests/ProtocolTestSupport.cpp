@@ -84,43 +84,30 @@ void CRecordingProtocol::OnRequestTimeout(int transactionID)
 
 namespace {
 
-constexpr char kOwnerClass[] = "KvProtocolTestOwner";
-
 constexpr DWORD kEveryTelegramKind = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData |
                                      Devlink::kNotifyModuleOther | Devlink::kNotifyModuleSet |
                                      Devlink::kNotifyModuleVector;
 
 }  // namespace
 
-COwnerWindow::COwnerWindow(LoopThread& loop, CRecordingProtocol& protocol) : m_loop(loop), m_protocol(protocol)
+COwnerWindow::COwnerWindow(LoopThread& loop, CRecordingProtocol& protocol)
+    : m_protocol(protocol),
+      m_window(loop, [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+          return OnMessage(hwnd, message, wParam, lParam);
+      })
 {
-    static const bool registered = [] {
-        WNDCLASS windowClass{};
-        windowClass.lpszClassName = kOwnerClass;
-        windowClass.cbWndExtra = sizeof(void*);
-        windowClass.lpfnWndProc = &COwnerWindow::WindowProc;
-        return RegisterClass(&windowClass) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    m_loop.Run([this] {
-        m_hwnd = CreateWindowEx(0, kOwnerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, this);
-    });
-    EXPECT_NE(m_hwnd, nullptr);
+    EXPECT_NE(Handle(), nullptr);
 }
 
 COwnerWindow::~COwnerWindow()
 {
     if (m_registered)
-        Notify(m_hwnd, 0, Devlink::kAllAddresses);
-    m_loop.Run([this] {
-        if (IsWindow(m_hwnd))
-            DestroyWindow(m_hwnd);
-    });
+        Notify(Handle(), 0, Devlink::kAllAddresses);
 }
 
 void COwnerWindow::Register()
 {
-    Notify(m_hwnd, kEveryTelegramKind, Devlink::kAllAddresses);
+    Notify(Handle(), kEveryTelegramKind, Devlink::kAllAddresses);
     m_registered = true;
 }
 
@@ -136,28 +123,22 @@ bool COwnerWindow::WaitForIndications(size_t count, std::chrono::milliseconds bo
     return m_cv.wait_for(lock, bound, [&] { return m_indications.size() >= count; });
 }
 
-LRESULT CALLBACK COwnerWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> COwnerWindow::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtr(hwnd, 0,
-                         reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<COwnerWindow*>(GetWindowLongPtr(hwnd, 0));
-    if (self == nullptr)
-        return DefWindowProc(hwnd, message, wParam, lParam);
     if (message >= WM_MODULEDEBUGTEXT && message < WM_MODULERAWDATA) {
-        self->OnTelegram(wParam, lParam);
+        OnTelegram(wParam, lParam);
         return 0;
     }
     if (message == WM_TIMER) {
-        if (self->beforeTimer) {
-            auto hook = std::move(self->beforeTimer);
-            self->beforeTimer = nullptr;
+        if (beforeTimer) {
+            auto hook = std::move(beforeTimer);
+            beforeTimer = nullptr;
             hook(hwnd);
         }
         Base::CTimer::NotifyWndTimer(wParam);
         return 0;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return std::nullopt;
 }
 
 void COwnerWindow::OnTelegram(WPARAM wParam, LPARAM lParam)

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace prototest {
@@ -75,7 +76,7 @@ public:
     COwnerWindow(const COwnerWindow&) = delete;
     COwnerWindow& operator=(const COwnerWindow&) = delete;
 
-    HWND Handle() const { return m_hwnd; }
+    HWND Handle() const { return m_window.Handle(); }
     // Telegrams PutReceivedModuleData did not take.
     std::vector<Bytes> Indications() const;
     bool WaitForIndications(size_t count, std::chrono::milliseconds bound = kBoundMs) const;
@@ -85,18 +86,16 @@ public:
     // Runs once in the next WM_TIMER, before the tick goes to the timers.
     std::function<void(HWND)> beforeTimer;
 
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
 private:
+    std::optional<LRESULT> OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void OnTelegram(WPARAM wParam, LPARAM lParam);
 
-    LoopThread& m_loop;
     CRecordingProtocol& m_protocol;
-    HWND m_hwnd = nullptr;
     bool m_registered = false;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
     std::vector<Bytes> m_indications;
+    kvtest::HandlerWindow m_window;  // last: goes first, before what its handler uses
 };
 
 }  // namespace prototest
