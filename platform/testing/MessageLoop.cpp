@@ -1,6 +1,7 @@
 #include "platform/testing/MessageLoop.h"
 
 #include "platform/core/Messages.h"
+#include "platform/core/Timers.h"
 #include "platform/core/Window.h"
 
 #include <cstdio>
@@ -194,6 +195,27 @@ void RunOnThread(const std::function<void()>& body)
         done.Raise();
     });
     JoinWithin(thread, done, "RunOnThread");
+}
+
+// --- pumping the calling thread ------------------------------------------------------------------
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    const UINT_PTR watchdog = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {});
+    MSG msg{};
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        if (::GetMessage(&msg, nullptr, 0, 0) <= 0)
+            break;
+        ::DispatchMessage(&msg);
+    }
+    ::KillTimer(nullptr, watchdog);
+    return done();
+}
+
+void PumpFor(std::chrono::milliseconds span)
+{
+    PumpUntil([] { return false; }, span);
 }
 
 // --- HandlerWindow -------------------------------------------------------------------------------

@@ -64,6 +64,13 @@ private:
 // ends, e.g. destroying the windows the thread made. Register once, from a static initializer.
 void AddThreadEndHook(std::function<void()> hook);
 
+// Dispatches the calling thread's messages until `done()` holds or `bound` has passed; returns
+// `done()`. A 20 ms thread timer keeps GetMessage from sleeping past the bound when nothing
+// else arrives.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = kBoundMs);
+// Dispatches the calling thread's messages for `span` (for "nothing more happens" checks).
+void PumpFor(std::chrono::milliseconds span);
+
 // A worker thread that runs the layer's own loop: GetMessage/DispatchMessage until WM_QUIT.
 // Work is handed to it with Run(); a watchdog ends a loop that outlives the bound with
 // kWatchdogExit. The destructor asks the loop to quit and joins (aborting the test program

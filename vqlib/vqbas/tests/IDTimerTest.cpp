@@ -2,7 +2,7 @@
 // restarting from OnIDTimeout, window mode, and an owner that dies with time-outs running.
 #include "vqlib/vqbas/IDTimer.h"
 
-#include "VqbasTestLoop.h"
+#include "platform/testing/MessageLoop.h"
 #include "VqbasTestWindow.h"
 #include "platform/core/MessageBox.h"
 

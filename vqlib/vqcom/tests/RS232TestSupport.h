@@ -1,6 +1,7 @@
 // Test fixtures of the serial port: a port that records every notification, a fake transport
 // that drives what a pseudo-terminal cannot (modem lines, breaks, line errors, failed writes,
-// a port that hangs up), its opener, and a bounded message pump for the auto-connect timer.
+// a port that hangs up) and its opener. The auto-connect timer is pumped with kvtest::PumpUntil
+// (platform/testing/MessageLoop.h).
 // The recording port is read by the test thread and written by the port's threads (one lock);
 // the fake transport is shared by the test and the port's threads (one lock).
 #pragma once
@@ -8,6 +9,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/SerialPort.h"
 #include "platform/core/Timers.h"
+#include "platform/testing/MessageLoop.h"
 #include "vqlib/vqcom/RS232.h"
 
 #include <chrono>
@@ -22,22 +24,6 @@
 #include <poll.h>
 
 namespace kvtest {
-
-// Dispatches the calling thread's messages until `done()` holds or `bound` has passed; a 20 ms
-// watchdog timer keeps GetMessage from sleeping past the bound.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    const UINT_PTR watchdog = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {});
-    MSG msg{};
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        if (::GetMessage(&msg, nullptr, 0, 0) <= 0)
-            break;
-        ::DispatchMessage(&msg);
-    }
-    ::KillTimer(nullptr, watchdog);
-    return done();
-}
 
 // A serial port that records what its threads report.
 class CRecordingPort : public RS232::CRS232 {
