@@ -2,7 +2,6 @@
 
 #include "platform/core/Messages.h"
 #include "platform/core/Timers.h"
-#include "platform/core/Window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -216,53 +215,6 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 void PumpFor(std::chrono::milliseconds span)
 {
     PumpUntil([] { return false; }, span);
-}
-
-// --- HandlerWindow -------------------------------------------------------------------------------
-
-namespace {
-
-constexpr char kHandlerWindowClass[] = "KvTestHandlerWindow";
-
-}  // namespace
-
-HandlerWindow::HandlerWindow(LoopThread& loop, Handler handler) : m_loop(loop), m_handler(std::move(handler))
-{
-    static const bool registered = [] {
-        WNDCLASS windowClass{};
-        windowClass.lpszClassName = kHandlerWindowClass;
-        windowClass.cbWndExtra = sizeof(void*);
-        windowClass.lpfnWndProc = &HandlerWindow::WindowProc;
-        return RegisterClass(&windowClass) != 0;
-    }();
-    if (!registered) {
-        std::fprintf(stderr, "HandlerWindow: the window class could not be registered\n");
-        std::abort();
-    }
-    m_loop.Run([this] {
-        m_hwnd = CreateWindowEx(0, kHandlerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, this);
-    });
-}
-
-HandlerWindow::~HandlerWindow()
-{
-    m_loop.Run([this] {
-        if (IsWindow(m_hwnd))
-            DestroyWindow(m_hwnd);
-    });
-}
-
-LRESULT CALLBACK HandlerWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE)
-        SetWindowLongPtr(hwnd, 0,
-                         reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<HandlerWindow*>(GetWindowLongPtr(hwnd, 0));
-    if (self != nullptr && self->m_handler) {
-        if (const std::optional<LRESULT> result = self->m_handler(hwnd, message, wParam, lParam))
-            return *result;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace kvtest

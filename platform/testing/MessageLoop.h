@@ -101,28 +101,6 @@ private:
     std::atomic<int> m_exitCode{0};
 };
 
-// A message-only window made on `loop`'s thread whose messages go to `handler` there; a message
-// the handler leaves (std::nullopt) goes to DefWindowProc. The destructor destroys the window
-// on its thread (queued messages for it are dropped). The loop must outlive the window.
-class HandlerWindow {
-public:
-    using Handler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
-
-    HandlerWindow(LoopThread& loop, Handler handler);
-    ~HandlerWindow();
-    HandlerWindow(const HandlerWindow&) = delete;
-    HandlerWindow& operator=(const HandlerWindow&) = delete;
-
-    HWND Handle() const { return m_hwnd; }
-
-private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-    LoopThread& m_loop;
-    Handler m_handler;
-    HWND m_hwnd = nullptr;
-};
-
 // Runs `body` on a new thread and joins it within the bound (aborting the program if stuck).
 void RunOnThread(const std::function<void()>& body);
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
+#include "platform/testing/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Posting, sending and retrieving between real threads running the layer's own loop.
-#include "MessageTestSupport.h"
+#include "platform/testing/TestWindow.h"
 
 #include "platform/core/LastError.h"
 #include "platform/core/Messages.h"

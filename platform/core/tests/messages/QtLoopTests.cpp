@@ -1,6 +1,6 @@
 // The message core on the thread of a QCoreApplication: Qt's event loop drives posting,
 // sending, timers and fd watches, and GetMessage still works there.
-#include "MessageTestSupport.h"
+#include "platform/testing/TestWindow.h"
 
 #include "platform/core/Messages.h"
 #include "platform/core/MsgInternalLoop.h"

@@ -15,6 +15,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
 #include "platform/testing/MessageLoop.h"
+#include "platform/testing/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/core/Protocol.h"

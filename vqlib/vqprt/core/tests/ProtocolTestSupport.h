@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/testing/MessageLoop.h"
+#include "platform/testing/TestWindow.h"
 #include "vqlib/vqprt/core/Protocol.h"
 
 #include <chrono>

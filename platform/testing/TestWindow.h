@@ -1,5 +1,6 @@
-// Helpers of the message-core tests: a window whose procedure is a lambda, a worker thread
-// running the layer's own loop with a watchdog, and bounded waits.
+// Test windows whose procedure is a lambda: made on the calling thread (CreateTestWindow) or on
+// a loop thread for the life of an object (HandlerWindow). The loop threads, signals and bounded
+// waits are in MessageLoop.h.
 // Everything here is used from the test's threads; each object is owned by its test.
 #pragma once
 
@@ -31,5 +32,22 @@ HWND CreateTestWindow(Handler handler, HWND parent = HWND_MESSAGE, DWORD style =
                       const char* title = "");
 // Name of the test window class.
 const char* TestWindowClass();
+
+// A message-only test window made on `loop`'s thread for the life of the object; its handler
+// runs there. The destructor destroys the window on that thread (queued messages for it are
+// dropped). The loop must outlive the window.
+class HandlerWindow {
+public:
+    HandlerWindow(LoopThread& loop, Handler handler);
+    ~HandlerWindow();
+    HandlerWindow(const HandlerWindow&) = delete;
+    HandlerWindow& operator=(const HandlerWindow&) = delete;
+
+    HWND Handle() const { return m_hwnd; }
+
+private:
+    LoopThread& m_loop;
+    HWND m_hwnd = nullptr;
+};
 
 }  // namespace kvtest

@@ -1,6 +1,4 @@
-#include "MessageTestSupport.h"
-
-#include <gtest/gtest.h>
+#include "platform/testing/TestWindow.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +82,19 @@ HWND CreateTestWindow(Handler handler, HWND parent, DWORD style, int id, const c
     if (hwnd)
         t_createdWindows.push_back(hwnd);
     return hwnd;
+}
+
+HandlerWindow::HandlerWindow(LoopThread& loop, Handler handler) : m_loop(loop)
+{
+    m_loop.Run([&] { m_hwnd = CreateTestWindow(std::move(handler)); });
+}
+
+HandlerWindow::~HandlerWindow()
+{
+    m_loop.Run([this] {
+        if (IsWindow(m_hwnd))
+            DestroyWindow(m_hwnd);
+    });
 }
 
 }  // namespace kvtest
