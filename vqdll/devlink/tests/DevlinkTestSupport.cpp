@@ -3,6 +3,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Window.h"
+#include "platform/testing/TestWindow.h"
 #include "vqdll/devlink/FrameCodec.h"
 #include "vqdll/devlink/ReceiveSlot.h"
 
@@ -11,25 +12,6 @@
 #include <cstring>
 
 namespace devlinktest {
-
-namespace {
-
-constexpr char kReceiverClass[] = "KvDevlinkTestReceiver";
-
-const char* ReceiverClass()
-{
-    static const char* name = [] {
-        WNDCLASS windowClass{};
-        windowClass.lpszClassName = kReceiverClass;
-        windowClass.cbWndExtra = sizeof(void*);
-        windowClass.lpfnWndProc = &ReceiverWindow::WindowProc;
-        RegisterClass(&windowClass);
-        return kReceiverClass;
-    }();
-    return name;
-}
-
-}  // namespace
 
 Bytes Frame(const Bytes& telegram)
 {
@@ -53,7 +35,9 @@ ReceiverWindow::ReceiverWindow(Devlink::CReceivePool& pool, LoopThread* loop, bo
     : m_pool(pool), m_loop(loop), m_freeOnReceipt(freeOnReceipt)
 {
     OnThread([this] {
-        m_hwnd = CreateWindowEx(0, ReceiverClass(), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, this);
+        m_hwnd = kvtest::CreateTestWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+            return OnMessage(message, wParam, lParam);
+        });
     });
 }
 
@@ -78,22 +62,17 @@ void ReceiverWindow::Destroy()
     });
 }
 
-LRESULT CALLBACK ReceiverWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> ReceiverWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<ReceiverWindow*>(GetWindowLongPtr(hwnd, 0));
-    if (self && message >= WM_MODULEDEBUGTEXT && message <= WM_MODULERAWDATA) {
-        self->OnDelivery(message, wParam, lParam);
+    if (message >= WM_MODULEDEBUGTEXT && message <= WM_MODULERAWDATA) {
+        OnDelivery(message, wParam, lParam);
         return 0;
     }
-    if (self && (message == WM_DEVICE_CONNECTION || message == WM_DEVICE_FAILURE)) {
-        self->OnChannelMessage(message, wParam, lParam);
+    if (message == WM_DEVICE_CONNECTION || message == WM_DEVICE_FAILURE) {
+        OnChannelMessage(message, wParam, lParam);
         return 0;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return std::nullopt;
 }
 
 void ReceiverWindow::OnDelivery(UINT message, WPARAM wParam, LPARAM lParam)

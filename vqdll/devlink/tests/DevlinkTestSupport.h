@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -65,9 +66,8 @@ public:
     // Destroys the window on its thread (queued messages for it are dropped).
     void Destroy();
 
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
 private:
+    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnDelivery(UINT message, WPARAM wParam, LPARAM lParam);
     void OnChannelMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnThread(const std::function<void()>& fn);
