@@ -255,8 +255,7 @@ void CLogControl::WriteLine(CLogControlComponent* handle, const char* file, DWOR
     if (m_applicationName.IsEmpty())
         DetectApplicationName();
 
-    const bool passes = (level & m_masterLevel) != 0 || (handle == nullptr && level < m_masterLevel);
-    if (!passes || m_outputDevices == 0)
+    if (!Passes(handle, level))
         return;
 
     journal::LogLineValues values;
@@ -289,13 +288,23 @@ void CLogControl::WriteLine(CLogControlComponent* handle, const char* file, DWOR
     }
 }
 
+bool CLogControl::Passes(const CLogControlComponent* handle, DWORD level) const
+{
+    const bool passes = (level & m_masterLevel) != 0 || (handle == nullptr && level < m_masterLevel);
+    return passes && m_outputDevices != 0;
+}
+
 void CLogControl::WriteDump(CLogControlComponent* handle, const char* file, DWORD line, const char* function,
                             DWORD level, const char* levelName, const char* id, const void* data, DWORD length,
                             DWORD color, const char* caption)
 {
     std::lock_guard lock(m_mutex);
-    if (m_shutDown)
+    if (m_shutDown || m_loggingDisabled)
         return;
+    if (m_applicationName.IsEmpty())
+        DetectApplicationName();
+    if (!Passes(handle, level))
+        return;  // nothing would be written: the dump is not built
     const std::string text = journal::BuildDumpText(data, length, caption, m_dump);
     WriteLine(handle, file, line, function, level, levelName, id, color, text.c_str());
 }

@@ -92,6 +92,9 @@ protected:
     void OnObserverTick() override;
 
 private:
+    // True when a line of `level` from `handle` (null: no component) goes to some output device.
+    // Under m_mutex.
+    bool Passes(const CLogControlComponent* handle, DWORD level) const;
     using Mutex = std::recursive_mutex;
 
     // Takes the control lock; on the watcher thread gives up (false) once the watcher is asked to
