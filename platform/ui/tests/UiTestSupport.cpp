@@ -1,44 +1,12 @@
-// The QApplication of the UI tests and the helpers of UiTestSupport.h.
+// The QApplication of the UI tests (made by the window-test kit) and RecordingWnd.
 #include "UiTestSupport.h"
-
-#include "platform/core/Messages.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTest>
-#include <QWheelEvent>
-#include <QWidget>
-
-#include <gtest/gtest.h>
 
 namespace uitest {
 
 namespace {
 
-// One QApplication for the whole program, made before the first test (the test main has
-// chosen the offscreen platform).
-class UiEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "platform_ui_tests";
-        static char* argv[] = {name, nullptr};
-        m_application = new QApplication(argc, argv);
-        platform::AttachCurrentThreadToQtLoop();
-    }
-    void TearDown() override
-    {
-        Pump();
-        delete m_application;
-        m_application = nullptr;
-    }
-
-private:
-    QApplication* m_application = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+// The program's one QApplication; registering it here also keeps the kit linked in.
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("platform_ui_tests");
 
 LPCTSTR RecordingClass(bool withDoubleClicks)
 {
@@ -47,101 +15,6 @@ LPCTSTR RecordingClass(bool withDoubleClicks)
 }
 
 }  // namespace
-
-void Pump()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > bound.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-LoopWatchdog::LoopWatchdog(std::chrono::milliseconds bound)
-{
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        m_fired = true;
-        QCoreApplication::exit(-1);  // ends every nested loop of the thread
-    });
-    m_timer.start(static_cast<int>(bound.count()));
-}
-
-LoopWatchdog::~LoopWatchdog()
-{
-    m_timer.stop();
-    EXPECT_FALSE(m_fired) << "a loop had to be ended by the watchdog";
-}
-
-QWidget* WidgetOf(HWND hwnd)
-{
-    return platform::WindowWidget(hwnd);
-}
-
-QPoint WidgetPoint(HWND hwnd, POINT client)
-{
-    POINT screen = client;
-    ::ClientToScreen(hwnd, &screen);
-    return WidgetOf(hwnd)->mapFromGlobal(QPoint(screen.x, screen.y));
-}
-
-void Click(HWND hwnd, POINT client, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
-{
-    QTest::mouseClick(WidgetOf(hwnd), button, modifiers, WidgetPoint(hwnd, client));
-}
-
-void DoubleClick(HWND hwnd, POINT client, Qt::MouseButton button)
-{
-    QTest::mouseDClick(WidgetOf(hwnd), button, Qt::NoModifier, WidgetPoint(hwnd, client));
-}
-
-void Press(HWND hwnd, POINT client, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
-{
-    QTest::mousePress(WidgetOf(hwnd), button, modifiers, WidgetPoint(hwnd, client));
-}
-
-void Release(HWND hwnd, POINT client, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
-{
-    QTest::mouseRelease(WidgetOf(hwnd), button, modifiers, WidgetPoint(hwnd, client));
-}
-
-void Move(HWND hwnd, POINT client, Qt::MouseButtons buttons)
-{
-    QWidget* widget = WidgetOf(hwnd);
-    const QPoint local = WidgetPoint(hwnd, client);
-    QMouseEvent event(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void Wheel(HWND hwnd, POINT client, int delta)
-{
-    QWidget* widget = WidgetOf(hwnd);
-    const QPoint local = WidgetPoint(hwnd, client);
-    QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
-}
-
-void KeyClick(HWND hwnd, Qt::Key key, Qt::KeyboardModifiers modifiers, QWidget* widget)
-{
-    QTest::keyClick(widget ? widget : WidgetOf(hwnd), key, modifiers);
-}
-
-void TypeText(HWND hwnd, const std::string& text)
-{
-    QTest::keyClicks(WidgetOf(hwnd), QString::fromUtf8(text.c_str()));
-}
 
 BOOL RecordingWnd::CreateTopLevel(const char* title, CRect rect, DWORD style, bool withDoubleClicks)
 {
@@ -184,13 +57,6 @@ LRESULT RecordingWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
-}
-
-platform::ImageData Picture(HWND hwnd)
-{
-    platform::ImageData image;
-    platform::RenderWindowToImageData(hwnd, image);
-    return image;
 }
 
 }  // namespace uitest

@@ -1,9 +1,11 @@
 // Helpers of the UI-layer tests: the one QApplication of the test program (a global test
 // environment), bounded pumping of Qt's events, a watchdog for nested loops, synthetic mouse
-// and key input through QTest, and a window that records the messages it gets.
+// and key input through QTest (all from the window-test kit), and a window that records the
+// messages it gets.
 // Everything runs on the test's (the UI) thread; each object is owned by its test.
 #pragma once
 
+#include "platform/testing/UiTestKit.h"
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
@@ -24,43 +26,36 @@ namespace uitest {
 using namespace std::chrono_literals;
 
 // Generous bound for anything a test waits for; a hang fails the test instead of the run.
-constexpr std::chrono::milliseconds kBound = 10s;
+constexpr std::chrono::milliseconds kBound = kvtest::ui::kBound;
 
-// Lets Qt deliver what is pending (posted events, deferred deletions, paints).
-void Pump();
-// Pumps until the condition holds or the bound passes.
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = kBound);
+// Lets Qt deliver what is pending (posted events, deferred deletions, paints); PumpUntil pumps
+// until the condition holds (true) or the bound passes (false).
+using kvtest::ui::Pump;
+using kvtest::ui::PumpUntil;
 
 // Ends every running Qt loop (and notes it) when the bound passes before the object goes.
-class LoopWatchdog {
+class LoopWatchdog : public kvtest::ui::LoopWatchdog {
 public:
-    explicit LoopWatchdog(std::chrono::milliseconds bound = kBound);
-    ~LoopWatchdog();
-    LoopWatchdog(const LoopWatchdog&) = delete;
-    LoopWatchdog& operator=(const LoopWatchdog&) = delete;
-    bool Fired() const { return m_fired; }
-
-private:
-    QTimer m_timer;
-    bool m_fired = false;
+    explicit LoopWatchdog(std::chrono::milliseconds bound = kBound)
+        : kvtest::ui::LoopWatchdog(bound, "a loop had to be ended by the watchdog")
+    {
+    }
 };
 
 // The widget of a window and a client point in its coordinates.
-QWidget* WidgetOf(HWND hwnd);
-QPoint WidgetPoint(HWND hwnd, POINT client);
+using kvtest::ui::WidgetOf;
+using kvtest::ui::WidgetPoint;
 
-void Click(HWND hwnd, POINT client, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void DoubleClick(HWND hwnd, POINT client, Qt::MouseButton button = Qt::LeftButton);
-void Press(HWND hwnd, POINT client, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void Release(HWND hwnd, POINT client, Qt::MouseButton button = Qt::LeftButton,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-void Move(HWND hwnd, POINT client, Qt::MouseButtons buttons = Qt::NoButton);
-void Wheel(HWND hwnd, POINT client, int delta);
-// A key press and release sent to the window's widget (or `widget` when given).
-void KeyClick(HWND hwnd, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* widget = nullptr);
-void TypeText(HWND hwnd, const std::string& text);
+// Synthetic input: Click, DoubleClick, Press, Release, Move and Wheel at a client point;
+// KeyClick sends a key press and release to the window's widget (or the widget given).
+using kvtest::ui::Click;
+using kvtest::ui::DoubleClick;
+using kvtest::ui::KeyClick;
+using kvtest::ui::Move;
+using kvtest::ui::Press;
+using kvtest::ui::Release;
+using kvtest::ui::TypeText;
+using kvtest::ui::Wheel;
 
 // One message as a window saw it.
 struct Seen {
@@ -95,6 +90,6 @@ protected:
 };
 
 // Holds the pixels of a window after Pump (for pixel checks).
-platform::ImageData Picture(HWND hwnd);
+using kvtest::ui::Picture;
 
 }  // namespace uitest

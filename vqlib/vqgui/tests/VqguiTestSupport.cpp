@@ -1,14 +1,8 @@
-// The QApplication of the property-tree tests and the helpers of VqguiTestSupport.h.
+// The QApplication of the property-tree tests and the helpers of VqguiTestSupport.h; the
+// window-test kit does the work with Qt, this file maps the layer's types onto it.
 #include "VqguiTestSupport.h"
 
-#include "platform/core/Messages.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTest>
-#include <QTimer>
-#include <QWheelEvent>
-#include <QWidget>
+#include "platform/testing/UiTestKit.h"
 
 #include <algorithm>
 
@@ -18,42 +12,9 @@ namespace vqguitest {
 
 namespace {
 
-// One QApplication for the whole program, made before the first test (the test main has chosen
-// the offscreen platform); the layer's message core then runs inside Qt's loop.
-class GuiEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "vqgui_tests";
-        static char* argv[] = {name, nullptr};
-        m_application = new QApplication(argc, argv);
-        platform::AttachCurrentThreadToQtLoop();
-    }
-    void TearDown() override
-    {
-        Pump();
-        delete m_application;
-        m_application = nullptr;
-    }
-
-private:
-    QApplication* m_application = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-QWidget* WidgetOf(HWND hwnd)
-{
-    return platform::WindowWidget(hwnd);
-}
-
-QPoint WidgetPoint(HWND hwnd, POINT client)
-{
-    POINT screen = client;
-    ::ClientToScreen(hwnd, &screen);
-    return WidgetOf(hwnd)->mapFromGlobal(QPoint(screen.x, screen.y));
-}
+// The program's one QApplication (the test main has chosen the offscreen platform); the layer's
+// message core then runs inside Qt's loop. Registering it here also keeps the kit linked in.
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("vqgui_tests");
 
 Qt::Key QtKey(UINT vk)
 {
@@ -77,95 +38,66 @@ LPCTSTR PageClass()
 
 void Pump()
 {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    kvtest::ui::Pump();
 }
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > bound.count())
-            return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    // Past the bound the condition's last value counts.
+    return kvtest::ui::PumpUntil(condition, bound) || condition();
 }
 
 struct LoopWatchdog::State {
-    QTimer timer;
-    bool fired = false;
+    explicit State(std::chrono::milliseconds bound)
+        : watchdog(bound, "an event loop had to be ended by the watchdog")
+    {
+    }
+    kvtest::ui::LoopWatchdog watchdog;
 };
 
-LoopWatchdog::LoopWatchdog(std::chrono::milliseconds bound) : m_state(std::make_unique<State>())
-{
-    m_state->timer.setSingleShot(true);
-    State* state = m_state.get();
-    QObject::connect(&m_state->timer, &QTimer::timeout, [state] {
-        state->fired = true;
-        QCoreApplication::exit(-1);  // ends every nested loop of the thread
-    });
-    m_state->timer.start(static_cast<int>(bound.count()));
-}
+LoopWatchdog::LoopWatchdog(std::chrono::milliseconds bound) : m_state(std::make_unique<State>(bound)) {}
 
-LoopWatchdog::~LoopWatchdog()
-{
-    m_state->timer.stop();
-    EXPECT_FALSE(m_state->fired) << "an event loop had to be ended by the watchdog";
-}
+LoopWatchdog::~LoopWatchdog() = default;
 
 void Click(HWND hwnd, POINT client)
 {
-    QTest::mouseClick(WidgetOf(hwnd), Qt::LeftButton, Qt::NoModifier, WidgetPoint(hwnd, client));
+    kvtest::ui::Click(hwnd, client);
 }
 
 void DoubleClick(HWND hwnd, POINT client)
 {
-    QTest::mouseDClick(WidgetOf(hwnd), Qt::LeftButton, Qt::NoModifier, WidgetPoint(hwnd, client));
+    kvtest::ui::DoubleClick(hwnd, client);
 }
 
 void Press(HWND hwnd, POINT client)
 {
-    QTest::mousePress(WidgetOf(hwnd), Qt::LeftButton, Qt::NoModifier, WidgetPoint(hwnd, client));
+    kvtest::ui::Press(hwnd, client);
 }
 
 void Release(HWND hwnd, POINT client)
 {
-    QTest::mouseRelease(WidgetOf(hwnd), Qt::LeftButton, Qt::NoModifier, WidgetPoint(hwnd, client));
+    kvtest::ui::Release(hwnd, client);
 }
 
 void MoveWithButton(HWND hwnd, POINT client)
 {
-    QWidget* widget = WidgetOf(hwnd);
-    const QPoint local = WidgetPoint(hwnd, client);
-    QMouseEvent event(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    kvtest::ui::Move(hwnd, client, Qt::LeftButton);
 }
 
 void Wheel(HWND hwnd, POINT client, int delta)
 {
-    QWidget* widget = WidgetOf(hwnd);
-    const QPoint local = WidgetPoint(hwnd, client);
-    QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
+    kvtest::ui::Wheel(hwnd, client, delta);
 }
 
 void KeyClick(HWND hwnd, UINT vk)
 {
-    QTest::keyClick(WidgetOf(hwnd), QtKey(vk));
+    kvtest::ui::KeyClick(hwnd, QtKey(vk));
 }
 
 platform::ImageData Picture(HWND hwnd)
 {
     Pump();
-    platform::ImageData image;
-    platform::RenderWindowToImageData(hwnd, image);
-    return image;
+    return kvtest::ui::Picture(hwnd);
 }
 
 // --- TreePage ----------------------------------------------------------------------------------

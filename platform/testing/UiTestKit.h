@@ -1,0 +1,76 @@
+// The mechanism that tests of windows share: the program's one QApplication (a global test
+// environment made before the first test), bounded pumping of Qt's events, a watchdog for nested
+// loops, synthetic mouse and key input sent through QTest to a window's widget, and pictures of
+// windows. Each test program's support file names its application once (UseApplication) and
+// builds its own helpers on these.
+// Everything runs on the test's thread, which is the UI thread; each object belongs to its test.
+#pragma once
+
+#include "platform/ui/UiServices.h"
+
+#include <QPoint>
+#include <QTimer>
+#include <Qt>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace kvtest::ui {
+
+// Generous bound for anything a window test waits for; a hang fails the test instead of the run.
+constexpr std::chrono::milliseconds kBound = std::chrono::seconds(10);
+
+// Registers, once per program, the global test environment that makes the QApplication (named
+// `applicationName`, the first call's name wins) before the first test, attaches the thread's
+// message core to Qt's loop, and deletes the application after the last test. The test main has
+// chosen the offscreen platform. Call from a static initializer of the program's support file;
+// returns true so the call can initialise a constant.
+bool UseApplication(const char* applicationName);
+
+// Lets Qt deliver what is pending (posted events, deferred deletions, paints).
+void Pump();
+// Pumps until the condition holds (true) or the bound passes (false).
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = kBound);
+
+// Ends every running Qt loop of the thread (and notes it) when the bound passes before the object
+// goes; its destruction then fails the test with `failure`.
+class LoopWatchdog {
+public:
+    LoopWatchdog(std::chrono::milliseconds bound, const char* failure);
+    ~LoopWatchdog();
+    LoopWatchdog(const LoopWatchdog&) = delete;
+    LoopWatchdog& operator=(const LoopWatchdog&) = delete;
+    bool Fired() const { return m_fired; }
+
+private:
+    QTimer m_timer;
+    bool m_fired = false;
+    const char* m_failure;
+};
+
+// The widget of a window and a client point in its coordinates.
+QWidget* WidgetOf(HWND hwnd);
+QPoint WidgetPoint(HWND hwnd, POINT client);
+
+// Synthetic input to a window's widget; points in the window's client coordinates.
+void Click(HWND hwnd, POINT client, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void DoubleClick(HWND hwnd, POINT client, Qt::MouseButton button = Qt::LeftButton);
+void Press(HWND hwnd, POINT client, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void Release(HWND hwnd, POINT client, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A mouse move with `buttons` held.
+void Move(HWND hwnd, POINT client, Qt::MouseButtons buttons = Qt::NoButton);
+void Wheel(HWND hwnd, POINT client, int delta);
+// A key press and release sent to the window's widget (or `widget` when given).
+void KeyClick(HWND hwnd, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* widget = nullptr);
+void TypeText(HWND hwnd, const std::string& text);
+
+// The pixels of a window as drawn so far (pending paints are the caller's to pump).
+platform::ImageData Picture(HWND hwnd);
+
+}  // namespace kvtest::ui
