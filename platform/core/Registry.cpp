@@ -213,6 +213,16 @@ LONG CopyData(const Value& value, LPDWORD type, LPBYTE data, LPDWORD size)
     return ERROR_SUCCESS;
 }
 
+// Resolves `key` and splits `subKey` below it. A malformed sub-key name reads as a missing key
+// where `badNameIsMissing` (opening and deleting), and stays invalid otherwise (creating).
+LONG ResolveSubKey(HKEY key, LPCSTR subKey, bool badNameIsMissing, OpenKey& base, std::vector<std::string>& names)
+{
+    if (!Handles().Resolve(key, base))
+        return ERROR_INVALID_HANDLE;
+    const LONG error = SplitPath(subKey, names);
+    return error == ERROR_INVALID_PARAMETER && badNameIsMissing ? ERROR_FILE_NOT_FOUND : error;
+}
+
 }  // namespace
 
 LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result)
@@ -221,11 +231,9 @@ LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result)
         return Result(ERROR_INVALID_PARAMETER);
     *result = nullptr;
     OpenKey parent;
-    if (!Handles().Resolve(key, parent))
-        return Result(ERROR_INVALID_HANDLE);
     std::vector<std::string> names;
-    if (const LONG error = SplitPath(subKey, names); error != ERROR_SUCCESS)
-        return Result(error == ERROR_INVALID_PARAMETER ? ERROR_FILE_NOT_FOUND : error);
+    if (const LONG error = ResolveSubKey(key, subKey, true, parent, names); error != ERROR_SUCCESS)
+        return Result(error);
     OpenKey opened{parent.root, Join(parent.path, names), NormalizeAccess(desired)};
     const LONG error = Store::Instance().Read([&](const KeyNode& top, const FILETIME&) -> LONG {
         if (Find(top, opened.root, opened.path))
@@ -245,10 +253,8 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired
         return Result(ERROR_INVALID_PARAMETER);
     *result = nullptr;
     OpenKey parent;
-    if (!Handles().Resolve(key, parent))
-        return Result(ERROR_INVALID_HANDLE);
     std::vector<std::string> names;
-    if (const LONG error = SplitPath(subKey, names); error != ERROR_SUCCESS)
+    if (const LONG error = ResolveSubKey(key, subKey, false, parent, names); error != ERROR_SUCCESS)
         return Result(error);
     OpenKey opened{parent.root, Join(parent.path, names), NormalizeAccess(desired)};
 
@@ -490,11 +496,9 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey)
     if (!subKey)
         return Result(ERROR_INVALID_PARAMETER);
     OpenKey opened;
-    if (!Handles().Resolve(key, opened))
-        return Result(ERROR_INVALID_HANDLE);
     std::vector<std::string> names;
-    if (const LONG error = SplitPath(subKey, names); error != ERROR_SUCCESS)
-        return Result(error == ERROR_INVALID_PARAMETER ? ERROR_FILE_NOT_FOUND : error);
+    if (const LONG error = ResolveSubKey(key, subKey, true, opened, names); error != ERROR_SUCCESS)
+        return Result(error);
     const std::vector<std::string> target = Join(opened.path, names);
     if (target.empty())
         return Result(ERROR_ACCESS_DENIED);  // a root cannot be deleted
@@ -520,11 +524,9 @@ LONG RegDeleteKeyEx(HKEY key, LPCSTR subKey, REGSAM, DWORD)
 LONG RegDeleteTree(HKEY key, LPCSTR subKey)
 {
     OpenKey opened;
-    if (!Handles().Resolve(key, opened))
-        return Result(ERROR_INVALID_HANDLE);
     std::vector<std::string> names;
-    if (const LONG error = SplitPath(subKey, names); error != ERROR_SUCCESS)
-        return Result(error == ERROR_INVALID_PARAMETER ? ERROR_FILE_NOT_FOUND : error);
+    if (const LONG error = ResolveSubKey(key, subKey, true, opened, names); error != ERROR_SUCCESS)
+        return Result(error);
     if (names.empty()) {
         if (!Allows(opened, DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE))
             return Result(ERROR_ACCESS_DENIED);

@@ -8,12 +8,12 @@
 
 #include <cerrno>
 #include <cfloat>
-#include <cinttypes>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -130,13 +130,32 @@ void ExchangeUnsigned(CDataExchange* dx, int id, T& value)
     }
 }
 
-template <class T>
-void CheckRange(CDataExchange* dx, T value, T minValue, T maxValue, const CString& complaint)
+// On save, complains when the value lies outside [minValue, maxValue]; the text is only built then.
+template <class T, class MakeComplaint>
+void CheckRange(CDataExchange* dx, T value, T minValue, T maxValue, MakeComplaint makeComplaint)
 {
     if (!dx->m_bSaveAndValidate)
         return;
     if (value < minValue || value > maxValue)
-        Complain(dx, complaint);
+        Complain(dx, makeComplaint());
+}
+
+template <class T>
+void CheckIntegerRange(CDataExchange* dx, T value, T minValue, T maxValue)
+{
+    CheckRange(dx, value, minValue, maxValue, [&] {
+        return CString(("Please enter an integer between " + std::to_string(minValue) + " and " +
+                        std::to_string(maxValue) + ".").c_str());
+    });
+}
+
+template <class T>
+void CheckRealRange(CDataExchange* dx, T value, T minValue, T maxValue, int digits)
+{
+    CheckRange(dx, value, minValue, maxValue, [&] {
+        return "Please enter a number between " + FormatReal(minValue, digits) + " and " +
+               FormatReal(maxValue, digits) + ".";
+    });
 }
 
 // The radio buttons of the group that starts at `first`.
@@ -400,58 +419,42 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control)
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
 {
-    CString complaint;
-    complaint.Format("Please enter an integer between %d and %d.", minValue, maxValue);
-    CheckRange(dx, value, minValue, maxValue, complaint);
+    CheckIntegerRange(dx, value, minValue, maxValue);
 }
 
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue)
 {
-    CString complaint;
-    complaint.Format("Please enter an integer between %u and %u.", minValue, maxValue);
-    CheckRange(dx, value, minValue, maxValue, complaint);
+    CheckIntegerRange(dx, value, minValue, maxValue);
 }
 
 void DDV_MinMaxLong(CDataExchange* dx, long value, long minValue, long maxValue)
 {
-    CString complaint;
-    complaint.Format("Please enter an integer between %ld and %ld.", minValue, maxValue);
-    CheckRange(dx, value, minValue, maxValue, complaint);
+    CheckIntegerRange(dx, value, minValue, maxValue);
 }
 
 void DDV_MinMaxDWord(CDataExchange* dx, DWORD value, DWORD minValue, DWORD maxValue)
 {
-    CString complaint;
-    complaint.Format("Please enter an integer between %" PRIu32 " and %" PRIu32 ".", minValue, maxValue);
-    CheckRange(dx, value, minValue, maxValue, complaint);
+    CheckIntegerRange(dx, value, minValue, maxValue);
 }
 
 void DDV_MinMaxShort(CDataExchange* dx, short value, short minValue, short maxValue)
 {
-    CString complaint;
-    complaint.Format("Please enter an integer between %d and %d.", minValue, maxValue);
-    CheckRange(dx, value, minValue, maxValue, complaint);
+    CheckIntegerRange(dx, value, minValue, maxValue);
 }
 
 void DDV_MinMaxByte(CDataExchange* dx, BYTE value, BYTE minValue, BYTE maxValue)
 {
-    CString complaint;
-    complaint.Format("Please enter an integer between %u and %u.", minValue, maxValue);
-    CheckRange(dx, value, minValue, maxValue, complaint);
+    CheckIntegerRange(dx, value, minValue, maxValue);
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double minValue, double maxValue)
 {
-    const CString complaint = "Please enter a number between " + FormatReal(minValue, DBL_DIG) + " and " +
-                              FormatReal(maxValue, DBL_DIG) + ".";
-    CheckRange(dx, value, minValue, maxValue, complaint);
+    CheckRealRange(dx, value, minValue, maxValue, DBL_DIG);
 }
 
 void DDV_MinMaxFloat(CDataExchange* dx, const float& value, float minValue, float maxValue)
 {
-    const CString complaint = "Please enter a number between " + FormatReal(minValue, FLT_DIG) + " and " +
-                              FormatReal(maxValue, FLT_DIG) + ".";
-    CheckRange(dx, value, minValue, maxValue, complaint);
+    CheckRealRange(dx, value, minValue, maxValue, FLT_DIG);
 }
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars)
