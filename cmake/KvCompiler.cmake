@@ -6,6 +6,15 @@ if(KV_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
 endif()
 
+# The fastest linker at hand: mold, else lld, else the default one.
+find_program(KV_MOLD ld.mold)
+find_program(KV_LLD ld.lld)
+if(KV_MOLD)
+  add_link_options(-fuse-ld=mold)
+elseif(KV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
@@ -13,6 +22,17 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 add_compile_options(-Wall -Wextra)
 if(KV_WERROR)
   add_compile_options(-Werror)
+endif()
+
+# Sanitizer builds exist to run the tests: light optimisation and line tables are enough for
+# their reports, and compile much faster than -O2 -g.
+if(KV_SANITIZE)
+  add_compile_options(-O1)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options(-gline-tables-only)
+  else()
+    add_compile_options(-g1)
+  endif()
 endif()
 
 if(KV_SANITIZE STREQUAL "address")

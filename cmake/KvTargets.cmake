@@ -1,18 +1,154 @@
-# Helpers that add tests and benchmarks the same way everywhere.
+# Helpers that add libraries, tests, benchmarks and fuzzers the same way everywhere.
+#
+# Headers and include paths. Code includes headers by their path in the repository
+# ("vqlib/vqbas/BaseTimer.h"), but no target sees the whole repository: each library stages its
+# headers below the build folder and offers only those.
+# - The headers directly in a library's folder are its public face: every target that links the
+#   library (directly or through a PUBLIC link) can include them.
+# - The headers in its internal/ folder are private: the library itself and the tests that name
+#   it with INTERNALS_OF can include them, nothing else.
+# So including a header of a library one does not link, or a private header of another library,
+# fails to compile.
 
-# kv_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# A GoogleTest program whose cases CTest discovers when the tests run (not at build time).
+# Stages the headers of <target>'s folder (public) and of its internal/ folder (private) as
+# links below the build folder and adds them to the target's include paths.
+function(kv_stage_headers target)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(public_root ${CMAKE_BINARY_DIR}/include/${target})
+  set(internal_root ${CMAKE_BINARY_DIR}/include-internal/${target})
+  file(GLOB public_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB internal_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.h)
+  file(REMOVE_RECURSE ${public_root} ${internal_root})
+  file(MAKE_DIRECTORY ${public_root}/${rel} ${internal_root}/${rel}/internal)
+  foreach(header ${public_headers})
+    get_filename_component(name ${header} NAME)
+    file(CREATE_LINK ${header} ${public_root}/${rel}/${name} SYMBOLIC)
+  endforeach()
+  foreach(header ${internal_headers})
+    get_filename_component(name ${header} NAME)
+    file(CREATE_LINK ${header} ${internal_root}/${rel}/internal/${name} SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${public_root}>)
+  else()
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${public_root}> PRIVATE ${internal_root})
+  endif()
+  set_target_properties(${target} PROPERTIES KV_INTERNAL_INCLUDE_DIR ${internal_root})
+endfunction()
+
+# The sources of a library: the given ones, or else every .cpp, .c and .h of its folder and of its
+# internal/ folder.
+macro(kv_library_sources out)
+  if(ARG_SOURCES)
+    set(${out} ${ARG_SOURCES})
+  else()
+    file(GLOB ${out} CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+         ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.h)
+  endif()
+endmacro()
+
+# kv_add_copy_library(<name> [SOURCES <files...>] [LINK <PUBLIC|PRIVATE targets...>])
+# A static library of which every deliverable that links it carries a private copy: position-
+# independent, nothing visible outside the deliverable that holds it.
+function(kv_add_copy_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  kv_library_sources(sources)
+  add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
+                                           CXX_VISIBILITY_PRESET hidden
+                                           C_VISIBILITY_PRESET hidden
+                                           VISIBILITY_INLINES_HIDDEN ON)
+  if(ARG_LINK)
+    target_link_libraries(${name} ${ARG_LINK})
+  endif()
+  kv_stage_headers(${name})
+endfunction()
+
+# kv_add_shared_library(<name> [PLUGIN] [OUTPUT_NAME <file stem>] [BUILDING <macro>]
+#                       [SOURCES <files...>] [LINK <PUBLIC|PRIVATE targets...>])
+# A deliverable shared library (installed to lib/) or, with PLUGIN, a page plug-in or other module
+# loaded at run time (no "lib" prefix, installed to ctrl/). Only what its export macro marks is
+# visible (BUILDING names the macro that switches it to "export" while the library is built);
+# the static copies it holds export nothing, and every symbol it needs must be resolved.
+function(kv_add_shared_library name)
+  cmake_parse_arguments(ARG "PLUGIN" "OUTPUT_NAME;BUILDING" "SOURCES;LINK" ${ARGN})
+  kv_library_sources(sources)
+  if(ARG_PLUGIN)
+    add_library(${name} MODULE ${sources})
+    set_target_properties(${name} PROPERTIES PREFIX "")
+    set(destination ctrl)
+  else()
+    add_library(${name} SHARED ${sources})
+    set(destination lib)
+  endif()
+  if(ARG_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  endif()
+  if(ARG_BUILDING)
+    target_compile_definitions(${name} PRIVATE ${ARG_BUILDING})
+  endif()
+  if(ARG_LINK)
+    target_link_libraries(${name} ${ARG_LINK})
+  endif()
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  if(NOT KV_SANITIZE)
+    # Sanitizer runtimes are resolved from the program, not the library.
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+  kv_stage_headers(${name})
+  install(TARGETS ${name} LIBRARY DESTINATION ${destination} COMPONENT runtime)
+endfunction()
+
+# kv_add_program(<name> SOURCES <files...> [LINK <targets...>])
+# A program of the installation (bin/).
+function(kv_add_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  install(TARGETS ${name} RUNTIME DESTINATION bin COMPONENT runtime)
+endfunction()
+
+# Test programs and their helpers are installed to tests/ beside bin/, from where they find the
+# libraries as the installed programs do.
+function(kv_install_test_target name)
+  install(TARGETS ${name} RUNTIME DESTINATION tests LIBRARY DESTINATION tests COMPONENT tests)
+endfunction()
+
+# kv_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
+#             [INTERNALS_OF <targets...>])
+# A GoogleTest program whose cases CTest discovers when the tests run (not at build time). With
+# INTERNALS_OF it may include the private (internal/) headers of the libraries it tests.
 function(kv_add_test name)
   if(NOT KV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;INTERNALS_OF" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_testing GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_testing_main kv_testing GTest::gtest GTest::gmock)
+  foreach(tested ${ARG_INTERNALS_OF})
+    get_target_property(dir ${tested} KV_INTERNAL_INCLUDE_DIR)
+    target_include_directories(${name} PRIVATE ${dir})
+  endforeach()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120)
+  kv_install_test_target(${name})
+endfunction()
+
+# kv_add_test_helper(<name> SOURCES <files...> LIBS <targets...>)
+# A program that tests start as a separate process (a probe, a second instance, a simulated
+# device); not a test itself.
+function(kv_add_test_helper name)
+  if(NOT KV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  kv_install_test_target(${name})
 endfunction()
 
 # kv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
@@ -25,4 +161,23 @@ function(kv_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   add_dependencies(bench ${name})
+endfunction()
+
+# kv_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [INSTRUMENT <targets...>])
+# A libFuzzer program (clang only, KV_BUILD_FUZZERS=ON). The libraries named by INSTRUMENT are
+# compiled with coverage feedback for it. The target 'fuzz' builds all of them.
+function(kv_add_fuzzer name)
+  if(NOT KV_BUILD_FUZZERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INSTRUMENT" ${ARGN})
+  foreach(tested ${ARG_INSTRUMENT})
+    target_compile_options(${tested} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  add_dependencies(fuzz ${name})
 endfunction()

@@ -10,7 +10,7 @@
 
 #include "platform/core/LastError.h"
 #include "platform/core/Messages.h"
-#include "platform/core/MsgInternalLoop.h"
+#include "platform/core/internal/MsgInternalLoop.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Window.h"
 

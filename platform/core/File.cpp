@@ -1,7 +1,7 @@
 #include "platform/core/File.h"
 
 #include "platform/core/FileSystem.h"
-#include "platform/core/KernelObjectPosix.h"
+#include "platform/core/internal/KernelObjectPosix.h"
 
 #include <algorithm>
 #include <cerrno>

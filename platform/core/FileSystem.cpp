@@ -1,6 +1,6 @@
 #include "platform/core/FileSystem.h"
 
-#include "platform/core/KernelObjectPosix.h"
+#include "platform/core/internal/KernelObjectPosix.h"
 
 #include <QString>
 

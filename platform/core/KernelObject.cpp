@@ -1,4 +1,4 @@
-#include "platform/core/KernelObject.h"
+#include "platform/core/internal/KernelObject.h"
 
 #include <algorithm>
 #include <chrono>

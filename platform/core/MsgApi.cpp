@@ -2,8 +2,8 @@
 #include "platform/core/Messages.h"
 
 #include "platform/core/LastError.h"
-#include "platform/core/MsgInternalQueue.h"
-#include "platform/core/MsgInternalWindow.h"
+#include "platform/core/internal/MsgInternalQueue.h"
+#include "platform/core/internal/MsgInternalWindow.h"
 
 using platform::detail::CurrentThreadId;
 using platform::detail::MessageFilter;

@@ -1,6 +1,6 @@
 // File-descriptor watches on the calling thread's message loop.
-#include "platform/core/MsgInternalLoop.h"
-#include "platform/core/MsgInternalQueue.h"
+#include "platform/core/internal/MsgInternalLoop.h"
+#include "platform/core/internal/MsgInternalQueue.h"
 
 namespace platform::detail {
 

@@ -1,6 +1,6 @@
 // The layer's own loop driver: a thread without a Qt event loop sleeps in poll() on an
 // eventfd (plus its watched fds) with the timeout of its nearest timer.
-#include "platform/core/MsgInternalQueue.h"
+#include "platform/core/internal/MsgInternalQueue.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "platform/core/Messages.h"
-#include "platform/core/MsgInternalQueue.h"
+#include "platform/core/internal/MsgInternalQueue.h"
 
 #include <unordered_map>
 

@@ -1,8 +1,8 @@
 // ThreadQueue: one thread's posted and sent messages, quit request and timers.
-#include "platform/core/MsgInternalQueue.h"
+#include "platform/core/internal/MsgInternalQueue.h"
 
 #include "platform/core/Messages.h"
-#include "platform/core/MsgInternalWindow.h"
+#include "platform/core/internal/MsgInternalWindow.h"
 #include "platform/core/Time.h"
 
 #include <algorithm>

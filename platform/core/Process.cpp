@@ -2,8 +2,8 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/FileNames.h"
-#include "platform/core/KernelObject.h"
-#include "platform/core/KernelObjectPosix.h"
+#include "platform/core/internal/KernelObject.h"
+#include "platform/core/internal/KernelObjectPosix.h"
 #include "platform/core/Library.h"
 
 #include <algorithm>

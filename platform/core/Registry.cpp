@@ -1,6 +1,6 @@
 #include "platform/core/Registry.h"
 
-#include "platform/core/RegistryStore.h"
+#include "platform/core/internal/RegistryStore.h"
 
 #include <algorithm>
 #include <cstring>

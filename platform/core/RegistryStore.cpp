@@ -1,7 +1,7 @@
-#include "platform/core/RegistryStore.h"
+#include "platform/core/internal/RegistryStore.h"
 
 #include "platform/core/LastError.h"
-#include "platform/core/RegistryStoreText.h"
+#include "platform/core/internal/RegistryStoreText.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/core/RegistryStoreText.h"
+#include "platform/core/internal/RegistryStoreText.h"
 
 #include "platform/core/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "platform/core/RegistryStoreTree.h"
+#include "platform/core/internal/RegistryStoreTree.h"
 
 #include "platform/core/FileSystem.h"
 

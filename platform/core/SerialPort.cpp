@@ -4,7 +4,7 @@
 #include "platform/core/SerialPort.h"
 
 #include "platform/core/Environment.h"
-#include "platform/core/KernelObjectPosix.h"
+#include "platform/core/internal/KernelObjectPosix.h"
 #include "platform/core/LastError.h"
 #include "platform/core/Registry.h"
 

@@ -1,7 +1,7 @@
 #include "platform/core/Sync.h"
 
-#include "platform/core/KernelObject.h"
-#include "platform/core/KernelObjectPosix.h"
+#include "platform/core/internal/KernelObject.h"
+#include "platform/core/internal/KernelObjectPosix.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "platform/core/Thread.h"
 
-#include "platform/core/KernelObject.h"
+#include "platform/core/internal/KernelObject.h"
 
 #include <algorithm>
 #include <cstring>

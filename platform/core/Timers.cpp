@@ -2,9 +2,9 @@
 #include "platform/core/Timers.h"
 
 #include "platform/core/LastError.h"
-#include "platform/core/MsgInternalQueue.h"
-#include "platform/core/MsgInternalTimers.h"
-#include "platform/core/MsgInternalWindow.h"
+#include "platform/core/internal/MsgInternalQueue.h"
+#include "platform/core/internal/MsgInternalTimers.h"
+#include "platform/core/internal/MsgInternalWindow.h"
 
 #include <algorithm>
 #include <atomic>

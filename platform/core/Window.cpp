@@ -4,8 +4,8 @@
 
 #include "platform/core/LastError.h"
 #include "platform/core/Messages.h"
-#include "platform/core/MsgInternalQueue.h"
-#include "platform/core/MsgInternalWindow.h"
+#include "platform/core/internal/MsgInternalQueue.h"
+#include "platform/core/internal/MsgInternalWindow.h"
 
 #include <algorithm>
 #include <cstring>

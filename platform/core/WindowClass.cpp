@@ -1,6 +1,6 @@
 // Window classes: RegisterClass(Ex), UnregisterClass, GetClassInfo(Ex).
 #include "platform/core/LastError.h"
-#include "platform/core/MsgInternalWindow.h"
+#include "platform/core/internal/MsgInternalWindow.h"
 #include "platform/core/Window.h"
 
 #include <cctype>

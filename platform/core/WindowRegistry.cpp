@@ -1,5 +1,5 @@
 // The process-wide registry of window records: handles with generations, parent/child links.
-#include "platform/core/MsgInternalWindow.h"
+#include "platform/core/internal/MsgInternalWindow.h"
 
 #include <algorithm>
 #include <functional>

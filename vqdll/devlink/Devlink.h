@@ -16,7 +16,7 @@
 
 #include "platform/core/Export.h"
 #include "platform/core/Types.h"
-#include "vqdll/devlink/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
 
 #include <cstdint>
 

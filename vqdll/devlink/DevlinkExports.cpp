@@ -3,8 +3,8 @@
 // library object; and the exported functions over them.
 #include "vqdll/devlink/Devlink.h"
 
-#include "vqdll/devlink/DevlinkApp.h"
-#include "vqdll/devlink/DevlinkLog.h"
+#include "vqdll/devlink/app/DevlinkApp.h"
+#include "vqdll/devlink/core/DevlinkLog.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "platform/core/Time.h"
 #include "platform/core/Types.h"
 #include "vqdll/journal/LogControlComponent.h"
-#include "vqdll/journal/LogDumpLayout.h"
+#include "vqdll/journal/format/LogDumpLayout.h"
 #include "vqdll/journal/LogFileWriter.h"
-#include "vqdll/journal/LogLineFormat.h"
+#include "vqdll/journal/format/LogLineFormat.h"
 #include "vqdll/journal/RegistryObserver.h"
 #include "vqdll/journal/RegistrySync.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
-#include "vqlib/vqbas/VQXMLConfig.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <mutex>
 

@@ -5,7 +5,7 @@
 // Everything runs on the test's (the UI) thread; each object is owned by its test.
 #pragma once
 
-#include "platform/testing/UiTestKit.h"
+#include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"

@@ -13,9 +13,9 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Window.h"
-#include "vqdll/devlink/DevlinkApp.h"
-#include "vqdll/devlink/FrameCodec.h"
-#include "vqdll/devlink/ReceiveSlot.h"
+#include "vqdll/devlink/app/DevlinkApp.h"
+#include "vqdll/devlink/core/FrameCodec.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // same parameters over the same bytes as the yardstick.
 //
 //   ninja -C <build> bench_devlink_codec && <build>/bin/bench_devlink_codec
-#include "vqdll/devlink/FrameCodec.h"
-#include "vqdll/devlink/FrameReceiver.h"
-#include "vqdll/devlink/ReceivePool.h"
+#include "vqdll/devlink/core/FrameCodec.h"
+#include "vqdll/devlink/core/FrameReceiver.h"
+#include "vqdll/devlink/core/ReceivePool.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/crc.hpp>

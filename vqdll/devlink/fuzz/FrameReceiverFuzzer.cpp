@@ -17,9 +17,9 @@
 // stream of the channel.
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
-#include "vqdll/devlink/FrameReceiver.h"
-#include "vqdll/devlink/ReceivePool.h"
-#include "vqdll/devlink/ReceiveSlot.h"
+#include "vqdll/devlink/core/FrameReceiver.h"
+#include "vqdll/devlink/core/ReceivePool.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
 
 #include <cstddef>
 #include <cstdint>

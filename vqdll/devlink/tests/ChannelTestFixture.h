@@ -8,8 +8,8 @@
 #include "DevlinkTestSupport.h"
 #include "SimModule.h"
 
-#include "vqdll/devlink/DevlinkApp.h"
-#include "vqdll/devlink/ReceiveSlot.h"
+#include "vqdll/devlink/app/DevlinkApp.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
 
 #include <gtest/gtest.h>
 

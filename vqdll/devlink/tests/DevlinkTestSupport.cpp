@@ -3,9 +3,9 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Window.h"
-#include "platform/testing/TestWindow.h"
-#include "vqdll/devlink/FrameCodec.h"
-#include "vqdll/devlink/ReceiveSlot.h"
+#include "platform/testing/loop/TestWindow.h"
+#include "vqdll/devlink/core/FrameCodec.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
 
 #include <cstdio>
 #include <cstdlib>

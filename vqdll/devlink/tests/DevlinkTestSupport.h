@@ -4,9 +4,9 @@
 // Each object belongs to the test that makes it.
 #pragma once
 
-#include "platform/testing/MessageLoop.h"
+#include "platform/testing/loop/MessageLoop.h"
 #include "platform/core/Types.h"
-#include "vqdll/devlink/ReceivePool.h"
+#include "vqdll/devlink/core/ReceivePool.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -8,7 +8,7 @@
 
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
-#include "platform/testing/TestWindow.h"
+#include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // size limits of sending.
 #include "DevlinkTestSupport.h"
 
-#include "vqdll/devlink/BasicIO.h"
-#include "vqdll/devlink/FrameCodec.h"
+#include "vqdll/devlink/core/BasicIO.h"
+#include "vqdll/devlink/core/FrameCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // odd input, and delivery to message-only windows on a worker thread.
 #include "ReceiveTestFixture.h"
 
-#include "vqdll/devlink/FrameCodec.h"
+#include "vqdll/devlink/core/FrameCodec.h"
 
 #include <thread>
 

@@ -5,9 +5,9 @@
 
 #include "DevlinkTestSupport.h"
 
-#include "vqdll/devlink/BasicIO.h"
-#include "vqdll/devlink/ReceivePool.h"
-#include "vqdll/devlink/ReceiveSlot.h"
+#include "vqdll/devlink/core/BasicIO.h"
+#include "vqdll/devlink/core/ReceivePool.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
 
 #include <gtest/gtest.h>
 

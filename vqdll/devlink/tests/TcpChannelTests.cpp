@@ -3,7 +3,7 @@
 // sends by the module address table, the keep-alive watch, a dropped link and a failed connect.
 #include "ChannelTestFixture.h"
 
-#include "vqdll/devlink/FrameCodec.h"
+#include "vqdll/devlink/core/FrameCodec.h"
 
 #include <thread>
 

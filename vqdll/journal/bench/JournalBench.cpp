@@ -4,7 +4,7 @@
 // installation root; the journal as plain text, or as HTML with KV_BENCH_HTML=1.
 #include "platform/core/Environment.h"
 #include "vqdll/journal/LogMacros.h"
-#include "vqlib/vqbas/VQXMLConfig.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <benchmark/benchmark.h>
 #include <spdlog/sinks/basic_file_sink.h>

@@ -1,6 +1,6 @@
 // What a program's log calls produce: masks, collected lines, identifiers, asserts, blocks, the
 // event sink, many threads, truncation, naming and resetting.
-#include "vqdll/journal/tests/ProbeRun.h"
+#include "ProbeRun.h"
 
 #include <gtest/gtest.h>
 

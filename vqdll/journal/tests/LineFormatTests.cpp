@@ -1,6 +1,6 @@
 // The line format language and the dump layout, on fixed values (no clock, no thread).
-#include "vqdll/journal/LogDumpLayout.h"
-#include "vqdll/journal/LogLineFormat.h"
+#include "vqdll/journal/format/LogDumpLayout.h"
+#include "vqdll/journal/format/LogLineFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The log file as a real program leaves it: header, lines, dumps, the level change row and the
 // footer, for a fixed clock, in text and in HTML; the HTML file read by an XML parser.
 #include "platform/core/Time.h"
-#include "vqdll/journal/tests/ProbeRun.h"
+#include "ProbeRun.h"
 #include "vqlib/vqbas/util/ZRVersion.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "vqdll/journal/tests/ProbeRun.h"
+#include "ProbeRun.h"
 
-#include "vqlib/vqbas/VQXMLConfig.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <filesystem>
 #include <sstream>

@@ -1,6 +1,6 @@
 // The log settings file: created with every default, read back into the components, refused
 // values, and edits on disk picked up by the running program.
-#include "vqdll/journal/tests/ProbeRun.h"
+#include "ProbeRun.h"
 
 #include <gtest/gtest.h>
 

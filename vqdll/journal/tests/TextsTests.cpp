@@ -1,5 +1,5 @@
 // The debugger-output texts of the log control and the detected application name.
-#include "vqdll/journal/LogTexts.h"
+#include "vqdll/journal/format/LogTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // schedule driven tick by tick, a restart while repeating, and stopping either direction.
 #include "vqlib/vqbas/AutoIncDecTimer.h"
 
-#include "platform/testing/MessageLoop.h"
+#include "platform/testing/loop/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

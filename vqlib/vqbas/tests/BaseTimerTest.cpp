@@ -3,7 +3,7 @@
 // the timer lock being free while OnTimer runs.
 #include "vqlib/vqbas/BaseTimer.h"
 
-#include "platform/testing/MessageLoop.h"
+#include "platform/testing/loop/MessageLoop.h"
 #include "VqbasTestWindow.h"
 #include "platform/core/Timers.h"
 

@@ -3,7 +3,7 @@
 // window backend is taken out while it exists), so no GUI application is needed.
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 
-#include "platform/testing/MessageLoop.h"
+#include "platform/testing/loop/MessageLoop.h"
 #include "platform/core/Window.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/UserApi.h"

@@ -2,7 +2,7 @@
 // restarting from OnIDTimeout, window mode, and an owner that dies with time-outs running.
 #include "vqlib/vqbas/IDTimer.h"
 
-#include "platform/testing/MessageLoop.h"
+#include "platform/testing/loop/MessageLoop.h"
 #include "VqbasTestWindow.h"
 #include "platform/core/MessageBox.h"
 

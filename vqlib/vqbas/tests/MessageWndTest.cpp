@@ -3,7 +3,7 @@
 // a worker thread (posted events and window-mode timers arrive in that thread).
 #include "vqlib/vqbas/MessageWnd.h"
 
-#include "platform/testing/MessageLoop.h"
+#include "platform/testing/loop/MessageLoop.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 #include "vqlib/vqbas/BaseThread.h"

@@ -2,7 +2,7 @@
 // timer lists and window-timer numbering. Two small libraries that each link the base library
 // statically are loaded into this process (which has a copy of its own as well); their timers
 // run side by side on two windows of this thread.
-#include "platform/testing/MessageLoop.h"
+#include "platform/testing/loop/MessageLoop.h"
 #include "VqbasTestWindow.h"
 #include "platform/core/Library.h"
 #include "vqlib/vqbas/BaseTimer.h"

@@ -6,7 +6,7 @@
 // the threads and the kernel, not of a line).
 #include "vqlib/vqcom/RS232.h"
 
-#include "platform/core/tests/serial/PtyPair.h"
+#include "platform/testing/PtyPair.h"
 
 #include <benchmark/benchmark.h>
 

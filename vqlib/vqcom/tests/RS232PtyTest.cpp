@@ -5,8 +5,8 @@
 #include "vqlib/vqcom/RS232.h"
 
 #include "RS232TestSupport.h"
-#include "platform/core/tests/serial/PtyPair.h"
-#include "platform/core/tests/serial/TermiosProbe.h"
+#include "platform/testing/PtyPair.h"
+#include "platform/testing/TermiosProbe.h"
 #include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>

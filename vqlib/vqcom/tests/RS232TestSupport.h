@@ -9,7 +9,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/SerialPort.h"
 #include "platform/core/Timers.h"
-#include "platform/testing/MessageLoop.h"
+#include "platform/testing/loop/MessageLoop.h"
 #include "vqlib/vqcom/RS232.h"
 
 #include <chrono>

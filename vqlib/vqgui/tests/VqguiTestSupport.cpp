@@ -2,7 +2,7 @@
 // window-test kit does the work with Qt, this file maps the layer's types onto it.
 #include "VqguiTestSupport.h"
 
-#include "platform/testing/UiTestKit.h"
+#include "platform/testing/ui/UiTestKit.h"
 
 #include <algorithm>
 

@@ -19,7 +19,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
-#include "vqdll/devlink/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
 
 #include <cstddef>
 #include <optional>

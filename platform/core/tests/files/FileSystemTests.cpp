@@ -1,8 +1,8 @@
 // File and folder functions, directory searches, AtomicWriteFile and FileLock on real files.
 #include "platform/core/FileFind.h"
 #include "platform/core/FileSystem.h"
-#include "platform/core/tests/files/TestPrivileges.h"
-#include "platform/core/tests/files/TestProcess.h"
+#include "platform/testing/TestPrivileges.h"
+#include "platform/testing/TestProcess.h"
 #include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>

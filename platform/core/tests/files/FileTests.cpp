@@ -1,7 +1,7 @@
 // CFile and CStdioFile on real files in a private folder.
 #include "platform/core/File.h"
 #include "platform/core/FileSystem.h"
-#include "platform/core/tests/files/TestProcess.h"
+#include "platform/testing/TestProcess.h"
 #include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>

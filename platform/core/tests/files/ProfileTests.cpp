@@ -2,8 +2,8 @@
 // that are missing, unreadable or damaged.
 #include "platform/core/FileSystem.h"
 #include "platform/core/Profile.h"
-#include "platform/core/tests/files/TestPrivileges.h"
-#include "platform/core/tests/files/TestProcess.h"
+#include "platform/testing/TestPrivileges.h"
+#include "platform/testing/TestProcess.h"
 #include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // timeSetEvent/timeKillEvent: callbacks on the service thread, one-shot and periodic,
 // kills that wait for a running callback.
-#include "platform/testing/TestWindow.h"
+#include "platform/testing/loop/TestWindow.h"
 
 #include "platform/core/HighResTimer.h"
 

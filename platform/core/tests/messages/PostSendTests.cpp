@@ -1,9 +1,9 @@
 // Posting, sending and retrieving between real threads running the layer's own loop.
-#include "platform/testing/TestWindow.h"
+#include "platform/testing/loop/TestWindow.h"
 
 #include "platform/core/LastError.h"
 #include "platform/core/Messages.h"
-#include "platform/core/MsgInternalLoop.h"
+#include "platform/core/internal/MsgInternalLoop.h"
 #include "platform/core/Window.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The message core on the thread of a QCoreApplication: Qt's event loop drives posting,
 // sending, timers and fd watches, and GetMessage still works there.
-#include "platform/testing/TestWindow.h"
+#include "platform/testing/loop/TestWindow.h"
 
 #include "platform/core/Messages.h"
-#include "platform/core/MsgInternalLoop.h"
+#include "platform/core/internal/MsgInternalLoop.h"
 #include "platform/core/Timers.h"
 #include "platform/core/Window.h"
 

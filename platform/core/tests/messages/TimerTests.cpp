@@ -1,5 +1,5 @@
 // SetTimer/KillTimer on threads running the layer's own loop.
-#include "platform/testing/TestWindow.h"
+#include "platform/testing/loop/TestWindow.h"
 
 #include "platform/core/LastError.h"
 #include "platform/core/Messages.h"

@@ -1,6 +1,6 @@
 // Window records and classes: creation and destruction sequences, handles, longs, text,
 // enumeration and the backend hooks.
-#include "platform/testing/TestWindow.h"
+#include "platform/testing/loop/TestWindow.h"
 
 #include "platform/core/LastError.h"
 #include "platform/core/Window.h"

@@ -2,8 +2,8 @@
 // written by hand, and several writers (threads and processes) at once.
 #include "platform/core/FileSystem.h"
 #include "platform/core/Registry.h"
-#include "platform/core/tests/files/TestPrivileges.h"
-#include "platform/core/tests/files/TestProcess.h"
+#include "platform/testing/TestPrivileges.h"
+#include "platform/testing/TestProcess.h"
 #include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>

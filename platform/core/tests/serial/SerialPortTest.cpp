@@ -4,8 +4,8 @@
 // that disappears.
 #include "platform/core/SerialPort.h"
 
-#include "PtyPair.h"
-#include "TermiosProbe.h"
+#include "platform/testing/PtyPair.h"
+#include "platform/testing/TermiosProbe.h"
 #include "platform/core/LastError.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"

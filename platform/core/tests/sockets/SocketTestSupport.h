@@ -5,7 +5,7 @@
 
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/Types.h"
-#include "platform/testing/MessageLoop.h"
+#include "platform/testing/loop/MessageLoop.h"
 
 #include <chrono>
 #include <condition_variable>

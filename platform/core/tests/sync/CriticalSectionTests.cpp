@@ -1,5 +1,5 @@
 #include "platform/core/Sync.h"
-#include "platform/core/tests/sync/SyncTestSupport.h"
+#include "SyncTestSupport.h"
 
 #include <gtest/gtest.h>
 

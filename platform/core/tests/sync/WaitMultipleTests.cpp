@@ -1,6 +1,6 @@
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
-#include "platform/core/tests/sync/SyncTestSupport.h"
+#include "SyncTestSupport.h"
 
 #include <gtest/gtest.h>
 

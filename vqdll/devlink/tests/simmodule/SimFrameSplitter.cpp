@@ -1,6 +1,6 @@
 #include "SimFrameSplitter.h"
 
-#include "vqdll/devlink/FrameCodec.h"
+#include "vqdll/devlink/core/FrameCodec.h"
 
 namespace simmodule {
 

@@ -1,6 +1,6 @@
 #include "SimModule.h"
 
-#include "vqdll/devlink/FrameCodec.h"
+#include "vqdll/devlink/core/FrameCodec.h"
 
 #include <algorithm>
 #include <cerrno>

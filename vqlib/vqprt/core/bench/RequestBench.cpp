@@ -14,8 +14,8 @@
 //   build/bin/bench_vqprt_RequestBench
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
-#include "platform/testing/MessageLoop.h"
-#include "platform/testing/TestWindow.h"
+#include "platform/testing/loop/MessageLoop.h"
+#include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/core/Protocol.h"

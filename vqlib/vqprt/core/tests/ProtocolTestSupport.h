@@ -5,8 +5,8 @@
 // (under their locks) and waits with bounds.
 #pragma once
 
-#include "platform/testing/MessageLoop.h"
-#include "platform/testing/TestWindow.h"
+#include "platform/testing/loop/MessageLoop.h"
+#include "platform/testing/loop/TestWindow.h"
 #include "vqlib/vqprt/core/Protocol.h"
 
 #include <chrono>

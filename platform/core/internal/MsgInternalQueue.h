@@ -1,0 +1,241 @@
+// ThreadQueue: the message queue of one thread, and LoopDriver: how that thread waits.
+//
+// A ThreadQueue holds posted messages (our own deques, not one Qt event per message),
+// messages sent from other threads, the quit request and the thread's timers under one
+// mutex; the owner takes posted messages over in batches into a list only it touches.
+// It is created by the first message-core call on its thread, kept by a thread_local
+// holder and by the records of its windows, and shut down when the thread ends.
+// Other threads only push into it (Post, Send, SetTimer); retrieval, dispatch, waiting and
+// fd watches are for the owner thread alone.
+// The driver is the owner thread's way to sleep and be woken: poll() on an eventfd for
+// threads running the layer's own loop, a drain QEvent plus a QTimer on the thread of the
+// QCoreApplication.
+// Locking: a queue mutex is never held while taking another queue's mutex or the window
+// registry's mutex (the registry may be held while taking a queue mutex).
+#pragma once
+
+#include "platform/core/internal/MsgInternalLoop.h"
+#include "platform/core/internal/MsgInternalTimers.h"
+#include "platform/core/Types.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace platform::detail {
+
+class ThreadQueue;
+
+// gettid() of the calling thread (cached); the number GetCurrentThreadId() returns.
+DWORD CurrentThreadId();
+// True on the process's main thread.
+bool IsMainThread();
+// Milliseconds of the steady clock, as GetTickCount (wraps after 49.7 days).
+DWORD MessageTime();
+// Counts a posted message that was never dispatched (see platform::DroppedMessageCount).
+void CountDroppedMessages(uint64_t count);
+
+// Which messages a retrieval call accepts.
+class MessageFilter {
+public:
+    static MessageFilter All() { return MessageFilter(); }
+    // hwnd: NULL = any, (HWND)-1 = thread messages only, else that window and its descendants.
+    // min/max 0,0 = every message. Empty when hwnd is a dead window.
+    static std::optional<MessageFilter> Make(HWND hwnd, UINT first, UINT last);
+
+    bool AcceptsMessage(UINT message) const;
+    bool AcceptsWindow(HWND hwnd) const;
+    bool Accepts(const MSG& msg) const { return AcceptsMessage(msg.message) && AcceptsWindow(msg.hwnd); }
+    // The quit request is a thread message that every message range accepts.
+    bool AcceptsQuit() const { return m_mode != Mode::kWindow; }
+
+private:
+    enum class Mode { kAny, kThreadOnly, kWindow };
+    Mode m_mode = Mode::kAny;
+    std::vector<HWND> m_windows;  // the filter window and its descendants (Mode::kWindow)
+    UINT m_first = 0;
+    UINT m_last = 0;
+};
+
+// One cross-thread SendMessage, shared by the sender (who waits) and the owner of the
+// target window (who handles it and replies).
+struct SentMessage {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::shared_ptr<ThreadQueue> sender;
+    // Guarded by the sender's queue mutex.
+    bool done = false;
+    bool targetGone = false;  // the window or its thread ended before handling it
+    LRESULT result = 0;
+};
+
+struct FdWatch {
+    FdWatchId id = 0;
+    int fd = -1;
+    unsigned events = 0;  // kFdRead | kFdWrite
+    FdCallback callback;
+};
+
+class LoopDriver {
+public:
+    virtual ~LoopDriver() = default;
+
+    virtual bool IsQt() const = 0;
+    // Any thread, queue mutex held: something arrived for the owner thread; wake it if it
+    // sleeps (or make sure it will look at its queue soon).
+    virtual void WakeLocked() = 0;
+    // Owner thread; `lock` holds the queue mutex on entry and on return. Sleeps until woken,
+    // a watched fd is ready (its callback has run when this returns), Qt delivered events,
+    // or timeoutMs passed (-1 = no timeout). May return early.
+    virtual void Wait(std::unique_lock<std::mutex>& lock, int timeoutMs) = 0;
+    // Owner thread, no lock: lets the loop's other sources (fd watches, Qt's events) run
+    // without waiting, if it is time to.
+    virtual void Yield() = 0;
+    // Owner thread, no lock.
+    virtual void OnTimersChanged() {}
+    virtual void OnWatchesChanged() {}
+    // Owner thread, no lock: a retrieval call returns to its caller.
+    virtual void AfterRetrieval() {}
+};
+
+std::unique_ptr<LoopDriver> MakePollDriver(ThreadQueue& queue);
+std::unique_ptr<LoopDriver> MakeQtDriver(ThreadQueue& queue);
+// True when the calling thread is the main thread and owns the QCoreApplication.
+bool CurrentThreadRunsQtApplication();
+
+class ThreadQueue : public std::enable_shared_from_this<ThreadQueue> {
+    struct Token {};
+
+public:
+    using Clock = std::chrono::steady_clock;
+
+    enum RetrieveFlags : unsigned {
+        kRemove = 1u,
+        kStopAtQuit = 2u,  // leave a quit request (and what follows it) for GetMessage
+    };
+    enum class SendResult { kReplied, kTargetGone, kTimedOut };
+
+    // The calling thread's queue, created on first use; nullptr once the thread is ending.
+    static ThreadQueue* Current();
+    // The queue of a thread that has one (nullptr otherwise).
+    static std::shared_ptr<ThreadQueue> ForThread(DWORD threadId);
+
+    ThreadQueue(Token, DWORD threadId);
+    ~ThreadQueue();
+    ThreadQueue(const ThreadQueue&) = delete;
+    ThreadQueue& operator=(const ThreadQueue&) = delete;
+
+    DWORD ThreadId() const { return m_threadId; }
+    bool IsOwnerThread() const { return CurrentThreadId() == m_threadId; }
+
+    // --- Any thread ---------------------------------------------------------------
+    // False once the thread has ended.
+    bool Post(const MSG& msg);
+    // Window timers may be set from any thread; false once the thread has ended.
+    bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
+    bool KillTimer(HWND hwnd, UINT_PTR id);
+    bool HasTimer(HWND hwnd, UINT_PTR id) const;
+
+    // --- The sending thread, on its own queue ----------------------------------------
+    // Queues the message on `target` and waits for the reply (handling messages sent to
+    // this thread meanwhile unless SMTO_BLOCK), or until `deadline`.
+    SendResult Send(ThreadQueue& target, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+                    std::optional<Clock::time_point> deadline, LRESULT* result);
+
+    // --- Owner thread ---------------------------------------------------------------
+    void PostQuit(int exitCode);
+    // Handles every message sent from other threads that is waiting now.
+    void ProcessIncomingSends();
+    bool HasIncomingSends() const { return m_sentHint.load(std::memory_order_acquire) != 0; }
+    // Next message for the filter: posted ones in order, then the quit request, then WM_TIMER.
+    bool Retrieve(const MessageFilter& filter, unsigned flags, MSG* out);
+    // A sent message waits, or Retrieve would find something for the filter.
+    bool HasRetrievable(const MessageFilter& filter);
+    // Sleeps until a sent message arrives or something the filter accepts may be retrievable.
+    void WaitForWork(const MessageFilter& filter);
+    void Yield();
+    void AfterRetrieval();
+    // QS_* bits of what is waiting.
+    DWORD Status();
+
+    // Window teardown: drop its posted messages (counted), release threads sending to it,
+    // stop its timers.
+    void PurgePosted(HWND hwnd);
+    void AbandonSendsTo(HWND hwnd);
+    void KillWindowTimers(HWND hwnd);
+    bool TimerHasProc(HWND hwnd, UINT_PTR id, TIMERPROC proc) const;
+
+    // GetMessage calls running on this thread (nested loops count each).
+    int GetMessageDepth() const { return m_getMessageDepth; }
+    void EnterGetMessage() { ++m_getMessageDepth; }
+    void LeaveGetMessage() { --m_getMessageDepth; }
+
+    // Fd watches.
+    FdWatchId AddWatch(int fd, unsigned events, FdCallback callback);
+    bool SetWatchEvents(FdWatchId id, unsigned events);
+    bool RemoveWatch(FdWatchId id);
+    const std::vector<FdWatch>& Watches() const { return m_watches; }
+    // Runs the callback of a watch if it still exists (it may remove itself).
+    void RunWatch(FdWatchId id, unsigned readyEvents);
+
+    bool IsQtDriven() const { return m_qtDriven; }
+    void SwitchToQtDriver();
+    // The QCoreApplication is being destroyed: go back to the layer's own loop.
+    void OnQtApplicationGone();
+    // The thread ends: remove its windows, release its senders, refuse further posts.
+    void Shutdown();
+
+    // --- For drivers (queue mutex held where named Locked) ------------------------------
+    std::mutex& Mutex() { return m_mutex; }
+    // Milliseconds until the nearest timer deadline (rounded up), -1 when there is none.
+    int MsUntilNextTimerLocked();
+    size_t PostedCountLocked() const { return m_posted.size() + m_incoming.size(); }
+    // Posted or sent messages, a ready timer, or (includeQuit) the quit request wait.
+    bool HasDispatchableWorkLocked(bool includeQuit);
+
+private:
+    void SetDriver(std::unique_ptr<LoopDriver> driver);
+    bool PushSent(const std::shared_ptr<SentMessage>& sent);
+    bool WithdrawSent(const SentMessage* sent);
+    static void Reply(SentMessage& sent, LRESULT result, bool targetGone);
+    bool HasRetrievableLocked(const MessageFilter& filter);
+    void WakeOwnerLocked();
+    enum class Found { kMessage, kStoppedAtQuit, kNothing };
+    // Owner thread: looks through m_posted only (no lock needed).
+    Found FindPosted(const MessageFilter& filter, unsigned flags, MSG* out);
+    // Owner thread: moves what other threads posted behind m_posted; false when there was nothing.
+    bool TakeIncoming();
+
+    const DWORD m_threadId;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_sendCv;  // a thread waiting in Send sleeps here
+    int m_sendWaiters = 0;
+    bool m_alive = true;
+    // Posted messages from any thread, not yet taken over by the owner.
+    std::deque<MSG> m_incoming;
+    std::deque<std::shared_ptr<SentMessage>> m_sent;
+    std::atomic<size_t> m_sentHint{0};  // m_sent.size(), readable without the mutex
+    bool m_quitPending = false;
+    int m_quitCode = 0;
+    TimerQueue m_timers;
+    std::unique_ptr<LoopDriver> m_driver;
+    std::atomic<bool> m_qtDriven{false};  // changes on the owner thread only
+
+    // Owner thread only.
+    // Posted messages the owner has taken over from m_incoming in one go, so that a busy
+    // consumer does not take the mutex (and contend with posters) once per message. All of
+    // them are older than anything in m_incoming.
+    std::deque<MSG> m_posted;
+    int m_getMessageDepth = 0;
+    std::vector<FdWatch> m_watches;
+};
+
+}  // namespace platform::detail

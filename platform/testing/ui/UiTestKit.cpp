@@ -1,0 +1,159 @@
+// The QApplication of a window-test program and the helpers of UiTestKit.h.
+#include "platform/testing/ui/UiTestKit.h"
+
+#include "platform/core/Messages.h"
+#include "platform/ui/UserApi.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace kvtest::ui {
+
+namespace {
+
+// One QApplication for the whole program, made before the first test; the layer's message core
+// then runs inside Qt's loop. Its argc/argv live as long as the environment (gtest deletes it
+// after the last tear-down).
+class ApplicationEnvironment final : public ::testing::Environment {
+public:
+    explicit ApplicationEnvironment(const char* name) : m_name(name) {}
+
+    void SetUp() override
+    {
+        m_argv[0] = m_name.data();
+        m_argv[1] = nullptr;
+        m_application = new QApplication(m_argc, m_argv);
+        platform::AttachCurrentThreadToQtLoop();
+    }
+    void TearDown() override
+    {
+        Pump();
+        delete m_application;
+        m_application = nullptr;
+    }
+
+private:
+    std::string m_name;
+    int m_argc = 1;
+    char* m_argv[2] = {nullptr, nullptr};
+    QApplication* m_application = nullptr;
+};
+
+}  // namespace
+
+bool UseApplication(const char* applicationName)
+{
+    // Static initializers of several files may ask; the program gets one environment.
+    static ::testing::Environment* const environment =
+        ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment(applicationName));
+    return environment != nullptr;
+}
+
+void Pump()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > bound.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+LoopWatchdog::LoopWatchdog(std::chrono::milliseconds bound, const char* failure) : m_failure(failure)
+{
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        m_fired = true;
+        QCoreApplication::exit(-1);  // ends every nested loop of the thread
+    });
+    m_timer.start(static_cast<int>(bound.count()));
+}
+
+LoopWatchdog::~LoopWatchdog()
+{
+    m_timer.stop();
+    EXPECT_FALSE(m_fired) << m_failure;
+}
+
+QWidget* WidgetOf(HWND hwnd)
+{
+    return platform::WindowWidget(hwnd);
+}
+
+QPoint WidgetPoint(HWND hwnd, POINT client)
+{
+    POINT screen = client;
+    ::ClientToScreen(hwnd, &screen);
+    return WidgetOf(hwnd)->mapFromGlobal(QPoint(screen.x, screen.y));
+}
+
+void Click(HWND hwnd, POINT client, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseClick(WidgetOf(hwnd), button, modifiers, WidgetPoint(hwnd, client));
+}
+
+void DoubleClick(HWND hwnd, POINT client, Qt::MouseButton button)
+{
+    QTest::mouseDClick(WidgetOf(hwnd), button, Qt::NoModifier, WidgetPoint(hwnd, client));
+}
+
+void Press(HWND hwnd, POINT client, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mousePress(WidgetOf(hwnd), button, modifiers, WidgetPoint(hwnd, client));
+}
+
+void Release(HWND hwnd, POINT client, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseRelease(WidgetOf(hwnd), button, modifiers, WidgetPoint(hwnd, client));
+}
+
+void Move(HWND hwnd, POINT client, Qt::MouseButtons buttons)
+{
+    QWidget* widget = WidgetOf(hwnd);
+    const QPoint local = WidgetPoint(hwnd, client);
+    QMouseEvent event(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Wheel(HWND hwnd, POINT client, int delta)
+{
+    QWidget* widget = WidgetOf(hwnd);
+    const QPoint local = WidgetPoint(hwnd, client);
+    QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+void KeyClick(HWND hwnd, Qt::Key key, Qt::KeyboardModifiers modifiers, QWidget* widget)
+{
+    QTest::keyClick(widget ? widget : WidgetOf(hwnd), key, modifiers);
+}
+
+void TypeText(HWND hwnd, const std::string& text)
+{
+    QTest::keyClicks(WidgetOf(hwnd), QString::fromUtf8(text.c_str()));
+}
+
+platform::ImageData Picture(HWND hwnd)
+{
+    platform::ImageData image;
+    platform::RenderWindowToImageData(hwnd, image);
+    return image;
+}
+
+}  // namespace kvtest::ui

@@ -1,7 +1,0 @@
-#include "vqdll/devlink/DevlinkLog.h"
-
-namespace Devlink {
-
-CLogComponent* g_pLogDevlink = nullptr;
-
-}  // namespace Devlink

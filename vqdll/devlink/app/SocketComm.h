@@ -1,0 +1,115 @@
+// CSocketComm: the TCP bus channel, a client link to a serial-to-network adapter or to the
+// proxy service, which both forward the bus byte stream.
+//
+// A socket thread of its own owns the socket, a message-only window and the link timer: it
+// connects, reads (every chunk goes to the receive state machine of CBasicIO), watches the
+// keep-alives and reconnects. The link's state:
+//   eIdle        made, no connect asked for yet;
+//   eConnecting  an attempt is under way (abandoned after connectTimeoutMs);
+//   eConnected   the link stands; a keep-alive telegram (command 4) from the bus must arrive
+//                at least every keepAliveMs, else the link is taken for lost;
+//   eClosed      no link; the next attempt follows after reconnectMs (after a loss) or
+//                retryAfterFailureMs (after a failed attempt).
+// IsConnected is true only in eConnected. Registered windows get WM_DEVICE_CONNECTION 0 each
+// time the link comes up, 2 when it is lost, and 2 for every failed attempt before the first
+// connection.
+//
+// Threads: CreateSocketThread, Connect and Disconnect are called by the library's caller (the
+// channel's owner); Connect hands the work to the socket thread and waits for its result.
+// The send operations may be called from any thread (they serialise on the link lock);
+// everything else runs on the socket thread. Owned by the library object, which calls
+// Disconnect before deleting it.
+#pragma once
+
+#include "platform/core/AsyncSocket.h"
+#include "vqdll/devlink/core/BasicIO.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// Intervals of the TCP channel, in ms.
+struct SocketCommTiming {
+    DWORD keepAliveMs = 5000;           // a connected link without a keep-alive for this long is closed
+    DWORD reconnectMs = 5000;           // from closing a lost link to the next attempt
+    DWORD retryAfterFailureMs = 10000;  // from a failed attempt to the next one
+    DWORD connectTimeoutMs = 20000;     // an attempt that has not finished by then is abandoned
+    DWORD threadStartMs = 5000;         // bound of the wait for the socket thread to start
+    DWORD threadStopMs = 3000;          // bound of the wait for the socket thread to end
+};
+
+class CSocketComm : public CAsyncSocket, public CBasicIO {
+public:
+    enum EConnectionState : int { eIdle = 0, eConnecting = 1, eConnected = 2, eClosed = 3 };
+
+    // The channel delivers to `pool` and reports its connection to the pool's registrations.
+    CSocketComm(int channel, Devlink::CReceivePool& pool, const SocketCommTiming& timing = SocketCommTiming());
+    // Stops a socket thread that still runs (and waits for it: its memory is this object's).
+    ~CSocketComm() override;
+
+    // Starts the socket thread, which makes the socket. True when the socket was made.
+    BOOL CreateSocketThread();
+    // Starts connecting to `address` (host name or dotted address) and `port`. 1 when the
+    // attempt is under way, 0 when it failed at once (the link timer retries).
+    int Connect(const char* address, int port);
+    // Stops the socket thread (closing the link) and marks the channel not connected.
+    void Disconnect();
+    // Sends bytes unframed (3 to 1178 of them). 1 when sent, else 0.
+    int SendRawStream(const BYTE* bytes, int length);
+    // Sets TCP_NODELAY on the socket; TRUE when the system took it.
+    BOOL SetNoDelay(BOOL on);
+
+    BOOL IsConnected() override;
+    int SendRawData(const BYTE* telegram, int length) override;
+    int SendData(BYTE command, BYTE source, BYTE destination, const BYTE* data, int length) override;
+    void OnKeepAlive() override;
+
+    EConnectionState GetConnectionState() const { return m_state.load(); }
+    bool HasEverConnected() const { return m_everConnected.load(); }
+
+protected:
+    void OnReceive(int errorCode) override;
+    void OnSend(int errorCode) override;
+    void OnConnect(int errorCode) override;
+    void OnClose(int errorCode) override;
+
+private:
+    class CSocketThread;
+    class CSocketWnd;
+    class CLinkTimer;
+
+    // Socket thread.
+    DWORD RunSocketThread();
+    LRESULT OnConnectRequest();
+    void OnLinkTimer();
+    int StartAttempt();
+    void AttemptFailed(int error);
+    void LinkLost(const char* reason);
+    void SetState(EConnectionState state, const char* reason);
+    bool MakeSocket();
+    void CloseSocket();
+    void StartLinkTimer(DWORD ms);
+    void StopLinkTimer();
+
+    // Any thread, link lock held: writes one frame (or raw bytes) in one send call.
+    int SendLocked(const BYTE* bytes, int length);
+    void PostConnection(WPARAM code);
+
+    Devlink::CReceivePool& m_pool;
+    const SocketCommTiming m_timing;
+    std::unique_ptr<CSocketThread> m_thread;
+    std::unique_ptr<CSocketWnd> m_window;
+    std::unique_ptr<CLinkTimer> m_timer;
+
+    std::mutex m_linkLock;  // guards m_hSocket against sends while the socket thread replaces it
+    std::string m_address = "127.0.0.1";  // socket thread after Connect handed it over
+    int m_port = 8000;
+    std::atomic<EConnectionState> m_state{eIdle};
+    std::atomic<bool> m_connected{false};       // the link stands (eConnected)
+    std::atomic<bool> m_everConnected{false};   // set by the first connection, never cleared
+    std::atomic<bool> m_socketMade{false};      // the socket thread made its first socket
+    std::atomic<HWND> m_hWindow{nullptr};       // the socket thread's window while it exists
+    HANDLE m_hStarted = nullptr;                // auto-reset event: the socket thread is ready
+    BYTE m_receiveBuffer[Devlink::kSendBufferSize] = {};  // socket thread: target of each read
+};

@@ -1,0 +1,134 @@
+#include "vqdll/devlink/core/FrameReceiver.h"
+
+#include "vqdll/devlink/core/DevlinkLog.h"
+#include "vqdll/devlink/core/FrameCodec.h"
+
+namespace Devlink {
+
+CFrameReceiver::CFrameReceiver(int channel) : m_channel(channel) {}
+
+CFrameReceiver::~CFrameReceiver()
+{
+    DropFrame();
+}
+
+void CFrameReceiver::SetPool(CReceivePool* pool)
+{
+    DropFrame();
+    m_state = State::kWaitForSof;
+    m_stored = 0;
+    m_pool = pool;
+}
+
+void CFrameReceiver::DropFrame()
+{
+    if (m_slot >= 0 && m_pool)
+        m_pool->ReleaseChannelReference(m_slot);
+    m_slot = -1;
+}
+
+void CFrameReceiver::Store(BYTE b)
+{
+    if (m_slot >= 0)
+        m_pool->Slot(m_slot)[kSlotFrameOffset + m_stored] = b;
+    ++m_stored;
+}
+
+void CFrameReceiver::OpenFrame(BYTE startByte)
+{
+    if (m_slot < 0) {
+        m_slot = m_pool->TakeSlot(m_cursor);
+        if (m_slot < 0 && !m_outOfSlots) {
+            m_outOfSlots = true;
+            LOG_MSG(g_pLogDevlink, LOGLEVEL_WARNING, "channel %d: No free buffer found!", m_channel);
+        } else if (m_slot >= 0) {
+            m_outOfSlots = false;
+        }
+    }
+    m_stored = 0;
+    Store(startByte);
+    m_state = State::kWaitForEof;
+}
+
+bool CFrameReceiver::ProcessData(std::span<const BYTE> bytes)
+{
+    if (!m_pool)
+        return true;
+    bool allGood = true;
+    for (const BYTE b : bytes) {
+        if (m_state == State::kWaitForEof && m_stored >= kMaxReceivedFrame) {
+            LOG_MSG(g_pLogDevlink, LOGLEVEL_WARNING,
+                    "Devlink.dll[%d]: CBasicIO: WARNING: state is set to WAIT_FOR_SOF (prevented buffer overflow)!",
+                    m_channel);
+            m_pool->CountOverlongFrame();
+            DropFrame();
+            m_state = State::kWaitForSof;
+            m_stored = 0;
+            continue;  // this byte goes with the frame
+        }
+        const bool marked = (b & 0x80) != 0;
+        if (m_state == State::kWaitForSof) {
+            if (marked)
+                OpenFrame(b);
+            continue;
+        }
+        if (!marked) {
+            Store(b);
+            continue;
+        }
+        if (m_stored < kTelegramHeaderSize) {
+            OpenFrame(b);  // a start byte right behind another: the frame starts again
+            continue;
+        }
+        Store(b);
+        m_state = State::kWaitForSof;
+        if (!FinishFrame())
+            allGood = false;
+    }
+    return allGood;
+}
+
+bool CFrameReceiver::FinishFrame()
+{
+    const size_t frameLength = m_stored;
+    m_stored = 0;
+    if (m_slot < 0) {
+        m_pool->CountFrameWithoutSlot();
+        return true;
+    }
+    const int rawSlot = m_slot;
+    m_slot = -1;
+    const int slot = m_pool->DeliverRaw(rawSlot, frameLength, m_cursor);
+    if (slot < 0) {
+        // The raw receivers have it; no slot was left to decode it in.
+        m_pool->CountFrameWithoutSlot();
+        if (!m_outOfSlots) {
+            m_outOfSlots = true;
+            LOG_MSG(g_pLogDevlink, LOGLEVEL_WARNING, "channel %d: No free buffer found!", m_channel);
+        }
+        return true;
+    }
+    BYTE* slotBytes = m_pool->Slot(slot);
+    const DecodedFrame decoded = DecodeFrame(std::span<BYTE>(slotBytes + kSlotFrameOffset, frameLength));
+    if (!decoded.good) {
+        m_pool->CountCrcError();
+        if (LOG_IS_ON(g_pLogDevlink, LOGLEVEL_WARNING)) {
+            // Index, flag and the telegram as far as it was unpacked.
+            const size_t shown = kTelegramHeaderSize + (decoded.unpackedLength >= 0
+                                                            ? static_cast<size_t>(decoded.unpackedLength)
+                                                            : frameLength - kTelegramHeaderSize);
+            g_pLogDevlink->LogDump(LOGLEVEL_WARNING, slotBytes + kSlotIndexOffset, static_cast<DWORD>(3 + shown),
+                                   "CRC error (channel %d): ", m_channel);
+        }
+        m_pool->ReleaseChannelReference(slot);
+        return false;
+    }
+    const size_t dataLength = decoded.telegramLength - kTelegramHeaderSize;
+    if (slotBytes[kSlotFrameOffset] == 4 && m_onKeepAlive)
+        m_onKeepAlive();
+    m_pool->DeliverTelegram(slot, dataLength, m_channel);
+    m_pool->ReleaseChannelReference(slot);
+    return true;
+}
+
+}  // namespace Devlink

@@ -1,0 +1,64 @@
+#include "vqdll/devlink/core/SlotPool.h"
+
+#include <cstring>
+
+namespace Devlink {
+
+CSlotPool::CSlotPool() : m_slots(std::make_unique<SlotBytes[]>(kSlotCount))
+{
+    for (int i = 0; i < kSlotCount; ++i) {
+        BYTE* slot = m_slots[i].bytes;
+        std::memset(slot, 0, kSlotSize);
+        slot[kSlotIndexOffset] = static_cast<BYTE>(i & 0xFF);
+        slot[kSlotIndexOffset + 1] = static_cast<BYTE>(i >> 8);
+    }
+}
+
+std::atomic_ref<int32_t> CSlotPool::Count(int index) const
+{
+    // The count is part of the slot layout that receivers see; it is only ever accessed
+    // atomically.
+    auto* count = reinterpret_cast<int32_t*>(const_cast<BYTE*>(m_slots[index].bytes) + kSlotRefCountOffset);
+    return std::atomic_ref<int32_t>(*count);
+}
+
+int CSlotPool::Take(int& cursor)
+{
+    for (int step = 1; step <= kSlotCount; ++step) {
+        const int index = (cursor + step) % kSlotCount;
+        std::atomic_ref<int32_t> count = Count(index);
+        if (count.load(std::memory_order_acquire) != 0)
+            continue;
+        count.store(1, std::memory_order_relaxed);
+        m_slots[index].bytes[kSlotFreezeOffset] = 0;
+        cursor = index;
+        return index;
+    }
+    return -1;
+}
+
+int32_t CSlotPool::CountOf(int index) const
+{
+    return Count(index).load(std::memory_order_acquire);
+}
+
+void CSlotPool::AddRef(int index)
+{
+    Count(index).fetch_add(1, std::memory_order_relaxed);
+}
+
+int32_t CSlotPool::Release(int index)
+{
+    // Release order: the holder's reads of the slot happen before it can be taken again.
+    return Count(index).fetch_sub(1, std::memory_order_acq_rel) - 1;
+}
+
+int CSlotPool::UsedCount() const
+{
+    int used = 0;
+    for (int i = 0; i < kSlotCount; ++i)
+        used += CountOf(i) != 0;
+    return used;
+}
+
+}  // namespace Devlink

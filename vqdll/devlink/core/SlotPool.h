@@ -1,0 +1,52 @@
+// CSlotPool: the fixed block of receive slots with their reference counts.
+//
+// The block is made once (every slot free, its index written) and never grows: receiving does
+// not allocate. Reference counts live in the slots (offset 0) and change by atomic increments
+// and decrements. Searching and taking a free slot must be serialised by the caller (the
+// receive pool's lock); reading a slot's bytes is for whoever holds a reference to it.
+// Owned by CReceivePool.
+#pragma once
+
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace Devlink {
+
+class CSlotPool {
+public:
+    CSlotPool();
+    CSlotPool(const CSlotPool&) = delete;
+    CSlotPool& operator=(const CSlotPool&) = delete;
+
+    // Start of slot `index` (0..kSlotCount-1).
+    BYTE* Slot(int index) { return m_slots[index].bytes; }
+    const BYTE* Slot(int index) const { return m_slots[index].bytes; }
+
+    // Next fit: the first free slot after `cursor`, wrapping around, the cursor's own slot
+    // last. It gets count 1 and a clear freeze flag and becomes the cursor. -1 when every slot
+    // is held (the cursor stays). Caller holds the pool lock.
+    int Take(int& cursor);
+
+    int32_t CountOf(int index) const;
+    void AddRef(int index);
+    // Gives one reference back; returns the count after it.
+    int32_t Release(int index);
+
+    // Slots whose count is not 0.
+    int UsedCount() const;
+
+private:
+    struct alignas(16) SlotBytes {
+        BYTE bytes[kSlotSize];
+    };
+    static_assert(sizeof(SlotBytes) == kSlotSize, "slots lie back to back");
+
+    std::atomic_ref<int32_t> Count(int index) const;
+
+    std::unique_ptr<SlotBytes[]> m_slots;
+};
+
+}  // namespace Devlink

@@ -1,0 +1,386 @@
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+
+#include "platform/core/FileSystem.h"
+#include "platform/core/LastError.h"
+#include "platform/core/Sync.h"
+#include "vqlib/vqbas/config/AccessLevel.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/util/ZREncoding.h"
+#include "vqlib/vqbas/util/ZRFileSystem.h"
+#include "vqlib/vqbas/util/ZRPath.h"
+#include "vqlib/vqbas/util/ZRString.h"
+
+#include <chrono>
+
+namespace {
+
+const char kSectionSeparator[] = "\\";
+
+CString DescribeError(DWORD error)
+{
+    return CString(platform::ErrorText(error));
+}
+
+// The default content of a new installation's file: section path, entry, value.
+struct DefaultEntry {
+    const char* section;
+    const char* entry;
+    const char* value;
+};
+
+constexpr DefaultEntry kDefaultEntries[] = {
+    {"System_4700", "pcAddress", "100"},
+    {"System_4700", "cc1_mediaID", "0"},
+    {"System_4700", "cc1_lpszParam1", "1"},
+    {"System_4700", "cc1_lpszParam2", "57600"},
+    {"System_4700", "EnableVOXA", "0"},
+    {"System_4700", "EnableVOXAFuncChange", "0"},
+    {"System_4700\\DLL\\AE", "value", "EMITBASIC1; ENVVIEW1; LABEL; NCVIEW1"},
+    {"System_4700\\DLL\\DA", "value", "ACQVIEW1; ACQVIEW2; LABEL; NCVIEW1"},
+    {"System_4700\\DLL\\HARRIER", "value", "HARRIER001; HARRIER002; HARRIER003, LABEL, NCVIEW1"},
+    {"System_4700\\DLL\\VUVERI", "value", "MEASUREVIEW; LABEL; NCVIEW1"},
+    {"System_4700\\DLL\\DUZ", "value", "VECTORTRIM; HYDROVIEW1; MECHVIEW2; MECHVIEW3; Label; NCVIEW1"},
+    {"System_4700\\DLL\\ZUV", "value", "VECTORTRIM; MECHVIEW1; MECHVIEW2; MECHVIEW3; Label; NCVIEW1"},
+    {"System_4700\\DLL\\Q5", "value", "Q5PAGE; Label"},
+    {"System_4700\\DLL\\ZAZ", "value", "PLANEBAL1; PLANEBAL2; LABEL; NCVIEW1"},
+    {"System_4700\\DLL\\PALOMIR", "value", "PALOMIRVIEW; LABEL; NCVIEW1"},
+    {"System_4700\\DLL\\TMP", "value", "CHECKUP; checkdual; checkquad; Label; NCVIEW1"},
+    {"System_4700\\Proxy", "ProxyLinks", "1,0,0,|8000,3@9,;"},
+    {"System_4700\\Proxy", "ProxyPriority", "32768"},
+    {"System_4700\\Proxy", "Binding", ""},
+    {"System_4700\\PWD", "value", "03"},
+    {"System_4700\\PWD", "S", "363961"},
+};
+
+constexpr const char* kDefaultEmptySections[] = {
+    "System_4700\\PWD\\administrator",
+    "System_4700\\PWD\\expert",
+    "System_4700\\PWD\\observer",
+    "System_4700\\PWD\\operator",
+};
+
+}  // namespace
+
+CVQXMLConfig::CVQXMLConfig()
+{
+    m_levelNames["observer"] = kAccessObserver;
+    m_levelNames["operator"] = kAccessOperator;
+    m_levelNames["expert"] = kAccessExpert;
+    m_levelNames["administrator"] = kAccessAdministrator;
+}
+
+CVQXMLConfig::~CVQXMLConfig() = default;
+
+int CVQXMLConfig::Fail(const CString& reason) const
+{
+    m_errorText = reason;
+    return 0;
+}
+
+// --- file -------------------------------------------------------------------------------------
+
+bool CVQXMLConfig::ReadFileBytes(const CString& path, std::string& bytes)
+{
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0)
+            Sleep(kRetryPauseMs);
+        const platform::FileResult result = platform::ReadWholeFile(path.StdString(), bytes, kZRMaxTextFileBytes);
+        if (result && !bytes.empty())
+            return true;
+        error = result ? DWORD(ERROR_HANDLE_EOF) : result.error;
+    }
+    Fail("Cannot read the file '" + path + "': " +
+         (error == ERROR_HANDLE_EOF ? CString("the file is empty.") : DescribeError(error)));
+    return false;
+}
+
+int CVQXMLConfig::OpenFile(const char* path)
+{
+    if (IsOpen())
+        return Fail("A document is loaded already; close it first.");
+    const CZRPath file(path);
+    if (file.IsEmpty())
+        return Fail("No file name was given.");
+    m_changes.clear();
+    if (IsFile(file)) {
+        std::string bytes;
+        const bool read = ReadFileBytes(file, bytes);
+        m_changed = false;
+        if (!read)
+            return 0;
+        CString text;
+        if (DecodeTextBytes(bytes, text) == ZR_ENCODING_NONE)
+            return Fail("The file '" + file + "' holds no text.");
+        if (!m_document.Parse(text))
+            return Fail("The file '" + file + "' is damaged: " + m_document.GetErrorText());
+        m_diskBytes = std::move(bytes);
+        m_diskKnown = true;
+    } else {
+        if (!m_document.CreateRoot(kRootName))
+            return Fail("Cannot create a new document.");
+        m_changed = true;
+        m_diskBytes.clear();
+        m_diskKnown = false;
+    }
+    m_filePath = file;
+    m_errorText.Empty();
+    return 1;
+}
+
+int CVQXMLConfig::Open()
+{
+    return OpenFile(GetXmlDatabasePath());
+}
+
+void CVQXMLConfig::Close()
+{
+    m_document.Clear();
+    m_changes.clear();
+    m_diskBytes.clear();
+    m_diskKnown = false;
+}
+
+int CVQXMLConfig::Save()
+{
+    if (!IsOpen())
+        return Fail("No document is loaded.");
+    if (m_filePath.IsEmpty())
+        return Fail("The document has no file.");
+    return WriteDocument(m_filePath, true);
+}
+
+int CVQXMLConfig::SaveAs(const char* path)
+{
+    if (!IsOpen())
+        return Fail("No document is loaded.");
+    const CZRPath file(path);
+    if (file.IsEmpty())
+        return Fail("No file name was given.");
+    return WriteDocument(file, file == m_filePath);
+}
+
+bool CVQXMLConfig::MergeWithDisk(const std::string& diskBytes)
+{
+    CString text;
+    CZRXMLData check;
+    if (DecodeTextBytes(diskBytes, text) == ZR_ENCODING_NONE || !check.Parse(text)) {
+        Fail("The file '" + m_filePath +
+             "' was changed by another program and cannot be read any more; it is not overwritten.");
+        return false;
+    }
+    // The newer content with this object's own writes on top.
+    m_document.Clear();
+    m_document.Parse(text);
+    bool changed = false;
+    for (const Change& change : m_changes)
+        Apply(m_document, change, changed);
+    return true;
+}
+
+int CVQXMLConfig::WriteDocument(const CString& path, bool merge)
+{
+    platform::FileLock lock;
+    if (const platform::FileResult locked = lock.LockCompanion(path.StdString(), platform::FileLock::Mode::Exclusive,
+                                                               std::chrono::milliseconds(kLockTimeoutMs));
+        !locked)
+        return Fail("Cannot lock the file '" + path + "' for writing: " + DescribeError(locked.error));
+
+    if (merge) {
+        std::string onDisk;
+        if (platform::ReadWholeFile(path.StdString(), onDisk, kZRMaxTextFileBytes) &&
+            (!m_diskKnown || onDisk != m_diskBytes) && !MergeWithDisk(onDisk))
+            return 0;
+    }
+    ConvertStoredSecrets();
+
+    CString text;
+    if (!m_document.GetText(text, 0))
+        return Fail("Cannot write the file '" + path + "': " + m_document.GetErrorText());
+    bool written = false;
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < kAttempts && !written; ++attempt) {
+        if (attempt > 0)
+            Sleep(kRetryPauseMs);
+        written = WriteTextFile(path, text, ZR_ENCODING_UTF8);
+        if (!written)
+            error = GetLastError();
+    }
+    if (!written)
+        return Fail("Cannot write the file '" + path + "': " + DescribeError(error));
+
+    if (merge) {
+        m_diskBytes = "\xEF\xBB\xBF" + text.StdString();
+        m_diskKnown = true;
+        m_changes.clear();
+    }
+    m_changed = false;
+    m_errorText.Empty();
+    return 1;
+}
+
+// --- sections and entries ---------------------------------------------------------------------
+
+CZRXMLData::CNode* CVQXMLConfig::FindSection(const char* section) const
+{
+    if (!IsOpen())
+        return nullptr;
+    return m_document.FindNodePath(section, kSectionSeparator, nullptr);
+}
+
+CZRXMLData::CNode* CVQXMLConfig::FindOrCreateSectionIn(CZRXMLData& document, const char* section, bool& changed)
+{
+    if (CZRXMLData::CNode* found = document.FindNodePath(section, kSectionSeparator, nullptr))
+        return found;
+    CStringList parts;
+    SplitToList(CString(section), kSectionSeparator, parts);
+    if (parts.IsEmpty())
+        return nullptr;
+    CZRXMLData::CNode* node = nullptr;
+    for (POSITION pos = parts.GetHeadPosition(); pos != nullptr;) {
+        const CString& part = parts.GetNext(pos);
+        CZRXMLData::CNode* next = document.FindNode(part, node);
+        if (next == nullptr) {
+            next = document.AddNode(node, part);
+            if (next == nullptr)
+                return nullptr;
+            changed = true;
+        }
+        node = next;
+    }
+    return node;
+}
+
+CZRXMLData::CNode* CVQXMLConfig::FindOrCreateSection(const char* section)
+{
+    if (!IsOpen()) {
+        Fail("No document is loaded.");
+        return nullptr;
+    }
+    if (FindSection(section) != nullptr)
+        return FindSection(section);
+    if (Write(Change::Kind::Section, section, "", CString()) == 0)
+        return nullptr;
+    return FindSection(section);
+}
+
+int CVQXMLConfig::Apply(CZRXMLData& document, const Change& change, bool& changed)
+{
+    CZRXMLData::CNode* node = FindOrCreateSectionIn(document, change.section, changed);
+    if (node == nullptr)
+        return 0;
+    switch (change.kind) {
+    case Change::Kind::Section:
+        return 1;
+    case Change::Kind::SetDefault:
+        if (document.FindEntry(node, change.entry) != nullptr)
+            return 1;
+        [[fallthrough]];
+    case Change::Kind::Set:
+        changed = true;
+        return document.SetEntryString(node, change.entry, change.value) ? 1 : 0;
+    }
+    return 0;
+}
+
+int CVQXMLConfig::Write(Change::Kind kind, const char* section, const char* entry, const CString& value)
+{
+    if (!IsOpen())
+        return Fail("No document is loaded.");
+    CStringList parts;
+    SplitToList(CString(section), kSectionSeparator, parts);
+    if (parts.IsEmpty())
+        return Fail("No section was given.");
+    for (POSITION pos = parts.GetHeadPosition(); pos != nullptr;) {
+        const CString name = CZRXMLData::MakeXMLTagName(parts.GetNext(pos));
+        if (!CZRXMLData::IsWritableName(name))
+            return Fail("The section name '" + name + "' cannot be held by the file format.");
+    }
+    if (kind != Change::Kind::Section) {
+        if (!CZRXMLData::IsWritableName(entry))
+            return Fail("The entry name '" + CString(entry) + "' is empty or cannot be held by the file format.");
+        if (value.GetLength() > kMaxValueLength)
+            return Fail(FormatString("The value of entry '%s' is longer than %d bytes.", entry, kMaxValueLength));
+        if (!CZRXMLData::IsWritableValue(value))
+            return Fail("The value of entry '" + CString(entry) +
+                        "' holds a quotation mark, a tab, a line break, \"/>\" or bytes that are not UTF-8 text, "
+                        "which the file format cannot hold.");
+    }
+    Change change{kind, CString(section), CString(entry), value};
+    const int result = Apply(m_document, change, m_changed);
+    if (result != 0)
+        m_changes.push_back(std::move(change));
+    return result;
+}
+
+int CVQXMLConfig::GetInt(const char* section, const char* entry, int defaultValue) const
+{
+    CZRXMLData::CNode* node = FindSection(section);
+    return node != nullptr ? m_document.GetEntryInt(node, entry, defaultValue) : defaultValue;
+}
+
+DWORD CVQXMLConfig::GetDWord(const char* section, const char* entry, DWORD defaultValue) const
+{
+    CZRXMLData::CNode* node = FindSection(section);
+    return node != nullptr ? m_document.GetEntryULong(node, entry, defaultValue) : defaultValue;
+}
+
+CString CVQXMLConfig::GetString(const char* section, const char* entry, const char* defaultValue) const
+{
+    CZRXMLData::CNode* node = FindSection(section);
+    return node != nullptr ? m_document.GetEntryString(node, entry, defaultValue) : CString(defaultValue);
+}
+
+bool CVQXMLConfig::GetBool(const char* section, const char* entry, bool& flag) const
+{
+    const int value = GetInt(section, entry, -1);
+    if (value == -1)
+        return false;
+    flag = value != 0;
+    return true;
+}
+
+int CVQXMLConfig::SetInt(const char* section, const char* entry, int value)
+{
+    return Write(Change::Kind::Set, section, entry, FormatString("%d", value));
+}
+
+int CVQXMLConfig::SetDWord(const char* section, const char* entry, DWORD value)
+{
+    return Write(Change::Kind::Set, section, entry, FormatString("%u", value));
+}
+
+int CVQXMLConfig::SetString(const char* section, const char* entry, const char* value)
+{
+    return Write(Change::Kind::Set, section, entry, CString(value));
+}
+
+int CVQXMLConfig::SetDefaultInt(const char* section, const char* entry, int value)
+{
+    return Write(Change::Kind::SetDefault, section, entry, FormatString("%d", value));
+}
+
+int CVQXMLConfig::SetDefaultDWord(const char* section, const char* entry, DWORD value)
+{
+    return Write(Change::Kind::SetDefault, section, entry, FormatString("%u", value));
+}
+
+int CVQXMLConfig::SetDefaultString(const char* section, const char* entry, const char* value)
+{
+    return Write(Change::Kind::SetDefault, section, entry, CString(value));
+}
+
+int CVQXMLConfig::SetDefaultContent()
+{
+    if (!IsOpen())
+        return Fail("No document is loaded.");
+    for (const DefaultEntry& item : kDefaultEntries) {
+        if (SetDefaultString(item.section, item.entry, item.value) == 0)
+            return 0;
+    }
+    for (const char* section : kDefaultEmptySections) {
+        if (FindOrCreateSection(section) == nullptr)
+            return 0;
+    }
+    return 1;
+}

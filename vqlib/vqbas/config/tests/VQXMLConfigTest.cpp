@@ -1,0 +1,338 @@
+// The configuration store on "cockpit.xdb" of a private installation: the new file, reading,
+// writing, saving byte for byte, damaged input, refused writes and concurrent savers.
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+
+#include "VqbasTestInstall.h"
+#include "platform/core/FileSystem.h"
+#include "platform/testing/TestPrivileges.h"
+#include "vqlib/vqbas/util/ZRString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string Entries(int depth, std::initializer_list<std::pair<const char*, const char*>> entries)
+{
+    std::string text;
+    for (const auto& [name, value] : entries)
+        text += "\r\n" + std::string(static_cast<size_t>(depth), '\t') + name + "=\"" + value + "\" ";
+    return text;
+}
+
+std::string PageList(const char* type, const char* pages)
+{
+    return "\t\t\t<" + std::string(type) + Entries(4, {{"value", pages}}) + "\r\n\t\t\t>\r\n\t\t\t</" + type + ">\r\n";
+}
+
+std::string EmptyNode(const char* name)
+{
+    return "\t\t\t<" + std::string(name) + ">\r\n\t\t\t</" + name + ">\r\n";
+}
+
+// The bytes of a new installation's file, as the store writes them.
+std::string DefaultFile(const char* address = "100")
+{
+    return kBom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + "<Korvel>\r\n" + "\t<System_4700" +
+           Entries(2, {{"pcAddress", address},
+                       {"cc1_mediaID", "0"},
+                       {"cc1_lpszParam1", "1"},
+                       {"cc1_lpszParam2", "57600"},
+                       {"EnableVOXA", "0"},
+                       {"EnableVOXAFuncChange", "0"}}) +
+           "\r\n\t>\r\n" + "\t\t<DLL>\r\n" + PageList("AE", "EMITBASIC1; ENVVIEW1; LABEL; NCVIEW1") +
+           PageList("DA", "ACQVIEW1; ACQVIEW2; LABEL; NCVIEW1") +
+           PageList("HARRIER", "HARRIER001; HARRIER002; HARRIER003, LABEL, NCVIEW1") +
+           PageList("VUVERI", "MEASUREVIEW; LABEL; NCVIEW1") +
+           PageList("DUZ", "VECTORTRIM; HYDROVIEW1; MECHVIEW2; MECHVIEW3; Label; NCVIEW1") +
+           PageList("ZUV", "VECTORTRIM; MECHVIEW1; MECHVIEW2; MECHVIEW3; Label; NCVIEW1") +
+           PageList("Q5", "Q5PAGE; Label") + PageList("ZAZ", "PLANEBAL1; PLANEBAL2; LABEL; NCVIEW1") +
+           PageList("PALOMIR", "PALOMIRVIEW; LABEL; NCVIEW1") +
+           PageList("TMP", "CHECKUP; checkdual; checkquad; Label; NCVIEW1") + "\t\t</DLL>\r\n" + "\t\t<Proxy" +
+           Entries(3, {{"ProxyLinks", "1,0,0,|8000,3@9,;"}, {"ProxyPriority", "32768"}, {"Binding", ""}}) +
+           "\r\n\t\t>\r\n\t\t</Proxy>\r\n" + "\t\t<PWD" + Entries(3, {{"value", "03"}, {"S", "363961"}}) +
+           "\r\n\t\t>\r\n" + EmptyNode("administrator") + EmptyNode("expert") + EmptyNode("observer") +
+           EmptyNode("operator") + "\t\t</PWD>\r\n" + "\t</System_4700>\r\n" + "</Korvel>\r\n";
+}
+
+}  // namespace
+
+TEST(VQXMLConfigTest, NewFileGetsTheDefaultContentAndSavesByteForByte)
+{
+    kvtest::TestInstallation install;
+    {
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        EXPECT_EQ(config.GetFilePath(), install.Xdb().c_str());
+        EXPECT_EQ(config.IsChanged(), 1);  // a new document
+        EXPECT_FALSE(IsFile(install.Xdb().c_str()));  // only Save writes
+        ASSERT_EQ(config.SetDefaultContent(), 1);
+        ASSERT_EQ(config.Save(), 1) << config.GetErrorText();
+        EXPECT_EQ(config.IsChanged(), 0);
+    }
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()), DefaultFile());
+    {
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        EXPECT_EQ(config.IsChanged(), 0);
+        EXPECT_EQ(config.GetString("system_4700\\proxy", "ProxyLinks", ""), "1,0,0,|8000,3@9,;");
+        EXPECT_EQ(config.GetInt("System_4700", "pcAddress", 0), 100);
+        EXPECT_EQ(config.SetDefaultContent(), 1);  // everything there: nothing changes
+        EXPECT_EQ(config.IsChanged(), 0);
+        ASSERT_EQ(config.SetInt("System_4700", "pcAddress", 105), 1);
+        ASSERT_EQ(config.Save(), 1);
+    }
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()), DefaultFile("105"));
+    {
+        CVQXMLConfig config;  // saving without a change writes the same bytes again
+        ASSERT_EQ(config.Open(), 1);
+        ASSERT_EQ(config.Save(), 1);
+    }
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()), DefaultFile("105"));
+}
+
+TEST(VQXMLConfigTest, ReadingFollowsPathsTypesAndDefaults)
+{
+    kvtest::TestInstallation install;
+    CVQXMLConfig config;
+    ASSERT_EQ(config.Open(), 1);
+    ASSERT_EQ(config.SetDefaultContent(), 1);
+    ASSERT_EQ(config.SetString("System_4700\\Test", "hex", "0x10"), 1);
+    ASSERT_EQ(config.SetString("System_4700\\Test", "dec", "10"), 1);
+    ASSERT_EQ(config.SetString("System_4700\\Test", "minus", "-1"), 1);
+    ASSERT_EQ(config.SetString("System_4700\\Test", "two", "2"), 1);
+
+    EXPECT_EQ(config.GetString("system_4700\\pwd", "value", "x"), "03");
+    EXPECT_EQ(config.GetString("System_4700\\PWD", "VALUE", "x"), "03");
+    EXPECT_EQ(config.GetString("PWD", "value", "x"), "03");  // intermediate levels may be skipped
+    EXPECT_EQ(config.GetDWord("test", "hex", 0), 16u);
+    EXPECT_EQ(config.GetDWord("test", "dec", 0), 10u);
+    EXPECT_EQ(config.GetInt("test", "missing", 7), 7);
+    EXPECT_EQ(config.GetInt("missing\\section", "dec", 7), 7);
+    bool flag = true;
+    EXPECT_FALSE(config.GetBool("test", "minus", flag));
+    EXPECT_TRUE(flag);
+    flag = false;
+    EXPECT_TRUE(config.GetBool("test", "two", flag));
+    EXPECT_TRUE(flag);
+
+    EXPECT_EQ(config.OpenFile((install.Dir() / "other.xdb").c_str()), 0);  // one document at a time
+    EXPECT_EQ(config.GetString("system_4700\\pwd", "value", "x"), "03");
+}
+
+TEST(VQXMLConfigTest, WritingCreatesSectionsOnceAndKeepsDefaults)
+{
+    kvtest::TestInstallation install;
+    CVQXMLConfig config;
+    ASSERT_EQ(config.Open(), 1);
+    ASSERT_EQ(config.SetInt("A\\B\\C", "n", 1), 1);
+    ASSERT_EQ(config.SetInt("A\\B\\C", "n", 2), 1);
+    const CZRXMLData& data = config.GetData();
+    EXPECT_EQ(data.GetChildCount(data.GetRootNode()), 1);
+    EXPECT_EQ(data.GetChildCount(data.FindNode("B")), 1);
+    EXPECT_EQ(config.GetInt("a\\b\\c", "N", 0), 2);
+
+    ASSERT_EQ(config.Save(), 1);
+    EXPECT_EQ(config.IsChanged(), 0);
+    EXPECT_EQ(config.SetDefaultInt("A\\B\\C", "n", 9), 1);
+    EXPECT_EQ(config.IsChanged(), 0);
+    EXPECT_EQ(config.GetInt("A\\B\\C", "n", 0), 2);
+    EXPECT_EQ(config.SetDefaultDWord("A\\B\\C", "m", 9), 1);
+    EXPECT_EQ(config.IsChanged(), 1);
+    EXPECT_EQ(config.GetDWord("A\\B\\C", "m", 0), 9u);
+
+    // Two sections of the same name below the path: the first in depth-first order wins.
+    ASSERT_NE(config.FindOrCreateSection("X\\deep\\dup"), nullptr);
+    ASSERT_EQ(config.SetInt("X\\dup", "first", 1), 1);
+    EXPECT_EQ(config.GetInt("X\\deep\\dup", "first", 0), 1);
+
+    // A blank becomes "_": a lookup with the blank finds nothing, the next write makes another.
+    ASSERT_EQ(config.SetInt("my section", "v", 1), 1);
+    EXPECT_NE(data.FindNode("my_section"), nullptr);
+    EXPECT_EQ(config.GetInt("my section", "v", 0), 0);
+    ASSERT_EQ(config.SetInt("my section", "v", 2), 1);
+    EXPECT_EQ(data.GetChildCount(data.GetRootNode()), 4);
+}
+
+TEST(VQXMLConfigTest, NonAsciiValuesSurviveSaveAndLoadCycles)
+{
+    kvtest::TestInstallation install;
+    const char* value = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xE6\xB8\xA9\xE5\xBA\xA6 \xF0\x9F\x94\xA7";
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        if (cycle == 0) {
+            ASSERT_EQ(config.SetString("System_4700", "Name", value), 1);
+        }
+        EXPECT_EQ(config.GetString("System_4700", "Name", ""), value);
+        ASSERT_EQ(config.Save(), 1);
+    }
+}
+
+TEST(VQXMLConfigTest, DamagedOrTruncatedFilesFailClearlyAndStayOnDisk)
+{
+    kvtest::TestInstallation install;
+    const std::string good = DefaultFile();
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* reason;
+    } cases[] = {
+        {"truncated", good.substr(0, good.size() / 2), "Missing closing tag or invalid end of file."},
+        {"garbage", "\x01\x02 not xml at all", "No data to parse."},
+        {"end tag of another name", kBom + "<Korvel><a></b></Korvel>", "Unexpected token '</b>'"},
+        {"empty", "", "empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), c.content));
+        CVQXMLConfig config;
+        EXPECT_EQ(config.Open(), 0);
+        EXPECT_EQ(config.IsOpen(), 0);
+        EXPECT_NE(config.GetErrorText().Find(c.reason), -1) << config.GetErrorText();
+        EXPECT_EQ(config.GetInt("System_4700", "pcAddress", 42), 42);
+        EXPECT_EQ(config.SetInt("System_4700", "pcAddress", 1), 0);
+        EXPECT_EQ(config.Save(), 0);
+        EXPECT_EQ(kvtest::ReadFile(install.Xdb()), c.content);
+    }
+}
+
+TEST(VQXMLConfigTest, RefusedWritesLeaveDocumentAndFileAlone)
+{
+    kvtest::TestInstallation install;
+    CVQXMLConfig config;
+    ASSERT_EQ(config.Open(), 1);
+    ASSERT_EQ(config.SetDefaultContent(), 1);
+    ASSERT_EQ(config.Save(), 1);
+    struct Case {
+        const char* name;
+        const char* section;
+        const char* entry;
+        std::string value;
+        const char* reason;
+    } cases[] = {
+        {"over-long value", "System_4700", "Long", std::string(CVQXMLConfig::kMaxValueLength + 1, 'x'), "longer than"},
+        {"quotation mark", "System_4700", "Quote", "a\"b", "quotation mark"},
+        {"line break", "System_4700", "Break", "a\nb", "line break"},
+        {"empty entry name", "System_4700", "", "x", "entry name"},
+        {"markup in a section", "System_4700\\<bad>", "x", "1", "section name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(config.SetString(c.section, c.entry, c.value.c_str()), 0);
+        EXPECT_NE(config.GetErrorText().Find(c.reason), -1) << config.GetErrorText();
+    }
+    EXPECT_EQ(config.IsChanged(), 0);
+    EXPECT_EQ(config.SetString("System_4700", "Long", std::string(CVQXMLConfig::kMaxValueLength, 'x').c_str()), 1);
+    ASSERT_EQ(config.Save(), 1);
+}
+
+TEST(VQXMLConfigTest, ReadOnlyFolderFailsTheSaveAndKeepsTheFile)
+{
+    kvtest::TestInstallation install;
+    {
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        ASSERT_EQ(config.SetDefaultContent(), 1);
+        ASSERT_EQ(config.Save(), 1);
+    }
+    const std::string before = kvtest::ReadFile(install.Xdb());
+    const std::string folder = install.Root() + "/cnf";
+    ASSERT_TRUE(kvtest::HandToUnprivilegedUser(install.Dir().Path()));
+    ASSERT_TRUE(SetFileAttributes(folder.c_str(), FILE_ATTRIBUTE_READONLY));
+    kvtest::ScopedUnprivileged user;
+    if (!user.Active())
+        GTEST_SKIP() << "cannot act as an ordinary user";
+    CVQXMLConfig config;
+    ASSERT_EQ(config.Open(), 1);
+    ASSERT_EQ(config.SetInt("System_4700", "pcAddress", 101), 1);
+    EXPECT_EQ(config.Save(), 0);
+    EXPECT_NE(config.GetErrorText().Find("cockpit.xdb"), -1) << config.GetErrorText();
+    EXPECT_EQ(config.IsChanged(), 1);
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()), before);
+}
+
+TEST(VQXMLConfigTest, MissingRootGivesANewDocumentThatCannotBeSaved)
+{
+    kvtest::TempDir dir;
+    const std::string xdb = dir / "gone/cnf/cockpit.xdb";
+    CVQXMLConfig config;
+    ASSERT_EQ(config.OpenFile(xdb.c_str()), 1);
+    EXPECT_EQ(config.IsChanged(), 1);
+    EXPECT_EQ(config.SetInt("System_4700", "pcAddress", 100), 1);
+    EXPECT_EQ(config.Save(), 0);
+    EXPECT_NE(config.GetErrorText().Find(xdb.c_str()), -1) << config.GetErrorText();
+    EXPECT_FALSE(IsDirectory((dir / "gone").c_str()));  // nothing made up on the way
+
+    CVQXMLConfig empty;
+    EXPECT_EQ(empty.Save(), 0);
+    EXPECT_EQ(empty.SetInt("a", "b", 1), 0);
+    EXPECT_EQ(empty.GetInt("a", "b", 3), 3);
+}
+
+TEST(VQXMLConfigTest, ConcurrentSaversKeepEachOthersChanges)
+{
+    kvtest::TestInstallation install;
+    {
+        CVQXMLConfig first;
+        CVQXMLConfig second;
+        ASSERT_EQ(first.Open(), 1);
+        ASSERT_EQ(second.Open(), 1);
+        ASSERT_EQ(first.SetString("System_4700", "FromFirst", "1"), 1);
+        ASSERT_EQ(second.SetString("System_4700", "FromSecond", "2"), 1);
+        ASSERT_EQ(first.SetString("System_4700", "Both", "first"), 1);
+        ASSERT_EQ(second.SetString("System_4700", "Both", "second"), 1);
+        ASSERT_EQ(first.Save(), 1);
+        ASSERT_EQ(second.Save(), 1);
+        EXPECT_EQ(second.GetString("System_4700", "FromFirst", ""), "1");  // the merged document
+    }
+    CVQXMLConfig check;
+    ASSERT_EQ(check.Open(), 1);
+    EXPECT_EQ(check.GetString("System_4700", "FromFirst", ""), "1");
+    EXPECT_EQ(check.GetString("System_4700", "FromSecond", ""), "2");
+    EXPECT_EQ(check.GetString("System_4700", "Both", ""), "second");  // the last save wins
+    check.Close();
+
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int round = 1; round <= kRounds; ++round) {
+                CVQXMLConfig config;
+                if (config.Open() != 1)
+                    return;
+                config.SetInt(FormatString("Writers\\Writer%d", t), "Round", round);
+                if (config.Save() != 1)
+                    return;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_EQ(check.Open(), 1) << check.GetErrorText();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(check.GetInt(FormatString("Writers\\Writer%d", t), "Round", 0), kRounds) << t;
+}
+
+TEST(VQXMLConfigTest, ADamagedFileOnDiskIsNotOverwrittenByAMerge)
+{
+    kvtest::TestInstallation install;
+    CVQXMLConfig config;
+    ASSERT_EQ(config.Open(), 1);
+    ASSERT_EQ(config.SetDefaultContent(), 1);
+    ASSERT_EQ(config.Save(), 1);
+    ASSERT_EQ(config.SetInt("System_4700", "pcAddress", 101), 1);
+    ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), "<damaged"));
+    EXPECT_EQ(config.Save(), 0);
+    EXPECT_NE(config.GetErrorText().Find("not overwritten"), -1) << config.GetErrorText();
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()), "<damaged");
+    // Written elsewhere it goes through.
+    EXPECT_EQ(config.SaveAs((install.Dir() / "copy.xdb").c_str()), 1);
+    EXPECT_EQ(config.GetFilePath(), install.Xdb().c_str());
+}
