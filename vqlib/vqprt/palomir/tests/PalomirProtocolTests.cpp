@@ -123,6 +123,41 @@ TEST_F(PalomirLoopback, RequestsCarryTheirLayouts)
     EXPECT_EQ(CrashAmplificationOf(module->State().sets.at(2)), 5);
 }
 
+TEST_F(PalomirLoopback, AnswersThatDoNotDecodeReachTheirCallbackAsErrorsWithoutRecord)
+{
+    Connect();
+    Bytes inputTwo = module->State().sets.at(1);
+    inputTwo[3] = 2;
+    struct Case {
+        const char* what;
+        std::function<int(CTestPalomir&)> send;
+        const char* callback;
+        Bytes payload;  // behind the answer's header and sub-code
+    } cases[] = {
+        {"active set of 17 bytes", [](CTestPalomir& d) { return d.QueryActiveSet(); }, "OnActiveSetRequest",
+         Bytes(17, 1)},
+        {"active set with input 2", [](CTestPalomir& d) { return d.QueryActiveSet(); }, "OnActiveSetRequest",
+         inputTwo},
+        {"maximum AE configuration of 10 bytes", [](CTestPalomir& d) { return d.QueryMaxAEConfiguration(); },
+         "OnQueryMaxAEConfiguration", Bytes(10, 0)},
+        {"identification of 15 bytes", [](CTestPalomir& d) { return d.QueryPalomirIdentification(); },
+         "OnQueryPalomirIdentification", Bytes(15, 0)},
+        {"module state of 4 bytes", [](CTestPalomir& d) { return d.QueryModuleState(); }, "OnModuleState",
+         Bytes(4, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = device->Count(c.callback);
+        module->FailNext(c.payload);
+        ASSERT_EQ(Run(c.send), 1);
+        ASSERT_TRUE(device->WaitForCount(c.callback, before + 1));
+        const Event failed = device->EventsNamed(c.callback).back();
+        EXPECT_EQ(failed.reason, eError);
+        EXPECT_FALSE(failed.hasRecord);
+        EXPECT_EQ(Run([](CTestPalomir& d) { return d.GetState(); }), CPalomirProtocol::eIdle);
+    }
+}
+
 TEST_F(PalomirLoopback, ASetThatCannotBeEncodedIsNotSent)
 {
     Connect();
