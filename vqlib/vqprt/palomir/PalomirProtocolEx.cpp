@@ -89,11 +89,12 @@ void CPalomirProtocolEx::OnSyncTimer()
         m_TransactionState = eSavingAfterSyncTimeout;
         return;
     }
-    // Another request of the protocol is pending: try again one sync time-out later rather
-    // than leave the change unsaved until a further change or switch happens to come.
-    if (m_Changed && GetState() != eIdle) {
-        PALOMIR_LOG_ID(PALOMIR_LEVEL_DEBUG, GetLogID(), "saving set %d postponed, another request is pending",
-                       m_ChangedSet.GetSetNumber());
+    // SetSet was refused (usually because another request of the protocol is pending): try
+    // again one sync time-out later rather than leave the change unsaved until a further change
+    // or switch happens to come.
+    if (m_Changed) {
+        PALOMIR_LOG_ID(PALOMIR_LEVEL_DEBUG, GetLogID(), "saving set %d postponed (current state: %s)",
+                       m_ChangedSet.GetSetNumber(), StateToString(GetState()));
         m_SyncTimer.Start();
     }
 }

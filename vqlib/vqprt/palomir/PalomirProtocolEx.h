@@ -6,9 +6,9 @@
 // module itself (an active-set indication with another set number). A run of changes thus
 // ends in one save.
 //
-// At most one asynchronous transaction (ETransaction) runs at a time. A sync time-out that
-// finds another request of the protocol pending tries again one sync time-out later, so a
-// confirmed change is never left without a running timer.
+// At most one asynchronous transaction (ETransaction) runs at a time. A sync time-out whose
+// save is refused (another request of the protocol is pending) tries again one sync time-out
+// later, so a confirmed change is never left without a running timer.
 //
 // Threads: the owner's user-interface thread, which owns the timer window; the sync timer is a
 // window timer on it (its WM_TIMER goes to Base::CTimer::NotifyWndTimer). Owned by the owner
@@ -62,7 +62,7 @@ public:
     // Sends the switch to the other of sets 1 and 2 by the reported active set (set 1 when the
     // reported number is neither).
     int InternalSwitchActiveSet();
-    // The sync time-out: saves the pending change.
+    // The sync time-out: saves the pending change, or tries again later when that is refused.
     void OnSyncTimer();
 
     int GetTransactionState() const { return m_TransactionState; }
