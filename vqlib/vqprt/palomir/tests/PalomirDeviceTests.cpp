@@ -4,6 +4,8 @@
 // and a sync time-out that finds the protocol busy).
 #include "PalomirTestSupport.h"
 
+#include "platform/core/MessageBox.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -269,4 +271,26 @@ TEST_F(PalomirLoopback, FrequencySensorAndDatarateActionsSendChangedCopies)
         EXPECT_EQ(d.GetCrashDatarate(), 0x31);
     });
     EXPECT_EQ(device->Count("OnSetSensorChanged"), 1u) << "a data-rate change is no sensor change";
+}
+
+TEST_F(PalomirLoopback, UnreachableBranchesShowTheErrorBoxAndGoOnAsDescribed)
+{
+    Connect();
+    platform::ScopedMessageBoxAnswer boxes;
+    // No active set was reported yet: the switch goes to set 1 after the check.
+    ASSERT_EQ(Run([](CTestPalomir& d) { return d.SwitchActiveSet(); }), 1);
+    ASSERT_TRUE(device->WaitForCount("OnActiveSetRequest", 1));
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "impossible");
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0][4], 1);
+    // The rotate timer cannot fire in mode 0; if it did, nothing would change.
+    Run([](CTestPalomir& d) {
+        d.ResetRotateMode();
+        EXPECT_EQ(d.GetRotateMode(), CPalomir::eAEAmplification);
+    });
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, "impossible");
+    EXPECT_EQ(device->Count("OnRotateModeChanged"), 0u);
 }

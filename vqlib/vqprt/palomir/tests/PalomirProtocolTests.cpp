@@ -4,6 +4,7 @@
 // answers.
 #include "PalomirTestSupport.h"
 
+#include "platform/core/MessageBox.h"
 #include "vqdll/devlink/Devlink.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +173,9 @@ TEST_F(PalomirLoopback, ASetThatCannotBeEncodedIsNotSent)
 TEST_F(PalomirLoopback, InitRunsTheSequenceInOrderAndEndsInitialisedWithoutChangeCallbacks)
 {
     Connect();
+    platform::ScopedMessageBoxAnswer boxes;
     Initialise();
+    EXPECT_EQ(boxes.Count(), 0u);
     const std::vector<Bytes> expected = {{0x08, kPc, kModule}, Header(0x10, 125), Header(0x10, 127), Header(0x10, 0),
                                          Header(0x11, 1),      Header(0x11, 3),   Header(0x11, 0)};
     EXPECT_EQ(Requests(), expected);
