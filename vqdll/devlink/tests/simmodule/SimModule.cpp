@@ -265,7 +265,8 @@ void CSimModule::OnFrame(Bytes frame)
         const ModuleConfig& module = m_modules[i];
         if (destination != module.address && destination != 0)
             continue;
-        if (const std::optional<Bytes> answer = m_devices[i] ? m_devices[i]->Answer(telegram) : AnswerFor(module, telegram))
+        const std::optional<Bytes> answer = m_devices[i] ? m_devices[i]->Answer(telegram) : AnswerFor(module, telegram);
+        if (answer)
             WriteTelegram(*answer);
     }
 }
