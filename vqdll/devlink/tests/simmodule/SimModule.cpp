@@ -79,6 +79,8 @@ CSimModule::CSimModule(std::vector<ModuleConfig> modules)
     : m_modules(std::move(modules)), m_splitter([this](Bytes frame) { OnFrame(std::move(frame)); })
 {
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    for (const ModuleConfig& module : m_modules)
+        m_devices.push_back(MakeDevice(module, [this](const Bytes& telegram) { return SendTelegram(telegram); }));
 }
 
 CSimModule::~CSimModule()
@@ -87,6 +89,7 @@ CSimModule::~CSimModule()
     Wake();
     if (m_thread.joinable())
         m_thread.join();
+    m_devices.clear();  // their threads may still write to the link
     {
         std::lock_guard lock(m_writeLock);
         CloseFd(m_linkFd);
@@ -258,10 +261,12 @@ void CSimModule::OnFrame(Bytes frame)
     if (m_silent.load())
         return;
     const BYTE destination = telegram[2];
-    for (const ModuleConfig& module : m_modules) {
+    for (size_t i = 0; i < m_modules.size(); ++i) {
+        const ModuleConfig& module = m_modules[i];
         if (destination != module.address && destination != 0)
             continue;
-        if (const std::optional<Bytes> answer = AnswerFor(module, telegram))
+        const std::optional<Bytes> answer = m_devices[i] ? m_devices[i]->Answer(telegram) : AnswerFor(module, telegram);
+        if (answer)
             WriteTelegram(*answer);
     }
 }
@@ -321,6 +326,15 @@ bool CSimModule::WriteAllLocked(const BYTE* data, size_t length)
             return false;
     }
     return true;
+}
+
+CSimDevice* CSimModule::Device(BYTE address) const
+{
+    for (size_t i = 0; i < m_modules.size(); ++i) {
+        if (m_modules[i].address == address)
+            return m_devices[i].get();
+    }
+    return nullptr;
 }
 
 std::vector<Bytes> CSimModule::Received() const

@@ -56,6 +56,10 @@ public:
     // Writes bytes as they are.
     bool SendRaw(const Bytes& bytes);
 
+    // The stateful simulation playing the module at `address` (SimDevices.h); null when the
+    // answer rules serve it. Lives as long as this object.
+    CSimDevice* Device(BYTE address) const;
+
     // --- What it saw -----------------------------------------------------------------------------
     // Good telegrams (command to last data byte) in the order they arrived.
     std::vector<Bytes> Received() const;
@@ -84,6 +88,7 @@ private:
     void Wake();
 
     const std::vector<ModuleConfig> m_modules;
+    std::vector<std::unique_ptr<CSimDevice>> m_devices;  // one per module, null for rule-served ones
     CSimFrameSplitter m_splitter;
     std::thread m_thread;
     int m_wakeFd = -1;     // eventfd: stop

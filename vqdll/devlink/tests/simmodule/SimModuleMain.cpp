@@ -5,7 +5,8 @@
 // --tcp listens on 127.0.0.1:PORT (0, the default, takes a free port), as a serial-to-network
 // adapter on port 8000 would; --pty opens a pseudo-terminal whose slave stands for a COM port.
 // Each --module adds a module (bus address and device type code, decimal); without one, a
-// module of type 1 at address 5 is played. When it is ready the program prints
+// module of type 1 at address 5 is played; a type with a simulated device family (SimDevices.cpp:
+// 18 is the Palomir sensor module) plays that family. When it is ready the program prints
 // "READY <port>" or "READY <slave path>" on a line of its own, then takes commands on stdin,
 // one per line, and answers each with "OK" or "ERR":
 //   send HEX...      frames and writes a telegram (command source destination data...)

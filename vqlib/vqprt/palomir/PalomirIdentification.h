@@ -1,0 +1,59 @@
+// Palomir::CPalomirIdentification: the identification of the Palomir sensor module, read from
+// the answer to command 17, sub-code 8. Wire form, 16 bytes behind the four header bytes:
+//
+//   offset  0..4   module type, year and calendar week of production, software version (in
+//                  tenths), T number (in hundredths)
+//           5..7   article number, printed as six hexadecimal digits in this order
+//           8..11  serial number, little-endian
+//           12..15 working hours, little-endian
+//
+// A plain value: any thread, owned by whoever holds it.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/Types.h"
+
+namespace Palomir {
+
+class CPalomirIdentification {
+public:
+    // Bytes of the wire form.
+    static constexpr UINT kRecordSize = 16;
+
+    explicit CPalomirIdentification(const char* name = "notSet");
+
+    // 1 with *consumed 16; 0 with *consumed 0 when fewer than 16 bytes are given.
+    int Decode(const BYTE* data, UINT length, UINT* consumed);
+    // The raw fields at level "ProtocolDetail" under its name.
+    void Log() const;
+
+    const char* GetName() const { return m_Name; }
+    BYTE GetModuleType() const { return m_ModuleType; }
+    BYTE GetYearOfProduction() const { return m_YearOfProduction; }
+    BYTE GetCalendarWeekOfProduction() const { return m_CalendarWeekOfProduction; }
+    BYTE GetSoftwareVersion() const { return m_SoftwareVersion; }
+    BYTE GetTNumber() const { return m_TNumber; }
+    const CString& GetArticleNumber() const { return m_ArticleNumber; }
+    int GetSerialNumber() const { return m_SerialNumber; }
+    int GetWorkingHours() const { return m_WorkingHours; }
+
+    // "2.3" for 23.
+    CString GetSoftwareVersionText() const;
+    // "T0.05" for 5.
+    CString GetTNumberText() const;
+    // The serial number in decimal.
+    CString GetSerialNumberText() const;
+
+private:
+    CString m_Name;
+    BYTE m_ModuleType = 0;
+    BYTE m_YearOfProduction = 0;
+    BYTE m_CalendarWeekOfProduction = 0;
+    BYTE m_SoftwareVersion = 0;  // tenths
+    BYTE m_TNumber = 0;          // hundredths
+    CString m_ArticleNumber;     // six upper-case hexadecimal digits
+    int m_SerialNumber = 0;
+    int m_WorkingHours = 0;      // hours
+};
+
+}  // namespace Palomir

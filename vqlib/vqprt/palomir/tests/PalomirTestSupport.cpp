@@ -1,0 +1,336 @@
+#include "PalomirTestSupport.h"
+
+#include "platform/core/Messages.h"
+#include "platform/core/Window.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqlib/vqbas/BaseTimer.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
+
+namespace palomirtest {
+
+using namespace Palomir;
+
+namespace {
+
+Bytes Encoded(const CSet* set)
+{
+    if (set == nullptr)
+        return {};
+    Bytes record(CSet::kRecordSize);
+    UINT length = 0;
+    set->Encode(record.data(), static_cast<UINT>(record.size()), &length);
+    record.resize(length);
+    return record;
+}
+
+Bytes Encoded(const CAEConfiguration* configuration)
+{
+    if (configuration == nullptr)
+        return {};
+    Bytes record(CAEConfiguration::kRecordSize);
+    UINT length = 0;
+    configuration->Encode(record.data(), static_cast<UINT>(record.size()), &length);
+    record.resize(length);
+    return record;
+}
+
+constexpr DWORD kEveryTelegramKind = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData |
+                                     Devlink::kNotifyModuleOther | Devlink::kNotifyModuleSet |
+                                     Devlink::kNotifyModuleVector;
+
+}  // namespace
+
+// --- CTestPalomir --------------------------------------------------------------------------------
+
+std::vector<Event> CTestPalomir::Events() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_events;
+}
+
+std::vector<Event> CTestPalomir::EventsNamed(const std::string& name) const
+{
+    std::vector<Event> named;
+    for (const Event& event : Events())
+        if (event.name == name)
+            named.push_back(event);
+    return named;
+}
+
+size_t CTestPalomir::Count(const std::string& name) const
+{
+    return EventsNamed(name).size();
+}
+
+bool CTestPalomir::WaitForCount(const std::string& name, size_t count, std::chrono::milliseconds bound) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, bound, [&] {
+        size_t seen = 0;
+        for (const Event& event : m_events)
+            seen += event.name == name ? 1 : 0;
+        return seen >= count;
+    });
+}
+
+void CTestPalomir::Record(Event event)
+{
+    event.at = Clock::now();
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(event);
+    }
+    m_cv.notify_all();
+    if (onEvent)
+        onEvent(event);
+}
+
+int CTestPalomir::SendDataToModule(const BYTE* data, UINT length)
+{
+    SendRawData(data, static_cast<int>(length));
+    return 1;
+}
+
+void CTestPalomir::OnModuleState(int reason, const CModuleState* state)
+{
+    Bytes flags;
+    if (state != nullptr)
+        flags = {static_cast<BYTE>(state->GetLockUI()), static_cast<BYTE>(state->GetAESensorFailure())};
+    Record({"OnModuleState", reason, state != nullptr, flags});
+    CPalomir::OnModuleState(reason, state);
+}
+
+void CTestPalomir::OnActiveSetRequest(int reason, const CSet* set)
+{
+    Record({"OnActiveSetRequest", reason, set != nullptr, Encoded(set)});
+    CPalomir::OnActiveSetRequest(reason, set);
+}
+
+void CTestPalomir::OnSetRequest(int reason, const CSet* set)
+{
+    Record({"OnSetRequest", reason, set != nullptr, Encoded(set)});
+    CPalomir::OnSetRequest(reason, set);
+}
+
+void CTestPalomir::OnMinSetValues(int reason, const CSet* set)
+{
+    Record({"OnMinSetValues", reason, set != nullptr, Encoded(set)});
+    CPalomir::OnMinSetValues(reason, set);
+}
+
+void CTestPalomir::OnMaxSetValues(int reason, const CSet* set)
+{
+    Record({"OnMaxSetValues", reason, set != nullptr, Encoded(set)});
+    CPalomir::OnMaxSetValues(reason, set);
+}
+
+void CTestPalomir::OnAEConfiguration(int reason, const CAEConfiguration* configuration)
+{
+    Record({"OnAEConfiguration", reason, configuration != nullptr, Encoded(configuration)});
+    CPalomir::OnAEConfiguration(reason, configuration);
+}
+
+void CTestPalomir::OnQueryMinAEConfiguration(int reason, const CAEConfiguration* configuration)
+{
+    Record({"OnQueryMinAEConfiguration", reason, configuration != nullptr, Encoded(configuration)});
+    CPalomir::OnQueryMinAEConfiguration(reason, configuration);
+}
+
+void CTestPalomir::OnQueryMaxAEConfiguration(int reason, const CAEConfiguration* configuration)
+{
+    Record({"OnQueryMaxAEConfiguration", reason, configuration != nullptr, Encoded(configuration)});
+    CPalomir::OnQueryMaxAEConfiguration(reason, configuration);
+}
+
+void CTestPalomir::OnQueryPalomirIdentification(int reason, const CPalomirIdentification* identification)
+{
+    Event event{"OnQueryPalomirIdentification", reason, identification != nullptr};
+    if (identification != nullptr) {
+        event.value1 = identification->GetModuleType();
+        event.value2 = identification->GetSerialNumber();
+    }
+    Record(event);
+    CPalomir::OnQueryPalomirIdentification(reason, identification);
+}
+
+void CTestPalomir::OnAEData(CSampleBlock& block)
+{
+    Record({"OnAEData", -1, false, {}, static_cast<int>(block.Count), block.Count > 0 ? block.pData[0] : -1});
+    CPalomir::OnAEData(block);
+}
+
+void CTestPalomir::OnCrashData(CSampleBlock& block)
+{
+    Record({"OnCrashData", -1, false, {}, static_cast<int>(block.Count), block.Count > 0 ? block.pData[0] : -1});
+    CPalomir::OnCrashData(block);
+}
+
+void CTestPalomir::OnInitialized(BOOL success)
+{
+    Record({"OnInitialized", -1, false, {}, success});
+    CPalomir::OnInitialized(success);
+}
+
+void CTestPalomir::OnRotateModeChanged(int mode)
+{
+    Record({"OnRotateModeChanged", -1, false, {}, mode});
+    CPalomir::OnRotateModeChanged(mode);
+}
+
+void CTestPalomir::OnCurrentSetChanged(int setNumber)
+{
+    Record({"OnCurrentSetChanged", -1, false, {}, setNumber});
+    CPalomir::OnCurrentSetChanged(setNumber);
+}
+
+void CTestPalomir::OnAssignedSensorChanged(int input)
+{
+    Record({"OnAssignedSensorChanged", -1, false, {}, input});
+    CPalomir::OnAssignedSensorChanged(input);
+}
+
+void CTestPalomir::OnSetSensorChanged(BOOL sensor1Active, BOOL sensor2Active)
+{
+    Record({"OnSetSensorChanged", -1, false, {}, sensor1Active, sensor2Active});
+    CPalomir::OnSetSensorChanged(sensor1Active, sensor2Active);
+}
+
+void CTestPalomir::OnDataratesChaged()
+{
+    Record({"OnDataratesChaged"});
+    CPalomir::OnDataratesChaged();
+}
+
+void CTestPalomir::OnModuleStateChanged()
+{
+    Record({"OnModuleStateChanged"});
+    CPalomir::OnModuleStateChanged();
+}
+
+// --- PalomirLoopback -----------------------------------------------------------------------------
+
+void PalomirLoopback::Connect(std::optional<simmodule::PalomirState> state)
+{
+    SetTransmitAddress(kPc);
+    sim = std::make_unique<simmodule::CSimModule>(
+        std::vector<simmodule::ModuleConfig>{{kModule, simmodule::kPalomirTypeCode}});
+    module = dynamic_cast<simmodule::CSimPalomir*>(sim->Device(kModule));
+    ASSERT_NE(module, nullptr);
+    if (state)
+        module->SetState(*state);
+    ASSERT_TRUE(sim->ListenTcp(0));
+    m_window = std::make_unique<kvtest::HandlerWindow>(
+        loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return OnMessage(message, wParam, lParam); });
+    const HWND window = m_window->Handle();
+    loop.Run([&] {
+        device = std::make_unique<CTestPalomir>();
+        device->AttachToPalomirModule(window, kModule);
+        Notify(window, kEveryTelegramKind, Devlink::kAllAddresses);
+    });
+    ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
+    ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
+    ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kBoundMs));
+}
+
+void PalomirLoopback::TearDown()
+{
+    loop.Run([this] {
+        if (m_window)
+            Notify(m_window->Handle(), 0, Devlink::kAllAddresses);
+        CloseConnection();
+        device.reset();
+    });
+    m_window.reset();
+    loop.Settle();
+    sim.reset();
+    SetTransmitAddress(100);
+}
+
+std::optional<LRESULT> PalomirLoopback::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_MODULEDEBUGTEXT && message < WM_MODULERAWDATA) {
+        const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam);
+        if (telegram && (!device || !device->PutReceivedModuleData(telegram->Data(),
+                                                                   static_cast<UINT>(telegram->Length()))) &&
+            telegram->Command() != ModuleTelegram::kKeepAlive) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_unconsumed.emplace_back(telegram->Data(), telegram->Data() + telegram->Length());
+            }
+            m_cv.notify_all();
+        }
+        FreeBuffer(Devlink::SlotIndexOf(wParam));
+        return 0;
+    }
+    if (message == WM_TIMER) {
+        Base::CTimer::NotifyWndTimer(wParam);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void PalomirLoopback::Initialise()
+{
+    const size_t before = device->Count("OnInitialized");
+    ASSERT_EQ(Run([](CTestPalomir& d) { return d.Init(); }), 1);
+    ASSERT_TRUE(device->WaitForCount("OnInitialized", before + 1));
+    ASSERT_EQ(device->EventsNamed("OnInitialized").back().value1, TRUE);
+}
+
+void PalomirLoopback::ConfirmedChange(const std::function<void(CTestPalomir&)>& change)
+{
+    const size_t before = device->Count("OnActiveSetRequest");
+    Run([&](CTestPalomir& d) {
+        change(d);
+        EXPECT_EQ(d.GetTransactionState(), CPalomirProtocolEx::eChangingActiveSet) << "the change was sent";
+    });
+    ASSERT_TRUE(device->WaitForCount("OnActiveSetRequest", before + 1));
+    ASSERT_EQ(device->EventsNamed("OnActiveSetRequest").back().reason, eSuccess);
+}
+
+std::vector<Bytes> PalomirLoopback::Requests() const
+{
+    std::vector<Bytes> requests;
+    for (const Bytes& telegram : sim->Received())
+        if (telegram.size() >= 3 && (telegram[0] == 0x08 || telegram[0] == 0x10 || telegram[0] == 0x11))
+            requests.push_back(telegram);
+    return requests;
+}
+
+size_t PalomirLoopback::CountRequests(const std::function<bool(const Bytes&)>& match) const
+{
+    size_t count = 0;
+    for (const Bytes& request : Requests())
+        count += match(request) ? 1 : 0;
+    return count;
+}
+
+bool PalomirLoopback::WaitForRequests(const std::function<bool(const Bytes&)>& match, size_t count,
+                                      std::chrono::milliseconds bound) const
+{
+    return sim->WaitUntil([&] { return CountRequests(match) >= count; }, bound);
+}
+
+std::vector<Bytes> PalomirLoopback::Unconsumed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_unconsumed;
+}
+
+bool PalomirLoopback::WaitForUnconsumed(size_t count) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, kBoundMs, [&] { return m_unconsumed.size() >= count; });
+}
+
+bool IsSetSet(const Bytes& request)
+{
+    return request.size() == 22 && request[0] == 0x10 && request[3] != 0;
+}
+
+bool IsActiveSetWrite(const Bytes& request)
+{
+    return request.size() == 22 && request[0] == 0x10 && request[3] == 0;
+}
+
+}  // namespace palomirtest
