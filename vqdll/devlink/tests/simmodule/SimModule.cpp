@@ -1,5 +1,6 @@
 #include "SimModule.h"
 
+#include "SimWren.h"
 #include "vqdll/devlink/FrameCodec.h"
 
 #include <algorithm>
@@ -73,16 +74,36 @@ constexpr int kWriteRoomBoundMs = 2000;
 // separate reads on the other side.
 constexpr auto kSplitPause = std::chrono::milliseconds(15);
 
+// Device types played by a family module, by device type code.
+const struct {
+    BYTE typeCode;
+    FamilyFactory create;
+} kFamilies[] = {
+    {kWrenTypeCode, CreateSimWren},
+};
+
 }  // namespace
 
 CSimModule::CSimModule(std::vector<ModuleConfig> modules)
     : m_modules(std::move(modules)), m_splitter([this](Bytes frame) { OnFrame(std::move(frame)); })
 {
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    for (const ModuleConfig& module : m_modules) {
+        std::unique_ptr<CSimFamilyModule> family;
+        for (const auto& entry : kFamilies) {
+            if (entry.typeCode == module.typeCode)
+                family = entry.create(module, [this](const Bytes& telegram) { return WriteTelegram(telegram); });
+        }
+        m_families.push_back(std::move(family));
+    }
 }
 
 CSimModule::~CSimModule()
 {
+    for (const std::unique_ptr<CSimFamilyModule>& family : m_families) {
+        if (family)
+            family->Stop();
+    }
     m_stop.store(true);
     Wake();
     if (m_thread.joinable())
@@ -258,8 +279,11 @@ void CSimModule::OnFrame(Bytes frame)
     if (m_silent.load())
         return;
     const BYTE destination = telegram[2];
-    for (const ModuleConfig& module : m_modules) {
+    for (size_t i = 0; i < m_modules.size(); ++i) {
+        const ModuleConfig& module = m_modules[i];
         if (destination != module.address && destination != 0)
+            continue;
+        if (m_families[i] && m_families[i]->OnTelegram(telegram))
             continue;
         if (const std::optional<Bytes> answer = AnswerFor(module, telegram))
             WriteTelegram(*answer);
