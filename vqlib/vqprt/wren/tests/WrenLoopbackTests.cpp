@@ -199,6 +199,19 @@ TEST_F(WrenLoopback, AFailureAnswerToSetSetEndsTheRequestWithReasonThree)
     // The machine is idle again.
     ASSERT_EQ(Call([](auto& p) { return p.QueryActiveSet(); }), 1);
     EXPECT_EQ(Await("OnSetRequest", 2)[1].reason, CStateBase::eSuccess);
+
+    // A set without set parameters, or with a plane that cannot be encoded, is not sent.
+    const size_t sent = protocol->Sent().size();
+    Wren::CSet empty("test");
+    EXPECT_EQ(Call([&](auto& p) { return p.SetSet(empty); }), 0);
+    Wren::CSet unencodable("test");
+    FillSet(unencodable, 6, "six");
+    unencodable.GetSecondPlane()->SetSensorAdaption(Wren::CPlane::kInvalidSensorAdaption);
+    Log().Clear();
+    EXPECT_EQ(Call([&](auto& p) { return p.SetSet(unencodable); }), 0);
+    EXPECT_TRUE(Log().Contains("Encode failed"));
+    EXPECT_EQ(protocol->Sent().size(), sent);
+    EXPECT_EQ(Call([](auto& p) { return p.CSetStates::GetState(); }), CSetStates::eSetIdle);
 }
 
 TEST_F(WrenLoopback, AnRpmIndicationDuringThePendingQueryHasReasonOneAndTheAnswerReasonZero)
@@ -275,6 +288,14 @@ TEST_F(WrenLoopback, WithSwapPlaneZeroArrivesAsPlaneOneAndConfigurationsSwapThei
     ASSERT_TRUE(answers[0].balConfiguration);
     EXPECT_EQ(answers[0].reason, CStateBase::eSuccess);
     EXPECT_TRUE(*answers[0].balConfiguration == configuration) << "the answer is decoded with the same swap";
+
+    // Writing an unswapped set leaves the flag alone; switching to it takes the flag back.
+    Wren::CSet straight("test");
+    FillSet(straight, 8, "straight");
+    ASSERT_EQ(Call([&](auto& p) { return p.SetSet(straight); }), 1);
+    EXPECT_EQ(Await("OnSetRequest", 2)[1].swapAtCall, TRUE);
+    ASSERT_EQ(Call([](auto& p) { return p.SwitchActiveSet(8); }), 1);
+    EXPECT_EQ(Await("OnSetRequest", 3)[2].swapAtCall, FALSE);
 }
 
 TEST_F(WrenLoopback, ACallbackThatSendsTheNextQuerySucceeds)
@@ -380,6 +401,14 @@ TEST_F(WrenLoopback, TelegramsOfAnotherModuleNeverCountAsIndications)
     EXPECT_EQ(states[0].reason, CStateBase::eIndication);
     ASSERT_TRUE(states[0].moduleState);
     EXPECT_EQ(states[0].moduleState->GetUILocked(), TRUE);
+    // The module-state handler delivers it but answers 0, and so does the chain.
+    loop.Run([] {});
+    int stateResult = -1;
+    for (const auto& [telegram, result] : owner->Delivered()) {
+        if (telegram[0] == 8 && telegram[1] == kModule)
+            stateResult = result;
+    }
+    EXPECT_EQ(stateResult, 0);
 }
 
 TEST_F(WrenLoopback, AnswersAfterTheirTimeoutAreIndicationsOrLeftAloneAndTheMachinesGoOn)
