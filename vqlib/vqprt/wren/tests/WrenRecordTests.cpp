@@ -7,6 +7,7 @@
 #include "vqlib/vqprt/wren/ModuleConfiguration.h"
 #include "vqlib/vqprt/wren/ModuleDiagnosisData.h"
 #include "vqlib/vqprt/wren/ModuleIdentification.h"
+#include "vqlib/vqprt/wren/ModuleStateRequest.h"
 #include "vqlib/vqprt/wren/ModuleStateResponse.h"
 #include "vqlib/vqprt/wren/Set.h"
 
@@ -227,6 +228,16 @@ TEST(WrenRecords, ModuleStateFlagsFollowTheSwapFlagAndOnlyStateOneDecodes)
     EXPECT_EQ(record.GetState(), 255);
     EXPECT_TRUE(Log().Contains("unknown ModuleState received"));
     EXPECT_TRUE(Log().Contains("could not decode ModuleStateResponse"));
+
+    // The PC's side: state and parameter, two bytes.
+    CModuleStateRequest request;
+    request.SetState(CModuleStateRequest::eSupervisionMode);
+    request.SetParameter(7);
+    EXPECT_EQ(Encoded(request, 2), (Bytes{1, 7}));
+    CModuleStateRequest decoded;
+    const Bytes wrong{2, 7};
+    EXPECT_EQ(decoded.Decode(wrong.data(), 2, &consumed), 0);
+    EXPECT_EQ(decoded.GetState(), CModuleStateRequest::eInvalidState);
 }
 
 TEST(WrenRecords, SetParamsCarrySwapInTheModeCodeAndSendAtMost32NameCharacters)
