@@ -1,5 +1,7 @@
 #include "SimDevices.h"
 
+#include "SimWren.h"
+
 namespace simmodule {
 
 namespace {
@@ -52,7 +54,26 @@ const AnswerRule kAnswerRules[] = {
     {kConfiguration, kIdentificationSubCode, IdentificationAnswer},
 };
 
+// The device families simulated with a state of their own, by type code.
+struct DeviceFamily {
+    BYTE typeCode;
+    std::unique_ptr<CSimDevice> (*make)(const ModuleConfig&, CSimDevice::Sender);
+};
+
+const DeviceFamily kDeviceFamilies[] = {
+    {kWrenTypeCode, MakeSimWren},
+};
+
 }  // namespace
+
+std::unique_ptr<CSimDevice> MakeDevice(const ModuleConfig& module, CSimDevice::Sender send)
+{
+    for (const DeviceFamily& family : kDeviceFamilies) {
+        if (family.typeCode == module.typeCode)
+            return family.make(module, std::move(send));
+    }
+    return nullptr;
+}
 
 const std::vector<DeviceType>& DeviceTypes()
 {

@@ -1,12 +1,16 @@
 // What the simulated modules answer: the device types they can play and the table of answer
 // rules (command, sub-code, how the answer is built). A device family that needs more answers
-// adds rows here; the module peer (SimModule.h) only looks them up.
+// adds rows here; the module peer (SimModule.h) only looks them up. A family whose answers
+// follow a state of its own is a CSimDevice in files of its own, registered by type code in
+// SimDevices.cpp.
 // Pure data and functions; any thread; owns nothing.
 #pragma once
 
 #include "platform/core/Types.h"
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +20,18 @@ using Bytes = std::vector<BYTE>;
 
 // The bus address the PC uses unless told otherwise.
 inline constexpr BYTE kDefaultPcAddress = 100;
+// One simulated module with a state of its own. It sees every good telegram addressed to its
+// module (or to all) on the link thread and may send telegrams of its own at any time through
+// the sender it was made with (late answers, indications, data blocks).
+class CSimDevice {
+public:
+    // Frames and writes a telegram to the link; false without one. Callable from any thread.
+    using Sender = std::function<bool(const Bytes&)>;
+    virtual ~CSimDevice() = default;
+    // The answer to send at once, or nothing.
+    virtual std::optional<Bytes> Answer(const Bytes& request) = 0;
+};
+
 // Bytes of an identification record (the answer to command 17, sub-code 8, behind the sub-code).
 inline constexpr size_t kIdentificationRecordSize = 45;
 
@@ -41,6 +57,10 @@ struct ModuleConfig {
 // The answer of `module` to the good telegram `request` (command, source, destination, data)
 // that was sent to it (or to address 0), or nothing when the table has no rule for it.
 std::optional<Bytes> AnswerFor(const ModuleConfig& module, const Bytes& request);
+
+// The stateful simulation registered for `module`'s type code; null when the answer rules serve
+// the module.
+std::unique_ptr<CSimDevice> MakeDevice(const ModuleConfig& module, CSimDevice::Sender send);
 
 // The identification record the module reports (type code first).
 Bytes IdentificationRecord(const ModuleConfig& module);

@@ -1,6 +1,5 @@
 #include "SimModule.h"
 
-#include "SimWren.h"
 #include "vqdll/devlink/FrameCodec.h"
 
 #include <algorithm>
@@ -74,40 +73,23 @@ constexpr int kWriteRoomBoundMs = 2000;
 // separate reads on the other side.
 constexpr auto kSplitPause = std::chrono::milliseconds(15);
 
-// Device types played by a family module, by device type code.
-const struct {
-    BYTE typeCode;
-    FamilyFactory create;
-} kFamilies[] = {
-    {kWrenTypeCode, CreateSimWren},
-};
-
 }  // namespace
 
 CSimModule::CSimModule(std::vector<ModuleConfig> modules)
     : m_modules(std::move(modules)), m_splitter([this](Bytes frame) { OnFrame(std::move(frame)); })
 {
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    for (const ModuleConfig& module : m_modules) {
-        std::unique_ptr<CSimFamilyModule> family;
-        for (const auto& entry : kFamilies) {
-            if (entry.typeCode == module.typeCode)
-                family = entry.create(module, [this](const Bytes& telegram) { return WriteTelegram(telegram); });
-        }
-        m_families.push_back(std::move(family));
-    }
+    for (const ModuleConfig& module : m_modules)
+        m_devices.push_back(MakeDevice(module, [this](const Bytes& telegram) { return SendTelegram(telegram); }));
 }
 
 CSimModule::~CSimModule()
 {
-    for (const std::unique_ptr<CSimFamilyModule>& family : m_families) {
-        if (family)
-            family->Stop();
-    }
     m_stop.store(true);
     Wake();
     if (m_thread.joinable())
         m_thread.join();
+    m_devices.clear();  // their threads may still write to the link
     {
         std::lock_guard lock(m_writeLock);
         CloseFd(m_linkFd);
@@ -283,9 +265,7 @@ void CSimModule::OnFrame(Bytes frame)
         const ModuleConfig& module = m_modules[i];
         if (destination != module.address && destination != 0)
             continue;
-        if (m_families[i] && m_families[i]->OnTelegram(telegram))
-            continue;
-        if (const std::optional<Bytes> answer = AnswerFor(module, telegram))
+        if (const std::optional<Bytes> answer = m_devices[i] ? m_devices[i]->Answer(telegram) : AnswerFor(module, telegram))
             WriteTelegram(*answer);
     }
 }
@@ -345,6 +325,15 @@ bool CSimModule::WriteAllLocked(const BYTE* data, size_t length)
             return false;
     }
     return true;
+}
+
+CSimDevice* CSimModule::Device(BYTE address) const
+{
+    for (size_t i = 0; i < m_modules.size(); ++i) {
+        if (m_modules[i].address == address)
+            return m_devices[i].get();
+    }
+    return nullptr;
 }
 
 std::vector<Bytes> CSimModule::Received() const

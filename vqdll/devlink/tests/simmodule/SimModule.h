@@ -3,9 +3,7 @@
 // adapter would (one connection at a time; a new one replaces the old), or sits on the master
 // side of a pseudo-terminal whose slave stands for a COM port. It splits the byte stream into
 // frames, checks them with the library's own codec, records every good telegram and answers
-// what its table (SimDevices.h) answers for the addressed modules. A module whose device type
-// has a family module (SimFamily.h) is played by it first: the family keeps the module's state
-// and has switches of its own.
+// what its table (SimDevices.h) answers for the addressed modules.
 //
 // Switches: stay silent (no answers), corrupt the CRC of the next frame written, split the
 // next frame across several writes, drop the link (TCP: the connection is shut down; the
@@ -17,7 +15,6 @@
 #pragma once
 
 #include "SimDevices.h"
-#include "SimFamily.h"
 #include "SimFrameSplitter.h"
 
 #include <atomic>
@@ -25,7 +22,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -60,6 +56,10 @@ public:
     // Writes bytes as they are.
     bool SendRaw(const Bytes& bytes);
 
+    // The stateful simulation playing the module at `address` (SimDevices.h); null when the
+    // answer rules serve it. Lives as long as this object.
+    CSimDevice* Device(BYTE address) const;
+
     // --- What it saw -----------------------------------------------------------------------------
     // Good telegrams (command to last data byte) in the order they arrived.
     std::vector<Bytes> Received() const;
@@ -73,17 +73,6 @@ public:
     // Waits until `condition` holds, re-checking whenever the module saw something; at most
     // `bound`. Returns the condition's last value.
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) const;
-
-    // The family module playing the module at `address`; null when it has none or is not `T`.
-    template <typename T = CSimFamilyModule>
-    T* Family(BYTE address) const
-    {
-        for (size_t i = 0; i < m_modules.size(); ++i) {
-            if (m_modules[i].address == address)
-                return dynamic_cast<T*>(m_families[i].get());
-        }
-        return nullptr;
-    }
 
 private:
     void Run();
@@ -99,7 +88,7 @@ private:
     void Wake();
 
     const std::vector<ModuleConfig> m_modules;
-    std::vector<std::unique_ptr<CSimFamilyModule>> m_families;  // per module; null: the table alone
+    std::vector<std::unique_ptr<CSimDevice>> m_devices;  // one per module, null for rule-served ones
     CSimFrameSplitter m_splitter;
     std::thread m_thread;
     int m_wakeFd = -1;     // eventfd: stop

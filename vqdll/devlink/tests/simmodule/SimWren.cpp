@@ -88,7 +88,7 @@ const CSimWren::Rule CSimWren::kRules[] = {
     {kXyData, -1, &CSimWren::MeasuredDataAnswer},
 };
 
-std::unique_ptr<CSimFamilyModule> CreateSimWren(const ModuleConfig& module, CSimFamilyModule::Sender send)
+std::unique_ptr<CSimDevice> MakeSimWren(const ModuleConfig& module, CSimDevice::Sender send)
 {
     return std::make_unique<CSimWren>(module, std::move(send));
 }
@@ -141,52 +141,51 @@ void CSimWren::Stop()
         m_sender.join();
 }
 
-bool CSimWren::OnTelegram(const Bytes& telegram)
+std::optional<Bytes> CSimWren::Answer(const Bytes& request)
 {
-    if (telegram.size() < 3 || telegram[0] == kKeepAlive)
-        return false;
+    if (request.size() < 3 || request[0] == kKeepAlive)
+        return AnswerFor(m_module, request);
     std::unique_lock lock(m_lock);
     const Rule* rule = nullptr;
     for (const Rule& candidate : kRules) {
-        if (candidate.command == telegram[0] &&
-            (candidate.subCode < 0 || (telegram.size() > 3 && telegram[3] == candidate.subCode))) {
+        if (candidate.command == request[0] &&
+            (candidate.subCode < 0 || (request.size() > 3 && request[3] == candidate.subCode))) {
             rule = &candidate;
             break;
         }
     }
-    if (rule == nullptr)
-        return false;
+    if (rule == nullptr) {
+        lock.unlock();
+        return AnswerFor(m_module, request);
+    }
     ++m_requestsTaken;
     if (m_silentNext) {
         m_silentNext = false;
-        return true;
+        return std::nullopt;
     }
     Bytes answer;
     if (m_failCode >= 0) {
         // [command][module][PC][sub-code][set][code]: the set of the request, else the active one.
-        answer = Head(telegram);
-        answer.push_back(telegram.size() > 3 ? telegram[3] : 0);
-        answer.push_back(telegram.size() > 4 ? telegram[4] : m_activeSet);
+        answer = Head(request);
+        answer.push_back(request.size() > 3 ? request[3] : 0);
+        answer.push_back(request.size() > 4 ? request[4] : m_activeSet);
         answer.push_back(static_cast<BYTE>(m_failCode));
         m_failCode = -1;
     } else if (!m_answerNext.empty()) {
-        answer = Head(telegram);
+        answer = Head(request);
         answer.insert(answer.end(), m_answerNext.begin(), m_answerNext.end());
         m_answerNext.clear();
-    } else if (!(this->*rule->handle)(telegram, answer)) {
-        return true;
+    } else if (!(this->*rule->handle)(request, answer)) {
+        return std::nullopt;
     }
     const std::chrono::milliseconds delay = m_delayNext;
     m_delayNext = std::chrono::milliseconds(0);
-    if (delay.count() > 0) {
-        m_pending.emplace(Clock::now() + delay, std::move(answer));
-        lock.unlock();
-        m_wake.notify_all();
-        return true;
-    }
+    if (delay.count() == 0)
+        return answer;
+    m_pending.emplace(Clock::now() + delay, std::move(answer));
     lock.unlock();
-    m_send(answer);
-    return true;
+    m_wake.notify_all();
+    return std::nullopt;
 }
 
 Bytes CSimWren::Head(const Bytes& request) const

@@ -14,17 +14,20 @@
 // failure answer [command][module][PC][sub-code][set][code], or with given bytes after the
 // header; answer only after a delay (after the requester's time-out, say); stay silent.
 //
-// Threads: OnTelegram on the peer's link thread; a sender thread of its own for late answers,
-// streams and keep-alives; every public method from any thread (one lock guards the state).
-// Owned by the module peer (CSimModule), which stops it before the link closes.
+// Commands without a row of its own (keep-alives, ...) go to the answer rules of SimDevices.h.
+//
+// Threads: Answer on the peer's link thread; a sender thread of its own for late answers,
+// streams and keep-alives, which the destructor stops; every public method from any thread (one
+// lock guards the state). Owned by the module peer (CSimModule).
 #pragma once
 
-#include "SimFamily.h"
+#include "SimDevices.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -33,15 +36,14 @@ namespace simmodule {
 // The device type code of the Wren pre-balancer.
 inline constexpr BYTE kWrenTypeCode = 2;
 
-class CSimWren final : public CSimFamilyModule {
+class CSimWren final : public CSimDevice {
 public:
     CSimWren(const ModuleConfig& module, Sender send);
     ~CSimWren() override;
     CSimWren(const CSimWren&) = delete;
     CSimWren& operator=(const CSimWren&) = delete;
 
-    bool OnTelegram(const Bytes& telegram) override;
-    void Stop() override;
+    std::optional<Bytes> Answer(const Bytes& request) override;
 
     // --- the module's state ------------------------------------------------------------------------
     // The data of a set behind its number (its blocks); empty when the set does not exist.
@@ -96,6 +98,7 @@ private:
     Bytes Head(const Bytes& request) const;
     Bytes SetTelegram(BYTE receiver, BYTE subCode, BYTE setNumber) const;
     void RunSender();
+    void Stop();
 
     const ModuleConfig m_module;
     const Sender m_send;
@@ -131,6 +134,6 @@ private:
     std::thread m_sender;
 };
 
-std::unique_ptr<CSimFamilyModule> CreateSimWren(const ModuleConfig& module, CSimFamilyModule::Sender send);
+std::unique_ptr<CSimDevice> MakeSimWren(const ModuleConfig& module, CSimDevice::Sender send);
 
 }  // namespace simmodule

@@ -56,7 +56,7 @@ protected:
         SetTransmitAddress(kPc);
         sim = std::make_unique<CSimModule>(std::move(modules));
         ASSERT_TRUE(sim->ListenTcp(0));
-        wren = sim->Family<CSimWren>(kModule);
+        wren = dynamic_cast<CSimWren*>(sim->Device(kModule));
         ASSERT_NE(wren, nullptr);
         loop.Run([this] {
             protocol = std::make_unique<CRecordingWren>();
@@ -370,7 +370,7 @@ TEST_F(WrenLoopback, ASetTimeoutWhileACommonRequestIsPendingEndsOnlyTheSetReques
 TEST_F(WrenLoopback, TelegramsOfAnotherModuleNeverCountAsIndications)
 {
     Connect({{kModule, kWrenTypeCode}, {6, kWrenTypeCode}}, Devlink::kAllAddresses);
-    CSimWren* other = sim->Family<CSimWren>(6);
+    CSimWren* other = dynamic_cast<CSimWren*>(sim->Device(6));
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(other->SwitchActiveSetItself(2));
     ASSERT_TRUE(sim->SendTelegram({8, 6, 0, 1, 0, 0x80, 1, 1, 1, 1}));
