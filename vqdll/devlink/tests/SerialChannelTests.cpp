@@ -48,7 +48,7 @@ protected:
 
 TEST_F(SerialChannelTest, APortThatOpensIsReportedOnceAndCarriesTelegramsBothWays)
 {
-    auto sim = PtyModule({{5, 2}});
+    auto sim = PtyModule({{5, 8}});
     ScopedComPort port(241, sim->PtyPath());
     auto window = Receiver(kEverything);
     ASSERT_EQ(OpenSerial(0, port.Number()), 1);
@@ -68,7 +68,7 @@ TEST_F(SerialChannelTest, APortThatOpensIsReportedOnceAndCarriesTelegramsBothWay
         if (r.slot >= 0 && r.Telegram()[0] == 17) {
             identified = true;
             EXPECT_EQ(r.message, static_cast<UINT>(WM_MODULESET));
-            EXPECT_EQ(r.Telegram()[4], 2);  // device type code
+            EXPECT_EQ(r.Telegram()[4], 8);  // device type code
         }
     }
     EXPECT_TRUE(identified);

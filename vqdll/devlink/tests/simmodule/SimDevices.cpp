@@ -1,6 +1,7 @@
 #include "SimDevices.h"
 
 #include "SimPalomir.h"
+#include "SimWren.h"
 
 namespace simmodule {
 
@@ -62,6 +63,7 @@ struct DeviceFamily {
 
 const DeviceFamily kDeviceFamilies[] = {
     {kPalomirTypeCode, MakeSimPalomir},
+    {kWrenTypeCode, MakeSimWren},
 };
 
 }  // namespace

@@ -20,6 +20,8 @@ using Bytes = std::vector<BYTE>;
 
 // The bus address the PC uses unless told otherwise.
 inline constexpr BYTE kDefaultPcAddress = 100;
+
+
 // Bytes of an identification record (the answer to command 17, sub-code 8, behind the sub-code).
 inline constexpr size_t kIdentificationRecordSize = 45;
 

@@ -1,0 +1,608 @@
+#include "vqlib/vqprt/wren/CommonStates.h"
+
+#include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/wren/WrenLog.h"
+
+#include <cstdint>
+#include <iterator>
+
+namespace Wren {
+
+using namespace ModuleTelegram;
+
+namespace {
+
+// The answers of command 17 by the state that asked: the sub-code the answer must carry, the
+// fewest bytes from the sub-code on below which "not enough data" is logged, and the texts.
+struct ConfigurationAnswer {
+    int state;
+    BYTE subCode;
+    UINT minimum;
+    const char* protocolText;
+    const char* callingText;  // null: no "calling" line
+};
+
+const ConfigurationAnswer kConfigurationAnswers[] = {
+    {CCommonStates::eQueryBalConfiguration, kDeviceConfiguration, 1 + CBalConfiguration::kSize,
+     "--> BalConfigurationResponse(0x11-0)", "calling OnBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)"},
+    {CCommonStates::eSetBalConfiguration, kDeviceConfiguration, 1 + CBalConfiguration::kSize,
+     "--> BalConfigurationResponse(0x11-0)", "calling OnBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)"},
+    {CCommonStates::eQueryMinBalConfiguration, kDeviceConfigurationMinimum, 1 + CBalConfiguration::kSize,
+     "--> QueryMinBalConfigurationResponse(0x11-1)",
+     "calling OnQueryMinBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)"},
+    {CCommonStates::eQueryDefaultBalConfiguration, kDeviceConfigurationDefault, 1 + CBalConfiguration::kSize,
+     "--> QueryDefaultBalConfigurationResponse(0x11-2)",
+     "calling OnQueryDefaultBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)"},
+    {CCommonStates::eQueryMaxBalConfiguration, kDeviceConfigurationMaximum, 1 + CBalConfiguration::kSize,
+     "--> QueryMaxBalConfigurationResponse(0x11-3)",
+     "calling OnMaxQueryBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)"},
+    {CCommonStates::eQueryModuleConfiguration, kModuleConfiguration, 1 + CModuleConfiguration::kSize,
+     "--> QueryModuleConfigurationResponse(0x11-4)",
+     "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)"},
+    {CCommonStates::eSetModuleConfiguration, kModuleConfiguration, 1 + CModuleConfiguration::kSize,
+     "--> QueryModuleConfigurationResponse(0x11-4)",
+     "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)"},
+    {CCommonStates::eQueryMinModuleConfiguration, kModuleConfigurationMinimum, 1 + CModuleConfiguration::kSize,
+     "--> QueryMinModuleConfigurationResponse(0x11-5)",
+     "calling OnQueryMinModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)"},
+    {CCommonStates::eQueryDefaultModuleConfiguration, kModuleConfigurationDefault, 1 + CModuleConfiguration::kSize,
+     "--> QueryDefaultModuleConfigurationResponse(0x11-6)",
+     "calling OnQueryDefaultModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)"},
+    {CCommonStates::eQueryMaxModuleConfiguration, kModuleConfigurationMaximum, 1 + CModuleConfiguration::kSize,
+     "--> QueryMaxModuleConfigurationResponse(0x11-7)",
+     "calling OnQueryMaxModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)"},
+    // 45 bytes from the sub-code on are not "too few", but leave 44 for the record: the decode
+    // fails without a line of its own.
+    {CCommonStates::eQueryModuleIdentification, kIdentification, CModuleIdentification::kSize,
+     "--> ModuleIdentificationResponse(0x11-8)", nullptr},
+    {CCommonStates::eQueryModuleDiagnosisData, kModuleDiagnosis, 1 + CModuleDiagnosisData::kMinimumSize,
+     "--> ModuleDiagnosisDataResponse(0x11-9)", nullptr},
+    {CCommonStates::eSetModuleDiagnosisData, kModuleDiagnosis, 1 + CModuleDiagnosisData::kMinimumSize,
+     "--> ModuleDiagnosisDataResponse(0x11-9)", nullptr},
+};
+
+const ConfigurationAnswer* FindConfigurationAnswer(int state)
+{
+    for (const ConfigurationAnswer& answer : kConfigurationAnswers) {
+        if (answer.state == state)
+            return &answer;
+    }
+    return nullptr;
+}
+
+// The "%d" of the "calling" texts shows the record's address.
+int AddressText(const void* record)
+{
+    return static_cast<int>(reinterpret_cast<uintptr_t>(record));
+}
+
+WORD ReadWord(const BYTE* data)
+{
+    return static_cast<WORD>(data[0] | (data[1] << 8));
+}
+
+}  // namespace
+
+// --- requests ------------------------------------------------------------------------------------
+
+int CCommonStates::StartRequest(const char* calledText, BYTE* telegram, UINT length, int state,
+                                const char* sendingText)
+{
+    if (calledText != nullptr)
+        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "%s", calledText);
+    if (!IsCommandPossible())
+        return 0;
+    const int id = SendRequestToProtocol(MatchTypeFor(telegram[kCommandOffset]), telegram, length, m_Timeout,
+                                         static_cast<UINT>(m_Retries), nullptr);
+    if (id == 0) {
+        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
+        return 0;
+    }
+    m_TransactionID = id;
+    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", sendingText);
+    ChangeState(state);
+    return 1;
+}
+
+int CCommonStates::Query(BYTE command, const char* calledText, int state, const char* sendingText)
+{
+    BYTE telegram[] = {command, kRequestSenderPlaceholder, GetModuleAddress()};
+    return StartRequest(calledText, telegram, sizeof telegram, state, sendingText);
+}
+
+int CCommonStates::QueryConfiguration(BYTE subCode, const char* calledText, int state, const char* sendingText)
+{
+    BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, GetModuleAddress(), subCode};
+    return StartRequest(calledText, telegram, sizeof telegram, state, sendingText);
+}
+
+int CCommonStates::QueryBalConfiguration()
+{
+    return QueryConfiguration(kDeviceConfiguration, "QueryBalConfiguration called", eQueryBalConfiguration,
+                              "<-- Sending QueryBalConfiguration (0x11-0)");
+}
+
+int CCommonStates::SetBalConfiguration(const CBalConfiguration& configuration)
+{
+    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetBalConfiguration called");
+    if (!IsCommandPossible())
+        return 0;
+    BYTE telegram[kPayloadOffset + CBalConfiguration::kSize] = {kConfiguration, kRequestSenderPlaceholder,
+                                                                GetModuleAddress(), kDeviceConfiguration};
+    UINT written = 0;
+    if (configuration.Encode(telegram + kPayloadOffset, CBalConfiguration::kSize, &written, GetSwap()) == 0) {
+        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "rBalConfiguration.Encode() failed!!");
+        return 0;
+    }
+    if (StartRequest(nullptr, telegram, sizeof telegram, eSetBalConfiguration,
+                     "<-- Sending SetBalConfiguration (0x11-0)") == 0)
+        return 0;
+    configuration.Log();
+    return 1;
+}
+
+int CCommonStates::QueryMinBalConfiguration()
+{
+    return QueryConfiguration(kDeviceConfigurationMinimum, "QueryMinBalConfiguration called",
+                              eQueryMinBalConfiguration, "<-- Sending QueryMinBalConfiguration (0x11-1)");
+}
+
+int CCommonStates::QueryMaxBalConfiguration()
+{
+    return QueryConfiguration(kDeviceConfigurationMaximum, "QueryMaxBalConfiguration called",
+                              eQueryMaxBalConfiguration, "<-- Sending QueryMaxBalConfiguration (0x11-3)");
+}
+
+int CCommonStates::QueryModuleConfiguration()
+{
+    return QueryConfiguration(kModuleConfiguration, "QueryModuleConfiguration called", eQueryModuleConfiguration,
+                              "<-- Sending QueryModuleConfiguration (0x11-4)");
+}
+
+int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
+{
+    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetModuleConfiguration called");
+    if (!IsCommandPossible())
+        return 0;
+    BYTE telegram[kPayloadOffset + CModuleConfiguration::kSize] = {kConfiguration, kRequestSenderPlaceholder,
+                                                                   GetModuleAddress(), kModuleConfiguration};
+    UINT written = 0;
+    if (configuration.Encode(telegram + kPayloadOffset, CModuleConfiguration::kSize, &written) == 0) {
+        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "CModuleConfiguration::Encode failed");
+        return 0;
+    }
+    if (StartRequest(nullptr, telegram, sizeof telegram, eSetModuleConfiguration,
+                     "<-- Sending SetModuleConfiguration (0x11-4)") == 0)
+        return 0;
+    configuration.Log();
+    return 1;
+}
+
+int CCommonStates::QueryMinModuleConfiguration()
+{
+    return QueryConfiguration(kModuleConfigurationMinimum, "QueryMinModuleConfiguration called",
+                              eQueryMinModuleConfiguration, "<-- Sending QueryMinModuleConfiguration (0x11-5)");
+}
+
+int CCommonStates::QueryMaxModuleConfiguration()
+{
+    return QueryConfiguration(kModuleConfigurationMaximum, "QueryMaxModuleConfiguration called",
+                              eQueryMaxModuleConfiguration, "<-- Sending QueryMaxModuleConfiguration (0x11-7)");
+}
+
+int CCommonStates::QueryModuleIdentification()
+{
+    return QueryConfiguration(kIdentification, nullptr, eQueryModuleIdentification,
+                              "<-- Sending QueryModuleIdentification (0x11-8)");
+}
+
+int CCommonStates::QueryModuleDiagnosisData()
+{
+    return QueryConfiguration(kModuleDiagnosis, "QueryModuleDiagnosisData called", eQueryModuleDiagnosisData,
+                              "<-- Sending eQueryModuleDiagnosisData (0x11-9)");
+}
+
+int CCommonStates::QueryRPMData()
+{
+    return Query(kDataBlock1, "QueryRPMData called", eQueryRPMData, "<-- Sending QueryRPMData (0x1C)");
+}
+
+int CCommonStates::QueryUnbalanceAmplitude()
+{
+    return Query(kDataBlock2, "QueryUnbalanceAmplitude called", eQueryUnbalanceAmplitude,
+                 "<-- Sending QueryUnbalanceAmplitude (0x1D)");
+}
+
+int CCommonStates::QueryUnbalanceXYValues()
+{
+    return Query(kDataBlock3, "QueryUnbalanceXYValues called", eQueryUnbalanceCoordinates,
+                 "<-- Sending QueryUnbalanceXYValues (0x1E)");
+}
+
+int CCommonStates::IsCommandPossible()
+{
+    if (m_State == eIdle)
+        return 1;
+    WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Command only possible, if no other is in progress: %s",
+             StateToString(m_State));
+    return 0;
+}
+
+void CCommonStates::ChangeState(int state)
+{
+    if (state == m_State)
+        return;
+    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "New CommonState: %s (OldState: %s)", StateToString(state),
+             StateToString(m_State));
+    m_State = state;
+}
+
+// --- answers, indications and failures ----------------------------------------------------------
+
+template <typename Call>
+void CCommonStates::CallBack(Call&& call)
+{
+    m_BaseclassCalled = FALSE;
+    call();
+    if (!m_BaseclassCalled)
+        WREN_CHECK_LOG(GetLogID(), "m_BaseclassCalled", "Baseclass not called");
+}
+
+int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length)
+{
+    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "CCommonStates::PutResponseFromProtocol(TransactionID=%d) called",
+             transactionID);
+    if (transactionID == 0 || transactionID != m_TransactionID)
+        return 0;
+    m_AnsweredState = m_State;
+    m_TransactionID = 0;
+    ChangeState(eIdle);
+
+    int handled = 0;
+    if (data != nullptr && length > 5) {
+        const BYTE* d = data + kSubCodeOffset;
+        const UINT m = length - static_cast<UINT>(kSubCodeOffset);
+        if (m_AnsweredState >= eQueryBalConfiguration && m_AnsweredState <= eSetModuleDiagnosisData)
+            handled = ConfigurationResponse(m_AnsweredState, d, m);
+        else if (m_AnsweredState == eQueryRPMData)
+            handled = MeasuredDataHandler(kDataBlock1, eSuccess, d, m);
+        else if (m_AnsweredState == eQueryUnbalanceAmplitude)
+            handled = MeasuredDataHandler(kDataBlock2, eSuccess, d, m);
+        else if (m_AnsweredState == eQueryUnbalanceCoordinates)
+            handled = MeasuredDataHandler(kDataBlock3, eSuccess, d, m);
+        else if (m_AnsweredState == eQueryDiagnosis)
+            handled = DiagnosisReceiveHandler(eSuccess, d, m);
+        else
+            WREN_CHECK_LOG(GetLogID(), "FALSE", "impossible");
+    }
+    if (handled == 0) {
+        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
+        FailureHandler(eError, m_AnsweredState);
+    }
+    m_AnsweredState = m_State;
+    return 1;
+}
+
+int CCommonStates::ConfigurationResponse(int state, const BYTE* d, UINT m)
+{
+    const ConfigurationAnswer* answer = FindConfigurationAnswer(state);
+    if (answer == nullptr)
+        return 0;
+    if (m < answer->minimum) {
+        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data");
+        return 0;
+    }
+    if (d[0] != answer->subCode) {
+        WREN_CHECK_LOG(GetLogID(), "FALSE", "invalid request type");
+        return 0;
+    }
+    const BYTE* record = d + 1;
+    const UINT recordLength = m - 1;
+    UINT consumed = 0;
+    const char* const id = GetLogID();
+    if (answer->subCode <= kDeviceConfigurationMaximum) {
+        CBalConfiguration configuration(id);
+        if (configuration.Decode(record, recordLength, &consumed, GetSwap()) == 0)
+            return 0;
+        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->protocolText);
+        configuration.Log();
+        WREN_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&configuration));
+        CallBack([&] {
+            switch (answer->subCode) {
+            case kDeviceConfiguration:
+                OnBalConfiguration(eSuccess, &configuration);
+                break;
+            case kDeviceConfigurationMinimum:
+                OnQueryMinBalConfiguration(eSuccess, &configuration);
+                break;
+            case kDeviceConfigurationDefault:
+                OnQueryDefaultBalConfiguration(eSuccess, &configuration);
+                break;
+            default:
+                OnMaxQueryBalConfiguration(eSuccess, &configuration);
+                break;
+            }
+        });
+    } else if (answer->subCode <= kModuleConfigurationMaximum) {
+        CModuleConfiguration configuration(id);
+        if (configuration.Decode(record, recordLength, &consumed) == 0)
+            return 0;
+        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->protocolText);
+        configuration.Log();
+        WREN_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&configuration));
+        CallBack([&] {
+            switch (answer->subCode) {
+            case kModuleConfiguration:
+                OnModuleConfiguration(eSuccess, &configuration);
+                break;
+            case kModuleConfigurationMinimum:
+                OnQueryMinModuleConfiguration(eSuccess, &configuration);
+                break;
+            case kModuleConfigurationDefault:
+                OnQueryDefaultModuleConfiguration(eSuccess, &configuration);
+                break;
+            default:
+                OnQueryMaxModuleConfiguration(eSuccess, &configuration);
+                break;
+            }
+        });
+    } else if (answer->subCode == kIdentification) {
+        CModuleIdentification identification(id);
+        if (identification.Decode(record, recordLength, &consumed) == 0)
+            return 0;
+        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->protocolText);
+        identification.Log();
+        CallBack([&] { OnQueryModuleIdentification(eSuccess, &identification); });
+    } else {
+        CModuleDiagnosisData diagnosisData(id);
+        if (diagnosisData.Decode(record, recordLength, &consumed) == 0)
+            return 0;
+        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->protocolText);
+        diagnosisData.Log();
+        CallBack([&] { OnModuleDiagnosisData(eSuccess, &diagnosisData); });
+    }
+    return 1;
+}
+
+int CCommonStates::MeasuredDataHandler(BYTE command, int reason, const BYTE* d, UINT m)
+{
+    const UINT needed = command == kDataBlock3 ? 5 : 3;
+    if (d == nullptr || m < needed)
+        return 0;
+    if (d[0] > 1) {
+        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "invalid data");
+        return 0;
+    }
+    if (reason == eSuccess) {
+        if (command == kDataBlock1)
+            WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> RPMDataResponse received(0x1C)...");
+        else if (command == kDataBlock2)
+            WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> UnbalanceAmplitudeResponse received(0x1D)...");
+        else
+            WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> UnbalanceCoordonatesResponse received(0x1E)...");
+    }
+    UINT plane = d[0];
+    VevuvoSwapDataSource(&plane);
+    const WORD first = ReadWord(d + 1);
+    CallBack([&] {
+        if (command == kDataBlock1) {
+            OnRPMData(reason, &plane, &first);
+        } else if (command == kDataBlock2) {
+            OnUnbalanceAmplitude(reason, &plane, &first);
+        } else {
+            const WORD second = ReadWord(d + 3);
+            OnUnbalanceXYValues(reason, &plane, &first, &second);
+        }
+    });
+    return 1;
+}
+
+int CCommonStates::DiagnosisReceiveHandler(int reason, const BYTE* d, UINT m)
+{
+    if (d == nullptr || m == 0)
+        return 0;
+    if (reason == eSuccess)
+        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> DiagnosisResponse received(0x1F)...");
+    CallBack([&] { OnDiagnosis(reason, d, m); });
+    return 1;
+}
+
+int CCommonStates::PostIndicationHandler(const BYTE* data, UINT length)
+{
+    if (data == nullptr || length <= kHeaderLength || data[kSenderOffset] != GetModuleAddress())
+        return 0;
+    const BYTE command = data[kCommandOffset];
+    const BYTE* d = data + kSubCodeOffset;
+    const UINT m = length - static_cast<UINT>(kSubCodeOffset);
+    switch (command) {
+    case kDataBlock1:
+    case kDataBlock2:
+    case kDataBlock3:
+        return MeasuredDataHandler(command, eIndication, d, m);
+    case kDataBlock4:
+        return DiagnosisReceiveHandler(eIndication, d, m);
+    case kConfiguration:
+        return ConfigurationIndication(data, length);
+    default:
+        return 0;
+    }
+}
+
+int CCommonStates::ConfigurationIndication(const BYTE* data, UINT length)
+{
+    const BYTE* record = data + kPayloadOffset;
+    const UINT recordLength = length - static_cast<UINT>(kPayloadOffset);  // length > 3 here
+    const char* const id = GetLogID();
+    UINT consumed = 0;
+    switch (data[kSubCodeOffset]) {
+    case kDeviceConfiguration: {
+        CBalConfiguration configuration(id);
+        if (configuration.Decode(record, recordLength, &consumed, GetSwap()) == 0)
+            return 0;
+        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> BalConfiguration indication received");
+        WREN_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnBalConfiguration(CStateBase::eIndication, &BalConfiguration)");
+        CallBack([&] { OnBalConfiguration(eIndication, &configuration); });
+        return 1;
+    }
+    case kModuleConfiguration: {
+        CModuleConfiguration configuration(id);
+        if (configuration.Decode(record, recordLength, &consumed) == 0)
+            return 0;
+        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> ModuleConfiguration indication received");
+        WREN_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnModuleConfiguration(eIndication, pModuleConfiguration)");
+        CallBack([&] { OnModuleConfiguration(eIndication, &configuration); });
+        return 1;
+    }
+    case kModuleDiagnosis: {
+        CModuleDiagnosisData diagnosisData(id);
+        if (diagnosisData.Decode(record, recordLength, &consumed) == 0)
+            return 0;
+        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> ModuleDiagnosisData indication received");
+        WREN_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnModuleDiagnosisData(eIndication, pModuleDiagnosisData)");
+        CallBack([&] { OnModuleDiagnosisData(eIndication, &diagnosisData); });
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CCommonStates::FailureHandler(int reason, int state)
+{
+    static const char* const kCallingTexts[] = {
+        nullptr,
+        "calling OnBalConfiguration(%s, NULL)",
+        "calling OnBalConfiguration(%s, NULL)",
+        "calling OnQueryMinBalConfiguration(%s, NULL)",
+        "calling OnQueryDefaultBalConfiguration(%s, NULL)",
+        "calling OnMaxQueryBalConfiguration(%s, NULL)",
+        "calling OnModuleConfiguration(%s, NULL)",
+        "calling OnModuleConfiguration(%s, NULL)",
+        "calling OnQueryMinModuleConfiguration(%s, NULL)",
+        "calling OnQueryDefaultModuleConfiguration(%s, NULL)",
+        "calling OnQueryMaxModuleConfiguration(%s, NULL)",
+        "calling OnQueryModuleIdentification(%s, NULL)",
+        "calling OnModuleDiagnosisData(%s, NULL)",
+        "calling OnModuleDiagnosisData(%s, NULL)",
+        "calling OnRPMData(%s, NULL, NULL)",
+        "calling OnUnbalanceAmplitude(%s, NULL, NULL)",
+        "calling OnUnbalanceXYValues(%s, NULL, NULL, NULL)",
+        "calling OnDiagnosis(%s, NULL)",
+    };
+    static_assert(std::size(kCallingTexts) == eQueryDiagnosis + 1);
+    if (state <= eIdle || state > eQueryDiagnosis) {
+        WREN_CHECK_LOG(GetLogID(), "FALSE", "impossible");
+        return;
+    }
+    CLogBlockScope block(Base::g_pLogProtocols);
+    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), kCallingTexts[state], ReasonToString(reason));
+    CallBack([&] {
+        switch (state) {
+        case eQueryBalConfiguration:
+        case eSetBalConfiguration:
+            OnBalConfiguration(reason, nullptr);
+            break;
+        case eQueryMinBalConfiguration:
+            OnQueryMinBalConfiguration(reason, nullptr);
+            break;
+        case eQueryDefaultBalConfiguration:
+            OnQueryDefaultBalConfiguration(reason, nullptr);
+            break;
+        case eQueryMaxBalConfiguration:
+            OnMaxQueryBalConfiguration(reason, nullptr);
+            break;
+        case eQueryModuleConfiguration:
+        case eSetModuleConfiguration:
+            OnModuleConfiguration(reason, nullptr);
+            break;
+        case eQueryMinModuleConfiguration:
+            OnQueryMinModuleConfiguration(reason, nullptr);
+            break;
+        case eQueryDefaultModuleConfiguration:
+            OnQueryDefaultModuleConfiguration(reason, nullptr);
+            break;
+        case eQueryMaxModuleConfiguration:
+            OnQueryMaxModuleConfiguration(reason, nullptr);
+            break;
+        case eQueryModuleIdentification:
+            OnQueryModuleIdentification(reason, nullptr);
+            break;
+        case eQueryModuleDiagnosisData:
+        case eSetModuleDiagnosisData:
+            OnModuleDiagnosisData(reason, nullptr);
+            break;
+        case eQueryRPMData:
+            OnRPMData(reason, nullptr, nullptr);
+            break;
+        case eQueryUnbalanceAmplitude:
+            OnUnbalanceAmplitude(reason, nullptr, nullptr);
+            break;
+        case eQueryUnbalanceCoordinates:
+            OnUnbalanceXYValues(reason, nullptr, nullptr, nullptr);
+            break;
+        default:
+            OnDiagnosis(reason, nullptr, 0);
+            break;
+        }
+    });
+}
+
+UINT* CCommonStates::VevuvoSwapDataSource(UINT* plane)
+{
+    if (plane == nullptr)
+        return plane;
+    if (*plane == 0 || *plane == 1) {
+        if (GetSwap())
+            *plane = 1 - *plane;
+    } else {
+        WREN_CHECK_BOX(GetLogID(), "FALSE", "impossible");
+    }
+    return plane;
+}
+
+const char* CCommonStates::StateToString(int state)
+{
+    static const char* const kNames[] = {
+        "eIdle",
+        "eQueryBalConfiguration",
+        "eSetBalConfiguration",
+        "eQueryMinBalConfiguration",
+        "eQueryDefaultBalConfiguration",
+        "eQueryMaxBalConfiguration",
+        "eQueryModuleConfiguration",
+        "eSetModuleConfiguration",
+        "eQueryMinModuleConfiguration",
+        "eQueryDefaultModuleConfiguration",
+        "eQueryMaxModuleConfiguration",
+        "eQueryModuleIdentification",
+        "eQueryModuleDiagnosisData",
+        "eSetModuleDiagnosisData",
+        "eQueryRPMData",
+        "eQueryUnbalanceAmplitude",
+        "eQueryUnbalanceCoordinates",
+        "eQueryDiagnosis",
+    };
+    if (state >= 0 && state < static_cast<int>(std::size(kNames)))
+        return kNames[state];
+    PROTOCOL_CHECK_FALSE("invalid state");
+    return "invalid state";
+}
+
+// --- callbacks: the base only notes that it was called -----------------------------------------
+
+void CCommonStates::OnBalConfiguration(int, const CBalConfiguration*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnQueryMinBalConfiguration(int, const CBalConfiguration*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnQueryDefaultBalConfiguration(int, const CBalConfiguration*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnMaxQueryBalConfiguration(int, const CBalConfiguration*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnModuleConfiguration(int, const CModuleConfiguration*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnQueryMinModuleConfiguration(int, const CModuleConfiguration*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnQueryDefaultModuleConfiguration(int, const CModuleConfiguration*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnQueryMaxModuleConfiguration(int, const CModuleConfiguration*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnQueryModuleIdentification(int, const CModuleIdentification*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnModuleDiagnosisData(int, const CModuleDiagnosisData*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnRPMData(int, const UINT*, const WORD*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnUnbalanceAmplitude(int, const UINT*, const WORD*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnUnbalanceXYValues(int, const UINT*, const WORD*, const WORD*) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnDiagnosis(int, const BYTE*, DWORD) { m_BaseclassCalled = TRUE; }
+
+}  // namespace Wren

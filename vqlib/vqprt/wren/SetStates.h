@@ -1,0 +1,75 @@
+// Wren::CSetStates: the parameter-set request machine of the Wren protocol (command 16). It
+// reads the active set, switches to another set, writes a set and reads the minimum, default
+// and maximum set values, one request at a time, and passes the module's active-set
+// indications on (following their swap flag). Results reach OnSetRequest, OnMinSetValues,
+// OnMaxSetValues and OnDefaultSetValues, which the owner overrides; the machine is idle again
+// before the callback runs.
+//
+// Failure answers: an answer of exactly 6 bytes [16][module][PC][sub-code][set][code] ends the
+// request with reason 3 and the warning "Set Failure Code: 0x%02X".
+//
+// Thread: the owner's user-interface thread, as part of Wren::CWrenProtocol.
+#pragma once
+
+#include "vqlib/vqprt/wren/Set.h"
+#include "vqlib/vqprt/wren/StateBase.h"
+
+namespace Wren {
+
+class CSetStates : public CStateBase {
+public:
+    enum State { eSetIdle = 0, eSet = 1, eSetQueryMinValues = 2, eSetQueryMaxValues = 3, eQueryDefaultValues = 4 };
+
+    // Each returns 1 when the request was sent, 0 when busy or not sent.
+    int QueryActiveSet();
+    int SwitchActiveSet(BYTE setNumber);
+    // Writes the set (its plane records get the IDs 0 and 1); 0 at once without set parameters.
+    int SetSet(CSet& set);
+    int QueryMinSetValues();
+    int QueryMaxSetValues();
+    int QueryDefaultSetValues();
+
+    int IsCommandPossible();
+    void ChangeState(int state);
+    int GetState() const { return m_State; }
+    int GetTransactionID() const { return m_TransactionID; }
+    void SetTransactionID(int transactionID) { m_TransactionID = transactionID; }
+    int GetTimeout() const { return m_Timeout; }
+    void SetTimeout(int msTimeout) { m_Timeout = msTimeout; }
+    int GetRetries() const { return m_Retries; }
+    void SetRetries(int retries) { m_Retries = retries; }
+
+    // 1 for an active-set indication of the module (delivered as OnSetRequest (1, set)).
+    int PostIndicationHandler(const BYTE* data, UINT length);
+    // 1 when the transaction is this machine's (and has been reported), else 0.
+    int PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length);
+    // Reports a failed request of `state` with `reason` (2 or 3) to the callback of the state.
+    void FailureHandler(int reason, int state);
+
+    // The state names; any other value is the check "invalid state!" (with the box).
+    static const char* SetStatesToString(int state);
+
+protected:
+    CSetStates() = default;
+    ~CSetStates() = default;
+
+    // The base implementations do nothing; the set lives only during the call (null for
+    // reasons 2 and 3).
+    virtual void OnSetRequest(int reason, const CSet* set);
+    virtual void OnMinSetValues(int reason, const CSet* set);
+    virtual void OnMaxSetValues(int reason, const CSet* set);
+    virtual void OnDefaultSetValues(int reason, const CSet* set);
+
+private:
+    // The common steps of every request: "called" text, busy check, send, sending text, state.
+    int StartRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText);
+    int SetResponse(const BYTE* telegram, const BYTE* data, UINT length);
+    int SetQueryValuesResponse(int state, const BYTE* data, UINT length);
+
+    int m_State = eSetIdle;
+    int m_TransactionID = 0;  // of the pending request; 0 when none
+    int m_Timeout = 500;      // ms
+    int m_Retries = 3;
+};
+
+}  // namespace Wren
