@@ -163,14 +163,17 @@ function(kv_add_benchmark name)
   add_dependencies(bench ${name})
 endfunction()
 
-# kv_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [INSTRUMENT <targets...>])
-# A libFuzzer program (clang only, KV_BUILD_FUZZERS=ON). The libraries named by INSTRUMENT are
-# compiled with coverage feedback for it. The target 'fuzz' builds all of them.
+# kv_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [INSTRUMENT <targets...>]
+#               [INTERNALS_OF <targets...>] [DICT <file>] [SEEDS <folder>])
+# A libFuzzer program (clang only, KV_BUILD_FUZZERS=ON), built into <build>/fuzz/ with the tree's
+# sanitizers (CI builds the fuzzers in its AddressSanitizer tree). The libraries named by
+# INSTRUMENT are compiled with coverage feedback for it. A dictionary and a folder of seed inputs
+# are copied beside it as <name>.dict and <name>.seeds/. The target 'fuzz' builds all of them.
 function(kv_add_fuzzer name)
   if(NOT KV_BUILD_FUZZERS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INSTRUMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "DICT;SEEDS" "SOURCES;LIBS;INSTRUMENT;INTERNALS_OF" ${ARGN})
   foreach(tested ${ARG_INSTRUMENT})
     target_compile_options(${tested} PRIVATE -fsanitize=fuzzer-no-link)
   endforeach()
@@ -178,6 +181,18 @@ function(kv_add_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  foreach(tested ${ARG_INTERNALS_OF})
+    get_target_property(dir ${tested} KV_INTERNAL_INCLUDE_DIR)
+    target_include_directories(${name} PRIVATE ${dir})
+  endforeach()
+  set(out ${CMAKE_BINARY_DIR}/fuzz)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out})
+  if(ARG_DICT)
+    configure_file(${ARG_DICT} ${out}/${name}.dict COPYONLY)
+  endif()
+  if(ARG_SEEDS)
+    file(REMOVE_RECURSE ${out}/${name}.seeds)
+    file(COPY ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SEEDS}/ DESTINATION ${out}/${name}.seeds)
+  endif()
   add_dependencies(fuzz ${name})
 endfunction()

@@ -1,8 +1,14 @@
-// The layer's own loop driver: a thread without a Qt event loop sleeps in poll() on an
-// eventfd (plus its watched fds) with the timeout of its nearest timer.
+// The layer's own loop driver: a thread without a Qt event loop sleeps in ppoll() on an
+// eventfd, a timerfd armed for the deadline of its nearest timer, and its watched fds. (A
+// poll() timeout in whole milliseconds made every timer fire half a millisecond late on
+// average; a ppoll() timeout still carries the kernel's timer slack.)
+#include "platform/core/internal/MsgInternalDeadline.h"
 #include "platform/core/internal/MsgInternalQueue.h"
 
 #include <cerrno>
+#include <chrono>
+#include <optional>
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -15,7 +21,7 @@ namespace {
 constexpr auto kYieldInterval = std::chrono::milliseconds(10);
 // Without an eventfd (the process ran out of fds) a sleeping thread looks at its queue this
 // often instead of being woken.
-constexpr int kFallbackWaitMs = 10;
+constexpr auto kFallbackWait = std::chrono::milliseconds(10);
 
 // --- System calls, each wrapped once ------------------------------------------------
 
@@ -43,11 +49,19 @@ void ResetEventFd(int fd)
     } while (got < 0 && errno == EINTR);
 }
 
-// poll() that tells an interrupted call from readiness: returns the ready count, or 0 when
-// interrupted (the caller's loop looks at its queue and comes back).
-int PollFds(std::vector<pollfd>& fds, int timeoutMs)
+// ppoll() that tells an interrupted call from readiness: returns the ready count, or 0 when
+// interrupted (the caller's loop looks at its queue and comes back). No deadline: no timeout.
+int PollFds(std::vector<pollfd>& fds, std::optional<std::chrono::steady_clock::time_point> deadline)
 {
-    const int ready = poll(fds.data(), fds.size(), timeoutMs);
+    timespec timeout{};
+    if (deadline) {
+        const auto remaining = std::chrono::ceil<std::chrono::nanoseconds>(*deadline - std::chrono::steady_clock::now());
+        if (remaining.count() > 0) {
+            timeout.tv_sec = static_cast<time_t>(remaining.count() / 1000000000);
+            timeout.tv_nsec = static_cast<long>(remaining.count() % 1000000000);
+        }
+    }
+    const int ready = ppoll(fds.data(), fds.size(), deadline ? &timeout : nullptr, nullptr);
     return ready < 0 ? 0 : ready;
 }
 
@@ -85,18 +99,30 @@ public:
         }
     }
 
-    void Wait(std::unique_lock<std::mutex>& lock, int timeoutMs) override
+    void Wait(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline) override
     {
+        // Both created lazily: threads that never sleep need neither.
         if (m_eventFd < 0)
-            m_eventFd = OpenEventFd();  // created lazily: threads that never sleep need none
-        if (m_eventFd < 0 && (timeoutMs < 0 || timeoutMs > kFallbackWaitMs))
-            timeoutMs = kFallbackWaitMs;
+            m_eventFd = OpenEventFd();
+        if (!m_deadlineTimer)
+            m_deadlineTimer.emplace();
+        if (m_eventFd < 0) {
+            const auto fallback = std::chrono::steady_clock::now() + kFallbackWait;
+            if (!deadline || *deadline > fallback)
+                deadline = fallback;
+        }
         m_sleeping = true;
         lock.unlock();
 
+        // Without a timerfd (the process ran out of fds) the deadline is ppoll()'s timeout.
+        const bool timerFd = m_deadlineTimer->IsValid();
+        if (timerFd)
+            m_deadlineTimer->Arm(deadline);
         BuildPollSet(true);
-        const int ready = PollFds(m_pollSet, timeoutMs);
+        const int ready = PollFds(m_pollSet, timerFd ? std::nullopt : deadline);
         m_lastPoll = std::chrono::steady_clock::now();
+        if (timerFd && m_pollSet[1].revents)
+            m_deadlineTimer->Acknowledge();
 
         lock.lock();
         m_sleeping = false;
@@ -104,9 +130,9 @@ public:
             ResetEventFd(m_eventFd);
             m_signalled = false;
         }
-        if (ready > 0 && m_pollSet.size() > 1) {
+        if (ready > 0 && m_pollSet.size() > m_ownFds) {
             lock.unlock();
-            RunReadyWatches(1);
+            RunReadyWatches(m_ownFds);
             lock.lock();
         }
     }
@@ -120,19 +146,23 @@ public:
             return;
         m_lastPoll = now;
         BuildPollSet(false);
-        if (!m_pollSet.empty() && PollFds(m_pollSet, 0) > 0)
+        if (!m_pollSet.empty() && PollFds(m_pollSet, now) > 0)
             RunReadyWatches(0);
     }
 
 private:
-    // pollfds of the eventfd (when asked) and of every watch with events; m_pollIds holds
-    // the watch id of each entry after `first`.
-    void BuildPollSet(bool withEventFd)
+    // pollfds of the eventfd and the timerfd (when asked: the first m_ownFds entries) and of
+    // every watch with events; m_pollIds holds the watch id of each entry after those.
+    void BuildPollSet(bool withOwnFds)
     {
         m_pollSet.clear();
         m_pollIds.clear();
-        if (withEventFd)
-            m_pollSet.push_back(pollfd{m_eventFd, POLLIN, 0});
+        if (withOwnFds) {
+            m_pollSet.push_back(pollfd{m_eventFd, POLLIN, 0});  // ignored by ppoll() while -1
+            if (m_deadlineTimer->IsValid())
+                m_pollSet.push_back(pollfd{m_deadlineTimer->Fd(), POLLIN, 0});
+        }
+        m_ownFds = m_pollSet.size();
         for (const FdWatch& watch : m_queue.Watches()) {
             if (!watch.events)
                 continue;
@@ -168,10 +198,12 @@ private:
 
     ThreadQueue& m_queue;
     int m_eventFd = -1;        // guarded by the queue mutex (WakeLocked reads it)
-    bool m_sleeping = false;   // guarded by the queue mutex: the owner is in poll()
+    bool m_sleeping = false;   // guarded by the queue mutex: the owner is in ppoll()
     bool m_signalled = false;  // guarded by the queue mutex: the eventfd has been written
     // Owner thread only.
+    std::optional<DeadlineTimer> m_deadlineTimer;
     std::vector<pollfd> m_pollSet;
+    size_t m_ownFds = 0;  // entries of m_pollSet before the watches
     std::vector<FdWatchId> m_pollIds;
     std::chrono::steady_clock::time_point m_lastPoll;
 };

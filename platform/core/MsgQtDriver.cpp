@@ -1,7 +1,9 @@
 // The Qt loop driver: the thread that owns the QCoreApplication is driven by Qt's event
 // loop. Posting wakes it with one registered QEvent type sent to a per-thread receiver that
-// drains the queue (at most one such event is pending); timers use one precise single-shot
-// QTimer armed for the nearest deadline; fd watches become QSocketNotifiers.
+// drains the queue (at most one such event is pending); timers use one timerfd armed for the
+// nearest deadline behind a QSocketNotifier (a QTimer counts whole milliseconds, and Qt's
+// GLib dispatcher rounds its wait up to the next one: timers would fire half a millisecond late
+// on average), or a precise QTimer when no timerfd can be had; fd watches become QSocketNotifiers.
 // GetMessage/PeekMessage/WaitMessage on this thread spin processEvents; while one of them is
 // inside processEvents, a drain at the same loop level leaves the messages for it.
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include "platform/core/Messages.h"
+#include "platform/core/internal/MsgInternalDeadline.h"
 #include "platform/core/internal/MsgInternalQueue.h"
 
 #include <unordered_map>
@@ -61,7 +64,7 @@ public:
 
     bool IsQt() const override { return true; }
     void WakeLocked() override;
-    void Wait(std::unique_lock<std::mutex>& lock, int timeoutMs) override;
+    void Wait(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline) override;
     void Yield() override;
     void OnTimersChanged() override;
     void OnWatchesChanged() override;
@@ -95,13 +98,15 @@ private:
     void Pump();
     bool RetrievalWaitsHere() const { return m_retrievalLevel >= 0 && m_retrievalLevel == CurrentLoopLevel(); }
     void RearmTimer();
-    void ArmTimer(int timeoutMs);
+    void ArmTimer(std::optional<std::chrono::steady_clock::time_point> deadline);
     void OnNotifier(FdWatchId id, unsigned readyEvents);
     void ReleaseRetiredNotifiers();
 
     ThreadQueue& m_queue;
     DrainTarget m_target;
-    QTimer m_timer;
+    DeadlineTimer m_deadlineTimer;
+    std::unique_ptr<QSocketNotifier> m_deadlineNotifier;  // on m_deadlineTimer, when it is valid
+    QTimer m_timer;                                        // otherwise
     QMetaObject::Connection m_applicationGone;
     bool m_drainPending = false;  // guarded by the queue mutex: a drain event is queued in Qt
 
@@ -125,6 +130,13 @@ bool DrainTarget::event(QEvent* event)
 
 QtDriver::QtDriver(ThreadQueue& queue) : m_queue(queue), m_target(*this)
 {
+    if (m_deadlineTimer.IsValid()) {
+        m_deadlineNotifier = std::make_unique<QSocketNotifier>(m_deadlineTimer.Fd(), QSocketNotifier::Read);
+        QObject::connect(m_deadlineNotifier.get(), &QSocketNotifier::activated, &m_target, [this] {
+            m_deadlineTimer.Acknowledge();
+            Pump();
+        });
+    }
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, &m_target, [this] { Pump(); });
@@ -141,6 +153,7 @@ QtDriver::QtDriver(ThreadQueue& queue) : m_queue(queue), m_target(*this)
 QtDriver::~QtDriver()
 {
     QObject::disconnect(m_applicationGone);
+    m_deadlineNotifier.reset();
     m_timer.stop();
     m_notifiers.clear();
     m_retired.clear();
@@ -205,11 +218,11 @@ void QtDriver::Pump()
     RearmTimer();
 }
 
-void QtDriver::Wait(std::unique_lock<std::mutex>& lock, int timeoutMs)
+void QtDriver::Wait(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline)
 {
     lock.unlock();
     ReleaseRetiredNotifiers();
-    ArmTimer(timeoutMs);
+    ArmTimer(deadline);
     {
         RetrievalScope scope(*this);
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -248,27 +261,30 @@ void QtDriver::AfterRetrieval()
 
 void QtDriver::RearmTimer()
 {
-    int timeoutMs;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
     {
         std::lock_guard lock(m_queue.Mutex());
-        timeoutMs = m_queue.MsUntilNextTimerLocked();
+        deadline = m_queue.NextTimerDeadlineLocked();
     }
-    ArmTimer(timeoutMs);
+    ArmTimer(deadline);
 }
 
-void QtDriver::ArmTimer(int timeoutMs)
+void QtDriver::ArmTimer(std::optional<std::chrono::steady_clock::time_point> deadline)
 {
-    if (timeoutMs < 0) {
+    if (m_deadlineNotifier) {
+        m_deadlineTimer.Arm(deadline);
+        return;
+    }
+    if (!deadline) {
         m_timer.stop();
         return;
     }
     // Restarting a QTimer costs a dispatcher round; skip it when the deadline is unchanged.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    if (m_timer.isActive() && deadline >= m_armedDeadline &&
-        deadline - m_armedDeadline < std::chrono::milliseconds(1))
+    if (m_timer.isActive() && *deadline == m_armedDeadline)
         return;
-    m_armedDeadline = deadline;
-    m_timer.start(timeoutMs);
+    m_armedDeadline = *deadline;
+    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    m_timer.start(std::max<std::chrono::milliseconds>(remaining, std::chrono::milliseconds(0)));
 }
 
 void QtDriver::OnWatchesChanged()

@@ -517,25 +517,12 @@ bool ThreadQueue::HasDispatchableWorkLocked(bool includeQuit)
     return m_timers.AnyReady();
 }
 
-int ThreadQueue::MsUntilNextTimerLocked()
-{
-    const std::optional<Clock::time_point> next = m_timers.NextDeadline();
-    if (!next)
-        return -1;
-    const auto remaining = *next - Clock::now();
-    if (remaining <= Clock::duration::zero())
-        return 0;
-    // Rounded up: waking a little late is harmless, waking early only spins once more.
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
-    return static_cast<int>(std::min<int64_t>(ms, USER_TIMER_MAXIMUM));
-}
-
 void ThreadQueue::WaitForWork(const MessageFilter& filter)
 {
     std::unique_lock lock(m_mutex);
     if (HasRetrievableLocked(filter) || !m_driver)
         return;
-    m_driver->Wait(lock, MsUntilNextTimerLocked());
+    m_driver->Wait(lock, NextTimerDeadlineLocked());
 }
 
 void ThreadQueue::Yield()

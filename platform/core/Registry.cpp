@@ -118,8 +118,9 @@ bool Allows(const OpenKey& key, REGSAM rights)
 }
 
 // Splits "a\\b\\c" into names. Repeated or trailing separators are ignored; a leading one is
-// ERROR_BAD_PATHNAME. Names longer than 255 bytes or with line breaks cannot be stored.
-LONG SplitPath(LPCSTR subKey, std::vector<std::string>& names)
+// ERROR_BAD_PATHNAME. Names longer than 255 bytes or with line breaks cannot be stored, nor
+// more than maxNames names (keys nest at most kMaxKeyDepth levels below their root).
+LONG SplitPath(LPCSTR subKey, size_t maxNames, std::vector<std::string>& names)
 {
     names.clear();
     if (!subKey || !*subKey)
@@ -135,8 +136,11 @@ LONG SplitPath(LPCSTR subKey, std::vector<std::string>& names)
         const std::string_view name = path.substr(start, end - start);
         if (name.size() > kMaxKeyNameBytes || name.find_first_of("\r\n") != std::string_view::npos)
             return ERROR_INVALID_PARAMETER;
-        if (!name.empty())
+        if (!name.empty()) {
+            if (names.size() == maxNames)
+                return ERROR_INVALID_PARAMETER;
             names.emplace_back(name);
+        }
         start = end + 1;
     }
     return ERROR_SUCCESS;
@@ -213,13 +217,14 @@ LONG CopyData(const Value& value, LPDWORD type, LPBYTE data, LPDWORD size)
     return ERROR_SUCCESS;
 }
 
-// Resolves `key` and splits `subKey` below it. A malformed sub-key name reads as a missing key
-// where `badNameIsMissing` (opening and deleting), and stays invalid otherwise (creating).
+// Resolves `key` and splits `subKey` below it. A malformed sub-key name (or one that would nest
+// too deep) reads as a missing key where `badNameIsMissing` (opening and deleting), and stays
+// invalid otherwise (creating).
 LONG ResolveSubKey(HKEY key, LPCSTR subKey, bool badNameIsMissing, OpenKey& base, std::vector<std::string>& names)
 {
     if (!Handles().Resolve(key, base))
         return ERROR_INVALID_HANDLE;
-    const LONG error = SplitPath(subKey, names);
+    const LONG error = SplitPath(subKey, platform::registry::kMaxKeyDepth - base.path.size(), names);
     return error == ERROR_INVALID_PARAMETER && badNameIsMissing ? ERROR_FILE_NOT_FOUND : error;
 }
 

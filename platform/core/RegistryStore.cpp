@@ -19,7 +19,6 @@ using kernel::UniqueFd;
 namespace {
 
 constexpr auto kLockTimeout = std::chrono::seconds(10);
-constexpr size_t kMaxFileBytes = 64u << 20;  // a larger file is not a registry of this system
 constexpr unsigned kFileMode = 0600;
 constexpr unsigned kFolderMode = 0700;
 
@@ -179,7 +178,7 @@ LONG Store::LoadLocked(const std::string& path)
         return fail(ERROR_ACCESS_DENIED, "not a regular file");
 
     std::string text;
-    if (!fs::ReadToEnd(m_loadedFd.Get(), text, kMaxFileBytes)) {
+    if (!fs::ReadToEnd(m_loadedFd.Get(), text, kMaxRegistryFileBytes)) {
         if (errno == EFBIG)
             return fail(ERROR_BADDB, "larger than 64 MiB");
         const auto error = static_cast<LONG>(ErrorFromErrno(errno));
@@ -236,8 +235,12 @@ LONG Store::Write(const Edit& edit)
     if (result != ERROR_SUCCESS || !changed)
         return result;
 
+    // A text the store could not read back is never written: the change is refused instead.
+    const std::optional<std::string> text = FormatRegistryText(*copy, kMaxRegistryFileBytes);
+    if (!text)
+        return ERROR_REGISTRY_QUOTA_LIMIT;
     const unsigned mode = m_signature.exists ? m_mode : kFileMode;
-    if (const FileResult written = AtomicWriteFile(path, FormatRegistryText(*copy), mode); !written)
+    if (const FileResult written = AtomicWriteFile(path, *text, mode); !written)
         return static_cast<LONG>(written.error);
 
     // Adopt the new file while still holding the lock, so that no other writer came between.

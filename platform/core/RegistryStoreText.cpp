@@ -1,9 +1,14 @@
 #include "platform/core/internal/RegistryStoreText.h"
 
+#include "platform/core/FileSystem.h"
 #include "platform/core/Registry.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::registry {
@@ -49,23 +54,78 @@ bool ParseHexNumber(std::string_view text, size_t maxDigits, DWORD& number)
     return true;
 }
 
+// Where each value of one key sits among the key's values, by case-folded name, while the
+// file is read: a value named again later in the file is found without scanning the key's
+// values, and no value costs an allocation of its own (open addressing over positions).
+class ValueIndex {
+public:
+    // The position among `values` of the value named like `name`, and false; when there is
+    // none, values.size() (where the caller appends it) and true.
+    std::pair<size_t, bool> Place(const std::vector<Value>& values, std::string_view name)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            Grow();
+        const uint32_t hash = FoldedHash(name);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.position == 0) {
+                slot = Slot{hash, static_cast<uint32_t>(values.size() + 1)};
+                ++m_used;
+                return {values.size(), true};
+            }
+            if (slot.hash == hash && NamesEqualNoCase(values[slot.position - 1].name, name))
+                return {slot.position - 1, false};
+        }
+    }
+
+private:
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t position = 0;  // in the key's values, plus one; 0: the slot is free
+    };
+
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 8 : old.size() * 2, Slot{});
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.position == 0)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].position != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    // FNV-1a of the case-folded name: names that NamesEqualNoCase calls equal hash alike.
+    static uint32_t FoldedHash(std::string_view name)
+    {
+        const bool ascii =
+            std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const std::string folded = ascii ? std::string() : FoldNameCase(name);
+        uint32_t hash = 2166136261u;
+        for (char c : ascii ? name : std::string_view(folded)) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
+        return hash;
+    }
+
+    std::vector<Slot> m_slots;  // a power of two in size, at most half used
+    size_t m_used = 0;
+};
+
+// Reads the text line by line, in one pass.
 class Parser {
 public:
-    explicit Parser(const std::string& text)
+    explicit Parser(std::string_view text) : m_text(text)
     {
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string_view line(text.data() + start, end - start);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            m_lines.push_back(line);
-            start = end + 1;
-        }
-        if (!m_lines.empty() && m_lines[0].substr(0, kUtf8Bom.size()) == kUtf8Bom)
-            m_lines[0].remove_prefix(kUtf8Bom.size());
+        if (m_text.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+            m_next = kUtf8Bom.size();
     }
 
     ParseResult Run()
@@ -74,8 +134,9 @@ public:
         auto tree = MakeEmptyTree();
         KeyNode* current = nullptr;
         bool headerSeen = false;
-        for (m_index = 0; m_index < m_lines.size(); ++m_index) {
-            const std::string_view line = TrimBlanks(m_lines[m_index]);
+        std::string_view rawLine;
+        while (NextLine(rawLine)) {
+            const std::string_view line = TrimBlanks(rawLine);
             if (line.empty() || line.front() == ';')
                 continue;
             if (!headerSeen) {
@@ -88,6 +149,7 @@ public:
                 current = ParseKeyLine(line, *tree);
                 if (!current)
                     return TakeError();
+                m_currentIndex = &m_valueIndex[current];
             } else if (line.front() == '"' || line.front() == '@') {
                 if (!current)
                     return Fail("a value before the first key");
@@ -102,6 +164,22 @@ public:
     }
 
 private:
+    // The next line without its line break (LF or CR LF); false at the end of the text.
+    bool NextLine(std::string_view& line)
+    {
+        if (m_next >= m_text.size())
+            return false;
+        size_t end = m_text.find('\n', m_next);
+        if (end == std::string_view::npos)
+            end = m_text.size();
+        line = m_text.substr(m_next, end - m_next);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        m_next = end + 1;
+        ++m_lineNumber;
+        return true;
+    }
+
     ParseResult Fail(std::string what)
     {
         SetError(std::move(what));
@@ -110,7 +188,7 @@ private:
 
     void SetError(std::string what)
     {
-        m_errorLine = m_index + 1;
+        m_errorLine = m_lineNumber;
         m_error = std::move(what);
     }
 
@@ -136,6 +214,7 @@ private:
         KeyNode* node = &tree;
         size_t start = 0;
         bool first = true;
+        size_t depth = 0;  // names below the root
         while (start <= path.size()) {
             size_t end = path.find('\\', start);
             if (end == std::string_view::npos)
@@ -147,6 +226,10 @@ private:
             }
             if (first && RootIndex(name) < 0) {
                 SetError("\"" + std::string(name) + "\" is not a root key");
+                return nullptr;
+            }
+            if (!first && ++depth > kMaxKeyDepth) {
+                SetError("a key more than " + std::to_string(kMaxKeyDepth) + " levels deep");
                 return nullptr;
             }
             node = first ? node->FindSubkey(name) : &node->AddSubkey(name);
@@ -188,18 +271,22 @@ private:
     // "xx,xx,..." possibly continued on following lines after a trailing '\'.
     bool ParseHexList(std::string_view rest, std::vector<BYTE>& bytes)
     {
-        std::string list(TrimBlanks(rest));
-        while (!list.empty() && list.back() == '\\') {
-            list.pop_back();
-            if (m_index + 1 >= m_lines.size()) {
-                SetError("a hex list that continues past the end of the file");
-                return false;
+        std::string_view all = TrimBlanks(rest);
+        std::string joined;  // of a list on several lines
+        if (!all.empty() && all.back() == '\\') {
+            joined = all;
+            while (!joined.empty() && joined.back() == '\\') {
+                joined.pop_back();
+                std::string_view next;
+                if (!NextLine(next)) {
+                    SetError("a hex list that continues past the end of the file");
+                    return false;
+                }
+                joined += TrimBlanks(next);
             }
-            ++m_index;
-            list += TrimBlanks(m_lines[m_index]);
+            all = joined;
         }
         size_t start = 0;
-        const std::string_view all(list);
         if (TrimBlanks(all).empty())
             return true;
         while (start <= all.size()) {
@@ -281,17 +368,22 @@ private:
             return false;
         }
         // A value given twice: the later line wins, as when the file is imported.
-        if (Value* existing = key.FindValue(value.name)) {
-            existing->type = value.type;
-            existing->data = std::move(value.data);
-        } else {
+        const auto [position, added] = m_currentIndex->Place(key.values, value.name);
+        if (added) {
             key.values.push_back(std::move(value));
+        } else {
+            Value& existing = key.values[position];
+            existing.type = value.type;
+            existing.data = std::move(value.data);
         }
         return true;
     }
 
-    std::vector<std::string_view> m_lines;
-    size_t m_index = 0;
+    std::string_view m_text;
+    size_t m_next = 0;        // offset of the next line
+    size_t m_lineNumber = 0;  // 1-based, of the line read last
+    std::unordered_map<const KeyNode*, ValueIndex> m_valueIndex;
+    ValueIndex* m_currentIndex = nullptr;  // of the key of the section being read
     size_t m_errorLine = 0;
     std::string m_error;
 };
@@ -323,7 +415,9 @@ bool IsPlainText(const Value& value)
     return true;
 }
 
-void AppendValue(std::string& out, const Value& value)
+// Appends the value's line; false when the text grew past maxBytes (a long hex list is given up
+// line by line).
+bool AppendValue(std::string& out, const Value& value, size_t maxBytes)
 {
     if (value.name.empty())
         out.push_back('@');
@@ -345,30 +439,66 @@ void AppendValue(std::string& out, const Value& value)
         else
             std::snprintf(prefix, sizeof prefix, "hex(%x):", value.type);
         out += prefix;
+        static constexpr char kDigits[] = "0123456789abcdef";
         for (size_t i = 0; i < value.data.size(); ++i) {
-            char byte[4];
-            std::snprintf(byte, sizeof byte, "%02x", value.data[i]);
-            out += byte;
+            out.push_back(kDigits[value.data[i] >> 4]);
+            out.push_back(kDigits[value.data[i] & 0xf]);
             if (i + 1 < value.data.size()) {
                 out.push_back(',');
-                if ((i + 1) % kHexBytesPerLine == 0)
+                if ((i + 1) % kHexBytesPerLine == 0) {
                     out += "\\\n  ";
+                    if (out.size() > maxBytes)
+                        return false;
+                }
             }
         }
     }
     out.push_back('\n');
+    return out.size() <= maxBytes;
 }
 
-void AppendKey(std::string& out, const KeyNode& key, const std::string& path, bool isRoot)
+bool AppendSection(std::string& out, const std::string& path, const KeyNode& key, size_t maxBytes)
 {
-    if (!isRoot || !key.values.empty()) {
-        out += "[" + path + "]\n";
-        for (const Value& value : key.values)
-            AppendValue(out, value);
-        out.push_back('\n');
+    out += '[';
+    out += path;
+    out += "]\n";
+    for (const Value& value : key.values) {
+        if (!AppendValue(out, value, maxBytes))
+            return false;
     }
-    for (const auto& [folded, child] : key.subkeys)
-        AppendKey(out, *child, path + "\\" + child->name, false);
+    out.push_back('\n');
+    return out.size() <= maxBytes;
+}
+
+// The sections of a root's subtree, depth first in the order of enumeration, without recursion.
+bool AppendRoot(std::string& out, const KeyNode& root, size_t maxBytes)
+{
+    std::string path = root.name;
+    if (!root.values.empty() && !AppendSection(out, path, root, maxBytes))
+        return false;
+    struct Level {
+        const KeyNode* node;
+        std::map<std::string, std::unique_ptr<KeyNode>>::const_iterator next;  // next subkey to visit
+        size_t pathSize;                                                         // of the node's path
+    };
+    std::vector<Level> levels{{&root, root.subkeys.begin(), path.size()}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.node->subkeys.end()) {
+            levels.pop_back();
+            continue;
+        }
+        const KeyNode& key = *level.next->second;
+        ++level.next;
+        path.resize(level.pathSize);
+        path += '\\';
+        path += key.name;
+        // A key with subkeys and no values is implied by its subkeys' sections.
+        if ((!key.values.empty() || key.subkeys.empty()) && !AppendSection(out, path, key, maxBytes))
+            return false;
+        levels.push_back(Level{&key, key.subkeys.begin(), path.size()});
+    }
+    return true;
 }
 
 }  // namespace
@@ -378,14 +508,17 @@ ParseResult ParseRegistryText(const std::string& text)
     return Parser(text).Run();
 }
 
-std::string FormatRegistryText(const KeyNode& tree)
+std::optional<std::string> FormatRegistryText(const KeyNode& tree, size_t maxBytes)
 {
     std::string out(kHeader);
     out += "\n\n";
     for (const char* rootName : kRootNames) {
-        if (const KeyNode* root = tree.FindSubkey(rootName))
-            AppendKey(out, *root, rootName, true);
+        const KeyNode* root = tree.FindSubkey(rootName);
+        if (root && !AppendRoot(out, *root, maxBytes))
+            return std::nullopt;
     }
+    if (out.size() > maxBytes)
+        return std::nullopt;
     return out;
 }
 

@@ -39,13 +39,38 @@ Value* KeyNode::FindValue(std::string_view valueName)
     return const_cast<Value*>(static_cast<const KeyNode*>(this)->FindValue(valueName));
 }
 
+KeyNode::~KeyNode()
+{
+    // Subtrees are detached onto a list before they die, so each node is destroyed with no
+    // subkeys left and its destructor never descends.
+    std::vector<std::unique_ptr<KeyNode>> detached;
+    for (auto& [folded, child] : subkeys)
+        detached.push_back(std::move(child));
+    subkeys.clear();
+    while (!detached.empty()) {
+        std::unique_ptr<KeyNode> node = std::move(detached.back());
+        detached.pop_back();
+        for (auto& [folded, child] : node->subkeys)
+            detached.push_back(std::move(child));
+        node->subkeys.clear();
+    }
+}
+
 std::unique_ptr<KeyNode> KeyNode::Clone() const
 {
     auto copy = std::make_unique<KeyNode>();
-    copy->name = name;
-    copy->values = values;
-    for (const auto& [folded, child] : subkeys)
-        copy->subkeys.emplace(folded, child->Clone());
+    // Pairs of an original and its copy whose subkeys are still to be copied.
+    std::vector<std::pair<const KeyNode*, KeyNode*>> pending{{this, copy.get()}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        to->name = from->name;
+        to->values = from->values;
+        for (const auto& [folded, child] : from->subkeys) {
+            auto& slot = to->subkeys.emplace_hint(to->subkeys.end(), folded, std::make_unique<KeyNode>())->second;
+            pending.emplace_back(child.get(), slot.get());
+        }
+    }
     return copy;
 }
 

@@ -7,8 +7,8 @@
 // holder and by the records of its windows, and shut down when the thread ends.
 // Other threads only push into it (Post, Send, SetTimer); retrieval, dispatch, waiting and
 // fd watches are for the owner thread alone.
-// The driver is the owner thread's way to sleep and be woken: poll() on an eventfd for
-// threads running the layer's own loop, a drain QEvent plus a QTimer on the thread of the
+// The driver is the owner thread's way to sleep and be woken: ppoll() on an eventfd for
+// threads running the layer's own loop, a drain QEvent plus a timer on the thread of the
 // QCoreApplication.
 // Locking: a queue mutex is never held while taking another queue's mutex or the window
 // registry's mutex (the registry may be held while taking a queue mutex).
@@ -93,8 +93,10 @@ public:
     virtual void WakeLocked() = 0;
     // Owner thread; `lock` holds the queue mutex on entry and on return. Sleeps until woken,
     // a watched fd is ready (its callback has run when this returns), Qt delivered events,
-    // or timeoutMs passed (-1 = no timeout). May return early.
-    virtual void Wait(std::unique_lock<std::mutex>& lock, int timeoutMs) = 0;
+    // or the steady clock reached `deadline` (none: no timeout), to well under a millisecond.
+    // May return early.
+    virtual void Wait(std::unique_lock<std::mutex>& lock,
+                      std::optional<std::chrono::steady_clock::time_point> deadline) = 0;
     // Owner thread, no lock: lets the loop's other sources (fd watches, Qt's events) run
     // without waiting, if it is time to.
     virtual void Yield() = 0;
@@ -194,8 +196,8 @@ public:
 
     // --- For drivers (queue mutex held where named Locked) ------------------------------
     std::mutex& Mutex() { return m_mutex; }
-    // Milliseconds until the nearest timer deadline (rounded up), -1 when there is none.
-    int MsUntilNextTimerLocked();
+    // The nearest timer deadline, if there is a timer.
+    std::optional<Clock::time_point> NextTimerDeadlineLocked() { return m_timers.NextDeadline(); }
     size_t PostedCountLocked() const { return m_posted.size() + m_incoming.size(); }
     // Posted or sent messages, a ready timer, or (includeQuit) the quit request wait.
     bool HasDispatchableWorkLocked(bool includeQuit);

@@ -19,7 +19,16 @@ struct Value {
     std::vector<BYTE> data;
 };
 
+// How deep keys may nest: names below a root key (a root's own subkeys are level 1).
+inline constexpr size_t kMaxKeyDepth = 512;
+
 struct KeyNode {
+    KeyNode() = default;
+    // Takes the subtree apart level by level: no recursion however deep it is.
+    ~KeyNode();
+    KeyNode(const KeyNode&) = delete;
+    KeyNode& operator=(const KeyNode&) = delete;
+
     std::string name;  // as first created (case preserved)
     // By case-folded name, which is also the order of enumeration.
     std::map<std::string, std::unique_ptr<KeyNode>> subkeys;
@@ -32,6 +41,7 @@ struct KeyNode {
     bool RemoveSubkey(std::string_view subkeyName);
     const Value* FindValue(std::string_view valueName) const;
     Value* FindValue(std::string_view valueName);
+    // A deep copy, made without recursion.
     std::unique_ptr<KeyNode> Clone() const;
 };
 

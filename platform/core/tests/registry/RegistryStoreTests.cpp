@@ -23,6 +23,18 @@ using kvtest::WriteFile;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
+// "x\\x\\...": `levels` key names.
+std::string Nested(char name, size_t levels)
+{
+    std::string path;
+    for (size_t i = 0; i < levels; ++i) {
+        if (i > 0)
+            path += '\\';
+        path += name;
+    }
+    return path;
+}
+
 class RegistryFileTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::SetRegistryFile(m_file); }
@@ -77,8 +89,7 @@ TEST_F(RegistryFileTest, MissingFileIsAnEmptyRegistryCreatedPrivatelyOnTheFirstW
     EXPECT_EQ(st.st_mode & 0777u, 0700u);
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777u, 0600u);
-    EXPECT_EQ(ReadFile(file), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software]\n\n"
-                              "[HKEY_LOCAL_MACHINE\\Software\\Korvel]\n\"v\"=dword:00000005\n\n");
+    EXPECT_EQ(ReadFile(file), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Korvel]\n\"v\"=dword:00000005\n\n");
 }
 
 TEST_F(RegistryFileTest, LocationComesFromTheProcessSettingTheEnvironmentOrTheDefault)
@@ -116,6 +127,8 @@ TEST_F(RegistryFileTest, DamagedFileFailsEveryCallAndIsNeverOverwritten)
         {"unterminated text", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\x]\n\"v\"=\"open\n", "line 3:"},
         {"hex list cut off", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\x]\n\"v\"=hex:01,02,\\\n", "line 3:"},
         {"binary garbage", "\x7f" "ELF\x02\x01\x01\0\0\0garbage\xff\xfe"s, "line 1:"},
+        {"key 513 levels deep", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\" + Nested('k', 513) + "]\n", "line 2:"},
+        {"key 60 000 levels deep", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + Nested('k', 60000) + "]\n", "line 3:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,10 +203,11 @@ TEST_F(RegistryFileTest, ReadsTextWrittenByHand)
         "[HKEY_CURRENT_USER\\Software\\Korvel]\r\n"
         "\"Text\"=\"first\"\r\n"
         "[hkey_local_machine\\software\\korvel quellmark gmbh\\featureflags]\r\n"
-        "\"Second\"=dword:00000002\r\n";
+        "\"Second\"=dword:00000002\r\n"
+        "\"USENEWDEFAULTGEOMETRY\"=dword:00000007\r\n";
     ASSERT_TRUE(WriteFile(m_file, text));
     const char* flags = "Software\\Korvel Quellmark GmbH\\FeatureFlags";
-    EXPECT_EQ(GetDword(flags, "usenewdefaultgeometry"), 1);
+    EXPECT_EQ(GetDword(flags, "usenewdefaultgeometry"), 7) << "a value given again replaces the first";
     EXPECT_EQ(GetDword(flags, "Second"), 2) << "sections of one key merge";
 
     HKEY key = nullptr;
@@ -207,7 +221,111 @@ TEST_F(RegistryFileTest, ReadsTextWrittenByHand)
     size = sizeof data;
     ASSERT_EQ(RegQueryValueEx(key, "", nullptr, &type, data, &size), ERROR_SUCCESS);
     EXPECT_STREQ(reinterpret_cast<char*>(data), "default");
+    // The replaced value keeps its place and the name it was first given.
+    std::vector<std::string> names;
+    char name[64];
+    for (DWORD i = 0;; ++i) {
+        DWORD nameSize = sizeof name;
+        if (RegEnumValue(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"UseNewDefaultGeometry", "List", "", "Second"}));
     RegCloseKey(key);
+}
+
+TEST_F(RegistryFileTest, KeysOnTheWayToASectionAreImpliedAndReadBack)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKey(HKEY_LOCAL_MACHINE, "A\\B\\C", &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(SetDword("A\\D", "v", 2), ERROR_SUCCESS);
+    const DWORD one = 1;
+    ASSERT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "r", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(m_file), "REGEDIT4\n\n"
+                                "[HKEY_CURRENT_USER]\n\"r\"=dword:00000001\n\n"
+                                "[HKEY_LOCAL_MACHINE\\A\\B\\C]\n\n"
+                                "[HKEY_LOCAL_MACHINE\\A\\D]\n\"v\"=dword:00000002\n\n");
+
+    platform::SetRegistryFile(m_file);  // read again, as a fresh process would
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "A", 0, KEY_READ, &key), ERROR_SUCCESS);
+    std::vector<std::string> subkeys;
+    char name[16];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = sizeof name;
+        if (RegEnumKeyEx(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        subkeys.emplace_back(name);
+    }
+    RegCloseKey(key);
+    EXPECT_EQ(subkeys, (std::vector<std::string>{"B", "D"}));
+    EXPECT_EQ(GetDword("A\\B\\C", "v"), -ERROR_FILE_NOT_FOUND) << "the empty key is there";
+    EXPECT_EQ(GetDword("A\\D", "v"), 2);
+}
+
+TEST_F(RegistryFileTest, KeysNestAtMost512LevelsBelowTheirRoot)
+{
+    struct Case {
+        char name;
+        size_t baseLevels;  // of the key the path is taken from (0: the root)
+        size_t levels;      // of the path below it
+        LONG created;
+        LONG opened;  // a key too deep to exist is not found
+    };
+    const Case cases[] = {
+        {'a', 0, 512, ERROR_SUCCESS, ERROR_SUCCESS},
+        {'b', 0, 513, ERROR_INVALID_PARAMETER, ERROR_FILE_NOT_FOUND},
+        {'c', 0, 60000, ERROR_INVALID_PARAMETER, ERROR_FILE_NOT_FOUND},
+        {'d', 500, 12, ERROR_SUCCESS, ERROR_SUCCESS},
+        {'e', 500, 13, ERROR_INVALID_PARAMETER, ERROR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.name) + ": " + std::to_string(c.levels) + " levels below " +
+                     std::to_string(c.baseLevels));
+        HKEY base = HKEY_LOCAL_MACHINE;
+        if (c.baseLevels > 0) {
+            ASSERT_EQ(RegCreateKey(HKEY_LOCAL_MACHINE, Nested(c.name, c.baseLevels).c_str(), &base), ERROR_SUCCESS);
+        }
+        const std::string path = Nested(c.name, c.levels);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyEx(base, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), c.created);
+        if (c.created == ERROR_SUCCESS)
+            RegCloseKey(key);
+        else
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.created));
+        platform::SetRegistryFile(m_file);  // read again, as a fresh process would
+        EXPECT_EQ(RegOpenKeyEx(base, path.c_str(), 0, KEY_READ, &key), c.opened);
+        if (c.opened == ERROR_SUCCESS)
+            RegCloseKey(key);
+        RegCloseKey(base);
+    }
+    // One section per deepest key: the file grows with the length of the paths, not with
+    // their square (two paths of about 1 KiB each).
+    EXPECT_LT(std::filesystem::file_size(m_file), 4096u);
+}
+
+TEST_F(RegistryFileTest, AChangeTheFileCouldNotHoldIsRefusedAndTheStoreStaysAsItWas)
+{
+    ASSERT_EQ(SetDword("Software\\Korvel", "v", 1), ERROR_SUCCESS);
+    const std::string before = ReadFile(m_file);
+    // Written as hex, 22 MiB of data take 66 MiB of text: more than the store reads.
+    const std::vector<BYTE> big(22u << 20, 0x5a);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Korvel", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(key, "big", 0, REG_BINARY, big.data(), static_cast<DWORD>(big.size())),
+              ERROR_REGISTRY_QUOTA_LIMIT);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_REGISTRY_QUOTA_LIMIT));
+    EXPECT_NE(platform::ErrorText(ERROR_REGISTRY_QUOTA_LIMIT).find("maximum size"), std::string::npos);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "big", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+    EXPECT_EQ(ReadFile(m_file), before) << "byte for byte";
+    EXPECT_EQ(EntriesInFolder(), 1u) << "no lock or temporary file";
+
+    ASSERT_EQ(SetDword("Software\\Korvel", "w", 2), ERROR_SUCCESS) << "later changes are kept";
+    platform::SetRegistryFile(m_file);
+    EXPECT_EQ(GetDword("Software\\Korvel", "v"), 1);
+    EXPECT_EQ(GetDword("Software\\Korvel", "w"), 2);
 }
 
 TEST_F(RegistryFileTest, ChangesOfAnotherProcessAreSeenAndKept)
