@@ -20,6 +20,11 @@ set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 add_compile_options(-Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # The MFC-shaped window classes give each control its own Create signature, hiding CWnd's on
+  # purpose, as the classes they stand for do.
+  add_compile_options(-Wno-overloaded-virtual)
+endif()
 if(KV_WERROR)
   add_compile_options(-Werror)
 endif()

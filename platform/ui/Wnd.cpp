@@ -110,18 +110,6 @@ CWnd* WindowObjectAs(HWND hwnd, const std::type_info& type, CWnd* (*make)(), boo
 
 }  // namespace platform::ui::detail
 
-// --- Exceptions ------------------------------------------------------------------------------
-
-CException::~CException() = default;
-
-BOOL CException::GetErrorMessage(LPTSTR buffer, UINT maxCount, PUINT helpContext) const
-{
-    if (buffer && maxCount > 0)
-        buffer[0] = '\0';
-    if (helpContext)
-        *helpContext = 0;
-    return FALSE;
-}
 
 void AfxThrowResourceException()
 {
