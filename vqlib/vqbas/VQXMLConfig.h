@@ -21,6 +21,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CVQXMLConfig {
@@ -139,7 +140,10 @@ private:
     CZRXMLData::CNode* FindSection(const char* section) const;
     bool ReadFileBytes(const CString& path, std::string& bytes);
     int WriteDocument(const CString& path, bool merge);
-    bool MergeWithDisk(const std::string& diskBytes);
+    bool MergeWithDisk(std::string diskBytes);
+    // Notes the file's bytes as the last known content.
+    void RememberDisk(std::string_view bytes);
+    bool DiskDiffers(std::string_view bytes) const;
     void ConvertStoredSecrets();
     // Keeps the reason for GetErrorText() and returns 0.
     int Fail(const CString& reason) const;
@@ -149,7 +153,11 @@ private:
     bool m_changed = false;
     std::map<CString, DWORD> m_levelNames;
     std::vector<Change> m_changes;  // writes since the last load or save
-    std::string m_diskBytes;        // the file's bytes as loaded or last saved
-    bool m_diskKnown = false;       // m_diskBytes is meaningful (false: the file was missing)
+    // What the file held when it was loaded or last saved, to see at the next save whether
+    // another writer changed it: its size and a hash of its bytes (not the bytes, which would
+    // keep a second copy of a large file for the object's whole life).
+    size_t m_diskSize = 0;
+    size_t m_diskHash = 0;
+    bool m_diskKnown = false;  // size and hash are meaningful (false: the file was missing)
     mutable CString m_errorText;
 };

@@ -90,6 +90,8 @@ public:
     bool IsEmpty() const { return m_nodes.IsEmpty(); }
     bool HasNodes() const { return !IsEmpty(); }
     void Clear() { m_nodes.RemoveAll(); }
+    // Exchanges the whole content (nodes, version, encoding, error text) with another document.
+    void Swap(CZRXMLData& other);
     bool CreateRoot(const char* name);
     CNode* GetRootNode() const { return m_nodes.GetHead(); }
     // Reads the text (refused when the document holds a node). On failure the document is
