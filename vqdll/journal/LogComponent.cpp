@@ -2,6 +2,7 @@
 
 #include "vqdll/journal/LogControl.h"
 #include "vqlib/vqbas/util/ZRFormat.h"
+#include "vqlib/vqbas/util/ZRString.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -120,22 +121,16 @@ const char* CLogComponent::FormatText(const char* format, va_list args)
         m_buffer[0] = '\0';
         return m_buffer.get();
     }
-    for (;;) {
-        va_list attempt;
-        va_copy(attempt, args);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        const int needed = std::vsnprintf(m_buffer.get(), m_bufferSize, format, attempt);
-#pragma GCC diagnostic pop
-        va_end(attempt);
-        if (needed < 0) {
-            m_buffer[0] = '\0';  // the C library refused the format
-            return m_buffer.get();
-        }
-        if (static_cast<size_t>(needed) < m_bufferSize)
-            return m_buffer.get();
+    // The format may come from outside the compiler's sight (a text table, a setting): it is
+    // checked as all formatting of the utility layer is, and one that is refused ("%n", a
+    // malformed conversion) is logged as it stands instead of being formatted.
+    CString text;
+    TryFormatStringV(text, format, args);
+    const size_t length = static_cast<size_t>(text.GetLength());
+    while (length >= m_bufferSize)
         hlpIncreaseBuffer();
-    }
+    std::memcpy(m_buffer.get(), text.GetString(), length + 1);
+    return m_buffer.get();
 }
 
 const char* CLogComponent::FormatId(DWORD id)

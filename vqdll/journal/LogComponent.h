@@ -211,7 +211,9 @@ private:
     // Replaces the format buffer by one of twice the size (the contents are not kept).
     void hlpIncreaseBuffer();
 
-    // Formats into the format buffer, growing it until the text fits; returns the buffer.
+    // Formats into the format buffer, growing it until the text fits; returns the buffer. A
+    // format that the utility layer's formatting refuses ("%n", a malformed conversion) is
+    // copied unformatted.
     const char* FormatText(const char* format, va_list args);
     // "%d" of a numeric identifier into the identifier buffer.
     const char* FormatId(DWORD id);
