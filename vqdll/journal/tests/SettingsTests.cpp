@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 using journaltest::ProbeInstall;
@@ -295,6 +297,27 @@ TEST(LogSettings, DamagedFileWhileRunningKeepsTheSettingsInForce)
     EXPECT_EQ(result.exitCode, 0u);
     EXPECT_EQ(kvtest::ReadFile(install.LogFile("log_Running.htm")), "earlier run");
     EXPECT_EQ(journaltest::CountOf(result.debugOutput, warning), 2u);
+}
+
+// A named pipe planted at the settings file would keep every reader waiting for a writer: it is
+// refused and reported like a damaged file, and the program runs on the defaults.
+TEST(LogSettings, ANamedPipeAtTheSettingsFileIsNotWaitedFor)
+{
+    ProbeInstall install;
+    ASSERT_TRUE(std::filesystem::create_directories(install.LogDir()) || std::filesystem::exists(install.LogDir()));
+    const std::string settings = install.SettingsFile("Piped");
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    ProbeOptions options;
+    options.name = "Piped";
+    options.timeoutMs = 30000;
+    const auto result = RunProbe(install, "settings", options);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(journaltest::CountOf(result.debugOutput, "Logging WARNING: the settings file \"" + settings +
+                                                           "\" cannot be used (Cannot read the file"),
+              1u)
+        << result.debugOutput;
+    EXPECT_TRUE(std::filesystem::exists(install.LogFile("log_Piped.htm")));
 }
 
 }  // namespace
