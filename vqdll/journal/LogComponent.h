@@ -25,6 +25,7 @@
 #include <mutex>
 
 class CLogControlComponent;
+class CLogFormatCheck;
 
 // The levels the library names itself. All other bits are named by each component with
 // AddLevelDescription.
@@ -234,6 +235,7 @@ private:
     std::atomic<DWORD> m_level{0xFFFFFFFFu};
     std::atomic<int> m_stopOnAssert{0};
     std::unique_ptr<char[]> m_buffer;  // format buffer, starts at 64 bytes and only grows
+    std::unique_ptr<CLogFormatCheck> m_formatCheck;  // the formats given, checked once each
     size_t m_bufferSize = 0;           // bytes
     char m_id[128] = {};               // numeric identifier as text
     CString m_scratch;                 // function prefix and dump captions
