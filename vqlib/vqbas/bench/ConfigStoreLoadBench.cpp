@@ -5,62 +5,23 @@
 // Peak memory is the highest number of heap bytes alive at once during one operation, counted by
 // the program's own operator new/delete (everything the store allocates goes through them).
 #include "vqlib/vqbas/VQXMLConfig.h"
+#include "vqlib/vqbas/tests/memory/HeapPeak.h"
 #include "vqlib/vqbas/util/ZRXMLData.h"
 #include "vqlib/vqbas/util/ZRString.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <new>
 #include <string>
 
 namespace {
 
-// --- heap accounting ----------------------------------------------------------------------------
-
-std::atomic<long long> g_liveBytes{0};
-std::atomic<long long> g_peakBytes{0};
-
-void* CountedAlloc(std::size_t size)
-{
-    // The size is kept in front of the block, so that delete knows what it frees.
-    constexpr std::size_t kHeader = alignof(std::max_align_t);
-    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (block == nullptr)
-        throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(block) = size;
-    const long long live = g_liveBytes.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
-    long long peak = g_peakBytes.load();
-    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
-    }
-    return block + kHeader;
-}
-
-void CountedFree(void* pointer) noexcept
-{
-    if (pointer == nullptr)
-        return;
-    constexpr std::size_t kHeader = alignof(std::max_align_t);
-    auto* block = static_cast<unsigned char*>(pointer) - kHeader;
-    g_liveBytes.fetch_sub(static_cast<long long>(*reinterpret_cast<std::size_t*>(block)));
-    std::free(block);
-}
-
-// Heap bytes above what was alive when the measure began, at the highest point since.
-class PeakMeasure {
-public:
-    PeakMeasure() : m_base(g_liveBytes.load()) { g_peakBytes.store(m_base); }
-    long long Peak() const { return g_peakBytes.load() - m_base; }
-
-private:
-    long long m_base;
-};
+using kvtest::HeapPeak;
 
 // --- the store file -----------------------------------------------------------------------------
 
@@ -137,7 +98,7 @@ const Reference& TheReference()
         Reference r;
         r.seconds = 1e9;
         for (int round = 0; round < 5; ++round) {
-            PeakMeasure measure;
+            HeapPeak measure;
             const auto start = std::chrono::steady_clock::now();
             const std::string bytes = ReadWithStream(TheStore().Path());
             benchmark::DoNotOptimize(bytes.data());
@@ -158,7 +119,7 @@ void Measure(benchmark::State& state, Operation operation)
     long long peak = 0;
     double best = 1e9;
     for (auto _ : state) {
-        PeakMeasure measure;
+        HeapPeak measure;
         const auto start = std::chrono::steady_clock::now();
         if (!operation(file)) {
             state.SkipWithError("the store could not be loaded or saved");
@@ -220,31 +181,5 @@ void BM_StoreOpenChangeSave(benchmark::State& state)
 BENCHMARK(BM_StoreOpenChangeSave)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Every allocation of the program is counted.
-void* operator new(std::size_t size)
-{
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size)
-{
-    return CountedAlloc(size);
-}
-void operator delete(void* pointer) noexcept
-{
-    CountedFree(pointer);
-}
-void operator delete[](void* pointer) noexcept
-{
-    CountedFree(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept
-{
-    CountedFree(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept
-{
-    CountedFree(pointer);
-}
 
 BENCHMARK_MAIN();
