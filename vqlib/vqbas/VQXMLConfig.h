@@ -52,7 +52,9 @@ public:
     int IsOpen() const { return m_document.HasNodes() ? 1 : 0; }
     int IsChanged() const { return m_changed ? 1 : 0; }
     CString GetFilePath() const { return m_filePath; }
-    // Writes the document (UTF-8 with its byte-order mark) to the file path; see above.
+    // Writes the document (UTF-8 with its byte-order mark) to the file path; see above. A
+    // document whose file would be larger than the reader accepts (kZRMaxTextFileBytes) is not
+    // written (0, the file stays as it was). The file keeps its permissions.
     int Save();
     // Writes the document to another file in the same way (no merge); the file path stays.
     int SaveAs(const char* path);
