@@ -56,27 +56,31 @@ long long HeapPeak::Live() const
 
 }  // namespace kvtest
 
-void* operator new(std::size_t size)
+// The replacements must be seen by the shared libraries (the C++ library deletes with the sized
+// forms) whatever visibility the build gives, and where a sanitizer runtime defines them too.
+#define KV_REPLACEMENT __attribute__((visibility("default")))
+
+KV_REPLACEMENT void* operator new(std::size_t size)
 {
     return CountedAlloc(size);
 }
-void* operator new[](std::size_t size)
+KV_REPLACEMENT void* operator new[](std::size_t size)
 {
     return CountedAlloc(size);
 }
-void operator delete(void* pointer) noexcept
+KV_REPLACEMENT void operator delete(void* pointer) noexcept
 {
     CountedFree(pointer);
 }
-void operator delete[](void* pointer) noexcept
+KV_REPLACEMENT void operator delete[](void* pointer) noexcept
 {
     CountedFree(pointer);
 }
-void operator delete(void* pointer, std::size_t) noexcept
+KV_REPLACEMENT void operator delete(void* pointer, std::size_t) noexcept
 {
     CountedFree(pointer);
 }
-void operator delete[](void* pointer, std::size_t) noexcept
+KV_REPLACEMENT void operator delete[](void* pointer, std::size_t) noexcept
 {
     CountedFree(pointer);
 }
