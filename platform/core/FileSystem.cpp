@@ -39,6 +39,36 @@ int OpenFd(const char* path, int flags, unsigned mode)
     return fd;
 }
 
+int OpenRegularFile(const char* path, int flags, struct stat& status)
+{
+    status = {};
+    // A look before the open spares devices the side effects of being opened at all.
+    struct stat before;
+    if (::stat(path, &before) == 0 && !S_ISREG(before.st_mode)) {
+        status = before;
+        errno = EACCES;
+        return -1;
+    }
+    // O_NONBLOCK: a named pipe swapped in after the look makes the open return at once instead
+    // of waiting for a writer; the check below then refuses it.
+    UniqueFd fd(OpenFd(path, flags | O_NONBLOCK | O_NOCTTY));
+    if (!fd.IsValid())
+        return -1;
+    struct stat opened;
+    if (::fstat(fd.Get(), &opened) != 0)
+        return -1;
+    if (!S_ISREG(opened.st_mode)) {
+        status = opened;
+        errno = EACCES;
+        return -1;
+    }
+    const int fileFlags = ::fcntl(fd.Get(), F_GETFL);
+    if (fileFlags < 0 || ::fcntl(fd.Get(), F_SETFL, fileFlags & ~O_NONBLOCK) != 0)
+        return -1;
+    status = opened;
+    return fd.Release();
+}
+
 long long ReadFull(int fd, void* buffer, size_t size)
 {
     auto* bytes = static_cast<char*>(buffer);
@@ -80,6 +110,13 @@ long long WriteFull(int fd, const void* buffer, size_t size)
 bool ReadToEnd(int fd, std::string& bytes, size_t maxBytes)
 {
     bytes.clear();
+    // The whole rest of a regular file in one allocation, not a doubling string (up to twice
+    // the file's size).
+    struct stat st;
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && position >= 0 && st.st_size > position &&
+        static_cast<unsigned long long>(st.st_size - position) <= maxBytes)
+        bytes.reserve(static_cast<size_t>(st.st_size - position) + 1);  // + 1: the end is seen without growing
     char chunk[64 * 1024];
     for (;;) {
         const long long n = ReadFull(fd, chunk, sizeof chunk);
@@ -606,6 +643,46 @@ bool NamesEqualNoCase(std::string_view a, std::string_view b)
 // ---------------------------------------------------------------------------------------------
 // AtomicWriteFile, ReadWholeFile
 
+namespace {
+
+// "<dir>/.<name>.tmp-XXXXXX": the temporary file of a save of <dir>/<name>.
+constexpr char kTemporaryInfix[] = ".tmp-";
+constexpr size_t kTemporaryRandomChars = 6;  // mkostemp's XXXXXX
+
+// Removes what saves of the same file left behind when their process died between creating the
+// temporary file and renaming it: names of the form prefix + six characters that have not
+// changed for kStaleTemporaryAge. A younger one may belong to a save that is running now.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix)
+{
+    UniqueFd dirFd(fs::OpenFd(dir.c_str(), O_RDONLY | O_DIRECTORY));
+    if (!dirFd.IsValid())
+        return;
+    const int listFd = ::dup(dirFd.Get());
+    if (listFd < 0)
+        return;
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(listFd), ::closedir);
+    if (!listing) {
+        fs::CloseFd(listFd);
+        return;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto staleSeconds = std::chrono::duration_cast<std::chrono::seconds>(kStaleTemporaryAge).count();
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::string_view entryName(entry->d_name);
+        if (entryName.size() != prefix.size() + kTemporaryRandomChars || !entryName.starts_with(prefix))
+            continue;
+        struct stat st;
+        if (::fstatat(dirFd.Get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // Every write of a running save moves the modification time on.
+        if (now.tv_sec - st.st_mtim.tv_sec > staleSeconds)
+            ::unlinkat(dirFd.Get(), entry->d_name, 0);
+    }
+}
+
+}  // namespace
+
 FileResult AtomicWriteFile(const std::string& path, std::string_view bytes, unsigned mode)
 {
     std::string target = path;
@@ -620,11 +697,16 @@ FileResult AtomicWriteFile(const std::string& path, std::string_view bytes, unsi
     const std::string name = fs::NameOf(target);
     if (name.empty())
         return {ERROR_INVALID_NAME};
-    if (fs::StatPath(target.c_str(), st) == 0 && S_ISDIR(st.st_mode))
-        return {ERROR_ACCESS_DENIED};
+    if (fs::StatPath(target.c_str(), st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return {ERROR_ACCESS_DENIED};
+        mode = st.st_mode & 07777;  // a save never widens (or narrows) who may read the file
+    }
     const std::string dir = fs::DirectoryOf(target);
     // The temporary file is hidden and named after the target (shortened to stay a legal name).
-    std::string temp = dir + "/." + name.substr(0, 200) + ".tmp-XXXXXX";
+    const std::string tempPrefix = "." + name.substr(0, 200) + kTemporaryInfix;
+    RemoveStaleTemporaries(dir, tempPrefix);
+    std::string temp = dir + "/" + tempPrefix + "XXXXXX";
     int fd;
     do {
         fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -655,14 +737,10 @@ FileResult AtomicWriteFile(const std::string& path, std::string_view bytes, unsi
 FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes)
 {
     bytes.clear();
-    UniqueFd fd(fs::OpenFd(path.c_str(), O_RDONLY));
+    struct stat st;
+    UniqueFd fd(fs::OpenRegularFile(path.c_str(), O_RDONLY, st));
     if (!fd.IsValid())
         return {fs::PathErrorFromErrno(errno, path.c_str())};
-    struct stat st;
-    if (::fstat(fd.Get(), &st) != 0)
-        return {ErrorFromErrno(errno)};
-    if (S_ISDIR(st.st_mode))
-        return {ERROR_ACCESS_DENIED};
     if (!fs::ReadToEnd(fd.Get(), bytes, maxBytes)) {
         const int err = errno;
         bytes.clear();

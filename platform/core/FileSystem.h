@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 #ifndef ERROR_NOT_SAME_DEVICE
 #define ERROR_NOT_SAME_DEVICE 17L
 #endif
@@ -138,10 +140,18 @@ PLATFORM_API bool MatchFileName(std::string_view pattern, std::string_view name)
 PLATFORM_API std::string FoldNameCase(std::string_view name);
 PLATFORM_API bool NamesEqualNoCase(std::string_view a, std::string_view b);
 
+// How long the temporary file of an AtomicWriteFile may stand unchanged before a later save of
+// the same file removes it as left behind by a killed process: the longest time a writer of the
+// layer's files waits for the file's lock (registry and INI files 10 s, the configuration store
+// 5 s). A save that is still writing changes its temporary file all the time.
+inline constexpr std::chrono::seconds kStaleTemporaryAge{10};
+
 // Replaces a file's whole content so that a reader, a crash or a full disk sees either the old
-// or the new content, never a mix: a temporary file in the same folder is written, synced and
-// renamed over the target, then the folder is synced. mode: permission bits of the new file.
-// On failure the old file is untouched and no temporary file remains.
+// or the new content, never a mix: a hidden temporary file in the same folder
+// (".<name>.tmp-XXXXXX") is written, synced and renamed over the target, then the folder is
+// synced. mode: permission bits of a new file; a file that exists keeps its own. Temporary files
+// of the same target older than kStaleTemporaryAge are removed first. On failure the old file is
+// untouched and no temporary file remains.
 PLATFORM_API FileResult AtomicWriteFile(const std::string& path, std::string_view bytes,
                                         unsigned mode = 0640);
 
@@ -190,6 +200,15 @@ namespace fs {
 // retried, descriptors close-on-exec. They return -1 (or false) with errno set. Descriptors
 // are owned by platform::kernel::UniqueFd (KernelObjectPosix.h) inside the layer.
 int OpenFd(const char* path, int flags, unsigned mode = 0);
+// Opens an existing file to read it (flags O_RDONLY, or O_RDWR to read and then change it) so
+// that nothing planted at the path can make the open or a later read wait for ever: only a
+// regular file is opened. A named pipe, a device, a socket or a folder is refused with errno
+// EACCES, and `status` then tells what it is (st_mode); a named pipe is never waited for, even
+// when it appears between the check and the open. Every reader of the layer's own files
+// (registry, INI files, ReadWholeFile) opens through here. Returns the descriptor (blocking,
+// close-on-exec; the caller owns it) with the file's status, or -1 with errno set (status then
+// zero unless the path was not a regular file).
+int OpenRegularFile(const char* path, int flags, struct stat& status);
 // Reads/writes until done, the end of the file or an error; returns the bytes moved or -1.
 long long ReadFull(int fd, void* buffer, size_t size);
 long long WriteFull(int fd, const void* buffer, size_t size);

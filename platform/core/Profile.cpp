@@ -312,7 +312,8 @@ DWORD LoadForUpdate(LPCSTR fileName, IniDocument& document, bool& exists, unsign
 {
     exists = false;
     mode = kNewFileMode;
-    UniqueFd fd(fs::OpenFd(fileName, O_RDWR));
+    struct stat st;
+    UniqueFd fd(fs::OpenRegularFile(fileName, O_RDWR, st));
     if (!fd.IsValid()) {
         const int err = errno;
         if (err == ENOENT) {
@@ -321,11 +322,6 @@ DWORD LoadForUpdate(LPCSTR fileName, IniDocument& document, bool& exists, unsign
         }
         return err == EISDIR ? DWORD(ERROR_ACCESS_DENIED) : fs::PathErrorFromErrno(err, fileName);
     }
-    struct stat st;
-    if (::fstat(fd.Get(), &st) != 0)
-        return platform::ErrorFromErrno(errno);
-    if (!S_ISREG(st.st_mode))
-        return ERROR_ACCESS_DENIED;
     std::string content;
     if (!fs::ReadToEnd(fd.Get(), content, kMaxFileBytes))
         return errno == EFBIG ? DWORD(ERROR_INVALID_DATA) : platform::ErrorFromErrno(errno);

@@ -160,22 +160,21 @@ LONG Store::LoadLocked(const std::string& path)
         m_valid = true;
     };
 
-    UniqueFd fd(fs::OpenFd(path.c_str(), O_RDONLY));
+    struct stat st;
+    UniqueFd fd(fs::OpenRegularFile(path.c_str(), O_RDONLY, st));
     if (!fd.IsValid()) {
         const int err = errno;
-        struct stat st;
+        if (st.st_mode != 0) {
+            remember(st);
+            return fail(ERROR_ACCESS_DENIED, "not a regular file");
+        }
         if (::stat(path.c_str(), &st) == 0)
             remember(st);  // try again once the file changes (a chmod changes its ctime)
         const auto error = static_cast<LONG>(ErrorFromErrno(err));
         return fail(error, ErrorText(static_cast<DWORD>(error)));
     }
-    struct stat st;
-    if (::fstat(fd.Get(), &st) != 0)
-        return fail(static_cast<LONG>(ErrorFromErrno(errno)), "cannot inspect the file");
     remember(st);
     m_loadedFd = std::move(fd);
-    if (!S_ISREG(st.st_mode))
-        return fail(ERROR_ACCESS_DENIED, "not a regular file");
 
     std::string text;
     if (!fs::ReadToEnd(m_loadedFd.Get(), text, kMaxRegistryFileBytes)) {
@@ -224,7 +223,7 @@ LONG Store::Write(const Edit& edit)
     if (m_signature.exists) {
         // Windows refuses to change a registry the user may not write; so do we, even though
         // replacing the file would only need the folder's permission.
-        UniqueFd writable(fs::OpenFd(path.c_str(), O_WRONLY));
+        UniqueFd writable(fs::OpenFd(path.c_str(), O_WRONLY | O_NONBLOCK));
         if (!writable.IsValid())
             return static_cast<LONG>(ErrorFromErrno(errno));
     }

@@ -1,6 +1,7 @@
 #include "vqdll/journal/LogComponent.h"
 
 #include "vqdll/journal/LogControl.h"
+#include "vqdll/journal/LogFormatCheck.h"
 #include "vqlib/vqbas/util/ZRFormat.h"
 
 #include <cstdarg>
@@ -42,6 +43,7 @@ CLogComponent::CLogComponent(const char* name, CLogComponent** owner)
         color.store(kLogDefaultColor, std::memory_order_relaxed);
     m_buffer = std::make_unique<char[]>(kInitialBufferBytes);
     m_bufferSize = kInitialBufferBytes;
+    m_formatCheck = std::make_unique<CLogFormatCheck>();
     if (CLogControl* control = GetLogControl())
         m_handle = control->RegisterComponent(this, name != nullptr ? name : "");
 }
@@ -120,16 +122,26 @@ const char* CLogComponent::FormatText(const char* format, va_list args)
         m_buffer[0] = '\0';
         return m_buffer.get();
     }
+    // The format may come from outside the compiler's sight (a text table, a setting): one that
+    // is refused ("%n", a malformed conversion) is logged as it stands instead of being formatted.
+    const char* usable = m_formatCheck->Usable(format);
+    if (usable == nullptr) {
+        const size_t length = std::strlen(format);
+        while (length >= m_bufferSize)
+            hlpIncreaseBuffer();
+        std::memcpy(m_buffer.get(), format, length + 1);
+        return m_buffer.get();
+    }
     for (;;) {
         va_list attempt;
         va_copy(attempt, args);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        const int needed = std::vsnprintf(m_buffer.get(), m_bufferSize, format, attempt);
+        const int needed = std::vsnprintf(m_buffer.get(), m_bufferSize, usable, attempt);
 #pragma GCC diagnostic pop
         va_end(attempt);
         if (needed < 0) {
-            m_buffer[0] = '\0';  // the C library refused the format
+            m_buffer[0] = '\0';  // the C library failed
             return m_buffer.get();
         }
         if (static_cast<size_t>(needed) < m_bufferSize)

@@ -25,6 +25,7 @@
 #include <mutex>
 
 class CLogControlComponent;
+class CLogFormatCheck;
 
 // The levels the library names itself. All other bits are named by each component with
 // AddLevelDescription.
@@ -211,7 +212,9 @@ private:
     // Replaces the format buffer by one of twice the size (the contents are not kept).
     void hlpIncreaseBuffer();
 
-    // Formats into the format buffer, growing it until the text fits; returns the buffer.
+    // Formats into the format buffer, growing it until the text fits; returns the buffer. A
+    // format that the utility layer's formatting refuses ("%n", a malformed conversion) is
+    // copied unformatted.
     const char* FormatText(const char* format, va_list args);
     // "%d" of a numeric identifier into the identifier buffer.
     const char* FormatId(DWORD id);
@@ -232,6 +235,7 @@ private:
     std::atomic<DWORD> m_level{0xFFFFFFFFu};
     std::atomic<int> m_stopOnAssert{0};
     std::unique_ptr<char[]> m_buffer;  // format buffer, starts at 64 bytes and only grows
+    std::unique_ptr<CLogFormatCheck> m_formatCheck;  // the formats given, checked once each
     size_t m_bufferSize = 0;           // bytes
     char m_id[128] = {};               // numeric identifier as text
     CString m_scratch;                 // function prefix and dump captions

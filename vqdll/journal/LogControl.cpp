@@ -359,12 +359,12 @@ CString CLogControl::SettingsFilePath() const
     return CZRPath(GetLogDirectory()).Append("xdb_" + FileNamePart(m_applicationName) + ".xdb");
 }
 
-void CLogControl::CreateLogFile(const CString& path)
+void CLogControl::CreateLogFile(const CString& path, bool keepContent)
 {
     CloseLogFile();
     m_html = path.Find(".htm") > 0;
     EnsureLogDirectory();
-    if (!m_file.Create(path)) {
+    if (!m_file.Create(path, keepContent)) {
         OutputDebugStringA(journal::BuildBanner(journal::LogBanner::FileNotCreated).c_str());
         return;
     }
@@ -482,12 +482,20 @@ void CLogControl::ReloadSettingsLocked()
     int oldOutput = m_outputDevices;
     const CString oldFormat = m_formatText;
     const CString oldFileName = m_logFileName;
+    const bool firstLoad = m_firstLoad;
 
-    m_logFileName = DefaultLogFileName();
     EnsureLogDirectory();
     {
         auto store = LockStore();
-        if (Load()) {
+        if (!Load()) {
+            // A settings file that cannot be read (Load has reported it) changes nothing: the
+            // settings in force stay, and at the start the defaults are in force.
+            if (!firstLoad)
+                return;
+            m_logFileName = DefaultLogFileName();
+            for (const auto& entry : m_entries)
+                entry->SyncRegistry(*this, m_masterLevel, m_processStopOnAssert);  // nothing is stored
+        } else {
             ApplyFileNameSetting(ReadText(kConfig, "Filename", DefaultLogFileName()));
             m_maxLogFileSize = ReadNumber(kConfig, "MaxLogFileSize", m_maxLogFileSize);
             m_masterLevel = ReadNumber(kConfig, "Level", m_masterLevel);
@@ -526,14 +534,14 @@ void CLogControl::ReloadSettingsLocked()
         if (hadFile && !hasFile) {
             CloseLogFile();
         } else if (!hadFile && hasFile) {
-            CreateLogFile(logPath);
+            CreateLogFile(logPath, !firstLoad);
             created = m_file.IsOpen();
         }
     }
     if (m_logFileName.CompareNoCase(oldFileName) != 0 && !created) {
         CloseLogFile();
         if ((m_outputDevices & kOutputFile) != 0)
-            CreateLogFile(logPath);
+            CreateLogFile(logPath, !firstLoad);
     }
     if (m_file.IsOpen())
         m_file.Flush();

@@ -102,7 +102,10 @@ private:
     bool LockForReload(std::unique_lock<Mutex>& lock);
     void ReloadSettingsLocked();
     void DetectApplicationName();
-    void CreateLogFile(const CString& path);
+    // Opens the log file and writes its header. An existing file is emptied when the program
+    // starts logging (keepContent false); a file opened again because the settings changed is
+    // continued, so a reload never destroys what a log file holds.
+    void CreateLogFile(const CString& path, bool keepContent);
     void CloseLogFile();
     void WriteFileHeader(bool truncated);
     void WriteFileLine(std::string_view line, DWORD color, DWORD level);

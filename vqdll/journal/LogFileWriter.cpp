@@ -7,21 +7,30 @@ CLogFileWriter::~CLogFileWriter()
     Close();
 }
 
-bool CLogFileWriter::Create(const char* path)
+bool CLogFileWriter::Create(const char* path, bool keepContent)
 {
     Close();
     m_errorText.Empty();
     CFileException error;
-    if (!m_file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone, &error)) {
+    const UINT keep = keepContent ? UINT(CFile::modeNoTruncate) : 0u;
+    if (!m_file.Open(path, CFile::modeCreate | keep | CFile::modeReadWrite | CFile::shareDenyNone, &error)) {
         char text[256] = {};
         error.GetErrorMessage(text, sizeof text);
         m_errorText = text;
         return false;
     }
+    m_written = 0;
+    if (keepContent) {
+        try {
+            m_written = m_file.SeekToEnd();
+        } catch (CFileException* failure) {
+            m_file.Abort();
+            return Fail(failure);
+        }
+    }
     m_path = path;
     m_pending.clear();
     m_pending.reserve(kBufferBytes);
-    m_written = 0;
     m_open = true;
     return true;
 }

@@ -25,9 +25,10 @@ public:
     CLogFileWriter(const CLogFileWriter&) = delete;
     CLogFileWriter& operator=(const CLogFileWriter&) = delete;
 
-    // Creates the file (an existing one is emptied) for reading and writing, shared with others.
-    // False, with the reason in ErrorText(), when it cannot be created.
-    bool Create(const char* path);
+    // Creates the file for reading and writing, shared with others: an existing one is emptied,
+    // or with keepContent continued at its end. False, with the reason in ErrorText(), when it
+    // cannot be created.
+    bool Create(const char* path, bool keepContent = false);
     bool IsOpen() const { return m_open; }
     CString GetFilePath() const { return m_path; }
     // The file's length including what is not handed on yet, in bytes.
@@ -51,7 +52,7 @@ private:
     CFile m_file;
     CString m_path;
     std::string m_pending;    // bytes not handed on yet
-    ULONGLONG m_written = 0;  // bytes handed on since the file was created or emptied
+    ULONGLONG m_written = 0;  // bytes in the file (handed on) since it was opened or emptied
     bool m_open = false;
     CString m_errorText;
 };

@@ -1,5 +1,9 @@
 #include "vqdll/journal/RegistrySync.h"
 
+#include "platform/core/DebugOutput.h"
+#include "platform/core/FileSystem.h"
+#include "vqlib/vqbas/util/ZRString.h"
+
 namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 }
@@ -22,7 +26,24 @@ int CRegistrySync::Load()
     m_store.Close();
     if (m_path.IsEmpty())
         return 0;
-    return m_store.OpenFile(m_path);
+    if (m_store.OpenFile(m_path) != 0) {
+        m_reportedFailure.Empty();
+        return 1;
+    }
+    // The file's time and size tell one state of it from the next.
+    WIN32_FILE_ATTRIBUTE_DATA state{};
+    GetFileAttributesEx(m_path, GetFileExInfoStandard, &state);
+    const CString failure = FormatString("%s|%u|%u|%u|%u", m_store.GetErrorText().GetString(),
+                                         static_cast<unsigned>(state.ftLastWriteTime.dwHighDateTime),
+                                         static_cast<unsigned>(state.ftLastWriteTime.dwLowDateTime),
+                                         static_cast<unsigned>(state.nFileSizeHigh),
+                                         static_cast<unsigned>(state.nFileSizeLow));
+    if (failure != m_reportedFailure) {
+        m_reportedFailure = failure;
+        OutputDebugStringA("Logging WARNING: the settings file \"" + m_path + "\" cannot be used (" +
+                           m_store.GetErrorText() + "); the settings in force stay\n");
+    }
+    return 0;
 }
 
 int CRegistrySync::SaveIfChanged()

@@ -32,7 +32,9 @@ public:
     // access cannot drop the document between the steps (recursive: the steps lock again).
     std::unique_lock<std::recursive_mutex> LockStore() const { return std::unique_lock(m_storeMutex); }
 
-    // Drops a loaded document and loads the file (a missing file gives a new document).
+    // Drops a loaded document and loads the file (a missing file gives a new document). A file
+    // that cannot be loaded (damaged, unreadable, not a file) gives 0 and is reported on the
+    // debugger output, once for each state of the file: not again until it changes.
     int Load();
     // Saves when a document is loaded and changed: the save's result, 1 when nothing changed,
     // 0 without a document.
@@ -53,4 +55,5 @@ private:
     mutable std::recursive_mutex m_storeMutex;
     CVQXMLConfig m_store;
     CString m_path;
+    CString m_reportedFailure;  // the failure last reported, with the file's state; empty after a load
 };

@@ -18,14 +18,14 @@ struct HeadLine {
 
 // The page head. The last line (the header table) has no line end of its own.
 constexpr HeadLine kHead[] = {
-    {0, 0, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" "
-           "\"http://www.w3.org/TR/1998/REC-html40-19980424/loose.dtd\">"},
+    {0, 0, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"},
     {0, 0, "<html>"},
     {1, 0, "<head>"},
-    {2, 0, "<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\" />"},
+    // The page's bytes are UTF-8, the encoding of every text of this system.
+    {2, 0, "<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">"},
     {2, 0, "<title>Korvel Logfile</title>"},
-    {2, 0, "<meta content=\"False\" name=\"vs_snapToGrid\" />"},
-    {2, 0, "<meta content=\"False\" name=\"vs_showGrid\" />"},
+    {2, 0, "<meta content=\"False\" name=\"vs_snapToGrid\">"},
+    {2, 0, "<meta content=\"False\" name=\"vs_showGrid\">"},
     {2, 0, "<style type=\"text/css\">"},
     {2, 4, "body, body * {"},
     {2, 8, "font-family: Courier, Lucida Console, Consolas, monospace;"},
@@ -114,7 +114,7 @@ std::string BuildFileHeader(bool html, const LogHeaderFacts& facts)
             if (kHead[i].text != nullptr) {
                 out += kHead[i].text;
             } else {
-                out += "<img width=\"117\" height=\"20\" alt=\"\" style=\"float: right; margin: 1em;\" "
+                out += "<img width=117 height=20 alt=\"\" style=\"float: right; margin: 1em;\" "
                        "src=\"data:image/png;base64,";
                 out += kHeadPicture;
                 out += "\" />";

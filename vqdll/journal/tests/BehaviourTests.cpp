@@ -105,6 +105,29 @@ TEST(LogBehaviour, MasksLinesIdentifiersAssertsAndBlocks)
     EXPECT_TRUE(MatchesShape(result.facts.at("event"), "99:99:99.999|32768|Debug|event 5")) << result.facts.at("event");
 }
 
+// A format given at run time is checked as all formatting of the utility layer is: "%n" and
+// malformed conversions are refused and the format itself is logged; the Windows length
+// modifiers are understood.
+TEST(LogBehaviour, FormatsFromOutsideAreCheckedBeforeUse)
+{
+    ProbeInstall install;
+    ASSERT_TRUE(install.WriteSettings("Formats", {{"config", "Filename", "formats.txt"},
+                                                  {"config", "Format", "LEVELSTRING|ID|MESSAGE"}}));
+    ProbeOptions options;
+    options.name = "Formats";
+    const auto result = RunProbe(install, "formats", options);
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.exitCode, 0u);
+    const std::vector<std::string> expected = {
+        "Information||count %n done",
+        "Information||%s%n",
+        "Information||value 12345678901",
+        "Information||plain 42%",
+        "Information|ID7|%",
+    };
+    EXPECT_EQ(BarLines(kvtest::ReadFile(install.LogFile("formats.txt"))), expected);
+}
+
 TEST(LogBehaviour, FunctionTokenReplacesTheFunctionPrefix)
 {
     ProbeInstall install;

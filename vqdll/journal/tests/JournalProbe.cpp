@@ -286,6 +286,26 @@ int Twice()
     return 0;
 }
 
+// Formats that reach the log call at run time (from a text table or a setting), not from the
+// compiler's sight: they are checked before use.
+int Formats(const std::string& name)
+{
+    CLogComponent* log = nullptr;
+    CLogComponent net("Net", &log);
+    net.SetApplicationName(name.c_str(), 1);
+    const std::string formats[] = {"count %n done", "%s%n", "value %I64d", "plain %d%%", "%"};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    net.Log(LOGLEVEL_INFO, formats[0].c_str());
+    net.Log(LOGLEVEL_INFO, formats[1].c_str(), "text");
+    net.Log(LOGLEVEL_INFO, formats[2].c_str(), 12345678901LL);
+    net.Log(LOGLEVEL_INFO, formats[3].c_str(), 42);
+    LOG_ID(log, LOGLEVEL_INFO, "ID7", formats[4].c_str());
+#pragma GCC diagnostic pop
+    return 0;
+}
+
 // Reset of the log file, and output to the debugger only (from a settings file the test wrote).
 int Reset(const std::string& name)
 {
@@ -341,6 +361,8 @@ int main(int argc, char** argv)
         result = Twice();
     else if (scenario == "reset")
         result = Reset(name);
+    else if (scenario == "formats")
+        result = Formats(name);
     WriteFacts();
     return result;
 }

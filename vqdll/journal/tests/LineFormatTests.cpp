@@ -103,6 +103,10 @@ TEST(LineFormat, ThreadInHexKeepsItsPadding)
     // "0x" stands outside the field: an eight-character field is padded, not cut.
     EXPECT_EQ(Render("THREADX!8|", values), "0x1A2C    |\n");
     EXPECT_EQ(Render("THREADX:+8|", values), "0x    1A2C|\n");
+    // "!N" cuts the whole value to N + 2 characters, "0x" included.
+    EXPECT_EQ(Render("THREADX!4|", values), "0x1A2C|\n");
+    EXPECT_EQ(Render("THREADX!3|", values), "0x...|\n");
+    EXPECT_EQ(Render("THREADX!1|", values), "...|\n");
 }
 
 TEST(LineFormat, LevelNumbers)

@@ -76,14 +76,13 @@ std::vector<HeaderRow> ExpectedHeaderRows(const ProbeInstall& install, bool html
 std::string HtmlHead()
 {
     const char* lines[] = {
-        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" "
-        "\"http://www.w3.org/TR/1998/REC-html40-19980424/loose.dtd\">",
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">",
         "<html>",
         "\t<head>",
-        "\t\t<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\" />",
+        "\t\t<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">",
         "\t\t<title>Korvel Logfile</title>",
-        "\t\t<meta content=\"False\" name=\"vs_snapToGrid\" />",
-        "\t\t<meta content=\"False\" name=\"vs_showGrid\" />",
+        "\t\t<meta content=\"False\" name=\"vs_snapToGrid\">",
+        "\t\t<meta content=\"False\" name=\"vs_showGrid\">",
         "\t\t<style type=\"text/css\">",
         "\t\t    body, body * {",
         "\t\t        font-family: Courier, Lucida Console, Consolas, monospace;",
@@ -159,7 +158,7 @@ TEST(LogFile, HtmlLayoutForAFixedClock)
     // The picture line: a PNG in a data URL.
     const size_t pictureEnd = file.find("\" />", head.size());
     ASSERT_NE(pictureEnd, std::string::npos);
-    const std::string picture = "\t\t<img width=\"117\" height=\"20\" alt=\"\" style=\"float: right; margin: 1em;\" "
+    const std::string picture = "\t\t<img width=117 height=20 alt=\"\" style=\"float: right; margin: 1em;\" "
                                 "src=\"data:image/png;base64,";
     EXPECT_EQ(file.substr(head.size(), picture.size()), picture);
 
@@ -217,7 +216,10 @@ XMLSize_t CountElements(xercesc::DOMDocument* document, const char* tag)
     return count;
 }
 
-TEST(LogFile, HtmlFileIsWellFormed)
+// The page head is HTML 4.0 (empty elements without "/>", unquoted sizes) and is checked line by
+// line above; what follows it, the header table and the lines, must nest properly with every
+// "<" of a message escaped, so it reads as XML.
+TEST(LogFile, HtmlTableAndLinesAreWellFormed)
 {
     ProbeInstall install;
     ProbeOptions options;
@@ -225,8 +227,12 @@ TEST(LogFile, HtmlFileIsWellFormed)
     const auto result = RunProbe(install, "layout", options);
     ASSERT_TRUE(result.finished);
     ASSERT_EQ(result.exitCode, 0u);
-    const std::string file = kvtest::ReadFile(install.LogFile("log_Layout_Test.htm"));
-    ASSERT_FALSE(file.empty());
+    const std::string page = kvtest::ReadFile(install.LogFile("log_Layout_Test.htm"));
+    const size_t table = page.find("<table class=\"header\">");
+    const size_t end = page.rfind("</body>");
+    ASSERT_NE(table, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string file = "<body>" + page.substr(table, end - table) + "</body>";
 
     xercesc::XMLPlatformUtils::Initialize();
     {

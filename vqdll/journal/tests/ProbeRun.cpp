@@ -104,6 +104,14 @@ ProbeResult RunProbe(const ProbeInstall& install, const std::string& scenario, c
     return CollectProbe(install, process, options.timeoutMs);
 }
 
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); !part.empty() && at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 std::vector<std::string> SplitCrLf(const std::string& text)
 {
     std::vector<std::string> lines;

@@ -69,6 +69,9 @@ ProbeResult CollectProbe(const ProbeInstall& install, platform::Process& process
 template <typename Predicate>
 bool WaitFor(Predicate predicate, DWORD timeoutMs);
 
+// How often the part occurs in the text (not overlapping).
+size_t CountOf(const std::string& text, const std::string& part);
+
 // Lines of a text split at "\r\n" (the last piece only when not empty).
 std::vector<std::string> SplitCrLf(const std::string& text);
 

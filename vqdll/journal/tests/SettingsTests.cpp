@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 using journaltest::ProbeInstall;
@@ -177,13 +179,16 @@ TEST(LogSettings, EditsOnDiskArePickedUpLive)
     }, 5000));
     ASSERT_TRUE(journaltest::WaitFor([&] { return fileHas(install.Work() + "/debug.txt", "Information|beat"); }, 5000));
 
-    // Back to the file: it starts again with a new header.
+    // Back to the file: a reload never empties it; it goes on after a new header.
     ASSERT_TRUE(install.WriteSettings("Live", {{"config", "OutputDevice", "2"}}));
     ASSERT_TRUE(journaltest::WaitFor([&] {
         const std::string text = kvtest::ReadFile(logFile);
-        return text.rfind("<!DOCTYPE", 0) == 0 && text.find("</html>") == std::string::npos &&
-               text.find("Information|beat") != std::string::npos;
+        const size_t footer = text.find("</html>\r\n");
+        const size_t header = text.find("<!DOCTYPE", 1);
+        return text.rfind("<!DOCTYPE", 0) == 0 && footer != std::string::npos && header > footer &&
+               text.find("Information|beat", header) != std::string::npos;
     }, 5000));
+    EXPECT_TRUE(fileHas(logFile, "beat 3"));
 
     // A new file name closes the old file and opens the new one.
     ASSERT_TRUE(install.WriteSettings("Live", {{"config", "Filename", "renamed.htm"}}));
@@ -219,6 +224,100 @@ TEST(LogSettings, LinesReachTheFileWithinASecond)
     const auto result = journaltest::CollectProbe(install, probe, 10000);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u);
+}
+
+// A settings file that does not load is reported, once for each state of the file, and changes
+// nothing: at the start the defaults are used, while running the settings in force stay. The
+// damaged file is left as it is, and no log file is emptied because of it.
+TEST(LogSettings, DamagedFileAtTheStartIsReportedAndLeftAlone)
+{
+    ProbeInstall install;
+    ASSERT_TRUE(install.WriteSettings("Damaged", {{"config", "Level", "0x800F"}}));
+    const std::string settings = install.SettingsFile("Damaged");
+    const std::string damaged = kvtest::ReadFile(settings) + "appended";
+    ASSERT_TRUE(kvtest::WriteFile(settings, damaged));
+    ProbeOptions options;
+    options.name = "Damaged";
+    const auto result = RunProbe(install, "settings", options);
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.exitCode, 0u);
+    const std::string warning = "Logging WARNING: the settings file \"" + settings + "\" cannot be used (";
+    EXPECT_EQ(journaltest::CountOf(result.debugOutput, warning), 1u) << result.debugOutput;
+    EXPECT_NE(result.debugOutput.find("Text after the last element"), std::string::npos);
+    EXPECT_EQ(kvtest::ReadFile(settings), damaged);
+    EXPECT_EQ(result.facts.at("mask"), "0xF");  // the default, not the damaged file's level
+    EXPECT_TRUE(std::filesystem::exists(install.LogFile("log_Damaged.htm")));
+}
+
+TEST(LogSettings, DamagedFileWhileRunningKeepsTheSettingsInForce)
+{
+    ProbeInstall install;
+    ASSERT_TRUE(install.WriteSettings("Running", {{"config", "Filename", "custom.htm"}}));
+    // A log file of an earlier run under the default name: nothing may empty it.
+    ASSERT_TRUE(std::filesystem::create_directories(install.LogDir()) || std::filesystem::exists(install.LogDir()));
+    ASSERT_TRUE(kvtest::WriteFile(install.LogFile("log_Running.htm"), "earlier run"));
+    ProbeOptions options;
+    options.name = "Running";
+    platform::Process probe = journaltest::StartProbe(install, "watch", options);
+    ASSERT_TRUE(probe.IsStarted());
+    const std::string logFile = install.LogFile("custom.htm");
+    const std::string debug = install.Work() + "/debug.txt";
+    const std::string settings = install.SettingsFile("Running");
+    const std::string warning = "Logging WARNING: the settings file \"" + settings + "\" cannot be used (";
+    auto beatsAfter = [&](size_t from) {
+        return journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("beat", from) != std::string::npos; },
+                                    5000);
+    };
+    ASSERT_TRUE(journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("beat 3") != std::string::npos; },
+                                     10000));
+
+    // Damaged: reported once, logging goes on where it was.
+    const std::string good = kvtest::ReadFile(settings);
+    ASSERT_TRUE(kvtest::WriteFile(settings, good + "appended"));
+    ASSERT_TRUE(journaltest::WaitFor([&] { return journaltest::CountOf(kvtest::ReadFile(debug), warning) == 1; },
+                                     5000));
+    EXPECT_TRUE(beatsAfter(kvtest::ReadFile(logFile).size()));
+    EXPECT_TRUE(beatsAfter(kvtest::ReadFile(logFile).size()));  // more than a second of reloads and writes
+    EXPECT_EQ(journaltest::CountOf(kvtest::ReadFile(debug), warning), 1u);
+
+    // Damaged another way: reported again.
+    ASSERT_TRUE(kvtest::WriteFile(settings, good + "appended again"));
+    ASSERT_TRUE(journaltest::WaitFor([&] { return journaltest::CountOf(kvtest::ReadFile(debug), warning) == 2; },
+                                     5000));
+
+    // Mended: its settings apply again.
+    ASSERT_TRUE(kvtest::WriteFile(settings, good));
+    ASSERT_TRUE(install.WriteSettings("Running", {{"config", "Format", "LEVELSTRING|MESSAGE"}}));
+    ASSERT_TRUE(journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("Information|beat") != std::string::npos; },
+                                     5000));
+
+    ASSERT_TRUE(kvtest::WriteFile(install.Work() + "/stop", ""));
+    const auto result = journaltest::CollectProbe(install, probe, 10000);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(kvtest::ReadFile(install.LogFile("log_Running.htm")), "earlier run");
+    EXPECT_EQ(journaltest::CountOf(result.debugOutput, warning), 2u);
+}
+
+// A named pipe planted at the settings file would keep every reader waiting for a writer: it is
+// refused and reported like a damaged file, and the program runs on the defaults.
+TEST(LogSettings, ANamedPipeAtTheSettingsFileIsNotWaitedFor)
+{
+    ProbeInstall install;
+    ASSERT_TRUE(std::filesystem::create_directories(install.LogDir()) || std::filesystem::exists(install.LogDir()));
+    const std::string settings = install.SettingsFile("Piped");
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    ProbeOptions options;
+    options.name = "Piped";
+    options.timeoutMs = 30000;
+    const auto result = RunProbe(install, "settings", options);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(journaltest::CountOf(result.debugOutput, "Logging WARNING: the settings file \"" + settings +
+                                                           "\" cannot be used (Cannot read the file"),
+              1u)
+        << result.debugOutput;
+    EXPECT_TRUE(std::filesystem::exists(install.LogFile("log_Piped.htm")));
 }
 
 }  // namespace

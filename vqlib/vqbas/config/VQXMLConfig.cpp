@@ -11,6 +11,8 @@
 #include "vqlib/vqbas/util/ZRString.h"
 
 #include <chrono>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -109,18 +111,16 @@ int CVQXMLConfig::OpenFile(const char* path)
         m_changed = false;
         if (!read)
             return 0;
+        RememberDisk(bytes);
         CString text;
-        if (DecodeTextBytes(bytes, text) == ZR_ENCODING_NONE)
+        if (DecodeTextBytes(std::move(bytes), text) == ZR_ENCODING_NONE)
             return Fail("The file '" + file + "' holds no text.");
         if (!m_document.Parse(text))
             return Fail("The file '" + file + "' is damaged: " + m_document.GetErrorText());
-        m_diskBytes = std::move(bytes);
-        m_diskKnown = true;
     } else {
         if (!m_document.CreateRoot(kRootName))
             return Fail("Cannot create a new document.");
         m_changed = true;
-        m_diskBytes.clear();
         m_diskKnown = false;
     }
     m_filePath = file;
@@ -137,7 +137,6 @@ void CVQXMLConfig::Close()
 {
     m_document.Clear();
     m_changes.clear();
-    m_diskBytes.clear();
     m_diskKnown = false;
 }
 
@@ -160,18 +159,46 @@ int CVQXMLConfig::SaveAs(const char* path)
     return WriteDocument(file, file == m_filePath);
 }
 
-bool CVQXMLConfig::MergeWithDisk(const std::string& diskBytes)
+namespace {
+
+const std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The hash of a file's bytes after a UTF-8 byte-order mark, so that the hash of what Save wrote
+// is the hash of the text (the size tells whether the mark was there).
+size_t HashAfterMark(std::string_view bytes)
+{
+    if (bytes.starts_with(kUtf8Mark))
+        bytes.remove_prefix(kUtf8Mark.size());
+    return std::hash<std::string_view>()(bytes);
+}
+
+}  // namespace
+
+void CVQXMLConfig::RememberDisk(std::string_view bytes)
+{
+    m_diskSize = bytes.size();
+    m_diskHash = HashAfterMark(bytes);
+    m_diskKnown = true;
+}
+
+bool CVQXMLConfig::DiskDiffers(std::string_view bytes) const
+{
+    return !m_diskKnown || bytes.size() != m_diskSize || HashAfterMark(bytes) != m_diskHash;
+}
+
+bool CVQXMLConfig::MergeWithDisk(std::string diskBytes)
 {
     CString text;
-    CZRXMLData check;
-    if (DecodeTextBytes(diskBytes, text) == ZR_ENCODING_NONE || !check.Parse(text)) {
+    CZRXMLData newer;
+    if (DecodeTextBytes(std::move(diskBytes), text) == ZR_ENCODING_NONE || !newer.Parse(text)) {
         Fail("The file '" + m_filePath +
              "' was changed by another program and cannot be read any more; it is not overwritten.");
         return false;
     }
     // The newer content with this object's own writes on top.
-    m_document.Clear();
-    m_document.Parse(text);
+    text.Empty();
+    m_document.Swap(newer);
+    newer.Clear();
     bool changed = false;
     for (const Change& change : m_changes)
         Apply(m_document, change, changed);
@@ -188,8 +215,8 @@ int CVQXMLConfig::WriteDocument(const CString& path, bool merge)
 
     if (merge) {
         std::string onDisk;
-        if (platform::ReadWholeFile(path.StdString(), onDisk, kZRMaxTextFileBytes) &&
-            (!m_diskKnown || onDisk != m_diskBytes) && !MergeWithDisk(onDisk))
+        if (platform::ReadWholeFile(path.StdString(), onDisk, kZRMaxTextFileBytes) && DiskDiffers(onDisk) &&
+            !MergeWithDisk(std::move(onDisk)))
             return 0;
     }
     ConvertStoredSecrets();
@@ -205,12 +232,20 @@ int CVQXMLConfig::WriteDocument(const CString& path, bool merge)
         written = WriteTextFile(path, text, ZR_ENCODING_UTF8);
         if (!written)
             error = GetLastError();
+        if (error == ERROR_FILE_TOO_LARGE)
+            break;  // the same text will not fit next time either
     }
+    if (error == ERROR_FILE_TOO_LARGE)
+        return Fail(FormatString("The file '%s' is not written: its text would be %d bytes, more than the %d bytes "
+                                 "that can be read back.",
+                                 path.GetString(), text.GetLength() + 3, static_cast<int>(kZRMaxTextFileBytes)));
     if (!written)
         return Fail("Cannot write the file '" + path + "': " + DescribeError(error));
 
     if (merge) {
-        m_diskBytes = "\xEF\xBB\xBF" + text.StdString();
+        // What was written: the mark followed by the text.
+        m_diskSize = kUtf8Mark.size() + static_cast<size_t>(text.GetLength());
+        m_diskHash = std::hash<std::string_view>()(text.View());
         m_diskKnown = true;
         m_changes.clear();
     }

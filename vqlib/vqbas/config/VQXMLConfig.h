@@ -21,6 +21,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CVQXMLConfig {
@@ -51,7 +52,9 @@ public:
     int IsOpen() const { return m_document.HasNodes() ? 1 : 0; }
     int IsChanged() const { return m_changed ? 1 : 0; }
     CString GetFilePath() const { return m_filePath; }
-    // Writes the document (UTF-8 with its byte-order mark) to the file path; see above.
+    // Writes the document (UTF-8 with its byte-order mark) to the file path; see above. A
+    // document whose file would be larger than the reader accepts (kZRMaxTextFileBytes) is not
+    // written (0, the file stays as it was). The file keeps its permissions.
     int Save();
     // Writes the document to another file in the same way (no merge); the file path stays.
     int SaveAs(const char* path);
@@ -139,7 +142,10 @@ private:
     CZRXMLData::CNode* FindSection(const char* section) const;
     bool ReadFileBytes(const CString& path, std::string& bytes);
     int WriteDocument(const CString& path, bool merge);
-    bool MergeWithDisk(const std::string& diskBytes);
+    bool MergeWithDisk(std::string diskBytes);
+    // Notes the file's bytes as the last known content.
+    void RememberDisk(std::string_view bytes);
+    bool DiskDiffers(std::string_view bytes) const;
     void ConvertStoredSecrets();
     // Keeps the reason for GetErrorText() and returns 0.
     int Fail(const CString& reason) const;
@@ -149,7 +155,11 @@ private:
     bool m_changed = false;
     std::map<CString, DWORD> m_levelNames;
     std::vector<Change> m_changes;  // writes since the last load or save
-    std::string m_diskBytes;        // the file's bytes as loaded or last saved
-    bool m_diskKnown = false;       // m_diskBytes is meaningful (false: the file was missing)
+    // What the file held when it was loaded or last saved, to see at the next save whether
+    // another writer changed it: its size and a hash of its bytes (not the bytes, which would
+    // keep a second copy of a large file for the object's whole life).
+    size_t m_diskSize = 0;
+    size_t m_diskHash = 0;
+    bool m_diskKnown = false;  // size and hash are meaningful (false: the file was missing)
     mutable CString m_errorText;
 };

@@ -59,7 +59,7 @@ std::string BytesFromUnits(const std::u16string& units, bool bigEndian)
 }
 
 // Narrow text of bytes that carry no mark: UTF-8 as it is, anything else read as Windows-1252.
-std::string NarrowFromAnsiBytes(const std::string& bytes)
+std::string NarrowFromAnsiBytes(std::string bytes)
 {
     if (platform::IsValidUtf8(bytes))
         return bytes;
@@ -69,6 +69,14 @@ std::string NarrowFromAnsiBytes(const std::string& bytes)
     if (units > 0)
         MultiByteToWideChar(CP_WINDOWS_1252, 0, bytes.data(), size, wide.data(), units);
     return platform::Utf16ToUtf8(wide);
+}
+
+// Cuts the bytes at the first zero byte at or after `from`.
+void CutAtZero(std::string& bytes, size_t from)
+{
+    const size_t zero = bytes.find('\0', from);
+    if (zero != std::string::npos)
+        bytes.resize(zero);
 }
 
 }  // namespace
@@ -151,10 +159,10 @@ int ReadTextFile(const char* path, CString& text)
         SetLastError(result.error);
         return ZR_ENCODING_NONE;
     }
-    return DecodeTextBytes(bytes, text);
+    return DecodeTextBytes(std::move(bytes), text);
 }
 
-int DecodeTextBytes(const std::string& bytes, CString& text)
+int DecodeTextBytes(std::string bytes, CString& text)
 {
     const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
     if (bytes.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE) {
@@ -169,12 +177,13 @@ int DecodeTextBytes(const std::string& bytes, CString& text)
     }
     if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
         if (bytes.size() > 3) {
-            const size_t zero = bytes.find('\0', 3);
-            std::string body = bytes.substr(3, zero == std::string::npos ? std::string::npos : zero - 3);
-            if (platform::IsValidUtf8(body))
-                text = CString(std::move(body));  // already the narrow form
+            // The text in place of the bytes: no second copy of a large file.
+            CutAtZero(bytes, 3);
+            bytes.erase(0, 3);
+            if (platform::IsValidUtf8(bytes))
+                text = CString(std::move(bytes));  // already the narrow form
             else  // surrogates written one by one, stray bytes: the lenient decoder
-                text = CString(platform::Utf16ToUtf8(UTF8ToUnicode(CString(std::move(body))).StdString()));
+                text = CString(platform::Utf16ToUtf8(UTF8ToUnicode(CString(std::move(bytes))).StdString()));
         }
         return ZR_ENCODING_UTF8;
     }
@@ -183,7 +192,8 @@ int DecodeTextBytes(const std::string& bytes, CString& text)
         return ZR_ENCODING_NONE;
     }
     if (bytes.size() < 3 || (byteAt(0) != 0 && byteAt(1) != 0)) {
-        text = CString(NarrowFromAnsiBytes(bytes.substr(0, bytes.find('\0'))));
+        CutAtZero(bytes, 0);
+        text = CString(NarrowFromAnsiBytes(std::move(bytes)));
         return ZR_ENCODING_ANSI;
     }
     text = CString(platform::Utf16ToUtf8(UnitsFromBytes(bytes, 0, false)));
@@ -201,21 +211,33 @@ bool WriteTextFile(const char* path, const CString& text, int encoding)
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    std::string bytes;
+    std::string encoded;
+    std::string_view bytes = text.View();  // the text as it is needs no copy
     switch (encoding) {
     case ZR_ENCODING_UTF16LE:
-        bytes = BytesFromUnits(platform::Utf8ToUtf16(text.View()), false);
+        encoded = BytesFromUnits(platform::Utf8ToUtf16(text.View()), false);
+        bytes = encoded;
         break;
     case ZR_ENCODING_UTF16BE:
-        bytes = BytesFromUnits(platform::Utf8ToUtf16(text.View()), true);
+        encoded = BytesFromUnits(platform::Utf8ToUtf16(text.View()), true);
+        bytes = encoded;
         break;
     case ZR_ENCODING_UTF8:
-        bytes = "\xEF\xBB\xBF";
-        bytes += UnicodeToUTF8(CStringW(platform::Utf8ToUtf16(text.View()))).StdString();
+        encoded.reserve(3 + static_cast<size_t>(text.GetLength()));
+        encoded = "\xEF\xBB\xBF";
+        if (platform::IsValidUtf8(text.View()))
+            encoded += text.View();  // each character is encoded once already
+        else
+            encoded += UnicodeToUTF8(CStringW(platform::Utf8ToUtf16(text.View()))).View();
+        bytes = encoded;
         break;
     default:
-        bytes = text.StdString();
         break;
+    }
+    // A file that ReadTextFile would refuse is not written: the old one stays.
+    if (bytes.size() > kZRMaxTextFileBytes) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return false;
     }
     const platform::FileResult result = platform::AtomicWriteFile(path, bytes);
     if (!result) {

@@ -25,12 +25,15 @@ inline constexpr size_t kZRMaxTextFileBytes = 64u << 20;
 // without a mark whose bytes are not UTF-8 is taken as Windows-1252 text (files written by the
 // Windows installations of the system) and converted.
 int ReadTextFile(const char* path, CString& text);
-// The same decoding of bytes already read (a whole file's content).
-int DecodeTextBytes(const std::string& bytes, CString& text);
+// The same decoding of bytes already read (a whole file's content). Pass the bytes with
+// std::move where they are not needed any more: UTF-8 text then becomes the text in place.
+int DecodeTextBytes(std::string bytes, CString& text);
 
 // Replaces the file with the text in the given encoding (2, 3, 4 with their marks; any other
 // code writes the bytes as they are). The file is replaced atomically: a failed or interrupted
-// write leaves the old file whole. A read-only file is refused. True when all was written;
+// write leaves the old file whole. A read-only file is refused, and so is a text whose bytes
+// would be more than kZRMaxTextFileBytes, which ReadTextFile could not read back
+// (ERROR_FILE_TOO_LARGE). A file that exists keeps its permissions. True when all was written;
 // false with the last error set otherwise.
 bool WriteTextFile(const char* path, const CString& text, int encoding);
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -324,6 +325,19 @@ CString CZRXMLData::CStringStack::Pop()
 CZRXMLData::CZRXMLData() : m_version("1.0"), m_encoding("UTF-8") {}
 
 CZRXMLData::~CZRXMLData() = default;
+
+void CZRXMLData::Swap(CZRXMLData& other)
+{
+    CNode* mine = m_nodes.IsEmpty() ? nullptr : m_nodes.Detach(m_nodes.GetHeadPosition());
+    CNode* theirs = other.m_nodes.IsEmpty() ? nullptr : other.m_nodes.Detach(other.m_nodes.GetHeadPosition());
+    if (theirs != nullptr)
+        m_nodes.AddTail(theirs);
+    if (mine != nullptr)
+        other.m_nodes.AddTail(mine);
+    std::swap(m_version, other.m_version);
+    std::swap(m_encoding, other.m_encoding);
+    std::swap(m_errorText, other.m_errorText);
+}
 
 bool CZRXMLData::CreateRoot(const char* name)
 {

@@ -90,10 +90,14 @@ public:
     bool IsEmpty() const { return m_nodes.IsEmpty(); }
     bool HasNodes() const { return !IsEmpty(); }
     void Clear() { m_nodes.RemoveAll(); }
+    // Exchanges the whole content (nodes, version, encoding, error text) with another document.
+    void Swap(CZRXMLData& other);
     bool CreateRoot(const char* name);
     CNode* GetRootNode() const { return m_nodes.GetHead(); }
     // Reads the text (refused when the document holds a node). On failure the document is
-    // empty and GetErrorText() tells why.
+    // empty and GetErrorText() tells why. Besides what the dialect's rules refuse, text after
+    // the last element and an entry value without quotation marks are refused with their line
+    // and column, instead of being dropped or joined to a name.
     bool Parse(const char* text);
     // Reads a file in any encoding that ReadTextFile knows and parses it.
     bool LoadFromFile(const char* path);
@@ -103,7 +107,8 @@ public:
     // The same text as UTF-16; on failure the output is emptied.
     bool GetTextW(CStringW& text, int omitHeader = 0) const;
     // Writes the text (UTF-8, no byte-order mark) atomically; false when the document is empty,
-    // cannot be held by the text or the file cannot be written (the old file then stays whole).
+    // cannot be held by the text, would make a file larger than ReadTextFile reads
+    // (kZRMaxTextFileBytes) or the file cannot be written (the old file then stays whole).
     bool SaveToFile(const char* path) const;
 
     const CString& GetVersion() const { return m_version; }

@@ -1,12 +1,14 @@
 // The writer of the ".xdb" text: the declaration line, then the root node with one tab per
 // level and CR LF line ends. Nothing is escaped, so before a text is handed out it is read
 // back with the reader and compared with the document; a document that would not come back
-// unchanged is refused with the reason.
+// unchanged is refused with the reason. The text is measured first and built in one piece, and
+// the check compares while it reads, so a text costs its own size and no second document.
 #include "vqlib/vqbas/util/ZRXMLData.h"
 
 #include "platform/core/Unicode.h"
 #include "vqlib/vqbas/util/ZREncoding.h"
 #include "vqlib/vqbas/util/ZRString.h"
+#include "vqlib/vqbas/util/internal/ZRXMLReadBack.h"
 
 #include <string>
 #include <string_view>
@@ -18,8 +20,6 @@ using CSection = CZRXMLData::CSection;
 using CEntry = CZRXMLData::CEntry;
 
 const char kHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-// Bytes reserved for the text of a document up front (typical configuration files fit).
-constexpr size_t kTextReserve = 131072;
 
 bool HasAnyOf(std::string_view text, std::string_view characters)
 {
@@ -35,78 +35,101 @@ CString NodePath(const CNode* node)
     return path;
 }
 
+// Where the writer puts its text: counting the bytes, or the text itself.
+class CByteCounter {
+public:
+    void Append(std::string_view text) { m_size += text.size(); }
+    void Append(char) { ++m_size; }
+    void AppendTabs(int count) { m_size += static_cast<size_t>(count); }
+    size_t Size() const { return m_size; }
+
+private:
+    size_t m_size = 0;
+};
+
+class CTextOut {
+public:
+    explicit CTextOut(std::string& text) : m_text(text) {}
+    void Append(std::string_view text) { m_text.append(text); }
+    void Append(char ch) { m_text += ch; }
+    void AppendTabs(int count) { m_text.append(static_cast<size_t>(count), '\t'); }
+
+private:
+    std::string& m_text;
+};
+
 }  // namespace
 
 class CZRXMLWriter {
 public:
-    static std::string MakeIndent(int depth) { return std::string(static_cast<size_t>(depth), '\t'); }
-    static void WriteNode(const CNode* node, std::string& out, int depth);
+    template <typename Out>
+    static void WriteNode(const CNode* node, Out& out, int depth);
     // The first element that the text cannot hold, described for the user; empty when none.
     static CString FindUnwritable(const CNode* node, int depth);
-    // True when both trees are equal in every name, text, entry and section.
-    static bool Equal(const CNode* a, const CNode* b);
 
 private:
-    static void WriteEntries(const CZRList<CEntry>& entries, std::string& out, int depth);
+    template <typename Out>
+    static void WriteEntries(const CZRList<CEntry>& entries, Out& out, int depth);
     static CString CheckEntries(const CZRList<CEntry>& entries, const CString& owner);
-    static bool EqualEntries(const CZRList<CEntry>& a, const CZRList<CEntry>& b);
 };
 
-void CZRXMLWriter::WriteEntries(const CZRList<CEntry>& entries, std::string& out, int depth)
+template <typename Out>
+void CZRXMLWriter::WriteEntries(const CZRList<CEntry>& entries, Out& out, int depth)
 {
     for (POSITION pos = entries.GetHeadPosition(); pos != nullptr;) {
         const CEntry* entry = entries.GetNext(pos);
-        out += "\r\n";
-        out += MakeIndent(depth);
-        out += entry->m_name.View();
-        out += "=\"";
-        out += entry->m_value.View();
-        out += "\" ";
+        out.Append("\r\n");
+        out.AppendTabs(depth);
+        out.Append(entry->m_name.View());
+        out.Append("=\"");
+        out.Append(entry->m_value.View());
+        out.Append("\" ");
     }
 }
 
-void CZRXMLWriter::WriteNode(const CNode* node, std::string& out, int depth)
+template <typename Out>
+void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
 {
     const bool hasChildren = !node->m_children.IsEmpty();
     const bool hasText = !node->m_text.IsEmpty();
-    out += MakeIndent(depth);
-    out += '<';
-    out += node->m_name.View();
+    out.AppendTabs(depth);
+    out.Append('<');
+    out.Append(node->m_name.View());
     if (!node->m_entries.IsEmpty()) {
         WriteEntries(node->m_entries, out, depth + 1);
-        out += "\r\n";
-        out += MakeIndent(depth);
-        out += ">\r\n";
+        out.Append("\r\n");
+        out.AppendTabs(depth);
+        out.Append(">\r\n");
     } else {
-        out += hasText && !hasChildren ? ">" : ">\r\n";
+        out.Append(hasText && !hasChildren ? ">" : ">\r\n");
     }
     if (hasText) {
         if (hasChildren) {
-            out += MakeIndent(depth + 1);
-            out += node->m_text.View();
-            out += "\r\n";
+            out.AppendTabs(depth + 1);
+            out.Append(node->m_text.View());
+            out.Append("\r\n");
         } else {
-            out += node->m_text.View();
+            out.Append(node->m_text.View());
         }
     }
     for (POSITION pos = node->m_sections.GetHeadPosition(); pos != nullptr;) {
         const CSection* section = node->m_sections.GetNext(pos);
-        out += MakeIndent(depth + 1);
-        out += '<';
-        out += section->m_name.View();
-        out += ' ';
+        out.AppendTabs(depth + 1);
+        out.Append('<');
+        out.Append(section->m_name.View());
+        out.Append(' ');
         WriteEntries(section->m_entries, out, depth + 2);
-        out += "\r\n";
-        out += MakeIndent(depth + 1);
-        out += "/>\r\n";
+        out.Append("\r\n");
+        out.AppendTabs(depth + 1);
+        out.Append("/>\r\n");
     }
     for (POSITION pos = node->m_children.GetHeadPosition(); pos != nullptr;)
         WriteNode(node->m_children.GetNext(pos), out, depth + 1);
     if (hasChildren || !hasText)
-        out += MakeIndent(depth);
-    out += "</";
-    out += node->m_name.View();
-    out += ">\r\n";
+        out.AppendTabs(depth);
+    out.Append("</");
+    out.Append(node->m_name.View());
+    out.Append(">\r\n");
 }
 
 CString CZRXMLWriter::CheckEntries(const CZRList<CEntry>& entries, const CString& owner)
@@ -157,37 +180,6 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
     return CString();
 }
 
-bool CZRXMLWriter::EqualEntries(const CZRList<CEntry>& a, const CZRList<CEntry>& b)
-{
-    if (a.GetCount() != b.GetCount())
-        return false;
-    for (POSITION pa = a.GetHeadPosition(), pb = b.GetHeadPosition(); pa != nullptr;) {
-        const CEntry* x = a.GetNext(pa);
-        const CEntry* y = b.GetNext(pb);
-        if (x->m_name != y->m_name || x->m_value != y->m_value)
-            return false;
-    }
-    return true;
-}
-
-bool CZRXMLWriter::Equal(const CNode* a, const CNode* b)
-{
-    if (a->m_name != b->m_name || a->m_text != b->m_text || !EqualEntries(a->m_entries, b->m_entries) ||
-        a->m_sections.GetCount() != b->m_sections.GetCount() || a->m_children.GetCount() != b->m_children.GetCount())
-        return false;
-    for (POSITION pa = a->m_sections.GetHeadPosition(), pb = b->m_sections.GetHeadPosition(); pa != nullptr;) {
-        const CSection* x = a->m_sections.GetNext(pa);
-        const CSection* y = b->m_sections.GetNext(pb);
-        if (x->m_name != y->m_name || !EqualEntries(x->m_entries, y->m_entries))
-            return false;
-    }
-    for (POSITION pa = a->m_children.GetHeadPosition(), pb = b->m_children.GetHeadPosition(); pa != nullptr;) {
-        if (!Equal(a->m_children.GetNext(pa), b->m_children.GetNext(pb)))
-            return false;
-    }
-    return true;
-}
-
 bool CZRXMLData::IsWritableName(const char* name)
 {
     const std::string_view text(name != nullptr ? name : "");
@@ -217,26 +209,21 @@ bool CZRXMLData::GetText(CString& text, int omitHeader) const
         m_errorText = "The document is empty.";
         return false;
     }
+    const std::string_view header = omitHeader != 1 ? std::string_view(kHeader) : std::string_view();
+    CByteCounter counter;
+    CZRXMLWriter::WriteNode(root, counter, 0);
     std::string out;
-    out.reserve(kTextReserve);
-    if (omitHeader != 1)
-        out += kHeader;
-    CZRXMLWriter::WriteNode(root, out, 0);
+    out.reserve(header.size() + counter.Size());
+    out += header;
+    CTextOut writer(out);
+    CZRXMLWriter::WriteNode(root, writer, 0);
     // Read it back: only a text that gives the same document again may leave here.
-    CZRXMLData check;
-    const bool same = platform::IsValidUtf8(out) && check.Parse(out.c_str()) && check.GetRootNode() != nullptr &&
-                      CZRXMLWriter::Equal(root, check.GetRootNode());
-    CString problem;
-    if (!same) {
-        problem = CZRXMLWriter::FindUnwritable(root, 1);
-        if (problem.IsEmpty())
-            problem = "The document cannot be written so that it reads back unchanged.";
-    }
-    if (!problem.IsEmpty()) {
-        m_errorText = problem;
+    if (!platform::IsValidUtf8(out) || !zrxml::ReadsBackAs(out, *root)) {
+        m_errorText = CZRXMLWriter::FindUnwritable(root, 1);
+        if (m_errorText.IsEmpty())
+            m_errorText = "The document cannot be written so that it reads back unchanged.";
         return false;
     }
-    out.shrink_to_fit();
     text = CString(std::move(out));
     return true;
 }
@@ -258,8 +245,14 @@ bool CZRXMLData::SaveToFile(const char* path) const
     if (!GetText(text, 0))
         return false;
     if (!WriteTextFile(path, text, ZR_ENCODING_ANSI)) {
-        m_errorText = FormatString("Cannot write the file '%s': %s", path != nullptr ? path : "",
-                                   platform::ErrorText(GetLastError()).c_str());
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_TOO_LARGE)
+            m_errorText = FormatString("The file '%s' is not written: its text would be %d bytes, more than the %d "
+                                       "bytes that can be read back.",
+                                       path, text.GetLength(), static_cast<int>(kZRMaxTextFileBytes));
+        else
+            m_errorText = FormatString("Cannot write the file '%s': %s", path != nullptr ? path : "",
+                                       platform::ErrorText(error).c_str());
         return false;
     }
     return true;

@@ -1,13 +1,17 @@
 // File and folder functions, directory searches, AtomicWriteFile and FileLock on real files.
 #include "platform/core/FileFind.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/Profile.h"
+#include "platform/core/Registry.h"
 #include "platform/testing/TestPrivileges.h"
 #include "platform/testing/TestProcess.h"
 #include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -396,12 +400,9 @@ TEST(AtomicWriteFileTest, ReplacesTheWholeFileAndLeavesNoTemporaryFile)
 {
     TempDir dir;
     const std::string path = dir / "settings.ini";
-    ASSERT_TRUE(WriteFile(path, "old"));
-    ASSERT_TRUE(platform::AtomicWriteFile(path, "new content", 0604));
+    ASSERT_TRUE(platform::AtomicWriteFile(path, "old", 0604));
+    ASSERT_TRUE(platform::AtomicWriteFile(path, "new content"));
     EXPECT_EQ(ReadFile(path), "new content");
-    struct stat st;
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777u, 0604u);
     EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"settings.ini"});
 
     const platform::FileResult onFolder = platform::AtomicWriteFile(dir.Path() + "/", "x");
@@ -410,20 +411,68 @@ TEST(AtomicWriteFileTest, ReplacesTheWholeFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(missing.error, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
+// The mode argument is for a new file; a file that exists keeps who may read and write it.
+TEST(AtomicWriteFileTest, AnExistingFileKeepsItsPermissions)
+{
+    TempDir dir;
+    auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777u;
+    };
+    const std::string path = dir / "cockpit.xdb";
+    ASSERT_TRUE(platform::AtomicWriteFile(path, "first", 0604));
+    EXPECT_EQ(modeOf(path), 0604u);
+    for (const unsigned mode : {0600u, 0644u, 0640u}) {
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(platform::AtomicWriteFile(path, "again", 0640));
+        EXPECT_EQ(modeOf(path), mode);
+        ASSERT_TRUE(platform::AtomicWriteFile(path, "and again", 0666));
+        EXPECT_EQ(modeOf(path), mode);
+    }
+}
+
+// A save killed between writing its temporary file and renaming it leaves the file behind; the
+// next save of the same file removes it once it is older than any running save could be.
+TEST(AtomicWriteFileTest, TemporariesLeftByKilledSavesAreRemovedByTheNextSave)
+{
+    TempDir dir;
+    const std::string path = dir / "settings.ini";
+    auto plant = [&](const std::string& name, std::chrono::seconds age) {
+        EXPECT_TRUE(WriteFile(dir / name, std::string(4096, 'x')));
+        const timespec then{::time(nullptr) - static_cast<time_t>(age.count()), 0};
+        const timespec times[2] = {then, then};
+        EXPECT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
+    };
+    const auto stale = platform::kStaleTemporaryAge + 5s;
+    plant(".settings.ini.tmp-Ab3xYz", stale);  // left by a killed save of this file
+    plant(".settings.ini.tmp-Qq9Rr0", 0s);     // a save that may be running now
+    plant(".other.ini.tmp-Ab3xYz", stale);     // another file's
+    plant(".settings.ini.tmp-toolongname", stale);  // not a name AtomicWriteFile makes
+    ASSERT_TRUE(platform::AtomicWriteFile(path, "saved"));
+    const std::vector<std::string> names = NamesIn(dir.Path());
+    EXPECT_EQ(std::count(names.begin(), names.end(), ".settings.ini.tmp-Qq9Rr0"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), ".other.ini.tmp-Ab3xYz"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), ".settings.ini.tmp-toolongname"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), ".settings.ini.tmp-Ab3xYz"), 0);
+}
+
 TEST(AtomicWriteFileTest, AFailedWriteKeepsTheOldContent)
 {
     TempDir dir;
     const std::string path = dir / "settings.ini";
     ASSERT_TRUE(WriteFile(path, "old"));
 
-    // The file-size limit makes the write stop half-way, as a full disk would.
+    // The file-size limit makes the write stop half-way, as a full disk would, and says so.
     kvtest::ChildProcess child([&] {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 2;
         const platform::FileResult result = platform::AtomicWriteFile(path, std::string(1 << 20, 'n'));
-        return result ? 1 : 0;
+        if (result)
+            return 1;
+        return result.error == ERROR_DISK_FULL ? 0 : 3;
     });
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(10s), 0);
@@ -441,6 +490,59 @@ TEST(AtomicWriteFileTest, AFailedWriteKeepsTheOldContent)
     }
     EXPECT_EQ(ReadFile(path), "old");
     EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"settings.ini"});
+}
+
+// Every way a write runs out of room reads as a full disk, not as a broken device.
+TEST(AtomicWriteFileTest, RunningOutOfRoomIsADiskFull)
+{
+    for (const int err : {ENOSPC, EDQUOT, EFBIG}) {
+        EXPECT_EQ(platform::ErrorFromErrno(err), static_cast<DWORD>(ERROR_DISK_FULL)) << err;
+        EXPECT_EQ(platform::ErrorText(platform::ErrorFromErrno(err)), "There is not enough space on the disk.");
+    }
+}
+
+// A named pipe (or any other special file) planted where a reader of the layer expects its file
+// is refused at once: opening it to read would wait for a writer for ever. Each reader runs in
+// a child process, so a reader that does wait fails the test instead of hanging it.
+TEST(NamedPipeTest, ReadersRefuseANamedPipeAtTheirFilesPlace)
+{
+    TempDir dir;
+    const std::string pipe = dir / "planted";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        const char* reader;
+        std::function<bool()> refuses;
+    } cases[] = {
+        {"ReadWholeFile (configuration store, log settings, text files)",
+         [&] {
+             std::string bytes;
+             return platform::ReadWholeFile(pipe, bytes).error == static_cast<DWORD>(ERROR_ACCESS_DENIED);
+         }},
+        {"INI lookup",
+         [&] {
+             char value[16] = {};
+             GetPrivateProfileString("s", "k", "default", value, sizeof value, pipe.c_str());
+             return GetLastError() == ERROR_ACCESS_DENIED && std::string(value) == "default";
+         }},
+        {"INI change",
+         [&] { return !WritePrivateProfileString("s", "k", "v", pipe.c_str()) && GetLastError() == ERROR_ACCESS_DENIED; }},
+        {"registry",
+         [&] {
+             platform::SetRegistryFile(pipe);
+             HKEY key = nullptr;
+             return RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key) == ERROR_ACCESS_DENIED &&
+                    platform::RegistryLastLoadError().find("not a regular file") != std::string::npos;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        kvtest::ChildProcess child([&] { return c.refuses() ? 0 : 1; });
+        ASSERT_TRUE(child.Started());
+        EXPECT_EQ(child.Wait(10s), 0);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));  // nothing replaced it
 }
 
 TEST(FileLockTest, ExclusiveExcludesEveryOtherHolderAndSharedHoldersShare)

@@ -5,13 +5,19 @@
 #include "VqbasTestInstall.h"
 #include "platform/core/FileSystem.h"
 #include "platform/testing/TestPrivileges.h"
+#include "platform/testing/TestProcess.h"
+#include "vqlib/vqbas/util/ZREncoding.h"
 #include "vqlib/vqbas/util/ZRString.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -181,12 +187,18 @@ TEST(VQXMLConfigTest, DamagedOrTruncatedFilesFailClearlyAndStayOnDisk)
     struct Case {
         const char* name;
         std::string content;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"truncated", good.substr(0, good.size() / 2), "Missing closing tag or invalid end of file."},
         {"garbage", "\x01\x02 not xml at all", "No data to parse."},
         {"end tag of another name", kBom + "<Korvel><a></b></Korvel>", "Unexpected token '</b>'"},
         {"empty", "", "empty"},
+        {"text appended after the root", good + "appended",
+         "Text after the last element at line " + std::to_string(std::count(good.begin(), good.end(), '\n') + 1) +
+             ", column 1."},
+        {"value without quotation marks", kBom + "<Korvel>\r\n\t<System_4700\r\n\t\tpcAddress=100 \r\n\t\tcc1_mediaID=\"0\" "
+                                                 "\r\n\t>\r\n\t</System_4700>\r\n</Korvel>\r\n",
+         "Value without quotation marks in 'pcAddress=100cc1_mediaID' at line 3, column 3."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +206,7 @@ TEST(VQXMLConfigTest, DamagedOrTruncatedFilesFailClearlyAndStayOnDisk)
         CVQXMLConfig config;
         EXPECT_EQ(config.Open(), 0);
         EXPECT_EQ(config.IsOpen(), 0);
-        EXPECT_NE(config.GetErrorText().Find(c.reason), -1) << config.GetErrorText();
+        EXPECT_NE(config.GetErrorText().Find(c.reason.c_str()), -1) << config.GetErrorText();
         EXPECT_EQ(config.GetInt("System_4700", "pcAddress", 42), 42);
         EXPECT_EQ(config.SetInt("System_4700", "pcAddress", 1), 0);
         EXPECT_EQ(config.Save(), 0);
@@ -335,4 +347,65 @@ TEST(VQXMLConfigTest, ADamagedFileOnDiskIsNotOverwrittenByAMerge)
     // Written elsewhere it goes through.
     EXPECT_EQ(config.SaveAs((install.Dir() / "copy.xdb").c_str()), 1);
     EXPECT_EQ(config.GetFilePath(), install.Xdb().c_str());
+}
+
+TEST(VQXMLConfigTest, SaveKeepsTheFilesPermissions)
+{
+    kvtest::TestInstallation install;
+    {
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        ASSERT_EQ(config.SetDefaultContent(), 1);
+        ASSERT_EQ(config.Save(), 1);
+    }
+    for (const mode_t mode : {0600u, 0644u}) {
+        ASSERT_EQ(::chmod(install.Xdb().c_str(), mode), 0);
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        ASSERT_EQ(config.SetInt("System_4700", "pcAddress", static_cast<int>(mode)), 1);
+        ASSERT_EQ(config.Save(), 1) << config.GetErrorText();
+        struct stat st;
+        ASSERT_EQ(::stat(install.Xdb().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777u, mode);
+    }
+}
+
+// A store that would be written larger than the reader accepts is not written at all.
+TEST(VQXMLConfigTest, SaveLargerThanTheReaderAcceptsIsRefused)
+{
+    kvtest::TestInstallation install;
+    {
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        ASSERT_EQ(config.SetDefaultContent(), 1);
+        ASSERT_EQ(config.Save(), 1);
+    }
+    const std::string before = kvtest::ReadFile(install.Xdb());
+    CVQXMLConfig config;
+    ASSERT_EQ(config.Open(), 1);
+    const std::string value(CVQXMLConfig::kMaxValueLength, 'v');
+    const int entries = static_cast<int>(kZRMaxTextFileBytes / value.size()) + 1;
+    for (int i = 0; i < entries; ++i)
+        ASSERT_EQ(config.SetString("System_4700\\Bulk", FormatString("e%04d", i), value.c_str()), 1);
+    EXPECT_EQ(config.Save(), 0);
+    EXPECT_NE(config.GetErrorText().Find("more than the 67108864 bytes that can be read back"), -1)
+        << config.GetErrorText();
+    EXPECT_EQ(config.IsChanged(), 1);
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()), before);
+}
+
+// Something other than a file at the store's place is refused at once; a named pipe would keep
+// the reader waiting for a writer for ever.
+TEST(VQXMLConfigTest, ANamedPipeAtTheFilesPlaceIsRefused)
+{
+    kvtest::TestInstallation install;
+    ASSERT_EQ(::mkfifo(install.Xdb().c_str(), 0600), 0);
+    kvtest::ChildProcess child([&] {
+        CVQXMLConfig config;
+        if (config.Open() != 0 || config.GetErrorText().Find("Access is denied.") < 0)
+            return 1;
+        return 0;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 0);
 }

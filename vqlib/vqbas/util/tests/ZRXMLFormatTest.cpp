@@ -105,15 +105,14 @@ TEST(ZRXMLFormatTest, ReaderErrorTexts)
 TEST(ZRXMLFormatTest, ReaderKeepsTheDialectsQuirks)
 {
     CZRXMLData doc;
-    ASSERT_TRUE(doc.Parse((kHeader + "<a v=\"x\ty\r\nz\" amp=\"&amp;\" x=1 y=\"2\" z=3>\r\n"
-                                     "\t<s k=\"1\" />\r\n\t<s x />\r\n</a>")
+    ASSERT_TRUE(doc.Parse((kHeader + "<a v=\"x\ty\r\nz\" amp=\"&amp;\" y =\"2\">\r\n"
+                                     "\t<s k=\"1\" />\r\n\t<s x />\r\n</a>\r\n \t\r\n")
                               .c_str()))
         << doc.GetErrorText();
     CZRXMLData::CNode* a = doc.GetRootNode();
     EXPECT_EQ(doc.GetEntry(a, "v", ""), "x y z");  // tab and line feed become blanks, CR is lost
     EXPECT_EQ(doc.GetEntry(a, "amp", ""), "&amp;");
-    EXPECT_EQ(doc.GetEntry(a, "x=1y", ""), "2");
-    EXPECT_EQ(doc.FindEntry(a, "z"), nullptr);
+    EXPECT_EQ(doc.GetEntry(a, "y", ""), "2");
     POSITION pos = doc.GetFirstSectionPosition(a);
     EXPECT_EQ(doc.GetSectionEntry(doc.GetNextSection(a, pos), "k", ""), "1");
     EXPECT_EQ(doc.GetSectionName(doc.GetNextSection(a, pos)), "s x");
@@ -130,6 +129,33 @@ TEST(ZRXMLFormatTest, ReaderKeepsTheDialectsQuirks)
     EXPECT_EQ(declared.GetVersion(), "2.5");
     EXPECT_EQ(declared.GetEncoding(), "UTF-8");
     EXPECT_FALSE(declared.Parse("<r></r>"));  // not empty
+}
+
+// Damage that the dialect's rules would drop or misread without a word is refused with its place.
+TEST(ZRXMLFormatTest, ReaderRefusesTrailingTextAndUnquotedValues)
+{
+    struct Case {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {kHeader + "<a></a>junk", "Text after the last element at line 2, column 8."},
+        {kHeader + "<a>\r\n</a>\r\n  <b", "Text after the last element at line 4, column 3."},
+        {"<a></a>\xC3\xA4x", "Text after the last element at line 1, column 8."},
+        {kHeader + "<!-- x -->junk", "Text after the last element at line 2, column 11."},
+        {kHeader + "<a>\r\n\t<b>1</b>\r\n</a>\r\n</a>", "Unexpected token '</a>' at node 'a'."},
+        {kHeader + "<a\r\n\tx=1 y=\"2\" >\r\n</a>", "Value without quotation marks in 'x=1y' at line 3, column 2."},
+        {kHeader + "<a y=\"2\" z=3></a>", "Value without quotation marks in 'z=3' at line 2, column 10."},
+        {kHeader + "<a><s k=\"1\" j=2 /></a>", "Value without quotation marks in 'j=2' at line 2, column 13."},
+        {kHeader + "<a\r\n\tk=\"1\" \r\n\t\xC3\xA4=x \r\n></a>",
+         "Value without quotation marks in '\xC3\xA4=x' at line 4, column 2."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CZRXMLData doc;
+        EXPECT_FALSE(doc.Parse(c.text.c_str()));
+        EXPECT_EQ(doc.GetErrorText(), c.error);
+        EXPECT_TRUE(doc.IsEmpty());
+    }
 }
 
 TEST(ZRXMLFormatTest, WriterRefusesWhatTheTextCannotHold)

@@ -1,0 +1,16 @@
+// The writer's check of its own text: the ".xdb" reader run over the text without building a
+// document, comparing what it reads with the tree the text was written from as it goes, so the
+// check needs no second copy of the tree. Private to the utility classes; pure function.
+#pragma once
+
+#include "vqlib/vqbas/util/ZRXMLData.h"
+
+#include <string_view>
+
+namespace zrxml {
+
+// True when the reader takes the text without error and reads exactly the document under root:
+// the same names, texts, entries and sections in the same order.
+bool ReadsBackAs(std::string_view text, const CZRXMLData::CNode& root);
+
+}  // namespace zrxml
