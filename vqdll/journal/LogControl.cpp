@@ -117,7 +117,7 @@ CLogControlComponent* CLogControl::RegisterComponent(CLogComponentInterface* com
     std::lock_guard lock(m_mutex);
     if (m_shutDown)
         return nullptr;
-    m_entries.push_back(std::make_unique<CLogControlComponent>(this, component, name));
+    m_entries.push_back(std::make_unique<CLogControlComponent>(component, name));
     CLogControlComponent* entry = m_entries.back().get();
     if (!m_applicationName.IsEmpty()) {
         // The control's own writes must not look like an editor's change to the watcher.

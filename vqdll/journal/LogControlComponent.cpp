@@ -23,8 +23,8 @@ constexpr FixedLevel kFixedLevels[] = {
 
 }  // namespace
 
-CLogControlComponent::CLogControlComponent(CLogControl* control, CLogComponentInterface* component, const char* name)
-    : m_control(control), m_component(component), m_name(name)
+CLogControlComponent::CLogControlComponent(CLogComponentInterface* component, const char* name)
+    : m_component(component), m_name(name)
 {
 }
 

@@ -28,7 +28,7 @@ public:
         DWORD color = 0;  // 0xRRGGBB
     };
 
-    CLogControlComponent(CLogControl* control, CLogComponentInterface* component, const char* name);
+    CLogControlComponent(CLogComponentInterface* component, const char* name);
     CLogControlComponent(const CLogControlComponent&) = delete;
     CLogControlComponent& operator=(const CLogControlComponent&) = delete;
 
@@ -42,7 +42,6 @@ public:
     void SyncRegistry(CRegistrySync& store, DWORD masterLevel, int processStopOnAssert);
 
 private:
-    CLogControl* m_control;
     CLogComponentInterface* m_component;
     CString m_name;
     DWORD m_level = 0xFFFFFFFFu;

@@ -4,7 +4,7 @@
 // the kernel's timer slack, a timerfd does not. Owned by one loop driver; owner thread only.
 #pragma once
 
-#include "platform/core/KernelObjectPosix.h"
+#include "platform/core/internal/KernelObjectPosix.h"
 
 #include <chrono>
 #include <optional>

@@ -207,7 +207,6 @@ private:
     void Forget(QTreeWidgetItem* item);
     QTreeWidget* m_tree = nullptr;
     std::unordered_set<QTreeWidgetItem*> m_items;  // the live items (handles are checked against it)
-    UINT m_changeCause = TVC_UNKNOWN;  // how the selection is being changed
     COLORREF m_backColor = CLR_DEFAULT;
     COLORREF m_textColor = CLR_DEFAULT;
 };
