@@ -229,6 +229,10 @@ short CDirectSQL::ExecuteBound(const char* sql, const CSqlParameters* parameters
         if (hlpValidateReturnCode(code))
             code = SQLExecute(m_hStmt);
     }
+    // An UPDATE or DELETE that matches no row ran correctly: ODBC 3 drivers say "no data" for it,
+    // where the system's statements expect success, as ODBC 2 reported it.
+    if (code == SQL_NO_DATA)
+        code = SQL_SUCCESS;
     if (logFailure && !hlpValidateReturnCode(code))
         hlpWriteErrorMessage("SQLExecDirect: ");
     return code;

@@ -43,7 +43,8 @@ public:
     // On (1, the default): Close and failed statements log.
     void EnableAutoLogging(int on);
 
-    // The ODBC code of the execution; a failure is logged when logFailure is set.
+    // The ODBC code of the execution (an UPDATE or DELETE that matches no row succeeds); a
+    // failure is logged when logFailure is set.
     short ExecuteSQLStatement(const char* sql, int logFailure);
     short ExecuteSQLStatement(const char* sql, const CSqlParameters& parameters, int logFailure);
     // 1 when the execution and the fetch of the first row succeed; the row stays current.

@@ -143,6 +143,9 @@ TEST_F(DirectSQLTest, AccessFormsRunOnSqlite)
               "CREATE TABLE Functions (A INT, [Set] INT, B INT)");
     EXPECT_EQ(m_sql.ExecuteDeleteStatement("DELETE * FROM T WHERE Number=300;"), 1);
     EXPECT_EQ(m_sql.ExecuteQueryStatement("SELECT * FROM T WHERE Number=300"), 0);
+    // Matching no row is no failure.
+    EXPECT_EQ(m_sql.ExecuteSQLStatement("DELETE * FROM T WHERE Number=300;", 1), SQL_SUCCESS);
+    EXPECT_EQ(m_sql.ExecuteSQLStatement("UPDATE T SET Number=1 WHERE Number=300;", 1), SQL_SUCCESS);
 }
 
 TEST_F(DirectSQLTest, ARolledBackTransactionLeavesNothing)
