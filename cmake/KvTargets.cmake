@@ -26,3 +26,19 @@ function(kv_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   add_dependencies(bench ${name})
 endfunction()
+
+# kv_add_export_check(<library target> ALLOWED <regex...> REQUIRED <text...>)
+# A test that the shared library exports exactly the listed symbols (see CheckExports.cmake).
+function(kv_add_export_check target)
+  if(NOT KV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "ALLOWED;REQUIRED" ${ARGN})
+  # Lists travel joined by "@@" (a ";" would split the command line).
+  string(REPLACE ";" "@@" allowed "${ARG_ALLOWED}")
+  string(REPLACE ";" "@@" required "${ARG_REQUIRED}")
+  add_test(NAME ${target}_exports
+           COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${target}> "-DALLOWED=${allowed}" "-DREQUIRED=${required}"
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
+  set_tests_properties(${target}_exports PROPERTIES LABELS exports)
+endfunction()
