@@ -387,7 +387,8 @@ int CDirectSQL::GetCol(int column, Base::CStringArray& values)
 
 int CDirectSQL::GetCol(int column, char* buffer)
 {
-    char cell[kCharBufferBytes] = {};
+    char cell[kCharBufferBytes];
+    cell[0] = '\0';
     SQLLEN indicator = 0;
     const SQLRETURN code =
         SQLGetData(m_hStmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, cell, kCharBufferBytes, &indicator);
@@ -397,11 +398,13 @@ int CDirectSQL::GetCol(int column, char* buffer)
     }
     if (buffer == nullptr)
         return code;
-    if (indicator == SQL_NULL_DATA)
+    if (indicator == SQL_NULL_DATA) {
         buffer[0] = '\0';
-    else
-        std::memcpy(buffer, cell, kCharBufferBytes);
-    buffer[kCharBufferBytes - 1] = '\0';
+        return code;
+    }
+    const size_t length = strnlen(cell, kCharBufferBytes - 1);
+    std::memcpy(buffer, cell, length);
+    buffer[length] = '\0';
     return code;
 }
 
@@ -505,6 +508,16 @@ int CDirectSQL::GetCol(int column, bool& value)
     if (indicator != SQL_NULL_DATA)
         value = cell != 0;
     return code;
+}
+
+int CDirectSQL::BindCol(int column, SQLSMALLINT cType, void* buffer, SQLLEN bufferBytes, SQLLEN* indicator)
+{
+    return SQLBindCol(m_hStmt, static_cast<SQLUSMALLINT>(column), cType, buffer, bufferBytes, indicator);
+}
+
+int CDirectSQL::UnbindColumns()
+{
+    return m_hStmt != SQL_NULL_HSTMT ? SQLFreeStmt(m_hStmt, SQL_UNBIND) : SQL_INVALID_HANDLE;
 }
 
 // --- catalogue --------------------------------------------------------------------------------

@@ -82,6 +82,12 @@ public:
     int GetCol(int column, unsigned char& value);  // checked to 0..255, low 8 bits stored
     int GetCol(int column, bool& value);
 
+    // Binds a column of the current result to the caller's buffer (ODBC C type, size in bytes,
+    // length indicator), which Fetch then fills row by row; for reading many rows. The binding
+    // lasts until UnbindColumns or the next statement; the buffers must outlive it. ODBC code.
+    int BindCol(int column, SQLSMALLINT cType, void* buffer, SQLLEN bufferBytes, SQLLEN* indicator);
+    int UnbindColumns();
+
     // Appends the column names of a table in table order; 1 when any came.
     int GetColumns(const char* table, int length, Base::CStringArray& names);
     int GetColumns(const CString& table, Base::CStringArray& names);

@@ -3,8 +3,33 @@
 #include "vqdll/plantdata/PlantdataApp.h"
 
 #include <cstring>
+#include <vector>
 
 CString g_strMdbDataSource("Cockpit_SysConfig");
+
+CPlantdataApp::~CPlantdataApp()
+{
+    for (_DLLView_* record : m_freeViews)
+        delete record;
+}
+
+_DLLView_* CPlantdataApp::NewViewRecord()
+{
+    if (m_freeViews.empty())
+        return new _DLLView_{};
+    _DLLView_* record = m_freeViews.back();
+    m_freeViews.pop_back();
+    *record = _DLLView_{};
+    return record;
+}
+
+void CPlantdataApp::FreeViewRecord(_DLLView_* record)
+{
+    if (m_freeViews.size() < kKeptViewRecords)
+        m_freeViews.push_back(record);
+    else
+        delete record;
+}
 
 CPlantdataApp& GetPlantdataApp()
 {
@@ -56,6 +81,66 @@ void ReadView(CDirectSQL& sql, _DLLView_& view)
     sql.GetCol(22, view.Label4);
     view.pNext = nullptr;
 }
+
+// One row of a view query as the driver fills it with bound columns (one call per row instead of
+// one per column): the 16 integer columns, the module type name, the library and the labels.
+struct BoundViewRow {
+    static constexpr int kTypeBytes = 64;
+    SQLINTEGER numbers[16] = {};  // PageID, ModuleID, PosX .. Color6
+    char type[kTypeBytes] = {};
+    char library[CDirectSQL::kCharBufferBytes] = {};
+    char labels[4][CDirectSQL::kCharBufferBytes] = {};
+    SQLLEN indicators[22] = {};
+
+    bool Bind(CDirectSQL& sql)
+    {
+        bool ok = true;
+        for (int column = 1; column <= 22; ++column) {
+            SQLLEN* indicator = &indicators[column - 1];
+            int code = SQL_SUCCESS;
+            if (column == 3)
+                code = sql.BindCol(column, SQL_C_CHAR, type, kTypeBytes, indicator);
+            else if (column == 4)
+                code = sql.BindCol(column, SQL_C_CHAR, library, sizeof(library), indicator);
+            else if (column >= 19)
+                code = sql.BindCol(column, SQL_C_CHAR, labels[column - 19], sizeof(labels[0]), indicator);
+            else
+                code = sql.BindCol(column, SQL_C_SLONG, &numbers[column <= 2 ? column - 1 : column - 3],
+                                   sizeof(SQLINTEGER), indicator);
+            ok = ok && Succeeded(static_cast<short>(code));
+        }
+        return ok;
+    }
+
+    // Fills the record as the column reads do: a NULL number keeps the field, a NULL text is empty.
+    void CopyTo(_DLLView_& view) const
+    {
+        int* const fields[16] = {&view.PageID,  &view.ModuleID, &view.PosX,    &view.PosY,    &view.SizeX,
+                                 &view.SizeY,   &view.Config1,  &view.Config2, &view.Config3, &view.Config4,
+                                 &view.Color1,  &view.Color2,   &view.Color3,  &view.Color4,  &view.Color5,
+                                 &view.Color6};
+        static constexpr int kColumnOf[16] = {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+        for (int i = 0; i < 16; ++i) {
+            if (indicators[kColumnOf[i] - 1] != SQL_NULL_DATA)
+                *fields[i] = numbers[i];
+        }
+        CString name(indicators[2] == SQL_NULL_DATA ? "" : type);
+        name.TrimRight(' ');
+        view.ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(name));
+        CopyText(library, indicators[3], view.DLLName);
+        char* const targets[4] = {view.Label1, view.Label2, view.Label3, view.Label4};
+        for (int i = 0; i < 4; ++i)
+            CopyText(labels[i], indicators[18 + i], targets[i]);
+        view.pNext = nullptr;
+    }
+
+    static void CopyText(const char* text, SQLLEN indicator, char* target)
+    {
+        const size_t length = indicator == SQL_NULL_DATA ? 0 : strnlen(text, CDirectSQL::kCharBufferBytes - 1);
+        std::memcpy(target, text, length);
+        target[length] = '\0';
+    }
+};
 
 // The text of a record field, which may fill its array without a terminating NUL.
 template <size_t N>
@@ -158,18 +243,24 @@ int MDB_GetAllViews(_DLLView_* head)
     if (sql == nullptr || app.m_bViewQueryOpen || head == nullptr)
         return 0;
     sql->ExecuteSQLStatement((CString(kViewColumns) + ";").GetString(), 1);
+    // The records behind the head come from those MDB_FreeMemory kept: allocating each record
+    // between the driver's allocations and frees of a row cost several times the read itself.
+    BoundViewRow row;
+    const bool bound = row.Bind(*sql);
     int count = 0;
     _DLLView_* last = nullptr;
     while (Succeeded(sql->Fetch())) {
-        _DLLView_* record = head;
-        if (last != nullptr) {
-            record = new _DLLView_{};
+        _DLLView_* record = last == nullptr ? head : app.NewViewRecord();
+        if (last != nullptr)
             last->pNext = record;
-        }
-        ReadView(*sql, *record);
+        if (bound)
+            row.CopyTo(*record);
+        else
+            ReadView(*sql, *record);
         last = record;
         ++count;
     }
+    sql->UnbindColumns();
     if (last != nullptr)
         last->pNext = nullptr;
     app.m_bViewQueryOpen = 0;
@@ -220,10 +311,11 @@ void MDB_FreeMemory(_DLLView_* head)
 {
     if (head == nullptr)
         return;
+    CPlantdataApp& app = GetPlantdataApp();
     _DLLView_* record = head->pNext;
     while (record != nullptr) {
         _DLLView_* next = record->pNext;
-        delete record;
+        app.FreeViewRecord(record);
         record = next;
     }
     head->pNext = nullptr;
