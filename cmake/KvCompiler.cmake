@@ -18,6 +18,14 @@ endif()
 if(KV_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # clang links its sanitizer runtime statically into programs only; the shared libraries
+    # (linked with --no-undefined) need the shared runtime, found through the rpath.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} --print-file-name=libclang_rt.asan-x86_64.so
+                    OUTPUT_VARIABLE kv_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(kv_asan_runtime_dir "${kv_asan_runtime}" DIRECTORY)
+    add_link_options(-shared-libsan "-Wl,-rpath,${kv_asan_runtime_dir}")
+  endif()
 elseif(KV_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
