@@ -10,19 +10,23 @@
 # So including a header of a library one does not link, or a private header of another library,
 # fails to compile.
 
-# Stages the headers of <target>'s folder (public) and of its internal/ folder (private) as
-# links below the build folder and adds them to the target's include paths.
+# Stages the headers of <target>'s folder and of the given sub-folders (public) and of its
+# internal/ folder (private) as links below the build folder and adds them to the target's
+# include paths.
 function(kv_stage_headers target)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(public_root ${CMAKE_BINARY_DIR}/include/${target})
   set(internal_root ${CMAKE_BINARY_DIR}/include-internal/${target})
-  file(GLOB public_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB internal_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.h)
   file(REMOVE_RECURSE ${public_root} ${internal_root})
-  file(MAKE_DIRECTORY ${public_root}/${rel} ${internal_root}/${rel}/internal)
-  foreach(header ${public_headers})
-    get_filename_component(name ${header} NAME)
-    file(CREATE_LINK ${header} ${public_root}/${rel}/${name} SYMBOLIC)
+  file(MAKE_DIRECTORY ${internal_root}/${rel}/internal)
+  foreach(folder . ${ARGN})
+    file(GLOB public_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+    file(MAKE_DIRECTORY ${public_root}/${rel}/${folder})
+    foreach(header ${public_headers})
+      get_filename_component(name ${header} NAME)
+      file(CREATE_LINK ${header} ${public_root}/${rel}/${folder}/${name} SYMBOLIC)
+    endforeach()
   endforeach()
   foreach(header ${internal_headers})
     get_filename_component(name ${header} NAME)
@@ -49,11 +53,12 @@ macro(kv_library_sources out)
   endif()
 endmacro()
 
-# kv_add_copy_library(<name> [SOURCES <files...>] [LINK <PUBLIC|PRIVATE targets...>])
+# kv_add_copy_library(<name> [SOURCES <files...>] [LINK <PUBLIC|PRIVATE targets...>]
+#                     [HEADER_FOLDERS <sub-folders...>])
 # A static library of which every deliverable that links it carries a private copy: position-
 # independent, nothing visible outside the deliverable that holds it.
 function(kv_add_copy_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;HEADER_FOLDERS" ${ARGN})
   kv_library_sources(sources)
   add_library(${name} STATIC ${sources})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
@@ -63,17 +68,18 @@ function(kv_add_copy_library name)
   if(ARG_LINK)
     target_link_libraries(${name} ${ARG_LINK})
   endif()
-  kv_stage_headers(${name})
+  kv_stage_headers(${name} ${ARG_HEADER_FOLDERS})
 endfunction()
 
 # kv_add_shared_library(<name> [PLUGIN] [OUTPUT_NAME <file stem>] [BUILDING <macro>]
-#                       [SOURCES <files...>] [LINK <PUBLIC|PRIVATE targets...>])
+#                       [SOURCES <files...>] [LINK <PUBLIC|PRIVATE targets...>]
+#                       [HEADER_FOLDERS <sub-folders...>])
 # A deliverable shared library (installed to lib/) or, with PLUGIN, a page plug-in or other module
 # loaded at run time (no "lib" prefix, installed to ctrl/). Only what its export macro marks is
 # visible (BUILDING names the macro that switches it to "export" while the library is built);
 # the static copies it holds export nothing, and every symbol it needs must be resolved.
 function(kv_add_shared_library name)
-  cmake_parse_arguments(ARG "PLUGIN" "OUTPUT_NAME;BUILDING" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "PLUGIN" "OUTPUT_NAME;BUILDING" "SOURCES;LINK;HEADER_FOLDERS" ${ARGN})
   kv_library_sources(sources)
   if(ARG_PLUGIN)
     add_library(${name} MODULE ${sources})
@@ -97,7 +103,7 @@ function(kv_add_shared_library name)
     # Sanitizer runtimes are resolved from the program, not the library.
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
-  kv_stage_headers(${name})
+  kv_stage_headers(${name} ${ARG_HEADER_FOLDERS})
   install(TARGETS ${name} LIBRARY DESTINATION ${destination} COMPONENT runtime)
 endfunction()
 
@@ -195,4 +201,20 @@ function(kv_add_fuzzer name)
     file(COPY ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SEEDS}/ DESTINATION ${out}/${name}.seeds)
   endif()
   add_dependencies(fuzz ${name})
+endfunction()
+
+# kv_add_export_check(<library target> ALLOWED <regex...> REQUIRED <text...>)
+# A test that the shared library exports exactly the listed symbols (see CheckExports.cmake).
+function(kv_add_export_check target)
+  if(NOT KV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "ALLOWED;REQUIRED" ${ARGN})
+  # Lists travel joined by "@@" (a ";" would split the command line).
+  string(REPLACE ";" "@@" allowed "${ARG_ALLOWED}")
+  string(REPLACE ";" "@@" required "${ARG_REQUIRED}")
+  add_test(NAME ${target}_exports
+           COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${target}> "-DALLOWED=${allowed}" "-DREQUIRED=${required}"
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
+  set_tests_properties(${target}_exports PROPERTIES LABELS exports)
 endfunction()

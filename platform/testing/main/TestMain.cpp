@@ -26,6 +26,13 @@ int main(int argc, char** argv)
     // The file-backed registry of this process lives in the private folder too.
     const std::string registry = runtime + "/registry.reg";
     setenv("KV_REGISTRY_FILE", registry.c_str(), 1);
+    // So is the ODBC driver registry: unixODBC reads ODBCSYSINI once per process, at its first
+    // call, so the folder is fixed here and each test writes the drivers it needs into it
+    // (kvtest::InstallOdbcDrivers). /etc stays out of every test.
+    const std::string odbc = runtime + "/odbc";
+    std::filesystem::create_directory(odbc);
+    setenv("ODBCSYSINI", odbc.c_str(), 1);
+    setenv("ODBCINI", (odbc + "/odbc.ini").c_str(), 1);
 
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -3,7 +3,7 @@
 // start level and the NC mapping.
 #include "vqlib/vqbas/config/AccessLevel.h"
 
-#include "VqbasTestInstall.h"
+#include "vqlib/vqbas/testing/VqbasTestInstall.h"
 #include "platform/core/DebugOutput.h"
 #include "platform/core/Time.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"

@@ -2,7 +2,7 @@
 // writing, saving byte for byte, damaged input, refused writes and concurrent savers.
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
-#include "VqbasTestInstall.h"
+#include "vqlib/vqbas/testing/VqbasTestInstall.h"
 #include "platform/core/FileSystem.h"
 #include "platform/testing/TestPrivileges.h"
 #include "platform/testing/TestProcess.h"

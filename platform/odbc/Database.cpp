@@ -1,0 +1,182 @@
+// CDatabase and CDBException over unixODBC, and the mapping of Access connect strings.
+#include "platform/odbc/Database.h"
+
+#include "platform/core/FileNames.h"
+#include "platform/odbc/Odbc.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+bool EqualsNoCase(const std::string& a, const char* b)
+{
+    const size_t length = std::strlen(b);
+    if (a.size() != length)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (detail::AsciiLower(a[i]) != detail::AsciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// Splits "key=value;key={va;lue};..." at the semicolons outside braces.
+std::vector<std::string> SplitAttributes(const std::string& connect)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    bool inBraces = false;
+    for (const char c : connect) {
+        if (c == '{')
+            inBraces = true;
+        else if (c == '}')
+            inBraces = false;
+        if (c == ';' && !inBraces) {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts.push_back(current);
+    return parts;
+}
+
+}  // namespace
+
+std::string MapAccessConnectString(const std::string& connect)
+{
+    std::string result;
+    bool mappedFile = false;
+    for (const std::string& part : SplitAttributes(connect)) {
+        const size_t equals = part.find('=');
+        const std::string key = Trimmed(equals == std::string::npos ? part : part.substr(0, equals));
+        if (key.empty() || (equals == std::string::npos && EqualsNoCase(key, "ODBC")))
+            continue;
+        if (EqualsNoCase(key, "UID") || EqualsNoCase(key, "PWD"))
+            continue;
+        std::string attribute = part;
+        if (EqualsNoCase(key, "DBQ")) {
+            attribute = "Database=" + MapSystemFileName(part.substr(equals + 1));
+            mappedFile = true;
+        }
+        if (!result.empty())
+            result += ';';
+        result += attribute;
+    }
+    if (mappedFile)
+        result += ";NoCreat=1";
+    return result;
+}
+
+}  // namespace platform
+
+namespace {
+
+// The first diagnostic of a handle, for the exception.
+void ReadDiagnostic(SQLSMALLINT type, SQLHANDLE handle, CString& message, CString& state)
+{
+    SQLCHAR sqlState[6] = {};
+    SQLINTEGER native = 0;
+    SQLCHAR text[SQL_MAX_MESSAGE_LENGTH] = {};
+    SQLSMALLINT length = 0;
+    if (handle != SQL_NULL_HANDLE &&
+        SQL_SUCCEEDED(SQLGetDiagRec(type, handle, 1, sqlState, &native, text, sizeof(text), &length))) {
+        message = reinterpret_cast<const char*>(text);
+        state.Format("State:%s,Native:%d", reinterpret_cast<const char*>(sqlState), static_cast<int>(native));
+    }
+}
+
+}  // namespace
+
+// --- CDBException -----------------------------------------------------------------------------
+
+CDBException::CDBException(RETCODE code, const char* error, const char* state)
+    : m_nRetCode(code), m_strError(error), m_strStateNativeOrigin(state)
+{
+}
+
+CDBException::~CDBException() = default;
+
+BOOL CDBException::GetErrorMessage(char* buffer, UINT maxChars, UINT* helpContext) const
+{
+    if (helpContext != nullptr)
+        *helpContext = 0;
+    if (buffer == nullptr || maxChars == 0)
+        return FALSE;
+    const size_t length = std::min<size_t>(static_cast<size_t>(m_strError.GetLength()), maxChars - 1);
+    std::memcpy(buffer, m_strError.GetString(), length);
+    buffer[length] = '\0';
+    return length > 0 ? TRUE : FALSE;
+}
+
+void CDBException::Delete()
+{
+    delete this;
+}
+
+// --- CDatabase --------------------------------------------------------------------------------
+
+CDatabase::CDatabase() = default;
+
+CDatabase::~CDatabase()
+{
+    Close();
+}
+
+BOOL CDatabase::OpenEx(const char* connect, DWORD options)
+{
+    if (IsOpen())
+        return FALSE;
+    SQLHENV env = platform::GetOdbcEnvironment();
+    if (env == SQL_NULL_HENV)
+        throw new CDBException(SQL_ERROR, "the ODBC driver manager gives no environment", "");
+    SQLHDBC hdbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &hdbc)))
+        return FALSE;
+
+    const bool readOnly = (options & openReadOnly) != 0;
+    if (readOnly)
+        SQLSetConnectAttr(hdbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(SQL_MODE_READ_ONLY)),
+                          0);
+    const std::string mapped = platform::MapAccessConnectString(connect != nullptr ? connect : "");
+    const SQLRETURN code =
+        SQLDriverConnect(hdbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(mapped.c_str())), SQL_NTS,
+                         nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(code)) {
+        CString message;
+        CString state;
+        ReadDiagnostic(SQL_HANDLE_DBC, hdbc, message, state);
+        SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
+        if (code == SQL_NO_DATA)
+            return FALSE;
+        throw new CDBException(code, message, state);
+    }
+    m_hdbc = hdbc;
+    m_bReadOnly = readOnly;
+    return TRUE;
+}
+
+void CDatabase::Close()
+{
+    if (m_hdbc == SQL_NULL_HDBC)
+        return;
+    SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
+    SQLDisconnect(m_hdbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
+    m_hdbc = SQL_NULL_HDBC;
+    m_bReadOnly = false;
+}

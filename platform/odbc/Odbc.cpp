@@ -1,0 +1,130 @@
+// The process's ODBC environment, the driver registry file and the installer's driver list.
+#include "platform/odbc/Odbc.h"
+
+#include "platform/core/FileSystem.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Owns the environment handle; freed when the layer unloads.
+class OdbcEnvironment {
+public:
+    SQLHENV Get()
+    {
+        std::call_once(m_once, [this] {
+            SQLHENV env = SQL_NULL_HENV;
+            if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+                return;
+            if (!SQL_SUCCEEDED(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION,
+                                             reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(SQL_OV_ODBC3)), 0))) {
+                SQLFreeHandle(SQL_HANDLE_ENV, env);
+                return;
+            }
+            m_env = env;
+        });
+        return m_env;
+    }
+
+    ~OdbcEnvironment()
+    {
+        if (m_env != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+
+private:
+    std::once_flag m_once;
+    SQLHENV m_env = SQL_NULL_HENV;
+};
+
+OdbcEnvironment g_environment;
+std::mutex g_configurationLock;
+
+}  // namespace
+
+std::string GetSqliteOdbcDriverPath()
+{
+#ifdef KV_SQLITE_ODBC_DRIVER
+    if (IsRegularFile(KV_SQLITE_ODBC_DRIVER))
+        return KV_SQLITE_ODBC_DRIVER;
+#endif
+    for (const char* candidate :
+         {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so",
+          "/usr/lib/odbc/libsqlite3odbc.so", "/usr/lib64/libsqlite3odbc.so", "/usr/local/lib/libsqlite3odbc.so"}) {
+        if (IsRegularFile(candidate))
+            return candidate;
+    }
+    return "libsqlite3odbc.so";
+}
+
+std::string GetOdbcDriverRegistryText()
+{
+    const std::string driver = GetSqliteOdbcDriverPath();
+    std::string text;
+    text += "# ODBC drivers of this installation, written by the program: the system's databases are\n";
+    text += "# SQLite files, read through the SQLite ODBC driver under the driver name the system asks for.\n";
+    text += "[";
+    text += kOdbcAccessDriverName;
+    text += "]\n";
+    text += "Description=SQLite 3 ODBC driver\n";
+    text += "Driver=" + driver + "\n";
+    text += "Setup=" + driver + "\n";
+    text += "Threading=2\n";
+    return text;
+}
+
+bool PrepareOdbcConfiguration(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(g_configurationLock);
+    const std::string registry = folder + "/odbcinst.ini";
+    const std::string sources = folder + "/odbc.ini";
+    if (!IsRegularFile(registry))
+        AtomicWriteFile(registry, GetOdbcDriverRegistryText(), 0644);
+    if (!IsRegularFile(sources))
+        AtomicWriteFile(sources, "", 0644);
+    if (!IsSet("ODBCSYSINI")) {
+        setenv("ODBCSYSINI", folder.c_str(), 1);
+        if (!IsSet("ODBCINI"))
+            setenv("ODBCINI", sources.c_str(), 1);
+    }
+    return IsRegularFile(registry);
+}
+
+SQLHENV GetOdbcEnvironment()
+{
+    return g_environment.Get();
+}
+
+OdbcInstalledDriversFunction GetOdbcInstalledDriversFunction()
+{
+    static const OdbcInstalledDriversFunction function = []() -> OdbcInstalledDriversFunction {
+        void* library = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            library = dlopen("libodbcinst.so", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return nullptr;
+        // The library stays loaded for the life of the process.
+        return reinterpret_cast<OdbcInstalledDriversFunction>(dlsym(library, "SQLGetInstalledDrivers"));
+    }();
+    return function;
+}
+
+}  // namespace platform

@@ -1,0 +1,402 @@
+#include "vqdll/plantdata/MdbViews.h"
+
+#include "vqdll/plantdata/PlantdataApp.h"
+
+#include <cstring>
+#include <vector>
+
+CString g_strMdbDataSource("Cockpit_SysConfig");
+
+CPlantdataApp::~CPlantdataApp()
+{
+    for (_DLLView_* record : m_freeViews)
+        delete record;
+}
+
+_DLLView_* CPlantdataApp::NewViewRecord()
+{
+    if (m_freeViews.empty())
+        return new _DLLView_{};
+    _DLLView_* record = m_freeViews.back();
+    m_freeViews.pop_back();
+    *record = _DLLView_{};
+    return record;
+}
+
+void CPlantdataApp::FreeViewRecord(_DLLView_* record)
+{
+    if (m_freeViews.size() < kKeptViewRecords)
+        m_freeViews.push_back(record);
+    else
+        delete record;
+}
+
+CPlantdataApp& GetPlantdataApp()
+{
+    static CPlantdataApp app;
+    return app;
+}
+
+namespace {
+
+constexpr char kViewColumns[] =
+    "SELECT PageID, ModuleID, ModuleType, DLLName, PosX, PosY, SizeX, SizeY, Config1, Config2, Config3, Config4, "
+    "Color1, Color2, Color3, Color4, Color5, Color6, Label1, Label2, Label3, Label4 FROM Pages";
+
+constexpr char kCreateFunctions[] =
+    "CREATE TABLE Functions (Position INT, Language1 VARCHAR, Language2 VARCHAR, Language3 VARCHAR, Language4 "
+    "VARCHAR, Language5 VARCHAR, Language6 VARCHAR, Language7 VARCHAR, Language8 VARCHAR, Language9 VARCHAR, "
+    "Language10 VARCHAR, Language11 VARCHAR, Language12 VARCHAR, Language13 VARCHAR, Language14 VARCHAR, "
+    "Language15 VARCHAR, Language16 VARCHAR, ModuleID INT, ModuleType VARCHAR, PageID INT, Set INT, Option1 INT, "
+    "Option2 INT, Option3 INT, Option4 VARCHAR, Option5 VARCHAR, Option6 VARCHAR, PRIMARY KEY (Position));";
+
+CDirectSQL* Connection()
+{
+    return GetPlantdataApp().m_pDirectSQL.get();
+}
+
+int Succeeded(short code)
+{
+    return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO ? 1 : 0;
+}
+
+// Reads the current row of a view query into the record; a failed read keeps the field.
+void ReadView(CDirectSQL& sql, _DLLView_& view)
+{
+    CString type;
+    sql.GetCol(1, view.PageID);
+    sql.GetCol(2, view.ModuleID);
+    if (Succeeded(static_cast<short>(sql.GetCol(3, type))))
+        view.ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(type));
+    sql.GetCol(4, view.DLLName);
+    int* const numbers[] = {&view.PosX,    &view.PosY,    &view.SizeX,   &view.SizeY,  &view.Config1,
+                            &view.Config2, &view.Config3, &view.Config4, &view.Color1, &view.Color2,
+                            &view.Color3,  &view.Color4,  &view.Color5,  &view.Color6};
+    int column = 5;
+    for (int* number : numbers)
+        sql.GetCol(column++, *number);
+    sql.GetCol(19, view.Label1);
+    sql.GetCol(20, view.Label2);
+    sql.GetCol(21, view.Label3);
+    sql.GetCol(22, view.Label4);
+    view.pNext = nullptr;
+}
+
+// One row of a view query as the driver fills it with bound columns (one call per row instead of
+// one per column): the 16 integer columns, the module type name, the library and the labels.
+struct BoundViewRow {
+    static constexpr int kTypeBytes = 64;
+    SQLINTEGER numbers[16] = {};  // PageID, ModuleID, PosX .. Color6
+    char type[kTypeBytes] = {};
+    char library[CDirectSQL::kCharBufferBytes] = {};
+    char labels[4][CDirectSQL::kCharBufferBytes] = {};
+    SQLLEN indicators[22] = {};
+
+    bool Bind(CDirectSQL& sql)
+    {
+        bool ok = true;
+        for (int column = 1; column <= 22; ++column) {
+            SQLLEN* indicator = &indicators[column - 1];
+            int code = SQL_SUCCESS;
+            if (column == 3)
+                code = sql.BindCol(column, SQL_C_CHAR, type, kTypeBytes, indicator);
+            else if (column == 4)
+                code = sql.BindCol(column, SQL_C_CHAR, library, sizeof(library), indicator);
+            else if (column >= 19)
+                code = sql.BindCol(column, SQL_C_CHAR, labels[column - 19], sizeof(labels[0]), indicator);
+            else
+                code = sql.BindCol(column, SQL_C_SLONG, &numbers[column <= 2 ? column - 1 : column - 3],
+                                   sizeof(SQLINTEGER), indicator);
+            ok = ok && Succeeded(static_cast<short>(code));
+        }
+        return ok;
+    }
+
+    // Fills the record as the column reads do: a NULL number keeps the field, a NULL text is empty.
+    void CopyTo(_DLLView_& view) const
+    {
+        int* const fields[16] = {&view.PageID,  &view.ModuleID, &view.PosX,    &view.PosY,    &view.SizeX,
+                                 &view.SizeY,   &view.Config1,  &view.Config2, &view.Config3, &view.Config4,
+                                 &view.Color1,  &view.Color2,   &view.Color3,  &view.Color4,  &view.Color5,
+                                 &view.Color6};
+        static constexpr int kColumnOf[16] = {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+        for (int i = 0; i < 16; ++i) {
+            if (indicators[kColumnOf[i] - 1] != SQL_NULL_DATA)
+                *fields[i] = numbers[i];
+        }
+        CString name(indicators[2] == SQL_NULL_DATA ? "" : type);
+        name.TrimRight(' ');
+        view.ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(name));
+        CopyText(library, indicators[3], view.DLLName);
+        char* const targets[4] = {view.Label1, view.Label2, view.Label3, view.Label4};
+        for (int i = 0; i < 4; ++i)
+            CopyText(labels[i], indicators[18 + i], targets[i]);
+        view.pNext = nullptr;
+    }
+
+    static void CopyText(const char* text, SQLLEN indicator, char* target)
+    {
+        const size_t length = indicator == SQL_NULL_DATA ? 0 : strnlen(text, CDirectSQL::kCharBufferBytes - 1);
+        std::memcpy(target, text, length);
+        target[length] = '\0';
+    }
+};
+
+// The text of a record field, which may fill its array without a terminating NUL.
+template <size_t N>
+CString Text(const char (&field)[N])
+{
+    return CString(field, static_cast<int>(strnlen(field, N)));
+}
+
+CString Text(const char* languageField)
+{
+    return CString(languageField, static_cast<int>(strnlen(languageField, sizeof(_MacroFN_::Language1))));
+}
+
+bool EnsureFunctionsTable()
+{
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr)
+        return false;
+    if (sql->TableExists("Functions"))
+        return true;
+    sql->ExecuteSQLStatement(kCreateFunctions, 1);
+    return sql->TableExists("Functions") != 0;
+}
+
+// The text fields of a function record in table order.
+const char* FunctionText(const _MacroFN_& fn, int index)
+{
+    const char* const texts[] = {fn.Language1,  fn.Language2,  fn.Language3,  fn.Language4, fn.Language5,
+                                 fn.Language6,  fn.Language7,  fn.Language8,  fn.Language9, fn.Language10,
+                                 fn.Language11, fn.Language12, fn.Language13, fn.Language14, fn.Language15,
+                                 fn.Language16};
+    return texts[index];
+}
+
+char* FunctionText(_MacroFN_& fn, int index)
+{
+    return const_cast<char*>(FunctionText(static_cast<const _MacroFN_&>(fn), index));
+}
+
+}  // namespace
+
+int MDB_Open(const char* dataSource)
+{
+    CPlantdataApp& app = GetPlantdataApp();
+    if (app.m_pDirectSQL)
+        return -2;
+    auto sql = std::make_unique<CDirectSQL>();
+    if (sql->Open(dataSource) != 0) {
+        sql->Close();
+        return -1;
+    }
+    g_strMdbDataSource = dataSource;
+    app.m_pDirectSQL = std::move(sql);
+    return 0;
+}
+
+int MDB_Close(const char* /*dataSource*/)
+{
+    CPlantdataApp& app = GetPlantdataApp();
+    if (app.m_pDirectSQL) {
+        app.m_pDirectSQL->Close();
+        app.m_pDirectSQL.reset();
+    }
+    // A walk cannot outlive its connection; left set, it would block MDB_GetAllViews and the
+    // function reads on the next connection until a MDB_GetView ran into its end.
+    app.m_bViewQueryOpen = 0;
+    return 0;
+}
+
+int MDB_IsOpen(const char* /*dataSource*/)
+{
+    return GetPlantdataApp().m_pDirectSQL ? 1 : 0;
+}
+
+int MDB_GetView(int page, int moduleAddress, _ModuleType_ moduleType, _DLLView_* view)
+{
+    CPlantdataApp& app = GetPlantdataApp();
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr)
+        return -1;
+    if (!app.m_bViewQueryOpen) {
+        const CString statement = CString(kViewColumns) + " WHERE PageID=? AND ModuleID=? AND ModuleType=?;";
+        sql->ExecuteSQLStatement(
+            statement, CSqlParameters().Int(page).Int(moduleAddress).Text(GetModuleTypeName(moduleType)), 1);
+    }
+    if (!Succeeded(sql->Fetch())) {
+        app.m_bViewQueryOpen = 0;
+        return -2;
+    }
+    if (view != nullptr)
+        ReadView(*sql, *view);
+    app.m_bViewQueryOpen = 1;
+    return 0;
+}
+
+int MDB_GetAllViews(_DLLView_* head)
+{
+    CPlantdataApp& app = GetPlantdataApp();
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr || app.m_bViewQueryOpen || head == nullptr)
+        return 0;
+    sql->ExecuteSQLStatement((CString(kViewColumns) + ";").GetString(), 1);
+    // The records behind the head come from those MDB_FreeMemory kept: allocating each record
+    // between the driver's allocations and frees of a row cost several times the read itself.
+    BoundViewRow row;
+    const bool bound = row.Bind(*sql);
+    int count = 0;
+    _DLLView_* last = nullptr;
+    while (Succeeded(sql->Fetch())) {
+        _DLLView_* record = last == nullptr ? head : app.NewViewRecord();
+        if (last != nullptr)
+            last->pNext = record;
+        if (bound)
+            row.CopyTo(*record);
+        else
+            ReadView(*sql, *record);
+        last = record;
+        ++count;
+    }
+    sql->UnbindColumns();
+    if (last != nullptr)
+        last->pNext = nullptr;
+    app.m_bViewQueryOpen = 0;
+    return count;
+}
+
+int MDB_AddView(_DLLView_* view)
+{
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr)
+        return -1;
+    if (view == nullptr)
+        return -2;
+    CSqlParameters values;
+    values.Int(view->PageID).Int(view->ModuleID).Text(GetModuleTypeName(view->ModuleType)).Text(Text(view->DLLName));
+    for (int number : {view->PosX, view->PosY, view->SizeX, view->SizeY, view->Config1, view->Config2, view->Config3,
+                       view->Config4, view->Color1, view->Color2, view->Color3, view->Color4, view->Color5,
+                       view->Color6})
+        values.Int(number);
+    values.Text(Text(view->Label1)).Text(Text(view->Label2)).Text(Text(view->Label3)).Text(Text(view->Label4));
+    return Succeeded(sql->ExecuteSQLStatement(
+               "INSERT INTO Pages VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);", values, 1))
+               ? 0
+               : -2;
+}
+
+int MDB_DeleteViews(int page, int moduleAddress, _ModuleType_ moduleType)
+{
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr)
+        return -1;
+    const CString type = GetModuleTypeName(moduleType);
+    short code = SQL_ERROR;
+    if (page == -1 && moduleAddress == -1)
+        code = sql->ExecuteSQLStatement("DELETE * FROM Pages;", 1);
+    else if (page == -1)
+        code = sql->ExecuteSQLStatement("DELETE * FROM Pages WHERE ModuleID=? AND ModuleType=?;",
+                                        CSqlParameters().Int(moduleAddress).Text(type), 1);
+    else if (moduleAddress == -1)
+        code = sql->ExecuteSQLStatement("DELETE * FROM Pages WHERE PageID=?;", CSqlParameters().Int(page), 1);
+    else
+        code = sql->ExecuteSQLStatement("DELETE * FROM Pages WHERE PageID=? AND ModuleID=? AND ModuleType=?;",
+                                        CSqlParameters().Int(page).Int(moduleAddress).Text(type), 1);
+    return Succeeded(code) ? 0 : -2;
+}
+
+void MDB_FreeMemory(_DLLView_* head)
+{
+    if (head == nullptr)
+        return;
+    CPlantdataApp& app = GetPlantdataApp();
+    _DLLView_* record = head->pNext;
+    while (record != nullptr) {
+        _DLLView_* next = record->pNext;
+        app.FreeViewRecord(record);
+        record = next;
+    }
+    head->pNext = nullptr;
+}
+
+int MDB_GetNumberOfFunctions()
+{
+    CPlantdataApp& app = GetPlantdataApp();
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr || app.m_bViewQueryOpen || !EnsureFunctionsTable())
+        return 0;
+    int count = 0;
+    if (Succeeded(sql->ExecuteSQLStatement("SELECT * FROM Functions;", 1))) {
+        while (Succeeded(sql->Fetch()))
+            ++count;
+    }
+    app.m_bViewQueryOpen = 0;
+    return count;
+}
+
+int MDB_GetFunction(int position, _MacroFN_* function)
+{
+    CPlantdataApp& app = GetPlantdataApp();
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr || app.m_bViewQueryOpen || !EnsureFunctionsTable())
+        return 0;
+    int result = 0;
+    if (Succeeded(sql->ExecuteSQLStatement("SELECT * FROM Functions WHERE Position=?;", CSqlParameters().Int(position),
+                                           1)) &&
+        Succeeded(sql->Fetch()) && function != nullptr) {
+        int column = 2;
+        for (int i = 0; i < 16; ++i)
+            sql->GetCol(column++, FunctionText(*function, i));
+        sql->GetCol(column++, function->ModuleID);
+        CString type;
+        if (Succeeded(static_cast<short>(sql->GetCol(column++, type))))
+            function->ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(type));
+        for (int* number : {&function->PageID, &function->Set, &function->Option1, &function->Option2,
+                            &function->Option3})
+            sql->GetCol(column++, *number);
+        sql->GetCol(column++, function->Option4);
+        sql->GetCol(column++, function->Option5);
+        sql->GetCol(column++, function->Option6);
+        result = 1;
+    }
+    app.m_bViewQueryOpen = 0;
+    return result;
+}
+
+int MDB_AddFunction(int position, _MacroFN_* function)
+{
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr || function == nullptr || !EnsureFunctionsTable())
+        return 0;
+    CSqlParameters values;
+    values.Int(position);
+    for (int i = 0; i < 16; ++i)
+        values.Text(Text(FunctionText(*function, i)));
+    values.Int(function->ModuleID).Text(GetModuleTypeName(function->ModuleType)).Int(function->PageID);
+    values.Int(function->Set).Int(function->Option1).Int(function->Option2).Int(function->Option3);
+    values.Text(Text(function->Option4)).Text(Text(function->Option5)).Text(Text(function->Option6));
+
+    // Replacing an entry deletes and inserts together: a failed insert keeps the old entry.
+    sql->BeginTransaction();
+    if (sql->ExecuteQueryStatement("SELECT * FROM Functions WHERE Position=?", CSqlParameters().Int(position)))
+        sql->ExecuteSQLStatement("DELETE * FROM Functions WHERE Position=?", CSqlParameters().Int(position), 1);
+    const int inserted = Succeeded(sql->ExecuteSQLStatement(
+        "INSERT INTO Functions VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+        values, 1));
+    if (inserted)
+        sql->CommitTransaction();
+    else
+        sql->RollbackTransaction();
+    return inserted;
+}
+
+int MDB_DeleteFunction(int position)
+{
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr || !EnsureFunctionsTable())
+        return 0;
+    return Succeeded(
+        sql->ExecuteSQLStatement("DELETE * FROM Functions WHERE Position=?", CSqlParameters().Int(position), 1));
+}

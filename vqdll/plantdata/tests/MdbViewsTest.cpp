@@ -1,0 +1,189 @@
+// The page-view and function tables through the MDB_ functions on a real SysConfig file.
+#include "vqdll/plantdata/MdbViews.h"
+
+#include "PlantdataTestSupport.h"
+#include "vqdll/plantdata/DirectSQL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+_DLLView_ MakeView(int page, int module, _ModuleType_ type, const char* library, int seed)
+{
+    _DLLView_ view{};
+    view.PageID = page;
+    view.ModuleID = module;
+    view.ModuleType = type;
+    std::strcpy(view.DLLName, library);
+    int* const numbers[] = {&view.PosX,    &view.PosY,    &view.SizeX,   &view.SizeY,  &view.Config1,
+                            &view.Config2, &view.Config3, &view.Config4, &view.Color1, &view.Color2,
+                            &view.Color3,  &view.Color4,  &view.Color5,  &view.Color6};
+    for (int* number : numbers)
+        *number = seed++;
+    std::strcpy(view.Label1, "Spindle 'A'");
+    std::strcpy(view.Label4, "Ärger");
+    return view;
+}
+
+class MdbViewsTest : public kvtest::PlantdataTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::PlantdataTest::SetUp();
+        ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+    }
+    void TearDown() override
+    {
+        MDB_Close(nullptr);
+        kvtest::PlantdataTest::TearDown();
+    }
+    void AddViews(int count, int page = 3)
+    {
+        for (int i = 0; i < count; ++i) {
+            _DLLView_ view = MakeView(page, 7, ModuleType_AE, "emitbasic.dll", i * 100);
+            ASSERT_EQ(MDB_AddView(&view), 0);
+        }
+    }
+};
+
+TEST_F(MdbViewsTest, OpenTwiceKeepsTheFirstConnection)
+{
+    EXPECT_EQ(MDB_Open("Cockpit_PBConfig"), -2);
+    EXPECT_EQ(MDB_IsOpen(nullptr), 1);
+    EXPECT_EQ(MDB_Close(nullptr), 0);
+    EXPECT_EQ(MDB_IsOpen(nullptr), 0);
+    EXPECT_EQ(MDB_Open("Missing"), -1);
+    EXPECT_EQ(MDB_IsOpen(nullptr), 0);
+    _DLLView_ view{};
+    EXPECT_EQ(MDB_GetView(1, 1, ModuleType_AE, &view), -1);
+    EXPECT_EQ(MDB_AddView(&view), -1);
+    EXPECT_EQ(MDB_GetAllViews(&view), 0);
+    EXPECT_EQ(MDB_GetNumberOfFunctions(), 0);
+    EXPECT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+}
+
+TEST_F(MdbViewsTest, AWalkDeliversEachViewThenEndsAndStartsAgain)
+{
+    AddViews(3);
+    AddViews(1, 4);
+    _DLLView_ view{};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(MDB_GetView(3, 7, ModuleType_AE, &view), 0) << i;
+        EXPECT_EQ(view.PageID, 3);
+        EXPECT_EQ(view.ModuleType, ModuleType_AE);
+        EXPECT_STREQ(view.DLLName, "emitbasic.dll");
+        EXPECT_STREQ(view.Label1, "Spindle 'A'");
+        EXPECT_STREQ(view.Label4, "Ärger");
+        EXPECT_EQ(view.Color6, i * 100 + 13);
+    }
+    EXPECT_EQ(MDB_GetAllViews(&view), 0);  // a walk runs
+    EXPECT_EQ(MDB_GetView(3, 7, ModuleType_AE, &view), -2);
+    EXPECT_EQ(MDB_GetView(3, 7, ModuleType_AE, &view), 0);  // a new walk
+    EXPECT_EQ(view.PosX, 0);
+}
+
+TEST_F(MdbViewsTest, AllViewsMakeAChainBehindTheHead)
+{
+    _DLLView_ head{};
+    head.PageID = 99;
+    _DLLView_ sentinel{};
+    head.pNext = &sentinel;
+    EXPECT_EQ(MDB_GetAllViews(&head), 0);
+    EXPECT_EQ(head.PageID, 99);  // untouched
+    EXPECT_EQ(head.pNext, &sentinel);
+
+    AddViews(5);
+    ASSERT_EQ(MDB_GetAllViews(&head), 5);
+    int behind = 0;
+    for (_DLLView_* record = head.pNext; record != nullptr; record = record->pNext) {
+        ++behind;
+        EXPECT_EQ(record->PosX, behind * 100);
+    }
+    EXPECT_EQ(behind, 4);
+    MDB_FreeMemory(&head);
+    EXPECT_EQ(head.pNext, nullptr);
+}
+
+TEST_F(MdbViewsTest, DeletingChoosesByTheArgumentsThatAreNotMinusOne)
+{
+    AddViews(2, 1);
+    AddViews(2, 2);
+    _DLLView_ other = MakeView(2, 8, ModuleType_ZUV, "mechview1.dll", 0);
+    ASSERT_EQ(MDB_AddView(&other), 0);
+    _DLLView_ head{};
+    EXPECT_EQ(MDB_DeleteViews(1, 7, ModuleType_AE), 0);
+    EXPECT_EQ(MDB_GetAllViews(&head), 3);
+    MDB_FreeMemory(&head);
+    EXPECT_EQ(MDB_DeleteViews(-1, 7, ModuleType_AE), 0);
+    EXPECT_EQ(MDB_GetAllViews(&head), 1);
+    MDB_FreeMemory(&head);
+    EXPECT_EQ(MDB_DeleteViews(-1, -1, ModuleType_Unknown), 0);
+    EXPECT_EQ(MDB_GetAllViews(&head), 0);
+}
+
+TEST_F(MdbViewsTest, AModuleTypeNameOutsideTheListReadsAsZero)
+{
+    m_install.RunScript("SysConfig", "INSERT INTO Pages (PageID, ModuleID, ModuleType, DLLName) VALUES(5, 1, 'Foreign', 'x.dll');\n");
+    _DLLView_ view{};
+    view.ModuleType = ModuleType_DA;
+    ASSERT_EQ(MDB_GetAllViews(&view), 1);
+    EXPECT_EQ(view.ModuleType, ModuleType_Unknown);
+}
+
+_MacroFN_ MakeFunction(const char* caption, int set)
+{
+    _MacroFN_ fn{};
+    std::strcpy(fn.Language1, caption);
+    std::strcpy(fn.Language16, "sixteen");
+    fn.ModuleID = 12;
+    fn.ModuleType = ModuleType_ZAZ;
+    fn.PageID = 140;
+    fn.Set = set;
+    fn.Option3 = -3;
+    std::strcpy(fn.Option6, "opt'6");
+    return fn;
+}
+
+TEST_F(MdbViewsTest, FunctionsAreCreatedStoredReplacedAndDeleted)
+{
+    EXPECT_EQ(MDB_GetNumberOfFunctions(), 0);
+    CDirectSQL sql;
+    ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
+    EXPECT_EQ(sql.GetNumberOfColumns("Functions"), 27);
+    Base::CStringArray columns;
+    sql.GetColumns("Functions", 9, columns);
+    EXPECT_EQ(columns.Find("Set"), 20);
+    sql.Close();
+
+    _MacroFN_ fn = MakeFunction("Balance 'now'", 2);
+    ASSERT_EQ(MDB_AddFunction(4, &fn), 1);
+    _MacroFN_ other = MakeFunction("Other", 3);
+    ASSERT_EQ(MDB_AddFunction(5, &other), 1);
+    EXPECT_EQ(MDB_GetNumberOfFunctions(), 2);
+    _MacroFN_ replaced = MakeFunction("Replaced", 9);
+    ASSERT_EQ(MDB_AddFunction(4, &replaced), 1);
+    EXPECT_EQ(MDB_GetNumberOfFunctions(), 2);
+
+    _MacroFN_ read{};
+    ASSERT_EQ(MDB_GetFunction(4, &read), 1);
+    EXPECT_STREQ(read.Language1, "Replaced");
+    EXPECT_STREQ(read.Language16, "sixteen");
+    EXPECT_EQ(read.ModuleType, ModuleType_ZAZ);
+    EXPECT_EQ(read.Set, 9);
+    EXPECT_EQ(read.Option3, -3);
+    EXPECT_STREQ(read.Option6, "opt'6");
+    ASSERT_EQ(MDB_GetFunction(5, &read), 1);
+    EXPECT_STREQ(read.Language1, "Other");
+
+    _MacroFN_ untouched = MakeFunction("keep", 1);
+    EXPECT_EQ(MDB_GetFunction(6, &untouched), 0);
+    EXPECT_STREQ(untouched.Language1, "keep");
+    EXPECT_EQ(MDB_DeleteFunction(4), 1);
+    EXPECT_EQ(MDB_GetNumberOfFunctions(), 1);
+    EXPECT_EQ(MDB_AddFunction(7, nullptr), 0);
+}
+
+}  // namespace

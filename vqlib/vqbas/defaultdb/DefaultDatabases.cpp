@@ -1,0 +1,205 @@
+#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
+
+#include "platform/core/FileNames.h"
+#include "platform/odbc/DatabaseScript.h"
+#include "platform/odbc/Odbc.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/util/ZRPath.h"
+
+#include <cstdio>
+#include <set>
+
+// The compiled-in files (generated from the files of this folder).
+extern const char kDefaultSysConfigScript[];
+extern const char kDefaultPBConfigScript[];
+extern const char kDefaultLanguageTexts[];
+
+namespace {
+
+std::string Unescape(const std::string& cell)
+{
+    std::string text;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == '\\' && i + 1 < cell.size()) {
+            const char next = cell[++i];
+            text += next == 't' ? '\t' : next == 'n' ? '\n' : next;
+        } else {
+            text += cell[i];
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line)
+{
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            return cells;
+        start = tab + 1;
+    }
+}
+
+// A column name that can stand in SQL between brackets: letters (UTF-8 included), digits, "_".
+bool IsUsableColumnName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (!(u >= 0x80 || std::isalnum(u) || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+std::string CreateStatement(const CLanguageTextTable& table)
+{
+    std::string sql = "CREATE TABLE Languages (";
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        sql += i == 0 ? "" : ", ";
+        sql += "[" + table.columns[i] + "]" + (i == 0 ? " VARCHAR(255) NOT NULL PRIMARY KEY" : " TEXT");
+    }
+    return sql + ");\n";
+}
+
+std::string InsertStatement(const CLanguageTextTable& table)
+{
+    std::string sql = "INSERT INTO Languages VALUES(";
+    for (size_t i = 0; i < table.columns.size(); ++i)
+        sql += i == 0 ? "?" : ", ?";
+    return sql + ")";
+}
+
+// Builds one database under a temporary name and renames it into place.
+bool MakeDatabase(const CString& windowsPath, const std::string& script, const platform::SqlRows* rows,
+                  CString* error)
+{
+    const std::string file = platform::MapSystemFileName(windowsPath.GetString());
+    if (CZRPath(file.c_str()).IsFile())
+        return true;
+    const std::string temporary = file + ".new";
+    std::remove(temporary.c_str());
+    std::string message;
+    const bool ok = platform::RunSqlScript(temporary, script, &message, rows) &&
+                    std::rename(temporary.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        std::remove(temporary.c_str());
+        if (error != nullptr && error->IsEmpty())
+            error->Format("cannot create %s: %s", file.c_str(), message.c_str());
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool ParseLanguageTexts(const char* text, std::vector<CLanguageTextTable>& tables, CString& error)
+{
+    tables.clear();
+    std::set<std::string> ids;
+    const std::string all(text != nullptr ? text : "");
+    size_t start = 0;
+    int lineNumber = 0;
+    bool expectHeader = false;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos)
+            end = all.size();
+        std::string line = all.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            tables.push_back({CString(line.substr(1, line.size() - 2)), {}, {}});
+            ids.clear();
+            expectHeader = true;
+            continue;
+        }
+        if (tables.empty()) {
+            error.Format("line %d: text outside a database section", lineNumber);
+            return false;
+        }
+        CLanguageTextTable& table = tables.back();
+        std::vector<std::string> cells = SplitTabs(line);
+        if (expectHeader) {
+            if (cells.size() < 2 || cells[0] != "ID") {
+                error.Format("line %d: the columns must be ID and at least one language", lineNumber);
+                return false;
+            }
+            for (const std::string& name : cells) {
+                if (!IsUsableColumnName(name)) {
+                    error.Format("line %d: unusable column name '%s'", lineNumber, name.c_str());
+                    return false;
+                }
+            }
+            table.columns = cells;
+            expectHeader = false;
+            continue;
+        }
+        if (cells.size() != table.columns.size()) {
+            error.Format("line %d: %d cells where the section has %d columns", lineNumber, static_cast<int>(cells.size()),
+                         static_cast<int>(table.columns.size()));
+            return false;
+        }
+        if (cells[0].empty() || !ids.insert(cells[0]).second) {
+            error.Format("line %d: empty or repeated text ID '%s'", lineNumber, cells[0].c_str());
+            return false;
+        }
+        for (std::string& cell : cells)
+            cell = Unescape(cell);
+        table.rows.push_back(std::move(cells));
+    }
+    for (const CLanguageTextTable& table : tables) {
+        if (table.columns.empty()) {
+            error.Format("section [%s] has no column line", table.title.GetString());
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::vector<CLanguageTextTable>& GetDefaultLanguageTexts()
+{
+    static const std::vector<CLanguageTextTable> tables = [] {
+        std::vector<CLanguageTextTable> parsed;
+        CString error;
+        if (!ParseLanguageTexts(kDefaultLanguageTexts, parsed, error))
+            parsed.clear();  // the build's tests check the file; a broken one gives no texts
+        return parsed;
+    }();
+    return tables;
+}
+
+bool EnsureDefaultDatabases(CString* error)
+{
+    const CZRPath cnf(GetConfigDirectory());
+    if (!cnf.EnsureDirectory()) {
+        if (error != nullptr)
+            error->Format("cannot create %s", cnf.GetString());
+        return false;
+    }
+    platform::PrepareOdbcConfiguration(cnf.GetString());
+
+    bool ok = MakeDatabase(GetSystemDatabasePath(), kDefaultSysConfigScript, nullptr, error);
+    ok = MakeDatabase(GetPreBalancingDatabasePath(), kDefaultPBConfigScript, nullptr, error) && ok;
+    const std::vector<CLanguageTextTable>& tables = GetDefaultLanguageTexts();
+    if (tables.empty()) {
+        if (error != nullptr && error->IsEmpty())
+            *error = "the compiled-in language texts are unusable";
+        return false;
+    }
+    for (const CLanguageTextTable& table : tables) {
+        CZRPath path(cnf);
+        path.Append(table.title);
+        path.AppendExtension("mdb");
+        const platform::SqlRows rows{InsertStatement(table), table.rows};
+        ok = MakeDatabase(path, CreateStatement(table), &rows, error) && ok;
+    }
+    return ok;
+}

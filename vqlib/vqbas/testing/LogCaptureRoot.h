@@ -1,0 +1,58 @@
+// Routes every log line of the test process to the debugger output, where a
+// platform::DebugOutputCapture sees it. The process's log control takes its installation root
+// and settings at its first line and keeps them; this gives it a private root of its own for
+// the life of the process, whose settings say: every level, debugger output only. Call once,
+// before the first log line (from a gtest Environment). Used on the test's main thread.
+#pragma once
+
+#include "platform/core/DebugOutput.h"
+#include "platform/testing/TempDir.h"
+#include "vqdll/journal/LogMacros.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+#include "vqlib/vqbas/util/ZRFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace kvtest {
+
+inline void RouteLogToDebugOutput(CLogComponent* component)
+{
+    ASSERT_NE(component, nullptr);
+    static TempDir* const folder = new TempDir();  // lives as long as the log control
+    const std::string root = folder->Path() + "/logroot";
+    ASSERT_TRUE(CreateDirectoryPath((root + "/ctrl").c_str()));
+    ASSERT_TRUE(CreateDirectoryPath((root + "/log").c_str()));
+    ASSERT_TRUE(WriteFile(root + "/ctrl/cockpit", "#!/bin/sh\n"));
+    ScopedEnv env("KORVEL_ROOT_DIR", root.c_str());
+
+    platform::DebugOutputCapture capture;
+    component->Log(LOGLEVEL_ERROR, "log capture: start");
+    std::string settings;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/log")) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("xdb_") && name.ends_with(".xdb"))
+            settings = entry.path().string();
+    }
+    ASSERT_FALSE(settings.empty()) << "the log control wrote no settings file";
+    CVQXMLConfig store;
+    ASSERT_EQ(store.OpenFile(settings.c_str()), 1);
+    ASSERT_EQ(store.SetDWord("config", "OutputDevice", 1), 1);
+    ASSERT_EQ(store.SetDWord("config", "Level", 0xFFFFFFFFu), 1);
+    ASSERT_EQ(store.Save(), 1);
+
+    // The settings watcher takes the change within about a second.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int probe = 0;
+    while (!capture.Contains("log capture: probe") && std::chrono::steady_clock::now() < deadline) {
+        component->Log(LOGLEVEL_DEBUG, "log capture: probe %d", ++probe);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(capture.Contains("log capture: probe")) << "the log control did not take the settings";
+}
+
+}  // namespace kvtest
