@@ -70,7 +70,11 @@ TEST(ZRFormatMessageBox, TextIsFormattedOrTheFormatItself)
     const char* refused = "100%n sure";
     EXPECT_EQ(ErrorRetryCancelMessageBox(0, "%d files of %s", 3, "ten"), IDRETRY);
     EXPECT_EQ(QuestionYesNoMessageBoxID(IDNO, 200, 4, "five"), IDNO);
+    // A format from outside that the box must refuse, not expand: on purpose not a literal.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     EXPECT_EQ(InfoMessageBox(refused), IDOK);
+#pragma GCC diagnostic pop
     EXPECT_EQ(ErrorMessageBoxID(201, 1), IDOK);
     platform::SetStringResourceProvider(previous);
 
