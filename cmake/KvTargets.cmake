@@ -205,7 +205,8 @@ endfunction()
 # kv_add_export_check(<library target> ALLOWED <regex...> REQUIRED <text...>)
 # A test that the shared library exports exactly the listed symbols (see CheckExports.cmake).
 function(kv_add_export_check target)
-  if(NOT KV_BUILD_TESTS)
+  # Sanitizer runtimes add exports of their own (type information for UBSan's checks).
+  if(NOT KV_BUILD_TESTS OR KV_SANITIZE)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "ALLOWED;REQUIRED" ${ARGN})

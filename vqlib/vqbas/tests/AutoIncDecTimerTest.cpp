@@ -51,7 +51,9 @@ TEST(AutoIncDecTimer, StepsComeAtZeroFourHundredSevenFiftyAndTenFifty)
                                                                               value.m_StepTimes[0])
                             .count();
         EXPECT_GE(ms, expectedMs[i] - 2) << "step " << i;
-        EXPECT_LE(ms, expectedMs[i] + 60) << "step " << i;
+        // A step that comes early is the fault; a loaded machine (two cores running sanitizer
+        // builds) may hold one back for a while.
+        EXPECT_LE(ms, expectedMs[i] + 200) << "step " << i;
     }
 }
 
