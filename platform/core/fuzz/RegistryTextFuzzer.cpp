@@ -2,14 +2,12 @@
 // a reason, or load; a text that loads is written again, and that text must load to the same
 // tree and write to the same text once more.
 //
-// Build (its own configuration; libFuzzer comes with clang only):
-//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-//         -DKV_BUILD_FUZZERS=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCHMARKS=OFF
-//   ninja -C build-fuzz platform_fuzz_registry_text
-// Run (the first folder collects the inputs that found new paths; the seeds are only read):
-//   mkdir -p /tmp/registry-corpus
-//   build-fuzz/bin/platform_fuzz_registry_text -max_total_time=300 \
-//       -dict=platform/core/fuzz/registry.dict /tmp/registry-corpus platform/core/fuzz/registry-seeds
+// Build (libFuzzer comes with clang; CI builds the fuzzers in its sanitizer tree):
+//   CC=clang CXX=clang++ BUILD_DIR=$PWD/build-asan KV_SANITIZE=address KV_BUILD_FUZZERS=ON \
+//     KV_BUILD_BENCHMARKS=OFF ./build.sh build
+// Run (the corpus folder collects the inputs that found new paths):
+//   mkdir -p /tmp/platform_fuzz_registry_text-corpus
+//   build-asan/fuzz/platform_fuzz_registry_text -max_total_time=300 -dict=build-asan/fuzz/platform_fuzz_registry_text.dict /tmp/platform_fuzz_registry_text-corpus build-asan/fuzz/platform_fuzz_registry_text.seeds
 #include "platform/core/internal/RegistryStoreText.h"
 
 #include <cstddef>

@@ -2,14 +2,12 @@
 // message-only windows and every way a receiver can give its slots back. After each input no
 // slot may be held any more.
 //
-// Build (its own configuration; libFuzzer comes with clang only):
-//   cmake -S /work/main -B /work/main/build-fuzz -G Ninja \
-//         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-//         -DKV_BUILD_FUZZERS=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCHMARKS=OFF
-//   ninja -C /work/main/build-fuzz devlink_fuzz_receiver
+// Build (libFuzzer comes with clang; CI builds the fuzzers in its sanitizer tree):
+//   CC=clang CXX=clang++ BUILD_DIR=$PWD/build-asan KV_SANITIZE=address KV_BUILD_FUZZERS=ON \
+//     KV_BUILD_BENCHMARKS=OFF ./build.sh build
 // Run (the corpus folder collects the inputs that found new paths):
-//   mkdir -p /tmp/devlink-corpus
-//   /work/main/build-fuzz/bin/devlink_fuzz_receiver -max_total_time=300 /tmp/devlink-corpus
+//   mkdir -p /tmp/devlink_fuzz_receiver-corpus
+//   build-asan/fuzz/devlink_fuzz_receiver -max_total_time=300 /tmp/devlink_fuzz_receiver-corpus
 //
 // Input: the first byte steers the run (bit 0: the raw receiver keeps its slots; bit 1: the
 // receiver for address 5 keeps its slots; bit 2: a raw receiver is registered; bits 3-4: how

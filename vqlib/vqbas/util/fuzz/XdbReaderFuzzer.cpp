@@ -3,14 +3,12 @@
 // (as SaveToFile writes it), and that text must load and give the very same text once more.
 // The writer may refuse a document it cannot hold, but then it must say why.
 //
-// Build (its own configuration; libFuzzer comes with clang only):
-//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-//         -DKV_BUILD_FUZZERS=ON -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCHMARKS=OFF
-//   ninja -C build-fuzz vqutil_fuzz_xdb
-// Run (the corpus folder collects the inputs that found new paths; the dictionary helps it
-// find the dialect's words):
-//   mkdir -p /tmp/xdb-corpus
-//   build-fuzz/bin/vqutil_fuzz_xdb -max_total_time=300 -dict=vqlib/vqbas/util/fuzz/xdb.dict /tmp/xdb-corpus
+// Build (libFuzzer comes with clang; CI builds the fuzzers in its sanitizer tree):
+//   CC=clang CXX=clang++ BUILD_DIR=$PWD/build-asan KV_SANITIZE=address KV_BUILD_FUZZERS=ON \
+//     KV_BUILD_BENCHMARKS=OFF ./build.sh build
+// Run (the corpus folder collects the inputs that found new paths):
+//   mkdir -p /tmp/vqutil_fuzz_xdb-corpus
+//   build-asan/fuzz/vqutil_fuzz_xdb -max_total_time=300 -dict=build-asan/fuzz/vqutil_fuzz_xdb.dict /tmp/vqutil_fuzz_xdb-corpus
 #include "vqlib/vqbas/util/ZREncoding.h"
 #include "vqlib/vqbas/util/ZRXMLData.h"
 
