@@ -13,6 +13,7 @@
 //   per set).
 //
 //   build/bin/bench_vqprt_PalomirBench
+#include "SimModuleProcess.h"
 #include "platform/core/Messages.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
@@ -31,12 +32,10 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
@@ -81,61 +80,6 @@ void BM_MemcpySetRecord(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(CSet::kRecordSize));
 }
 
-// The simmodule program as a child process playing a Palomir module on a free loopback port.
-class CSimModuleProcess {
-public:
-    CSimModuleProcess()
-    {
-        int toChild[2];
-        int fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, toChild[1]);
-        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-        char self[4096] = {};
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-        std::string program(self, length > 0 ? static_cast<size_t>(length) : 0);
-        program = program.substr(0, program.rfind('/') + 1) + "simmodule";
-        std::vector<std::string> arguments = {program, "--tcp", "0", "--module", kPalomirModuleArgument};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(toChild[0]);
-        close(fromChild[1]);
-        m_stdin = toChild[1];
-        m_stdout = fdopen(fromChild[0], "r");
-        char line[128] = {};
-        if (m_pid > 0 && m_stdout != nullptr && std::fgets(line, sizeof line, m_stdout) != nullptr)
-            std::sscanf(line, "READY %d", &m_port);
-    }
-    ~CSimModuleProcess()
-    {
-        if (m_stdin >= 0)
-            close(m_stdin);  // the end of its input ends the program
-        if (m_pid > 0)
-            waitpid(m_pid, nullptr, 0);
-        if (m_stdout != nullptr)
-            std::fclose(m_stdout);
-    }
-    CSimModuleProcess(const CSimModuleProcess&) = delete;
-    CSimModuleProcess& operator=(const CSimModuleProcess&) = delete;
-
-    int Port() const { return m_port; }
-
-private:
-    pid_t m_pid = -1;
-    int m_stdin = -1;
-    FILE* m_stdout = nullptr;
-    int m_port = 0;
-};
 
 // Reads, changes and writes the active set, then saves it, batch by batch. Lives on the loop
 // thread; Begin and Wait come from the benchmark thread.
@@ -208,7 +152,7 @@ double ProcessCpuSeconds()
 
 void BM_PalomirSetReadModifyWrite(benchmark::State& state)
 {
-    CSimModuleProcess sim;
+    const simmodule::CSimModuleProcess sim(std::vector<std::string>{"--module", kPalomirModuleArgument});
     if (sim.Port() == 0) {
         state.SkipWithError("the simulated module did not start");
         return;

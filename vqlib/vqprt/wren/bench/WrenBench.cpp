@@ -13,6 +13,7 @@
 // The "Protocols" log component runs at errors and warnings, as in operation.
 //
 //   build/bin/bench_vqprt_WrenBench
+#include "SimModuleProcess.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
 #include "platform/testing/loop/MessageLoop.h"
@@ -32,12 +33,10 @@
 #include <string>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
@@ -106,63 +105,6 @@ void BM_MemcpySameBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(written));
 }
 
-// The simmodule program as a child process playing a Wren module on a free loopback port.
-class CSimModuleProcess {
-public:
-    CSimModuleProcess()
-    {
-        int toChild[2];
-        int fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, toChild[1]);
-        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-        const std::string program = ProgramBesideThisOne("simmodule");
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--tcp"), const_cast<char*>("0"),
-                        const_cast<char*>("--module"), const_cast<char*>("5:2"), nullptr};
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(toChild[0]);
-        close(fromChild[1]);
-        m_stdin = toChild[1];
-        m_stdout = fdopen(fromChild[0], "r");
-        char line[128] = {};
-        if (m_pid > 0 && m_stdout != nullptr && std::fgets(line, sizeof line, m_stdout) != nullptr)
-            std::sscanf(line, "READY %d", &m_port);
-    }
-    ~CSimModuleProcess()
-    {
-        if (m_stdin >= 0)
-            close(m_stdin);  // the end of its input ends the program
-        if (m_pid > 0)
-            waitpid(m_pid, nullptr, 0);
-        if (m_stdout != nullptr)
-            std::fclose(m_stdout);
-    }
-    CSimModuleProcess(const CSimModuleProcess&) = delete;
-    CSimModuleProcess& operator=(const CSimModuleProcess&) = delete;
-
-    int Port() const { return m_port; }
-
-private:
-    static std::string ProgramBesideThisOne(const char* name)
-    {
-        char self[4096] = {};
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-        std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
-        return path.substr(0, path.rfind('/') + 1) + name;
-    }
-
-    pid_t m_pid = -1;
-    int m_stdin = -1;
-    FILE* m_stdout = nullptr;
-    int m_port = 0;
-};
 
 // Writes the active set, reads it back, and again until the batch is done; on the loop thread.
 class CBenchWren final : public Wren::CWrenProtocol {
@@ -227,7 +169,7 @@ double ProcessCpuSeconds()
 void BM_SetWriteReadBack(benchmark::State& state)
 {
     QuietLog();
-    CSimModuleProcess sim;
+    const simmodule::CSimModuleProcess sim(std::vector<std::string>{"--module", "5:2"});
     if (sim.Port() == 0) {
         state.SkipWithError("the simulated module did not start");
         return;
