@@ -1,0 +1,114 @@
+// Automation data types: result codes, variant types, BSTR, VARIANT and SAFEARRAY layouts.
+// Plain data; the functions working on them live in Bstr.h, Variant.h and SafeArray.h.
+#pragma once
+
+#include "platform/core/Export.h"
+#include "platform/core/Types.h"
+
+// Result codes of the automation functions.
+#define PLATFORM_HRESULT(code) (static_cast<HRESULT>(static_cast<uint32_t>(code)))
+#ifndef NOERROR
+#define NOERROR S_OK
+#endif
+#define E_UNEXPECTED PLATFORM_HRESULT(0x8000FFFFu)
+#define E_NOTIMPL PLATFORM_HRESULT(0x80004001u)
+#define E_NOINTERFACE PLATFORM_HRESULT(0x80004002u)
+#define E_POINTER PLATFORM_HRESULT(0x80004003u)
+#define E_FAIL PLATFORM_HRESULT(0x80004005u)
+#define E_OUTOFMEMORY PLATFORM_HRESULT(0x8007000Eu)
+#define E_INVALIDARG PLATFORM_HRESULT(0x80070057u)
+#define DISP_E_TYPEMISMATCH PLATFORM_HRESULT(0x80020005u)
+#define DISP_E_BADVARTYPE PLATFORM_HRESULT(0x80020008u)
+#define DISP_E_OVERFLOW PLATFORM_HRESULT(0x8002000Au)
+#define DISP_E_BADINDEX PLATFORM_HRESULT(0x8002000Bu)
+#define DISP_E_ARRAYISLOCKED PLATFORM_HRESULT(0x8002000Du)
+#define CO_E_CLASSSTRING PLATFORM_HRESULT(0x800401F3u)
+
+typedef OLECHAR* BSTR;
+typedef unsigned short VARTYPE;
+typedef short VARIANT_BOOL;
+#define VARIANT_TRUE (static_cast<VARIANT_BOOL>(-1))
+#define VARIANT_FALSE (static_cast<VARIANT_BOOL>(0))
+
+// Variant types this layer handles. Any other value is refused with DISP_E_BADVARTYPE.
+enum VARENUM : VARTYPE {
+    VT_EMPTY = 0,
+    VT_NULL = 1,
+    VT_I2 = 2,
+    VT_I4 = 3,
+    VT_R8 = 5,
+    VT_BSTR = 8,
+    VT_BOOL = 11,
+    VT_VARIANT = 12,
+    VT_UI1 = 17,
+    VT_ARRAY = 0x2000,
+    VT_BYREF = 0x4000,
+    VT_TYPEMASK = 0x0FFF,
+};
+
+// VariantChangeType flags.
+#define VARIANT_NOVALUEPROP 0x01
+#define VARIANT_ALPHABOOL 0x02   // VT_BOOL -> VT_BSTR gives "True"/"False" instead of "-1"/"0"
+
+// Array features.
+#define FADF_AUTO 0x0001
+#define FADF_STATIC 0x0002
+#define FADF_EMBEDDED 0x0004
+#define FADF_FIXEDSIZE 0x0010
+#define FADF_BSTR 0x0100
+#define FADF_VARIANT 0x0800
+#define FADF_HAVEVARTYPE 0x0080
+
+struct SAFEARRAYBOUND {
+    ULONG cElements;
+    LONG lLbound;
+};
+
+// Only one-dimensional arrays are made by this layer.
+struct SAFEARRAY {
+    USHORT cDims;
+    USHORT fFeatures;
+    ULONG cbElements;  // the size of one element in bytes
+    ULONG cLocks;
+    PVOID pvData;
+    SAFEARRAYBOUND rgsabound[1];
+};
+typedef SAFEARRAY* LPSAFEARRAY;
+
+struct VARIANT;
+typedef VARIANT VARIANTARG;
+
+struct VARIANT {
+    VARTYPE vt;
+    WORD wReserved1;
+    WORD wReserved2;
+    WORD wReserved3;
+    union {
+        LONGLONG llVal;
+        LONG lVal;
+        BYTE bVal;
+        SHORT iVal;
+        DOUBLE dblVal;
+        VARIANT_BOOL boolVal;
+        BSTR bstrVal;
+        SAFEARRAY* parray;
+        BYTE* pbVal;
+        SHORT* piVal;
+        LONG* plVal;
+        DOUBLE* pdblVal;
+        VARIANT_BOOL* pboolVal;
+        BSTR* pbstrVal;
+        SAFEARRAY** pparray;
+        VARIANT* pvarVal;
+        PVOID byref;
+        struct {
+            PVOID pvRecord;
+            PVOID pRecInfo;
+        } brecVal;
+    };
+};
+typedef VARIANT* LPVARIANT;
+typedef VARIANTARG* LPVARIANTARG;
+
+static_assert(sizeof(VARIANT) == 24, "a VARIANT is 24 bytes");
+static_assert(sizeof(SAFEARRAY) == 32, "a one-dimensional SAFEARRAY descriptor is 32 bytes");
