@@ -13,6 +13,9 @@ namespace {
 
 using platform::com::ElementSize;
 
+// The largest element storage of one array.
+constexpr ULONGLONG kMaxDataBytes = 0x7FFFFFFF;
+
 // The descriptor with the element type kept in front of it.
 struct ArrayBlock {
     VARTYPE vt;
@@ -88,7 +91,7 @@ private:
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements) {
     const ULONG size = ElementSize(vt);
     if (size == 0) return nullptr;
-    if (elements > std::numeric_limits<size_t>::max() / size / 2) return nullptr;
+    if (static_cast<ULONGLONG>(elements) * size > kMaxDataBytes) return nullptr;
     // The upper bound must be a LONG too.
     if (elements > 0 && static_cast<LONGLONG>(lowerBound) + elements - 1 > std::numeric_limits<LONG>::max()) {
         return nullptr;

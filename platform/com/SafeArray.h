@@ -7,7 +7,8 @@
 #include "platform/com/OleTypes.h"
 
 // A vector of `elements` zero elements (VT_EMPTY variants, NULL strings) indexed from `lowerBound`.
-// NULL for an element type this layer does not store, a size that does not fit, or no memory.
+// NULL for an element type this layer does not store, an upper bound that does not fit a LONG,
+// more than 2 GiB of elements, or no memory.
 PLATFORM_API SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements);
 // Frees the elements (strings, variants) and the array. S_OK for NULL; DISP_E_ARRAYISLOCKED
 // while the array is locked (nothing is freed then).

@@ -61,6 +61,7 @@ TEST(SafeArray, RefusedVectors) {
     // The upper bound would not fit a LONG.
     EXPECT_EQ(SafeArrayCreateVector(VT_I4, std::numeric_limits<LONG>::max(), 2), nullptr);
     EXPECT_EQ(SafeArrayCreateVector(VT_VARIANT, 0, std::numeric_limits<ULONG>::max()), nullptr);
+    EXPECT_EQ(SafeArrayCreateVector(VT_UI1, 0, 0x80000000u), nullptr);   // more than 2 GiB
     EXPECT_EQ(SafeArrayDestroy(nullptr), S_OK);
 }
 
