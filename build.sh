@@ -7,7 +7,8 @@
 #                     outside Qt's event queue (for a KV_SANITIZE=thread build)
 # Environment: BUILD_DIR (default ./build), KV_WERROR (ON/OFF, default OFF), KV_SANITIZE
 # (empty, address or thread), KV_BUILD_BENCHMARKS (ON/OFF, default ON), KV_BUILD_FUZZERS (ON/OFF,
-# default OFF, clang only), JOBS (default: number of cores), CC/CXX (compiler of a new build
+# default OFF, clang only), KV_BUILD_TYPE (default RelWithDebInfo; CI uses CheckOnly: -O2
+# without debug information), JOBS (default: number of cores), CC/CXX (compiler of a new build
 # folder).
 set -euo pipefail
 
@@ -44,7 +45,7 @@ tsan_tests=(platform_core_messages_tests platform_core_sync_tests platform_core_
 
 configure() {
   export CCACHE_SLOPPINESS=pch_defines,time_macros
-  cmake -S "$here" -B "$build_dir" -G Ninja \
+  cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${KV_BUILD_TYPE:-RelWithDebInfo}" \
     -DKV_WERROR="${KV_WERROR:-OFF}" -DKV_SANITIZE="${KV_SANITIZE:-}" \
     -DKV_BUILD_BENCHMARKS="${KV_BUILD_BENCHMARKS:-ON}" -DKV_BUILD_FUZZERS="${KV_BUILD_FUZZERS:-OFF}" >/dev/null
 }
