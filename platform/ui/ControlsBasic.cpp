@@ -18,10 +18,6 @@
 
 namespace platform::ui::detail {
 
-void RegisterListControlClasses();    // ControlsList.cpp
-void RegisterRangeControlClasses();   // ControlsRange.cpp
-void RegisterCommonControlClasses();  // ListCtrl.cpp, TreeCtrl.cpp, TabCtrl.cpp, Tooltips.cpp
-
 namespace {
 
 QColor Sys(int index)
@@ -836,14 +832,11 @@ LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- Registration ------------------------------------------------------------------------------
 
-void RegisterControlClasses()
+void RegisterBasicControlClasses()
 {
     RegisterHostClass(WC_STATIC, 0, nullptr, &Make<StaticHost>);
     RegisterHostClass(WC_BUTTON, CS_DBLCLKS, nullptr, &Make<ButtonHost>);
     RegisterHostClass(WC_EDIT, CS_DBLCLKS, nullptr, &Make<EditHost>);
-    RegisterListControlClasses();
-    RegisterRangeControlClasses();
-    RegisterCommonControlClasses();
 }
 
 }  // namespace platform::ui::detail

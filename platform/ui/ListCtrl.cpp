@@ -640,15 +640,8 @@ void ListViewHost::SetColors(COLORREF* back, COLORREF* text, COLORREF* textBack)
     m_table->setPalette(palette);
 }
 
-void RegisterTreeViewClass();  // TreeCtrl.cpp
-void RegisterTabClass();       // TabCtrl.cpp
-void RegisterToolTipClass();   // Tooltips.cpp
-
-void RegisterCommonControlClasses()
+void RegisterListViewClass()
 {
-    RegisterTreeViewClass();
-    RegisterTabClass();
-    RegisterToolTipClass();
     RegisterHostClass(WC_LISTVIEW, CS_DBLCLKS, nullptr, [](HWND hwnd, const CREATESTRUCT& create) -> std::unique_ptr<WindowHost> {
         return std::make_unique<ListViewHost>(hwnd, create);
     });
