@@ -1,6 +1,9 @@
 // The shared part of the control hosts, and the static, button and edit controls with their
 // classes CStatic, CButton and CEdit.
 #include "platform/core/Messages.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Static.h"
 #include "platform/ui/internal/ControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
 

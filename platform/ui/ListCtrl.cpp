@@ -1,6 +1,8 @@
 // The list view in report mode over QTableWidget, and CListCtrl. Item states (selected,
 // focused) are reported with LVN_ITEMCHANGED whenever they change, by the user or the
 // program; clicks with NM_CLICK, NM_DBLCLK and NM_RCLICK.
+#include "platform/ui/ListCtrl.h"
+
 #include "platform/core/Messages.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
