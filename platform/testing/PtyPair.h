@@ -80,6 +80,14 @@ public:
         return bytes;
     }
 
+    // Hands the master over to the caller, who closes it; the pair keeps the slave.
+    int ReleaseMaster()
+    {
+        const int master = m_master;
+        m_master = -1;
+        return master;
+    }
+
     void CloseMaster()
     {
         if (m_master >= 0)

@@ -1,7 +1,7 @@
-// The class-library drawing classes over Gdi.h: CGdiObject with CPen, CBrush, CFont, CBitmap
-// and CRgn, and CDC with CPaintDC, CClientDC and CWindowDC.
+// The class-library drawing classes over GdiObjects.h and DeviceContext.h: CGdiObject with
+// CPen, CBrush, CFont, CBitmap and CRgn, and CDC with CPaintDC, CClientDC and CWindowDC.
 //
-// Threads: as Gdi.h (a context and its objects on one thread at a time).
+// Threads: as DeviceContext.h (a context and its objects on one thread at a time).
 // Ownership: an object owns the handle it created or attached and deletes it in its
 // destructor (DeleteObject / DeleteDC); CPaintDC, CClientDC and CWindowDC give their window
 // context back when they go. FromHandle returns a temporary wrapper owned by the layer (per
@@ -10,7 +10,8 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Export.h"
-#include "platform/ui/Gdi.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/UserApi.h"
 

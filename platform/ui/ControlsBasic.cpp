@@ -1,6 +1,9 @@
 // The shared part of the control hosts, and the static, button and edit controls with their
 // classes CStatic, CButton and CEdit.
 #include "platform/core/Messages.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Static.h"
 #include "platform/ui/internal/ControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
 
@@ -17,10 +20,6 @@
 #include <cstring>
 
 namespace platform::ui::detail {
-
-void RegisterListControlClasses();    // ControlsList.cpp
-void RegisterRangeControlClasses();   // ControlsRange.cpp
-void RegisterCommonControlClasses();  // ListCtrl.cpp, TreeCtrl.cpp, TabCtrl.cpp, Tooltips.cpp
 
 namespace {
 
@@ -836,14 +835,11 @@ LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- Registration ------------------------------------------------------------------------------
 
-void RegisterControlClasses()
+void RegisterBasicControlClasses()
 {
     RegisterHostClass(WC_STATIC, 0, nullptr, &Make<StaticHost>);
     RegisterHostClass(WC_BUTTON, CS_DBLCLKS, nullptr, &Make<ButtonHost>);
     RegisterHostClass(WC_EDIT, CS_DBLCLKS, nullptr, &Make<EditHost>);
-    RegisterListControlClasses();
-    RegisterRangeControlClasses();
-    RegisterCommonControlClasses();
 }
 
 }  // namespace platform::ui::detail

@@ -1,6 +1,8 @@
 // Combo boxes and list boxes: their hosts over QComboBox and QListWidget, and the classes
 // CComboBox and CListBox.
 #include "platform/core/Messages.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/internal/ControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
 

@@ -1,6 +1,8 @@
 // The controls with a position in a range: scroll bar, up-down (spin), trackbar (slider) and
 // progress bar, with their classes.
 #include "platform/core/Messages.h"
+#include "platform/ui/RangeCtrls.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
 #include "platform/ui/internal/WndInternal.h"

@@ -2,8 +2,12 @@
 // are written and read in the "C" locale; a text that is not a number of the member's kind,
 // or a value out of range, is reported in a message box and fails the exchange.
 #include "platform/core/MessageBox.h"
-#include "platform/ui/CommonControls.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/RangeCtrls.h"
 #include "platform/ui/internal/WndInternal.h"
 
 #include <cerrno>

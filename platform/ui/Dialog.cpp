@@ -3,6 +3,9 @@
 
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/Static.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/internal/WindowHost.h"
 

@@ -14,7 +14,8 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Export.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Wnd.h"
 
 #include <string>

@@ -1,6 +1,8 @@
 // The list view in report mode over QTableWidget, and CListCtrl. Item states (selected,
 // focused) are reported with LVN_ITEMCHANGED whenever they change, by the user or the
 // program; clicks with NM_CLICK, NM_DBLCLK and NM_RCLICK.
+#include "platform/ui/ListCtrl.h"
+
 #include "platform/core/Messages.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
@@ -640,15 +642,8 @@ void ListViewHost::SetColors(COLORREF* back, COLORREF* text, COLORREF* textBack)
     m_table->setPalette(palette);
 }
 
-void RegisterTreeViewClass();  // TreeCtrl.cpp
-void RegisterTabClass();       // TabCtrl.cpp
-void RegisterToolTipClass();   // Tooltips.cpp
-
-void RegisterCommonControlClasses()
+void RegisterListViewClass()
 {
-    RegisterTreeViewClass();
-    RegisterTabClass();
-    RegisterToolTipClass();
     RegisterHostClass(WC_LISTVIEW, CS_DBLCLKS, nullptr, [](HWND hwnd, const CREATESTRUCT& create) -> std::unique_ptr<WindowHost> {
         return std::make_unique<ListViewHost>(hwnd, create);
     });

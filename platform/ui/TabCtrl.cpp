@@ -1,6 +1,8 @@
 // The tab control: a QTabBar over a framed display area, and CTabCtrl. The pages are
 // sibling windows placed in the display area (AdjustRect), as on Windows. A change of tab
 // by the user sends TCN_SELCHANGING (which may refuse it) and TCN_SELCHANGE.
+#include "platform/ui/TabCtrl.h"
+
 #include "platform/core/Messages.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"

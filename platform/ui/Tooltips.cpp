@@ -3,6 +3,7 @@
 // LPSTR_TEXTCALLBACK ask their window with TTN_GETDISPINFO each time.
 #include "platform/core/CString.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/internal/CommonControlHost.h"
 
 #include <QToolTip>

@@ -2,6 +2,8 @@
 // checked against the set of live items before use. Selection changes, by the user or the
 // program, are reported with TVN_SELCHANGING (which may refuse them) and TVN_SELCHANGED;
 // expansion by the user with TVN_ITEMEXPANDING and TVN_ITEMEXPANDED.
+#include "platform/ui/TreeCtrl.h"
+
 #include "platform/core/Messages.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"

@@ -15,7 +15,7 @@
 #include "platform/core/Export.h"
 #include "platform/core/Types.h"
 #include "platform/core/Window.h"
-#include "platform/ui/Gdi.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/Geometry.h"
 
 // --- Messages beyond the message core's list ------------------------------------------------

@@ -18,10 +18,6 @@
 
 namespace platform::ui::detail {
 
-void RegisterControlClasses();  // Controls*.cpp
-void RegisterDialogClass();     // Dialog.cpp
-void InstallUiServices();       // UiServices.cpp: message boxes, string resources
-
 namespace {
 
 std::string Lower(const char* text)
@@ -203,7 +199,13 @@ void EnsureBuiltinClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterControlClasses();
+        RegisterBasicControlClasses();
+        RegisterListControlClasses();
+        RegisterRangeControlClasses();
+        RegisterListViewClass();
+        RegisterTreeViewClass();
+        RegisterTabClass();
+        RegisterToolTipClass();
         RegisterDialogClass();
     });
 }

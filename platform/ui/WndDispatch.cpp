@@ -1,7 +1,7 @@
 // Message-map dispatch: CCmdTarget's table walk, CWnd::OnWndMsg with command, notification
 // and reflection routing, the default handlers of CWnd and the invokers that crack wParam
 // and lParam for each handler signature.
-#include "platform/ui/Controls.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/internal/WndInternal.h"
 

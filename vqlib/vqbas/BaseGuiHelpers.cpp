@@ -1,7 +1,7 @@
 // GUI helpers shared by the base library's areas.
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 
-#include "platform/ui/Gdi.h"
+#include "platform/ui/GdiObjects.h"
 
 #include <cstring>
 

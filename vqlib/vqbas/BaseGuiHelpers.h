@@ -3,7 +3,7 @@
 // Threads: the user-interface thread (window objects are per thread). Ownership: see each call.
 #pragma once
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Wnd.h"
 
 namespace Base {

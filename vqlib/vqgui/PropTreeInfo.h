@@ -6,7 +6,7 @@
 // window (a child static control) in its WM_CREATE.
 #pragma once
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/Static.h"
 
 namespace PropTree {
 

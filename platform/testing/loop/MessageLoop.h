@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "platform/testing/Bounds.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,11 +17,6 @@
 
 namespace kvtest {
 
-using namespace std::chrono_literals;
-
-// Generous bound for anything a test waits for; a hang fails the test instead of the run.
-constexpr auto kBound = std::chrono::seconds(20);
-constexpr auto kBoundMs = std::chrono::duration_cast<std::chrono::milliseconds>(kBound);
 // Exit code a watchdog gives a loop it had to end.
 constexpr int kWatchdogExit = 0x0DEAD;
 

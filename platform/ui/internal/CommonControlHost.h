@@ -1,8 +1,14 @@
 // The hosts of the common controls (private to libplatform_ui): up-down, trackbar, progress
-// bar, list view, tree view, tab and tool tips. The classes of CommonControls.h call them.
+// bar, list view, tree view, tab and tool tips. The classes of ListCtrl.h, TreeCtrl.h,
+// TabCtrl.h, RangeCtrls.h and ToolTipCtrl.h call them.
 // UI thread; owned like every WindowHost.
 #pragma once
 
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/RangeCtrls.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/ToolTipCtrl.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/ui/internal/ControlHost.h"
 
 #include <map>

@@ -1,11 +1,11 @@
 // The hosts of the layer's control classes (private to libplatform_ui): each makes its Qt
 // widget, answers its control messages and notifies its parent. The public control classes
-// (Controls.h, CommonControls.h) call these methods directly.
+// (Static.h, Button.h, Edit.h, ComboBox.h, ListBox.h, ScrollBar.h and the common controls)
+// call these methods directly.
 // UI thread; owned like every WindowHost (deleted after WM_NCDESTROY).
 #pragma once
 
-#include "platform/ui/CommonControls.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/internal/WindowHost.h"
 
 #include <QColor>

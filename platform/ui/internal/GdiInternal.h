@@ -1,5 +1,5 @@
 // GDI objects and device-context state of the UI layer (private to libplatform_ui; never
-// included by system code, which sees only Gdi.h).
+// included by system code, which sees only GdiObjects.h and DeviceContext.h).
 //
 // Every HGDIOBJ and HDC handle points at one of the objects below; a process-wide registry
 // validates handles, so a deleted or forged handle fails cleanly instead of being used.
@@ -11,7 +11,8 @@
 // area (the window's widget shows it).
 #pragma once
 
-#include "platform/ui/Gdi.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/GdiObjects.h"
 
 #include <QColor>
 #include <QFont>

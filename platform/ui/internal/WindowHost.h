@@ -263,8 +263,20 @@ LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 using HostFactory = std::unique_ptr<WindowHost> (*)(HWND hwnd, const CREATESTRUCT& create);
 void RegisterHostClass(const char* className, UINT classStyle, HBRUSH background, HostFactory factory,
                        WNDPROC proc = ControlWindowProc);
-// Makes sure the built-in classes (controls, dialogs) are registered.
+// Registers every built-in class (controls, dialogs) once; the one entry point to the
+// registration functions below.
 void EnsureBuiltinClasses();
+// The built-in classes, registered by the file that defines their hosts.
+void RegisterBasicControlClasses();  // ControlsBasic.cpp: static, button, edit
+void RegisterListControlClasses();   // ControlsList.cpp: combo box, list box
+void RegisterRangeControlClasses();  // ControlsRange.cpp: scroll bar, spin, slider, progress
+void RegisterListViewClass();        // ListCtrl.cpp
+void RegisterTreeViewClass();        // TreeCtrl.cpp
+void RegisterTabClass();             // TabCtrl.cpp
+void RegisterToolTipClass();         // Tooltips.cpp
+void RegisterDialogClass();          // Dialog.cpp
+// Installs the layer's message-box presenter and string-table provider (UiServices.cpp).
+void InstallUiServices();
 // True on the thread of the QApplication, where windows get widgets.
 bool IsUiThread();
 // False on the offscreen and minimal platforms, which neither raise windows nor grab the mouse.

@@ -3,8 +3,17 @@
 // on the widgets.
 #include "UiTestSupport.h"
 
-#include "platform/ui/CommonControls.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/ControlNotify.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/RangeCtrls.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Static.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/TreeCtrl.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

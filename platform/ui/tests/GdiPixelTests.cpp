@@ -4,7 +4,8 @@
 #include "UiTestSupport.h"
 
 #include "platform/ui/AfxGdi.h"
-#include "platform/ui/Gdi.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/GdiObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,10 @@
 // and an in-place edit that commits on Return and on losing the focus.
 #include "UiTestSupport.h"
 
-#include "platform/ui/CommonControls.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Static.h"
+#include "platform/ui/ToolTipCtrl.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -4,7 +4,6 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/Messages.h"
-#include "platform/ui/Controls.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UserApi.h"
 

@@ -84,47 +84,39 @@ void ReceiverWindow::OnDelivery(UINT message, WPARAM wParam, LPARAM lParam)
     received.lParam = lParam;
     const auto* bytes = reinterpret_cast<const BYTE*>(wParam);
     received.fromWParam.assign(bytes, bytes + lParam);
-    {
-        std::lock_guard lock(m_mutex);
-        m_messages.push_back(std::move(received));
-        if (!m_freeOnReceipt)
-            m_held.push_back(Devlink::SlotIndexOf(wParam));
-    }
-    if (m_freeOnReceipt)
+    // The slot is given back (or listed as held) before a waiter sees the message.
+    if (m_freeOnReceipt) {
         m_pool.FreeBuffer(Devlink::SlotIndexOf(wParam));
-    m_cv.notify_all();
+    } else {
+        std::lock_guard lock(m_heldMutex);
+        m_held.push_back(Devlink::SlotIndexOf(wParam));
+    }
+    m_messages.Add(std::move(received));
 }
 
 void ReceiverWindow::OnChannelMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_messages.push_back(Received{message, -1, wParam, lParam, {}});
-    }
-    m_cv.notify_all();
+    m_messages.Add(Received{message, -1, wParam, lParam, {}});
 }
 
 std::vector<Received> ReceiverWindow::Messages() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_messages;
+    return m_messages.Events();
 }
 
 size_t ReceiverWindow::Count() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_messages.size();
+    return m_messages.Count();
 }
 
 bool ReceiverWindow::WaitForCount(size_t count, std::chrono::milliseconds bound) const
 {
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, bound, [&] { return m_messages.size() >= count; });
+    return m_messages.WaitForCount(count, bound);
 }
 
 std::vector<int> ReceiverWindow::Held() const
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_heldMutex);
     return m_held;
 }
 
@@ -133,7 +125,7 @@ void ReceiverWindow::FreeHeld()
     OnThread([this] {
         std::vector<int> held;
         {
-            std::lock_guard lock(m_mutex);
+            std::lock_guard lock(m_heldMutex);
             held.swap(m_held);
         }
         for (int slot : held)

@@ -4,12 +4,12 @@
 // Each object belongs to the test that makes it.
 #pragma once
 
-#include "platform/testing/loop/MessageLoop.h"
 #include "platform/core/Types.h"
+#include "platform/testing/Recorder.h"
+#include "platform/testing/loop/MessageLoop.h"
 #include "vqdll/devlink/core/ReceivePool.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -19,9 +19,7 @@
 namespace devlinktest {
 
 using namespace std::chrono_literals;
-
-// Generous bound for anything a test waits for; a hang fails the test instead of the run.
-constexpr auto kBound = std::chrono::seconds(20);
+using kvtest::kBound;
 
 using Bytes = std::vector<BYTE>;
 
@@ -76,9 +74,8 @@ private:
     LoopThread* m_loop;
     const bool m_freeOnReceipt;
     HWND m_hwnd = nullptr;
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Received> m_messages;
+    kvtest::Recorder<Received> m_messages;
+    mutable std::mutex m_heldMutex;  // guards m_held
     std::vector<int> m_held;
 };
 

@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
+#include <functional>
 #include <optional>
 
 using namespace devlinktest;
@@ -36,15 +35,10 @@ public:
 
     HWND Handle() const { return m_window.Handle(); }
 
-    std::vector<Received> Messages() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_messages;
-    }
+    std::vector<Received> Messages() const { return m_messages.Events(); }
     bool WaitFor(const std::function<bool(const std::vector<Received>&)>& condition) const
     {
-        std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, kBound, [&] { return condition(m_messages); });
+        return m_messages.WaitUntil(condition);
     }
 
 private:
@@ -60,17 +54,11 @@ private:
             received.fromWParam.assign(bytes, bytes + lParam);
             FreeBuffer(static_cast<UINT>(received.slot));
         }
-        {
-            std::lock_guard lock(m_mutex);
-            m_messages.push_back(std::move(received));
-        }
-        m_cv.notify_all();
+        m_messages.Add(std::move(received));
         return 0;
     }
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Received> m_messages;
+    kvtest::Recorder<Received> m_messages;
     kvtest::HandlerWindow m_window;  // last: goes first, before what its handler uses
 };
 

@@ -4,6 +4,8 @@
 #include "vqlib/vqbas/BaseObject.h"
 
 #include "platform/core/Sync.h"
+#include "platform/testing/BlockedThread.h"
+#include "platform/testing/loop/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -103,17 +105,23 @@ TEST(BaseObject, ObjectLockHoldsAReferenceAndTheLockForTheBlock)
     auto* object = new CTrackedObject("Locked", tracker);
     object->AddRef("owner");
     std::atomic<bool> entered{false};
+    std::atomic<pid_t> otherId{0};
+    kvtest::Signal started;
     std::thread other;
     {
         CLock lock(object, "block");
         EXPECT_TRUE(lock.HoldsObject());
         EXPECT_EQ(object->GetRefCount(), 2);
         other = std::thread([&] {
+            otherId = kvtest::KernelThreadId();
+            started.Raise();
             object->Lock();
             entered = true;
             object->Unlock();
         });
-        ::Sleep(30);  // long enough for the other thread to reach the lock
+        // The other thread is asleep at the lock and has not got in while the block holds it.
+        EXPECT_TRUE(started.WaitFor());
+        EXPECT_TRUE(kvtest::WaitUntilBlocked(otherId));
         EXPECT_FALSE(entered);
     }
     other.join();

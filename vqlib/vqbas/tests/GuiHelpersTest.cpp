@@ -3,9 +3,9 @@
 // window backend is taken out while it exists), so no GUI application is needed.
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 
-#include "platform/testing/loop/MessageLoop.h"
 #include "platform/core/Window.h"
-#include "platform/ui/Gdi.h"
+#include "platform/testing/loop/MessageLoop.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/UserApi.h"
 #include "vqlib/vqbas/AutoIncDecTimer.h"
 

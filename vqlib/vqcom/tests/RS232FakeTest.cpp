@@ -17,6 +17,7 @@ using namespace std::chrono_literals;
 using kvtest::CFakeOpener;
 using kvtest::CFakeTransport;
 using kvtest::CRecordingPort;
+using kvtest::PortRecord;
 using RS232::CRS232Enums;
 using Status = CRS232Enums::EStatusReason;
 
@@ -73,17 +74,14 @@ TEST_F(RS232Fake, EachFlowControlModeConfiguresTheLinesItNeeds)
 TEST_F(RS232Fake, ModemLineChangesAreReportedExceptWithoutHandshake)
 {
     for (const auto flow : {CRS232Enums::RTS_HandshakeDisabled, CRS232Enums::RTS_HandshakeEnabled}) {
-        {
-            std::lock_guard lock(m_Port.m_Mutex);
-            m_Port.m_Statuses.clear();
-            m_Port.m_Data.clear();
-        }
+        m_Port.ClearRecord();
         ConnectWith(flow);
         Line().SetLines(MS_DSR_ON);  // CTS and RLSD drop
-        ASSERT_TRUE(m_Port.WaitFor([&] { return m_Port.GetCTS() == 0 && m_Port.GetRLSD() == 0; })) << flow;
+        // Line states change without a report: looked at until they hold.
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return m_Port.GetCTS() == 0 && m_Port.GetRLSD() == 0; })) << flow;
         Line().Receive("x");  // something the reader surely handles after the line event
-        ASSERT_TRUE(m_Port.WaitFor([&] { return m_Port.m_Data == "x"; }));
-        const auto statuses = m_Port.Read(m_Port.m_Statuses);
+        ASSERT_TRUE(m_Port.WaitFor([&](const PortRecord& r) { return r.data == "x"; }));
+        const auto statuses = m_Port.Record().statuses;
         if (flow == CRS232Enums::RTS_HandshakeDisabled)
             EXPECT_TRUE(statuses.empty());
         else
@@ -122,13 +120,10 @@ TEST_F(RS232Fake, LineErrorsAreReportedInTheirOrderAndFramingErrorsCounted)
     };
     DWORD frames = 0;
     for (const auto& c : cases) {
-        {
-            std::lock_guard lock(m_Port.m_Mutex);
-            m_Port.m_Statuses.clear();
-        }
+        m_Port.ClearRecord();
         Line().InjectErrors(c.errors);
-        ASSERT_TRUE(m_Port.WaitFor([&] { return m_Port.m_Statuses.size() >= c.statuses.size(); })) << c.errors;
-        EXPECT_EQ(m_Port.Read(m_Port.m_Statuses), c.statuses) << c.errors;
+        ASSERT_TRUE(m_Port.WaitFor([&](const PortRecord& r) { return r.statuses.size() >= c.statuses.size(); })) << c.errors;
+        EXPECT_EQ(m_Port.Record().statuses, c.statuses) << c.errors;
         frames += (c.errors & CE_FRAME) ? 1 : 0;
         EXPECT_EQ(m_Port.GetFramingErrors(), frames);
     }
@@ -139,8 +134,8 @@ TEST_F(RS232Fake, FailedWriteIsReportedAndTheWriterGoesOn)
     ConnectWith(CRS232Enums::RTS_HandshakeEnabled);
     Line().FailNextWrite();
     ASSERT_TRUE(Send("lost"));
-    ASSERT_TRUE(m_Port.WaitFor([&] { return !m_Port.m_Errors.empty(); }));
-    EXPECT_EQ(m_Port.Read(m_Port.m_Errors), std::vector{CRS232Enums::ErrorWrite});
+    ASSERT_TRUE(m_Port.WaitFor([&](const PortRecord& r) { return !r.errors.empty(); }));
+    EXPECT_EQ(m_Port.Record().errors, std::vector{CRS232Enums::ErrorWrite});
     ASSERT_TRUE(Send("next"));
     ASSERT_TRUE(Line().WaitWritten(4, kBound));
     EXPECT_EQ(Line().Written(), "next");
@@ -151,11 +146,11 @@ TEST_F(RS232Fake, HangupIsReportedOnceAndTheReaderWaitsForTheOwner)
 {
     ConnectWith(CRS232Enums::RTS_HandshakeEnabled);
     Line().Hangup();
-    ASSERT_TRUE(m_Port.WaitFor([&] { return !m_Port.m_Errors.empty(); }));
+    ASSERT_TRUE(m_Port.WaitFor([&](const PortRecord& r) { return !r.errors.empty(); }));
     EXPECT_FALSE(m_Port.IsConnected());
     EXPECT_TRUE(m_Port.IsPortOpen());  // until the owner (or the auto-connect watch) stops it
     EXPECT_FALSE(Line().Rts());        // the lines went off when reading ended
-    EXPECT_EQ(m_Port.Read(m_Port.m_Errors), std::vector{CRS232Enums::ErrorReadAborted});
+    EXPECT_EQ(m_Port.Record().errors, std::vector{CRS232Enums::ErrorReadAborted});
 
     // A new Connect closes what is left of the lost connection and opens the port again.
     ASSERT_EQ(m_Port.Connect(kPort, CRS232Enums::Baud57600), CRS232Enums::ConnectSuccess);

@@ -23,6 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using kvtest::CPtyPair;
 using kvtest::CRecordingPort;
+using kvtest::PortRecord;
 using RS232::CRS232Enums;
 
 constexpr auto kBound = 5s;
@@ -65,7 +66,7 @@ TEST(RS232Pty, ConnectExchangesBytesBothWaysAndDisconnectRestores)
     EXPECT_EQ(port.GetCTS(), 1u);
     EXPECT_EQ(port.GetDSR(), 1u);
     EXPECT_EQ(port.GetRLSD(), 1u);
-    EXPECT_EQ(port.Read(port.m_AutoConnects), std::vector{CRS232Enums::ConnectSuccess});
+    EXPECT_EQ(port.Record().autoConnects, std::vector{CRS232Enums::ConnectSuccess});
 
     const kvtest::CTermiosView during = kvtest::ReadTermios(pty.Slave());
     EXPECT_EQ(during.ospeed, 38400u);
@@ -75,14 +76,14 @@ TEST(RS232Pty, ConnectExchangesBytesBothWaysAndDisconnectRestores)
     ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("hello"), 5));
     EXPECT_EQ(pty.ReadMaster(5, kBound), "hello");
     ASSERT_TRUE(pty.WriteMaster("world"));
-    EXPECT_TRUE(port.WaitFor([&] { return port.m_Data == "world"; }));
+    EXPECT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.data == "world"; }));
 
     port.Disconnect();
     EXPECT_FALSE(port.IsConnected());
     EXPECT_FALSE(port.IsPortOpen());
     EXPECT_STREQ(port.GetPortText().GetString(), "COMx");
     // Stopping while a read waited is no error.
-    EXPECT_TRUE(port.Read(port.m_Errors).empty());
+    EXPECT_TRUE(port.Record().errors.empty());
     const kvtest::CTermiosView after = kvtest::ReadTermios(pty.Slave());
     EXPECT_EQ(after.ospeed, before.ospeed);
     EXPECT_EQ(after.cflag, before.cflag);
@@ -112,7 +113,7 @@ TEST(RS232Pty, LargeWriteGoesOutIn1024ByteBlocksInOrder)
     const std::string bytes = Pattern(10000);
     ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size())));
     EXPECT_EQ(pty.ReadMaster(bytes.size(), kBound), bytes);
-    EXPECT_TRUE(port.WaitFor([&] { return port.m_BlocksTaken == 10; }));  // 9 x 1024 + 784
+    EXPECT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.blocksTaken == 10; }));  // 9 x 1024 + 784
 
     // More than the queue holds is refused whole, not cut.
     const std::string tooMuch(RS232::CRS232Writer::kFIFOSize + 1, 'x');
@@ -128,15 +129,15 @@ TEST(RS232Pty, BurstIsHandedOverInOrderInChunksOfAtMostTwoReads)
 
     const std::string burst = Pattern(3000);
     ASSERT_TRUE(pty.WriteMaster(burst));
-    ASSERT_TRUE(port.WaitFor([&] { return port.m_Data.size() >= burst.size(); }));
-    EXPECT_EQ(port.Read(port.m_Data), burst);
-    const auto chunks = port.Read(port.m_Chunks);
+    ASSERT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.data.size() >= burst.size(); }));
+    EXPECT_EQ(port.Record().data, burst);
+    const auto chunks = port.Record().chunks;
     EXPECT_LE(*std::max_element(chunks.begin(), chunks.end()), 2u * RS232::CRS232Reader::kMaxRead);
 
     // A single byte that arrives alone is handed over at once, alone.
     ASSERT_TRUE(pty.WriteMaster("!"));
-    ASSERT_TRUE(port.WaitFor([&] { return port.m_Data.size() == burst.size() + 1; }));
-    EXPECT_EQ(port.Read(port.m_Chunks).back(), 1u);
+    ASSERT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.data.size() == burst.size() + 1; }));
+    EXPECT_EQ(port.Record().chunks.back(), 1u);
 }
 
 TEST(RS232Pty, SecondPortOnTheSameDeviceIsBusy)
@@ -195,11 +196,11 @@ TEST(RS232Pty, DisconnectAndReconnectKeepWorking)
         ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size())));
         EXPECT_EQ(pty.ReadMaster(text.size(), kBound), text);
         ASSERT_TRUE(pty.WriteMaster(text));
-        EXPECT_TRUE(port.WaitFor([&] { return port.m_Data.ends_with(text); }));
+        EXPECT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.data.ends_with(text); }));
         port.Disconnect();
         EXPECT_FALSE(port.IsPortOpen());
     }
-    EXPECT_TRUE(port.Read(port.m_Errors).empty());
+    EXPECT_TRUE(port.Record().errors.empty());
 }
 
 TEST(RS232Pty, AutoConnectConnectsOnceTheFarEndAppears)
@@ -212,15 +213,15 @@ TEST(RS232Pty, AutoConnectConnectsOnceTheFarEndAppears)
 
     EXPECT_FALSE(port.AutoConnect(209, CRS232Enums::Baud57600));
     EXPECT_TRUE(port.GetAutoConnect());
-    EXPECT_EQ(port.Read(port.m_AutoConnects), std::vector{CRS232Enums::NotConnected});
+    EXPECT_EQ(port.Record().autoConnects, std::vector{CRS232Enums::NotConnected});
     kvtest::PumpUntil([] { return false; }, 200ms);  // failed retries stay silent
-    EXPECT_EQ(port.Read(port.m_AutoConnects).size(), 1u);
+    EXPECT_EQ(port.Record().autoConnects.size(), 1u);
 
     CPtyPair pty;
     std::filesystem::create_symlink(pty.SlavePath(), link);
     ASSERT_TRUE(kvtest::PumpUntil([&] { return port.IsConnected(); }, kBound));
     // A successful automatic connection is reported twice in a row.
-    EXPECT_EQ(port.Read(port.m_AutoConnects), (std::vector{CRS232Enums::NotConnected, CRS232Enums::ConnectSuccess,
+    EXPECT_EQ(port.Record().autoConnects, (std::vector{CRS232Enums::NotConnected, CRS232Enums::ConnectSuccess,
                                                            CRS232Enums::ConnectSuccess}));
     ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("up"), 2));
     EXPECT_EQ(pty.ReadMaster(2, kBound), "up");
@@ -247,8 +248,8 @@ TEST(RS232Pty, FarEndClosingIsReportedAndAutoConnectReconnects)
     // The adapter goes away: the reader reports it once and the port no longer takes bytes.
     pty.reset();
     std::filesystem::remove(link);
-    ASSERT_TRUE(port.WaitFor([&] { return !port.m_Errors.empty(); }));
-    EXPECT_EQ(port.Read(port.m_Errors), std::vector{CRS232Enums::ErrorReadAborted});
+    ASSERT_TRUE(port.WaitFor([&](const PortRecord& r) { return !r.errors.empty(); }));
+    EXPECT_EQ(port.Record().errors, std::vector{CRS232Enums::ErrorReadAborted});
     EXPECT_FALSE(port.IsConnected());
     EXPECT_FALSE(port.Send(reinterpret_cast<const BYTE*>("x"), 1));
     ASSERT_TRUE(kvtest::PumpUntil([&] { return !port.IsPortOpen(); }, kBound));
@@ -258,8 +259,8 @@ TEST(RS232Pty, FarEndClosingIsReportedAndAutoConnectReconnects)
     std::filesystem::create_symlink(again.SlavePath(), link);
     ASSERT_TRUE(kvtest::PumpUntil([&] { return port.IsConnected(); }, kBound));
     ASSERT_TRUE(again.WriteMaster("back"));
-    EXPECT_TRUE(port.WaitFor([&] { return port.m_Data.ends_with("back"); }));
-    EXPECT_EQ(port.Read(port.m_Errors).size(), 1u);
+    EXPECT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.data.ends_with("back"); }));
+    EXPECT_EQ(port.Record().errors.size(), 1u);
 }
 
 // CPU time of one thread of this process (ns) and its voluntary context switches (wake-ups).
@@ -291,7 +292,7 @@ TEST(RS232Pty, QuietLineCostsTheThreadsNoCpuAndNoWakeups)
     ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("a"), 1));
     ASSERT_EQ(pty.ReadMaster(1, kBound), "a");
     ASSERT_TRUE(pty.WriteMaster("b"));
-    ASSERT_TRUE(port.WaitFor([&] { return port.m_Data == "b"; }));
+    ASSERT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.data == "b"; }));
 
     const DWORD threads[] = {port.GetReader().GetThreadID(), port.GetWriter().GetThreadID()};
     // Going to sleep counts as a context switch: wait (bounded) until both threads have settled

@@ -2,13 +2,14 @@
 // that drives what a pseudo-terminal cannot (modem lines, breaks, line errors, failed writes,
 // a port that hangs up) and its opener. The auto-connect timer is pumped with kvtest::PumpUntil
 // (platform/testing/MessageLoop.h).
-// The recording port is read by the test thread and written by the port's threads (one lock);
-// the fake transport is shared by the test and the port's threads (one lock).
+// The recording port is read by the test thread and written by the port's threads (through a
+// kvtest::Recorder); the fake transport is shared by the test and the port's threads (one lock).
 #pragma once
 
 #include "platform/core/Messages.h"
 #include "platform/core/SerialPort.h"
 #include "platform/core/Timers.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "vqlib/vqcom/RS232.h"
 
@@ -25,63 +26,70 @@
 
 namespace kvtest {
 
+// What the port's threads reported, summed up: every byte received in order, the length of each
+// OnSerialData, and the reasons of the other reports in order.
+struct PortRecord {
+    std::string data;
+    std::vector<size_t> chunks;
+    std::vector<RS232::CRS232Enums::EStatusReason> statuses;
+    std::vector<RS232::CRS232Enums::EErrorReason> errors;
+    std::vector<RS232::CRS232Enums::EConnectReason> autoConnects;
+    int blocksTaken = 0;
+};
+
+// One report of the port's threads.
+struct PortEvent {
+    enum Kind { Data, Status, Error, AutoConnect, BlockTaken } kind;
+    std::string data;  // Data: the bytes of one OnSerialData
+    int reason = 0;    // Status, Error, AutoConnect: the reason
+};
+
+inline PortRecord Summarize(const std::vector<PortEvent>& events)
+{
+    using Enums = RS232::CRS232Enums;
+    PortRecord record;
+    for (const PortEvent& e : events) {
+        switch (e.kind) {
+        case PortEvent::Data:
+            record.data += e.data;
+            record.chunks.push_back(e.data.size());
+            break;
+        case PortEvent::Status: record.statuses.push_back(static_cast<Enums::EStatusReason>(e.reason)); break;
+        case PortEvent::Error: record.errors.push_back(static_cast<Enums::EErrorReason>(e.reason)); break;
+        case PortEvent::AutoConnect: record.autoConnects.push_back(static_cast<Enums::EConnectReason>(e.reason)); break;
+        case PortEvent::BlockTaken: ++record.blocksTaken; break;
+        }
+    }
+    return record;
+}
+
 // A serial port that records what its threads report.
 class CRecordingPort : public RS232::CRS232 {
 public:
     ~CRecordingPort() override { Disconnect(); }  // the hooks below must not outlive this part
 
-    // Waits (without pumping messages) until `done()` holds under the lock, at most `bound`.
-    // Looks again every 5 ms too, for states that change without a notification (line states).
-    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(5))
+    // What was reported so far.
+    PortRecord Record() const { return Summarize(m_Events.Events()); }
+    // Forgets what was reported (between the cases of a table).
+    void ClearRecord() { m_Events.Clear(); }
+    // Waits until `done` holds for what was reported (it is checked after every report).
+    bool WaitFor(const std::function<bool(const PortRecord&)>& done, std::chrono::milliseconds bound = std::chrono::seconds(5))
     {
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        std::unique_lock lock(m_Mutex);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            m_Changed.wait_for(lock, std::chrono::milliseconds(5));
-        }
-        return true;
+        return m_Events.WaitUntil([&](const std::vector<PortEvent>& events) { return done(Summarize(events)); }, bound);
     }
-    template <class T>
-    T Read(const T& field)
-    {
-        std::lock_guard lock(m_Mutex);
-        return field;
-    }
-
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    std::string m_Data;                     // every byte received, in order
-    std::vector<size_t> m_Chunks;           // length of each OnSerialData
-    std::vector<EStatusReason> m_Statuses;
-    std::vector<EErrorReason> m_Errors;
-    std::vector<EConnectReason> m_AutoConnects;
-    int m_BlocksTaken = 0;
 
 protected:
     void OnSerialData(const Base::CByteBlock& data) override
     {
-        Record([&] {
-            m_Data.append(reinterpret_cast<const char*>(data.m_pData), data.m_nLength);
-            m_Chunks.push_back(data.m_nLength);
-        });
+        m_Events.Add({PortEvent::Data, std::string(reinterpret_cast<const char*>(data.m_pData), data.m_nLength), 0});
     }
-    void OnSerialStatus(EStatusReason reason) override { Record([&] { m_Statuses.push_back(reason); }); }
-    void OnWriterDataTaken() override { Record([&] { ++m_BlocksTaken; }); }
-    void OnAutoConnect(EConnectReason reason) override { Record([&] { m_AutoConnects.push_back(reason); }); }
-    void OnSerialErrorNotification(EErrorReason reason) override { Record([&] { m_Errors.push_back(reason); }); }
+    void OnSerialStatus(EStatusReason reason) override { m_Events.Add({PortEvent::Status, {}, reason}); }
+    void OnWriterDataTaken() override { m_Events.Add({PortEvent::BlockTaken, {}, 0}); }
+    void OnAutoConnect(EConnectReason reason) override { m_Events.Add({PortEvent::AutoConnect, {}, reason}); }
+    void OnSerialErrorNotification(EErrorReason reason) override { m_Events.Add({PortEvent::Error, {}, reason}); }
 
 private:
-    template <class F>
-    void Record(F&& change)
-    {
-        {
-            std::lock_guard lock(m_Mutex);
-            change();
-        }
-        m_Changed.notify_all();
-    }
+    kvtest::Recorder<PortEvent> m_Events;
 };
 
 // A transport whose line, error and hang-up states the test sets.

@@ -71,6 +71,32 @@ int InkRows(const platform::ImageData& picture, const CRect& area, COLORREF back
     return rows;
 }
 
+// A PNG file read back through the layer's bitmap resources; empty when it cannot be read.
+platform::ImageData ReadPng(const std::string& file)
+{
+    constexpr UINT kPngResource = 0x7E01;  // an id no test registers otherwise
+    platform::ImageData image;
+    if (!platform::RegisterBitmapResourceFile(kPngResource, file))
+        return image;
+    const HBITMAP bitmap = platform::LoadBitmapResource(kPngResource);
+    if (bitmap) {
+        platform::ReadBitmapPixels(bitmap, image);
+        ::DeleteObject(bitmap);
+    }
+    return image;
+}
+
+// Pixels at which two pictures of the same size differ.
+int Differing(const platform::ImageData& one, const platform::ImageData& other)
+{
+    int count = 0;
+    for (int y = 0; y < one.height; ++y) {
+        for (int x = 0; x < one.width; ++x)
+            count += one.Pixel(x, y) != other.Pixel(x, y) ? 1 : 0;
+    }
+    return count;
+}
+
 // Group (expanded) { A = "42", B { hidden } (collapsed), Check (check box) }, Top two.
 // Content rows: Group 0, A 21, B 42, Check 63, Top two 84; the list is 320 × 240.
 class PropTreePaint : public ::testing::Test {
@@ -364,11 +390,40 @@ TEST(PropTreePicture, ARenderedTreeIsWrittenForPeopleToLookAt)
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "proptree.png").string();
     ASSERT_TRUE(platform::RenderWindowToPng(page.m_hWnd, file));
-    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+
+    // Read back, the file is the window as drawn, with each part's colour where it lies (page
+    // coordinates: the list pane's origin plus the positions in the list).
+    const platform::ImageData written = ReadPng(file);
+    ASSERT_EQ(written.width, 360);
+    ASSERT_EQ(written.height, 640);
+    EXPECT_EQ(Differing(written, Picture(page.m_hWnd)), 0);
+    POINT list{0, 0};
+    ::MapWindowPoints(page.List(), page.m_hWnd, &list, 1);
+    const LONG crashTop = crash->GetLocation().y - tree.GetOrigin().y;
+    struct Probe {
+        const char* what;
+        LONG x, y;
+        COLORREF expected;
+    };
+    const Probe probes[] = {
+        {"sunken edge of the list", 0, 0, Sys(COLOR_BTNSHADOW)},
+        {"first top-level row, gradient band", 200, 5, PropTree::kTopLevelBandColor},
+        {"first top-level row, expand box bar", 8, 8, kBlack},
+        {"left band below the rows", 1, 560, PropTree::kLeftBandColor},
+        {"focused row, selection band", 90, crashTop + 2, PropTree::kSelectionColor},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(written.Pixel(list.x + p.x, list.y + p.y), p.expected) << p.what;
 
     tree.DisableInput(TRUE);
     Pump();
-    ASSERT_TRUE(platform::RenderWindowToPng(page.m_hWnd, (folder / "proptree-greyed.png").string()));
+    const std::string greyedFile = (folder / "proptree-greyed.png").string();
+    ASSERT_TRUE(platform::RenderWindowToPng(page.m_hWnd, greyedFile));
+    const platform::ImageData greyed = ReadPng(greyedFile);
+    ASSERT_EQ(greyed.width, 360);
+    EXPECT_EQ(greyed.Pixel(list.x, list.y), Sys(COLOR_BTNSHADOW));  // the edge is drawn afterwards
+    EXPECT_EQ(greyed.Pixel(list.x + 8, list.y + 8), Washed(kBlack));
+    EXPECT_EQ(greyed.Pixel(list.x + 200, list.y + 5), Washed(PropTree::kTopLevelBandColor));
 }
 
 }  // namespace

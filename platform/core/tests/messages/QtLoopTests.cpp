@@ -6,6 +6,7 @@
 #include "platform/core/internal/MsgInternalLoop.h"
 #include "platform/core/Timers.h"
 #include "platform/core/Window.h"
+#include "platform/testing/loop/QtApplicationTest.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -30,21 +31,8 @@ void CALLBACK CountingTimerProc(HWND, UINT, UINT_PTR, DWORD)
     ++g_threadTimerCalls;
 }
 
-class QtLoop : public ::testing::Test {
+class QtLoop : public QtApplicationTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "platform_core_messages_tests";
-        static char* argv[] = {name, nullptr};
-        s_application = new QCoreApplication(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_application;
-        s_application = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(platform::AttachCurrentThreadToQtLoop()); }
     void TearDown() override
     {
         // Nothing may be left for the next test.
@@ -52,21 +40,7 @@ protected:
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
         }
     }
-
-    // Runs QCoreApplication's loop; a watchdog ends it with kWatchdogExit past the bound.
-    static int Exec(std::chrono::milliseconds bound = std::chrono::duration_cast<std::chrono::milliseconds>(kBound))
-    {
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kWatchdogExit); });
-        watchdog.start(static_cast<int>(bound.count()));
-        return QCoreApplication::exec();
-    }
-
-    static QCoreApplication* s_application;
 };
-
-QCoreApplication* QtLoop::s_application = nullptr;
 
 }  // namespace
 
@@ -310,11 +284,7 @@ TEST(QtApplicationLifetime, MainThreadFollowsTheApplicationComingAndGoing)
             return std::nullopt;
         });
         std::thread poster([hwnd] { PostMessage(hwnd, WM_USER, 9, 0); });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kWatchdogExit); });
-        watchdog.start(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kBound).count()));
-        EXPECT_EQ(QCoreApplication::exec(), 9);
+        EXPECT_EQ(ExecQtLoop(), 9);
         poster.join();
         DestroyWindow(hwnd);
     }

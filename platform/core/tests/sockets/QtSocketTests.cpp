@@ -4,6 +4,7 @@
 
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/Messages.h"
+#include "platform/testing/loop/QtApplicationTest.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -16,39 +17,7 @@ using namespace kvtest;
 
 namespace {
 
-// Exit code of an event loop that its watchdog had to end.
-constexpr int kWatchdogExit = 0x0DEAD;
-
-class QtSocket : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "platform_core_sockets_tests";
-        static char* argv[] = {name, nullptr};
-        s_application = new QCoreApplication(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_application;
-        s_application = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(platform::AttachCurrentThreadToQtLoop()); }
-
-    // Runs Qt's loop until QCoreApplication::exit; a watchdog ends it past the bound.
-    static int Exec()
-    {
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kWatchdogExit); });
-        watchdog.start(static_cast<int>(std::chrono::milliseconds(kBound).count()));
-        return QCoreApplication::exec();
-    }
-
-    static QCoreApplication* s_application;
-};
-
-QCoreApplication* QtSocket::s_application = nullptr;
+using QtSocket = QtApplicationTest;
 
 }  // namespace
 

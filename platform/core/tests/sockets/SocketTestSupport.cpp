@@ -25,43 +25,39 @@ void RecordingSocket::Record(Notification::Kind kind, int error)
     }
     if (hook)
         hook(*this, error);
-    {
-        std::lock_guard lock(m_mutex);
-        m_log.push_back(Notification{kind, error, ThisThread()});
-    }
-    m_cv.notify_all();
+    m_log.Add(Notification{kind, error, ThisThread()});
 }
 
-int RecordingSocket::Count(Notification::Kind kind) const
+namespace {
+
+int CountOf(const std::vector<Notification>& log, Notification::Kind kind)
 {
-    std::lock_guard lock(m_mutex);
     int count = 0;
-    for (const Notification& n : m_log)
+    for (const Notification& n : log)
         count += n.kind == kind;
     return count;
 }
 
+}  // namespace
+
+int RecordingSocket::Count(Notification::Kind kind) const
+{
+    return CountOf(m_log.Events(), kind);
+}
+
 std::vector<Notification> RecordingSocket::Log() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_log;
+    return m_log.Events();
 }
 
 bool RecordingSocket::WaitFor(Notification::Kind kind, int count, std::chrono::milliseconds bound) const
 {
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, bound, [&] {
-        int seen = 0;
-        for (const Notification& n : m_log)
-            seen += n.kind == kind;
-        return seen >= count;
-    });
+    return m_log.WaitUntil([&](const std::vector<Notification>& log) { return CountOf(log, kind) >= count; }, bound);
 }
 
 int RecordingSocket::FirstError(Notification::Kind kind) const
 {
-    std::lock_guard lock(m_mutex);
-    for (const Notification& n : m_log) {
+    for (const Notification& n : m_log.Events()) {
         if (n.kind == kind)
             return n.error;
     }

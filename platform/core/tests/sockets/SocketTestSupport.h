@@ -5,10 +5,10 @@
 
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/Types.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -52,9 +52,8 @@ protected:
 private:
     void Record(Notification::Kind kind, int error);
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Notification> m_log;
+    Recorder<Notification> m_log;
+    mutable std::mutex m_mutex;  // guards m_received and m_hooks
     std::string m_received;
     Hook m_hooks[5];
 };

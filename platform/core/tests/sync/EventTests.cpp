@@ -1,9 +1,11 @@
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 #include "SyncTestSupport.h"
+#include "platform/testing/BlockedThread.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -59,17 +61,30 @@ TEST(Event, SetReleasesAllWaitersOfManualAndOneWaiterOfAuto)
         const auto event = Own(CreateEvent(nullptr, manualReset, FALSE, nullptr));
         std::atomic<int> waiting{0};
         std::atomic<int> released{0};
+        std::array<std::atomic<pid_t>, kWaiters> ids{};
+        std::array<std::atomic<bool>, kWaiters> done{};
         std::vector<std::thread> waiters;
         for (int i = 0; i < kWaiters; ++i) {
-            waiters.emplace_back([&] {
+            waiters.emplace_back([&, i] {
+                ids[i] = kvtest::KernelThreadId();
                 ++waiting;
-                if (WaitForSingleObject(event.get(), kBoundMs) == WAIT_OBJECT_0)
+                const DWORD result = WaitForSingleObject(event.get(), kBoundMs);
+                done[i] = true;  // before the count, which the test watches
+                if (result == WAIT_OBJECT_0)
                     ++released;
             });
         }
-        // Whether or not a thread has entered its wait yet, the counts below must hold.
+        // The waiters still in their wait are all asleep there.
+        const auto waitersAsleep = [&] {
+            for (int i = 0; i < kWaiters; ++i) {
+                if (!done[i] && !kvtest::WaitUntilBlocked(ids[i]))
+                    return false;
+            }
+            return true;
+        };
         while (waiting < kWaiters)
             std::this_thread::yield();
+        EXPECT_TRUE(waitersAsleep());
 
         ASSERT_TRUE(SetEvent(event.get()));
         if (manualReset) {
@@ -83,7 +98,8 @@ TEST(Event, SetReleasesAllWaitersOfManualAndOneWaiterOfAuto)
             while (released < expected && watch.ElapsedMs() < kBoundMs)
                 std::this_thread::yield();
             ASSERT_EQ(released, expected);
-            Sleep(30);  // nobody else may get through on the same SetEvent
+            // Nobody else got through on the same SetEvent: the others sleep in their wait again.
+            EXPECT_TRUE(waitersAsleep());
             EXPECT_EQ(released, expected);
             if (expected < kWaiters) {
                 ASSERT_TRUE(SetEvent(event.get()));

@@ -1,9 +1,12 @@
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 #include "SyncTestSupport.h"
+#include "platform/testing/BlockedThread.h"
+#include "platform/testing/loop/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -90,12 +93,18 @@ TEST(Mutex, WaiterIsWokenWhenTheOwnerReleases)
 {
     const auto mutex = Own(CreateMutex(nullptr, TRUE, nullptr));
     DWORD waited = WAIT_FAILED;
+    std::atomic<pid_t> waiterId{0};
+    kvtest::Signal started;
     std::thread waiter([&] {
+        waiterId = kvtest::KernelThreadId();
+        started.Raise();
         waited = WaitForSingleObject(mutex.get(), kBoundMs);
         ReleaseMutex(mutex.get());
     });
-    Sleep(20);
-    ASSERT_TRUE(ReleaseMutex(mutex.get()));
+    // Released only once the waiter sleeps in its wait, so the release is what wakes it.
+    EXPECT_TRUE(started.WaitFor());
+    EXPECT_TRUE(kvtest::WaitUntilBlocked(waiterId));
+    EXPECT_TRUE(ReleaseMutex(mutex.get()));
     waiter.join();
     EXPECT_EQ(waited, WAIT_OBJECT_0);
 }

@@ -1,6 +1,7 @@
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 #include "SyncTestSupport.h"
+#include "platform/testing/BlockedThread.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,11 @@ TEST(WaitForMultipleObjects, AnyWakesWhenAnotherThreadSignals)
     const auto first = Own(CreateEvent(nullptr, FALSE, FALSE, nullptr));
     const auto second = Own(CreateSemaphore(nullptr, 0, 1, nullptr));
     const HANDLE both[] = {first.get(), second.get()};
+    // The semaphore is released only once this thread sleeps in its wait, so the release is
+    // what wakes it.
+    const pid_t self = kvtest::KernelThreadId();
     std::thread signaller([&] {
-        Sleep(20);
+        EXPECT_TRUE(kvtest::WaitUntilBlocked(self));
         ReleaseSemaphore(second.get(), 1, nullptr);
     });
     const synctest::Stopwatch watch;

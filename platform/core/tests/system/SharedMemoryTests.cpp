@@ -1,13 +1,11 @@
 #include "platform/core/SharedMemory.h"
 
-#include "platform/core/Library.h"
 #include "platform/core/Process.h"
 #include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -45,54 +43,8 @@ std::string UniqueName(const char* stem)
 }
 
 // ---- The helper process ----------------------------------------------------------------
-// The test program starts itself again to get a second process that uses the layer:
-// KV_SHM_HELPER=<role> selects what it does with the mapping KV_SHM_NAME; the case below
-// is skipped in ordinary runs.
-constexpr const char* kHelperFilter = "--gtest_filter=SharedMemoryHelper.Run";
-
-TEST(SharedMemoryHelper, Run)
-{
-    const char* role = std::getenv("KV_SHM_HELPER");
-    if (!role)
-        GTEST_SKIP() << "runs only as the helper process of the shared-memory tests";
-    const char* name = std::getenv("KV_SHM_NAME");
-    const std::string role_ = role;
-    if (role_ == "increment") {
-        // Opens the mapping the parent made and adds one to the counter in it.
-        HANDLE mapping = OpenFileMapping(FILE_MAP_ALL_ACCESS, FALSE, name);
-        if (!mapping)
-            std::_Exit(10);
-        auto* counter = static_cast<LONG*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
-        if (!counter)
-            std::_Exit(11);
-        ++*counter;
-        UnmapViewOfFile(counter);
-        CloseHandle(mapping);
-        std::_Exit(0);
-    }
-    if (role_ == "create-and-hold") {
-        // Creates the mapping, writes 42, says so through a ready file, and stays until it
-        // is killed (bounded: it gives up on its own after 30 s).
-        HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSize, name);
-        if (!mapping || GetLastError() == ERROR_ALREADY_EXISTS)
-            std::_Exit(20);
-        auto* counter = static_cast<LONG*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
-        if (!counter)
-            std::_Exit(21);
-        *counter = 42;
-        kvtest::WriteFile(std::getenv("KV_SHM_READY"), "ready");
-        Sleep(30000);
-        std::_Exit(22);
-    }
-    std::_Exit(99);
-}
-
-platform::ProcessOptions HelperOptions(const char* role, const std::string& name, const std::string& readyFile = {})
-{
-    platform::ProcessOptions options;
-    options.environment = {{"KV_SHM_HELPER", role}, {"KV_SHM_NAME", name}, {"KV_SHM_READY", readyFile}};
-    return options;
-}
+// A second process that uses the layer: shared_memory_helper (tests/helpers).
+constexpr const char* kHelper = KV_SHARED_MEMORY_HELPER;
 
 bool WaitForFile(const std::string& path)
 {
@@ -117,8 +69,7 @@ TEST(SharedMemory, TwoProcessesSeeTheSameBytes)
     *Counter(view) = 41;
 
     platform::Process helper;
-    ASSERT_EQ(helper.Start({platform::ExecutablePath(), kHelperFilter}, HelperOptions("increment", name)),
-              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(helper.Start({kHelper, "increment", name}), static_cast<DWORD>(ERROR_SUCCESS));
     ASSERT_TRUE(helper.WaitForExit(kBoundMs));
     EXPECT_EQ(helper.ExitCode(), 0u);
     EXPECT_EQ(*Counter(view), 42);
@@ -130,9 +81,7 @@ TEST(SharedMemory, MappingOfAKilledHolderCountsAsGone)
     kvtest::TempDir folder;
     const std::string name = UniqueName("stale");
     platform::Process holder;
-    ASSERT_EQ(holder.Start({platform::ExecutablePath(), kHelperFilter},
-                           HelperOptions("create-and-hold", name, folder / "ready")),
-              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(holder.Start({kHelper, "create-and-hold", name, folder / "ready"}), static_cast<DWORD>(ERROR_SUCCESS));
     ASSERT_TRUE(WaitForFile(folder / "ready")) << "helper exit code " << holder.ExitCode();
 
     {

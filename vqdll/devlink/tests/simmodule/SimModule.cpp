@@ -1,10 +1,10 @@
 #include "SimModule.h"
 
+#include "platform/testing/PtyPair.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include <arpa/inet.h>
@@ -12,10 +12,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace simmodule {
@@ -95,7 +93,7 @@ CSimModule::~CSimModule()
         CloseFd(m_linkFd);
     }
     CloseFd(m_listenFd);
-    CloseFd(m_slaveFd);
+    m_pty.reset();
     CloseFd(m_wakeFd);
 }
 
@@ -128,22 +126,12 @@ bool CSimModule::OpenPty()
 {
     if (m_thread.joinable() || m_wakeFd < 0)
         return false;
-    int master = -1;
-    int slave = -1;
-    char name[PATH_MAX] = {};
-    termios raw{};
-    ::cfmakeraw(&raw);
-    if (::openpty(&master, &slave, name, &raw, nullptr) != 0)
+    auto pty = std::make_unique<kvtest::CPtyPair>();
+    if (!pty->IsOpen() || !SetNonBlocking(pty->Master()))
         return false;
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-    if (!SetNonBlocking(master)) {
-        CloseFd(master);
-        CloseFd(slave);
-        return false;
-    }
-    m_slaveFd = slave;
-    m_ptyPath = name;
+    m_ptyPath = pty->SlavePath();
+    const int master = pty->ReleaseMaster();
+    m_pty = std::move(pty);
     {
         std::lock_guard lock(m_writeLock);
         m_linkFd = master;

@@ -22,9 +22,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+
+namespace kvtest {
+class CPtyPair;
+}
 
 namespace simmodule {
 
@@ -93,7 +98,7 @@ private:
     std::thread m_thread;
     int m_wakeFd = -1;     // eventfd: stop
     int m_listenFd = -1;   // TCP listener, -1 for a pseudo-terminal
-    int m_slaveFd = -1;    // pseudo-terminal slave, kept open so the master never hangs up
+    std::unique_ptr<kvtest::CPtyPair> m_pty;  // its slave stays open so the master never hangs up
     uint16_t m_port = 0;
     std::string m_ptyPath;
 

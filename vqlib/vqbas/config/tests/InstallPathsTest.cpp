@@ -1,6 +1,6 @@
 // Root detection and the fixed paths of an installation, with real folders in a private place
 // and the control's registration in a private registry file. The case of a program that lies
-// in an installation's ctrl folder runs a copy of this test program from there.
+// in an installation's ctrl folder runs a copy of a probe program from there.
 #include "vqlib/vqbas/config/InstallPaths.h"
 
 #include "platform/core/FileSystem.h"
@@ -203,23 +203,14 @@ TEST_F(InstallPathsTest, FixedPathsLieBelowTheProcessRoot)
     EXPECT_FALSE(IsTestFacility());
 }
 
-// Runs only inside the copy of this program that the next test starts: reports the root the
-// process found.
-TEST(InstallPathsHelper, ReportRoot)
-{
-    const char* out = std::getenv("KV_ROOT_HELPER_OUT");
-    if (out == nullptr)
-        GTEST_SKIP() << "runs only as the helper process of the root detection tests";
-    ASSERT_TRUE(kvtest::WriteFile(out, GetRootDirectoryPath().GetString()));
-}
-
 TEST_F(InstallPathsTest, ProgramInAnInstallationsCtrlFindsItsOwnRoot)
 {
     const std::string own = m_dir / "X";
     ASSERT_TRUE(MakeInstallation(own));
     ASSERT_TRUE(MakeInstallation(m_dir / "Z"));
-    const std::string program = own + "/ctrl/vqbas_tests";
-    ASSERT_TRUE(CopyFile(platform::ExecutablePath().c_str(), program.c_str(), FALSE));
+    // A program that reports the root it finds (install_root_probe), copied into the installation.
+    const std::string program = own + "/ctrl/install_root_probe";
+    ASSERT_TRUE(CopyFile(KV_INSTALL_ROOT_PROBE, program.c_str(), FALSE));
 
     struct Case {
         const char* environment;  // KORVEL_ROOT_DIR below the test folder, nullptr: unset
@@ -235,15 +226,13 @@ TEST_F(InstallPathsTest, ProgramInAnInstallationsCtrlFindsItsOwnRoot)
         const std::string out = m_dir / "root.txt";
         std::remove(out.c_str());
         platform::ProcessOptions options;
-        options.environment = {{"KV_ROOT_HELPER_OUT", out},
-                               {"LD_LIBRARY_PATH", platform::ExecutableFolder()},
-                               {"GTEST_BRIEF", "1"}};
+        options.environment = {{"LD_LIBRARY_PATH", platform::ExecutableFolder()}};
         if (c.environment != nullptr)
             options.environment.emplace_back("KORVEL_ROOT_DIR", m_dir / c.environment);
         if (c.autoDetect != nullptr)
             options.environment.emplace_back("KORVEL_ROOT_DIR_AUTO_DETECT", c.autoDetect);
         platform::Process child;
-        ASSERT_EQ(child.Start({program, "--gtest_filter=InstallPathsHelper.ReportRoot"}, options),
+        ASSERT_EQ(child.Start({program, out}, options),
                   static_cast<DWORD>(ERROR_SUCCESS));
         ASSERT_TRUE(child.WaitForExit(30000));
         EXPECT_EQ(child.ExitCode(), 0u);

@@ -14,45 +14,32 @@ namespace prototest {
 
 std::vector<Report> CRecordingProtocol::Reports() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_reports;
+    return m_reports.Events();
 }
 
 std::vector<Sent> CRecordingProtocol::SentTelegrams() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_sent;
+    return m_sent.Events();
 }
 
 size_t CRecordingProtocol::SentCount() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_sent.size();
+    return m_sent.Count();
 }
 
 bool CRecordingProtocol::WaitForReports(size_t count, std::chrono::milliseconds bound) const
 {
-    return WaitFor([&] { return m_reports.size() >= count; }, bound);
+    return m_reports.WaitForCount(count, bound);
 }
 
 bool CRecordingProtocol::WaitForSent(size_t count, std::chrono::milliseconds bound) const
 {
-    return WaitFor([&] { return m_sent.size() >= count; }, bound);
-}
-
-bool CRecordingProtocol::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound) const
-{
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, bound, condition);
+    return m_sent.WaitForCount(count, bound);
 }
 
 int CRecordingProtocol::SendDataToModule(const BYTE* data, UINT length)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_sent.push_back({Bytes(data, data + length), Clock::now()});
-    }
-    m_cv.notify_all();
+    m_sent.Add({Bytes(data, data + length), Clock::now()});
     if (forward)
         forward(data, length);
     return 1;
@@ -60,22 +47,14 @@ int CRecordingProtocol::SendDataToModule(const BYTE* data, UINT length)
 
 void CRecordingProtocol::OnResponse(int transactionID, const BYTE* data, UINT length)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_reports.push_back({Report::Response, transactionID, Bytes(data, data + length), Clock::now()});
-    }
-    m_cv.notify_all();
+    m_reports.Add({Report::Response, transactionID, Bytes(data, data + length), Clock::now()});
     if (duringResponse)
         duringResponse(transactionID, data, length);
 }
 
 void CRecordingProtocol::OnRequestTimeout(int transactionID)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_reports.push_back({Report::Timeout, transactionID, {}, Clock::now()});
-    }
-    m_cv.notify_all();
+    m_reports.Add({Report::Timeout, transactionID, {}, Clock::now()});
     if (duringTimeout)
         duringTimeout(transactionID);
 }
@@ -113,14 +92,12 @@ void COwnerWindow::Register()
 
 std::vector<Bytes> COwnerWindow::Indications() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_indications;
+    return m_indications.Events();
 }
 
 bool COwnerWindow::WaitForIndications(size_t count, std::chrono::milliseconds bound) const
 {
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, bound, [&] { return m_indications.size() >= count; });
+    return m_indications.WaitForCount(count, bound);
 }
 
 std::optional<LRESULT> COwnerWindow::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -144,13 +121,8 @@ std::optional<LRESULT> COwnerWindow::OnMessage(HWND hwnd, UINT message, WPARAM w
 void COwnerWindow::OnTelegram(WPARAM wParam, LPARAM lParam)
 {
     const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam);
-    if (telegram && !m_protocol.PutReceivedModuleData(telegram->Data(), static_cast<UINT>(telegram->Length()))) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_indications.emplace_back(telegram->Data(), telegram->Data() + telegram->Length());
-        }
-        m_cv.notify_all();
-    }
+    if (telegram && !m_protocol.PutReceivedModuleData(telegram->Data(), static_cast<UINT>(telegram->Length())))
+        m_indications.Add(Bytes(telegram->Data(), telegram->Data() + telegram->Length()));
     FreeBuffer(Devlink::SlotIndexOf(wParam));
 }
 

@@ -5,14 +5,13 @@
 // (under their locks) and waits with bounds.
 #pragma once
 
+#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqlib/vqprt/core/Protocol.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -58,12 +57,8 @@ protected:
     void OnRequestTimeout(int transactionID) override;
 
 private:
-    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound) const;
-
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Report> m_reports;
-    std::vector<Sent> m_sent;
+    kvtest::Recorder<Report> m_reports;
+    kvtest::Recorder<Sent> m_sent;
 };
 
 // A message-only window on `loop` that hands every telegram libdevlink delivers (all addresses,
@@ -93,9 +88,7 @@ private:
 
     CRecordingProtocol& m_protocol;
     bool m_registered = false;
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Bytes> m_indications;
+    kvtest::Recorder<Bytes> m_indications;
     kvtest::HandlerWindow m_window;  // last: goes first, before what its handler uses
 };
 

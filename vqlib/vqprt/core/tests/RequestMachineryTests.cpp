@@ -289,9 +289,18 @@ TEST_F(RequestMachinery, DestroyingTheProtocolDropsPendingRequestsWithoutCallbac
         protocol.reset();
     });
     EXPECT_TRUE(reports.empty());
-    // Let the stopped time-outs' moments pass: nothing fires on the destroyed protocol.
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // Nothing fires on the destroyed protocol: a new protocol's request, sent after them with a
+    // longer time-out, expires on the same loop after the moments of their first time-outs, and
+    // its report is the only one.
+    loop.Run([&] { protocol = std::make_unique<CRecordingProtocol>(); });
+    const int witness = Send(kMatchHeader, {8, 0xCD, kModule}, 40, 0);
+    ASSERT_NE(witness, 0);
+    ASSERT_TRUE(protocol->WaitForReports(1));
     loop.Settle();
+    const std::vector<Report> seen = protocol->Reports();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, Report::Timeout);
+    EXPECT_EQ(seen[0].transactionID, witness);
 }
 
 TEST_F(RequestMachinery, AnExpiryWithoutItsRequestChangesNothing)

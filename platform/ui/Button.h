@@ -1,0 +1,67 @@
+// Buttons (CButton): push buttons, check boxes, radio buttons and group boxes, windows of
+// the built-in class "Button" drawn by a Qt widget. They answer BM_* and notify their parent
+// with WM_COMMAND (BN_CLICKED ...).
+//
+// Threads: UI thread. Ownership: as CWnd (the object owns nothing but its link).
+// Texts are UTF-8.
+#pragma once
+
+#include "platform/core/Export.h"
+#include "platform/ui/Wnd.h"
+
+#define WC_BUTTON "Button"
+
+#define BS_PUSHBUTTON 0x00000000u
+#define BS_DEFPUSHBUTTON 0x00000001u
+#define BS_CHECKBOX 0x00000002u
+#define BS_AUTOCHECKBOX 0x00000003u
+#define BS_RADIOBUTTON 0x00000004u
+#define BS_3STATE 0x00000005u
+#define BS_AUTO3STATE 0x00000006u
+#define BS_GROUPBOX 0x00000007u
+#define BS_USERBUTTON 0x00000008u
+#define BS_AUTORADIOBUTTON 0x00000009u
+#define BS_PUSHBOX 0x0000000Au
+#define BS_OWNERDRAW 0x0000000Bu
+#define BS_TYPEMASK 0x0000000Fu
+#define BS_LEFTTEXT 0x00000020u
+#define BS_TEXT 0x00000000u
+#define BS_ICON 0x00000040u
+#define BS_BITMAP 0x00000080u
+#define BS_LEFT 0x00000100u
+#define BS_RIGHT 0x00000200u
+#define BS_CENTER 0x00000300u
+#define BS_TOP 0x00000400u
+#define BS_BOTTOM 0x00000800u
+#define BS_VCENTER 0x00000C00u
+#define BS_PUSHLIKE 0x00001000u
+#define BS_MULTILINE 0x00002000u
+#define BS_NOTIFY 0x00004000u
+#define BS_FLAT 0x00008000u
+
+#define BST_UNCHECKED 0x0000
+#define BST_CHECKED 0x0001
+#define BST_INDETERMINATE 0x0002
+#define BST_PUSHED 0x0004
+#define BST_FOCUS 0x0008
+
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BM_GETSTATE 0x00F2
+#define BM_SETSTATE 0x00F3
+#define BM_SETSTYLE 0x00F4
+#define BM_CLICK 0x00F5
+#define BM_GETIMAGE 0x00F6
+#define BM_SETIMAGE 0x00F7
+
+class PLATFORM_API CButton : public CWnd {
+public:
+    BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    int GetCheck() const;  // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE
+    void SetCheck(int check);
+    UINT GetState() const;  // check state, BST_PUSHED, BST_FOCUS
+    void SetState(BOOL highlight);
+    UINT GetButtonStyle() const;
+    void SetButtonStyle(UINT style, BOOL redraw = TRUE);
+    void Click();
+};
