@@ -1,5 +1,6 @@
 #include "SimDevices.h"
 
+#include "SimHarrier.h"
 #include "SimPalomir.h"
 #include "SimWren.h"
 
@@ -64,6 +65,7 @@ struct DeviceFamily {
 const DeviceFamily kDeviceFamilies[] = {
     {kPalomirTypeCode, MakeSimPalomir},
     {kWrenTypeCode, MakeSimWren},
+    {kHarrierTypeCode, MakeSimHarrier},
 };
 
 }  // namespace
