@@ -26,6 +26,7 @@ enum DataBlockType : int {
 
 class CDataBlock {
 public:
+    using enum DataBlockType;
     static constexpr DWORD kCounterWrap = 60000;
 
     CDataBlock(DataBlockType type, BYTE id, const char* logID = nullptr);
