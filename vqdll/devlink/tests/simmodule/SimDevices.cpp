@@ -1,5 +1,6 @@
 #include "SimDevices.h"
 
+#include "SimOsprey.h"
 #include "SimPalomir.h"
 #include "SimWren.h"
 
@@ -63,6 +64,7 @@ struct DeviceFamily {
 
 const DeviceFamily kDeviceFamilies[] = {
     {kPalomirTypeCode, MakeSimPalomir},
+    {kOspreyTypeCode, MakeSimOsprey},
     {kWrenTypeCode, MakeSimWren},
 };
 
