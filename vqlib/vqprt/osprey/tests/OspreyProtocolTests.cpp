@@ -267,3 +267,29 @@ TEST_F(OspreyLoopback, EnvelopesWrittenAreReadBackEqual)
         EXPECT_EQ(CountRequests([](const Bytes& r) { return r.size() == 5 && r[3] == 3; }), c.blocks);
     }
 }
+
+TEST_F(OspreyLoopback, AReadBeforeTheRangeIsKnownDoesNotCheckTheSet)
+{
+    Connect();
+    const Event failed = RunAndWait([](CTestOsprey& d) { return d.EnvelopeRequest(9); }, "OnEnvelopeReceived");
+    EXPECT_EQ(failed.reason, AEError) << "the module has no set 9";
+    EXPECT_EQ(Requests(), (std::vector<Bytes>{Request(125), Request(127), Bytes{0x10, kPc, kModule, 9, 0x40}}));
+    EXPECT_EQ(Run([](CTestOsprey& d) { return d.GetMaximumSet(); }), 4) << "the range was learned on the way";
+}
+
+TEST_F(OspreyLoopback, TheSimulatedModuleAnswersItsOtherRecords)
+{
+    Connect();
+    const Bytes configuration = {0x03, 0x00, 0x20, 0x20, 0, 0, 0, 0, 0, 0};
+    Bytes write = {0x11, kPc, kModule, 0};
+    write.insert(write.end(), configuration.begin(), configuration.end());
+    for (const Bytes& telegram : {Bytes{0x08, kPc, kModule}, Bytes{0x11, kPc, kModule, 8}, write})
+        SendRawData(telegram.data(), static_cast<int>(telegram.size()));
+    ASSERT_TRUE(WaitForUnconsumed(3));
+    const std::vector<Bytes> answers = Unconsumed();
+    EXPECT_EQ(answers[0], (Bytes{0x08, kModule, kPc, 0, 0, 0, 0, 0}));
+    ASSERT_GT(answers[1].size(), 4u);
+    EXPECT_EQ(answers[1][4], simmodule::kOspreyTypeCode);
+    EXPECT_EQ(Bytes(answers[2].begin() + 4, answers[2].end()), configuration);
+    EXPECT_EQ(module->State().aeConfiguration, configuration);
+}
