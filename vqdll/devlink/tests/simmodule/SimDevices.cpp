@@ -1,6 +1,7 @@
 #include "SimDevices.h"
 
 #include "SimHarrier.h"
+#include "SimOsprey.h"
 #include "SimPalomir.h"
 #include "SimWren.h"
 
@@ -64,6 +65,7 @@ struct DeviceFamily {
 
 const DeviceFamily kDeviceFamilies[] = {
     {kPalomirTypeCode, MakeSimPalomir},
+    {kOspreyTypeCode, MakeSimOsprey},
     {kWrenTypeCode, MakeSimWren},
     {kHarrierTypeCode, MakeSimHarrier},
 };
