@@ -554,7 +554,7 @@ CDataBlock* CCommonStates::GetDataBlock(int type, BYTE id)
         if (block.GetType() == type && block.GetID() == id)
             return &block;
     }
-    m_DataBlocks.Add(CDataBlock(type, id, GetLogID()));
+    m_DataBlocks.Add(CDataBlock(static_cast<DataBlockType>(type), id, GetLogID()));
     return &m_DataBlocks[m_DataBlocks.GetSize() - 1];
 }
 

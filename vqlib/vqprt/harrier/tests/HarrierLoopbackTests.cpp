@@ -68,8 +68,8 @@ TEST_F(HarrierLoopback, ConfigurationRequestsPutTheirTelegramsOnTheBusAndReportT
     EXPECT_EQ(ReceivedWith(0x11).back().size(), 31u);
 
     Harrier::CModuleConfiguration module("test");
-    module.SetBaudRate(23);
-    module.SetStopBits(1);
+    module.SetBaudRate(Harrier::e115200baud30Mhz);
+    module.SetStopBits(Harrier::e2StopBits);
     module.SetFanPowerOnTemperature(55);
     ASSERT_EQ(Call([&](auto& p) { return p.SetModuleConfiguration(module); }), 1);
     const Event moduleAnswer = Await("OnModuleConfiguration", 2).back();
