@@ -1,17 +1,8 @@
 // The Harrier protocol through the whole road: requests leave through libdevlink's SendRawData
 // over loopback TCP to the simulated Harrier module, and the owner window feeds every telegram of
 // the module back into the protocol object. Configuration, sets and ranges, module state,
-// indications and data blocks, time-outs of a silent module, and envelopes written, read back
-// and deleted block by block, with a busy module, failing and dropped blocks.
-#include "HarrierTestSupport.h"
-#include "SimHarrier.h"
-#include "SimModule.h"
-
-#include "vqdll/devlink/Devlink.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
+// indications and data blocks, and the time-outs of a silent module.
+#include "HarrierLoopbackFixture.h"
 
 using namespace harriertest;
 using namespace std::chrono_literals;
@@ -19,94 +10,6 @@ using Harrier::CCommonStates;
 using Harrier::CModuleStates;
 using Harrier::CSetStates;
 using Harrier::CStateBase;
-using simmodule::CSimHarrier;
-using simmodule::CSimModule;
-using simmodule::kHarrierTypeCode;
-
-namespace {
-
-constexpr BYTE kPc = 100;
-constexpr BYTE kModule = 5;
-
-long long MsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
-}
-
-class HarrierLoopback : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Log();
-        SetTransmitAddress(kPc);
-        sim = std::make_unique<CSimModule>(std::vector<simmodule::ModuleConfig>{{kModule, kHarrierTypeCode}});
-        ASSERT_TRUE(sim->ListenTcp(0));
-        harrier = dynamic_cast<CSimHarrier*>(sim->Device(kModule));
-        ASSERT_NE(harrier, nullptr);
-        loop.Run([this] {
-            protocol = std::make_unique<CRecordingHarrier>();
-            protocol->forward = [](const BYTE* data, UINT length) { SendRawData(data, static_cast<int>(length)); };
-        });
-        owner = std::make_unique<COwnerWindow>(loop, *protocol, kModule);
-        loop.Run([this] { protocol->AttachToModule(owner->Handle(), kModule); });
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kBoundMs));
-    }
-
-    void TearDown() override
-    {
-        owner.reset();
-        loop.Run([this] {
-            CloseConnection();
-            protocol.reset();
-        });
-        loop.Settle();
-        sim.reset();
-    }
-
-    // Runs a request on the protocol's thread; its result.
-    int Call(const std::function<int(CRecordingHarrier&)>& request)
-    {
-        int result = 0;
-        loop.Run([&] { result = request(*protocol); });
-        return result;
-    }
-
-    // Runs a request and returns when it was made (the result must be 1).
-    Clock::time_point Start(const std::function<int(CRecordingHarrier&)>& request)
-    {
-        const Clock::time_point start = Clock::now();
-        EXPECT_EQ(Call(request), 1);
-        return start;
-    }
-
-    // The callback's events once `count` of them arrived.
-    std::vector<Event> Await(const std::string& callback, size_t count = 1)
-    {
-        EXPECT_TRUE(protocol->WaitForEvents(callback, count)) << callback;
-        return protocol->EventsOf(callback);
-    }
-
-    // The telegrams with `command` the module got, in order.
-    std::vector<Bytes> ReceivedWith(BYTE command) const
-    {
-        std::vector<Bytes> found;
-        for (const Bytes& telegram : sim->Received()) {
-            if (!telegram.empty() && telegram[0] == command)
-                found.push_back(telegram);
-        }
-        return found;
-    }
-
-    kvtest::LoopThread loop;
-    std::unique_ptr<CSimModule> sim;
-    CSimHarrier* harrier = nullptr;
-    std::unique_ptr<CRecordingHarrier> protocol;
-    std::unique_ptr<COwnerWindow> owner;
-};
-
-}  // namespace
 
 TEST_F(HarrierLoopback, ConfigurationRequestsPutTheirTelegramsOnTheBusAndReportTheModulesRecords)
 {
@@ -191,8 +94,9 @@ TEST_F(HarrierLoopback, TheActiveSetQueryPairsWithAnAnswerMarkedInBitSeven)
     EXPECT_EQ(event.set->GetSet(), 1);
     ASSERT_NE(event.set->GetSetParams(), nullptr);
     EXPECT_EQ(std::string(event.set->GetSetParams()->GetSetName().GetString()), "Roughing");
+    // The owner window notes the telegram once PutReceivedModuleData returned.
+    ASSERT_TRUE(kvtest::WaitUntil([this] { return !owner->Delivered().empty(); }));
     const auto delivered = owner->Delivered();
-    ASSERT_FALSE(delivered.empty());
     EXPECT_EQ(delivered.back().first[3], 0x82);
     EXPECT_EQ(delivered.back().second, 1) << "taken as the answer";
 }

@@ -63,6 +63,16 @@ std::optional<Record> CopyOf(const Record* record)
     return record != nullptr ? std::optional<Record>(*record) : std::nullopt;
 }
 
+// The record tests of this program log too: the capture starts before the first test runs, so
+// the "Protocols" component takes its settings from the test root.
+class CLogEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { Log(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_logEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CLogEnvironment);
+
 }  // namespace
 
 platform::DebugOutputCapture& Log()
