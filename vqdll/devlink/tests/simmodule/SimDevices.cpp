@@ -1,7 +1,7 @@
 #include "SimDevices.h"
 
-#include "SimOsprey.h"
 #include "SimPalomir.h"
+#include "SimOsprey.h"
 #include "SimWren.h"
 
 namespace simmodule {
