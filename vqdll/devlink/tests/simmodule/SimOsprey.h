@@ -42,8 +42,9 @@
 
 namespace simmodule {
 
-// The type code under which the simulator plays an Osprey module.
-inline constexpr BYTE kOspreyTypeCode = 8;
+// The type code under which the simulator plays an Osprey module (one of the acoustic-emission
+// codes; 8 and 17 stay with the answer rules that the device communication tests use).
+inline constexpr BYTE kOspreyTypeCode = 11;
 
 // What the simulated Osprey module knows.
 struct OspreyState {
