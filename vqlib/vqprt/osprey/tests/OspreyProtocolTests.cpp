@@ -293,3 +293,37 @@ TEST_F(OspreyLoopback, TheSimulatedModuleAnswersItsOtherRecords)
     EXPECT_EQ(Bytes(answers[2].begin() + 4, answers[2].end()), configuration);
     EXPECT_EQ(module->State().aeConfiguration, configuration);
 }
+
+TEST_F(OspreyLoopback, AnswersTooShortForASetRecordEndTheTransferWithAnError)
+{
+    Connect();
+    const CEnvelopeContainer envelope = Read(1);
+    struct Case {
+        const char* what;
+        Bytes payload;
+        int skip;  // requests of the transfer answered as usual before it
+        std::function<int(CTestOsprey&)> start;
+        const char* callback;
+    } cases[] = {
+        {"active set without its number", {}, 0, [](CTestOsprey& d) { return d.ActiveSetRequest(); },
+         "OnActiveSetRequest"},
+        {"block 0 with 40 record bytes", Bytes(40, 2), 0, [](CTestOsprey& d) { return d.EnvelopeRequest(2); },
+         "OnEnvelopeReceived"},
+        {"block 1 with 40 record bytes", Bytes(40, 2), 1, [](CTestOsprey& d) { return d.EnvelopeRequest(2); },
+         "OnEnvelopeReceived"},
+        {"write confirmation of 40 record bytes", Bytes(40, 1), 0,
+         [&](CTestOsprey& d) { return d.SendEnvelopeRequest(envelope); }, "OnEnvelopeSent"},
+        {"set read before a delete with 40 record bytes", Bytes(40, 2), 0,
+         [](CTestOsprey& d) { return d.DeleteEnvelopeRequest(2); }, "OnDeleteEnvelopeRequest"},
+        {"delete confirmation with 37 record bytes", Bytes(37, 2), 1,
+         [](CTestOsprey& d) { return d.DeleteEnvelopeRequest(2); }, "OnDeleteEnvelopeRequest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        module->AnswerNextWith(c.payload, c.skip);
+        const Event failed = RunAndWait(c.start, c.callback);
+        EXPECT_EQ(failed.reason, AEError) << CAEProtocol::LogGetReason(failed.reason);
+        EXPECT_EQ(Run([](CTestOsprey& d) { return d.GetAESetState(); }), AESet_Idle);
+    }
+    EXPECT_EQ(module->State().envelopes.at(2).size(), 1600u) << "the module answered but stored nothing";
+}
