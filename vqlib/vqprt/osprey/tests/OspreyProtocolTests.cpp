@@ -213,6 +213,29 @@ TEST_F(OspreyLoopback, ALostBlockIsAskedForAgainAFewTimes)
     EXPECT_EQ(CountRequests([](const Bytes& r) { return IsBlockRequest(r, 2, 4); }), 0u);
 }
 
+TEST_F(OspreyLoopback, ABlockTheBufferCannotTakeIsAskedForAgain)
+{
+    Connect();
+    Read(1);  // learns the range
+    // Set 4 with the largest envelope: its block 15 has room for 214 sample bytes.
+    simmodule::OspreyState state = module->State();
+    const std::vector<SEnvelopeSample> samples = TestSamples(CEnvelopeContainer::kMaxSamples, 7);
+    state.envelopes[4].clear();
+    for (const SEnvelopeSample& sample : samples)
+        state.envelopes[4].insert(state.envelopes[4].end(), {sample.lower, sample.upper});
+    module->SetState(state);
+    Bytes oversized = state.sets.at(4);
+    oversized.push_back(0x8F);
+    oversized.insert(oversized.end(), 300, 0x30);
+    module->AnswerNextWith(oversized, 15);
+
+    sim->ClearReceived();
+    const CEnvelopeContainer received = Read(4);
+    EXPECT_EQ(CountRequests([](const Bytes& r) { return IsBlockRequest(r, 4, 15); }), 2u);
+    EXPECT_EQ(received.GetNumberSamples(), CEnvelopeContainer::kMaxSamples);
+    EXPECT_TRUE(SameEnvelope(device->EventsNamed("OnEnvelopeReceived").back().envelope, samples));
+}
+
 TEST_F(OspreyLoopback, TheActiveSetIndicationArrivesWhileAReadGoesOn)
 {
     Connect();
