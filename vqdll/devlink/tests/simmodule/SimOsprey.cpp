@@ -134,6 +134,12 @@ std::optional<Bytes> CSimOsprey::Answer(const Bytes& request)
         m_failNext.reset();
         return Refusal(request, code);
     }
+    if (m_answerNext && request[0] != kKeepAliveCommand && request.size() > 3 && m_answerSkip-- <= 0) {
+        Bytes answer = Head(request, request[3]);
+        answer.insert(answer.end(), m_answerNext->begin(), m_answerNext->end());
+        m_answerNext.reset();
+        return answer;
+    }
     return AnswerFromState(request);
 }
 
@@ -309,6 +315,13 @@ void CSimOsprey::FailNext(BYTE code)
 {
     std::lock_guard lock(m_mutex);
     m_failNext = code;
+}
+
+void CSimOsprey::AnswerNextWith(Bytes payload, int skip)
+{
+    std::lock_guard lock(m_mutex);
+    m_answerNext = std::move(payload);
+    m_answerSkip = skip;
 }
 
 void CSimOsprey::DropBlock(BYTE block, int times)

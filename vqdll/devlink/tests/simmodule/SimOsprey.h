@@ -22,9 +22,9 @@
 //
 // On its own it sends a keep-alive every second, the active-set indication to receiver 0 when it
 // switches sets itself (SwitchItself) and the 0x1C-0x1F data blocks at the rate the test sets.
-// Switches: answer the next request with a failure code, drop (do not answer) the request of one
-// block, change one byte of the next confirmation that completes a write. To stay silent use
-// CSimModule::SetSilent.
+// Switches: answer the next request with a failure code or with any payload, drop (do not answer)
+// the request of one block, change one byte of the next confirmation that completes a write. To
+// stay silent use CSimModule::SetSilent.
 //
 // Threads: Answer runs on the module's link thread; switches and state access come from any
 // thread (one mutex); keep-alives, indications and data blocks leave from a worker thread of its
@@ -42,8 +42,9 @@
 
 namespace simmodule {
 
-// The type code under which the simulator plays an Osprey module.
-inline constexpr BYTE kOspreyTypeCode = 8;
+// The type code under which the simulator plays an Osprey module (one of the acoustic-emission
+// codes; 8 and 17 stay with the answer rules that the device communication tests use).
+inline constexpr BYTE kOspreyTypeCode = 11;
 
 // What the simulated Osprey module knows.
 struct OspreyState {
@@ -72,6 +73,9 @@ public:
     // --- Switches --------------------------------------------------------------------------------
     // The next request is refused with failure `code`.
     void FailNext(BYTE code);
+    // The request after the next `skip` ones is answered with its command, the module, the
+    // asker, its selector and then `payload` (nothing stored).
+    void AnswerNextWith(Bytes payload, int skip = 0);
     // The next `times` requests of envelope block `block` (of any set) get no answer.
     void DropBlock(BYTE block, int times = 1);
     // The next confirmation that completes a write carries `value` in telegram byte `offset`.
@@ -119,6 +123,8 @@ private:
     std::condition_variable m_cv;
     OspreyState m_state;
     std::optional<BYTE> m_failNext;
+    std::optional<Bytes> m_answerNext;
+    int m_answerSkip = 0;
     std::optional<BYTE> m_dropBlock;
     int m_dropTimes = 0;
     std::optional<std::pair<size_t, BYTE>> m_changeConfirmation;

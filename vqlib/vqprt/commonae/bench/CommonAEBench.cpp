@@ -19,6 +19,7 @@
 #include "../tests/EnvelopeFixtures.h"
 
 #include "SimModuleProcess.h"
+#include "SimOsprey.h"
 
 #include "vqlib/vqprt/commonae/CommunicationWnd.h"
 #include "vqlib/vqprt/osprey/AEProtocol.h"
@@ -44,7 +45,6 @@ using namespace CommonAE;
 
 constexpr DWORD kOspreySamples = 1600;
 constexpr BYTE kOspreyModule = 6;
-constexpr const char* kOspreyModuleArgument = "6:8";  // address : the simulator's Osprey type code
 constexpr int kBatch = 20;                             // envelopes per benchmark iteration
 
 std::vector<BYTE> HarrierSetRecord()
@@ -209,7 +209,9 @@ struct CRoundTrips {
 
 void BM_OspreyEnvelopeWriteReadBack(benchmark::State& state)
 {
-    const simmodule::CSimModuleProcess sim(std::vector<std::string>{"--module", kOspreyModuleArgument});
+    // address : the simulator's Osprey type code
+    const std::string module = std::to_string(kOspreyModule) + ":" + std::to_string(simmodule::kOspreyTypeCode);
+    const simmodule::CSimModuleProcess sim(std::vector<std::string>{"--module", module});
     if (sim.Port() == 0) {
         state.SkipWithError("the simulated module did not start");
         return;

@@ -483,3 +483,32 @@ TEST(OspreyEnvelopeContainer, ACopyTakesTheEnvelopeButNoTransfer)
     EXPECT_EQ(original->Encode(&last, block, kCapacity, 0), 42u + 128u);
     EXPECT_EQ(last, 1);
 }
+
+TEST(OspreyEnvelopeContainer, ALastBlockOutsideTheRangeFailsTheTransfer)
+{
+    CEnvelopeContainer container;
+    LearnRange(container);
+    Params outside;
+    outside.duration = 100001;  // above the maximum record's duration
+    const Bytes first = Block(outside, 0x00, 256);
+    const Bytes last = Block(outside, 0x81, 64);
+    ASSERT_EQ(container.Decode(kSet, 2, first.data(), static_cast<UINT>(first.size())), 1);
+    EXPECT_EQ(container.Decode(kSet, 2, last.data(), static_cast<UINT>(last.size())), 255)
+        << "not a request for a block 2 that does not exist";
+    EXPECT_EQ(container.IsValid(), 0);
+}
+
+TEST(OspreyEnvelopeContainer, ACapacityForTheHeaderOnlyGetsTheHeaderOnly)
+{
+    const auto container = Envelope(10);
+    for (const UINT capacity : {41u, 42u}) {
+        Bytes block(capacity + 8, 0xEE);
+        int last = 1;
+        EXPECT_EQ(container->Encode(&last, block.data(), capacity, 1), 41u) << capacity;
+        EXPECT_EQ(last, 0);
+        EXPECT_EQ(block[41], 0xEE) << "nothing written beyond the header";
+    }
+    int last = 0;
+    Bytes block(40);
+    EXPECT_EQ(container->Encode(&last, block.data(), 40, 1), 0u);
+}

@@ -213,6 +213,29 @@ TEST_F(OspreyLoopback, ALostBlockIsAskedForAgainAFewTimes)
     EXPECT_EQ(CountRequests([](const Bytes& r) { return IsBlockRequest(r, 2, 4); }), 0u);
 }
 
+TEST_F(OspreyLoopback, ABlockTheBufferCannotTakeIsAskedForAgain)
+{
+    Connect();
+    Read(1);  // learns the range
+    // Set 4 with the largest envelope: its block 15 has room for 214 sample bytes.
+    simmodule::OspreyState state = module->State();
+    const std::vector<SEnvelopeSample> samples = TestSamples(CEnvelopeContainer::kMaxSamples, 7);
+    state.envelopes[4].clear();
+    for (const SEnvelopeSample& sample : samples)
+        state.envelopes[4].insert(state.envelopes[4].end(), {sample.lower, sample.upper});
+    module->SetState(state);
+    Bytes oversized = state.sets.at(4);
+    oversized.push_back(0x8F);
+    oversized.insert(oversized.end(), 300, 0x30);
+    module->AnswerNextWith(oversized, 15);
+
+    sim->ClearReceived();
+    const CEnvelopeContainer received = Read(4);
+    EXPECT_EQ(CountRequests([](const Bytes& r) { return IsBlockRequest(r, 4, 15); }), 2u);
+    EXPECT_EQ(received.GetNumberSamples(), CEnvelopeContainer::kMaxSamples);
+    EXPECT_TRUE(SameEnvelope(device->EventsNamed("OnEnvelopeReceived").back().envelope, samples));
+}
+
 TEST_F(OspreyLoopback, TheActiveSetIndicationArrivesWhileAReadGoesOn)
 {
     Connect();
@@ -292,4 +315,38 @@ TEST_F(OspreyLoopback, TheSimulatedModuleAnswersItsOtherRecords)
     EXPECT_EQ(answers[1][4], simmodule::kOspreyTypeCode);
     EXPECT_EQ(Bytes(answers[2].begin() + 4, answers[2].end()), configuration);
     EXPECT_EQ(module->State().aeConfiguration, configuration);
+}
+
+TEST_F(OspreyLoopback, AnswersTooShortForASetRecordEndTheTransferWithAnError)
+{
+    Connect();
+    const CEnvelopeContainer envelope = Read(1);
+    struct Case {
+        const char* what;
+        Bytes payload;
+        int skip;  // requests of the transfer answered as usual before it
+        std::function<int(CTestOsprey&)> start;
+        const char* callback;
+    } cases[] = {
+        {"active set without its number", {}, 0, [](CTestOsprey& d) { return d.ActiveSetRequest(); },
+         "OnActiveSetRequest"},
+        {"block 0 with 40 record bytes", Bytes(40, 2), 0, [](CTestOsprey& d) { return d.EnvelopeRequest(2); },
+         "OnEnvelopeReceived"},
+        {"block 1 with 40 record bytes", Bytes(40, 2), 1, [](CTestOsprey& d) { return d.EnvelopeRequest(2); },
+         "OnEnvelopeReceived"},
+        {"write confirmation of 40 record bytes", Bytes(40, 1), 0,
+         [&](CTestOsprey& d) { return d.SendEnvelopeRequest(envelope); }, "OnEnvelopeSent"},
+        {"set read before a delete with 40 record bytes", Bytes(40, 2), 0,
+         [](CTestOsprey& d) { return d.DeleteEnvelopeRequest(2); }, "OnDeleteEnvelopeRequest"},
+        {"delete confirmation with 37 record bytes", Bytes(37, 2), 1,
+         [](CTestOsprey& d) { return d.DeleteEnvelopeRequest(2); }, "OnDeleteEnvelopeRequest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        module->AnswerNextWith(c.payload, c.skip);
+        const Event failed = RunAndWait(c.start, c.callback);
+        EXPECT_EQ(failed.reason, AEError) << CAEProtocol::LogGetReason(failed.reason);
+        EXPECT_EQ(Run([](CTestOsprey& d) { return d.GetAESetState(); }), AESet_Idle);
+    }
+    EXPECT_EQ(module->State().envelopes.at(2).size(), 1600u) << "the module answered but stored nothing";
 }
