@@ -430,3 +430,31 @@ TEST_F(CommunicationWindow, AttachWhileBusyIsRefused)
     EXPECT_EQ(window->GetModuleAddress(), kOspreyAddress);
     EXPECT_EQ(window->GetDeviceType(), CommonAEEnums::AE);
 }
+
+TEST_F(CommunicationWindow, HarrierEdgeSequences)
+{
+    // Range records without an envelope record: the read ends with one 1112 (0).
+    harrier->StoreSet(2, HarrierSetRecords(2));
+    ASSERT_EQ(Attach(kHarrierAddress, CommonAEEnums::Harrier), 1);
+    ASSERT_EQ(Call([](auto& w) { return w.EnvelopeRequest(2); }), 1);
+    std::vector<Message> read = owner->Await(WM_COMMONAE_ENVELOPE_RECEIVED);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].wParam, 0u);
+    ASSERT_TRUE(read[0].envelope.has_value());
+    EXPECT_EQ(read[0].envelope->GetType(), CommonAEEnums::InvalidHarrier);
+
+    // An envelope without samples: only the set is written.
+    const size_t mark = sim->Received().size();
+    const CCommonEnvelope noSamples = aetest::HarrierEnvelope(2, 0, 0, {});
+    ASSERT_EQ(Call([&](auto& w) { return w.SendEnvelope(noSamples); }), 1);
+    const std::vector<Bytes> telegrams = ReceivedSince(mark, kHarrierAddress);
+    ASSERT_EQ(telegrams.size(), 1u);
+    EXPECT_EQ(telegrams[0][0], 0x10);
+    EXPECT_EQ(telegrams[0][3], 1);
+    EXPECT_EQ(telegrams[0][4], 2);
+
+    // Not a Harrier envelope: refused, nothing sent.
+    const CCommonEnvelope osprey = aetest::OspreyEnvelope(2, 10);
+    EXPECT_EQ(Call([&](auto& w) { return w.SendEnvelopeRequest(osprey); }), 0);
+    EXPECT_EQ(ReceivedSince(mark, kHarrierAddress).size(), 1u);
+}
