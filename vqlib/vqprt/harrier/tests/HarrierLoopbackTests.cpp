@@ -235,8 +235,16 @@ TEST_F(HarrierLoopback, ModuleStateAnswersAndIndicationsReachOnModuleState)
     ASSERT_TRUE(harrier->SendModuleStateIndication());
     event = Await("OnModuleState", 3).back();
     EXPECT_EQ(event.reason, CStateBase::eIndication);
-    ASSERT_TRUE(kvtest::WaitUntil([this] { return !owner->Delivered().empty(); }));
-    EXPECT_EQ(owner->Delivered().back().second, 0);
+    // The owner window notes the telegram (to every PC: receiver 0) once PutReceivedModuleData returned.
+    auto indication = [this]() -> std::optional<int> {
+        for (const auto& [telegram, result] : owner->Delivered()) {
+            if (telegram[0] == 0x08 && telegram[2] == 0)
+                return result;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return indication().has_value(); }));
+    EXPECT_EQ(indication(), 0);
 }
 
 TEST_F(HarrierLoopback, ThreeMachinesWaitAtOnceAndABusyMachineRefusesWithoutSending)
