@@ -17,16 +17,22 @@
 // envelope block n, or the next request at all (no answer); mark active-set answers with bit 7
 // of byte 3. The peer's own switch (CSimModule::SetSilent) silences everything.
 //
-// Threads: Answer on the peer's link thread; every public method from any thread (one lock
-// guards the state). No thread of its own. Owned by the module peer (CSimModule).
+// Streams: data blocks of commands 0x1C (AE), 0x1D (voltage), 0x1E (Profibus) and 0x1F
+// (diagnosis) at a rate the test sets, each kind with its own block counter.
+//
+// Threads: Answer on the peer's link thread; a sender thread of its own for the streams, which
+// the destructor stops; every public method from any thread (one lock guards the state). Owned
+// by the module peer (CSimModule).
 #pragma once
 
 #include "SimDevices.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace simmodule {
 
@@ -41,6 +47,9 @@ public:
     static constexpr size_t kEnvelopeBlockData = 256;
 
     CSimHarrier(const ModuleConfig& module, Sender send);
+    ~CSimHarrier() override;
+    CSimHarrier(const CSimHarrier&) = delete;
+    CSimHarrier& operator=(const CSimHarrier&) = delete;
 
     std::optional<Bytes> Answer(const Bytes& request) override;
 
@@ -62,6 +71,12 @@ public:
     // A data block [command][module][0][id][subType][counter, 16 bits][data] (for 0x1F
     // [0x1F][module][0][counter][data]).
     bool SendDataBlock(BYTE command, BYTE id, BYTE subType, WORD counter, const Bytes& data);
+
+    // Sends one data block of each of the commands 0x1C-0x1F every `period` to `receiver` (0: to
+    // all), the block counters counting up by one; a period of 0 stops them.
+    void StreamDataBlocks(std::chrono::milliseconds period, BYTE receiver = 0);
+    // Data blocks sent by the stream so far.
+    size_t StreamedCount() const;
 
     // The stored envelope of a set: header and data as one run of bytes (empty: none), and its ID.
     Bytes Envelope(BYTE setNumber) const;
@@ -115,6 +130,9 @@ private:
     Bytes Head(const Bytes& request) const;
     Bytes EnvelopeFailure(const Bytes& request, BYTE code) const;
     Bytes SetTelegram(BYTE receiver, BYTE subCode, BYTE setNumber) const;
+    static Bytes DataBlockTelegram(BYTE module, BYTE receiver, BYTE command, BYTE id, BYTE subType, WORD counter,
+                                   const Bytes& data);
+    void RunSender();
 
     const ModuleConfig m_module;
     const Sender m_send;
@@ -141,6 +159,14 @@ private:
     bool m_silentNext = false;
     bool m_markActiveSet = false;
     size_t m_requestsTaken = 0;
+
+    std::condition_variable m_wake;
+    std::chrono::milliseconds m_streamPeriod{0};  // 0: no stream
+    BYTE m_streamReceiver = 0;
+    WORD m_streamCounter = 0;
+    size_t m_streamed = 0;
+    bool m_stop = false;
+    std::thread m_sender;  // last: started when everything above exists
 };
 
 std::unique_ptr<CSimDevice> MakeSimHarrier(const ModuleConfig& module, CSimDevice::Sender send);

@@ -4,6 +4,8 @@
 // indications and data blocks, and the time-outs of a silent module.
 #include "HarrierLoopbackFixture.h"
 
+#include <map>
+
 using namespace harriertest;
 using namespace std::chrono_literals;
 using Harrier::CCommonStates;
@@ -286,4 +288,24 @@ TEST_F(HarrierLoopback, IndicationsAndDataBlocksOfTheModuleAreReported)
     EXPECT_EQ(blocks[2].dataBlock->GetCounterDifference(), 4) << "the block of ID 1 is kept between telegrams";
     EXPECT_EQ(blocks[3].dataBlock->GetType(), Harrier::CDataBlock::eDiagnosis);
     EXPECT_EQ(blocks[3].dataBlock->GetID(), 0);
+
+    // A stream of all four kinds: each kind keeps its own record, counting one step per block.
+    harrier->StreamDataBlocks(10ms);
+    Await("OnDataBlock", 4 + 4 * 5);
+    harrier->StreamDataBlocks(0ms);
+    std::map<std::pair<int, int>, int> seen;  // (type, ID) -> blocks
+    const std::vector<Event> streamed = protocol->EventsOf("OnDataBlock");
+    for (size_t i = 4; i < streamed.size(); ++i) {
+        const Harrier::CDataBlock& block = *streamed[i].dataBlock;
+        const int count = ++seen[{block.GetType(), block.GetID()}];
+        EXPECT_EQ(block.GetLength(), 4u);
+        if (count > 1) {
+            EXPECT_EQ(block.GetCounterDifference(), 1) << "type " << block.GetType();
+        }
+    }
+    EXPECT_GE((seen[{Harrier::CDataBlock::eAE, 1}]), 5);
+    EXPECT_GE((seen[{Harrier::CDataBlock::eVoltage, 1}]), 5);
+    EXPECT_GE((seen[{Harrier::CDataBlock::eProfibus, 2}]), 5);
+    EXPECT_GE((seen[{Harrier::CDataBlock::eDiagnosis, 0}]), 5);
+    EXPECT_EQ(seen.size(), 4u);
 }
