@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace simmodule {
 
@@ -171,12 +170,6 @@ std::optional<Bytes> CSimHarrier::Answer(const Bytes& request)
         if (request[0] == kSets)
             answer.push_back(request.size() > 4 ? request[4] : m_activeSet);
         answer.push_back(code);
-        return answer;
-    }
-    if (!m_answerNext.empty()) {
-        answer = Head(request);
-        answer.insert(answer.end(), m_answerNext.begin(), m_answerNext.end());
-        m_answerNext.clear();
         return answer;
     }
     if (!(this->*rule->handle)(request, answer))
@@ -473,12 +466,6 @@ void CSimHarrier::StreamDataBlocks(std::chrono::milliseconds period, BYTE receiv
     m_wake.notify_all();
 }
 
-size_t CSimHarrier::StreamedCount() const
-{
-    std::lock_guard lock(m_lock);
-    return m_streamed;
-}
-
 void CSimHarrier::RunSender()
 {
     std::unique_lock lock(m_lock);
@@ -499,7 +486,6 @@ void CSimHarrier::RunSender()
             DataBlockTelegram(address, receiver, 0x1E, 2, 0, counter, data),
             DataBlockTelegram(address, receiver, kDiagnosisBlock, 0, 0, counter, data),
         };
-        m_streamed += std::size(blocks);
         // Written without the lock, so the link thread can take requests meanwhile.
         lock.unlock();
         for (const Bytes& block : blocks)
@@ -545,12 +531,6 @@ void CSimHarrier::DropEnvelopeBlock(BYTE block)
 {
     std::lock_guard lock(m_lock);
     m_dropBlock = block;
-}
-
-void CSimHarrier::AnswerNextWith(const Bytes& afterHeader)
-{
-    std::lock_guard lock(m_lock);
-    m_answerNext = afterHeader;
 }
 
 void CSimHarrier::SilentForNext()

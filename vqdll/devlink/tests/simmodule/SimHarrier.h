@@ -13,9 +13,9 @@
 //
 // Switches: answer every block-0 envelope request with failure code 8 (Busy) until a time has
 // passed; answer the next request (or the next request for envelope block n) with a failure
-// code; answer the next request with given bytes behind the header; drop the next request for
-// envelope block n, or the next request at all (no answer); mark active-set answers with bit 7
-// of byte 3. The peer's own switch (CSimModule::SetSilent) silences everything.
+// code; drop the next request for envelope block n, or the next request at all (no answer);
+// mark active-set answers with bit 7 of byte 3. The peer's own switch (CSimModule::SetSilent)
+// silences everything.
 //
 // Streams: data blocks of commands 0x1C (AE), 0x1D (voltage), 0x1E (Profibus) and 0x1F
 // (diagnosis) at a rate the test sets, each kind with its own block counter.
@@ -75,8 +75,6 @@ public:
     // Sends one data block of each of the commands 0x1C-0x1F every `period` to `receiver` (0: to
     // all), the block counters counting up by one; a period of 0 stops them.
     void StreamDataBlocks(std::chrono::milliseconds period, BYTE receiver = 0);
-    // Data blocks sent by the stream so far.
-    size_t StreamedCount() const;
 
     // The stored envelope of a set: header and data as one run of bytes (empty: none), and its ID.
     Bytes Envelope(BYTE setNumber) const;
@@ -92,7 +90,6 @@ public:
     void FailEnvelopeBlock(BYTE block, BYTE code);
     // The next envelope request for block `block` gets no answer.
     void DropEnvelopeBlock(BYTE block);
-    void AnswerNextWith(const Bytes& afterHeader);
     void SilentForNext();
     void MarkActiveSetAnswers(bool mark);
     // Requests the module has taken so far (answered or ignored by a switch).
@@ -155,7 +152,6 @@ private:
     int m_failBlock = -1;         // envelope block of m_failBlockCode; -1 none
     BYTE m_failBlockCode = 0;
     int m_dropBlock = -1;         // -1: none
-    Bytes m_answerNext;           // empty: none
     bool m_silentNext = false;
     bool m_markActiveSet = false;
     size_t m_requestsTaken = 0;
@@ -164,7 +160,6 @@ private:
     std::chrono::milliseconds m_streamPeriod{0};  // 0: no stream
     BYTE m_streamReceiver = 0;
     WORD m_streamCounter = 0;
-    size_t m_streamed = 0;
     bool m_stop = false;
     std::thread m_sender;  // last: started when everything above exists
 };

@@ -178,6 +178,19 @@ TEST_F(HarrierLoopback, ASilentModuleGetsFourSendsAndTheTimeoutAfterAboutTwoSeco
     EXPECT_EQ(Call([](auto& p) { return p.CCommonStates::GetState(); }), CCommonStates::eIdle);
 }
 
+TEST_F(HarrierLoopback, ARequestTheModuleMissedIsAnsweredOnItsRetry)
+{
+    harrier->SilentForNext();
+    const Clock::time_point start = Start([](auto& p) { return p.QuerySet(1); });
+    const Event event = Await("OnSetRequest").back();
+    EXPECT_EQ(event.reason, CStateBase::eSuccess);
+    ASSERT_TRUE(event.set);
+    EXPECT_EQ(event.set->GetSet(), 1);
+    EXPECT_EQ(harrier->RequestsTaken(), 2u);
+    EXPECT_EQ(protocol->CountSent(0x10), 2u);
+    EXPECT_GE(MsBetween(start, event.time), 450) << "the retry follows the time-out";
+}
+
 TEST_F(HarrierLoopback, TheEnvelopeCorrectionCountsSilenceAfter300msAsSuccessAndSendsOnce)
 {
     Harrier::CChangeEnvelopeRange correction("test");
