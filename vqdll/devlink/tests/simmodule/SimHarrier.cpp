@@ -121,6 +121,17 @@ CSimHarrier::CSimHarrier(const ModuleConfig& module, Sender send) : m_module(mod
     m_identification = IdentificationRecord(module);
     m_diagnosis = {35, 61, 0x01, 4, 0x10, 0x01, 0x20, 0, 0x30, 0, 4, 0, 5, 0, 6, 0, 'o', 'k', 0};
     m_moduleState = {1, 0, 0x41, 0, 0x34, 0x12};
+    m_sender = std::thread([this] { RunSender(); });
+}
+
+CSimHarrier::~CSimHarrier()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_sender.join();
 }
 
 std::optional<Bytes> CSimHarrier::Answer(const Bytes& request)
@@ -159,12 +170,6 @@ std::optional<Bytes> CSimHarrier::Answer(const Bytes& request)
         if (request[0] == kSets)
             answer.push_back(request.size() > 4 ? request[4] : m_activeSet);
         answer.push_back(code);
-        return answer;
-    }
-    if (!m_answerNext.empty()) {
-        answer = Head(request);
-        answer.insert(answer.end(), m_answerNext.begin(), m_answerNext.end());
-        m_answerNext.clear();
         return answer;
     }
     if (!(this->*rule->handle)(request, answer))
@@ -435,14 +440,59 @@ bool CSimHarrier::SendModuleStateIndication()
     return m_send(indication);
 }
 
-bool CSimHarrier::SendDataBlock(BYTE command, BYTE id, BYTE subType, WORD counter, const Bytes& data)
+Bytes CSimHarrier::DataBlockTelegram(BYTE module, BYTE receiver, BYTE command, BYTE id, BYTE subType, WORD counter,
+                                     const Bytes& data)
 {
-    Bytes telegram{command, m_module.address, 0};
+    Bytes telegram{command, module, receiver};
     if (command != kDiagnosisBlock)
         telegram.insert(telegram.end(), {id, subType});
     telegram.insert(telegram.end(), {static_cast<BYTE>(counter & 0xFF), static_cast<BYTE>(counter >> 8)});
     telegram.insert(telegram.end(), data.begin(), data.end());
-    return m_send(telegram);
+    return telegram;
+}
+
+bool CSimHarrier::SendDataBlock(BYTE command, BYTE id, BYTE subType, WORD counter, const Bytes& data)
+{
+    return m_send(DataBlockTelegram(m_module.address, 0, command, id, subType, counter, data));
+}
+
+void CSimHarrier::StreamDataBlocks(std::chrono::milliseconds period, BYTE receiver)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_streamPeriod = period;
+        m_streamReceiver = receiver;
+    }
+    m_wake.notify_all();
+}
+
+void CSimHarrier::RunSender()
+{
+    std::unique_lock lock(m_lock);
+    while (!m_stop) {
+        if (m_streamPeriod.count() == 0) {
+            m_wake.wait(lock, [this] { return m_stop || m_streamPeriod.count() > 0; });
+            continue;
+        }
+        // One block of each kind: AE and voltage of channel 1, Profibus of channel 2, diagnosis.
+        ++m_streamCounter;
+        const BYTE address = m_module.address;
+        const BYTE receiver = m_streamReceiver;
+        const WORD counter = m_streamCounter;
+        const Bytes data{static_cast<BYTE>(counter & 0xFF), 10, 20, 30};
+        const Bytes blocks[] = {
+            DataBlockTelegram(address, receiver, 0x1C, 1, 0, counter, data),
+            DataBlockTelegram(address, receiver, 0x1D, 1, 0, counter, data),
+            DataBlockTelegram(address, receiver, 0x1E, 2, 0, counter, data),
+            DataBlockTelegram(address, receiver, kDiagnosisBlock, 0, 0, counter, data),
+        };
+        // Written without the lock, so the link thread can take requests meanwhile.
+        lock.unlock();
+        for (const Bytes& block : blocks)
+            m_send(block);
+        lock.lock();
+        m_wake.wait_for(lock, m_streamPeriod, [this] { return m_stop; });
+    }
 }
 
 Bytes CSimHarrier::Envelope(BYTE setNumber) const
@@ -481,12 +531,6 @@ void CSimHarrier::DropEnvelopeBlock(BYTE block)
 {
     std::lock_guard lock(m_lock);
     m_dropBlock = block;
-}
-
-void CSimHarrier::AnswerNextWith(const Bytes& afterHeader)
-{
-    std::lock_guard lock(m_lock);
-    m_answerNext = afterHeader;
 }
 
 void CSimHarrier::SilentForNext()

@@ -13,20 +13,26 @@
 //
 // Switches: answer every block-0 envelope request with failure code 8 (Busy) until a time has
 // passed; answer the next request (or the next request for envelope block n) with a failure
-// code; answer the next request with given bytes behind the header; drop the next request for
-// envelope block n, or the next request at all (no answer); mark active-set answers with bit 7
-// of byte 3. The peer's own switch (CSimModule::SetSilent) silences everything.
+// code; drop the next request for envelope block n, or the next request at all (no answer);
+// mark active-set answers with bit 7 of byte 3. The peer's own switch (CSimModule::SetSilent)
+// silences everything.
 //
-// Threads: Answer on the peer's link thread; every public method from any thread (one lock
-// guards the state). No thread of its own. Owned by the module peer (CSimModule).
+// Streams: data blocks of commands 0x1C (AE), 0x1D (voltage), 0x1E (Profibus) and 0x1F
+// (diagnosis) at a rate the test sets, each kind with its own block counter.
+//
+// Threads: Answer on the peer's link thread; a sender thread of its own for the streams, which
+// the destructor stops; every public method from any thread (one lock guards the state). Owned
+// by the module peer (CSimModule).
 #pragma once
 
 #include "SimDevices.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace simmodule {
 
@@ -41,6 +47,9 @@ public:
     static constexpr size_t kEnvelopeBlockData = 256;
 
     CSimHarrier(const ModuleConfig& module, Sender send);
+    ~CSimHarrier() override;
+    CSimHarrier(const CSimHarrier&) = delete;
+    CSimHarrier& operator=(const CSimHarrier&) = delete;
 
     std::optional<Bytes> Answer(const Bytes& request) override;
 
@@ -63,6 +72,10 @@ public:
     // [0x1F][module][0][counter][data]).
     bool SendDataBlock(BYTE command, BYTE id, BYTE subType, WORD counter, const Bytes& data);
 
+    // Sends one data block of each of the commands 0x1C-0x1F every `period` to `receiver` (0: to
+    // all), the block counters counting up by one; a period of 0 stops them.
+    void StreamDataBlocks(std::chrono::milliseconds period, BYTE receiver = 0);
+
     // The stored envelope of a set: header and data as one run of bytes (empty: none), and its ID.
     Bytes Envelope(BYTE setNumber) const;
     void StoreEnvelope(BYTE setNumber, BYTE envelopeID, const Bytes& headerAndData);
@@ -77,7 +90,6 @@ public:
     void FailEnvelopeBlock(BYTE block, BYTE code);
     // The next envelope request for block `block` gets no answer.
     void DropEnvelopeBlock(BYTE block);
-    void AnswerNextWith(const Bytes& afterHeader);
     void SilentForNext();
     void MarkActiveSetAnswers(bool mark);
     // Requests the module has taken so far (answered or ignored by a switch).
@@ -115,6 +127,9 @@ private:
     Bytes Head(const Bytes& request) const;
     Bytes EnvelopeFailure(const Bytes& request, BYTE code) const;
     Bytes SetTelegram(BYTE receiver, BYTE subCode, BYTE setNumber) const;
+    static Bytes DataBlockTelegram(BYTE module, BYTE receiver, BYTE command, BYTE id, BYTE subType, WORD counter,
+                                   const Bytes& data);
+    void RunSender();
 
     const ModuleConfig m_module;
     const Sender m_send;
@@ -137,10 +152,16 @@ private:
     int m_failBlock = -1;         // envelope block of m_failBlockCode; -1 none
     BYTE m_failBlockCode = 0;
     int m_dropBlock = -1;         // -1: none
-    Bytes m_answerNext;           // empty: none
     bool m_silentNext = false;
     bool m_markActiveSet = false;
     size_t m_requestsTaken = 0;
+
+    std::condition_variable m_wake;
+    std::chrono::milliseconds m_streamPeriod{0};  // 0: no stream
+    BYTE m_streamReceiver = 0;
+    WORD m_streamCounter = 0;
+    bool m_stop = false;
+    std::thread m_sender;  // last: started when everything above exists
 };
 
 std::unique_ptr<CSimDevice> MakeSimHarrier(const ModuleConfig& module, CSimDevice::Sender send);

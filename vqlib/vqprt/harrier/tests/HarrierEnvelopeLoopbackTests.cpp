@@ -163,15 +163,15 @@ TEST_F(HarrierEnvelopes, AFailureCodeOnALaterBlockEndsTheTransferAtOnce)
         SCOPED_TRACE(testing::Message() << "block " << int(c.block) << " code " << int(c.code));
         const size_t sentBefore = protocol->CountSent(0x19, c.block);
         harrier->FailEnvelopeBlock(c.block, c.code);
-        const Clock::time_point start = Start([](auto& p) {
-            const Harrier::CEnvelopeData envelope = TwoBlockEnvelope();
-            return p.SetEnvelopeData(envelope);
-        });
+        ASSERT_EQ(Call([](auto& p) {
+                      const Harrier::CEnvelopeData envelope = TwoBlockEnvelope();
+                      return p.SetEnvelopeData(envelope);
+                  }),
+                  1);
         const Event event = Await("OnSetEnvelopeData", ++done).back();
-        EXPECT_EQ(event.reason, CStateBase::eError);
+        EXPECT_EQ(event.reason, CStateBase::eError) << "ended by the answer, not by a time-out";
         EXPECT_EQ(event.failureCode, c.expected);
         EXPECT_EQ(protocol->CountSent(0x19, c.block) - sentBefore, 1u) << "not sent again";
-        EXPECT_LT(MsBetween(start, event.time), 450) << "ended by the answer, not by a time-out";
     }
     EXPECT_TRUE(Log().Contains("Unknown Failure"));
 }

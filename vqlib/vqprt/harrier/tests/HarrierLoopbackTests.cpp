@@ -4,6 +4,8 @@
 // indications and data blocks, and the time-outs of a silent module.
 #include "HarrierLoopbackFixture.h"
 
+#include <map>
+
 using namespace harriertest;
 using namespace std::chrono_literals;
 using Harrier::CCommonStates;
@@ -176,6 +178,19 @@ TEST_F(HarrierLoopback, ASilentModuleGetsFourSendsAndTheTimeoutAfterAboutTwoSeco
     EXPECT_EQ(Call([](auto& p) { return p.CCommonStates::GetState(); }), CCommonStates::eIdle);
 }
 
+TEST_F(HarrierLoopback, ARequestTheModuleMissedIsAnsweredOnItsRetry)
+{
+    harrier->SilentForNext();
+    const Clock::time_point start = Start([](auto& p) { return p.QuerySet(1); });
+    const Event event = Await("OnSetRequest").back();
+    EXPECT_EQ(event.reason, CStateBase::eSuccess);
+    ASSERT_TRUE(event.set);
+    EXPECT_EQ(event.set->GetSet(), 1);
+    EXPECT_EQ(harrier->RequestsTaken(), 2u);
+    EXPECT_EQ(protocol->CountSent(0x10), 2u);
+    EXPECT_GE(MsBetween(start, event.time), 450) << "the retry follows the time-out";
+}
+
 TEST_F(HarrierLoopback, TheEnvelopeCorrectionCountsSilenceAfter300msAsSuccessAndSendsOnce)
 {
     Harrier::CChangeEnvelopeRange correction("test");
@@ -235,8 +250,16 @@ TEST_F(HarrierLoopback, ModuleStateAnswersAndIndicationsReachOnModuleState)
     ASSERT_TRUE(harrier->SendModuleStateIndication());
     event = Await("OnModuleState", 3).back();
     EXPECT_EQ(event.reason, CStateBase::eIndication);
-    ASSERT_TRUE(kvtest::WaitUntil([this] { return !owner->Delivered().empty(); }));
-    EXPECT_EQ(owner->Delivered().back().second, 0);
+    // The owner window notes the telegram (to every PC: receiver 0) once PutReceivedModuleData returned.
+    auto indication = [this]() -> std::optional<int> {
+        for (const auto& [telegram, result] : owner->Delivered()) {
+            if (telegram[0] == 0x08 && telegram[2] == 0)
+                return result;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return indication().has_value(); }));
+    EXPECT_EQ(indication(), 0);
 }
 
 TEST_F(HarrierLoopback, ThreeMachinesWaitAtOnceAndABusyMachineRefusesWithoutSending)
@@ -278,4 +301,24 @@ TEST_F(HarrierLoopback, IndicationsAndDataBlocksOfTheModuleAreReported)
     EXPECT_EQ(blocks[2].dataBlock->GetCounterDifference(), 4) << "the block of ID 1 is kept between telegrams";
     EXPECT_EQ(blocks[3].dataBlock->GetType(), Harrier::CDataBlock::eDiagnosis);
     EXPECT_EQ(blocks[3].dataBlock->GetID(), 0);
+
+    // A stream of all four kinds: each kind keeps its own record, counting one step per block.
+    harrier->StreamDataBlocks(10ms);
+    Await("OnDataBlock", 4 + 4 * 5);
+    harrier->StreamDataBlocks(0ms);
+    std::map<std::pair<int, int>, int> seen;  // (type, ID) -> blocks
+    const std::vector<Event> streamed = protocol->EventsOf("OnDataBlock");
+    for (size_t i = 4; i < streamed.size(); ++i) {
+        const Harrier::CDataBlock& block = *streamed[i].dataBlock;
+        const int count = ++seen[{block.GetType(), block.GetID()}];
+        EXPECT_EQ(block.GetLength(), 4u);
+        if (count > 1) {
+            EXPECT_EQ(block.GetCounterDifference(), 1) << "type " << block.GetType();
+        }
+    }
+    EXPECT_GE((seen[{Harrier::CDataBlock::eAE, 1}]), 5);
+    EXPECT_GE((seen[{Harrier::CDataBlock::eVoltage, 1}]), 5);
+    EXPECT_GE((seen[{Harrier::CDataBlock::eProfibus, 2}]), 5);
+    EXPECT_GE((seen[{Harrier::CDataBlock::eDiagnosis, 0}]), 5);
+    EXPECT_EQ(seen.size(), 4u);
 }
