@@ -24,3 +24,27 @@ inline constexpr GUID kTypeLibId = {0x3E5C8A30, 0x7D21, 0x4B9F, {0xA4, 0x11, 0x5
 enum CounterDispid : DISPID { kCounterAdd = 1, kCounterInstance = 2 };
 
 }  // namespace comtest
+
+namespace comtest {
+
+// Dispatch ids of the control: Combine(short, long, short) -> short; ApiVersion() -> long;
+// IsEnabled() -> byte (1); Help(BSTR*, BSTR*) -> long fills two texts; SetFill(long colour)
+// -> long redraws the control in that colour; Ping(short n) fires Pinged(n) and Said("ping", n).
+enum ControlDispid : DISPID {
+    kControlCombine = 1,
+    kControlApiVersion = 2,
+    kControlIsEnabled = 3,
+    kControlHelp = 4,
+    kControlSetFill = 5,
+    kControlPing = 6,
+};
+// Event ids: Pinged(short), Said(BSTR, long), Unheard() (fired by nobody).
+enum ControlEventDispid : DISPID { kEventPinged = 1, kEventSaid = 2, kEventUnheard = 3 };
+
+// The control draws its fill colour everywhere but a 10 × 10 marker at (5, 5) in kMarkerColour.
+inline constexpr COLORREF kMarkerColour = 0x0000FF00;   // green
+
+}  // namespace comtest
+
+// The number of test controls alive in the process (an export of the test server).
+extern "C" typedef LONG (*LiveControlsProc)();
