@@ -159,7 +159,7 @@ TEST_F(Control, InvokeHelperPassesArgumentsAndConvertsResults)
     const Case kCases[] = {
         {"unknown id", site.InvokeHelper(99, DISPATCH_METHOD, VT_I2, &untouched, reinterpret_cast<const BYTE*>(VTS_NONE))},
         {"too few", site.InvokeHelper(comtest::kControlCombine, DISPATCH_METHOD, VT_I2, &untouched,
-                                      reinterpret_cast<const BYTE*>(VTS_I2))},
+                                      reinterpret_cast<const BYTE*>(VTS_I2), 1)},
         {"wrong type", site.InvokeHelper(comtest::kControlCombine, DISPATCH_METHOD, VT_I2, &untouched,
                                          reinterpret_cast<const BYTE*>(VTS_BSTR VTS_I4 VTS_I2), "x", LONG{1}, 1)},
     };
