@@ -51,6 +51,7 @@ public:
         return count;
     }
     DOUBLE Scale(DOUBLE value, BYTE factor) { return value * factor; }
+    LONG Length(BSTR text) { return static_cast<LONG>(SysStringLen(text)); }
 
     std::string remembered;
 };
@@ -65,6 +66,7 @@ const DispatchTable<Calculator> kCalc(kIidCalc, "_DCalc",
                                           Method<&Calculator::Flag>(6, "Flag"),
                                           Method<&Calculator::Samples>(7, "Samples"),
                                           Method<&Calculator::Scale>(9, "Scale"),
+                                          Method<&Calculator::Length>(10, "Length"),
                                       },
                                       "calculator help");
 
@@ -117,7 +119,7 @@ TEST(DispatchTable, DescribesEachMemberAsTypeInformation)
     ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
     EXPECT_EQ(attributes->typekind, TKIND_DISPATCH);
     EXPECT_TRUE(IsEqualIID(attributes->guid, kIidCalc));
-    ASSERT_EQ(attributes->cFuncs, 8);
+    ASSERT_EQ(attributes->cFuncs, 9);
     info->ReleaseTypeAttr(attributes);
 
     struct Expected {
@@ -135,8 +137,9 @@ TEST(DispatchTable, DescribesEachMemberAsTypeInformation)
         {6, "Flag", {}, VT_UI1},
         {7, "Samples", {VT_I2, VT_VARIANT | VT_BYREF}, VT_I4},
         {9, "Scale", {VT_R8, VT_UI1}, VT_R8},
+        {10, "Length", {VT_BSTR}, VT_I4},
     };
-    for (UINT i = 0; i < 8; ++i) {
+    for (UINT i = 0; i < 9; ++i) {
         const Expected& e = kExpected[i];
         SCOPED_TRACE(e.name);
         FUNCDESC* desc = nullptr;
@@ -155,7 +158,7 @@ TEST(DispatchTable, DescribesEachMemberAsTypeInformation)
         info->ReleaseFuncDesc(desc);
     }
     FUNCDESC* past = nullptr;
-    EXPECT_EQ(info->GetFuncDesc(8, &past), TYPE_E_ELEMENTNOTFOUND);
+    EXPECT_EQ(info->GetFuncDesc(9, &past), TYPE_E_ELEMENTNOTFOUND);
 
     BSTR name = nullptr;
     BSTR help = nullptr;
@@ -215,6 +218,8 @@ TEST(DispatchTable, InvokesWithArgumentsLastFirst)
         {"byte result", [](Call&) {}, 6, DISPATCH_METHOD, S_OK, "UI1:1", 99},
         {"no result", [](Call& c) { c.Text("hello"); }, 4, DISPATCH_METHOD, S_OK, "EMPTY", 99},
         {"double and byte", [](Call& c) { c.R8(1.5).I2(4); }, 9, DISPATCH_METHOD, S_OK, "R8:6", 99},
+        {"a string", [](Call& c) { c.Text("abcd"); }, 10, DISPATCH_METHOD, S_OK, "I4:4", 99},
+        {"a number as a string", [](Call& c) { c.I4(-12); }, 10, DISPATCH_METHOD, S_OK, "I4:3", 99},
         {"a reference of another type", [](Call& c) { static LONG wrong; c.I4(1).Ref(VT_I4, &wrong); }, 2,
          DISPATCH_METHOD, DISP_E_TYPEMISMATCH, "EMPTY", 0},
         {"a value for a reference", [](Call& c) { c.I4(1).I2(0); }, 2, DISPATCH_METHOD, DISP_E_TYPEMISMATCH, "EMPTY",
