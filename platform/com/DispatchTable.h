@@ -198,8 +198,12 @@ T Read(const VARIANT& v)
 template <typename A, VARTYPE vt>
 class Argument {
 public:
-    Argument() { VariantInit(&m_converted); }
-    ~Argument() { VariantClear(&m_converted); }
+    Argument() { m_converted.vt = VT_EMPTY; }
+    ~Argument()
+    {
+        if (m_converted.vt != VT_EMPTY)   // only a conversion leaves something to free
+            VariantClear(&m_converted);
+    }
     Argument(const Argument&) = delete;
     Argument& operator=(const Argument&) = delete;
 
