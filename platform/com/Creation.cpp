@@ -17,26 +17,32 @@ using GetClassObjectProc = HRESULT (*)(REFCLSID, REFIID, void**);
 // factories of them may live anywhere in the process.
 class LoadedServers {
 public:
-    // The library's DllGetClassObject (loading the library at its first use).
+    // The library's DllGetClassObject (loading the library at its first use). The library is
+    // loaded outside the lock: its initialisation may create objects by class id itself.
     HRESULT Entry(const std::string& path, GetClassObjectProc* entry)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_entries.find(path);
-        if (it == m_entries.end()) {
-            HMODULE module = LoadLibraryA(path.c_str());
-            if (module == nullptr) {
-                OutputDebugStringA(("cannot load the server " + path + ": " + platform::LastLibraryErrorText() + "\n")
-                                       .c_str());
-                return CO_E_DLLNOTFOUND;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (const auto it = m_entries.find(path); it != m_entries.end()) {
+                *entry = it->second;
+                return S_OK;
             }
-            const FARPROC proc = GetProcAddress(module, "DllGetClassObject");
-            if (proc == nullptr) {
-                FreeLibrary(module);
-                OutputDebugStringA(("the server " + path + " exports no DllGetClassObject\n").c_str());
-                return CO_E_ERRORINDLL;
-            }
-            it = m_entries.emplace(path, reinterpret_cast<GetClassObjectProc>(proc)).first;
         }
+        HMODULE module = LoadLibraryA(path.c_str());
+        if (module == nullptr) {
+            OutputDebugStringA(("cannot load the server " + path + ": " + platform::LastLibraryErrorText() + "\n").c_str());
+            return CO_E_DLLNOTFOUND;
+        }
+        const FARPROC proc = GetProcAddress(module, "DllGetClassObject");
+        if (proc == nullptr) {
+            FreeLibrary(module);
+            OutputDebugStringA(("the server " + path + " exports no DllGetClassObject\n").c_str());
+            return CO_E_ERRORINDLL;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto [it, inserted] = m_entries.emplace(path, reinterpret_cast<GetClassObjectProc>(proc));
+        if (!inserted)
+            FreeLibrary(module);   // another thread loaded it meanwhile: one load per file
         *entry = it->second;
         return S_OK;
     }
