@@ -132,8 +132,8 @@ const Scenario kScenarios[] = {
      "9 110"},
     {"IsAreaOccupied answers false on an empty list whatever the window list holds",
      [](CTestControl& c) {
-         CModule::m_wndList.AddTail(&c);  // covers (0, 0, 800, 600)
-         const CRect inside(10, 10, 20, 20);
+         CModule::m_wndList.AddTail(&c);  // covers (20, 30) to (820, 630) on the screen
+         const CRect inside(30, 40, 40, 50);
          const bool empty = c.modules.IsAreaOccupied(inside);
          Add(c, 5);
          const bool one = c.modules.IsAreaOccupied(inside);

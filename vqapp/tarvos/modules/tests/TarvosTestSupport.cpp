@@ -32,7 +32,7 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 CTestControl::CTestControl()
 {
-    EXPECT_TRUE(CreateEx(0, ControlClass(), "Tarvos test control", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+    EXPECT_TRUE(CreateEx(0, ControlClass(), "Tarvos test control", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 30,
                          800, 600, nullptr, nullptr));
 }
 

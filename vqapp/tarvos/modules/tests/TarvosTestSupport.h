@@ -23,7 +23,7 @@ void Pump();
 // Pumps until the condition holds (true) or the bound passes (false).
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = kBound);
 
-// The control window of a test: 800 x 600 at (0, 0), visible, with a module list. The access
+// The control window of a test: 800 x 600 at (20, 30) on the screen, visible, with a module list. The access
 // level it reports is `accessLevel` as set (the page host checks the range itself).
 class CTestControl : public CWnd, public CTarvosControlInterface {
 public:
