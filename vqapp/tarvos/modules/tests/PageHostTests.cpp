@@ -342,3 +342,69 @@ TEST_F(PageHostRecords, ViewsAreSavedToAndPlacedFromPagesRows)
 }
 
 }  // namespace
+
+namespace {
+
+// WM_SELECTVIEW messages (wParam) that reached one page window.
+std::vector<WPARAM> Selections(const TestPageSink& sink, const CWnd* window)
+{
+    std::vector<WPARAM> selections;
+    for (const TestPageEvent& event : sink) {
+        if (event.kind == TestPageEvent::kMessage && event.message == WM_SELECTVIEW && event.window == window)
+            selections.push_back(event.wParam);
+    }
+    return selections;
+}
+
+TEST_F(PageHost, AQ5ModuleMarksOneViewAtATimeAndTellsTheControlOfItsLabelView)
+{
+    kvtest::TestInstallation install;
+    const std::string label = install.Root() + "/ctrl/label.so";
+    std::filesystem::copy_file(tarvostest::ProgramFolder() + "/" + kFullFile, label);
+    auto* q5 = new CTestModule(&control, 12, ModuleType_Q5);
+    control.modules.AddModule(q5);
+    CModuleView* views[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        views[i] = new CModuleView(&q5->m_viewList);
+        ASSERT_EQ(views[i]->CreateView(i < 2 ? kFullPage : "label.dll", 12, &control), 1) << i;
+    }
+    TestPageSink pages;
+    TestPageSink labels;
+    ASSERT_TRUE(AttachPageSink(kFullFile, &pages));
+    ASSERT_TRUE(AttachPageSink(label.c_str(), &labels));
+    const TestPageSink* sinks[3] = {&pages, &pages, &labels};
+
+    // Selected with resume clear four times, deselected in between: first, second, third, first.
+    const int marked[] = {0, 1, 2, 0};
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<size_t> before;
+        for (int i = 0; i < 3; ++i)
+            before.push_back(Selections(*sinks[i], views[i]->m_pWnd).size());
+        q5->SetSelected(1, 0);
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<WPARAM> now = Selections(*sinks[i], views[i]->m_pWnd);
+            EXPECT_EQ(now.size() - before[static_cast<size_t>(i)], i == marked[round] ? 1u : 0u) << "view " << i;
+            if (i == marked[round]) {
+                EXPECT_EQ(now.back(), 1u);
+            }
+        }
+        EXPECT_EQ(q5->m_bLabelViewSelected, marked[round] == 2 ? 1 : 0);
+        if (marked[round] == 2) {
+            ASSERT_TRUE(PumpUntil([&] { return !control.moduleChanged.empty(); }));
+            EXPECT_EQ(control.moduleChanged, std::vector<WPARAM>{reinterpret_cast<WPARAM>(q5)});
+            // Selecting it again only clears the label flag; no view hears of it.
+            const size_t seen = Selections(labels, views[2]->m_pWnd).size();
+            q5->SetSelected(1, 0);
+            EXPECT_EQ(q5->m_bLabelViewSelected, 0);
+            EXPECT_EQ(Selections(labels, views[2]->m_pWnd).size(), seen);
+        }
+        q5->SetSelected(0, 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Selections(*sinks[i], views[i]->m_pWnd).back(), 0u) << "deselection reaches every view";
+    }
+    q5->DeleteView(nullptr, 0);
+    EXPECT_FALSE(::GetModuleHandleA(label.c_str()));
+}
+
+}  // namespace

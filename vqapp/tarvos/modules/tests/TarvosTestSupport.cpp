@@ -4,6 +4,7 @@
 
 #include "platform/core/Library.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,13 @@ CTestModule::~CTestModule()
         DestroyWindow();
 }
 
+LRESULT CTestControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MODULECHANGED)
+        moduleChanged.push_back(wParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CTestModule::GetMenu(int* codes, CString* captions, CModule** owners)
 {
     codes[0] = m_nAddress;
@@ -80,7 +88,9 @@ CModuleView* CTestModule::AddBareView(const char* dllName)
 
 bool AttachPageSink(const char* fileName, TestPageSink* sink)
 {
-    HMODULE module = ::GetModuleHandleA((ProgramFolder() + "/" + fileName).c_str());
+    const std::string path = std::string(fileName).find('/') != std::string::npos ? std::string(fileName)
+                                                                                   : ProgramFolder() + "/" + fileName;
+    HMODULE module = ::GetModuleHandleA(path.c_str());
     if (module == nullptr)
         return false;
     auto attach = reinterpret_cast<TestPageAttachSinkProc>(::GetProcAddress(module, kTestPageAttachSink));

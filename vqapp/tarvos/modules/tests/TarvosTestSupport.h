@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarvostest {
 
@@ -33,8 +34,11 @@ public:
     int GetValidAccessLevel() const override { return accessLevel; }
     void RemoveModule(CModule* module) override;
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     int accessLevel = 0;
     int removed = 0;  // RemoveModule calls
+    std::vector<WPARAM> moduleChanged;  // wParam of every WM_MODULECHANGED
     CSystemConfiguration modules;
 };
 
@@ -53,8 +57,9 @@ public:
     int identified = 0;
 };
 
-// The sink of the test page plug-in that the library `fileName` ("testpage_full.so") records
-// into, attached while the library is loaded (GetModuleHandle; no reference is taken).
+// The sink of the test page plug-in that the library `fileName` ("testpage_full.so" beside the
+// program, or a full path) records into, attached while the library is loaded (GetModuleHandle;
+// no reference is taken).
 bool AttachPageSink(const char* fileName, TestPageSink* sink);
 // Whether the library is loaded in this process now.
 bool IsLibraryLoaded(const char* fileName);
