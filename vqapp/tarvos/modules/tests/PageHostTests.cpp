@@ -1,9 +1,11 @@
 // The page host with the test page plug-in: the view's window at the preferred rectangle,
 // WM_INITWINDOW with the access level, both deletion paths (nothing reaches the page once its
 // library is unloaded), libraries that cannot make a view, names that are refused, a page found
-// in the installation's ctrl folder, and views saved to and placed from real Pages rows.
+// in the installation's ctrl folder, a page without DeleteDllWindow, the view cycle of a Q5
+// module, and views saved to and placed from real Pages rows.
 #include "TarvosTestSupport.h"
 
+#include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/plantdata/MdbViews.h"
@@ -14,6 +16,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -405,6 +408,36 @@ TEST_F(PageHost, AQ5ModuleMarksOneViewAtATimeAndTellsTheControlOfItsLabelView)
     }
     q5->DeleteView(nullptr, 0);
     EXPECT_FALSE(::GetModuleHandleA(label.c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageHost, AMissingDeleteDllWindowIsReportedAndTheLibraryIsUnloadedAllTheSame)
+{
+    std::vector<platform::MessageBoxRequest> boxes;
+    platform::MessageBoxHandler previous = platform::SetMessageBoxHook([&](const platform::MessageBoxRequest& box) {
+        boxes.push_back(box);
+        return IDOK;
+    });
+    auto* view = new CModuleView(&module->m_viewList);
+    ASSERT_EQ(view->CreateView("testpage_nodelete.dll", kAddress, &control), 1);
+    TestPageSink sink;
+    ASSERT_TRUE(AttachPageSink("testpage_nodelete.so", &sink));
+    const CWnd* window = view->m_pWnd;
+    view->DeleteView();
+    platform::SetMessageBoxHook(previous);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_NE(boxes[0].text.find("\"DeleteDllView\" not available! (m_pWnd="), std::string::npos) << boxes[0].text;
+    EXPECT_FALSE(IsLibraryLoaded("testpage_nodelete.so"));
+    EXPECT_TRUE(module->m_viewList.IsEmpty());
+    const int atUnload = IndexOf(sink, TestPageEvent::kDeletedAtUnload);
+    ASSERT_GE(atUnload, 0) << "the library deletes the window it still holds";
+    EXPECT_EQ(sink[static_cast<size_t>(atUnload)].window, window);
+    EXPECT_EQ(sink.back().kind, TestPageEvent::kUnloaded);
 }
 
 }  // namespace

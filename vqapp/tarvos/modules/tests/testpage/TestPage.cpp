@@ -1,5 +1,6 @@
 // The test page plug-in: a page window that records every message it gets, with the five page
-// exports (or, by build variant, without ScalingAllowed or with a GetWindow that makes none).
+// exports (or, by build variant, without ScalingAllowed, without DeleteDllWindow, or with a
+// GetWindow that makes none).
 // Like a real page library it deletes the window objects it still holds when it is unloaded.
 #include "TestPageRecord.h"
 
@@ -75,6 +76,7 @@ CWnd* GetWindow()
 #endif
 }
 
+#ifndef KV_TESTPAGE_NO_DELETE
 void DeleteDllWindow(CWnd* window)
 {
     auto& windows = g_windows.windows;
@@ -85,6 +87,7 @@ void DeleteDllWindow(CWnd* window)
     windows.erase(it);
     delete static_cast<CTestPageWnd*>(window);
 }
+#endif
 
 CBitmap* GetPreviewBitmap()
 {
