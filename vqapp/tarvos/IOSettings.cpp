@@ -2,7 +2,7 @@
 #include "vqapp/tarvos/IOSettings.h"
 
 #include "platform/core/Profile.h"
-#include "vqapp/tarvos/TarvosLog.h"
+#include "vqapp/tarvos/TarvosCtrlLog.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void loadIOSettings(const char* iniPath, CIOSettings& settings)
     static constexpr char kFunction[] = "CTarvosCtrl::loadIOSettings";
     const int pcAddress = ReadInt("Communication", "PC_Address", kFirstPcAddress, iniPath);
     if (pcAddress < kFirstPcAddress || pcAddress > kLastPcAddress) {
-        TARVOS_LOG(kFunction, kTarvosWarning,
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning,
                    "PC address must be in range [100, ..., 109] but \"%d\" provided (in cockpit.ini) => falling "
                    "back to pc address 100",
                    pcAddress);

@@ -1,7 +1,7 @@
 // The log lines of one call of the control's dispatch interface.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 
-#include "vqapp/tarvos/TarvosLog.h"
+#include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include <cstdarg>
 
@@ -17,8 +17,8 @@ CInterfaceCallLog::CInterfaceCallLog(const char* method, const char* argumentFor
         arguments.FormatV(argumentFormat, args);
         va_end(args);
     }
-    TARVOS_LOG(m_function.GetString(), kTarvosInterface, "%s(%s) called", method, arguments.GetString());
-    g_pLogTarvos->LogStartBlock(kTarvosLogSource, static_cast<DWORD>(__LINE__), m_function.GetString(),
+    TARVOS_CTRL_LOG(m_function.GetString(), kTarvosInterface, "%s(%s) called", method, arguments.GetString());
+    ::Tarvos::g_pLogTarvos->LogStartBlock(kTarvosLogSource, static_cast<DWORD>(__LINE__), m_function.GetString(),
                                 kTarvosInterface.bit, kTarvosInterface.name);
     m_blockOpen = true;
 }
@@ -33,7 +33,7 @@ DWORD CInterfaceCallLog::EndBlock()
     if (!m_blockOpen)
         return 0;
     m_blockOpen = false;
-    CLogComponent* const component = g_pLogTarvos;
+    CLogComponent* const component = ::Tarvos::g_pLogTarvos;
     if (component == nullptr)
         return 0;
     component->LogEndBlock(kTarvosLogSource, static_cast<DWORD>(__LINE__), m_function.GetString(),
@@ -44,21 +44,28 @@ DWORD CInterfaceCallLog::EndBlock()
 long CInterfaceCallLog::Returns(long result)
 {
     const DWORD duration = EndBlock();
-    TARVOS_LOG(m_function.GetString(), kTarvosInterface, "%s() returns: %ld [%ums]", m_method, result,
+    TARVOS_CTRL_LOG(m_function.GetString(), kTarvosInterface, "%s() returns: %ld [%ums]", m_method, result,
                static_cast<unsigned>(duration));
+    return result;
+}
+
+long CInterfaceCallLog::ReturnsWithoutDuration(long result)
+{
+    EndBlock();
+    TARVOS_CTRL_LOG(m_function.GetString(), kTarvosInterface, "%s() returns %ld", m_method, result);
     return result;
 }
 
 void CInterfaceCallLog::ReturnsNothing()
 {
     const DWORD duration = EndBlock();
-    TARVOS_LOG(m_function.GetString(), kTarvosInterface, "%s() returns [%ums]", m_method,
+    TARVOS_CTRL_LOG(m_function.GetString(), kTarvosInterface, "%s() returns [%ums]", m_method,
                static_cast<unsigned>(duration));
 }
 
 void CInterfaceCallLog::ReturnsText(const char* text)
 {
     const DWORD duration = EndBlock();
-    TARVOS_LOG(m_function.GetString(), kTarvosInterface, "%s() returns: %s [%ums]", m_method,
+    TARVOS_CTRL_LOG(m_function.GetString(), kTarvosInterface, "%s() returns: %s [%ums]", m_method,
                text != nullptr ? text : "", static_cast<unsigned>(duration));
 }

@@ -25,6 +25,8 @@ public:
 
     // Closes the block, logs "Name() returns: %d [%dms]" and gives the result back.
     long Returns(long result);
+    // Closes the block, logs "Name() returns %d" and gives the result back.
+    long ReturnsWithoutDuration(long result);
     // Closes the block and logs "Name() returns [%dms]".
     void ReturnsNothing();
     // Closes the block and logs "Name() returns: <text> [%dms]".

@@ -1,7 +1,7 @@
 // Opening the system configuration database with retries, and the count of control objects.
 #include "vqapp/tarvos/SysConfigDb.h"
 
-#include "vqapp/tarvos/TarvosLog.h"
+#include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqdll/plantdata/MdbViews.h"
 
 #include <atomic>
@@ -25,16 +25,16 @@ bool tryOpenSysConfigDb(const SysConfigOpener& open)
     for (int attempt = 1; attempt <= kSysConfigOpenAttempts; ++attempt) {
         if (open(kSysConfigDataSource) != -1) {
             if (attempt > 1)
-                TARVOS_LOG(kFunction, kTarvosInformation, "Opened SysConfig.mdb successfully (total attempts %d)",
+                TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Opened SysConfig.mdb successfully (total attempts %d)",
                            attempt);
             return true;
         }
         if (attempt == kSysConfigOpenAttempts) {
-            TARVOS_LOG(kFunction, kTarvosError, "Could not open SysConfig.mdb (attempt %d of %d)", attempt,
+            TARVOS_CTRL_LOG(kFunction, kTarvosError, "Could not open SysConfig.mdb (attempt %d of %d)", attempt,
                        kSysConfigOpenAttempts);
             break;
         }
-        TARVOS_LOG(kFunction, kTarvosWarning, "Could not open SysConfig.mdb (attempt %d of %d)", attempt,
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "Could not open SysConfig.mdb (attempt %d of %d)", attempt,
                    kSysConfigOpenAttempts);
         std::this_thread::sleep_for(wait);
         wait *= 2;

@@ -29,11 +29,3 @@ inline constexpr char kTarvosEventsName[] = "_DTarvosEvents";
 inline constexpr char kTarvosEventsId[] = "{EFEE0A91-750F-4967-BE6C-35A1FAC14423}";
 inline constexpr char kTarvosEventsHelpString[] = "Ereignisschnittstelle für Tarvos Control";
 
-// The property page.
-inline constexpr char kTarvosPropPageClassId[] = "{554B0135-9A47-4E60-8226-03CAAF6CA0B2}";
-inline constexpr char kTarvosPropPageProgId[] = "Tarvos.TarvosPropPage.1";
-inline constexpr char kTarvosPropPageTypeName[] = "Tarvos Property Page";
-
-// Result codes of self-registration.
-inline constexpr int32_t kSelfRegTypeLibError = static_cast<int32_t>(0x80040200u);  // SELFREG_E_TYPELIB
-inline constexpr int32_t kSelfRegClassError = static_cast<int32_t>(0x80040201u);    // SELFREG_E_CLASS

@@ -10,8 +10,10 @@ class CLogPublisherTarvos {
 public:
     CLogPublisherTarvos() : m_Component("Tarvos", &g_pLogTarvos)
     {
-        m_Component.AddLevelDescription(TARVOS_LEVEL_INTERFACE, 0x000077u);
-        m_Component.AddLevelDescription(TARVOS_LEVEL_PROXY, 0xFF9900u);
+        // The colours are COLORREF 0x000077 (dark red) and 0xFF9900 (light blue), given to the
+        // logging library as 0xRRGGBB.
+        m_Component.AddLevelDescription(TARVOS_LEVEL_INTERFACE, 0x770000u);
+        m_Component.AddLevelDescription(TARVOS_LEVEL_PROXY, 0x0099FFu);
     }
 
 private:

@@ -8,18 +8,63 @@
 // to the debugger output, where a test's capture sees it. Everything runs on the test's thread.
 #pragma once
 
+#include "platform/com/Dispatch.h"
+#include "platform/com/Variant.h"
 #include "platform/core/DebugOutput.h"
+#include "platform/ui/Wnd.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class CTarvosCtrl;
 
 namespace kvtest {
 
 // The program's installation (exists from the first test on).
 OdbcTestInstallation& SharedInstallation();
+
+// Calls member `id` with arguments given first first (they are passed last first, as containers
+// do); the result goes to *result when given.
+HRESULT InvokeMember(IDispatch* dispatch, DISPID id, std::vector<VARIANT> arguments, VARIANT* result = nullptr,
+                     UINT* argumentError = nullptr);
+VARIANT ShortArgument(SHORT value);
+VARIANT LongArgument(LONG value);
+// Owns the string (free with VariantClear).
+VARIANT TextArgument(const char* text);
+
+// A visible top-level window that holds a control window, 800 x 600 at (0, 0).
+class CContainerWindow : public CWnd {
+public:
+    CContainerWindow();
+    ~CContainerWindow() override;
+};
+
+// A control object made as the class factory makes it (one reference), released at the end.
+class ControlHolder {
+public:
+    ControlHolder();
+    ~ControlHolder();
+    ControlHolder(const ControlHolder&) = delete;
+    ControlHolder& operator=(const ControlHolder&) = delete;
+
+    CTarvosCtrl* operator->() const { return m_control; }
+    CTarvosCtrl& operator*() const { return *m_control; }
+    IDispatch* Dispatch() const;
+    // Releases it now.
+    void Reset();
+
+private:
+    CTarvosCtrl* m_control;
+};
+
+// Lets Qt and the message core deliver what is pending; pumps until the condition holds.
+void Pump();
+bool PumpUntil(const std::function<bool()>& condition);
 
 class TarvosTest : public ::testing::Test {
 protected:
