@@ -62,6 +62,19 @@ protected:
         hr = CoCreateInstance(m_clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &object);
         return static_cast<IDispatch*>(object);
     }
+    // The default value (valueName null) or a named text value of a key; empty when missing.
+    static std::string ReadText(const std::string& key, const char* valueName = nullptr)
+    {
+        HKEY handle = nullptr;
+        if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+            return std::string();
+        char buffer[512] = {};
+        DWORD size = sizeof(buffer);
+        DWORD type = 0;
+        const LONG status = RegQueryValueEx(handle, valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+        RegCloseKey(handle);
+        return status == ERROR_SUCCESS ? std::string(buffer) : std::string();
+    }
     static LONG CallLong(IDispatch* dispatch, DISPID id)
     {
         DISPPARAMS none{nullptr, nullptr, 0, 0};
@@ -89,10 +102,15 @@ TEST_F(ServerTest, RegisteredControlIsCreatedByClassIdAndProgIdUntilUnregistered
     CLSID fromProgId{};
     EXPECT_EQ(platform::com::ClassIdFromProgId("Tarvos.TarvosCtrl.1", &fromProgId), S_OK);
     EXPECT_TRUE(IsEqualCLSID(fromProgId, m_clsid));
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, "TypeLib\\{9BA0FD75-BE1D-4A80-888B-74EAF5840642}\\1.0", 0, KEY_READ, &key),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+    const std::string classKey = std::string("CLSID\\") + kTarvosControlClassId;
+    EXPECT_EQ(ReadText(classKey), "Tarvos Control");
+    EXPECT_EQ(ReadText(classKey + "\\ProgID"), "Tarvos.TarvosCtrl.1");
+    EXPECT_EQ(ReadText(classKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    EXPECT_EQ(ReadText(classKey + "\\MiscStatus\\1"), "131473");  // 0x20191
+    EXPECT_EQ(ReadText(classKey + "\\TypeLib"), "{9BA0FD75-BE1D-4A80-888B-74EAF5840642}");
+    EXPECT_EQ(ReadText(classKey + "\\Version"), "1.0");
+    EXPECT_FALSE(ReadText("TypeLib\\{9BA0FD75-BE1D-4A80-888B-74EAF5840642}\\1.0").empty());
+    EXPECT_EQ(ReadText("Interface\\{95A347AD-29F4-435C-8EDA-4E99557B744D}"), "_DTarvos");
     // The installation-root detection looks the control up under the same class id.
     EXPECT_EQ(std::string(GetRegisteredControlPath().GetString()), file);
 
@@ -114,6 +132,7 @@ TEST_F(ServerTest, RegisteredControlIsCreatedByClassIdAndProgIdUntilUnregistered
     EXPECT_EQ(hr, REGDB_E_CLASSNOTREG);
     EXPECT_EQ(platform::com::ClassIdFromProgId("Tarvos.TarvosCtrl.1", &fromProgId), CO_E_CLASSSTRING);
     EXPECT_TRUE(GetRegisteredControlPath().IsEmpty());
+    EXPECT_TRUE(ReadText("TypeLib\\{9BA0FD75-BE1D-4A80-888B-74EAF5840642}\\1.0").empty());
 }
 
 TEST_F(ServerTest, RegistrationErrorsNameTheStepThatFailed)
