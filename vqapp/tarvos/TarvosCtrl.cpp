@@ -72,7 +72,8 @@ CTarvosCtrl::~CTarvosCtrl()
 {
     static constexpr char kFunction[] = "CTarvosCtrl::~CTarvosCtrl";
     const int left = CTarvosInstanceCounter::Decrement();
-    TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "*** DESTROYING ACTIVEX OBJECT (still running instances:%d) ***", left);
+    TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "*** DESTROYING ACTIVEX OBJECT (still running instances:%d) ***",
+                    left);
     if (m_bDoNotDisturb)
         TARVOS_CTRL_LOG(kFunction, kTarvosError,
                    "Current page: %d (please do not destroy the ActiveX control in this state)!", m_nCurrentPage);
@@ -159,12 +160,12 @@ void CTarvosCtrl::ShowMenu(int force)
         keyId.Format("%d", key);
         if (caption.Left(3) == "IDI") {
             const CString icon = caption + (enabled ? ".ico" : "X.ico");
-            TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireAddSoftkey(%s, , %s, %d, %d, %d, %d)", keyId.GetString(),
-                       icon.GetString(), key + 1, 1, static_cast<int>(enabled), key);
+            TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireAddSoftkey(%s, , %s, %d, %d, %d, %d)",
+                            keyId.GetString(), icon.GetString(), key + 1, 1, static_cast<int>(enabled), key);
             FireAddSoftkey(keyId.GetString(), "", icon.GetString(), key + 1, 1, enabled, key);
         } else {
             TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireAddSoftkey(%s, %s, NULL, %d, %d, %d, %d)",
-                       keyId.GetString(), caption.GetString(), key + 1, 1, static_cast<int>(enabled), key);
+                            keyId.GetString(), caption.GetString(), key + 1, 1, static_cast<int>(enabled), key);
             FireAddSoftkey(keyId.GetString(), caption.GetString(), nullptr, key + 1, 1, enabled, key);
         }
     }

@@ -25,7 +25,6 @@
 inline constexpr int kNotAvailable = -1;
 
 // Access level codes (the top byte is the level).
-inline constexpr int kAccessObserver = 0x00000000;
 inline constexpr int kAccessOperator = 0x01000000;
 inline constexpr int kAccessAdministrator = 0x03000000;
 inline constexpr int kAccessServiceMax = 0x05000000;

@@ -32,27 +32,11 @@ inline bool TarvosLogIsOn(const TarvosLevel& level)
     return component != nullptr && (component->GetLevel() & level.bit) != 0u;
 }
 
-// TARVOS_CTRL_LOG("CTarvosCtrl::EnableActiveX", kTarvosWarning, "format %d", value): one line when the
-// level is on; nothing is formatted otherwise.
-#define TARVOS_CTRL_LOG(function, level, ...)                                                                  \
-    do {                                                                                                  \
-        if (TarvosLogIsOn(level))                                                                         \
-            ::Tarvos::g_pLogTarvos->Log(kTarvosLogSource, static_cast<DWORD>(__LINE__), function, (level).bit,       \
-                              (level).name, __VA_ARGS__);                                                 \
-    } while (0)
-
-// A line for the diagnosis log's event sink (always handed on, whatever the level mask).
-#define TARVOS_CTRL_EVENT(function, level, ...)                                                            \
-    do {                                                                                                  \
-        if (::Tarvos::g_pLogTarvos != nullptr)                                                                      \
-            ::Tarvos::g_pLogTarvos->LogEvent(kTarvosLogSource, static_cast<DWORD>(__LINE__), function, (level).bit,  \
-                                   (level).name, __VA_ARGS__);                                            \
-    } while (0)
-
-// A failed internal check: logged at "Error" with its condition text; the caller goes on.
-#define TARVOS_CTRL_ASSERT(function, condition, ...)                                                           \
-    do {                                                                                                  \
-        if (!(condition) && ::Tarvos::g_pLogTarvos != nullptr)                                                      \
-            ::Tarvos::g_pLogTarvos->LogAssert(kTarvosLogSource, static_cast<DWORD>(__LINE__), function,              \
-                                    kTarvosError.bit, kTarvosError.name, #condition, __VA_ARGS__);        \
+// TARVOS_CTRL_LOG("CTarvosCtrl::EnableActiveX", kTarvosWarning, "format %d", value): one line
+// when the level is on; nothing is formatted otherwise.
+#define TARVOS_CTRL_LOG(function, level, ...)                                                                 \
+    do {                                                                                                      \
+        if (TarvosLogIsOn(level))                                                                             \
+            ::Tarvos::g_pLogTarvos->Log(kTarvosLogSource, static_cast<DWORD>(__LINE__), function, (level).bit, \
+                                        (level).name, __VA_ARGS__);                                           \
     } while (0)

@@ -158,9 +158,9 @@ TEST_F(DispatchInterfaceTest, InvokeRefusesUnknownIdsWrongCountsAndWrongTypes)
     VariantInit(&reference);
     reference.vt = VT_I4 | VT_BYREF;
     reference.plVal = &notABool;
-    EXPECT_EQ(kvtest::InvokeMember(dispatch, 7,
-                                   {kvtest::LongArgument(1), kvtest::LongArgument(0), kvtest::LongArgument(0), reference}),
-              DISP_E_TYPEMISMATCH);
+    const std::vector<VARIANT> arguments = {kvtest::LongArgument(1), kvtest::LongArgument(0), kvtest::LongArgument(0),
+                                            reference};
+    EXPECT_EQ(kvtest::InvokeMember(dispatch, 7, arguments), DISP_E_TYPEMISMATCH);  // IsValidPage
 }
 
 TEST_F(DispatchInterfaceTest, FixedAnswersAndTheirLogLines)

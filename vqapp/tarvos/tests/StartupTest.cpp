@@ -112,7 +112,7 @@ TEST_F(StartupTest, DatabaseThatOpensAtTheThirdAttempt)
     EXPECT_TRUE(tryOpenSysConfigDb(std::ref(opener)));
     const auto waited = std::chrono::steady_clock::now() - start;
 
-    EXPECT_EQ(opener.sources, (std::vector<std::string>{"Cockpit_SysConfig", "Cockpit_SysConfig", "Cockpit_SysConfig"}));
+    EXPECT_EQ(opener.sources, std::vector<std::string>(3, "Cockpit_SysConfig"));
     EXPECT_GE(waited, std::chrono::milliseconds(60));  // 20 + 40 ms
     EXPECT_LT(waited, std::chrono::milliseconds(140));  // not the 80 ms wait of a fourth attempt
     EXPECT_TRUE(Logged("Could not open SysConfig.mdb (attempt 1 of 5)"));
