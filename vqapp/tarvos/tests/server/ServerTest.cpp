@@ -113,6 +113,7 @@ TEST_F(ServerTest, RegisteredControlIsCreatedByClassIdAndProgIdUntilUnregistered
     EXPECT_EQ(ReadText("Interface\\{95A347AD-29F4-435C-8EDA-4E99557B744D}"), "_DTarvos");
     // The installation-root detection looks the control up under the same class id.
     EXPECT_EQ(std::string(GetRegisteredControlPath().GetString()), file);
+    EXPECT_EQ(std::string(GetControlRegistrationPath().GetString()), file);  // its file name is the control's
 
     HRESULT hr = E_FAIL;
     IDispatch* byClassId = Create(hr);
