@@ -441,3 +441,80 @@ TEST_F(PageHost, AMissingDeleteDllWindowIsReportedAndTheLibraryIsUnloadedAllTheS
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageHost, TheModuleListReachesEveryViewOfEveryModule)
+{
+    auto* other = new CTestModule(&control, 9);
+    control.modules.AddModule(other);
+    CModuleView* left = NewView();
+    ASSERT_NE(left, nullptr);
+    left->MoveToRect(CRect(0, 0, 100, 100));
+    auto* right = new CModuleView(&other->m_viewList);
+    ASSERT_EQ(right->CreateView(kFullPage, 9, &control), 1);
+    right->MoveToRect(CRect(300, 200, 400, 300));
+    CModule::m_wndList.AddTail(right->m_pWnd);
+    TestPageSink sink;
+    ASSERT_TRUE(AttachPageSink(kFullFile, &sink));
+    auto count = [&](const CModuleView* view, UINT message, WPARAM wParam) {
+        size_t n = 0;
+        for (const TestPageEvent& e : sink)
+            n += e.kind == TestPageEvent::kMessage && e.window == view->m_pWnd && e.message == message && e.wParam == wParam;
+        return n;
+    };
+
+    // A rubber band over both (screen coordinates) collects both and becomes their union.
+    CRect band(20 + 50, 30 + 50, 20 + 350, 30 + 250);
+    CList<CModuleView*, CModuleView*> found;
+    EXPECT_TRUE(control.modules.CollectViewsInRect(band, found));
+    EXPECT_EQ(found.GetCount(), 2);
+    EXPECT_EQ(band, CRect(20, 30, 20 + 400, 30 + 300));
+    CRect empty(20 + 150, 30 + 150, 20 + 160, 30 + 160);
+    found.RemoveAll();
+    EXPECT_FALSE(control.modules.CollectViewsInRect(empty, found));
+    EXPECT_EQ(empty, CRect(20 + 150, 30 + 150, 20 + 160, 30 + 160)) << "left as it was";
+    EXPECT_FALSE(control.modules.HaveOverlappingViews());
+
+    control.modules.BroadcastAccessLevel(0x02000000);
+    EXPECT_TRUE(PumpUntil([&] {
+        return count(left, WM_ACCESSLEVELCHANGED, 0x02000000) == 1 && count(right, WM_ACCESSLEVELCHANGED, 0x02000000) == 1;
+    }));
+    control.modules.SendDestroyPending();
+    EXPECT_EQ(count(left, WM_DESTROYPENDING, 0), 1u);
+    EXPECT_EQ(count(right, WM_DESTROYPENDING, 0), 1u);
+
+    // A screen change tells every view before the modules change their screens and empties the
+    // window list; the base modules keep their views (their classes replace them).
+    control.modules.SelectPage(5);
+    EXPECT_EQ(count(left, WM_DESTROYPENDING, 0), 2u);
+    EXPECT_TRUE(CModule::m_wndList.IsEmpty());
+    control.modules.DeleteAllViews(0);
+    EXPECT_TRUE(module->m_viewList.IsEmpty());
+    EXPECT_TRUE(other->m_viewList.IsEmpty());
+    EXPECT_FALSE(IsLibraryLoaded(kFullFile));
+}
+
+TEST(ViewDataRateWeights, PagesByLowerCasedFileName)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> weights;  // empty: none
+    };
+    const Row rows[] = {{"mechview1.dll", {10, 10, 0, 0}}, {"MechView3.DLL", {5, 5, 0, 0}},
+                        {"planebal.dll", {10, 10, 10, 3}},  {"harrier_freq.dll", {15, 0, 0, 0}},
+                        {"envview1.dll", {0, 0, 0, 35}},    {"emitbasic.dll", {}},
+                        {"mechview1", {}},                  {"", {}}};
+    for (const Row& row : rows) {
+        const int* weights = GetViewDataRateWeights(row.name);
+        if (row.weights.empty()) {
+            EXPECT_EQ(weights, nullptr) << row.name;
+            continue;
+        }
+        ASSERT_NE(weights, nullptr) << row.name;
+        EXPECT_EQ(std::vector<int>(weights, weights + 4), row.weights) << row.name;
+    }
+    EXPECT_EQ(GetViewDataRateWeights(nullptr), nullptr);
+}
+
+}  // namespace
