@@ -47,11 +47,11 @@ int CTarvosCtrl::GetInstanceCount()
 CTarvosCtrl::CTarvosCtrl()
 {
     static constexpr char kFunction[] = "CTarvosCtrl::CTarvosCtrl";
-    InitializeIIDs(TarvosDispatchInterface().Bind(this), TarvosEventInterface(), &TarvosTypeLibrary());
     if (!MaskInvalidOperation()) {
         TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "fp handling differs by return type");
         MaskInvalidOperation();
     }
+    InitializeIIDs(TarvosDispatchInterface().Bind(this), TarvosEventInterface(), &TarvosTypeLibrary());
 
     const int instances = CTarvosInstanceCounter::Increment();
     if (instances > 1)
