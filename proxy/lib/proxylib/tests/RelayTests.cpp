@@ -248,11 +248,17 @@ TEST_F(Relay, AModuleOnAComPortIsReachedAfterItHasSpoken)
     platform::SetComPortDevice(kComNumber, module.PtyPath());
     StartLink(std::to_string(kComNumber) + "@10,");
     auto center = Center(100);
-    ASSERT_TRUE(module.WaitUntil([&] { return module.LinksAccepted() == 1; }, kvtest::kBoundMs));
-    ASSERT_TRUE(module.SendTelegram({4, kModule, 0}));
-    EXPECT_TRUE(center->WaitUntil(
-        [&] { return center->CountReceived([](const Bytes& t) { return From(t, 4, kModule) && t[2] == 0; }) > 0; },
-        kvtest::kBoundMs));
+    // The module speaks until the proxy has opened the port and relayed it (the port may not
+    // be open yet when the first keep-alive is written).
+    const auto heard = [&] {
+        return center->CountReceived([](const Bytes& t) { return From(t, 4, kModule) && t[2] == 0; }) > 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kvtest::kBound;
+    while (!heard() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(module.SendTelegram({4, kModule, 0}));
+        center->WaitUntil(heard, 50ms);
+    }
+    ASSERT_TRUE(heard());
     ASSERT_TRUE(center->Send({8, 100, kModule}));
     EXPECT_TRUE(center->WaitUntil(
         [&] { return center->CountReceived([](const Bytes& t) { return From(t, 8, kModule); }) == 1; },
