@@ -16,6 +16,7 @@
 #include "vqapp/tarvos/DispatchText.h"
 #include "vqapp/tarvos/IOSettings.h"
 #include "vqapp/tarvos/MenuTable.h"
+#include "vqapp/tarvos/OpcLink.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 
@@ -33,6 +34,10 @@ inline constexpr int kAccessServiceMax = 0x05000000;
 inline constexpr LONG kTarvosApiVersion = 1;
 inline constexpr char kBridgeheadVersion[] = "3.74.0722";
 
+namespace Proxy {
+class CProxyStateIndication;
+}
+
 class CTarvosCtrl : public COleControl, public CTarvosControlInterface {
 public:
     CTarvosCtrl();
@@ -41,6 +46,10 @@ public:
     CTarvosCtrl& operator=(const CTarvosCtrl&) = delete;
 
     // --- _DTarvos: the methods carried out here (the table is in TarvosDispatch.cpp) ---------
+    // Bus connection (TarvosConnection.cpp).
+    SHORT SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2);
+    SHORT SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2);
+    LONG EnableActiveX(SHORT bEnable);
     LONG FreezeActiveX(SHORT value);
     void EnableDebugging(SHORT bEnable);
     BYTE IsEnabled();
@@ -91,8 +100,14 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    // Module state, set and identification telegrams: their receive slot goes back to the pool.
-    afx_msg LRESULT OnModuleTelegram(WPARAM wParam, LPARAM lParam);
+    // Connection reports of the device communication library (wParam 0 connected, 1 terminated,
+    // 2 refused or lost) and the keep-alive timer (TarvosConnection.cpp).
+    afx_msg LRESULT OnConnect(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR id);
+    // Module detection (TarvosDetection.cpp): state telegrams (4, 5) and identification answers
+    // (17 sub 8). Each gives the receive slot back.
+    afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -102,6 +117,27 @@ private:
     void DrawStartupTexts(CDC& dc);
     // Moves and shows (or hides) the module tiles in rows across the client width.
     void LayoutModuleTiles(int clientRight);
+
+    // Bus connection (TarvosConnection.cpp).
+    // The switch-off sequence of EnableActiveX(0).
+    void SwitchOff();
+    // Opens one channel by its medium; false for an invalid medium. *reportItself is set when
+    // the open call answered 0 for a channel the library reports open.
+    bool OpenChannel(int channel, bool& reportItself, bool& failed);
+    // The OPC steps of switching on and off.
+    void AttachOpc();
+    void DetachOpc();
+    // The identification request (17 [8]) to one address.
+    void SendIdentificationRequest(int address);
+
+    // Module detection (TarvosDetection.cpp).
+    void OnModuleStateTelegram(const BYTE* message, LPARAM length);
+    void OnProxyStateIndication(const BYTE* message, LPARAM length);
+    void OnIdentificationAnswer(const BYTE* message, LPARAM length);
+    // Shows a decoded proxy state report in the diagnosis log and the log.
+    void ReportProxyState(const Proxy::CProxyStateIndication& indication);
+    // Menu 0 current, no module selected, the keys shown without force.
+    void ResetMenu();
 
     // Window and drawing.
     CFont m_fontBold;  // bold GUI font of every text the control draws
@@ -115,6 +151,17 @@ private:
     int m_bConnecting = 0;
     int m_bConnected = 0;
     int m_nConnectionCount = 0;
+    int m_bAddressConflictShown = 0;
+    int m_bOpcAccessActive = 0;  // the access level follows the NC
+    int m_bLanguageFromOpc = 0;
+    int m_ncRights[8] = {3, 3, 3, 2, 1, 1, 0, 0};  // control access level of each NC level
+    std::unique_ptr<COpcLink> m_pOpc;  // the NC coupling; attached while enabled
+
+    // Module detection.
+    DWORD m_identificationStamps[256] = {};  // (second << 16) + ms of the last request, by address
+    BYTE m_moduleDetected[256] = {};         // NewModuleDetected fired, by address; never cleared
+    int m_nStartModule = 0;                  // module of the /startpage option; 0 none
+    int m_nStartPage = 0;
 
     // Soft keys.
     CMenuTable m_menus;

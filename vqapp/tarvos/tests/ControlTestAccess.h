@@ -9,5 +9,6 @@ class CTarvosCtrlTestAccess {
 public:
     static void SetCurrentPage(CTarvosCtrl& control, int page) { control.m_nCurrentPage = page; }
     static void SetStartupError(CTarvosCtrl& control) { control.m_bStartupError = TRUE; }
+    static int CurrentMenu(const CTarvosCtrl& control) { return control.m_nCurrentMenu; }
     static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_menus.Code(menu, key); }
 };

@@ -35,6 +35,10 @@ public:
 
     BYTE GetSeverity() const { return m_Severity; }
     BYTE GetType() const { return m_Type; }
+    // The control's names of the two codes: the state code is the severity, the second code
+    // the type.
+    int GetStateCode() const { return m_Severity; }
+    int GetSecondCode() const { return m_Type; }
     const CString& GetParameter1() const { return m_Parameter1; }
     const CString& GetParameter2() const { return m_Parameter2; }
     const CString& GetLinkID() const { return m_LinkID; }

@@ -1,5 +1,6 @@
 #include "SimDevices.h"
 
+#include "SimBusMembers.h"
 #include "SimHarrier.h"
 #include "SimOsprey.h"
 #include "SimPalomir.h"
@@ -68,6 +69,7 @@ const DeviceFamily kDeviceFamilies[] = {
     {kOspreyTypeCode, MakeSimOsprey},
     {kWrenTypeCode, MakeSimWren},
     {kHarrierTypeCode, MakeSimHarrier},
+    {kKeepAliveOnlyTypeCode, MakeSimBusMember}, {kMasterTypeCode, MakeSimBusMember}, {kProxyTypeCode, MakeSimBusMember},
 };
 
 }  // namespace
