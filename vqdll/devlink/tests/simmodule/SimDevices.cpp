@@ -1,6 +1,7 @@
 #include "SimDevices.h"
 
 #include "SimHarrier.h"
+#include "SimMechBal.h"
 #include "SimOsprey.h"
 #include "SimPalomir.h"
 #include "SimWren.h"
@@ -68,6 +69,7 @@ const DeviceFamily kDeviceFamilies[] = {
     {kOspreyTypeCode, MakeSimOsprey},
     {kWrenTypeCode, MakeSimWren},
     {kHarrierTypeCode, MakeSimHarrier},
+    {kMechBalTypeCode, MakeSimMechBal},
 };
 
 }  // namespace
