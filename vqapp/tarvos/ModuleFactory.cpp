@@ -1,10 +1,16 @@
 #include "vqapp/tarvos/ModuleFactory.h"
 
 #include "vqapp/tarvos/modules/ModuleDummy.h"
+#include "vqapp/tarvos/modules/ModuleZUV.h"
 
 namespace {
 
 constexpr int kFirstRemoteController = 110;
+
+CModule* MakeZuv(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleZUV(control, address, label, page);
+}
 
 struct CodedRow {
     int deviceCode;
@@ -14,7 +20,7 @@ struct CodedRow {
 // Device type code -> class. Rows with `make` null stand in a CModuleDummy until their class
 // exists.
 const CodedRow kRows[] = {
-    {1, {1, "   M:%02d", false, nullptr}},
+    {1, {1, "   M:%02d", false, MakeZuv}},
     {2, {9, "   P:%02d", false, nullptr}},
     {3, {2, "   H:%02d", false, nullptr}},
     {8, {3, "  AE:%02d", false, nullptr}},

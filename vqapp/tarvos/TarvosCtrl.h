@@ -83,6 +83,7 @@ public:
     // --- CTarvosControlInterface --------------------------------------------------------------
     int GetValidAccessLevel() const override;
     void RemoveModule(CModule* module) override;
+    CSystemConfiguration* GetModuleList() override { return &m_systemConfiguration; }
 
     CSystemConfiguration& GetSystemConfiguration() { return m_systemConfiguration; }
     const CIOSettings& GetIOSettings() const { return m_ioSettings; }

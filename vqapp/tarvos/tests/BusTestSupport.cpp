@@ -63,6 +63,8 @@ HRESULT RecordingEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
         }
     }
     fired.push_back(event);
+    if (onFired)
+        onFired(event);
     return S_OK;
 }
 

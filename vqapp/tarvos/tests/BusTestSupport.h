@@ -13,6 +13,7 @@
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqdll/journal/LogComponent.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,8 @@ struct FiredEvent {
 class RecordingEventSink : public platform::com::UnknownObject<IDispatch> {
 public:
     std::vector<FiredEvent> fired;
+    // Called with each event as it arrives (inside the control's Fire call).
+    std::function<void(const FiredEvent&)> onFired;
 
     size_t Count(DISPID id) const;
     // The events of `id`, in order.

@@ -133,35 +133,43 @@ TEST_F(ModuleDetectionTest, AnAnswerShorterThan48IsIgnored)
     EXPECT_EQ(ModuleAt(9)->m_strLabel, "   M:09");
 }
 
-TEST_F(ModuleDetectionTest, AModuleIsAnnouncedOnceWhenItsSettingsAreKnown)
+TEST_F(ModuleDetectionTest, AModuleIsAnnouncedOnceAfterItsSettingsAnswer)
 {
+    // The balancer's module asks 17 [1], [0], [3], [4], then 16 [0]; the answer to the last fills
+    // its settings, and the next state telegram announces it.
+    const Bytes settingsRequest{16, kBusPc, 5, 0};
+    size_t settingsRequestsAtEvent = 0;
+    int settingAtEvent = -1;
+    m_sink->onFired = [&](const kvtest::FiredEvent& event) {
+        if (event.id != eventNewModuleDetected)
+            return;
+        settingsRequestsAtEvent = Received(settingsRequest);
+        settingAtEvent = ModuleAt(5) != nullptr ? ModuleAt(5)->GetSetting(0) : -1;
+    };
     StartBus({{5, 1}});
     Connect();
-    ASSERT_TRUE(PumpUntil([&] { return ModuleAt(5) != nullptr; }));
-    // State telegrams while the settings are unknown announce nothing.
-    ASSERT_TRUE(m_sim->SendTelegram(Bytes{4, 5, kBusPc, 0}));
-    ASSERT_TRUE(m_sim->SendTelegram(IdentificationAnswer(9, 200)));  // a marker behind it
-    ASSERT_TRUE(PumpUntil([&] { return ModuleAt(9) != nullptr; }));
-    EXPECT_EQ(m_sink->Count(eventNewModuleDetected), 0u);
-
-    // The settings answer (16 sub 0) fills settings byte 0; the module class that reads it
-    // stands in here.
-    ModuleAt(5)->SetSetting(0, 0);
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(m_sim->SendTelegram(Bytes{4, 5, kBusPc, 0}));
     ASSERT_TRUE(PumpUntil([&] { return m_sink->Count(eventNewModuleDetected) >= 1; }));
-    PumpFor(200ms);
-    ASSERT_EQ(m_sink->Count(eventNewModuleDetected), 1u);
+    EXPECT_GE(settingsRequestsAtEvent, 1u);
+    EXPECT_NE(settingAtEvent, 255);
     EXPECT_EQ(m_sink->Of(eventNewModuleDetected)[0].numbers, (std::vector<long>{5, 1}));
     EXPECT_TRUE(Logged("calling FireNewModuleDetected(address: 5, type:1)"));
+
+    // More state telegrams announce nothing more.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(m_sim->SendTelegram(Bytes{4, 5, kBusPc, 0}));
+    ASSERT_TRUE(m_sim->SendTelegram(IdentificationAnswer(9, 200)));  // a marker behind them
+    ASSERT_TRUE(PumpUntil([&] { return ModuleAt(9) != nullptr; }));
+    EXPECT_EQ(m_sink->Count(eventNewModuleDetected), 1u);
 
     // Replaced by another type, the address is not announced again.
     ASSERT_TRUE(m_sim->SendTelegram(IdentificationAnswer(5, 3)));
     ASSERT_TRUE(PumpUntil([&] { return ModuleAt(5)->m_nModuleType == 2; }));
     ModuleAt(5)->SetSetting(0, 0);
     ASSERT_TRUE(m_sim->SendTelegram(Bytes{4, 5, kBusPc, 0}));
-    PumpFor(200ms);
+    ASSERT_TRUE(m_sim->SendTelegram(IdentificationAnswer(10, 200)));
+    ASSERT_TRUE(PumpUntil([&] { return ModuleAt(10) != nullptr; }));
     EXPECT_EQ(m_sink->Count(eventNewModuleDetected), 1u);
+    m_sink->onFired = nullptr;
 }
 
 TEST_F(ModuleDetectionTest, TilesOfThreeDetectedModules)

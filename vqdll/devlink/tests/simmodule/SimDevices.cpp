@@ -2,6 +2,7 @@
 
 #include "SimBusMembers.h"
 #include "SimHarrier.h"
+#include "SimMechBal.h"
 #include "SimOsprey.h"
 #include "SimPalomir.h"
 #include "SimWren.h"
@@ -70,6 +71,7 @@ const DeviceFamily kDeviceFamilies[] = {
     {kWrenTypeCode, MakeSimWren},
     {kHarrierTypeCode, MakeSimHarrier},
     {kKeepAliveOnlyTypeCode, MakeSimBusMember}, {kMasterTypeCode, MakeSimBusMember}, {kProxyTypeCode, MakeSimBusMember},
+    {kMechBalTypeCode, MakeSimMechBal},
 };
 
 }  // namespace
