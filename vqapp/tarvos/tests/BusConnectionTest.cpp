@@ -7,6 +7,7 @@
 
 #include "SimBusMembers.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
+#include "vqdll/devlink/Devlink.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,21 @@ TEST_F(BusConnectionTest, AChannelThatCannotBeOpenedReportsStateZeroAndAnError)
         EXPECT_EQ(event.numbers, std::vector<long>{0});
     EXPECT_TRUE(Logged("channel 1 (medium 1) could not be opened"));
     EXPECT_TRUE(Logged("<Error"));
+}
+
+TEST_F(BusConnectionTest, AChannelThatIsOpenAlreadyCountsAsConnectedAtOnce)
+{
+    StartBus({{7, simmodule::kKeepAliveOnlyTypeCode}});
+    // The channel opened before the control is switched on (as another control of the process
+    // would have): the open call answers 0 and the library reports the channel open.
+    ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", m_sim->Port()), 1);
+    ASSERT_TRUE(PumpUntil([] { return IsConnected() == 1; }));
+    ASSERT_EQ(EnableActiveX(1), 0);
+    // Reported by the control itself, within the call.
+    ASSERT_EQ(m_sink->Count(eventActiveXState), 1u);
+    EXPECT_EQ(m_sink->Of(eventActiveXState)[0].numbers, std::vector<long>{1});
+    EXPECT_FALSE(Logged("could not be opened"));
+    EXPECT_EQ(SelectCommMedia(101, 1, "127.0.0.1", "1"), 1);
 }
 
 struct MediaRow {

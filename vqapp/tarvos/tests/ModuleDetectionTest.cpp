@@ -101,19 +101,22 @@ struct LabelRow {
 
 TEST_F(ModuleDetectionTest, FactoryAndMasterLabels)
 {
-    StartBus({{7, simmodule::kKeepAliveOnlyTypeCode}});
+    // Another PC at 105 announces itself every second.
+    StartBus({{7, simmodule::kKeepAliveOnlyTypeCode}, {105, simmodule::kMasterTypeCode}});
     Connect();
     const LabelRow rows[] = {
         {"unknown code 200", IdentificationAnswer(7, 200), 7, "  C8?07"},
         {"code 255", IdentificationAnswer(11, 255), 11, "  FF?11"},
         {"code 17", IdentificationAnswer(12, 17), 12, "  AE:12"},
         {"code 120", IdentificationAnswer(13, 120), 13, "   G:13"},
-        {"master PC", Bytes{4, 105, kBusPc, 0}, 105, " PC:105"},
+        {"master PC", Bytes{}, 105, " PC:105"},
         {"remote controller", Bytes{4, 112, kBusPc, 0}, 112, " RC:112"},
     };
     for (const LabelRow& row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_TRUE(m_sim->SendTelegram(row.telegram));
+        if (!row.telegram.empty()) {
+            ASSERT_TRUE(m_sim->SendTelegram(row.telegram));
+        }
         ASSERT_TRUE(PumpUntil([&] { return ModuleAt(row.address) != nullptr; }));
         EXPECT_EQ(ModuleAt(row.address)->m_strLabel, row.label);
     }
@@ -206,6 +209,19 @@ TEST_F(ModuleDetectionTest, TilesOfThreeDetectedModules)
             EXPECT_GE(GetGValue(image.Pixel(x, top + 1)), 120) << x;
     }
     EXPECT_EQ(image.Pixel(200, 60), background);
+    EXPECT_NE(image.Pixel(3, 10), 0u) << "no selection bar yet";
+
+    // The selected balancer's tile gets its selection bars at both edges.
+    ModuleAt(2)->SetSelected(1, 0);
+    m_control->Invalidate(FALSE);
+    Pump();
+    platform::ImageData selected;
+    ASSERT_TRUE(platform::RenderWindowToImageData(m_window, selected));
+    EXPECT_TRUE(platform::RenderWindowToPng(m_window, m_dir / "detected-selected.png"));
+    EXPECT_EQ(selected.Pixel(1 + 3, 1 + 10), 0u);
+    EXPECT_EQ(selected.Pixel(1 + 61, 1 + 10), 0u);
+    EXPECT_EQ(selected.Pixel(1 + 30, 1 + 3), kOnline) << "between the bars";
+    EXPECT_EQ(selected.Pixel(67 + 3, 1 + 10), image.Pixel(67 + 3, 1 + 10)) << "the other tiles as they were";
 }
 
 }  // namespace
