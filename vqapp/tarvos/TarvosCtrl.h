@@ -38,6 +38,18 @@ namespace Proxy {
 class CProxyStateIndication;
 }
 
+// The last measurement block of an acoustic-emission module.
+inline constexpr int kMeasurementSamples = 1024;
+inline constexpr int kMeasurementModules = 100;  // bus addresses 0..99 have a channel mask
+struct CMeasurementBlock {
+    int address = 0;
+    int moduleType = 0;
+    int channel = 0;  // always 0
+    int position = 0;
+    int sampleCount = 0;  // at most kMeasurementSamples
+    int samples[kMeasurementSamples] = {};
+};
+
 class CTarvosCtrl : public COleControl, public CTarvosControlInterface {
 public:
     CTarvosCtrl();
@@ -71,6 +83,7 @@ public:
     void FireAddSoftkey(const char* keyId, const char* caption, const char* iconName, LONG position,
                         SHORT visible, SHORT enable, LONG eventId);
     void FireNewModuleDetected(SHORT id, SHORT type);
+    void FireNewMeasurementData(SHORT moduleId, SHORT channelId, LONG positionNumber, LONG numberOfSamples);
 
     // --- soft keys ----------------------------------------------------------------------------
     // Fires the current keys to the container (reset, one AddSoftkey per shown key, update) when
@@ -109,6 +122,8 @@ protected:
     // (17 sub 8). Each gives the receive slot back.
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
+    // Measurement blocks (28) of acoustic-emission modules (TarvosMeasurement.cpp).
+    afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -137,6 +152,9 @@ private:
     void OnIdentificationAnswer(const BYTE* message, LPARAM length);
     // Shows a decoded proxy state report in the diagnosis log and the log.
     void ReportProxyState(const Proxy::CProxyStateIndication& indication);
+    // Registers the control window for the data telegrams of an acoustic-emission module at
+    // `address` while its channel mask is not 0.
+    void UpdateDevlinkNotifyMask(int address);
     // Menu 0 current, no module selected, the keys shown without force.
     void ResetMenu();
 
@@ -163,6 +181,8 @@ private:
     BYTE m_moduleDetected[256] = {};         // NewModuleDetected fired, by address; never cleared
     int m_nStartModule = 0;                  // module of the /startpage option; 0 none
     int m_nStartPage = 0;
+    CMeasurementBlock m_measurement;    // the last measurement block
+    int m_channelMasks[kMeasurementModules] = {};  // channels reported with NewMeasurementData, by address
 
     // Soft keys.
     CMenuTable m_menus;

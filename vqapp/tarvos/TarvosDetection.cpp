@@ -96,6 +96,7 @@ void CTarvosCtrl::OnModuleStateTelegram(const BYTE* message, LPARAM /*length*/)
     TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewModuleDetected(address: %d, type:%d)", address,
                     module->m_nDeviceType);
     FireNewModuleDetected(static_cast<SHORT>(address), static_cast<SHORT>(module->m_nDeviceType));
+    UpdateDevlinkNotifyMask(address);
     if (m_nStartModule == address && m_nStartPage != 0) {
         // Showing the start page belongs to the page selection, which this build does not carry;
         // the option is used up all the same.
