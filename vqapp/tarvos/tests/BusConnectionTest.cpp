@@ -5,7 +5,9 @@
 // channel that cannot be opened reports ActiveXState(0) and an error; SelectCommMedia's rules.
 #include "BusTestSupport.h"
 
+#include "ControlTestAccess.h"
 #include "SimBusMembers.h"
+#include "SimMechBal.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqdll/devlink/Devlink.h"
 
@@ -124,6 +126,45 @@ TEST_F(BusConnectionTest, AChannelThatIsOpenAlreadyCountsAsConnectedAtOnce)
     EXPECT_EQ(m_sink->Of(eventActiveXState)[0].numbers, std::vector<long>{1});
     EXPECT_FALSE(Logged("could not be opened"));
     EXPECT_EQ(SelectCommMedia(101, 1, "127.0.0.1", "1"), 1);
+}
+
+struct LeaveRow {
+    const char* what;
+    BYTE address;
+    BYTE partner;  // as the module configuration reports it; 0 none
+    size_t toPartner;
+};
+
+TEST_F(BusConnectionTest, SwitchingOffOnAPrebalancingPageTakesTheBalancerAndItsPartnerOutOfIt)
+{
+    // Each row with balancers of its own: the module objects outlive the switch-off.
+    for (const LeaveRow& row : {LeaveRow{"partner 6", 5, 6, 1}, LeaveRow{"no partner", 15, 0, 0}}) {
+        SCOPED_TRACE(row.what);
+        const BYTE address = row.address;
+        StartBus({{address, 1}, {6, 1}});
+        auto* balancer = dynamic_cast<simmodule::CSimMechBal*>(m_sim->Device(address));
+        ASSERT_NE(balancer, nullptr);
+        balancer->SetRow(17, 4, {4, 0, 0, 0, row.partner, 0});
+        Connect();
+        ASSERT_TRUE(PumpUntil([&] {
+            return ModuleAt(address) != nullptr && ModuleAt(address)->m_nPartnerAddress == row.partner;
+        }));
+        balancer->SetState(7);
+        ASSERT_TRUE(balancer->SendState(kBusPc));
+        ASSERT_TRUE(PumpUntil([&] { return ModuleAt(address)->m_nModuleState == 7; }));
+        m_control->GetSystemConfiguration().ResetModuleSelection();
+        ModuleAt(address)->SetSelected(1, 0);
+        CTarvosCtrlTestAccess::SetCurrentPage(*m_control, 110);
+
+        m_sim->ClearReceived();
+        ASSERT_EQ(EnableActiveX(0), 0);
+        const Bytes leaveModule{8, kBusPc, address, 1, 0};
+        const Bytes leavePartner{8, kBusPc, 6, 1, 0};
+        EXPECT_TRUE(m_sim->WaitUntil([&] { return Received(leaveModule) == 1; }, std::chrono::seconds(5)));
+        EXPECT_EQ(Received(leavePartner), row.toPartner);
+        CTarvosCtrlTestAccess::SetCurrentPage(*m_control, 1);
+        m_sim.reset();
+    }
 }
 
 struct MediaRow {
