@@ -100,3 +100,8 @@ private:
     void BuildSpectrumScreen();
     void PlaceFull(CModuleView* view);
 };
+
+// The module menu that a pre-balancing page's menu number `n` (-1 for its first) stands for with
+// the selected module: n + 3 with the old pre-balancing, n + 4 with the new one; -1 for a module
+// class that has no pre-balancing menus.
+int PrebalancingMenuFor(const CModule& module, int n);
