@@ -8,6 +8,7 @@
 #include "SimMechBal.h"
 #include "SimModule.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -168,9 +170,17 @@ TEST_F(ZuvOnTheBus, ASilentWatchdogPeriodTakesTheModuleOfflineAndOneKeepAliveBri
     zuv->SelectPage(120, 0);
     ASSERT_TRUE(AttachPageSink("spectrum.so", &sink));
     ASSERT_TRUE(PumpUntil([&] { return zuv->m_bAlive == 1; }));
+    const auto tilePixel = [&](int x, int y) {
+        platform::ImageData image;
+        EXPECT_TRUE(platform::RenderWindowToImageData(zuv, image));
+        return image.Pixel(x, y);
+    };
+    EXPECT_EQ(tilePixel(30, 3), zuv->m_clrOnline);
+    EXPECT_EQ(tilePixel(2, 10), RGB(0, 0, 0)) << "the selection bar";
 
     zuvAlive = false;
     ASSERT_TRUE(PumpUntil([&] { return zuv->m_bOnline == 0; }));
+    EXPECT_EQ(tilePixel(30, 3), zuv->m_clrOffline);
     EXPECT_EQ(CountOf(sink, TestPageEvent::kMessage, WM_MODULEOFFLINE), 1u);
     // Further silent ticks tell the views nothing more (three ticks).
     PumpUntil([] { return false; }, 1500ms);
@@ -267,6 +277,78 @@ TEST_F(ZuvOnTheBus, StateTelegramsShorterThanTheirStatusBytesAreIgnored)
     EXPECT_EQ(zuv->m_nMenuCode[0][0] & 0xFFFFFF, 0x1015) << "the automatic run's stop key";
     EXPECT_EQ(zuv->m_bMainKeysLocked, 1);
     EXPECT_EQ(zuv->m_nMenuCode[0][2] & 0xFFFFFF, 0x101D) << "the N-position telegram of 3 was not taken";
+}
+
+TEST_F(ZuvOnTheBus, StateTelegramsSetTheKeysOfTheDevicesState)
+{
+    CModuleZUV* zuv = ReadyZuv();
+    constexpr int kLock = CDeviceModule::kStateDisableBit;
+    const auto code = [&](int menu, int key) { return zuv->m_nMenuCode[menu][key]; };
+    const auto caption = [&](int menu, int key) { return zuv->m_strMenuCaption[menu][key]; };
+    struct Step {
+        BYTE state;
+        BYTE flags;
+        BYTE receiver;
+        std::function<void()> expect;
+    };
+    const Step steps[] = {
+        {9, 0, kPc, [&] {
+             EXPECT_EQ(zuv->m_bAllKeysDisabled, 1);
+             for (int menu : {0, 1, 21, 36})
+                 EXPECT_NE(code(menu, 0) & kLock, 0) << menu;
+         }},
+        {1, 0, kPc, [&] {
+             EXPECT_EQ(zuv->m_bAllKeysDisabled, 0);
+             EXPECT_EQ(code(21, 0) & kLock, 0);
+             EXPECT_EQ(code(0, 0), 0x1001003);
+         }},
+        {2, 0, kPc, [&] {
+             EXPECT_EQ(code(0, 0), 0x1001015);
+             EXPECT_EQ(caption(0, 0), "STOP_AUTO_BAL");
+             EXPECT_NE(code(0, 1) & kLock, 0);
+             EXPECT_NE(code(0, 5) & kLock, 0);
+             EXPECT_EQ(zuv->m_bMainKeysLocked, 1);
+         }},
+        {3, 5, 42, [&] { EXPECT_EQ(zuv->m_bNposEnd, 0) << "a telegram to another receiver changes nothing"; }},
+        {1, 0, kPc, [&] {
+             EXPECT_EQ(code(0, 0), 0x1001003);
+             EXPECT_EQ(caption(0, 0), "START_AUTO_BAL");
+             EXPECT_EQ(code(0, 1) & kLock, 0);
+             EXPECT_EQ(zuv->m_bMainKeysLocked, 0);
+         }},
+        {3, 5, kPc, [&] {
+             EXPECT_EQ(code(0, 2), 0x100101E);
+             EXPECT_EQ(caption(0, 2), "END_NPOS");
+             EXPECT_EQ(zuv->m_bNposEnd, 1);
+             EXPECT_NE(code(0, 4) & kLock, 0);
+             EXPECT_EQ(code(0, 2) & kLock, 0);
+         }},
+        {1, 0, kPc, [&] {
+             EXPECT_EQ(code(0, 2), 0x100101D);
+             EXPECT_EQ(caption(0, 2), "START_NPOS");
+         }},
+        {8, 0, kPc, [&] {
+             EXPECT_EQ(code(21, 6), 0x1076);
+             EXPECT_EQ(caption(21, 6), "ZUV_SPECTRUM_STOP");
+         }},
+        {1, 0x80, kPc, [&] {
+             EXPECT_EQ(code(21, 6), 0x1075 | kLock) << "back to start, locked by the error flag";
+             EXPECT_EQ(zuv->m_bAllKeysDisabled, 1);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "state " << int(step.state) << " flags " << int(step.flags));
+        const size_t changedBefore = control.moduleChanged.size();
+        ASSERT_TRUE(sim->SendTelegram(Bytes{8, kZuv, step.receiver, step.state, 0, step.flags, 0, 0}));
+        if (step.receiver == kPc) {
+            ASSERT_TRUE(PumpUntil([&] { return zuv->m_nModuleState == step.state; }));
+            ASSERT_TRUE(PumpUntil([&] { return control.moduleChanged.size() > changedBefore; }));
+        } else {
+            ASSERT_TRUE(sim->SendTelegram(Bytes{8, kZuv, kPc, 2, 0, 0, 0x33, 0}));
+            ASSERT_TRUE(PumpUntil([&] { return (zuv->m_nStateWord >> 16 & 0xFF) == 0x33; }));
+        }
+        step.expect();
+    }
 }
 
 TEST_F(ZuvOnTheBus, ThePreBalancingTelegramsGoToAPartnerOnlyWhenItsAddressIsKnown)
