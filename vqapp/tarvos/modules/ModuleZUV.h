@@ -29,9 +29,6 @@ public:
     ~CModuleZUV() override;
 
     int UseOldPrebalancing() const { return m_bUseOldPrebalancing; }
-    // The leave-pre-balancing telegram 8 [1, 0] to the module and, with two planes, to a known
-    // partner (the control sends it when it is switched off on a pre-balancing screen).
-    void SendLeavePrebalancing();
 
     // --- CModule -------------------------------------------------------------------------------
     void OnModuleIdentified() override;

@@ -382,7 +382,8 @@ TEST_F(ZuvOnTheBus, ThePreBalancingTelegramsGoToAPartnerOnlyWhenItsAddressIsKnow
         EXPECT_EQ(ClientRect(guide), CRect(10, 30, 790, 590));
         EXPECT_EQ(zuv->m_pActiveView, guide->m_pWnd);
 
-        zuv->SendLeavePrebalancing();  // the control switched off on this screen
+        zuv->SelectPage(1, 0);  // leaving the pre-balancing menu for a free screen
+        EXPECT_EQ(zuv->m_nMenu, CModuleZUV::kMenuMain);
         ASSERT_TRUE(WaitCount(Bytes{8, kPc, kZuv, 1, 0}, 1));
         if (row.expected) {
             EXPECT_TRUE(WaitCount(Bytes{8, kPc, row.partner, 7, 0}, 1));
