@@ -23,8 +23,7 @@ constexpr int kAvailablePerModule = 170;      // bytes per second kept back for 
 const CDeviceModule::QueryStep kChain[] = {{kConfigurationCommand, 1},
                                            {kConfigurationCommand, 0},
                                            {kConfigurationCommand, 3},
-                                           {kConfigurationCommand, 4},
-                                           {kSetCommand, 0}};
+                                           {kConfigurationCommand, 4}};
 
 const CDeviceModule::Traits kTraits = {ModuleType_ZUV, 1, CModuleZUV::kMenuCount,
                                        Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
@@ -163,7 +162,11 @@ void CModuleZUV::OnSetTelegram(const BYTE* slot, LPARAM length)
             OnModuleIdentified();
             PostModuleChanged();
         }
-        AdvanceChain(3);
+        if (m_nConfigStep == 3) {
+            AdvanceChain(3);
+            const BYTE activeSet[] = {0};
+            ::SendData(kSetCommand, m_nAddress, activeSet, 1);
+        }
         break;
     default:
         break;
@@ -398,4 +401,11 @@ void CModuleZUV::OnModuleIdentified()
 int CModuleZUV::GetHelpContext()
 {
     return m_nMenu == kMenuManual ? 0x11000002 : 0x11000000;
+}
+
+int PrebalancingMenuFor(const CModule& module, int n)
+{
+    if (const auto* zuv = dynamic_cast<const CModuleZUV*>(&module))
+        return n + (zuv->UseOldPrebalancing() ? 3 : 4);
+    return -1;
 }

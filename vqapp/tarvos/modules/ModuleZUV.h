@@ -29,9 +29,6 @@ public:
     ~CModuleZUV() override;
 
     int UseOldPrebalancing() const { return m_bUseOldPrebalancing; }
-    // The leave-pre-balancing telegram 8 [1, 0] to the module and, with two planes, to a known
-    // partner (the control sends it when it is switched off on a pre-balancing screen).
-    void SendLeavePrebalancing();
 
     // --- CModule -------------------------------------------------------------------------------
     void OnModuleIdentified() override;
@@ -100,3 +97,8 @@ private:
     void BuildSpectrumScreen();
     void PlaceFull(CModuleView* view);
 };
+
+// The module menu that a pre-balancing page's menu number `n` (-1 for its first) stands for with
+// the selected module: n + 3 with the old pre-balancing, n + 4 with the new one; -1 for a module
+// class that has no pre-balancing menus.
+int PrebalancingMenuFor(const CModule& module, int n);

@@ -46,13 +46,6 @@ void CModuleZUV::SelectPage(int page, int save)
         list->ConfigModuleDataRates();
 }
 
-void CModuleZUV::SendLeavePrebalancing()
-{
-    SendState(m_nAddress, 1, 0);
-    if (m_bTwoPlane)
-        SendStateToPartner(1);
-}
-
 void CModuleZUV::PlaceFull(CModuleView* view)
 {
     const CSize size = ControlClientSize();
