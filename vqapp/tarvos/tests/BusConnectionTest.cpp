@@ -92,7 +92,8 @@ TEST_F(BusConnectionTest, SwitchingOnTwiceSwitchesOffFirstAndConnectsAgain)
     EXPECT_TRUE(Logged("calling EnableActiveX(0) {0,1,1} bEnable=1"));
     ASSERT_TRUE(PumpUntil([&] { return m_sink->Count(eventActiveXState) == 2; }));
     EXPECT_EQ(m_sink->Of(eventActiveXState).back().numbers, std::vector<long>{1});
-    EXPECT_EQ(m_sim->LinksAccepted(), 2);
+    // The module's side takes the new connection on its own thread.
+    EXPECT_TRUE(m_sim->WaitUntil([&] { return m_sim->LinksAccepted() == 2; }, std::chrono::seconds(5)));
 
     ASSERT_EQ(EnableActiveX(0), 0);
     EXPECT_EQ(m_control->IsEnabled(), 0);
