@@ -66,9 +66,11 @@ protected:
 
 // FIN, reset and silent half-open, 64 in all: every connection is released (the half-open ones
 // by the supervision), and no descriptor or heap byte stays behind.
-// The link has no module: the centers hear each other's keep-alives.
+// The link has no module: the centers hear each other's keep-alives. The supervision period is
+// 3 s here, so that 64 centers on a busy machine keep their connections until they vanish.
 TEST_F(Reliability, CentersThatVanishLeaveNothingBehind)
 {
+    Proxy::SetProxyTimings(Proxy::CProxyTimings{3000, 500, 150});
     StartLink("");
     const auto hearsOthers = [](CFakeControlCenter& center) {
         return center.WaitUntil(
