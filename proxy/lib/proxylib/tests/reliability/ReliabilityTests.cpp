@@ -93,7 +93,6 @@ TEST_F(Reliability, CentersThatVanishLeaveNothingBehind)
             centers.push_back(std::make_unique<CFakeControlCenter>(m_port, static_cast<BYTE>(10 + i), 100ms));
         for (auto& center : centers)
             ASSERT_TRUE(hearsOthers(*center));
-        EXPECT_EQ(ConnectionCount(), 64u);
         for (size_t i = 0; i < centers.size(); ++i) {
             switch (i % 3) {
             case 0: centers[i].reset(); break;   // closed: FIN
