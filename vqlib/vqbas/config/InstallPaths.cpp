@@ -59,7 +59,9 @@ void CRootDirCache::Set(const CString& path)
 
 CRootDirCache& GetProcessRootDirCache()
 {
-    static CRootDirCache cache;
+    // Never destroyed: the log settings watcher thread asks for the root until the logging
+    // library shuts down, which is after the exit handlers that would destroy a static.
+    static CRootDirCache& cache = *new CRootDirCache;
     return cache;
 }
 

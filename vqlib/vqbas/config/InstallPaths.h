@@ -11,11 +11,9 @@
 #pragma once
 
 #include "platform/core/CString.h"
+#include "vqlib/vqbas/config/ControlClassId.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 
-// The class identifier under which the control registers itself and by which the
-// control-center program creates it.
-inline constexpr char kTarvosControlClassId[] = "{6A3F2C41-8E5B-4D7A-9C12-3B4E5F607182}";
 // Largest environment value taken as a root candidate, in bytes; a longer one is ignored.
 inline constexpr size_t kMaxRootEnvironmentBytes = 4095;
 

@@ -121,7 +121,9 @@ int CEnvelopeData::Encode(UINT block, BYTE* buffer, UINT bufferSize, UINT* writt
         const UINT length = ImageLength(m_NumberSamples, m_NumberSynchronisationPoints);
         // Without samples there is no interval; an interval beyond 16 bits would come back as
         // a different number of samples.
-        if (length > kBufferSize || m_NumberSamples == 0 || m_EnvelopeDuration / m_NumberSamples > 0xFFFF) {
+        if (m_NumberSamples == 0 || m_NumberSamples > kMaxSamples ||
+            m_NumberSynchronisationPoints > kMaxSynchronisationPoints || length > kBufferSize ||
+            m_EnvelopeDuration / m_NumberSamples > 0xFFFF) {
             HARRIER_CHECK_BOX(m_LogID, "FALSE", "impossible");
             return 0;
         }
@@ -174,8 +176,11 @@ int CEnvelopeData::Decode(const BYTE* data, UINT size, UINT* consumed, int* last
         HARRIER_CHECK_LOG(m_LogID, "FALSE", "invalid size or invalid data");
         return 0;
     }
+    // A refused block ends the transfer: what it announced is dropped, so that the counts never
+    // describe more than the envelope holds.
     auto fail = [this]() {
         HARRIER_CHECK_LOG(m_LogID, "FALSE", "invalid size or invalid data");
+        Clear();
         return 0;
     };
     m_Set = data[0];
@@ -192,6 +197,8 @@ int CEnvelopeData::Decode(const BYTE* data, UINT size, UINT* consumed, int* last
                              (static_cast<DWORD>(data[5]) << 16) | (static_cast<DWORD>(data[6]) << 24);
         m_NumberSamples = m_EnvelopeDuration / Word(data + 7);
         m_NumberSynchronisationPoints = Word(data + 9);
+        if (m_NumberSamples > kMaxSamples || m_NumberSynchronisationPoints > kMaxSynchronisationPoints)
+            return fail();
         const unsigned factor = Word(data + 11);
         if (m_NumberSynchronisationPoints != 0 && factor != GetSyncPointFactor())
             HARRIER_CHECK_LOG(m_LogID,
@@ -336,14 +343,32 @@ void CEnvelopeData::GetExpandedEnvelope(const SEnvelopeSample** samples, WORD* c
     const int lowerTolerance = Tolerance(lowerLimit);
     const int upperTolerance = Tolerance(upperLimit);
     const long last = static_cast<long>(m_nNumberExpandedSamples) - 1;
+    // Point i takes the lowest lower and the highest upper value of the scaled samples in
+    // [i - w, i + w]. The window slides: two queues of candidate indices (lowest lower values,
+    // highest upper values), each index entering and leaving once, keep it linear in the points.
+    std::vector<SEnvelopeSample> scaled(static_cast<size_t>(last + 1));
+    for (long j = 0; j <= last; ++j)
+        scaled[static_cast<size_t>(j)] = GetScaledSampleAt(static_cast<DWORD>(j));
+    std::vector<long> lows(scaled.size());
+    std::vector<long> highs(scaled.size());
+    size_t lowHead = 0, lowTail = 0, highHead = 0, highTail = 0;
+    long next = 0;
     for (long i = 0; i <= last; ++i) {
-        int low = kMaxValue;
-        int high = 0;
-        for (long j = std::max(0L, i - w); j <= std::min(last, i + w); ++j) {
-            const SEnvelopeSample s = GetScaledSampleAt(static_cast<DWORD>(j));
-            low = std::min<int>(low, s.lower);
-            high = std::max<int>(high, s.upper);
+        for (; next <= std::min(last, i + w); ++next) {
+            const SEnvelopeSample& s = scaled[static_cast<size_t>(next)];
+            while (lowTail > lowHead && scaled[static_cast<size_t>(lows[lowTail - 1])].lower >= s.lower)
+                --lowTail;
+            lows[lowTail++] = next;
+            while (highTail > highHead && scaled[static_cast<size_t>(highs[highTail - 1])].upper <= s.upper)
+                --highTail;
+            highs[highTail++] = next;
         }
+        while (lows[lowHead] < i - w)
+            ++lowHead;
+        while (highs[highHead] < i - w)
+            ++highHead;
+        const int low = std::min<int>(scaled[static_cast<size_t>(lows[lowHead])].lower, kMaxValue);
+        const int high = scaled[static_cast<size_t>(highs[highHead])].upper;
         m_Expanded[static_cast<size_t>(i)] = SEnvelopeSample{static_cast<BYTE>(std::max(low - lowerTolerance, 0)),
                                                              static_cast<BYTE>(std::min(high + upperTolerance, kMaxValue))};
     }

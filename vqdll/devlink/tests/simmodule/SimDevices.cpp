@@ -1,5 +1,7 @@
 #include "SimDevices.h"
 
+#include "SimHarrier.h"
+#include "SimOsprey.h"
 #include "SimPalomir.h"
 #include "SimWren.h"
 
@@ -63,7 +65,9 @@ struct DeviceFamily {
 
 const DeviceFamily kDeviceFamilies[] = {
     {kPalomirTypeCode, MakeSimPalomir},
+    {kOspreyTypeCode, MakeSimOsprey},
     {kWrenTypeCode, MakeSimWren},
+    {kHarrierTypeCode, MakeSimHarrier},
 };
 
 }  // namespace

@@ -234,6 +234,50 @@ TEST(HarrierEnvelopeData, RefusedBlocks)
     EXPECT_EQ(back.Decode(later.data(), 4, &consumed, &last, &number), 0);
 }
 
+// A block 0 that announces more samples or points than an envelope holds is refused, and a
+// refused transfer leaves nothing behind that a later encode would read: the envelope is empty.
+TEST(HarrierEnvelopeData, RefusedTransferLeavesAnEmptyEnvelope)
+{
+    CEnvelopeData good = Envelope(1000, 100, {});
+    const Blocks out = EncodeAll(good);
+    ASSERT_TRUE(out.ok);
+    auto withWords = [&](WORD interval, WORD points, BYTE flags) {
+        Bytes bytes = out.blocks[0];
+        bytes[2] = flags;
+        bytes[7] = static_cast<BYTE>(interval & 0xFF);
+        bytes[8] = static_cast<BYTE>(interval >> 8);
+        bytes[9] = static_cast<BYTE>(points & 0xFF);
+        bytes[10] = static_cast<BYTE>(points >> 8);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        Bytes block;
+    } cases[] = {
+        {"2049 samples", [&] {
+             Bytes b = withWords(1, 0, 0xD0);
+             b[3] = 0x01;  // duration 2049
+             b[4] = 0x08;
+             b[5] = b[6] = 0;
+             return b;
+         }()},
+        {"1025 sync points, more blocks announced", withWords(10, 1025, 0x50)},
+        {"1025 sync points, last block", withWords(10, 1025, 0xD0)},
+        {"sizes that do not match", withWords(10, 3, 0xD0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEnvelopeData back = Envelope(500, 50, {10, 20});
+        UINT consumed = 99;
+        UINT number = 0;
+        int last = 0;
+        EXPECT_EQ(back.Decode(c.block.data(), static_cast<UINT>(c.block.size()), &consumed, &last, &number), 0);
+        EXPECT_EQ(back.GetNumberSamples(), 0u);
+        EXPECT_EQ(back.GetNumberOfSynchronisationPoints(), 0u);
+        EXPECT_FALSE(EncodeAll(back).ok);
+    }
+}
+
 TEST(HarrierEnvelopeData, RefusedEnvelopes)
 {
     std::vector<SEnvelopeSample> many(2049, SEnvelopeSample{1, 2});
@@ -289,4 +333,42 @@ TEST(HarrierEnvelopeData, ExpandedEnvelope)
     EXPECT_EQ(samples[3].lower, 40);   // 50 - 10
     EXPECT_EQ(samples[4].lower, 30);   // 40 - 10 (neighbour 5)
     EXPECT_EQ(samples[0].upper, 200);  // 60 + 200, at most 200
+}
+
+// Each expanded point is the lowest lower and the highest upper value of the scaled samples
+// within the window, widened by the tolerances: checked point by point against that definition
+// for ragged envelopes (values without meaning, 250, included), offsets and durations.
+TEST(HarrierEnvelopeData, ExpandedEnvelopeIsTheWindowedExtreme)
+{
+    const struct {
+        DWORD duration;
+        DWORD samples;
+        double offset;
+    } cases[] = {{5000, 2000, 1.0}, {300, 300, 0.0}, {10000, 777, 0.37}, {1000, 13, 5.0}, {64, 64, 100.0}};
+    for (const auto& c : cases) {
+        std::vector<SEnvelopeSample> values(c.samples);
+        for (DWORD i = 0; i < c.samples; ++i)
+            values[i] = SEnvelopeSample{static_cast<BYTE>((i * 37) % 251), static_cast<BYTE>((i * 91 + 7) % 251)};
+        CEnvelopeData data;
+        data.SetEnvelopeDuration(c.duration);
+        ASSERT_EQ(data.SetEnvelope(values.data(), c.samples), 1);
+        const SEnvelopeSample* samples = nullptr;
+        WORD count = 0;
+        data.GetExpandedEnvelope(&samples, &count, c.offset, 10.0, 12.5);
+        ASSERT_GT(count, 0);
+        const double perSample = static_cast<double>(count) / c.samples;
+        const double width = count / (c.duration / 100.0) * c.offset + 0.5;
+        const long w = width >= 1 ? static_cast<long>(std::min(width, 5000.0)) : 1;
+        for (long i = 0; i < count; ++i) {
+            int low = 200;
+            int high = 0;
+            for (long j = std::max(0L, i - w); j <= std::min<long>(count - 1, i + w); ++j) {
+                const SEnvelopeSample s = values[static_cast<size_t>(j / perSample)];
+                low = std::min<int>(low, s.lower);
+                high = std::max<int>(high, s.upper);
+            }
+            ASSERT_EQ(samples[i].lower, std::max(low - 20, 0)) << c.duration << " at " << i;
+            ASSERT_EQ(samples[i].upper, std::min(high + 25, 200)) << c.duration << " at " << i;
+        }
+    }
 }

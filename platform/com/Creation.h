@@ -1,0 +1,38 @@
+// Creation by class id or ProgID: the registry names the library of a class
+// (HKEY_CLASSES_ROOT\CLSID\{id}\InprocServer32), the library is loaded once per file
+// (RTLD_LOCAL, kept for the life of the process) and its exported DllGetClassObject gives the
+// class factory. Callable from any thread (the table of loaded libraries is synchronised);
+// objects are created on the calling thread.
+#pragma once
+
+#include "platform/com/Server.h"
+
+#include <string>
+#include <string_view>
+
+#define CLSCTX_INPROC_SERVER 0x1u
+#define CLSCTX_INPROC_HANDLER 0x2u
+#define CLSCTX_LOCAL_SERVER 0x4u
+#define CLSCTX_REMOTE_SERVER 0x10u
+#define CLSCTX_INPROC (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER)
+#define CLSCTX_ALL (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
+
+// The class factory (or another interface of the class object) of a registered class.
+// REGDB_E_CLASSNOTREG when the class is not registered (or `context` has no in-process server),
+// CO_E_DLLNOTFOUND when its file cannot be loaded, CO_E_ERRORINDLL when the file exports no
+// DllGetClassObject; else what the library's DllGetClassObject answers.
+PLATFORM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* reserved, REFIID iid, void** object);
+// A new object of the class, asked for `iid` (*object NULL on failure).
+PLATFORM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
+// The class id that a ProgID names (HKEY_CLASSES_ROOT\<ProgID>\CLSID). CO_E_CLASSSTRING when no
+// such ProgID is registered (the class id is then GUID_NULL), E_INVALIDARG for NULL arguments.
+PLATFORM_API HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid);
+
+namespace platform::com {
+
+// The same for a UTF-8 ProgID.
+PLATFORM_API HRESULT ClassIdFromProgId(std::string_view progId, CLSID* clsid);
+// The file registered for the class (InprocServer32), empty when it is not registered.
+PLATFORM_API std::string RegisteredServerPath(REFCLSID clsid);
+
+}  // namespace platform::com

@@ -1,0 +1,111 @@
+// A small server library for the tests of registration, creation and controls: a counter (a
+// plain automation object) and a control, registered with ProgIDs and a type library.
+#include "TestServerIds.h"
+
+#include "platform/com/DispatchObject.h"
+#include "platform/com/OleControl.h"
+#include "platform/com/Server.h"
+
+namespace {
+
+LONG g_counters = 0;
+
+class CCounter final : public platform::com::DispatchObject {
+public:
+    CCounter();
+    LONG Add(SHORT a, LONG b) { return a + b; }
+    LONG Instance() { return m_instance; }
+
+private:
+    LONG m_instance = ++g_counters;
+};
+
+const platform::com::DispatchTable<CCounter> kCounterTable(comtest::kCounterIid, "_DCounter",
+                                                            {
+                                                                platform::com::Method<&CCounter::Add>(comtest::kCounterAdd, "Add"),
+                                                                platform::com::Method<&CCounter::Instance>(comtest::kCounterInstance, "Instance"),
+                                                            });
+
+CCounter::CCounter() { BindDispatch(kCounterTable.Bind(this)); }
+
+LONG g_liveControls = 0;
+
+class CTestCtrl final : public COleControl {
+public:
+    CTestCtrl();
+    ~CTestCtrl() override { --g_liveControls; }
+
+    SHORT Combine(SHORT a, LONG b, SHORT c) { return static_cast<SHORT>(a * 100 + b * 10 + c); }
+    LONG ApiVersion() { return 1; }
+    BYTE IsEnabled() { return 1; }
+    LONG Help(BSTR* file, BSTR* topic)
+    {
+        *file = platform::BstrFromUtf8("help.chm");
+        *topic = platform::BstrFromUtf8("_A000.htm");
+        return 0;
+    }
+    LONG SetFill(LONG colour)
+    {
+        m_fill = static_cast<COLORREF>(colour);
+        InvalidateControl();
+        return 0;
+    }
+    void Ping(SHORT n)
+    {
+        FireEvent(comtest::kEventPinged, n);
+        FireEvent(comtest::kEventSaid, "ping", n);
+    }
+
+    void OnDraw(CDC* dc, const CRect& bounds, const CRect&) override
+    {
+        dc->FillSolidRect(&bounds, m_fill);
+        dc->FillSolidRect(5, 5, 10, 10, comtest::kMarkerColour);
+    }
+
+private:
+    COLORREF m_fill = RGB(255, 255, 255);
+};
+
+const platform::com::DispatchTable<CTestCtrl> kControlTable(
+    comtest::kControlIid, "_DTestCtrl",
+    {
+        platform::com::Method<&CTestCtrl::Combine>(comtest::kControlCombine, "Combine"),
+        platform::com::Method<&CTestCtrl::ApiVersion>(comtest::kControlApiVersion, "ApiVersion"),
+        platform::com::Method<&CTestCtrl::IsEnabled>(comtest::kControlIsEnabled, "IsEnabled"),
+        platform::com::Method<&CTestCtrl::Help>(comtest::kControlHelp, "Help"),
+        platform::com::Method<&CTestCtrl::SetFill>(comtest::kControlSetFill, "SetFill"),
+        platform::com::Method<&CTestCtrl::Ping>(comtest::kControlPing, "Ping"),
+    });
+
+const platform::com::DispInterface kControlEvents(comtest::kControlEventsIid, "_DTestCtrlEvents",
+                                                  {
+                                                      platform::com::Event(comtest::kEventPinged, "Pinged", {VT_I2}),
+                                                      platform::com::Event(comtest::kEventSaid, "Said", {VT_BSTR, VT_I4}),
+                                                      platform::com::Event(comtest::kEventUnheard, "Unheard"),
+                                                  });
+
+const platform::com::TypeLibrary kLibrary({comtest::kTypeLibId, 1, 0, 1033, "ComTestLib", "test server library", "comtest.hlp"},
+                                          {&kCounterTable, &kControlTable, &kControlEvents},
+                                          {{comtest::kCounterClsid, "Counter", "test counter", &kCounterTable, nullptr},
+                                           {comtest::kControlClsid, "TestCtrl", "test control", &kControlTable, &kControlEvents}});
+
+CTestCtrl::CTestCtrl()
+{
+    ++g_liveControls;
+    InitializeIIDs(kControlTable.Bind(this), kControlEvents, &kLibrary);
+}
+
+const platform::com::ServerModule g_server(&kLibrary,
+                                           {
+                                               {{comtest::kCounterClsid, comtest::kCounterProgId, "Test Counter", "Apartment", 0, false},
+                                                &platform::com::CreateObject<CCounter>},
+                                               {{comtest::kControlClsid, comtest::kControlProgId, "Test Control", "Apartment",
+                                                 comtest::kControlMiscStatus, true},
+                                                &platform::com::CreateObject<CTestCtrl>},
+                                           });
+
+}  // namespace
+
+PLATFORM_COM_SERVER_EXPORTS(g_server)
+
+extern "C" KV_EXPORT LONG TestServerLiveControls() { return g_liveControls; }

@@ -1,0 +1,50 @@
+// The identifiers of the test server library's classes and interfaces, shared by the library
+// and the tests that create its objects.
+#pragma once
+
+#include "platform/com/Guid.h"
+
+namespace comtest {
+
+// The counter: a plain automation object.
+inline constexpr CLSID kCounterClsid = {0x3E5C8A10, 0x7D21, 0x4B9F, {0xA4, 0x11, 0x52, 0x9C, 0x0E, 0x7B, 0x31, 0x01}};
+inline constexpr IID kCounterIid = {0x3E5C8A11, 0x7D21, 0x4B9F, {0xA4, 0x11, 0x52, 0x9C, 0x0E, 0x7B, 0x31, 0x01}};
+inline constexpr char kCounterProgId[] = "ComTest.Counter.1";
+// The control.
+inline constexpr CLSID kControlClsid = {0x3E5C8A20, 0x7D21, 0x4B9F, {0xA4, 0x11, 0x52, 0x9C, 0x0E, 0x7B, 0x31, 0x01}};
+inline constexpr IID kControlIid = {0x3E5C8A21, 0x7D21, 0x4B9F, {0xA4, 0x11, 0x52, 0x9C, 0x0E, 0x7B, 0x31, 0x01}};
+inline constexpr IID kControlEventsIid = {0x3E5C8A22, 0x7D21, 0x4B9F, {0xA4, 0x11, 0x52, 0x9C, 0x0E, 0x7B, 0x31, 0x01}};
+inline constexpr char kControlProgId[] = "ComTest.TestCtrl.1";
+inline constexpr DWORD kControlMiscStatus = 0x20191;
+// The type library of both.
+inline constexpr GUID kTypeLibId = {0x3E5C8A30, 0x7D21, 0x4B9F, {0xA4, 0x11, 0x52, 0x9C, 0x0E, 0x7B, 0x31, 0x01}};
+
+// Dispatch ids of the counter: Add(short, long) -> long; Instance() -> long, the number of
+// counters made in the process so far.
+enum CounterDispid : DISPID { kCounterAdd = 1, kCounterInstance = 2 };
+
+}  // namespace comtest
+
+namespace comtest {
+
+// Dispatch ids of the control: Combine(short, long, short) -> short; ApiVersion() -> long;
+// IsEnabled() -> byte (1); Help(BSTR*, BSTR*) -> long fills two texts; SetFill(long colour)
+// -> long redraws the control in that colour; Ping(short n) fires Pinged(n) and Said("ping", n).
+enum ControlDispid : DISPID {
+    kControlCombine = 1,
+    kControlApiVersion = 2,
+    kControlIsEnabled = 3,
+    kControlHelp = 4,
+    kControlSetFill = 5,
+    kControlPing = 6,
+};
+// Event ids: Pinged(short), Said(BSTR, long), Unheard() (fired by nobody).
+enum ControlEventDispid : DISPID { kEventPinged = 1, kEventSaid = 2, kEventUnheard = 3 };
+
+// The control draws its fill colour everywhere but a 10 × 10 marker at (5, 5) in kMarkerColour.
+inline constexpr COLORREF kMarkerColour = 0x0000FF00;   // green
+
+}  // namespace comtest
+
+// The number of test controls alive in the process (an export of the test server).
+extern "C" typedef LONG (*LiveControlsProc)();

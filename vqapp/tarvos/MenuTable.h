@@ -1,0 +1,46 @@
+// The control's soft-key menus: fifteen menus of eight key codes and nine captions (the ninth is
+// never used), built from the language texts at construction and again when the language
+// changes. A code's top byte is the access level a key needs, bit 28 shows it disabled, the low
+// 24 bits are the event code; 0x1000 is the empty key. A caption starting with "IDI" names an
+// icon, any other caption is the key's text.
+// Owned by the control; its user-interface thread.
+#pragma once
+
+#include "platform/core/CString.h"
+
+inline constexpr int kMenuKeyCount = 8;
+inline constexpr int kMenuCount = 15;
+inline constexpr int kMenuCaptionCount = 9;
+inline constexpr int kEmptySoftkey = 0x1000;
+inline constexpr int kSoftkeyDisabledBit = 0x10000000;
+
+// Menu numbers the control uses by name.
+inline constexpr int kMenuMain = 0;
+inline constexpr int kMenuModule = 1;
+inline constexpr int kMenuSettings = 2;
+inline constexpr int kMenuFunctions = 8;
+
+// The key of the main menu that opens the function menu when user functions exist.
+inline constexpr int kFunctionsKey = 1;
+inline constexpr int kFunctionsCode = 0x8;
+inline constexpr char kFunctionsCaptionKey[] = "FUNCTIONS";
+
+class CMenuTable {
+public:
+    // Every key empty.
+    CMenuTable();
+
+    // Fills every menu with its codes and reads the captions of the current language.
+    void Build();
+    // Reads the text captions again (icon captions stay).
+    void ReloadCaptions();
+
+    int Code(int menu, int key) const { return m_codes[menu][key]; }
+    const CString& Caption(int menu, int key) const { return m_captions[menu][key]; }
+    void SetKey(int menu, int key, int code, const CString& caption);
+
+private:
+    int m_codes[kMenuCount][kMenuKeyCount];
+    CString m_captions[kMenuCount][kMenuCaptionCount];
+    const char* m_captionKeys[kMenuCount][kMenuKeyCount];  // text key or icon name; null for none
+};

@@ -1,0 +1,192 @@
+// The control object: construction and destruction, its window's creation and destruction, the
+// soft keys it fires and what the module objects ask of it.
+#include "vqapp/tarvos/TarvosCtrl.h"
+
+#include "vqapp/tarvos/SysConfigDb.h"
+#include "vqapp/tarvos/TarvosInterfaces.h"
+#include "vqapp/tarvos/TarvosServer.h"
+#include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqbas/BaseGuiHelpers.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+
+#include <cfenv>
+
+namespace {
+
+// Telegrams the control window receives: connection reports, module state telegrams, set and
+// identification telegrams.
+constexpr DWORD kControlTelegrams = 0x91u;
+
+// Masks the invalid-operation exception of the thread's floating point; false when it is still
+// unmasked afterwards.
+bool MaskInvalidOperation()
+{
+    fedisableexcept(FE_INVALID);
+    return (fegetexcept() & FE_INVALID) == 0;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_MODULESTATE, OnModuleTelegram)
+    ON_MESSAGE(WM_MODULESET, OnModuleTelegram)
+END_MESSAGE_MAP()
+
+int CTarvosCtrl::GetInstanceCount()
+{
+    return CTarvosInstanceCounter::Count();
+}
+
+CTarvosCtrl::CTarvosCtrl()
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::CTarvosCtrl";
+    if (!MaskInvalidOperation()) {
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "fp handling differs by return type");
+        MaskInvalidOperation();
+    }
+    InitializeIIDs(TarvosDispatchInterface().Bind(this), TarvosEventInterface(), &TarvosTypeLibrary());
+
+    const int instances = CTarvosInstanceCounter::Increment();
+    if (instances > 1)
+        TARVOS_CTRL_LOG(kFunction, kTarvosError, "New Instance started (number of current Instances: %d)", instances);
+    else
+        TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "*** CREATING ACTIVEX OBJECT ***");
+
+    if (!tryOpenSysConfigDb())
+        m_bStartupError = TRUE;
+    Base::CreateBoldGuiFont(&m_fontBold);
+    m_menus.Build();
+    loadIOSettings(GetIniFilePath().GetString(), m_ioSettings);
+    SetCurrentMenu(kMenuMain);
+    TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Leaving ActiveX constructor...");
+}
+
+CTarvosCtrl::~CTarvosCtrl()
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::~CTarvosCtrl";
+    const int left = CTarvosInstanceCounter::Decrement();
+    TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "*** DESTROYING ACTIVEX OBJECT (still running instances:%d) ***",
+                    left);
+    if (m_bDoNotDisturb)
+        TARVOS_CTRL_LOG(kFunction, kTarvosError,
+                   "Current page: %d (please do not destroy the ActiveX control in this state)!", m_nCurrentPage);
+
+    // Views placed on screen 0 never outlive the control.
+    MDB_DeleteViews(0, -1, static_cast<_ModuleType_>(0));
+    if (left == 0)
+        MDB_Close(kSysConfigDataSource);
+    TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Leaving ActiveX destructor...");
+}
+
+BOOL CTarvosCtrl::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.dwExStyle |= WS_EX_CONTROLPARENT;
+    cs.style |= WS_CLIPCHILDREN;
+    return COleControl::PreCreateWindow(cs);
+}
+
+int CTarvosCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    Notify(GetSafeHwnd(), kControlTelegrams, Devlink::kAllAddresses);
+    if (MDB_GetNumberOfFunctions() > 0)
+        m_menus.SetKey(kMenuMain, kFunctionsKey, kFunctionsCode, GetText(kFunctionsCaptionKey));
+    else
+        m_menus.SetKey(kMenuMain, kFunctionsKey, kEmptySoftkey, CString());
+    return 0;
+}
+
+void CTarvosCtrl::OnDestroy()
+{
+    CWnd::OnDestroy();
+    Notify(GetSafeHwnd(), 0, Devlink::kAllAddresses);
+    TARVOS_CTRL_LOG("CTarvosCtrl::OnDestroy", kTarvosDebug, "deleting all visible views...");
+    m_systemConfiguration.DeleteAllViews(0);
+}
+
+BOOL CTarvosCtrl::OnEraseBkgnd(CDC* /*pDC*/)
+{
+    return TRUE;  // OnDraw covers the whole client area
+}
+
+LRESULT CTarvosCtrl::OnModuleTelegram(WPARAM wParam, LPARAM /*lParam*/)
+{
+    // The telegrams of module detection are handled with it; every delivered receive slot goes
+    // back to the pool.
+    FreeBuffer(Devlink::SlotIndexOf(wParam));
+    return 0;
+}
+
+// --- soft keys ---------------------------------------------------------------------------------
+
+void CTarvosCtrl::SetCurrentMenu(int menu)
+{
+    m_nCurrentMenu = menu;
+    for (int key = 0; key < kSoftkeyCount; ++key) {
+        m_currentCodes[key] = m_menus.Code(menu, key);
+        m_currentCaptions[key] = m_menus.Caption(menu, key);
+        m_currentOwners[key] = nullptr;
+    }
+}
+
+void CTarvosCtrl::ShowMenu(int force)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::ShowMenu";
+    if (!force) {
+        bool changed = false;
+        for (int key = 0; key < kSoftkeyCount && !changed; ++key)
+            changed = m_currentCodes[key] != m_firedCodes[key] || m_currentCaptions[key] != m_firedCaptions[key];
+        if (!changed)
+            return;
+    }
+    TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireResetSoftkeyList()");
+    FireResetSoftkeyList();
+    for (int key = 0; key < kSoftkeyCount; ++key) {
+        const int code = m_currentCodes[key];
+        const CString& caption = m_currentCaptions[key];
+        if (code == kEmptySoftkey || caption.IsEmpty())
+            continue;
+        const int required = static_cast<int>(static_cast<unsigned>(code) & 0xFF000000u);
+        const SHORT enabled = (m_nAccessLevel >= required && (code & kSoftkeyDisabledBit) == 0) ? 1 : 0;
+        CString keyId;
+        keyId.Format("%d", key);
+        if (caption.Left(3) == "IDI") {
+            const CString icon = caption + (enabled ? ".ico" : "X.ico");
+            TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireAddSoftkey(%s, , %s, %d, %d, %d, %d)",
+                            keyId.GetString(), icon.GetString(), key + 1, 1, static_cast<int>(enabled), key);
+            FireAddSoftkey(keyId.GetString(), "", icon.GetString(), key + 1, 1, enabled, key);
+        } else {
+            TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireAddSoftkey(%s, %s, NULL, %d, %d, %d, %d)",
+                            keyId.GetString(), caption.GetString(), key + 1, 1, static_cast<int>(enabled), key);
+            FireAddSoftkey(keyId.GetString(), caption.GetString(), nullptr, key + 1, 1, enabled, key);
+        }
+    }
+    TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireUpdateSoftkeyList()");
+    FireUpdateSoftkeyList();
+    for (int key = 0; key < kSoftkeyCount; ++key) {
+        m_firedCodes[key] = m_currentCodes[key];
+        m_firedCaptions[key] = m_currentCaptions[key];
+    }
+}
+
+// --- what the module objects ask of the control -----------------------------------------------
+
+int CTarvosCtrl::GetValidAccessLevel() const
+{
+    return (m_nAccessLevel >= kAccessOperator && m_nAccessLevel <= kAccessServiceMax) ? m_nAccessLevel : 0;
+}
+
+void CTarvosCtrl::RemoveModule(CModule* module)
+{
+    m_systemConfiguration.RemoveModule(module);
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(FALSE);
+}

@@ -1,0 +1,140 @@
+// CTarvosCtrl: the control the control-center program embeds. A COM object with the dispatch
+// interface _DTarvos (TarvosDispatch.cpp) and the event interface _DTarvosEvents
+// (TarvosEvents.cpp), and a window that draws the start-up screen and the module tiles and
+// hosts the module objects and their page windows.
+//
+// Construction opens the system configuration database (the first control of the process does,
+// a later one finds it open), reads the bus settings of cockpit.ini and builds the soft-key
+// menus; destruction closes the database when it is the last control. The class factory of the
+// library makes one object per request; the container owns it through its references. All on
+// the container's user-interface thread.
+#pragma once
+
+#include "platform/com/OleControl.h"
+#include "platform/core/CString.h"
+#include "platform/ui/GdiObjects.h"
+#include "vqapp/tarvos/DispatchText.h"
+#include "vqapp/tarvos/IOSettings.h"
+#include "vqapp/tarvos/MenuTable.h"
+#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/TarvosControlInterface.h"
+
+#include <memory>
+
+// The result of a dispatch method that this build does not carry out (short and long results).
+inline constexpr int kNotAvailable = -1;
+
+// Access level codes (the top byte is the level).
+inline constexpr int kAccessOperator = 0x01000000;
+inline constexpr int kAccessAdministrator = 0x03000000;
+inline constexpr int kAccessServiceMax = 0x05000000;
+
+// Fixed answers of the interface.
+inline constexpr LONG kTarvosApiVersion = 1;
+inline constexpr char kBridgeheadVersion[] = "3.74.0722";
+
+class CTarvosCtrl : public COleControl, public CTarvosControlInterface {
+public:
+    CTarvosCtrl();
+    ~CTarvosCtrl() override;
+    CTarvosCtrl(const CTarvosCtrl&) = delete;
+    CTarvosCtrl& operator=(const CTarvosCtrl&) = delete;
+
+    // --- _DTarvos: the methods carried out here (the table is in TarvosDispatch.cpp) ---------
+    LONG FreezeActiveX(SHORT value);
+    void EnableDebugging(SHORT bEnable);
+    BYTE IsEnabled();
+    LONG GetNumberOfDetectedModules();
+    LONG GetSelectedPage();
+    void UpdateCurrentMenu();
+    BSTR GetBridgeheadVersionString();
+    LONG GetApiVersion();
+    // A method whose work this build does not carry out: logs its call and result and answers
+    // kNotAvailable (short and long results), 0 (unsigned char), a null string or nothing.
+    template <DispatchText Name, DispatchText ArgumentFormat, typename R, typename... A>
+    R NotAvailable(A... arguments);
+
+    // --- _DTarvosEvents (TarvosEvents.cpp) --------------------------------------------------
+    void FireUpdateSoftkeyList();
+    void FireActiveXState(SHORT state);
+    void FireNewAccessLevel(LONG accessLevel);
+    void FireResetSoftkeyList();
+    void FireAddSoftkey(const char* keyId, const char* caption, const char* iconName, LONG position,
+                        SHORT visible, SHORT enable, LONG eventId);
+    void FireNewModuleDetected(SHORT id, SHORT type);
+
+    // --- soft keys ----------------------------------------------------------------------------
+    // Fires the current keys to the container (reset, one AddSoftkey per shown key, update) when
+    // they differ from the keys fired last, or always with `force`.
+    void ShowMenu(int force);
+    // Makes menu `menu` current and copies its eight keys into the current keys, no owner.
+    void SetCurrentMenu(int menu);
+    int GetAccessLevel() const { return m_nAccessLevel; }
+
+    // --- CTarvosControlInterface --------------------------------------------------------------
+    int GetValidAccessLevel() const override;
+    void RemoveModule(CModule* module) override;
+
+    CSystemConfiguration& GetSystemConfiguration() { return m_systemConfiguration; }
+    const CIOSettings& GetIOSettings() const { return m_ioSettings; }
+    BOOL HasStartupErrors() const { return m_bStartupError; }
+    int GetCurrentPage() const { return m_nCurrentPage; }
+    // The number of control objects alive in the process.
+    static int GetInstanceCount();
+
+protected:
+    // The start-up screen, the page box of a free screen and the module tiles.
+    void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
+
+    // The window clips its children (the tiles and page windows) and is a control parent.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    // Module state, set and identification telegrams: their receive slot goes back to the pool.
+    afx_msg LRESULT OnModuleTelegram(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend class CTarvosCtrlTestAccess;
+
+    // Draws the start-up texts (error, no module, no bus).
+    void DrawStartupTexts(CDC& dc);
+    // Moves and shows (or hides) the module tiles in rows across the client width.
+    void LayoutModuleTiles(int clientRight);
+
+    // Window and drawing.
+    CFont m_fontBold;  // bold GUI font of every text the control draws
+
+    // Start-up.
+    BOOL m_bStartupError = FALSE;  // set when the database did not open; never cleared
+
+    // Connection (its methods come with the bus connection).
+    CIOSettings m_ioSettings;
+    int m_nLastEnable = 0;  // argument of the last EnableActiveX that was not refused
+    int m_bConnecting = 0;
+    int m_bConnected = 0;
+    int m_nConnectionCount = 0;
+
+    // Soft keys.
+    CMenuTable m_menus;
+    int m_nCurrentMenu = kMenuMain;
+    int m_currentCodes[kSoftkeyCount] = {};
+    CString m_currentCaptions[kSoftkeyCount];
+    CModule* m_currentOwners[kSoftkeyCount] = {};  // none: the control's own key
+    int m_firedCodes[kSoftkeyCount] = {};
+    CString m_firedCaptions[kSoftkeyCount];
+    int m_nAccessLevel = kAccessAdministrator;
+
+    // Pages.
+    int m_nCurrentPage = 1;
+    int m_nPreviousPage = 1;
+    int m_bForceReselect = 1;
+    int m_bNavigation = 0;
+    int m_bDoNotDisturb = 0;
+    CString m_strLanguage{"English"};
+    CString m_strHelpTopic;
+
+    // Owned objects.
+    CSystemConfiguration m_systemConfiguration;
+};

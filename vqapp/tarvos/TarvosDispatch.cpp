@@ -1,0 +1,212 @@
+// The dispatch interface _DTarvos: one row per method (dispatch id = position), and the methods
+// whose work is the control's own answer. Methods whose work belongs to the bus connection,
+// module selection, module settings, series start-up, envelope, NC and measurement-data parts of
+// the control are rows of NotAvailable here: they log their call and answer kNotAvailable.
+#include "vqapp/tarvos/InterfaceCallLog.h"
+#include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosIds.h"
+#include "vqapp/tarvos/TarvosInterfaces.h"
+
+#include "platform/com/Bstr.h"
+
+#include <optional>
+#include <type_traits>
+
+namespace {
+
+using platform::com::DispatchTable;
+using platform::com::Method;
+
+// A pointer argument as the log shows it.
+template <typename A>
+auto LogArgument(A argument)
+{
+    if constexpr (std::is_pointer_v<A> && !std::is_same_v<A, LPCSTR>)
+        return static_cast<const void*>(argument);
+    else if constexpr (std::is_same_v<A, LPCSTR>)
+        return argument != nullptr ? argument : "";
+    else if constexpr (std::is_same_v<A, SHORT> || std::is_same_v<A, BYTE>)
+        return static_cast<int>(argument);
+    else
+        return argument;
+}
+
+GUID ParseId(const char* text)
+{
+    return platform::GuidFromString(text).value_or(GUID_NULL);
+}
+
+}  // namespace
+
+template <DispatchText Name, DispatchText ArgumentFormat, typename R, typename... A>
+R CTarvosCtrl::NotAvailable(A... arguments)
+{
+    std::optional<CInterfaceCallLog> call;
+    if constexpr (sizeof...(A) == 0)
+        call.emplace(Name.value, nullptr);
+    else
+        call.emplace(Name.value, ArgumentFormat.value, LogArgument(arguments)...);
+    if constexpr (std::is_void_v<R>) {
+        call->ReturnsNothing();
+    } else if constexpr (std::is_same_v<R, BSTR>) {
+        call->ReturnsText("(null)");
+        return nullptr;
+    } else if constexpr (std::is_same_v<R, BYTE>) {
+        return static_cast<BYTE>(call->Returns(0));
+    } else {
+        return static_cast<R>(call->Returns(kNotAvailable));
+    }
+}
+
+// A method of a later part: one row with its id, name, argument format and C++ types.
+#define TARVOS_NOT_AVAILABLE(id, name, format, ...) \
+    Method<&CTarvosCtrl::NotAvailable<name, format, __VA_ARGS__>>(id, name)
+#define TARVOS_NOT_AVAILABLE_HELP(id, name, format, ...) \
+    Method<&CTarvosCtrl::NotAvailable<name, format, __VA_ARGS__>>(id, name, "method " name)
+
+const platform::com::DispatchTable<CTarvosCtrl>& TarvosDispatchInterface()
+{
+    static const DispatchTable<CTarvosCtrl> table(
+        TarvosDispatchIid(), kTarvosDispatchName,
+        {
+            TARVOS_NOT_AVAILABLE(1, "SoftkeyEvent", "execState=%d, eventID=%d, softkeyState=%d", SHORT, SHORT,
+                                 LONG, SHORT),
+            TARVOS_NOT_AVAILABLE(2, "DeleteSelectedElements", "", SHORT),
+            TARVOS_NOT_AVAILABLE(3, "SelectLanguage", "lpszLanguageName=%s", SHORT, LPCSTR),
+            TARVOS_NOT_AVAILABLE(4, "SelectCommMedia", "pcAddress=%d, mediaID=%d, lpszParam1=%s, lpszParam2=%s",
+                                 SHORT, LONG, LONG, LPCSTR, LPCSTR),
+            TARVOS_NOT_AVAILABLE(5, "EnableActiveX", "bEnable=%d", LONG, SHORT),
+            Method<&CTarvosCtrl::FreezeActiveX>(6, "FreezeActiveX"),
+            Method<&CTarvosCtrl::NotAvailable<"IsValidPage", "pageID=%d, functID=%d, instID=%d, validPage=%p", LONG,
+                                              LONG, LONG, LONG, VARIANT_BOOL*>,
+                   VT_I4, VT_I4, VT_I4, VT_BOOL | VT_BYREF>(7, "IsValidPage"),
+            TARVOS_NOT_AVAILABLE(8, "SelectPage",
+                                 "pageID=%d, functID=%d, instID=%d, part=%d, cycle=%d, bNavigation=%d, security=%d, "
+                                 "pageParam=%d",
+                                 LONG, LONG, LONG, LONG, LONG, LONG, SHORT, LONG, LONG),
+            TARVOS_NOT_AVAILABLE(9, "SoftkeyExecutionUp", "eventID=%d", LONG, LONG),
+            TARVOS_NOT_AVAILABLE(10, "SoftkeyExecutionDown", "eventID=%d", LONG, LONG),
+            TARVOS_NOT_AVAILABLE(11, "OnlineHelp", "OnlineHelpFile=%p, OnlineHelpIndex=%p", LONG, BSTR*, BSTR*),
+            TARVOS_NOT_AVAILABLE(12, "ShowDisplayLayer", "displayLayer=%d, parameter=%d, securityLevel=%d", LONG,
+                                 LONG, LONG, LONG),
+            TARVOS_NOT_AVAILABLE(13, "SelectModule", "address=%d", SHORT, LONG),
+            Method<&CTarvosCtrl::GetNumberOfDetectedModules>(14, "GetNumberOfDetectedModules"),
+            Method<&CTarvosCtrl::EnableDebugging>(15, "EnableDebugging"),
+            TARVOS_NOT_AVAILABLE(16, "GetModuleState", "", LONG),
+            TARVOS_NOT_AVAILABLE(17, "SetModuleState", "state=%d", SHORT, SHORT),
+            TARVOS_NOT_AVAILABLE(18, "SwitchToSet", "set=%d", SHORT, SHORT),
+            TARVOS_NOT_AVAILABLE(19, "ChangeModuleSettings", "parameter=%d, value=%d", LONG, LONG, LONG),
+            TARVOS_NOT_AVAILABLE(20, "GetModuleType", "moduleID=%d", SHORT, SHORT),
+            TARVOS_NOT_AVAILABLE(21, "CreateSeriesStartup", "strXMLFile=%s", SHORT, LPCSTR),
+            TARVOS_NOT_AVAILABLE(22, "ImportSeriesStartup",
+                                 "strFileName=%s, dbImport=%d, moduleConfiguration=%p, numberOfModules=%d", SHORT,
+                                 LPCSTR, SHORT, SHORT*, LONG),
+            TARVOS_NOT_AVAILABLE(23, "GetModuleName", "moduleID=%d", BSTR, SHORT),
+            TARVOS_NOT_AVAILABLE(24, "SelectCommMedia2", "mediaID=%d, lpszParam1=%s, lpszParam2=%s", SHORT, LONG,
+                                 LPCSTR, LPCSTR),
+            TARVOS_NOT_AVAILABLE_HELP(25, "ShowScreen", "nScreen=%d", SHORT, SHORT),
+            TARVOS_NOT_AVAILABLE_HELP(26, "SetStringValue", "valueID=%d, stringValue=%s, retVal=%p", LONG, LONG,
+                                      LPCSTR, LONG*),
+            TARVOS_NOT_AVAILABLE_HELP(27, "GetModuleSettings", "parameter=%d", LONG, LONG),
+            TARVOS_NOT_AVAILABLE_HELP(28, "SaveModuleSettings", "set=%d", LONG, LONG),
+            TARVOS_NOT_AVAILABLE_HELP(29, "ExportEnvelopeToFile", "lpszFile=%s, moduleID=%d, set=%d", SHORT, LPCSTR,
+                                      SHORT, SHORT),
+            TARVOS_NOT_AVAILABLE_HELP(30, "ImportEnvelopeFromFile", "lpszFile=%s, moduleID=%d, set=%d", SHORT,
+                                      LPCSTR, SHORT, SHORT),
+            Method<&CTarvosCtrl::IsEnabled>(31, "IsEnabled", "method IsEnabled"),
+            Method<&CTarvosCtrl::GetSelectedPage>(32, "GetSelectedPage", "method GetSelectedPage"),
+            TARVOS_NOT_AVAILABLE_HELP(33, "SetPrebalancingState", "address=%d, newState=%d", SHORT, LONG, LONG),
+            Method<&CTarvosCtrl::UpdateCurrentMenu>(34, "UpdateCurrentMenu", "method UpdateCurrentMenu"),
+            TARVOS_NOT_AVAILABLE_HELP(35, "SetStartPage", "moduleID=%d, Page=%d", void, SHORT, SHORT),
+            TARVOS_NOT_AVAILABLE_HELP(36, "GetValueString", "valueID=%d, pValue=%p", LONG, LONG, BSTR*),
+            TARVOS_NOT_AVAILABLE_HELP(37, "SetValueString", "valueID=%d, lpszValue=%s", LONG, LONG, LPCSTR),
+            TARVOS_NOT_AVAILABLE_HELP(38, "GetValueLong", "valueID=%d, pValue=%p", LONG, LONG, LONG*),
+            TARVOS_NOT_AVAILABLE_HELP(39, "SetValueLong", "valueID=%d, lValue=%d", LONG, LONG, LONG),
+            TARVOS_NOT_AVAILABLE_HELP(40, "GetValueDouble", "valueID=%d, pValue=%p", LONG, LONG, DOUBLE*),
+            TARVOS_NOT_AVAILABLE_HELP(41, "SetValueDouble", "valueID=%d, dblValue=%f", LONG, LONG, DOUBLE),
+            Method<&CTarvosCtrl::GetBridgeheadVersionString>(42, "GetBridgeheadVersionString",
+                                                             "method GetBridgeheadVersionString"),
+            Method<&CTarvosCtrl::GetApiVersion>(43, "GetApiVersion", "method GetApiVersion"),
+            TARVOS_NOT_AVAILABLE_HELP(44, "GetCurrentDataRates", "dr1=%p, dr2=%p, dr3=%p, dr4=%p", LONG, DOUBLE*,
+                                      DOUBLE*, DOUBLE*, DOUBLE*),
+            TARVOS_NOT_AVAILABLE_HELP(45, "ConfigModuleDataRates", "", LONG),
+            TARVOS_NOT_AVAILABLE_HELP(46, "GetMeasurementData", "moduleID=%d, channelId=%d, index=%d, value=%p", LONG,
+                                      SHORT, SHORT, LONG, LONG*),
+            TARVOS_NOT_AVAILABLE_HELP(47, "GetMeasurementDataSamples", "moduleID=%d, channelId=%d, samples=%p", LONG,
+                                      SHORT, SHORT, VARIANT*),
+            TARVOS_NOT_AVAILABLE_HELP(48, "SetChannelMaskForNewMeasurementDataEvent", "moduleID=%d, channelMask=%d",
+                                      LONG, SHORT, LONG),
+        },
+        kTarvosDispatchHelpString);
+    return table;
+}
+
+const IID& TarvosDispatchIid()
+{
+    static const IID iid = ParseId(kTarvosDispatchId);
+    return iid;
+}
+
+const IID& TarvosEventsIid()
+{
+    static const IID iid = ParseId(kTarvosEventsId);
+    return iid;
+}
+
+const CLSID& TarvosClassId()
+{
+    static const CLSID clsid = ParseId(kTarvosControlClassId);
+    return clsid;
+}
+
+// --- the methods answered here ---------------------------------------------------------------
+
+LONG CTarvosCtrl::FreezeActiveX(SHORT value)
+{
+    CInterfaceCallLog call("FreezeActiveX", "value=%d", static_cast<int>(value));
+    return call.Returns(1);
+}
+
+void CTarvosCtrl::EnableDebugging(SHORT bEnable)
+{
+    CInterfaceCallLog call("EnableDebugging", "bEnable=%d", static_cast<int>(bEnable));
+    call.ReturnsNothing();
+}
+
+BYTE CTarvosCtrl::IsEnabled()
+{
+    CInterfaceCallLog call("IsEnabled", nullptr);
+    return static_cast<BYTE>(call.Returns(static_cast<BYTE>(m_nLastEnable)));
+}
+
+LONG CTarvosCtrl::GetNumberOfDetectedModules()
+{
+    CInterfaceCallLog call("GetNumberOfDetectedModules", nullptr);
+    return call.ReturnsWithoutDuration(m_systemConfiguration.GetModuleCount());
+}
+
+LONG CTarvosCtrl::GetSelectedPage()
+{
+    CInterfaceCallLog call("GetSelectedPage", nullptr);
+    return call.Returns(m_nCurrentPage);
+}
+
+void CTarvosCtrl::UpdateCurrentMenu()
+{
+    CInterfaceCallLog call("UpdateCurrentMenu", nullptr);
+    ShowMenu(1);
+    call.ReturnsNothing();
+}
+
+BSTR CTarvosCtrl::GetBridgeheadVersionString()
+{
+    CInterfaceCallLog call("GetBridgeheadVersionString", nullptr);
+    call.ReturnsText(kBridgeheadVersion);
+    return platform::BstrFromUtf8(kBridgeheadVersion);
+}
+
+LONG CTarvosCtrl::GetApiVersion()
+{
+    CInterfaceCallLog call("GetApiVersion", nullptr);
+    return call.Returns(kTarvosApiVersion);
+}

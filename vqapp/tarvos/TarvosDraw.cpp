@@ -1,0 +1,109 @@
+// The control's drawing: the start-up screen (background, page box of a free screen, start-up
+// error or the "no module" texts) and the layout of the module tiles, which draw themselves.
+#include "vqapp/tarvos/TarvosCtrl.h"
+
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ZRColor.h"
+
+namespace {
+
+constexpr COLORREF kStartupTextColor = 0x0000FFu;  // red (COLORREF)
+constexpr double kBackgroundLightness = -0.1;      // the button face 10 % darker
+constexpr int kTextLeft = 10;
+constexpr int kTextTop = 10;
+constexpr int kSecondTextTop = 45;
+// The page box of a free screen: three rectangles stepped by 2 pixels at the right edge.
+constexpr int kPageBoxLeft = 34;   // from the right edge
+constexpr int kPageBoxRight = 6;   // from the right edge
+constexpr int kPageBoxHeight = 18;
+constexpr int kPageNumberLeft = 26;  // from the right edge
+constexpr int kPageNumberTop = 6;
+// Module tiles: 65 x 20 pixels on a pitch of 66, rows of 20; a row ends before 100 pixels of
+// the right edge.
+constexpr int kTileWidth = 65;
+constexpr int kTileHeight = 20;
+constexpr int kTilePitch = 66;
+constexpr int kTileRowReserve = 100;
+// A channel with more framing errors than this is taken to run at the wrong baud rate.
+constexpr int kWrongBaudRateFramingErrors = 10;
+
+void DrawText(CDC& dc, int x, int y, const CString& text)
+{
+    dc.TextOut(x, y, text.GetString(), text.GetLength());
+}
+
+}  // namespace
+
+void CTarvosCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& /*rcInvalid*/)
+{
+    CDC& dc = *pdc;
+    CFont* const oldFont = dc.SelectObject(&m_fontBold);
+    if (GetSafeHwnd() == nullptr) {
+        // Drawn by a container in design mode.
+        DrawText(dc, 10, 10, "Tarvos.ocx");
+        DrawText(dc, 10, 30, "Module host of the control center");
+        DrawText(dc, 10, 70, "Shows its modules and pages when running");
+        dc.SelectObject(oldFont);
+        return;
+    }
+
+    dc.FillSolidRect(&rcBounds, CZRColor(COLOR_BTNFACE, kBackgroundLightness));
+    const int right = rcBounds.right;
+    if (m_nCurrentPage >= 1 && m_nCurrentPage <= 99) {
+        for (int t = 1; t <= 5; t += 2)
+            dc.Rectangle(right - kPageBoxLeft + t, t, right - kPageBoxRight + t, t + kPageBoxHeight);
+        const int oldMode = dc.SetBkMode(TRANSPARENT);
+        CString number;
+        number.Format("%3d", m_nCurrentPage);
+        DrawText(dc, right - kPageNumberLeft, kPageNumberTop, number);
+        dc.SetBkMode(oldMode);
+    }
+    DrawStartupTexts(dc);
+    LayoutModuleTiles(right);
+    dc.SelectObject(oldFont);
+}
+
+void CTarvosCtrl::DrawStartupTexts(CDC& dc)
+{
+    if (!m_bStartupError && m_systemConfiguration.GetModuleCount() > 0)
+        return;
+    const COLORREF oldColor = dc.SetTextColor(kStartupTextColor);
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    if (m_bStartupError) {
+        DrawText(dc, kTextLeft, kTextTop, "Startup errors occurred!");
+    } else {
+        DrawText(dc, kTextLeft, kTextTop, GetText("NO_MODULE_FOUND"));
+        if (GetFramingErrors() > kWrongBaudRateFramingErrors)
+            DrawText(dc, kTextLeft, kSecondTextTop, GetText("WRONG_BAUDRATE"));
+        else if (GetSerialState() == 0)
+            DrawText(dc, kTextLeft, kSecondTextTop, GetText("NO_HANDSHAKE"));
+    }
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldColor);
+}
+
+void CTarvosCtrl::LayoutModuleTiles(int clientRight)
+{
+    const CModuleList& modules = m_systemConfiguration.GetModules();
+    int column = 0;
+    int top = 1;
+    for (POSITION pos = modules.GetHeadPosition(); pos != nullptr;) {
+        CModule* const module = modules.GetNext(pos);
+        if (column > 0 && kTilePitch * column > clientRight - kTileRowReserve) {
+            column = 0;
+            top += kTileHeight;
+        }
+        const int left = kTilePitch * column + 1;
+        const CRect tile(left, top, left + kTileWidth, top + kTileHeight);
+        if (module != nullptr && module->GetSafeHwnd() != nullptr) {
+            if (m_systemConfiguration.IsAreaOccupied(tile)) {
+                module->ShowWindow(SW_HIDE);
+            } else {
+                module->MoveWindow(&tile, FALSE);
+                module->ShowWindow(SW_SHOW);
+            }
+        }
+        ++column;
+    }
+}

@@ -1,0 +1,133 @@
+// The QApplication of the module tests and the helpers of TarvosTestSupport.h; the window-test
+// kit does the work with Qt.
+#include "TarvosTestSupport.h"
+
+#include "platform/core/Library.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvostest {
+
+namespace {
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("tarvos_modules_tests");
+
+LPCTSTR ControlClass()
+{
+    return AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
+}
+
+}  // namespace
+
+void Pump()
+{
+    kvtest::ui::Pump();
+}
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
+{
+    return kvtest::ui::PumpUntil(condition, bound) || condition();
+}
+
+CTestControl::CTestControl()
+{
+    EXPECT_TRUE(CreateEx(0, ControlClass(), "Tarvos test control", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 30,
+                         800, 600, nullptr, nullptr));
+}
+
+CTestControl::~CTestControl()
+{
+    if (::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+void CTestControl::RemoveModule(CModule* module)
+{
+    ++removed;
+    modules.RemoveModule(module);
+    Invalidate(TRUE);
+}
+
+CTestModule::CTestModule(CWnd* control, int address, int moduleType)
+    : CModule(address, moduleType, 1, CString("   M:") + CString(std::to_string(address).c_str()))
+{
+    if (control != nullptr) {
+        EXPECT_TRUE(Create(nullptr, "", WS_CHILD, CRect(0, 0, 65, 19), control, 1, nullptr));
+    }
+}
+
+CTestModule::~CTestModule()
+{
+    if (::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+LRESULT CTestControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MODULECHANGED)
+        moduleChanged.push_back(wParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CTestModule::GetMenu(int* codes, CString* captions, CModule** owners)
+{
+    codes[0] = m_nAddress;
+    captions[0] = m_strLabel;
+    owners[0] = this;
+}
+
+CModuleView* CTestModule::AddBareView(const char* dllName)
+{
+    auto* view = new CModuleView(&m_viewList);
+    view->m_strDLLName = dllName;
+    m_viewList.AddTail(view);
+    return view;
+}
+
+bool AttachPageSink(const char* fileName, TestPageSink* sink)
+{
+    const std::string path = std::string(fileName).find('/') != std::string::npos ? std::string(fileName)
+                                                                                   : ProgramFolder() + "/" + fileName;
+    HMODULE module = ::GetModuleHandleA(path.c_str());
+    if (module == nullptr)
+        return false;
+    auto attach = reinterpret_cast<TestPageAttachSinkProc>(::GetProcAddress(module, kTestPageAttachSink));
+    if (attach == nullptr)
+        return false;
+    attach(sink);
+    return true;
+}
+
+bool IsLibraryLoaded(const char* fileName)
+{
+    return ::GetModuleHandleA((ProgramFolder() + "/" + fileName).c_str()) != nullptr;
+}
+
+std::string ProgramFolder()
+{
+    return platform::ExecutableFolder();
+}
+
+size_t CountOf(const TestPageSink& sink, TestPageEvent::Kind kind, UINT message)
+{
+    size_t count = 0;
+    for (const TestPageEvent& event : sink) {
+        if (event.kind == kind && (kind != TestPageEvent::kMessage || event.message == message))
+            ++count;
+    }
+    return count;
+}
+
+int IndexOf(const TestPageSink& sink, TestPageEvent::Kind kind, UINT message)
+{
+    for (size_t i = 0; i < sink.size(); ++i) {
+        const TestPageEvent& event = sink[i];
+        if (event.kind == kind && (kind != TestPageEvent::kMessage || event.message == message))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace tarvostest

@@ -1,0 +1,74 @@
+// Support of the module and page-host tests: the program's QApplication (offscreen), bounded
+// pumping, a stand-in for the control window (a visible top-level window that answers the
+// control interface and owns a module list), a module class that counts and fills what the
+// module list asks of it, and the test page plug-in's record. Everything runs on the test's
+// thread, which is the UI thread; each object belongs to its test.
+#pragma once
+
+#include "TestPageRecord.h"
+#include "vqapp/tarvos/modules/Module.h"
+#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/TarvosControlInterface.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarvostest {
+
+constexpr std::chrono::milliseconds kBound = std::chrono::seconds(10);
+
+// Lets Qt and the message core deliver what is pending.
+void Pump();
+// Pumps until the condition holds (true) or the bound passes (false).
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = kBound);
+
+// The control window of a test: 800 x 600 at (20, 30) on the screen, visible, with a module list. The access
+// level it reports is `accessLevel` as set (the page host checks the range itself).
+class CTestControl : public CWnd, public CTarvosControlInterface {
+public:
+    CTestControl();
+    ~CTestControl() override;
+
+    int GetValidAccessLevel() const override { return accessLevel; }
+    void RemoveModule(CModule* module) override;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    int accessLevel = 0;
+    int removed = 0;  // RemoveModule calls
+    std::vector<WPARAM> moduleChanged;  // wParam of every WM_MODULECHANGED
+    CSystemConfiguration modules;
+};
+
+// A module with a hidden tile window (a child of the control) that counts OnModuleIdentified and
+// fills key 0 with its address when asked for its menu.
+class CTestModule : public CModule {
+public:
+    CTestModule(CWnd* control, int address, int moduleType = 3);
+    ~CTestModule() override;
+
+    void OnModuleIdentified() override { ++identified; }
+    void GetMenu(int* codes, CString* captions, CModule** owners) override;
+    // Adds a view without a library or window (enough for the module list's "has views").
+    CModuleView* AddBareView(const char* dllName = "bare.dll");
+
+    int identified = 0;
+};
+
+// The sink of the test page plug-in that the library `fileName` ("testpage_full.so" beside the
+// program, or a full path) records into, attached while the library is loaded (GetModuleHandle;
+// no reference is taken).
+bool AttachPageSink(const char* fileName, TestPageSink* sink);
+// Whether the library is loaded in this process now.
+bool IsLibraryLoaded(const char* fileName);
+// The folder of the running test program (where the test page libraries are).
+std::string ProgramFolder();
+
+// Counts of a kind of event (and message, for kMessage) in a record.
+size_t CountOf(const TestPageSink& sink, TestPageEvent::Kind kind, UINT message = 0);
+// The index of the first event of that kind (and message); -1 when there is none.
+int IndexOf(const TestPageSink& sink, TestPageEvent::Kind kind, UINT message = 0);
+
+}  // namespace tarvostest

@@ -1,0 +1,102 @@
+// The test page plug-in: a page window that records every message it gets, with the five page
+// exports (or, by build variant, without ScalingAllowed, without DeleteDllWindow, or with a
+// GetWindow that makes none).
+// Like a real page library it deletes the window objects it still holds when it is unloaded.
+#include "TestPageRecord.h"
+
+#include "platform/ui/AfxGdi.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Wnd.h"
+#include "vqlib/vqbas/PageExports.h"
+
+#include <algorithm>
+
+namespace {
+
+TestPageSink g_buffer;         // the record until a test attaches its sink
+TestPageSink* g_sink = &g_buffer;
+
+void Record(const TestPageEvent& event)
+{
+    g_sink->push_back(event);
+}
+
+class CTestPageWnd : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        Record({TestPageEvent::kMessage, this, message, wParam, lParam, true});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The windows GetWindow made and DeleteDllWindow has not deleted yet; deleted at unload.
+class CWindowRegister {
+public:
+    ~CWindowRegister()
+    {
+        for (CTestPageWnd* window : windows) {
+            Record({TestPageEvent::kDeletedAtUnload, window, 0, 0, 0, window->GetSafeHwnd() != nullptr});
+            delete window;
+        }
+        Record({TestPageEvent::kUnloaded, nullptr, 0, 0, 0, false});
+    }
+    std::vector<CTestPageWnd*> windows;
+};
+
+CWindowRegister g_windows;  // destroyed before g_buffer
+CRect g_preferred(30, 40, 230, 190);
+
+}  // namespace
+
+extern "C" KV_EXPORT void TestPageAttachSink(TestPageSink* sink)
+{
+    if (sink == nullptr)
+        return;
+    sink->insert(sink->end(), g_sink->begin(), g_sink->end());
+    g_sink->clear();
+    g_sink = sink;
+}
+
+CRect* GetPreferredSize()
+{
+    return &g_preferred;
+}
+
+CWnd* GetWindow()
+{
+#ifdef KV_TESTPAGE_NO_WINDOW
+    Record({TestPageEvent::kGetWindow, nullptr, 0, 0, 0, false});
+    return nullptr;
+#else
+    auto* window = new CTestPageWnd;
+    g_windows.windows.push_back(window);
+    Record({TestPageEvent::kGetWindow, window, 0, 0, 0, false});
+    return window;
+#endif
+}
+
+#ifndef KV_TESTPAGE_NO_DELETE
+void DeleteDllWindow(CWnd* window)
+{
+    auto& windows = g_windows.windows;
+    const auto it = std::find(windows.begin(), windows.end(), window);
+    Record({TestPageEvent::kDeleteDllWindow, window, 0, 0, 0, window != nullptr && window->GetSafeHwnd() != nullptr});
+    if (it == windows.end())
+        return;  // not one of ours (or deleted already)
+    windows.erase(it);
+    delete static_cast<CTestPageWnd*>(window);
+}
+#endif
+
+CBitmap* GetPreviewBitmap()
+{
+    return nullptr;
+}
+
+#ifndef KV_TESTPAGE_NO_SCALING
+short ScalingAllowed()
+{
+    return 0x0101;  // the host keeps the low byte
+}
+#endif

@@ -1,0 +1,13 @@
+// What the control's tests set and read inside the control object that its interface does not
+// reach yet (the page and the menu table come with the page selection and the soft-key parts).
+// Test thread only.
+#pragma once
+
+#include "vqapp/tarvos/TarvosCtrl.h"
+
+class CTarvosCtrlTestAccess {
+public:
+    static void SetCurrentPage(CTarvosCtrl& control, int page) { control.m_nCurrentPage = page; }
+    static void SetStartupError(CTarvosCtrl& control) { control.m_bStartupError = TRUE; }
+    static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_menus.Code(menu, key); }
+};

@@ -1,0 +1,169 @@
+// CSimHarrier: a simulated Harrier acoustic-emission module (device type code 9) on the
+// simulated bus. It keeps the module's state: parameter sets by number (the minimum, default and
+// maximum values as the range records 125, 126 and 127), the active set, the AE configuration
+// with its limits (command 0x11, sub-codes 0-3), the module configuration with its limits (4-7),
+// the identification (8), the diagnosis data (9), the module state (command 0x08) and, per set,
+// one stored envelope that moves in blocks (command 0x19: read, write, delete; block 0 carries
+// the 10-byte envelope header, every block up to 256 bytes of data). It answers from that state,
+// stores what is written, and sends what a module sends by itself on request of the test: the
+// active-set indication, a module-state indication and data blocks (0x1C-0x1F).
+//
+// Records travel as the module's bytes; the simulator looks only at set numbers, sub-codes and
+// envelope block headers.
+//
+// Switches: answer every block-0 envelope request with failure code 8 (Busy) until a time has
+// passed; answer the next request (or the next request for envelope block n) with a failure
+// code; drop the next request for envelope block n, or the next request at all (no answer);
+// mark active-set answers with bit 7 of byte 3. The peer's own switch (CSimModule::SetSilent)
+// silences everything.
+//
+// Streams: data blocks of commands 0x1C (AE), 0x1D (voltage), 0x1E (Profibus) and 0x1F
+// (diagnosis) at a rate the test sets, each kind with its own block counter.
+//
+// Threads: Answer on the peer's link thread; a sender thread of its own for the streams, which
+// the destructor stops; every public method from any thread (one lock guards the state). Owned
+// by the module peer (CSimModule).
+#pragma once
+
+#include "SimDevices.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace simmodule {
+
+// The device type code of the Harrier module.
+inline constexpr BYTE kHarrierTypeCode = 9;
+
+class CSimHarrier final : public CSimDevice {
+public:
+    // Bytes of a stored envelope before its data: duration (32 bits), sample interval, number
+    // of synchronisation points, their factor (16 bits each), all little-endian.
+    static constexpr size_t kEnvelopeHeaderSize = 10;
+    static constexpr size_t kEnvelopeBlockData = 256;
+
+    CSimHarrier(const ModuleConfig& module, Sender send);
+    ~CSimHarrier() override;
+    CSimHarrier(const CSimHarrier&) = delete;
+    CSimHarrier& operator=(const CSimHarrier&) = delete;
+
+    std::optional<Bytes> Answer(const Bytes& request) override;
+
+    // --- the module's state ------------------------------------------------------------------------
+    // The sub-records of a set behind its number; empty when the set does not exist.
+    Bytes SetData(BYTE setNumber) const;
+    void StoreSet(BYTE setNumber, const Bytes& records);
+    BYTE ActiveSet() const;
+    // Switches to an existing set as the module does by itself and sends the indication
+    // [0x10][module][0][2][set][records]. False when the set does not exist.
+    bool SwitchActiveSetItself(BYTE setNumber);
+    // The 27 bytes of the AE configuration (sub-code 0-3), the 6 of the module configuration (4-7).
+    Bytes AEConfiguration(BYTE subCode = 0) const;
+    Bytes ModuleConfiguration(BYTE subCode = 4) const;
+    // The module-state record (from byte 3 of the answer) and the telegrams of that command the
+    // module got; SendModuleStateIndication sends the record to every PC.
+    void SetModuleState(const Bytes& record);
+    bool SendModuleStateIndication();
+    // A data block [command][module][0][id][subType][counter, 16 bits][data] (for 0x1F
+    // [0x1F][module][0][counter][data]).
+    bool SendDataBlock(BYTE command, BYTE id, BYTE subType, WORD counter, const Bytes& data);
+
+    // Sends one data block of each of the commands 0x1C-0x1F every `period` to `receiver` (0: to
+    // all), the block counters counting up by one; a period of 0 stops them.
+    void StreamDataBlocks(std::chrono::milliseconds period, BYTE receiver = 0);
+
+    // The stored envelope of a set: header and data as one run of bytes (empty: none), and its ID.
+    Bytes Envelope(BYTE setNumber) const;
+    void StoreEnvelope(BYTE setNumber, BYTE envelopeID, const Bytes& headerAndData);
+
+    // --- switches ----------------------------------------------------------------------------------
+    // Every envelope request for block 0 gets failure code 8 until `span` from now has passed.
+    void BusyFor(std::chrono::milliseconds span);
+    // The next request gets the failure answer with `code`: [sub-code][set][code] for sets,
+    // [set][ID][header][code] for envelope blocks, [sub-code][code] otherwise.
+    void FailNext(BYTE code);
+    // The next envelope request for block `block` gets the failure answer with `code`.
+    void FailEnvelopeBlock(BYTE block, BYTE code);
+    // The next envelope request for block `block` gets no answer.
+    void DropEnvelopeBlock(BYTE block);
+    void SilentForNext();
+    void MarkActiveSetAnswers(bool mark);
+    // Requests the module has taken so far (answered or ignored by a switch).
+    size_t RequestsTaken() const;
+
+private:
+    using Handler = bool (CSimHarrier::*)(const Bytes& request, Bytes& answer);
+    struct Rule {
+        BYTE command;
+        int subCode;  // byte 3 the request must carry; -1 any (or none)
+        Handler handle;
+    };
+    static const Rule kRules[];
+
+    struct StoredEnvelope {
+        BYTE id = 0;
+        Bytes bytes;  // header, then data
+    };
+
+    // Handlers, under m_lock: build the answer (from byte 0); false when there is none.
+    bool ModuleStateAnswer(const Bytes& request, Bytes& answer);
+    bool SetAnswer(const Bytes& request, Bytes& answer);
+    bool ActiveSetAnswer(const Bytes& request, Bytes& answer);
+    bool RangeAnswer(const Bytes& request, Bytes& answer);
+    bool AEConfigurationAnswer(const Bytes& request, Bytes& answer);
+    bool ModuleConfigurationAnswer(const Bytes& request, Bytes& answer);
+    bool IdentificationAnswer(const Bytes& request, Bytes& answer);
+    bool DiagnosisAnswer(const Bytes& request, Bytes& answer);
+    bool EnvelopeAnswer(const Bytes& request, Bytes& answer);
+    bool EnvelopeRead(const Bytes& request, Bytes& answer);
+    bool EnvelopeWrite(const Bytes& request, Bytes& answer);
+
+    // Envelope switches for the request; true when one of them answered (or dropped) it.
+    bool EnvelopeSwitch(const Bytes& request, std::optional<Bytes>& answer);
+    Bytes Head(const Bytes& request) const;
+    Bytes EnvelopeFailure(const Bytes& request, BYTE code) const;
+    Bytes SetTelegram(BYTE receiver, BYTE subCode, BYTE setNumber) const;
+    static Bytes DataBlockTelegram(BYTE module, BYTE receiver, BYTE command, BYTE id, BYTE subType, WORD counter,
+                                   const Bytes& data);
+    void RunSender();
+
+    const ModuleConfig m_module;
+    const Sender m_send;
+
+    mutable std::mutex m_lock;  // guards everything below
+    std::map<BYTE, Bytes> m_sets;
+    BYTE m_activeSet = 1;
+    Bytes m_aeConfiguration[4];
+    Bytes m_moduleConfiguration[4];
+    Bytes m_identification;
+    Bytes m_diagnosis;
+    Bytes m_moduleState;
+    std::map<BYTE, StoredEnvelope> m_envelopes;
+    std::optional<StoredEnvelope> m_incoming;  // an envelope being written
+    BYTE m_incomingSet = 0;
+    BYTE m_nextBlock = 0;                      // of the envelope being written
+
+    std::chrono::steady_clock::time_point m_busyUntil;
+    int m_failCode = -1;          // -1: none
+    int m_failBlock = -1;         // envelope block of m_failBlockCode; -1 none
+    BYTE m_failBlockCode = 0;
+    int m_dropBlock = -1;         // -1: none
+    bool m_silentNext = false;
+    bool m_markActiveSet = false;
+    size_t m_requestsTaken = 0;
+
+    std::condition_variable m_wake;
+    std::chrono::milliseconds m_streamPeriod{0};  // 0: no stream
+    BYTE m_streamReceiver = 0;
+    WORD m_streamCounter = 0;
+    bool m_stop = false;
+    std::thread m_sender;  // last: started when everything above exists
+};
+
+std::unique_ptr<CSimDevice> MakeSimHarrier(const ModuleConfig& module, CSimDevice::Sender send);
+
+}  // namespace simmodule

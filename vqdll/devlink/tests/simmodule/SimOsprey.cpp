@@ -1,0 +1,420 @@
+#include "SimOsprey.h"
+
+#include <algorithm>
+
+namespace simmodule {
+
+namespace {
+
+constexpr BYTE kKeepAliveCommand = 0x04;
+constexpr BYTE kModuleStateCommand = 0x08;
+constexpr BYTE kSetsCommand = 0x10;
+constexpr BYTE kConfigurationCommand = 0x11;
+constexpr BYTE kFirstDataBlock = 0x1C;
+constexpr BYTE kLastDataBlock = 0x1F;
+
+constexpr BYTE kActiveSet = 0;
+constexpr BYTE kMinimumRecord = 125;
+constexpr BYTE kMaximumRecord = 127;
+constexpr BYTE kRefused = 0x80;
+constexpr BYTE kBlockRequest = 0x40;
+constexpr BYTE kBlockMask = 0x0F;
+constexpr BYTE kLastBlock = 0x80;
+
+constexpr BYTE kAEConfigurationSubCode = 0;
+constexpr BYTE kModuleConfigurationSubCode = 4;
+constexpr BYTE kIdentificationSubCode = 8;
+constexpr BYTE kDiagnosisSubCode = 9;
+
+// Failure codes of a refusal.
+constexpr BYTE kUnknownSet = 1;
+constexpr BYTE kBadBlock = 2;
+
+constexpr size_t kHeader = 4;  // command, sender, receiver, selector
+constexpr size_t kFlagsOffset = kHeader + CSimOsprey::kRecordSize;  // telegram byte 45
+constexpr auto kKeepAliveInterval = std::chrono::seconds(1);
+
+Bytes Envelope(size_t samples)
+{
+    Bytes bytes;
+    for (size_t i = 0; i < samples; ++i) {
+        bytes.push_back(static_cast<BYTE>(20 + i % 30));
+        bytes.push_back(static_cast<BYTE>(120 + i % 50));
+    }
+    return bytes;
+}
+
+Bytes RangeRecord(BYTE set, BYTE fill, DWORD duration)
+{
+    Bytes record(CSimOsprey::kRecordSize, fill);
+    record[0] = set;
+    for (int i = 0; i < 4; ++i)
+        record[28 + i] = static_cast<BYTE>(duration >> (8 * i));
+    return record;
+}
+
+struct OspreyRow {
+    BYTE command;
+    int subCode;  // -1: any
+    std::optional<Bytes> (CSimOsprey::*answer)(const Bytes& request);
+};
+
+}  // namespace
+
+Bytes CSimOsprey::SetRecord(BYTE number, bool envelopeOn)
+{
+    Bytes record(kRecordSize, 0);
+    record[0] = number;
+    record[2] = 10;  // measurement time
+    record[5] = 0x33;
+    record[18] = envelopeOn ? 0x01 : 0x00;
+    record[19] = 0x02;
+    record[20] = 20;  // upper limit 10 %
+    record[21] = 10;  // lower limit 5 %
+    record[22] = 50;  // horizontal offset 0.50
+    record[28] = 0x88;  // duration 5000
+    record[29] = 0x13;
+    return record;
+}
+
+OspreyState CSimOsprey::InitialState()
+{
+    OspreyState state;
+    state.sets[kMinimumRecord] = RangeRecord(1, 0x00, 0);
+    state.sets[kMaximumRecord] = RangeRecord(4, 0xFF, 0x00FFFFFF);
+    for (BYTE set = 1; set <= 4; ++set)
+        state.sets[set] = SetRecord(set, set <= 2);
+    state.envelopes[1] = Envelope(100);
+    state.envelopes[2] = Envelope(800);
+    state.activeSetNumber = 1;
+    state.aeConfiguration = Bytes{0x01, 0x00, 0x10, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    state.moduleConfiguration = Bytes{0x97, 0, 0, 0, 0, 0, 0, 0};
+    state.identification = IdentificationRecord(ModuleConfig{1, kOspreyTypeCode});
+    state.diagnosis = Bytes(16, 0);
+    state.moduleState = Bytes(5, 0);
+    return state;
+}
+
+CSimOsprey::CSimOsprey(const ModuleConfig& module, Sender send)
+    : m_module(module), m_send(std::move(send)), m_state(InitialState()), m_thread([this] { Run(); })
+{
+    std::lock_guard lock(m_mutex);
+    m_state.identification = IdentificationRecord(m_module);
+}
+
+CSimOsprey::~CSimOsprey()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+}
+
+Bytes CSimOsprey::Head(const Bytes& request, BYTE selector) const
+{
+    return Bytes{request[0], m_module.address, request[1], selector};
+}
+
+Bytes CSimOsprey::Refusal(const Bytes& request, BYTE code) const
+{
+    Bytes answer = Head(request, static_cast<BYTE>((request.size() > 3 ? request[3] : 0) | kRefused));
+    answer.push_back(code);
+    return answer;
+}
+
+std::optional<Bytes> CSimOsprey::Answer(const Bytes& request)
+{
+    if (request.size() < 3)
+        return std::nullopt;
+    std::lock_guard lock(m_mutex);
+    if (m_failNext && request[0] != kKeepAliveCommand) {
+        const BYTE code = *m_failNext;
+        m_failNext.reset();
+        return Refusal(request, code);
+    }
+    if (m_answerNext && request[0] != kKeepAliveCommand && request.size() > 3 && m_answerSkip-- <= 0) {
+        Bytes answer = Head(request, request[3]);
+        answer.insert(answer.end(), m_answerNext->begin(), m_answerNext->end());
+        m_answerNext.reset();
+        return answer;
+    }
+    return AnswerFromState(request);
+}
+
+std::optional<Bytes> CSimOsprey::AnswerFromState(const Bytes& request)
+{
+    static const OspreyRow kRows[] = {
+        {kModuleStateCommand, -1, &CSimOsprey::ModuleStateAnswer},
+        {kSetsCommand, kMinimumRecord, &CSimOsprey::RangeRecordAnswer},
+        {kSetsCommand, kMaximumRecord, &CSimOsprey::RangeRecordAnswer},
+        {kSetsCommand, kActiveSet, &CSimOsprey::ActiveSetAnswer},
+        {kSetsCommand, -1, &CSimOsprey::SetAnswer},
+        {kConfigurationCommand, -1, &CSimOsprey::ConfigurationAnswer},
+    };
+    for (const OspreyRow& row : kRows) {
+        if (row.command != request[0] || (row.subCode >= 0 && (request.size() < 4 || request[3] != row.subCode)))
+            continue;
+        return (this->*row.answer)(request);
+    }
+    return AnswerFor(m_module, request);  // keep-alive and whatever the common rules answer
+}
+
+std::optional<Bytes> CSimOsprey::ModuleStateAnswer(const Bytes& request)
+{
+    Bytes answer{request[0], m_module.address, request[1]};
+    answer.insert(answer.end(), m_state.moduleState.begin(), m_state.moduleState.end());
+    return answer;
+}
+
+std::optional<Bytes> CSimOsprey::RangeRecordAnswer(const Bytes& request)
+{
+    Bytes answer = Head(request, request[3]);
+    const Bytes& record = m_state.sets.at(request[3]);
+    answer.insert(answer.end(), record.begin(), record.end());
+    answer.push_back(kLastBlock);
+    return answer;
+}
+
+std::optional<Bytes> CSimOsprey::ActiveSetAnswer(const Bytes& request)
+{
+    Bytes& record = m_state.sets[m_state.activeSetNumber];
+    if (record.size() != kRecordSize)
+        record = SetRecord(m_state.activeSetNumber, false);
+    Bytes answer = Head(request, kActiveSet);
+    if (request.size() >= kHeader + kRecordSize) {
+        // A new header for the active set; its number stays.
+        std::copy(request.begin() + kHeader + 1, request.begin() + kHeader + kRecordSize, record.begin() + 1);
+        answer.insert(answer.end(), record.begin(), record.end());
+        answer.push_back(kLastBlock);
+        if (m_changeConfirmation && m_changeConfirmation->first < answer.size()) {
+            answer[m_changeConfirmation->first] = m_changeConfirmation->second;
+            m_changeConfirmation.reset();
+        }
+        return answer;
+    }
+    answer.insert(answer.end(), record.begin(), record.end());
+    answer.push_back(kLastBlock);
+    return answer;
+}
+
+std::optional<Bytes> CSimOsprey::SetAnswer(const Bytes& request)
+{
+    if (request.size() < kHeader)
+        return std::nullopt;
+    const BYTE set = request[3];
+    if (m_state.sets.count(set) == 0)
+        return Refusal(request, kUnknownSet);
+    if (request.size() == kHeader + 1)
+        return BlockAnswer(request, set);
+    if (request.size() >= kHeader + kRecordSize)
+        return WriteAnswer(request, set);
+    Bytes answer = Head(request, set);
+    const Bytes& record = m_state.sets[set];
+    answer.insert(answer.end(), record.begin(), record.end());
+    answer.push_back(kLastBlock);
+    return answer;
+}
+
+std::optional<Bytes> CSimOsprey::BlockAnswer(const Bytes& request, BYTE set)
+{
+    if ((request[4] & kBlockRequest) == 0)
+        return Refusal(request, kBadBlock);
+    const BYTE block = request[4] & kBlockMask;
+    const Bytes& envelope = m_state.envelopes[set];
+    const size_t blocks = std::max<size_t>(1, (envelope.size() + kBlockBytes - 1) / kBlockBytes);
+    if (block >= blocks)
+        return Refusal(request, kBadBlock);
+    if (m_dropBlock && *m_dropBlock == block) {
+        if (--m_dropTimes <= 0)
+            m_dropBlock.reset();
+        return std::nullopt;
+    }
+    const bool last = block + 1u == blocks;
+    Bytes answer = Head(request, set);
+    const Bytes& record = m_state.sets[set];
+    answer.insert(answer.end(), record.begin(), record.end());
+    answer.push_back(static_cast<BYTE>(block | (last ? kLastBlock : 0)));
+    const size_t begin = std::min(envelope.size(), block * kBlockBytes);
+    const size_t end = std::min(envelope.size(), begin + kBlockBytes);
+    answer.insert(answer.end(), envelope.begin() + static_cast<std::ptrdiff_t>(begin),
+                  envelope.begin() + static_cast<std::ptrdiff_t>(end));
+    return answer;
+}
+
+std::optional<Bytes> CSimOsprey::WriteAnswer(const Bytes& request, BYTE set)
+{
+    const Bytes header(request.begin() + kHeader, request.begin() + kHeader + kRecordSize);
+    const BYTE flags = request.size() > kFlagsOffset ? request[kFlagsOffset] : kLastBlock;
+    const BYTE block = flags & kBlockMask;
+    if (block == 0) {
+        m_upload.clear();
+        m_uploadNext = 0;
+    }
+    if (block != m_uploadNext)
+        return Refusal(request, kBadBlock);
+    if (request.size() > kFlagsOffset + 1)
+        m_upload.insert(m_upload.end(), request.begin() + kFlagsOffset + 1, request.end());
+    ++m_uploadNext;
+
+    Bytes answer = Head(request, set);
+    if ((flags & kLastBlock) == 0) {
+        answer.insert(answer.end(), header.begin(), header.end());
+        answer.push_back(flags);
+        return answer;
+    }
+    // The padding of the last block is not part of the envelope.
+    size_t samples = m_upload.size() / 2;
+    while (samples > 0 && m_upload[2 * samples - 2] == 0 && m_upload[2 * samples - 1] == 0)
+        --samples;
+    m_upload.resize(2 * samples);
+    m_state.sets[set] = header;
+    m_state.envelopes[set] = m_upload;
+    answer.insert(answer.end(), header.begin(), header.end());
+    answer.push_back(flags);
+    if (m_changeConfirmation && m_changeConfirmation->first < answer.size()) {
+        answer[m_changeConfirmation->first] = m_changeConfirmation->second;
+        m_changeConfirmation.reset();
+    }
+    return answer;
+}
+
+std::optional<Bytes> CSimOsprey::ConfigurationAnswer(const Bytes& request)
+{
+    if (request.size() < kHeader)
+        return std::nullopt;
+    const BYTE subCode = request[3];
+    const Bytes data(request.begin() + kHeader, request.end());
+    Bytes* record = nullptr;
+    switch (subCode) {
+    case kAEConfigurationSubCode:
+        record = &m_state.aeConfiguration;
+        break;
+    case kModuleConfigurationSubCode:
+        record = &m_state.moduleConfiguration;
+        break;
+    case kIdentificationSubCode:
+        record = &m_state.identification;
+        break;
+    case kDiagnosisSubCode:
+        record = &m_state.diagnosis;
+        break;
+    default:
+        return std::nullopt;
+    }
+    const bool writable = subCode == kAEConfigurationSubCode || subCode == kModuleConfigurationSubCode;
+    if (writable && data.size() >= record->size())
+        record->assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(record->size()));
+    Bytes answer = Head(request, subCode);
+    answer.insert(answer.end(), record->begin(), record->end());
+    return answer;
+}
+
+void CSimOsprey::FailNext(BYTE code)
+{
+    std::lock_guard lock(m_mutex);
+    m_failNext = code;
+}
+
+void CSimOsprey::AnswerNextWith(Bytes payload, int skip)
+{
+    std::lock_guard lock(m_mutex);
+    m_answerNext = std::move(payload);
+    m_answerSkip = skip;
+}
+
+void CSimOsprey::DropBlock(BYTE block, int times)
+{
+    std::lock_guard lock(m_mutex);
+    m_dropBlock = block;
+    m_dropTimes = times;
+}
+
+void CSimOsprey::ChangeNextConfirmation(size_t offset, BYTE value)
+{
+    std::lock_guard lock(m_mutex);
+    m_changeConfirmation = std::make_pair(offset, value);
+}
+
+bool CSimOsprey::SwitchItself(BYTE setNumber)
+{
+    Bytes indication;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_state.sets.find(setNumber);
+        if (found == m_state.sets.end() || setNumber == kMinimumRecord || setNumber == kMaximumRecord)
+            return false;
+        m_state.activeSetNumber = setNumber;
+        indication = Bytes{kSetsCommand, m_module.address, 0, kActiveSet};
+        indication.insert(indication.end(), found->second.begin(), found->second.end());
+    }
+    return m_send(indication);
+}
+
+void CSimOsprey::SetDataRate(int blocksPerSecond, size_t samples)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_blocksPerSecond = std::max(blocksPerSecond, 0);
+        m_samplesPerBlock = samples;
+        m_nextBlock = Clock::now();
+    }
+    m_cv.notify_all();
+}
+
+OspreyState CSimOsprey::State() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+void CSimOsprey::SetState(const OspreyState& state)
+{
+    std::lock_guard lock(m_mutex);
+    m_state = state;
+}
+
+void CSimOsprey::Run()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        Clock::time_point next = m_nextKeepAlive;
+        if (m_blocksPerSecond > 0)
+            next = std::min(next, m_nextBlock);
+        m_cv.wait_until(lock, next);
+        if (m_stop)
+            break;
+        const Clock::time_point now = Clock::now();
+        std::vector<Bytes> due;
+        if (m_nextKeepAlive <= now) {
+            due.push_back(Bytes{kKeepAliveCommand, m_module.address, 0});
+            m_nextKeepAlive = now + kKeepAliveInterval;
+        }
+        if (m_blocksPerSecond > 0 && m_nextBlock <= now) {
+            for (BYTE command = kFirstDataBlock; command <= kLastDataBlock; ++command) {
+                Bytes block{command, m_module.address, 0, m_blockCounter};
+                for (size_t i = 0; i < m_samplesPerBlock; ++i)
+                    block.push_back(static_cast<BYTE>(i + m_blockCounter));
+                due.push_back(std::move(block));
+            }
+            ++m_blockCounter;
+            m_nextBlock += std::chrono::microseconds(1000000 / m_blocksPerSecond);
+            if (m_nextBlock < now)
+                m_nextBlock = now;  // no catch-up burst after a stall
+        }
+        if (due.empty())
+            continue;
+        lock.unlock();
+        for (const Bytes& telegram : due)
+            m_send(telegram);
+        lock.lock();
+    }
+}
+
+std::unique_ptr<CSimDevice> MakeSimOsprey(const ModuleConfig& module, CSimDevice::Sender send)
+{
+    return std::make_unique<CSimOsprey>(module, std::move(send));
+}
+
+}  // namespace simmodule

@@ -1,0 +1,145 @@
+// CSimOsprey: the simulated Osprey acoustic-emission module on the simulated bus. Its state record
+// holds the set records by number (41 header bytes each, with the minimum record 125 and the
+// maximum record 127), the stored envelope of every set (lower and upper byte per sample), the
+// active set, the AE and module configuration, identification, diagnosis and module state. A
+// table of (command, sub-code) rows answers from the state and stores what is written; commands
+// without a row go to the answer rules of SimDevices.h.
+//
+//   0x08               module state (5 bytes from telegram byte 3)
+//   0x10 / 125, 127    the minimum and maximum record
+//   0x10 / 0           the active set's record; with a record (45 bytes): its new header
+//   0x10 / n           the record of set n (header and transfer flags 0x80)
+//   0x10 / n, 0x40+b   block b of set n's envelope: header, transfer flags (b, bit 7 on the last
+//                      block), up to 256 sample bytes
+//   0x10 / n, record   a written block (transfer flags in byte 45): block 0 starts the envelope,
+//                      the last block (bit 7) stores header and envelope and is confirmed with
+//                      the stored record; other blocks are confirmed with the record sent
+//   0x11 / 0, 4, 8, 9  AE configuration, module configuration (query and write),
+//                      identification, diagnosis
+// An unknown set, a block beyond the envelope or a write block out of order is refused: byte 3
+// with bit 7 set, byte 4 a failure code. The PC pads the last written block with zeros; the
+// module keeps the samples up to the last pair that is not 0/0.
+//
+// On its own it sends a keep-alive every second, the active-set indication to receiver 0 when it
+// switches sets itself (SwitchItself) and the 0x1C-0x1F data blocks at the rate the test sets.
+// Switches: answer the next request with a failure code or with any payload, drop (do not answer)
+// the request of one block, change one byte of the next confirmation that completes a write. To
+// stay silent use CSimModule::SetSilent.
+//
+// Threads: Answer runs on the module's link thread; switches and state access come from any
+// thread (one mutex); keep-alives, indications and data blocks leave from a worker thread of its
+// own, which the destructor stops. Owned by the CSimModule that plays it.
+#pragma once
+
+#include "SimDevices.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace simmodule {
+
+// The type code under which the simulator plays an Osprey module (one of the acoustic-emission
+// codes; 8 and 17 stay with the answer rules that the device communication tests use).
+inline constexpr BYTE kOspreyTypeCode = 11;
+
+// What the simulated Osprey module knows.
+struct OspreyState {
+    std::map<BYTE, Bytes> sets;       // 41-byte record headers by set number, 125 and 127 included
+    std::map<BYTE, Bytes> envelopes;  // sample bytes (lower, upper) by set number
+    BYTE activeSetNumber = 1;
+    Bytes aeConfiguration;
+    Bytes moduleConfiguration;
+    Bytes identification;
+    Bytes diagnosis;
+    Bytes moduleState;  // 5 bytes, as from telegram byte 3
+};
+
+class CSimOsprey final : public CSimDevice {
+public:
+    static constexpr size_t kRecordSize = 41;  // header bytes 0..40
+    static constexpr size_t kBlockBytes = 256;
+
+    CSimOsprey(const ModuleConfig& module, Sender send);
+    ~CSimOsprey() override;
+    CSimOsprey(const CSimOsprey&) = delete;
+    CSimOsprey& operator=(const CSimOsprey&) = delete;
+
+    std::optional<Bytes> Answer(const Bytes& request) override;
+
+    // --- Switches --------------------------------------------------------------------------------
+    // The next request is refused with failure `code`.
+    void FailNext(BYTE code);
+    // The request after the next `skip` ones is answered with its command, the module, the
+    // asker, its selector and then `payload` (nothing stored).
+    void AnswerNextWith(Bytes payload, int skip = 0);
+    // The next `times` requests of envelope block `block` (of any set) get no answer.
+    void DropBlock(BYTE block, int times = 1);
+    // The next confirmation that completes a write carries `value` in telegram byte `offset`.
+    void ChangeNextConfirmation(size_t offset, BYTE value);
+
+    // --- What the module does on its own ---------------------------------------------------------
+    // Switches to set `setNumber` and reports it to receiver 0; false for an unknown set.
+    bool SwitchItself(BYTE setNumber);
+    // Sends `blocksPerSecond` blocks of each of 0x1C..0x1F with `samples` bytes each second; 0
+    // stops.
+    void SetDataRate(int blocksPerSecond, size_t samples);
+
+    // --- The state -------------------------------------------------------------------------------
+    OspreyState State() const;
+    void SetState(const OspreyState& state);
+
+    // Sets 1 to 4 (set 1 with 100 samples, set 2 with 800, sets 3 and 4 empty), set 1 active;
+    // the minimum record 125 names set 1 with all values 0, the maximum record 127 set 4 with
+    // the largest values. Sets: measurement time 10, duration 5000, horizontal offset 0.50,
+    // upper limit 10 %, lower limit 5 %.
+    static OspreyState InitialState();
+    // A set record header as the initial sets carry it.
+    static Bytes SetRecord(BYTE number, bool envelopeOn);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    std::optional<Bytes> AnswerFromState(const Bytes& request);
+    std::optional<Bytes> ModuleStateAnswer(const Bytes& request);
+    std::optional<Bytes> RangeRecordAnswer(const Bytes& request);
+    std::optional<Bytes> ActiveSetAnswer(const Bytes& request);
+    std::optional<Bytes> SetAnswer(const Bytes& request);
+    std::optional<Bytes> ConfigurationAnswer(const Bytes& request);
+    std::optional<Bytes> BlockAnswer(const Bytes& request, BYTE set);
+    std::optional<Bytes> WriteAnswer(const Bytes& request, BYTE set);
+    // Command, module, asker, selector.
+    Bytes Head(const Bytes& request, BYTE selector) const;
+    Bytes Refusal(const Bytes& request, BYTE code) const;
+    void Run();
+
+    const ModuleConfig m_module;
+    const Sender m_send;
+
+    mutable std::mutex m_mutex;  // guards everything below
+    std::condition_variable m_cv;
+    OspreyState m_state;
+    std::optional<BYTE> m_failNext;
+    std::optional<Bytes> m_answerNext;
+    int m_answerSkip = 0;
+    std::optional<BYTE> m_dropBlock;
+    int m_dropTimes = 0;
+    std::optional<std::pair<size_t, BYTE>> m_changeConfirmation;
+    Bytes m_upload;          // sample bytes of the write in progress
+    BYTE m_uploadNext = 0;   // the block it expects next
+    int m_blocksPerSecond = 0;
+    size_t m_samplesPerBlock = 0;
+    Clock::time_point m_nextBlock{};
+    Clock::time_point m_nextKeepAlive{};
+    BYTE m_blockCounter = 0;
+    bool m_stop = false;
+    std::thread m_thread;  // last: starts when everything above exists
+};
+
+// Makes the simulated Osprey module (the family registration of SimDevices.cpp).
+std::unique_ptr<CSimDevice> MakeSimOsprey(const ModuleConfig& module, CSimDevice::Sender send);
+
+}  // namespace simmodule

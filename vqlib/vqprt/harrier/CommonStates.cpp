@@ -1,0 +1,577 @@
+#include "vqlib/vqprt/harrier/CommonStates.h"
+
+#include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/harrier/HarrierLog.h"
+
+#include <cstdint>
+
+namespace Harrier {
+
+using namespace ModuleTelegram;
+
+namespace {
+
+// Which kind of record an answer of command 0x11 carries.
+enum class Record { AEConfiguration, ModuleConfiguration, Identification, Diagnosis };
+
+// The answers of command 0x11 by the state that asked: the sub-code the answer must carry, the
+// fewest bytes from the sub-code on, the record, the texts and the failure text.
+struct ConfigurationAnswer {
+    int state;
+    BYTE subCode;
+    UINT minimum;
+    Record record;
+    const char* receiveText;
+    const char* callingText;
+    const char* failureText;
+};
+
+constexpr UINT kAEMinimum = 27;
+constexpr UINT kModuleMinimum = 7;
+constexpr UINT kIdentificationMinimum = 45;
+constexpr UINT kDiagnosisMinimum = 17;
+
+const ConfigurationAnswer kConfigurationAnswers[] = {
+    {CCommonStates::eQueryAEConfiguration, kDeviceConfiguration, kAEMinimum, Record::AEConfiguration,
+     "--> AEConfigurationResponse(0x11-0)", "calling OnAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
+     "calling OnAEConfiguration(%s, NULL)"},
+    {CCommonStates::eSetAEConfiguration, kDeviceConfiguration, kAEMinimum, Record::AEConfiguration,
+     "--> AEConfigurationResponse(0x11-0)", "calling OnAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
+     "calling OnAEConfiguration(%s, NULL)"},
+    {CCommonStates::eQueryMinAEConfiguration, kDeviceConfigurationMinimum, kAEMinimum, Record::AEConfiguration,
+     "--> QueryMinAEConfigurationResponse(0x11-1)",
+     "calling OnQueryMinAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
+     "calling OnQueryMinAEConfiguration(%s, NULL)"},
+    {CCommonStates::eQueryDefaultAEConfiguration, kDeviceConfigurationDefault, kAEMinimum, Record::AEConfiguration,
+     "--> QueryDefaultAEConfigurationResponse(0x11-2)",
+     "calling OnQueryDefaultAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
+     "calling OnQueryDefaultAEConfiguration(%s, NULL)"},
+    {CCommonStates::eQueryMaxAEConfiguration, kDeviceConfigurationMaximum, kAEMinimum, Record::AEConfiguration,
+     "--> QueryMaxAEConfigurationResponse(0x11-3)",
+     "calling OnMaxQueryAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
+     "calling OnMaxQueryAEConfiguration(%s, NULL)"},
+    {CCommonStates::eQueryModuleConfiguration, kModuleConfiguration, kModuleMinimum, Record::ModuleConfiguration,
+     "--> QueryModuleConfigurationResponse(0x11-4)",
+     "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
+     "calling OnModuleConfiguration(%s, NULL)"},
+    {CCommonStates::eSetModuleConfiguration, kModuleConfiguration, kModuleMinimum, Record::ModuleConfiguration,
+     "--> QueryModuleConfigurationResponse(0x11-4)",
+     "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
+     "calling OnModuleConfiguration(%s, NULL)"},
+    {CCommonStates::eQueryMinModuleConfiguration, kModuleConfigurationMinimum, kModuleMinimum,
+     Record::ModuleConfiguration, "--> QueryMinModuleConfigurationResponse(0x11-5)",
+     "calling OnQueryMinModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
+     "calling OnQueryMinModuleConfiguration(%s, NULL)"},
+    {CCommonStates::eQueryDefaultModuleConfiguration, kModuleConfigurationDefault, kModuleMinimum,
+     Record::ModuleConfiguration, "--> QueryDefaultModuleConfigurationResponse(0x11-6)",
+     "calling OnQueryDefaultModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
+     "calling OnQueryDefaultModuleConfiguration(%s, NULL)"},
+    {CCommonStates::eQueryMaxModuleConfiguration, kModuleConfigurationMaximum, kModuleMinimum,
+     Record::ModuleConfiguration, "--> QueryMaxModuleConfigurationResponse(0x11-7)",
+     "calling OnQueryMaxModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
+     "calling OnQueryMaxModuleConfiguration(%s, NULL)"},
+    // 45 bytes from the sub-code on pass the length test but leave 44 for the record, so the
+    // decoding fails without a line of its own.
+    {CCommonStates::eQueryModuleIdentification, kIdentification, kIdentificationMinimum, Record::Identification,
+     "--> ModuleIdentificationResponse(0x11-8)",
+     "calling OnQueryModuleIdentification(Reason=eSuccess, pModuleConfiguration=%d)",
+     "calling OnQueryModuleIdentification(%s, NULL)"},
+    {CCommonStates::eQueryModuleDiagnosisData, kModuleDiagnosis, kDiagnosisMinimum, Record::Diagnosis,
+     "--> ModuleDiagnosisDataResponse(0x11-9)",
+     "calling OnModuleDiagnosisData(Reason=eSuccess, pModuleConfiguration=%d)",
+     "calling OnModuleDiagnosisData(%s, NULL)"},
+    {CCommonStates::eSetModuleDiagnosisData, kModuleDiagnosis, kDiagnosisMinimum, Record::Diagnosis,
+     "--> ModuleDiagnosisDataResponse(0x11-9)",
+     "calling OnModuleDiagnosisData(Reason=eSuccess, pModuleConfiguration=%d)",
+     "calling OnModuleDiagnosisData(%s, NULL)"},
+};
+
+const ConfigurationAnswer* FindConfigurationAnswer(int state)
+{
+    for (const ConfigurationAnswer& answer : kConfigurationAnswers) {
+        if (answer.state == state)
+            return &answer;
+    }
+    return nullptr;
+}
+
+// The "%d" of the "calling" texts shows the record's address.
+int AddressText(const void* record)
+{
+    return static_cast<int>(reinterpret_cast<uintptr_t>(record));
+}
+
+// The unasked data blocks: command, byte 4 (-1: any) -> type; the ID is byte 3 (0 for 0x1F).
+struct DataBlockKind {
+    BYTE command;
+    int subType;
+    int type;
+};
+
+const DataBlockKind kDataBlockKinds[] = {
+    {kDataBlock1, 0, CDataBlock::eAE},      {kDataBlock1, 1, CDataBlock::eAEextended},
+    {kDataBlock1, 2, CDataBlock::eCrash},   {kDataBlock2, 0, CDataBlock::eVoltage},
+    {kDataBlock2, 1, CDataBlock::eVoltageExtended}, {kDataBlock3, 0, CDataBlock::eProfibus},
+    {kDataBlock3, 1, CDataBlock::eProfibusExtended}, {kDataBlock4, -1, CDataBlock::eDiagnosis},
+};
+
+}  // namespace
+
+CCommonStates::CCommonStates(const char* logID) : m_EnvelopeData(logID) {}
+
+// --- requests ------------------------------------------------------------------------------------
+
+int CCommonStates::StartRequest(BYTE* telegram, UINT length, int state, const char* sendingText)
+{
+    if (SendMachineRequest(kMatchSubCode, telegram, length, m_Timeout, static_cast<UINT>(m_Retries),
+                           &m_TransactionID, sendingText) == 0)
+        return 0;
+    ChangeState(state);
+    return 1;
+}
+
+int CCommonStates::QueryConfiguration(BYTE subCode, const char* calledText, int state, const char* sendingText)
+{
+    if (calledText != nullptr)
+        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "%s", calledText);
+    if (!IsCommandPossible())
+        return 0;
+    BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, GetModuleAddress(), subCode};
+    return StartRequest(telegram, sizeof telegram, state, sendingText);
+}
+
+int CCommonStates::QueryAEConfiguration()
+{
+    return QueryConfiguration(kDeviceConfiguration, "QueryAEConfiguration called", eQueryAEConfiguration,
+                              "<-- Sending QueryAEConfiguration (0x11-0)");
+}
+
+int CCommonStates::SetAEConfiguration(const CAEConfiguration& configuration)
+{
+    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetAEConfiguration called");
+    if (!IsCommandPossible())
+        return 0;
+    BYTE telegram[kPayloadOffset + CAEConfiguration::kEncodedSize] = {kConfiguration, kRequestSenderPlaceholder,
+                                                                      GetModuleAddress(), kDeviceConfiguration};
+    UINT written = 0;
+    if (configuration.Encode(telegram + kPayloadOffset, CAEConfiguration::kEncodedSize, &written) == 0) {
+        HARRIER_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "rAEConfiguration.Encode() failed!!");
+        return 0;
+    }
+    if (StartRequest(telegram, sizeof telegram, eSetAEConfiguration, "<-- Sending SetAEConfiguration (0x11-0)") == 0)
+        return 0;
+    configuration.Log();
+    return 1;
+}
+
+int CCommonStates::QueryMinAEConfiguration()
+{
+    return QueryConfiguration(kDeviceConfigurationMinimum, "QueryMinAEConfiguration called",
+                              eQueryMinAEConfiguration, "<-- Sending QueryMinAEConfiguration (0x11-1)");
+}
+
+int CCommonStates::QueryDefaultAEConfiguration()
+{
+    return QueryConfiguration(kDeviceConfigurationDefault, "QueryDefaultAEConfiguration called",
+                              eQueryDefaultAEConfiguration, "<-- Sending QueryDefaultAEConfiguration (0x11-2)");
+}
+
+int CCommonStates::QueryMaxAEConfiguration()
+{
+    return QueryConfiguration(kDeviceConfigurationMaximum, "QueryMaxAEConfiguration called",
+                              eQueryMaxAEConfiguration, "<-- Sending QueryMaxAEConfiguration (0x11-3)");
+}
+
+int CCommonStates::QueryModuleConfiguration()
+{
+    return QueryConfiguration(kModuleConfiguration, "QueryModuleConfiguration called", eQueryModuleConfiguration,
+                              "<-- Sending QueryModuleConfiguration (0x11-4)");
+}
+
+int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
+{
+    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetModuleConfiguration called");
+    if (!IsCommandPossible())
+        return 0;
+    BYTE telegram[kPayloadOffset + CModuleConfiguration::kSize] = {kConfiguration, kRequestSenderPlaceholder,
+                                                                   GetModuleAddress(), kModuleConfiguration};
+    if (configuration.Encode(telegram + kPayloadOffset, CModuleConfiguration::kSize) == 0) {
+        HARRIER_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "CModuleConfiguration::Encode failed");
+        return 0;
+    }
+    if (StartRequest(telegram, sizeof telegram, eSetModuleConfiguration,
+                     "<-- Sending SetModuleConfiguration (0x11-4)") == 0)
+        return 0;
+    configuration.Log();
+    return 1;
+}
+
+int CCommonStates::QueryMinModuleConfiguration()
+{
+    return QueryConfiguration(kModuleConfigurationMinimum, "QueryMinModuleConfiguration called",
+                              eQueryMinModuleConfiguration, "<-- Sending QueryMinModuleConfiguration (0x11-5)");
+}
+
+int CCommonStates::QueryDefaultModuleConfiguration()
+{
+    return QueryConfiguration(kModuleConfigurationDefault, "QueryDefaultModuleConfiguration called",
+                              eQueryDefaultModuleConfiguration, "<-- Sending QueryDefaultModuleConfiguration (0x11-6)");
+}
+
+int CCommonStates::QueryMaxModuleConfiguration()
+{
+    return QueryConfiguration(kModuleConfigurationMaximum, "QueryMaxModuleConfiguration called",
+                              eQueryMaxModuleConfiguration, "<-- Sending QueryMaxModuleConfiguration (0x11-7)");
+}
+
+int CCommonStates::QueryModuleIdentification()
+{
+    return QueryConfiguration(kIdentification, nullptr, eQueryModuleIdentification,
+                              "<-- Sending QueryModuleIdentification (0x11-8)");
+}
+
+int CCommonStates::QueryModuleDiagnosisData()
+{
+    return QueryConfiguration(kModuleDiagnosis, "QueryModuleDiagnosisData called", eQueryModuleDiagnosisData,
+                              "<-- Sending eQueryModuleDiagnosisData (0x11-9)");
+}
+
+int CCommonStates::IsCommandPossible()
+{
+    return m_State == eIdle ? 1 : RefuseCommand(StateToString(m_State));
+}
+
+void CCommonStates::ChangeState(int state)
+{
+    if (state == m_State)
+        return;
+    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "New CommonState: %s (OldState: %s)", StateToString(state),
+                StateToString(m_State));
+    m_State = state;
+}
+
+const char* CCommonStates::StateToString(int state)
+{
+    static const char* const kNames[] = {
+        "eIdle",
+        "eQueryAEConfiguration",
+        "eSetAEConfiguration",
+        "eQueryMinAEConfiguration",
+        "eQueryDefaultAEConfiguration",
+        "eQueryMaxAEConfiguration",
+        "eQueryModuleConfiguration",
+        "eSetModuleConfiguration",
+        "eQueryMinModuleConfiguration",
+        "eQueryDefaultModuleConfiguration",
+        "eQueryMaxModuleConfiguration",
+        "eQueryModuleIdentification",
+        "eQueryModuleDiagnosisData",
+        "eSetModuleDiagnosisData",
+        "eQueryEnvelopeData",
+        "eSetEnvelopeData",
+    };
+    if (state >= 0 && state < static_cast<int>(sizeof kNames / sizeof kNames[0]))
+        return kNames[state];
+    PROTOCOL_CHECK_FALSE("invalid state");
+    return "invalid state";
+}
+
+const char* CCommonStates::FailureCodeToString(int code)
+{
+    static const char* const kNames[] = {
+        "NoFailure",       "DataFailure",         "LengthFailure",  "NotEnoughMemory", "SequenceFailure",
+        "SequenceInterrupted", "UnexpectedType", "UnknownCommand", "Busy",
+    };
+    if (code >= 0 && code <= eBusy)
+        return kNames[code];
+    return "Unknown Failure";
+}
+
+// --- answers and failures ----------------------------------------------------------------------
+
+int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length)
+{
+    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "CCommonStates::PutResponseFromProtocol(TransactionID=%d) called",
+                transactionID);
+    if (transactionID == 0 || transactionID != m_TransactionID)
+        return 0;
+    // The transaction ID stays while the answer is handled: the busy handling resends the
+    // stored copy of this very request.
+    m_PreviousState = m_State;
+    ChangeState(eIdle);
+    int handled = 0;
+    if (data != nullptr && length > 5) {
+        const BYTE* d = data + kSubCodeOffset;
+        const UINT n = length - static_cast<UINT>(kSubCodeOffset);
+        if (m_PreviousState == eQueryEnvelopeData)
+            handled = QueryEnvelopeDataResponse(d, n);
+        else if (m_PreviousState == eSetEnvelopeData)
+            handled = SetEnvelopeDataResponse(d, n);
+        else if (FindConfigurationAnswer(m_PreviousState) != nullptr)
+            handled = ConfigurationResponse(m_PreviousState, d, n);
+        else
+            HARRIER_CHECK_LOG(GetLogID(), "FALSE", "impossible");
+    }
+    if (handled == 0 && (m_PreviousState == eQueryEnvelopeData || m_PreviousState == eSetEnvelopeData))
+        handled = EnvelopeBusyHandler();
+    if (m_TransactionID == transactionID)
+        m_TransactionID = 0;  // nothing new was sent
+    if (handled == 0) {
+        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
+        FailureHandler(eError, m_PreviousState);
+    }
+    return 1;
+}
+
+int CCommonStates::ConfigurationResponse(int state, const BYTE* d, UINT n)
+{
+    const ConfigurationAnswer* answer = FindConfigurationAnswer(state);
+    if (n < answer->minimum) {
+        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data");
+        return 0;
+    }
+    if (d[0] != answer->subCode) {
+        HARRIER_CHECK_LOG(GetLogID(), "FALSE", "invalid request type");
+        return 0;
+    }
+    const BYTE* record = d + 1;
+    const UINT recordLength = n - 1;
+    const char* const id = GetLogID();
+    UINT consumed = 0;
+    switch (answer->record) {
+    case Record::AEConfiguration: {
+        CAEConfiguration configuration(id);
+        if (configuration.Decode(record, recordLength, &consumed) == 0)
+            return 0;
+        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->receiveText);
+        configuration.Log();
+        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&configuration));
+        if (answer->subCode == kDeviceConfiguration)
+            OnAEConfiguration(eSuccess, &configuration);
+        else if (answer->subCode == kDeviceConfigurationMinimum)
+            OnQueryMinAEConfiguration(eSuccess, &configuration);
+        else if (answer->subCode == kDeviceConfigurationDefault)
+            OnQueryDefaultAEConfiguration(eSuccess, &configuration);
+        else
+            OnMaxQueryAEConfiguration(eSuccess, &configuration);
+        return 1;
+    }
+    case Record::ModuleConfiguration: {
+        CModuleConfiguration configuration(id);
+        BYTE used = 0;
+        if (configuration.Decode(record, recordLength, &used) == 0)
+            return 0;
+        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->receiveText);
+        configuration.Log();
+        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&configuration));
+        if (answer->subCode == kModuleConfiguration)
+            OnModuleConfiguration(eSuccess, &configuration);
+        else if (answer->subCode == kModuleConfigurationMinimum)
+            OnQueryMinModuleConfiguration(eSuccess, &configuration);
+        else if (answer->subCode == kModuleConfigurationDefault)
+            OnQueryDefaultModuleConfiguration(eSuccess, &configuration);
+        else
+            OnQueryMaxModuleConfiguration(eSuccess, &configuration);
+        return 1;
+    }
+    case Record::Identification: {
+        CModuleIdentification identification(id);
+        if (identification.Decode(record, recordLength, &consumed) == 0)
+            return 0;
+        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->receiveText);
+        identification.Log();
+        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&identification));
+        OnQueryModuleIdentification(eSuccess, &identification);
+        return 1;
+    }
+    case Record::Diagnosis: {
+        CModuleDiagnosisData diagnosis(id);
+        if (diagnosis.Decode(record, recordLength, &consumed) == 0)
+            return 0;
+        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->receiveText);
+        diagnosis.Log();
+        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&diagnosis));
+        OnModuleDiagnosisData(eSuccess, &diagnosis);
+        return 1;
+    }
+    }
+    return 0;
+}
+
+int CCommonStates::PutRequestTimeoutProtocol(int transactionID)
+{
+    if (transactionID == 0 || transactionID != m_TransactionID)
+        return 0;
+    const int state = m_State;
+    m_TransactionID = 0;
+    ChangeState(eIdle);
+    FailureHandler(eTimeout, state);
+    return 1;
+}
+
+void CCommonStates::FailureHandler(int reason, int state)
+{
+    CLogBlockScope block(Base::g_pLogProtocols);
+    if (state == eQueryEnvelopeData) {
+        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnQueryEnvelopeData(%s, %s, NULL)",
+                    ReasonToString(reason), FailureCodeToString(m_ModuleFailureCode));
+        OnQueryEnvelopeData(reason, m_ModuleFailureCode, nullptr);
+        return;
+    }
+    if (state == eSetEnvelopeData) {
+        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnSetEnvelopeData(%s, %s)", ReasonToString(reason),
+                    FailureCodeToString(m_ModuleFailureCode));
+        OnSetEnvelopeData(reason, m_ModuleFailureCode);
+        return;
+    }
+    const ConfigurationAnswer* answer = FindConfigurationAnswer(state);
+    if (answer == nullptr) {
+        HARRIER_CHECK_LOG(GetLogID(), "FALSE", "impossible");
+        return;
+    }
+    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), answer->failureText, ReasonToString(reason));
+    switch (state) {
+    case eQueryAEConfiguration:
+    case eSetAEConfiguration:
+        OnAEConfiguration(reason, nullptr);
+        break;
+    case eQueryMinAEConfiguration:
+        OnQueryMinAEConfiguration(reason, nullptr);
+        break;
+    case eQueryDefaultAEConfiguration:
+        OnQueryDefaultAEConfiguration(reason, nullptr);
+        break;
+    case eQueryMaxAEConfiguration:
+        OnMaxQueryAEConfiguration(reason, nullptr);
+        break;
+    case eQueryModuleConfiguration:
+    case eSetModuleConfiguration:
+        OnModuleConfiguration(reason, nullptr);
+        break;
+    case eQueryMinModuleConfiguration:
+        OnQueryMinModuleConfiguration(reason, nullptr);
+        break;
+    case eQueryDefaultModuleConfiguration:
+        OnQueryDefaultModuleConfiguration(reason, nullptr);
+        break;
+    case eQueryMaxModuleConfiguration:
+        OnQueryMaxModuleConfiguration(reason, nullptr);
+        break;
+    case eQueryModuleIdentification:
+        OnQueryModuleIdentification(reason, nullptr);
+        break;
+    default:
+        OnModuleDiagnosisData(reason, nullptr);
+        break;
+    }
+}
+
+// --- indications and data blocks ----------------------------------------------------------------
+
+int CCommonStates::PostIndicationHandler(const BYTE* data, UINT length)
+{
+    const CView telegram(data, length);
+    if (length <= 5 || !telegram.IsFrom(GetModuleAddress()))
+        return 0;
+    const BYTE command = telegram.Command();
+    if (command >= kDataBlock1 && command <= kDataBlock4)
+        return DataBlockIndication(data, length);
+    if (command == kConfiguration)
+        return ConfigurationIndication(data, length);
+    return 0;
+}
+
+int CCommonStates::DataBlockIndication(const BYTE* data, UINT length)
+{
+    const BYTE command = data[kCommandOffset];
+    const DataBlockKind* kind = nullptr;
+    for (const DataBlockKind& candidate : kDataBlockKinds) {
+        if (candidate.command == command && (candidate.subType < 0 || candidate.subType == data[kPayloadOffset])) {
+            kind = &candidate;
+            break;
+        }
+    }
+    if (kind == nullptr) {
+        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "invalid type");
+        return 0;
+    }
+    const BYTE id = kind->type == CDataBlock::eDiagnosis ? 0 : data[kSubCodeOffset];
+    CDataBlock* block = GetDataBlock(kind->type, id);
+    UINT consumed = 0;
+    if (block->Decode(data + kSubCodeOffset, length - static_cast<UINT>(kSubCodeOffset), &consumed) == 0) {
+        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "rDataBlock.Decode(...) failed");
+        return 0;
+    }
+    OnDataBlock(block);
+    return 1;
+}
+
+int CCommonStates::ConfigurationIndication(const BYTE* data, UINT length)
+{
+    const BYTE* record = data + kPayloadOffset;
+    const UINT recordLength = length - static_cast<UINT>(kPayloadOffset);
+    const char* const id = GetLogID();
+    switch (data[kSubCodeOffset]) {
+    case kDeviceConfiguration: {
+        CAEConfiguration configuration(id);
+        UINT used = 0;
+        if (configuration.Decode(record, recordLength, &used) == 0)
+            return 0;
+        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> AEConfiguration indication received");
+        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnAEConfiguration(CStateBase::eIndication, &AEConfiguration)");
+        OnAEConfiguration(eIndication, &configuration);
+        return 1;
+    }
+    case kModuleConfiguration: {
+        CModuleConfiguration configuration(id);
+        BYTE used = 0;
+        if (configuration.Decode(record, recordLength, &used) == 0)
+            return 0;
+        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> ModuleConfiguration indication received");
+        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnModuleConfiguration(eIndication, pModuleConfiguration)");
+        OnModuleConfiguration(eIndication, &configuration);
+        return 1;
+    }
+    case kModuleDiagnosis: {
+        CModuleDiagnosisData diagnosis(id);
+        UINT used = 0;
+        if (diagnosis.Decode(record, recordLength, &used) == 0)
+            return 0;
+        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> ModuleDiagnosisData indication received");
+        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnModuleDiagnosisData(eIndication, pModuleDiagnosisData)");
+        OnModuleDiagnosisData(eIndication, &diagnosis);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+CDataBlock* CCommonStates::GetDataBlock(int type, BYTE id)
+{
+    for (INT_PTR i = 0; i < m_DataBlocks.GetSize(); ++i) {
+        CDataBlock& block = m_DataBlocks[i];
+        if (block.GetType() == type && block.GetID() == id)
+            return &block;
+    }
+    m_DataBlocks.Add(CDataBlock(static_cast<DataBlockType>(type), id, GetLogID()));
+    return &m_DataBlocks[m_DataBlocks.GetSize() - 1];
+}
+
+// --- callbacks: nothing unless overridden ---------------------------------------------------------
+
+void CCommonStates::OnAEConfiguration(int, const CAEConfiguration*) {}
+void CCommonStates::OnQueryMinAEConfiguration(int, const CAEConfiguration*) {}
+void CCommonStates::OnQueryDefaultAEConfiguration(int, const CAEConfiguration*) {}
+void CCommonStates::OnMaxQueryAEConfiguration(int, const CAEConfiguration*) {}
+void CCommonStates::OnModuleConfiguration(int, const CModuleConfiguration*) {}
+void CCommonStates::OnQueryMinModuleConfiguration(int, const CModuleConfiguration*) {}
+void CCommonStates::OnQueryDefaultModuleConfiguration(int, const CModuleConfiguration*) {}
+void CCommonStates::OnQueryMaxModuleConfiguration(int, const CModuleConfiguration*) {}
+void CCommonStates::OnQueryModuleIdentification(int, const CModuleIdentification*) {}
+void CCommonStates::OnModuleDiagnosisData(int, const CModuleDiagnosisData*) {}
+void CCommonStates::OnQueryEnvelopeData(int, int, const CEnvelopeData*) {}
+void CCommonStates::OnSetEnvelopeData(int, int) {}
+void CCommonStates::OnDataBlock(const CDataBlock*) {}
+
+}  // namespace Harrier

@@ -1,0 +1,78 @@
+// Harrier::CSetStates: the request machine of a Harrier module's parameter sets (command 0x10):
+// reads and writes a set, asks for and switches the active set, and asks for the minimum,
+// default and maximum set values (sub-codes 125, 126, 127). Reports the module's active-set
+// indications (sub-code 2) whatever the state. One request at a time; the machine is idle again
+// before a callback runs.
+// Thread: the owner's thread, as part of Harrier::CHarrier.
+#pragma once
+
+#include "vqlib/vqprt/harrier/ModuleRecords.h"
+#include "vqlib/vqprt/harrier/Set.h"
+#include "vqlib/vqprt/harrier/StateBase.h"
+
+namespace Harrier {
+
+class CSetStates : public CStateBase {
+public:
+    enum State {
+        eSetIdle = 0,
+        eSet = 1,
+        eSetQueryMinValues = 2,
+        eSetQueryMaxValues = 3,
+        eQueryDefaultValues = 4,
+    };
+
+    // Each returns 1 when the request was sent, 0 when busy, not encodable or not sent.
+    int QuerySet(BYTE setNumber);
+    int SetSet(const CSet& set);
+    int QueryActiveSet();
+    int SwitchActiveSet(BYTE setNumber);
+    int QueryMinSetValues();
+    int QueryMaxSetValues();
+    int QueryDefaultSetValues();
+
+    int IsCommandPossible();
+    void ChangeState(int state);
+    int GetState() const { return m_State; }
+    int GetTransactionID() const { return m_TransactionID; }
+    void SetTransactionID(int transactionID) { m_TransactionID = transactionID; }
+    int GetTimeout() const { return m_Timeout; }
+    void SetTimeout(int msTimeout) { m_Timeout = msTimeout; }
+    int GetRetries() const { return m_Retries; }
+    void SetRetries(int retries) { m_Retries = retries; }
+
+    // 1 when the telegram was the module's active-set indication and decoded, else 0.
+    int PostIndicationHandler(const BYTE* data, UINT length);
+    // 1 when the transaction is this machine's (and has been reported), else 0.
+    int PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length);
+    int PutRequestTimeoutProtocol(int transactionID);
+    // Reports a failed request of `state` with `reason` to the callback of the state.
+    void FailureHandler(int reason, int state);
+
+    // The state names; any other value is the check "invalid state!".
+    static const char* SetStatesToString(int state);
+
+protected:
+    CSetStates() = default;
+    ~CSetStates() = default;
+
+    // Records live only during the call; null for eTimeout and eError.
+    virtual void OnSetRequest(int reason, const CSet* set);
+    virtual void OnMinSetValues(int reason, const CSetRange* range);
+    virtual void OnMaxSetValues(int reason, const CSetRange* range);
+    virtual void OnDefaultSetValues(int reason, const CSetRange* range);
+
+private:
+    int SendSetRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText);
+    int QueryRange(BYTE subCode, const char* calledText, int state, const char* sendingText);
+    // Answer handlers: d from the telegram's byte 4 on, n bytes; 1 when reported.
+    int SetResponse(const BYTE* d, UINT n);
+    int RangeResponse(int state, const BYTE* d, UINT n);
+
+    int m_State = eSetIdle;
+    int m_TransactionID = 0;  // of the pending request; 0 when none
+    int m_Timeout = 500;      // ms
+    int m_Retries = 3;
+};
+
+}  // namespace Harrier

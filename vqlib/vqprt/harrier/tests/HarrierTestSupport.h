@@ -1,0 +1,135 @@
+// Helpers of the Harrier protocol tests: the log lines of the process (the "Protocols" component
+// writes to the debugger output, which a capture collects), a Harrier protocol object that
+// records every callback with copies of its records and every telegram it sends (both with
+// their time), and the owner window that hands libdevlink's deliveries to it. The protocol and
+// the window live on a kvtest::LoopThread; the test thread reads the records under their lock
+// and waits with bounds.
+#pragma once
+
+#include "platform/core/DebugOutput.h"
+#include "platform/testing/loop/MessageLoop.h"
+#include "platform/testing/loop/TestWindow.h"
+#include "vqlib/vqprt/harrier/Harrier.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace harriertest {
+
+using Bytes = std::vector<BYTE>;
+using Clock = std::chrono::steady_clock;
+using kvtest::kBoundMs;
+
+// The log of this test process: every entry of the "Protocols" component at every level, as
+// "LEVELSTRING|ID|MESSAGE" lines. The first call names the log and starts the capture.
+platform::DebugOutputCapture& Log();
+
+// One callback the protocol got.
+struct Event {
+    std::string callback;  // "OnSetRequest", "OnQueryEnvelopeData", ...
+    int reason = -1;
+    int failureCode = -1;  // envelope callbacks only
+    bool nullRecord = true;
+    Clock::time_point time;
+    std::optional<Harrier::CSet> set;
+    std::optional<Harrier::CSetRange> range;
+    std::optional<Harrier::CAEConfiguration> aeConfiguration;
+    std::optional<Harrier::CModuleConfiguration> moduleConfiguration;
+    std::optional<Harrier::CModuleIdentification> identification;
+    std::optional<Harrier::CModuleDiagnosisData> diagnosis;
+    std::optional<Harrier::CModuleStateResponse> moduleState;
+    std::optional<Harrier::CEnvelopeData> envelope;
+    std::optional<Harrier::CDataBlock> dataBlock;
+};
+
+// A sent telegram and when it left.
+struct Sent {
+    Bytes telegram;
+    Clock::time_point time;
+};
+
+class CRecordingHarrier : public Harrier::CHarrier {
+public:
+    CRecordingHarrier() : CHarrier("harrier") {}
+
+    // Where sent telegrams go (usually SendRawData); empty: nowhere.
+    std::function<void(const BYTE*, UINT)> forward;
+    // Runs inside every callback, before the event is recorded.
+    std::function<void(const Event&)> during;
+    // Sends from this call on (counted from 1) fail as if no timer could be started; 0: none.
+    int failSendFrom = 0;
+
+    std::vector<Event> Events() const;
+    std::vector<Event> EventsOf(const std::string& callback) const;
+    bool WaitForEvents(const std::string& callback, size_t count, std::chrono::milliseconds bound = kBoundMs) const;
+    std::vector<Sent> SentTelegrams() const;
+    // Sent telegrams with `command` (and byte 5 & 0x0F == block for 0x19 when block >= 0).
+    size_t CountSent(BYTE command, int block = -1) const;
+
+    int SendRequestToProtocol(int matchType, BYTE* data, UINT length, int msTimeout, UINT retries,
+                              HWND hWnd) override;
+
+protected:
+    int SendDataToModule(const BYTE* data, UINT length) override;
+    void OnModuleState(int reason, const Harrier::CModuleStateResponse* moduleState) override;
+    void OnSetRequest(int reason, const Harrier::CSet* set) override;
+    void OnMinSetValues(int reason, const Harrier::CSetRange* range) override;
+    void OnMaxSetValues(int reason, const Harrier::CSetRange* range) override;
+    void OnDefaultSetValues(int reason, const Harrier::CSetRange* range) override;
+    void OnAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration) override;
+    void OnQueryMinAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration) override;
+    void OnQueryDefaultAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration) override;
+    void OnMaxQueryAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration) override;
+    void OnModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration) override;
+    void OnQueryMinModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration) override;
+    void OnQueryDefaultModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration) override;
+    void OnQueryMaxModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration) override;
+    void OnQueryModuleIdentification(int reason, const Harrier::CModuleIdentification* identification) override;
+    void OnModuleDiagnosisData(int reason, const Harrier::CModuleDiagnosisData* diagnosisData) override;
+    void OnQueryEnvelopeData(int reason, int moduleFailureCode, const Harrier::CEnvelopeData* envelopeData) override;
+    void OnSetEnvelopeData(int reason, int moduleFailureCode) override;
+    void OnDataBlock(const Harrier::CDataBlock* dataBlock) override;
+
+private:
+    void Record(Event event);
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_cv;
+    std::vector<Event> m_events;
+    std::vector<Sent> m_sent;
+    int m_sendCalls = 0;
+};
+
+// A message-only window on `loop`, registered with libdevlink for every telegram of the module
+// at `registration`, that hands each telegram to the protocol's PutReceivedModuleData and gives
+// the slot back.
+class COwnerWindow {
+public:
+    COwnerWindow(kvtest::LoopThread& loop, CRecordingHarrier& protocol, int registration);
+    ~COwnerWindow();
+    COwnerWindow(const COwnerWindow&) = delete;
+    COwnerWindow& operator=(const COwnerWindow&) = delete;
+
+    HWND Handle() const { return m_window.Handle(); }
+    // The telegrams delivered so far and what PutReceivedModuleData returned for each.
+    std::vector<std::pair<Bytes, int>> Delivered() const;
+
+private:
+    CRecordingHarrier& m_protocol;
+    int m_registration;
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<Bytes, int>> m_delivered;
+    kvtest::HandlerWindow m_window;  // last: goes first, before what its handler uses
+};
+
+// An envelope of `samples` samples (lower i % 50, upper 100 + i % 100) over `duration` (10 ms
+// units) with the given synchronisation points.
+Harrier::CEnvelopeData MakeEnvelope(DWORD samples, DWORD duration, const std::vector<DWORD>& syncPoints,
+                                    BYTE set = 1, BYTE id = 3);
+
+}  // namespace harriertest

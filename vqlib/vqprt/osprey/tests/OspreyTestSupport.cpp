@@ -1,0 +1,224 @@
+#include "OspreyTestSupport.h"
+
+#include "platform/core/Messages.h"
+#include "platform/core/Window.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqlib/vqbas/BaseTimer.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
+
+namespace ospreytest {
+
+using namespace Osprey;
+
+namespace {
+
+constexpr DWORD kEveryTelegramKind = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData |
+                                     Devlink::kNotifyModuleOther | Devlink::kNotifyModuleSet |
+                                     Devlink::kNotifyModuleVector;
+
+}  // namespace
+
+std::vector<SEnvelopeSample> TestSamples(size_t count, BYTE seed)
+{
+    std::vector<SEnvelopeSample> samples;
+    for (size_t i = 0; i < count; ++i)
+        samples.push_back({static_cast<BYTE>((seed + i) % 90), static_cast<BYTE>(100 + (seed + 3 * i) % 100)});
+    return samples;
+}
+
+// --- CTestOsprey ---------------------------------------------------------------------------------
+
+std::vector<Event> CTestOsprey::EventsNamed(const std::string& name) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Event> named;
+    for (const Event& event : m_events)
+        if (event.name == name)
+            named.push_back(event);
+    return named;
+}
+
+size_t CTestOsprey::Count(const std::string& name) const
+{
+    return EventsNamed(name).size();
+}
+
+bool CTestOsprey::WaitForCount(const std::string& name, size_t count, std::chrono::milliseconds bound) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, bound, [&] {
+        size_t seen = 0;
+        for (const Event& event : m_events)
+            seen += event.name == name ? 1 : 0;
+        return seen >= count;
+    });
+}
+
+CEnvelopeContainer CTestOsprey::LastReceived() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastReceived;
+}
+
+void CTestOsprey::Record(Event event, const CEnvelopeContainer* envelope)
+{
+    event.at = Clock::now();
+    event.hasContainer = envelope != nullptr;
+    if (envelope != nullptr) {
+        const SEnvelopeSample* samples = nullptr;
+        WORD count = 0;
+        envelope->GetEnvelope(&samples, &count);
+        if (samples != nullptr)
+            event.envelope.assign(samples, samples + count);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (envelope != nullptr && event.name == "OnEnvelopeReceived")
+            m_lastReceived = *envelope;
+        m_events.push_back(event);
+    }
+    m_cv.notify_all();
+    if (onEvent)
+        onEvent(event);
+}
+
+int CTestOsprey::SendDataToModule(const BYTE* data, UINT length)
+{
+    SendRawData(data, static_cast<int>(length));
+    return 1;
+}
+
+void CTestOsprey::OnSetRange(int reason, BYTE minimumSet, BYTE maximumSet)
+{
+    Record({"OnSetRange", reason, minimumSet, maximumSet});
+}
+
+void CTestOsprey::OnActiveSetRequest(int reason, BYTE set)
+{
+    Record({"OnActiveSetRequest", reason, set});
+}
+
+void CTestOsprey::OnDeleteEnvelopeRequest(int reason, CEnvelopeContainer* envelope)
+{
+    Record({"OnDeleteEnvelopeRequest", reason}, envelope);
+}
+
+void CTestOsprey::OnEnvelopeReceived(int reason, CEnvelopeContainer* envelope)
+{
+    Record({"OnEnvelopeReceived", reason}, envelope);
+}
+
+void CTestOsprey::OnEnvelopeSent(int reason)
+{
+    Record({"OnEnvelopeSent", reason});
+}
+
+// --- OspreyLoopback ------------------------------------------------------------------------------
+
+void OspreyLoopback::Connect()
+{
+    SetTransmitAddress(kPc);
+    sim = std::make_unique<simmodule::CSimModule>(
+        std::vector<simmodule::ModuleConfig>{{kModule, simmodule::kOspreyTypeCode}});
+    module = dynamic_cast<simmodule::CSimOsprey*>(sim->Device(kModule));
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(sim->ListenTcp(0));
+    m_window = std::make_unique<kvtest::HandlerWindow>(
+        loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return OnMessage(message, wParam, lParam); });
+    const HWND window = m_window->Handle();
+    loop.Run([&] {
+        device = std::make_unique<CTestOsprey>();
+        device->AttachToAEModule(window, kModule);
+        Notify(window, kEveryTelegramKind, Devlink::kAllAddresses);
+    });
+    ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
+    ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
+    ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kBoundMs));
+}
+
+void OspreyLoopback::TearDown()
+{
+    loop.Run([this] {
+        if (m_window)
+            Notify(m_window->Handle(), 0, Devlink::kAllAddresses);
+        CloseConnection();
+        device.reset();
+    });
+    m_window.reset();
+    loop.Settle();
+    sim.reset();
+    SetTransmitAddress(100);
+}
+
+std::optional<LRESULT> OspreyLoopback::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_MODULEDEBUGTEXT && message < WM_MODULERAWDATA) {
+        const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam);
+        if (telegram && (!device || !device->PutReceivedModuleData(telegram->Data(),
+                                                                   static_cast<UINT>(telegram->Length()))) &&
+            telegram->Command() != ModuleTelegram::kKeepAlive) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_unconsumed.emplace_back(telegram->Data(), telegram->Data() + telegram->Length());
+            }
+            m_cv.notify_all();
+        }
+        FreeBuffer(Devlink::SlotIndexOf(wParam));
+        return 0;
+    }
+    if (message == WM_TIMER) {
+        Base::CTimer::NotifyWndTimer(wParam);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+Event OspreyLoopback::RunAndWait(const std::function<int(CTestOsprey&)>& operation, const std::string& callback,
+                                 std::chrono::milliseconds bound)
+{
+    const size_t before = device->Count(callback);
+    EXPECT_EQ(Run(operation), 1) << "started";
+    if (!device->WaitForCount(callback, before + 1, bound)) {
+        ADD_FAILURE() << callback << " did not come";
+        return Event{};
+    }
+    return device->EventsNamed(callback).at(before);
+}
+
+CEnvelopeContainer OspreyLoopback::Read(BYTE set)
+{
+    const Event read = RunAndWait([set](CTestOsprey& d) { return d.EnvelopeRequest(set); }, "OnEnvelopeReceived");
+    EXPECT_EQ(read.reason, AESuccess);
+    return device->LastReceived();
+}
+
+std::vector<Bytes> OspreyLoopback::Requests() const
+{
+    std::vector<Bytes> requests;
+    for (const Bytes& telegram : sim->Received())
+        if (telegram.size() >= 4 && telegram[0] == 0x10)
+            requests.push_back(telegram);
+    return requests;
+}
+
+size_t OspreyLoopback::CountRequests(const std::function<bool(const Bytes&)>& match) const
+{
+    size_t count = 0;
+    for (const Bytes& request : Requests())
+        count += match(request) ? 1 : 0;
+    return count;
+}
+
+std::vector<Bytes> OspreyLoopback::Unconsumed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_unconsumed;
+}
+
+bool OspreyLoopback::WaitForUnconsumed(size_t count) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, kBoundMs, [&] { return m_unconsumed.size() >= count; });
+}
+
+}  // namespace ospreytest

@@ -1,0 +1,440 @@
+#include "vqlib/vqxml/XMLBase.h"
+
+#include "vqlib/vqxml/internal/DOMParserErrorHandler.h"
+#include "vqlib/vqxml/internal/XMLText.h"
+
+#include "platform/core/FileSystem.h"
+#include "vqlib/vqbas/ModuleType.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <mutex>
+#include <string>
+
+using namespace xercesc;
+using vqxml::NameEquals;
+using vqxml::XmlString;
+
+namespace {
+
+// The parser library counts its initialisations, but neither call may run on two threads at
+// once: documents of different threads take turns here.
+std::mutex& LibraryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+void InitialiseLibrary()
+{
+    const std::lock_guard<std::mutex> guard(LibraryLock());
+    XMLPlatformUtils::Initialize();
+}
+
+void TerminateLibrary()
+{
+    const std::lock_guard<std::mutex> guard(LibraryLock());
+    XMLPlatformUtils::Terminate();
+}
+
+void SetIfPossible(DOMConfiguration* configuration, const XMLCh* name, bool value)
+{
+    if (configuration->canSetParameter(name, value))
+        configuration->setParameter(name, value);
+}
+
+std::string Decimal(long long value)
+{
+    return std::to_string(value);
+}
+
+// A resolver that resolves nothing: with the parser's own resolution switched off, every
+// external entity, DTD or schema of a file stays unloaded.
+class CNoResolver : public DOMLSResourceResolver {
+public:
+    DOMLSInput* resolveResource(const XMLCh*, const XMLCh*, const XMLCh*, const XMLCh*, const XMLCh*) override
+    {
+        return nullptr;
+    }
+};
+
+// True when the document leans on something that was not loaded: an external DTD subset, or an
+// entity reference left without its replacement text.
+bool NeedsOutsideDefinitions(DOMDocument* document)
+{
+    if (const DOMDocumentType* type = document->getDoctype(); type != nullptr) {
+        const XMLCh* system = type->getSystemId();
+        const XMLCh* publicID = type->getPublicId();
+        if ((system != nullptr && *system != 0) || (publicID != nullptr && *publicID != 0))
+            return true;
+    }
+    // Walks the tree without recursion.
+    DOMNode* node = document->getDocumentElement();
+    while (node != nullptr) {
+        if (node->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE && node->getFirstChild() == nullptr)
+            return true;
+        if (node->getFirstChild() != nullptr) {
+            node = node->getFirstChild();
+            continue;
+        }
+        while (node != nullptr && node->getNextSibling() == nullptr)
+            node = node->getParentNode();
+        if (node != nullptr)
+            node = node->getNextSibling();
+    }
+    return false;
+}
+
+}  // namespace
+
+CXMLBase::CXMLBase()
+{
+    InitialiseLibrary();
+    try {
+        const XmlString core("Core");
+        m_pImplementation = DOMImplementationRegistry::getDOMImplementation(core.get());
+        if (m_pImplementation != nullptr) {
+            const XmlString root("Falcon");
+            m_pDocument = m_pImplementation->createDocument(nullptr, root.get(), nullptr);
+            m_pRootElement = m_pDocument != nullptr ? m_pDocument->getDocumentElement() : nullptr;
+        }
+    } catch (...) {
+        m_pDocument = nullptr;
+        m_pRootElement = nullptr;
+    }
+}
+
+CXMLBase::~CXMLBase()
+{
+    try {
+        if (m_pParser != nullptr)
+            m_pParser->release();
+        else if (m_pDocument != nullptr)
+            m_pDocument->release();
+    } catch (...) {
+    }
+    m_pParser = nullptr;
+    m_pDocument = nullptr;
+    m_pSecurityManager.reset();
+    TerminateLibrary();
+}
+
+void CXMLBase::ForgetElements()
+{
+    // They point into the document that is being released.
+    m_pRootElement = nullptr;
+    m_pModuleConfigurationElement = nullptr;
+    m_pCurrentSet = nullptr;
+    m_pCurrentModule = nullptr;
+    m_pCursor = nullptr;
+}
+
+bool CXMLBase::Load(const char* path)
+{
+    m_FileName.Empty();
+    if (m_pImplementation == nullptr || path == nullptr)
+        return false;
+    try {
+        // The file is read as a regular file only (a pipe planted in its place is refused).
+        std::string bytes;
+        if (!platform::ReadWholeFile(path, bytes)) {
+            m_ErrorText.Format("Fatal Error at file %s, line 0, char 0, Error message: cannot read the file", path);
+            return false;
+        }
+        auto* implementationLS = dynamic_cast<DOMImplementationLS*>(m_pImplementation);
+        if (implementationLS == nullptr)
+            return false;
+        DOMLSParser* parser = implementationLS->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
+        if (parser == nullptr)
+            return false;
+        // The previous parser owns the current document; the constructed document has no parser.
+        if (m_pParser != nullptr)
+            m_pParser->release();
+        else if (m_pDocument != nullptr)
+            m_pDocument->release();
+        m_pParser = parser;
+        m_pDocument = nullptr;
+        ForgetElements();
+
+        static CNoResolver noResolver;
+        m_pSecurityManager = std::make_unique<SecurityManager>();
+        m_pSecurityManager->setEntityExpansionLimit(kEntityExpansionLimit);
+        DOMConfiguration* configuration = parser->getDomConfig();
+        SetIfPossible(configuration, XMLUni::fgDOMNamespaces, true);
+        SetIfPossible(configuration, XMLUni::fgXercesSchema, true);
+        SetIfPossible(configuration, XMLUni::fgXercesSchemaFullChecking, true);
+        // Files come from other machines: nothing outside the file is ever loaded.
+        SetIfPossible(configuration, XMLUni::fgXercesLoadExternalDTD, false);
+        SetIfPossible(configuration, XMLUni::fgXercesLoadSchema, false);
+        SetIfPossible(configuration, XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        configuration->setParameter(XMLUni::fgDOMResourceResolver, static_cast<DOMLSResourceResolver*>(&noResolver));
+        configuration->setParameter(XMLUni::fgXercesSecurityManager, m_pSecurityManager.get());
+
+        DOMParserErrorHandler handler;
+        configuration->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(&handler));
+        parser->resetDocumentPool();
+
+        const XmlString systemID(path);
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemID.get(), false);
+        Wrapper4InputSource input(&source, false);
+        DOMDocument* document = parser->parse(&input);
+        configuration->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(nullptr));
+        if (document == nullptr) {
+            if (handler.HasError())
+                m_ErrorText = handler.GetMessage().c_str();
+            return false;
+        }
+        m_pDocument = document;
+        m_pRootElement = document->getDocumentElement();
+        if (handler.HasError()) {
+            m_ErrorText = handler.GetMessage().c_str();
+            return false;
+        }
+        if (NeedsOutsideDefinitions(document)) {
+            m_ErrorText.Format("Error at file %s, line 0, char 0, Error message: the document refers to a DTD or "
+                               "entity outside the file, which is not loaded",
+                               path);
+            return false;
+        }
+        m_FileName = path;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CXMLBase::Save(const char* path)
+{
+    if (m_pDocument == nullptr || m_pImplementation == nullptr || path == nullptr)
+        return false;
+    DOMLSSerializer* serializer = nullptr;
+    DOMLSOutput* output = nullptr;
+    bool ok = false;
+    try {
+        auto* implementationLS = dynamic_cast<DOMImplementationLS*>(m_pImplementation);
+        if (implementationLS == nullptr)
+            return false;
+        serializer = implementationLS->createLSSerializer();
+        DOMConfiguration* configuration = serializer->getDomConfig();
+        SetIfPossible(configuration, XMLUni::fgDOMWRTFormatPrettyPrint, true);
+        // Without this the serializer puts a blank line behind every element.
+        SetIfPossible(configuration, XMLUni::fgDOMWRTXercesPrettyPrint, false);
+        MemBufFormatTarget target;
+        output = implementationLS->createLSOutput();
+        output->setByteStream(&target);
+        serializer->write(m_pDocument, output);
+        const std::string_view text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+        ok = static_cast<bool>(platform::AtomicWriteFile(path, text));
+    } catch (...) {
+        ok = false;
+    }
+    if (output != nullptr)
+        output->release();
+    if (serializer != nullptr)
+        serializer->release();
+    return ok;
+}
+
+DOMElement* CXMLBase::FindChildElement(DOMNode* element, const char* name, const char* attributeName,
+                                       const char* attributeValue) const
+{
+    if (element == nullptr || name == nullptr)
+        return nullptr;
+    const bool byAttribute = attributeName != nullptr && attributeValue != nullptr;
+    for (DOMNode* child = element->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (child->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(child->getNodeName(), name))
+            continue;
+        if (!byAttribute)
+            return static_cast<DOMElement*>(child);
+        DOMNamedNodeMap* attributes = child->getAttributes();
+        const XMLSize_t count = attributes != nullptr ? attributes->getLength() : 0;
+        for (XMLSize_t i = 0; i < count; ++i) {
+            DOMNode* attribute = attributes->item(i);
+            if (NameEquals(attribute->getNodeName(), attributeName) &&
+                vqxml::ToUtf8(attribute->getNodeValue()) == attributeValue)
+                return static_cast<DOMElement*>(child);
+        }
+    }
+    return nullptr;
+}
+
+CString CXMLBase::GetNodeValue(DOMNode* node, const char* name) const
+{
+    if (node == nullptr || name == nullptr || !NameEquals(node->getNodeName(), name))
+        return CString();
+    return CString(vqxml::ToUtf8(node->getTextContent()).c_str());
+}
+
+DOMElement* CXMLBase::AppendElement(DOMElement* parent, const char* name, const char* text)
+{
+    const XmlString elementName(name);
+    DOMElement* element = m_pDocument->createElement(elementName.get());
+    if (text != nullptr) {
+        const XmlString content(text);
+        element->appendChild(m_pDocument->createTextNode(content.get()));
+    }
+    parent->appendChild(element);
+    return element;
+}
+
+void CXMLBase::AppendValues(DOMElement* parent, const BYTE* bytes, int count)
+{
+    for (int i = 0; bytes != nullptr && i < count; ++i)
+        AppendElement(parent, "value", Decimal(bytes[i]).c_str());
+}
+
+void CXMLBase::AddModuleElement(UINT moduleID, int moduleType)
+{
+    if (m_pDocument == nullptr || m_pRootElement == nullptr)
+        return;
+    try {
+        if (m_pModuleConfigurationElement == nullptr)
+            m_pModuleConfigurationElement = AppendElement(m_pRootElement, "module_configuration");
+        m_pCurrentModule = AppendElement(m_pModuleConfigurationElement, "module");
+        AppendElement(m_pCurrentModule, "id", Decimal(static_cast<int>(moduleID)).c_str());
+        AppendElement(m_pCurrentModule, "type", GetModuleTypeName(moduleType).GetString());
+    } catch (...) {
+    }
+}
+
+void CXMLBase::AddSet(UINT set, const BYTE* bytes, int count)
+{
+    if (m_pDocument == nullptr || m_pCurrentModule == nullptr)
+        return;
+    try {
+        m_pCurrentSet = AppendElement(m_pCurrentModule, "set");
+        const XmlString attribute("number");
+        const XmlString number(Decimal(static_cast<int>(set)));
+        m_pCurrentSet->setAttribute(attribute.get(), number.get());
+        AppendValues(m_pCurrentSet, bytes, count);
+    } catch (...) {
+    }
+}
+
+void CXMLBase::AddEnvelope(const BYTE* bytes, int count)
+{
+    if (m_pDocument == nullptr || m_pCurrentModule == nullptr || m_pCurrentSet == nullptr)
+        return;
+    try {
+        AppendValues(AppendElement(m_pCurrentSet, "envelope"), bytes, count);
+    } catch (...) {
+    }
+}
+
+DOMElement* CXMLBase::ModuleSection() const
+{
+    if (m_pDocument == nullptr || m_pRootElement == nullptr)
+        return nullptr;
+    return FindChildElement(m_pRootElement, "module_configuration");
+}
+
+bool CXMLBase::ReadModule(DOMNode* module, int* moduleID, int* moduleType) const
+{
+    DOMElement* id = FindChildElement(module, "id");
+    if (id == nullptr)
+        return false;
+    *moduleID = vqxml::ReadNumber(GetNodeValue(id, "id").GetString());
+    DOMElement* type = FindChildElement(module, "type");
+    if (type == nullptr)
+        return false;
+    *moduleType = GetModuleTypeFromName(GetNodeValue(type, "type"));
+    return true;
+}
+
+bool CXMLBase::GetFirstModule(int* moduleID, int* moduleType)
+{
+    m_pCursor = FindChildElement(ModuleSection(), "module");
+    if (m_pCursor == nullptr)
+        return false;
+    return ReadModule(m_pCursor, moduleID, moduleType);
+}
+
+bool CXMLBase::GetNextModule(int* moduleID, int* moduleType)
+{
+    if (m_pDocument == nullptr || m_pCursor == nullptr)
+        return false;
+    do {
+        m_pCursor = m_pCursor->getNextSibling();
+    } while (m_pCursor != nullptr &&
+             (m_pCursor->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(m_pCursor->getNodeName(), "module")));
+    if (m_pCursor == nullptr)
+        return false;
+    return ReadModule(m_pCursor, moduleID, moduleType);
+}
+
+bool CXMLBase::ReadValues(DOMNode* element, BYTE* bytes, int capacity, int* count) const
+{
+    int found = 0;
+    for (DOMNode* child = element->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (child->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(child->getNodeName(), "value"))
+            continue;
+        if (found < capacity && bytes != nullptr)
+            bytes[found] = static_cast<BYTE>(vqxml::ReadNumber(vqxml::ToUtf8(child->getTextContent())) & 0xFF);
+        ++found;
+    }
+    *count = found;
+    return found <= capacity;
+}
+
+bool CXMLBase::SetQualifies(DOMNode* set) const
+{
+    if (set == nullptr || set->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(set->getNodeName(), "set"))
+        return false;
+    DOMNamedNodeMap* attributes = set->getAttributes();
+    return attributes != nullptr && attributes->getLength() > 0 &&
+           NameEquals(attributes->item(0)->getNodeName(), "number") && FindChildElement(set, "value") != nullptr;
+}
+
+bool CXMLBase::ReadSet(DOMNode* set, int* number, BYTE* bytes, int capacity, int* count) const
+{
+    *number = vqxml::ReadNumber(vqxml::ToUtf8(set->getAttributes()->item(0)->getNodeValue()));
+    return ReadValues(set, bytes, capacity, count);
+}
+
+bool CXMLBase::GetFirstSet(int moduleID, int* set, BYTE* bytes, int capacity, int* count)
+{
+    *count = 0;
+    DOMElement* section = ModuleSection();
+    if (section == nullptr)
+        return false;
+    for (DOMNode* module = section->getFirstChild(); module != nullptr; module = module->getNextSibling()) {
+        if (module->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(module->getNodeName(), "module"))
+            continue;
+        DOMElement* id = FindChildElement(module, "id");
+        if (id == nullptr || vqxml::ReadNumber(GetNodeValue(id, "id").GetString()) != moduleID)
+            continue;
+        m_pCursor = FindChildElement(module, "set");
+        if (SetQualifies(m_pCursor))
+            return ReadSet(m_pCursor, set, bytes, capacity, count);
+    }
+    return false;
+}
+
+bool CXMLBase::GetNextSet(int* set, BYTE* bytes, int capacity, int* count)
+{
+    *count = 0;
+    if (m_pDocument == nullptr || m_pCursor == nullptr)
+        return false;
+    for (m_pCursor = m_pCursor->getNextSibling(); m_pCursor != nullptr; m_pCursor = m_pCursor->getNextSibling()) {
+        if (SetQualifies(m_pCursor))
+            return ReadSet(m_pCursor, set, bytes, capacity, count);
+    }
+    return false;
+}
+
+bool CXMLBase::GetEnvelope(BYTE* bytes, int capacity, int* count)
+{
+    *count = 0;
+    if (m_pDocument == nullptr || m_pCursor == nullptr)
+        return false;
+    DOMElement* envelope = FindChildElement(m_pCursor, "envelope");
+    if (envelope == nullptr)
+        return false;
+    return ReadValues(envelope, bytes, capacity, count);
+}

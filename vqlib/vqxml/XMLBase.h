@@ -1,0 +1,91 @@
+// CXMLBase: the XML document of the series start-up and envelope files over the Xerces-C DOM:
+// an empty document with the root "Falcon" at construction, loading (from outside machines:
+// no external DTD, entity or schema is ever loaded and entity expansion is limited), saving,
+// the node helpers of every reader, and the module-settings elements (module, set, envelope)
+// written and read as bytes.
+// Each object belongs to the one thread that uses it; several may exist at once.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/Types.h"
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <memory>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+class DOMElement;
+class DOMImplementation;
+class DOMLSParser;
+class DOMNode;
+class SecurityManager;
+XERCES_CPP_NAMESPACE_END
+
+class CXMLBase {
+public:
+    // Expansions of entities a loaded file may make in all.
+    static constexpr unsigned kEntityExpansionLimit = 64;
+
+    CXMLBase();
+    virtual ~CXMLBase();
+    CXMLBase(const CXMLBase&) = delete;
+    CXMLBase& operator=(const CXMLBase&) = delete;
+
+    // Replaces the document by the parsed file; false for an unreadable or malformed file or any
+    // parser report (m_ErrorText then holds the last report).
+    bool Load(const char* path);
+    // Writes the document (pretty printed) to the file, replacing it atomically; false without a
+    // document or when writing fails.
+    bool Save(const char* path);
+
+    // The first child element of `element` named `name` that, when both are given, carries the
+    // attribute `attributeName` with exactly `attributeValue`; null when none matches.
+    xercesc::DOMElement* FindChildElement(xercesc::DOMNode* element, const char* name,
+                                          const char* attributeName = nullptr,
+                                          const char* attributeValue = nullptr) const;
+    // All text below `node` when its name is `name`, else (or for null) an empty text.
+    CString GetNodeValue(xercesc::DOMNode* node, const char* name) const;
+
+    // Writing: a module (id and type name), its set with the set's bytes, the set's envelope.
+    virtual void AddModuleElement(UINT moduleID, int moduleType);
+    virtual void AddSet(UINT set, const BYTE* bytes, int count);
+    virtual void AddEnvelope(const BYTE* bytes, int count);
+
+    // Reading. The byte readers copy at most `capacity` values and set *count to the number of
+    // values the element holds; an element holding more than `capacity` values is refused (false).
+    virtual bool GetFirstModule(int* moduleID, int* moduleType);
+    virtual bool GetNextModule(int* moduleID, int* moduleType);
+    virtual bool GetFirstSet(int moduleID, int* set, BYTE* bytes, int capacity, int* count);
+    virtual bool GetNextSet(int* set, BYTE* bytes, int capacity, int* count);
+    virtual bool GetEnvelope(BYTE* bytes, int capacity, int* count);
+
+    bool HasDocument() const { return m_pDocument != nullptr; }
+
+    // The message of the last failed load.
+    CString m_ErrorText;
+    // The file of the last successful load.
+    CString m_FileName;
+
+protected:
+    xercesc::DOMElement* ModuleSection() const;
+    // Reads id and type of the module element `module`.
+    bool ReadModule(xercesc::DOMNode* module, int* moduleID, int* moduleType) const;
+    // A set element with a number attribute first and at least one value child.
+    bool SetQualifies(xercesc::DOMNode* set) const;
+    bool ReadSet(xercesc::DOMNode* set, int* number, BYTE* bytes, int capacity, int* count) const;
+    bool ReadValues(xercesc::DOMNode* element, BYTE* bytes, int capacity, int* count) const;
+    void AppendValues(xercesc::DOMElement* parent, const BYTE* bytes, int count);
+    xercesc::DOMElement* AppendElement(xercesc::DOMElement* parent, const char* name, const char* text = nullptr);
+    void ForgetElements();
+
+    xercesc::DOMDocument* m_pDocument = nullptr;
+    xercesc::DOMImplementation* m_pImplementation = nullptr;
+    xercesc::DOMLSParser* m_pParser = nullptr;
+    std::unique_ptr<xercesc::SecurityManager> m_pSecurityManager;
+    xercesc::DOMElement* m_pRootElement = nullptr;
+    xercesc::DOMElement* m_pModuleConfigurationElement = nullptr;
+    xercesc::DOMElement* m_pCurrentSet = nullptr;
+    xercesc::DOMElement* m_pCurrentModule = nullptr;
+    xercesc::DOMNode* m_pCursor = nullptr;
+};

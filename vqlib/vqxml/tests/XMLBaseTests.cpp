@@ -1,0 +1,293 @@
+// CXMLBase on real files: a new document saved and loaded, module, set and envelope elements
+// written and read back (pretty printed), the cursor walks, the capacity of the byte readers, the
+// node helpers, and files that must not load: malformed, cut, empty, not a regular file, or
+// carrying external DTDs, external entities or entity bombs.
+#include "vqlib/vqxml/XMLBase.h"
+
+#include "platform/testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// Opens the root element to the node helpers.
+class CProbe : public CXMLBase {
+public:
+    xercesc::DOMElement* Root() const { return m_pRootElement; }
+};
+
+Bytes ReadSet(CXMLBase& document, int moduleID, int* set, int capacity = 4096)
+{
+    Bytes bytes(static_cast<size_t>(capacity));
+    int count = -1;
+    if (!document.GetFirstSet(moduleID, set, bytes.data(), capacity, &count))
+        return {};
+    bytes.resize(static_cast<size_t>(count));
+    return bytes;
+}
+
+Bytes ReadEnvelope(CXMLBase& document)
+{
+    Bytes bytes(4096);
+    int count = -1;
+    EXPECT_TRUE(document.GetEnvelope(bytes.data(), 4096, &count));
+    bytes.resize(static_cast<size_t>(count));
+    return bytes;
+}
+
+}  // namespace
+
+TEST(XMLBase, NewDocumentSavesEmptyRoot)
+{
+    kvtest::TempDir dir;
+    CXMLBase document;
+    ASSERT_TRUE(document.HasDocument());
+    ASSERT_TRUE(document.Save((dir / "empty.xml").c_str()));
+    const std::string text = kvtest::ReadFile(dir / "empty.xml");
+    EXPECT_NE(text.find("<Falcon/>"), std::string::npos) << text;
+
+    CXMLBase loaded;
+    ASSERT_TRUE(loaded.Load((dir / "empty.xml").c_str())) << loaded.m_ErrorText.GetString();
+    EXPECT_EQ(loaded.m_FileName, (dir / "empty.xml").c_str());
+    int id = 0, type = 0;
+    EXPECT_FALSE(loaded.GetFirstModule(&id, &type));
+}
+
+TEST(XMLBase, ModulesSetsAndEnvelopesRoundTrip)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir / "modules.xml";
+    {
+        CXMLBase document;
+        document.AddEnvelope(Bytes{9}.data(), 1);  // no set yet: nothing
+        document.AddModuleElement(5, 3);
+        const Bytes set2 = {0, 127, 255};
+        document.AddSet(2, set2.data(), 3);
+        document.AddEnvelope(Bytes{1, 0, 7}.data(), 3);
+        document.AddSet(3, nullptr, 0);  // written, but never read as a set
+        document.AddSet(4, Bytes{44}.data(), 1);
+        document.AddEnvelope(nullptr, 0);
+        document.AddModuleElement(9, 7);
+        document.AddSet(1, Bytes{11, 12}.data(), 2);
+        ASSERT_TRUE(document.Save(path.c_str()));
+    }
+    const std::string text = kvtest::ReadFile(path);
+    EXPECT_NE(text.find("<set number=\"2\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<value>255</value>"), std::string::npos);
+    EXPECT_NE(text.find("<type>AE</type>"), std::string::npos);
+    EXPECT_NE(text.find("<type>HARRIER</type>"), std::string::npos);
+    EXPECT_EQ(text.find("\n\n"), std::string::npos) << "no blank lines between elements";
+    EXPECT_EQ(text.find("<value>9</value>"), std::string::npos);
+
+    CXMLBase document;
+    ASSERT_TRUE(document.Load(path.c_str())) << document.m_ErrorText.GetString();
+    int id = 0, type = 0;
+    ASSERT_TRUE(document.GetFirstModule(&id, &type));
+    EXPECT_EQ(id, 5);
+    EXPECT_EQ(type, 3);
+    ASSERT_TRUE(document.GetNextModule(&id, &type));
+    EXPECT_EQ(id, 9);
+    EXPECT_EQ(type, 7);
+    EXPECT_FALSE(document.GetNextModule(&id, &type));
+    EXPECT_FALSE(document.GetNextModule(&id, &type));
+
+    int set = -1;
+    EXPECT_EQ(ReadSet(document, 5, &set), (Bytes{0, 127, 255}));
+    EXPECT_EQ(set, 2);
+    EXPECT_EQ(ReadEnvelope(document), (Bytes{1, 0, 7}));
+    Bytes bytes(16);
+    int count = -1;
+    ASSERT_TRUE(document.GetNextSet(&set, bytes.data(), 16, &count));  // set 3 is passed over
+    EXPECT_EQ(set, 4);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(bytes[0], 44);
+    EXPECT_EQ(ReadEnvelope(document), Bytes{});  // an envelope without values
+    EXPECT_FALSE(document.GetNextSet(&set, bytes.data(), 16, &count));
+    EXPECT_FALSE(document.GetEnvelope(bytes.data(), 16, &count));
+
+    EXPECT_EQ(ReadSet(document, 9, &set), (Bytes{11, 12}));
+    EXPECT_FALSE(document.GetEnvelope(bytes.data(), 16, &count));  // set 1 has no envelope
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(ReadSet(document, 6, &set), Bytes{});
+}
+
+TEST(XMLBase, ByteReadersKeepToTheirCapacity)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir / "big.xml";
+    {
+        CXMLBase document;
+        document.AddModuleElement(1, 7);
+        const Bytes ten(10, 3);
+        document.AddSet(0, ten.data(), 10);
+        document.AddEnvelope(ten.data(), 10);
+        ASSERT_TRUE(document.Save(path.c_str()));
+    }
+    CXMLBase document;
+    ASSERT_TRUE(document.Load(path.c_str()));
+    Bytes bytes(5, 0xEE);
+    int set = -1, count = -1;
+    EXPECT_FALSE(document.GetFirstSet(1, &set, bytes.data(), 4, &count));
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(bytes[4], 0xEE);
+    EXPECT_FALSE(document.GetEnvelope(bytes.data(), 4, &count));
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(bytes[4], 0xEE);
+}
+
+TEST(XMLBase, ReadsValuesAsTheCLibraryDoes)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir / "values.xml";
+    ASSERT_TRUE(kvtest::WriteFile(path, R"(<?xml version="1.0"?>
+<Other><module_configuration><module><id> 12x</id><type>HARRIER</type>
+<set number="260"><value>abc</value><value>300</value><value>-1</value><value> +7</value>
+<value>99999999999999999999</value></set></module></module_configuration></Other>)"));
+    CXMLBase document;
+    ASSERT_TRUE(document.Load(path.c_str())) << document.m_ErrorText.GetString();
+    int id = 0, type = 0;
+    ASSERT_TRUE(document.GetFirstModule(&id, &type));
+    EXPECT_EQ(id, 12);
+    EXPECT_EQ(type, 7);
+    int set = 0;
+    const Bytes bytes = ReadSet(document, 12, &set);
+    EXPECT_EQ(set, 260);
+    ASSERT_EQ(bytes.size(), 5u);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[1], 300 & 0xFF);
+    EXPECT_EQ(bytes[2], 255);
+    EXPECT_EQ(bytes[3], 7);
+}
+
+TEST(XMLBase, NodeHelpers)
+{
+    CProbe document;
+    document.AddModuleElement(5, 3);
+    xercesc::DOMElement* section = document.FindChildElement(document.Root(), "module_configuration");
+    ASSERT_NE(section, nullptr);
+    xercesc::DOMElement* module = document.FindChildElement(section, "module");
+    ASSERT_NE(module, nullptr);
+    xercesc::DOMElement* id = document.FindChildElement(module, "id");
+    EXPECT_EQ(document.GetNodeValue(id, "id"), "5");
+    EXPECT_EQ(document.GetNodeValue(id, "type"), "");
+    EXPECT_EQ(document.GetNodeValue(nullptr, "id"), "");
+    EXPECT_EQ(document.FindChildElement(module, "ID"), nullptr);
+    EXPECT_EQ(document.FindChildElement(nullptr, "id"), nullptr);
+    document.AddSet(1, Bytes{1}.data(), 1);
+    document.AddSet(2, Bytes{2}.data(), 1);
+    xercesc::DOMElement* second = document.FindChildElement(module, "set", "number", "2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, document.FindChildElement(module, "set"));
+    EXPECT_EQ(document.FindChildElement(module, "set", "number", "3"), nullptr);
+}
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    bool reportExpected;
+};
+
+TEST(XMLBase, RefusesFilesThatMustNotLoad)
+{
+    kvtest::TempDir dir;
+    // Files beside the document that a parser resolving outside references would read.
+    ASSERT_TRUE(kvtest::WriteFile(dir / "secret.txt", "LEAKED"));
+    ASSERT_TRUE(kvtest::WriteFile(dir / "outside.dtd", "<!ENTITY secret \"LEAKED\">"));
+    std::string good;
+    {
+        CXMLBase document;
+        document.AddModuleElement(5, 3);
+        document.AddSet(2, Bytes(50, 100).data(), 50);
+        ASSERT_TRUE(document.Save((dir / "good.xml").c_str()));
+        good = kvtest::ReadFile(dir / "good.xml");
+    }
+    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Falcon [\n<!ENTITY a0 \"x\">\n";
+    for (int i = 1; i < 10; ++i) {
+        bomb += "<!ENTITY a" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            bomb += "&a" + std::to_string(i - 1) + ";";
+        bomb += "\">\n";
+    }
+    bomb += "]>\n<Falcon><module_configuration><module><id>&a9;</id></module></module_configuration></Falcon>\n";
+    const BadFile cases[] = {
+        {"malformed", "<Falcon><module_configuration></Falcon>", true},
+        {"truncated", good.substr(0, good.size() / 2), true},
+        {"empty", "", true},
+        {"external entity",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Falcon [<!ENTITY secret SYSTEM \"" + (dir / "secret.txt") +
+             "\">]>\n<Falcon><module_configuration><module><id>&secret;</id><type>AE</type></module>"
+             "</module_configuration></Falcon>",
+         true},
+        {"external DTD",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Falcon SYSTEM \"" + (dir / "outside.dtd") +
+             "\">\n<Falcon><module_configuration><module><id>&secret;</id><type>AE</type></module>"
+             "</module_configuration></Falcon>",
+         true},
+        {"parameter entity",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Falcon [<!ENTITY % outside SYSTEM \"" + (dir / "outside.dtd") +
+             "\"> %outside;]>\n<Falcon><module_configuration><module><id>&secret;</id></module>"
+             "</module_configuration></Falcon>",
+         true},
+        {"entity bomb", bomb, true},
+    };
+    for (const BadFile& c : cases) {
+        const std::string path = dir / (std::string(c.name) + ".xml");
+        ASSERT_TRUE(kvtest::WriteFile(path, c.text));
+        CProbe document;
+        EXPECT_FALSE(document.Load(path.c_str())) << c.name;
+        EXPECT_TRUE(document.m_FileName.IsEmpty()) << c.name;
+        if (c.reportExpected) {
+            EXPECT_FALSE(document.m_ErrorText.IsEmpty()) << c.name;
+        }
+        // Whatever partial tree stayed holds no text from outside the file.
+        EXPECT_EQ(std::string(document.GetNodeValue(document.Root(), "Falcon").GetString()).find("LEAKED"),
+                  std::string::npos)
+            << c.name;
+        EXPECT_EQ(std::string(document.m_ErrorText.GetString()).find("LEAKED"), std::string::npos) << c.name;
+    }
+
+    // A few internal entities stay allowed.
+    const std::string small = dir / "small.xml";
+    ASSERT_TRUE(kvtest::WriteFile(small, "<?xml version=\"1.0\"?>\n<!DOCTYPE Falcon [<!ENTITY five \"5\">]>\n"
+                                         "<Falcon><module_configuration><module><id>&five;</id><type>AE</type>"
+                                         "</module></module_configuration></Falcon>"));
+    CXMLBase document;
+    ASSERT_TRUE(document.Load(small.c_str())) << document.m_ErrorText.GetString();
+    int id = 0, type = 0;
+    ASSERT_TRUE(document.GetFirstModule(&id, &type));
+    EXPECT_EQ(id, 5);
+}
+
+TEST(XMLBase, RefusesMissingFilesAndPipes)
+{
+    kvtest::TempDir dir;
+    CXMLBase document;
+    EXPECT_FALSE(document.Load((dir / "missing.xml").c_str()));
+    ASSERT_EQ(mkfifo((dir / "pipe.xml").c_str(), 0600), 0);
+    EXPECT_FALSE(document.Load((dir / "pipe.xml").c_str()));
+    int id = 0, type = 0;
+    EXPECT_FALSE(document.GetFirstModule(&id, &type));
+}
+
+TEST(XMLBase, ErrorTextNamesFileAndLine)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir / "bad.xml";
+    ASSERT_TRUE(kvtest::WriteFile(path, "<Falcon>\n<a>\n</Falcon>\n"));
+    CXMLBase document;
+    EXPECT_FALSE(document.Load(path.c_str()));
+    const std::string text = document.m_ErrorText.GetString();
+    EXPECT_EQ(text.rfind("Fatal Error at file ", 0), 0u) << text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_NE(text.find(", line 3, char "), std::string::npos) << text;
+    EXPECT_NE(text.find("Error message: "), std::string::npos) << text;
+}
