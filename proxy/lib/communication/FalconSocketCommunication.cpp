@@ -161,6 +161,10 @@ int CFalconSocketCommunication::Send(const BYTE* frame, DWORD length)
         return 0;
     }
     m_SendQueue.insert(m_SendQueue.end(), frame + taken, frame + length);
+    // Only a send refused with WSAEWOULDBLOCK asks for the next FD_WRITE: after a partial send
+    // the socket is tried again until it refuses.
+    if (!FlushSendQueue())
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "Send failed: %d", CAsyncSocket::GetLastError());
     return static_cast<int>(length);
 }
 

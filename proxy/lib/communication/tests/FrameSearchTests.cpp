@@ -60,13 +60,14 @@ public:
     // Feeds `bytes` as reads of the given sizes.
     void Feed(const Bytes& bytes, size_t chunk)
     {
-        for (size_t at = 0; at < bytes.size(); at += chunk) {
+        for (size_t at = 0; at < bytes.size();) {
             BYTE* data = nullptr;
             DWORD room = 0;
             ASSERT_TRUE(GetReceiveDataBuffer(data, room));
             const size_t n = std::min({chunk, bytes.size() - at, static_cast<size_t>(room)});
             std::copy_n(bytes.begin() + static_cast<long>(at), n, data);
             NewDataReceived(static_cast<DWORD>(n));
+            at += n;
         }
     }
 
@@ -195,4 +196,24 @@ TEST(ProxyFrameCodec, EncodeMatchesTheBusCoderAndRefusesASmallBuffer)
     EXPECT_EQ(buffer.m_nLength, Proxy::GetEncodedFrameLength(DWORD(telegram.size())));
 }
 
+}  // namespace
+namespace {
+
+// A long stream read in pieces of the sizes a socket delivers: every frame is found.
+TEST(FrameSearch, ALongStreamReadInPiecesLosesNoFrame)
+{
+    Bytes stream;
+    for (int i = 0; i < 12000; ++i) {
+        Bytes telegram = {28, 5, 0};
+        telegram.resize(64, 0x11);
+        telegram[3] = static_cast<BYTE>(i & 0x7F);
+        const Bytes frame = Frame(telegram);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    for (size_t chunk : {size_t(8192), size_t(1000), size_t(77), size_t(4096), size_t(65536)}) {
+        CRecordingSearch search;
+        search.Feed(stream, chunk);
+        EXPECT_EQ(search.m_frames.size(), 12000u) << chunk;
+    }
+}
 }  // namespace

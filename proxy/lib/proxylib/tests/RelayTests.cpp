@@ -90,6 +90,8 @@ TEST_F(Relay, KeepAlivesReachTheOtherCentersAndTheModuleAndAnswersOnlyTheirCente
     EXPECT_TRUE(module.WaitUntil(
         [&] { return module.CountReceived([](const Bytes& t) { return From(t, 4, 100); }) > 0; }, kvtest::kBoundMs));
 
+    EXPECT_TRUE(c100->WaitUntil(
+        [&] { return c100->CountReceived([](const Bytes& t) { return From(t, 4, kModule); }) > 0; }, kvtest::kBoundMs));
     // A module-state request of 100 is answered to 100 only; the answer to 101's own request
     // comes later on the same module connection, so 101 would have seen 100's before it.
     ASSERT_TRUE(c100->Send({8, 100, kModule}));
@@ -129,6 +131,9 @@ TEST_F(Relay, ASecondCenterWithAnAddressInUseIsClosedAndReported)
     EXPECT_TRUE(m_core.m_reports.WaitUntil(
         [](const std::vector<kvtest::StateReport>& r) { return r.size() == 1 && r[0].type == 6 && r[0].text1 == "100"; }));
     // The first one keeps working.
+    ASSERT_TRUE(first->WaitUntil(
+        [&] { return first->CountReceived([](const Bytes& t) { return From(t, 4, kModule); }) > 0; },
+        kvtest::kBoundMs));
     ASSERT_TRUE(first->Send({8, 100, kModule}));
     EXPECT_TRUE(first->WaitUntil(
         [&] { return first->CountReceived([](const Bytes& t) { return From(t, 8, kModule); }) == 1; },
@@ -273,8 +278,10 @@ TEST_F(Relay, TheStateDumpRequestGoesNowhere)
     ASSERT_TRUE(module.ListenTcp());
     StartLink(ModuleText(module));
     auto center = Center(100);
-    ASSERT_TRUE(module.WaitUntil(
-        [&] { return module.CountReceived([](const Bytes& t) { return From(t, 4, 100); }) > 0; }, kvtest::kBoundMs));
+    // The link has learned the module's address once its keep-alive answer came through.
+    ASSERT_TRUE(center->WaitUntil(
+        [&] { return center->CountReceived([](const Bytes& t) { return From(t, 4, kModule); }) > 0; },
+        kvtest::kBoundMs));
     ASSERT_TRUE(center->Send({0x42, 100, kModule}));
     EXPECT_TRUE(m_core.m_dumps.WaitUntil([](const std::vector<int>& d) { return d.size() == 1; }));
     // Frames of one connection stay in order: once the next request was answered, the dump
