@@ -1,7 +1,11 @@
 // The soft-key menus of the mechanical balancer: the table of its 37 menus for both kinds of
-// pre-balancing, the captions, the menu requests of the pages and the key events.
+// pre-balancing, the captions, the menu requests of the pages, the key events and the printing
+// of the active page.
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 
+#include "platform/core/MessageBox.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/Printing.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
@@ -32,6 +36,7 @@ struct KeyRow {
     const char* fallback;
 };
 
+constexpr char kProgramTitle[] = "Korvel Cockpit";
 constexpr int kOp = 0x01000000;
 constexpr int kOff = 0x10000000;
 
@@ -487,5 +492,31 @@ bool CModuleZUV::ActOnNewPrebalancingEvent(int event, bool final, bool pressed)
 
 void CModuleZUV::PrintActivePage()
 {
-    LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "printing is not available in this build");
+    CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_RETURNDC,
+                        m_hWnd != nullptr ? GetParent() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const HDC printer = dialog.GetPrinterDC();
+    if (printer == nullptr)
+        return;
+    if (m_hWnd != nullptr) {
+        Invalidate(FALSE);
+        UpdateWindow();
+    }
+    DOCINFO info{};
+    info.cbSize = sizeof info;
+    info.lpszDocName = kProgramTitle;
+    if (::StartDoc(printer, &info) > 0) {
+        ::StartPage(printer);
+        const bool page = m_pActiveView != nullptr && ::IsWindow(m_pActiveView->GetSafeHwnd());
+        if (page && m_pActiveView->SendMessage(WM_PRINTVIEW, reinterpret_cast<WPARAM>(printer), 0) == 0) {
+            ::AbortDoc(printer);
+            ::MessageBox(m_hWnd, GetText("PRINTING_NOT_SUPPORTED"), kProgramTitle, MB_OK | MB_ICONWARNING);
+        }
+        ::EndPage(printer);
+        ::EndDoc(printer);
+    } else {
+        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "the print job did not start");
+    }
+    ::DeleteDC(printer);
 }

@@ -8,6 +8,7 @@
 #include "SimMechBal.h"
 #include "SimModule.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/Printing.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
@@ -22,10 +23,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -468,6 +473,46 @@ TEST_F(ZuvOnTheBus, ThePreBalancingPagesFirstMenuIsTheModulesMenuThree)
     }
     zuv->SetCurrentMenu(37, codes, captions, owners);
     EXPECT_EQ(zuv->m_nMenu, 4) << "a menu beyond the table changes nothing";
+}
+
+TEST_F(ZuvOnTheBus, ThePrintKeyPrintsTheActivePageOnThePrinterChosen)
+{
+    CModuleZUV* zuv = ReadyZuv();
+    zuv->SetSelected(1, 0);
+    zuv->SelectPage(120, 0);
+    ASSERT_TRUE(AttachPageSink("spectrum.so", &sink));
+    const std::filesystem::path pdf =
+        std::filesystem::temp_directory_path() / ("zuv-print-" + std::to_string(::getpid()) + ".pdf");
+    std::filesystem::remove(pdf);
+    struct Row {
+        int answer;
+        bool printed;
+    };
+    for (const Row row : {Row{IDCANCEL, false}, Row{IDOK, true}}) {
+        SCOPED_TRACE(row.answer);
+        DWORD flags = 0;
+        platform::PrintDialogHandler previous = platform::SetPrintDialogHook([&](platform::PrintDialogRequest& request) {
+            flags = request.flags;
+            request.outputFile = pdf.string().c_str();
+            return row.answer;
+        });
+        const size_t before = CountOf(sink, TestPageEvent::kMessage, WM_PRINTVIEW);
+        zuv->ProcessEvent(0, 0x107B, 1);
+        zuv->ProcessEvent(0, 0x107B, 0);
+        platform::SetPrintDialogHook(previous);
+        EXPECT_EQ(flags & (PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE),
+                  PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE);
+        EXPECT_EQ(CountOf(sink, TestPageEvent::kMessage, WM_PRINTVIEW) - before, row.printed ? 1u : 0u);
+        EXPECT_EQ(std::filesystem::exists(pdf), row.printed);
+    }
+    const int index = IndexOf(sink, TestPageEvent::kMessage, WM_PRINTVIEW);
+    ASSERT_GE(index, 0);
+    EXPECT_NE(sink[static_cast<size_t>(index)].wParam, 0u) << "the printer's context";
+    std::ifstream file(pdf, std::ios::binary);
+    char head[5] = {};
+    file.read(head, 4);
+    EXPECT_STREQ(head, "%PDF");
+    std::filesystem::remove(pdf);
 }
 
 class ZuvFreeScreen : public ZuvOnTheBus {
