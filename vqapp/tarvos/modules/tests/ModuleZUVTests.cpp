@@ -515,7 +515,8 @@ TEST_F(ZuvOnTheBus, ThePrintKeyPrintsTheActivePageOnThePrinterChosen)
     std::filesystem::remove(pdf);
 }
 
-class ZuvFreeScreen : public ZuvOnTheBus {
+// Free screens need no bus: the module is made without a channel (its requests go nowhere).
+class ZuvFreeScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -523,15 +524,27 @@ protected:
         CString error;
         ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
         ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
-        ZuvOnTheBus::SetUp();
     }
     void TearDown() override
     {
-        ZuvOnTheBus::TearDown();
+        control.modules.DeleteAllViews(0);
+        while (control.modules.GetModuleCount() > 0)
+            control.modules.RemoveModule(control.modules.GetFirstModule());
+        CModule::m_wndList.RemoveAll();
+        CModule::m_nTotalWeight = 1;
         MDB_Close(nullptr);
         platform::SetRegistryFile("");
     }
-    kvtest::OdbcTestInstallation install;
+    CRect ClientRect(const CModuleView* view)
+    {
+        CRect rect = view->GetWindowRect();
+        control.ScreenToClient(&rect);
+        return rect;
+    }
+
+    kvtest::OdbcTestInstallation& install = tarvostest::SharedOdbcInstallation();
+    TestPageSink sink;
+    CTestControl control;
 };
 
 TEST_F(ZuvFreeScreen, AFreeScreenShowsTheViewsOfItsPagesRows)
@@ -558,7 +571,8 @@ TEST_F(ZuvFreeScreen, AFreeScreenShowsTheViewsOfItsPagesRows)
         std::strcpy(row.Label1, "Plane A");
         ASSERT_EQ(MDB_AddView(&row), 0);
     }
-    CModuleZUV* zuv = ReadyZuv();
+    auto* zuv = new CModuleZUV(&control, kZuv, "   M:05");
+    control.modules.AddModule(zuv);
     zuv->SelectPage(3, 0);
     ASSERT_EQ(zuv->m_viewList.GetCount(), 2) << "the missing page is dropped";
     CModuleView* first = zuv->m_viewList.GetHead();
