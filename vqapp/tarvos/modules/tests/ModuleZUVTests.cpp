@@ -377,6 +377,16 @@ TEST_F(ZuvOnTheBus, ThePreBalancingTelegramsGoToAPartnerOnlyWhenItsAddressIsKnow
         ASSERT_TRUE(Device(kZuv).SendState(kPc));
         ASSERT_TRUE(PumpUntil([&] { return zuv->m_nModuleState == 7; }));
 
+        // The two-plane pre-balancing key needs a balancer at the partner's address.
+        const int prebalancing = zuv->m_nMenuCode[0][3];
+        EXPECT_EQ(prebalancing & 0xFFFFFF, row.partner != 0 ? 0x10B4 : 0x1069);
+        EXPECT_EQ((prebalancing & 0x06000000) != 0, row.partner != 0) << "shown disabled: no module there";
+        auto* partner = row.expected ? new CModuleZUV(&control, row.partner, "   M:06") : nullptr;
+        if (partner != nullptr) {
+            control.modules.AddModule(partner);  // every module recomputes its keys
+            EXPECT_EQ(zuv->m_nMenuCode[0][3], 0x10010B4);
+        }
+
         zuv->SetSelected(1, 0);
         zuv->SelectPage(110, 0);
         EXPECT_EQ(zuv->m_nMenu, CModuleZUV::kMenuPrebalancing);
@@ -386,6 +396,12 @@ TEST_F(ZuvOnTheBus, ThePreBalancingTelegramsGoToAPartnerOnlyWhenItsAddressIsKnow
         EXPECT_EQ(guide->m_strDLLName, "trimguide.dll");
         EXPECT_EQ(ClientRect(guide), CRect(10, 30, 790, 590));
         EXPECT_EQ(zuv->m_pActiveView, guide->m_pWnd);
+        ASSERT_TRUE(AttachPageSink("trimguide.so", &sink));
+        ASSERT_TRUE(PumpUntil([&] { return IndexOf(sink, TestPageEvent::kMessage, WM_INITWINDOW) >= 0; }));
+        const LPARAM init = sink[static_cast<size_t>(IndexOf(sink, TestPageEvent::kMessage, WM_INITWINDOW))].lParam;
+        const LPARAM twoPlanes = row.partner != 0 ? (row.partner << 8 | 2) : 0;
+        EXPECT_EQ(init, 0x01000000 | 1 << 16 | twoPlanes) << "level, module kind, partner and mode";
+        sink.clear();
 
         zuv->SelectPage(1, 0);  // leaving the pre-balancing menu for a free screen
         EXPECT_EQ(zuv->m_nMenu, CModuleZUV::kMenuMain);
@@ -399,6 +415,8 @@ TEST_F(ZuvOnTheBus, ThePreBalancingTelegramsGoToAPartnerOnlyWhenItsAddressIsKnow
                       0u);
         }
         control.modules.RemoveModule(zuv);
+        if (partner != nullptr)
+            control.modules.RemoveModule(partner);
         CModule::m_wndList.RemoveAll();
     }
 }
