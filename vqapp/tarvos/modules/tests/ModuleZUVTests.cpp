@@ -493,6 +493,81 @@ TEST_F(ZuvOnTheBus, ThePreBalancingPagesFirstMenuIsTheModulesMenuThree)
     EXPECT_EQ(zuv->m_nMenu, 4) << "a menu beyond the table changes nothing";
 }
 
+TEST_F(ZuvOnTheBus, KeyEventsSendTheirTelegramsAndAskForTheirScreens)
+{
+    CModuleZUV* zuv = ReadyZuv();
+    // Mouse or touch: the press is not final, the release is.
+    const auto press = [&](int event) {
+        zuv->ProcessEvent(0, event, 1);
+        zuv->ProcessEvent(0, event, 0);
+    };
+    const Bytes stop{8, kPc, kZuv, 1, 0};
+
+    zuv->m_nMenu = CModuleZUV::kMenuSpecial;
+    press(0x0);  // MENU_BACK of the special functions
+    EXPECT_EQ(zuv->m_nMenu, CModuleZUV::kMenuMain);
+    zuv->m_nMenu = CModuleZUV::kMenuManual;
+    press(0x0);  // MENU_BACK of manual balancing stops the device first
+    EXPECT_EQ(zuv->m_nMenu, CModuleZUV::kMenuMain);
+    ASSERT_TRUE(WaitCount(stop, 1));
+    press(0x1003);
+    ASSERT_TRUE(WaitCount(Bytes{8, kPc, kZuv, 2, 0}, 1)) << "START_AUTO_BAL";
+    press(0x101D);
+    ASSERT_TRUE(WaitCount(Bytes{8, kPc, kZuv, 6, 0}, 1)) << "START_NPOS";
+    press(0x1075);
+    ASSERT_TRUE(WaitCount(Bytes{8, kPc, kZuv, 8, 0}, 1)) << "ZUV_SPECTRUM_START";
+
+    // SETTINGS asks for screen 100 at once; the release after the switch is ignored once.
+    zuv->ProcessEvent(0, 0x2, 1);
+    EXPECT_TRUE(control.selectPage.empty()) << "not on the press";
+    zuv->ProcessEvent(0, 0x2, 0);
+    ASSERT_EQ(control.selectPage.size(), 1u);
+    EXPECT_EQ(control.selectPage[0], std::make_pair(WPARAM{100}, LPARAM{kZuv}));
+    EXPECT_EQ(zuv->m_nMenu, CModuleZUV::kMenuSettings);
+    EXPECT_EQ(zuv->m_bKeyUpHandled, 1);
+    zuv->ProcessEvent(0, 0x2, 0);
+    EXPECT_EQ(control.selectPage.size(), 1u) << "the release after the switch";
+
+    // The pre-balancing key asks for screen 110 unless it is shown.
+    press(zuv->m_nMenuCode[0][3] & 0xFFFFFF);
+    ASSERT_EQ(control.selectPage.size(), 2u);
+    EXPECT_EQ(control.selectPage[1].first, WPARAM{110});
+    zuv->m_nPage = 110;
+    press(zuv->m_nMenuCode[0][3] & 0xFFFFFF);
+    EXPECT_EQ(control.selectPage.size(), 2u);
+
+    // Page commands go to the active page: MENU_SAVE of menu 7 carries 5, elsewhere 0.
+    zuv->SetSelected(1, 0);
+    zuv->SelectPage(110, 0);
+    ASSERT_TRUE(AttachPageSink("trimguide.so", &sink));
+    sink.clear();
+    const auto lastAction = [&] {
+        std::pair<WPARAM, LPARAM> last{0, -1};
+        for (const TestPageEvent& event : sink) {
+            if (event.kind == TestPageEvent::kMessage && event.message == WM_MODULEACTION)
+                last = {event.wParam, event.lParam};
+        }
+        return last;
+    };
+    zuv->m_nMenu = 7;
+    press(0x119E);
+    ASSERT_TRUE(PumpUntil([&] { return lastAction().first == 0x119E; }));
+    EXPECT_EQ(lastAction().second, 5);
+    zuv->m_nMenu = 4;
+    press(0x119E);
+    ASSERT_TRUE(PumpUntil([&] { return lastAction().second == 0; }));
+    EXPECT_EQ(lastAction().first, WPARAM{0x119E});
+
+    // Page enable requests set and clear the page bit of the masked keys.
+    zuv->m_nMenu = 3;
+    zuv->OnEnableButtonsEx(0x05, 0x04);
+    EXPECT_NE(zuv->m_nMenuCode[3][0] & CDeviceModule::kPageDisableBit, 0);
+    EXPECT_EQ(zuv->m_nMenuCode[3][2] & CDeviceModule::kPageDisableBit, 0);
+    EXPECT_EQ(zuv->m_nMenuCode[3][1], 0x118E) << "not masked";
+    zuv->OnEnableButtonsEx(0x01, 0x01);
+    EXPECT_EQ(zuv->m_nMenuCode[3][0], 0x118D);
+}
+
 TEST_F(ZuvOnTheBus, ThePrintKeyPrintsTheActivePageOnThePrinterChosen)
 {
     CModuleZUV* zuv = ReadyZuv();
