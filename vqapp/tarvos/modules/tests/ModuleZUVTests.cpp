@@ -377,6 +377,16 @@ TEST_F(ZuvOnTheBus, ThePreBalancingTelegramsGoToAPartnerOnlyWhenItsAddressIsKnow
         ASSERT_TRUE(Device(kZuv).SendState(kPc));
         ASSERT_TRUE(PumpUntil([&] { return zuv->m_nModuleState == 7; }));
 
+        // The two-plane pre-balancing key needs a balancer at the partner's address.
+        const int prebalancing = zuv->m_nMenuCode[0][3];
+        EXPECT_EQ(prebalancing & 0xFFFFFF, row.partner != 0 ? 0x10B4 : 0x1069);
+        EXPECT_EQ((prebalancing & 0x06000000) != 0, row.partner != 0) << "shown disabled: no module there";
+        auto* partner = row.expected ? new CModuleZUV(&control, row.partner, "   M:06") : nullptr;
+        if (partner != nullptr) {
+            control.modules.AddModule(partner);  // every module recomputes its keys
+            EXPECT_EQ(zuv->m_nMenuCode[0][3], 0x10010B4);
+        }
+
         zuv->SetSelected(1, 0);
         zuv->SelectPage(110, 0);
         EXPECT_EQ(zuv->m_nMenu, CModuleZUV::kMenuPrebalancing);
@@ -386,6 +396,12 @@ TEST_F(ZuvOnTheBus, ThePreBalancingTelegramsGoToAPartnerOnlyWhenItsAddressIsKnow
         EXPECT_EQ(guide->m_strDLLName, "trimguide.dll");
         EXPECT_EQ(ClientRect(guide), CRect(10, 30, 790, 590));
         EXPECT_EQ(zuv->m_pActiveView, guide->m_pWnd);
+        ASSERT_TRUE(AttachPageSink("trimguide.so", &sink));
+        ASSERT_TRUE(PumpUntil([&] { return IndexOf(sink, TestPageEvent::kMessage, WM_INITWINDOW) >= 0; }));
+        const LPARAM init = sink[static_cast<size_t>(IndexOf(sink, TestPageEvent::kMessage, WM_INITWINDOW))].lParam;
+        const LPARAM twoPlanes = row.partner != 0 ? (row.partner << 8 | 2) : 0;
+        EXPECT_EQ(init, 0x01000000 | 1 << 16 | twoPlanes) << "level, module kind, partner and mode";
+        sink.clear();
 
         zuv->SelectPage(1, 0);  // leaving the pre-balancing menu for a free screen
         EXPECT_EQ(zuv->m_nMenu, CModuleZUV::kMenuMain);
@@ -399,6 +415,8 @@ TEST_F(ZuvOnTheBus, ThePreBalancingTelegramsGoToAPartnerOnlyWhenItsAddressIsKnow
                       0u);
         }
         control.modules.RemoveModule(zuv);
+        if (partner != nullptr)
+            control.modules.RemoveModule(partner);
         CModule::m_wndList.RemoveAll();
     }
 }
@@ -475,6 +493,81 @@ TEST_F(ZuvOnTheBus, ThePreBalancingPagesFirstMenuIsTheModulesMenuThree)
     EXPECT_EQ(zuv->m_nMenu, 4) << "a menu beyond the table changes nothing";
 }
 
+TEST_F(ZuvOnTheBus, KeyEventsSendTheirTelegramsAndAskForTheirScreens)
+{
+    CModuleZUV* zuv = ReadyZuv();
+    // Mouse or touch: the press is not final, the release is.
+    const auto press = [&](int event) {
+        zuv->ProcessEvent(0, event, 1);
+        zuv->ProcessEvent(0, event, 0);
+    };
+    const Bytes stop{8, kPc, kZuv, 1, 0};
+
+    zuv->m_nMenu = CModuleZUV::kMenuSpecial;
+    press(0x0);  // MENU_BACK of the special functions
+    EXPECT_EQ(zuv->m_nMenu, CModuleZUV::kMenuMain);
+    zuv->m_nMenu = CModuleZUV::kMenuManual;
+    press(0x0);  // MENU_BACK of manual balancing stops the device first
+    EXPECT_EQ(zuv->m_nMenu, CModuleZUV::kMenuMain);
+    ASSERT_TRUE(WaitCount(stop, 1));
+    press(0x1003);
+    ASSERT_TRUE(WaitCount(Bytes{8, kPc, kZuv, 2, 0}, 1)) << "START_AUTO_BAL";
+    press(0x101D);
+    ASSERT_TRUE(WaitCount(Bytes{8, kPc, kZuv, 6, 0}, 1)) << "START_NPOS";
+    press(0x1075);
+    ASSERT_TRUE(WaitCount(Bytes{8, kPc, kZuv, 8, 0}, 1)) << "ZUV_SPECTRUM_START";
+
+    // SETTINGS asks for screen 100 at once; the release after the switch is ignored once.
+    zuv->ProcessEvent(0, 0x2, 1);
+    EXPECT_TRUE(control.selectPage.empty()) << "not on the press";
+    zuv->ProcessEvent(0, 0x2, 0);
+    ASSERT_EQ(control.selectPage.size(), 1u);
+    EXPECT_EQ(control.selectPage[0], std::make_pair(WPARAM{100}, LPARAM{kZuv}));
+    EXPECT_EQ(zuv->m_nMenu, CModuleZUV::kMenuSettings);
+    EXPECT_EQ(zuv->m_bKeyUpHandled, 1);
+    zuv->ProcessEvent(0, 0x2, 0);
+    EXPECT_EQ(control.selectPage.size(), 1u) << "the release after the switch";
+
+    // The pre-balancing key asks for screen 110 unless it is shown.
+    press(zuv->m_nMenuCode[0][3] & 0xFFFFFF);
+    ASSERT_EQ(control.selectPage.size(), 2u);
+    EXPECT_EQ(control.selectPage[1].first, WPARAM{110});
+    zuv->m_nPage = 110;
+    press(zuv->m_nMenuCode[0][3] & 0xFFFFFF);
+    EXPECT_EQ(control.selectPage.size(), 2u);
+
+    // Page commands go to the active page: MENU_SAVE of menu 7 carries 5, elsewhere 0.
+    zuv->SetSelected(1, 0);
+    zuv->SelectPage(110, 0);
+    ASSERT_TRUE(AttachPageSink("trimguide.so", &sink));
+    sink.clear();
+    const auto lastAction = [&] {
+        std::pair<WPARAM, LPARAM> last{0, -1};
+        for (const TestPageEvent& event : sink) {
+            if (event.kind == TestPageEvent::kMessage && event.message == WM_MODULEACTION)
+                last = {event.wParam, event.lParam};
+        }
+        return last;
+    };
+    zuv->m_nMenu = 7;
+    press(0x119E);
+    ASSERT_TRUE(PumpUntil([&] { return lastAction().first == 0x119E; }));
+    EXPECT_EQ(lastAction().second, 5);
+    zuv->m_nMenu = 4;
+    press(0x119E);
+    ASSERT_TRUE(PumpUntil([&] { return lastAction().second == 0; }));
+    EXPECT_EQ(lastAction().first, WPARAM{0x119E});
+
+    // Page enable requests set and clear the page bit of the masked keys.
+    zuv->m_nMenu = 3;
+    zuv->OnEnableButtonsEx(0x05, 0x04);
+    EXPECT_NE(zuv->m_nMenuCode[3][0] & CDeviceModule::kPageDisableBit, 0);
+    EXPECT_EQ(zuv->m_nMenuCode[3][2] & CDeviceModule::kPageDisableBit, 0);
+    EXPECT_EQ(zuv->m_nMenuCode[3][1], 0x118E) << "not masked";
+    zuv->OnEnableButtonsEx(0x01, 0x01);
+    EXPECT_EQ(zuv->m_nMenuCode[3][0], 0x118D);
+}
+
 TEST_F(ZuvOnTheBus, ThePrintKeyPrintsTheActivePageOnThePrinterChosen)
 {
     CModuleZUV* zuv = ReadyZuv();
@@ -515,7 +608,8 @@ TEST_F(ZuvOnTheBus, ThePrintKeyPrintsTheActivePageOnThePrinterChosen)
     std::filesystem::remove(pdf);
 }
 
-class ZuvFreeScreen : public ZuvOnTheBus {
+// Free screens need no bus: the module is made without a channel (its requests go nowhere).
+class ZuvFreeScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -523,15 +617,27 @@ protected:
         CString error;
         ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
         ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
-        ZuvOnTheBus::SetUp();
     }
     void TearDown() override
     {
-        ZuvOnTheBus::TearDown();
+        control.modules.DeleteAllViews(0);
+        while (control.modules.GetModuleCount() > 0)
+            control.modules.RemoveModule(control.modules.GetFirstModule());
+        CModule::m_wndList.RemoveAll();
+        CModule::m_nTotalWeight = 1;
         MDB_Close(nullptr);
         platform::SetRegistryFile("");
     }
-    kvtest::OdbcTestInstallation install;
+    CRect ClientRect(const CModuleView* view)
+    {
+        CRect rect = view->GetWindowRect();
+        control.ScreenToClient(&rect);
+        return rect;
+    }
+
+    kvtest::OdbcTestInstallation& install = tarvostest::SharedOdbcInstallation();
+    TestPageSink sink;
+    CTestControl control;
 };
 
 TEST_F(ZuvFreeScreen, AFreeScreenShowsTheViewsOfItsPagesRows)
@@ -558,7 +664,8 @@ TEST_F(ZuvFreeScreen, AFreeScreenShowsTheViewsOfItsPagesRows)
         std::strcpy(row.Label1, "Plane A");
         ASSERT_EQ(MDB_AddView(&row), 0);
     }
-    CModuleZUV* zuv = ReadyZuv();
+    auto* zuv = new CModuleZUV(&control, kZuv, "   M:05");
+    control.modules.AddModule(zuv);
     zuv->SelectPage(3, 0);
     ASSERT_EQ(zuv->m_viewList.GetCount(), 2) << "the missing page is dropped";
     CModuleView* first = zuv->m_viewList.GetHead();

@@ -104,6 +104,13 @@ bool AttachPageSink(const char* fileName, TestPageSink* sink)
     return true;
 }
 
+kvtest::OdbcTestInstallation& SharedOdbcInstallation()
+{
+    static kvtest::OdbcTestInstallation installation;
+    EXPECT_TRUE(SetRootDirectory(installation.Root().c_str()));
+    return installation;
+}
+
 bool IsLibraryLoaded(const char* fileName)
 {
     return ::GetModuleHandleA((ProgramFolder() + "/" + fileName).c_str()) != nullptr;
