@@ -23,6 +23,11 @@
 #define WM_SELECTMODULEPAGE (WM_USER + 32)  // 0x420; wParam page, lParam module address
 #define WM_ADDRESSCONFLICT (WM_USER + 66)   // posted once; no parameters
 
+// Page window -> control window.
+#define WM_ENABLEBUTTONS (WM_USER + 41)    // 0x429; wParam key flags, lParam variant
+#define WM_SETPREBALMENU (WM_USER + 51)    // 0x433; wParam the pre-balancing menu number
+#define WM_ENABLEBUTTONSEX (WM_USER + 98)  // 0x462; wParam mask, lParam states
+
 // The screens that belong to one module: menu page, settings, special page, gauging screens.
 inline bool IsModuleScreen(int page)
 {
