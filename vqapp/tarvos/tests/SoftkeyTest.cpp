@@ -10,10 +10,12 @@
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -408,6 +410,81 @@ TEST_F(SoftkeyTest, KeyPressesWithoutASelectedModuleLeaveTheKeysEmpty)
     Take();
     EXPECT_EQ(Up(7), 0);
     EXPECT_EQ(Take(), (std::vector<Event>{kReset, kUpdate}));
+}
+
+// The function menu's pages: up to seven functions alone, six on a first page, five between the
+// arrows.
+class FunctionMenuTest : public SoftkeyTest {
+protected:
+    void TearDown() override
+    {
+        RemoveFunctions();
+        SoftkeyTest::TearDown();
+    }
+    void RemoveFunctions()
+    {
+        for (int position = 0; position < m_count; ++position)
+            MDB_DeleteFunction(position);
+        m_count = 0;
+    }
+    // Functions "F0", "F1", ... for a module at address 5 that is not there.
+    void AddFunctions(int count)
+    {
+        ASSERT_EQ(MDB_GetNumberOfFunctions(), 0);
+        m_count = count;
+        for (int position = 0; position < count; ++position) {
+            _MacroFN_ function{};
+            std::snprintf(function.Language1, sizeof(function.Language1), "F%d", position);
+            std::snprintf(function.Language2, sizeof(function.Language2), "F%d", position);
+            function.ModuleID = 5;
+            function.ModuleType = ModuleType_ZUV;
+            ASSERT_TRUE(MDB_AddFunction(position, &function));
+        }
+    }
+    // The keys of the menu shown last, "key caption" or "key icon".
+    std::vector<std::string> ShownKeys()
+    {
+        std::vector<std::string> keys;
+        for (const Event& event : Take()) {
+            if (event.front() == "Add")
+                keys.push_back(event[1] + " " + (event[3] == "NULL" ? event[2] : event[3]));
+        }
+        return keys;
+    }
+
+    int m_count = 0;
+};
+
+TEST_F(FunctionMenuTest, PagesOfFunctions)
+{
+    struct Case {
+        int functions;
+        std::vector<LONG> keysPressed;  // after "FUNCTIONS"
+        std::vector<std::string> shown;
+    };
+    const std::string back = "7 " + Text("MENU_BACK");
+    const Case cases[] = {
+        {7, {}, {"0 F0", "1 F1", "2 F2", "3 F3", "4 F4", "5 F5", "6 F6", back}},
+        {12, {}, {"0 F0", "1 F1", "2 F2", "3 F3", "4 F4", "5 F5", "6 IDI_RIGHTARROW.ico", back}},
+        {12, {6}, {"0 IDI_LEFTARROW.ico", "1 F6", "2 F7", "3 F8", "4 F9", "5 F10", "6 F11", back}},
+        {12, {6, 0}, {"0 F0", "1 F1", "2 F2", "3 F3", "4 F4", "5 F5", "6 IDI_RIGHTARROW.ico", back}},
+        {15, {6}, {"0 IDI_LEFTARROW.ico", "1 F6", "2 F7", "3 F8", "4 F9", "5 F10", "6 IDI_RIGHTARROW.ico", back}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.functions) + " functions, " + std::to_string(c.keysPressed.size()) + " arrows");
+        AddFunctions(c.functions);
+        m_control->SetCurrentMenu(kMenuManagement);
+        EXPECT_EQ(Up(7), 0);  // "MENU_BACK": the main menu, now with its function key
+        EXPECT_EQ(Up(1), 0);  // "FUNCTIONS"
+        for (LONG key : c.keysPressed)
+            EXPECT_EQ(Up(key), 0);
+        Take();
+        m_control->UpdateCurrentMenu();
+        EXPECT_EQ(ShownKeys(), c.shown);
+        // A function of a module that is not there is shown disabled.
+        EXPECT_EQ(Up(c.shown.front().find("IDI") == std::string::npos ? 0 : 1), 1);
+        RemoveFunctions();
+    }
 }
 
 }  // namespace
