@@ -4,18 +4,22 @@
 #include "ControlTestAccess.h"
 #include "TarvosTestSupport.h"
 
+#include "SimModule.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ConnectionPoint.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -484,6 +488,73 @@ TEST_F(FunctionMenuTest, PagesOfFunctions)
         // A function of a module that is not there is shown disabled.
         EXPECT_EQ(Up(c.shown.front().find("IDI") == std::string::npos ? 0 : 1), 1);
         RemoveFunctions();
+    }
+}
+
+// "END_PREBALANCING" tells a balancer module, and its partner when that one is known, over the
+// bus (loopback TCP to the simulated module).
+class EndPrebalancingTest : public SoftkeyTest {
+protected:
+    void SetUp() override
+    {
+        SoftkeyTest::SetUp();
+        m_sim = std::make_unique<simmodule::CSimModule>(std::vector<simmodule::ModuleConfig>{{5, 200}});
+        ASSERT_TRUE(m_sim->ListenTcp(0));
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", m_sim->Port()), 1);
+        ASSERT_TRUE(kvtest::PumpUntil([] { return IsConnected() == 1; }));
+        ASSERT_TRUE(m_sim->WaitUntil([this] { return m_sim->IsLinked(); }, std::chrono::seconds(10)));
+    }
+    void TearDown() override
+    {
+        CloseConnection();
+        m_sim.reset();
+        SoftkeyTest::TearDown();
+    }
+    // The addresses that received the state telegram [1, 0], up to a marker sent afterwards.
+    std::vector<int> StateEndsReceived()
+    {
+        const BYTE marker[] = {0x5A};
+        SendData(99, 98, marker, sizeof(marker));
+        EXPECT_TRUE(m_sim->WaitUntil(
+            [this] { return m_sim->CountReceived([](const simmodule::Bytes& t) { return t[0] == 99; }) > 0; },
+            std::chrono::seconds(10)));
+        std::vector<int> addresses;
+        for (const simmodule::Bytes& t : m_sim->Received()) {
+            if (t.size() == 5 && t[0] == 8 && t[3] == 1 && t[4] == 0)
+                addresses.push_back(t[2]);
+        }
+        return addresses;
+    }
+
+    std::unique_ptr<simmodule::CSimModule> m_sim;
+};
+
+TEST_F(EndPrebalancingTest, TheModuleAndAKnownPartnerAreTold)
+{
+    struct Case {
+        int type;
+        int partner;
+        std::vector<int> told;
+    };
+    const Case cases[] = {
+        {ModuleType_ZUV, 6, {5, 6}},
+        {ModuleType_DUZ, 99, {5, 99}},
+        {ModuleType_ZUV, -1, {5}},   // not known yet
+        {ModuleType_ZUV, 0, {5}},    // never the broadcast address
+        {ModuleType_ZUV, 255, {5}},
+        {ModuleType_ZAZ, 6, {}},     // no balancer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.partner));
+        m_sim->ClearReceived();
+        KeyModule* module = AddSelectedModule(c.type, {0});
+        module->m_nPartnerAddress = c.partner;
+        m_control->SetCurrentMenu(kMenuPrebalancing);
+        EXPECT_EQ(Up(7), 0);
+        // The module's keys come back.
+        EXPECT_EQ(module->calls, std::vector<std::string>{"GetMenu"});
+        EXPECT_EQ(StateEndsReceived(), c.told);
+        m_control->RemoveModule(module);
     }
 }
 
