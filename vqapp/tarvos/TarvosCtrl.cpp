@@ -36,8 +36,11 @@ BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_ERASEBKGND()
-    ON_MESSAGE(WM_MODULESTATE, OnModuleTelegram)
-    ON_MESSAGE(WM_MODULESET, OnModuleTelegram)
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_MODULESTATE, OnModuleState)
+    ON_MESSAGE(WM_MODULESET, OnModuleSet)
+    ON_MESSAGE(WM_MODULEDATA, OnModuleData)
+    ON_MESSAGE(WM_DEVICE_CONNECTION, OnConnect)
     ON_MESSAGE(WM_MODULECHANGED, OnModuleChanged)
     ON_MESSAGE(WM_ENABLEBUTTONS, OnEnableButtons)
     ON_MESSAGE(WM_ENABLEBUTTONSEX, OnEnableButtonsEx)
@@ -82,6 +85,15 @@ CTarvosCtrl::~CTarvosCtrl()
     if (m_bDoNotDisturb)
         TARVOS_CTRL_LOG(kFunction, kTarvosError,
                    "Current page: %d (please do not destroy the ActiveX control in this state)!", m_nCurrentPage);
+    if ((m_bConnected || m_bConnecting || m_nLastEnable) && GetSafeHwnd() != nullptr) {
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "EnableActiveX(FALSE) not called! calling in destructor...");
+        EnableActiveX(0);
+    } else if (m_bConnected || m_bConnecting || m_nLastEnable) {
+        // Without a window the switch-off cannot run; the channels are closed all the same so
+        // that the library does not keep a bus link nobody reads.
+        CloseConnection();
+        CloseConnection2();
+    }
 
     // Views placed on screen 0 never outlive the control.
     MDB_DeleteViews(0, -1, static_cast<_ModuleType_>(0));
@@ -117,14 +129,6 @@ void CTarvosCtrl::OnDestroy()
 BOOL CTarvosCtrl::OnEraseBkgnd(CDC* /*pDC*/)
 {
     return TRUE;  // OnDraw covers the whole client area
-}
-
-LRESULT CTarvosCtrl::OnModuleTelegram(WPARAM wParam, LPARAM /*lParam*/)
-{
-    // The telegrams of module detection are handled with it; every delivered receive slot goes
-    // back to the pool.
-    FreeBuffer(Devlink::SlotIndexOf(wParam));
-    return 0;
 }
 
 // --- soft keys ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/modules/ModuleZUV.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
@@ -439,11 +440,20 @@ LRESULT CTarvosCtrl::OnEnableButtonsEx(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-bool CTarvosCtrl::UsesOldPrebalancing(const CModule& /*module*/)
+bool CTarvosCtrl::UsesOldPrebalancing(const CModule& module)
 {
-    // The balancer modules read the same entry when they are made.
+    if (const auto* balancer = dynamic_cast<const CModuleZUV*>(&module); balancer != nullptr)
+        return balancer->UseOldPrebalancing() != 0;
+    // A hydro balancer without its own class yet reads the entry its class reads.
     CVQXMLConfig config;
     return config.Open() != 0 && config.GetInt("system_4700", "UseOldPrebalancing", 0) != 0;
+}
+
+void CTarvosCtrl::RefreshFunctionMenu()
+{
+    BuildFunctionMenu(MDB_GetNumberOfFunctions());
+    SetCurrentMenu(kMenuFunctions);
+    ShowMenu(0);
 }
 
 LRESULT CTarvosCtrl::OnSetPrebalMenu(WPARAM wParam, LPARAM /*lParam*/)

@@ -68,6 +68,10 @@ LRESULT CTestControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MODULECHANGED)
         moduleChanged.push_back(wParam);
+    if (message == WM_ADDRESSCONFLICT)
+        ++addressConflicts;
+    if (message == WM_SELECTMODULEPAGE)
+        selectPage.emplace_back(wParam, lParam);
     return CWnd::WindowProc(message, wParam, lParam);
 }
 

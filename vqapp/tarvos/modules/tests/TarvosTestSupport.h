@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvostest {
@@ -33,12 +34,15 @@ public:
 
     int GetValidAccessLevel() const override { return accessLevel; }
     void RemoveModule(CModule* module) override;
+    CSystemConfiguration* GetModuleList() override { return &modules; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     int accessLevel = 0;
     int removed = 0;  // RemoveModule calls
     std::vector<WPARAM> moduleChanged;  // wParam of every WM_MODULECHANGED
+    int addressConflicts = 0;           // WM_ADDRESSCONFLICT
+    std::vector<std::pair<WPARAM, LPARAM>> selectPage;  // WM_SELECTMODULEPAGE (page, address)
     CSystemConfiguration modules;
 };
 
