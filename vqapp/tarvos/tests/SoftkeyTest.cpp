@@ -9,6 +9,7 @@
 #include "platform/com/ConnectionPoint.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
+#include "vqapp/tarvos/modules/ModuleZUV.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -395,6 +396,16 @@ TEST_F(SoftkeyTest, PrebalancingMenuByModuleTypeAndPage)
         }
         m_control->RemoveModule(module);
     }
+}
+
+TEST_F(SoftkeyTest, ABalancerWithTheNewPrebalancingGetsMenuThreeForTheFirstPage)
+{
+    auto* balancer = new CModuleZUV(&*m_control, 5, CString("   M:05"));
+    m_control->GetSystemConfiguration().AddModule(balancer);
+    balancer->m_bSelected = 1;
+    ASSERT_EQ(balancer->UseOldPrebalancing(), 0);
+    EXPECT_EQ(m_control->SendMessage(WM_SETPREBALMENU, static_cast<WPARAM>(-1), 0), 1);
+    EXPECT_EQ(balancer->m_nMenu, 3);
 }
 
 TEST_F(SoftkeyTest, KeyPressesWithoutASelectedModuleLeaveTheKeysEmpty)
