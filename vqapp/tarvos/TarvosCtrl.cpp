@@ -6,6 +6,7 @@
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/TarvosServer.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -40,6 +41,10 @@ BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
     ON_MESSAGE(WM_MODULESET, OnModuleSet)
     ON_MESSAGE(WM_MODULEDATA, OnModuleData)
     ON_MESSAGE(WM_DEVICE_CONNECTION, OnConnect)
+    ON_MESSAGE(WM_MODULECHANGED, OnModuleChanged)
+    ON_MESSAGE(WM_ENABLEBUTTONS, OnEnableButtons)
+    ON_MESSAGE(WM_ENABLEBUTTONSEX, OnEnableButtonsEx)
+    ON_MESSAGE(WM_SETPREBALMENU, OnSetPrebalMenu)
 END_MESSAGE_MAP()
 
 int CTarvosCtrl::GetInstanceCount()
@@ -109,10 +114,7 @@ int CTarvosCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     Notify(GetSafeHwnd(), kControlTelegrams, Devlink::kAllAddresses);
-    if (MDB_GetNumberOfFunctions() > 0)
-        m_menus.SetKey(kMenuMain, kFunctionsKey, kFunctionsCode, GetText(kFunctionsCaptionKey));
-    else
-        m_menus.SetKey(kMenuMain, kFunctionsKey, kEmptySoftkey, CString());
+    RefreshFunctionsKey();
     return 0;
 }
 
@@ -190,7 +192,19 @@ int CTarvosCtrl::GetValidAccessLevel() const
 
 void CTarvosCtrl::RemoveModule(CModule* module)
 {
+    // The keys of a module that goes away are emptied, so that no press reaches it afterwards.
+    bool ownedKeys = false;
+    for (int key = 0; key < kSoftkeyCount; ++key) {
+        if (m_currentOwners[key] != module)
+            continue;
+        m_currentCodes[key] = kEmptySoftkey;
+        m_currentCaptions[key].Empty();
+        m_currentOwners[key] = nullptr;
+        ownedKeys = true;
+    }
     m_systemConfiguration.RemoveModule(module);
+    if (ownedKeys)
+        ShowMenu(0);
     if (GetSafeHwnd() != nullptr)
         Invalidate(FALSE);
 }

@@ -85,7 +85,17 @@ public:
     void FireNewModuleDetected(SHORT id, SHORT type);
     void FireNewMeasurementData(SHORT moduleId, SHORT channelId, LONG positionNumber, LONG numberOfSamples);
 
-    // --- soft keys ----------------------------------------------------------------------------
+    // --- soft keys (TarvosSoftkeys.cpp) ----------------------------------------------------------
+    // A press (softkeyState 1) or release (0) of key `eventID` (0..7): 0 handled or empty key,
+    // 1 the access level is too low or the key is disabled, 2 an index above 7.
+    SHORT SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyState);
+    LONG SoftkeyExecutionUp(LONG eventID);
+    LONG SoftkeyExecutionDown(LONG eventID);
+    // 2 for an index above 7, 1 when the access level is below the key's level byte, else 0.
+    int IsSoftkeyLocked(int key) const;
+    // The control's own key events: acts only on the call whose softkeyState equals execState
+    // (the release), empties the keys, acts and makes the next menu current.
+    void ProcessEvent(int execState, int event, int softkeyState);
     // Fires the current keys to the container (reset, one AddSoftkey per shown key, update) when
     // they differ from the keys fired last, or always with `force`.
     void ShowMenu(int force);
@@ -124,6 +134,12 @@ protected:
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
     // Measurement blocks (28) of acoustic-emission modules (TarvosMeasurement.cpp).
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
+    // A module's keys changed (wParam the module); a page reports its key flags; a pre-balancing
+    // page asks for its menu (wParam the menu number).
+    afx_msg LRESULT OnModuleChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEnableButtons(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEnableButtonsEx(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetPrebalMenu(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -157,6 +173,28 @@ private:
     void UpdateDevlinkNotifyMask(int address);
     // Menu 0 current, no module selected, the keys shown without force.
     void ResetMenu();
+
+    // Soft keys (TarvosSoftkeys.cpp).
+    // Carries out a control key event; the next menu, or a value outside 0..14 to keep the menu.
+    int ActOnEvent(int event);
+    // Key 1 of the main menu: "FUNCTIONS" while the machine database holds user functions.
+    void RefreshFunctionsKey();
+    // Marks the keys of the access menu that cannot be chosen now.
+    void PrepareAccessMenu();
+    int ChooseAccessLevel(int event);
+    // Keys 0 to 6 of the function menu for the functions m_nFirstFunction..m_nLastFunction.
+    void BuildFunctionMenu(int functionCount);
+    // The return from a module's settings or special page; the next menu.
+    int LeaveModulePage(CModule& module);
+    // Ends a module page: the page action, leaving, focus and repaint; the next menu.
+    int EndModulePage(int event);
+    void SendPrebalancingEnd(const CModule& module);
+    // Whether a balancer module works with the old pre-balancing pages.
+    static bool UsesOldPrebalancing(const CModule& module);
+    // The selected module fills its keys into the current keys.
+    void FillKeysFrom(CModule& module);
+    // The function menu built again (modules came or went) and shown.
+    void RefreshFunctionMenu();
 
     // Window and drawing.
     CFont m_fontBold;  // bold GUI font of every text the control draws
@@ -193,6 +231,9 @@ private:
     int m_firedCodes[kSoftkeyCount] = {};
     CString m_firedCaptions[kSoftkeyCount];
     int m_nAccessLevel = kAccessAdministrator;
+    int m_bLoweredWithoutPassword = 0;  // the level was lowered without a password
+    int m_nFirstFunction = 0;           // first and last user function of the function menu page
+    int m_nLastFunction = 6;
 
     // Pages.
     int m_nCurrentPage = 1;

@@ -157,7 +157,7 @@ void CTarvosCtrl::OnIdentificationAnswer(const BYTE* message, LPARAM length)
     if (GetSafeHwnd() != nullptr)
         Invalidate(FALSE);
     if (m_nCurrentMenu == kMenuFunctions)
-        ShowMenu(0);
+        RefreshFunctionMenu();
 }
 
 void CTarvosCtrl::ResetMenu()

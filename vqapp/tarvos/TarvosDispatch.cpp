@@ -69,8 +69,7 @@ const platform::com::DispatchTable<CTarvosCtrl>& TarvosDispatchInterface()
     static const DispatchTable<CTarvosCtrl> table(
         TarvosDispatchIid(), kTarvosDispatchName,
         {
-            TARVOS_NOT_AVAILABLE(1, "SoftkeyEvent", "execState=%d, eventID=%d, softkeyState=%d", SHORT, SHORT,
-                                 LONG, SHORT),
+            Method<&CTarvosCtrl::SoftkeyEvent>(1, "SoftkeyEvent"),
             TARVOS_NOT_AVAILABLE(2, "DeleteSelectedElements", "", SHORT),
             TARVOS_NOT_AVAILABLE(3, "SelectLanguage", "lpszLanguageName=%s", SHORT, LPCSTR),
             Method<&CTarvosCtrl::SelectCommMedia>(4, "SelectCommMedia"),
@@ -83,8 +82,8 @@ const platform::com::DispatchTable<CTarvosCtrl>& TarvosDispatchInterface()
                                  "pageID=%d, functID=%d, instID=%d, part=%d, cycle=%d, bNavigation=%d, security=%d, "
                                  "pageParam=%d",
                                  LONG, LONG, LONG, LONG, LONG, LONG, SHORT, LONG, LONG),
-            TARVOS_NOT_AVAILABLE(9, "SoftkeyExecutionUp", "eventID=%d", LONG, LONG),
-            TARVOS_NOT_AVAILABLE(10, "SoftkeyExecutionDown", "eventID=%d", LONG, LONG),
+            Method<&CTarvosCtrl::SoftkeyExecutionUp>(9, "SoftkeyExecutionUp"),
+            Method<&CTarvosCtrl::SoftkeyExecutionDown>(10, "SoftkeyExecutionDown"),
             TARVOS_NOT_AVAILABLE(11, "OnlineHelp", "OnlineHelpFile=%p, OnlineHelpIndex=%p", LONG, BSTR*, BSTR*),
             TARVOS_NOT_AVAILABLE(12, "ShowDisplayLayer", "displayLayer=%d, parameter=%d, securityLevel=%d", LONG,
                                  LONG, LONG, LONG),

@@ -26,7 +26,9 @@
 #define WM_ADDRESSCONFLICT (WM_USER + 66)   // posted once; no parameters
 
 // Page window -> control window.
-#define WM_SETPREBALMENU (WM_USER + 51)  // wParam the pre-balancing page's menu number (-1 its first)
+#define WM_ENABLEBUTTONS (WM_USER + 41)    // 0x429; wParam key flags, lParam variant
+#define WM_SETPREBALMENU (WM_USER + 51)    // 0x433; wParam the pre-balancing menu number (-1 the first)
+#define WM_ENABLEBUTTONSEX (WM_USER + 98)  // 0x462; wParam mask, lParam states
 
 // The screens that belong to one module: menu page, settings, special page, gauging screens.
 inline bool IsModuleScreen(int page)
