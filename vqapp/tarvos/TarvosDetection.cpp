@@ -20,7 +20,6 @@ namespace {
 // Offsets in a delivered telegram message (from wParam on).
 constexpr size_t kCommand = Devlink::kMessageTelegramOffset;  // 3
 constexpr size_t kSender = kCommand + 1;                       // 4
-constexpr size_t kDestination = kCommand + 2;                  // 5
 constexpr size_t kFirstData = kCommand + 3;                    // 6
 constexpr size_t kSecondData = kCommand + 4;                   // 7
 constexpr size_t kIdentificationRecord = 23;
