@@ -89,6 +89,20 @@ size_t CFakeControlCenter::CountReceived(const std::function<bool(const Bytes&)>
     return static_cast<size_t>(std::count_if(m_received.begin(), m_received.end(), match));
 }
 
+size_t CFakeControlCenter::CountReceivedFrom(size_t from, const std::function<bool(const Bytes&)>& match) const
+{
+    std::lock_guard lock(m_lock);
+    if (from >= m_received.size())
+        return 0;
+    return static_cast<size_t>(std::count_if(m_received.begin() + static_cast<std::ptrdiff_t>(from), m_received.end(), match));
+}
+
+size_t CFakeControlCenter::ReceivedCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_received.size();
+}
+
 bool CFakeControlCenter::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) const
 {
     const auto deadline = std::chrono::steady_clock::now() + bound;
