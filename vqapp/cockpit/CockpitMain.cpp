@@ -1,0 +1,5 @@
+// The control-center program's entry point.
+int main()
+{
+    return 0;
+}
