@@ -5,6 +5,7 @@
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CockpitLog.h"
 #include "vqapp/cockpit/CommandLineOptions.h"
+#include "vqapp/cockpit/DefaultFiles.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -80,6 +81,7 @@ void CCockpitDlg::RegisterTemplates()
 CCockpitDlg::CCockpitDlg(const CommandLineOptions& options, CWnd* parent)
     : CDialog(IDD_COCKPIT_DIALOG, parent), m_options(options)
 {
+    WriteDefaultFiles();
     ReadIniFile();
     InitProgramMenus();
     m_menuBar.SetOnlineHelpHandler([this] { ShowOnlineHelp(); });
