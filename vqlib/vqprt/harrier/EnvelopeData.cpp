@@ -121,7 +121,9 @@ int CEnvelopeData::Encode(UINT block, BYTE* buffer, UINT bufferSize, UINT* writt
         const UINT length = ImageLength(m_NumberSamples, m_NumberSynchronisationPoints);
         // Without samples there is no interval; an interval beyond 16 bits would come back as
         // a different number of samples.
-        if (length > kBufferSize || m_NumberSamples == 0 || m_EnvelopeDuration / m_NumberSamples > 0xFFFF) {
+        if (m_NumberSamples == 0 || m_NumberSamples > kMaxSamples ||
+            m_NumberSynchronisationPoints > kMaxSynchronisationPoints || length > kBufferSize ||
+            m_EnvelopeDuration / m_NumberSamples > 0xFFFF) {
             HARRIER_CHECK_BOX(m_LogID, "FALSE", "impossible");
             return 0;
         }
@@ -174,8 +176,11 @@ int CEnvelopeData::Decode(const BYTE* data, UINT size, UINT* consumed, int* last
         HARRIER_CHECK_LOG(m_LogID, "FALSE", "invalid size or invalid data");
         return 0;
     }
+    // A refused block ends the transfer: what it announced is dropped, so that the counts never
+    // describe more than the envelope holds.
     auto fail = [this]() {
         HARRIER_CHECK_LOG(m_LogID, "FALSE", "invalid size or invalid data");
+        Clear();
         return 0;
     };
     m_Set = data[0];
@@ -192,6 +197,8 @@ int CEnvelopeData::Decode(const BYTE* data, UINT size, UINT* consumed, int* last
                              (static_cast<DWORD>(data[5]) << 16) | (static_cast<DWORD>(data[6]) << 24);
         m_NumberSamples = m_EnvelopeDuration / Word(data + 7);
         m_NumberSynchronisationPoints = Word(data + 9);
+        if (m_NumberSamples > kMaxSamples || m_NumberSynchronisationPoints > kMaxSynchronisationPoints)
+            return fail();
         const unsigned factor = Word(data + 11);
         if (m_NumberSynchronisationPoints != 0 && factor != GetSyncPointFactor())
             HARRIER_CHECK_LOG(m_LogID,

@@ -234,6 +234,50 @@ TEST(HarrierEnvelopeData, RefusedBlocks)
     EXPECT_EQ(back.Decode(later.data(), 4, &consumed, &last, &number), 0);
 }
 
+// A block 0 that announces more samples or points than an envelope holds is refused, and a
+// refused transfer leaves nothing behind that a later encode would read: the envelope is empty.
+TEST(HarrierEnvelopeData, RefusedTransferLeavesAnEmptyEnvelope)
+{
+    CEnvelopeData good = Envelope(1000, 100, {});
+    const Blocks out = EncodeAll(good);
+    ASSERT_TRUE(out.ok);
+    auto withWords = [&](WORD interval, WORD points, BYTE flags) {
+        Bytes bytes = out.blocks[0];
+        bytes[2] = flags;
+        bytes[7] = static_cast<BYTE>(interval & 0xFF);
+        bytes[8] = static_cast<BYTE>(interval >> 8);
+        bytes[9] = static_cast<BYTE>(points & 0xFF);
+        bytes[10] = static_cast<BYTE>(points >> 8);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        Bytes block;
+    } cases[] = {
+        {"2049 samples", [&] {
+             Bytes b = withWords(1, 0, 0xD0);
+             b[3] = 0x01;  // duration 2049
+             b[4] = 0x08;
+             b[5] = b[6] = 0;
+             return b;
+         }()},
+        {"1025 sync points, more blocks announced", withWords(10, 1025, 0x50)},
+        {"1025 sync points, last block", withWords(10, 1025, 0xD0)},
+        {"sizes that do not match", withWords(10, 3, 0xD0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEnvelopeData back = Envelope(500, 50, {10, 20});
+        UINT consumed = 99;
+        UINT number = 0;
+        int last = 0;
+        EXPECT_EQ(back.Decode(c.block.data(), static_cast<UINT>(c.block.size()), &consumed, &last, &number), 0);
+        EXPECT_EQ(back.GetNumberSamples(), 0u);
+        EXPECT_EQ(back.GetNumberOfSynchronisationPoints(), 0u);
+        EXPECT_FALSE(EncodeAll(back).ok);
+    }
+}
+
 TEST(HarrierEnvelopeData, RefusedEnvelopes)
 {
     std::vector<SEnvelopeSample> many(2049, SEnvelopeSample{1, 2});

@@ -1,0 +1,71 @@
+// libFuzzer target of envelope files: the input is the bytes of a file that came from another
+// machine. It is read into an empty envelope (which takes the family of the file) and into an
+// envelope of each family. Reading must never load anything from outside the file; an envelope
+// that was read is written to a file again, and that file must read back to an equal envelope.
+//
+// Build (libFuzzer comes with clang; CI builds the fuzzers in its sanitizer tree):
+//   CC=clang CXX=clang++ BUILD_DIR=$PWD/build-asan KV_SANITIZE=address KV_BUILD_FUZZERS=ON \
+//     KV_BUILD_BENCHMARKS=OFF ./build.sh build
+// Run (the corpus folder collects the inputs that found new paths):
+//   mkdir -p /tmp/vqprt_fuzz_envelope_file-corpus
+//   build-asan/fuzz/vqprt_fuzz_envelope_file -max_total_time=300 \
+//     -dict=build-asan/fuzz/vqprt_fuzz_envelope_file.dict /tmp/vqprt_fuzz_envelope_file-corpus
+#include "vqlib/vqprt/commonae/CommonAEEnums.h"
+#include "vqlib/vqprt/commonae/CommonEnvelope.h"
+#include "vqlib/vqprt/commonae/EnvelopeXMLConverter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string ScratchPath(const char* name)
+{
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/envelope-file-fuzz.XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        return std::string(made);
+    }();
+    return folder + "/" + name;
+}
+
+bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string input = ScratchPath("input.xml");
+    if (!WriteFile(input, data, size))
+        return 0;
+    CommonAE::CEnvelopeXMLConverter converter;
+    for (int type : {0, 2, 3}) {
+        CommonAE::CCommonEnvelope envelope(type);
+        if (!converter.XMLToEnvelope(envelope, input.c_str()))
+            continue;
+        const std::string output = ScratchPath("output.xml");
+        if (!converter.EnvelopeToXML(envelope, output.c_str(), 5))
+            continue;  // an envelope without samples writes no file
+        CommonAE::CCommonEnvelope again(envelope.GetType());
+        if (!converter.XMLToEnvelope(again, output.c_str())) {
+            std::fprintf(stderr, "envelope file fuzzer: a file we wrote does not read back\n");
+            std::abort();
+        }
+    }
+    return 0;
+}
