@@ -6,6 +6,7 @@
 #include "vqapp/cockpit/CockpitLog.h"
 #include "vqapp/cockpit/CommandLineOptions.h"
 #include "vqapp/cockpit/DefaultFiles.h"
+#include "vqapp/cockpit/WindowGeometryAndStyle.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -18,10 +19,6 @@ namespace {
 
 // The control's event interface.
 constexpr const char* kTarvosEventsId = "{EFEE0A91-750F-4967-BE6C-35A1FAC14423}";
-
-// Default window rectangle of the main dialog, pixels.
-constexpr int kDefaultWidth = 1280;
-constexpr int kDefaultHeight = 1024;
 
 const platform::com::DispatchTable<CCockpitDlg>& SinkMap()
 {
@@ -182,9 +179,11 @@ BOOL CCockpitDlg::OnInitDialog()
     m_initialisationEntered = 1;
     CDialog::OnInitDialog();
 
+    WindowGeometryAndStyle geometry(m_options);
+    geometry.setUp();
+    geometry.apply(*this);
+    SetWindowText(geometry.title());
     m_viewerMode = m_options.m_mode == 1 ? 1 : 0;
-    MoveWindow(0, 0, kDefaultWidth, kDefaultHeight);
-    SetWindowText(m_viewerMode ? kViewerTitle : kCockpitTitle);
     if (m_viewerMode)
         m_menuBarShown = 0;
     if (m_options.m_noMenu)
