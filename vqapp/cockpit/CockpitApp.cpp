@@ -38,15 +38,19 @@ int CCockpitApp::InitInstance(const std::string& commandLine)
 
 bool CCockpitApp::CloseOtherInstances()
 {
-    // Windows of other processes are not reachable yet; only this process's own are seen.
+    // Windows of other processes are not reachable yet; only this process's own are seen. A
+    // window that does not close is asked a bounded number of times, then left with a warning.
+    constexpr int kRounds = 10;
     bool found = false;
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         HWND other = ::FindWindow(kCockpitWindowClass, nullptr);
         if (other == nullptr)
-            break;
+            return found;
         found = true;
         ::SendMessage(other, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
+    if (::FindWindow(kCockpitWindowClass, nullptr) != nullptr)
+        COCKPIT_LOG(LOGLEVEL_WARNING, "another instance's window did not close after %d requests", kRounds);
     return found;
 }
 
