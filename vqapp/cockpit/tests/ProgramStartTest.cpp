@@ -28,6 +28,14 @@ using namespace std::chrono_literals;
 
 constexpr auto kBound = 20s;
 
+// The argument and environment texts of one start, made before the fork.
+struct Launch {
+    std::string output;
+    std::vector<std::string> strings;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
 class ProgramStartTest : public ::testing::Test {
 protected:
     void SetUp() override { m_registry = m_dir / "registry.reg"; }
@@ -56,26 +64,41 @@ protected:
     }
 
     // Starts the program with the arguments; its standard output and error go to <root>/out.txt.
-    std::unique_ptr<kvtest::ChildProcess> Start(const std::string& root, std::vector<std::string> arguments)
+    // Everything the child needs is prepared here: after fork it only opens, duplicates and execs.
+    std::unique_ptr<kvtest::ChildProcess> Start(const std::string& root, const std::vector<std::string>& arguments)
     {
-        const std::string registry = m_registry;
-        return std::make_unique<kvtest::ChildProcess>([root, registry, arguments]() -> int {
-            const int out = ::open((root + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        auto launch = std::make_shared<Launch>();
+        launch->output = root + "/out.txt";
+        launch->strings.push_back(KV_COCKPIT_PROGRAM);
+        for (const std::string& argument : arguments)
+            launch->strings.push_back(argument);
+        const size_t argumentCount = launch->strings.size();
+        const std::vector<std::string> overrides = {"KORVEL_ROOT_DIR=" + root, "KV_REGISTRY_FILE=" + m_registry,
+                                                    "KV_DEBUG_OUTPUT=stderr", "KV_COCKPIT_PICTURE_SECONDS=1",
+                                                    "QT_QPA_PLATFORM=offscreen"};
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& override : overrides)
+                replaced = replaced || override.rfind(name, 0) == 0;
+            if (!replaced)
+                launch->strings.push_back(text);
+        }
+        for (const std::string& override : overrides)
+            launch->strings.push_back(override);
+        for (size_t i = 0; i < launch->strings.size(); ++i) {
+            (i < argumentCount ? launch->argv : launch->envp).push_back(launch->strings[i].data());
+        }
+        launch->argv.push_back(nullptr);
+        launch->envp.push_back(nullptr);
+        return std::make_unique<kvtest::ChildProcess>([launch]() -> int {
+            const int out = ::open(launch->output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (out < 0)
                 return 126;
             ::dup2(out, 1);
             ::dup2(out, 2);
-            ::setenv("KORVEL_ROOT_DIR", root.c_str(), 1);
-            ::setenv("KV_REGISTRY_FILE", registry.c_str(), 1);
-            ::setenv("KV_DEBUG_OUTPUT", "stderr", 1);
-            ::setenv("KV_COCKPIT_PICTURE_SECONDS", "1", 1);
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(KV_COCKPIT_PROGRAM));
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            ::execv(KV_COCKPIT_PROGRAM, argv.data());
+            ::execve(KV_COCKPIT_PROGRAM, launch->argv.data(), launch->envp.data());
             return 127;
         });
     }
