@@ -125,7 +125,8 @@ INI
   fi
   local status=0
   "$build_dir/bin/cockpit" "$@" || status=$?
-  echo quit >&"${SIM[1]}" 2>/dev/null || true
+  local sim_in=${SIM[1]:-}
+  [ -n "$sim_in" ] && { echo quit >&"$sim_in"; } 2>/dev/null || true
   wait "$sim_pid" 2>/dev/null || true
   trap - EXIT
   exit "$status"
