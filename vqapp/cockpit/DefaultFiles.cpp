@@ -15,8 +15,8 @@ std::string BuildDefaultConfiguration()
     const char* const lines[] = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
         "<Korvel>",
-        "\t<System_4700 pcAddress=\"100\" cc1_mediaID=\"0\" cc1_lpszParam1=\"1\" cc1_lpszParam2=\"57600\" "
-        "EnableVOXA=\"0\" EnableVOXAFuncChange=\"0\">",
+        ("\t<System_4700 pcAddress=\"100\" cc1_mediaID=\"0\" cc1_lpszParam1=\"1\" cc1_lpszParam2=\"57600\" "
+         "EnableVOXA=\"0\" EnableVOXAFuncChange=\"0\">"),
         "\t\t<DLL>",
         "\t\t\t<AE value=\"EMITBASIC1; ENVVIEW1; LABEL; NCVIEW1\"></AE>",
         "\t\t\t<DA value=\"ACQVIEW1; ACQVIEW2; LABEL; NCVIEW1\"></DA>",
