@@ -12,6 +12,7 @@
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -58,6 +59,7 @@ BEGIN_MESSAGE_MAP(CCockpitDlg, CDialog)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_CLOSE()
+ON_WM_SYSCOMMAND()
 ON_MESSAGE(WM_BUTTONEVENT, OnButtonEventMessage)
 END_MESSAGE_MAP()
 
@@ -78,6 +80,10 @@ void CCockpitDlg::RegisterTemplates()
 CCockpitDlg::CCockpitDlg(const CommandLineOptions& options, CWnd* parent)
     : CDialog(IDD_COCKPIT_DIALOG, parent), m_options(options)
 {
+    for (int n = 1; n <= 4; ++n) {
+        if (!LoadWindowPosition(n))
+            m_windowPositions[static_cast<size_t>(n - 1)] = RECT{0, 0, 400, 400};
+    }
     WriteDefaultFiles();
     ReadIniFile();
     InitProgramMenus();
@@ -310,6 +316,49 @@ void CCockpitDlg::OnClose()
     COCKPIT_LOG(LOGLEVEL_DEBUG, "MW_CLOSE message received ... running handler");
     EndProgram();
     CDialog::OnClose();
+}
+
+void CCockpitDlg::OnSysCommand(UINT id, LPARAM lParam)
+{
+    if (id >= 17 && id <= 20)
+        SaveWindowPosition(static_cast<int>(id) - 16);
+    else
+        CDialog::OnSysCommand(id, lParam);
+}
+
+void CCockpitDlg::SaveWindowPosition(int n)
+{
+    RECT rect;
+    GetWindowRect(&rect);
+    m_windowPositions[static_cast<size_t>(n - 1)] = rect;
+    CString value;
+    value.Format("%d,%d,%d,%d", static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
+                 static_cast<int>(rect.bottom));
+    CString name;
+    name.Format("_%d", n);
+    CVQXMLConfig config;
+    if (!config.Open())
+        return;
+    config.SetString("system_4700", name.GetString(), value.GetString());
+    config.Save();
+}
+
+bool CCockpitDlg::LoadWindowPosition(int n)
+{
+    CVQXMLConfig config;
+    if (!config.Open())
+        return false;
+    CString name;
+    name.Format("_%d", n);
+    const CString value = config.GetString("system_4700", name.GetString(), "");
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    if (std::sscanf(value.GetString(), "%d,%d,%d,%d", &left, &top, &right, &bottom) != 4)
+        return false;
+    m_windowPositions[static_cast<size_t>(n - 1)] = RECT{left, top, right, bottom};
+    return true;
 }
 
 void CCockpitDlg::QuitApplication()

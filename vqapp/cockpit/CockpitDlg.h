@@ -62,6 +62,10 @@ public:
     DWORD AccessLevel() const { return m_accessLevel; }
     int CurrentMenu() const { return m_currentMenu; }
     int CurrentPage() const { return m_currentPage; }
+    // Window positions 1 to 4 (system commands 17 to 20), kept in cockpit.xdb.
+    void SaveWindowPosition(int n);
+    bool LoadWindowPosition(int n);
+    const RECT& WindowPosition(int n) const { return m_windowPositions[static_cast<size_t>(n - 1)]; }
     const CString& ShownCaption(int position) const { return m_shownCaption[static_cast<size_t>(position)]; }
     int ShownEnabled(int position) const { return m_shownEnabled[static_cast<size_t>(position)]; }
 
@@ -70,6 +74,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnClose();
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam);
     afx_msg LRESULT OnButtonEventMessage(WPARAM wParam, LPARAM lParam);
     // The control made no window after the initialisation: the box, the log line, exit code 1.
     virtual void OnControlMissing();
@@ -118,4 +123,5 @@ private:
     std::array<bool, kKeys> m_shownOwned{};
     std::array<int, kKeys> m_shownEnabled{};
     std::function<void(CWnd*)> m_windowCreated;
+    std::array<RECT, 4> m_windowPositions{};  // screen pixels
 };

@@ -184,6 +184,22 @@ TEST_F(CockpitWindowTest, PageGroupThreeSelectsPagesSixteenToTwenty)
     EXPECT_EQ(dialog.CurrentMenu(), 1);
 }
 
+TEST_F(CockpitWindowTest, SystemCommandStoresThePositionForTheNextRun)
+{
+    Open();
+    EXPECT_EQ(m_dialog->WindowPosition(2).right, 400);  // nothing stored yet
+    m_dialog->MoveWindow(10, 20, 300, 200);
+    m_dialog->SendMessage(WM_SYSCOMMAND, 18, 0);  // "Position 2"
+    RECT stored;
+    m_dialog->GetWindowRect(&stored);
+    m_dialog->DestroyWindow();
+
+    CCockpitDlg next(m_options);
+    EXPECT_EQ(next.WindowPosition(2).left, stored.left);
+    EXPECT_EQ(next.WindowPosition(2).bottom, stored.bottom);
+    EXPECT_EQ(next.WindowPosition(1).right, 400);
+}
+
 // --- The bar alone ------------------------------------------------------------------------
 
 class RecordingParent : public CWnd {
