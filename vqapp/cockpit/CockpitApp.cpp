@@ -4,6 +4,7 @@
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CockpitLog.h"
+#include "vqapp/cockpit/KeyboardShortcuts.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFormatMessageBox.h"
 #include "vqlib/vqbas/util/ZRPath.h"
@@ -80,6 +81,8 @@ int CCockpitApp::startDialog()
     m_viewerModeResult = 0;
     if (m_singleInstance.IsCreated())
         dialog->SetWindowCreatedHandler([this](CWnd* window) { m_singleInstance.SetWindow(window); });
+    CKeyboardShortcuts shortcuts(*dialog, m_options);
+    dialog->SetKeyFilter([&shortcuts](MSG* msg) { return shortcuts.PreTranslateMessage(msg); });
     const INT_PTR result = dialog->DoModal();
     if (result == -1) {
         COCKPIT_LOG(LOGLEVEL_DEBUG, "CCockpitDlg::DoModal() returned -1");

@@ -285,6 +285,8 @@ void CCockpitDlg::OnSize(UINT type, int cx, int cy)
 BOOL CCockpitDlg::PreTranslateMessage(MSG* msg)
 {
     const bool key = msg->message == WM_KEYDOWN || msg->message == WM_KEYUP;
+    if (key && m_keyFilter && m_keyFilter(msg))
+        return TRUE;
     if (m_menuBar.GetSafeHwnd() && (key || msg->hwnd == m_menuBar.GetSafeHwnd()) &&
         m_menuBar.PreTranslateMessage(msg))
         return TRUE;

@@ -41,6 +41,8 @@ public:
     BYTE InitialisationEntered() const { return m_initialisationEntered; }
     // Called once the dialog's window exists (the single-instance guard records it).
     void SetWindowCreatedHandler(std::function<void(CWnd*)> handler) { m_windowCreated = std::move(handler); }
+    // The application's key filter: sees key messages before the dialog and the bar.
+    void SetKeyFilter(std::function<BOOL(MSG*)> filter) { m_keyFilter = std::move(filter); }
     // The handler of WM_BUTTONEVENT; the general settings dialog feeds its keys through it too.
     void OnButtonEvent(int source, int position, int keyState);
 
@@ -123,5 +125,6 @@ private:
     std::array<bool, kKeys> m_shownOwned{};
     std::array<int, kKeys> m_shownEnabled{};
     std::function<void(CWnd*)> m_windowCreated;
+    std::function<BOOL(MSG*)> m_keyFilter;
     std::array<RECT, 4> m_windowPositions{};  // screen pixels
 };

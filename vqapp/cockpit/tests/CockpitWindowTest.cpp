@@ -11,7 +11,11 @@
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CommandLineOptions.h"
+#include "vqapp/cockpit/KeyboardShortcuts.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
+
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,29 @@ TEST_F(CockpitWindowTest, SystemCommandStoresThePositionForTheNextRun)
     EXPECT_EQ(next.WindowPosition(2).left, stored.left);
     EXPECT_EQ(next.WindowPosition(2).bottom, stored.bottom);
     EXPECT_EQ(next.WindowPosition(1).right, 400);
+}
+
+TEST_F(CockpitWindowTest, CtrlDigitSelectsAPageOnceStarted)
+{
+    Open();
+    CCockpitDlg& dialog = *m_dialog;
+    CKeyboardShortcuts shortcuts(dialog, m_options);
+    dialog.SetKeyFilter([&shortcuts](MSG* msg) { return shortcuts.PreTranslateMessage(msg); });
+    QWidget* widget = kvtest::ui::WidgetOf(dialog.MenuBar().GetSafeHwnd());
+    ASSERT_NE(widget, nullptr);
+    const auto ctrlDigit = [&] {
+        QTest::keyPress(widget, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(widget, Qt::Key_5, Qt::ControlModifier);
+        QTest::keyRelease(widget, Qt::Key_Control);
+        kvtest::ui::Pump();
+    };
+    ctrlDigit();
+    EXPECT_EQ(dialog.CurrentPage(), 1);  // not started yet: nothing
+    dialog.OnActiveXState(1);            // the default configuration: no password, administrator
+    ASSERT_EQ(dialog.IsStarted(), 1);
+    EXPECT_EQ(dialog.AccessLevel(), 0x03000000u);
+    ctrlDigit();
+    EXPECT_EQ(dialog.CurrentPage(), 5);
 }
 
 // --- The bar alone ------------------------------------------------------------------------
