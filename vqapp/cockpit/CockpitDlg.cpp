@@ -61,6 +61,7 @@ ON_WM_SIZE()
 ON_WM_CLOSE()
 ON_WM_SYSCOMMAND()
 ON_MESSAGE(WM_BUTTONEVENT, OnButtonEventMessage)
+ON_MESSAGE(WM_HOOKEVENT, OnHookEvent)
 END_MESSAGE_MAP()
 
 void CCockpitDlg::RegisterTemplates()
@@ -318,6 +319,17 @@ void CCockpitDlg::OnClose()
     COCKPIT_LOG(LOGLEVEL_DEBUG, "MW_CLOSE message received ... running handler");
     EndProgram();
     CDialog::OnClose();
+}
+
+LRESULT CCockpitDlg::OnHookEvent(WPARAM wParam, LPARAM)
+{
+    // No help window is ever held here (help opens outside the program), so Escape and End
+    // alone have nothing to close.
+    if (wParam == VK_END && (GetKeyState(VK_CONTROL) & 0x8000) != 0 && !m_menuBarShown && IsExitAllowed()) {
+        COCKPIT_LOG(LOGLEVEL_DEBUG, "CCockpitDlg::OnHookEvent: PreTranslateMessage QuitApplication");
+        QuitApplication();
+    }
+    return 0;
 }
 
 void CCockpitDlg::OnSysCommand(UINT id, LPARAM lParam)

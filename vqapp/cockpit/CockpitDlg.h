@@ -78,6 +78,8 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);
     afx_msg LRESULT OnButtonEventMessage(WPARAM wParam, LPARAM lParam);
+    // WM_HOOKEVENT: keys caught while another window has the focus (wParam the virtual key).
+    afx_msg LRESULT OnHookEvent(WPARAM wParam, LPARAM lParam);
     // The control made no window after the initialisation: the box, the log line, exit code 1.
     virtual void OnControlMissing();
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -225,6 +226,24 @@ TEST_F(CockpitWindowTest, CtrlDigitSelectsAPageOnceStarted)
     EXPECT_EQ(dialog.AccessLevel(), 0x03000000u);
     ctrlDigit();
     EXPECT_EQ(dialog.CurrentPage(), 5);
+}
+
+TEST_F(CockpitWindowTest, HookedCtrlEndQuitsOnlyWithoutTheBar)
+{
+    for (const char* commandLine : {"", "/nomenu"}) {
+        Open(commandLine);
+        CCockpitDlg& dialog = *m_dialog;
+        QWidget* widget = kvtest::ui::WidgetOf(dialog.GetSafeHwnd());
+        ASSERT_NE(widget, nullptr);
+        QTest::keyPress(widget, Qt::Key_Control, Qt::ControlModifier);
+        dialog.PostMessage(WM_HOOKEVENT, VK_END, 0);
+        kvtest::ui::Pump();
+        QTest::keyRelease(widget, Qt::Key_Control);
+        const bool quit = std::string(commandLine) == "/nomenu";
+        EXPECT_EQ(dialog.IsWindowVisible() == FALSE, quit) << commandLine;
+        if (dialog.GetSafeHwnd())
+            dialog.DestroyWindow();
+    }
 }
 
 // --- The bar alone ------------------------------------------------------------------------
