@@ -471,12 +471,25 @@ void CCockpitDlg::OnActiveXState(short state)
             }
         }
     }
-    if (m_started && m_menuBarShown) {
-        if (state)
-            COCKPIT_LOG(LOGLEVEL_INFO, "%s %s:%s...", GetText("CONNECTING").GetString(),
-                        m_settings.ipAddress.GetString(), m_settings.tcpPort.GetString());
-        else
-            COCKPIT_LOG(LOGLEVEL_ERROR, "%s", GetText("CONNECTION_FAILED").GetString());
+    if (m_started && m_menuBarShown && g_pLogCockpit) {
+        const CString connecting = GetText("CONNECTING");
+        const auto logChannel = [&](int medium, const CString& port, const CString& baud, const CString& ip,
+                                    const CString& tcpPort) {
+            if (medium == kProgramMediumSerial)
+                g_pLogCockpit->LogEvent(LOGLEVEL_INFO, "%s COM%s @ %s Baud...", connecting.GetString(),
+                                        port.GetString(), baud.GetString());
+            else if (medium == kProgramMediumTcp)
+                g_pLogCockpit->LogEvent(LOGLEVEL_INFO, "%s %s:%s...", connecting.GetString(), ip.GetString(),
+                                        tcpPort.GetString());
+        };
+        const ProgramSettings& s = m_settings;
+        if (state) {
+            logChannel(s.medium1, s.portNumber, s.baudRate, s.ipAddress, s.tcpPort);
+            if (s.secondChannelUsed)
+                logChannel(s.medium2, s.portNumber2, s.baudRate2, s.ipAddress2, s.tcpPort2);
+        } else {
+            g_pLogCockpit->LogEvent(LOGLEVEL_ERROR, "%s", GetText("CONNECTION_FAILED").GetString());
+        }
     }
     if (m_settings.startMenu == 2 && !wasStarted)
         m_tarvos.SoftkeyEvent(1, 1, 1);
