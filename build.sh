@@ -23,9 +23,9 @@ jobs=${JOBS:-$(nproc)}
 packages=(
   build-essential cmake ninja-build pkg-config ccache mold
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-serialport-dev libxkbcommon-dev fonts-dejavu-core
+  qt6-base-dev libqt6printsupport6 qt6-serialport-dev libxkbcommon-dev fonts-dejavu-core
   unixodbc unixodbc-dev odbcinst libsqliteodbc libsqlite3-dev libxerces-c-dev
-  clang libclang-rt-14-dev socat libspdlog-dev libboost-dev libssl-dev
+  clang libclang-rt-14-dev socat libspdlog-dev libboost-dev libssl-dev libsystemd-dev libmd-dev
 )
 
 install_missing_packages() {

@@ -342,8 +342,13 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
 
 int GetDeviceCaps(HDC hdc, int index)
 {
-    if (hdc && !FindOrFail(hdc))
+    DcState* const dc = hdc ? FindOrFail(hdc) : nullptr;
+    if (hdc && !dc)
         return 0;
+    if (dc != nullptr && dc->Target() != nullptr) {
+        if (const std::optional<int> value = dc->Target()->DeviceCaps(index))
+            return *value;
+    }
     const QSize screen = ScreenSize();
     switch (index) {
     case DRIVERVERSION: return 0x4000;

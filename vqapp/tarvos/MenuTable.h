@@ -18,7 +18,10 @@ inline constexpr int kSoftkeyDisabledBit = 0x10000000;
 inline constexpr int kMenuMain = 0;
 inline constexpr int kMenuModule = 1;
 inline constexpr int kMenuSettings = 2;
+inline constexpr int kMenuAccess = 3;
+inline constexpr int kMenuPrebalancing = 4;
 inline constexpr int kMenuFunctions = 8;
+inline constexpr int kMenuManagement = 9;
 
 // The key of the main menu that opens the function menu when user functions exist.
 inline constexpr int kFunctionsKey = 1;
@@ -38,6 +41,9 @@ public:
     int Code(int menu, int key) const { return m_codes[menu][key]; }
     const CString& Caption(int menu, int key) const { return m_captions[menu][key]; }
     void SetKey(int menu, int key, int code, const CString& caption);
+    // Changes only the code (the caption follows the language) or only the caption.
+    void SetCode(int menu, int key, int code) { m_codes[menu][key] = code; }
+    void SetCaption(int menu, int key, const CString& caption) { m_captions[menu][key] = caption; }
 
 private:
     int m_codes[kMenuCount][kMenuKeyCount];

@@ -6,6 +6,7 @@
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/TarvosServer.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -35,8 +36,15 @@ BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_ERASEBKGND()
-    ON_MESSAGE(WM_MODULESTATE, OnModuleTelegram)
-    ON_MESSAGE(WM_MODULESET, OnModuleTelegram)
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_MODULESTATE, OnModuleState)
+    ON_MESSAGE(WM_MODULESET, OnModuleSet)
+    ON_MESSAGE(WM_MODULEDATA, OnModuleData)
+    ON_MESSAGE(WM_DEVICE_CONNECTION, OnConnect)
+    ON_MESSAGE(WM_MODULECHANGED, OnModuleChanged)
+    ON_MESSAGE(WM_ENABLEBUTTONS, OnEnableButtons)
+    ON_MESSAGE(WM_ENABLEBUTTONSEX, OnEnableButtonsEx)
+    ON_MESSAGE(WM_SETPREBALMENU, OnSetPrebalMenu)
 END_MESSAGE_MAP()
 
 int CTarvosCtrl::GetInstanceCount()
@@ -77,6 +85,15 @@ CTarvosCtrl::~CTarvosCtrl()
     if (m_bDoNotDisturb)
         TARVOS_CTRL_LOG(kFunction, kTarvosError,
                    "Current page: %d (please do not destroy the ActiveX control in this state)!", m_nCurrentPage);
+    if ((m_bConnected || m_bConnecting || m_nLastEnable) && GetSafeHwnd() != nullptr) {
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "EnableActiveX(FALSE) not called! calling in destructor...");
+        EnableActiveX(0);
+    } else if (m_bConnected || m_bConnecting || m_nLastEnable) {
+        // Without a window the switch-off cannot run; the channels are closed all the same so
+        // that the library does not keep a bus link nobody reads.
+        CloseConnection();
+        CloseConnection2();
+    }
 
     // Views placed on screen 0 never outlive the control.
     MDB_DeleteViews(0, -1, static_cast<_ModuleType_>(0));
@@ -97,10 +114,7 @@ int CTarvosCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     Notify(GetSafeHwnd(), kControlTelegrams, Devlink::kAllAddresses);
-    if (MDB_GetNumberOfFunctions() > 0)
-        m_menus.SetKey(kMenuMain, kFunctionsKey, kFunctionsCode, GetText(kFunctionsCaptionKey));
-    else
-        m_menus.SetKey(kMenuMain, kFunctionsKey, kEmptySoftkey, CString());
+    RefreshFunctionsKey();
     return 0;
 }
 
@@ -115,14 +129,6 @@ void CTarvosCtrl::OnDestroy()
 BOOL CTarvosCtrl::OnEraseBkgnd(CDC* /*pDC*/)
 {
     return TRUE;  // OnDraw covers the whole client area
-}
-
-LRESULT CTarvosCtrl::OnModuleTelegram(WPARAM wParam, LPARAM /*lParam*/)
-{
-    // The telegrams of module detection are handled with it; every delivered receive slot goes
-    // back to the pool.
-    FreeBuffer(Devlink::SlotIndexOf(wParam));
-    return 0;
 }
 
 // --- soft keys ---------------------------------------------------------------------------------
@@ -186,7 +192,19 @@ int CTarvosCtrl::GetValidAccessLevel() const
 
 void CTarvosCtrl::RemoveModule(CModule* module)
 {
+    // The keys of a module that goes away are emptied, so that no press reaches it afterwards.
+    bool ownedKeys = false;
+    for (int key = 0; key < kSoftkeyCount; ++key) {
+        if (m_currentOwners[key] != module)
+            continue;
+        m_currentCodes[key] = kEmptySoftkey;
+        m_currentCaptions[key].Empty();
+        m_currentOwners[key] = nullptr;
+        ownedKeys = true;
+    }
     m_systemConfiguration.RemoveModule(module);
+    if (ownedKeys)
+        ShowMenu(0);
     if (GetSafeHwnd() != nullptr)
         Invalidate(FALSE);
 }

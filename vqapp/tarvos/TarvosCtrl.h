@@ -16,6 +16,7 @@
 #include "vqapp/tarvos/DispatchText.h"
 #include "vqapp/tarvos/IOSettings.h"
 #include "vqapp/tarvos/MenuTable.h"
+#include "vqapp/tarvos/OpcLink.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 
@@ -33,6 +34,22 @@ inline constexpr int kAccessServiceMax = 0x05000000;
 inline constexpr LONG kTarvosApiVersion = 1;
 inline constexpr char kBridgeheadVersion[] = "3.74.0722";
 
+namespace Proxy {
+class CProxyStateIndication;
+}
+
+// The last measurement block of an acoustic-emission module.
+inline constexpr int kMeasurementSamples = 1024;
+inline constexpr int kMeasurementModules = 100;  // bus addresses 0..99 have a channel mask
+struct CMeasurementBlock {
+    int address = 0;
+    int moduleType = 0;
+    int channel = 0;  // always 0
+    int position = 0;
+    int sampleCount = 0;  // at most kMeasurementSamples
+    int samples[kMeasurementSamples] = {};
+};
+
 class CTarvosCtrl : public COleControl, public CTarvosControlInterface {
 public:
     CTarvosCtrl();
@@ -41,6 +58,10 @@ public:
     CTarvosCtrl& operator=(const CTarvosCtrl&) = delete;
 
     // --- _DTarvos: the methods carried out here (the table is in TarvosDispatch.cpp) ---------
+    // Bus connection (TarvosConnection.cpp).
+    SHORT SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2);
+    SHORT SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2);
+    LONG EnableActiveX(SHORT bEnable);
     LONG FreezeActiveX(SHORT value);
     void EnableDebugging(SHORT bEnable);
     BYTE IsEnabled();
@@ -62,8 +83,19 @@ public:
     void FireAddSoftkey(const char* keyId, const char* caption, const char* iconName, LONG position,
                         SHORT visible, SHORT enable, LONG eventId);
     void FireNewModuleDetected(SHORT id, SHORT type);
+    void FireNewMeasurementData(SHORT moduleId, SHORT channelId, LONG positionNumber, LONG numberOfSamples);
 
-    // --- soft keys ----------------------------------------------------------------------------
+    // --- soft keys (TarvosSoftkeys.cpp) ----------------------------------------------------------
+    // A press (softkeyState 1) or release (0) of key `eventID` (0..7): 0 handled or empty key,
+    // 1 the access level is too low or the key is disabled, 2 an index above 7.
+    SHORT SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyState);
+    LONG SoftkeyExecutionUp(LONG eventID);
+    LONG SoftkeyExecutionDown(LONG eventID);
+    // 2 for an index above 7, 1 when the access level is below the key's level byte, else 0.
+    int IsSoftkeyLocked(int key) const;
+    // The control's own key events: acts only on the call whose softkeyState equals execState
+    // (the release), empties the keys, acts and makes the next menu current.
+    void ProcessEvent(int execState, int event, int softkeyState);
     // Fires the current keys to the container (reset, one AddSoftkey per shown key, update) when
     // they differ from the keys fired last, or always with `force`.
     void ShowMenu(int force);
@@ -74,6 +106,7 @@ public:
     // --- CTarvosControlInterface --------------------------------------------------------------
     int GetValidAccessLevel() const override;
     void RemoveModule(CModule* module) override;
+    CSystemConfiguration* GetModuleList() override { return &m_systemConfiguration; }
 
     CSystemConfiguration& GetSystemConfiguration() { return m_systemConfiguration; }
     const CIOSettings& GetIOSettings() const { return m_ioSettings; }
@@ -91,8 +124,22 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    // Module state, set and identification telegrams: their receive slot goes back to the pool.
-    afx_msg LRESULT OnModuleTelegram(WPARAM wParam, LPARAM lParam);
+    // Connection reports of the device communication library (wParam 0 connected, 1 terminated,
+    // 2 refused or lost) and the keep-alive timer (TarvosConnection.cpp).
+    afx_msg LRESULT OnConnect(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR id);
+    // Module detection (TarvosDetection.cpp): state telegrams (4, 5) and identification answers
+    // (17 sub 8). Each gives the receive slot back.
+    afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
+    // Measurement blocks (28) of acoustic-emission modules (TarvosMeasurement.cpp).
+    afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
+    // A module's keys changed (wParam the module); a page reports its key flags; a pre-balancing
+    // page asks for its menu (wParam the menu number).
+    afx_msg LRESULT OnModuleChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEnableButtons(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEnableButtonsEx(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetPrebalMenu(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -102,6 +149,52 @@ private:
     void DrawStartupTexts(CDC& dc);
     // Moves and shows (or hides) the module tiles in rows across the client width.
     void LayoutModuleTiles(int clientRight);
+
+    // Bus connection (TarvosConnection.cpp).
+    // The switch-off sequence of EnableActiveX(0).
+    void SwitchOff();
+    // Opens one channel by its medium; false for an invalid medium. *reportItself is set when
+    // the open call answered 0 for a channel the library reports open.
+    bool OpenChannel(int channel, bool& reportItself, bool& failed);
+    // The OPC steps of switching on and off.
+    void AttachOpc();
+    void DetachOpc();
+    // The identification request (17 [8]) to one address.
+    void SendIdentificationRequest(int address);
+
+    // Module detection (TarvosDetection.cpp).
+    void OnModuleStateTelegram(const BYTE* message, LPARAM length);
+    void OnProxyStateIndication(const BYTE* message, LPARAM length);
+    void OnIdentificationAnswer(const BYTE* message, LPARAM length);
+    // Shows a decoded proxy state report in the diagnosis log and the log.
+    void ReportProxyState(const Proxy::CProxyStateIndication& indication);
+    // Registers the control window for the data telegrams of an acoustic-emission module at
+    // `address` while its channel mask is not 0.
+    void UpdateDevlinkNotifyMask(int address);
+    // Menu 0 current, no module selected, the keys shown without force.
+    void ResetMenu();
+
+    // Soft keys (TarvosSoftkeys.cpp).
+    // Carries out a control key event; the next menu, or a value outside 0..14 to keep the menu.
+    int ActOnEvent(int event);
+    // Key 1 of the main menu: "FUNCTIONS" while the machine database holds user functions.
+    void RefreshFunctionsKey();
+    // Marks the keys of the access menu that cannot be chosen now.
+    void PrepareAccessMenu();
+    int ChooseAccessLevel(int event);
+    // Keys 0 to 6 of the function menu for the functions m_nFirstFunction..m_nLastFunction.
+    void BuildFunctionMenu(int functionCount);
+    // The return from a module's settings or special page; the next menu.
+    int LeaveModulePage(CModule& module);
+    // Ends a module page: the page action, leaving, focus and repaint; the next menu.
+    int EndModulePage(int event);
+    void SendPrebalancingEnd(const CModule& module);
+    // Whether a balancer module works with the old pre-balancing pages.
+    static bool UsesOldPrebalancing(const CModule& module);
+    // The selected module fills its keys into the current keys.
+    void FillKeysFrom(CModule& module);
+    // The function menu built again (modules came or went) and shown.
+    void RefreshFunctionMenu();
 
     // Window and drawing.
     CFont m_fontBold;  // bold GUI font of every text the control draws
@@ -115,6 +208,19 @@ private:
     int m_bConnecting = 0;
     int m_bConnected = 0;
     int m_nConnectionCount = 0;
+    int m_bAddressConflictShown = 0;
+    int m_bOpcAccessActive = 0;  // the access level follows the NC
+    int m_bLanguageFromOpc = 0;
+    int m_ncRights[8] = {3, 3, 3, 2, 1, 1, 0, 0};  // control access level of each NC level
+    std::unique_ptr<COpcLink> m_pOpc;  // the NC coupling; attached while enabled
+
+    // Module detection.
+    DWORD m_identificationStamps[256] = {};  // (second << 16) + ms of the last request, by address
+    BYTE m_moduleDetected[256] = {};         // NewModuleDetected fired, by address; never cleared
+    int m_nStartModule = 0;                  // module of the /startpage option; 0 none
+    int m_nStartPage = 0;
+    CMeasurementBlock m_measurement;    // the last measurement block
+    int m_channelMasks[kMeasurementModules] = {};  // channels reported with NewMeasurementData, by address
 
     // Soft keys.
     CMenuTable m_menus;
@@ -125,6 +231,9 @@ private:
     int m_firedCodes[kSoftkeyCount] = {};
     CString m_firedCaptions[kSoftkeyCount];
     int m_nAccessLevel = kAccessAdministrator;
+    int m_bLoweredWithoutPassword = 0;  // the level was lowered without a password
+    int m_nFirstFunction = 0;           // first and last user function of the function menu page
+    int m_nLastFunction = 6;
 
     // Pages.
     int m_nCurrentPage = 1;

@@ -65,3 +65,8 @@ void CTarvosCtrl::FireNewModuleDetected(SHORT id, SHORT type)
 {
     FireEvent(eventNewModuleDetected, id, type);
 }
+
+void CTarvosCtrl::FireNewMeasurementData(SHORT moduleId, SHORT channelId, LONG positionNumber, LONG numberOfSamples)
+{
+    FireEvent(eventNewMeasurementData, moduleId, channelId, positionNumber, numberOfSamples);
+}

@@ -65,6 +65,8 @@ public:
     QImage& Image() { return m_image; }
     // Called (on the drawing thread) after a context drew into `deviceRect` and closed its painter.
     virtual void OnDrawn(const QRect& deviceRect) { (void)deviceRect; }
+    // A device capability of a surface that is no screen surface (a printer page); nothing for the screen's.
+    virtual std::optional<int> DeviceCaps(int index) const { (void)index; return std::nullopt; }
 
     // The context whose QPainter is open on the image (one painter at a time per image).
     DcState* painterOwner = nullptr;

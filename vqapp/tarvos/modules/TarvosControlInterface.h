@@ -5,6 +5,7 @@
 #pragma once
 
 class CModule;
+class CSystemConfiguration;
 
 class CTarvosControlInterface {
 public:
@@ -14,6 +15,9 @@ public:
     // Takes the module out of the module list, deletes it and repaints the control window
     // (a master whose watchdog expired calls this on itself, as the last thing it does).
     virtual void RemoveModule(CModule* module) = 0;
+    // The control's module list (modules look up their partner, count the modules on the bus
+    // and ask every module to configure its data rates); null where there is none.
+    virtual CSystemConfiguration* GetModuleList() { return nullptr; }
 
 protected:
     ~CTarvosControlInterface() = default;

@@ -17,11 +17,18 @@
 #define WM_LANGUAGECHANGED (WM_USER + 45)     // posted
 #define WM_SETVIEWTEXT (WM_USER + 46)         // sent; lParam CString* of the view's first text
 #define WM_DESTROYPENDING (WM_USER + 64)      // sent before the view is deleted
+#define WM_GRAPHNAVIGATE (WM_USER + 50)       // sent; wParam a navigation code, lParam its argument
+#define WM_PREBALSTEP (WM_USER + 52)          // posted to the old pre-balancing page; wParam a step 0..24
 
 // Module object -> control window.
 #define WM_MODULECHANGED (WM_USER + 31)     // 0x41F; wParam the module
 #define WM_SELECTMODULEPAGE (WM_USER + 32)  // 0x420; wParam page, lParam module address
 #define WM_ADDRESSCONFLICT (WM_USER + 66)   // posted once; no parameters
+
+// Page window -> control window.
+#define WM_ENABLEBUTTONS (WM_USER + 41)    // 0x429; wParam key flags, lParam variant
+#define WM_SETPREBALMENU (WM_USER + 51)    // 0x433; wParam the pre-balancing menu number (-1 the first)
+#define WM_ENABLEBUTTONSEX (WM_USER + 98)  // 0x462; wParam mask, lParam states
 
 // The screens that belong to one module: menu page, settings, special page, gauging screens.
 inline bool IsModuleScreen(int page)

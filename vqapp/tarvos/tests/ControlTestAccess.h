@@ -9,5 +9,13 @@ class CTarvosCtrlTestAccess {
 public:
     static void SetCurrentPage(CTarvosCtrl& control, int page) { control.m_nCurrentPage = page; }
     static void SetStartupError(CTarvosCtrl& control) { control.m_bStartupError = TRUE; }
+    // What SetChannelMaskForNewMeasurementDataEvent stores and registers.
+    static void SetChannelMask(CTarvosCtrl& control, int address, int mask)
+    {
+        control.m_channelMasks[address] = mask;
+        control.UpdateDevlinkNotifyMask(address);
+    }
+    static const CMeasurementBlock& Measurement(const CTarvosCtrl& control) { return control.m_measurement; }
+    static int CurrentMenu(const CTarvosCtrl& control) { return control.m_nCurrentMenu; }
     static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_menus.Code(menu, key); }
 };

@@ -263,7 +263,7 @@ protected:
         return rows;
     }
 
-    kvtest::OdbcTestInstallation install;
+    kvtest::OdbcTestInstallation& install = tarvostest::SharedOdbcInstallation();
 };
 
 TEST_F(PageHostRecords, ViewsAreSavedToAndPlacedFromPagesRows)

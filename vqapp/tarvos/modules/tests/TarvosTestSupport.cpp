@@ -68,6 +68,10 @@ LRESULT CTestControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MODULECHANGED)
         moduleChanged.push_back(wParam);
+    if (message == WM_ADDRESSCONFLICT)
+        ++addressConflicts;
+    if (message == WM_SELECTMODULEPAGE)
+        selectPage.emplace_back(wParam, lParam);
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -98,6 +102,13 @@ bool AttachPageSink(const char* fileName, TestPageSink* sink)
         return false;
     attach(sink);
     return true;
+}
+
+kvtest::OdbcTestInstallation& SharedOdbcInstallation()
+{
+    static kvtest::OdbcTestInstallation installation;
+    EXPECT_TRUE(SetRootDirectory(installation.Root().c_str()));
+    return installation;
 }
 
 bool IsLibraryLoaded(const char* fileName)

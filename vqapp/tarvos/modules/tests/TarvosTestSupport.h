@@ -9,10 +9,12 @@
 #include "vqapp/tarvos/modules/Module.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
+#include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvostest {
@@ -33,12 +35,15 @@ public:
 
     int GetValidAccessLevel() const override { return accessLevel; }
     void RemoveModule(CModule* module) override;
+    CSystemConfiguration* GetModuleList() override { return &modules; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     int accessLevel = 0;
     int removed = 0;  // RemoveModule calls
     std::vector<WPARAM> moduleChanged;  // wParam of every WM_MODULECHANGED
+    int addressConflicts = 0;           // WM_ADDRESSCONFLICT
+    std::vector<std::pair<WPARAM, LPARAM>> selectPage;  // WM_SELECTMODULEPAGE (page, address)
     CSystemConfiguration modules;
 };
 
@@ -61,6 +66,10 @@ public:
 // program, or a full path) records into, attached while the library is loaded (GetModuleHandle;
 // no reference is taken).
 bool AttachPageSink(const char* fileName, TestPageSink* sink);
+// The one installation with databases of this test program, made on first use and made the
+// process's installation root again on every call: the database library keeps the first root it
+// sees for the life of the process, so every test with databases shares this one.
+kvtest::OdbcTestInstallation& SharedOdbcInstallation();
 // Whether the library is loaded in this process now.
 bool IsLibraryLoaded(const char* fileName);
 // The folder of the running test program (where the test page libraries are).

@@ -1,6 +1,8 @@
 #include "SimDevices.h"
 
+#include "SimBusMembers.h"
 #include "SimHarrier.h"
+#include "SimMechBal.h"
 #include "SimOsprey.h"
 #include "SimPalomir.h"
 #include "SimWren.h"
@@ -68,6 +70,8 @@ const DeviceFamily kDeviceFamilies[] = {
     {kOspreyTypeCode, MakeSimOsprey},
     {kWrenTypeCode, MakeSimWren},
     {kHarrierTypeCode, MakeSimHarrier},
+    {kKeepAliveOnlyTypeCode, MakeSimBusMember}, {kMasterTypeCode, MakeSimBusMember}, {kProxyTypeCode, MakeSimBusMember},
+    {kMechBalTypeCode, MakeSimMechBal},
 };
 
 }  // namespace

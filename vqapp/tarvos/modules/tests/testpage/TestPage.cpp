@@ -1,10 +1,11 @@
 // The test page plug-in: a page window that records every message it gets, with the five page
 // exports (or, by build variant, without ScalingAllowed, without DeleteDllWindow, or with a
-// GetWindow that makes none).
+// GetWindow that makes none). Asked to print, it prints a black square and answers 1.
 // Like a real page library it deletes the window objects it still holds when it is unloaded.
 #include "TestPageRecord.h"
 
 #include "platform/ui/AfxGdi.h"
+#include "platform/ui/DeviceContext.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Wnd.h"
 #include "vqlib/vqbas/PageExports.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+constexpr UINT kPrintView = WM_USER + 24;  // the host's print request: wParam a printer context
 TestPageSink g_buffer;         // the record until a test attaches its sink
 TestPageSink* g_sink = &g_buffer;
 
@@ -26,6 +28,10 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         Record({TestPageEvent::kMessage, this, message, wParam, lParam, true});
+        if (message == kPrintView && wParam != 0) {  // prints a black square
+            ::PatBlt(reinterpret_cast<HDC>(wParam), 10, 10, 100, 100, BLACKNESS);
+            return 1;
+        }
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };

@@ -1,0 +1,242 @@
+#include "platform/ui/Printing.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/internal/GdiInternal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+using platform::ui::detail::DcState;
+using platform::ui::detail::FindDc;
+using platform::ui::detail::GdiRegistry;
+using platform::ui::detail::Surface;
+
+constexpr int kPrintDpi = 150;
+
+platform::PrintDialogHandler& Hook()
+{
+    static platform::PrintDialogHandler hook;
+    return hook;
+}
+
+QImage BlankPage(const QPrinter& printer)
+{
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    QImage image(std::max(1, page.width()), std::max(1, page.height()), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// The page raster of a printer context and the print job it goes to.
+class PrinterSurface final : public Surface {
+public:
+    explicit PrinterSurface(std::unique_ptr<QPrinter> printer)
+        : Surface(BlankPage(*printer)), m_printer(std::move(printer))
+    {
+    }
+    ~PrinterSurface() override
+    {
+        if (m_painter && m_painter->isActive())
+            m_painter->end();
+    }
+
+    std::optional<int> DeviceCaps(int index) const override
+    {
+        switch (index) {
+        case TECHNOLOGY: return DT_RASPRINTER;
+        case HORZRES: return m_pageSize.width();
+        case VERTRES: return m_pageSize.height();
+        case LOGPIXELSX:
+        case LOGPIXELSY: return m_printer->resolution();
+        case HORZSIZE: return MulDiv(m_pageSize.width(), 254, m_printer->resolution() * 10);
+        case VERTSIZE: return MulDiv(m_pageSize.height(), 254, m_printer->resolution() * 10);
+        default: return std::nullopt;
+        }
+    }
+
+    int Start(const DOCINFO* info)
+    {
+        if (m_painter)
+            return SP_ERROR;
+        if (info != nullptr && info->lpszDocName != nullptr)
+            m_printer->setDocName(QString::fromUtf8(info->lpszDocName));
+        if (info != nullptr && info->lpszOutput != nullptr && info->lpszOutput[0] != '\0') {
+            m_printer->setOutputFormat(QPrinter::PdfFormat);
+            m_printer->setOutputFileName(QString::fromUtf8(info->lpszOutput));
+        } else if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty()) {
+            const QString name = m_printer->docName().isEmpty() ? QStringLiteral("print") : m_printer->docName();
+            m_printer->setOutputFileName(QDir::home().filePath(name + QStringLiteral(".pdf")));
+        }
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_printer.get())) {
+            m_painter.reset();
+            return SP_ERROR;
+        }
+        m_pages = 0;
+        return 1;
+    }
+    int BeginPage(DcState& dc)
+    {
+        if (!m_painter)
+            return SP_ERROR;
+        dc.EndPainting();
+        Image().fill(Qt::white);
+        m_pageOpen = true;
+        return 1;
+    }
+    int FinishPage(DcState& dc)
+    {
+        if (!m_painter || !m_pageOpen)
+            return SP_ERROR;
+        dc.EndPainting();
+        if (m_pages > 0 && !m_printer->newPage())
+            return SP_ERROR;
+        m_painter->drawImage(QRect(QPoint(0, 0), m_pageSize), Image());
+        ++m_pages;
+        m_pageOpen = false;
+        return 1;
+    }
+    int Finish()
+    {
+        if (!m_painter)
+            return SP_ERROR;
+        m_pageOpen = false;
+        const bool ended = m_painter->end();
+        m_painter.reset();
+        return ended ? 1 : SP_ERROR;
+    }
+    int Abort()
+    {
+        if (!m_painter)
+            return SP_ERROR;
+        m_painter->end();
+        m_painter.reset();
+        m_pageOpen = false;
+        if (m_printer->outputFormat() == QPrinter::PdfFormat)
+            QFile::remove(m_printer->outputFileName());
+        else
+            m_printer->abort();
+        return 1;
+    }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    QSize m_pageSize{Image().size()};
+    int m_pages = 0;
+    bool m_pageOpen = false;
+};
+
+std::pair<DcState*, PrinterSurface*> PrinterOf(HDC hdc)
+{
+    DcState* dc = hdc != nullptr ? FindDc(hdc) : nullptr;
+    auto* surface = dc != nullptr ? dynamic_cast<PrinterSurface*>(dc->Target()) : nullptr;
+    return {surface != nullptr ? dc : nullptr, surface};
+}
+
+}  // namespace
+
+namespace platform {
+
+PrintDialogHandler SetPrintDialogHook(PrintDialogHandler hook)
+{
+    return std::exchange(Hook(), std::move(hook));
+}
+
+}  // namespace platform
+
+int StartDoc(HDC hdc, const DOCINFO* info)
+{
+    auto [dc, printer] = PrinterOf(hdc);
+    return printer != nullptr ? printer->Start(info) : SP_ERROR;
+}
+
+int StartPage(HDC hdc)
+{
+    auto [dc, printer] = PrinterOf(hdc);
+    return printer != nullptr ? printer->BeginPage(*dc) : SP_ERROR;
+}
+
+int EndPage(HDC hdc)
+{
+    auto [dc, printer] = PrinterOf(hdc);
+    return printer != nullptr ? printer->FinishPage(*dc) : SP_ERROR;
+}
+
+int EndDoc(HDC hdc)
+{
+    auto [dc, printer] = PrinterOf(hdc);
+    return printer != nullptr ? printer->Finish() : SP_ERROR;
+}
+
+int AbortDoc(HDC hdc)
+{
+    auto [dc, printer] = PrinterOf(hdc);
+    return printer != nullptr ? printer->Abort() : SP_ERROR;
+}
+
+CPrintDialog::CPrintDialog(BOOL /*printSetupOnly*/, DWORD flags, CWnd* parent) : m_flags(flags), m_pParent(parent) {}
+
+CPrintDialog::~CPrintDialog()
+{
+    if (m_hDC != nullptr)
+        ::DeleteDC(m_hDC);
+}
+
+INT_PTR CPrintDialog::DoModal()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    printer->setResolution(kPrintDpi);
+    const bool noPrinter = QPrinterInfo::availablePrinters().isEmpty();
+    if (noPrinter)
+        printer->setOutputFormat(QPrinter::PdfFormat);
+    if (Hook()) {
+        platform::PrintDialogRequest request;
+        request.flags = m_flags;
+        if (Hook()(request) != IDOK)
+            return IDCANCEL;
+        if (!request.outputFile.IsEmpty()) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(QString::fromUtf8(request.outputFile.GetString()));
+        }
+    } else {
+        QPrintDialog dialog(printer.get());
+        QPrintDialog::PrintDialogOptions options = QPrintDialog::PrintShowPageSize;
+        if ((m_flags & PD_NOSELECTION) == 0)
+            options |= QPrintDialog::PrintSelection;
+        if ((m_flags & PD_NOPAGENUMS) == 0)
+            options |= QPrintDialog::PrintPageRange;
+        if ((m_flags & PD_HIDEPRINTTOFILE) == 0 || noPrinter)
+            options |= QPrintDialog::PrintToFile;
+        dialog.setOptions(options);
+        (void)m_pParent;
+        if (dialog.exec() != QDialog::Accepted)
+            return IDCANCEL;
+    }
+    printer->setResolution(kPrintDpi);
+    m_deviceName = printer->outputFormat() == QPrinter::PdfFormat
+                       ? CString(printer->outputFileName().toUtf8().constData())
+                       : CString(printer->printerName().toUtf8().constData());
+    auto dc = std::make_unique<DcState>(DcState::Kind::kMemory, nullptr,
+                                        std::make_shared<PrinterSurface>(std::move(printer)));
+    if (m_hDC != nullptr)
+        ::DeleteDC(m_hDC);
+    m_hDC = GdiRegistry::Instance().AddDc(std::move(dc));
+    return IDOK;
+}
+
+HDC CPrintDialog::GetPrinterDC()
+{
+    return std::exchange(m_hDC, nullptr);
+}

@@ -1,0 +1,105 @@
+#include "proxy/lib/communication/FalconBasicCommunication.h"
+
+#include "proxy/lib/communication/CommunicationLog.h"
+#include "proxy/lib/communication/ProxyFrameCodec.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr BYTE kMark = 0x80;
+constexpr DWORD kMinFrameLength = 5;
+
+bool HasMark(BYTE b)
+{
+    return (b & kMark) != 0;
+}
+
+}  // namespace
+
+CString CFalconBasicCommunication::GetName()
+{
+    return m_pReceiver != nullptr ? m_pReceiver->GetName() : CString("no receiver");
+}
+
+bool CFalconBasicCommunication::GetReceiveDataBuffer(BYTE*& data, DWORD& freeSize)
+{
+    const CString name = GetName();
+    if (!COMM_CHECK(!m_bInProgress, name.GetString(), "ReceiveDataBuffer is in progress"))
+        return false;
+    m_bInProgress = true;
+    data = m_ReceiveBuffer.data() + m_nBytes;
+    freeSize = kReceiveBufferSize - m_nBytes;
+    return true;
+}
+
+void CFalconBasicCommunication::NewDataReceived(DWORD count)
+{
+    const CString name = GetName();
+    if (!COMM_CHECK(m_bInProgress, name.GetString(), "ReceiveDataBuffer not progress"))
+        return;
+    m_bInProgress = false;
+    if (!COMM_CHECK(count <= kReceiveBufferSize - m_nBytes, name.GetString(), "to much bytes received: %u",
+                    static_cast<unsigned>(count)))
+        return;
+    m_nBytes += count;
+    const DWORD consumed = ProcessReceivedData(m_ReceiveBuffer.data(), m_nBytes);
+    if (consumed > 0) {
+        std::memmove(m_ReceiveBuffer.data(), m_ReceiveBuffer.data() + consumed, m_nBytes - consumed);
+        m_nBytes -= consumed;
+    }
+    // A full buffer without a frame end would leave no room to read into: the peer sends
+    // something else than frames. Its bytes are dropped so that the next frame gets through.
+    if (m_nBytes == kReceiveBufferSize) {
+        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "receive buffer full without a complete frame: %u bytes dropped",
+                 static_cast<unsigned>(m_nBytes));
+        m_nBytes = 0;
+    }
+}
+
+DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
+{
+    DWORD consumed = 0;
+    bool inFrame = false;
+    bool startReported = false;
+    DWORD start = 0;
+    for (DWORD i = 0; i < length; ++i) {
+        const bool last = i + 1 == length;
+        if (!inFrame) {
+            if (!last && HasMark(data[i]) && !HasMark(data[i + 1])) {
+                inFrame = true;
+                start = i;
+                if (start > 0 && !startReported && consumed == 0) {
+                    COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "Warning: Commannd starts at %u",
+                             static_cast<unsigned>(start));
+                }
+                startReported = true;
+            }
+            continue;
+        }
+        if (!HasMark(data[i]) || (!last && !HasMark(data[i + 1])))
+            continue;
+        // Bytes start..i are one frame.
+        inFrame = false;
+        consumed = i + 1;
+        const DWORD frameLength = i + 1 - start;
+        BYTE* frame = data + start;
+        if (frameLength < kMinFrameLength) {
+            COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "CRC Error (not enough data)");
+            continue;
+        }
+        Proxy::CMessageBuffer buffer{frame, frameLength, frameLength};
+        if (!Proxy::DecodeMessage(buffer)) {
+            // The decode changed the bytes; they are consumed with the frame.
+            COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "CRC Error");
+            continue;
+        }
+        Proxy::EncodeMessage(buffer);
+        const BYTE firstByte = frame[0];
+        const BYTE source = frame[1];
+        OnCommand(firstByte, source, frame[2], frame, buffer.m_nLength);
+        if (firstByte == kKeepAliveFirstByte)
+            OnKeepAliveReceived(source);
+    }
+    return consumed;
+}

@@ -1,0 +1,216 @@
+#include "proxy/lib/communication/FalconSerialCommunication.h"
+
+#include "proxy/lib/communication/CommunicationLog.h"
+#include "vqlib/vqprt/proxy/LogMessageTypes.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr WPARAM kStatusCode = 0;
+constexpr WPARAM kErrorCode = 1;
+
+// Position of "@" when the text names a port and a baud-rate code, else -1.
+int FindSeparator(const CString& text)
+{
+    const int at = text.Find('@');
+    return (at >= 1 && at + 1 < text.GetLength()) ? at : -1;
+}
+
+}  // namespace
+
+CFalconSerialCommunication::CFalconSerialCommunication(CIFromCommunication* receiver)
+    : CFalconBasicCommunication(receiver)
+{
+    CreateMessageWindow();
+}
+
+CFalconSerialCommunication::~CFalconSerialCommunication()
+{
+    // No reader or writer thread may call a hook of a part already destroyed.
+    RS232::CRS232::Disconnect();
+}
+
+CString CFalconSerialCommunication::MakeDisplayText(const CString& connectionText)
+{
+    const int at = FindSeparator(connectionText);
+    if (at < 0)
+        return connectionText;
+    const auto code = static_cast<EBaudRate>(std::atoi(connectionText.Mid(at + 1).GetString()));
+    CString rate = (code >= Baud300 && code <= BaudMax) ? CString(BaudRateToString(code)) : CString("InvalidBaudRate");
+    rate.Replace("Baud", "(");
+    CString text;
+    text.Format("COM %s%s)", connectionText.Left(at).GetString(), rate.GetString());
+    return text;
+}
+
+BOOL CFalconSerialCommunication::Connect(const CString& connectionText)
+{
+    const CString name = GetName();
+    COMM_LOG(name.GetString(), COMM_LEVEL_INTERFACE, "CFalconSerialCommunication::Connect(%s) called",
+             connectionText.GetString());
+    if (IsPortOpen()) {
+        {
+            std::lock_guard lock(m_FifoLock);
+            m_Fifo.Clear();
+        }
+        RS232::CRS232::Disconnect();
+    }
+    m_bFramingWarningSent = false;
+    m_nFramingErrors = 0;
+    m_ConnectionText = connectionText;
+    m_ConnectionText.Trim();
+    {
+        std::lock_guard lock(m_FifoLock);
+        m_bDataReceived = false;
+        m_Fifo.Clear();
+    }
+    ClearReceiveBuffer();
+    const int at = m_ConnectionText.Find('@');
+    if (at < 1)
+        return FALSE;
+    const int port = std::atoi(m_ConnectionText.Left(at).GetString());
+    const int code = std::atoi(m_ConnectionText.Mid(at + 1).GetString());
+    if (port < 1 || port > 0xFFFF || code < Baud300 || code > BaudMax)
+        return FALSE;
+    const auto baud = static_cast<EBaudRate>(code);
+    COMM_LOG(name.GetString(), COMM_LEVEL_INTERFACE, "CRS232::Connect(comPort(%d), BaudRate(%s), FlowControl(%s) called",
+             port, BaudRateToString(baud), "RTS_HandshakeEnabled");
+    const EConnectReason reason = InternalConnect(static_cast<WORD>(port), baud, RTS_HandshakeEnabled);
+    COMM_LOG(name.GetString(), COMM_LEVEL_INTERFACE, "CRS232::Connect() returns: %s", ConnectReasonToString(reason));
+    if (reason != ConnectSuccess)
+        return FALSE;
+    COMM_CHECK(RS232::CRS232::IsConnected(), name.GetString(), "must be TRUE");
+    m_pReceiver->OnConnect(true);
+    return TRUE;
+}
+
+void CFalconSerialCommunication::Disconnect()
+{
+    // The port stays open until the next Connect or the destruction.
+    std::lock_guard lock(m_FifoLock);
+    m_Fifo.Clear();
+}
+
+int CFalconSerialCommunication::Send(const BYTE* frame, DWORD length)
+{
+    {
+        std::lock_guard lock(m_FifoLock);
+        if (!m_bDataReceived)
+            return 0;
+    }
+    const CString name = GetName();
+    if (!IsPortOpen()) {
+        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "not connected --> Send is impossible in this state");
+        return 0;
+    }
+    if (!RS232::CRS232::IsConnected()) {
+        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "RS232 not active");
+        return 0;
+    }
+    return RS232::CRS232::Send(frame, length) ? 1 : 0;
+}
+
+void CFalconSerialCommunication::RepeatLogMessages()
+{
+    if (m_bFramingWarningSent)
+        m_pReceiver->SendLogMessage(Proxy::CLogMessageTypes::Severity_Warning,
+                                    Proxy::CLogMessageTypes::Type_WrongBaudrate, GetAddressText(true), CString());
+}
+
+CString CFalconSerialCommunication::GetAddressText(bool displayForm)
+{
+    return displayForm ? MakeDisplayText(m_ConnectionText) : m_ConnectionText;
+}
+
+void CFalconSerialCommunication::OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length)
+{
+    m_nFramingErrors = 0;
+    m_pReceiver->OnCommand(firstByte, source, destination, frame, length);
+}
+
+void CFalconSerialCommunication::OnKeepAliveReceived(BYTE source)
+{
+    m_pReceiver->OnKeepAliveReceived(source);
+}
+
+LRESULT CFalconSerialCommunication::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kDataWaitingMessage) {
+        OnDataWaiting();
+        return 0;
+    }
+    if (message == kSerialInfoMessage) {
+        OnSerialInfoMessageContextSwitch(wParam, lParam);
+        return 0;
+    }
+    return Base::CMessageWnd::WindowProc(message, wParam, lParam);
+}
+
+void CFalconSerialCommunication::OnSerialData(const Base::CByteBlock& data)
+{
+    bool stored = false;
+    {
+        std::lock_guard lock(m_FifoLock);
+        m_bDataReceived = true;
+        stored = m_Fifo.Put(data);
+    }
+    if (stored)
+        PostMessage(kDataWaitingMessage);
+    else
+        PostMessage(kSerialInfoMessage, kErrorCode, 0);
+}
+
+void CFalconSerialCommunication::OnSerialStatus(EStatusReason reason)
+{
+    PostMessage(kSerialInfoMessage, kStatusCode, static_cast<LPARAM>(reason));
+}
+
+void CFalconSerialCommunication::OnSerialErrorNotification(EErrorReason reason)
+{
+    PostMessage(kSerialInfoMessage, kErrorCode, static_cast<LPARAM>(reason));
+}
+
+void CFalconSerialCommunication::OnDataWaiting()
+{
+    if (!IsPortOpen())
+        return;
+    BYTE* data = nullptr;
+    DWORD freeSize = 0;
+    if (!GetReceiveDataBuffer(data, freeSize))
+        return;
+    DWORD count = 0;
+    {
+        std::lock_guard lock(m_FifoLock);
+        const DWORD used = m_Fifo.GetUsedBytes();
+        Base::CByteBlock block;
+        if (used <= freeSize && m_Fifo.Get(block, used)) {
+            std::memcpy(data, block.m_pData, used);
+            count = used;
+        }
+    }
+    NewDataReceived(count);
+}
+
+void CFalconSerialCommunication::OnSerialInfoMessageContextSwitch(WPARAM code, LPARAM reason)
+{
+    if (code == kErrorCode) {
+        m_pReceiver->OnCommunicationError();
+        return;
+    }
+    if (code != kStatusCode) {
+        COMM_CHECK(false, GetName().GetString(), "impossible");
+        return;
+    }
+    if (static_cast<EStatusReason>(reason) != StatusError_Frame)
+        return;
+    ++m_nFramingErrors;
+    if (m_nFramingErrors >= kFramingErrorsBeforeWarning && !m_bFramingWarningSent) {
+        m_bFramingWarningSent = true;
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "Framing Errors on %s detected",
+                 GetAddressText(false).GetString());
+        m_pReceiver->SendLogMessage(Proxy::CLogMessageTypes::Severity_Warning,
+                                    Proxy::CLogMessageTypes::Type_WrongBaudrate, GetAddressText(true), CString());
+    }
+}

@@ -1,0 +1,72 @@
+// CFalconSerialCommunication: the COM-port transport of the proxy ("n@code": COM port n at the
+// baud-rate code of RS232::CRS232Enums). The port's reader thread collects received bytes in a
+// FIFO and posts message 0x1492 to this object's message-only window; status and error
+// notifications travel as 0x1493. On the service thread the bytes go through the frame search
+// to the receiver, errors to its OnCommunicationError, and the third framing error of a
+// connection becomes one baud-rate warning (state type 9). Nothing is sent to a module before
+// it has sent at least one byte since Connect.
+//
+// Thread: created, connected and destroyed on the service thread, whose loop runs its window;
+// the reader thread touches only the FIFO (under its lock) and posts. Owned by its module
+// connection.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "proxy/lib/communication/CommunicationInterfaces.h"
+#include "proxy/lib/communication/FalconBasicCommunication.h"
+#include "vqlib/vqbas/ByteFIFO.h"
+#include "vqlib/vqbas/MessageWnd.h"
+#include "vqlib/vqcom/RS232.h"
+
+#include <mutex>
+
+class CFalconSerialCommunication : public Base::CMessageWnd,
+                                   public CIToCommunication,
+                                   public RS232::CRS232,
+                                   public CFalconBasicCommunication {
+public:
+    static constexpr UINT kDataWaitingMessage = 0x1492;
+    static constexpr UINT kSerialInfoMessage = 0x1493;
+    static constexpr DWORD kFifoSize = 8192;
+    // Framing errors of one connection before the baud-rate warning.
+    static constexpr int kFramingErrorsBeforeWarning = 3;
+
+    explicit CFalconSerialCommunication(CIFromCommunication* receiver);
+    ~CFalconSerialCommunication() override;
+
+    // CIToCommunication
+    BOOL Connect(const CString& connectionText) override;
+    void Disconnect() override;
+    bool IsConnected() override { return RS232::CRS232::IsConnected() != FALSE; }
+    int Send(const BYTE* frame, DWORD length) override;
+    void RepeatLogMessages() override;
+    CString GetAddressText(bool displayForm) override;
+
+    // CFalconBasicCommunication
+    CString GetName() override { return CFalconBasicCommunication::GetName(); }
+    void OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length) override;
+    void OnKeepAliveReceived(BYTE source) override;
+
+    // The display form of a connection text: "1@9" -> "COM 1(57600)"; a text without "@" after
+    // its first character, or ending in "@", unchanged.
+    static CString MakeDisplayText(const CString& connectionText);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // RS232::CRS232 hooks (reader and writer threads).
+    void OnSerialData(const Base::CByteBlock& data) override;
+    void OnSerialStatus(EStatusReason reason) override;
+    void OnSerialErrorNotification(EErrorReason reason) override;
+
+private:
+    void OnDataWaiting();
+    void OnSerialInfoMessageContextSwitch(WPARAM code, LPARAM reason);
+
+    CString m_ConnectionText;          // "n@code", trimmed
+    std::mutex m_FifoLock;             // guards m_Fifo and m_bDataReceived
+    Base::CByteFIFO m_Fifo{kFifoSize};
+    bool m_bDataReceived = false;      // the module sent at least one byte since Connect
+    int m_nFramingErrors = 0;
+    bool m_bFramingWarningSent = false;
+};

@@ -1,0 +1,320 @@
+#include "proxy/lib/communication/FalconSocketCommunication.h"
+
+#include "proxy/lib/communication/CommunicationLog.h"
+#include "proxy/lib/communication/IPv4Target.h"
+#include "proxy/lib/communication/ProxyTimings.h"
+
+namespace {
+
+const char* ConnectErrorText(int error)
+{
+    switch (error) {
+    case WSANOTINITIALISED: return "A successful AfxSocketInit must occur before using this API.";
+    case WSAENETDOWN: return "The Windows Sockets implementation detected that the network subsystem failed.";
+    case WSAEADDRINUSE: return "The specified address is already in use.";
+    case WSAEINPROGRESS: return "A blocking Windows Sockets call is in progress.";
+    case WSAEADDRNOTAVAIL: return "The specified address is not available from the local machine.";
+    case WSAEAFNOSUPPORT: return "Addresses in the specified family cannot be used with this socket.";
+    case WSAECONNREFUSED: return "The attempt to connect was rejected.";
+    case WSAEDESTADDRREQ: return "A destination address is required.";
+    case WSAEFAULT: return "The nSockAddrLen argument is incorrect.";
+    case WSAEINVAL: return "Invalid host address.";
+    case WSAEISCONN: return "The socket is already connected.";
+    case WSAEMFILE: return "No more file descriptors are available.";
+    case WSAENETUNREACH: return "The network cannot be reached from this host at this time.";
+    case WSAENOBUFS: return "No buffer space is available. The socket cannot be connected.";
+    case WSAENOTSOCK: return "The descriptor is not a socket.";
+    case WSAETIMEDOUT: return "Attempt to connect timed out without establishing a connection.";
+    default: return nullptr;
+    }
+}
+
+const char* ReceiveErrorText(int error)
+{
+    switch (error) {
+    case WSANOTINITIALISED: return "A successful AfxSocketInit must occur before using this API.";
+    case WSAENETDOWN: return "The Windows Sockets implementation detected that the network subsystem failed.";
+    case WSAEINPROGRESS: return "A blocking Windows Sockets call is in progress.";
+    case WSAENOTCONN: return "The socket is not connected.";
+    case WSAENOTSOCK: return "The descriptor is not a socket.";
+    case WSAEOPNOTSUPP: return "MSG_OOB was specified, but the socket is not of type SOCK_STREAM.";
+    case WSAESHUTDOWN:
+        return "The socket has been shut down; it is not possible to call Receive on a socket after ShutDown has "
+               "been invoked with nHow set to 0 or 2.";
+    case WSAEMSGSIZE: return "The datagram was too large to fit into the specified buffer and was truncated.";
+    case WSAEINVAL: return "The socket has not been bound with Bind.";
+    case WSAECONNABORTED: return "The virtual circuit was aborted due to timeout or other failure.";
+    case WSAECONNRESET: return "The virtual circuit was reset by the remote side.";
+    default: return "";
+    }
+}
+
+}  // namespace
+
+CFalconSocketCommunication::CFalconSocketCommunication(CIFromCommunication* receiver, bool accepted)
+    : CFalconBasicCommunication(receiver), m_ConnectionState(accepted ? Connected : Idle)
+{
+}
+
+CFalconSocketCommunication::~CFalconSocketCommunication()
+{
+    const CString name = GetName();
+    COMM_LOG(name.GetString(), COMM_LEVEL_DEBUG, "~CFalconSocketCommunication called.");
+    COMM_CHECK(m_ConnectionState == Idle, name.GetString(), "ConnectionState != Idle!");
+    Base::CTimer::Stop();
+    CloseSocket();
+}
+
+BOOL CFalconSocketCommunication::Connect(const CString& connectionText)
+{
+    const CString name = GetName();
+    COMM_LOG(name.GetString(), COMM_LEVEL_INTERFACE, "CFalconSocketCommunication::Connect(%s) called",
+             connectionText.GetString());
+    if (m_ConnectionState != Idle) {
+        Disconnect();
+        return FALSE;
+    }
+    Proxy::CIPv4Target target;
+    if (!COMM_CHECK(target.SetFromString(connectionText), name.GetString(), "invalid address"))
+        return FALSE;
+    m_TargetAddress = connectionText;
+    ClearReceiveBuffer();
+    m_SendQueue.clear();
+    m_nQueueOffset = 0;
+    if (m_hSocket == INVALID_SOCKET) {
+        if (!Create(0, SOCK_STREAM, KV_ALL_SOCKET_EVENTS)) {
+            COMM_LOG(name.GetString(), COMM_LEVEL_ERROR, "Error: Could not connect to Module(%s) GetLastError(%d)",
+                     connectionText.GetString(), CAsyncSocket::GetLastError());
+            return FALSE;
+        }
+    } else {
+        COMM_CHECK(false, name.GetString(), "CAsyncSocket::Create() will NOT be called!");
+    }
+    const CString address = target.GetAddressText();
+    if (CAsyncSocket::Connect(address.GetString(), target.m_Port)) {
+        COMM_LOG(name.GetString(), COMM_LEVEL_INFO, "Module connected");
+        m_ConnectionState = Connected;
+        m_pReceiver->OnConnect(true);
+        return TRUE;
+    }
+    const int error = CAsyncSocket::GetLastError();
+    COMM_LOG(name.GetString(), COMM_LEVEL_DEBUG, "Connect to module %s returns:", connectionText.GetString());
+    if (error == WSAEWOULDBLOCK) {
+        COMM_LOG(name.GetString(), COMM_LEVEL_INFO,
+                 "The socket is marked as nonblocking and the connection cannot be completed immediately.");
+        m_ConnectionState = Connecting;
+        Base::CTimer::SetTimer(static_cast<int>(Proxy::GetProxyTimings().msConnectTimeout), 1);
+        COMM_CHECK(Base::CTimer::Start(), name.GetString(), "could not start timer");
+        return TRUE;
+    }
+    if (const char* text = ConnectErrorText(error))
+        COMM_LOG(name.GetString(), COMM_LEVEL_ERROR, "%s", text);
+    else
+        COMM_LOG(name.GetString(), COMM_LEVEL_ERROR, "Error: Could not connect to Module(%s) GetLastError(%d)",
+                 connectionText.GetString(), error);
+    m_ConnectionState = Idle;
+    CloseSocket();
+    return FALSE;
+}
+
+void CFalconSocketCommunication::Disconnect()
+{
+    const CString name = GetName();
+    if (m_ConnectionState == Connecting) {
+        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "Warning: Connection: %s is in Connecting state",
+                 m_TargetAddress.GetString());
+        if (m_hSocket == INVALID_SOCKET)
+            COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "m_hSocket: %d (0x%X)", static_cast<int>(m_hSocket),
+                     static_cast<unsigned>(m_hSocket));
+        else
+            COMM_CHECK(AsyncSelect(0), name.GetString(), "AsyncSelect failed");
+    }
+    m_ConnectionState = Idle;
+    m_TargetAddress.Empty();
+    CloseSocket();
+    Base::CTimer::Stop();
+    m_SendQueue.clear();
+    m_nQueueOffset = 0;
+}
+
+int CFalconSocketCommunication::Send(const BYTE* frame, DWORD length)
+{
+    if (m_ConnectionState != Connected || length == 0)
+        return 0;
+    DWORD taken = 0;
+    if (GetQueuedBytes() == 0) {
+        const int sent = CAsyncSocket::Send(frame, static_cast<int>(length));
+        if (sent == SOCKET_ERROR) {
+            const int error = CAsyncSocket::GetLastError();
+            if (error != WSAEWOULDBLOCK) {
+                COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "Send failed: %d", error);
+                return 0;
+            }
+        } else {
+            taken = static_cast<DWORD>(sent);
+        }
+    }
+    if (taken == length)
+        return static_cast<int>(length);
+    if (GetQueuedBytes() + (length - taken) > kMaxSendQueueBytes) {
+        DropSlowPeer();
+        return 0;
+    }
+    m_SendQueue.insert(m_SendQueue.end(), frame + taken, frame + length);
+    // Only a send refused with WSAEWOULDBLOCK asks for the next FD_WRITE: after a partial send
+    // the socket is tried again until it refuses.
+    if (!FlushSendQueue())
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "Send failed: %d", CAsyncSocket::GetLastError());
+    return static_cast<int>(length);
+}
+
+bool CFalconSocketCommunication::FlushSendQueue()
+{
+    while (GetQueuedBytes() > 0) {
+        const int sent = CAsyncSocket::Send(m_SendQueue.data() + m_nQueueOffset, static_cast<int>(GetQueuedBytes()));
+        if (sent == SOCKET_ERROR)
+            return CAsyncSocket::GetLastError() == WSAEWOULDBLOCK;
+        m_nQueueOffset += static_cast<size_t>(sent);
+    }
+    m_SendQueue.clear();
+    m_nQueueOffset = 0;
+    return true;
+}
+
+void CFalconSocketCommunication::DropSlowPeer()
+{
+    COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR,
+             "Peer %s does not read: more than %u bytes wait to be sent, connection closed",
+             GetAddressText(false).GetString(), static_cast<unsigned>(kMaxSendQueueBytes));
+    Disconnect();
+    // Reported from the timer: the caller may be relaying to several peers right now.
+    m_bDropPending = true;
+    Base::CTimer::SetTimer(1, 1);
+    Base::CTimer::Start();
+}
+
+void CFalconSocketCommunication::CloseSocket()
+{
+    if (m_hSocket != INVALID_SOCKET)
+        CAsyncSocket::Close();
+}
+
+CString CFalconSocketCommunication::GetAddressText(bool)
+{
+    if (!m_TargetAddress.IsEmpty())
+        return m_TargetAddress;
+    CString peer;
+    UINT port = 0;
+    if (m_hSocket != INVALID_SOCKET && GetPeerName(peer, port)) {
+        CString text;
+        text.Format("%s:%d", peer.GetString(), static_cast<int>(port));
+        return text;
+    }
+    return m_TargetAddress;
+}
+
+void CFalconSocketCommunication::OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length)
+{
+    if (m_ConnectionState == Connected)
+        m_pReceiver->OnCommand(firstByte, source, destination, frame, length);
+}
+
+void CFalconSocketCommunication::OnKeepAliveReceived(BYTE source)
+{
+    if (m_ConnectionState == Connected)
+        m_pReceiver->OnKeepAliveReceived(source);
+}
+
+void CFalconSocketCommunication::OnReceive(int errorCode)
+{
+    const CString name = GetName();
+    if (errorCode != 0) {
+        COMM_LOG(name.GetString(), COMM_LEVEL_ERROR, "OnReceive(Error)\n");
+        return;
+    }
+    BYTE* data = nullptr;
+    DWORD freeSize = 0;
+    if (!GetReceiveDataBuffer(data, freeSize))
+        return;
+    const int received = Receive(data, static_cast<int>(freeSize));
+    if (received > 0) {
+        NewDataReceived(static_cast<DWORD>(received));
+        return;
+    }
+    if (received == 0) {
+        COMM_LOG(name.GetString(), COMM_LEVEL_ERROR, "SocketError\n");
+        NewDataReceived(0);
+        m_pReceiver->OnCommunicationError();
+        return;
+    }
+    const int error = CAsyncSocket::GetLastError();
+    NewDataReceived(0);
+    if (error == WSAEWOULDBLOCK)
+        return;  // nothing waited after all
+    COMM_LOG(name.GetString(), COMM_LEVEL_ERROR, "OnReceive Error: %s", ReceiveErrorText(error));
+    m_pReceiver->OnCommunicationError();
+}
+
+void CFalconSocketCommunication::OnSend(int errorCode)
+{
+    if (errorCode == 0 && m_ConnectionState == Connected && !FlushSendQueue())
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "Send failed: %d", CAsyncSocket::GetLastError());
+}
+
+void CFalconSocketCommunication::OnConnect(int errorCode)
+{
+    Base::CTimer::Stop();
+    if (errorCode != 0) {
+        m_ConnectionState = Idle;
+        CloseSocket();
+        m_pReceiver->OnConnect(false);
+        return;
+    }
+    m_ConnectionState = Connected;
+    m_pReceiver->OnConnect(true);
+}
+
+void CFalconSocketCommunication::OnClose(int errorCode)
+{
+    const CString name = GetName();
+    COMM_CHECK(!Base::CTimer::IsActive(), name.GetString(), "Timer still running!");
+    switch (errorCode) {
+    case 0:
+        break;
+    case WSAENETDOWN:
+        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "CFalconSocketCommunication::OnClose( WSAENETDOWN)");
+        break;
+    case WSAECONNRESET:
+        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "CFalconSocketCommunication::OnClose( WSAECONNRESET)");
+        break;
+    case WSAECONNABORTED:
+        Disconnect();
+        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "CFalconSocketCommunication::OnClose( WSAECONNABORTED)");
+        break;
+    default:
+        COMM_LOG(name.GetString(), COMM_LEVEL_ERROR, "CFalconSocketCommunication::OnClose( Unknown)");
+        break;
+    }
+    m_pReceiver->OnDisconnect();
+    m_ConnectionState = Idle;
+    CloseSocket();
+    m_SendQueue.clear();
+    m_nQueueOffset = 0;
+}
+
+void CFalconSocketCommunication::OnTimer()
+{
+    if (m_bDropPending) {
+        m_bDropPending = false;
+        m_pReceiver->OnDisconnect();
+        return;
+    }
+    if (m_ConnectionState == Connecting) {
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING,
+                 "OnConnect was not called after WSAE_WOULDBLOCK; calling OnConnect(FALSE)...");
+        m_pReceiver->OnConnect(false);
+    } else {
+        COMM_CHECK(false, GetName().GetString(), "this timer is active only in connecting state");
+    }
+    Disconnect();
+}

@@ -1,0 +1,107 @@
+#include "proxy/lib/communication/ProxyFrameCodec.h"
+
+#include <array>
+#include <cstring>
+
+namespace Proxy {
+
+namespace {
+
+constexpr uint16_t kPolynomial = 0x1021;
+constexpr BYTE kMark = 0x80;
+constexpr DWORD kGroup = 7;
+constexpr DWORD kMinFrameLength = 5;
+
+constexpr std::array<uint16_t, 256> BuildTable()
+{
+    std::array<uint16_t, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        uint16_t crc = static_cast<uint16_t>(i << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<uint16_t>((crc & 0x8000u) != 0 ? (crc << 1) ^ kPolynomial : crc << 1);
+        table[i] = crc;
+    }
+    return table;
+}
+
+constexpr std::array<uint16_t, 256> kTable = BuildTable();
+
+DWORD PackedLength(DWORD count)
+{
+    return count + (count + kGroup - 1) / kGroup;
+}
+
+}  // namespace
+
+uint16_t ComputeFrameCrc(const BYTE* data, DWORD length)
+{
+    uint16_t crc = 0;
+    for (DWORD i = 0; i < length; ++i)
+        crc = static_cast<uint16_t>((crc << 8) ^ kTable[static_cast<BYTE>(data[i] ^ (crc >> 8))]);
+    return crc;
+}
+
+DWORD GetEncodedFrameLength(DWORD telegramLength)
+{
+    return kFrameHeaderLength + PackedLength(telegramLength - kFrameHeaderLength + kFrameCrcLength);
+}
+
+bool DecodeMessage(CMessageBuffer& buffer)
+{
+    BYTE* frame = buffer.m_pData;
+    const DWORD length = buffer.m_nLength;
+    if (frame == nullptr || length < kMinFrameLength)
+        return false;
+    frame[0] = static_cast<BYTE>(frame[0] & ~kMark);
+    frame[length - 1] = static_cast<BYTE>(frame[length - 1] & ~kMark);
+    // Unpacking only shrinks: every output position lies at or before its input.
+    DWORD read = kFrameHeaderLength;
+    DWORD written = kFrameHeaderLength;
+    while (read < length) {
+        const BYTE collector = frame[read++];
+        for (DWORD k = 0; k < kGroup && read < length; ++k) {
+            const BYTE low = static_cast<BYTE>(frame[read++] & ~kMark);
+            frame[written++] = static_cast<BYTE>(low | (((collector >> k) & 1u) << 7));
+        }
+    }
+    if (written < kFrameHeaderLength + kFrameCrcLength || ComputeFrameCrc(frame, written) != 0)
+        return false;
+    buffer.m_nLength = written - kFrameCrcLength;
+    return true;
+}
+
+bool EncodeMessage(CMessageBuffer& buffer)
+{
+    BYTE* data = buffer.m_pData;
+    const DWORD length = buffer.m_nLength;
+    if (data == nullptr || length < kFrameHeaderLength)
+        return false;
+    const DWORD frameLength = GetEncodedFrameLength(length);
+    if (buffer.m_nCapacity < length + kFrameCrcLength || buffer.m_nCapacity < frameLength)
+        return false;
+    const uint16_t crc = ComputeFrameCrc(data, length);
+    data[length] = static_cast<BYTE>(crc >> 8);
+    data[length + 1] = static_cast<BYTE>(crc & 0xFF);
+    // Packing only grows: going from the last group backwards never overwrites unread input.
+    const DWORD count = length - kFrameHeaderLength + kFrameCrcLength;
+    BYTE* payload = data + kFrameHeaderLength;
+    const DWORD groups = (count + kGroup - 1) / kGroup;
+    for (DWORD g = groups; g-- > 0;) {
+        const DWORD first = kGroup * g;
+        const DWORD n = count - first < kGroup ? count - first : kGroup;
+        BYTE group[kGroup];
+        std::memcpy(group, payload + first, n);
+        BYTE collector = 0;
+        for (DWORD k = 0; k < n; ++k) {
+            collector = static_cast<BYTE>(collector | ((group[k] >> 7) << k));
+            payload[(kGroup + 1) * g + 1 + k] = static_cast<BYTE>(group[k] & ~kMark);
+        }
+        payload[(kGroup + 1) * g] = collector;
+    }
+    data[0] = static_cast<BYTE>(data[0] | kMark);
+    data[frameLength - 1] = static_cast<BYTE>(data[frameLength - 1] | kMark);
+    buffer.m_nLength = frameLength;
+    return true;
+}
+
+}  // namespace Proxy

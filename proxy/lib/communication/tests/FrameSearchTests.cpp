@@ -1,0 +1,219 @@
+// The frame search of the proxy's transports and its in-place codec, fed with frames made by
+// the device communication library's own coder.
+#include "proxy/lib/communication/CommunicationLog.h"
+#include "proxy/lib/communication/FalconBasicCommunication.h"
+#include "proxy/lib/communication/ProxyFrameCodec.h"
+
+#include "platform/core/DebugOutput.h"
+#include "vqdll/devlink/core/FrameCodec.h"
+#include "vqlib/vqbas/testing/LogCaptureRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+class LogToDebugOutput : public ::testing::Environment {
+public:
+    void SetUp() override { kvtest::RouteLogToDebugOutput(Proxy::g_pLogCommunication); }
+};
+[[maybe_unused]] ::testing::Environment* const g_logEnvironment =
+    ::testing::AddGlobalTestEnvironment(new LogToDebugOutput);
+
+Bytes Frame(const Bytes& telegram)
+{
+    Bytes frame(telegram.size() * 2 + 8);
+    const int n = Devlink::EncodeFrame(telegram, frame);
+    frame.resize(n > 0 ? static_cast<size_t>(n) : 0u);
+    return frame;
+}
+
+Bytes Join(const std::vector<Bytes>& parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+struct Delivered {
+    Bytes frame;
+    BYTE first, source, destination;
+};
+
+// Collects what the frame search delivers.
+class CRecordingSearch : public CFalconBasicCommunication {
+public:
+    CRecordingSearch() : CFalconBasicCommunication(nullptr) {}
+    void OnCommand(BYTE first, BYTE source, BYTE destination, BYTE* frame, DWORD length) override
+    {
+        m_frames.push_back({Bytes(frame, frame + length), first, source, destination});
+    }
+    void OnKeepAliveReceived(BYTE source) override { m_keepAlives.push_back(source); }
+    CString GetName() override { return "search"; }
+
+    // Feeds `bytes` as reads of the given sizes.
+    void Feed(const Bytes& bytes, size_t chunk)
+    {
+        for (size_t at = 0; at < bytes.size();) {
+            BYTE* data = nullptr;
+            DWORD room = 0;
+            ASSERT_TRUE(GetReceiveDataBuffer(data, room));
+            const size_t n = std::min({chunk, bytes.size() - at, static_cast<size_t>(room)});
+            std::copy_n(bytes.begin() + static_cast<long>(at), n, data);
+            NewDataReceived(static_cast<DWORD>(n));
+            at += n;
+        }
+    }
+
+    std::vector<Delivered> m_frames;
+    std::vector<BYTE> m_keepAlives;
+};
+
+const Bytes kKeepAlive = Frame({4, 100, 0});
+const Bytes kState = Frame({8, 5, 100, 0, 0, 0x81, 0xFF, 0x7F, 0x80});
+const Bytes kLong = [] {
+    Bytes telegram = {17, 5, 100, 8};
+    for (int i = 0; i < 45; ++i)
+        telegram.push_back(static_cast<BYTE>(i * 37));
+    return Frame(telegram);
+}();
+
+TEST(FrameSearch, AStreamCutAtEveryByteDeliversEveryFrameUnchanged)
+{
+    const Bytes stream = Join({kKeepAlive, kState, kLong, kKeepAlive});
+    for (size_t cut = 1; cut < stream.size(); ++cut) {
+        CRecordingSearch search;
+        search.Feed(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut)), stream.size());
+        search.Feed(Bytes(stream.begin() + static_cast<long>(cut), stream.end()), stream.size());
+        ASSERT_EQ(search.m_frames.size(), 4u) << "cut at " << cut;
+        EXPECT_EQ(search.m_frames[0].frame, kKeepAlive);
+        EXPECT_EQ(search.m_frames[1].frame, kState);
+        EXPECT_EQ(search.m_frames[2].frame, kLong);
+        EXPECT_EQ(search.m_frames[3].frame, kKeepAlive);
+        EXPECT_EQ(search.m_keepAlives, (std::vector<BYTE>{100, 100}));
+        EXPECT_EQ(search.GetHeldBytes(), 0u);
+    }
+}
+
+TEST(FrameSearch, TwoAndAHalfFramesInOneReadKeepTheHalfForTheNext)
+{
+    CRecordingSearch search;
+    const size_t half = kLong.size() / 2;
+    search.Feed(Join({kState, kKeepAlive, Bytes(kLong.begin(), kLong.begin() + static_cast<long>(half))}), 4096);
+    ASSERT_EQ(search.m_frames.size(), 2u);
+    EXPECT_EQ(search.m_frames[0].first, 0x88);
+    EXPECT_EQ(search.m_frames[0].source, 5);
+    EXPECT_EQ(search.m_frames[0].destination, 100);
+    EXPECT_EQ(search.GetHeldBytes(), half);
+    search.Feed(Bytes(kLong.begin() + static_cast<long>(half), kLong.end()), 4096);
+    ASSERT_EQ(search.m_frames.size(), 3u);
+    EXPECT_EQ(search.m_frames[2].frame, kLong);
+}
+
+TEST(FrameSearch, GarbageBeforeAFrameIsDroppedWithOneWarning)
+{
+    platform::DebugOutputCapture capture;
+    CRecordingSearch search;
+    search.Feed(Join({{0x01, 0x02, 0x03, 0x7F}, kState, kKeepAlive}), 4096);
+    ASSERT_EQ(search.m_frames.size(), 2u);
+    EXPECT_EQ(search.m_frames[0].frame, kState);
+    size_t warnings = 0;
+    for (const std::string& text : capture.Texts())
+        warnings += text.find("Warning: Commannd starts at 4") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1u);
+}
+
+TEST(FrameSearch, BadFramesAreDroppedWithTheirReasonAndTheNextOneCounts)
+{
+    Bytes flipped = kState;
+    flipped[5] ^= 0x01;
+    struct Case {
+        const char* what;
+        Bytes bad;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"flipped CRC bit", flipped, "CRC Error"},
+        {"five bytes", {0x84, 0x01, 0x02, 0x03, 0x84}, "CRC Error"},
+        {"four bytes", {0x84, 0x01, 0x02, 0x84}, "CRC Error (not enough data)"},
+        {"three bytes", {0x84, 0x01, 0x84}, "CRC Error (not enough data)"},
+    };
+    for (const Case& c : cases) {
+        platform::DebugOutputCapture capture;
+        CRecordingSearch search;
+        search.Feed(Join({c.bad, kKeepAlive}), 4096);
+        ASSERT_EQ(search.m_frames.size(), 1u) << c.what;
+        EXPECT_EQ(search.m_frames[0].frame, kKeepAlive) << c.what;
+        EXPECT_TRUE(capture.Contains(c.warning)) << c.what;
+        const bool notEnough = capture.Contains("CRC Error (not enough data)");
+        EXPECT_EQ(notEnough, std::string(c.warning) == "CRC Error (not enough data)") << c.what;
+    }
+}
+
+TEST(FrameSearch, AFullBufferWithoutAFrameEndIsDroppedSoTheNextFrameGetsThrough)
+{
+    CRecordingSearch search;
+    Bytes noEnd = {0x85};
+    noEnd.resize(CFalconBasicCommunication::kReceiveBufferSize, 0x11);
+    search.Feed(noEnd, 4096);
+    EXPECT_EQ(search.GetHeldBytes(), 0u);
+    search.Feed(kKeepAlive, 4096);
+    EXPECT_EQ(search.m_frames.size(), 1u);
+}
+
+TEST(ProxyFrameCodec, DecodeThenEncodeGivesTheSameBytes)
+{
+    const Bytes telegrams[] = {{4, 100, 0}, {8, 5, 100, 0, 0, 0x81, 0xFF, 0x7F, 0x80}, {0x42, 100, 0},
+                               {28, 5, 100, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
+    for (const Bytes& telegram : telegrams) {
+        const Bytes original = Frame(telegram);
+        Bytes frame = original;
+        Proxy::CMessageBuffer buffer{frame.data(), DWORD(frame.size()), DWORD(frame.size())};
+        ASSERT_TRUE(Proxy::DecodeMessage(buffer));
+        EXPECT_EQ(Bytes(frame.begin(), frame.begin() + buffer.m_nLength), telegram);
+        ASSERT_TRUE(Proxy::EncodeMessage(buffer));
+        EXPECT_EQ(Bytes(frame.begin(), frame.begin() + buffer.m_nLength), original);
+    }
+}
+
+TEST(ProxyFrameCodec, EncodeMatchesTheBusCoderAndRefusesASmallBuffer)
+{
+    Bytes telegram = {5, 120, 0, 1, 2, 9, 3, 'a', 'b', 'c'};
+    const Bytes reference = Frame(telegram);
+    Bytes block(reference.size());
+    std::copy(telegram.begin(), telegram.end(), block.begin());
+    Proxy::CMessageBuffer tooSmall{block.data(), DWORD(reference.size() - 1), DWORD(telegram.size())};
+    EXPECT_FALSE(Proxy::EncodeMessage(tooSmall));
+    Proxy::CMessageBuffer buffer{block.data(), DWORD(block.size()), DWORD(telegram.size())};
+    ASSERT_TRUE(Proxy::EncodeMessage(buffer));
+    EXPECT_EQ(block, reference);
+    EXPECT_EQ(buffer.m_nLength, Proxy::GetEncodedFrameLength(DWORD(telegram.size())));
+}
+
+}  // namespace
+namespace {
+
+// A long stream read in pieces of the sizes a socket delivers: every frame is found.
+TEST(FrameSearch, ALongStreamReadInPiecesLosesNoFrame)
+{
+    Bytes stream;
+    for (int i = 0; i < 12000; ++i) {
+        Bytes telegram = {28, 5, 0};
+        telegram.resize(64, 0x11);
+        telegram[3] = static_cast<BYTE>(i & 0x7F);
+        const Bytes frame = Frame(telegram);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    for (size_t chunk : {size_t(8192), size_t(1000), size_t(77), size_t(4096), size_t(65536)}) {
+        CRecordingSearch search;
+        search.Feed(stream, chunk);
+        EXPECT_EQ(search.m_frames.size(), 12000u) << chunk;
+    }
+}
+}  // namespace

@@ -1,0 +1,76 @@
+#include "proxy/lib/proxylib/ActiveAddressList.h"
+
+#include "platform/core/Time.h"
+#include "proxy/lib/communication/ProxyTimings.h"
+#include "proxy/lib/proxylib/ProxyLog.h"
+
+CActiveAddressList::~CActiveAddressList()
+{
+    // The owner's name cannot be asked for here: its part is gone already.
+    if (!m_Modules.empty()) {
+        PROXY_CHECK(m_Modules.empty(), "CActiveAddressList", "ModuleList not empty");
+        m_Modules.clear();
+    }
+}
+
+BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
+{
+    if (!refresh) {
+        for (const CModule& entry : m_Modules) {
+            if (entry.m_Address == address)
+                return TRUE;
+        }
+        return FALSE;
+    }
+    const DWORD now = GetTickCount();
+    const DWORD limit = Proxy::GetProxyTimings().msKeepAliveTimeout;
+    BOOL found = FALSE;
+    for (size_t i = 0; i < m_Modules.size();) {
+        CModule& entry = m_Modules[i];
+        if (entry.m_Tick == 0) {
+            entry.m_Tick = now;
+        } else {
+            const DWORD silent = now - entry.m_Tick;  // unsigned: survives the wrap-around
+            if (entry.m_Address == address)
+                entry.m_Tick = now;
+            if (silent > limit) {
+                const BYTE removed = entry.m_Address;
+                m_Modules.erase(m_Modules.begin() + static_cast<long>(i));
+                OnAddressListChanged();
+                PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d removed from list", removed);
+                continue;
+            }
+        }
+        if (entry.m_Address == address)
+            found = TRUE;
+        ++i;
+    }
+    return found;
+}
+
+BOOL CActiveAddressList::AddAddress(BYTE address)
+{
+    if (Find(address, TRUE)) {
+        PROXY_LOG(GetName().GetString(), PROXY_LEVEL_ERROR, "Address already exists");
+        return FALSE;
+    }
+    m_Modules.push_back(CModule{address, GetTickCount()});
+    OnAddressListChanged();
+    PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d added to list", address);
+    return TRUE;
+}
+
+void CActiveAddressList::RemoveAll()
+{
+    if (!m_Modules.empty())
+        PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "all addresses removed from list");
+    m_Modules.clear();
+}
+
+CString CActiveAddressList::GetActiveAdressesAsString() const
+{
+    CString text;
+    for (size_t i = 0; i < m_Modules.size(); ++i)
+        text.AppendFormat(i == 0 ? "%d" : ",%d", m_Modules[i].m_Address);
+    return text;
+}

@@ -1,0 +1,46 @@
+// CActiveAddressList: the routing table of one connection of a proxy link: the bus addresses
+// heard on it, each with the tick (ms) at which it was last heard. A lookup with refresh ages
+// the list: an address silent for longer than the keep-alive period (9000 ms) is removed and
+// counts as not found once. Base of the module connections and the control-center connections.
+//
+// Thread: the service thread. Owned by the connection that derives from it.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/Types.h"
+
+#include <vector>
+
+class CActiveAddressList {
+public:
+    struct CModule {
+        BYTE m_Address = 0;
+        DWORD m_Tick = 0;  // GetTickCount when last heard, 0 = not stamped yet
+    };
+
+    CActiveAddressList() = default;
+    virtual ~CActiveAddressList();
+    CActiveAddressList(const CActiveAddressList&) = delete;
+    CActiveAddressList& operator=(const CActiveAddressList&) = delete;
+
+    // Whether the address is listed; with `refresh` the list is aged first (see above) and a
+    // found address is stamped.
+    BOOL Find(BYTE address, BOOL refresh);
+    // 1 when added, 0 when it is listed already.
+    BOOL AddAddress(BYTE address);
+    // Empties the list (the changed hook is not called).
+    void RemoveAll();
+    // "5,7,9" in list order.
+    CString GetActiveAdressesAsString() const;
+    bool IsEmpty() const { return m_Modules.empty(); }
+
+    // The owner's name for log lines.
+    virtual CString GetName() = 0;
+
+protected:
+    // Called after an address was added or aged out.
+    virtual void OnAddressListChanged() {}
+
+private:
+    std::vector<CModule> m_Modules;
+};

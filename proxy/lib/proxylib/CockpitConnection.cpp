@@ -1,0 +1,144 @@
+#include "proxy/lib/proxylib/CockpitConnection.h"
+
+#include "proxy/lib/communication/ProxyFrameCodec.h"
+#include "proxy/lib/communication/ProxyTimings.h"
+#include "proxy/lib/proxylib/CockpitListeningSocket.h"
+#include "proxy/lib/proxylib/ProxyLog.h"
+#include "vqlib/vqprt/proxy/ProxyStateIndication.h"
+
+using Proxy::CLogMessageTypes;
+
+CCockpitConnection::CCockpitConnection(CCockpitListeningSocket* link)
+    : m_pCommunication(std::make_unique<CFalconSocketCommunication>(this, true)), m_pLink(link)
+{
+    StartSupervision();
+}
+
+CCockpitConnection::~CCockpitConnection()
+{
+    Base::CTimer::Stop();
+    if (m_pCommunication->IsConnected())
+        m_pCommunication->Disconnect();
+    RemoveAll();
+    if (m_IsInitialilzed)
+        m_pLink->DecConnectionCounter();
+}
+
+void CCockpitConnection::Init()
+{
+    PROXY_CHECK(!m_IsInitialilzed, m_Name.GetString(), "already initialized !!!!!!");
+    m_IsInitialilzed = TRUE;
+    m_pLink->IncConnectionCounter();
+}
+
+void CCockpitConnection::StartSupervision()
+{
+    Base::CTimer::Stop();
+    Base::CTimer::SetTimer(static_cast<int>(Proxy::GetProxyTimings().msKeepAliveTimeout), 1);
+    PROXY_CHECK(Base::CTimer::Start(), m_Name.GetString(), "start timer failed");
+}
+
+void CCockpitConnection::OnAddressListChanged()
+{
+    m_Name.Format("%s-%s", m_pLink->GetName().GetString(), GetActiveAdressesAsString().GetString());
+}
+
+void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length)
+{
+    if (firstByte == kStateDumpFirstByte && length == kStateDumpLength) {
+        m_pLink->OnStateDumpRequested();
+        return;
+    }
+    if (!Find(source, TRUE)) {
+        if (m_pLink->IsControlCenterConnected(source)) {
+            PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING, "a ControlCenter with address: %d already connected",
+                      source);
+            CString text1;
+            text1.Format("%d", source);
+            m_pLink->OnLogMessage(CLogMessageTypes::Severity_Warning, CLogMessageTypes::Type_AlreadyConnected, text1,
+                                  CString());
+            m_pCommunication->Disconnect();
+            AsyncShutdown();
+            return;
+        }
+        AddAddress(source);
+        m_pLink->OnControlCenterAddressAdded(source);
+    }
+    m_pLink->OnCommandFromControlCenter(source, destination, frame, length);
+}
+
+void CCockpitConnection::OnKeepAliveReceived(BYTE source)
+{
+    // A refused connection is on its way out; its keep-alive changes nothing.
+    if (!m_pCommunication->IsConnected())
+        return;
+    if (!Find(source, TRUE))
+        PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING, "Lebenszeichen with invalid sender address received");
+    StartSupervision();
+}
+
+void CCockpitConnection::OnDisconnect()
+{
+    AsyncShutdown();
+    RemoveAll();
+}
+
+void CCockpitConnection::OnCommunicationError()
+{
+    PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING, "OnCommunicationError()");
+}
+
+void CCockpitConnection::SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2)
+{
+    m_pLink->OnLogMessage(severity, type, text1, text2);
+}
+
+void CCockpitConnection::SendLogMessage(BYTE destination, BYTE severity, BYTE type, const CString& text1,
+                                        const CString& text2)
+{
+    Proxy::CProxyStateIndication indication(severity, type);
+    indication.SetParameter1(text1);
+    indication.SetParameter2(text2);
+    indication.SetLinkID(m_pLink->GetLinkID());
+    Proxy::CMessageBuffer buffer{m_SendBuffer.data(), kSendBufferSize, 0};
+    if (!indication.Encode(CLogMessageTypes::kProxyBusAddress, destination, buffer)) {
+        PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_ERROR, "StateIndication.Encode failed");
+        return;
+    }
+    if (!Proxy::EncodeMessage(buffer)) {
+        PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_ERROR, "EncodeTelegram failed");
+        return;
+    }
+    m_pCommunication->Send(buffer.m_pData, buffer.m_nLength);
+}
+
+void CCockpitConnection::Disconnect()
+{
+    m_pCommunication->Disconnect();
+    RemoveAll();
+}
+
+void CCockpitConnection::AsyncShutdown()
+{
+    Base::CTimer::Stop();
+    Base::CTimer::SetTimer(1, 1);
+    Base::CTimer::Start();
+}
+
+void CCockpitConnection::OnTimer()
+{
+    PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_INFO, "Shutdown ControlCenterConnection(%s) Close or Timeout",
+              m_pCommunication->GetAddressText(false).GetString());
+    Base::CTimer::Stop();
+    // Destroys this object: nothing may follow.
+    m_pLink->RemoveControlCenterConnection(this);
+}
+
+void CCockpitConnection::LogCurrentState()
+{
+    const char* id = m_Name.GetString();
+    PROXY_LOG(id, PROXY_LEVEL_INFO, "%s", m_Name.GetString());
+    PROXY_LOG(id, PROXY_LEVEL_INFO, "%s", m_pCommunication->GetAddressText(false).GetString());
+    PROXY_LOG(id, PROXY_LEVEL_INFO, "IsInitialilzed: %d", m_IsInitialilzed);
+    PROXY_LOG(id, PROXY_LEVEL_INFO, "%s", GetActiveAdressesAsString().GetString());
+}

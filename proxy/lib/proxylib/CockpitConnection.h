@@ -1,0 +1,65 @@
+// CCockpitConnection: one control center connected to a proxy link. It learns the bus addresses
+// the control center sends from (refusing one that another control center of the link uses),
+// supervises its keep-alives (9000 ms), passes its frames to the link and sends it frames and
+// state telegrams. It is never destroyed inside its own notification: AsyncShutdown sets its
+// timer to 1 ms, and the link removes and destroys it from there.
+//
+// Thread: the service thread. Owned by its listening socket (the link); owns its transport.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "proxy/lib/communication/CommunicationInterfaces.h"
+#include "proxy/lib/communication/FalconSocketCommunication.h"
+#include "proxy/lib/proxylib/ActiveAddressList.h"
+#include "vqlib/vqbas/BaseTimer.h"
+
+#include <array>
+#include <memory>
+
+class CCockpitListeningSocket;
+
+class CCockpitConnection : public CActiveAddressList, public CIFromCommunication, public Base::CTimer {
+public:
+    static constexpr DWORD kSendBufferSize = 1038;
+    static constexpr BYTE kStateDumpFirstByte = 0xC2;
+    static constexpr DWORD kStateDumpLength = 6;
+
+    explicit CCockpitConnection(CCockpitListeningSocket* link);
+    ~CCockpitConnection() override;
+
+    // Counts the connection with the link (the first one opens the link's modules).
+    void Init();
+    CFalconSocketCommunication& GetCommunication() { return *m_pCommunication; }
+    // Builds a state telegram from the proxy (address 120) to `destination` and sends it.
+    void SendLogMessage(BYTE destination, BYTE severity, BYTE type, const CString& text1, const CString& text2);
+    // Sends a frame as it stands.
+    int Send(const BYTE* frame, DWORD length) { return m_pCommunication->Send(frame, length); }
+    // Disconnects the transport and empties the address list.
+    void Disconnect();
+    // Ends the connection from its timer, 1 ms from now.
+    void AsyncShutdown();
+    void LogCurrentState();
+
+    // CIFromCommunication
+    void OnConnect(bool) override {}
+    void OnDisconnect() override;
+    void OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length) override;
+    void OnKeepAliveReceived(BYTE source) override;
+    void OnCommunicationError() override;
+    void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
+    CString GetName() override { return m_Name; }
+
+    void OnTimer() override;
+
+protected:
+    void OnAddressListChanged() override;
+
+private:
+    void StartSupervision();
+
+    std::unique_ptr<CFalconSocketCommunication> m_pCommunication;
+    BOOL m_IsInitialilzed = FALSE;
+    CCockpitListeningSocket* m_pLink;
+    CString m_Name = "!!no ID!!";
+    std::array<BYTE, kSendBufferSize> m_SendBuffer{};
+};

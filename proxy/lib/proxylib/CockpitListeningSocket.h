@@ -1,0 +1,69 @@
+// CCockpitListeningSocket: the listening TCP port of a proxy link and its control-center
+// connections in the order they were accepted. It accepts control centers, counts them (the
+// first and the last one are reported to the link), and sends state telegrams on every
+// connection. Abstract: the link implements what happens with frames and reports.
+//
+// Thread: the service thread (socket notifications come from its loop). Base of the link; owns
+// its connections.
+#pragma once
+
+#include "platform/core/AsyncSocket.h"
+#include "platform/core/CString.h"
+#include "proxy/lib/proxylib/CockpitConnection.h"
+
+#include <memory>
+#include <vector>
+
+class CCockpitListeningSocket : public CAsyncSocket {
+public:
+    static constexpr int kBacklog = 5;
+
+    CCockpitListeningSocket() = default;
+    ~CCockpitListeningSocket() override;
+
+    // Listens on `port` (0: chosen by the system) of the binding (empty: every address).
+    BOOL Init(WORD port, const CString& binding);
+    BOOL IsInitialized() const { return m_IsInitialized; }
+    // The port it listens on; 0 when it cannot be read.
+    WORD GetListeningPort();
+
+    // One state telegram to `destination` on every connection.
+    void SendLogMessage(BYTE destination, BYTE severity, BYTE type, const CString& text1, const CString& text2);
+    void CloseAllConnections();
+    void IncConnectionCounter();
+    void DecConnectionCounter();
+    BOOL IsControlCenterConnected(BYTE address);
+    // Removes the connection from the list and destroys it.
+    void RemoveControlCenterConnection(CCockpitConnection* connection);
+    size_t GetConnectionCount() const { return m_Connections.size(); }
+    CCockpitConnection* GetConnection(size_t index) const { return m_Connections[index].get(); }
+    BYTE GetReplayAddress() const { return m_ReplayAddress; }
+    void SetReplayAddress(BYTE address) { m_ReplayAddress = address; }
+
+    virtual void OnFirstControlCenterConnected() {}
+    virtual void OnLastControlCenterDisconnected() {}
+    // Keep-alive broadcasts go to the other control centers; the link adds the modules.
+    virtual void OnCommandFromControlCenter(BYTE source, BYTE destination, const BYTE* frame, DWORD length);
+    virtual void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) = 0;
+    virtual CString GetName() = 0;
+    // The link's unique ID, carried by every state telegram.
+    virtual CString GetLinkID() = 0;
+    // A control center was heard with a new address: replay what it must know.
+    virtual void OnControlCenterAddressAdded(BYTE address) = 0;
+    // A control center asked for the state dump.
+    virtual void OnStateDumpRequested() = 0;
+
+protected:
+    void OnAccept(int errorCode) override;
+    // Closes the port (connections stay).
+    void CloseListeningSocket();
+    // Frames to every control center but the one that sent it.
+    void SendToOtherControlCenters(BYTE source, const BYTE* frame, DWORD length);
+
+    std::vector<std::unique_ptr<CCockpitConnection>> m_Connections;
+
+private:
+    int m_nConnectionCounter = 0;  // connections that finished their initialisation
+    BOOL m_IsInitialized = FALSE;
+    BYTE m_ReplayAddress = 0;      // control center the state telegrams are addressed to; 0 = all
+};

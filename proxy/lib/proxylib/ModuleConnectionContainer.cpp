@@ -1,0 +1,103 @@
+#include "proxy/lib/proxylib/ModuleConnectionContainer.h"
+
+#include "proxy/lib/proxylib/ProxyLog.h"
+#include "vqlib/vqprt/proxy/LogMessageTypes.h"
+
+CModuleConnectionContainer::~CModuleConnectionContainer()
+{
+    // The link calls Done while it is whole; nothing may call back into a destroyed link.
+    m_ModuleConnections.clear();
+}
+
+BOOL CModuleConnectionContainer::Init(const CString& moduleList)
+{
+    const CString name = GetName();
+    PROXY_LOG(name.GetString(), PROXY_LEVEL_INTERFACE, "CModuleConnectionContainer::Init( %s) called",
+              moduleList.GetString());
+    if (m_IsInitialized)
+        Done();
+    m_IsInitialized = TRUE;
+    int start = 0;
+    for (int comma = moduleList.Find(','); comma >= 0; comma = moduleList.Find(',', start)) {
+        auto connection = std::make_unique<CModuleConnection>(this);
+        CModuleConnection* added = connection.get();
+        m_ModuleConnections.push_back(std::move(connection));
+        added->Init(moduleList.Mid(start, comma - start));
+        start = comma + 1;
+    }
+    PROXY_LOG(name.GetString(), PROXY_LEVEL_INTERFACE, "CModuleConnectionContainer::Init() returns: %d", 1);
+    return TRUE;
+}
+
+void CModuleConnectionContainer::Done()
+{
+    for (auto& connection : m_ModuleConnections)
+        connection->Done();
+    m_ModuleConnections.clear();
+    m_IsInitialized = FALSE;
+}
+
+void CModuleConnectionContainer::Send(BYTE destination, const BYTE* frame, DWORD length)
+{
+    bool sent = false;
+    for (auto& connection : m_ModuleConnections) {
+        if (!connection->IsConnected() || (destination != 0 && !connection->Find(destination, FALSE)))
+            continue;
+        if (connection->Send(frame, length) != 0) {
+            sent = true;
+            PROXY_LOG(connection->GetName().GetString(), PROXY_LEVEL_DATA, "<---- Command %d to %d sent", frame[0],
+                      destination);
+        }
+    }
+    if (!sent)
+        PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING, "DestinationAddress (%d) not found", destination);
+}
+
+void CModuleConnectionContainer::CommandFromModule(CModuleConnection* connection, BYTE source, BYTE destination,
+                                                   BYTE* frame, DWORD length)
+{
+    if (m_bReflectDataToOtherModules) {
+        for (auto& other : m_ModuleConnections) {
+            if (other.get() != connection && other->IsConnected())
+                other->Send(frame, length);
+        }
+    }
+    PROXY_LOG(connection->GetName().GetString(), PROXY_LEVEL_DATA, "----> Command %d from %d -> %d", frame[0], source,
+              destination);
+    OnCommandFromModule(destination, frame, length);
+}
+
+BOOL CModuleConnectionContainer::HasModule(BYTE address)
+{
+    for (auto& connection : m_ModuleConnections) {
+        if (connection->Find(address, FALSE))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CModuleConnectionContainer::CollectLogEventMessages()
+{
+    for (auto& connection : m_ModuleConnections) {
+        if (connection->GetTimerMode() == CModuleConnection::TimerMode_Retry)
+            connection->LogConnectFailed(true);
+        const CString address = connection->GetModuleAddress(true);
+        for (BYTE conflict : connection->GetAddressConflicts()) {
+            CString text2;
+            text2.Format("%d", conflict);
+            SendLogMessage(Proxy::CLogMessageTypes::Severity_Warning, Proxy::CLogMessageTypes::Type_AddressAlreadyExists,
+                           address, text2);
+        }
+        connection->RepeatTransportLogMessages();
+    }
+}
+
+void CModuleConnectionContainer::LogCurrentState()
+{
+    const CString name = GetName();
+    PROXY_LOG(name.GetString(), PROXY_LEVEL_INFO, "*** Module connections ***");
+    PROXY_LOG(name.GetString(), PROXY_LEVEL_INFO, "IsInitialized: %d", m_IsInitialized);
+    PROXY_LOG(name.GetString(), PROXY_LEVEL_INFO, "bReflectDataToOtherModules: %d", m_bReflectDataToOtherModules);
+    for (auto& connection : m_ModuleConnections)
+        connection->LogCurrentState();
+}

@@ -1,0 +1,54 @@
+// CModuleConnectionContainer: the module side of a proxy link: its module connections in
+// configuration order, the frames between them and the link, and their pending reports.
+// Abstract: the link implements where frames from modules go, where state reports go and its
+// name.
+//
+// Thread: the service thread. Base of the link; owns its module connections.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/Types.h"
+#include "proxy/lib/proxylib/ModuleConnection.h"
+
+#include <memory>
+#include <vector>
+
+class CModuleConnectionContainer {
+public:
+    explicit CModuleConnectionContainer(BOOL reflectDataToOtherModules)
+        : m_bReflectDataToOtherModules(reflectDataToOtherModules)
+    {
+    }
+    virtual ~CModuleConnectionContainer();
+    CModuleConnectionContainer(const CModuleConnectionContainer&) = delete;
+    CModuleConnectionContainer& operator=(const CModuleConnectionContainer&) = delete;
+
+    // One module connection per comma-terminated piece of `moduleList`; always 1.
+    BOOL Init(const CString& moduleList);
+    void Done();
+    BOOL IsInitialized() const { return m_IsInitialized; }
+
+    // A frame from a control center towards the modules (destination 0: all of them).
+    void Send(BYTE destination, const BYTE* frame, DWORD length);
+    // A frame a module connection received and accepted.
+    void CommandFromModule(CModuleConnection* connection, BYTE source, BYTE destination, BYTE* frame, DWORD length);
+    // Whether any module connection lists the address (without ageing).
+    BOOL HasModule(BYTE address);
+    // Repeats the pending reports of all module connections.
+    void CollectLogEventMessages();
+    void LogCurrentState();
+
+    size_t GetConnectionCount() const { return m_ModuleConnections.size(); }
+    CModuleConnection* GetConnection(size_t index) const { return m_ModuleConnections[index].get(); }
+
+    virtual void OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length) = 0;
+    virtual void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) = 0;
+    virtual CString GetName() = 0;
+
+protected:
+    BOOL m_bReflectDataToOtherModules;
+
+private:
+    std::vector<std::unique_ptr<CModuleConnection>> m_ModuleConnections;
+    BOOL m_IsInitialized = FALSE;
+};

@@ -1,0 +1,25 @@
+// Proxy::CProxyCoreInterface: what a proxy link asks of the proxy core that owns it: the three
+// switches of the link string, the hook for state reports (the service writes them to its
+// event log) and the state dump a control center can request.
+// Interface only; called on the service thread. The core outlives its links.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/Types.h"
+
+namespace Proxy {
+
+class CProxyCoreInterface {
+public:
+    virtual BOOL IsAlwaysConnectToModules() const = 0;
+    virtual BOOL IsDataToAllControlCenters() const = 0;
+    virtual BOOL IsReflectDataToOtherModules() const = 0;
+    // A state report of a link that is not a replay (severity and type of CLogMessageTypes).
+    virtual void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) = 0;
+    virtual void LogCurrentState() = 0;
+
+protected:
+    ~CProxyCoreInterface() = default;
+};
+
+}  // namespace Proxy

@@ -1,0 +1,183 @@
+// The proxy core on a private installation: its configuration from cockpit.xdb, its links and
+// its discovery answer over real UDP.
+#include "proxy/lib/proxylib/FalconProxy.h"
+
+#include "RelayTestSupport.h"
+#include "platform/testing/loop/MessageLoop.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+#include "vqlib/vqbas/testing/VqbasTestInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CRecordingProxy : public CFalconProxy {
+public:
+    void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override
+    {
+        m_reports.Add(kvtest::StateReport{severity, type, text1.GetString(), text2.GetString()});
+    }
+    kvtest::Recorder<kvtest::StateReport> m_reports;
+};
+
+class FalconProxyTest : public ::testing::Test {
+protected:
+    void Configure(const char* links, const char* binding = "")
+    {
+        CVQXMLConfig store;
+        ASSERT_EQ(store.Open(), 1);
+        ASSERT_EQ(store.SetString(CFalconProxy::kSection, "ProxyLinks", links), 1);
+        ASSERT_EQ(store.SetString(CFalconProxy::kSection, "Binding", binding), 1);
+        // Normal priority: the tests do not change their own process's.
+        ASSERT_EQ(store.SetDWord(CFalconProxy::kSection, "ProxyPriority", 0x20), 1);
+        ASSERT_EQ(store.Save(), 1);
+    }
+    BOOL Init()
+    {
+        BOOL result = FALSE;
+        m_loop.Run([&] {
+            m_proxy->SetDiscoveryPort(0);
+            result = m_proxy->Init();
+        });
+        return result;
+    }
+    void TearDown() override
+    {
+        m_loop.Run([&] {
+            m_proxy->Done();
+            m_proxy.reset();
+        });
+    }
+    // The address a link listens on.
+    std::string ListeningAddress(size_t index)
+    {
+        std::string text;
+        m_loop.Run([&] {
+            CString address;
+            UINT port = 0;
+            if (m_proxy->GetLink(index)->GetSockName(address, port))
+                text = address.GetString();
+        });
+        return text;
+    }
+
+    kvtest::TestInstallation m_installation;
+    kvtest::LoopThread m_loop;
+    std::unique_ptr<CRecordingProxy> m_proxy = std::make_unique<CRecordingProxy>();
+};
+
+TEST_F(FalconProxyTest, TwoLinksAnswerDiscoveryWithTheirOwnPorts)
+{
+    Configure("0,0,0,|8000,192.168.0.20:10001,;8001,2@9,;");
+    ASSERT_TRUE(Init());
+    UINT port = 0;
+    m_loop.Run([&] {
+        EXPECT_EQ(m_proxy->GetLinkCount(), 2u);
+        EXPECT_FALSE(m_proxy->IsAlwaysConnectToModules());
+        port = m_proxy->GetDiscoverySocketPort();
+    });
+    ASSERT_NE(port, 0u);
+    const int client = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const BYTE query[4] = {0, 0, 0, 0xF6};
+    ASSERT_EQ(::sendto(client, query, 4, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)), 4);
+    std::vector<std::vector<BYTE>> answers;
+    for (int i = 0; i < 2; ++i) {
+        pollfd p{client, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, static_cast<int>(kvtest::kBoundMs.count())), 1);
+        std::vector<BYTE> answer(64);
+        answer.resize(static_cast<size_t>(::recv(client, answer.data(), answer.size(), 0)));
+        answers.push_back(answer);
+    }
+    ::close(client);
+    ASSERT_EQ(answers[0].size(), 30u);
+    ASSERT_EQ(answers[1].size(), 30u);
+    EXPECT_EQ(answers[0][8], 'D');
+    EXPECT_EQ(answers[0][9], 'X');
+    EXPECT_EQ(answers[0][10], 0x40);
+    EXPECT_EQ(answers[0][11], 0x1F);
+    EXPECT_EQ(answers[1][10], 0x41);
+    EXPECT_EQ(answers[1][11], 0x1F);
+    EXPECT_EQ(std::vector<BYTE>(answers[0].begin() + 24, answers[0].end()),
+              (std::vector<BYTE>{0x00, 0xAF, 0xFE, 0xAF, 0xFE, 0x42}));
+}
+
+TEST_F(FalconProxyTest, AnUnknownBindingListensOnAllAddresses)
+{
+    Configure("1,0,1,|0,;", "192.0.2.77");
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(ListeningAddress(0), "0.0.0.0");
+    m_loop.Run([&] {
+        EXPECT_TRUE(m_proxy->GetBinding().IsEmpty());
+        m_proxy->Done();
+    });
+    Configure("1,0,1,|0,;", "127.0.0.1");
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(ListeningAddress(0), "127.0.0.1");
+}
+
+TEST_F(FalconProxyTest, FlagsAndLinksFollowTheLinkString)
+{
+    struct Case {
+        const char* links;
+        BOOL result;
+        size_t linkCount;
+        BOOL dataToAll, reflect, always;
+    };
+    const Case cases[] = {
+        {"1,0,1,|0,;", TRUE, 1, TRUE, FALSE, TRUE},
+        {"0,1,0,|0,;0,;", TRUE, 2, FALSE, TRUE, FALSE},
+        {"1,0,1,|", TRUE, 0, TRUE, FALSE, TRUE},
+        {"1,0,1,0,|0,;", FALSE, 0, TRUE, FALSE, TRUE},
+        {"1,0,1,|0,;,1@9,;", FALSE, 0, TRUE, FALSE, TRUE},
+        {"1,0,1,|0;", FALSE, 0, TRUE, FALSE, TRUE},
+    };
+    for (const Case& c : cases) {
+        Configure(c.links);
+        EXPECT_EQ(Init(), c.result) << c.links;
+        m_loop.Run([&] {
+            EXPECT_EQ(m_proxy->GetLinkCount(), c.linkCount) << c.links;
+            EXPECT_EQ(m_proxy->IsDataToAllControlCenters(), c.dataToAll) << c.links;
+            EXPECT_EQ(m_proxy->IsReflectDataToOtherModules(), c.reflect) << c.links;
+            EXPECT_EQ(m_proxy->IsAlwaysConnectToModules(), c.always) << c.links;
+            m_proxy->Done();
+        });
+    }
+}
+
+TEST_F(FalconProxyTest, APortInUseFailsTheStartWithTheListenReport)
+{
+    const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    Configure(("1,0,1,|0,;" + port + ",;").c_str());
+    EXPECT_FALSE(Init());
+    ::close(holder);
+    const auto reports = m_proxy->m_reports.Events();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].severity, 0);
+    EXPECT_EQ(reports[0].type, 2);
+    EXPECT_EQ(reports[0].text1, port);
+    m_loop.Run([&] { EXPECT_EQ(m_proxy->GetLinkCount(), 0u); });
+}
+
+}  // namespace

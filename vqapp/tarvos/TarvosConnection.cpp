@@ -1,0 +1,324 @@
+// The control on the bus: choosing the media of the two channels, switching the control on and
+// off (the channels of the device communication library and the NC coupling), the library's
+// connection reports and the keep-alive telegram every second.
+#include "vqapp/tarvos/InterfaceCallLog.h"
+#include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosCtrlLog.h"
+
+#include "platform/core/Sync.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/BaseLog.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Timer 1 of the control window: the keep-alive telegram.
+constexpr UINT_PTR kTimeOfLiveTimer = 1;
+constexpr UINT kTimeOfLiveMs = 1000;
+
+// Telegrams of this part.
+constexpr int kKeepAliveCommand = 4;
+constexpr int kModuleStateCommand = 8;
+constexpr int kConfigurationCommand = 17;
+constexpr BYTE kIdentificationSubCode = 8;
+// Module state 1 (leaves pre-balancing) as the two data bytes of command 8.
+constexpr BYTE kLeavePrebalancing[] = {1, 0};
+constexpr int kPrebalancingState = 7;
+constexpr int kModuleTypeZuv = 1;
+constexpr int kModuleTypeDuz = 2;
+
+// Connection reports (wParam of WM_DEVICE_CONNECTION).
+constexpr WPARAM kReportConnected = 0;
+constexpr WPARAM kReportTerminated = 1;
+constexpr WPARAM kReportRefused = 2;
+
+// SelectCommMedia results.
+constexpr SHORT kMediaDone = 0;
+constexpr SHORT kMediaConnected = 1;
+constexpr SHORT kMediaInvalid = 2;
+constexpr SHORT kMediaBadPcAddress = 5;
+constexpr LONG kSelectablePcFirst = 100;
+constexpr LONG kSelectablePcLast = 126;
+constexpr LONG kMediumNoneId = -1;
+
+// Pauses of the switch-off (ms): for the views to finish, after a leave telegram, before the end.
+constexpr DWORD kDestroyPendingPauseMs = 50;
+constexpr DWORD kLeavePausMs = 20;
+constexpr DWORD kFinalPauseMs = 1;
+
+// The access level of NC mode until the NC reports one: observer.
+constexpr int kAccessObserver = 0;
+
+int DecimalValue(LPCSTR text)
+{
+    return text != nullptr ? std::atoi(text) : 0;
+}
+
+// Stores a channel's medium from SelectCommMedia's arguments; false for an unknown medium.
+bool StoreMedium(CChannelSettings& channel, LONG mediaID, LPCSTR param1, LPCSTR param2)
+{
+    if (mediaID == kMediumSerial) {
+        channel.medium = kMediumSerial;
+        channel.comPort = DecimalValue(param1);
+        const CString baud(param2 != nullptr ? param2 : "");
+        if (baud == "19200")
+            channel.baudRateCode = kBaudCode19200;
+        else if (baud == "38400")
+            channel.baudRateCode = kBaudCode38400;
+        else if (baud == "57600")
+            channel.baudRateCode = kBaudCode57600;
+        return true;
+    }
+    if (mediaID == kMediumTcp) {
+        channel.medium = kMediumTcp;
+        channel.ipAddress = param1 != nullptr ? param1 : "";
+        channel.tcpPort = DecimalValue(param2);
+        return true;
+    }
+    return false;
+}
+
+void ReportFailedCheck(const char* function, const char* expression, const char* text)
+{
+    Base::ReportFailedCheck(::Tarvos::g_pLogTarvos, __FILE__, static_cast<DWORD>(__LINE__), function, expression,
+                            nullptr, false, "%s", text);
+}
+
+}  // namespace
+
+SHORT CTarvosCtrl::SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
+{
+    CInterfaceCallLog call("SelectCommMedia", "pcAddress=%ld, mediaID=%ld, lpszParam1=%s, lpszParam2=%s",
+                           static_cast<long>(pcAddress), static_cast<long>(mediaID),
+                           lpszParam1 != nullptr ? lpszParam1 : "", lpszParam2 != nullptr ? lpszParam2 : "");
+    if (m_bConnected)
+        return static_cast<SHORT>(call.Returns(kMediaConnected));
+    if (pcAddress < kSelectablePcFirst || pcAddress > kSelectablePcLast)
+        return static_cast<SHORT>(call.Returns(kMediaBadPcAddress));
+    m_ioSettings.pcAddress = static_cast<int>(pcAddress);
+    const bool stored = StoreMedium(m_ioSettings.channel[0], mediaID, lpszParam1, lpszParam2);
+    return static_cast<SHORT>(call.Returns(stored ? kMediaDone : kMediaInvalid));
+}
+
+SHORT CTarvosCtrl::SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
+{
+    CInterfaceCallLog call("SelectCommMedia2", "mediaID=%ld, lpszParam1=%s, lpszParam2=%s",
+                           static_cast<long>(mediaID), lpszParam1 != nullptr ? lpszParam1 : "",
+                           lpszParam2 != nullptr ? lpszParam2 : "");
+    CChannelSettings& channel = m_ioSettings.channel[1];
+    if (mediaID == kMediumNoneId) {
+        channel.medium = kMediumNone;
+        return static_cast<SHORT>(call.Returns(kMediaDone));
+    }
+    const bool stored = StoreMedium(channel, mediaID, lpszParam1, lpszParam2);
+    return static_cast<SHORT>(call.Returns(stored ? kMediaDone : kMediaInvalid));
+}
+
+LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
+    const HWND window = GetSafeHwnd();
+    CInterfaceCallLog call("EnableActiveX", "bEnable=%d, hwnd:0x%X", static_cast<int>(bEnable),
+                           static_cast<unsigned>(reinterpret_cast<uintptr_t>(window)));
+    if (window == nullptr)
+        ReportFailedCheck(kFunction, "m_hWnd != NULL", "Invalid window handle!");
+    if (m_bStartupError) {
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "EnableActiveX(bEnable=%d) called but there are startup errors!",
+                        static_cast<int>(bEnable));
+        return call.Returns(1);
+    }
+    if (bEnable == 0) {
+        SwitchOff();
+        return call.Returns(0);
+    }
+
+    if (m_bConnecting || m_bConnected || m_nLastEnable) {
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "calling EnableActiveX(0) {%d,%d,%d} bEnable=%d", m_bConnecting,
+                        m_bConnected, m_nLastEnable, static_cast<int>(bEnable));
+        SwitchOff();
+    }
+    m_bConnecting = 1;
+    m_bAddressConflictShown = 0;
+    m_bOpcAccessActive = 0;
+    SetTransmitAddress(m_ioSettings.pcAddress);
+
+    LONG result = 0;
+    bool reportItself = false;
+    bool failed = false;
+    for (int channel = 0; channel < 2; ++channel) {
+        if (!OpenChannel(channel, reportItself, failed))
+            result = 1;
+    }
+    AttachOpc();
+    if (reportItself) {
+        OnConnect(kReportConnected, 0);
+    } else if (failed) {
+        // No report will come for a channel that did not open: the container hears at once
+        // that there is no connection.
+        OnConnect(kReportRefused, 0);
+    }
+    if (window != nullptr)
+        Invalidate(FALSE);
+    m_nLastEnable = bEnable;
+    return call.Returns(result);
+}
+
+bool CTarvosCtrl::OpenChannel(int channel, bool& reportItself, bool& failed)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
+    const CChannelSettings& settings = m_ioSettings.channel[channel];
+    int opened = 0;
+    switch (settings.medium) {
+    case kMediumSerial:
+        opened = channel == 0 ? OpenSerialConnection(settings.comPort, settings.baudRateCode)
+                              : OpenSerialConnection2(settings.comPort, settings.baudRateCode);
+        break;
+    case kMediumTcp:
+        opened = channel == 0 ? OpenTCPIPConnection(settings.ipAddress.GetString(), settings.tcpPort)
+                              : OpenTCPIPConnection2(settings.ipAddress.GetString(), settings.tcpPort);
+        break;
+    case kMediumNone:
+        return true;
+    default:
+        return false;
+    }
+    if (opened != 0)
+        return true;
+    // 0 stands both for a channel that is open already and for one that could not be opened
+    // (its thread did not start, its port or address was refused); only the library's own
+    // state tells them apart.
+    if (IsConnected() == 1) {
+        reportItself = true;
+    } else {
+        failed = true;
+        TARVOS_CTRL_LOG(kFunction, kTarvosError, "channel %d (medium %d) could not be opened", channel + 1,
+                        settings.medium);
+    }
+    return true;
+}
+
+void CTarvosCtrl::SwitchOff()
+{
+    const HWND window = GetSafeHwnd();
+    if (window != nullptr) {
+        KillTimer(kTimeOfLiveTimer);
+        m_systemConfiguration.SendDestroyPending();
+        ::Sleep(kDestroyPendingPauseMs);
+    }
+    if (m_nCurrentPage == 110 || m_nCurrentPage == 120) {
+        CModule* const selected = m_systemConfiguration.GetSelectedModule();
+        if (selected != nullptr && (selected->m_nModuleType == kModuleTypeZuv || selected->m_nModuleType == kModuleTypeDuz) &&
+            selected->m_nModuleState == kPrebalancingState) {
+            SendData(kModuleStateCommand, selected->m_nAddress, kLeavePrebalancing, sizeof kLeavePrebalancing);
+            // Only a partner with a known bus address gets the telegram.
+            const int partner = selected->m_nPartnerAddress;
+            if (partner >= 1 && partner <= 99)
+                SendData(kModuleStateCommand, partner, kLeavePrebalancing, sizeof kLeavePrebalancing);
+        }
+        ::Sleep(kLeavePausMs);
+    }
+    m_bOpcAccessActive = 0;
+    CloseConnection();
+    CloseConnection2();
+    DetachOpc();
+    m_nConnectionCount = 0;
+    ::Sleep(kFinalPauseMs);
+    m_bConnected = 0;
+    m_bConnecting = 0;
+    m_nLastEnable = 0;
+}
+
+void CTarvosCtrl::AttachOpc()
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
+    if (!m_pOpc)
+        m_pOpc = std::make_unique<CNoOpcLink>();
+    if (!m_pOpc->IsAttached())
+        m_pOpc->Attach("EnableActiveX(1)");
+
+    CVQXMLConfig config;
+    if (config.Open()) {
+        bool ncMode = false;
+        bool passwordAtStart = false;
+        int startLevel = 0;
+        config.GetStartLevel(ncMode, passwordAtStart, startLevel);
+        if (ncMode) {
+            config.GetStartRightsTable(m_ncRights, 8);
+            m_nAccessLevel = kAccessObserver;
+            TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewAccessLevel(accessLevel=%ld)",
+                            static_cast<long>(m_nAccessLevel));
+            FireNewAccessLevel(m_nAccessLevel);
+            m_systemConfiguration.BroadcastAccessLevel(m_nAccessLevel);
+            ShowMenu(1);
+            if (m_pOpc->ConnectAccessRights() == 1)
+                m_bOpcAccessActive = 1;
+        }
+    }
+    m_pOpc->ConnectScreenSwitch();
+}
+
+void CTarvosCtrl::DetachOpc()
+{
+    if (!m_pOpc)
+        return;
+    if (m_pOpc->IsAttached())
+        m_pOpc->Detach("EnableActiveX(0)");
+    m_pOpc->DeleteItems();
+}
+
+void CTarvosCtrl::SendIdentificationRequest(int address)
+{
+    const BYTE data[] = {kIdentificationSubCode};
+    SendData(kConfigurationCommand, address, data, sizeof data);
+}
+
+LRESULT CTarvosCtrl::OnConnect(WPARAM wParam, LPARAM /*lParam*/)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::OnConnect";
+    if (wParam == kReportTerminated || wParam == kReportRefused) {
+        if (m_nConnectionCount == 0) {
+            m_bConnecting = 0;
+            m_bConnected = 0;
+        }
+        TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireActiveXState(0) [reason: %s]",
+                        wParam == kReportTerminated ? "connection terminated" : "connection refused");
+        FireActiveXState(0);
+        return 1;
+    }
+    if (wParam != kReportConnected)
+        return 1;
+
+    ++m_nConnectionCount;
+    m_bConnected = 1;
+    m_bConnecting = 0;
+    if (m_nConnectionCount == 1) {
+        TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireActiveXState(1)");
+        if (::Tarvos::g_pLogTarvos != nullptr)
+            ::Tarvos::g_pLogTarvos->LogEvent(kTarvosLogSource, static_cast<DWORD>(__LINE__), kFunction,
+                                             kTarvosInformation.bit, kTarvosInformation.name, "%s",
+                                             GetText("STATUS_CONNECTED").GetString());
+        FireActiveXState(1);
+        if (SetTimer(kTimeOfLiveTimer, kTimeOfLiveMs) == 0)
+            ReportFailedCheck(kFunction, "SetTimer(TIME_OF_LIVE_TIMER, 1000, NULL)",
+                              "CTarvosCtrl::OnConnect: SetTimer failed!");
+    }
+    const CModuleList& modules = m_systemConfiguration.GetModules();
+    for (POSITION pos = modules.GetHeadPosition(); pos != nullptr;) {
+        CModule* const module = modules.GetNext(pos);
+        if (module != nullptr)
+            SendIdentificationRequest(module->m_nAddress);
+    }
+    m_systemConfiguration.ConfigModuleDataRates();
+    return 1;
+}
+
+void CTarvosCtrl::OnTimer(UINT_PTR id)
+{
+    if (id == kTimeOfLiveTimer)
+        SendData(kKeepAliveCommand, 0, nullptr, 0);
+    COleControl::OnTimer(id);
+}

@@ -1,0 +1,199 @@
+// Module detection: the control learns which devices are on the bus from their state telegrams
+// (asking unknown addresses for their identification, adding other masters), creates one module
+// object per address from the identification answers (the module factory), announces a module
+// once its settings are known, and shows the proxy service's state reports.
+#include "vqapp/tarvos/ModuleFactory.h"
+#include "vqapp/tarvos/ProxyStateText.h"
+#include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosCtrlLog.h"
+
+#include "platform/core/Time.h"
+#include "vqapp/tarvos/modules/ModuleMaster.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqlib/vqbas/BaseLog.h"
+#include "vqlib/vqprt/proxy/ProxyStateIndication.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Offsets in a delivered telegram message (from wParam on).
+constexpr size_t kCommand = Devlink::kMessageTelegramOffset;  // 3
+constexpr size_t kSender = kCommand + 1;                       // 4
+constexpr size_t kFirstData = kCommand + 3;                    // 6
+constexpr size_t kSecondData = kCommand + 4;                   // 7
+constexpr size_t kIdentificationRecord = 23;
+
+constexpr BYTE kModuleStateCommand = 4;
+constexpr BYTE kProxyStateCommand = Proxy::CLogMessageTypes::kStateCommand;
+constexpr BYTE kConfigurationCommand = 17;
+constexpr BYTE kIdentificationSubCode = 8;
+// An identification answer shorter than this carries no complete record.
+constexpr LPARAM kIdentificationMinimum = 48;
+// Addresses from here on are masters (PCs, remote controllers).
+constexpr int kFirstMasterAddress = 100;
+// One identification request per address and second: the stamps put the second above the ms.
+constexpr long kRequestSpacing = 4096;
+constexpr BYTE kSettingUnknown = 255;
+
+DWORD RequestStamp()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return (static_cast<DWORD>(now.wSecond) << 16) + now.wMilliseconds;
+}
+
+const BYTE* MessageBytes(WPARAM wParam)
+{
+    return reinterpret_cast<const BYTE*>(wParam);
+}
+
+void FreeMessage(WPARAM wParam)
+{
+    if (wParam != 0)
+        FreeBuffer(Devlink::SlotIndexOf(wParam));
+}
+
+}  // namespace
+
+LRESULT CTarvosCtrl::OnModuleState(WPARAM wParam, LPARAM lParam)
+{
+    const BYTE* message = MessageBytes(wParam);
+    if (message != nullptr && lParam > static_cast<LPARAM>(kSender)) {
+        if (message[kCommand] == kModuleStateCommand)
+            OnModuleStateTelegram(message, lParam);
+        else if (message[kCommand] == kProxyStateCommand)
+            OnProxyStateIndication(message, lParam);
+    }
+    FreeMessage(wParam);
+    return 1;
+}
+
+void CTarvosCtrl::OnModuleStateTelegram(const BYTE* message, LPARAM /*length*/)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::OnModuleState";
+    const int address = message[kSender];
+    CModule* const module = m_systemConfiguration.FindModule(address);
+    if (module == nullptr && address < kFirstMasterAddress) {
+        const DWORD stamp = RequestStamp();
+        const long difference = static_cast<long>(stamp) - static_cast<long>(m_identificationStamps[address]);
+        if (std::labs(difference) > kRequestSpacing) {
+            SendIdentificationRequest(address);
+            m_identificationStamps[address] = stamp;
+        }
+        return;
+    }
+    if (module == nullptr) {
+        m_systemConfiguration.AddModule(new CModuleMaster(this, address, MasterLabel(address)));
+        if (GetSafeHwnd() != nullptr)
+            Invalidate(FALSE);
+        return;
+    }
+    if (module->GetSetting(0) == kSettingUnknown || m_moduleDetected[address] != 0)
+        return;
+    m_moduleDetected[address] = 1;
+    TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewModuleDetected(address: %d, type:%d)", address,
+                    module->m_nDeviceType);
+    FireNewModuleDetected(static_cast<SHORT>(address), static_cast<SHORT>(module->m_nDeviceType));
+    UpdateDevlinkNotifyMask(address);
+    if (m_nStartModule == address && m_nStartPage != 0) {
+        // Showing the start page belongs to the page selection, which this build does not carry;
+        // the option is used up all the same.
+        TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Changing current page (/startpage option)!");
+        m_nStartModule = 0;
+        m_nStartPage = 0;
+    }
+}
+
+void CTarvosCtrl::OnProxyStateIndication(const BYTE* message, LPARAM length)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::OnModuleState";
+    // Only the proxy service's own address may report the proxy's state; anyone else on the bus
+    // could otherwise fill the diagnosis log with its texts.
+    if (message[kSender] != Proxy::CLogMessageTypes::kProxyBusAddress) {
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "proxy state indication from address %d ignored",
+                        static_cast<int>(message[kSender]));
+        return;
+    }
+    Proxy::CProxyStateIndication indication;
+    Proxy::CMessageBuffer record;
+    record.m_pData = const_cast<BYTE*>(message + kCommand);
+    record.m_nLength = static_cast<DWORD>(length - static_cast<LPARAM>(kCommand));
+    record.m_nCapacity = record.m_nLength;
+    if (!indication.Decode(record)) {
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "CProxyStateIndication::Decode failed!");
+        return;
+    }
+    ReportProxyState(indication);
+}
+
+LRESULT CTarvosCtrl::OnModuleSet(WPARAM wParam, LPARAM lParam)
+{
+    const BYTE* message = MessageBytes(wParam);
+    if (message != nullptr && lParam > static_cast<LPARAM>(kSecondData) &&
+        message[kCommand] == kConfigurationCommand && message[kFirstData] == kIdentificationSubCode &&
+        lParam >= kIdentificationMinimum)
+        OnIdentificationAnswer(message, lParam);
+    FreeMessage(wParam);
+    return 1;
+}
+
+void CTarvosCtrl::OnIdentificationAnswer(const BYTE* message, LPARAM length)
+{
+    const int address = message[kSender];
+    const int code = message[kSecondData];
+    const CModuleFactoryRow& row = FindModuleFactoryRow(code);
+    if (CModule* const existing = m_systemConfiguration.FindModule(address)) {
+        if (existing->m_nModuleType == row.moduleType)
+            return;
+        ResetMenu();
+        m_systemConfiguration.RemoveModule(existing);
+    }
+    CModuleIdentification id;
+    id.record = message + kIdentificationRecord;
+    id.length = static_cast<int>(length) - static_cast<int>(kIdentificationRecord);
+    m_systemConfiguration.AddModule(MakeModule(this, code, address, m_nCurrentPage, id));
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(FALSE);
+    if (m_nCurrentMenu == kMenuFunctions)
+        RefreshFunctionMenu();
+}
+
+void CTarvosCtrl::ResetMenu()
+{
+    m_systemConfiguration.ResetModuleSelection();
+    SetCurrentMenu(kMenuMain);
+    ShowMenu(0);
+}
+
+void CTarvosCtrl::ReportProxyState(const Proxy::CProxyStateIndication& indication)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::OnModuleState";
+    const CString text = ProxyStateText(indication);
+    CLogComponent* const log = ::Tarvos::g_pLogTarvos;
+    // The diagnosis log's event level and the log line's level of each state code.
+    const TarvosLevel* eventLevel = nullptr;
+    const TarvosLevel* lineLevel = nullptr;
+    switch (indication.GetStateCode()) {
+    case Proxy::CLogMessageTypes::Severity_Error:
+        eventLevel = &kTarvosError;
+        lineLevel = &kTarvosError;
+        break;
+    case Proxy::CLogMessageTypes::Severity_Warning:
+        eventLevel = &kTarvosProxy;
+        lineLevel = &kTarvosProxy;
+        break;
+    case Proxy::CLogMessageTypes::Severity_Information:
+        eventLevel = &kTarvosError;
+        lineLevel = &kTarvosInformation;
+        break;
+    default:
+        Base::ReportFailedCheck(log, __FILE__, static_cast<DWORD>(__LINE__), kFunction, "FALSE", nullptr, false,
+                                "Unknown proxy state indication type");
+        return;
+    }
+    if (log != nullptr)
+        log->LogEvent(kTarvosLogSource, static_cast<DWORD>(__LINE__), kFunction, eventLevel->bit, eventLevel->name,
+                      "%s", text.GetString());
+    TARVOS_CTRL_LOG(kFunction, *lineLevel, "%s", text.GetString());
+}

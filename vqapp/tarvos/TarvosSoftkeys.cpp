@@ -1,0 +1,484 @@
+// The soft keys: key presses from the container, the control's own key events that switch
+// between its menus, and the messages through which modules and pages change the keys.
+#include "vqapp/tarvos/InterfaceCallLog.h"
+#include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/modules/ModuleZUV.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/journal/LogMacros.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+
+#include <cstring>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// Event codes of the control's own keys.
+enum ControlEvent : int {
+    kEventModuleMode = 1,
+    kEventAccessLevel = 3,
+    kEventFunctions = 8,
+    kEventManagement = 9,
+    kEventCurrentMenu = 4097,
+    kEventNextModule = 4098,
+    kEventMenuOk = 4104,
+    kEventMenuCancel = 4105,
+    kEventObserver = 4111,
+    kEventService = 4115,
+    kEventChangePassword = 4116,
+    kEventBack = 4134,
+    kEventEndPrebalancing = 4141,
+    kEventEndAeSetup = 4200,
+    kEventEndSpectrum = 4212,
+    kEventSetupFunctions = 4285,
+    kEventFunctionsRight = 4286,
+    kEventFunctionsLeft = 4287,
+    kEventFunctionFirst = 4288,
+    kEventFunctionLast = 4294,
+    kEventLeaveFunction = 4295,
+    kEventDialogCancel = 4330,
+    kEventDialogOk = 4331,
+    kEventEndCurveEditor = 4403,
+    kEventEndSensorConfig = 4404,
+    kEventDiagnosis = 4406,
+};
+
+// A next menu outside 0..14: the current menu stays and the keys stay empty.
+constexpr int kNoMenu = -1;
+
+constexpr int kEventCodeMask = 0xFFFFFF;
+constexpr unsigned kLevelMask = 0xFF000000u;
+
+// Page actions sent to a module's settings page.
+constexpr WPARAM kPageActionOk = 5;
+constexpr WPARAM kPageActionCancel = 6;
+
+// The module state telegram that ends the pre-balancing: command 8, state 1.
+constexpr int kStateCommand = 8;
+constexpr BYTE kEndPrebalancing[] = {1, 0};
+
+constexpr int kPrebalancingPage = 110;
+
+int LevelOfCode(int code)
+{
+    return static_cast<int>(static_cast<unsigned>(code) & kLevelMask);
+}
+
+bool IsServiceLevel(int level)
+{
+    return level == 0x04000000 || level == kAccessServiceMax;
+}
+
+// The key of the access menu that stands for a level (both service levels share key 4).
+int AccessKeyOfLevel(int level)
+{
+    switch (level) {
+    case 0:
+        return 0;
+    case kAccessOperator:
+        return 1;
+    case 0x02000000:
+        return 2;
+    case kAccessAdministrator:
+        return 3;
+    case 0x04000000:
+    case kAccessServiceMax:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+// The level byte of a user function's access index (1 operator, 2 expert, 3 administrator).
+int FunctionLevel(int accessIndex)
+{
+    return accessIndex >= 1 && accessIndex <= 3 ? accessIndex << 24 : 0;
+}
+
+// A user function's name in the current language; else the name of language 1, else the first
+// name there is.
+CString FunctionName(const _MacroFN_& function)
+{
+    const char* const names[] = {function.Language1,  function.Language2,  function.Language3,  function.Language4,
+                                 function.Language5,  function.Language6,  function.Language7,  function.Language8,
+                                 function.Language9,  function.Language10, function.Language11, function.Language12,
+                                 function.Language13, function.Language14, function.Language15, function.Language16};
+    constexpr int kNames = static_cast<int>(std::size(names));
+    constexpr size_t kLength = sizeof(function.Language1);
+    auto name = [&](int slot) { return std::string(names[slot], strnlen(names[slot], kLength)); };
+    const int current = GetCurrentLanguageIndex();
+    if (current >= 0 && current < kNames && !name(current).empty())
+        return CString(name(current).c_str());
+    if (!name(1).empty())
+        return CString(name(1).c_str());
+    for (int slot = 0; slot < kNames; ++slot) {
+        if (!name(slot).empty())
+            return CString(name(slot).c_str());
+    }
+    return CString();
+}
+
+constexpr int kLevelOfAccessEvent[] = {0, kAccessOperator, 0x02000000, kAccessAdministrator, kAccessServiceMax};
+
+}  // namespace
+
+// --- the container's key presses ----------------------------------------------------------------
+
+SHORT CTarvosCtrl::SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyState)
+{
+    CInterfaceCallLog call("SoftkeyEvent", "execState=%d, eventID=%d, softkeyState=%d", static_cast<int>(execState),
+                           static_cast<int>(eventID), static_cast<int>(softkeyState));
+    if (static_cast<ULONG>(eventID) > 7u)
+        return static_cast<SHORT>(call.Returns(2));
+    const int key = static_cast<int>(eventID);
+    if (IsSoftkeyLocked(key) != 0)
+        return static_cast<SHORT>(call.Returns(1));
+    const int code = m_currentCodes[key];
+    if (code == kEmptySoftkey)
+        return static_cast<SHORT>(call.Returns(0));
+    if (CModule* owner = m_currentOwners[key]; owner != nullptr) {
+        owner->ProcessEvent(execState, code & kEventCodeMask, softkeyState);
+        if (CModule* still = m_currentOwners[key]; still != nullptr)
+            still->GetMenu(m_currentCodes, m_currentCaptions, m_currentOwners);
+    } else {
+        ProcessEvent(execState, code & kEventCodeMask, softkeyState);
+    }
+    ShowMenu(0);
+    return static_cast<SHORT>(call.Returns(0));
+}
+
+LONG CTarvosCtrl::SoftkeyExecutionUp(LONG eventID)
+{
+    CInterfaceCallLog call("SoftkeyExecutionUp", "eventID=%d", static_cast<int>(eventID));
+    return call.Returns(SoftkeyEvent(0, eventID, 0));
+}
+
+LONG CTarvosCtrl::SoftkeyExecutionDown(LONG eventID)
+{
+    CInterfaceCallLog call("SoftkeyExecutionDown", "eventID=%d", static_cast<int>(eventID));
+    return call.Returns(SoftkeyEvent(0, eventID, 1));
+}
+
+int CTarvosCtrl::IsSoftkeyLocked(int key) const
+{
+    if (static_cast<unsigned>(key) > 7u)
+        return 2;
+    return m_nAccessLevel < LevelOfCode(m_currentCodes[key]) ? 1 : 0;
+}
+
+// --- the control's own key events ----------------------------------------------------------------
+
+void CTarvosCtrl::ProcessEvent(int execState, int event, int softkeyState)
+{
+    if (softkeyState != static_cast<SHORT>(execState))
+        return;
+    for (int key = 0; key < kSoftkeyCount; ++key) {
+        m_currentCodes[key] = kEmptySoftkey;
+        m_currentCaptions[key].Empty();
+        m_currentOwners[key] = nullptr;
+    }
+    const int next = ActOnEvent(event);
+    if (next == kMenuMain)
+        RefreshFunctionsKey();
+    if (next < 0 || next >= kMenuCount)
+        return;
+    m_nCurrentMenu = next;
+    for (int key = 0; key < kSoftkeyCount; ++key) {
+        const int code = m_menus.Code(next, key);
+        if (code == kEmptySoftkey)
+            continue;  // a key a module filled stays
+        m_currentCodes[key] = code;
+        m_currentCaptions[key] = m_menus.Caption(next, key);
+        m_currentOwners[key] = nullptr;
+    }
+}
+
+int CTarvosCtrl::ActOnEvent(int event)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::ProcessEvent";
+    if (event >= kEventFunctionFirst && event <= kEventFunctionLast) {
+        // Running a user function comes with the user functions; the function menu stays.
+        TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "user function key %d", event - kEventFunctionFirst);
+        return kMenuFunctions;
+    }
+    if (event >= kEventObserver && event <= kEventService)
+        return ChooseAccessLevel(event);
+
+    switch (event) {
+    case kEventModuleMode:
+        m_systemConfiguration.DeselectModules();
+        [[fallthrough]];
+    case kEventNextModule:
+        return m_systemConfiguration.SelectNextModule(m_currentCodes, m_currentCaptions, m_currentOwners) != 0
+                   ? kMenuModule
+                   : kMenuMain;
+    case kEventAccessLevel:
+        PrepareAccessMenu();
+        return kMenuAccess;
+    case kEventFunctions: {
+        const int functions = MDB_GetNumberOfFunctions();
+        m_nFirstFunction = 0;
+        m_nLastFunction = functions < 8 ? 6 : 5;
+        BuildFunctionMenu(functions);
+        return kMenuFunctions;
+    }
+    case kEventManagement:
+        return kMenuManagement;
+    case kEventCurrentMenu:
+        return m_nCurrentMenu;
+    case kEventChangePassword:
+        // The password dialog is not part of this build: the password stays.
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "changing the password is not available");
+        return kMenuAccess;
+    case kEventBack:
+        m_systemConfiguration.DeselectModules();
+        return kMenuMain;
+    case kEventMenuOk:
+    case kEventDialogOk:
+    case kEventMenuCancel:
+    case kEventDialogCancel:
+    case kEventEndPrebalancing:
+    case kEventEndAeSetup:
+    case kEventEndSpectrum:
+    case kEventEndCurveEditor:
+    case kEventEndSensorConfig:
+        return EndModulePage(event);
+    case kEventSetupFunctions:
+        // The user-function set-up dialog is not part of this build.
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "the user-function set-up is not available");
+        return kMenuMain;
+    case kEventFunctionsRight: {
+        const int functions = MDB_GetNumberOfFunctions();
+        m_nFirstFunction = m_nLastFunction + 1;
+        m_nLastFunction = m_nFirstFunction + 5 < functions - 1 ? m_nFirstFunction + 4 : m_nFirstFunction + 5;
+        BuildFunctionMenu(functions);
+        return kMenuFunctions;
+    }
+    case kEventFunctionsLeft:
+        m_nLastFunction = m_nFirstFunction - 1;
+        m_nFirstFunction = m_nLastFunction == 5 ? 0 : m_nLastFunction - 4;
+        BuildFunctionMenu(MDB_GetNumberOfFunctions());
+        return kMenuFunctions;
+    case kEventLeaveFunction:
+        m_systemConfiguration.DeselectModules();
+        return kMenuFunctions;
+    case kEventDiagnosis:
+        // The diagnosis window is not part of this build.
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "the diagnosis window is not available");
+        return kMenuMain;
+    default:
+        TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "unhandled event %d", event);
+        return kNoMenu;
+    }
+}
+
+void CTarvosCtrl::RefreshFunctionsKey()
+{
+    if (MDB_GetNumberOfFunctions() > 0)
+        m_menus.SetKey(kMenuMain, kFunctionsKey, kFunctionsCode, GetText(kFunctionsCaptionKey));
+    else
+        m_menus.SetKey(kMenuMain, kFunctionsKey, kEmptySoftkey, CString());
+}
+
+void CTarvosCtrl::PrepareAccessMenu()
+{
+    for (int key = 0; key <= 4; ++key)
+        m_menus.SetCode(kMenuAccess, key, m_menus.Code(kMenuAccess, key) & ~kSoftkeyDisabledBit);
+    const int password = m_menus.Code(kMenuAccess, 6) & ~kSoftkeyDisabledBit;
+    m_menus.SetCode(kMenuAccess, 6, m_bOpcAccessActive ? password | kSoftkeyDisabledBit : password);
+    if (const int current = AccessKeyOfLevel(m_nAccessLevel); current >= 0)
+        m_menus.SetCode(kMenuAccess, current, m_menus.Code(kMenuAccess, current) | kSoftkeyDisabledBit);
+}
+
+int CTarvosCtrl::ChooseAccessLevel(int event)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::ChooseAccessLevel";
+    if (m_bOpcAccessActive && event != kEventService && !IsServiceLevel(m_nAccessLevel))
+        return kMenuAccess;
+    const int requested = kLevelOfAccessEvent[event - kEventObserver];
+    if (requested < m_nAccessLevel) {
+        // A lower level needs no password.
+        m_nAccessLevel = requested;
+        m_bLoweredWithoutPassword = 1;
+        TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "access level lowered to 0x%08X", requested);
+        FireNewAccessLevel(requested);
+    } else {
+        // A higher level needs its password; the password dialog is not part of this build.
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "access level 0x%08X needs a password: not available", requested);
+    }
+    return kMenuManagement;
+}
+
+void CTarvosCtrl::BuildFunctionMenu(int functionCount)
+{
+    int key = 0;
+    if (m_nFirstFunction > 0)
+        m_menus.SetKey(kMenuFunctions, key++, kEventFunctionsLeft, CString("IDI_LEFTARROW"));
+    for (int index = m_nFirstFunction; index <= m_nLastFunction && key < kMenuKeyCount - 1; ++index, ++key) {
+        _MacroFN_ function{};
+        if (!MDB_GetFunction(index, &function))
+            break;
+        CModule* module = m_systemConfiguration.FindModule(function.ModuleID);
+        int code = FunctionLevel(function.Option1) | (kEventFunctionFirst + key);
+        if (module == nullptr || module->m_nModuleType != static_cast<int>(function.ModuleType))
+            code |= kSoftkeyDisabledBit;
+        m_menus.SetKey(kMenuFunctions, key, code, FunctionName(function));
+    }
+    if (key == kMenuKeyCount - 2 && functionCount - m_nFirstFunction > kMenuKeyCount - 2) {
+        m_menus.SetKey(kMenuFunctions, key, kEventFunctionsRight, CString("IDI_RIGHTARROW"));
+        return;
+    }
+    for (; key < kMenuKeyCount - 1; ++key)
+        m_menus.SetKey(kMenuFunctions, key, kEmptySoftkey, CString());
+}
+
+int CTarvosCtrl::LeaveModulePage(CModule& module)
+{
+    // The module's keys come back; the page switch itself belongs to the page selection.
+    FillKeysFrom(module);
+    return kMenuModule;
+}
+
+int CTarvosCtrl::EndModulePage(int event)
+{
+    CModule* module = m_systemConfiguration.GetSelectedModule();
+    if (module == nullptr)
+        return kNoMenu;
+    switch (event) {
+    case kEventMenuOk:
+    case kEventDialogOk:
+    case kEventMenuCancel:
+    case kEventDialogCancel:
+        if (module->m_pActiveView != nullptr && module->m_pActiveView->GetSafeHwnd() != nullptr) {
+            const bool ok = event == kEventMenuOk || event == kEventDialogOk;
+            module->m_pActiveView->SendMessage(WM_MODULEACTION, ok ? kPageActionOk : kPageActionCancel, 0);
+        }
+        break;
+    case kEventEndPrebalancing:
+        if (module->m_nModuleType == ModuleType_ZUV || module->m_nModuleType == ModuleType_DUZ)
+            SendPrebalancingEnd(*module);
+        break;
+    case kEventEndCurveEditor:
+        if (module->m_nModuleType == ModuleType_AE)
+            module->SendMessageToViews(WM_DESTROYPENDING, 0, "curveeditor.dll");
+        else if (module->m_nModuleType == ModuleType_HARRIER)
+            module->SendMessageToViews(WM_DESTROYPENDING, 0, "curveeditorx.dll");
+        else
+            LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "impossible");
+        break;
+    case kEventEndSensorConfig:
+        module->SendMessageToViews(WM_DESTROYPENDING, 0, "probesetup.dll");
+        break;
+    default:
+        break;
+    }
+    const int next = LeaveModulePage(*module);
+    if (GetSafeHwnd() != nullptr) {
+        if (event != kEventEndPrebalancing && event != kEventEndAeSetup)
+            SetFocus();
+        Invalidate(FALSE);
+    }
+    return next;
+}
+
+void CTarvosCtrl::SendPrebalancingEnd(const CModule& module)
+{
+    SendData(kStateCommand, module.m_nAddress, kEndPrebalancing, sizeof(kEndPrebalancing));
+    // Only a known partner is told; an unknown one (-1, 0 or a broadcast address) is not.
+    if (module.m_nPartnerAddress >= 1 && module.m_nPartnerAddress <= 99)
+        SendData(kStateCommand, module.m_nPartnerAddress, kEndPrebalancing, sizeof(kEndPrebalancing));
+}
+
+void CTarvosCtrl::FillKeysFrom(CModule& module)
+{
+    module.GetMenu(m_currentCodes, m_currentCaptions, m_currentOwners);
+}
+
+// --- what modules and pages tell the control ------------------------------------------------------
+
+LRESULT CTarvosCtrl::OnModuleChanged(WPARAM wParam, LPARAM /*lParam*/)
+{
+    auto* module = reinterpret_cast<CModule*>(wParam);
+    // The message is posted: only a module still in the list is asked.
+    bool listed = false;
+    for (POSITION pos = m_systemConfiguration.GetModules().GetHeadPosition(); pos != nullptr && !listed;)
+        listed = m_systemConfiguration.GetModules().GetNext(pos) == module;
+    if (!listed)
+        return 0;
+    for (int key = 0; key < kSoftkeyCount - 1; ++key) {
+        if (m_currentOwners[key] == module) {
+            FillKeysFrom(*module);
+            ShowMenu(0);
+            break;
+        }
+    }
+    return 0;
+}
+
+LRESULT CTarvosCtrl::OnEnableButtons(WPARAM wParam, LPARAM lParam)
+{
+    if (CModule* module = m_systemConfiguration.GetSelectedModule(); module != nullptr) {
+        module->OnEnableButtons(static_cast<int>(wParam), static_cast<int>(lParam));
+        FillKeysFrom(*module);
+        ShowMenu(0);
+    }
+    return 0;
+}
+
+LRESULT CTarvosCtrl::OnEnableButtonsEx(WPARAM wParam, LPARAM lParam)
+{
+    if (CModule* module = m_systemConfiguration.GetSelectedModule(); module != nullptr) {
+        module->OnEnableButtonsEx(static_cast<int>(wParam), static_cast<int>(lParam));
+        FillKeysFrom(*module);
+        ShowMenu(0);
+    }
+    return 0;
+}
+
+bool CTarvosCtrl::UsesOldPrebalancing(const CModule& module)
+{
+    if (const auto* balancer = dynamic_cast<const CModuleZUV*>(&module); balancer != nullptr)
+        return balancer->UseOldPrebalancing() != 0;
+    // A hydro balancer without its own class yet reads the entry its class reads.
+    CVQXMLConfig config;
+    return config.Open() != 0 && config.GetInt("system_4700", "UseOldPrebalancing", 0) != 0;
+}
+
+void CTarvosCtrl::RefreshFunctionMenu()
+{
+    BuildFunctionMenu(MDB_GetNumberOfFunctions());
+    SetCurrentMenu(kMenuFunctions);
+    ShowMenu(0);
+}
+
+LRESULT CTarvosCtrl::OnSetPrebalMenu(WPARAM wParam, LPARAM /*lParam*/)
+{
+    CModule* module = m_systemConfiguration.GetSelectedModule();
+    if (module == nullptr)
+        return 1;
+    const int n = static_cast<int>(wParam);
+    const int type = module->m_nModuleType;
+    int menu = 0;
+    if (type == ModuleType_ZUV || type == ModuleType_DUZ) {
+        menu = UsesOldPrebalancing(*module) ? n + 3 : n + 4;
+    } else if (type == ModuleType_ZAZ) {
+        menu = n + 3;
+    } else {
+        LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
+        return 1;
+    }
+    module->SetCurrentMenu(menu, m_currentCodes, m_currentCaptions, m_currentOwners);
+    if (m_nCurrentPage == kPrebalancingPage) {
+        const bool ends = (type == ModuleType_ZAZ && n == 5) ||
+                          ((type == ModuleType_ZUV || type == ModuleType_DUZ) && n == 3);
+        m_currentCaptions[7] = ends ? GetText("MENU_SAVE") + " && " + GetText("MENU_END") : GetText("END_PREBALANCING");
+    }
+    m_menus.SetCaption(kMenuPrebalancing, 7, m_currentCaptions[7]);
+    ShowMenu(0);
+    return 1;
+}

@@ -1,0 +1,142 @@
+// The screens of the mechanical balancer: the free screens from the machine database and its own
+// screens 100 (settings), 110 (pre-balancing) and 120 (spectrum).
+#include "vqapp/tarvos/modules/ModuleZUV.h"
+
+#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/TarvosControlInterface.h"
+#include "vqdll/devlink/Devlink.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLastFreeScreen = 99;
+constexpr int kWideScreen = 890;   // from this width the pre-balancing screen shows balancing values
+constexpr int kHighScreen = 620;   // from this height also those of the partner
+
+}  // namespace
+
+void CModuleZUV::SelectPage(int page, int save)
+{
+    if (save)
+        SaveViews();
+    m_nRateSends = 0;
+    RemoveAllViews();
+    const int previous = m_nPage;
+    if (page >= 0 && page <= kLastFreeScreen) {
+        ::SendData(8, m_nAddress, nullptr, 0);
+        if (m_nMenu == kMenuSettings || m_nMenu == kMenuSpectrum) {
+            m_nMenu = kMenuMain;
+        } else if ((m_nMenu >= 3 && m_nMenu <= 19) || (m_nMenu >= 22 && m_nMenu <= 36)) {
+            m_nMenu = kMenuMain;
+            SendState(m_nAddress, 1, 0);
+            if (m_bTwoPlane)
+                SendStateToPartner(1);
+        }
+        LoadFreeScreenViews(page, previous);
+    } else if (m_bSelected && page == 100) {
+        BuildSettingsScreen();
+    } else if (m_bSelected && page == 110) {
+        BuildPrebalancingScreen();
+    } else if (m_bSelected && page == 120) {
+        BuildSpectrumScreen();
+    }
+    m_nPage = page;
+    if (CSystemConfiguration* list = ModuleList())
+        list->ConfigModuleDataRates();
+}
+
+void CModuleZUV::PlaceFull(CModuleView* view)
+{
+    const CSize size = ControlClientSize();
+    view->MoveToRect(CRect(10, 30, 10 + size.cx - 20, 30 + size.cy - 40));
+}
+
+void CModuleZUV::BuildSettingsScreen()
+{
+    m_nMenu = kMenuSettings;
+    const CSize size = ControlClientSize();
+    const int w = size.cx;
+    const int h = size.cy;
+    const bool large = w > 680 || h > 550;
+    if (CModuleView* values = CreatePlacedView(large ? "mechview1.dll" : "mechview2.dll", m_nAddress)) {
+        values->MoveBy(10, 30);
+        SelectView(values);
+    }
+    CModuleView* settings = CreatePlacedView("mechbal.dll", m_nAddress);
+    if (settings == nullptr)
+        return;
+    CRect client;
+    settings->m_pWnd->GetClientRect(&client);
+    const int pw = client.Width();
+    const int ph = client.Height();
+    CRect place;
+    if (large && h < 550)
+        place = CRect(310, 30, 310 + std::min(pw, w - 320), 30 + h - 40);
+    else if (large)
+        place = CRect(10, 330, 10 + std::min(pw, w - 20), 330 + std::min(ph, h - 340));
+    else
+        place = CRect(10, 115, 10 + std::min(pw, w - 20), 115 + std::min(ph, h - 125));
+    settings->MoveToRect(place);
+    SelectView(settings);
+    m_pActiveView = settings->m_pWnd;
+}
+
+void CModuleZUV::BuildPrebalancingScreen()
+{
+    m_nMenu = kMenuPrebalancing;
+    SendState(m_nAddress, 7, 0);
+    const CSize size = ControlClientSize();
+    const int w = size.cx;
+    const int h = size.cy;
+    const bool twoPlaneKey = PrebalancingEvent() == 0x10B4;
+    if (m_bUseOldPrebalancing) {
+        if (w >= kWideScreen) {
+            if (CModuleView* values = CreatePlacedView("mechview1.dll", m_nAddress)) {
+                values->MoveBy(10, 30);
+                SelectView(values);
+            }
+        }
+        LPARAM initWord = 0;
+        if (twoPlaneKey) {
+            SendStateToPartner(7);
+            if (w >= kWideScreen && h >= kHighScreen) {
+                if (CModuleView* partner = CreatePlacedView("mechview1.dll", m_nPartnerAddress))
+                    partner->MoveBy(10, 330);
+            }
+            initWord = m_nPartnerAddress;
+        }
+        CModuleView* page = CreatePlacedView("trimpage.dll", m_nAddress, true, initWord);
+        if (page == nullptr)
+            return;
+        if (w < kWideScreen)
+            PlaceFull(page);
+        else
+            page->MoveToRect(CRect(310, 30, 310 + std::min(w - 320, 800), 30 + std::min(h - 40, 600)));
+        SelectView(page);
+        m_pActiveView = page->m_pWnd;
+        return;
+    }
+    SendStateToPartner(7);
+    CTarvosControlInterface* control = GetControl();
+    LPARAM initWord = (control != nullptr ? control->GetValidAccessLevel() : 0) | (1 << 16);
+    if (twoPlaneKey)
+        initWord |= (m_nPartnerAddress & 0xFF) << 8 | 2;
+    CModuleView* page = CreatePlacedView("trimguide.dll", m_nAddress, true, initWord);
+    if (page == nullptr)
+        return;
+    PlaceFull(page);
+    SelectView(page);
+    m_pActiveView = page->m_pWnd;
+}
+
+void CModuleZUV::BuildSpectrumScreen()
+{
+    m_nMenu = kMenuSpectrum;
+    CModuleView* page = CreatePlacedView("spectrum.dll", m_nAddress);
+    if (page == nullptr)
+        return;
+    PlaceFull(page);
+    SelectView(page);
+    m_pActiveView = page->m_pWnd;
+}

@@ -1,0 +1,59 @@
+// Bus members that are no device of the module factory, as rows: a module that answers
+// keep-alives and nothing else (it never identifies itself), another master that announces
+// itself with a command-4 telegram every second, and the proxy service's bus address, which
+// answers keep-alives (the test sends its state indications through CSimModule::SendTelegram).
+// A row names what the member answers and what it sends by itself; CSimBusMember plays any
+// row with a period.
+// Threads: Answer runs on the link thread; the periodic telegram leaves from a thread of its
+// own, which the destructor stops. Owned by the CSimModule that plays it.
+#pragma once
+
+#include "SimDevices.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace simmodule {
+
+inline constexpr BYTE kKeepAliveOnlyTypeCode = 0xF1;
+inline constexpr BYTE kMasterTypeCode = 0xF2;
+inline constexpr BYTE kProxyTypeCode = 0xF3;
+// The address the proxy service sends from.
+inline constexpr BYTE kProxyAddress = 120;
+
+struct BusMemberRow {
+    BYTE typeCode;
+    bool answersKeepAlive;           // answers command 4 (and nothing else)
+    BYTE periodicCommand;            // sent by itself to address 0; 0 none
+    std::chrono::milliseconds period;
+};
+
+// The row of `typeCode`, or null.
+const BusMemberRow* FindBusMemberRow(BYTE typeCode);
+
+class CSimBusMember final : public CSimDevice {
+public:
+    CSimBusMember(const ModuleConfig& module, const BusMemberRow& row, Sender send);
+    ~CSimBusMember() override;
+    CSimBusMember(const CSimBusMember&) = delete;
+    CSimBusMember& operator=(const CSimBusMember&) = delete;
+
+    std::optional<Bytes> Answer(const Bytes& request) override;
+
+private:
+    void Run();
+
+    const ModuleConfig m_module;
+    const BusMemberRow m_row;
+    const Sender m_send;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+std::unique_ptr<CSimDevice> MakeSimBusMember(const ModuleConfig& module, CSimDevice::Sender send);
+
+}  // namespace simmodule

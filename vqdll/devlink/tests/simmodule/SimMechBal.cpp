@@ -1,0 +1,121 @@
+#include "SimMechBal.h"
+
+namespace simmodule {
+
+namespace {
+
+constexpr BYTE kStateCommand = 8;
+constexpr BYTE kSetCommand = 16;
+constexpr BYTE kConfigurationCommand = 17;
+// A data-rate configuration: sub-code 0, two configuration bytes, three rate indices, five zeros.
+constexpr size_t kRateRecordSize = 11;
+constexpr size_t kFirstRate = 3 + 3;  // in the request telegram
+
+}  // namespace
+
+CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
+    : m_module(module),
+      m_send(std::move(send)),
+      m_rows{
+          // sub-code, two configuration bytes, three rate indices
+          {kConfigurationCommand, 1, {1, 0, 0, 1, 1, 1}},
+          {kConfigurationCommand, 0, {0, 0x34, 0x12, 3, 3, 3}},
+          {kConfigurationCommand, 3, {3, 0, 0, 9, 9, 9}},
+          // sub-code, three bytes, the partner address (0: none), one byte
+          {kConfigurationCommand, 4, {4, 0, 0, 0, 0, 0}},
+          // set 0: set number, then the set bytes (byte 0 the first of the settings)
+          {kSetCommand, 0, {0, 0x2A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x00, 14, 15, 0x50, 17, 18, 19}},
+      }
+{
+}
+
+CSimMechBal::AnswerRow* CSimMechBal::FindRow(BYTE command, BYTE subCode)
+{
+    for (AnswerRow& row : m_rows) {
+        if (row.command == command && row.subCode == subCode)
+            return &row;
+    }
+    return nullptr;
+}
+
+void CSimMechBal::SetRow(BYTE command, BYTE subCode, const Bytes& data)
+{
+    std::lock_guard lock(m_lock);
+    if (AnswerRow* row = FindRow(command, subCode))
+        row->data = data;
+    else
+        m_rows.push_back({command, subCode, data});
+}
+
+Bytes CSimMechBal::Row(BYTE command, BYTE subCode) const
+{
+    std::lock_guard lock(m_lock);
+    for (const AnswerRow& row : m_rows) {
+        if (row.command == command && row.subCode == subCode)
+            return row.data;
+    }
+    return {};
+}
+
+void CSimMechBal::SetState(BYTE state, BYTE flags)
+{
+    std::lock_guard lock(m_lock);
+    m_state = state;
+    m_flags = flags;
+    m_stateScripted = true;
+}
+
+void CSimMechBal::SetRateMode(RateMode mode)
+{
+    std::lock_guard lock(m_lock);
+    m_rateMode = mode;
+}
+
+Bytes CSimMechBal::StateTelegram(BYTE receiver) const
+{
+    return Bytes{kStateCommand, m_module.address, receiver, m_state, 0, m_flags, 0x11, 0x22};
+}
+
+bool CSimMechBal::SendState(BYTE receiver)
+{
+    Bytes telegram;
+    {
+        std::lock_guard lock(m_lock);
+        telegram = StateTelegram(receiver);
+    }
+    return m_send(telegram);
+}
+
+std::optional<Bytes> CSimMechBal::Answer(const Bytes& request)
+{
+    if (request.size() < 3)
+        return std::nullopt;
+    const BYTE command = request[0];
+    std::lock_guard lock(m_lock);
+    if (command == kStateCommand && m_stateScripted)
+        return StateTelegram(request[1]);
+    if (command == kConfigurationCommand && request.size() == 3 + kRateRecordSize && request[3] == 0) {
+        AnswerRow* current = FindRow(kConfigurationCommand, 0);
+        if (m_rateMode == RateMode::kIgnore || current == nullptr)
+            return std::nullopt;
+        if (m_rateMode == RateMode::kTake) {
+            for (size_t c = 0; c < 3 && 3 + c < current->data.size(); ++c)
+                current->data[3 + c] = request[kFirstRate + c];
+        }
+    }
+    if (request.size() >= 4) {
+        if (const AnswerRow* row = FindRow(command, request[3])) {
+            Bytes answer{command, m_module.address, request[1]};
+            answer.insert(answer.end(), row->data.begin(), row->data.end());
+            return answer;
+        }
+    }
+    return AnswerFor(m_module, request);
+}
+
+std::unique_ptr<CSimDevice> MakeSimMechBal(const ModuleConfig& module, CSimDevice::Sender send)
+{
+    return std::make_unique<CSimMechBal>(module, std::move(send));
+}
+
+}  // namespace simmodule

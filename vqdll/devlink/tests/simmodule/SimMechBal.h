@@ -1,0 +1,62 @@
+// CSimMechBal: a simulated mechanical balancer (device type code 1) on the simulated bus. A table
+// of rows (command, sub-code, data of the answer) answers its configuration queries (command 17,
+// sub-codes 1, 0, 3 and 4: minimum, current and maximum rate indices, module configuration with
+// the partner address) and the active-set query (16 [0]); a test may replace a row's data. The
+// state telegram (command 8: state, reserved, flags, two status bytes) carries a state byte the
+// test scripts; once scripted it answers every command-8 request (before, the answer rules do) and
+// can be sent on its own. A data-rate
+// configuration (command 17 with the 11-byte record) is taken, refused (answered with the rates
+// unchanged) or ignored (no answer), as the test switches. Every other request goes to the
+// answer rules of SimDevices.h.
+//
+// Threads: Answer on the peer's link thread; every public method from any thread (one lock).
+// Owned by the module peer (CSimModule).
+#pragma once
+
+#include "SimDevices.h"
+
+#include <mutex>
+
+namespace simmodule {
+
+inline constexpr BYTE kMechBalTypeCode = 1;
+
+class CSimMechBal final : public CSimDevice {
+public:
+    enum class RateMode { kTake, kRefuse, kIgnore };
+
+    CSimMechBal(const ModuleConfig& module, Sender send);
+
+    std::optional<Bytes> Answer(const Bytes& request) override;
+
+    // Replaces the answer data (from the sub-code or set number on) of a row.
+    void SetRow(BYTE command, BYTE subCode, const Bytes& data);
+    Bytes Row(BYTE command, BYTE subCode) const;
+    // The state telegram's state byte and flags.
+    void SetState(BYTE state, BYTE flags = 0);
+    // Sends the state telegram to `receiver` on its own; false without a link.
+    bool SendState(BYTE receiver);
+    void SetRateMode(RateMode mode);
+
+private:
+    struct AnswerRow {
+        BYTE command;
+        BYTE subCode;
+        Bytes data;  // from byte 3 of the answer on
+    };
+    Bytes StateTelegram(BYTE receiver) const;
+    AnswerRow* FindRow(BYTE command, BYTE subCode);
+
+    const ModuleConfig m_module;
+    const Sender m_send;
+    mutable std::mutex m_lock;  // guards everything below
+    std::vector<AnswerRow> m_rows;
+    BYTE m_state = 1;
+    BYTE m_flags = 0;
+    bool m_stateScripted = false;  // until SetState, command 8 gets the answer rules' state answer
+    RateMode m_rateMode = RateMode::kTake;
+};
+
+std::unique_ptr<CSimDevice> MakeSimMechBal(const ModuleConfig& module, CSimDevice::Sender send);
+
+}  // namespace simmodule
