@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
 #   ./build.sh run    install what is missing, build, run the control-center program on its defaults
+#                     (installation in $BUILD_DIR/cockpit-root, three simulated bus modules on
+#                     loopback; without a display offscreen, with a picture of the main window in
+#                     its log folder every few seconds)
 #   ./build.sh test   install what is missing, build, run every test
 #   ./build.sh build  install what is missing and build
 #   ./build.sh tsan   install what is missing, build and run the tests of the layers that run
@@ -50,6 +53,85 @@ configure() {
     -DKV_BUILD_BENCHMARKS="${KV_BUILD_BENCHMARKS:-ON}" -DKV_BUILD_FUZZERS="${KV_BUILD_FUZZERS:-OFF}" >/dev/null
 }
 
+# Sets key=value in a section of an INI file (the section is added when missing).
+ini_set() {
+  local file=$1 section=$2 key=$3 value=$4
+  awk -v s="[$section]" -v k="$key" -v v="$value" '
+    /^\[/ { if (in_section && !done) { print k "=" v; done = 1 } in_section = ($0 == s); seen = seen || in_section }
+    in_section && index($0, k "=") == 1 { if (!done) print k "=" v; done = 1; next }
+    { print }
+    END { if (!done) { if (!in_section) print s; print k "=" v } }' "$file" >"$file.new" && mv "$file.new" "$file"
+}
+
+# The control-center program on its defaults, in an installation that this command owns
+# ($BUILD_DIR/cockpit-root unless KORVEL_ROOT_DIR names one), with the simulated bus module on
+# loopback as the machine's modules.
+run_cockpit() {
+  local root=${KORVEL_ROOT_DIR:-$build_dir/cockpit-root}
+  mkdir -p "$root/ctrl" "$root/cnf" "$root/log"
+  ln -sfn "$build_dir/bin/cockpit" "$root/ctrl/cockpit"
+  export KORVEL_ROOT_DIR=$root KV_REGISTRY_FILE=$root/registry.reg
+  "$build_dir/bin/regsvr" "$build_dir/bin/Tarvos.so" >/dev/null
+  local ini=$root/cnf/cockpit.ini
+  if [ ! -f "$ini" ]; then
+    cat >"$ini" <<'INI'
+[Version]
+INIFILE=1.0
+[Target_System]
+NumberOfButtons=8
+AskBeforeQuit=0
+ShowFKeyCode=1
+SkipF1Key=0
+KeyOffset=0
+ForceVisibleButtons=0
+StartMenu=0
+[Language]
+Selected=Deutsch
+UseOpcLanguage=0
+[Communication]
+Selected=0
+PC_Address=100
+[RS232]
+PortNumber=1
+BaudRate=57600
+PortNumber2=
+BaudRate2=57600
+[TCPIP]
+IP_Address=192.168.10.1
+TCP_Port=8000
+IP_Address2=192.168.10.2
+TCP_Port2=8000
+INI
+  fi
+
+  # Three simulated modules on a loopback port; they stop when the program ends.
+  coproc SIM { exec "$build_dir/bin/simmodule" --tcp 0 --module 5:1 --module 6:3 --module 7:8; }
+  local sim_pid=$SIM_PID ready="" port=""
+  trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+  read -r -t 10 -u "${SIM[0]}" ready port || true
+  if [ "$ready" != READY ] || [ -z "$port" ]; then
+    echo "The simulated bus module did not start." >&2
+    exit 1
+  fi
+  ini_set "$ini" Communication Selected 1
+  ini_set "$ini" TCPIP IP_Address 127.0.0.1
+  ini_set "$ini" TCPIP TCP_Port "$port"
+  echo "Installation: $root (simulated modules at 127.0.0.1:$port)"
+
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    export QT_QPA_PLATFORM=offscreen KV_COCKPIT_PICTURE_SECONDS=${KV_COCKPIT_PICTURE_SECONDS:-5}
+    echo "No display: the program runs offscreen and draws its main window to $root/log/cockpit.png" \
+         "every $KV_COCKPIT_PICTURE_SECONDS s (stop it with Ctrl+C)."
+  fi
+  local status=0
+  "$build_dir/bin/cockpit" "$@" || status=$?
+  local sim_in=${SIM[1]:-}
+  [ -n "$sim_in" ] && { echo quit >&"$sim_in"; } 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || true
+  trap - EXIT
+  exit "$status"
+}
+
 install_missing_packages
 configure
 if [ "$mode" = tsan ]; then
@@ -72,12 +154,7 @@ case "$mode" in
     echo "ThreadSanitizer: ${#tsan_tests[@]} test programs passed"
     ;;
   run)
-    program="$build_dir/bin/cockpit"
-    if [ -x "$program" ]; then
-      exec "$program" "${@:2}"
-    fi
-    echo "Everything that exists so far is built in $build_dir."
-    echo "The control-center program (cockpit) is not built yet: there is nothing to run."
+    run_cockpit "${@:2}"
     ;;
   *)
     echo "usage: $0 [build|test|run]" >&2

@@ -421,7 +421,9 @@ INT_PTR CDialog::DoModal()
     }
     if (!m_ended) {
         const platform::MessageBoxHandler hook = InstalledHook();
-        if (hook || !platform::IsUiInteractive()) {
+        // The program's main window is no question to answer: its loop runs on any display.
+        const bool mainWindow = AfxGetMainWnd() == this;
+        if (!mainWindow && (hook || !platform::IsUiInteractive())) {
             // Nobody to ask, or a test that answers: the answer stands for the button pressed.
             int answer = 0;
             if (hook)

@@ -9,7 +9,8 @@
 // the dialog window, its caption the dialog's, its type MB_OKCANCEL; IDOK runs OnOK,
 // IDCANCEL OnCancel, other answers end the dialog with that value) or when the UI cannot
 // interact (offscreen; see platform::IsUiInteractive: the dialog is answered with IDOK).
-// OnInitDialog has run in both cases, so data exchange can be checked.
+// OnInitDialog has run in both cases, so data exchange can be checked. The program's main
+// window (platform::SetMainWnd) is never answered: its loop runs on any display.
 #pragma once
 
 #include "platform/core/CString.h"

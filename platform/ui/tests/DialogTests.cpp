@@ -5,6 +5,7 @@
 
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/BinaryResource.h"
 #include "platform/ui/Dialog.h"
 
 #include <QApplication>
@@ -256,6 +257,41 @@ TEST_F(Dialogs, ModelessDialogIsMadeFromItsTemplateInDialogUnits)
               ::GetDlgItem(dialog.m_hWnd, kModeA));
     dialog.DestroyWindow();
     owner.DestroyWindow();
+}
+
+TEST_F(Dialogs, TheProgramsMainDialogRunsItsLoopOffscreenAndWithAHook)
+{
+    platform::ScopedMessageBoxAnswer hook(IDCANCEL);  // would answer any other dialog
+    SettingsDialog dialog;
+    platform::SetMainWnd(&dialog);
+    LoopWatchdog watchdog;
+    bool ranInLoop = false;
+    QTimer::singleShot(20, [&] {
+        ranInLoop = ::IsWindowVisible(dialog.m_hWnd) != FALSE;
+        dialog.EndDialog(42);
+    });
+    EXPECT_EQ(dialog.DoModal(), 42);
+    platform::SetMainWnd(nullptr);
+    EXPECT_TRUE(ranInLoop);
+    EXPECT_EQ(hook.Count(), 0u);
+}
+
+TEST(BinaryResources, FoundByIdAndTypeWithoutRegardToCase)
+{
+    platform::RegisterBinaryResource(201, "CONFIG", {'<', 'x', '/', '>'});
+    HRSRC resource = FindResource(nullptr, MAKEINTRESOURCE(201), "config");
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(SizeofResource(nullptr, resource), 4u);
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(bytes, 4), "<x/>");
+    EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(202), "CONFIG"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+    EXPECT_EQ(FindResource(nullptr, "named", "CONFIG"), nullptr);
+    // A replaced resource gives its new bytes; the old ones stay valid for whoever holds them.
+    platform::RegisterBinaryResource(201, "config", {'a'});
+    EXPECT_EQ(SizeofResource(nullptr, FindResource(nullptr, MAKEINTRESOURCE(201), "CONFIG")), 1u);
+    EXPECT_EQ(std::string(bytes, 4), "<x/>");
 }
 
 TEST(MessageBoxes, OffscreenPresenterAnswersTheDefaultButtonAndLogs)

@@ -1,0 +1,117 @@
+#include "vqapp/cockpit/CockpitApp.h"
+
+#include "platform/ui/Wnd.h"
+#include "vqapp/cockpit/CockpitDlg.h"
+#include "vqapp/cockpit/CockpitIds.h"
+#include "vqapp/cockpit/CockpitLog.h"
+#include "vqapp/cockpit/KeyboardShortcuts.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/util/ZRFormatMessageBox.h"
+#include "vqlib/vqbas/util/ZRPath.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+int CCockpitApp::InitInstance(const std::string& commandLine)
+{
+    if (g_pLogCockpit)
+        g_pLogCockpit->SetApplicationName("Falcon", 1);
+    m_panelPC = CZRPath(GetConfigDirectory()).Append("cockpit.pc4").IsFile() ? 1 : 0;
+    std::string lower = commandLine;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    COCKPIT_LOG(LOGLEVEL_INFO, "Cockpit: command line arguments: %s", lower.c_str());
+    m_options.parse(commandLine);
+    if (lower.find("/?") != std::string::npos) {
+        ShowCommandLineHelp();
+        return 0;
+    }
+    if (m_options.m_mode == 0 && !m_options.m_multipleInstances) {
+        if (!m_singleInstance.Create(kSingleInstanceName, 1))
+            return 0;
+        m_otherInstanceClosed = CloseOtherInstances() ? 1 : 0;
+    } else if (m_options.m_mode == 1 && !m_options.m_multipleInstances) {
+        CloseOtherInstances();
+    }
+    return startDialog();
+}
+
+bool CCockpitApp::CloseOtherInstances()
+{
+    // Windows of other processes are not reachable yet; only this process's own are seen. A
+    // window that does not close is asked a bounded number of times, then left with a warning.
+    constexpr int kRounds = 10;
+    bool found = false;
+    for (int round = 0; round < kRounds; ++round) {
+        HWND other = ::FindWindow(kCockpitWindowClass, nullptr);
+        if (other == nullptr)
+            return found;
+        found = true;
+        ::SendMessage(other, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    if (::FindWindow(kCockpitWindowClass, nullptr) != nullptr)
+        COCKPIT_LOG(LOGLEVEL_WARNING, "another instance's window did not close after %d requests", kRounds);
+    return found;
+}
+
+void CCockpitApp::ShowCommandLineHelp()
+{
+    const char* const text =
+        "List of all command line options:\n"
+        "<InstallDir>\\ctrl\\help\\command-line.txt\n\n"
+        "Some examples:\n\n"
+        "cockpit.exe /mode:start 0,0 300x100 /layer 1\n"
+        "--> starts in viewer mode with display layer 1\n\n"
+        "cockpit.exe /mode:size 0,0 800x600 /layer 2\n"
+        "--> starts with user defined size (800x600 pixels at position 0,0) with display layer 2\n\n"
+        "cockpit.exe /autodisable\n"
+        "--> disables the module connection (serial or ethernet) when the application is minimized or not "
+        "visible\n\n"
+        "...\n";
+    AfxMessageBox(text, MB_ICONINFORMATION);
+}
+
+int CCockpitApp::startDialog()
+{
+    CCockpitDlg::RegisterTemplates();
+    auto dialog = std::make_unique<CCockpitDlg>(m_options);
+    m_mainDialog = dialog.get();
+    platform::SetMainWnd(dialog.get());
+    m_viewerModeResult = 0;
+    if (m_singleInstance.IsCreated())
+        dialog->SetWindowCreatedHandler([this](CWnd* window) { m_singleInstance.SetWindow(window); });
+    CKeyboardShortcuts shortcuts(*dialog, m_options);
+    dialog->SetKeyFilter([&shortcuts](MSG* msg) { return shortcuts.PreTranslateMessage(msg); });
+    const INT_PTR result = dialog->DoModal();
+    if (result == -1) {
+        COCKPIT_LOG(LOGLEVEL_DEBUG, "CCockpitDlg::DoModal() returned -1");
+        if (!dialog->GetSafeHwnd() && !dialog->InitialisationEntered()) {
+            COCKPIT_LOG(LOGLEVEL_WARNING,
+                        "It seems like the ActiveX control could not be created because it might not have been "
+                        "registered yet.");
+            MSG pending;
+            while (PeekMessage(&pending, nullptr, 0, 0, PM_REMOVE)) {
+            }
+            ErrorMessageBox("%s",
+                            "Cockpit requires a registered ActiveX control (Tarvos.ocx).\nPlease register it and try "
+                            "again.\n\nYou can register it by repairing the installation,\nby using tools like "
+                            "regsvr32 or CockpitManager\ror by running the command \"CockpitManager.exe /r\"");
+        }
+    }
+    m_viewerModeResult = dialog->IsViewerMode();
+    platform::SetMainWnd(nullptr);
+    m_mainDialog = nullptr;
+    return 0;
+}
+
+int CCockpitApp::ExitInstance()
+{
+    COCKPIT_LOG(LOGLEVEL_DEBUG, "closing Bridgehead");
+    if (m_singleInstance.IsCreated()) {
+        m_singleInstance.Close();
+        COCKPIT_LOG(LOGLEVEL_DEBUG, "single instance destroyed");
+    }
+    COCKPIT_LOG(LOGLEVEL_DEBUG, "ExitInstance() called");
+    return 0;
+}

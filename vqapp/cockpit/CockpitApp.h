@@ -1,0 +1,42 @@
+// CCockpitApp: the application object of the control-center program. It names the program's
+// log application, reads the command line, keeps the single instance, runs the main dialog and
+// ends. UI thread; one object, made by main.
+#pragma once
+
+#include "vqapp/cockpit/CommandLineOptions.h"
+#include "vqapp/cockpit/SingleInstance.h"
+
+#include <string>
+
+class CCockpitDlg;
+
+// The name of the single-instance block.
+inline constexpr const char* kSingleInstanceName = "korvel_cockpit";
+
+class CCockpitApp {
+public:
+    CCockpitApp() = default;
+
+    // The start-up: runs the main dialog to its end unless the start is refused; returns 0.
+    int InitInstance(const std::string& commandLine);
+    // The exit sequence; returns the process exit code (0).
+    int ExitInstance();
+
+    const CommandLineOptions& GetCommandLineOptions() const { return m_options; }
+    int IsPanelPC() const { return m_panelPC; }
+    void SetPanelPC(int panelPC) { m_panelPC = panelPC; }
+    static void ShowCommandLineHelp();
+    // Closes the main windows of other instances; true when one was found.
+    bool CloseOtherInstances();
+
+private:
+    int startDialog();
+
+    int m_restartOnExit = 0;
+    CCockpitDlg* m_mainDialog = nullptr;
+    int m_viewerModeResult = 0;
+    CZRSingleInstance m_singleInstance;
+    int m_otherInstanceClosed = 0;
+    int m_panelPC = 0;
+    CommandLineOptions m_options;
+};

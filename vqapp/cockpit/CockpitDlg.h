@@ -1,0 +1,132 @@
+// CCockpitDlg: the main window of the control-center program. It hosts the control (through
+// CTarvos) above the function-key bar, hands the control its bus settings and language, enables
+// it, sinks its events, merges the control's soft keys with the program's own menus on the bar,
+// and ends the program. UI thread; created, run and deleted by the application object.
+#pragma once
+
+#include "platform/ui/Dialog.h"
+#include "vqapp/cockpit/MenuBar.h"
+#include "vqapp/cockpit/ProgramSettings.h"
+#include "vqapp/cockpit/Tarvos.h"
+
+#include <array>
+#include <functional>
+
+class CommandLineOptions;
+
+class CCockpitDlg : public CDialog {
+public:
+    static constexpr int kKeys = 8;
+    static constexpr int kMenus = 5;
+    static constexpr DWORD kNoKey = 0x00001000;
+
+    // Reads the INI file and builds the program menus. `options` outlives the dialog.
+    explicit CCockpitDlg(const CommandLineOptions& options, CWnd* parent = nullptr);
+    ~CCockpitDlg() override;
+
+    // Registers the dialog templates of the program (once per process).
+    static void RegisterTemplates();
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    void QuitApplication();
+    void SelectPageByNumber(int n);
+    void UpdateMenuBar();
+    void UpdateMenuTexts();
+    void ShowOnlineHelp();
+    int IsStarted() const { return m_started; }
+    int IsExitAllowed() const { return !m_noExit; }
+    int IsViewerMode() const { return m_viewerMode; }
+    BYTE InitialisationEntered() const { return m_initialisationEntered; }
+    // Called once the dialog's window exists (the single-instance guard records it).
+    void SetWindowCreatedHandler(std::function<void(CWnd*)> handler) { m_windowCreated = std::move(handler); }
+    // The application's key filter: sees key messages before the dialog and the bar.
+    void SetKeyFilter(std::function<BOOL(MSG*)> filter) { m_keyFilter = std::move(filter); }
+    // The handler of WM_BUTTONEVENT; the general settings dialog feeds its keys through it too.
+    void OnButtonEvent(int source, int position, int keyState);
+
+    // Event sink of the control.
+    void OnUpdateSoftkeyList();
+    void OnActiveXState(short state);
+    void OnNewAccessLevel(LONG accessLevel);
+    void OnResetSoftkeyList();
+    void OnAddSoftkey(LPCSTR key, LPCSTR caption, LPCSTR icon, LONG position, short visible, short enabled, LONG event);
+    void OnDeleteSoftkey(LPCSTR key);
+    void OnChangeSoftkey(LPCSTR key, LPCSTR caption, LPCSTR icon, LONG position, short visible, short enabled,
+                         LONG event);
+    void OnNewLanguageSelected(LPCSTR language);
+
+    // For the application object and tests.
+    CTarvos& Control() { return m_tarvos; }
+    CMenuBar& MenuBar() { return m_menuBar; }
+    const ProgramSettings& Settings() const { return m_settings; }
+    DWORD AccessLevel() const { return m_accessLevel; }
+    int CurrentMenu() const { return m_currentMenu; }
+    int CurrentPage() const { return m_currentPage; }
+    // Window positions 1 to 4 (system commands 17 to 20), kept in cockpit.xdb.
+    void SaveWindowPosition(int n);
+    bool LoadWindowPosition(int n);
+    const RECT& WindowPosition(int n) const { return m_windowPositions[static_cast<size_t>(n - 1)]; }
+    const CString& ShownCaption(int position) const { return m_shownCaption[static_cast<size_t>(position)]; }
+    int ShownEnabled(int position) const { return m_shownEnabled[static_cast<size_t>(position)]; }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnClose();
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+    afx_msg LRESULT OnButtonEventMessage(WPARAM wParam, LPARAM lParam);
+    // WM_HOOKEVENT: keys caught while another window has the focus (wParam the virtual key).
+    afx_msg LRESULT OnHookEvent(WPARAM wParam, LPARAM lParam);
+    // The control made no window after the initialisation: the box, the log line, exit code 1.
+    virtual void OnControlMissing();
+
+private:
+    struct ProgramKey {
+        DWORD code = kNoKey;
+        CString caption;
+        CString textKey;  // the language text the caption comes from; empty for icon names and digits
+        bool owned = false;
+    };
+
+    void ReadIniFile();
+    void InitProgramMenus();
+    void SetMenuKey(int menu, int position, DWORD code, const char* textKey, const char* literal = nullptr);
+    void SetPageGroupKeys();
+    void RunCommand(DWORD command);
+    void SelectCommMedia();
+    void EndProgram();
+    long Security() const;
+
+    const CommandLineOptions& m_options;
+    CTarvos m_tarvos;
+    CMenuBar m_menuBar;
+    ProgramSettings m_settings;
+    int m_menuBarShown = 1;
+    int m_autodisable = 0;
+    int m_closeOnHide = 0;
+    int m_started = 0;
+    int m_languageDatabaseFailed = 0;
+    int m_noExit = 0;
+    int m_passwordDialogOpen = 0;
+    int m_pageGroup = 0;
+    int m_viewerMode = 0;
+    int m_panelPC = 0;
+    int m_currentPage = 1;
+    BYTE m_initialisationEntered = 0;
+    DWORD m_accessLevel = 0x03000000;  // top byte: 0 observer to 3 administrator
+    int m_barHeight = 45;              // pixels
+    int m_currentMenu = 0;
+    std::array<CString, kKeys> m_controlCaption;
+    std::array<int, kKeys> m_controlEnabled{};
+    std::array<std::array<ProgramKey, kKeys>, kMenus> m_menus;
+    std::array<CString, kKeys> m_shownCaption;
+    std::array<DWORD, kKeys> m_shownCode{};
+    std::array<bool, kKeys> m_shownOwned{};
+    std::array<int, kKeys> m_shownEnabled{};
+    std::function<void(CWnd*)> m_windowCreated;
+    std::function<BOOL(MSG*)> m_keyFilter;
+    std::array<RECT, 4> m_windowPositions{};  // screen pixels
+};

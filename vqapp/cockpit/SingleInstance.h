@@ -1,0 +1,42 @@
+// CZRSingleInstance: the single-instance guard, a named shared memory block of 232 bytes that
+// the first instance holds while it runs; the block names the process and the main window of
+// that instance. UI thread of the program; owned by the application object.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <cstdint>
+
+class CWnd;
+
+class CZRSingleInstance {
+public:
+    static constexpr DWORD kBlockBytes = 232;
+
+    // What the block holds about the running instance.
+    struct Record {
+        uint32_t processId = 0;
+        uint64_t window = 0;  // the main window's handle in that process
+    };
+
+    CZRSingleInstance() = default;
+    ~CZRSingleInstance();
+    CZRSingleInstance(const CZRSingleInstance&) = delete;
+    CZRSingleInstance& operator=(const CZRSingleInstance&) = delete;
+
+    // 1 when this guard now holds the block (or creating it failed altogether and the guard
+    // holds nothing); 0 when the guard holds one already, the name is missing, or another
+    // instance holds the block (whose main window is asked to come to the front when
+    // `activate` is set).
+    int Create(const char* name, int activate);
+    // Records the window in the block; 0 without a block or window.
+    int SetWindow(const CWnd* window);
+    int IsCreated() const { return m_block != nullptr ? 1 : 0; }
+    void Close();
+
+    // The record of the instance that holds the block `name`; false when none does.
+    static bool ReadRecord(const char* name, Record& record);
+
+private:
+    HANDLE m_block = nullptr;
+};

@@ -1,0 +1,364 @@
+// The main dialog offscreen with the real control, created by its class id from a private
+// registry: the control window above the function-key bar, the control's soft keys fired
+// through the dialog's event sink and merged with the program's keys, and the program menus
+// worked with the function keys. The bar alone: key and pointer notifications and its layout.
+#include "platform/com/Creation.h"
+#include "platform/core/Library.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Registry.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqapp/cockpit/CockpitDlg.h"
+#include "vqapp/cockpit/CockpitIds.h"
+#include "vqapp/cockpit/CommandLineOptions.h"
+#include "vqapp/cockpit/KeyboardShortcuts.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using kvtest::ui::PumpUntil;
+
+// The control's dispatch id of UpdateCurrentMenu: publishes its soft keys again.
+constexpr DISPID kUpdateCurrentMenu = 34;
+
+class CockpitWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SetRegistryFile(m_dir / "registry.reg");
+        HMODULE library = LoadLibraryA(KV_TARVOS_LIBRARY);
+        ASSERT_NE(library, nullptr) << platform::LastLibraryErrorText();
+        using RegisterFn = HRESULT (*)();
+        auto registerServer = reinterpret_cast<RegisterFn>(GetProcAddress(library, "DllRegisterServer"));
+        ASSERT_NE(registerServer, nullptr);
+        ASSERT_EQ(registerServer(), S_OK);
+        ASSERT_TRUE(kvtest::WriteFile(GetIniFilePath().GetString(), "[Version]\nINIFILE=1.0\n"));
+        CCockpitDlg::RegisterTemplates();
+    }
+    void TearDown() override
+    {
+        if (m_dialog && m_dialog->GetSafeHwnd())
+            m_dialog->DestroyWindow();
+        m_dialog.reset();
+        platform::SetRegistryFile("");
+    }
+
+    void Open(const char* commandLine = "")
+    {
+        m_options.parse(commandLine);
+        m_dialog = std::make_unique<CCockpitDlg>(m_options);
+        ASSERT_TRUE(m_dialog->Create(IDD_COCKPIT_DIALOG));
+        kvtest::ui::Pump();
+    }
+    // A function key pressed and released on the keyboard, as the dialog offers it to the bar.
+    void PressKey(int position)
+    {
+        const HWND bar = m_dialog->MenuBar().GetSafeHwnd();
+        MSG down{bar, WM_KEYDOWN, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
+        MSG up{bar, WM_KEYUP, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
+        m_dialog->PreTranslateMessage(&down);
+        kvtest::ui::Pump();
+        m_dialog->PreTranslateMessage(&up);
+        kvtest::ui::Pump();
+    }
+    CString BarText(int id)
+    {
+        CString text;
+        m_dialog->MenuBar().ButtonById(id)->GetWindowText(text);
+        return text;
+    }
+
+    kvtest::TempDir m_dir;
+    platform::ScopedMessageBoxAnswer m_boxes;
+    CommandLineOptions m_options;
+    std::unique_ptr<CCockpitDlg> m_dialog;
+};
+
+TEST_F(CockpitWindowTest, HostsTheControlAboveTheBarAndMergesItsKeys)
+{
+    Open();
+    CCockpitDlg& dialog = *m_dialog;
+    ASSERT_NE(dialog.Control().GetSafeHwnd(), nullptr);
+    CString title;
+    dialog.GetWindowText(title);
+    EXPECT_EQ(title, "Korvel Cockpit");
+
+    // The bar sits at client height - bar height - 2 with the client width; the control above it.
+    CRect client;
+    dialog.GetClientRect(&client);
+    CRect bar;
+    dialog.MenuBar().GetWindowRect(&bar);
+    dialog.ScreenToClient(&bar);
+    CRect control;
+    dialog.Control().GetWindowRect(&control);
+    dialog.ScreenToClient(&control);
+    ASSERT_LT(client.Height(), 1024);
+    EXPECT_EQ(bar.top, client.Height() - 45 - 2);
+    EXPECT_EQ(bar.Width(), client.Width());
+    EXPECT_EQ(control.top, 0);
+    EXPECT_EQ(control.bottom, bar.top - 1);
+
+    // The control publishes its keys; the program's keys fill positions 6 and 7 where it leaves
+    // them free.
+    m_dialog->Control().InvokeHelper(kUpdateCurrentMenu, DISPATCH_METHOD, VT_EMPTY, nullptr,
+                                     reinterpret_cast<const BYTE*>(VTS_NONE));
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.ShownCaption(6).IsEmpty(); }));
+    EXPECT_EQ(dialog.ShownCaption(6), "Programm Einstellungen");
+    EXPECT_EQ(dialog.ShownCaption(7), "Beenden");
+    EXPECT_EQ(BarText(1008), "Programm Einstellungen");
+    EXPECT_EQ(BarText(1009), "Beenden");
+    EXPECT_TRUE(dialog.MenuBar().ButtonById(1009)->IsWindowVisible());
+}
+
+TEST_F(CockpitWindowTest, SoftkeyEventsFillTheBar)
+{
+    Open();
+    CCockpitDlg& dialog = *m_dialog;
+    // Keys the control of today does not publish yet, handed to the sink's handlers.
+    dialog.OnResetSoftkeyList();
+    dialog.OnAddSoftkey("0", "", "IDI_UPX.ico", 1, 1, 0, 0);
+    dialog.OnAddSoftkey("2", "Kammer 3", nullptr, 3, 1, 1, 2);
+    dialog.OnAddSoftkey("8", "ignored", nullptr, 9, 1, 1, 8);
+    dialog.OnUpdateSoftkeyList();
+    EXPECT_EQ(dialog.ShownCaption(0), "IDI_UP");
+    EXPECT_EQ(dialog.ShownEnabled(0), 0);
+    EXPECT_EQ(dialog.ShownCaption(2), "Kammer 3");
+    // The icon caption shows the dedicated button of its position instead of the standard one.
+    EXPECT_TRUE(dialog.MenuBar().ButtonById(1010)->IsWindowVisible());
+    EXPECT_FALSE(dialog.MenuBar().ButtonById(1002)->IsWindowVisible());
+    EXPECT_EQ(BarText(1004), "Kammer 3");
+
+    // A caption at position 7 suppresses every program key.
+    dialog.OnAddSoftkey("7", "Ende", nullptr, 8, 1, 1, 7);
+    dialog.OnUpdateSoftkeyList();
+    EXPECT_EQ(dialog.ShownCaption(7), "Ende");
+    EXPECT_TRUE(dialog.ShownCaption(6).IsEmpty());
+}
+
+TEST_F(CockpitWindowTest, OperatorSeesTheSettingsKeysDisabled)
+{
+    Open();
+    CCockpitDlg& dialog = *m_dialog;
+    dialog.OnNewAccessLevel(0x01000000);
+    PressKey(6);  // "PROGRAM_SETTINGS"
+    ASSERT_EQ(dialog.CurrentMenu(), 1);
+    EXPECT_EQ(dialog.ShownEnabled(0), 0);  // general settings
+    EXPECT_EQ(dialog.ShownEnabled(1), 0);  // page selection
+    EXPECT_EQ(dialog.ShownEnabled(3), 0);  // create series start-up
+    EXPECT_EQ(dialog.ShownEnabled(4), 0);  // import series start-up
+    EXPECT_EQ(dialog.ShownEnabled(7), 1);  // back
+    EXPECT_FALSE(dialog.MenuBar().ButtonById(1003)->IsWindowEnabled());
+    // A disabled key runs nothing, also when its notification arrives.
+    dialog.OnButtonEvent(1, 1, 1);
+    EXPECT_EQ(dialog.CurrentMenu(), 1);
+
+    dialog.OnNewAccessLevel(0x02000000);  // expert: page selection only
+    dialog.UpdateMenuBar();
+    EXPECT_EQ(dialog.ShownEnabled(0), 0);
+    EXPECT_EQ(dialog.ShownEnabled(1), 1);
+    PressKey(7);  // back
+    EXPECT_EQ(dialog.CurrentMenu(), 0);
+}
+
+TEST_F(CockpitWindowTest, PageGroupThreeSelectsPagesSixteenToTwenty)
+{
+    Open();
+    CCockpitDlg& dialog = *m_dialog;
+    PressKey(6);  // program settings
+    PressKey(1);  // page selection
+    ASSERT_EQ(dialog.CurrentMenu(), 4);
+    EXPECT_EQ(dialog.ShownEnabled(0), 0);  // no group left of group 0
+    for (int i = 0; i < 3; ++i)
+        PressKey(6);  // right arrow
+    EXPECT_EQ(dialog.ShownCaption(1), "16");
+    EXPECT_EQ(dialog.ShownCaption(5), "20");
+    EXPECT_EQ(dialog.ShownEnabled(6), 0);  // no group right of group 3
+    EXPECT_EQ(dialog.ShownEnabled(0), 1);
+    PressKey(5);
+    EXPECT_EQ(dialog.CurrentPage(), 20);
+    EXPECT_EQ(dialog.CurrentMenu(), 1);
+}
+
+TEST_F(CockpitWindowTest, SystemCommandStoresThePositionForTheNextRun)
+{
+    Open();
+    EXPECT_EQ(m_dialog->WindowPosition(2).right, 400);  // nothing stored yet
+    m_dialog->MoveWindow(10, 20, 300, 200);
+    m_dialog->SendMessage(WM_SYSCOMMAND, 18, 0);  // "Position 2"
+    RECT stored;
+    m_dialog->GetWindowRect(&stored);
+    m_dialog->DestroyWindow();
+
+    CCockpitDlg next(m_options);
+    EXPECT_EQ(next.WindowPosition(2).left, stored.left);
+    EXPECT_EQ(next.WindowPosition(2).bottom, stored.bottom);
+    EXPECT_EQ(next.WindowPosition(1).right, 400);
+}
+
+TEST_F(CockpitWindowTest, CtrlDigitSelectsAPageOnceStarted)
+{
+    Open();
+    CCockpitDlg& dialog = *m_dialog;
+    CKeyboardShortcuts shortcuts(dialog, m_options);
+    dialog.SetKeyFilter([&shortcuts](MSG* msg) { return shortcuts.PreTranslateMessage(msg); });
+    QWidget* widget = kvtest::ui::WidgetOf(dialog.MenuBar().GetSafeHwnd());
+    ASSERT_NE(widget, nullptr);
+    const auto ctrlDigit = [&] {
+        QTest::keyPress(widget, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(widget, Qt::Key_5, Qt::ControlModifier);
+        QTest::keyRelease(widget, Qt::Key_Control);
+        kvtest::ui::Pump();
+    };
+    ctrlDigit();
+    EXPECT_EQ(dialog.CurrentPage(), 1);  // not started yet: nothing
+    dialog.OnActiveXState(1);            // the default configuration: no password, administrator
+    ASSERT_EQ(dialog.IsStarted(), 1);
+    EXPECT_EQ(dialog.AccessLevel(), 0x03000000u);
+    ctrlDigit();
+    EXPECT_EQ(dialog.CurrentPage(), 5);
+}
+
+TEST_F(CockpitWindowTest, HookedCtrlEndQuitsOnlyWithoutTheBar)
+{
+    for (const char* commandLine : {"", "/nomenu"}) {
+        Open(commandLine);
+        CCockpitDlg& dialog = *m_dialog;
+        QWidget* widget = kvtest::ui::WidgetOf(dialog.GetSafeHwnd());
+        ASSERT_NE(widget, nullptr);
+        QTest::keyPress(widget, Qt::Key_Control, Qt::ControlModifier);
+        dialog.PostMessage(WM_HOOKEVENT, VK_END, 0);
+        kvtest::ui::Pump();
+        QTest::keyRelease(widget, Qt::Key_Control);
+        const bool quit = std::string(commandLine) == "/nomenu";
+        EXPECT_EQ(dialog.IsWindowVisible() == FALSE, quit) << commandLine;
+        if (dialog.GetSafeHwnd())
+            dialog.DestroyWindow();
+    }
+}
+
+// --- The bar alone ------------------------------------------------------------------------
+
+class RecordingParent : public CWnd {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> events;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_BUTTONEVENT)
+            events.emplace_back(wParam, lParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class MenuBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CMenuBar::RegisterTemplate();
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "bar parent", WS_POPUP | WS_VISIBLE, 0, 0, 1400, 80,
+                                      nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        if (m_bar.GetSafeHwnd())
+            m_bar.DestroyWindow();
+        m_parent.DestroyWindow();
+    }
+    void Make(int width, const CString (&captions)[8])
+    {
+        ASSERT_TRUE(m_bar.Create(IDD_MENUBAR, &m_parent));
+        m_bar.MoveWindow(0, 0, width, 45);
+        m_bar.ShowWindow(SW_SHOW);
+        const int enabled[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+        m_bar.EnableButtons(enabled);
+        m_bar.SetCaptions(captions);
+        kvtest::ui::Pump();
+    }
+    bool Key(UINT message, int key, LPARAM lParam = 0)
+    {
+        MSG msg{m_bar.GetSafeHwnd(), message, static_cast<WPARAM>(key), lParam, 0, {}};
+        return m_bar.PreTranslateMessage(&msg) != FALSE;
+    }
+    CRect ButtonRect(int id)
+    {
+        CRect rect;
+        m_bar.ButtonById(id)->GetWindowRect(&rect);
+        m_bar.ScreenToClient(&rect);
+        return rect;
+    }
+
+    RecordingParent m_parent;
+    CMenuBar m_bar;
+};
+
+const CString kCaptions[8] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+
+TEST_F(MenuBarTest, FunctionKeyPressAndReleaseArePostedOnceEach)
+{
+    Make(1349, kCaptions);
+    EXPECT_TRUE(Key(WM_KEYDOWN, VK_F1 + 2));
+    EXPECT_FALSE(Key(WM_KEYDOWN, VK_F1 + 2, 1L << 30));  // auto-repeat while held: nothing
+    EXPECT_TRUE(Key(WM_KEYUP, VK_F1 + 2));
+    EXPECT_TRUE(Key(WM_KEYDOWN, VK_RETURN));  // swallowed
+    ASSERT_TRUE(PumpUntil([&] { return m_parent.events.size() >= 2; }));
+    kvtest::ui::Pump();
+    const std::vector<std::pair<WPARAM, LPARAM>> expected = {{0x101, 2}, {0x001, 2}};
+    EXPECT_EQ(m_parent.events, expected);
+    EXPECT_EQ(m_bar.GetCaptionFontIndex(), 14);
+}
+
+TEST_F(MenuBarTest, DisabledButtonsPostNothing)
+{
+    Make(800, kCaptions);
+    int enabled[8] = {1, 1, 1, 1, 0, 1, 1, 1};
+    m_bar.EnableButtons(enabled);
+    EXPECT_FALSE(Key(WM_KEYDOWN, VK_F1 + 4));
+    EXPECT_TRUE(Key(WM_KEYUP, VK_F1 + 4));  // consumed, not posted
+    kvtest::ui::Click(m_bar.ButtonById(1006)->GetSafeHwnd(), POINT{5, 5});
+    EXPECT_TRUE(Key(WM_KEYDOWN, VK_F1 + 1));
+    ASSERT_TRUE(PumpUntil([&] { return !m_parent.events.empty(); }));
+    kvtest::ui::Pump();
+    const std::vector<std::pair<WPARAM, LPARAM>> expected = {{0x101, 1}};
+    EXPECT_EQ(m_parent.events, expected);
+}
+
+TEST_F(MenuBarTest, PointerReleaseOutsidePostsOnlyForHoldKeys)
+{
+    const CString captions[8] = {"A", "B", "IDI_INC", "D", "E", "F", "G", "H"};
+    Make(800, captions);
+    const HWND standard = m_bar.ButtonById(1002)->GetSafeHwnd();
+    const HWND increase = m_bar.ButtonById(1018)->GetSafeHwnd();
+    ASSERT_TRUE(m_bar.ButtonById(1018)->IsWindowVisible());
+    kvtest::ui::Press(standard, POINT{5, 5});
+    kvtest::ui::Release(standard, POINT{-50, 5});
+    kvtest::ui::Press(increase, POINT{5, 5});
+    kvtest::ui::Release(increase, POINT{-50, 5});
+    ASSERT_TRUE(PumpUntil([&] { return m_parent.events.size() >= 3; }));
+    kvtest::ui::Pump();
+    const std::vector<std::pair<WPARAM, LPARAM>> expected = {{0x100, 0}, {0x100, 2}, {0x000, 2}};
+    EXPECT_EQ(m_parent.events, expected);
+}
+
+TEST_F(MenuBarTest, TenSlotsWithKeyOffsetTwoLeaveTheFirstTwoEmpty)
+{
+    m_bar.SetKeyOffset(2);
+    m_bar.SetNumberOfButtons(10);
+    Make(1000, kCaptions);
+    EXPECT_EQ(ButtonRect(1002).left, 201);  // slots of 100 pixels; the keys start in slot 2
+    EXPECT_EQ(ButtonRect(1002).Width(), 100);
+    EXPECT_EQ(ButtonRect(1009).left, 901);
+    EXPECT_EQ(m_bar.GetCaptionFontIndex(), 11);
+}
+
+}  // namespace
