@@ -12,7 +12,7 @@ namespace {
 
 // One button: its control id, key position, and the caption it stands for (null: the standard
 // button, shown for any caption that no dedicated button of its position takes).
-struct ButtonSpec {
+struct ButtonRow {
     int id;
     int position;
     const char* iconCaption;
@@ -20,7 +20,7 @@ struct ButtonSpec {
 };
 
 // In the order of the bar's members.
-constexpr ButtonSpec kButtonSpecs[CMenuBar::kButtons] = {
+constexpr ButtonRow kButtonRows[CMenuBar::kButtons] = {
     {1018, 2, "IDI_INC", "+"},  {1019, 3, "IDI_DEC", "-"},   {1014, 0, "IDI_SBA1", "1"}, {1017, 3, "IDI_SBA4", "4"},
     {1016, 2, "IDI_SBA3", "3"}, {1015, 1, "IDI_SBA2", "2"},  {1011, 1, "IDI_DOWN", "\u25BC"},
     {1010, 0, "IDI_UP", "\u25B2"}, {1013, 3, "IDI_RIGHT", "\u25B6"}, {1012, 2, "IDI_LEFT", "\u25C0"},
@@ -36,8 +36,8 @@ constexpr int kFontHeights[15] = {10, 10, 10, 10, 10, 10, 10, 12, 14, 14, 16, 16
 // Whether the caption belongs to a dedicated button of the position.
 bool IsDedicatedCaption(int position, const CString& caption)
 {
-    return std::any_of(std::begin(kButtonSpecs), std::end(kButtonSpecs), [&](const ButtonSpec& spec) {
-        return spec.position == position && spec.iconCaption && caption == spec.iconCaption;
+    return std::any_of(std::begin(kButtonRows), std::end(kButtonRows), [&](const ButtonRow& row) {
+        return row.position == position && row.iconCaption && caption == row.iconCaption;
     });
 }
 
@@ -74,8 +74,8 @@ void CMenuBar::RegisterTemplate()
     bar.style = WS_CHILD | DS_CONTROL;
     bar.cx = 500;
     bar.cy = 30;
-    for (const ButtonSpec& spec : kButtonSpecs) {
-        bar.items.push_back(platform::DialogItem::PushButton(spec.iconCaption ? spec.picture : "", spec.id, 0, 0, 50,
+    for (const ButtonRow& row : kButtonRows) {
+        bar.items.push_back(platform::DialogItem::PushButton(row.iconCaption ? row.picture : "", row.id, 0, 0, 50,
                                                              28, BS_MULTILINE | BS_CENTER | WS_TABSTOP)
                                 .Hidden());
     }
@@ -102,13 +102,13 @@ void CMenuBar::SetKeyRange(int firstKey, int showKeyCode)
     if (!showKeyCode || (firstKey != VK_F1 && firstKey != VK_F1 + 1))
         return;
     for (size_t i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i].m_keyLabel.Format("F%d", firstKey - VK_F1 + 1 + kButtonSpecs[i].position);
+        m_buttons[i].m_keyLabel.Format("F%d", firstKey - VK_F1 + 1 + kButtonRows[i].position);
 }
 
 CMenuButton* CMenuBar::ButtonById(int id)
 {
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        if (kButtonSpecs[i].id == id)
+        if (kButtonRows[i].id == id)
             return &m_buttons[i];
     }
     return nullptr;
@@ -118,8 +118,8 @@ BOOL CMenuBar::OnInitDialog()
 {
     CDialog::OnInitDialog();
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        m_buttons[i].SubclassDlgItem(static_cast<UINT>(kButtonSpecs[i].id), this);
-        m_buttons[i].Bind(this, kButtonSpecs[i].position);
+        m_buttons[i].SubclassDlgItem(static_cast<UINT>(kButtonRows[i].id), this);
+        m_buttons[i].Bind(this, kButtonRows[i].position);
     }
     m_background.CreateSysColorBrush(COLOR_APPWORKSPACE);
     COCKPIT_LOG(LOGLEVEL_DEBUG, "disabling gesture detection of menu bar buttons");
@@ -156,13 +156,13 @@ void CMenuBar::Layout(int width, int height)
     const double exact = static_cast<double>(width) / n;
     const double fraction = exact - std::floor(exact);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        const ButtonSpec& spec = kButtonSpecs[i];
+        const ButtonRow& row = kButtonRows[i];
         int buttonWidth = slot;
-        if (spec.id == 1009)
+        if (row.id == 1009)
             buttonWidth = slot + static_cast<int>(8 * fraction);
-        else if (spec.id == 1022)
+        else if (row.id == 1022)
             buttonWidth = slot + static_cast<int>(n * fraction);
-        m_buttons[i].MoveWindow(x0 + spec.position * slot, 0, buttonWidth, height);
+        m_buttons[i].MoveWindow(x0 + row.position * slot, 0, buttonWidth, height);
     }
 }
 
@@ -173,17 +173,17 @@ void CMenuBar::SetCaptions(const CString captions[kPositions])
     if (!m_buttons[0].GetSafeHwnd())
         return;
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        const ButtonSpec& spec = kButtonSpecs[i];
-        const CString& caption = m_captions[static_cast<size_t>(spec.position)];
+        const ButtonRow& row = kButtonRows[i];
+        const CString& caption = m_captions[static_cast<size_t>(row.position)];
         CMenuButton& button = m_buttons[i];
         bool show = false;
-        if (spec.iconCaption) {
-            show = caption == spec.iconCaption;
+        if (row.iconCaption) {
+            show = caption == row.iconCaption;
         } else {
             button.SetWindowText(caption);
-            show = !caption.IsEmpty() && !IsDedicatedCaption(spec.position, caption);
+            show = !caption.IsEmpty() && !IsDedicatedCaption(row.position, caption);
             if (m_forceVisibleButtons && caption.IsEmpty()) {
-                show = spec.position != 7;
+                show = row.position != 7;
                 button.EnableWindow(FALSE);
             }
         }
@@ -195,7 +195,7 @@ void CMenuBar::EnableButtons(const int enabled[kPositions])
 {
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         if (m_buttons[i].GetSafeHwnd())
-            m_buttons[i].EnableWindow(enabled[kButtonSpecs[i].position] ? TRUE : FALSE);
+            m_buttons[i].EnableWindow(enabled[kButtonRows[i].position] ? TRUE : FALSE);
     }
 }
 

@@ -37,7 +37,7 @@ const char* ReceiveErrorText(int error)
     case WSAEINPROGRESS: return "A blocking Windows Sockets call is in progress.";
     case WSAENOTCONN: return "The socket is not connected.";
     case WSAENOTSOCK: return "The descriptor is not a socket.";
-    case WSAEOPNOTSUPP: return "MSG_OOB was specified, but the socket is not of type SOCK_STREAM.";
+    case WSAEOPNOTSUPP: return "MSG_OOB was given, but the socket is not of type SOCK_STREAM.";
     case WSAESHUTDOWN:
         return "The socket has been shut down; it is not possible to call Receive on a socket after ShutDown has "
                "been invoked with nHow set to 0 or 2.";
