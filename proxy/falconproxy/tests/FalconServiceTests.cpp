@@ -4,6 +4,7 @@
 // installation root and a private event-log folder.
 #include "proxy/falconproxy/FalconProxyService.h"
 
+#include "platform/testing/FreePort.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -31,18 +32,6 @@ extern char** environ;
 
 namespace {
 
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // A connected client socket, or -1.
 int ConnectTo(int port)
@@ -160,7 +149,7 @@ protected:
 
 TEST_F(FalconServiceProgram, ReportsReadyAndStopsOnSigtermClosingItsLinks)
 {
-    const int port = FreePort();
+    const int port = kvtest::FreeLoopbackPort();
     Configure("1,0,1,|" + std::to_string(port) + ",;");
     Start();
     ASSERT_TRUE(WaitForNotification("READY=1"));
@@ -229,8 +218,8 @@ TEST_F(FalconServiceProgram, InstallWritesTheUnitAndRemoveDeletesIt)
 
 TEST_F(FalconService, AResumeReopensTheLinksWithTheConfigurationChangedMeanwhile)
 {
-    const int before = FreePort();
-    const int after = FreePort();
+    const int before = kvtest::FreeLoopbackPort();
+    const int after = kvtest::FreeLoopbackPort();
     Configure("1,0,1,|" + std::to_string(before) + ",;");
     CFalconProxyService service;
     std::thread serviceThread([&] { service.ServiceMain(); });

@@ -9,6 +9,7 @@
 #include "FakeControlCenter.h"
 #include "RelayTestSupport.h"
 #include "SimModule.h"
+#include "platform/testing/FreePort.h"
 #include "platform/testing/loop/MessageLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -56,18 +57,6 @@ bool IsStream(const Bytes& t)
     return t.size() == kTelegramSize && t[0] == kStreamCommand;
 }
 
-uint16_t FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // A relay program run in the background with its output discarded; killed and reaped on
 // destruction.
@@ -141,7 +130,7 @@ public:
         case Relay::Socat:
             if (::access(kSocatProgram, X_OK) != 0)
                 return "socat is not installed";
-            port = FreePort();
+            port = kvtest::FreeLoopbackPort();
             if (!m_child.Start({kSocatProgram, "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr",
                                 "TCP:127.0.0.1:" + target}))
                 return "socat did not start";
@@ -149,7 +138,7 @@ public:
         case Relay::Ser2net: {
             if (::access(kSer2netProgram, X_OK) != 0)
                 return "ser2net is not installed";
-            port = FreePort();
+            port = kvtest::FreeLoopbackPort();
             m_configPath = "/tmp/kv-bench-ser2net-" + std::to_string(::getpid()) + ".yaml";
             std::ofstream(m_configPath) << "connection: &bench\n"
                                         << "  accepter: tcp,127.0.0.1," << port << "\n"
