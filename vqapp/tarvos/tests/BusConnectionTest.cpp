@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -120,7 +121,12 @@ TEST_F(BusConnectionTest, AChannelThatIsOpenAlreadyCountsAsConnectedAtOnce)
     // The channel opened before the control is switched on (as another control of the process
     // would have): the open call answers 0 and the library reports the channel open.
     ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", m_sim->Port()), 1);
-    ASSERT_TRUE(PumpUntil([] { return IsConnected() == 1; }));
+    // Waited for without running the control's loop: the library's connection report stays
+    // queued, as it would while the other control had not yet switched this one on.
+    const auto deadline = Clock::now() + 5s;
+    while (IsConnected() != 1 && Clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(IsConnected(), 1);
     ASSERT_EQ(EnableActiveX(1), 0);
     // Reported by the control itself, within the call.
     ASSERT_EQ(m_sink->Count(eventActiveXState), 1u);
