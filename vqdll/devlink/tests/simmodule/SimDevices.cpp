@@ -3,6 +3,7 @@
 #include "SimBusMembers.h"
 #include "SimHarrier.h"
 #include "SimMechBal.h"
+#include "SimMerlin.h"
 #include "SimOsprey.h"
 #include "SimPalomir.h"
 #include "SimWren.h"
@@ -72,6 +73,7 @@ const DeviceFamily kDeviceFamilies[] = {
     {kHarrierTypeCode, MakeSimHarrier},
     {kKeepAliveOnlyTypeCode, MakeSimBusMember}, {kMasterTypeCode, MakeSimBusMember}, {kProxyTypeCode, MakeSimBusMember},
     {kMechBalTypeCode, MakeSimMechBal},
+    {kMerlinTypeCode, MakeSimMerlin}, {kMerlinTypeCode2, MakeSimMerlin},
 };
 
 }  // namespace
