@@ -1,6 +1,7 @@
 #include "SimDevices.h"
 
 #include "SimBusMembers.h"
+#include "SimCurlew.h"
 #include "SimHarrier.h"
 #include "SimMechBal.h"
 #include "SimMerlin.h"
@@ -74,6 +75,7 @@ const DeviceFamily kDeviceFamilies[] = {
     {kKeepAliveOnlyTypeCode, MakeSimBusMember}, {kMasterTypeCode, MakeSimBusMember}, {kProxyTypeCode, MakeSimBusMember},
     {kMechBalTypeCode, MakeSimMechBal},
     {kMerlinTypeCode, MakeSimMerlin}, {kMerlinTypeCode2, MakeSimMerlin},
+    {kCurlewTypeCode, MakeSimCurlew},
 };
 
 }  // namespace
