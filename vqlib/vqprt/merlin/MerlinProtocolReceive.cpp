@@ -56,7 +56,9 @@ bool CMerlinProtocol::WrongModeAnswer(const BYTE* pData, UINT nLength)
     using namespace ModuleTelegram;
     const BYTE* request = nullptr;
     UINT length = 0;
-    if (m_PendingTransaction == 0 || nLength <= kSubCodeOffset ||
+    const bool readsValueSets =
+        m_State == eSendMeasurementChannel || m_State == eSendSequenceSettings || m_State == eBasicSettingsRequest;
+    if (!readsValueSets || m_PendingTransaction == 0 || nLength <= kSubCodeOffset ||
         !GetRequestData(m_PendingTransaction, &request, &length) || length <= kSubCodeOffset)
         return false;
     const bool fromTheModule = pData[kCommandOffset] == request[kCommandOffset] &&
