@@ -127,6 +127,15 @@ int CProtocol::PutReceivedModuleData(const BYTE* data, UINT length)
     return 1;
 }
 
+void CProtocol::CancelRequest(int transactionID)
+{
+    CRequest* request = FindRequestByTransactionID(transactionID);
+    if (request == nullptr || request->IsReporting())
+        return;
+    Stop(request->GetTimerID());
+    request->Free();
+}
+
 int CProtocol::GetRequestData(int transactionID, const BYTE** data, UINT* length)
 {
     const CRequest* request = FindRequestByTransactionID(transactionID);

@@ -111,6 +111,11 @@ public:
     // OnResponse has run), 0 otherwise (the owner's indication handling takes it).
     int PutReceivedModuleData(const BYTE* data, UINT length);
 
+    // Stops the time-out of a pending request and frees its record under a new transaction ID,
+    // without a callback; an ID that names no pending request (or one whose callback runs) does
+    // nothing.
+    void CancelRequest(int transactionID);
+
     // The stored telegram of a pending request: 1 with the copy and its length, else 0 with a
     // null pointer and length 0.
     int GetRequestData(int transactionID, const BYTE** data, UINT* length);

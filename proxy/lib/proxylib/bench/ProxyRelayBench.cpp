@@ -1,16 +1,21 @@
-// The relay of a stream of 64-byte telegrams from a simulated module over loopback to one
-// control center: directly, through a proxy link, through socat (TCP-LISTEN <-> TCP) and
-// through ser2net 4 (a TCP accepter with a TCP connector), all in the same run. Throughput
-// counts frames and bytes per second; latency is the time from the module's write to the
-// center's read, median and 99th percentile, with the direct connection's figures subtracted
-// ("added" counters). A relay whose program is missing is skipped.
+// The relay of a stream of 64-byte telegrams from a simulated module over loopback to control
+// centers: directly, through a proxy link, through socat (TCP-LISTEN <-> TCP or the serial
+// device) and through ser2net 4 (a TCP accepter with a TCP or serial-device connector), all in
+// the same run. The module sits behind a TCP connection or on a pseudo-terminal standing for a
+// COM port; one center reads, or 64 at once (the proxy's data to all control centers against
+// ser2net's max-connections), or 63 beside a 64th that stops reading. Throughput counts frames
+// and bytes per second; latency is the time from the module's write to the (last) center's
+// read, median and 99th percentile, with a direct connection's figures subtracted for a TCP
+// source ("added" counters). A relay whose program is missing is skipped.
 #include "proxy/lib/proxylib/ProxyLink.h"
 
 #include "FakeControlCenter.h"
 #include "RelayTestSupport.h"
 #include "SimModule.h"
+#include "platform/core/SerialPort.h"
 #include "platform/testing/FreePort.h"
-#include "platform/testing/loop/MessageLoop.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Thread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,10 +47,12 @@ using kvtest::CFakeControlCenter;
 using namespace std::chrono_literals;
 
 constexpr BYTE kModule = 5;
-constexpr BYTE kCenter = 101;
+constexpr BYTE kCenter = 101;          // the first reading center; the others follow
+constexpr BYTE kStalledCenter = 100;
 constexpr BYTE kStreamCommand = 28;
 constexpr size_t kTelegramSize = 64;
 constexpr int kBatch = 1000;
+constexpr int kPtyBurst = 100;  // telegrams, about 7 KB of frames
 constexpr auto kBound = 10s;
 
 enum class Relay { Direct, Proxy, Socat, Ser2net };
@@ -94,80 +102,155 @@ private:
     pid_t m_pid = 0;
 };
 
-// One module, one relay of the chosen kind, one center that has heard the module.
+// Where the module's bytes come from: a TCP connection (a serial-to-network adapter) or a
+// pseudo-terminal standing for a COM port.
+enum class Source { Tcp, Pty };
+
+struct RigSetup {
+    Relay relay = Relay::Direct;
+    Source source = Source::Tcp;
+    int readers = 1;       // centers that read everything
+    bool stalled = false;  // one more center that stops reading once it has heard the module
+};
+
+constexpr unsigned kComNumber = 61;  // the COM name the proxy link opens for a pty source
+
+// The thread that runs the proxy link: a message loop that also runs jobs. Unlike the tests'
+// loop thread it has no watchdog, since a benchmark's rig may live longer than a test's bound.
+class CRelayThread {
+public:
+    CRelayThread()
+    {
+        std::promise<DWORD> started;
+        auto id = started.get_future();
+        m_thread = std::thread([&] {
+            MSG msg;
+            PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue before anyone posts
+            started.set_value(GetCurrentThreadId());
+            while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+                if (msg.hwnd == nullptr && msg.message == kJobMessage) {
+                    (*reinterpret_cast<std::function<void()>*>(msg.lParam))();
+                    continue;
+                }
+                DispatchMessage(&msg);
+            }
+        });
+        m_threadId = id.get();
+    }
+    ~CRelayThread()
+    {
+        PostThreadMessage(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+    CRelayThread(const CRelayThread&) = delete;
+    CRelayThread& operator=(const CRelayThread&) = delete;
+
+    // Runs `fn` on the thread and waits for it.
+    void Run(const std::function<void()>& fn)
+    {
+        std::promise<void> done;
+        std::function<void()> job = [&] {
+            fn();
+            done.set_value();
+        };
+        if (PostThreadMessage(m_threadId, kJobMessage, 0, reinterpret_cast<LPARAM>(&job)))
+            done.get_future().wait();
+    }
+
+private:
+    static constexpr UINT kJobMessage = WM_APP + 0x3F00;
+    std::thread m_thread;
+    DWORD m_threadId = 0;
+};
+
+// One module, one relay of the chosen kind, the centers, each of which has heard the module.
 class CRig {
 public:
-    CRig() : m_module({{kModule, 1}}) { m_core.m_dataToAll.store(TRUE); }
+    explicit CRig(RigSetup setup) : m_setup(setup), m_module({{kModule, 1}}) { m_core.m_dataToAll.store(TRUE); }
     ~CRig()
     {
-        m_center.reset();
+        m_centers.clear();
+        m_stalled.reset();
         if (m_link)
             m_loop.Run([&] { m_link.reset(); });
+        if (m_setup.source == Source::Pty && m_setup.relay == Relay::Proxy)
+            platform::SetComPortDevice(kComNumber, "");
         if (!m_configPath.empty())
             std::remove(m_configPath.c_str());
     }
     CRig(const CRig&) = delete;
     CRig& operator=(const CRig&) = delete;
 
-    // Starts the module and the relay and connects the center; the error text, or empty.
-    std::string Start(Relay relay)
+    // Starts the module and the relay and connects the centers; the error text, or empty.
+    std::string Start()
     {
-        if (!m_module.ListenTcp())
-            return "the simulated module does not listen";
-        const std::string target = std::to_string(m_module.Port());
-        uint16_t port = m_module.Port();
-        switch (relay) {
-        case Relay::Direct: break;
-        case Relay::Proxy:
-            m_loop.Run([&] {
-                m_link = std::make_unique<CProxyLink>(&m_core);
-                if (m_link->Init(CString(("0,127.0.0.1:" + target + ",").c_str()), "127.0.0.1"))
-                    port = m_link->GetListeningPort();
-            });
-            if (port == m_module.Port() || port == 0)
-                return "the proxy link did not start";
-            break;
-        case Relay::Socat:
-            if (::access(kSocatProgram, X_OK) != 0)
-                return "socat is not installed";
-            port = kvtest::FreeLoopbackPort();
-            if (!m_child.Start({kSocatProgram, "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr",
-                                "TCP:127.0.0.1:" + target}))
-                return "socat did not start";
-            break;
-        case Relay::Ser2net: {
-            if (::access(kSer2netProgram, X_OK) != 0)
-                return "ser2net is not installed";
-            port = kvtest::FreeLoopbackPort();
-            m_configPath = "/tmp/kv-bench-ser2net-" + std::to_string(::getpid()) + ".yaml";
-            std::ofstream(m_configPath) << "connection: &bench\n"
-                                        << "  accepter: tcp,127.0.0.1," << port << "\n"
-                                        << "  connector: tcp,127.0.0.1," << target << "\n"
-                                        << "  options:\n    kickolduser: true\n";
-            if (!m_child.Start({kSer2netProgram, "-n", "-c", m_configPath, "-P", m_configPath + ".pid"}))
-                return "ser2net did not start";
-            break;
-        }
-        }
-        // The relay program listens a moment after it started: retry the connection.
+        const bool pty = m_setup.source == Source::Pty;
+        if (pty ? !m_module.OpenPty() : !m_module.ListenTcp())
+            return "the simulated module did not start";
+        if (const std::string error = StartRelay(); !error.empty())
+            return error;
+        // Several centers share the module only through a relay that serves many clients;
+        // with one, keep-alives every 100 ms as the control center sends them, with many one
+        // a second, so that the centers' own traffic stays small beside the stream.
+        const auto keepAlive = m_setup.readers + int(m_setup.stalled) > 1 ? 1000ms : 100ms;
+        // The relay program listens a moment after it started: retry the first connection.
         const auto deadline = std::chrono::steady_clock::now() + kBound;
-        while (!m_center || !m_center->IsConnected()) {
+        std::unique_ptr<CFakeControlCenter> first;
+        while (!first || !first->IsConnected()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return "no connection to the relay";
-            if (m_center)
+            if (first)
                 std::this_thread::sleep_for(10ms);
-            m_center = std::make_unique<CFakeControlCenter>(port, kCenter, 100ms);
+            first = std::make_unique<CFakeControlCenter>(m_port, kCenter, keepAlive);
         }
-        const bool heard = m_center->WaitUntil(
-            [&] { return m_center->CountReceived([](const Bytes& t) { return t[0] == 4 && t[1] == kModule; }) > 0; },
-            kBound);
-        return heard ? std::string() : "the center never heard the module through the relay";
+        m_centers.push_back(std::move(first));
+        for (int i = 1; i < m_setup.readers; ++i)
+            m_centers.push_back(std::make_unique<CFakeControlCenter>(m_port, static_cast<BYTE>(kCenter + i), keepAlive));
+        if (m_setup.stalled)
+            m_stalled = std::make_unique<CFakeControlCenter>(m_port, kStalledCenter, keepAlive);
+        // The module answers the centers' keep-alives; it also speaks on its own until each center
+        // has heard it (a serial port may open a moment after the relay took the center).
+        const auto hears = [&](const CFakeControlCenter& center) {
+            const auto heard = [&] {
+                return center.CountReceived([](const Bytes& t) { return t[0] == 4 && t[1] == kModule; }) > 0;
+            };
+            const auto deadline = std::chrono::steady_clock::now() + kBound;
+            while (center.IsConnected() && !heard() && std::chrono::steady_clock::now() < deadline) {
+                m_module.SendTelegram(Bytes{4, kModule, 0});
+                center.WaitUntil(heard, 50ms);
+            }
+            return heard();
+        };
+        for (const auto& center : m_centers) {
+            if (!hears(*center))
+                return "a center never heard the module through the relay";
+        }
+        if (m_stalled) {
+            if (!hears(*m_stalled))
+                return "the stalled center never heard the module";
+            m_stalled->StopReading();
+        }
+        return {};
     }
 
-    // Sends `count` stream telegrams and waits until the center has them all.
+    // Sends `count` stream telegrams and waits until every reading center has them all. From a
+    // pseudo-terminal, which has no baud timing, they go in bursts of kPtyBurst, each delivered
+    // before the next: the proxy takes a COM port's bytes through a FIFO of 8 KiB sized for real
+    // baud rates, and a larger burst would overflow it.
     bool Stream(int count)
     {
-        const size_t from = m_center->ReceivedCount();
+        const int burst = m_setup.source == Source::Pty ? kPtyBurst : count;
+        for (int sent = 0; sent < count; sent += burst) {
+            if (!StreamBurst(std::min(burst, count - sent)))
+                return false;
+        }
+        return true;
+    }
+    bool StreamBurst(int count)
+    {
+        std::vector<size_t> from;
+        for (const auto& center : m_centers)
+            from.push_back(center->ReceivedCount());
         Bytes telegram = {kStreamCommand, kModule, 0};
         telegram.resize(kTelegramSize, 0x11);
         for (int i = 0; i < count; ++i) {
@@ -175,10 +258,15 @@ public:
             if (!m_module.SendTelegram(telegram))
                 return false;
         }
-        return m_center->WaitUntil([&] { return m_center->CountReceivedFrom(from, IsStream) >= size_t(count); }, kBound);
+        for (size_t i = 0; i < m_centers.size(); ++i) {
+            const CFakeControlCenter& center = *m_centers[i];
+            if (!center.WaitUntil([&] { return center.CountReceivedFrom(from[i], IsStream) >= size_t(count); }, kBound))
+                return false;
+        }
+        return true;
     }
-    // The time from the module's write to the center's read of one telegram, in microseconds;
-    // negative when it never came.
+    // The time from the module's write until the last reading center has read one telegram,
+    // in microseconds; negative when it never came.
     double OneTelegramMicroseconds()
     {
         const auto start = std::chrono::steady_clock::now();
@@ -186,15 +274,87 @@ public:
             return -1;
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     }
+    // Whether the proxy still holds a connection for the stalled center (it drops a center
+    // whose send queue passes its bound).
+    bool ProxyHoldsStalledCenter()
+    {
+        size_t count = 0;
+        m_loop.Run([&] { count = m_link->CCockpitListeningSocket::GetConnectionCount(); });
+        return count > m_centers.size();
+    }
 
 private:
+    std::string StartRelay()
+    {
+        const bool pty = m_setup.source == Source::Pty;
+        const bool many = m_setup.readers + int(m_setup.stalled) > 1;
+        const std::string tcpTarget = std::to_string(m_module.Port());
+        m_port = m_module.Port();
+        switch (m_setup.relay) {
+        case Relay::Direct:
+            if (pty || many)
+                return "a direct connection has one TCP client";
+            return {};
+        case Relay::Proxy: {
+            std::string module = "127.0.0.1:" + tcpTarget;
+            if (pty) {
+                platform::SetComPortDevice(kComNumber, m_module.PtyPath());
+                module = std::to_string(kComNumber) + "@10";
+            }
+            m_port = 0;
+            m_loop.Run([&] {
+                m_link = std::make_unique<CProxyLink>(&m_core);
+                if (m_link->Init(CString(("0," + module + ",").c_str()), "127.0.0.1"))
+                    m_port = m_link->GetListeningPort();
+            });
+            return m_port == 0 ? "the proxy link did not start" : "";
+        }
+        case Relay::Socat:
+            if (many)
+                return "socat relays one client per module connection";
+            if (::access(kSocatProgram, X_OK) != 0)
+                return "socat is not installed";
+            m_port = kvtest::FreeLoopbackPort();
+            if (!m_child.Start({kSocatProgram, "TCP-LISTEN:" + std::to_string(m_port) + ",bind=127.0.0.1,reuseaddr",
+                                pty ? "FILE:" + m_module.PtyPath() + ",rawer" : "TCP:127.0.0.1:" + tcpTarget}))
+                return "socat did not start";
+            return {};
+        case Relay::Ser2net: {
+            if (::access(kSer2netProgram, X_OK) != 0)
+                return "ser2net is not installed";
+            m_port = kvtest::FreeLoopbackPort();
+            m_configPath = "/tmp/kv-bench-ser2net-" + std::to_string(::getpid()) + ".yaml";
+            std::ofstream config(m_configPath);
+            config << "connection: &bench\n"
+                   << "  accepter: tcp,127.0.0.1," << m_port << "\n";
+            if (pty)
+                config << "  connector: serialdev," << m_module.PtyPath() << ",115200n81,local\n";
+            else
+                config << "  connector: tcp,127.0.0.1," << tcpTarget << "\n";
+            config << "  options:\n";
+            if (many)
+                config << "    max-connections: " << m_setup.readers + int(m_setup.stalled) << "\n";
+            else
+                config << "    kickolduser: true\n";
+            config.close();
+            if (!m_child.Start({kSer2netProgram, "-n", "-c", m_configPath, "-P", m_configPath + ".pid"}))
+                return "ser2net did not start";
+            return {};
+        }
+        }
+        return "unknown relay";
+    }
+
+    const RigSetup m_setup;
     kvtest::CRecordingCore m_core;
     simmodule::CSimModule m_module;
-    kvtest::LoopThread m_loop;
+    CRelayThread m_loop;
     std::unique_ptr<CProxyLink> m_link;
     CChildProcess m_child;
     std::string m_configPath;
-    std::unique_ptr<CFakeControlCenter> m_center;
+    uint16_t m_port = 0;
+    std::vector<std::unique_ptr<CFakeControlCenter>> m_centers;
+    std::unique_ptr<CFakeControlCenter> m_stalled;
 };
 
 struct Percentiles {
@@ -210,11 +370,12 @@ Percentiles Summarize(std::vector<double> samples)
     return {samples[samples.size() / 2], samples[std::min(samples.size() - 1, samples.size() * 99 / 100)]};
 }
 
-// Telegram batches through the relay; each iteration waits until the center has the batch.
-void BM_Throughput(benchmark::State& state, Relay relay)
+// Telegram batches through the relay; each iteration waits until every reading center has
+// the batch. frames_per_s counts the module's telegrams, each delivered to every reader.
+void BM_Throughput(benchmark::State& state, RigSetup setup)
 {
-    CRig rig;
-    if (const std::string error = rig.Start(relay); !error.empty()) {
+    CRig rig(setup);
+    if (const std::string error = rig.Start(); !error.empty()) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -227,24 +388,31 @@ void BM_Throughput(benchmark::State& state, Relay relay)
     const double frames = double(state.iterations()) * kBatch;
     state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.SetBytesProcessed(int64_t(frames) * int64_t(kTelegramSize));
+    if (setup.stalled)
+        state.counters["stalled_held"] = rig.ProxyHoldsStalledCenter() ? 1 : 0;
 }
 
-// Single telegrams, one at a time, through the relay and, side by side, directly.
-void BM_Latency(benchmark::State& state, Relay relay)
+// Single telegrams, one at a time, through the relay and, side by side for a TCP source,
+// directly to one center.
+void BM_Latency(benchmark::State& state, RigSetup setup)
 {
-    CRig direct;
-    CRig relayed;
-    std::string error = direct.Start(Relay::Direct);
-    if (error.empty())
-        error = relayed.Start(relay);
-    if (!error.empty()) {
+    std::unique_ptr<CRig> direct;
+    if (setup.source == Source::Tcp) {
+        direct = std::make_unique<CRig>(RigSetup{});
+        if (const std::string error = direct->Start(); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    CRig relayed(setup);
+    if (const std::string error = relayed.Start(); !error.empty()) {
         state.SkipWithError(error.c_str());
         return;
     }
     std::vector<double> directSamples;
     std::vector<double> relayedSamples;
     for (auto _ : state) {
-        const double d = direct.OneTelegramMicroseconds();
+        const double d = direct ? direct->OneTelegramMicroseconds() : 0;
         const double r = relayed.OneTelegramMicroseconds();
         if (d < 0 || r < 0) {
             state.SkipWithError("a telegram was lost");
@@ -253,22 +421,54 @@ void BM_Latency(benchmark::State& state, Relay relay)
         directSamples.push_back(d);
         relayedSamples.push_back(r);
     }
-    const Percentiles base = Summarize(directSamples);
     const Percentiles through = Summarize(relayedSamples);
     state.counters["median_us"] = through.median;
     state.counters["p99_us"] = through.p99;
-    state.counters["added_median_us"] = through.median - base.median;
-    state.counters["added_p99_us"] = through.p99 - base.p99;
+    if (direct) {
+        const Percentiles base = Summarize(directSamples);
+        state.counters["added_median_us"] = through.median - base.median;
+        state.counters["added_p99_us"] = through.p99 - base.p99;
+    }
 }
+
+constexpr int kManyCenters = 64;
+
+RigSetup One(Relay relay, Source source = Source::Tcp) { return {relay, source, 1, false}; }
+RigSetup Many(Relay relay, Source source = Source::Tcp) { return {relay, source, kManyCenters, false}; }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Throughput, direct, Relay::Direct)->UseRealTime()->MinTime(1.0);
-BENCHMARK_CAPTURE(BM_Throughput, proxy, Relay::Proxy)->UseRealTime()->MinTime(1.0);
-BENCHMARK_CAPTURE(BM_Throughput, socat, Relay::Socat)->UseRealTime()->MinTime(1.0);
-BENCHMARK_CAPTURE(BM_Throughput, ser2net, Relay::Ser2net)->UseRealTime()->MinTime(1.0);
-BENCHMARK_CAPTURE(BM_Latency, proxy, Relay::Proxy)->UseRealTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_Latency, socat, Relay::Socat)->UseRealTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_Latency, ser2net, Relay::Ser2net)->UseRealTime()->Iterations(2000);
+// One center, a TCP source.
+BENCHMARK_CAPTURE(BM_Throughput, direct, One(Relay::Direct))->UseRealTime()->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Throughput, proxy, One(Relay::Proxy))->UseRealTime()->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Throughput, socat, One(Relay::Socat))->UseRealTime()->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Throughput, ser2net, One(Relay::Ser2net))->UseRealTime()->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Latency, proxy, One(Relay::Proxy))->UseRealTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_Latency, socat, One(Relay::Socat))->UseRealTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_Latency, ser2net, One(Relay::Ser2net))->UseRealTime()->Iterations(2000);
+// One center, a pseudo-terminal as the serial source (no direct path: compare the relays).
+BENCHMARK_CAPTURE(BM_Throughput, proxy_pty, One(Relay::Proxy, Source::Pty))->UseRealTime()->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Throughput, socat_pty, One(Relay::Socat, Source::Pty))->UseRealTime()->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Throughput, ser2net_pty, One(Relay::Ser2net, Source::Pty))->UseRealTime()->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Latency, proxy_pty, One(Relay::Proxy, Source::Pty))->UseRealTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_Latency, socat_pty, One(Relay::Socat, Source::Pty))->UseRealTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_Latency, ser2net_pty, One(Relay::Ser2net, Source::Pty))->UseRealTime()->Iterations(2000);
+// 64 centers at once: the proxy sends the module's data to all control centers, ser2net
+// serves as many users (socat has no way to share one module connection).
+BENCHMARK_CAPTURE(BM_Throughput, proxy_64, Many(Relay::Proxy))->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_Throughput, ser2net_64, Many(Relay::Ser2net))->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_Latency, proxy_64, Many(Relay::Proxy))->UseRealTime()->Iterations(1000);
+BENCHMARK_CAPTURE(BM_Latency, ser2net_64, Many(Relay::Ser2net))->UseRealTime()->Iterations(1000);
+BENCHMARK_CAPTURE(BM_Throughput, proxy_64_pty, Many(Relay::Proxy, Source::Pty))->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_Throughput, ser2net_64_pty, Many(Relay::Ser2net, Source::Pty))->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_Latency, proxy_64_pty, Many(Relay::Proxy, Source::Pty))->UseRealTime()->Iterations(1000);
+BENCHMARK_CAPTURE(BM_Latency, ser2net_64_pty, Many(Relay::Ser2net, Source::Pty))->UseRealTime()->Iterations(1000);
+// The rate of 63 reading centers without and with a 64th that stops reading, over enough
+// telegrams (about 350 KB) to fill the stalled center's socket buffers; stalled_held tells
+// whether the proxy still holds it at the end (its send queue stayed below the bound).
+BENCHMARK_CAPTURE(BM_Throughput, proxy_63, RigSetup{Relay::Proxy, Source::Tcp, kManyCenters - 1, false})
+    ->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Throughput, proxy_63_and_stalled, RigSetup{Relay::Proxy, Source::Tcp, kManyCenters - 1, true})
+    ->UseRealTime()->Iterations(5);
 
 BENCHMARK_MAIN();

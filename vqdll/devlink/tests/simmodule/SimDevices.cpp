@@ -1,8 +1,10 @@
 #include "SimDevices.h"
 
 #include "SimBusMembers.h"
+#include "SimCurlew.h"
 #include "SimHarrier.h"
 #include "SimMechBal.h"
+#include "SimMerlin.h"
 #include "SimOsprey.h"
 #include "SimPalomir.h"
 #include "SimWren.h"
@@ -72,6 +74,8 @@ const DeviceFamily kDeviceFamilies[] = {
     {kHarrierTypeCode, MakeSimHarrier},
     {kKeepAliveOnlyTypeCode, MakeSimBusMember}, {kMasterTypeCode, MakeSimBusMember}, {kProxyTypeCode, MakeSimBusMember},
     {kMechBalTypeCode, MakeSimMechBal},
+    {kMerlinTypeCode, MakeSimMerlin}, {kMerlinTypeCode2, MakeSimMerlin},
+    {kCurlewTypeCode, MakeSimCurlew},
 };
 
 }  // namespace

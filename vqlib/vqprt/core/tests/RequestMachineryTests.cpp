@@ -252,6 +252,30 @@ TEST_F(RequestMachinery, RetriesResendTheStoredCopyAndTheFinalTimeoutFreesTheRec
     EXPECT_EQ(Receive({17, kModule, kPc, 8}), 0) << "a late answer pairs with nothing";
 }
 
+TEST_F(RequestMachinery, ACancelledRequestIsNeitherRetriedNorReportedAndItsRecordIsFree)
+{
+    const int cancelled = Send(kMatchSubCode, {17, 0xCD, kModule, 8}, 30, 2);
+    ASSERT_NE(cancelled, 0);
+    loop.Run([&] {
+        protocol->CancelRequest(cancelled + 1000);  // names nothing: no effect
+        EXPECT_NE(protocol->FindRequestByTransactionID(cancelled), nullptr);
+        protocol->CancelRequest(cancelled);
+    });
+    EXPECT_EQ(FindByTransaction(cancelled), nullptr);
+    EXPECT_EQ(Receive({17, kModule, kPc, 8}), 0) << "an answer pairs with nothing";
+    // A later request on the same record times out after the cancelled one would have been
+    // retried twice and reported: its report is the only one, and only the two requests left.
+    const int later = Send(kMatchSubCode, {17, 0xCD, kModule, 9}, 200, 0);
+    ASSERT_NE(later, 0);
+    EXPECT_NE(later, cancelled);
+    EXPECT_EQ(protocol->GetRequestCount(), 1u) << "the freed record is reused";
+    ASSERT_TRUE(protocol->WaitForReports(1));
+    const std::vector<Report> reports = protocol->Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].transactionID, later);
+    EXPECT_EQ(protocol->SentCount(), 2u);
+}
+
 TEST_F(RequestMachinery, ARetryThatCannotBeTimedEndsInATimeoutReport)
 {
     // The request's time-outs run on a window; when the first one expires the window is gone,

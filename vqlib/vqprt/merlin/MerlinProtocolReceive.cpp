@@ -1,0 +1,420 @@
+// Receiving of CMerlinProtocol: progress, answers, indications, failures and the response
+// handlers. The handlers get the telegram from byte 3 (the sub-code) on.
+#include "MerlinProtocol.h"
+
+#include "MerlinLog.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/merlin/internal/RecordBytes.h"
+
+#include <cstdint>
+
+namespace Merlin {
+
+namespace {
+
+constexpr UINT kHeader = ModuleTelegram::kHeaderLength;
+constexpr BYTE kFailedBit = 0x80;
+constexpr BYTE kModeBits = 0x70;
+constexpr UINT kConnectSearchProgressLength = 7;  // whole telegram
+constexpr UINT kSensorActionProgressLength = 8;
+
+// A record's address for the callback log lines.
+unsigned AddressOf(const void* p)
+{
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
+}
+
+}  // namespace
+
+int CMerlinProtocol::PutReceivedModuleData(const BYTE* pData, UINT nLength)
+{
+    if (pData == nullptr)
+        return 0;
+    bool taken = PreIndicationHandler(pData, nLength);
+    if (!taken)
+        taken = CProtocol::PutReceivedModuleData(pData, nLength) != 0;
+    if (!taken)
+        taken = WrongModeAnswer(pData, nLength);
+    if (!taken)
+        taken = PostIndicationHandler(pData, nLength);
+    return taken ? 1 : 0;
+}
+
+bool CMerlinProtocol::PreIndicationHandler(const BYTE* pData, UINT nLength)
+{
+    if (nLength <= kHeader || pData[ModuleTelegram::kSenderOffset] != m_ModuleAddress || pData[0] != kRecordCommand)
+        return false;
+    if (nLength == kConnectSearchProgressLength && m_State == eDigitalSensorConnectSearch)
+        return DigitalSensorConnectSearchResponse(pData + kHeader, nLength - kHeader, true);
+    if (nLength == kSensorActionProgressLength && m_State == eDigitalSensorAction)
+        return DigitalSensorActionResponse(pData + kHeader, nLength - kHeader, true);
+    return false;
+}
+
+bool CMerlinProtocol::WrongModeAnswer(const BYTE* pData, UINT nLength)
+{
+    using namespace ModuleTelegram;
+    const BYTE* request = nullptr;
+    UINT length = 0;
+    const bool readsValueSets =
+        m_State == eSendMeasurementChannel || m_State == eSendSequenceSettings || m_State == eBasicSettingsRequest;
+    if (!readsValueSets || m_PendingTransaction == 0 || nLength <= kSubCodeOffset ||
+        !GetRequestData(m_PendingTransaction, &request, &length) || length <= kSubCodeOffset)
+        return false;
+    const bool fromTheModule = pData[kCommandOffset] == request[kCommandOffset] &&
+                               pData[kSenderOffset] == request[kReceiverOffset] &&
+                               (pData[kReceiverOffset] == request[kSenderOffset] || pData[kReceiverOffset] == kReceiverAll);
+    const BYTE answerCode = pData[kSubCodeOffset];
+    const BYTE requestCode = request[kSubCodeOffset];
+    if (!fromTheModule || (answerCode & 0x0F) != (requestCode & 0x0F) || ((answerCode ^ requestCode) & kModeBits) == 0)
+        return false;
+    // The answer of the pending read in another value set: it ends the request (as Error from
+    // the handler's mode check) instead of leaving it to repeat and time out.
+    const int transactionID = m_PendingTransaction;
+    CancelRequest(transactionID);
+    OnResponse(transactionID, pData, nLength);
+    return true;
+}
+
+bool CMerlinProtocol::PostIndicationHandler(const BYTE* pData, UINT nLength)
+{
+    if (nLength < kHeader + 1 || pData[ModuleTelegram::kSenderOffset] != m_ModuleAddress ||
+        pData[ModuleTelegram::kReceiverOffset] != ModuleTelegram::kReceiverAll)
+        return false;
+    if (pData[0] == kModuleStateCommand)
+        return ModuleStateResponse(pData + kHeader, nLength - kHeader, true);
+    if (pData[0] == kMeasuredValuesCommand)
+        return MeasurementValuesResponse(pData + kHeader, nLength - kHeader);
+    return false;
+}
+
+void CMerlinProtocol::OnResponse(int transactionID, const BYTE* data, UINT length)
+{
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "CMerlinProtocol::OnResponse(TransactionID=%d) called", transactionID);
+    if (length <= kHeader)
+        MERLIN_ASSERT("Size > 3", false, "Commands should be longer than 3 Bytes (Header)");
+    if (transactionID == m_PendingTransaction && length > kHeader && m_State != eIdle) {
+        const BYTE* record = data + kHeader;
+        const UINT size = length - kHeader;
+        switch (m_State) {
+        case eModuleStateRequest: ModuleStateResponse(record, size, false); return;
+        case eConfigurationDigitalSensorsRequest: ConfigurationDigitalSensorsResponse(record, size); return;
+        case eDigitalSensorPropertiesRequest: DigitalSensorPropertiesResponse(record, size); return;
+        case eBasicSettingsRequest: BasicSettingsResponse(record, size); return;
+        case eDigitalSensorConnectSearch: DigitalSensorConnectSearchResponse(record, size, false); return;
+        case eDigitalSensorAction: DigitalSensorActionResponse(record, size, false); return;
+        case eSendMeasurementChannel: MeasurementChannelResponse(record, size); return;
+        case eSendSequenceSettings: SequenceSettingsResponse(record, size); return;
+        default: break;
+        }
+    }
+    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "Invalid response received");
+    FailureHandler(eError, m_State);
+}
+
+void CMerlinProtocol::OnRequestTimeout(int transactionID)
+{
+    if (transactionID == m_PendingTransaction)
+        FailureHandler(eTimeout, m_State);
+}
+
+void CMerlinProtocol::FailureHandler(int reason, EState state)
+{
+    ChangeState(eIdle);
+    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+    const char* const reasonText = LogGetReason(reason);
+    switch (state) {
+    case eIdle:
+        MERLIN_ASSERT("FALSE", false, "Failure in Idle state should be impossible ?!?");
+        break;
+    case eModuleStateRequest:
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnModuleStateResponse(%s, NULL) called", reasonText);
+        OnModuleState(reason, nullptr);
+        break;
+    case eConfigurationDigitalSensorsRequest:
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnConfigurationDigitalSensors(%s, NULL) called", reasonText);
+        OnConfigurationDigitalSensors(reason, nullptr);
+        break;
+    case eDigitalSensorPropertiesRequest:
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorProperties(%s, %d, NULL) called", reasonText,
+                          m_SensorNumber);
+        OnDigitalSensorProperties(reason, m_SensorNumber, nullptr);
+        break;
+    case eBasicSettingsRequest:
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnBasicSettings(%s, %s, NULL) called", reasonText, LogGetMode(m_Mode));
+        OnBasicSettings(reason, m_Mode, nullptr);
+        break;
+    case eDigitalSensorConnectSearch:
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorConnectSearch(%s, %d) called", reasonText,
+                          m_ConnectSearch.GetAktion());
+        OnDigitalSensorConnectSearch(reason, &m_ConnectSearch);
+        break;
+    case eDigitalSensorAction:
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorAction(%s, %d) called", reasonText, m_Action.GetAktion());
+        OnDigitalSensorAction(reason, &m_Action);
+        break;
+    case eSendMeasurementChannel:
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnMeasurementChannel(%s, %s, NULL) called", reasonText,
+                          LogGetMode(m_Mode));
+        OnMeasurementChannel(reason, m_Mode, nullptr);
+        break;
+    case eSendSequenceSettings:
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnSequenceSettings(%s, %s, NULL) called", reasonText, LogGetMode(m_Mode));
+        OnSequenceSettings(reason, m_Mode, nullptr);
+        break;
+    default:
+        MERLIN_ASSERT("FALSE", false, "FailureHandler not implemented");
+        break;
+    }
+}
+
+void CMerlinProtocol::DropPendingRequest()
+{
+    if (m_PendingTransaction != 0)
+        CancelRequest(m_PendingTransaction);
+    m_PendingTransaction = 0;
+}
+
+bool CMerlinProtocol::ModuleStateResponse(const BYTE* pData, UINT dwLength, bool isIndication)
+{
+    if (!isIndication && m_State != eModuleStateRequest)
+        MERLIN_ASSERT("GetState() == ModuleStateRequest || IsIndication", false, "another command is in progress");
+    if (dwLength != CModuleState::kRecordSize)
+        MERLIN_ASSERT("dwLength == 8", false, "ModuleStateResponse with invalid length received");
+    if (!isIndication)
+        ChangeState(eIdle);
+    CModuleState state;
+    if (dwLength == CModuleState::kRecordSize && state.Decode(pData, dwLength)) {
+        const int reason = isIndication ? eIndication : eSuccess;
+        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnModuleStateResponse(%s, 0x%X) called", LogGetReason(reason), AddressOf(&state));
+        OnModuleState(reason, &state);
+        return true;
+    }
+    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "ModuleStateRequest failed");
+    if (isIndication) {
+        // An indication changes no state: only the owner hears of it.
+        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnModuleStateResponse(%s, NULL) called", LogGetReason(eError));
+        OnModuleState(eError, nullptr);
+        return false;
+    }
+    FailureHandler(eError, eModuleStateRequest);
+    return true;
+}
+
+void CMerlinProtocol::MeasurementChannelResponse(const BYTE* pData, UINT dwLength)
+{
+    if (m_State != eSendMeasurementChannel)
+        MERLIN_ASSERT("GetState() == eSendMeasurementChannel", false, "another command is in progress");
+    if (dwLength != 1 + CMeasurementChannel::kRecordSize)
+        MERLIN_ASSERT("dwLength == 1+23", false, "MeasurementChannelResponse with invalid length received");
+    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "--> MeasurementChannelResponse received (0x10-1)");
+    ChangeState(eIdle);
+    CMeasurementChannel channel;
+    if (dwLength == 1 + CMeasurementChannel::kRecordSize && (pData[0] & 0x8F) == kMeasurementChannelSubCode &&
+        (pData[0] & kModeBits) == m_Mode && channel.Decode(pData + 1, CMeasurementChannel::kRecordSize)) {
+        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnMeasurementChannel(%s, %s, 0x%X) called", LogGetReason(eSuccess),
+                     LogGetMode(m_Mode), AddressOf(&channel));
+        OnMeasurementChannel(eSuccess, m_Mode, &channel);
+        return;
+    }
+    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "MeasurementChannelResponse failed");
+    FailureHandler(eError, eSendMeasurementChannel);
+}
+
+void CMerlinProtocol::SequenceSettingsResponse(const BYTE* pData, UINT dwLength)
+{
+    if (m_State != eSendSequenceSettings)
+        MERLIN_ASSERT("GetState() == eSendSequenceSettings", false, "another command is in progress");
+    if (dwLength != 1 + CSequenceSettings::kRecordSize)
+        MERLIN_ASSERT("dwLength == 1+24", false, "SequenceSettingsResponse with invalid length received");
+    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "--> SequenceSettingsResponse received (0x10-4)");
+    ChangeState(eIdle);
+    CSequenceSettings sequence;
+    if (dwLength == 1 + CSequenceSettings::kRecordSize && (pData[0] & 0x8F) == kSequenceSubCode &&
+        (pData[0] & kModeBits) == m_Mode && sequence.Decode(pData + 1, CSequenceSettings::kRecordSize)) {
+        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnSequenceSettings(%s, %s, 0x%X) called", LogGetReason(eSuccess),
+                     LogGetMode(m_Mode), AddressOf(&sequence));
+        OnSequenceSettings(eSuccess, m_Mode, &sequence);
+        return;
+    }
+    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "SequenceSettingsResponse failed");
+    FailureHandler(eError, eSendSequenceSettings);
+}
+
+void CMerlinProtocol::BasicSettingsResponse(const BYTE* pData, UINT dwLength)
+{
+    if (m_State != eBasicSettingsRequest)
+        MERLIN_ASSERT("GetState() == BasicSettingsRequest", false, "another command is in progress");
+    if (dwLength != 1 + CBasicSettings::kRecordSize)
+        MERLIN_ASSERT("dwLength == 1+23", false, "BasicSettingsResponse with invalid length received");
+    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "--> BasicSettingsResponse received (0x10-5)");
+    ChangeState(eIdle);
+    CBasicSettings settings;
+    if (dwLength == 1 + CBasicSettings::kRecordSize && (pData[0] & 0x8F) == kBasicSettingsSubCode &&
+        (pData[0] & kModeBits) == m_Mode && settings.Decode(pData + 1, CBasicSettings::kRecordSize)) {
+        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnBasicSettings(%s, %s, 0x%X) called", LogGetReason(eSuccess),
+                     LogGetMode(m_Mode), AddressOf(&settings));
+        OnBasicSettings(eSuccess, m_Mode, &settings);
+        return;
+    }
+    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "BasicSettingsResponse failed");
+    FailureHandler(eError, eBasicSettingsRequest);
+}
+
+void CMerlinProtocol::DigitalSensorPropertiesResponse(const BYTE* pData, UINT dwLength)
+{
+    if (m_State != eDigitalSensorPropertiesRequest)
+        MERLIN_ASSERT("GetState() == DigitalSensorPropertiesRequest", false, "another command is in progress");
+    if (dwLength != 2 + CDigitalSensorProperies::kRecordSize)
+        MERLIN_ASSERT("dwLength == 2+33", false, "DigitalSensorPropertiesResponse with invalid length received");
+    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "--> DigitalSensorPropertiesResponse received (0x10-7)");
+    ChangeState(eIdle);
+    CDigitalSensorProperies properties;
+    if (dwLength == 2 + CDigitalSensorProperies::kRecordSize && pData[0] == kSensorPropertiesSubCode &&
+        pData[1] == m_SensorNumber && properties.Decode(pData + 2, CDigitalSensorProperies::kRecordSize)) {
+        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnDigitalSensorProperties(%s, %d, 0x%X) called", LogGetReason(eSuccess),
+                     m_SensorNumber, AddressOf(&properties));
+        OnDigitalSensorProperties(eSuccess, m_SensorNumber, &properties);
+        return;
+    }
+    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "DigitalSensorPropertiesResponsefailed");
+    FailureHandler(eError, eDigitalSensorPropertiesRequest);
+}
+
+void CMerlinProtocol::ConfigurationDigitalSensorsResponse(const BYTE* pData, UINT dwLength)
+{
+    if (m_State != eConfigurationDigitalSensorsRequest)
+        MERLIN_ASSERT("GetState() == ConfigurationDigitalSensorsRequest", false, "another command is in progress");
+    const bool longEnough = dwLength > 1 + CConfigurationDigitalSensors::kEntriesSize - 1;
+    if (!longEnough)
+        MERLIN_ASSERT("dwLength > 1+103", false, "ConfigurationDigitalSensorsResponse with invalid length received");
+    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "--> ConfigurationDigitalSensors received (0x11-2)");
+    ChangeState(eIdle);
+    CConfigurationDigitalSensors configuration;
+    if (longEnough && (pData[0] & 0x82) == kSensorConfigurationSubCode && configuration.Decode(pData + 1, dwLength - 1)) {
+        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnConfigurationDigitalSensors(Success, 0x%X) called", AddressOf(&configuration));
+        OnConfigurationDigitalSensors(eSuccess, &configuration);
+        return;
+    }
+    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "ConfigurationDigitalSensors failed");
+    FailureHandler(eError, eConfigurationDigitalSensorsRequest);
+}
+
+bool CMerlinProtocol::DigitalSensorConnectSearchResponse(const BYTE* pData, UINT dwLength, bool isProgress)
+{
+    const bool typeOk = (pData[0] & 0x0F) == kConnectSearchSubCode;
+    if (!typeOk)
+        MERLIN_ASSERT("(pData[0] & 0x0F) == 0x08", false, "invalid type");
+    if (m_State != eDigitalSensorConnectSearch)
+        MERLIN_ASSERT("GetState() == DigitalSensorConnectSearch", false, "another command is in progress");
+    const bool lengthOk = dwLength == 1 + CDigitalSensorConnectSearch::kRecordSize;
+    if (!lengthOk)
+        MERLIN_ASSERT("dwLength == 1+3", false, "DigitalSensorConnectSearch with invalid length received");
+    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, isProgress ? "--> DigitalSensorConnectSearch Progress received (0x10-8)"
+                                                     : "--> DigitalSensorConnectSearch received (0x10-8)");
+    if (!isProgress)
+        ChangeState(eIdle);
+    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+    if (!lengthOk || !typeOk) {
+        ChangeState(eIdle);
+        if (isProgress)
+            DropPendingRequest();  // the search has ended: its time-out must not report it again
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorConnectSearch(%s, %d) called", LogGetReason(eError),
+                          m_ConnectSearch.GetAktion());
+        OnDigitalSensorConnectSearch(eError, &m_ConnectSearch);
+        return false;
+    }
+    if (pData[0] & kFailedBit) {
+        if (isProgress)
+            return false;  // the answer completes the pending command below
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorConnectSearch(%s, %d) called", LogGetReason(eError),
+                          m_ConnectSearch.GetAktion());
+        OnDigitalSensorConnectSearch(eError, &m_ConnectSearch);
+        return true;
+    }
+    if (isProgress) {
+        const int progress = pData[dwLength - 1];
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnProgress(ConnectSearch, %s, %d) called",
+                     CDigitalSensorConnectSearch::GetAktionAsString(m_ConnectSearch.GetAktion()), progress);
+        OnProgress(eProgressConnectSearch, m_ConnectSearch.GetAktion(), progress);
+        return progress != 0;
+    }
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnDigitalSensorConnectSearch(Success, 0x%X) called", AddressOf(&m_ConnectSearch));
+    OnDigitalSensorConnectSearch(eSuccess, &m_ConnectSearch);
+    return true;
+}
+
+bool CMerlinProtocol::DigitalSensorActionResponse(const BYTE* pData, UINT dwLength, bool isProgress)
+{
+    const bool typeOk = (pData[0] & 0x0F) == kSensorActionSubCode;
+    if (!typeOk)
+        MERLIN_ASSERT("(pData[0] & 0x0F) == 0x09", false, "invalid type");
+    if (m_State != eDigitalSensorAction)
+        MERLIN_ASSERT("GetState() == DigitalSensorAction", false, "another command is in progress");
+    const bool lengthOk = dwLength == 1 + CDigitalSensorAction::kRecordSize;
+    if (!lengthOk)
+        MERLIN_ASSERT("dwLength == 1+4", false, "DigitalSensorAction with invalid length received");
+    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, isProgress ? "--> DigitalSensorAction Progress received (0x10-9)"
+                                                     : "--> DigitalSensorAction received (0x10-9)");
+    if (!isProgress)
+        ChangeState(eIdle);
+    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+    if (!lengthOk || !typeOk) {
+        ChangeState(eIdle);
+        if (isProgress)
+            DropPendingRequest();  // the action has ended: its time-out must not report it again
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorAction(%s, %d) called", LogGetReason(eError),
+                          m_Action.GetAktion());
+        OnDigitalSensorAction(eError, &m_Action);
+        return false;
+    }
+    if (pData[0] & kFailedBit) {
+        if (isProgress)
+            return false;
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorAction(%s, %d) called", LogGetReason(eError),
+                          m_Action.GetAktion());
+        OnDigitalSensorAction(eError, &m_Action);
+        return true;
+    }
+    if (isProgress) {
+        const int progress = pData[dwLength - 1];
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnProgress(SensorAction, %s, %d) called",
+                     CDigitalSensorAction::GetAktionAsString(m_Action.GetAktion()), progress);
+        OnProgress(eProgressSensorAction, m_Action.GetAktion(), progress);
+        return progress != 0;
+    }
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnDigitalSensorAction(Success, 0x%X) called", AddressOf(&m_Action));
+    OnDigitalSensorAction(eSuccess, &m_Action);
+    return true;
+}
+
+bool CMerlinProtocol::MeasurementValuesResponse(const BYTE* pData, UINT dwLength)
+{
+    constexpr UINT kValuesSize = 4 * kMeasuredValueCount;
+    int values[kMeasuredValueCount] = {};
+    const bool valid = dwLength == kValuesSize;
+    if (!valid) {
+        MERLIN_ASSERT("dwLength == 32", false, "MeasurementValues must have length 32");
+    } else {
+        for (int i = 0; i < kMeasuredValueCount; ++i)
+            values[i] = detail::ReadInt32(pData + 4 * i);
+    }
+    const int reason = valid ? eIndication : eError;
+    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DATA,
+                 "OnMeasurementValues(%s, Chan[0]=%d, Chan[1]=%d, Chan[2]=%d, Chan[3]=%d, Chan[4]=%d, Chan[5]=%d, "
+                 "Chan[6]=%d, Chan[7]=%d) called",
+                 LogGetReason(reason), values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                 values[7]);
+    OnMeasurementValues(reason, values, kMeasuredValueCount);
+    return valid;
+}
+
+}  // namespace Merlin
