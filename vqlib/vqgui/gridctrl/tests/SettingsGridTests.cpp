@@ -37,6 +37,8 @@ protected:
     {
         if (message >= WM_USER)
             seen.push_back(Seen{message, wParam, lParam});
+        if (message == WM_NOTIFY)  // kept with the notification code in wParam
+            seen.push_back(Seen{message, reinterpret_cast<const NMHDR*>(lParam)->code, lParam});
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -210,32 +212,70 @@ TEST_F(SettingsGridTest, SpinPressAndReleaseGoToThePageNotTheScroll)
     EXPECT_EQ(page.Of(WM_GRIDSCROLLED).size(), 1u) << "other scroll reports do notify";
 }
 
-TEST_F(SettingsGridTest, ArrowKeysAskThePageAndStopAtTheEnds)
+TEST_F(SettingsGridTest, KeysAskThePageForRowsAndMoveOnlyTheEditCell)
 {
     struct Case {
         int focusRow;
         Qt::Key key;
-        int selected;  // -1: no notification
+        Qt::KeyboardModifiers modifiers;
+        int scrollFirst;  // vertical position before the key (pixels)
+        int selected;     // row asked for with GRIDACT_SELECTROW; -1: nothing asked
+        int editRow;      // row the editor was placed for; -1: not placed
     };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const int last = kRows - 1;
     const Case cases[] = {
-        {kRows - 1, Qt::Key_Down, kRows - 1}, {1, Qt::Key_Up, 1},       {3, Qt::Key_Down, 4},
-        {3, Qt::Key_Up, 2},                   {3, Qt::Key_Left, -1},    {3, Qt::Key_Right, -1},
-        {5, Qt::Key_Home, 1},                 {2, Qt::Key_End, kRows - 1},
+        {last, Qt::Key_Down, none, 100, last, -1}, {1, Qt::Key_Up, none, 0, 1, -1},
+        {3, Qt::Key_Down, none, 0, 4, 4},          {3, Qt::Key_Up, none, 0, 2, 2},
+        {3, Qt::Key_Left, none, 0, -1, -1},        {3, Qt::Key_Right, none, 0, -1, -1},
+        {5, Qt::Key_Home, none, 100, 1, 1},        {2, Qt::Key_End, none, 0, last, last},
+        {3, Qt::Key_Tab, none, 0, 4, 4},           {last, Qt::Key_Tab, none, 100, last, -1},
+        {1, Qt::Key_Tab, Qt::ShiftModifier, 0, 1, -1}, {4, Qt::Key_Tab, Qt::ShiftModifier, 0, 3, 3},
+        {3, Qt::Key_PageDown, none, 0, -1, 8},     {3, Qt::Key_PageDown, none, 100, -1, last},
+        {3, Qt::Key_PageUp, none, 100, -1, 1},     {7, Qt::Key_PageUp, none, 0, -1, 1},
     };
     for (const Case& c : cases) {
+        grid.SetScrollPos32(SB_VERT, c.scrollFirst);
         grid.SetFocusCell(c.focusRow, 1);
+        grid.StartEdit(0, 0, FALSE);
         grid.SetFocus();
         page.seen.clear();
-        kvtest::ui::KeyClick(grid.m_hWnd, c.key);
+        kvtest::ui::KeyClick(grid.m_hWnd, c.key, c.modifiers);
         const std::vector<Seen> asked = page.Of(WM_MODULEACTION, GRIDACT_SELECTROW);
+        const std::string what = std::to_string(c.focusRow) + " key " + std::to_string(c.key);
         if (c.selected < 0) {
-            EXPECT_TRUE(asked.empty()) << c.focusRow << " key " << c.key;
+            EXPECT_TRUE(asked.empty()) << what;
         } else {
-            ASSERT_EQ(asked.size(), 1u) << c.focusRow << " key " << c.key;
-            EXPECT_EQ(asked[0].lParam, c.selected) << c.focusRow << " key " << c.key;
+            ASSERT_EQ(asked.size(), 1u) << what;
+            EXPECT_EQ(asked[0].lParam, c.selected) << what;
         }
-        EXPECT_EQ(grid.GetFocusCell(), CCellID(c.focusRow, 1)) << "the grid moves nothing itself";
+        EXPECT_EQ(grid.GetEditCell().row, c.editRow < 0 ? 0 : c.editRow) << what;
+        EXPECT_EQ(grid.GetFocusCell(), CCellID(c.focusRow, 1)) << what << ": the grid moves nothing itself";
     }
+}
+
+TEST_F(SettingsGridTest, DeleteEmptiesAnEditableCellBetweenLabelEditNotifications)
+{
+    grid.SetFocusCell(3, 1);
+    grid.SetFocus();
+    kvtest::ui::KeyClick(grid.m_hWnd, Qt::Key_Delete);
+    EXPECT_EQ(std::string(grid.GetItemText(3, 1).GetString()), "323") << "read-only grid";
+    Editing();
+    grid.SetItemState(4, 1, GVIS_READONLY);
+    grid.SetFocusCell(4, 1);
+    kvtest::ui::KeyClick(grid.m_hWnd, Qt::Key_Delete);
+    EXPECT_EQ(std::string(grid.GetItemText(4, 1).GetString()), "423") << "read-only cell";
+    EXPECT_TRUE(holder.Of(WM_NOTIFY).empty());
+
+    grid.SetFocusCell(3, 1);
+    kvtest::ui::KeyClick(grid.m_hWnd, Qt::Key_Delete);
+    EXPECT_TRUE(grid.GetItemText(3, 1).IsEmpty());
+    EXPECT_TRUE(grid.GetModified(3, 1));
+    EXPECT_TRUE(grid.GetModified());
+    const std::vector<Seen> notes = holder.Of(WM_NOTIFY);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].wParam, static_cast<WPARAM>(GVN_BEGINLABELEDIT));
+    EXPECT_EQ(notes[1].wParam, static_cast<WPARAM>(GVN_ENDLABELEDIT));
 }
 
 TEST_F(SettingsGridTest, ClicksSelectOnlyValueCellsOfAnEditableGrid)
