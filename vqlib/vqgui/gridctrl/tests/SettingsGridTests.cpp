@@ -388,7 +388,7 @@ TEST(SettingsGridLayout, WithoutFixedRowsOneSpinSitsOnTheRow)
         CRect place;
         grid.GetSpin(0)->GetWindowRect(&place);
         grid.ScreenToClient(&place);
-        return place == CRect(140, 0, 158, 24);
+        return place.left == 140 && place.top == 0 && place.right == 158 && place.bottom == 24;
     }));
     EXPECT_EQ(grid.GetRowMidY(0), 11);
     EXPECT_EQ(grid.GetRowMidY(3), 0);
