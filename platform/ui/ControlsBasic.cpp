@@ -778,9 +778,45 @@ void EditHost::OnFocusChanged(bool gained)
     NotifyCode(gained ? EN_SETFOCUS : EN_KILLFOCUS);
 }
 
+POINT EditHost::CaretPos() const
+{
+    QRect caret;
+    if (m_line) {
+        caret = m_line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    } else if (m_multi) {
+        caret = m_multi->cursorRect();
+        caret.translate(m_multi->viewport()->pos());
+    }
+    // Qt's cursor rectangle is centred on the caret line.
+    const QPoint origin = QPoint(caret.center().x(), caret.top()) - ClientOrigin();
+    return POINT{origin.x(), origin.y()};
+}
+
+void EditHost::InsertCharacter(WPARAM code)
+{
+    if (Style() & ES_READONLY)
+        return;
+    const char32_t character = static_cast<char32_t>(code);
+    const QString text = QString::fromUcs4(&character, 1);
+    if (m_line)
+        m_line->insert(text);  // validated (limit, digits only) like typing
+    else if (m_multi)
+        m_multi->insertPlainText(text);
+}
+
 LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CHAR:
+        // The field inserts what WM_CHAR carries, so that a character changed on its way
+        // (PreTranslateMessage, a subclass) is the one typed; control characters and
+        // shortcuts stay with the widget's own key handling.
+        if (wParam >= 0x20 && wParam != 0x7F && wParam <= 0x10FFFF && GetKeyState(VK_CONTROL) >= 0 &&
+            GetKeyState(VK_MENU) >= 0) {
+            InsertCharacter(wParam);
+            return 0;
+        }
+        return ControlHost::ControlProc(message, wParam, lParam);
     case WM_GETTEXT: return CopyOut(Text(), wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(Text().size());
     case EM_SETSEL: SetSel(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
@@ -1060,4 +1096,16 @@ TCHAR CEdit::GetPasswordChar() const
 {
     EditHost* host = ControlHost::As<EditHost>(m_hWnd);
     return host ? host->PasswordChar() : '\0';
+}
+
+BOOL GetCaretPos(LPPOINT point)
+{
+    if (!point)
+        return FALSE;
+    *point = POINT{0, 0};
+    const EditHost* edit = ControlHost::As<EditHost>(::GetFocus());
+    if (!edit)
+        return FALSE;
+    *point = edit->CaretPos();
+    return TRUE;
 }

@@ -518,6 +518,9 @@ PLATFORM_API BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 // Sends WM_KILLFOCUS to the old and WM_SETFOCUS to the new window; returns the old one.
 PLATFORM_API HWND SetFocus(HWND hwnd);
 PLATFORM_API HWND GetFocus();
+// The caret of the focused edit field, in its client coordinates; FALSE (and 0, 0) when the
+// focused window shows no caret.
+PLATFORM_API BOOL GetCaretPos(LPPOINT point);
 // Mouse messages go to the capture window until ReleaseCapture (WM_CAPTURECHANGED to the loser).
 PLATFORM_API HWND SetCapture(HWND hwnd);
 PLATFORM_API BOOL ReleaseCapture();

@@ -2,6 +2,7 @@
 // messages with Windows' coordinates, flags and virtual-key codes; key state, cursors and
 // mouse tracking.
 #include "platform/ui/internal/WindowHost.h"
+#include "platform/ui/internal/WndInternal.h"
 
 #include "platform/core/Messages.h"
 
@@ -413,7 +414,13 @@ bool WindowHost::HandleKey(QWidget* widget, QKeyEvent* event)
                 code = QChar::surrogateToUcs4(text[i], text[i + 1]), ++i;
             if (code == 0x7F)
                 continue;
-            const bool charNative = SendInput(alt ? WM_SYSCHAR : WM_CHAR, code, KeyLParam(*event, false));
+            // A character passes PreTranslateMessage too, which may swallow or change it.
+            MSG msg{m_hwnd, alt ? UINT(WM_SYSCHAR) : UINT(WM_CHAR), code, KeyLParam(*event, false), 0, POINT{0, 0}};
+            if (PreTranslateInput(msg)) {
+                native = false;
+                continue;
+            }
+            const bool charNative = SendInput(msg.message, msg.wParam, msg.lParam);
             native = native && charNative;
         }
     }

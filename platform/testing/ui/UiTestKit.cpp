@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -128,6 +129,47 @@ void Move(HWND hwnd, POINT client, Qt::MouseButtons buttons)
     const QPoint local = WidgetPoint(hwnd, client);
     QMouseEvent event(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+namespace {
+
+QPointer<QWidget> g_pressed;  // the widget that took the last PressInner
+
+QWidget* InnerAt(QWidget* widget, const QPoint& local)
+{
+    QWidget* inner = widget->childAt(local);
+    return inner ? inner : widget;
+}
+
+void SendInner(QEvent::Type type, HWND hwnd, POINT client, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QWidget* widget = WidgetOf(hwnd);
+    const QPoint local = WidgetPoint(hwnd, client);
+    QWidget* target = g_pressed ? g_pressed.data() : InnerAt(widget, local);
+    const QPoint at = target->mapFrom(widget, local);
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+void PressInner(HWND hwnd, POINT client)
+{
+    g_pressed = nullptr;
+    QWidget* widget = WidgetOf(hwnd);
+    g_pressed = InnerAt(widget, WidgetPoint(hwnd, client));
+    SendInner(QEvent::MouseButtonPress, hwnd, client, Qt::LeftButton, Qt::LeftButton);
+}
+
+void MoveInner(HWND hwnd, POINT client)
+{
+    SendInner(QEvent::MouseMove, hwnd, client, Qt::NoButton, g_pressed ? Qt::LeftButton : Qt::NoButton);
+}
+
+void ReleaseInner(HWND hwnd, POINT client)
+{
+    SendInner(QEvent::MouseButtonRelease, hwnd, client, Qt::LeftButton, Qt::NoButton);
+    g_pressed = nullptr;
 }
 
 void Wheel(HWND hwnd, POINT client, int delta)

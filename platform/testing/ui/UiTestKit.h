@@ -66,6 +66,12 @@ void Release(HWND hwnd, POINT client, Qt::MouseButton button = Qt::LeftButton,
 // A mouse move with `buttons` held.
 void Move(HWND hwnd, POINT client, Qt::MouseButtons buttons = Qt::NoButton);
 void Wheel(HWND hwnd, POINT client, int delta);
+// Left-button input to the innermost widget under the point (a control's inner button), as a
+// real pointer delivers it; while the button is held, moves and the release go to the widget
+// that took the press, wherever the point is.
+void PressInner(HWND hwnd, POINT client);
+void MoveInner(HWND hwnd, POINT client);
+void ReleaseInner(HWND hwnd, POINT client);
 // A key press and release sent to the window's widget (or `widget` when given).
 void KeyClick(HWND hwnd, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* widget = nullptr);
 void TypeText(HWND hwnd, const std::string& text);

@@ -141,6 +141,8 @@ public:
     std::string Line(int line) const;
     void SetPasswordChar(char character);
     char PasswordChar() const { return m_passwordChar; }
+    // The caret's top-left corner in client coordinates.
+    POINT CaretPos() const;
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTextChanged(const char* text) override;
 
@@ -152,6 +154,8 @@ protected:
 
 private:
     void OnQtTextChanged();
+    // A typed (or sent) printable character, inserted as the field's own typing would.
+    void InsertCharacter(WPARAM code);
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multi = nullptr;
     QValidator* m_validator = nullptr;  // limits what the user types into a single-line edit
