@@ -11,6 +11,8 @@
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
+#include "vqapp/tarvos/modules/ModulePBA.h"
+#include "vqapp/tarvos/modules/ModulePalomir.h"
 #include "vqlib/vqbas/ZRColor.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,8 @@ TEST_F(ModuleDetectionTest, FactoryAndMasterLabels)
         {"code 255", IdentificationAnswer(11, 255), 11, "  FF?11"},
         {"code 17", IdentificationAnswer(12, 17), 12, "  AE:12"},
         {"code 120", IdentificationAnswer(13, 120), 13, "   G:13"},
+        {"code 2", IdentificationAnswer(14, 2), 14, "   P:14"},
+        {"code 12", IdentificationAnswer(15, 12), 15, "   S:15"},
         {"master PC", Bytes{}, 105, " PC:105"},
         {"remote controller", Bytes{4, 112, kBusPc, 0}, 112, " RC:112"},
     };
@@ -122,6 +126,8 @@ TEST_F(ModuleDetectionTest, FactoryAndMasterLabels)
     }
     EXPECT_NE(dynamic_cast<CModuleMaster*>(ModuleAt(105)), nullptr);
     EXPECT_NE(dynamic_cast<CModuleDummy*>(ModuleAt(7)), nullptr);
+    EXPECT_NE(dynamic_cast<CPBAModule*>(ModuleAt(14)), nullptr);
+    EXPECT_NE(dynamic_cast<CModulePalomir*>(ModuleAt(15)), nullptr);
 }
 
 TEST_F(ModuleDetectionTest, AnAnswerShorterThan48IsIgnored)
