@@ -1,5 +1,6 @@
 #include "vqapp/tarvos/ModuleFactory.h"
 
+#include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
 #include "vqapp/tarvos/modules/ModulePBA.h"
 #include "vqapp/tarvos/modules/ModulePalomir.h"
@@ -12,6 +13,11 @@ constexpr int kFirstRemoteController = 110;
 CModule* MakeZuv(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
 {
     return new CModuleZUV(control, address, label, page);
+}
+
+CModule* MakeDuz(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleDUZ(control, address, label, page);
 }
 
 CModule* MakePba(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
@@ -34,7 +40,7 @@ struct CodedRow {
 const CodedRow kRows[] = {
     {1, {1, "   M:%02d", false, MakeZuv}},
     {2, {9, "   P:%02d", false, MakePba}},
-    {3, {2, "   H:%02d", false, nullptr}},
+    {3, {2, "   H:%02d", false, MakeDuz}},
     {8, {3, "  AE:%02d", false, nullptr}},
     {17, {3, "  AE:%02d", false, nullptr}},
     {10, {3, "  LA:%02d", false, nullptr}},

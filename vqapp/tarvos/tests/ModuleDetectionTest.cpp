@@ -9,6 +9,7 @@
 #include "SimBusMembers.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
+#include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
 #include "vqapp/tarvos/modules/ModulePBA.h"
@@ -113,6 +114,7 @@ TEST_F(ModuleDetectionTest, FactoryAndMasterLabels)
         {"code 120", IdentificationAnswer(13, 120), 13, "   G:13"},
         {"code 2", IdentificationAnswer(14, 2), 14, "   P:14"},
         {"code 12", IdentificationAnswer(15, 12), 15, "   S:15"},
+        {"code 3", IdentificationAnswer(16, 3), 16, "   H:16"},
         {"master PC", Bytes{}, 105, " PC:105"},
         {"remote controller", Bytes{4, 112, kBusPc, 0}, 112, " RC:112"},
     };
@@ -128,6 +130,7 @@ TEST_F(ModuleDetectionTest, FactoryAndMasterLabels)
     EXPECT_NE(dynamic_cast<CModuleDummy*>(ModuleAt(7)), nullptr);
     EXPECT_NE(dynamic_cast<CPBAModule*>(ModuleAt(14)), nullptr);
     EXPECT_NE(dynamic_cast<CModulePalomir*>(ModuleAt(15)), nullptr);
+    EXPECT_NE(dynamic_cast<CModuleDUZ*>(ModuleAt(16)), nullptr);
 }
 
 TEST_F(ModuleDetectionTest, AnAnswerShorterThan48IsIgnored)
