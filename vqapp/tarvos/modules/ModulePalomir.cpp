@@ -1,6 +1,7 @@
 #include "vqapp/tarvos/modules/ModulePalomir.h"
 
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
@@ -66,6 +67,11 @@ CString SensorCaption(int sensor, BOOL active)
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CModulePalomir, CDeviceModule)
+    ON_MESSAGE(WM_IDENTIFICATIONCLOSED, OnIdentificationClosed)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
 CModulePalomir::CModulePalomir(CWnd* parent, int address, const CString& name, int currentPage)
     : CDeviceModule(kTraits, address, name)
 {
@@ -80,6 +86,10 @@ CModulePalomir::CModulePalomir(CWnd* parent, int address, const CString& name, i
 
 CModulePalomir::~CModulePalomir()
 {
+    if (m_pIdentificationDlg) {
+        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "identification dialog not closed");
+        m_pIdentificationDlg.reset();
+    }
     StopAutoIncrement();
     StopAutoDecrement();
     if (CWnd::m_hWnd != nullptr && ::IsWindow(CWnd::m_hWnd))
@@ -233,15 +243,29 @@ void CModulePalomir::SendSensor(int sensor, BOOL active)
     SetAEConfiguration(configuration);
 }
 
-void CModulePalomir::CloseIdentification(bool notify)
+void CModulePalomir::CloseIdentificationDialog(int notify)
 {
-    if (!m_bIdentificationShown)
+    if (!m_pIdentificationDlg)
         return;
-    m_bIdentificationShown = 0;
+    if (::IsWindow(m_pIdentificationDlg->GetSafeHwnd()))
+        m_pIdentificationDlg->DestroyWindow();
+    m_pIdentificationDlg.reset();
     if (notify) {
         m_nMenu = kMenuSettings;
         PostModuleChanged();
     }
+}
+
+LRESULT CModulePalomir::OnIdentificationClosed(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    CloseIdentificationDialog(1);
+    return 0;
+}
+
+void CModulePalomir::OnDestroy()
+{
+    CloseIdentificationDialog(0);
+    CModule::OnDestroy();
 }
 
 void CModulePalomir::ProcessEvent(short execState, int event, short softkeyState)
@@ -295,8 +319,8 @@ void CModulePalomir::ProcessEvent(short execState, int event, short softkeyState
             SendSensor(2, TRUE);
             break;
         case kIdentificationBack:
-            LOG_ASSERT(::Tarvos::g_pLogTarvos, m_bIdentificationShown != 0, "invalid state");
-            CloseIdentification(true);
+            LOG_ASSERT(::Tarvos::g_pLogTarvos, m_pIdentificationDlg != nullptr, "invalid state");
+            CloseIdentificationDialog(1);
             break;
         case kIdentification:
             QueryPalomirIdentification();
@@ -364,11 +388,16 @@ void CModulePalomir::OnQueryPalomirIdentification(int reason, const Palomir::CPa
     CPalomirProtocol::OnQueryPalomirIdentification(reason, identification);
     if (reason != Palomir::eSuccess || identification == nullptr)
         return;
-    LOG_ASSERT(::Tarvos::g_pLogTarvos, m_bIdentificationShown == 0, "invalid");
-    if (m_bIdentificationShown)
+    LOG_ASSERT(::Tarvos::g_pLogTarvos, m_pIdentificationDlg == nullptr, "invalid");
+    if (m_pIdentificationDlg)
         return;
-    m_Identification = *identification;
-    m_bIdentificationShown = 1;
+    CTarvosControlInterface* control = GetControl();
+    const bool showModuleType = control != nullptr && control->GetValidAccessLevel() > 0x03000000;
+    m_pIdentificationDlg = std::make_unique<CPalomirIdentificationDlg>(this, *identification, showModuleType);
+    if (!m_pIdentificationDlg->Create(CPalomirIdentificationDlg::kTemplateId, nullptr)) {
+        m_pIdentificationDlg.reset();
+        return;
+    }
     m_nMenu = kMenuIdentification;
     PostModuleChanged();
 }

@@ -11,7 +11,10 @@
 #pragma once
 
 #include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqapp/tarvos/modules/PalomirIdentificationDlg.h"
 #include "vqlib/vqprt/palomir/Palomir.h"
+
+#include <memory>
 
 class CModulePalomir : public CDeviceModule, public Palomir::CPalomir {
 public:
@@ -41,11 +44,14 @@ public:
     // Bit 27 of every key follows the device's UI lock; posts WM_MODULECHANGED.
     void UpdateUILock();
 
+    // Destroys an open identification dialog; with `notify` menu 1 becomes current and the
+    // control is told.
+    void CloseIdentificationDialog(int notify);
+
     // --- State -------------------------------------------------------------------------------
     int m_nRotateMode = 0;  // Palomir::CPalomir::ERotateMode last reported
-    // The identification last asked for, shown while menu 2 is current.
-    Palomir::CPalomirIdentification m_Identification;
-    int m_bIdentificationShown = 0;
+    // The open identification dialog (menu 2 is current while it is open), or none.
+    std::unique_ptr<CPalomirIdentificationDlg> m_pIdentificationDlg;
     float m_fDataRateTable[12] = {0.0F, 0.5F, 1.0F, 2.0F, 5.0F, 10.0F, 20.0F, 50.0F, 100.0F, 200.0F, 500.0F, 1000.0F};
 
 protected:
@@ -70,11 +76,13 @@ protected:
     void OnModuleStateChanged() override;
     void OnQueryPalomirIdentification(int reason, const Palomir::CPalomirIdentification* identification) override;
 
+    afx_msg LRESULT OnIdentificationClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
 private:
     void FillMenuTable();
     void ToProtocol(const BYTE* slot, LPARAM length);
     // Sends the AE configuration with sensor `sensor` (1 or 2) switched `active`.
     void SendSensor(int sensor, BOOL active);
-    // Leaves the identification menu for menu 1; posts WM_MODULECHANGED when `notify`.
-    void CloseIdentification(bool notify);
 };

@@ -7,6 +7,7 @@
 #include "SimPalomir.h"
 #include "platform/core/Registry.h"
 #include "vqapp/tarvos/modules/ModulePalomir.h"
+#include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
@@ -199,14 +200,33 @@ TEST_F(PalomirOnTheBus, SensorAndIdentificationKeysWorkTheirMenus)
         ASSERT_TRUE(PumpUntil([&] { return palomir->GetState() == Palomir::CPalomirProtocol::eIdle; }));
     }
 
-    press(4482);
-    ASSERT_TRUE(PumpUntil([&] { return palomir->m_nMenu == CModulePalomir::kMenuIdentification; }));
-    EXPECT_EQ(palomir->m_Identification.GetModuleType(), 0x01);
-    const Keys shown = MenuOf(*palomir);
-    EXPECT_EQ(shown.codes[5], 0x1181);
-    EXPECT_EQ(shown.codes[0], 0x1000);
-    press(4481);
-    EXPECT_EQ(palomir->m_nMenu, CModulePalomir::kMenuSettings);
+    // The identification: a dialog while menu 2 is current, closed by MENU_BACK or by itself.
+    struct Visit {
+        int level;
+        int rows;  // the module type shows only above the administrator's level
+        bool closedByItself;
+    };
+    for (const Visit row : {Visit{0x03000000, 7, false}, Visit{0x05000000, 8, true}}) {
+        SCOPED_TRACE(row.level);
+        control.accessLevel = row.level;
+        press(4482);
+        ASSERT_TRUE(PumpUntil([&] { return palomir->m_nMenu == CModulePalomir::kMenuIdentification; }));
+        ASSERT_NE(palomir->m_pIdentificationDlg, nullptr);
+        CPalomirIdentificationDlg& dialog = *palomir->m_pIdentificationDlg;
+        EXPECT_TRUE(::IsWindow(dialog.GetSafeHwnd()));
+        ASSERT_EQ(dialog.GetRowCount(), row.rows);
+        EXPECT_EQ(dialog.GetRowName(row.rows - 5), GetText("SOFTWARE_VERSION"));
+        EXPECT_EQ(dialog.GetRowValue(row.rows - 5), "2.3");
+        const Keys shown = MenuOf(*palomir);
+        EXPECT_EQ(shown.codes[5], 0x1181);
+        EXPECT_EQ(shown.codes[0], 0x1000);
+        if (row.closedByItself)
+            dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        else
+            press(4481);
+        ASSERT_TRUE(PumpUntil([&] { return palomir->m_pIdentificationDlg == nullptr; }));
+        EXPECT_EQ(palomir->m_nMenu, CModulePalomir::kMenuSettings);
+    }
     press(0);
     EXPECT_EQ(palomir->m_nMenu, CModulePalomir::kMenuMain);
 }
