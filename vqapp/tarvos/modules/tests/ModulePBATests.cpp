@@ -261,6 +261,20 @@ TEST_F(PbaOnTheBus, ConfigurationsThatKeepDifferingEndTheReconfiguringButARefuse
     }
 }
 
+TEST_F(PbaOnTheBus, ADeviceThatRefusesItsRatesEndsTheReconfiguringAfterFiveRequests)
+{
+    Device().RefuseConfigurations(true);
+    const Bytes wanted = ConfigurationWrite(WithRates(1, 1, 5, 1, 1, 5));
+    auto* pba = Add(new CPBAModule(&control, kPba, "   P:07"));
+    ASSERT_TRUE(PumpUntil([&] { return control.addressConflicts > 0; }));
+    EXPECT_EQ(Count(wanted), size_t{CDeviceModule::kMaxRateSends}) << "each refusal answered by a new request";
+    EXPECT_EQ(pba->m_bRateDisabled, 1);
+    // Proving an absence: no further request while the device keeps refusing.
+    PumpUntil([] { return false; }, 500ms);
+    EXPECT_EQ(Count(wanted), size_t{CDeviceModule::kMaxRateSends});
+    EXPECT_EQ(control.addressConflicts, 1);
+}
+
 TEST_F(PbaOnTheBus, TheModulesScreensCarryTheirPagesAndTheKeysDriveThem)
 {
     CPBAModule* pba = Ready();
