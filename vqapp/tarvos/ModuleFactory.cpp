@@ -1,6 +1,9 @@
 #include "vqapp/tarvos/ModuleFactory.h"
 
+#include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
+#include "vqapp/tarvos/modules/ModulePBA.h"
+#include "vqapp/tarvos/modules/ModulePalomir.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 
 namespace {
@@ -12,6 +15,21 @@ CModule* MakeZuv(CWnd* control, int address, const CString& label, int page, con
     return new CModuleZUV(control, address, label, page);
 }
 
+CModule* MakeDuz(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleDUZ(control, address, label, page);
+}
+
+CModule* MakePba(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CPBAModule(control, address, label, page);
+}
+
+CModule* MakePalomir(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModulePalomir(control, address, label, page);
+}
+
 struct CodedRow {
     int deviceCode;
     CModuleFactoryRow row;
@@ -21,15 +39,15 @@ struct CodedRow {
 // exists.
 const CodedRow kRows[] = {
     {1, {1, "   M:%02d", false, MakeZuv}},
-    {2, {9, "   P:%02d", false, nullptr}},
-    {3, {2, "   H:%02d", false, nullptr}},
+    {2, {9, "   P:%02d", false, MakePba}},
+    {3, {2, "   H:%02d", false, MakeDuz}},
     {8, {3, "  AE:%02d", false, nullptr}},
     {17, {3, "  AE:%02d", false, nullptr}},
     {10, {3, "  LA:%02d", false, nullptr}},
     {11, {3, "  S6:%02d", false, nullptr}},
     {255, {3, "  %02X?%02d", true, nullptr}},
     {9, {7, "  VQ:%02d", false, nullptr}},
-    {12, {8, "   S:%02d", false, nullptr}},
+    {12, {8, "   S:%02d", false, MakePalomir}},
     {16, {5, "   T:%02d", false, nullptr}},
     {24, {6, "  DA:%02d", false, nullptr}},
     {100, {4, "   G:%02d", false, nullptr}},

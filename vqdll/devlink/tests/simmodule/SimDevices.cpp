@@ -69,6 +69,7 @@ struct DeviceFamily {
 
 const DeviceFamily kDeviceFamilies[] = {
     {kPalomirTypeCode, MakeSimPalomir},
+    {kPalomirModuleTypeCode, MakeSimPalomir},
     {kOspreyTypeCode, MakeSimOsprey},
     {kWrenTypeCode, MakeSimWren},
     {kHarrierTypeCode, MakeSimHarrier},
@@ -76,6 +77,7 @@ const DeviceFamily kDeviceFamilies[] = {
     {kMechBalTypeCode, MakeSimMechBal},
     {kMerlinTypeCode, MakeSimMerlin}, {kMerlinTypeCode2, MakeSimMerlin},
     {kCurlewTypeCode, MakeSimCurlew},
+    {kHydroBalTypeCode, MakeSimMechBal},
 };
 
 }  // namespace

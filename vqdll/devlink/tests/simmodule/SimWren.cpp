@@ -243,7 +243,7 @@ bool CSimWren::BalConfigurationAnswer(const Bytes& request, Bytes& answer)
 {
     Bytes& record = m_balConfiguration[request[3]];
     // A write of the configuration in use carries the 14 bytes; the answer is what is now used.
-    if (request[3] == 0 && request.size() >= 4 + 14)
+    if (request[3] == 0 && request.size() >= 4 + 14 && !m_refuseConfigurations)
         record.assign(request.begin() + 4, request.begin() + 18);
     answer = Head(request);
     answer.push_back(request[3]);
@@ -338,6 +338,12 @@ Bytes CSimWren::ModuleConfiguration(BYTE subCode) const
 {
     std::lock_guard lock(m_lock);
     return subCode >= 4 && subCode < 8 ? m_moduleConfiguration[subCode - 4] : Bytes();
+}
+
+void CSimWren::RefuseConfigurations(bool refuse)
+{
+    std::lock_guard lock(m_lock);
+    m_refuseConfigurations = refuse;
 }
 
 void CSimWren::SetModuleState(const Bytes& record)

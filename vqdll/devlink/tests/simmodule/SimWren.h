@@ -69,6 +69,9 @@ public:
     // Telegrams of commands 28-30 sent by Stream so far.
     size_t StreamedCount() const;
     void FailNext(BYTE code);
+    // While set, a write of the balancer configuration in use is answered with the record
+    // unchanged (the device refuses the new data rates).
+    void RefuseConfigurations(bool refuse);
     void AnswerNextWith(const Bytes& afterHeader);
     void DelayNext(std::chrono::milliseconds delay);
     void SilentForNext();
@@ -122,6 +125,7 @@ private:
     Bytes m_answerNext;                     // empty: none
     std::chrono::milliseconds m_delayNext{0};
     bool m_silentNext = false;
+    bool m_refuseConfigurations = false;
     size_t m_requestsTaken = 0;
 
     std::chrono::milliseconds m_streamPeriod{0};  // 0: no stream
