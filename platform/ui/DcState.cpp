@@ -3,10 +3,12 @@
 #include "platform/ui/internal/GdiInternal.h"
 
 #include "platform/core/LastError.h"
+#include "platform/ui/UiServices.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <atomic>
 #include <utility>
 
 namespace platform::ui::detail {
@@ -340,6 +342,28 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
     }
 }
 
+namespace {
+
+constexpr int kDefaultScreenBits = 32;
+std::atomic<int> g_screenBitsPerPixel{0};  // 0: the default
+
+int ScreenBitsPerPixel()
+{
+    const int bits = g_screenBitsPerPixel.load(std::memory_order_relaxed);
+    return bits > 0 ? bits : kDefaultScreenBits;
+}
+
+}  // namespace
+
+namespace platform {
+
+void SetScreenBitsPerPixel(int bits)
+{
+    g_screenBitsPerPixel.store(bits > 0 ? bits : 0, std::memory_order_relaxed);
+}
+
+}  // namespace platform
+
 int GetDeviceCaps(HDC hdc, int index)
 {
     DcState* const dc = hdc ? FindOrFail(hdc) : nullptr;
@@ -357,7 +381,7 @@ int GetDeviceCaps(HDC hdc, int index)
     case VERTSIZE: return MulDiv(screen.height(), 254, 960);
     case HORZRES: return screen.width();
     case VERTRES: return screen.height();
-    case BITSPIXEL: return 32;
+    case BITSPIXEL: return ScreenBitsPerPixel();
     case PLANES: return 1;
     case NUMBRUSHES:
     case NUMPENS:
