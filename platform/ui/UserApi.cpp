@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -67,7 +68,7 @@ HWND TopLevelOf(HWND hwnd)
     return hwnd;
 }
 
-uint64_t g_activationMs = 0;  // see LastActivationMs
+std::atomic<uint64_t> g_activationMs{0};  // see LastActivationMs
 
 void Activate(HWND hwnd)
 {

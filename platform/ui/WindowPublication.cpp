@@ -8,19 +8,20 @@
 #include "platform/ui/internal/ActivationClock.h"
 
 #include <QGuiApplication>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -41,7 +42,7 @@ constexpr size_t kMaxAnswerBytes = 1u << 20;
 constexpr int kRefreshMs = 100;
 
 // When Qt last moved this program's focus to a window (steady clock, ms); 0 before that. UI thread.
-uint64_t g_lastActivationMs = 0;
+std::atomic<uint64_t> g_lastActivationMs{0};
 
 uint64_t NowMs()
 {
@@ -160,7 +161,7 @@ std::vector<HWND> ThreadWindows()
 // and its kin) and Qt's focus changes (the user's clicks).
 uint64_t ActivationMs()
 {
-    return std::max(g_lastActivationMs, platform::ui::detail::LastActivationMs());
+    return std::max(g_lastActivationMs.load(), platform::ui::detail::LastActivationMs());
 }
 
 bool IsActiveForeground(HWND hwnd)
@@ -181,8 +182,8 @@ std::string ListAnswer()
         GetWindowRect(hwnd, &rect);
         const bool foreground = IsActiveForeground(hwnd);
         const unsigned flags = (IsWindowVisible(hwnd) ? 1u : 0u) | (IsIconic(hwnd) ? 2u : 0u) | (foreground ? 4u : 0u);
-        out << "W\t" << reinterpret_cast<uintptr_t>(hwnd) << '\t' << (foreground ? ActivationMs() : 0) << '\t' << static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE))
-            << '\t' << static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)) << '\t' << flags << '\t' << rect.left
+        out << "W\t" << reinterpret_cast<uintptr_t>(hwnd) << '\t' << (foreground ? ActivationMs() : 0) << '\t'
+            << static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) << '\t' << static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)) << '\t' << flags << '\t' << rect.left
             << ',' << rect.top << ',' << rect.right << ',' << rect.bottom << '\t' << Field(className) << '\t'
             << Field(title) << '\n';
     }

@@ -79,6 +79,7 @@ PLATFORM_API std::optional<PublishedWindow> FindPublishedWindow(LPCSTR className
 // The foreground window of the desktop: of the foreground windows of the active programs of
 // this user (this one included, when it publishes), the one whose program moved its focus
 // last. Without a window manager to ask, this stands for the window the user works in.
+// UI thread (it looks at this program's windows too).
 PLATFORM_API std::optional<PublishedWindow> GetDesktopForegroundWindow();
 // Posts to a published window. Only WM_TIMER (lParam dropped), WM_SYSCOMMAND and WM_CLOSE are
 // carried; false for other messages, a window gone, or a process that does not answer.
