@@ -3,7 +3,9 @@
 #include "platform/core/internal/KernelObject.h"
 #include "platform/core/internal/KernelObjectPosix.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -32,7 +34,16 @@ constexpr size_t kMaxEscapedNameBytes = 180;  // shm names must stay below NAME_
 
 std::string UserPrefix()
 {
-    return "/kv-" + std::to_string(geteuid());
+    std::string prefix = "/kv-" + std::to_string(geteuid());
+    // Tests that start programs side by side give each group its own names: with
+    // KV_SHARED_MEMORY_SCOPE set, only processes of the same scope share names.
+    const char* scope = std::getenv("KV_SHARED_MEMORY_SCOPE");
+    if (scope != nullptr && *scope != '\0') {
+        prefix += '-';
+        for (const char* c = scope; *c != '\0' && prefix.size() < 64; ++c)
+            prefix += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return prefix;
 }
 
 // The per-user namespace lock, held for the life of the object. A fresh descriptor each

@@ -73,6 +73,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    // The child's process id while it has not been waited for; -1 after.
+    pid_t Pid() const { return m_pid; }
 
     // The child's exit code, or -1 when it did not end in time (it is killed then).
     int Wait(std::chrono::milliseconds timeout)

@@ -3,6 +3,7 @@
 
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/DialogClass.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Static.h"
@@ -44,6 +45,7 @@ DialogItem Item(const std::string& className, const std::string& text, int id, D
 struct TemplateRegistry {
     std::mutex mutex;
     std::map<UINT, DialogTemplate> templates;
+    std::map<UINT, std::string> classes;  // templates whose dialogs have a class of their own
 };
 
 TemplateRegistry& Templates()
@@ -221,15 +223,57 @@ LRESULT CALLBACK DialogWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
-void RegisterDialogClass()
+void RegisterDialogClassAs(const char* className)
 {
     RegisterHostClass(
-        WC_DIALOG, CS_DBLCLKS | CS_SAVEBITS, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_3DFACE + 1)),
+        className, CS_DBLCLKS | CS_SAVEBITS, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_3DFACE + 1)),
         [](HWND hwnd, const CREATESTRUCT& create) -> std::unique_ptr<WindowHost> { return std::make_unique<DialogHost>(hwnd, create); },
         &DialogWndProc);
 }
 
+void RegisterDialogClass()
+{
+    RegisterDialogClassAs(WC_DIALOG);
+}
+
 }  // namespace platform::ui::detail
+
+namespace platform {
+
+BOOL RegisterDialogWindowClass(LPCSTR className)
+{
+    if (className == nullptr || *className == '\0')
+        return FALSE;
+    platform::ui::detail::EnsureBuiltinClasses();
+    WNDCLASSEX existing{};
+    existing.cbSize = sizeof existing;
+    if (::GetClassInfoEx(nullptr, className, &existing))
+        return existing.lpfnWndProc == &platform::ui::detail::DialogWndProc ? TRUE : FALSE;
+    platform::ui::detail::RegisterDialogClassAs(className);
+    return TRUE;
+}
+
+void SetDialogTemplateClass(UINT templateId, LPCSTR className)
+{
+    std::lock_guard lock(Templates().mutex);
+    if (className == nullptr || *className == '\0')
+        Templates().classes.erase(templateId);
+    else
+        Templates().classes[templateId] = className;
+}
+
+namespace {
+
+std::string DialogTemplateClass(UINT templateId)
+{
+    std::lock_guard lock(Templates().mutex);
+    const auto it = Templates().classes.find(templateId);
+    return it == Templates().classes.end() ? std::string(WC_DIALOG) : it->second;
+}
+
+}  // namespace
+
+}  // namespace platform
 
 // --- The modal loop ------------------------------------------------------------------------------
 
@@ -367,7 +411,8 @@ bool CDialog::MakeWindow(const DialogTemplate& dialogTemplate, HWND parent)
             y += area.top;
         }
     }
-    if (!CWnd::CreateEx(dialogTemplate.exStyle | WS_EX_CONTROLPARENT, WC_DIALOG, dialogTemplate.caption.c_str(), style, x,
+    const std::string windowClass = m_useIndirect ? std::string(WC_DIALOG) : platform::DialogTemplateClass(m_templateId);
+    if (!CWnd::CreateEx(dialogTemplate.exStyle | WS_EX_CONTROLPARENT, windowClass.c_str(), dialogTemplate.caption.c_str(), style, x,
                         y, width, height, parent, nullptr))
         return false;
     ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

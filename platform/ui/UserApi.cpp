@@ -4,13 +4,16 @@
 
 #include "platform/core/LastError.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/internal/ActivationClock.h"
 #include "platform/ui/internal/WindowHost.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,11 +68,16 @@ HWND TopLevelOf(HWND hwnd)
     return hwnd;
 }
 
+std::atomic<uint64_t> g_activationMs{0};  // see LastActivationMs
+
 void Activate(HWND hwnd)
 {
     const HWND top = TopLevelOf(hwnd);
     InputState& input = Input();
     input.active = input.foreground = top;
+    g_activationMs = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
     if (WindowHost* host = WindowHost::Of(top); host && host->Widget()) {
         if (PlatformStacksWindows())
             host->Widget()->raise();
@@ -102,6 +110,11 @@ bool IsNavigable(HWND hwnd)
 }  // namespace
 
 namespace platform::ui::detail {
+
+uint64_t LastActivationMs()
+{
+    return g_activationMs;
+}
 
 std::vector<HWND> ChildWindows(HWND parent)
 {

@@ -4,6 +4,7 @@
 // loaded.
 #include "platform/core/Messages.h"
 #include "platform/ui/UserApi.h"
+#include "platform/ui/internal/KeyboardHooksInternal.h"
 #include "platform/ui/internal/WindowHost.h"
 #include "platform/ui/internal/WndInternal.h"
 
@@ -71,7 +72,7 @@ protected:
         const UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
         MSG msg{host->Hwnd(), message, vk, KeyLParam(*key, !down), 0, POINT{0, 0}};
         RecordKeyState(vk, down);  // PreTranslateMessage may ask GetKeyState (recording twice is harmless)
-        return PreTranslateInput(msg);
+        return CallKeyboardHooks(msg) || PreTranslateInput(msg);
     }
 };
 

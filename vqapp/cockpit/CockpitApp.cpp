@@ -1,5 +1,6 @@
 #include "vqapp/cockpit/CockpitApp.h"
 
+#include "platform/ui/WindowPublication.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
@@ -11,7 +12,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
+
+namespace {
+
+bool StillPublished(const platform::PublishedWindow& window)
+{
+    for (const platform::PublishedWindow& now : platform::ListPublishedWindows()) {
+        if (now.processId == window.processId && now.handle == window.handle)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int CCockpitApp::InitInstance(const std::string& commandLine)
 {
@@ -39,18 +56,24 @@ int CCockpitApp::InitInstance(const std::string& commandLine)
 
 bool CCockpitApp::CloseOtherInstances()
 {
-    // Windows of other processes are not reachable yet; only this process's own are seen. A
-    // window that does not close is asked a bounded number of times, then left with a warning.
+    // The main windows of the other instances of this user. A window that does not close is
+    // asked a bounded number of times, then left with a warning.
     constexpr int kRounds = 10;
+    constexpr auto kWait = std::chrono::milliseconds(1000);
     bool found = false;
     for (int round = 0; round < kRounds; ++round) {
-        HWND other = ::FindWindow(kCockpitWindowClass, nullptr);
-        if (other == nullptr)
+        std::optional<platform::PublishedWindow> other = platform::FindPublishedWindow(kCockpitWindowClass, nullptr);
+        if (!other)
             return found;
         found = true;
-        ::SendMessage(other, WM_SYSCOMMAND, SC_CLOSE, 0);
+        COCKPIT_LOG(LOGLEVEL_DEBUG, "closing the window of process %u", static_cast<unsigned>(other->processId));
+        platform::PostToPublishedWindow(*other, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Wait until that window is gone, at most kWait.
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (std::chrono::steady_clock::now() < deadline && StillPublished(*other))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (::FindWindow(kCockpitWindowClass, nullptr) != nullptr)
+    if (platform::FindPublishedWindow(kCockpitWindowClass, nullptr))
         COCKPIT_LOG(LOGLEVEL_WARNING, "another instance's window did not close after %d requests", kRounds);
     return found;
 }
@@ -74,7 +97,10 @@ void CCockpitApp::ShowCommandLineHelp()
 
 int CCockpitApp::startDialog()
 {
-    CCockpitDlg::RegisterTemplates();
+    if (!CCockpitDlg::RegisterTemplates()) {
+        InfoMessageBox("%s", "Failed to register Bridgehead WindowClass...=!");
+        return 0;
+    }
     auto dialog = std::make_unique<CCockpitDlg>(m_options);
     m_mainDialog = dialog.get();
     platform::SetMainWnd(dialog.get());

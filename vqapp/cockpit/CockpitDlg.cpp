@@ -2,10 +2,14 @@
 
 #include "platform/com/DispatchTable.h"
 #include "platform/com/Guid.h"
+#include "platform/ui/DialogClass.h"
+#include "platform/ui/SystemNotifications.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CockpitLog.h"
 #include "vqapp/cockpit/CommandLineOptions.h"
 #include "vqapp/cockpit/DefaultFiles.h"
+#include "vqapp/cockpit/KeyTrap.h"
+#include "vqapp/cockpit/PasswordDlg.h"
 #include "vqapp/cockpit/WindowGeometryAndStyle.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
@@ -60,12 +64,14 @@ ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_CLOSE()
 ON_WM_SYSCOMMAND()
+ON_WM_TIMER()
 ON_MESSAGE(WM_BUTTONEVENT, OnButtonEventMessage)
 ON_MESSAGE(WM_HOOKEVENT, OnHookEvent)
 END_MESSAGE_MAP()
 
-void CCockpitDlg::RegisterTemplates()
+bool CCockpitDlg::RegisterTemplates()
 {
+    const bool classRegistered = platform::RegisterDialogWindowClass(kCockpitWindowClass) != FALSE;
     platform::DialogTemplate main;
     main.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
                  DS_SETFONT;
@@ -75,7 +81,9 @@ void CCockpitDlg::RegisterTemplates()
     main.fontName = "MS Sans Serif";
     main.fontPoints = 8;
     platform::RegisterDialogTemplate(IDD_COCKPIT_DIALOG, main);
+    platform::SetDialogTemplateClass(IDD_COCKPIT_DIALOG, classRegistered ? kCockpitWindowClass : nullptr);
     CMenuBar::RegisterTemplate();
+    return classRegistered;
 }
 
 CCockpitDlg::CCockpitDlg(const CommandLineOptions& options, CWnd* parent)
@@ -185,6 +193,8 @@ BOOL CCockpitDlg::OnInitDialog()
 {
     m_initialisationEntered = 1;
     CDialog::OnInitDialog();
+    if (!InstallHook(m_hWnd))
+        COCKPIT_LOG(LOGLEVEL_ERROR, "Unable to install the hook!");
 
     WindowGeometryAndStyle geometry(m_options);
     geometry.setUp();
@@ -193,6 +203,7 @@ BOOL CCockpitDlg::OnInitDialog()
     m_viewerMode = m_options.m_mode == 1 ? 1 : 0;
     if (m_viewerMode)
         m_menuBarShown = 0;
+    m_watch.SetUp();
     if (m_options.m_noMenu)
         m_menuBarShown = 0;
     if (m_options.m_layer >= 0 && m_options.m_layer <= 99)
@@ -223,6 +234,7 @@ BOOL CCockpitDlg::OnInitDialog()
     if (m_settings.useOpcLanguage)
         m_tarvos.SelectLanguage("opc");
 
+    GetWindowRect(&m_initialRect);
     CRect client;
     GetClientRect(&client);
     m_barHeight = client.Height() < 1024 ? 45 : GetSystemMetrics(SM_CYSCREEN) / 20;
@@ -309,6 +321,8 @@ void CCockpitDlg::ShowOnlineHelp()
 
 void CCockpitDlg::EndProgram()
 {
+    m_ended = 1;
+    RemoveHook();
     if (m_tarvos.GetSafeHwnd())
         m_tarvos.EnableActiveX(0);
     EndDialog(0);
@@ -332,12 +346,73 @@ LRESULT CCockpitDlg::OnHookEvent(WPARAM wParam, LPARAM)
     return 0;
 }
 
+LRESULT CCockpitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        if (m_autodisable && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED || wParam == SIZE_MAXSHOW))
+            Autodisable(true);
+        else if (m_autodisable && (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXHIDE))
+            Autodisable(false);
+        break;
+    case WM_SHOWWINDOW:
+        if (m_autodisable)
+            Autodisable(wParam != 0);
+        break;
+    case WM_DISPLAYCHANGE: {
+        COCKPIT_LOG(LOGLEVEL_DEBUG, "WM_DISPLAYCHANGE(WPARAM:0x%X, LPARAM:0x%X)", static_cast<unsigned>(wParam),
+                    static_cast<unsigned>(lParam));
+        MoveWindow(&m_initialRect);
+        if (m_tarvos.GetSafeHwnd())
+            m_tarvos.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        CRect now;
+        GetWindowRect(&now);
+        COCKPIT_LOG(LOGLEVEL_DEBUG, "new window geometry (left, top, right, bottom): %d, %d, %d, %d",
+                    static_cast<int>(now.left), static_cast<int>(now.top), static_cast<int>(now.right),
+                    static_cast<int>(now.bottom));
+        break;
+    }
+    case WM_POWERBROADCAST:
+        if (wParam == PBT_APMSUSPEND) {
+            COCKPIT_LOG(LOGLEVEL_INFO, "*** APM: SUSPEND message received ***");
+            m_tarvos.EnableActiveX(0);
+        } else if (wParam == PBT_APMRESUMECRITICAL || wParam == PBT_APMRESUMESUSPEND ||
+                   wParam == PBT_APMRESUMEAUTOMATIC) {
+            COCKPIT_LOG(LOGLEVEL_INFO, "*** APM: RESUME message received ***");
+            m_tarvos.EnableActiveX(1);
+        }
+        break;
+    default: break;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CCockpitDlg::Autodisable(bool shown)
+{
+    if (!m_tarvos.GetSafeHwnd() || !m_started)
+        return;
+    const long enabled = m_tarvos.IsEnabled();
+    if (shown && enabled == 0)
+        m_tarvos.EnableActiveX(1);
+    else if (!shown && enabled == 1)
+        m_tarvos.EnableActiveX(0);
+}
+
 void CCockpitDlg::OnSysCommand(UINT id, LPARAM lParam)
 {
     if (id >= 17 && id <= 20)
         SaveWindowPosition(static_cast<int>(id) - 16);
     else
         CDialog::OnSysCommand(id, lParam);
+}
+
+void CCockpitDlg::OnTimer(UINT_PTR id)
+{
+    if (id == CWindowWatch::kTimerId)
+        m_watch.Tick();
+    else
+        m_watch.RunCommand(id);
+    CDialog::OnTimer(id);
 }
 
 void CCockpitDlg::SaveWindowPosition(int n)
@@ -450,27 +525,10 @@ void CCockpitDlg::OnNewAccessLevel(LONG accessLevel)
 void CCockpitDlg::OnActiveXState(short state)
 {
     const int wasStarted = m_started;
-    if (!m_started) {
-        CVQXMLConfig config;
-        if (config.Open()) {
-            bool special = false;
-            bool askPassword = false;
-            int level = 3;
-            config.GetStartLevel(special, askPassword, level);
-            if (!special)
-                m_accessLevel = (level >= 0 && level <= 3) ? static_cast<DWORD>(level) << 24 : 0;
-            if (!askPassword || m_passwordDialogOpen) {
-                m_tarvos.SelectPage(m_currentPage, 0, 0, 0, 0, 1, Security(), 0);
-                m_started = 1;
-            } else {
-                // The password dialog is not part of this program yet: without a password the
-                // operator gets the lowest level and screen 0, and the dialog stays not started.
-                m_accessLevel = 0;
-                COCKPIT_LOG(LOGLEVEL_WARNING, "a password is asked for the start level; staying at observer");
-                m_tarvos.SelectPage(0, 0, 0, 0, 0, 1, 0, 0);
-            }
-        }
-    }
+    // While the password is asked, further reports wait for its answer: the start level and
+    // the first page come only with an accepted password.
+    if (!m_started && !m_passwordDialogOpen)
+        StartAtFirstReport();
     if (m_started && m_menuBarShown && g_pLogCockpit) {
         const CString connecting = GetText("CONNECTING");
         const auto logChannel = [&](int medium, const CString& port, const CString& baud, const CString& ip,
@@ -493,6 +551,52 @@ void CCockpitDlg::OnActiveXState(short state)
     }
     if (m_settings.startMenu == 2 && !wasStarted)
         m_tarvos.SoftkeyEvent(1, 1, 1);
+}
+
+void CCockpitDlg::StartAtFirstReport()
+{
+    CVQXMLConfig config;
+    if (!config.Open())
+        return;  // the next report tries again
+    bool special = false;
+    bool askPassword = false;
+    int level = 3;
+    config.GetStartLevel(special, askPassword, level);
+    config.Close();
+    static constexpr const char* kLevelNames[] = {"OBSERVER", "OPERATOR", "EXPERT", "ADMINISTRATOR"};
+    DWORD startLevel = m_accessLevel;  // special mode: the level is not taken from the entry
+    CString caption;
+    if (!special) {
+        if (level < 0 || level > 3)
+            level = 0;
+        startLevel = static_cast<DWORD>(level) << 24;
+        caption = GetText(kLevelNames[level]);
+    }
+    if (!askPassword) {
+        m_accessLevel = startLevel;
+        m_tarvos.SelectPage(m_currentPage, 0, 0, 0, 0, 1, Security(), 0);
+        m_started = 1;
+        return;
+    }
+    m_passwordDialogOpen = 1;
+    m_accessLevel = 0;  // observer until the password is accepted
+    m_tarvos.SelectPage(0, 0, 0, 0, 0, 1, 0, 0);
+    CPasswordDlg password(this);
+    CPasswordDlg::RegisterTemplate();
+    password.SetLevel(caption, startLevel);
+    const INT_PTR answer = password.DoModal();
+    m_passwordDialogOpen = 0;
+    if (answer == IDOK && password.CheckPassword()) {
+        m_accessLevel = startLevel;
+        m_tarvos.SelectPage(m_currentPage, 0, 0, 0, 0, 1, Security(), 0);
+        m_started = 1;
+    } else if (answer == IDOK) {
+        ::MessageBox(m_hWnd, GetText("PASSWORD_REJECTED").GetString(), kCockpitTitle, MB_ICONHAND);
+        QuitApplication();
+    } else {
+        COCKPIT_LOG(LOGLEVEL_DEBUG, "CCockpitDlg::OnActiveXState QuitApplication");
+        QuitApplication();
+    }
 }
 
 // --- Function keys ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "vqapp/cockpit/MenuBar.h"
 #include "vqapp/cockpit/ProgramSettings.h"
 #include "vqapp/cockpit/Tarvos.h"
+#include "vqapp/cockpit/WindowWatch.h"
 
 #include <array>
 #include <functional>
@@ -24,11 +25,15 @@ public:
     explicit CCockpitDlg(const CommandLineOptions& options, CWnd* parent = nullptr);
     ~CCockpitDlg() override;
 
-    // Registers the dialog templates of the program (once per process).
-    static void RegisterTemplates();
+    // Registers the dialog templates of the program and the main window's class
+    // "CockpitwndClass"; false when that class could not be registered.
+    static bool RegisterTemplates();
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // Autodisable with minimising and hiding, the display's and the power's notifications; then
+    // the message map.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void QuitApplication();
     void SelectPageByNumber(int n);
@@ -36,6 +41,10 @@ public:
     void UpdateMenuTexts();
     void ShowOnlineHelp();
     int IsStarted() const { return m_started; }
+    int IsAutodisable() const { return m_autodisable; }
+    // Set once the program was ended (quit, exit key, close, refused password).
+    int HasEnded() const { return m_ended; }
+    int IsPasswordDialogOpen() const { return m_passwordDialogOpen; }
     int IsExitAllowed() const { return !m_noExit; }
     int IsViewerMode() const { return m_viewerMode; }
     BYTE InitialisationEntered() const { return m_initialisationEntered; }
@@ -60,6 +69,7 @@ public:
     // For the application object and tests.
     CTarvos& Control() { return m_tarvos; }
     CMenuBar& MenuBar() { return m_menuBar; }
+    const CWindowWatch& Watch() const { return m_watch; }
     const ProgramSettings& Settings() const { return m_settings; }
     DWORD AccessLevel() const { return m_accessLevel; }
     int CurrentMenu() const { return m_currentMenu; }
@@ -78,6 +88,8 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);
     afx_msg LRESULT OnButtonEventMessage(WPARAM wParam, LPARAM lParam);
+    // The window watch's tick, or a window command word from another program.
+    afx_msg void OnTimer(UINT_PTR id);
     // WM_HOOKEVENT: keys caught while another window has the focus (wParam the virtual key).
     afx_msg LRESULT OnHookEvent(WPARAM wParam, LPARAM lParam);
     // The control made no window after the initialisation: the box, the log line, exit code 1.
@@ -92,6 +104,10 @@ private:
     };
 
     void ReadIniFile();
+    // With autodisable, once started: the control enabled while shown, disabled while not.
+    void Autodisable(bool shown);
+    // The first connection report: start level, password and first page.
+    void StartAtFirstReport();
     void InitProgramMenus();
     void SetMenuKey(int menu, int position, DWORD code, const char* textKey, const char* literal = nullptr);
     void SetPageGroupKeys();
@@ -101,6 +117,7 @@ private:
     long Security() const;
 
     const CommandLineOptions& m_options;
+    CWindowWatch m_watch{*this, m_options};
     CTarvos m_tarvos;
     CMenuBar m_menuBar;
     ProgramSettings m_settings;
@@ -108,6 +125,7 @@ private:
     int m_autodisable = 0;
     int m_closeOnHide = 0;
     int m_started = 0;
+    int m_ended = 0;
     int m_languageDatabaseFailed = 0;
     int m_noExit = 0;
     int m_passwordDialogOpen = 0;
@@ -129,4 +147,5 @@ private:
     std::function<void(CWnd*)> m_windowCreated;
     std::function<BOOL(MSG*)> m_keyFilter;
     std::array<RECT, 4> m_windowPositions{};  // screen pixels
+    CRect m_initialRect;                      // the window at initialisation, screen pixels
 };

@@ -4,6 +4,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WindowPublication.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/cockpit/CockpitApp.h"
 #include "vqapp/cockpit/CockpitIds.h"
@@ -62,6 +63,10 @@ int main(int argc, char** argv)
 {
     platform::UiApplication ui(argc, argv);
     platform::SetMessageBoxAppTitle(kCockpitTitle);
+    // Other programs of the user find the main window, bring it to the front and send it
+    // window commands through the publication.
+    platform::WindowPublisher publisher;
+    publisher.Start();
     CString error;
     if (!EnsureInstallationDirectories() || !EnsureDefaultDatabases(&error))
         COCKPIT_LOG(LOGLEVEL_ERROR, "installation incomplete: %s", error.GetString());

@@ -2,6 +2,7 @@
 
 #include "platform/core/Thread.h"
 #include "platform/core/SharedMemory.h"
+#include "platform/ui/WindowPublication.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/cockpit/CockpitLog.h"
 
@@ -25,9 +26,21 @@ int CZRSingleInstance::Create(const char* name, int activate)
     }
     CloseHandle(block);
     Record record;
-    if (activate && ReadRecord(name, record))
+    if (activate && ReadRecord(name, record)) {
         COCKPIT_LOG(LOGLEVEL_INFO, "another instance runs (process %u)", record.processId);
+        ActivateWindow(record);
+    }
     return 0;
+}
+
+bool CZRSingleInstance::ActivateWindow(const Record& record)
+{
+    for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
+        if (window.processId == record.processId && window.handle == record.window)
+            return platform::ActivatePublishedWindow(window);
+    }
+    COCKPIT_LOG(LOGLEVEL_WARNING, "the window of process %u was not found", record.processId);
+    return false;
 }
 
 int CZRSingleInstance::SetWindow(const CWnd* window)

@@ -36,6 +36,9 @@ public:
 
     // The record of the instance that holds the block `name`; false when none does.
     static bool ReadRecord(const char* name, Record& record);
+    // Shows the recorded main window and brings it to the front of its program; false when
+    // that window is not published (or not yet recorded).
+    static bool ActivateWindow(const Record& record);
 
 private:
     HANDLE m_block = nullptr;

@@ -1,131 +1,22 @@
-// The program as a process: a second normal start ends at once while the first runs on, a
-// start with /multiple-instances runs beside it, "/?" shows the help box without a dialog, and
-// a control that is not registered gives the registration hint. Each process has its own
-// installation root; the registry (with the control registered or not) is a private file.
-#include "platform/core/Library.h"
-#include "platform/core/Registry.h"
-#include "platform/testing/TempDir.h"
-#include "platform/testing/TestProcess.h"
+// The program as a process: a second normal start ends at once and brings the first to the
+// front, a start with /multiple-instances runs beside it, a normal start closes a viewer
+// instance, "/?" shows the help box without a dialog, and a control that is not registered
+// gives the registration hint.
+#include "CockpitProcess.h"
+
+#include "platform/core/Messages.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto kBound = 20s;
-
-// The argument and environment texts of one start, made before the fork.
-struct Launch {
-    std::string output;
-    std::vector<std::string> strings;
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-};
-
-class ProgramStartTest : public ::testing::Test {
-protected:
-    void SetUp() override { m_registry = m_dir / "registry.reg"; }
-
-    void RegisterControl()
-    {
-        platform::SetRegistryFile(m_registry);
-        HMODULE library = LoadLibraryA(KV_TARVOS_LIBRARY);
-        ASSERT_NE(library, nullptr) << platform::LastLibraryErrorText();
-        using RegisterFn = HRESULT (*)();
-        auto registerServer = reinterpret_cast<RegisterFn>(GetProcAddress(library, "DllRegisterServer"));
-        ASSERT_NE(registerServer, nullptr);
-        ASSERT_EQ(registerServer(), S_OK);
-        platform::SetRegistryFile("");
-    }
-
-    // An installation root of its own for the process `name`.
-    std::string Root(const std::string& name)
-    {
-        const std::string root = m_dir / name;
-        std::filesystem::create_directories(root + "/ctrl");
-        std::filesystem::create_directories(root + "/cnf");
-        EXPECT_TRUE(kvtest::WriteFile(root + "/ctrl/cockpit", "#!/bin/sh\n"));
-        EXPECT_TRUE(kvtest::WriteFile(root + "/cnf/cockpit.ini", "[Version]\nINIFILE=1.0\n"));
-        return root;
-    }
-
-    // Starts the program with the arguments; its standard output and error go to <root>/out.txt.
-    // Everything the child needs is prepared here: after fork it only opens, duplicates and execs.
-    std::unique_ptr<kvtest::ChildProcess> Start(const std::string& root, const std::vector<std::string>& arguments)
-    {
-        auto launch = std::make_shared<Launch>();
-        launch->output = root + "/out.txt";
-        launch->strings.push_back(KV_COCKPIT_PROGRAM);
-        for (const std::string& argument : arguments)
-            launch->strings.push_back(argument);
-        const size_t argumentCount = launch->strings.size();
-        const std::vector<std::string> overrides = {"KORVEL_ROOT_DIR=" + root, "KV_REGISTRY_FILE=" + m_registry,
-                                                    "KV_DEBUG_OUTPUT=stderr", "KV_COCKPIT_PICTURE_SECONDS=1",
-                                                    "QT_QPA_PLATFORM=offscreen"};
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const std::string name = text.substr(0, text.find('=') + 1);
-            bool replaced = false;
-            for (const std::string& override : overrides)
-                replaced = replaced || override.rfind(name, 0) == 0;
-            if (!replaced)
-                launch->strings.push_back(text);
-        }
-        for (const std::string& override : overrides)
-            launch->strings.push_back(override);
-        for (size_t i = 0; i < launch->strings.size(); ++i) {
-            (i < argumentCount ? launch->argv : launch->envp).push_back(launch->strings[i].data());
-        }
-        launch->argv.push_back(nullptr);
-        launch->envp.push_back(nullptr);
-        return std::make_unique<kvtest::ChildProcess>([launch]() -> int {
-            const int out = ::open(launch->output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (out < 0)
-                return 126;
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            ::execve(KV_COCKPIT_PROGRAM, launch->argv.data(), launch->envp.data());
-            return 127;
-        });
-    }
-
-    // Waits until the process of `root` has drawn its main window (the picture exists).
-    static bool WaitForMainWindow(const std::string& root)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kBound;
-        while (!std::filesystem::exists(root + "/log/cockpit.png")) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
-    }
-
-    static std::string Output(const std::string& root)
-    {
-        std::ifstream in(root + "/out.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    kvtest::TempDir m_dir;
-    std::string m_registry;
-};
+using kvtest::cockpit::kProcessBound;
+using ProgramStartTest = kvtest::cockpit::CockpitProcessTest;
+constexpr auto kBound = kProcessBound;
 
 TEST_F(ProgramStartTest, SecondNormalStartEndsWhileMultipleInstancesStartBeside)
 {
@@ -143,6 +34,40 @@ TEST_F(ProgramStartTest, SecondNormalStartEndsWhileMultipleInstancesStartBeside)
     auto multiple = Start(beside, {"/multiple-instances"});
     EXPECT_TRUE(WaitForMainWindow(beside)) << Output(beside);
     EXPECT_EQ(running->Wait(0ms), -1);  // the first runs on
+}
+
+TEST_F(ProgramStartTest, SecondNormalStartBringsTheFirstToTheFront)
+{
+    RegisterControl();
+    const std::string first = Root("first");
+    auto running = Start(first, {});
+    const auto shown = WaitForWindow(*running, [](const platform::PublishedWindow& w) { return w.visible; });
+    ASSERT_TRUE(shown) << Output(first);
+
+    // Minimised by a window command (show command 2; bit 1 set: no restyle).
+    ASSERT_TRUE(platform::PostToPublishedWindow(*shown, WM_TIMER, 0x00000002, 0));
+    ASSERT_TRUE(WaitForWindow(*running, [](const platform::PublishedWindow& w) { return w.iconic; }))
+        << Output(first);
+
+    const std::string second = Root("second");
+    auto refused = Start(second, {});
+    EXPECT_EQ(refused->Wait(kBound), 0) << Output(second);
+    EXPECT_TRUE(WaitForWindow(*running, [](const platform::PublishedWindow& w) { return w.visible && !w.iconic; }))
+        << Output(first);
+    EXPECT_EQ(running->Wait(0ms), -1);
+}
+
+TEST_F(ProgramStartTest, NormalStartClosesAViewerInstance)
+{
+    RegisterControl();
+    const std::string viewerRoot = Root("viewer");
+    auto viewer = Start(viewerRoot, {"/mode:start", "0,0", "300x100"});
+    ASSERT_TRUE(WaitForWindow(*viewer)) << Output(viewerRoot);
+
+    const std::string normalRoot = Root("normal");
+    auto normal = Start(normalRoot, {});
+    EXPECT_EQ(viewer->Wait(kBound), 0) << Output(viewerRoot);
+    EXPECT_TRUE(WaitForWindow(*normal)) << Output(normalRoot);
 }
 
 TEST_F(ProgramStartTest, HelpOptionShowsTheHelpBoxWithoutTheDialog)

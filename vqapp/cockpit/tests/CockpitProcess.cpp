@@ -1,0 +1,146 @@
+#include "CockpitProcess.h"
+
+#include "platform/core/Library.h"
+#include "platform/core/Registry.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqapp/cockpit/CockpitIds.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kvtest::cockpit {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The argument and environment texts of one start, made before the fork.
+struct Launch {
+    std::string output;
+    std::vector<std::string> strings;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+}  // namespace
+
+void CockpitProcessTest::SetUp()
+{
+    m_registry = m_dir / "registry.reg";
+}
+
+void RegisterControlIn(const std::string& registry)
+{
+    platform::SetRegistryFile(registry);
+    HMODULE library = LoadLibraryA(KV_TARVOS_LIBRARY);
+    ASSERT_NE(library, nullptr) << platform::LastLibraryErrorText();
+    using RegisterFn = HRESULT (*)();
+    auto registerServer = reinterpret_cast<RegisterFn>(GetProcAddress(library, "DllRegisterServer"));
+    ASSERT_NE(registerServer, nullptr);
+    ASSERT_EQ(registerServer(), S_OK);
+}
+
+void CockpitProcessTest::RegisterControl()
+{
+    RegisterControlIn(m_registry);
+    platform::SetRegistryFile("");
+}
+
+std::string CockpitProcessTest::Root(const std::string& name, const std::string& iniLines)
+{
+    const std::string root = m_dir / name;
+    std::filesystem::create_directories(root + "/ctrl");
+    std::filesystem::create_directories(root + "/cnf");
+    EXPECT_TRUE(kvtest::WriteFile(root + "/ctrl/cockpit", "#!/bin/sh\n"));
+    EXPECT_TRUE(kvtest::WriteFile(root + "/cnf/cockpit.ini", "[Version]\nINIFILE=1.0\n" + iniLines));
+    return root;
+}
+
+std::unique_ptr<kvtest::ChildProcess> CockpitProcessTest::Start(const std::string& root,
+                                                                const std::vector<std::string>& arguments,
+                                                                const std::vector<std::string>& environment)
+{
+    // Everything the child needs is prepared here: after fork it only opens, duplicates and execs.
+    auto launch = std::make_shared<Launch>();
+    launch->output = root + "/out.txt";
+    launch->strings.push_back(KV_COCKPIT_PROGRAM);
+    for (const std::string& argument : arguments)
+        launch->strings.push_back(argument);
+    const size_t argumentCount = launch->strings.size();
+    std::vector<std::string> overrides = {"KORVEL_ROOT_DIR=" + root, "KV_REGISTRY_FILE=" + m_registry,
+                                          "KV_DEBUG_OUTPUT=stderr", "KV_COCKPIT_PICTURE_SECONDS=1",
+                                          "QT_QPA_PLATFORM=offscreen",
+                                          // the single-instance guard of this test's programs only
+                                          "KV_SHARED_MEMORY_SCOPE=" + std::filesystem::path(m_dir.Path()).filename().string()};
+    overrides.insert(overrides.end(), environment.begin(), environment.end());
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& override : overrides)
+            replaced = replaced || override.rfind(name, 0) == 0;
+        if (!replaced)
+            launch->strings.push_back(text);
+    }
+    for (const std::string& override : overrides)
+        launch->strings.push_back(override);
+    for (size_t i = 0; i < launch->strings.size(); ++i)
+        (i < argumentCount ? launch->argv : launch->envp).push_back(launch->strings[i].data());
+    launch->argv.push_back(nullptr);
+    launch->envp.push_back(nullptr);
+    return std::make_unique<kvtest::ChildProcess>([launch]() -> int {
+        const int out = ::open(launch->output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0)
+            return 126;
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execve(KV_COCKPIT_PROGRAM, launch->argv.data(), launch->envp.data());
+        return 127;
+    });
+}
+
+bool CockpitProcessTest::WaitForMainWindow(const std::string& root)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kProcessBound;
+    while (!std::filesystem::exists(root + "/log/cockpit.png")) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::optional<platform::PublishedWindow> CockpitProcessTest::WaitForWindow(
+    const kvtest::ChildProcess& process, const std::function<bool(const platform::PublishedWindow&)>& condition)
+{
+    std::optional<platform::PublishedWindow> found;
+    kvtest::ui::PumpUntil(
+        [&] {
+            for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
+                if (static_cast<pid_t>(window.processId) == process.Pid() && window.className == kCockpitWindowClass &&
+                    (!condition || condition(window))) {
+                    found = window;
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+            return false;
+        },
+        kProcessBound);
+    return found;
+}
+
+std::string CockpitProcessTest::Output(const std::string& root)
+{
+    std::ifstream in(root + "/out.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace kvtest::cockpit

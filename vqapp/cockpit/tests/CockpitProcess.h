@@ -1,0 +1,52 @@
+// The program as a process for the tests: each start gets its own installation root, the
+// registry is a private file (with the control registered or not), the output goes to
+// <root>/out.txt, and the program runs offscreen with a picture of its main window every
+// second. The test process is a peer of the program's window publication.
+#pragma once
+
+#include "platform/testing/TempDir.h"
+#include "platform/testing/TestProcess.h"
+#include "platform/ui/WindowPublication.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvtest::cockpit {
+
+inline constexpr std::chrono::milliseconds kProcessBound = std::chrono::seconds(20);
+
+// Registers the control in the registry file `registry` (then used by this process and the
+// programs it starts with KV_REGISTRY_FILE).
+void RegisterControlIn(const std::string& registry);
+
+class CockpitProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // Registers the control in the private registry.
+    void RegisterControl();
+    // An installation root of its own for the process `name` (an INI file of version 1.0 plus
+    // `iniLines`).
+    std::string Root(const std::string& name, const std::string& iniLines = "");
+    // Starts the program with the arguments and the installation `root`.
+    std::unique_ptr<kvtest::ChildProcess> Start(const std::string& root, const std::vector<std::string>& arguments,
+                                                const std::vector<std::string>& environment = {});
+    // Waits until the process of `root` has drawn its main window (the picture exists).
+    static bool WaitForMainWindow(const std::string& root);
+    // Waits (pumping this thread's loop) until the process publishes a main window for which
+    // `condition` holds; the window as published then.
+    static std::optional<platform::PublishedWindow> WaitForWindow(
+        const kvtest::ChildProcess& process,
+        const std::function<bool(const platform::PublishedWindow&)>& condition = nullptr);
+    static std::string Output(const std::string& root);
+
+    kvtest::TempDir m_dir;
+    std::string m_registry;
+};
+
+}  // namespace kvtest::cockpit
