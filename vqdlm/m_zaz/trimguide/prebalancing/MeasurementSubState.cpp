@@ -102,8 +102,8 @@ int CMeasurementSubState::StartMeasurement(WORD currentRPM, int notLocked, int n
     PB_CHECK(!CIDTimer::HasActiveTimer(), "timer not stopped before");
     StopMeasurement();
     m_NotifyOnInterruption = notifyOnInterruption;
-    m_CurrentRPM = currentRPM;
-    m_NotLocked = notLocked;
+    m_CurrentSpeed = currentRPM;
+    m_SpeedNotLocked = notLocked;
     m_PaintXYTimerID = CIDTimer::Start(m_PaintPeriodMs, -1, nullptr);
     MeasurementSubStateHandler();
     return 1;
@@ -128,12 +128,12 @@ int CMeasurementSubState::StopMeasurement()
 void CMeasurementSubState::ShowWarningForState()
 {
     const bool inBand = IsRPMInBand();
-    if (!inBand && m_NotLocked)
-        ShowRPMAndLockWarning(m_CurrentRPM, GetLowerRPM(), GetUpperRPM());
+    if (!inBand && m_SpeedNotLocked)
+        ShowRPMAndLockWarning(m_CurrentSpeed, GetLowerRPM(), GetUpperRPM());
     else if (!inBand)
-        ShowRPMWarning(m_CurrentRPM, GetLowerRPM(), GetUpperRPM());
-    else if (m_NotLocked)
-        ShowOutOfLockWarning(m_CurrentRPM, GetLowerRPM(), GetUpperRPM());
+        ShowRPMWarning(m_CurrentSpeed, GetLowerRPM(), GetUpperRPM());
+    else if (m_SpeedNotLocked)
+        ShowOutOfLockWarning(m_CurrentSpeed, GetLowerRPM(), GetUpperRPM());
 }
 
 void CMeasurementSubState::Interrupt()
@@ -153,7 +153,7 @@ void CMeasurementSubState::MeasurementSubStateHandler()
         MeasurementSubStateHandlerIgnoreOutOfLock();
         return;
     }
-    const bool right = IsRPMInBand() && !m_NotLocked;
+    const bool right = IsRPMInBand() && !m_SpeedNotLocked;
     if (m_Settled) {
         PB_CHECK(!CIDTimer::IsActive(m_OutOfLockTimerID), "invalid state");
         if (right)
@@ -186,8 +186,8 @@ void CMeasurementSubState::MeasurementSubStateHandlerIgnoreOutOfLock()
     const bool inBand = IsRPMInBand();
     if (m_Settled) {
         if (inBand) {
-            if (m_NotLocked)
-                ShowOutOfLockWarning(m_CurrentRPM, GetLowerRPM(), GetUpperRPM());
+            if (m_SpeedNotLocked)
+                ShowOutOfLockWarning(m_CurrentSpeed, GetLowerRPM(), GetUpperRPM());
             return;
         }
         ShowWarningForState();
@@ -199,8 +199,8 @@ void CMeasurementSubState::MeasurementSubStateHandlerIgnoreOutOfLock()
             ClearWarning();
             m_OutOfLockTimerID = CIDTimer::Start(m_SettleTimeMs, 1, nullptr);
         }
-        if (m_NotLocked)
-            ShowOutOfLockWarning(m_CurrentRPM, GetLowerRPM(), GetUpperRPM());
+        if (m_SpeedNotLocked)
+            ShowOutOfLockWarning(m_CurrentSpeed, GetLowerRPM(), GetUpperRPM());
         return;
     }
     ShowWarningForState();

@@ -65,7 +65,7 @@ public:
 
     UINT GetLowerRPM() const { return m_TargetRPM > m_ToleranceRPM ? m_TargetRPM - m_ToleranceRPM : 0; }
     UINT GetUpperRPM() const { return m_TargetRPM + m_ToleranceRPM; }
-    bool IsRPMInBand() const { return m_CurrentRPM >= GetLowerRPM() && m_CurrentRPM <= GetUpperRPM(); }
+    bool IsRPMInBand() const { return m_CurrentSpeed >= GetLowerRPM() && m_CurrentSpeed <= GetUpperRPM(); }
 
 protected:
     CHiResTimer m_HiResTimer;
@@ -74,8 +74,8 @@ protected:
     UINT m_TargetRPM;                // centre of the band, rpm
     UINT m_ToleranceRPM;             // half width of the band, rpm
     int m_Settled = 0;               // sampling allowed
-    WORD m_CurrentRPM = 0;           // last speed, rpm; written by the run
-    int m_NotLocked = 1;             // 1: out of lock; written by the run
+    WORD m_CurrentSpeed = 0;           // last speed, rpm; written by the run
+    int m_SpeedNotLocked = 1;             // 1: out of lock; written by the run
     UINT m_OutOfLockTimerID = 0;     // settle timer, 0 when none runs
     UINT m_PaintXYTimerID = 0;       // paint timer, 0 when none runs
     UINT m_HiResTimerID = 0;         // kHiResTimerID while sampling, else 0

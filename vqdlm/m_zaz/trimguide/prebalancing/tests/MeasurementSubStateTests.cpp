@@ -36,8 +36,8 @@ public:
 
     void Report(WORD rpm, int notLocked)
     {
-        m_CurrentRPM = rpm;
-        m_NotLocked = notLocked;
+        m_CurrentSpeed = rpm;
+        m_SpeedNotLocked = notLocked;
         MeasurementSubStateHandler();
     }
     int Count(const std::string& name) const
