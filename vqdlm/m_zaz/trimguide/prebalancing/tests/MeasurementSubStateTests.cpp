@@ -117,14 +117,15 @@ TEST(MeasurementSubState, SettlesThreeSecondsThenSamplesEveryFiftyMs)
               (std::vector<std::string>{"ClearWarning", "RestartMeasurement", "RequestXYValues", "OnXYValue"}));
     const auto* restart = state.First("RestartMeasurement");
     EXPECT_GE(Ms(restart->at - start), 3000);
-    // Ten sample periods between the first and the eleventh sample: the periodic timer keeps
-    // its phase, so never less than 500 ms.
+    // The sampling timer starts with the restart and keeps its phase: the eleventh sample is
+    // never earlier than eleven periods after it (a late first tick only makes the gap after
+    // it shorter, so the restart is the reference).
     std::vector<Clock::time_point> samples;
     for (const auto& e : state.m_Events)
         if (e.name == "OnXYValue")
             samples.push_back(e.at);
-    EXPECT_GE(Ms(samples[10] - samples[0]), 495);
-    EXPECT_LT(Ms(samples[10] - samples[0]), 2000);
+    EXPECT_GE(Ms(samples[10] - restart->at), 549);
+    EXPECT_LT(Ms(samples[10] - restart->at), 3000);
     EXPECT_GE(state.Count("RepaintMeasurement"), 12);  // 250 ms paint ticks over 3.5 s
     EXPECT_TRUE(state.CanMeasure() == 0);
     EXPECT_FALSE(state.HasActiveTimer());

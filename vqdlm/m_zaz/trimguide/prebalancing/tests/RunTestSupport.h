@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -70,24 +71,32 @@ public:
     CWeightPositionStore m_Store;
 };
 
-// A private installation: cockpit.xdb with the given "system_4700" switches, an empty
-// pre-balancing database, and the process's log and message boxes answered.
+// The installation of the test process: cockpit.xdb with the given "system_4700" switches, an
+// empty pre-balancing database and no weight store file, renewed for every test; message
+// boxes answered. The installation itself is made once per process: the machine database
+// library is a deliverable of its own and keeps the installation root it found first.
 class RunInstallation {
 public:
     explicit RunInstallation(std::vector<std::pair<const char*, int>> switches = {})
     {
+        const kvtest::OdbcTestInstallation& install = Install();
+        std::remove(StoreFile().c_str());
+        std::remove(install.Xdb().c_str());
         CVQXMLConfig config;
-        EXPECT_EQ(config.OpenFile(m_Install.Xdb().c_str()), 1);
+        EXPECT_EQ(config.OpenFile(install.Xdb().c_str()), 1);
         for (const auto& [name, value] : switches)
             EXPECT_EQ(config.SetInt("system_4700", name, value), 1);
         EXPECT_EQ(config.Save(), 1);
-        EXPECT_TRUE(kvtest::WriteFile(m_Install.DbFile("PBConfig"), ""));
+        EXPECT_TRUE(kvtest::WriteFile(install.DbFile("PBConfig"), ""));
     }
-    const kvtest::OdbcTestInstallation& Install() const { return m_Install; }
-    std::string StoreFile() const { return m_Install.Cnf() + "/vorwuchttemp.txt"; }
+    static const kvtest::OdbcTestInstallation& Install()
+    {
+        static const kvtest::OdbcTestInstallation installation;
+        return installation;
+    }
+    static std::string StoreFile() { return Install().Cnf() + "/vorwuchttemp.txt"; }
 
 private:
-    kvtest::OdbcTestInstallation m_Install;
     platform::ScopedMessageBoxAnswer m_Boxes;  // failed checks shown in the "Error" box
 };
 
