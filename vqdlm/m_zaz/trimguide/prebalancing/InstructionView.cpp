@@ -18,11 +18,13 @@ class CLocalDrawing {
 public:
     CLocalDrawing(CDC* pDC, const CRect& rect) : m_pDC(pDC), m_Saved(pDC->SaveDC())
     {
+        // The size in logical units, taken before the origin moves (DPtoLP maps points, so
+        // it would subtract the new origin from a size).
+        CRect logical(rect);
+        pDC->DPtoLP(&logical);
+        m_Local = CRect(0, 0, logical.Width(), logical.Height());
         pDC->SetViewportOrg(rect.left, rect.top);
         pDC->SetBkMode(TRANSPARENT);
-        CPoint size(rect.Width(), rect.Height());
-        pDC->DPtoLP(&size);
-        m_Local = CRect(0, 0, size.x, size.y);
     }
     ~CLocalDrawing() { m_pDC->RestoreDC(m_Saved); }
     CLocalDrawing(const CLocalDrawing&) = delete;
