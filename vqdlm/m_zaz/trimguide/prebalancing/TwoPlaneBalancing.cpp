@@ -7,14 +7,7 @@
 
 using Matrix = math::matrix<double>;
 using Method = CPlaneBalancingMethod;
-using Note = CtrimpageNotification;
 using PreBalDB::CCompensationTableEntry;
-
-namespace {
-
-constexpr int kSetup = Note::eSetup;
-
-}  // namespace
 
 CTwoPlaneBalancing::CTwoPlaneBalancing(CPreBalMainWndInterface& page, PreBalDB::CPreBalBaseTableEntry& rBaseTableEntry,
                                        const std::string& setName)
