@@ -42,10 +42,97 @@ public:
     std::size_t RowNo() const { return m_rows; }
     std::size_t ColNo() const { return m_columns; }
 
+    // New size rows x columns; the elements that lie inside both sizes keep their values, the
+    // others are T().
+    void SetSize(std::size_t rows, std::size_t columns)
+    {
+        std::vector<T> elements(rows * columns, T());
+        for (std::size_t r = 0; r < rows && r < m_rows; ++r)
+            for (std::size_t c = 0; c < columns && c < m_columns; ++c)
+                elements[r * columns + c] = m_elements[r * m_columns + c];
+        m_rows = rows;
+        m_columns = columns;
+        m_elements = std::move(elements);
+    }
+
+    // Every element T() (the size stays).
+    void Null()
+    {
+        for (T& element : m_elements)
+            element = T();
+    }
+    // The identity of a square matrix; a matrix that is not square throws.
+    void Unit()
+    {
+        if (m_rows != m_columns)
+            throw matrix_error("matrixT::Unit(): Non-square matrix!");
+        Null();
+        for (std::size_t i = 0; i < m_rows; ++i)
+            m_elements[i * m_columns + i] = T(1);
+    }
+
     T& operator()(std::size_t row, std::size_t column) { return m_elements[Index(row, column)]; }
     const T& operator()(std::size_t row, std::size_t column) const { return m_elements[Index(row, column)]; }
 
     bool operator==(const matrix& other) const = default;
+
+    matrix operator-() const
+    {
+        matrix result(*this);
+        for (T& element : result.m_elements)
+            element = -element;
+        return result;
+    }
+    matrix operator+(const matrix& other) const
+    {
+        if (m_rows != other.m_rows || m_columns != other.m_columns)
+            throw matrix_error("matrixT::operator+: Inconsistent matrix sizes in addition!");
+        matrix result(*this);
+        for (std::size_t i = 0; i < m_elements.size(); ++i)
+            result.m_elements[i] += other.m_elements[i];
+        return result;
+    }
+    matrix operator-(const matrix& other) const
+    {
+        if (m_rows != other.m_rows || m_columns != other.m_columns)
+            throw matrix_error("matrixT::operator-: Inconsistent matrix sizes in subtraction!");
+        matrix result(*this);
+        for (std::size_t i = 0; i < m_elements.size(); ++i)
+            result.m_elements[i] -= other.m_elements[i];
+        return result;
+    }
+    // Matrix product; the columns of this matrix must equal the rows of `other`.
+    matrix operator*(const matrix& other) const
+    {
+        if (m_columns != other.m_rows)
+            throw matrix_error("matrixT::operator*: Inconsistent matrix sizes in multiplication!");
+        matrix result(m_rows, other.m_columns);
+        for (std::size_t r = 0; r < m_rows; ++r)
+            for (std::size_t k = 0; k < m_columns; ++k) {
+                const T factor = m_elements[r * m_columns + k];
+                for (std::size_t c = 0; c < other.m_columns; ++c)
+                    result.m_elements[r * other.m_columns + c] += factor * other.m_elements[k * other.m_columns + c];
+            }
+        return result;
+    }
+    matrix operator*(const T& scalar) const
+    {
+        matrix result(*this);
+        for (T& element : result.m_elements)
+            element *= scalar;
+        return result;
+    }
+    friend matrix operator*(const T& scalar, const matrix& m) { return m * scalar; }
+
+    // The Euclidean (Frobenius) norm: the square root of the sum of the squared elements.
+    T Norm() const
+    {
+        using std::sqrt;
+        T sum = T();
+        for (const T& element : m_elements)
+            sum += element * element;
+        return sqrt(sum);
+    }
 
     // Determinant of a square matrix by Gaussian elimination with partial pivoting; a matrix of
     // 0 x 0 has the determinant 1.
@@ -110,6 +197,8 @@ public:
         }
         return inverse;
     }
+    // The inverse, under the kit's traditional operator.
+    matrix operator!() const { return Inv(); }
 
 private:
     std::size_t Index(std::size_t row, std::size_t column) const

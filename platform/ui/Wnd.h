@@ -17,6 +17,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Timers.h"
+#include "platform/core/File.h"
 #include "platform/core/Window.h"
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/Geometry.h"
@@ -31,12 +32,7 @@ class CScrollBar;
 typedef UINT* PUINT;
 
 // Thrown as pointers, as in the class library: catch (CResourceException* e) { e->Delete(); }
-class PLATFORM_API CException {
-public:
-    virtual ~CException();
-    void Delete() { delete this; }
-    virtual BOOL GetErrorMessage(LPTSTR buffer, UINT maxCount, PUINT helpContext = nullptr) const;
-};
+// The common base CException is the core layer's (File.h).
 class PLATFORM_API CResourceException : public CException {};
 class PLATFORM_API CMemoryException : public CException {};
 // Thrown by DDX/DDV helpers after they told the user what is wrong; UpdateData catches it.

@@ -27,21 +27,22 @@ CIDTimer::CSingleTimer::CSingleTimer(CIDTimer* owner) : m_pOwner(owner), m_ID(CI
 {
 }
 
-UINT CIDTimer::CSingleTimer::Start(int msTimeout, int, HWND hWnd)
+UINT CIDTimer::CSingleTimer::Start(int msTimeout, int nCount, HWND hWnd)
 {
     CLock lock(&m_pOwner->m_Lock);
-    if (SetTimer(msTimeout, 1, hWnd) && CTimer::Start())
+    if (SetTimer(msTimeout, nCount, hWnd) && CTimer::Start())
         return m_ID;
     return 0;
 }
 
 void CIDTimer::CSingleTimer::OnTimer()
 {
-    // The base has already made this timer inactive: it is idle from now on and may be
-    // reused by a Start inside OnIDTimeout.
+    // After its last tick the base has already made this timer inactive: it is idle from now
+    // on and may be reused by a Start inside OnIDTimeout. A repeating timer stays active.
     {
         CLock lock(&m_pOwner->m_Lock);
-        m_pOwner->QueueIdle(this);
+        if (!IsActive())
+            m_pOwner->QueueIdle(this);
     }
     BASE_LOG(BASE_LEVEL_TIMER, "CIDTimer: %d signalled", static_cast<int>(m_ID));
     m_pOwner->OnIDTimeout(m_ID);
@@ -75,15 +76,15 @@ CIDTimer::~CIDTimer()
     ::DeleteCriticalSection(&m_Lock);
 }
 
-UINT CIDTimer::Start(int msTimeout, int, HWND hWnd)
+UINT CIDTimer::Start(int msTimeout, int nCount, HWND hWnd)
 {
-    BASE_LOG(BASE_LEVEL_TIMER, "CIDTimer::Start(msTimeout=%d, nCount=%d) called", msTimeout, 1);
+    BASE_LOG(BASE_LEVEL_TIMER, "CIDTimer::Start(msTimeout=%d, nCount=%d) called", msTimeout, nCount);
     UINT result = 0;
     {
         CLock lock(&m_Lock);
         CSingleTimer* pTimer = CreateSingleTimer();
         if (BASE_CHECK(pTimer, "pTimer must be valid after CreateSingleTimer")) {
-            result = pTimer->Start(msTimeout, 1, hWnd);
+            result = pTimer->Start(msTimeout, nCount, hWnd);
             if (result == 0)
                 QueueIdle(pTimer);
         }
@@ -104,6 +105,28 @@ void CIDTimer::Stop(UINT TimerID)
         timer->Stop();
         QueueIdle(timer);
     }
+}
+
+BOOL CIDTimer::IsActive(UINT TimerID)
+{
+    BOOL result = FALSE;
+    {
+        CLock lock(&m_Lock);
+        const auto it = m_IndexByID.find(TimerID);
+        if (it != m_IndexByID.end())
+            result = m_SingleTimers[it->second]->IsActive() ? TRUE : FALSE;
+    }
+    BASE_LOG(BASE_LEVEL_TIMER, "CIDTimer::IsActive(TimerID=%d) returns: %d", static_cast<int>(TimerID), result);
+    return result;
+}
+
+BOOL CIDTimer::HasActiveTimer()
+{
+    CLock lock(&m_Lock);
+    for (const std::unique_ptr<CSingleTimer>& timer : m_SingleTimers)
+        if (timer->IsActive())
+            return TRUE;
+    return FALSE;
 }
 
 int CIDTimer::GetSingleTimerCount()

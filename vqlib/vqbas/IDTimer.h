@@ -48,7 +48,7 @@ public:
         // Takes the next ID of the process-wide counter.
         explicit CSingleTimer(CIDTimer* owner);
 
-        // One tick of msTimeout ms (nCount is not used); returns the ID, 0 on failure.
+        // nCount ticks of msTimeout ms (-1 endless); returns the ID, 0 on failure.
         UINT Start(int msTimeout, int nCount, HWND hWnd);
         UINT GetTimerID() const { return m_ID; }
 
@@ -67,8 +67,9 @@ public:
     CIDTimer(const CIDTimer&) = delete;
     CIDTimer& operator=(const CIDTimer&) = delete;
 
-    // Starts a one-shot time-out of msTimeout ms and returns its ID, 0 on failure (the system
-    // refused the timer, or msTimeout is 0). nCount is not used: every ID timer fires once.
+    // Starts a time-out of msTimeout ms and returns its ID, 0 on failure (the system refused
+    // the timer, or msTimeout is 0). nCount ticks: 1 once, -1 endlessly until stopped; a timer
+    // is no longer active when its last tick's OnIDTimeout runs.
     // With a window the time-out runs in window mode (that window's WM_TIMER handler must
     // call Base::CTimer::NotifyWndTimer), without one in callback mode.
     UINT Start(int msTimeout, int nCount = 1, HWND hWnd = nullptr);
@@ -76,7 +77,13 @@ public:
     // another owner's, 0) is ignored.
     void Stop(UINT TimerID);
 
-    // Called once when a time-out expires; may start new time-outs (even getting this ID again).
+    // Nonzero while the owner's timer with that ID runs; 0 for an ID of no timer of the owner.
+    BOOL IsActive(UINT TimerID);
+    // True while any timer of the owner runs.
+    BOOL HasActiveTimer();
+
+    // Called at every tick; may start new time-outs (after the last tick even getting this ID
+    // again).
     virtual void OnIDTimeout(UINT TimerID) = 0;
 
     // Number of single timers this owner holds (running and idle).

@@ -97,6 +97,40 @@ TEST(IDTimer, StopWithAnIdItDoesNotHoldChangesNothing)
     EXPECT_EQ(stranger.ExpiredCount(), 0u);
 }
 
+TEST(IDTimer, RepeatingTimerTicksUntilStoppedAndIsActiveMeanwhile)
+{
+    CRecordingOwner owner;
+    EXPECT_FALSE(owner.HasActiveTimer());
+    const UINT id = owner.Start(10, -1);
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(owner.IsActive(id));
+    EXPECT_TRUE(owner.HasActiveTimer());
+    owner.m_OnTimeout = [&](UINT timerID) { EXPECT_TRUE(owner.IsActive(timerID)); };
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() >= 3; }, kBound));
+    EXPECT_EQ(owner.m_Expired, std::vector<UINT>(owner.ExpiredCount(), id));
+    owner.m_OnTimeout = nullptr;
+    owner.Stop(id);
+    EXPECT_FALSE(owner.IsActive(id));
+    EXPECT_FALSE(owner.HasActiveTimer());
+    // A repeating timer is idle only once stopped: the next Start reuses it.
+    EXPECT_EQ(owner.Start(5000), id);
+}
+
+TEST(IDTimer, OneShotIsInactiveInItsOwnTimeoutAndUnknownIdsAreInactive)
+{
+    CRecordingOwner owner;
+    std::vector<BOOL> activeInCallback;
+    owner.m_OnTimeout = [&](UINT timerID) {
+        activeInCallback.push_back(owner.IsActive(timerID));
+        activeInCallback.push_back(owner.HasActiveTimer());
+    };
+    const UINT id = owner.Start(10, 1);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kBound));
+    EXPECT_EQ(activeInCallback, (std::vector<BOOL>{FALSE, FALSE}));
+    for (UINT unknown : {0u, id + 1000})
+        EXPECT_FALSE(owner.IsActive(unknown));
+}
+
 TEST(IDTimer, OnIDTimeoutMayStartANewTimeoutThatGetsTheExpiredId)
 {
     CRecordingOwner owner;

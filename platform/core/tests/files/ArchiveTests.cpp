@@ -1,0 +1,180 @@
+// The binary archive on real files: the byte layout of each value and of the text form, reading
+// back, the end of the file inside a value, the wrong direction, and the class registry.
+#include "platform/core/Archive.h"
+#include "platform/testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+template <typename Store>
+std::vector<unsigned char> Stored(const kvtest::TempDir& dir, Store store)
+{
+    const std::string path = dir / "archive.bin";
+    {
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        store(ar);
+        ar.Close();
+    }
+    return Bytes(path);
+}
+
+// Catches the pointer the archive throws and returns its cause (-1: nothing thrown).
+template <typename Action>
+int CauseOf(Action action)
+{
+    try {
+        action();
+    } catch (CArchiveException* e) {
+        const int cause = e->m_cause;
+        e->Delete();
+        return cause;
+    }
+    return -1;
+}
+
+TEST(Archive, ValuesAreLittleEndianBackToBack)
+{
+    kvtest::TempDir dir;
+    const auto bytes = Stored(dir, [](CArchive& ar) {
+        ar << static_cast<BYTE>(1) << 3000 << static_cast<WORD>(0x0102) << static_cast<DWORD>(0xA0B0C0D0u)
+           << static_cast<ULONGLONG>(2) << 1.0;
+    });
+    const std::vector<unsigned char> expected = {
+        0x01,                                            // BYTE
+        0xB8, 0x0B, 0x00, 0x00,                          // int 3000
+        0x02, 0x01,                                      // WORD
+        0xD0, 0xC0, 0xB0, 0xA0,                          // DWORD
+        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // ULONGLONG
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F,  // double 1.0
+    };
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(Archive, TextFormsByLength)
+{
+    struct Case {
+        int length;
+        std::vector<unsigned char> prefix;
+    };
+    const Case cases[] = {{0, {0x00}}, {3, {0x03}}, {254, {0xFE}}, {255, {0xFF, 0xFF, 0x00}},
+                          {0xFFFE, {0xFF, 0xFE, 0xFF}}, {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}}};
+    kvtest::TempDir dir;
+    for (const Case& c : cases) {
+        const CString text(std::string(static_cast<std::size_t>(c.length), 'x').c_str());
+        const auto bytes = Stored(dir, [&](CArchive& ar) { ar << text; });
+        ASSERT_EQ(bytes.size(), c.prefix.size() + static_cast<std::size_t>(c.length)) << c.length;
+        EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), bytes.begin())) << c.length;
+        CFile file((dir / "archive.bin").c_str(), CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        CString back;
+        ar >> back;
+        EXPECT_EQ(back.GetLength(), c.length);
+    }
+}
+
+TEST(Archive, ReadsBackWhatItWrote)
+{
+    kvtest::TempDir dir;
+    Stored(dir, [](CArchive& ar) { ar << -7 << 10.5 << CString("3.1") << static_cast<ULONGLONG>(9); });
+    CFile file((dir / "archive.bin").c_str(), CFile::modeRead);
+    CArchive ar(&file, CArchive::load);
+    int i = 0;
+    double d = 0;
+    CString s;
+    ULONGLONG n = 0;
+    ar >> i >> d >> s >> n;
+    EXPECT_EQ(i, -7);
+    EXPECT_EQ(d, 10.5);
+    EXPECT_STREQ(s.GetString(), "3.1");
+    EXPECT_EQ(n, 9u);
+    BYTE past = 0;
+    EXPECT_EQ(CauseOf([&] { ar >> past; }), CArchiveException::endOfFile);
+}
+
+TEST(Archive, EndOfFileInsideAValueOrAText)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir / "short.bin";
+    const std::vector<std::vector<unsigned char>> files = {{0x01, 0x02}, {0x05, 'a', 'b'}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    for (const auto& content : files) {
+        WriteBytes(path, content);
+        CFile file(path.c_str(), CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        EXPECT_EQ(CauseOf([&] {
+                      if (content.size() == 2) {
+                          int value = 0;
+                          ar >> value;
+                      } else {
+                          CString text;
+                          ar >> text;
+                      }
+                  }),
+                  CArchiveException::endOfFile);
+    }
+}
+
+TEST(Archive, WrongDirectionThrows)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir / "a.bin";
+    WriteBytes(path, {1, 2, 3, 4});
+    CFile file(path.c_str(), CFile::modeReadWrite);
+    CArchive loading(&file, CArchive::load);
+    EXPECT_EQ(CauseOf([&] { loading << 1; }), CArchiveException::readOnly);
+    CArchive storing(&file, CArchive::store);
+    int value = 0;
+    EXPECT_EQ(CauseOf([&] { storing >> value; }), CArchiveException::writeOnly);
+}
+
+class CSampleRecord : public CObject {
+    DECLARE_SERIAL(CSampleRecord)
+public:
+    int m_value = 0;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_value;
+        else
+            ar >> m_value;
+    }
+};
+IMPLEMENT_SERIAL(CSampleRecord, CObject, 1)
+
+TEST(Archive, SerialClassesAreRegisteredAndCreatable)
+{
+    const CRuntimeClass* found = CRuntimeClass::FromName("CSampleRecord");
+    ASSERT_EQ(found, RUNTIME_CLASS(CSampleRecord));
+    std::unique_ptr<CObject> object(found->CreateObject());
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->IsKindOf(RUNTIME_CLASS(CObject)));
+    EXPECT_TRUE(object->IsSerializable());
+    EXPECT_EQ(CRuntimeClass::FromName("NoSuchClass"), nullptr);
+    EXPECT_EQ(RUNTIME_CLASS(CObject)->CreateObject(), nullptr);
+
+    kvtest::TempDir dir;
+    auto* record = static_cast<CSampleRecord*>(object.get());
+    record->m_value = 42;
+    EXPECT_EQ(Stored(dir, [&](CArchive& ar) { record->Serialize(ar); }), (std::vector<unsigned char>{42, 0, 0, 0}));
+}
+
+}  // namespace
