@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <atomic>
 #include <utility>
 
 namespace platform::ui::detail {
@@ -340,6 +341,21 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
     }
 }
 
+namespace {
+
+std::atomic<int> g_displayBits{32};
+
+}  // namespace
+
+namespace platform {
+
+void SetDisplayBitsPerPixel(int bits)
+{
+    g_displayBits.store(bits > 0 ? bits : 32);
+}
+
+}  // namespace platform
+
 int GetDeviceCaps(HDC hdc, int index)
 {
     DcState* const dc = hdc ? FindOrFail(hdc) : nullptr;
@@ -357,11 +373,11 @@ int GetDeviceCaps(HDC hdc, int index)
     case VERTSIZE: return MulDiv(screen.height(), 254, 960);
     case HORZRES: return screen.width();
     case VERTRES: return screen.height();
-    case BITSPIXEL: return 32;
+    case BITSPIXEL: return g_displayBits.load();
     case PLANES: return 1;
+    case NUMCOLORS: return g_displayBits.load() <= 8 ? 1 << g_displayBits.load() : -1;
     case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS: return -1;
+    case NUMPENS: return -1;
     case NUMFONTS: return 0;
     case ASPECTX:
     case ASPECTY: return 36;

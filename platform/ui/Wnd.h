@@ -14,6 +14,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Export.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Timers.h"
@@ -31,12 +32,7 @@ class CScrollBar;
 typedef UINT* PUINT;
 
 // Thrown as pointers, as in the class library: catch (CResourceException* e) { e->Delete(); }
-class PLATFORM_API CException {
-public:
-    virtual ~CException();
-    void Delete() { delete this; }
-    virtual BOOL GetErrorMessage(LPTSTR buffer, UINT maxCount, PUINT helpContext = nullptr) const;
-};
+// Their base is the one CException of the layer (platform/core/File.h).
 class PLATFORM_API CResourceException : public CException {};
 class PLATFORM_API CMemoryException : public CException {};
 // Thrown by DDX/DDV helpers after they told the user what is wrong; UpdateData catches it.
