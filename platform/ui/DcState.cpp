@@ -3,6 +3,7 @@
 #include "platform/ui/internal/GdiInternal.h"
 
 #include "platform/core/LastError.h"
+#include "platform/ui/UiServices.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -343,15 +344,22 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
 
 namespace {
 
-std::atomic<int> g_displayBits{32};
+constexpr int kDefaultScreenBits = 32;
+std::atomic<int> g_screenBitsPerPixel{0};  // 0: the default
+
+int ScreenBitsPerPixel()
+{
+    const int bits = g_screenBitsPerPixel.load(std::memory_order_relaxed);
+    return bits > 0 ? bits : kDefaultScreenBits;
+}
 
 }  // namespace
 
 namespace platform {
 
-void SetDisplayBitsPerPixel(int bits)
+void SetScreenBitsPerPixel(int bits)
 {
-    g_displayBits.store(bits > 0 ? bits : 32);
+    g_screenBitsPerPixel.store(bits > 0 ? bits : 0, std::memory_order_relaxed);
 }
 
 }  // namespace platform
@@ -373,9 +381,9 @@ int GetDeviceCaps(HDC hdc, int index)
     case VERTSIZE: return MulDiv(screen.height(), 254, 960);
     case HORZRES: return screen.width();
     case VERTRES: return screen.height();
-    case BITSPIXEL: return g_displayBits.load();
+    case BITSPIXEL: return ScreenBitsPerPixel();
     case PLANES: return 1;
-    case NUMCOLORS: return g_displayBits.load() <= 8 ? 1 << g_displayBits.load() : -1;
+    case NUMCOLORS: return ScreenBitsPerPixel() <= 8 ? 1 << ScreenBitsPerPixel() : -1;
     case NUMBRUSHES:
     case NUMPENS: return -1;
     case NUMFONTS: return 0;

@@ -199,14 +199,6 @@
 #define DFCS_FLAT 0x4000
 #define DFCS_MONO 0x8000
 
-namespace platform {
-
-// The colour depth the display answers (GetDeviceCaps BITSPIXEL, and NUMCOLORS 2^bits at 8 bits
-// or less, else -1) for the rest of the process; 32 unless set. Drawing itself stays 32-bit.
-PLATFORM_API void SetDisplayBitsPerPixel(int bits);
-
-}  // namespace platform
-
 // --- Painting regions -----------------------------------------------------------------------
 
 PLATFORM_API BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);

@@ -322,11 +322,11 @@ TEST(GdiDevice, DisplayColourDepthIsSettable)
 {
     EXPECT_EQ(GetDeviceCaps(nullptr, BITSPIXEL), 32);
     EXPECT_EQ(GetDeviceCaps(nullptr, NUMCOLORS), -1);
-    platform::SetDisplayBitsPerPixel(8);
+    platform::SetScreenBitsPerPixel(8);
     Canvas canvas;
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), BITSPIXEL), 8);
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), NUMCOLORS), 256);
-    platform::SetDisplayBitsPerPixel(32);
+    platform::SetScreenBitsPerPixel(0);
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), BITSPIXEL), 32);
 }
 

@@ -1,12 +1,15 @@
 #include "vqdlm/m_ae/emitbasic1/AEWindow.h"
 
-#include "vqdlm/m_ae/emitbasic1/PageMessages.h"
-
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/AESysDB.h"
+#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
+#include "vqdlm/m_ae/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
+#include "vqlib/vqbas/PageMessages.h"
+
+using PageFrame::CDeliveredTelegram;
 
 namespace {
 
@@ -17,11 +20,6 @@ constexpr UINT kRepeatPeriodMs = 250;
 constexpr DWORD kNotifyMask = 0x1B0;
 constexpr int kCounterModulo = 60000;
 constexpr int kSampleHeader = 8;  // slot bytes before the first sample
-
-UINT SlotIndex(const BYTE* slot)
-{
-    return static_cast<UINT>(slot[0]) | (static_cast<UINT>(slot[1]) << 8);
-}
 
 }  // namespace
 
@@ -154,13 +152,9 @@ int CAEWindow::OnCreate(LPCREATESTRUCT create)
         return -1;
     {
         CClientDC dc(this);
-        if (dc.GetDeviceCaps(BITSPIXEL) > 8) {
-            m_background = 0xD8E9EC;
-            m_activeColor = 0x0080FF;
-        } else {
-            m_background = ::GetSysColor(COLOR_BTNFACE);
-            m_activeColor = 0x0000FF;
-        }
+        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
+        m_background = colors.inactive;
+        m_activeColor = colors.active;
     }
     CRect client;
     GetClientRect(&client);
@@ -181,13 +175,7 @@ void CAEWindow::DrawSelectionFrame(CDC& dc, bool selected)
 {
     CRect client;
     GetClientRect(&client);
-    CPen pen(PS_SOLID, 1, selected ? m_activeColor : m_background);
-    CPen* oldPen = dc.SelectObject(&pen);
-    CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
-    for (int i = 0; i <= 2; ++i)
-        dc.Rectangle(i, i, client.Width() - i, client.Height() - i);
-    dc.SelectObject(oldBrush);
-    dc.SelectObject(oldPen);
+    PageFrame::DrawSelectionFrame(&dc, client, selected ? m_activeColor : m_background);
 }
 
 void CAEWindow::OnPaint()
@@ -282,14 +270,14 @@ void CAEWindow::OnTimer(UINT_PTR id)
 
 // --- Telegrams -------------------------------------------------------------------------------
 
-void CAEWindow::OnSamples(int curve, const BYTE* t, int length)
+void CAEWindow::OnSamples(int curve, const CDeliveredTelegram& t)
 {
-    const int n = length - kSampleHeader;
+    const int n = t.Length() - kSampleHeader;
     for (int i = 0; i < n; ++i)
-        m_graph.DrawCurves(curve, t[kSampleHeader + i]);
+        m_graph.DrawCurves(curve, t.Byte(kSampleHeader + i));
     if (curve == 0)
         return;
-    const int c = t[6] | (t[7] << 8);
+    const int c = t.Byte(6) | (t.Byte(7) << 8);
     int& last = m_lastCounter[curve - 1];
     int& count = m_lastCount[curve - 1];
     if (last != -1) {
@@ -305,62 +293,55 @@ void CAEWindow::OnSamples(int curve, const BYTE* t, int length)
 
 LRESULT CAEWindow::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
 {
-    const auto* t = reinterpret_cast<const BYTE*>(wParam);
-    const int length = static_cast<int>(lParam);
-    if (t == nullptr)
-        return 1;
+    const CDeliveredTelegram t(wParam, lParam);  // gives the slot back when the handler ends
     if (!m_online)
         SetOffline(false);
-    if (m_readiness >= 2 && length >= 4) {
-        const Curves curves = CurvesOfChannels();
-        const int type = t[3];
-        if (type == 8 && length >= 11) {
-            if (m_startupState == 0)
-                m_startupState = 1;
-            if (t[6] == 1) {
-                if (m_stopped == 0) {
-                    m_graph.SetInteractive(1);
-                    m_graph.EnableScrolling(1);
-                }
-                m_stopped = 1;
-            } else if (t[6] == 2) {
-                if (m_stopped == 1) {
-                    m_graph.SetInteractive(0);
-                    m_graph.EnableScrolling(0);
-                    ForgetCounters();
-                    m_graph.Reset();
-                }
-                m_stopped = 0;
+    if (m_readiness < 2)
+        return 1;
+    const Curves curves = CurvesOfChannels();
+    const int type = t.FrameType();
+    if (type == 8 && t.Length() >= 11) {
+        if (m_startupState == 0)
+            m_startupState = 1;
+        if (t.Byte(6) == 1) {
+            if (m_stopped == 0) {
+                m_graph.SetInteractive(1);
+                m_graph.EnableScrolling(1);
             }
-            m_graph.SetAlarmState(curves.ae, t[10] & 1);
-            m_graph.SetAlarmState(curves.crash, t[10] & 1);
-            m_graph.SetAlarmState(curves.voltage, t[10] & 2);
-        } else if ((type == 28 || type == 29 || type == 30) && length >= kSampleHeader && m_startupState == 5) {
-            // A sample telegram shorter than its counter carries nothing to draw: it is ignored.
-            const int curve = type == 28 ? curves.ae : (type == 29 ? curves.crash : curves.voltage);
-            OnSamples(curve, t, length);
+            m_stopped = 1;
+        } else if (t.Byte(6) == 2) {
+            if (m_stopped == 1) {
+                m_graph.SetInteractive(0);
+                m_graph.EnableScrolling(0);
+                ForgetCounters();
+                m_graph.Reset();
+            }
+            m_stopped = 0;
         }
+        m_graph.SetAlarmState(curves.ae, t.Byte(10) & 1);
+        m_graph.SetAlarmState(curves.crash, t.Byte(10) & 1);
+        m_graph.SetAlarmState(curves.voltage, t.Byte(10) & 2);
+    } else if ((type == 28 || type == 29 || type == 30) && t.Length() >= kSampleHeader && m_startupState == 5) {
+        // A sample telegram shorter than its counter carries nothing to draw: it is ignored.
+        const int curve = type == 28 ? curves.ae : (type == 29 ? curves.crash : curves.voltage);
+        OnSamples(curve, t);
     }
-    FreeBuffer(SlotIndex(t));
     return 1;
 }
 
 LRESULT CAEWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
-    const auto* t = reinterpret_cast<const BYTE*>(wParam);
-    const int length = static_cast<int>(lParam);
-    if (t == nullptr)
-        return 1;
-    const int type = length >= 7 ? t[3] : -1;
-    if (type == 17 && length >= 18 && t[6] == 0) {
+    const CDeliveredTelegram t(wParam, lParam);  // gives the slot back when the handler ends
+    const int type = t.FrameType();
+    if (type == 17 && t.Length() >= 18 && t.Byte(6) == 0) {
         if (m_startupState == 1)
             m_startupState = 2;
         if (m_readiness < 3)
             ++m_readiness;
         const Curves c = CurvesOfChannels();
-        const double ae = DecodeDataRate(t[10]);
-        const double crash = DecodeDataRate(t[11]);
-        const double voltage = DecodeDataRate(t[12]);
+        const double ae = DecodeDataRate(t.Byte(10));
+        const double crash = DecodeDataRate(t.Byte(11));
+        const double voltage = DecodeDataRate(t.Byte(12));
         switch (m_configWord & 0x700u) {
         case 0x100: m_graph.SetDataRates(1, c.ae, ae); break;
         case 0x200: m_graph.SetDataRates(1, c.crash, crash); break;
@@ -371,43 +352,42 @@ LRESULT CAEWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
         case 0x700: m_graph.SetDataRates(3, c.ae, ae, c.crash, crash, c.voltage, voltage); break;
         default: break;
         }
-    } else if (type == 16 && length >= 25) {
-        const BYTE* answer = t + 7;
+    } else if (type == 16 && t.Length() >= 25) {
+        const BYTE* answer = t.Bytes(7, CQuickMenu::kAnswerSize);
         CQuickMenu& menu = m_graph.GetQuickMenu();
-        if (t[6] == 125) {
+        if (t.Byte(6) == 125) {
             if (m_startupState == 2)
                 m_startupState = 3;
             menu.SetMinValues(answer);
-        } else if (t[6] == 127) {
+        } else if (t.Byte(6) == 127) {
             if (m_startupState == 3)
                 m_startupState = 4;
             menu.SetMaxValues(answer);
-        } else if (t[6] == 0) {
+        } else if (t.Byte(6) == 0) {
             if (m_startupState == 4) {
                 m_startupState = 5;
                 KillTimer(kStartupTimer);
             }
             menu.SetCurrentValues(answer);
-            m_graph.SetSetNumber(t[7]);
+            m_graph.SetSetNumber(t.Byte(7));
             const struct {
                 int line;
                 int byte;
             } limits[] = {{1, 15}, {2, 16}, {3, 17}, {4, 18}, {5, 21}, {6, 24}};
             for (const auto& limit : limits) {
-                if (t[limit.byte] < 100)
-                    m_graph.SetLimit(limit.line, t[limit.byte]);
+                if (t.Byte(limit.byte) < 100)
+                    m_graph.SetLimit(limit.line, t.Byte(limit.byte));
             }
             int window = 0;
             m_graph.GetTimeWindow(&window);
-            if (t[9] != window) {
+            if (t.Byte(9) != window) {
                 ForgetCounters();
                 m_graph.Reset();
                 const unsigned total = m_configWord >> 16;
-                m_graph.SetTimeRange(t[9], total != 0 ? total : t[9]);
+                m_graph.SetTimeRange(t.Byte(9), total != 0 ? total : t.Byte(9));
             }
         }
     }
-    FreeBuffer(SlotIndex(t));
     return 1;
 }
 

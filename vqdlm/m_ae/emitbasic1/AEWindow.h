@@ -10,6 +10,10 @@
 #include "platform/ui/Wnd.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 
+namespace PageFrame {
+class CDeliveredTelegram;
+}
+
 // The rate of a channel from the rate byte of the configuration telegram (its high nibble).
 double DecodeDataRate(int code);
 
@@ -55,7 +59,7 @@ private:
     void ApplyCurves();
     void ApplyTitles();
     void ForgetCounters();
-    void OnSamples(int curve, const BYTE* telegram, int length);
+    void OnSamples(int curve, const PageFrame::CDeliveredTelegram& telegram);
     void DrawSelectionFrame(CDC& dc, bool selected);
     void SendToModule(int command, const BYTE* data, int length) const;
 

@@ -5,7 +5,8 @@
 // telegram handler, the graph's plot bitmap and the copy of the changed columns. Reports the
 // median and the 99th percentile of the batches as counters (milliseconds).
 #include "vqdlm/m_ae/emitbasic1/AEWindow.h"
-#include "vqdlm/m_ae/emitbasic1/PageMessages.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqlib/vqbas/PageMessages.h"
 
 #include "SimModule.h"
 

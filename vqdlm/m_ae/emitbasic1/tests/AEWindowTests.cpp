@@ -4,7 +4,8 @@
 // curves, limits and rates from the set and configuration answers, the follow-window time scale,
 // short sample telegrams, and every receive slot given back.
 #include "vqdlm/m_ae/emitbasic1/AEWindow.h"
-#include "vqdlm/m_ae/emitbasic1/PageMessages.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqlib/vqbas/PageMessages.h"
 
 #include "SimModule.h"
 

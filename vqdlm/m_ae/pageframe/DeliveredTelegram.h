@@ -1,0 +1,42 @@
+// CDeliveredTelegram: one telegram that the device communication library delivered to a page
+// window (WM_MODULESTATE and the other delivery messages): wParam points at the receive slot's
+// index, lParam counts the valid bytes from there. Bytes are read by their offset in that block
+// (3 frame type, 4 sender, 5 receiver, 6 on the data); an offset at or past lParam reads as 0, so
+// no byte past the telegram is ever read. The destructor gives the slot back with FreeBuffer,
+// exactly once, whatever the handler did with the telegram.
+//
+// Thread: the page window's thread, for the length of one message handler. Owns the slot
+// reference that the delivery message carried.
+#pragma once
+
+#include "platform/core/Types.h"
+
+namespace PageFrame {
+
+class CDeliveredTelegram {
+public:
+    // Offsets in the delivered block.
+    static constexpr int kFrameType = 3;
+    static constexpr int kSender = 4;
+    static constexpr int kReceiver = 5;
+    static constexpr int kData = 6;
+
+    CDeliveredTelegram(WPARAM wParam, LPARAM lParam);
+    ~CDeliveredTelegram();
+    CDeliveredTelegram(const CDeliveredTelegram&) = delete;
+    CDeliveredTelegram& operator=(const CDeliveredTelegram&) = delete;
+
+    // The number of valid bytes (lParam; 0 for a message without a slot).
+    int Length() const { return m_length; }
+    // The byte at `offset`; 0 at or past Length().
+    BYTE Byte(int offset) const;
+    BYTE FrameType() const { return Byte(kFrameType); }
+    // The valid bytes from `offset` on, or null when `count` of them are not all valid.
+    const BYTE* Bytes(int offset, int count) const;
+
+private:
+    const BYTE* m_block;  // null for a message without a slot
+    int m_length;
+};
+
+}  // namespace PageFrame

@@ -1,0 +1,48 @@
+#include "vqdlm/m_ae/pageframe/PageLibrary.h"
+
+#include "vqdll/journal/LogMacros.h"
+
+namespace PageFrame {
+
+namespace {
+
+constexpr DWORD kDebugLevel = 0x8000;
+
+}  // namespace
+
+CPageLibrary::CPageLibrary(const CPageRow& row)
+    : m_row(row), m_logComponent(row.logName, &m_pLog), m_preferred(0, 0, row.width, row.height)
+{
+    LogLifecycle(m_row.startText);
+    if (m_row.registerResources != nullptr)
+        m_row.registerResources();
+    if (m_row.previewBitmap != 0)
+        m_preview.LoadBitmap(m_row.previewBitmap);
+}
+
+CPageLibrary::~CPageLibrary()
+{
+    LogLifecycle(m_row.endText);
+    m_preview.DeleteObject();
+    m_windows.DeleteAll();
+}
+
+CWnd* CPageLibrary::GetWindow()
+{
+    CWnd* const window = m_row.makeWindow();
+    m_windows.Add(window);
+    return window;
+}
+
+void CPageLibrary::DeleteDllWindow(CWnd* window)
+{
+    m_windows.Delete(window);
+}
+
+void CPageLibrary::LogLifecycle(const char* text)
+{
+    if (m_pLog != nullptr && (m_pLog->GetLevel() & kDebugLevel) != 0u)
+        m_pLog->Log(__FILE__, static_cast<DWORD>(__LINE__), "DllMain", kDebugLevel, "Debug", "%s", text);
+}
+
+}  // namespace PageFrame

@@ -1,0 +1,98 @@
+#include "vqdlm/testing/PageTestHost.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UserApi.h"
+#include "vqapp/tarvos/modules/Module.h"
+#include "vqlib/vqbas/PageMessages.h"
+
+namespace pagetest {
+
+namespace {
+
+LPCTSTR ViewClass()
+{
+    return AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
+}
+
+}  // namespace
+
+void Pump()
+{
+    kvtest::ui::Pump();
+}
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
+{
+    return kvtest::ui::PumpUntil(condition, bound) || condition();
+}
+
+CViewWindow::CViewWindow(int accessLevel) : m_accessLevel(accessLevel)
+{
+    CreateEx(0, ViewClass(), "Page test view", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 30, 800, 600, nullptr,
+             nullptr);
+}
+
+CViewWindow::~CViewWindow()
+{
+    if (::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+LRESULT CViewWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_USER)
+        received.push_back({message, wParam, lParam});
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+CPageTestHost::CPageTestHost(const char* dllName, int address, int accessLevel) : m_viewWindow(accessLevel)
+{
+    auto* view = new CModuleView(&m_views);
+    if (view->CreateView(dllName, address, &m_viewWindow) != 1) {
+        delete view;  // unloads what was loaded
+        return;
+    }
+    m_view = view;
+    CModule::m_wndList.AddTail(m_view->m_pWnd);
+}
+
+CPageTestHost::~CPageTestHost()
+{
+    DeleteView();
+}
+
+HWND CPageTestHost::PageHandle() const
+{
+    return Page() != nullptr ? Page()->GetSafeHwnd() : nullptr;
+}
+
+void CPageTestHost::Configure(LPARAM configuration)
+{
+    if (Created())
+        ::PostMessage(PageHandle(), WM_CONFIGWINDOW, 0, configuration);
+}
+
+LRESULT CPageTestHost::Send(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Created() ? ::SendMessage(PageHandle(), message, wParam, lParam) : 0;
+}
+
+platform::ImageData CPageTestHost::Picture()
+{
+    Pump();
+    platform::ImageData image;
+    if (Created())
+        platform::RenderWindowToImageData(PageHandle(), image);
+    return image;
+}
+
+void CPageTestHost::DeleteView()
+{
+    if (m_view == nullptr)
+        return;
+    CModuleView* const view = m_view;
+    m_view = nullptr;
+    view->DeleteView();
+}
+
+}  // namespace pagetest
