@@ -111,30 +111,43 @@ void CAEGraph::DrawCurveInto(CDC& dc, int curve)
         dc.MoveTo(0, YOf(first.y));
         dc.LineTo(Trunc(XOf(first.x, f)), YOf(first.y));
     }
-    dc.MoveTo(Trunc(XOf(first.x, f)), YOf(first.y));
     Tone tone = Tone::kCurve;
     size_t lastIndex = 0;
+    // Plain parts are collected and drawn as one polyline each (one call instead of one per sample).
+    std::vector<POINT> run{{Trunc(XOf(first.x, f)), YOf(first.y)}};
+    auto flush = [&] {
+        if (run.size() >= 2) {
+            dc.SelectObject(&curvePen);
+            dc.Polyline(run.data(), static_cast<int>(run.size()));
+        }
+        run.clear();
+    };
     for (size_t i = 1; i < c.samples.GetCount(); ++i) {
         const CPoint& a = c.samples[i - 1];
         const CPoint& b = c.samples[i];
         const double x = XOf(b.x, f);
         lastIndex = i;
+        const POINT to{Trunc(x), YOf(b.y)};
         if (x < 1) {
-            dc.MoveTo(Trunc(x), YOf(b.y));
+            flush();
+            run.push_back(to);  // only moves the pen
             continue;
         }
         if (coloured && i < lower.GetCount() && i < upper.GetCount()) {
+            flush();
             tone = DrawEnvelopeSegment(dc, a, b, lower[i - 1], upper[i - 1], lower[i], upper[i], f, curvePen,
                                        outsidePen);
+            run.push_back(to);
         } else {
-            dc.SelectObject(&curvePen);
-            dc.MoveTo(Trunc(XOf(a.x, f)), YOf(a.y));
-            dc.LineTo(Trunc(x), YOf(b.y));
+            if (run.empty())
+                run.push_back(POINT{Trunc(XOf(a.x, f)), YOf(a.y)});
+            run.push_back(to);
             tone = Tone::kCurve;
         }
         if (x > P)
             break;
     }
+    flush();
     const CPoint& end = c.samples[lastIndex];
     const double endX = XOf(end.x, f);
     if (endX > 0) {
