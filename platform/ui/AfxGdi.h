@@ -291,6 +291,11 @@ public:
     {
         return ::TransparentBlt(m_hDC, x, y, w, h, source ? source->m_hDC : nullptr, xs, ys, ws, hs, transparent);
     }
+    BOOL ScrollDC(int dx, int dy, LPCRECT scrollRect, LPCRECT clipRect, CRgn* updateRegion, LPRECT updateRect)
+    {
+        return ::ScrollDC(m_hDC, dx, dy, scrollRect, clipRect, updateRegion ? HRGN(*updateRegion) : nullptr,
+                          updateRect);
+    }
 
     // Text (UTF-8).
     virtual BOOL TextOut(int x, int y, LPCTSTR text, int count) { return ::TextOut(m_hDC, x, y, text, count); }

@@ -683,6 +683,37 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
     return TRUE;
 }
 
+BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scrollRect, const RECT* clipRect, HRGN updateRegion,
+              LPRECT updateRect)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !dc->Target())
+        return FALSE;
+    const QPoint offset = dc->Offset();
+    QRect area = scrollRect ? ToQRect(*scrollRect) : dc->Target()->Image().rect().translated(-offset);
+    if (clipRect)
+        area &= ToQRect(*clipRect);
+    const QRect moved = area.translated(dx, dy) & area;
+    if (!moved.isEmpty()) {
+        const QImage pixels = dc->Target()->Image().copy(moved.translated(-dx, -dy).translated(offset));
+        QPainter* painter = dc->Painter();
+        if (!painter)
+            return FALSE;
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->drawImage(moved.topLeft(), pixels);
+        painter->restore();
+        dc->PainterRestored();
+        dc->MarkDrawnLogical(moved);
+    }
+    const QRegion uncovered = QRegion(area) - QRegion(moved);
+    if (RegionObject* out = FindRegion(updateRegion))
+        out->region = uncovered.translated(offset);
+    if (updateRect)
+        *updateRect = uncovered.isEmpty() ? RECT{0, 0, 0, 0} : ToRect(uncovered.boundingRect());
+    return TRUE;
+}
+
 namespace {
 
 BOOL PaintRegion(HDC hdc, const QRegion& region, const std::function<void(DcState&, QPainter&, const QRect&)>& paint)

@@ -383,9 +383,9 @@ int GetDeviceCaps(HDC hdc, int index)
     case VERTRES: return screen.height();
     case BITSPIXEL: return ScreenBitsPerPixel();
     case PLANES: return 1;
+    case NUMCOLORS: return ScreenBitsPerPixel() <= 8 ? 1 << ScreenBitsPerPixel() : -1;
     case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS: return -1;
+    case NUMPENS: return -1;
     case NUMFONTS: return 0;
     case ASPECTX:
     case ASPECTY: return 36;

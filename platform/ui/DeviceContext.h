@@ -314,6 +314,11 @@ PLATFORM_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC 
                              int widthSrc, int heightSrc, DWORD rop);
 PLATFORM_API BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc,
                                  int widthSrc, int heightSrc, UINT transparentColor);
+// Moves the pixels of `scrollRect` (NULL: the whole surface), cut to `clipRect` (may be NULL), by
+// (dx, dy) within that area. The part left uncovered goes to `updateRegion` and its bounding box
+// to `updateRect` (both logical; either may be NULL); it keeps its old pixels.
+PLATFORM_API BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scrollRect, const RECT* clipRect, HRGN updateRegion,
+                           LPRECT updateRect);
 // The dotted focus rectangle, drawn by inverting (a second call removes it).
 PLATFORM_API BOOL DrawFocusRect(HDC hdc, const RECT* rect);
 // Windows' classic 3-D edges. With BF_ADJUST the rectangle is shrunk by the edges drawn.

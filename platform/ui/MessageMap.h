@@ -129,6 +129,7 @@ KV_DECLARE_INVOKER(Invoke_v_NMpl);    // void (NMHDR*, LRESULT*)         notific
 KV_DECLARE_INVOKER(Invoke_b_NMpl);    // BOOL (NMHDR*, LRESULT*)         notifications, _EX forms
 KV_DECLARE_INVOKER(Invoke_v_uNMpl);   // void (UINT id, NMHDR*, LRESULT*) notification ranges
 KV_DECLARE_INVOKER(Invoke_v_uu);      // void (UINT, UINT)               reflected scrolling
+KV_DECLARE_INVOKER(Invoke_h_Du);      // HBRUSH (CDC*, UINT)             reflected WM_CTLCOLOR*
 #undef KV_DECLARE_INVOKER
 
 }  // namespace platform::ui::msgmap
@@ -267,3 +268,7 @@ private:
 #define ON_CONTROL_REFLECT(code, Member) KV_AFX_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, Invoke_v_v, void, (), Member)
 #define ON_WM_HSCROLL_REFLECT() KV_AFX_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, 0, 0, 0, Invoke_v_uu, void, (UINT, UINT), HScroll)
 #define ON_WM_VSCROLL_REFLECT() KV_AFX_ENTRY(WM_REFLECT_BASE + WM_VSCROLL, 0, 0, 0, Invoke_v_uu, void, (UINT, UINT), VScroll)
+// HBRUSH CtlColor(CDC*, UINT ctlColor): the control's own colours; a null brush leaves the
+// message to the parent.
+#define ON_WM_CTLCOLOR_REFLECT() \
+    KV_AFX_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, Invoke_h_Du, HBRUSH, (CDC*, UINT), CtlColor)

@@ -38,11 +38,25 @@ QImage BlankPage(const QPrinter& printer)
     return image;
 }
 
-// The page raster of a printer context and the print job it goes to.
-class PrinterSurface final : public Surface {
+// The page raster of a printer context and the job it belongs to.
+class PrintSurface : public Surface {
+public:
+    using Surface::Surface;
+    virtual int Start(const DOCINFO* info) = 0;
+    virtual int BeginPage(DcState& dc) = 0;
+    virtual int FinishPage(DcState& dc) = 0;
+    virtual int Finish() = 0;
+    virtual int Abort() = 0;
+};
+
+// Colours a colour printer reports (NUMCOLORS); a monochrome one reports 2.
+constexpr int kTrueColorCount = 1 << 24;
+
+// A printer context over a QPrinter: each finished page goes to the printer or the PDF file.
+class PrinterSurface final : public PrintSurface {
 public:
     explicit PrinterSurface(std::unique_ptr<QPrinter> printer)
-        : Surface(BlankPage(*printer)), m_printer(std::move(printer))
+        : PrintSurface(BlankPage(*printer)), m_printer(std::move(printer))
     {
     }
     ~PrinterSurface() override
@@ -61,11 +75,14 @@ public:
         case LOGPIXELSY: return m_printer->resolution();
         case HORZSIZE: return MulDiv(m_pageSize.width(), 254, m_printer->resolution() * 10);
         case VERTSIZE: return MulDiv(m_pageSize.height(), 254, m_printer->resolution() * 10);
+        case NUMCOLORS: return m_printer->colorMode() == QPrinter::GrayScale ? 2 : kTrueColorCount;
+        case BITSPIXEL: return m_printer->colorMode() == QPrinter::GrayScale ? 1 : 24;
+        case PLANES: return 1;
         default: return std::nullopt;
         }
     }
 
-    int Start(const DOCINFO* info)
+    int Start(const DOCINFO* info) override
     {
         if (m_painter)
             return SP_ERROR;
@@ -86,7 +103,7 @@ public:
         m_pages = 0;
         return 1;
     }
-    int BeginPage(DcState& dc)
+    int BeginPage(DcState& dc) override
     {
         if (!m_painter)
             return SP_ERROR;
@@ -95,7 +112,7 @@ public:
         m_pageOpen = true;
         return 1;
     }
-    int FinishPage(DcState& dc)
+    int FinishPage(DcState& dc) override
     {
         if (!m_painter || !m_pageOpen)
             return SP_ERROR;
@@ -107,7 +124,7 @@ public:
         m_pageOpen = false;
         return 1;
     }
-    int Finish()
+    int Finish() override
     {
         if (!m_painter)
             return SP_ERROR;
@@ -116,7 +133,7 @@ public:
         m_painter.reset();
         return ended ? 1 : SP_ERROR;
     }
-    int Abort()
+    int Abort() override
     {
         if (!m_painter)
             return SP_ERROR;
@@ -138,10 +155,77 @@ private:
     bool m_pageOpen = false;
 };
 
-std::pair<DcState*, PrinterSurface*> PrinterOf(HDC hdc)
+// A printer context whose pages stay in memory: the last finished (or the open) page can be read
+// with GetPixel; for tests of printing code.
+class ImagePrinterSurface final : public PrintSurface {
+public:
+    ImagePrinterSurface(int width, int height, int dotsPerInch, int colors)
+        : PrintSurface(QImage(width, height, QImage::Format_RGB32)), m_dpi(dotsPerInch), m_colors(colors)
+    {
+        Image().fill(Qt::white);
+    }
+
+    std::optional<int> DeviceCaps(int index) const override
+    {
+        switch (index) {
+        case TECHNOLOGY: return DT_RASPRINTER;
+        case HORZRES: return m_size.width();
+        case VERTRES: return m_size.height();
+        case LOGPIXELSX:
+        case LOGPIXELSY: return m_dpi;
+        case HORZSIZE: return MulDiv(m_size.width(), 254, m_dpi * 10);
+        case VERTSIZE: return MulDiv(m_size.height(), 254, m_dpi * 10);
+        case NUMCOLORS: return m_colors;
+        case BITSPIXEL: return m_colors <= 2 ? 1 : 24;
+        case PLANES: return 1;
+        default: return std::nullopt;
+        }
+    }
+    int Start(const DOCINFO*) override
+    {
+        if (m_started)
+            return SP_ERROR;
+        m_started = true;
+        return 1;
+    }
+    int BeginPage(DcState& dc) override
+    {
+        if (!m_started)
+            return SP_ERROR;
+        dc.EndPainting();
+        Image().fill(Qt::white);
+        m_pageOpen = true;
+        return 1;
+    }
+    int FinishPage(DcState& dc) override
+    {
+        if (!m_started || !m_pageOpen)
+            return SP_ERROR;
+        dc.EndPainting();
+        m_pageOpen = false;
+        return 1;
+    }
+    int Finish() override
+    {
+        if (!m_started)
+            return SP_ERROR;
+        m_started = m_pageOpen = false;
+        return 1;
+    }
+    int Abort() override { return Finish(); }
+
+private:
+    QSize m_size{Image().size()};
+    int m_dpi;
+    int m_colors;
+    bool m_started = false;
+    bool m_pageOpen = false;
+};
+
+std::pair<DcState*, PrintSurface*> PrinterOf(HDC hdc)
 {
     DcState* dc = hdc != nullptr ? FindDc(hdc) : nullptr;
-    auto* surface = dc != nullptr ? dynamic_cast<PrinterSurface*>(dc->Target()) : nullptr;
+    auto* surface = dc != nullptr ? dynamic_cast<PrintSurface*>(dc->Target()) : nullptr;
     return {surface != nullptr ? dc : nullptr, surface};
 }
 
@@ -152,6 +236,15 @@ namespace platform {
 PrintDialogHandler SetPrintDialogHook(PrintDialogHandler hook)
 {
     return std::exchange(Hook(), std::move(hook));
+}
+
+HDC CreateImagePrinterDC(int width, int height, int dotsPerInch, int colors)
+{
+    if (width <= 0 || height <= 0 || dotsPerInch <= 0)
+        return nullptr;
+    auto dc = std::make_unique<DcState>(DcState::Kind::kMemory, nullptr,
+                                        std::make_shared<ImagePrinterSurface>(width, height, dotsPerInch, colors));
+    return GdiRegistry::Instance().AddDc(std::move(dc));
 }
 
 }  // namespace platform

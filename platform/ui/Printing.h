@@ -4,6 +4,8 @@
 // 150 dots per inch that EndPage hands to the printer. Without any printer the job goes to a PDF
 // file (the dialog's file, else the document name with ".pdf" in the home folder).
 //
+// A printer context answers NUMCOLORS with 2 for a black-and-white printer, else 2^24.
+//
 // Threads: the user-interface thread. Ownership: the caller deletes the printer device context
 // it got from GetPrinterDC with DeleteDC. Tests answer the dialog with SetPrintDialogHook.
 #pragma once
@@ -52,6 +54,12 @@ struct PrintDialogRequest {
 using PrintDialogHandler = std::function<int(PrintDialogRequest& request)>;
 // Installs a hook that answers every print dialog instead of showing it; returns the previous one.
 PLATFORM_API PrintDialogHandler SetPrintDialogHook(PrintDialogHandler hook);
+
+// A printer device context whose page is an image of width x height dots kept in memory
+// (GetPixel reads it; a new page starts white), answering HORZRES, VERTRES, LOGPIXELSX/Y and
+// NUMCOLORS (`colors`, 2 for a black-and-white printer). For tests of printing code; the caller
+// deletes it with DeleteDC. NULL for sizes or resolutions below 1.
+PLATFORM_API HDC CreateImagePrinterDC(int width, int height, int dotsPerInch, int colors);
 
 }  // namespace platform
 

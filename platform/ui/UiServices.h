@@ -38,7 +38,8 @@ private:
     int m_previous;  // -1: no override
 };
 
-// The colour depth that screen device contexts report as BITSPIXEL (32 unless set), for
+// The colour depth that screen device contexts report as BITSPIXEL (32 unless set; NUMCOLORS is
+// then 2^bits at 8 bits or less, else -1), for
 // programs and tests that show how a window looks on a display of few colours; 0 restores the
 // default. Only the answer changes: drawing keeps 32 bits per pixel. Any thread.
 PLATFORM_API void SetScreenBitsPerPixel(int bits);

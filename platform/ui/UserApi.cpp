@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using namespace platform::ui::detail;
 
@@ -826,8 +827,29 @@ HWND SetActiveWindow(HWND hwnd)
     return old;
 }
 
+namespace {
+
+platform::ForegroundWindowHook& ForegroundHook()
+{
+    static platform::ForegroundWindowHook hook;
+    return hook;
+}
+
+}  // namespace
+
+namespace platform {
+
+ForegroundWindowHook SetForegroundWindowHook(ForegroundWindowHook hook)
+{
+    return std::exchange(ForegroundHook(), std::move(hook));
+}
+
+}  // namespace platform
+
 HWND GetForegroundWindow()
 {
+    if (ForegroundHook())
+        return ForegroundHook()();
     const HWND foreground = Input().foreground;
     return IsWindow(foreground) ? foreground : GetActiveWindow();
 }

@@ -18,6 +18,8 @@
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Geometry.h"
 
+#include <functional>
+
 // --- Messages beyond the message core's list ------------------------------------------------
 
 #define WM_QUERYENDSESSION 0x0011
@@ -588,6 +590,11 @@ PLATFORM_API BOOL MapDialogRect(HWND dialog, LPRECT rect);
 PLATFORM_API LONG GetDialogBaseUnits();
 
 namespace platform {
+
+// Answers GetForegroundWindow in place of the layer while set (a test stands in for another
+// program's window in front); returns the previous hook. An empty hook restores the layer's answer.
+using ForegroundWindowHook = std::function<HWND()>;
+PLATFORM_API ForegroundWindowHook SetForegroundWindowHook(ForegroundWindowHook hook);
 
 // The default handling of the UI layer for a window's messages: erasing with the class
 // brush, validating on WM_PAINT, the class cursor on WM_SETCURSOR, WM_CONTEXTMENU after a

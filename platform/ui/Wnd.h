@@ -14,6 +14,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Export.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Timers.h"

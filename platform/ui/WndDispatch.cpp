@@ -80,8 +80,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         return TRUE;
     }
     UINT lookup = message;
-    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        if (lParam && ReflectLastMsg(reinterpret_cast<HWND>(lParam), message, wParam, lParam, result))
+            return TRUE;
         lookup = WM_CTLCOLOR;
+    }
     const AFX_MSGMAP_ENTRY* entry = FindEntry(lookup, 0, 0);
     if (!entry)
         return FALSE;
@@ -140,7 +143,11 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_NOTIFY: entry = FindEntry(WM_REFLECT_BASE + WM_NOTIFY, reinterpret_cast<NMHDR*>(lParam)->code, 0); break;
     case WM_HSCROLL:
     case WM_VSCROLL: entry = FindEntry(WM_REFLECT_BASE + message, 0, 0); break;
-    default: return FALSE;
+    default:
+        if (message < WM_CTLCOLORMSGBOX || message > WM_CTLCOLORSTATIC)
+            return FALSE;
+        entry = FindEntry(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0);
+        break;
     }
     if (!entry)
         return FALSE;
@@ -451,6 +458,15 @@ bool Invoke_h_DWu(CCmdTarget* t, AFX_PMSG h, UINT message, WPARAM w, LPARAM l, L
         CDC::FromHandle(reinterpret_cast<HDC>(w)), CWnd::FromHandle(reinterpret_cast<HWND>(l)), kind);
     *r = reinterpret_cast<LRESULT>(brush);
     return true;
+}
+
+bool Invoke_h_Du(CCmdTarget* t, AFX_PMSG h, UINT message, WPARAM w, LPARAM, LRESULT* r)
+{
+    const UINT kind = message - WM_CTLCOLORMSGBOX;
+    const HBRUSH brush =
+        (t->*As<HBRUSH (CCmdTarget::*)(CDC*, UINT)>(h))(CDC::FromHandle(reinterpret_cast<HDC>(w)), kind);
+    *r = reinterpret_cast<LRESULT>(brush);
+    return brush != nullptr;  // no brush: the parent's colours
 }
 
 bool Invoke_v_bu(CCmdTarget* t, AFX_PMSG h, UINT, WPARAM w, LPARAM l, LRESULT* r)

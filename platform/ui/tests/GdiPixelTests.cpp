@@ -298,6 +298,38 @@ TEST(GdiPixels, BitBltWithinOneBitmapScrolls)
     EXPECT_EQ(canvas.Pixels().Pixel(1, 1), kRed);
 }
 
+TEST(GdiPixels, ScrollDcMovesTheAreaAndReportsWhatItUncovered)
+{
+    Canvas canvas;
+    SetPixel(canvas.dc(), 10, 5, kRed);
+    SetPixel(canvas.dc(), 35, 5, kRed);  // outside the scrolled area
+    const RECT area{0, 0, 30, 20};
+    RECT uncovered{};
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_TRUE(ScrollDC(canvas.dc(), -4, 0, &area, &area, region, &uncovered));
+    const platform::ImageData pixels = canvas.Pixels();
+    EXPECT_EQ(pixels.Pixel(6, 5), kRed);
+    EXPECT_EQ(pixels.Pixel(10, 5), kWhite);
+    EXPECT_EQ(pixels.Pixel(35, 5), kRed);
+    EXPECT_EQ(CRect(uncovered), CRect(26, 0, 30, 20));
+    RECT box{};
+    GetRgnBox(region, &box);
+    EXPECT_EQ(CRect(box), CRect(26, 0, 30, 20));
+    DeleteObject(region);
+}
+
+TEST(GdiDevice, DisplayColourDepthIsSettable)
+{
+    EXPECT_EQ(GetDeviceCaps(nullptr, BITSPIXEL), 32);
+    EXPECT_EQ(GetDeviceCaps(nullptr, NUMCOLORS), -1);
+    platform::SetScreenBitsPerPixel(8);
+    Canvas canvas;
+    EXPECT_EQ(GetDeviceCaps(canvas.dc(), BITSPIXEL), 8);
+    EXPECT_EQ(GetDeviceCaps(canvas.dc(), NUMCOLORS), 256);
+    platform::SetScreenBitsPerPixel(0);
+    EXPECT_EQ(GetDeviceCaps(canvas.dc(), BITSPIXEL), 32);
+}
+
 // Where the text's ink lies (dark pixels) in a picture.
 CRect InkBox(const platform::ImageData& pixels)
 {

@@ -70,6 +70,7 @@ TEST_F(Printing, EveryEndedPageBecomesAPageOfTheDocument)
     EXPECT_EQ(seenFlags, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE);
     EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 150);
+    EXPECT_EQ(GetDeviceCaps(dc, NUMCOLORS), 1 << 24) << "a colour printer";
     EXPECT_GT(GetDeviceCaps(dc, HORZRES), 1000) << "a sheet at 150 dpi";
     EXPECT_GT(GetDeviceCaps(dc, VERTRES), GetDeviceCaps(dc, HORZRES)) << "portrait";
 
@@ -126,3 +127,28 @@ TEST_F(Printing, JobCallsOnAContextThatIsNoPrinterFail)
 }
 
 }  // namespace
+
+TEST(ImagePrinter, AnswersItsPageAndColoursAndKeepsThePage)
+{
+    for (const int colors : {2, 1 << 24}) {
+        HDC dc = platform::CreateImagePrinterDC(600, 800, 150, colors);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 600);
+        EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 800);
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 150);
+        EXPECT_EQ(GetDeviceCaps(dc, NUMCOLORS), colors);
+        EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+        EXPECT_EQ(StartPage(dc), SP_ERROR);  // no job yet
+        DOCINFO doc{};
+        doc.cbSize = sizeof(doc);
+        ASSERT_GT(StartDoc(dc, &doc), 0);
+        ASSERT_GT(StartPage(dc), 0);
+        SetPixel(dc, 10, 20, RGB(0, 150, 0));
+        ASSERT_GT(EndPage(dc), 0);
+        ASSERT_GT(EndDoc(dc), 0);
+        EXPECT_EQ(GetPixel(dc, 10, 20), RGB(0, 150, 0));
+        EXPECT_EQ(GetPixel(dc, 11, 20), RGB(255, 255, 255));
+        DeleteDC(dc);
+    }
+    EXPECT_EQ(platform::CreateImagePrinterDC(0, 10, 150, 2), nullptr);
+}

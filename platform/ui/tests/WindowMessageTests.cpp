@@ -5,6 +5,7 @@
 
 #include "platform/core/Messages.h"
 #include "platform/testing/TempDir.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/UserApi.h"
 
 #include <QApplication>
@@ -597,3 +598,57 @@ TEST(Rendering, WindowsRenderToPngFilesThatReadBack)
 }
 
 }  // namespace
+
+namespace {
+
+// A scroll bar that answers its own control colour (reflected from its parent).
+class CGreyBar : public CScrollBar {
+public:
+    CGreyBar() { brush.CreateSolidBrush(0x868686); }
+    afx_msg HBRUSH CtlColor(CDC*, UINT kind)
+    {
+        lastKind = kind;
+        return static_cast<HBRUSH>(brush);
+    }
+    CBrush brush;
+    UINT lastKind = 99;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CGreyBar, CScrollBar)
+ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST_F(TopLevel, ControlAnswersItsReflectedControlColour)
+{
+    CGreyBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 100, 14), &window, 9));
+    CScrollBar plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 20, 100, 34), &window, 10));
+    HDC dc = ::GetDC(window.m_hWnd);
+    const LRESULT own = window.SendMessage(WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc),
+                                           reinterpret_cast<LPARAM>(bar.m_hWnd));
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(own), static_cast<HBRUSH>(bar.brush));
+    EXPECT_EQ(bar.lastKind, static_cast<UINT>(CTLCOLOR_SCROLLBAR));
+    const LRESULT other = window.SendMessage(WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc),
+                                             reinterpret_cast<LPARAM>(plain.m_hWnd));
+    EXPECT_NE(reinterpret_cast<HBRUSH>(other), static_cast<HBRUSH>(bar.brush));
+    ::ReleaseDC(window.m_hWnd, dc);
+}
+
+TEST_F(TopLevel, ForegroundWindowHookStandsInForAnotherProgram)
+{
+    RecordingWnd other;
+    ASSERT_TRUE(other.CreateTopLevel("other program", CRect(0, 0, 50, 50)));
+    const HWND stand = other.m_hWnd;
+    const platform::ForegroundWindowHook previous = platform::SetForegroundWindowHook([stand] { return stand; });
+    EXPECT_EQ(::GetForegroundWindow(), stand);
+    platform::SetForegroundWindowHook(previous);
+    ::SetForegroundWindow(window.m_hWnd);
+    EXPECT_EQ(::GetForegroundWindow(), window.m_hWnd);
+    other.DestroyWindow();
+}

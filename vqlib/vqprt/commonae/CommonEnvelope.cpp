@@ -167,8 +167,13 @@ int CCommonEnvelope::ChangeLowerLimit(double& value, int index)
 
 int CCommonEnvelope::ChangeEnvelope(int mode, DWORD first, const BYTE* values, DWORD count)
 {
-    CIFToEnvelope* e = Checked("ChangeEnvelope");
-    return e != nullptr ? e->ChangeEnvelope(mode, first, values, count) : 0;
+    if (!m_pEnvelope) {
+        // The freehand editor of the time graph reaches the device envelope only through here.
+        ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__),
+                                  "CommonAE::CCommonEnvelope::ChangeEnvelope", "FALSE", nullptr, true, "impossible");
+        return 0;
+    }
+    return m_pEnvelope->ChangeEnvelope(mode, first & 0xFFFFu, values, count & 0xFFFFu);
 }
 
 void CCommonEnvelope::Disable(int flag)

@@ -40,6 +40,8 @@ public:
     int ChangeHorizontalOffset(double& value, int index);
     int ChangeUpperLimit(double& value, int index);
     int ChangeLowerLimit(double& value, int index);
+    // A freehand edit of the time graph: `count` samples of curve `mode` from `first` (both taken
+    // as 16-bit). Without an implementation: the failed check "impossible" and 0.
     int ChangeEnvelope(int mode, DWORD first, const BYTE* values, DWORD count);
     void Disable(int flag);
     void ResetChangedFlags();

@@ -1,0 +1,220 @@
+// Telegram -> painted page: the simulated module writes one 10 ms batch of samples for each of
+// three curves (1000 samples a second per curve) over loopback TCP; the time runs until the last
+// sample of the batch's last telegram (the voltage curve's) is a pixel of the graph window's image
+// (the client surface the widget shows). The page runs the whole road: devlink's socket thread, the delivery message, the page's
+// telegram handler, the graph's plot bitmap and the copy of the changed columns. Reports the
+// median and the 99th percentile of the batches as counters (milliseconds).
+#include "vqdlm/m_ae/emitbasic1/AEWindow.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqlib/vqbas/PageMessages.h"
+
+#include "SimModule.h"
+
+#include "platform/ui/UiServices.h"
+#include "vqdll/devlink/Devlink.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+using Clock = std::chrono::steady_clock;
+constexpr BYTE kPc = 100;
+constexpr BYTE kModule = 6;
+constexpr int kBatch = 10;  // samples per curve and telegram: 10 ms at 1000 a second
+constexpr int kPageWidth = 1000;
+constexpr int kPageHeight = 600;
+
+class CView : public CWnd {
+public:
+    bool Open()
+    {
+        const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
+        return CreateEx(0, cls, "view", WS_POPUP | WS_VISIBLE, 0, 0, kPageWidth, kPageHeight, nullptr, nullptr) != FALSE;
+    }
+};
+
+void Pump()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+template <class Condition>
+bool PumpUntil(Condition condition, std::chrono::milliseconds bound = std::chrono::seconds(10))
+{
+    const auto deadline = Clock::now() + bound;
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        Pump();
+    }
+    return true;
+}
+
+struct Rig {
+    std::unique_ptr<simmodule::CSimModule> sim;
+    CView view;
+    std::unique_ptr<CAEWindow> page;
+
+    void Send(BYTE command, const Bytes& data) const
+    {
+        Bytes telegram{command, kModule, kPc};
+        telegram.insert(telegram.end(), data.begin(), data.end());
+        sim->SendTelegram(telegram);
+    }
+    size_t Count(const Bytes& request) const
+    {
+        return sim->CountReceived([&](const Bytes& t) {
+            return t.size() >= 3 && t[0] == request[0] && t[2] == kModule &&
+                   Bytes(t.begin() + 3, t.end()) == Bytes(request.begin() + 1, request.end());
+        });
+    }
+    bool Answer(const Bytes& request, BYTE command, const Bytes& data) const
+    {
+        if (!PumpUntil([&] { return Count(request) >= 1; }))
+            return false;
+        Send(command, data);
+        return true;
+    }
+
+    bool Open()
+    {
+        SetTransmitAddress(kPc);
+        sim = std::make_unique<simmodule::CSimModule>(std::vector<simmodule::ModuleConfig>{{kModule, 1}});
+        sim->SetSilent(true);
+        if (!sim->ListenTcp(0) || OpenTCPIPConnection("127.0.0.1", sim->Port()) != 1)
+            return false;
+        if (!PumpUntil([] { return IsConnected() == 1; }) || !view.Open())
+            return false;
+        page = std::make_unique<CAEWindow>();
+        if (!page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kPageWidth, kPageHeight), &view, 1))
+            return false;
+        page->PostMessage(WM_INITWINDOW, kModule, 0);
+        page->PostMessage(WM_CONFIGWINDOW, 0, 0x700);
+        Bytes configuration(12, 0);
+        configuration[4] = configuration[5] = configuration[6] = 0xB0;  // 1000 a second
+        Bytes set(19, 0);
+        set[3] = 10;  // measuring time 10 s: the window
+        set[9] = set[10] = set[11] = set[12] = set[15] = set[18] = 100;
+        Bytes minimum = set;
+        minimum[0] = 125;
+        Bytes maximum = set;
+        maximum[0] = 127;
+        return Answer({8}, 8, {2, 0, 0, 0, 0}) && Answer({17, 0}, 17, configuration) &&
+               Answer({16, 125}, 16, minimum) && Answer({16, 127}, 16, maximum) && Answer({16, 0}, 16, set) &&
+               PumpUntil([&] { return page->GetStartupState() == 5; });
+    }
+    void Close()
+    {
+        page.reset();
+        Pump();
+        CloseConnection();
+        sim.reset();
+    }
+};
+
+Rig* g_rig = nullptr;
+
+void BM_TelegramToPaintedPixel(benchmark::State& state)
+{
+    CAEGraph& graph = g_rig->page->GetGraph();
+    graph.Reset();
+    const HWND window = graph.GetSafeHwnd();
+    CRect client;
+    graph.GetClientRect(&client);
+    const double f = 1000.0 * 10 / (client.Width() - 65);
+    std::vector<double> latencies;
+    int missed = 0;
+    unsigned counter = 0;
+    int value = 0;
+    // Warm-up: the first samples lie at the plot's left edge, whose column the graph copies only
+    // later; the measured batches start 100 samples in.
+    auto warmUp = [&] {
+        Bytes lead{static_cast<BYTE>(counter & 0xFF), static_cast<BYTE>((counter >> 8) & 0xFF)};
+        lead.insert(lead.end(), 100, 30);
+        for (BYTE command : {BYTE{28}, BYTE{29}, BYTE{30}})
+            g_rig->Send(command, lead);
+        counter = (counter + 100) % 60000;
+        const unsigned target = graph.GetSampleCounter(1) + 100;
+        PumpUntil([&] { return graph.GetSampleCounter(1) >= target; });
+    };
+    warmUp();
+    auto next = Clock::now();
+    for (auto _ : state) {
+        // Pace: one batch every 10 ms, as the module streams.
+        while (Clock::now() < next)
+            Pump();
+        next += std::chrono::milliseconds(10);
+        if (graph.GetSampleCounter(1) + kBatch >= 9000) {  // stay clear of the right edge
+            state.PauseTiming();
+            graph.Reset();
+            warmUp();
+            state.ResumeTiming();
+        }
+        value = value == 150 ? 60 : 150;
+        const unsigned first = graph.GetSampleCounter(1);
+        Bytes samples{static_cast<BYTE>(counter & 0xFF), static_cast<BYTE>((counter >> 8) & 0xFF)};
+        samples.insert(samples.end(), kBatch, static_cast<BYTE>(value));
+        const unsigned last = first + kBatch - 1;
+        const int x = 21 + static_cast<int>(last / f - 1) - static_cast<int>(graph.GetScrollOffset());
+        const int y = 29 + static_cast<int>((client.Height() - 73) - value * (client.Height() - 73) / 201.0);
+        const auto start = Clock::now();
+        g_rig->Send(28, samples);
+        g_rig->Send(29, samples);
+        g_rig->Send(30, samples);
+        HDC dc = ::GetDC(window);
+        // The voltage curve (3, red) is sent last and drawn over the others at the same values.
+        const bool shown = PumpUntil(
+            [&] { return graph.GetSampleCounter(3) > last && ::GetPixel(dc, x, y) == RGB(255, 0, 0); },
+            std::chrono::seconds(1));
+        ::ReleaseDC(window, dc);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(ms / 1000);
+        if (!shown) {
+            // A batch whose telegram did not arrive within the bound (the loaded machine's socket
+            // may drop one); the next batch's counter gap moves the curve on.
+            ++missed;
+            counter = (counter + kBatch) % 60000;
+            continue;
+        }
+        latencies.push_back(ms);
+        counter = (counter + kBatch) % 60000;
+    }
+    if (!latencies.empty()) {
+        std::sort(latencies.begin(), latencies.end());
+        state.counters["median_ms"] = latencies[latencies.size() / 2];
+        state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    }
+    state.counters["missed_batches"] = missed;
+    state.SetLabel("3 curves x 1000 samples/s, 10 ms batches");
+}
+BENCHMARK(BM_TelegramToPaintedPixel)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    platform::AttachCurrentThreadToQtLoop();
+    auto rig = std::make_unique<Rig>();
+    if (!rig->Open())
+        return 1;
+    g_rig = rig.get();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_rig = nullptr;
+    rig->Close();
+    return 0;
+}

@@ -1,0 +1,66 @@
+// The time-graph page library (emitbasic1) loaded by the control's page host, against the
+// simulated Osprey module over a real TCP channel: the module answers the start-up chain itself,
+// streams its AE samples, and the curve shows in the page's picture; deleting the view the host's
+// way leaves no receive slot held.
+#include "SimModule.h"
+#include "SimOsprey.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdlm/testing/PageTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr BYTE kModule = 7;
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+class TimeGraphPageHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ListenTcp(0));
+        osprey = dynamic_cast<simmodule::CSimOsprey*>(sim.Device(kModule));
+        ASSERT_NE(osprey, nullptr);
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+    }
+    void TearDown() override
+    {
+        CloseConnection();
+        pagetest::Pump();
+        host.reset();
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+    }
+
+    simmodule::CSimModule sim{{{kModule, simmodule::kOspreyTypeCode}}};
+    simmodule::CSimOsprey* osprey = nullptr;  // owned by sim
+    std::unique_ptr<pagetest::CPageTestHost> host;
+};
+
+}  // namespace
+
+TEST_F(TimeGraphPageHost, StreamedAECurveShowsInThePage)
+{
+    osprey->SetRateCodes(0xB0, 0xB0, 0xB0);
+    osprey->SetSampleLevel(0, 100);
+    host = std::make_unique<pagetest::CPageTestHost>("emitbasic1.dll", kModule);
+    ASSERT_TRUE(host->Created());
+    host->Configure(0x100);
+    osprey->SetDataRate(100, 10);  // 1000 AE samples a second
+    // The graph sits 10 pixels into the page; value 100 lies on graph row 29 + Y(100).
+    CRect client;
+    host->Page()->GetClientRect(&client);
+    const int H = client.Height() - 20;
+    const int row = 10 + 29 + static_cast<int>((H - 73) - 100.0 * (H - 73) / 201);
+    EXPECT_TRUE(pagetest::PumpUntil([&] {
+        const platform::ImageData picture = host->Picture();
+        return picture.Pixel(10 + 21 + 2, row) == kGreen;
+    }));
+    osprey->SetDataRate(0, 0);
+    host->DeleteView();
+    EXPECT_FALSE(host->Created());
+}

@@ -1,0 +1,293 @@
+// Drawing into the time graph's plot bitmap: the full redraw, curves coloured against the
+// envelope, limit lines and bands, and the limit labels beside the plot.
+#include "vqlib/vqgui/timegraph/AEGraph.h"
+
+#include "vqlib/vqgui/timegraph/SegmentGeometry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kBandGrey = RGB(134, 134, 134);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+int Trunc(double value)
+{
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+// --- Full redraw -----------------------------------------------------------------------------
+
+CAEGraph::Tone CAEGraph::DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPoint& b, const CPoint& lowerA,
+                                             const CPoint& upperA, const CPoint& lowerB, const CPoint& upperB, double f,
+                                             CPen& curvePen, CPen& outsidePen)
+{
+    auto pixel = [&](double index, double value) { return CPoint(Trunc(XOf(index, f)), YOf(value)); };
+    auto line = [&](CPen& pen, double xa, double ya, double xb, double yb) {
+        dc.SelectObject(&pen);
+        const CPoint from = pixel(xa, ya);
+        const CPoint to = pixel(xb, yb);
+        dc.MoveTo(from);
+        dc.LineTo(to);
+    };
+    if (lowerB.y == -1 || upperB.y == -1 || lowerA.y == -1 || upperA.y == -1) {
+        line(curvePen, a.x, a.y, b.x, b.y);
+        return Tone::kCurve;
+    }
+    auto side = [](int value, int lower, int upper) { return value > upper ? 1 : (value < lower ? -1 : 0); };
+    const int sideA = side(a.y, lowerA.y, upperA.y);
+    const int sideB = side(b.y, lowerB.y, upperB.y);
+    if (sideA == 0 && sideB == 0) {
+        line(curvePen, a.x, a.y, b.x, b.y);
+        return Tone::kCurve;
+    }
+    if (sideA == sideB) {
+        line(outsidePen, a.x, a.y, b.x, b.y);
+        return Tone::kOutside;
+    }
+    // Cut where the segment crosses the envelope lines (data coordinates).
+    const Segment3 curve{Vector3(static_cast<float>(a.x), static_cast<float>(a.y), 0.0f),
+                         Vector3(static_cast<float>(b.x), static_cast<float>(b.y), 1.0f)};
+    const Segment3 bounds[2] = {
+        {Vector3(static_cast<float>(a.x), static_cast<float>(lowerA.y), 0.0f),
+         Vector3(static_cast<float>(b.x), static_cast<float>(lowerB.y), 1.0f)},
+        {Vector3(static_cast<float>(a.x), static_cast<float>(upperA.y), 0.0f),
+         Vector3(static_cast<float>(b.x), static_cast<float>(upperB.y), 1.0f)}};
+    std::vector<Vector3> cuts;
+    for (const Segment3& bound : bounds) {
+        Vector3 first;
+        Vector3 second;
+        if (IntersectSegments(curve, bound, first, second) == 1 && first.z > 0.0f && first.z < 1.0f)
+            cuts.push_back(first);
+    }
+    if (cuts.empty()) {
+        line(sideB == 0 ? curvePen : outsidePen, a.x, a.y, b.x, b.y);
+        return sideB == 0 ? Tone::kCurve : Tone::kOutside;
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const Vector3& l, const Vector3& r) { return l.z < r.z; });
+    double fromX = a.x;
+    double fromY = a.y;
+    Tone last = Tone::kCurve;
+    auto piece = [&](double toX, double toY) {
+        const double t = (b.x != a.x) ? ((fromX + toX) / 2 - a.x) / (b.x - a.x) : 0.5;
+        const double lower = lowerA.y + (lowerB.y - lowerA.y) * t;
+        const double upper = upperA.y + (upperB.y - upperA.y) * t;
+        const double mid = (fromY + toY) / 2;
+        const bool inside = mid >= lower && mid <= upper;
+        line(inside ? curvePen : outsidePen, fromX, fromY, toX, toY);
+        last = inside ? Tone::kCrossing : Tone::kOutside;
+        fromX = toX;
+        fromY = toY;
+    };
+    for (const Vector3& cut : cuts)
+        piece(cut.x, cut.y);
+    piece(b.x, b.y);
+    for (const Vector3& cut : cuts)
+        dc.SetPixel(pixel(cut.x, cut.y), m_colors[0]);
+    return last;
+}
+
+void CAEGraph::DrawCurveInto(CDC& dc, int curve)
+{
+    const Curve& c = m_curves[curve - 1];
+    if (c.samples.IsEmpty() || c.rate <= 0)
+        return;
+    const double f = SamplesPerPixel(curve);
+    const double P = PlotWidth();
+    CPen curvePen(PS_SOLID, 1, m_colors[curve - 1]);
+    CPen outsidePen(PS_SOLID, 1, m_colors[1]);
+    CPen* oldPen = dc.SelectObject(&curvePen);
+    const CPointQueue& lower = m_envelope.m_lowerPoint;
+    const CPointQueue& upper = m_envelope.m_upperPoint;
+    const bool coloured = IsEnvelopeDrawn() && !lower.IsEmpty() && !upper.IsEmpty();
+    const CPoint& first = c.samples[0];
+    if (TimeOffsetPixels() > 0) {
+        dc.MoveTo(0, YOf(first.y));
+        dc.LineTo(Trunc(XOf(first.x, f)), YOf(first.y));
+    }
+    Tone tone = Tone::kCurve;
+    size_t lastIndex = 0;
+    // Plain parts are collected and drawn as one polyline each (one call instead of one per sample).
+    std::vector<POINT> run{{Trunc(XOf(first.x, f)), YOf(first.y)}};
+    auto flush = [&] {
+        if (run.size() >= 2) {
+            dc.SelectObject(&curvePen);
+            dc.Polyline(run.data(), static_cast<int>(run.size()));
+        }
+        run.clear();
+    };
+    for (size_t i = 1; i < c.samples.GetCount(); ++i) {
+        const CPoint& a = c.samples[i - 1];
+        const CPoint& b = c.samples[i];
+        const double x = XOf(b.x, f);
+        lastIndex = i;
+        const POINT to{Trunc(x), YOf(b.y)};
+        if (x < 1) {
+            flush();
+            run.push_back(to);  // only moves the pen
+            continue;
+        }
+        if (coloured && i < lower.GetCount() && i < upper.GetCount()) {
+            flush();
+            tone = DrawEnvelopeSegment(dc, a, b, lower[i - 1], upper[i - 1], lower[i], upper[i], f, curvePen,
+                                       outsidePen);
+            run.push_back(to);
+        } else {
+            if (run.empty())
+                run.push_back(POINT{Trunc(XOf(a.x, f)), YOf(a.y)});
+            run.push_back(to);
+            tone = Tone::kCurve;
+        }
+        if (x > P)
+            break;
+    }
+    flush();
+    const CPoint& end = c.samples[lastIndex];
+    const double endX = XOf(end.x, f);
+    if (endX > 0) {
+        const COLORREF color = tone == Tone::kOutside ? m_colors[1] : (tone == Tone::kCrossing ? m_colors[0] : m_colors[curve - 1]);
+        dc.SetPixel(Trunc(endX), YOf(end.y), color);
+    }
+    dc.SelectObject(oldPen);
+}
+
+void CAEGraph::DrawEnvelopeAndLimits()
+{
+    std::lock_guard lock(m_lock);
+    if (m_memDC.GetSafeHdc() == nullptr || m_cx <= 65 || m_cy <= 73)
+        return;
+    m_memDC.FillSolidRect(0, 0, m_cx, m_cy - 59, kBlack);
+    DrawLimits(&m_memDC, 0);
+    const CPointQueue& lower = m_envelope.m_lowerPoint;
+    const CPointQueue& upper = m_envelope.m_upperPoint;
+    const double f1 = m_curveCount >= 1 && m_curves[0].rate > 0 ? SamplesPerPixel(1) : 0;
+    if (IsEnvelopeDrawn() && !lower.IsEmpty() && !upper.IsEmpty() && f1 > 0) {
+        CPen pen(PS_SOLID, 1, m_envelope.m_color);
+        CBrush brush(m_envelope.m_color);
+        CPen* oldPen = m_memDC.SelectObject(&pen);
+        CBrush* oldBrush = m_memDC.SelectObject(&brush);
+        m_memDC.SetBkMode(TRANSPARENT);
+        for (const CEnvelopeSegment& segment : m_envelope.m_segments) {
+            if (segment.m_start != 0 && segment.m_end != 0 && segment.m_end >= segment.m_start) {
+                const int left = Trunc(XOf(segment.m_start, f1)) + 1;
+                const int right = Trunc(XOf(segment.m_end, f1));
+                m_memDC.FillSolidRect(left, 0, right - left + 1, m_cy - 72, RGB(64, 64, 64));
+            }
+        }
+        const size_t count = std::min(lower.GetCount(), upper.GetCount());
+        for (size_t i = 1; i < count; ++i) {
+            const double x = XOf(lower[i].x, f1);
+            if (x > PlotWidth())
+                break;
+            if (lower[i - 1].y < 0 || upper[i - 1].y < 0 || lower[i].y == -1 || upper[i].y == -1 || x <= 0)
+                continue;
+            const int px = Trunc(XOf(lower[i - 1].x, f1));
+            const POINT quad[4] = {{px, YOf(lower[i - 1].y)},
+                                   {Trunc(x), YOf(lower[i].y)},
+                                   {Trunc(x), YOf(upper[i].y)},
+                                   {px, YOf(upper[i - 1].y)}};
+            m_memDC.Polygon(quad, 4);
+        }
+        m_memDC.SelectObject(oldBrush);
+        m_memDC.SelectObject(oldPen);
+    }
+    if (IsEnvelopeDrawn() && f1 > 0) {
+        if (m_envelope.m_positionMarker > 0) {
+            CPen white(PS_SOLID, 1, kWhite);
+            CPen* old = m_memDC.SelectObject(&white);
+            const int x = Trunc(XOf(m_envelope.m_positionMarker, f1));
+            m_memDC.MoveTo(x, 0);
+            m_memDC.LineTo(x, m_cy - 72);
+            m_memDC.SelectObject(old);
+        }
+        CPen* old = m_memDC.SelectObject(&m_markerPen);
+        for (const CEnvelopeSegment& segment : m_envelope.m_segments) {
+            if (segment.m_markerIndex != -1) {
+                const int x = Trunc(XOf(segment.m_markerIndex, f1));
+                m_memDC.MoveTo(x, 0);
+                m_memDC.LineTo(x, m_cy - 72);
+            }
+        }
+        m_memDC.SelectObject(old);
+    }
+    for (int curve = m_curveCount; curve >= 1; --curve)
+        DrawCurveInto(m_memDC, curve);
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(FALSE);
+}
+
+void CAEGraph::DrawLimits(CDC* dc, int startX)
+{
+    if (dc == nullptr || m_cy <= 73)
+        return;
+    const int plotHeight = m_cy - 73;
+    for (int i = 0; i < kLimitCount; ++i) {
+        if (!m_limits[i].displayed)
+            continue;
+        const int y = Trunc(plotHeight - static_cast<double>(plotHeight) / (m_valueMax + 1) * m_limits[i].value);
+        CPen pen(PS_SOLID, 1, i == kLimitCount - 1 ? kBandGrey : kBlue);
+        CPen* old = dc->SelectObject(&pen);
+        if (i == kLimitCount - 1)
+            dc->SetBkMode(TRANSPARENT);
+        dc->MoveTo(startX, y);
+        dc->LineTo(m_cx - 44, y);
+        dc->SelectObject(old);
+    }
+    if (m_bandsShown) {
+        const int width = m_cx - startX - 44;
+        dc->FillSolidRect(startX, 0, width, Trunc((1 - m_upperBand / 100) * plotHeight + 1.5), kBandGrey);
+        dc->FillSolidRect(startX, Trunc((1 - m_lowerBand / 100) * plotHeight + 1.5), width,
+                          Trunc(m_lowerBand / 100 * plotHeight + 1.5), kBandGrey);
+    }
+}
+
+void CAEGraph::DrawScale()
+{
+    if (GetSafeHwnd() == nullptr || m_cy <= 73)
+        return;
+    CClientDC dc(this);
+    CFont* oldFont = dc.SelectObject(&m_scaleFont);
+    dc.SetTextColor(kWhite);
+    dc.SetBkColor(kBlue);
+    dc.SetBkMode(OPAQUE);
+    const int plotHeight = m_cy - 73;
+    if (m_numberedLimitLabels)
+        dc.FillSolidRect(CRect(m_cx - 44, 20, m_cx, m_cy - 36), kBlack);
+    for (int i = 1; i <= 10; ++i) {
+        if (!m_limits[i - 1].displayed)
+            continue;
+        const double y = plotHeight - static_cast<double>(plotHeight) / (m_valueMax + 1) * m_limits[i - 1].value;
+        if (m_numberedLimitLabels) {
+            const int x = m_cx - 44 + 4 * (i - 1);
+            dc.FillSolidRect(CRect(x, 20, x + 9, m_cy - 33), kBlack);
+            if (i == 10) {
+                dc.TextOut(x, Trunc(y) + 25, "1", 1);
+                dc.TextOut(x + 4, Trunc(y) + 25, "0", 1);
+            } else {
+                char text[4];
+                std::snprintf(text, sizeof(text), "%d", i);
+                dc.TextOut(x, Trunc(y) + 25, text, 1);
+            }
+        } else {
+            const int x = m_cx - 42 + 7 * (i - 1);
+            dc.FillSolidRect(CRect(x, 20, x + 7, m_cy - 33), kBlack);
+            static const char* const kLabels[] = {"1", "2", "3", "4", "U", "C"};
+            if (i <= 6)
+                dc.TextOut(x + 1, Trunc(y) + 25, kLabels[i - 1], 1);
+        }
+    }
+    dc.SelectObject(oldFont);
+}
+
+void CAEGraph::Refresh()
+{
+    RestorePlot();
+    CRect plot(21, 29, m_cx - 45, m_cy - 42);
+    m_envelope.Draw(this, plot);
+}

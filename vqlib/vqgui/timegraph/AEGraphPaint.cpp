@@ -1,0 +1,222 @@
+// Painting of the time graph: bands, tool buttons, texts, titles, axes, grid, scale labels.
+#include "vqlib/vqgui/timegraph/AEGraph.h"
+
+#include "vqdll/lexicon/Lexicon.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr COLORREF kBandGrey = RGB(134, 134, 134);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+int Trunc(double value)
+{
+    return static_cast<int>(value);
+}
+
+// Draws the bitmap resource `id` at (x, y) when the hosting library registered it.
+void DrawResourceBitmap(CDC& dc, UINT id, int x, int y, int width, int height)
+{
+    CBitmap bitmap;
+    if (!bitmap.LoadBitmap(id))
+        return;
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    dc.BitBlt(x, y, width, height, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+}  // namespace
+
+int CAEGraph::TitleX(int curve) const
+{
+    int characters = 0;
+    for (int i = 1; i < curve; ++i)
+        characters += m_curves[i - 1].title.GetLength();
+    return 8 * characters + 80 + 20 * (curve - 1);
+}
+
+void CAEGraph::DrawTitle(CDC& dc, int curve, bool opaque)
+{
+    const int x = TitleX(curve);
+    CFont* oldFont = dc.SelectObject(&m_titleFont);
+    dc.SetTextColor(kWhite);
+    if (m_alarm[curve - 1] != 0) {
+        dc.SetBkMode(OPAQUE);
+        dc.SetBkColor(kRed);
+    } else if (opaque) {
+        dc.SetBkMode(OPAQUE);
+        dc.SetBkColor(kBandGrey);
+    } else {
+        dc.SetBkMode(TRANSPARENT);
+    }
+    dc.TextOut(x + 8, 0, m_curves[curve - 1].title);
+    dc.SelectObject(oldFont);
+}
+
+CString CAEGraph::TimeText() const
+{
+    const double span = m_windowLength * m_zoom * m_compression;
+    CString text;
+    if (m_zoom >= 1)
+        text.Format("T=%.0fs", span);
+    else if (IsFollowWindow())
+        text.Format("T=%.2fs", span);
+    else
+        text.Format("T=%.3fs", span);
+    return text;
+}
+
+BOOL CAEGraph::OnEraseBkgnd(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    dc->FillRect(&client, &m_background);
+    return TRUE;
+}
+
+void CAEGraph::OnPaint()
+{
+    CPaintDC dc(this);
+    const int W = m_cx;
+    const int H = m_cy;
+    // 1. Bands.
+    dc.FillSolidRect(0, 0, W, 17, kBandGrey);
+    dc.FillSolidRect(0, H - 17, W, 17, kBandGrey);
+    // 2. Tool buttons.
+    if (IsEnvelopeDrawn() && m_toolButtonsEnabled) {
+        const COLORREF shadow = ::GetSysColor(COLOR_3DSHADOW);
+        if (m_toolMode <= 3) {
+            const bool zoomPressed = m_toolMode == 0;
+            dc.Draw3dRect(W - 18, 1, 17, 15, zoomPressed ? shadow : kWhite, zoomPressed ? kWhite : shadow);
+            dc.Draw3dRect(W - 36, 1, 17, 15, zoomPressed ? kWhite : shadow, zoomPressed ? shadow : kWhite);
+        }
+        DrawResourceBitmap(dc, 12007, W - 17, 2, 15, 13);
+        DrawResourceBitmap(dc, 12006, W - 35, 2, 16, 14);
+        if (m_toolMode == 3) {
+            DrawResourceBitmap(dc, 12010, W - 55, 1, 17, 17);
+            DrawResourceBitmap(dc, 12009, W - 75, 1, 17, 17);
+        }
+    }
+    // 3. Set number.
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(kWhite);
+    CFont* oldFont = dc.SelectObject(&m_titleFont);
+    if (m_setNumber != -1) {
+        CString set;
+        set.Format("%s %d", GetText("SET").GetString(), m_setNumber);
+        dc.TextOut(5, 0, set);
+    }
+    // 4. Time texts.
+    if (!m_timeTextsHidden) {
+        if (!m_bottomText.IsEmpty() && m_zoom == 1.0) {
+            CRect box(5, H - 16, W / 2 - 25, H);
+            dc.DrawText(m_bottomText, &box, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        } else {
+            CString zoom;
+            zoom.Format("%s:%3.1f%%", GetText("ZOOM_FACTOR").GetString(), 100 / m_zoom);
+            dc.TextOut(5, H - 16, zoom);
+        }
+        if (m_interactive && m_t0Shown) {
+            CString t0;
+            t0.Format("T(0)=%.2fs", m_compression * m_startTime);
+            dc.TextOut(W / 2 - 20, H - 16, t0);
+        }
+        dc.TextOut(W - 68, H - 16, TimeText());
+    }
+    // 5. Curve titles.
+    if (m_titlesShown) {
+        for (int curve = 1; curve <= m_curveCount; ++curve) {
+            const int x = TitleX(curve);
+            dc.FillSolidRect(x, 4, 6, 7, m_colors[curve - 1]);
+            DrawTitle(dc, curve, false);
+        }
+    }
+    dc.SelectObject(oldFont);
+    // 6. Plot, axes, ticks, grid.
+    const int axisEnd = AxisEnd();
+    const double s = TickSpacing();
+    if (H > 60) {
+        dc.BitBlt(21, 29, W - 65, H - 63, &m_memDC, 0, 0, SRCCOPY);
+        CPen* oldPen = dc.SelectObject(CPen::FromHandle(reinterpret_cast<HPEN>(::GetStockObject(WHITE_PEN))));
+        dc.MoveTo(20, 29);
+        dc.LineTo(20, H - 43);
+        dc.LineTo(axisEnd, H - 43);
+        dc.MoveTo(19, 29);
+        dc.LineTo(19, H - 42);
+        dc.LineTo(axisEnd, H - 42);
+        for (int i = 0; i * s <= W - 65; ++i) {
+            const int x = 20 + Trunc(i * s);
+            dc.MoveTo(x, H - 43);
+            dc.LineTo(x, H - 37);
+            dc.MoveTo(x - 1, H - 43);
+            dc.LineTo(x - 1, H - 37);
+        }
+        const int plotHeight = H - 73;
+        const int rows[10] = {29,
+                              30,
+                              Trunc(plotHeight * 0.25 + 30),
+                              Trunc(plotHeight * 0.25 + 31),
+                              Trunc(plotHeight * 0.5 + 30) - 1,
+                              Trunc(plotHeight * 0.5 + 30),
+                              Trunc(plotHeight * 0.75 + 30),
+                              Trunc(plotHeight * 0.75 + 31),
+                              H - 44,
+                              H - 43};
+        for (int row : rows) {
+            dc.MoveTo(15, row);
+            dc.LineTo(20, row);
+        }
+        if (m_grid) {
+            CPen dotted(PS_DOT, 1, kBandGrey);
+            dc.SelectObject(&dotted);
+            for (int i = 1; i <= 10; ++i) {
+                const int y = Trunc((H - 44) - (i * m_valueMax) / 10.0 * plotHeight / (m_valueMax + 1));
+                dc.MoveTo(21, y);
+                dc.LineTo(axisEnd, y);
+                const int x = Trunc(i * s) + 20;
+                dc.MoveTo(x, 29);
+                dc.LineTo(x, H - 43);
+            }
+        }
+        dc.SelectObject(oldPen);
+    }
+    // 7. Percentage.
+    if (m_totalLength > m_windowLength && !IsFollowWindow() && m_titlesShown) {
+        oldFont = dc.SelectObject(&m_scaleFont);
+        dc.SetTextColor(kWhite);
+        dc.SetBkColor(RGB(0, 0, 0));
+        char text[16];
+        std::snprintf(text, sizeof(text), "%3u%%", m_percentage);
+        const int s10 = Trunc(10 * s);
+        CRect box(42 + s10, H - 31, 64 + s10, H - 19);
+        dc.ExtTextOut(box.left, box.top, ETO_OPAQUE, &box, text, static_cast<UINT>(std::strlen(text)), nullptr);
+        dc.SelectObject(oldFont);
+    }
+    // 8. Scale labels.
+    if (H > 120) {
+        oldFont = dc.SelectObject(&m_scaleFont);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(kWhite);
+        dc.TextOut(0, 24, "100", 3);
+        dc.TextOut(-1, 35, " %", 2);
+        dc.TextOut(3, Trunc((H - 73) * 0.5 + 25), "50", 2);
+        dc.TextOut(3, H - 48, " 0", 2);
+        dc.SelectObject(oldFont);
+    }
+    // 9. Limit labels and the envelope's markers.
+    DrawScale();
+    m_envelope.Draw(this, CRect(21, 29, W - 45, H - 42));
+    // 10. Status text.
+    if (!m_statusText.IsEmpty()) {
+        dc.SetBkMode(OPAQUE);
+        dc.SetBkColor(RGB(0, 0, 0));
+        dc.SetTextColor(kWhite);
+        CRect box(21, (H - 71) / 2, W - 45, H - 42);
+        dc.DrawText(m_statusText, &box, DT_SINGLELINE | DT_CENTER);
+    }
+}
