@@ -2,6 +2,7 @@
 
 #include "proxy/lib/communication/CommunicationLog.h"
 #include "proxy/lib/communication/ProxyFrameCodec.h"
+#include "proxy/lib/communication/SendBatch.h"
 
 #include <cstring>
 
@@ -43,7 +44,12 @@ void CFalconBasicCommunication::NewDataReceived(DWORD count)
                     static_cast<unsigned>(count)))
         return;
     m_nBytes += count;
-    const DWORD consumed = ProcessReceivedData(m_ReceiveBuffer.data(), m_nBytes);
+    DWORD consumed = 0;
+    {
+        // The frames of one read go on to the peers in one send per peer.
+        CSendBatch batch;
+        consumed = ProcessReceivedData(m_ReceiveBuffer.data(), m_nBytes);
+    }
     if (consumed > 0) {
         std::memmove(m_ReceiveBuffer.data(), m_ReceiveBuffer.data() + consumed, m_nBytes - consumed);
         m_nBytes -= consumed;

@@ -63,6 +63,7 @@ CFalconSocketCommunication::~CFalconSocketCommunication()
     COMM_CHECK(m_ConnectionState == Idle, name.GetString(), "ConnectionState != Idle!");
     Base::CTimer::Stop();
     CloseSocket();
+    CSendBatch::Withdraw(this);
 }
 
 BOOL CFalconSocketCommunication::Connect(const CString& connectionText)
@@ -79,8 +80,7 @@ BOOL CFalconSocketCommunication::Connect(const CString& connectionText)
         return FALSE;
     m_TargetAddress = connectionText;
     ClearReceiveBuffer();
-    m_SendQueue.clear();
-    m_nQueueOffset = 0;
+    ClearSendQueue();
     if (m_hSocket == INVALID_SOCKET) {
         if (!Create(0, SOCK_STREAM, KV_ALL_SOCKET_EVENTS)) {
             COMM_LOG(name.GetString(), COMM_LEVEL_ERROR, "Error: Could not connect to Module(%s) GetLastError(%d)",
@@ -120,6 +120,10 @@ BOOL CFalconSocketCommunication::Connect(const CString& connectionText)
 void CFalconSocketCommunication::Disconnect()
 {
     const CString name = GetName();
+    // Frames held by an open batch would have been written already without it: they go out
+    // before the close, as far as the socket takes them.
+    if (m_ConnectionState == Connected && CSendBatch::IsOpen() && GetQueuedBytes() > 0)
+        FlushSendQueue();
     if (m_ConnectionState == Connecting) {
         COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "Warning: Connection: %s is in Connecting state",
                  m_TargetAddress.GetString());
@@ -133,16 +137,16 @@ void CFalconSocketCommunication::Disconnect()
     m_TargetAddress.Empty();
     CloseSocket();
     Base::CTimer::Stop();
-    m_SendQueue.clear();
-    m_nQueueOffset = 0;
+    ClearSendQueue();
 }
 
 int CFalconSocketCommunication::Send(const BYTE* frame, DWORD length)
 {
     if (m_ConnectionState != Connected || length == 0)
         return 0;
+    const bool batched = CSendBatch::IsOpen();
     DWORD taken = 0;
-    if (GetQueuedBytes() == 0) {
+    if (!batched && GetQueuedBytes() == 0) {
         const int sent = CAsyncSocket::Send(frame, static_cast<int>(length));
         if (sent == SOCKET_ERROR) {
             const int error = CAsyncSocket::GetLastError();
@@ -156,16 +160,37 @@ int CFalconSocketCommunication::Send(const BYTE* frame, DWORD length)
     }
     if (taken == length)
         return static_cast<int>(length);
+    // In a batch the queue also holds what the socket was not offered yet: offer it before the
+    // bound is judged, so that a peer that reads is never closed for the batch alone.
+    if (batched && GetQueuedBytes() + length > kMaxSendQueueBytes && !FlushSendQueue())
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "Send failed: %d", CAsyncSocket::GetLastError());
     if (GetQueuedBytes() + (length - taken) > kMaxSendQueueBytes) {
         DropSlowPeer();
         return 0;
     }
     m_SendQueue.insert(m_SendQueue.end(), frame + taken, frame + length);
+    if (batched) {
+        CSendBatch::Enlist(this);
+        return static_cast<int>(length);
+    }
     // Only a send refused with WSAEWOULDBLOCK asks for the next FD_WRITE: after a partial send
     // the socket is tried again until it refuses.
     if (!FlushSendQueue())
         COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "Send failed: %d", CAsyncSocket::GetLastError());
     return static_cast<int>(length);
+}
+
+void CFalconSocketCommunication::OnBatchClosed()
+{
+    if (m_ConnectionState == Connected && !FlushSendQueue())
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "Send failed: %d", CAsyncSocket::GetLastError());
+}
+
+void CFalconSocketCommunication::ClearSendQueue()
+{
+    CSendBatch::Withdraw(this);
+    m_SendQueue.clear();
+    m_nQueueOffset = 0;
 }
 
 bool CFalconSocketCommunication::FlushSendQueue()
@@ -298,8 +323,7 @@ void CFalconSocketCommunication::OnClose(int errorCode)
     m_pReceiver->OnDisconnect();
     m_ConnectionState = Idle;
     CloseSocket();
-    m_SendQueue.clear();
-    m_nQueueOffset = 0;
+    ClearSendQueue();
 }
 
 void CFalconSocketCommunication::OnTimer()

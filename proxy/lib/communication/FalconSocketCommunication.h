@@ -6,7 +6,8 @@
 // Every connection has a send queue: bytes the socket does not take at once are kept and sent
 // when it is writable again, so a frame is never cut. A peer that lets its queue grow past
 // kMaxSendQueueBytes (it stopped reading) is closed and reported to the receiver as a
-// disconnect; it never holds up the others.
+// disconnect; it never holds up the others. While a send batch is open on the thread
+// (CSendBatch), frames are only queued and the queue is written when the batch ends.
 //
 // States: Idle -> (Connect) Connecting -> Connected, or back to Idle on failure, time-out,
 // close or Disconnect. An object made for an accepted socket starts Connected.
@@ -17,6 +18,7 @@
 #include "platform/core/AsyncSocket.h"
 #include "proxy/lib/communication/CommunicationInterfaces.h"
 #include "proxy/lib/communication/FalconBasicCommunication.h"
+#include "proxy/lib/communication/SendBatch.h"
 #include "vqlib/vqbas/BaseTimer.h"
 
 #include <vector>
@@ -24,7 +26,8 @@
 class CFalconSocketCommunication : public CIToCommunication,
                                    public CAsyncSocket,
                                    public Base::CTimer,
-                                   public CFalconBasicCommunication {
+                                   public CFalconBasicCommunication,
+                                   public CSendBatch::CMember {
 public:
     enum EConnectionState { Idle = 0, Connecting = 1, Connected = 2 };
 
@@ -52,6 +55,9 @@ public:
     void OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length) override;
     void OnKeepAliveReceived(BYTE source) override;
 
+    // CSendBatch::CMember
+    void OnBatchClosed() override;
+
 protected:
     void OnReceive(int errorCode) override;
     void OnSend(int errorCode) override;
@@ -65,6 +71,8 @@ private:
     // The queue passed its bound: close, log, report.
     void DropSlowPeer();
     void CloseSocket();
+    // Forgets what waits to be sent (and leaves an open batch).
+    void ClearSendQueue();
 
     EConnectionState m_ConnectionState;
     CString m_TargetAddress;          // "a.b.c.d:port"; empty for an accepted socket

@@ -1,7 +1,9 @@
 // The send queue of the TCP transport over real loopback connections: bytes the socket does not
 // take at once are sent when it is writable again, in order and whole; a peer that stops
-// reading is closed at the bound and reported as a disconnect.
+// reading is closed at the bound and reported as a disconnect. Inside a send batch the frames
+// wait until the batch ends and then arrive as they would have without it.
 #include "proxy/lib/communication/FalconSocketCommunication.h"
+#include "proxy/lib/communication/SendBatch.h"
 
 #include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
@@ -141,6 +143,45 @@ TEST_F(SocketSendQueue, APeerThatStopsReadingIsClosedAtTheBoundAndReported)
     EXPECT_GE(static_cast<size_t>(refusedAt) * 64, CFalconSocketCommunication::kMaxSendQueueBytes);
     EXPECT_TRUE(m_receiver.WaitFor("disconnect"));
     m_loop.Run([&] { EXPECT_FALSE(m_transport->IsConnected()); });
+}
+
+TEST_F(SocketSendQueue, FramesSentInABatchLeaveTogetherWhenItEndsInOrder)
+{
+    constexpr int kFrames = 50;
+    Bytes expected;
+    size_t heldInBatch = 0;
+    m_loop.Run([&] {
+        CSendBatch outer;
+        {
+            CSendBatch inner;
+            for (int i = 0; i < kFrames; ++i) {
+                const Bytes frame = Frame(i);
+                ASSERT_EQ(m_transport->Send(frame.data(), DWORD(frame.size())), 64);
+                expected.insert(expected.end(), frame.begin(), frame.end());
+            }
+        }
+        heldInBatch = m_transport->GetQueuedBytes();
+    });
+    EXPECT_EQ(heldInBatch, expected.size()) << "only the outermost batch sends";
+    EXPECT_EQ(ReadClient(expected.size()), expected);
+}
+
+TEST_F(SocketSendQueue, ATransportClosedInsideABatchSendsWhatItHeldAndLeavesTheBatch)
+{
+    const Bytes frame = Frame(1);
+    m_loop.Run([&] {
+        CSendBatch batch;
+        ASSERT_EQ(m_transport->Send(frame.data(), DWORD(frame.size())), 64);
+        m_transport->Disconnect();
+        // Destroyed before the batch ends: the batch must not touch it any more.
+        m_transport.reset();
+        m_transport = std::make_unique<CFalconSocketCommunication>(&m_receiver, false);
+    });
+    EXPECT_EQ(ReadClient(frame.size()), frame);
+    pollfd p{m_client, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, static_cast<int>(kvtest::kBoundMs.count())), 1);
+    char byte = 0;
+    EXPECT_EQ(::read(m_client, &byte, 1), 0) << "the close follows the held frame";
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "proxy/lib/communication/SendBatch.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+thread_local int t_depth = 0;
+thread_local std::vector<CSendBatch::CMember*> t_members;
+
+}  // namespace
+
+CSendBatch::CSendBatch()
+{
+    ++t_depth;
+}
+
+CSendBatch::~CSendBatch()
+{
+    if (--t_depth > 0)
+        return;
+    // A member may withdraw another while it writes (a failed peer is closed): take them one
+    // at a time from the front.
+    while (!t_members.empty()) {
+        CMember* member = t_members.front();
+        t_members.erase(t_members.begin());
+        member->OnBatchClosed();
+    }
+}
+
+bool CSendBatch::IsOpen()
+{
+    return t_depth > 0;
+}
+
+void CSendBatch::Enlist(CMember* member)
+{
+    if (std::find(t_members.begin(), t_members.end(), member) == t_members.end())
+        t_members.push_back(member);
+}
+
+void CSendBatch::Withdraw(CMember* member)
+{
+    t_members.erase(std::remove(t_members.begin(), t_members.end(), member), t_members.end());
+}
