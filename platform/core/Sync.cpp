@@ -2,10 +2,13 @@
 
 #include "platform/core/internal/KernelObject.h"
 #include "platform/core/internal/KernelObjectPosix.h"
+#include "platform/core/internal/UserNamePresence.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <memory>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -66,24 +69,32 @@ public:
         WakeWaiters();
     }
 
+    // A named mutex holds its name among the user's processes while it lives.
+    std::unique_ptr<platform::kernel::UserNamePresence> presence;
+
 private:
     DWORD m_owner = 0;       // gettid() of the owner, 0 when free; guarded by DispatcherLock()
     DWORD m_recursion = 0;   // how many waits the owner has not yet released
     bool m_abandoned = false;
 };
 
-// The mutexes the calling thread owns. Each keeps its mutex alive while owned; when the
-// thread ends, whatever is left is abandoned.
+// The mutexes the calling thread owns; when the thread ends, whatever is left is abandoned.
+// Owning does not keep a mutex alive: when its last handle is closed it is gone, also from
+// the names, as a closed mutex must not stay "existing" for as long as its owner thread lives.
 class OwnedMutexes {
 public:
     ~OwnedMutexes() { AbandonAll(); }
 
     // With the dispatcher lock held.
-    void Add(std::shared_ptr<MutexObject> mutex) { m_mutexes.push_back(std::move(mutex)); }
+    void Add(const std::shared_ptr<MutexObject>& mutex)
+    {
+        std::erase_if(m_mutexes, [](const auto& owned) { return owned.expired(); });
+        m_mutexes.push_back(mutex);
+    }
     void Remove(const MutexObject* mutex)
     {
         const auto it = std::find_if(m_mutexes.begin(), m_mutexes.end(),
-                                     [mutex](const auto& owned) { return owned.get() == mutex; });
+                                     [mutex](const auto& owned) { return owned.lock().get() == mutex; });
         if (it != m_mutexes.end())
             m_mutexes.erase(it);
     }
@@ -93,13 +104,17 @@ public:
         std::vector<std::shared_ptr<MutexObject>> abandoned;  // released after the lock
         std::lock_guard lock(DispatcherLock());
         const DWORD self = platform::kernel::CurrentThreadId();
-        for (const auto& mutex : m_mutexes)
-            mutex->Abandon(self);
-        abandoned.swap(m_mutexes);
+        for (const auto& owned : m_mutexes) {
+            if (auto mutex = owned.lock()) {
+                mutex->Abandon(self);
+                abandoned.push_back(std::move(mutex));
+            }
+        }
+        m_mutexes.clear();
     }
 
 private:
-    std::vector<std::shared_ptr<MutexObject>> m_mutexes;
+    std::vector<std::weak_ptr<MutexObject>> m_mutexes;
 };
 
 thread_local OwnedMutexes t_ownedMutexes;
@@ -284,14 +299,22 @@ BOOL ResetEvent(HANDLE event)
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name)
 {
     // An existing mutex is opened as it is: the initial-owner request only applies to a new one.
-    return CreateOrOpenNamed<MutexObject>(name, [&] {
+    // A new named mutex also joins its name among the user's processes; when another process
+    // holds the name, the mutex counts as existing and the caller does not become its owner.
+    bool elsewhere = false;
+    const HANDLE handle = CreateOrOpenNamed<MutexObject>(name, [&] {
         auto mutex = std::make_shared<MutexObject>();
-        if (initialOwner) {
+        if (name && *name)
+            mutex->presence = platform::kernel::UserNamePresence::Join(std::string("mutex.") + name, &elsewhere);
+        if (initialOwner && !elsewhere) {
             std::lock_guard lock(DispatcherLock());
             mutex->AcquireFor(platform::kernel::CurrentThreadId());
         }
         return mutex;
     });
+    if (handle && elsewhere)
+        SetLastError(ERROR_ALREADY_EXISTS);
+    return handle;
 }
 
 HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name)

@@ -13,7 +13,10 @@
 //
 // Named objects are local to the process: a second CreateEvent/CreateMutex/CreateSemaphore
 // with the same name returns a new handle to the same object and sets ERROR_ALREADY_EXISTS.
-// Events, mutexes and semaphores share one namespace.
+// Events, mutexes and semaphores share one namespace. A named mutex's name is also known to
+// the user's other processes: while one of them has the mutex open, CreateMutex of that name
+// elsewhere sets ERROR_ALREADY_EXISTS too (and does not make the caller owner). Waiting and
+// ownership stay within the process; a process that ends, also by a crash, gives the name up.
 #pragma once
 
 #include "platform/core/Export.h"

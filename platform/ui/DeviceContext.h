@@ -15,6 +15,7 @@
 #include "platform/core/Export.h"
 #include "platform/core/Types.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/DcFill.h"
 #include "platform/ui/GdiObjects.h"
 
 // --- Drawing modes --------------------------------------------------------------------------

@@ -1,0 +1,210 @@
+// Flood fills and gradient fills on the context's surface image. The flood fill finds its
+// area with a scan-line walk over the device pixels (bounded by the surface and the clip's
+// bounding box) and then paints that area with the brush through the context's painter, so
+// the clip, origins and brush patterns apply as for every other fill.
+#include "platform/ui/DcFill.h"
+
+#include "platform/core/LastError.h"
+#include "platform/ui/internal/GdiInternal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+using namespace platform::ui::detail;
+
+namespace {
+
+DcState* FindOrFail(HDC hdc)
+{
+    DcState* dc = FindDc(hdc);
+    if (!dc)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return dc;
+}
+
+// The pixels of one image that a flood fill may take, and the walk that finds them.
+class FloodArea {
+public:
+    FloodArea(const QImage& image, const QRect& bounds, QRgb color, bool border)
+        : m_image(image), m_bounds(bounds), m_color(color & 0x00FFFFFFu), m_border(border),
+          m_taken(static_cast<std::size_t>(bounds.width()) * static_cast<std::size_t>(bounds.height()), 0)
+    {
+    }
+
+    bool Fillable(int x, int y) const
+    {
+        const bool same = (m_image.pixel(x, y) & 0x00FFFFFFu) == m_color;
+        return m_border ? !same : same;
+    }
+
+    // Device rectangles of the area reached from (x, y), one run per rectangle, sorted by row
+    // then column.
+    std::vector<QRect> Walk(int x, int y)
+    {
+        std::vector<QRect> runs;
+        std::vector<QPoint> seeds{QPoint(x, y)};
+        while (!seeds.empty()) {
+            const QPoint seed = seeds.back();
+            seeds.pop_back();
+            if (!Open(seed.x(), seed.y()))
+                continue;
+            int left = seed.x();
+            int right = seed.x();
+            while (left > m_bounds.left() && Open(left - 1, seed.y()))
+                --left;
+            while (right < m_bounds.right() && Open(right + 1, seed.y()))
+                ++right;
+            for (int i = left; i <= right; ++i)
+                Take(i, seed.y());
+            runs.emplace_back(QPoint(left, seed.y()), QPoint(right, seed.y()));
+            for (const int row : {seed.y() - 1, seed.y() + 1}) {
+                if (row < m_bounds.top() || row > m_bounds.bottom())
+                    continue;
+                // One seed per stretch of open pixels next to the run.
+                bool inStretch = false;
+                for (int i = left; i <= right; ++i) {
+                    const bool open = Open(i, row);
+                    if (open && !inStretch)
+                        seeds.emplace_back(i, row);
+                    inStretch = open;
+                }
+            }
+        }
+        std::sort(runs.begin(), runs.end(), [](const QRect& a, const QRect& b) {
+            return std::pair(a.top(), a.left()) < std::pair(b.top(), b.left());
+        });
+        return runs;
+    }
+
+private:
+    std::size_t Index(int x, int y) const
+    {
+        return static_cast<std::size_t>(y - m_bounds.top()) * static_cast<std::size_t>(m_bounds.width()) +
+               static_cast<std::size_t>(x - m_bounds.left());
+    }
+    bool Open(int x, int y) const { return m_taken[Index(x, y)] == 0 && Fillable(x, y); }
+    void Take(int x, int y) { m_taken[Index(x, y)] = 1; }
+
+    const QImage& m_image;
+    QRect m_bounds;
+    QRgb m_color;
+    bool m_border;
+    std::vector<unsigned char> m_taken;
+};
+
+bool IsHatch(const QBrush& brush)
+{
+    return brush.style() >= Qt::HorPattern && brush.style() <= Qt::DiagCrossPattern;
+}
+
+// One channel of a vertex colour, 0..255.
+int Channel(COLOR16 value)
+{
+    return value >> 8;
+}
+
+// The colour of band `step` of `steps`: the first band has `from`'s colour, the last `to`'s.
+QColor Blend(const TRIVERTEX& from, const TRIVERTEX& to, int step, int steps)
+{
+    const double t = steps <= 1 ? 0.0 : static_cast<double>(step) / (steps - 1);
+    const auto mix = [t](COLOR16 a, COLOR16 b) {
+        return static_cast<int>(std::lround(Channel(a) + (Channel(b) - Channel(a)) * t));
+    };
+    return QColor(mix(from.Red, to.Red), mix(from.Green, to.Green), mix(from.Blue, to.Blue));
+}
+
+}  // namespace
+
+BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    if (type != FLOODFILLBORDER && type != FLOODFILLSURFACE) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!dc->Target())
+        return FALSE;
+    const QImage& image = dc->Target()->Image();
+    const QRegion clip = dc->EffectiveClip();
+    const QPoint start = QPoint(x, y) + dc->Offset();
+    const QRect bounds = image.rect() & clip.boundingRect();
+    if (!bounds.contains(start) || !clip.contains(start))
+        return FALSE;
+    FloodArea area(image, bounds, ToRgb(color), type == FLOODFILLBORDER);
+    if (!area.Fillable(start.x(), start.y()))
+        return FALSE;
+    const std::vector<QRect> runs = area.Walk(start.x(), start.y());
+
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    if (dc->BrushIsNull())
+        return TRUE;
+    QRegion filled;
+    filled.setRects(runs.data(), static_cast<int>(runs.size()));
+    filled.translate(-dc->Offset());  // the painter draws in logical units
+    const QBrush brush = dc->CurrentBrush();
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const QRect& rect : filled) {
+        if (IsHatch(brush) && dc->a.bkMode == OPAQUE)
+            painter->fillRect(rect, QColor(ToRgb(dc->a.bkColor)));
+        painter->fillRect(rect, brush);
+        dc->MarkDrawnLogical(rect);
+    }
+    return TRUE;
+}
+
+BOOL FloodFill(HDC hdc, int x, int y, COLORREF border)
+{
+    return ExtFloodFill(hdc, x, y, border, FLOODFILLBORDER);
+}
+
+BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount, ULONG mode)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc)
+        return FALSE;
+    if (mode == GRADIENT_FILL_TRIANGLE) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    if (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+    bool valid = meshCount == 0 || (vertices != nullptr && rects != nullptr);
+    for (ULONG i = 0; valid && i < meshCount; ++i)
+        valid = rects[i].UpperLeft < vertexCount && rects[i].LowerRight < vertexCount;
+    if (!valid) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    for (ULONG i = 0; i < meshCount; ++i) {
+        const TRIVERTEX& from = vertices[rects[i].UpperLeft];
+        const TRIVERTEX& to = vertices[rects[i].LowerRight];
+        const int left = static_cast<int>(std::min(from.x, to.x));
+        const int right = static_cast<int>(std::max(from.x, to.x));
+        const int top = static_cast<int>(std::min(from.y, to.y));
+        const int bottom = static_cast<int>(std::max(from.y, to.y));
+        if (left == right || top == bottom)
+            continue;
+        const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+        const int steps = horizontal ? right - left : bottom - top;
+        for (int step = 0; step < steps; ++step) {
+            const QRect band = horizontal ? QRect(left + step, top, 1, bottom - top)
+                                          : QRect(left, top + step, right - left, 1);
+            painter->fillRect(band, Blend(from, to, step, steps));
+        }
+        dc->MarkDrawnLogical(QRect(left, top, right - left, bottom - top));
+    }
+    return TRUE;
+}
