@@ -1,6 +1,9 @@
 #include "vqapp/tarvos/ModuleFactory.h"
 
+#include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
+#include "vqapp/tarvos/modules/ModuleGaging.h"
+#include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 
 namespace {
@@ -10,6 +13,21 @@ constexpr int kFirstRemoteController = 110;
 CModule* MakeZuv(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
 {
     return new CModuleZUV(control, address, label, page);
+}
+
+CModule* MakeTemp(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleTemp(control, address, label, page);
+}
+
+CModule* MakeDa(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleDA(control, address, label, page);
+}
+
+CModule* MakeGaging(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleGaging(control, address, label, page);
 }
 
 struct CodedRow {
@@ -30,10 +48,10 @@ const CodedRow kRows[] = {
     {255, {3, "  %02X?%02d", true, nullptr}},
     {9, {7, "  VQ:%02d", false, nullptr}},
     {12, {8, "   S:%02d", false, nullptr}},
-    {16, {5, "   T:%02d", false, nullptr}},
-    {24, {6, "  DA:%02d", false, nullptr}},
-    {100, {4, "   G:%02d", false, nullptr}},
-    {120, {4, "   G:%02d", false, nullptr}},
+    {16, {5, "   T:%02d", false, MakeTemp}},
+    {24, {6, "  DA:%02d", false, MakeDa}},
+    {100, {4, "   G:%02d", false, MakeGaging}},
+    {120, {4, "   G:%02d", false, MakeGaging}},
 };
 
 const CModuleFactoryRow kUnknownCode{0, "  %02X?%02d", true, nullptr};

@@ -131,8 +131,10 @@ int CDeviceModule::OnCreate(LPCREATESTRUCT create)
 {
     if (CModule::OnCreate(create) == -1)
         return -1;
-    ::Notify(m_hWnd, m_traits.notifyMask, m_nAddress);
-    SetTimer(kWatchdogTimer, Scaled(m_traits.watchdogMs));
+    if (m_traits.notifyMask != 0)
+        ::Notify(m_hWnd, m_traits.notifyMask, m_nAddress);
+    if (m_traits.watchdogMs != 0)
+        SetTimer(kWatchdogTimer, Scaled(m_traits.watchdogMs));
     m_bOnline = 1;
     SendFirstRequests();
     return 0;
@@ -372,8 +374,7 @@ void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
             view->MoveBy(record.PosX, record.PosY);
         else
             view->MoveToRect(CRect(record.PosX, record.PosY, record.PosX + record.SizeX, record.PosY + record.SizeY));
-        const bool dropOverlap = previousPage != 0 && previousPage != 100 && previousPage != 110 && page != 0;
-        if (dropOverlap && IsAreaOccupied(view->GetWindowRect())) {
+        if (DropsOverlappingView(previousPage, page) && IsAreaOccupied(view->GetWindowRect())) {
             view->DeleteView();
             continue;
         }
@@ -385,9 +386,37 @@ void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
         const char* labels[] = {record.Label1, record.Label2, record.Label3, record.Label4};
         for (int i = 0; i < 4; ++i)
             view->m_strText[i] = labels[i];
-        view->m_pWnd->SendMessage(WM_SETVIEWTEXT, 0, reinterpret_cast<LPARAM>(&view->m_strText[0]));
-        view->m_pWnd->SendMessage(WM_CONFIGWINDOW, 0, static_cast<LPARAM>(view->m_nParameter[0]));
+        RestoreView(view);
         if (m_bSelected)
             SelectView(view);
     }
+}
+
+bool CDeviceModule::DropsOverlappingView(int previousPage, int page) const
+{
+    return previousPage != 0 && previousPage != 100 && previousPage != 110 && page != 0;
+}
+
+void CDeviceModule::RestoreView(CModuleView* view)
+{
+    view->m_pWnd->SendMessage(WM_SETVIEWTEXT, 0, reinterpret_cast<LPARAM>(&view->m_strText[0]));
+    view->m_pWnd->SendMessage(WM_CONFIGWINDOW, 0, static_cast<LPARAM>(view->m_nParameter[0]));
+}
+
+void CDeviceModule::SendViewColors(CModuleView* view, int count)
+{
+    if (view == nullptr || !view->HasWindow())
+        return;
+    COLORREF colors[4];
+    for (int i = 0; i < 4; ++i)
+        colors[i] = static_cast<COLORREF>(view->m_nParameter[4 + i]);
+    view->m_pWnd->SendMessage(WM_SETCOLOR, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(colors));
+}
+
+int CDeviceModule::ColorCount(int configWord)
+{
+    int count = 0;
+    for (int bit = 8; bit <= 10; ++bit)
+        count += (configWord >> bit) & 1;
+    return count;
 }

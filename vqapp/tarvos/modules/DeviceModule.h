@@ -31,8 +31,8 @@ public:
         int moduleType;            // internal module type
         int deviceType;            // device type code reported to the container
         int menuCount;             // menus of the class's table
-        DWORD notifyMask;          // telegram groups registered for the module's address
-        UINT watchdogMs;           // period of timer 1
+        DWORD notifyMask;          // telegram groups registered for the module's address (0: none)
+        UINT watchdogMs;           // period of timer 1 (0: no watchdog)
         UINT repeatMs;             // period of the held-key timer 200
         const QueryStep* chain;    // the start-up query chain (may be null)
         size_t chainLength;
@@ -131,6 +131,16 @@ protected:
     // The view records of a free screen (0..99) from the machine database, placed and restored;
     // `previousPage` decides whether an overlapping view is dropped.
     void LoadFreeScreenViews(int page, int previousPage);
+    // Whether a restored view that overlaps a page on screen is dropped when `page` is entered
+    // from `previousPage` (default: unless the screen left was 0, 100 or 110, or `page` is 0).
+    virtual bool DropsOverlappingView(int previousPage, int page) const;
+    // Tells a restored view its stored name and configuration (default: WM_SETVIEWTEXT, then
+    // WM_CONFIGWINDOW); WM_SELECTVIEW follows in the frame.
+    virtual void RestoreView(CModuleView* view);
+    // Sends WM_SETCOLOR with the view's colours (parameters 4..7) and `count`.
+    static void SendViewColors(CModuleView* view, int count);
+    // The number of colours a configuration word names: bits 8, 9 and 10 that are set.
+    static int ColorCount(int configWord);
     static void AddWeights(const CModuleView* view, int sign);
     // Sends WM_SELECTVIEW (1) to the view's window.
     static void SelectView(CModuleView* view);

@@ -9,13 +9,18 @@
 #include "SimBusMembers.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
+#include "vqapp/tarvos/ModuleFactory.h"
+#include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
+#include "vqapp/tarvos/modules/ModuleGaging.h"
+#include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
 #include "vqlib/vqbas/ZRColor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace {
@@ -122,6 +127,33 @@ TEST_F(ModuleDetectionTest, FactoryAndMasterLabels)
     }
     EXPECT_NE(dynamic_cast<CModuleMaster*>(ModuleAt(105)), nullptr);
     EXPECT_NE(dynamic_cast<CModuleDummy*>(ModuleAt(7)), nullptr);
+    EXPECT_NE(dynamic_cast<CModuleGaging*>(ModuleAt(13)), nullptr);
+}
+
+TEST_F(ModuleDetectionTest, TheFactoryMakesTheClassOfEachDeviceCode)
+{
+    struct Row {
+        int code;
+        const char* label;
+        int moduleType;
+        int deviceType;
+        bool (*isClass)(CModule*);
+    };
+    const Row rows[] = {
+        {24, "  DA:21", 6, 8, [](CModule* m) { return dynamic_cast<CModuleDA*>(m) != nullptr; }},
+        {16, "   T:21", 5, 16, [](CModule* m) { return dynamic_cast<CModuleTemp*>(m) != nullptr; }},
+        {100, "   G:21", 4, 100, [](CModule* m) { return dynamic_cast<CModuleGaging*>(m) != nullptr; }},
+        {120, "   G:21", 4, 100, [](CModule* m) { return dynamic_cast<CModuleGaging*>(m) != nullptr; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        std::unique_ptr<CModule> module(MakeModule(&*m_control, row.code, 21, -1, CModuleIdentification{}));
+        ASSERT_NE(module, nullptr);
+        EXPECT_TRUE(row.isClass(module.get()));
+        EXPECT_EQ(module->m_strLabel, row.label);
+        EXPECT_EQ(module->m_nModuleType, row.moduleType);
+        EXPECT_EQ(module->m_nDeviceType, row.deviceType);
+    }
 }
 
 TEST_F(ModuleDetectionTest, AnAnswerShorterThan48IsIgnored)

@@ -1,6 +1,7 @@
 #include "SimDevices.h"
 
 #include "SimBusMembers.h"
+#include "SimGaging.h"
 #include "SimHarrier.h"
 #include "SimMechBal.h"
 #include "SimOsprey.h"
@@ -72,6 +73,7 @@ const DeviceFamily kDeviceFamilies[] = {
     {kHarrierTypeCode, MakeSimHarrier},
     {kKeepAliveOnlyTypeCode, MakeSimBusMember}, {kMasterTypeCode, MakeSimBusMember}, {kProxyTypeCode, MakeSimBusMember},
     {kMechBalTypeCode, MakeSimMechBal},
+    {kGagingTypeCode, MakeSimGaging},
 };
 
 }  // namespace
