@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,26 @@ struct TokenCase {
     const char* text;
     std::vector<std::string> tokens;
 };
+
+// Names a case in test listings by its text, with tabs and quotation marks made visible.
+void PrintCaseText(const char* text, std::ostream* out)
+{
+    *out << '[';
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '\t')
+            *out << "\\t";
+        else if (*c == '"')
+            *out << "''";
+        else
+            *out << *c;
+    }
+    *out << ']';
+}
+
+void PrintTo(const TokenCase& c, std::ostream* out)
+{
+    PrintCaseText(c.text, out);
+}
 
 class TokenizerTest : public ::testing::TestWithParam<TokenCase> {};
 
@@ -51,6 +73,11 @@ struct OptionCase {
     int anchor;
     int layer;
 };
+
+void PrintTo(const OptionCase& c, std::ostream* out)
+{
+    PrintCaseText(c.text, out);
+}
 
 class OptionTest : public ::testing::TestWithParam<OptionCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct GeometryCase {
@@ -11,6 +13,12 @@ struct GeometryCase {
     bool useNewDefault;
     RECT expected;
 };
+
+// Names the case in test listings by its command line.
+void PrintTo(const GeometryCase& c, std::ostream* out)
+{
+    *out << (c.commandLine[0] != '\0' ? c.commandLine : "no options") << (c.useNewDefault ? ", new default" : "");
+}
 
 class WindowGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 

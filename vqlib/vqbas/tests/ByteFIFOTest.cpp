@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <numeric>
 #include <string>
 #include <vector>
@@ -29,6 +31,12 @@ struct Script {
     DWORD size;
     std::vector<Step> steps;
 };
+
+// Names the script in test listings.
+void PrintTo(const Script& script, std::ostream* out)
+{
+    *out << script.name;
+}
 
 class ByteFIFOScript : public ::testing::TestWithParam<Script> {};
 
