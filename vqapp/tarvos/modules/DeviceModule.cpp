@@ -7,6 +7,8 @@
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqbas/AutoIncDecTimer.h"
+#include "vqlib/vqbas/BaseTimer.h"
 
 #include <algorithm>
 
@@ -113,6 +115,14 @@ bool CDeviceModule::SetKeyBit(int menu, int first, int last, int bit, bool set)
     return changed;
 }
 
+bool CDeviceModule::SetKeyBitInMenus(int firstMenu, int lastMenu, int first, int last, int bit, bool set)
+{
+    bool changed = false;
+    for (int menu = std::max(firstMenu, 0); menu <= std::min(lastMenu, GetMenuCount() - 1); ++menu)
+        changed = SetKeyBit(menu, first, last, bit, set) || changed;
+    return changed;
+}
+
 bool CDeviceModule::SetKey(int menu, int key, int code, const CString& caption)
 {
     if (menu < 0 || menu >= GetMenuCount() || key < 0 || key >= kSoftkeyCount)
@@ -150,6 +160,7 @@ LRESULT CDeviceModule::OnModuleState(WPARAM wParam, LPARAM lParam)
             Invalidate(FALSE);
             const BYTE data[] = {kIdentificationSubCode};
             ::SendData(kConfigurationCommand, m_nAddress, data, 1);
+            OnBackOnlineAsked();
         }
         m_bAlive = 1;
     } else if (command >= 0) {
@@ -175,16 +186,22 @@ void CDeviceModule::OnTimer(UINT_PTR id)
         OnWatchdog();
         return;
     }
-    if (id == kRepeatTimer) {
-        // Only while the program's window is in front: a key held while another program took the
-        // focus never sees its release.
-        CWnd* program = CWnd::FindWindow(nullptr, "Korvel Cockpit");
-        if (program != nullptr && program != CWnd::GetForegroundWindow()) {
-            StopKeyRepeat();
-            return;
-        }
-        OnKeyRepeat();
+    if (m_traits.repeatTimer != 0 && id == m_traits.repeatTimer) {
+        OnRepeatTimer();
+        return;
     }
+    Base::CTimer::NotifyWndTimer(id);
+}
+
+void CDeviceModule::OnRepeatTimer()
+{
+    // Only while the program's window is in front: a key held while another program took the
+    // focus never sees its release.
+    if (Base::CAutoIncDecTimer::IsCockpitInBackground()) {
+        StopKeyRepeat();
+        return;
+    }
+    OnKeyRepeat();
 }
 
 void CDeviceModule::OnWatchdog()
@@ -204,8 +221,7 @@ void CDeviceModule::OnWatchdog()
 
 void CDeviceModule::OnChainDoneTick()
 {
-    if (m_nRateSends > 0)
-        --m_nRateSends;
+    DecayRateAttempts();
     if (m_bRateUnconfirmed && !m_byRateTelegram.empty())
         ::SendData(kConfigurationCommand, m_nAddress, m_byRateTelegram.data(),
                    static_cast<int>(m_byRateTelegram.size()));
@@ -252,12 +268,12 @@ void CDeviceModule::AdvanceChain(int step)
     SendChainStep(m_nConfigStep);
 }
 
-void CDeviceModule::CountRateConfiguration()
+void CDeviceModule::GuardRateConfiguration(bool ready)
 {
-    if (m_bRateDisabled || !ChainDone())
+    if (m_bRateDisabled || !ready)
         return;
     if (m_nRateSends < kMaxRateSends) {
-        if (ConfigModuleDataRate(0) != 0)
+        if (ConfigModuleDataRate(0) == 1)
             ++m_nRateSends;
         return;
     }
@@ -266,6 +282,12 @@ void CDeviceModule::CountRateConfiguration()
         if (CWnd* control = GetParent())
             control->PostMessage(WM_ADDRESSCONFLICT, 0, 0);
     }
+}
+
+void CDeviceModule::DecayRateAttempts()
+{
+    if (m_nRateSends > 0)
+        --m_nRateSends;
 }
 
 void CDeviceModule::SendRateTelegram(const std::vector<BYTE>& data)
@@ -280,24 +302,37 @@ void CDeviceModule::SendRateTelegram(const std::vector<BYTE>& data)
 void CDeviceModule::StartKeyRepeat(int heldKey)
 {
     m_nHeldKey = heldKey;
-    if (m_hWnd != nullptr)
-        SetTimer(kRepeatTimer, Scaled(m_traits.repeatMs));
+    if (m_hWnd != nullptr && m_traits.repeatTimer != 0)
+        SetTimer(m_traits.repeatTimer, Scaled(m_traits.repeatMs));
 }
 
 void CDeviceModule::StopKeyRepeat()
 {
-    if (m_hWnd != nullptr)
-        KillTimer(kRepeatTimer);
+    if (m_hWnd != nullptr && m_traits.repeatTimer != 0)
+        KillTimer(m_traits.repeatTimer);
 }
 
 // --- Views ---------------------------------------------------------------------------------------
 
-void CDeviceModule::AddWeights(const CModuleView* view, int sign)
+void CDeviceModule::DeleteView(CModuleView* view, int save)
+{
+    if (view != nullptr) {
+        if (view->m_pWnd != nullptr && m_wndList.Find(view->m_pWnd) != nullptr)
+            AddWeights(view, -1);
+    } else {
+        m_nTotalWeight = 1;
+    }
+    CModule::DeleteView(view, save);
+    if (CSystemConfiguration* list = ModuleList())
+        list->ConfigModuleDataRates();
+}
+
+void CDeviceModule::AddWeights(const CModuleView* view, int sign) const
 {
     const int* weights = GetViewDataRateWeights(view->m_strDLLName);
     if (weights == nullptr)
         return;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < std::min(m_traits.rateWeights, 4); ++i)
         m_nTotalWeight += sign * weights[i];
 }
 
@@ -353,6 +388,12 @@ CSize CDeviceModule::ControlClientSize() const
     return CSize(client.Width(), client.Height());
 }
 
+void CDeviceModule::PlaceFullScreen(CModuleView* view) const
+{
+    const CSize size = ControlClientSize();
+    view->MoveToRect(CRect(10, 30, 10 + size.cx - 20, 30 + size.cy - 40));
+}
+
 void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
 {
     if (page < 0 || page > kLastFreeScreen)
@@ -374,7 +415,7 @@ void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
             view->MoveBy(record.PosX, record.PosY);
         else
             view->MoveToRect(CRect(record.PosX, record.PosY, record.PosX + record.SizeX, record.PosY + record.SizeY));
-        if (DropsOverlappingView(previousPage, page) && IsAreaOccupied(view->GetWindowRect())) {
+        if (DropsOverlap(previousPage, page) && IsAreaOccupied(view->GetWindowRect())) {
             view->DeleteView();
             continue;
         }
@@ -387,12 +428,10 @@ void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
         for (int i = 0; i < 4; ++i)
             view->m_strText[i] = labels[i];
         RestoreView(view);
-        if (m_bSelected)
-            SelectView(view);
     }
 }
 
-bool CDeviceModule::DropsOverlappingView(int previousPage, int page) const
+bool CDeviceModule::DropsOverlap(int previousPage, int page) const
 {
     return previousPage != 0 && previousPage != 100 && previousPage != 110 && page != 0;
 }
@@ -401,6 +440,8 @@ void CDeviceModule::RestoreView(CModuleView* view)
 {
     view->m_pWnd->SendMessage(WM_SETVIEWTEXT, 0, reinterpret_cast<LPARAM>(&view->m_strText[0]));
     view->m_pWnd->SendMessage(WM_CONFIGWINDOW, 0, static_cast<LPARAM>(view->m_nParameter[0]));
+    if (m_bSelected)
+        SelectView(view);
 }
 
 void CDeviceModule::SendViewColors(CModuleView* view, int count)

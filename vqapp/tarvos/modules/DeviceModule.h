@@ -7,7 +7,9 @@
 // locking helpers; and the shared part of building the views of a screen.
 //
 // A class states its own values through the constructor's Traits (menu count, timers, mask,
-// query chain) and overrides the hooks below. Ownership and thread: as every module (Module.h);
+// query chain) and overrides the hooks below; its tables (menus, chains, pages) stay its own.
+// Timer identifiers the frame does not know go to Base::CTimer::NotifyWndTimer, so a protocol
+// part may run its timers on the tile window. Ownership and thread: as every module (Module.h);
 // timers are window timers of the tile window.
 #pragma once
 
@@ -32,14 +34,15 @@ public:
         int deviceType;            // device type code reported to the container
         int menuCount;             // menus of the class's table
         DWORD notifyMask;          // telegram groups registered for the module's address (0: none)
-        UINT watchdogMs;           // period of timer 1 (0: no watchdog)
-        UINT repeatMs;             // period of the held-key timer 200
+        UINT watchdogMs;           // period of timer 1, ms (0: no watchdog)
+        UINT_PTR repeatTimer;      // identifier of the held-key timer (0: the class has none)
+        UINT repeatMs;             // period of the held-key timer, ms
         const QueryStep* chain;    // the start-up query chain (may be null)
         size_t chainLength;
+        int rateWeights;           // data-rate weights of a page the class counts: the first 3 or all 4; 0 none
     };
 
     static constexpr UINT_PTR kWatchdogTimer = 1;
-    static constexpr UINT_PTR kRepeatTimer = 200;
     // Key code word: the unused key, the two disable bits, the access level byte.
     static constexpr int kUnusedKey = 0x00001000;
     static constexpr int kPageDisableBit = 0x08000000;
@@ -56,6 +59,10 @@ public:
     static void SetTimerDivisor(int divisor);
     static int GetTimerDivisor();
 
+    // Subtracts the weights of the view (or, with none, sets the total to 1), deletes it as the
+    // base does and lets every module configure its rates again.
+    void DeleteView(CModuleView* view, int save) override;
+
     // --- Menus -------------------------------------------------------------------------------
     // Copies code word, caption and owner of keys 0..6 of the current menu that this module owns.
     void GetMenu(int* codes, CString* captions, CModule** owners) override;
@@ -69,7 +76,7 @@ public:
     // --- State the frame keeps ---------------------------------------------------------------
     int m_bAlive = 0;             // a keep-alive answer came since the last watchdog tick
     int m_nConfigStep = 0;        // progress of the start-up chain (chainLength when done)
-    int m_nRateSends = 0;         // data-rate configurations sent since the last page change
+    int m_nRateSends = 0;         // data-rate configurations not yet decayed (0 after a page change)
     int m_bRateUnconfirmed = 0;   // a data-rate configuration waits for its confirmation
     int m_bRateDisabled = 0;      // another PC configures the rates, or an address conflict was posted
     std::vector<BYTE> m_byRateTelegram;  // the last data-rate configuration (command 17 data)
@@ -86,6 +93,8 @@ protected:
     // The module answered a keep-alive while offline and is online again (before the repaint and
     // the identification request).
     virtual void OnBackOnline() {}
+    // After the identification request of a module back online: a class restarts its chain here.
+    virtual void OnBackOnlineAsked() {}
     // The watchdog took the module offline (after the views were told).
     virtual void OnWentOffline() {}
     // A watchdog tick after the start-up chain ended.
@@ -104,10 +113,13 @@ protected:
     bool ChainDone() const { return m_nConfigStep >= static_cast<int>(m_traits.chainLength); }
 
     // --- Data-rate configuration --------------------------------------------------------------
-    // After a configuration answer: while configuring is allowed and the chain is done, asks
-    // ConfigModuleDataRate (0) and counts a request it sent; at kMaxRateSends it gives up and
-    // posts WM_ADDRESSCONFLICT to the control once.
-    void CountRateConfiguration();
+    // The reconfiguration guard, after a configuration answer or indication: while configuring
+    // is allowed and `ready`, asks ConfigModuleDataRate (0) and counts an attempt only when it
+    // answers 1 (a request was sent; a refused one is no attempt); at kMaxRateSends attempts it
+    // gives up instead: m_bRateDisabled and WM_ADDRESSCONFLICT to the control, once.
+    void GuardRateConfiguration(bool ready);
+    // One attempt decays (a watchdog tick); never below 0.
+    void DecayRateAttempts();
     // Sends command 17 with `data`, keeps it for repeating and marks it unconfirmed.
     void SendRateTelegram(const std::vector<BYTE>& data);
 
@@ -118,6 +130,8 @@ protected:
     // --- Key locking -------------------------------------------------------------------------
     // Sets (or clears) `bit` in keys first..last of `menu`; true when a code word changed.
     bool SetKeyBit(int menu, int first, int last, int bit, bool set);
+    // The same for keys first..last of the menus firstMenu..lastMenu (clamped to the table).
+    bool SetKeyBitInMenus(int firstMenu, int lastMenu, int first, int last, int bit, bool set);
     // Sets code word and caption of a key; true when either changed.
     bool SetKey(int menu, int key, int code, const CString& caption);
     void PostModuleChanged();
@@ -131,21 +145,24 @@ protected:
     // The view records of a free screen (0..99) from the machine database, placed and restored;
     // `previousPage` decides whether an overlapping view is dropped.
     void LoadFreeScreenViews(int page, int previousPage);
-    // Whether a restored view that overlaps a page on screen is dropped when `page` is entered
-    // from `previousPage` (default: unless the screen left was 0, 100 or 110, or `page` is 0).
-    virtual bool DropsOverlappingView(int previousPage, int page) const;
-    // Tells a restored view its stored name and configuration (default: WM_SETVIEWTEXT, then
-    // WM_CONFIGWINDOW); WM_SELECTVIEW follows in the frame.
+    // Whether a restored view that overlaps a page on screen is dropped when the screen changes
+    // from `previousPage` to `page`: not when leaving 0, 100 or 110, nor on screen 0.
+    virtual bool DropsOverlap(int previousPage, int page) const;
+    // Tells a restored view its name (WM_SETVIEWTEXT), configuration word (WM_CONFIGWINDOW) and,
+    // when the module is selected, that it is selected.
     virtual void RestoreView(CModuleView* view);
+    // Adds (sign 1) or subtracts (-1) the view's page weights the class counts to m_nTotalWeight.
+    void AddWeights(const CModuleView* view, int sign) const;
     // Sends WM_SETCOLOR with the view's colours (parameters 4..7) and `count`.
     static void SendViewColors(CModuleView* view, int count);
     // The number of colours a configuration word names: bits 8, 9 and 10 that are set.
     static int ColorCount(int configWord);
-    static void AddWeights(const CModuleView* view, int sign);
     // Sends WM_SELECTVIEW (1) to the view's window.
     static void SelectView(CModuleView* view);
     // The control window's client size.
     CSize ControlClientSize() const;
+    // Places the view over the screen: (10, 30), the client size less 20 and 40.
+    void PlaceFullScreen(CModuleView* view) const;
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnTimer(UINT_PTR id);
@@ -158,5 +175,6 @@ protected:
 
 private:
     void OnWatchdog();
+    void OnRepeatTimer();
     UINT Scaled(UINT periodMs) const;
 };

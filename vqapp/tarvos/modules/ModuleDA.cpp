@@ -13,9 +13,16 @@ constexpr BYTE kStateCommand = 8;
 constexpr LPARAM kStateTelegramLength = 11;
 constexpr int kLastFreeScreen = 99;
 
-const CDeviceModule::Traits kTraits = {ModuleType_DA, 8, CModuleDA::kMenuCount,
+const CDeviceModule::Traits kTraits = {ModuleType_DA,
+                                       8,
+                                       CModuleDA::kMenuCount,
                                        Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
-                                       kWatchdogMs, kWatchdogMs, nullptr, 0};
+                                       kWatchdogMs,
+                                       0,
+                                       0,
+                                       nullptr,
+                                       0,
+                                       4};
 
 struct KeyRow {
     int menu;
@@ -122,20 +129,7 @@ void CModuleDA::UpdateMenuTexts()
     }
 }
 
-void CModuleDA::DeleteView(CModuleView* view, int save)
-{
-    if (view != nullptr) {
-        if (view->m_pWnd != nullptr && m_wndList.Find(view->m_pWnd) != nullptr)
-            AddWeights(view, -1);
-    } else {
-        m_nTotalWeight = 1;
-    }
-    CModule::DeleteView(view, save);
-    if (CSystemConfiguration* list = ModuleList())
-        list->ConfigModuleDataRates();
-}
-
-bool CModuleDA::DropsOverlappingView(int previousPage, int page) const
+bool CModuleDA::DropsOverlap(int previousPage, int page) const
 {
     return previousPage != 100 && page != 0;
 }
@@ -146,6 +140,8 @@ void CModuleDA::RestoreView(CModuleView* view)
     view->m_pWnd->SendMessage(WM_CONFIGWINDOW, 0, static_cast<LPARAM>(config));
     SendViewColors(view, ColorCount(config));
     view->m_pWnd->SendMessage(WM_SETVIEWTEXT, 0, reinterpret_cast<LPARAM>(&view->m_strText[0]));
+    if (m_bSelected)
+        SelectView(view);
 }
 
 void CModuleDA::SelectPage(int page, int save)

@@ -16,7 +16,6 @@ public:
     CModuleDA(CWnd* parent, int address, const CString& name, int currentPage = -1);
     ~CModuleDA() override;
 
-    void DeleteView(CModuleView* view, int save) override;
     void SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners) override;
     void ProcessEvent(short execState, int event, short softkeyState) override;
     void SelectPage(int page, int save) override;
@@ -24,7 +23,7 @@ public:
 
 protected:
     void OnStateTelegram(const BYTE* slot, LPARAM length) override;
-    bool DropsOverlappingView(int previousPage, int page) const override;
+    bool DropsOverlap(int previousPage, int page) const override;
     void RestoreView(CModuleView* view) override;
 
 private:

@@ -31,9 +31,11 @@ const CDeviceModule::Traits kTraits = {ModuleType_VUVERI,
                                        CModuleGaging::kMenuCount,
                                        Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
                                        CModuleGaging::kWatchdogMs,
-                                       CModuleGaging::kWatchdogMs,
+                                       0,
+                                       0,
                                        nullptr,
-                                       0};
+                                       0,
+                                       4};
 
 }  // namespace
 
@@ -334,7 +336,7 @@ void CModuleGaging::PlaceFull(CModuleView* view)
 
 void CModuleGaging::DeleteView(CModuleView* view, int save)
 {
-    CModule::DeleteView(view, save);
+    CDeviceModule::DeleteView(view, save);
     EnableMeasureViewKeys();
     PostModuleChanged();
 }

@@ -12,7 +12,7 @@ constexpr int kQ5Keys = 6;
 constexpr int kLastFreeScreen = 99;
 
 // No telegrams, no timer: the module is always online.
-const CDeviceModule::Traits kTraits = {ModuleType_Q5, 42, 1, 0, 0, 0, nullptr, 0};
+const CDeviceModule::Traits kTraits = {ModuleType_Q5, 42, 1, 0, 0, 0, 0, nullptr, 0, 0};
 
 }  // namespace
 
@@ -106,7 +106,7 @@ LRESULT CQ5Module::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CDeviceModule::WindowProc(message, wParam, lParam);
 }
 
-bool CQ5Module::DropsOverlappingView(int previousPage, int page) const
+bool CQ5Module::DropsOverlap(int previousPage, int page) const
 {
     return previousPage != 100 && page != 0;
 }
@@ -122,6 +122,8 @@ void CQ5Module::RestoreView(CModuleView* view)
     page->SendMessage(WM_CONFIGWINDOW, 0, static_cast<LPARAM>(view->m_nParameter[0]));
     SendViewColors(view, ColorCount(view->m_nParameter[0]));
     page->SendMessage(WM_SETVIEWTEXT, 0, reinterpret_cast<LPARAM>(&view->m_strText[0]));
+    if (m_bSelected)
+        SelectView(view);
 }
 
 void CQ5Module::SelectPage(int page, int save)

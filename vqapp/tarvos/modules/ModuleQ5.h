@@ -31,7 +31,7 @@ public:
     int GetHelpContext() override { return -1; }
 
 protected:
-    bool DropsOverlappingView(int previousPage, int page) const override;
+    bool DropsOverlap(int previousPage, int page) const override;
     void RestoreView(CModuleView* view) override;
 
     // WM_VIEWPARAM0..3 (a page parameter of the view whose page window is wParam) and

@@ -22,8 +22,10 @@ const CDeviceModule::Traits kTraits = {ModuleType_TEMP,
                                        CModuleTemp::kMenuCount,
                                        Devlink::kNotifyModuleState,
                                        CModuleTemp::kWatchdogMs,
-                                       CModuleTemp::kWatchdogMs,
+                                       0,
+                                       0,
                                        nullptr,
+                                       0,
                                        0};
 
 }  // namespace
@@ -218,6 +220,8 @@ void CModuleTemp::DeleteView(CModuleView* view, int save)
 void CModuleTemp::RestoreView(CModuleView* view)
 {
     view->m_pWnd->SendMessage(WM_SETVIEWTEXT, 0, reinterpret_cast<LPARAM>(&view->m_strText[0]));
+    if (m_bSelected)
+        SelectView(view);
 }
 
 void CModuleTemp::SelectPage(int page, int save)

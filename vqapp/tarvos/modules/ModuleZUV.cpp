@@ -25,10 +25,16 @@ const CDeviceModule::QueryStep kChain[] = {{kConfigurationCommand, 1},
                                            {kConfigurationCommand, 3},
                                            {kConfigurationCommand, 4}};
 
-const CDeviceModule::Traits kTraits = {ModuleType_ZUV, 1, CModuleZUV::kMenuCount,
+const CDeviceModule::Traits kTraits = {ModuleType_ZUV,
+                                       1,
+                                       CModuleZUV::kMenuCount,
                                        Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
-                                       CModuleZUV::kWatchdogMs, CModuleZUV::kRepeatMs, kChain,
-                                       sizeof kChain / sizeof kChain[0]};
+                                       CModuleZUV::kWatchdogMs,
+                                       CModuleZUV::kRepeatTimer,
+                                       CModuleZUV::kRepeatMs,
+                                       kChain,
+                                       sizeof kChain / sizeof kChain[0],
+                                       3};
 
 // Slot offsets (the slot index is at 0).
 constexpr LPARAM kSender = 4;
@@ -171,7 +177,7 @@ void CModuleZUV::OnSetTelegram(const BYTE* slot, LPARAM length)
     default:
         break;
     }
-    CountRateConfiguration();
+    GuardRateConfiguration(ChainDone());
     if ((subCode & 0x0F) == 8 && (subCode & 0x80) == 0 && AddressedToPc(slot[kReceiver]))
         OnModuleIdentified();
 }
@@ -281,18 +287,20 @@ void CModuleZUV::OnStateTelegram(const BYTE* slot, LPARAM length)
 bool CModuleZUV::LockKeysByState(int state, int flags, int previous)
 {
     if ((flags & 0x80) != 0 || state == 9) {
-        for (int menu = 0; menu < kMenuCount; ++menu)
-            SetKeyBit(menu, 0, 6, kStateDisableBit, true);
+        SetKeyBitInMenus(0, kMenuCount - 1, 0, 6, kStateDisableBit, true);
         m_bAllKeysDisabled = 1;
         return true;
     }
     if (!m_bAllKeysDisabled && state == previous)
         return false;
-    for (int menu = 0; menu < kMenuCount; ++menu) {
-        if (m_bUseOldPrebalancing && menu >= 3 && menu <= 12)
-            continue;
-        const int first = menu == kMenuMain && m_bMainKeysLocked ? 6 : 0;
-        SetKeyBit(menu, first, 6, kStateDisableBit, false);
+    // Keys 0..5 of the main menu stay locked during a run; the old pre-balancing menus 3..12
+    // keep their own locks.
+    SetKeyBit(kMenuMain, m_bMainKeysLocked ? 6 : 0, 6, kStateDisableBit, false);
+    if (m_bUseOldPrebalancing) {
+        SetKeyBitInMenus(1, 2, 0, 6, kStateDisableBit, false);
+        SetKeyBitInMenus(13, kMenuCount - 1, 0, 6, kStateDisableBit, false);
+    } else {
+        SetKeyBitInMenus(1, kMenuCount - 1, 0, 6, kStateDisableBit, false);
     }
     m_bAllKeysDisabled = 0;
     return true;
@@ -357,19 +365,6 @@ void CModuleZUV::GetCurrentDataRate(double* rate1, double* rate2, double* rate3,
     }
     if (rate4 != nullptr)
         *rate4 = 0;
-}
-
-void CModuleZUV::DeleteView(CModuleView* view, int save)
-{
-    if (view != nullptr) {
-        if (view->m_pWnd != nullptr && m_wndList.Find(view->m_pWnd) != nullptr)
-            AddWeights(view, -1);
-    } else {
-        m_nTotalWeight = 1;
-    }
-    CModule::DeleteView(view, save);
-    if (CSystemConfiguration* list = ModuleList())
-        list->ConfigModuleDataRates();
 }
 
 // --- Identity ------------------------------------------------------------------------------------

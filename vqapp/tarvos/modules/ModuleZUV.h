@@ -21,6 +21,7 @@ public:
     static constexpr int kMenuSpecial = 19;
     static constexpr int kMenuSpectrum = 21;
     static constexpr UINT kWatchdogMs = 2500;
+    static constexpr UINT_PTR kRepeatTimer = 200;  // repeats a held manual-balancing key
     static constexpr UINT kRepeatMs = 500;
 
     // Builds the module for `address` and creates its hidden tile window as child 1 of `parent`
@@ -33,7 +34,6 @@ public:
     // --- CModule -------------------------------------------------------------------------------
     void OnModuleIdentified() override;
     int ConfigModuleDataRate(int force) override;
-    void DeleteView(CModuleView* view, int save) override;
     void SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners) override;
     void ProcessEvent(short execState, int event, short softkeyState) override;
     void SelectPage(int page, int save) override;
@@ -95,7 +95,6 @@ private:
     void BuildSettingsScreen();
     void BuildPrebalancingScreen();
     void BuildSpectrumScreen();
-    void PlaceFull(CModuleView* view);
 };
 
 // The module menu that a pre-balancing page's menu number `n` (-1 for its first) stands for with

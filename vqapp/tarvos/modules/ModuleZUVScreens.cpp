@@ -46,12 +46,6 @@ void CModuleZUV::SelectPage(int page, int save)
         list->ConfigModuleDataRates();
 }
 
-void CModuleZUV::PlaceFull(CModuleView* view)
-{
-    const CSize size = ControlClientSize();
-    view->MoveToRect(CRect(10, 30, 10 + size.cx - 20, 30 + size.cy - 40));
-}
-
 void CModuleZUV::BuildSettingsScreen()
 {
     m_nMenu = kMenuSettings;
@@ -110,7 +104,7 @@ void CModuleZUV::BuildPrebalancingScreen()
         if (page == nullptr)
             return;
         if (w < kWideScreen)
-            PlaceFull(page);
+            PlaceFullScreen(page);
         else
             page->MoveToRect(CRect(310, 30, 310 + std::min(w - 320, 800), 30 + std::min(h - 40, 600)));
         SelectView(page);
@@ -125,7 +119,7 @@ void CModuleZUV::BuildPrebalancingScreen()
     CModuleView* page = CreatePlacedView("trimguide.dll", m_nAddress, true, initWord);
     if (page == nullptr)
         return;
-    PlaceFull(page);
+    PlaceFullScreen(page);
     SelectView(page);
     m_pActiveView = page->m_pWnd;
 }
@@ -136,7 +130,7 @@ void CModuleZUV::BuildSpectrumScreen()
     CModuleView* page = CreatePlacedView("spectrum.dll", m_nAddress);
     if (page == nullptr)
         return;
-    PlaceFull(page);
+    PlaceFullScreen(page);
     SelectView(page);
     m_pActiveView = page->m_pWnd;
 }
