@@ -10,8 +10,6 @@ constexpr BYTE kKeepAliveCommand = 0x04;
 constexpr BYTE kModuleStateCommand = 0x08;
 constexpr BYTE kSetsCommand = 0x10;
 constexpr BYTE kConfigurationCommand = 0x11;
-constexpr BYTE kFirstDataBlock = 0x1C;
-constexpr BYTE kLastDataBlock = 0x1F;
 
 constexpr BYTE kActiveSet = 0;
 constexpr BYTE kMinimumRecord = 125;
@@ -29,6 +27,18 @@ constexpr BYTE kDiagnosisSubCode = 9;
 // Failure codes of a refusal.
 constexpr BYTE kUnknownSet = 1;
 constexpr BYTE kBadBlock = 2;
+
+// The data pages' short set write: selector and 18 record bytes.
+constexpr size_t kShortWriteData = 19;
+constexpr BYTE kUnchanged = 0xFF;
+constexpr BYTE kHighestSet = 16;
+
+// The AE configuration record and where it keeps the three rate codes.
+constexpr size_t kAEConfigurationSize = 11;
+constexpr size_t kRateCodes = 3;
+// Module state bytes (from telegram byte 3).
+constexpr size_t kMeasurementState = 0;
+constexpr size_t kAlarmBits = 4;
 
 constexpr size_t kHeader = 4;  // command, sender, receiver, selector
 constexpr size_t kFlagsOffset = kHeader + CSimOsprey::kRecordSize;  // telegram byte 45
@@ -55,7 +65,8 @@ Bytes RangeRecord(BYTE set, BYTE fill, DWORD duration)
 
 struct OspreyRow {
     BYTE command;
-    int subCode;  // -1: any
+    int subCode;    // -1: any
+    size_t length;  // of the whole telegram; 0: any
     std::optional<Bytes> (CSimOsprey::*answer)(const Bytes& request);
 };
 
@@ -87,7 +98,8 @@ OspreyState CSimOsprey::InitialState()
     state.envelopes[1] = Envelope(100);
     state.envelopes[2] = Envelope(800);
     state.activeSetNumber = 1;
-    state.aeConfiguration = Bytes{0x01, 0x00, 0x10, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    // Rate codes 0xB0: 1000 samples a second on every channel.
+    state.aeConfiguration = Bytes{0x01, 0x00, 0x10, 0xB0, 0xB0, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x00};
     state.moduleConfiguration = Bytes{0x97, 0, 0, 0, 0, 0, 0, 0};
     state.identification = IdentificationRecord(ModuleConfig{1, kOspreyTypeCode});
     state.diagnosis = Bytes(16, 0);
@@ -146,15 +158,18 @@ std::optional<Bytes> CSimOsprey::Answer(const Bytes& request)
 std::optional<Bytes> CSimOsprey::AnswerFromState(const Bytes& request)
 {
     static const OspreyRow kRows[] = {
-        {kModuleStateCommand, -1, &CSimOsprey::ModuleStateAnswer},
-        {kSetsCommand, kMinimumRecord, &CSimOsprey::RangeRecordAnswer},
-        {kSetsCommand, kMaximumRecord, &CSimOsprey::RangeRecordAnswer},
-        {kSetsCommand, kActiveSet, &CSimOsprey::ActiveSetAnswer},
-        {kSetsCommand, -1, &CSimOsprey::SetAnswer},
-        {kConfigurationCommand, -1, &CSimOsprey::ConfigurationAnswer},
+        {kModuleStateCommand, -1, 0, &CSimOsprey::ModuleStateAnswer},
+        {kSetsCommand, -1, 3 + kShortWriteData, &CSimOsprey::ShortWriteAnswer},
+        {kSetsCommand, kMinimumRecord, 0, &CSimOsprey::RangeRecordAnswer},
+        {kSetsCommand, kMaximumRecord, 0, &CSimOsprey::RangeRecordAnswer},
+        {kSetsCommand, kActiveSet, 0, &CSimOsprey::ActiveSetAnswer},
+        {kSetsCommand, -1, 0, &CSimOsprey::SetAnswer},
+        {kConfigurationCommand, -1, 0, &CSimOsprey::ConfigurationAnswer},
     };
     for (const OspreyRow& row : kRows) {
         if (row.command != request[0] || (row.subCode >= 0 && (request.size() < 4 || request[3] != row.subCode)))
+            continue;
+        if (row.length != 0 && request.size() != row.length)
             continue;
         return (this->*row.answer)(request);
     }
@@ -197,6 +212,44 @@ std::optional<Bytes> CSimOsprey::ActiveSetAnswer(const Bytes& request)
     answer.insert(answer.end(), record.begin(), record.end());
     answer.push_back(kLastBlock);
     return answer;
+}
+
+Bytes CSimOsprey::CurrentSetTelegram(BYTE asker)
+{
+    Bytes& record = m_state.sets[m_state.activeSetNumber];
+    if (record.size() != kRecordSize)
+        record = SetRecord(m_state.activeSetNumber, false);
+    Bytes answer{kSetsCommand, m_module.address, asker, kActiveSet};
+    answer.insert(answer.end(), record.begin(), record.end());
+    answer.push_back(kLastBlock);
+    return answer;
+}
+
+std::optional<Bytes> CSimOsprey::ShortWriteAnswer(const Bytes& request)
+{
+    const BYTE selector = request[3];
+    const BYTE* data = request.data() + kHeader;  // record bytes 1..18 of the writer's image
+    if (selector == kActiveSet) {
+        const BYTE wanted = data[0];
+        if (wanted != m_state.activeSetNumber && wanted >= 1 && wanted <= kHighestSet && m_state.sets.count(wanted) != 0)
+            m_state.activeSetNumber = wanted;
+        Bytes& record = m_state.sets[m_state.activeSetNumber];
+        if (record.size() != kRecordSize)
+            record = SetRecord(m_state.activeSetNumber, false);
+        for (size_t i = 1; i < kShortWriteData - 1; ++i) {
+            if (data[i] != kUnchanged)
+                record[i] = data[i];
+        }
+        return CurrentSetTelegram(request[1]);
+    }
+    if (selector < 1 || selector > kHighestSet)
+        return Refusal(request, kUnknownSet);
+    // Store: [set, 0, record bytes 1..17].
+    Bytes& stored = m_state.sets[selector];
+    if (stored.size() != kRecordSize)
+        stored = SetRecord(selector, false);
+    std::copy(data + 1, data + kShortWriteData - 1, stored.begin() + 1);
+    return CurrentSetTelegram(request[1]);
 }
 
 std::optional<Bytes> CSimOsprey::SetAnswer(const Bytes& request)
@@ -352,15 +405,85 @@ bool CSimOsprey::SwitchItself(BYTE setNumber)
     return m_send(indication);
 }
 
-void CSimOsprey::SetDataRate(int blocksPerSecond, size_t samples)
+void CSimOsprey::SetDataRate(int telegramsPerSecond, size_t samples)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_blocksPerSecond = std::max(blocksPerSecond, 0);
-        m_samplesPerBlock = samples;
+        m_telegramsPerSecond = std::max(telegramsPerSecond, 0);
+        m_samplesPerTelegram = samples;
         m_nextBlock = Clock::now();
     }
     m_cv.notify_all();
+}
+
+bool CSimOsprey::SendSamples(size_t channel, const Bytes& samples)
+{
+    if (channel >= CSimSampleStream::kChannels)
+        return false;
+    Bytes telegram;
+    {
+        std::lock_guard lock(m_mutex);
+        telegram = m_stream.With(m_module.address, channel, samples);
+    }
+    return m_send(telegram);
+}
+
+void CSimOsprey::SetSampleLevel(size_t channel, int level)
+{
+    std::lock_guard lock(m_mutex);
+    m_stream.SetLevel(channel, level);
+}
+
+void CSimOsprey::SkipCounterValues(unsigned count)
+{
+    std::lock_guard lock(m_mutex);
+    m_stream.SkipCounterValues(count);
+}
+
+void CSimOsprey::SendShortTelegrams(int telegrams, size_t dataBytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_stream.SendShort(telegrams, dataBytes);
+}
+
+void CSimOsprey::SetSampleCounter(size_t channel, unsigned counter)
+{
+    std::lock_guard lock(m_mutex);
+    if (channel < CSimSampleStream::kChannels)
+        m_stream.SetCounter(channel, counter);
+}
+
+void CSimOsprey::SetMeasurementState(BYTE state)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.moduleState.resize(std::max<size_t>(m_state.moduleState.size(), kAlarmBits + 1));
+    m_state.moduleState[kMeasurementState] = state;
+}
+
+void CSimOsprey::SetAlarmBits(BYTE bits)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.moduleState.resize(std::max<size_t>(m_state.moduleState.size(), kAlarmBits + 1));
+    m_state.moduleState[kAlarmBits] = bits;
+}
+
+bool CSimOsprey::SendModuleState()
+{
+    Bytes telegram{kModuleStateCommand, m_module.address, 0};
+    {
+        std::lock_guard lock(m_mutex);
+        telegram.insert(telegram.end(), m_state.moduleState.begin(), m_state.moduleState.end());
+    }
+    return m_send(telegram);
+}
+
+void CSimOsprey::SetRateCodes(BYTE ae, BYTE crash, BYTE voltage)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.aeConfiguration.resize(std::max(m_state.aeConfiguration.size(), kAEConfigurationSize));
+    m_state.aeConfiguration[kRateCodes] = ae;
+    m_state.aeConfiguration[kRateCodes + 1] = crash;
+    m_state.aeConfiguration[kRateCodes + 2] = voltage;
 }
 
 OspreyState CSimOsprey::State() const
@@ -380,7 +503,7 @@ void CSimOsprey::Run()
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
         Clock::time_point next = m_nextKeepAlive;
-        if (m_blocksPerSecond > 0)
+        if (m_telegramsPerSecond > 0)
             next = std::min(next, m_nextBlock);
         m_cv.wait_until(lock, next);
         if (m_stop)
@@ -391,15 +514,10 @@ void CSimOsprey::Run()
             due.push_back(Bytes{kKeepAliveCommand, m_module.address, 0});
             m_nextKeepAlive = now + kKeepAliveInterval;
         }
-        if (m_blocksPerSecond > 0 && m_nextBlock <= now) {
-            for (BYTE command = kFirstDataBlock; command <= kLastDataBlock; ++command) {
-                Bytes block{command, m_module.address, 0, m_blockCounter};
-                for (size_t i = 0; i < m_samplesPerBlock; ++i)
-                    block.push_back(static_cast<BYTE>(i + m_blockCounter));
-                due.push_back(std::move(block));
-            }
-            ++m_blockCounter;
-            m_nextBlock += std::chrono::microseconds(1000000 / m_blocksPerSecond);
+        if (m_telegramsPerSecond > 0 && m_nextBlock <= now) {
+            for (Bytes& telegram : m_stream.NextOfEach(m_module.address, m_samplesPerTelegram))
+                due.push_back(std::move(telegram));
+            m_nextBlock += std::chrono::microseconds(1000000 / m_telegramsPerSecond);
             if (m_nextBlock < now)
                 m_nextBlock = now;  // no catch-up burst after a stall
         }

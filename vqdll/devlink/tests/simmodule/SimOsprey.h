@@ -14,14 +14,24 @@
 //   0x10 / n, record   a written block (transfer flags in byte 45): block 0 starts the envelope,
 //                      the last block (bit 7) stores header and envelope and is confirmed with
 //                      the stored record; other blocks are confirmed with the record sent
-//   0x11 / 0, 4, 8, 9  AE configuration, module configuration (query and write),
+//   0x10 / 0, 18 bytes the data pages' short write (19 data bytes): byte 1 names the set to make
+//                      active (the module switches when it knows it), each further byte that is
+//                      not 0xFF replaces that byte of the active set's record; answered with the
+//                      new current set
+//   0x10 / n, 0, 17 b. store record bytes 1..17 as set n (1..16); answered with the current set
+//   0x11 / 0, 4, 8, 9  AE configuration (11 bytes; bytes 3, 4, 5 the rate codes of the AE, crash
+//                      and voltage samples), module configuration (query and write),
 //                      identification, diagnosis
 // An unknown set, a block beyond the envelope or a write block out of order is refused: byte 3
 // with bit 7 set, byte 4 a failure code. The PC pads the last written block with zeros; the
 // module keeps the samples up to the last pair that is not 0/0.
 //
+// The module state (0x08) carries the measurement state in its first byte (1 stopped, 2 running)
+// and the alarm bits in its fifth (bit 0 AE and crash, bit 1 voltage).
+//
 // On its own it sends a keep-alive every second, the active-set indication to receiver 0 when it
-// switches sets itself (SwitchItself) and the 0x1C-0x1F data blocks at the rate the test sets.
+// switches sets itself (SwitchItself), its module state when told (SendModuleState) and the
+// sample telegrams 0x1C-0x1E (CSimSampleStream) at the rate the test sets.
 // Switches: answer the next request with a failure code or with any payload, drop (do not answer)
 // the request of one block, change one byte of the next confirmation that completes a write. To
 // stay silent use CSimModule::SetSilent.
@@ -32,6 +42,7 @@
 #pragma once
 
 #include "SimDevices.h"
+#include "SimSampleStream.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -84,9 +95,28 @@ public:
     // --- What the module does on its own ---------------------------------------------------------
     // Switches to set `setNumber` and reports it to receiver 0; false for an unknown set.
     bool SwitchItself(BYTE setNumber);
-    // Sends `blocksPerSecond` blocks of each of 0x1C..0x1F with `samples` bytes each second; 0
-    // stops.
-    void SetDataRate(int blocksPerSecond, size_t samples);
+    // Sends `telegramsPerSecond` sample telegrams of each of 0x1C..0x1E with `samples` samples
+    // each second; 0 stops.
+    void SetDataRate(int telegramsPerSecond, size_t samples);
+    // Sends one sample telegram of channel `channel` (0 AE, 1 crash, 2 voltage) with exactly
+    // these samples now; false without a link.
+    bool SendSamples(size_t channel, const Bytes& samples);
+    // Sample values of a channel: a constant 0..255, or CSimSampleStream::kRamp.
+    void SetSampleLevel(size_t channel, int level);
+    // The next sample telegram of each channel starts `count` counter values later.
+    void SkipCounterValues(unsigned count);
+    // The next `telegrams` sample telegrams carry only `dataBytes` (0 or 1) data bytes.
+    void SendShortTelegrams(int telegrams, size_t dataBytes);
+    // The counter the next sample telegram of `channel` starts at.
+    void SetSampleCounter(size_t channel, unsigned counter);
+
+    // Module state byte 0 (1 stopped, 2 running) and byte 4 (alarm bits) as it answers them.
+    void SetMeasurementState(BYTE state);
+    void SetAlarmBits(BYTE bits);
+    // Sends its module state to receiver 0 on its own; false without a link.
+    bool SendModuleState();
+    // The rate codes of the AE configuration (high nibble: 2 = 1/s ... 11 = 1000/s).
+    void SetRateCodes(BYTE ae, BYTE crash, BYTE voltage);
 
     // --- The state -------------------------------------------------------------------------------
     OspreyState State() const;
@@ -111,6 +141,9 @@ private:
     std::optional<Bytes> ConfigurationAnswer(const Bytes& request);
     std::optional<Bytes> BlockAnswer(const Bytes& request, BYTE set);
     std::optional<Bytes> WriteAnswer(const Bytes& request, BYTE set);
+    std::optional<Bytes> ShortWriteAnswer(const Bytes& request);
+    // The active set's record as a 0x10 / 0 answer to `asker`.
+    Bytes CurrentSetTelegram(BYTE asker);
     // Command, module, asker, selector.
     Bytes Head(const Bytes& request, BYTE selector) const;
     Bytes Refusal(const Bytes& request, BYTE code) const;
@@ -130,11 +163,11 @@ private:
     std::optional<std::pair<size_t, BYTE>> m_changeConfirmation;
     Bytes m_upload;          // sample bytes of the write in progress
     BYTE m_uploadNext = 0;   // the block it expects next
-    int m_blocksPerSecond = 0;
-    size_t m_samplesPerBlock = 0;
+    int m_telegramsPerSecond = 0;
+    size_t m_samplesPerTelegram = 0;
+    CSimSampleStream m_stream;
     Clock::time_point m_nextBlock{};
     Clock::time_point m_nextKeepAlive{};
-    BYTE m_blockCounter = 0;
     bool m_stop = false;
     std::thread m_thread;  // last: starts when everything above exists
 };

@@ -303,7 +303,7 @@ TEST_F(OspreyLoopback, AReadBeforeTheRangeIsKnownDoesNotCheckTheSet)
 TEST_F(OspreyLoopback, TheSimulatedModuleAnswersItsOtherRecords)
 {
     Connect();
-    const Bytes configuration = {0x03, 0x00, 0x20, 0x20, 0, 0, 0, 0, 0, 0};
+    const Bytes configuration = {0x03, 0x00, 0x20, 0x20, 0x90, 0xA0, 0, 0, 0, 0, 0};
     Bytes write = {0x11, kPc, kModule, 0};
     write.insert(write.end(), configuration.begin(), configuration.end());
     for (const Bytes& telegram : {Bytes{0x08, kPc, kModule}, Bytes{0x11, kPc, kModule, 8}, write})
