@@ -1,5 +1,6 @@
 #include "vqapp/tarvos/ModuleFactory.h"
 
+#include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
@@ -13,6 +14,11 @@ constexpr int kFirstRemoteController = 110;
 CModule* MakeZuv(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
 {
     return new CModuleZUV(control, address, label, page);
+}
+
+CModule* MakeAe(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleAE(control, address, label, page);
 }
 
 CModule* MakeTemp(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
@@ -41,11 +47,11 @@ const CodedRow kRows[] = {
     {1, {1, "   M:%02d", false, MakeZuv}},
     {2, {9, "   P:%02d", false, nullptr}},
     {3, {2, "   H:%02d", false, nullptr}},
-    {8, {3, "  AE:%02d", false, nullptr}},
-    {17, {3, "  AE:%02d", false, nullptr}},
-    {10, {3, "  LA:%02d", false, nullptr}},
-    {11, {3, "  S6:%02d", false, nullptr}},
-    {255, {3, "  %02X?%02d", true, nullptr}},
+    {8, {3, "  AE:%02d", false, MakeAe}},
+    {17, {3, "  AE:%02d", false, MakeAe}},
+    {10, {3, "  LA:%02d", false, MakeAe}},
+    {11, {3, "  S6:%02d", false, MakeAe}},
+    {255, {3, "  %02X?%02d", true, MakeAe}},
     {9, {7, "  VQ:%02d", false, nullptr}},
     {12, {8, "   S:%02d", false, nullptr}},
     {16, {5, "   T:%02d", false, MakeTemp}},

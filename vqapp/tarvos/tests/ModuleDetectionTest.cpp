@@ -10,6 +10,7 @@
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/ModuleFactory.h"
+#include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
@@ -141,6 +142,8 @@ TEST_F(ModuleDetectionTest, TheFactoryMakesTheClassOfEachDeviceCode)
     };
     const Row rows[] = {
         {24, "  DA:21", 6, 8, [](CModule* m) { return dynamic_cast<CModuleDA*>(m) != nullptr; }},
+        {10, "  LA:21", 3, 8, [](CModule* m) { return dynamic_cast<CModuleAE*>(m) != nullptr; }},
+        {255, "  FF?21", 3, 8, [](CModule* m) { return dynamic_cast<CModuleAE*>(m) != nullptr; }},
         {16, "   T:21", 5, 16, [](CModule* m) { return dynamic_cast<CModuleTemp*>(m) != nullptr; }},
         {100, "   G:21", 4, 100, [](CModule* m) { return dynamic_cast<CModuleGaging*>(m) != nullptr; }},
         {120, "   G:21", 4, 100, [](CModule* m) { return dynamic_cast<CModuleGaging*>(m) != nullptr; }},

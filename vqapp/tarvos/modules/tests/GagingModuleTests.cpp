@@ -9,6 +9,7 @@
 #include "vqapp/tarvos/modules/CalibrixExchange.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
 #include <filesystem>
@@ -54,7 +55,9 @@ TEST_F(GagingOnTheBus, TheRateSetsAreReadInOrderAndTheRateIsWrittenWithTwentyOne
     sim->SetSilent(true);
     CModuleGaging* gaging = NewGaging();
     ASSERT_TRUE(WaitCount(Bytes{8, kPc, kGaging}, 1)) << "the state query at creation";
-    ASSERT_TRUE(WaitCount(Bytes{17, kPc, kGaging, 0x0A, 'U', 'S'}, 1)) << "the language";
+    const char* code = GagingLanguageCode(GetCurrentLanguage());  // the language other tests left
+    ASSERT_TRUE(WaitCount(Bytes{17, kPc, kGaging, 0x0A, static_cast<BYTE>(code[0]), static_cast<BYTE>(code[1])}, 1))
+        << "the language";
     ASSERT_TRUE(WaitCount(Bytes{16, kPc, kGaging, 0x26}, 2)) << "asked again on the next tick";
     EXPECT_EQ(gaging->m_nRatePhase, 0);
     EXPECT_EQ(Count(Bytes{16, kPc, kGaging, 0x06}), 0u);

@@ -4,6 +4,7 @@
 #include "TarvosTestSupport.h"
 
 #include "platform/ui/UiServices.h"
+#include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"
@@ -79,6 +80,7 @@ TEST_P(ModuleTiles, ATileShowsItsStateSelectionAndLabel)
 const TileKind kKinds[] = {
     {"zuv", [](CWnd* c) { return new CModuleZUV(c, 5, "   M:05"); }},
     {"da", [](CWnd* c) { return new CModuleDA(c, 7, "  DA:07"); }},
+    {"ae", [](CWnd* c) { return new CModuleAE(c, 12, "  AE:12"); }},
     {"temp", [](CWnd* c) { return new CModuleTemp(c, 8, "   T:08"); }},
     {"gaging", [](CWnd* c) { return new CModuleGaging(c, 9, "   G:09"); }},
     {"q5", [](CWnd* c) { return new CQ5Module(c, "     Q5"); }},
