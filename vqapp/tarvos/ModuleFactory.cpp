@@ -4,6 +4,7 @@
 #include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
+#include "vqapp/tarvos/modules/ModuleHarrier.h"
 #include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 
@@ -19,6 +20,12 @@ CModule* MakeZuv(CWnd* control, int address, const CString& label, int page, con
 CModule* MakeAe(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
 {
     return new CModuleAE(control, address, label, page);
+}
+
+CModule* MakeHarrier(CWnd* control, int address, const CString& label, int page,
+                     const CModuleIdentification& /*id*/)
+{
+    return new CModuleHarrier(control, address, label, page);
 }
 
 CModule* MakeTemp(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
@@ -52,7 +59,7 @@ const CodedRow kRows[] = {
     {10, {3, "  LA:%02d", false, MakeAe}},
     {11, {3, "  S6:%02d", false, MakeAe}},
     {255, {3, "  %02X?%02d", true, MakeAe}},
-    {9, {7, "  VQ:%02d", false, nullptr}},
+    {9, {7, "  VQ:%02d", false, MakeHarrier}},
     {12, {8, "   S:%02d", false, nullptr}},
     {16, {5, "   T:%02d", false, MakeTemp}},
     {24, {6, "  DA:%02d", false, MakeDa}},

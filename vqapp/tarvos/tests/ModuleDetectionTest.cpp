@@ -14,6 +14,7 @@
 #include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
+#include "vqapp/tarvos/modules/ModuleHarrier.h"
 #include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
 #include "vqlib/vqbas/ZRColor.h"
@@ -143,6 +144,7 @@ TEST_F(ModuleDetectionTest, TheFactoryMakesTheClassOfEachDeviceCode)
     const Row rows[] = {
         {24, "  DA:21", 6, 8, [](CModule* m) { return dynamic_cast<CModuleDA*>(m) != nullptr; }},
         {10, "  LA:21", 3, 8, [](CModule* m) { return dynamic_cast<CModuleAE*>(m) != nullptr; }},
+        {9, "  VQ:21", 7, 9, [](CModule* m) { return dynamic_cast<CModuleHarrier*>(m) != nullptr; }},
         {255, "  FF?21", 3, 8, [](CModule* m) { return dynamic_cast<CModuleAE*>(m) != nullptr; }},
         {16, "   T:21", 5, 16, [](CModule* m) { return dynamic_cast<CModuleTemp*>(m) != nullptr; }},
         {100, "   G:21", 4, 100, [](CModule* m) { return dynamic_cast<CModuleGaging*>(m) != nullptr; }},

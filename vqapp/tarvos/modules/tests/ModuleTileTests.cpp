@@ -7,6 +7,7 @@
 #include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
+#include "vqapp/tarvos/modules/ModuleHarrier.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"
 #include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
@@ -81,6 +82,7 @@ const TileKind kKinds[] = {
     {"zuv", [](CWnd* c) { return new CModuleZUV(c, 5, "   M:05"); }},
     {"da", [](CWnd* c) { return new CModuleDA(c, 7, "  DA:07"); }},
     {"ae", [](CWnd* c) { return new CModuleAE(c, 12, "  AE:12"); }},
+    {"harrier", [](CWnd* c) { return new CModuleHarrier(c, 14, "  VQ:14"); }},
     {"temp", [](CWnd* c) { return new CModuleTemp(c, 8, "   T:08"); }},
     {"gaging", [](CWnd* c) { return new CModuleGaging(c, 9, "   G:09"); }},
     {"q5", [](CWnd* c) { return new CQ5Module(c, "     Q5"); }},
