@@ -2,9 +2,12 @@
 
 #include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleDA.h"
+#include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
+#include "vqapp/tarvos/modules/ModulePBA.h"
+#include "vqapp/tarvos/modules/ModulePalomir.h"
 #include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 
@@ -43,6 +46,21 @@ CModule* MakeGaging(CWnd* control, int address, const CString& label, int page, 
     return new CModuleGaging(control, address, label, page);
 }
 
+CModule* MakeDuz(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleDUZ(control, address, label, page);
+}
+
+CModule* MakePba(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CPBAModule(control, address, label, page);
+}
+
+CModule* MakePalomir(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModulePalomir(control, address, label, page);
+}
+
 struct CodedRow {
     int deviceCode;
     CModuleFactoryRow row;
@@ -52,15 +70,15 @@ struct CodedRow {
 // exists.
 const CodedRow kRows[] = {
     {1, {1, "   M:%02d", false, MakeZuv}},
-    {2, {9, "   P:%02d", false, nullptr}},
-    {3, {2, "   H:%02d", false, nullptr}},
+    {2, {9, "   P:%02d", false, MakePba}},
+    {3, {2, "   H:%02d", false, MakeDuz}},
     {8, {3, "  AE:%02d", false, MakeAe}},
     {17, {3, "  AE:%02d", false, MakeAe}},
     {10, {3, "  LA:%02d", false, MakeAe}},
     {11, {3, "  S6:%02d", false, MakeAe}},
     {255, {3, "  %02X?%02d", true, MakeAe}},
     {9, {7, "  VQ:%02d", false, MakeHarrier}},
-    {12, {8, "   S:%02d", false, nullptr}},
+    {12, {8, "   S:%02d", false, MakePalomir}},
     {16, {5, "   T:%02d", false, MakeTemp}},
     {24, {6, "  DA:%02d", false, MakeDa}},
     {100, {4, "   G:%02d", false, MakeGaging}},

@@ -3,7 +3,7 @@
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/modules/ModuleZUV.h"
+#include "vqapp/tarvos/modules/BalancerModule.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
@@ -442,9 +442,9 @@ LRESULT CTarvosCtrl::OnEnableButtonsEx(WPARAM wParam, LPARAM lParam)
 
 bool CTarvosCtrl::UsesOldPrebalancing(const CModule& module)
 {
-    if (const auto* balancer = dynamic_cast<const CModuleZUV*>(&module); balancer != nullptr)
+    if (const auto* balancer = dynamic_cast<const CBalancerModule*>(&module); balancer != nullptr)
         return balancer->UseOldPrebalancing() != 0;
-    // A hydro balancer without its own class yet reads the entry its class reads.
+    // A balancer type standing in as a dummy reads the entry its class reads.
     CVQXMLConfig config;
     return config.Open() != 0 && config.GetInt("system_4700", "UseOldPrebalancing", 0) != 0;
 }

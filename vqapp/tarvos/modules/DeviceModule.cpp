@@ -117,10 +117,24 @@ bool CDeviceModule::SetKeyBit(int menu, int first, int last, int bit, bool set)
 
 bool CDeviceModule::SetKeyBitInMenus(int firstMenu, int lastMenu, int first, int last, int bit, bool set)
 {
-    bool changed = false;
-    for (int menu = std::max(firstMenu, 0); menu <= std::min(lastMenu, GetMenuCount() - 1); ++menu)
-        changed = SetKeyBit(menu, first, last, bit, set) || changed;
-    return changed;
+    // One pass over the code words, without a branch per key: a state telegram runs it over
+    // every menu.
+    if (last < 0 || first >= kSoftkeyCount || last < first)
+        return false;
+    const size_t firstKey = static_cast<size_t>(std::max(first, 0));
+    const size_t lastKey = static_cast<size_t>(std::min(last, kSoftkeyCount - 1));
+    const int keep = set ? ~0 : ~bit;
+    const int add = set ? bit : 0;
+    int differs = 0;
+    for (int menu = std::max(firstMenu, 0); menu <= std::min(lastMenu, GetMenuCount() - 1); ++menu) {
+        auto& codes = m_nMenuCode[static_cast<size_t>(menu)];
+        for (size_t key = firstKey; key <= lastKey; ++key) {
+            const int updated = (codes[key] & keep) | add;
+            differs |= updated ^ codes[key];
+            codes[key] = updated;
+        }
+    }
+    return differs != 0;
 }
 
 bool CDeviceModule::SetKey(int menu, int key, int code, const CString& caption)

@@ -1,406 +1,166 @@
+// The mechanical balancer's values: its menus of both pre-balancing kinds and of the old one, its
+// key events and the old pre-balancing steps.
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
-#include "vqlib/vqbas/config/VQXMLConfig.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
-constexpr BYTE kStateCommand = 8;
-constexpr BYTE kSetCommand = 16;
-constexpr BYTE kConfigurationCommand = 17;
-constexpr int kRateConfiguringAddress = 100;  // the PC address that configures rates on its own
-constexpr int kAvailablePerModule = 170;      // bytes per second kept back for every module
+using Act = CBalancerModule::Act;
+using C = CBalancerModule::Caption;
+using KeyRow = CBalancerModule::KeyRow;
+constexpr CBalancerModule::Set B = CBalancerModule::Set::kBoth;
+constexpr CBalancerModule::Set O = CBalancerModule::Set::kOld;
+constexpr int kOp = 0x01000000;
+constexpr int kOff = 0x10000000;
 
-const CDeviceModule::QueryStep kChain[] = {{kConfigurationCommand, 1},
-                                           {kConfigurationCommand, 0},
-                                           {kConfigurationCommand, 3},
-                                           {kConfigurationCommand, 4}};
+const CDeviceModule::QueryStep kChain[] = {{17, 1}, {17, 0}, {17, 3}, {17, 4}};
 
-const CDeviceModule::Traits kTraits = {ModuleType_ZUV,
-                                       1,
-                                       CModuleZUV::kMenuCount,
-                                       Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
-                                       CModuleZUV::kWatchdogMs,
-                                       CModuleZUV::kRepeatTimer,
-                                       CModuleZUV::kRepeatMs,
-                                       kChain,
-                                       sizeof kChain / sizeof kChain[0],
-                                       3};
+const KeyRow kRows[] = {
+    // Menus of both kinds.
+    {B, 0, 0, kOp | 0x1003, C::kText, "START_AUTO_BAL", nullptr},
+    {B, 0, 1, kOp | 0x1, C::kText, "ZUV_MANUAL_BAL", nullptr},
+    {B, 0, 2, kOp | 0x101D, C::kText, "START_NPOS", nullptr},
+    {B, 0, 3, kOp | 0x1069, C::kText, "MENU_PREBALANCING", "ZUV_PREBAL"},
+    {B, 0, 4, 0x13, C::kText, "SPECIAL_FUNCTIONS", nullptr},
+    {B, 0, 5, 0x2, C::kText, "SETTINGS", nullptr},
+    {B, 1, 0, kOp | 0x1004, C::kText, "IDI_SBA1", nullptr},
+    {B, 1, 1, kOp | 0x1005, C::kText, "IDI_SBA2", nullptr},
+    {B, 1, 2, kOp | 0x1006, C::kText, "IDI_SBA3", nullptr},
+    {B, 1, 3, kOp | 0x1007, C::kText, "IDI_SBA4", nullptr},
+    {B, 1, 5, kOp | 0x0, C::kText, "MENU_BACK", nullptr},
+    {B, 2, 0, 0x100A, C::kText, "IDI_UP", nullptr},
+    {B, 2, 1, 0x100B, C::kText, "IDI_DOWN", nullptr},
+    {B, 2, 2, 0x100C, C::kText, "IDI_INC", nullptr},
+    {B, 2, 3, 0x100D, C::kText, "IDI_DEC", nullptr},
+    {B, 2, 4, 0x100E, C::kText, "MENU_JUMP", nullptr},
+    {B, 19, 1, kOp | 0x15, C::kText, "SPECTRUM", nullptr},
+    {B, 19, 5, 0x0, C::kText, "MENU_BACK", nullptr},
+    {B, 21, 0, 0x1077, C::kText, "IDI_UP", nullptr},
+    {B, 21, 1, 0x1078, C::kText, "IDI_DOWN", nullptr},
+    {B, 21, 2, 0x1079, C::kText, "IDI_INC", nullptr},
+    {B, 21, 3, 0x107A, C::kText, "IDI_DEC", nullptr},
+    {B, 21, 5, 0x107B, C::kText, "PRINT", nullptr},
+    {B, 21, 6, 0x1075, C::kText, "ZUV_SPECTRUM_START", nullptr},
+    // Old pre-balancing.
+    {O, 3, 6, kOff | 0x103B, C::kText, "MENU_SAVE", nullptr},
+    {O, 4, 5, 0x103D, C::kText, "MENU_JUMP", nullptr},
+    {O, 4, 6, 0x102F, C::kText, "MENU_NEXT", nullptr},
+    {O, 5, 5, 0x103D, C::kText, "MENU_JUMP", nullptr},
+    {O, 5, 6, 0x103B, C::kText, "MENU_SAVE", nullptr},
+    {O, 6, 1, 0x103A, C::kText, "MENU_EXTRAS", nullptr},
+    {O, 6, 5, 0x103D, C::kText, "MENU_JUMP", nullptr},
+    {O, 6, 6, 0x102F, C::kText, "MENU_NEXT", nullptr},
+    {O, 7, 1, 0x103E, C::kText, "CHECK_WEIGHTS", nullptr},
+    {O, 7, 5, 0x103D, C::kText, "MENU_JUMP", nullptr},
+    {O, 7, 6, kOff | 0x103B, C::kText, "MENU_SAVE", nullptr},
+    {O, 8, 5, 0x103D, C::kText, "MENU_JUMP", nullptr},
+    {O, 8, 6, 0x1032, C::kText, "MENU_OK", nullptr},
+    {O, 9, 1, 0x1033, C::kText, "MENU_REBAL", nullptr},
+    {O, 9, 5, 0x103D, C::kText, "MENU_JUMP", nullptr},
+    {O, 9, 6, 0x1032, C::kText, "MENU_OK", nullptr},
+    {O, 10, 0, 0x1036, C::kText, "IDI_SBA1", nullptr},
+    {O, 10, 1, 0x1035, C::kText, "IDI_SBA2", nullptr},
+    {O, 10, 2, 0x1037, C::kText, "IDI_SBA3", nullptr},
+    {O, 10, 3, 0x1034, C::kText, "IDI_SBA4", nullptr},
+    {O, 10, 5, 0x103D, C::kText, "MENU_JUMP", nullptr},
+    {O, 10, 6, 0x103B, C::kText, "MENU_SAVE", nullptr},
+    {O, 11, 0, 0x1030, C::kText, "IDI_UP", nullptr},
+    {O, 11, 1, 0x1031, C::kText, "IDI_DOWN", nullptr},
+    {O, 11, 2, 0x1038, C::kText, "IDI_INC", nullptr},
+    {O, 11, 3, 0x1039, C::kText, "IDI_DEC", nullptr},
+    {O, 11, 5, 0x103D, C::kText, "MENU_JUMP", nullptr},
+    {O, 11, 6, 0x1032, C::kText, "MENU_OK", nullptr},
+    {O, 12, 0, 0x1030, C::kText, "IDI_UP", nullptr},
+    {O, 12, 1, 0x1031, C::kText, "IDI_DOWN", nullptr},
+    {O, 12, 2, 0x1038, C::kText, "IDI_INC", nullptr},
+    {O, 12, 3, 0x1039, C::kText, "IDI_DEC", nullptr},
+    {O, 12, 4, 0x1042, C::kText, "EDIT_SCREWTABLE", nullptr},
+    {O, 12, 5, 0x103D, C::kText, "MENU_JUMP", nullptr},
+    {O, 12, 6, 0x103B, C::kText, "MENU_SAVE", nullptr},
+    {O, 13, 0, 0x1030, C::kText, "IDI_UP", nullptr},
+    {O, 13, 1, 0x1031, C::kText, "IDI_DOWN", nullptr},
+    {O, 13, 2, 0x103F, C::kAdd, "ADD", nullptr},
+    {O, 13, 3, 0x1040, C::kText, "MENU_DELETE", nullptr},
+    {O, 13, 4, 0x1041, C::kText, "MENU_BACK", nullptr},
+    {O, 13, 5, 0x103D, C::kText, "MENU_JUMP", nullptr},
+    {O, 13, 6, 0x103B, C::kText, "MENU_SAVE", nullptr},
+};
 
-// Slot offsets (the slot index is at 0).
-constexpr LPARAM kSender = 4;
-constexpr LPARAM kReceiver = 5;
-constexpr LPARAM kData = 6;
-// A state telegram carries its state, a reserved byte, the flags and two status bytes.
-constexpr LPARAM kStateTelegramLength = 11;
-constexpr LPARAM kConfigurationLength = 12;
-constexpr size_t kSetBytesOffset = 7;
+const CBalancerModule::EventRow kEvents[] = {
+    {0x0, Act::kBack, 0, 0},
+    {0x1, Act::kState, 4, 0},
+    {0x2, Act::kSettings, 0, 0},
+    {0x15, Act::kSpectrum, 0, 0},
+    {0x1003, Act::kState, 2, 0},
+    {0x1004, Act::kHeld, 1, 0},
+    {0x1005, Act::kHeld, 2, 0},
+    {0x1006, Act::kHeld, 3, 0},
+    {0x1007, Act::kHeld, 4, 0},
+    {0x100A, Act::kAction, 4, 2},
+    {0x100B, Act::kAction, 4, 1},
+    {0x100C, Act::kIncDec, 1, 0},
+    {0x100D, Act::kIncDec, 2, 0},
+    {0x100E, Act::kAction, 1, 0},
+    {0x1015, Act::kState, 1, 0},
+    {0x101E, Act::kState, 1, 0},
+    {0x1076, Act::kState, 1, 0},
+    {0x101D, Act::kState, 6, 0},
+    {0x1069, Act::kPrebalancing, 0, 0},
+    {0x10B4, Act::kPrebalancing, 0, 0},
+    {0x1075, Act::kState, 8, 0},
+    {0x1077, Act::kGraph, 80, 0},
+    {0x1078, Act::kGraph, 80, 0},
+    {0x1079, Act::kGraph, 64, 0},
+    {0x107A, Act::kGraph, 79, 0},
+    {0x107B, Act::kPrint, 0, 0},
+};
 
-bool AddressedToPc(BYTE receiver)
-{
-    return receiver == 0 || receiver >= 100;
-}
+// Old pre-balancing: event -> WM_PREBALSTEP step (0x1038 and 0x1039 are the held step keys).
+const int kOldSteps[][2] = {
+    {0x102E, 0},  {0x102F, 1},  {0x1030, 2},  {0x1031, 3},  {0x1032, 4},  {0x1033, 5},  {0x1034, 6},
+    {0x1035, 7},  {0x1036, 8},  {0x1037, 9},  {0x103A, 14}, {0x103B, 15}, {0x103C, 16}, {0x103D, 17},
+    {0x103E, 18}, {0x103F, 21}, {0x1040, 22}, {0x1041, 23}, {0x1042, 24},
+};
 
-int ReadOldPrebalancingSetting()
-{
-    CVQXMLConfig store;
-    if (store.Open() == 0)
-        return 0;
-    return store.GetInt("system_4700", "UseOldPrebalancing", 0) != 0 ? 1 : 0;
-}
+const CBalancerModule::Codes kCodes = {
+    {ModuleType_ZUV, 1, CBalancerModule::kMenuCount, Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
+     CBalancerModule::kWatchdogMs, CBalancerModule::kRepeatTimer, CBalancerModule::kRepeatMs, kChain,
+     std::size(kChain), 3},
+    0x1003,
+    0x1015,
+    0x1069,
+    0x10B4,
+    0x1075,
+    0x1076,
+    ModuleType_ZUV,
+    true,   // N-position run
+    true,   // two-level captions
+    false,  // the pre-balancing key's code word is replaced whole
+    false,  // any PC may pre-balance
+    true,   // re-initialises the pre-balancing page when back online
+    true,   // the partner follows
+    {10, 10, 25},
+    0x11000000,
+    13,
+    "mechview1.dll",
+    "mechbal.dll",
+    890,
+    1,
+    kRows,
+    std::size(kRows),
+    kEvents,
+    std::size(kEvents),
+    0x1038,
+    0x1039,
+    kOldSteps,
+    std::size(kOldSteps),
+};
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CModuleZUV, CDeviceModule)
-    ON_WM_ERASEBKGND()
-END_MESSAGE_MAP()
-
 CModuleZUV::CModuleZUV(CWnd* parent, int address, const CString& name, int currentPage)
-    : CDeviceModule(kTraits, address, name)
+    : CBalancerModule(kCodes, parent, address, name, currentPage)
 {
-    m_bUseOldPrebalancing = ReadOldPrebalancingSetting();
-    m_bRateDisabled = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
-    FillMenuTable();
-    UpdateMenuTexts();
-    OnModuleIdentified();
-    CreateTile(parent);
-    if (currentPage >= 0)
-        SelectPage(currentPage, 1);
-}
-
-CModuleZUV::~CModuleZUV()
-{
-    if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
-        DestroyWindow();
-}
-
-BOOL CModuleZUV::OnEraseBkgnd(CDC* /*dc*/)
-{
-    return TRUE;
-}
-
-void CModuleZUV::SendState(int address, BYTE state, BYTE parameter)
-{
-    const BYTE data[] = {state, parameter};
-    ::SendData(kStateCommand, address, data, 2);
-}
-
-void CModuleZUV::SendStateToPartner(BYTE state)
-{
-    // 0 names no partner and 255 one whose address is not known yet: neither is a module.
-    if (PartnerKnown())
-        SendState(m_nPartnerAddress, state, 0);
-}
-
-void CModuleZUV::SendFirstRequests()
-{
-    ::SendData(kStateCommand, m_nAddress, nullptr, 0);
-    SendChainStep(0);
-}
-
-void CModuleZUV::OnBackOnline()
-{
-    if (m_nPage == 110 && !m_bUseOldPrebalancing && m_pActiveView != nullptr) {
-        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_INFO, "re-activating prebalancing...");
-        CTarvosControlInterface* control = GetControl();
-        m_pActiveView->PostMessage(WM_INITWINDOW, static_cast<WPARAM>(m_nAddress),
-                                   control != nullptr ? control->GetValidAccessLevel() : 0);
-    }
-}
-
-void CModuleZUV::OnKeyRepeat()
-{
-    SendState(m_nAddress, 5, static_cast<BYTE>(m_nHeldKey));
-}
-
-// --- Configuration and set telegrams -------------------------------------------------------------
-
-void CModuleZUV::OnSetTelegram(const BYTE* slot, LPARAM length)
-{
-    const BYTE command = slot[Devlink::kMessageTelegramOffset];
-    if (length < kConfigurationLength)
-        return;
-    if (command == kSetCommand) {
-        if (slot[kData] != 0)
-            return;
-        const size_t available = static_cast<size_t>(length) - kSetBytesOffset;
-        const size_t count = std::min<size_t>(available, kModuleSettingsSize);
-        std::memcpy(m_settings, slot + kSetBytesOffset, count);
-        // Set bytes beyond the telegram are not there to read.
-        m_bTwoPlane = available > 13 && (slot[kSetBytesOffset + 13] & 0xF0) != 0 ? 1 : 0;
-        m_nSetByte16High = available > 16 ? static_cast<BYTE>(slot[kSetBytesOffset + 16] & 0xF0) : 0;
-        OnModuleIdentified();
-        return;
-    }
-    if (command != kConfigurationCommand)
-        return;
-    const BYTE subCode = slot[kData];
-    switch (subCode) {
-    case 1:
-        for (int c = 0; c < 3; ++c)
-            m_nRateMin[c] = slot[9 + c];
-        AdvanceChain(0);
-        break;
-    case 0:
-        m_bRateUnconfirmed = 0;
-        m_wConfig = static_cast<WORD>(slot[7] | slot[8] << 8);
-        for (int c = 0; c < 3; ++c)
-            m_nRateCur[c] = slot[9 + c];
-        AdvanceChain(1);
-        break;
-    case 3:
-        for (int c = 0; c < 3; ++c)
-            m_nRateMax[c] = slot[9 + c];
-        AdvanceChain(2);
-        break;
-    case 4:
-        if (slot[10] != m_nPartnerAddress) {
-            m_nPartnerAddress = slot[10];
-            OnModuleIdentified();
-            PostModuleChanged();
-        }
-        if (m_nConfigStep == 3) {
-            AdvanceChain(3);
-            const BYTE activeSet[] = {0};
-            ::SendData(kSetCommand, m_nAddress, activeSet, 1);
-        }
-        break;
-    default:
-        break;
-    }
-    GuardRateConfiguration(ChainDone());
-    if ((subCode & 0x0F) == 8 && (subCode & 0x80) == 0 && AddressedToPc(slot[kReceiver]))
-        OnModuleIdentified();
-}
-
-// --- State telegrams -----------------------------------------------------------------------------
-
-CString CModuleZUV::AutoBalCaption(bool start) const
-{
-    if (TwoLevelCaptions())
-        return GetText(start ? "START_2LEVEL_AUTO_BAL" : "STOP_2LEVEL_AUTO_BAL");
-    return GetText(start ? "START_AUTO_BAL" : "STOP_AUTO_BAL");
-}
-
-void CModuleZUV::OnStateTelegram(const BYTE* slot, LPARAM length)
-{
-    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand)
-        return;
-    // The handler reads the state, the flags and both status bytes: a shorter telegram is
-    // ignored rather than read past its end.
-    if (length < kStateTelegramLength || !AddressedToPc(slot[kReceiver]))
-        return;
-    (void)kSender;
-    const int previous = m_nModuleState;
-    const int state = slot[kData];
-    const int flags = slot[8];
-    bool changed = false;
-    constexpr int kLocked = kStateDisableBit;
-    const auto startNpos = [&] {
-        changed = SetKey(kMenuMain, 2, 0x100101D, GetText("START_NPOS")) || changed;
-        m_bMainKeysLocked = 0;
-    };
-    const auto menuTo = [&](int menu) {
-        changed = changed || m_nMenu != menu;
-        m_nMenu = menu;
-    };
-
-    if (previous == 8)
-        changed = SetKey(kMenuSpectrum, 6, 0x1075, GetText("ZUV_SPECTRUM_START")) || changed;
-    if (state != 4 && state != 5)
-        StopKeyRepeat();
-    switch (state) {
-    case 1:
-        if ((flags & 0x80) == 0 && m_bMainKeysLocked) {
-            changed = SetKeyBit(kMenuMain, 0, 5, kLocked, false) || changed;
-            m_bMainKeysLocked = 0;
-        }
-        if (previous != 1)
-            changed = SetKey(kMenuMain, 0, 0x1001003, AutoBalCaption(true)) || changed;
-        if (previous == 3 || previous == 6)
-            startNpos();
-        if (m_nMenu == kMenuManual)
-            menuTo(kMenuMain);
-        break;
-    case 2:
-    case 10:
-        if (previous == 3 || previous == 6)
-            startNpos();
-        if ((flags & 0x80) == 0) {
-            if (!m_bMainKeysLocked) {
-                changed = SetKeyBit(kMenuMain, 1, 5, kLocked, true) || changed;
-                m_bMainKeysLocked = 1;
-            }
-            changed = SetKeyBit(kMenuMain, 0, 0, kLocked, false) || changed;
-        }
-        if (previous != state)
-            changed = SetKey(kMenuMain, 0, 0x1001015, AutoBalCaption(false)) || changed;
-        if (m_nMenu == kMenuManual || m_nMenu == kMenuSpecial)
-            menuTo(kMenuMain);
-        break;
-    case 3:
-    case 6: {
-        const bool end = flags == 5 || flags == 6;
-        changed = SetKey(kMenuMain, 2, 0x100101E, GetText(end ? "END_NPOS" : "STOP_NPOS")) || changed;
-        m_bNposEnd = end ? 1 : 0;
-        for (int key : {0, 1, 3, 4, 5})
-            changed = SetKeyBit(kMenuMain, key, key, kLocked, true) || changed;
-        m_bMainKeysLocked = 1;
-        if (m_nMenu == kMenuManual || m_nMenu == kMenuSpecial)
-            menuTo(kMenuMain);
-        break;
-    }
-    case 4:
-    case 5:
-        if (previous == 3 || previous == 6)
-            startNpos();
-        if (m_nMenu == kMenuMain || m_nMenu == kMenuSpecial)
-            menuTo(kMenuManual);
-        break;
-    case 8:
-        changed = SetKey(kMenuSpectrum, 6, 0x1076, GetText("ZUV_SPECTRUM_STOP")) || changed;
-        break;
-    default:
-        break;
-    }
-    if (m_nPage != 120)
-        changed = LockKeysByState(state, flags, previous) || changed;
-    m_nStateWord = state | flags << 8 | slot[9] << 16 | slot[10] << 24;
-    m_nModuleState = state;
-    if (flags == 2 || flags == 3 || flags == 4) {
-        m_strMenuCaption[kMenuMain][0] = AutoBalCaption(true);
-        changed = true;
-    }
-    if (changed)
-        PostModuleChanged();
-}
-
-bool CModuleZUV::LockKeysByState(int state, int flags, int previous)
-{
-    if ((flags & 0x80) != 0 || state == 9) {
-        SetKeyBitInMenus(0, kMenuCount - 1, 0, 6, kStateDisableBit, true);
-        m_bAllKeysDisabled = 1;
-        return true;
-    }
-    if (!m_bAllKeysDisabled && state == previous)
-        return false;
-    // Keys 0..5 of the main menu stay locked during a run; the old pre-balancing menus 3..12
-    // keep their own locks.
-    SetKeyBit(kMenuMain, m_bMainKeysLocked ? 6 : 0, 6, kStateDisableBit, false);
-    if (m_bUseOldPrebalancing) {
-        SetKeyBitInMenus(1, 2, 0, 6, kStateDisableBit, false);
-        SetKeyBitInMenus(13, kMenuCount - 1, 0, 6, kStateDisableBit, false);
-    } else {
-        SetKeyBitInMenus(1, kMenuCount - 1, 0, 6, kStateDisableBit, false);
-    }
-    m_bAllKeysDisabled = 0;
-    return true;
-}
-
-// --- Data rates ----------------------------------------------------------------------------------
-
-int CModuleZUV::ConfigModuleDataRate(int force)
-{
-    m_bRateDisabled = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
-    const int busRate = ::GetDataRate();
-    if (!ChainDone() || busRate == -1 || m_nRateSends >= kMaxRateSends || (m_bRateDisabled && !force))
-        return 0;
-    int weight[3] = {0, 0, 0};
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
-        const CModuleView* view = m_viewList.GetNext(pos);
-        if (const int* w = GetViewDataRateWeights(view->m_strDLLName)) {
-            for (int c = 0; c < 3; ++c)
-                weight[c] = std::max(weight[c], w[c]);
-        }
-    }
-    if (m_nModuleState == 7) {
-        weight[0] = std::max(weight[0], 10);
-        weight[1] = std::max(weight[1], 10);
-        weight[2] = std::max(weight[2], 25);
-    }
-    CSystemConfiguration* list = ModuleList();
-    const int modules = list != nullptr ? list->GetModuleCount() : 1;
-    const float available = static_cast<float>(busRate - kAvailablePerModule * modules);
-    const float total = static_cast<float>(std::max(1, m_nTotalWeight));
-    for (int c = 0; c < 3; ++c) {
-        const float factor = c == 2 ? 10.0F : 8.0F;
-        int budget = static_cast<int>(static_cast<float>(weight[c]) / total * available);
-        if (budget == 0) {
-            const int min = m_nRateMin[c];
-            float rate = c == 2 ? 10.0F : 5.0F;
-            if ((min > 5 || m_nRateMax[c] < 5) && min + 1 >= 0 && min + 1 < 12)
-                rate = m_fRateTable[min + 1];
-            budget = static_cast<int>(rate * 8.0F + 0.5F);
-        }
-        for (int i = 10; i >= 0; --i) {
-            if (static_cast<float>(budget) >= m_fRateTable[i] * factor && m_nRateMin[c] <= i && i <= m_nRateMax[c]) {
-                m_nRateNew[c] = i;
-                break;
-            }
-        }
-    }
-    if (std::equal(std::begin(m_nRateNew), std::end(m_nRateNew), std::begin(m_nRateCur)))
-        return 0;
-    SendRateTelegram({0, static_cast<BYTE>(m_wConfig & 0xFF), static_cast<BYTE>(m_wConfig >> 8),
-                      static_cast<BYTE>(m_nRateNew[0]), static_cast<BYTE>(m_nRateNew[1]),
-                      static_cast<BYTE>(m_nRateNew[2]), 0, 0, 0, 0, 0});
-    return 1;
-}
-
-void CModuleZUV::GetCurrentDataRate(double* rate1, double* rate2, double* rate3, double* rate4, CModuleView* /*view*/)
-{
-    double* rates[] = {rate1, rate2, rate3};
-    for (int c = 0; c < 3; ++c) {
-        if (rates[c] != nullptr && m_nRateCur[c] >= 0 && m_nRateCur[c] <= 11)
-            *rates[c] = m_fRateTable[m_nRateCur[c]];
-    }
-    if (rate4 != nullptr)
-        *rate4 = 0;
-}
-
-// --- Identity ------------------------------------------------------------------------------------
-
-void CModuleZUV::OnModuleIdentified()
-{
-    int& prebal = m_nMenuCode[kMenuMain][3];
-    if (m_nPartnerAddress == -1)
-        prebal = (prebal & 0xFFFFFF) | 0x01000000;
-    if (m_nPartnerAddress == 0 || !m_bTwoPlane) {
-        prebal = 0x1001069;
-        m_strMenuCaption[kMenuMain][3] = GetText("MENU_PREBALANCING", "ZUV_PREBAL");
-    } else {
-        prebal = 0x10010B4;
-        m_strMenuCaption[kMenuMain][3] = GetText("MENU_PREBALANCING_2LEVEL", "2LEVEL_PRE_BAL");
-    }
-    m_nMenuCode[kMenuSpecial][1] = 0x1000015;
-    if (m_nPartnerAddress >= 0)
-        m_strMenuCaption[kMenuMain][0] = AutoBalCaption((m_nMenuCode[kMenuMain][0] & 0xFFFFFF) == 0x1003);
-    if (m_hWnd != nullptr && (prebal & 0xFFFFFF) == 0x10B4) {
-        CSystemConfiguration* list = ModuleList();
-        CModule* partner = list != nullptr ? list->FindModule(m_nPartnerAddress) : nullptr;
-        if (partner == nullptr || (m_bTwoPlane && (partner->m_nModuleType != ModuleType_ZUV || partner == this)))
-            prebal |= 0x06000000;
-    }
-    PostModuleChanged();
-}
-
-int CModuleZUV::GetHelpContext()
-{
-    return m_nMenu == kMenuManual ? 0x11000002 : 0x11000000;
-}
-
-int PrebalancingMenuFor(const CModule& module, int n)
-{
-    if (const auto* zuv = dynamic_cast<const CModuleZUV*>(&module))
-        return n + (zuv->UseOldPrebalancing() ? 3 : 4);
-    return -1;
 }

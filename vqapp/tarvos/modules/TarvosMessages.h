@@ -48,6 +48,7 @@
 #define WM_MODULECHANGED (WM_USER + 31)     // 0x41F; wParam the module
 #define WM_SELECTMODULEPAGE (WM_USER + 32)  // 0x420; wParam page, lParam module address
 #define WM_ADDRESSCONFLICT (WM_USER + 66)   // posted once; no parameters
+#define WM_IDENTIFICATIONCLOSED (WM_USER + 30)  // 0x41E; the Palomir identification dialog closed itself
 
 // Page window -> control window.
 #define WM_ENABLEBUTTONS (WM_USER + 41)    // 0x429; wParam key flags, lParam variant

@@ -12,11 +12,14 @@
 #include "vqapp/tarvos/ModuleFactory.h"
 #include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleDA.h"
+#include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
 #include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
+#include "vqapp/tarvos/modules/ModulePBA.h"
+#include "vqapp/tarvos/modules/ModulePalomir.h"
 #include "vqlib/vqbas/ZRColor.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +119,9 @@ TEST_F(ModuleDetectionTest, FactoryAndMasterLabels)
         {"code 255", IdentificationAnswer(11, 255), 11, "  FF?11"},
         {"code 17", IdentificationAnswer(12, 17), 12, "  AE:12"},
         {"code 120", IdentificationAnswer(13, 120), 13, "   G:13"},
+        {"code 2", IdentificationAnswer(14, 2), 14, "   P:14"},
+        {"code 12", IdentificationAnswer(15, 12), 15, "   S:15"},
+        {"code 3", IdentificationAnswer(16, 3), 16, "   H:16"},
         {"master PC", Bytes{}, 105, " PC:105"},
         {"remote controller", Bytes{4, 112, kBusPc, 0}, 112, " RC:112"},
     };
@@ -129,7 +135,9 @@ TEST_F(ModuleDetectionTest, FactoryAndMasterLabels)
     }
     EXPECT_NE(dynamic_cast<CModuleMaster*>(ModuleAt(105)), nullptr);
     EXPECT_NE(dynamic_cast<CModuleDummy*>(ModuleAt(7)), nullptr);
-    EXPECT_NE(dynamic_cast<CModuleGaging*>(ModuleAt(13)), nullptr);
+    EXPECT_NE(dynamic_cast<CPBAModule*>(ModuleAt(14)), nullptr);
+    EXPECT_NE(dynamic_cast<CModulePalomir*>(ModuleAt(15)), nullptr);
+    EXPECT_NE(dynamic_cast<CModuleDUZ*>(ModuleAt(16)), nullptr);
 }
 
 TEST_F(ModuleDetectionTest, TheFactoryMakesTheClassOfEachDeviceCode)

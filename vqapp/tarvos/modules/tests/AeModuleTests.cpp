@@ -3,7 +3,7 @@
 // supervision and the lock bit in the keys, the envelope keys' telegrams, the data transmission
 // request computed from the views on screen (the edge cases as a table), the refusing device
 // and the address conflict, the graph scroll repeat, and the pages of its own screens.
-#include "ModuleBusFixture.h"
+#include "DeviceBusFixture.h"
 
 #include "SimOsprey.h"
 #include "vqapp/tarvos/modules/ModuleAE.h"
@@ -18,7 +18,7 @@ using simmodule::CSimOsprey;
 constexpr BYTE kAe = 12;
 constexpr int kDisabled = CDeviceModule::kStateDisableBit;
 
-class AeOnTheBus : public ModuleBusFixture {
+class AeOnTheBus : public DeviceBusFixture {
 protected:
     void SetUp() override { StartBus({{kAe, simmodule::kOspreyTypeCode}}); }
     CSimOsprey& Device() { return *static_cast<CSimOsprey*>(sim->Device(kAe)); }

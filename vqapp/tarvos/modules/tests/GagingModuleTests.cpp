@@ -2,7 +2,7 @@
 // and the language telegram, the reading of the three data-rate sets and the rate write, the
 // state record and the screens the device asks for, the zero-line channel records, its screens
 // and the calibrix exchange with the stand-in program.
-#include "ModuleBusFixture.h"
+#include "DeviceBusFixture.h"
 
 #include "SimGaging.h"
 #include "platform/core/MessageBox.h"
@@ -24,7 +24,7 @@ using simmodule::CSimGaging;
 constexpr BYTE kGaging = 9;
 constexpr int kDisabled = CDeviceModule::kStateDisableBit;
 
-class GagingOnTheBus : public ModuleBusFixture {
+class GagingOnTheBus : public DeviceBusFixture {
 protected:
     void SetUp() override { StartBus({{kGaging, 100}}); }
     CSimGaging& Device() { return *static_cast<CSimGaging*>(sim->Device(kGaging)); }

@@ -3,7 +3,7 @@
 // module-state indications with the supervision and the lock in the keys, the rates written into
 // the device's configuration for the screens and views (the edge cases as a table), the refused
 // request that is no attempt, and the address rule of the setup key.
-#include "ModuleBusFixture.h"
+#include "DeviceBusFixture.h"
 
 #include "SimHarrier.h"
 #include "platform/core/MessageBox.h"
@@ -42,7 +42,7 @@ CAEConfiguration Uniform(BYTE rate)
     return c;
 }
 
-class HarrierOnTheBus : public ModuleBusFixture {
+class HarrierOnTheBus : public DeviceBusFixture {
 protected:
     void SetUp() override
     {

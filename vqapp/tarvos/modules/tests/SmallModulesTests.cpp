@@ -2,7 +2,7 @@
 // by the control), against the simulated bus over loopback TCP: their first requests, state
 // telegrams and key locking, the watchdog, the keys and the messages they hand to their pages,
 // and the views of free screens and of the temperature module's settings screen.
-#include "ModuleBusFixture.h"
+#include "DeviceBusFixture.h"
 
 #include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"
@@ -22,7 +22,7 @@ constexpr BYTE kDa = 7;
 constexpr BYTE kTemp = 8;
 constexpr int kDisabled = CDeviceModule::kStateDisableBit;
 
-class SmallModules : public ModuleBusFixture {
+class SmallModules : public DeviceBusFixture {
 protected:
     template <class T>
     T* Make(int /*code*/, BYTE address, int page = -1)

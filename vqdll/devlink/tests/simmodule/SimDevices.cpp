@@ -68,12 +68,14 @@ struct DeviceFamily {
 
 const DeviceFamily kDeviceFamilies[] = {
     {kPalomirTypeCode, MakeSimPalomir},
+    {kPalomirModuleTypeCode, MakeSimPalomir},
     {kOspreyTypeCode, MakeSimOsprey},
     {kWrenTypeCode, MakeSimWren},
     {kHarrierTypeCode, MakeSimHarrier},
     {kKeepAliveOnlyTypeCode, MakeSimBusMember}, {kMasterTypeCode, MakeSimBusMember}, {kProxyTypeCode, MakeSimBusMember},
     {kMechBalTypeCode, MakeSimMechBal},
     {kGagingTypeCode, MakeSimGaging},
+    {kHydroBalTypeCode, MakeSimMechBal},
 };
 
 }  // namespace

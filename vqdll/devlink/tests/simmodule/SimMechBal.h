@@ -20,6 +20,9 @@
 namespace simmodule {
 
 inline constexpr BYTE kMechBalTypeCode = 1;
+// The hydro balancer answers as the mechanical one; its own values (the fourth chamber's bit 3
+// of configuration byte 7, say) are rows a test sets.
+inline constexpr BYTE kHydroBalTypeCode = 3;
 
 class CSimMechBal final : public CSimDevice {
 public:

@@ -78,7 +78,9 @@ CSimModule::CSimModule(std::vector<ModuleConfig> modules)
 {
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     for (const ModuleConfig& module : m_modules)
-        m_devices.push_back(MakeDevice(module, [this](const Bytes& telegram) { return SendTelegram(telegram); }));
+        m_devices.push_back(MakeDevice(module, [this](const Bytes& telegram) {
+            return !m_devicesMuted.load() && SendTelegram(telegram);
+        }));
 }
 
 CSimModule::~CSimModule()

@@ -49,6 +49,9 @@ public:
 
     // --- Switches --------------------------------------------------------------------------------
     void SetSilent(bool silent) { m_silent.store(silent); }
+    // Drops what the stateful simulations send on their own (keep-alives, indications, streams,
+    // late answers) while set: a module that falls silent altogether. Answers follow SetSilent.
+    void MuteDevices(bool muted) { m_devicesMuted.store(muted); }
     // The next frame written (answer or SendTelegram) carries a wrong CRC.
     void CorruptNextCrc() { m_corruptNext.store(true); }
     // The next frame written goes out in `pieces` writes, a few ms apart.
@@ -106,6 +109,7 @@ private:
     int m_linkFd = -1;               // the accepted connection or the pty master; -1 none
 
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_devicesMuted{false};
     std::atomic<bool> m_silent{false};
     std::atomic<bool> m_corruptNext{false};
     std::atomic<int> m_splitNext{0};

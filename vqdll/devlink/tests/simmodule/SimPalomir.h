@@ -35,8 +35,10 @@
 
 namespace simmodule {
 
-// The type code under which the simulator plays a Palomir module.
+// The type code under which the simulator plays a Palomir module, and the device type code the
+// control's module factory knows it by (the module answers both alike).
 inline constexpr BYTE kPalomirTypeCode = 18;
+inline constexpr BYTE kPalomirModuleTypeCode = 12;
 
 // What the simulated Palomir module knows.
 struct PalomirState {

@@ -1,6 +1,6 @@
-// The screens of the mechanical balancer: the free screens from the machine database and its own
-// screens 100 (settings), 110 (pre-balancing) and 120 (spectrum).
-#include "vqapp/tarvos/modules/ModuleZUV.h"
+// The screens of the balancers: the free screens from the machine database and their own screens
+// 100 (settings), 110 (pre-balancing) and 120 (spectrum), with the pages each class names.
+#include "vqapp/tarvos/modules/BalancerModule.h"
 
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
@@ -11,12 +11,11 @@
 namespace {
 
 constexpr int kLastFreeScreen = 99;
-constexpr int kWideScreen = 890;   // from this width the pre-balancing screen shows balancing values
-constexpr int kHighScreen = 620;   // from this height also those of the partner
+constexpr int kHighScreen = 620;  // from this height the old pre-balancing also shows the partner's values
 
 }  // namespace
 
-void CModuleZUV::SelectPage(int page, int save)
+void CBalancerModule::SelectPage(int page, int save)
 {
     if (save)
         SaveViews();
@@ -27,10 +26,11 @@ void CModuleZUV::SelectPage(int page, int save)
         ::SendData(8, m_nAddress, nullptr, 0);
         if (m_nMenu == kMenuSettings || m_nMenu == kMenuSpectrum) {
             m_nMenu = kMenuMain;
-        } else if ((m_nMenu >= 3 && m_nMenu <= 19) || (m_nMenu >= 22 && m_nMenu <= 36)) {
+        } else if ((m_nMenu >= 3 && m_nMenu <= 18) ||
+                   (m_codes.partnerFollows && (m_nMenu == 19 || (m_nMenu >= 22 && m_nMenu <= 36)))) {
             m_nMenu = kMenuMain;
             SendState(m_nAddress, 1, 0);
-            if (m_bTwoPlane)
+            if (m_codes.partnerFollows && m_bTwoPlane)
                 SendStateToPartner(1);
         }
         LoadFreeScreenViews(page, previous);
@@ -46,18 +46,18 @@ void CModuleZUV::SelectPage(int page, int save)
         list->ConfigModuleDataRates();
 }
 
-void CModuleZUV::BuildSettingsScreen()
+void CBalancerModule::BuildSettingsScreen()
 {
     m_nMenu = kMenuSettings;
     const CSize size = ControlClientSize();
     const int w = size.cx;
     const int h = size.cy;
     const bool large = w > 680 || h > 550;
-    if (CModuleView* values = CreatePlacedView(large ? "mechview1.dll" : "mechview2.dll", m_nAddress)) {
+    if (CModuleView* values = CreatePlacedView(large ? m_codes.valuesPage : "mechview2.dll", m_nAddress)) {
         values->MoveBy(10, 30);
         SelectView(values);
     }
-    CModuleView* settings = CreatePlacedView("mechbal.dll", m_nAddress);
+    CModuleView* settings = CreatePlacedView(m_codes.settingsPage, m_nAddress);
     if (settings == nullptr)
         return;
     CRect client;
@@ -76,17 +76,17 @@ void CModuleZUV::BuildSettingsScreen()
     m_pActiveView = settings->m_pWnd;
 }
 
-void CModuleZUV::BuildPrebalancingScreen()
+void CBalancerModule::BuildPrebalancingScreen()
 {
     m_nMenu = kMenuPrebalancing;
     SendState(m_nAddress, 7, 0);
     const CSize size = ControlClientSize();
     const int w = size.cx;
     const int h = size.cy;
-    const bool twoPlaneKey = PrebalancingEvent() == 0x10B4;
+    const bool twoPlaneKey = PrebalancingEvent() == m_codes.prebalancingTwoPlanes;
     if (m_bUseOldPrebalancing) {
-        if (w >= kWideScreen) {
-            if (CModuleView* values = CreatePlacedView("mechview1.dll", m_nAddress)) {
+        if (w >= m_codes.wideScreen) {
+            if (CModuleView* values = CreatePlacedView(m_codes.valuesPage, m_nAddress)) {
                 values->MoveBy(10, 30);
                 SelectView(values);
             }
@@ -94,8 +94,8 @@ void CModuleZUV::BuildPrebalancingScreen()
         LPARAM initWord = 0;
         if (twoPlaneKey) {
             SendStateToPartner(7);
-            if (w >= kWideScreen && h >= kHighScreen) {
-                if (CModuleView* partner = CreatePlacedView("mechview1.dll", m_nPartnerAddress))
+            if (w >= m_codes.wideScreen && h >= kHighScreen) {
+                if (CModuleView* partner = CreatePlacedView(m_codes.valuesPage, m_nPartnerAddress))
                     partner->MoveBy(10, 330);
             }
             initWord = m_nPartnerAddress;
@@ -103,7 +103,7 @@ void CModuleZUV::BuildPrebalancingScreen()
         CModuleView* page = CreatePlacedView("trimpage.dll", m_nAddress, true, initWord);
         if (page == nullptr)
             return;
-        if (w < kWideScreen)
+        if (w < m_codes.wideScreen)
             PlaceFullScreen(page);
         else
             page->MoveToRect(CRect(310, 30, 310 + std::min(w - 320, 800), 30 + std::min(h - 40, 600)));
@@ -111,9 +111,10 @@ void CModuleZUV::BuildPrebalancingScreen()
         m_pActiveView = page->m_pWnd;
         return;
     }
-    SendStateToPartner(7);
+    if (m_codes.partnerFollows)
+        SendStateToPartner(7);
     CTarvosControlInterface* control = GetControl();
-    LPARAM initWord = (control != nullptr ? control->GetValidAccessLevel() : 0) | (1 << 16);
+    LPARAM initWord = (control != nullptr ? control->GetValidAccessLevel() : 0) | (m_codes.moduleKind << 16);
     if (twoPlaneKey)
         initWord |= (m_nPartnerAddress & 0xFF) << 8 | 2;
     CModuleView* page = CreatePlacedView("trimguide.dll", m_nAddress, true, initWord);
@@ -124,7 +125,7 @@ void CModuleZUV::BuildPrebalancingScreen()
     m_pActiveView = page->m_pWnd;
 }
 
-void CModuleZUV::BuildSpectrumScreen()
+void CBalancerModule::BuildSpectrumScreen()
 {
     m_nMenu = kMenuSpectrum;
     CModuleView* page = CreatePlacedView("spectrum.dll", m_nAddress);

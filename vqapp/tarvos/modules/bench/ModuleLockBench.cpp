@@ -1,0 +1,82 @@
+// One state telegram's key-locking pass over the 37 menus of a balancer (the mechanical and the
+// hydro balancer share it): every key locked by an error flag, then every key unlocked by the
+// next state, alternately, so each pass changes all 259 code words of keys 0..6. Beside it, the
+// reference: copying the same table of 37 x 8 code words. Report the ratio of the two.
+//
+//   build-X/bin/bench_tarvos_ModuleLockBench
+#include "platform/core/Messages.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/Wnd.h"
+#include "vqapp/tarvos/modules/ModuleDUZ.h"
+#include "vqapp/tarvos/modules/ModuleZUV.h"
+#include "vqapp/tarvos/modules/TarvosControlInterface.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class BenchControl : public CWnd, public CTarvosControlInterface {
+public:
+    bool Open()
+    {
+        const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
+        return CreateEx(0, cls, "Bench control", WS_POPUP, 0, 0, 400, 150, nullptr, nullptr) != FALSE;
+    }
+    int GetValidAccessLevel() const override { return 0x03000000; }
+    void RemoveModule(CModule*) override {}
+};
+
+BenchControl* g_control = nullptr;
+
+template <class Balancer>
+void BM_LockPass(benchmark::State& state)
+{
+    auto module = std::make_unique<Balancer>(g_control, 5, "   M:05");
+    int flags = 0x80;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(module->LockKeysByState(1, flags, 1));
+        flags ^= 0x80;
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_CopyMenuTable(benchmark::State& state)
+{
+    auto module = std::make_unique<CModuleZUV>(g_control, 5, "   M:05");
+    std::vector<std::array<int, kSoftkeyCount>> copy(module->m_nMenuCode.size());
+    for (auto _ : state) {
+        copy = module->m_nMenuCode;
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_LockPass<CModuleZUV>);
+BENCHMARK(BM_LockPass<CModuleDUZ>);
+BENCHMARK(BM_CopyMenuTable);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    platform::AttachCurrentThreadToQtLoop();
+    BenchControl control;
+    if (!control.Open())
+        return 1;
+    g_control = &control;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_control = nullptr;
+    return 0;
+}
