@@ -8,6 +8,7 @@
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -320,7 +321,8 @@ int CModuleHarrier::ConfigModuleDataRate(int force)
         next.SetMaxDiagnosisDatarate(0);
     }
     int top = 0;
-    for (const auto& [limit, index] : {std::pair{4900, 12}, {3700, 11}, {2800, 10}, {1400, 9}, {700, 8}, {350, 7}}) {
+    static constexpr std::pair<int, int> kTopIndex[] = {{4900, 12}, {3700, 11}, {2800, 10}, {1400, 9}, {700, 8}, {350, 7}};
+    for (const auto& [limit, index] : kTopIndex) {
         if (budget >= limit) {
             top = index;
             break;

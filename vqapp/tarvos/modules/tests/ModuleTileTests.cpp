@@ -1,4 +1,4 @@
-// The tiles of the module classes rendered offscreen: each tile is written to a PNG file and its
+// The tiles of the ten module classes rendered offscreen: each tile is written to a PNG file and its
 // pixels checked: the online colour in the top rows (the offline colour once offline), darker
 // rows below, the light and dark edges, the selection bar when selected and label pixels.
 #include "TarvosTestSupport.h"
@@ -6,8 +6,11 @@
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleDA.h"
+#include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
+#include "vqapp/tarvos/modules/ModulePBA.h"
+#include "vqapp/tarvos/modules/ModulePalomir.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"
 #include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
@@ -80,6 +83,9 @@ TEST_P(ModuleTiles, ATileShowsItsStateSelectionAndLabel)
 
 const TileKind kKinds[] = {
     {"zuv", [](CWnd* c) { return new CModuleZUV(c, 5, "   M:05"); }},
+    {"duz", [](CWnd* c) { return new CModuleDUZ(c, 6, "   H:06"); }},
+    {"pba", [](CWnd* c) { return new CPBAModule(c, 4, "   P:04"); }},
+    {"palomir", [](CWnd* c) { return new CModulePalomir(c, 3, "   S:03"); }},
     {"da", [](CWnd* c) { return new CModuleDA(c, 7, "  DA:07"); }},
     {"ae", [](CWnd* c) { return new CModuleAE(c, 12, "  AE:12"); }},
     {"harrier", [](CWnd* c) { return new CModuleHarrier(c, 14, "  VQ:14"); }},
