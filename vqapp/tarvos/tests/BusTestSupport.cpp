@@ -172,6 +172,9 @@ void BusTest::Connect()
     ASSERT_EQ(EnableActiveX(1), 0);
     ASSERT_TRUE(PumpUntil([this] { return m_sink->Count(eventActiveXState) >= 1; }));
     ASSERT_EQ(m_sink->Of(eventActiveXState).back().numbers, std::vector<long>{1});
+    // The control's side reports the connection when its connect call returns; the module's side
+    // takes the link on its own thread, and only then can it send.
+    ASSERT_TRUE(m_sim->WaitUntil([this] { return m_sim->LinksAccepted() >= 1; }, std::chrono::seconds(5)));
 }
 
 size_t BusTest::Received(const simmodule::Bytes& telegram) const
