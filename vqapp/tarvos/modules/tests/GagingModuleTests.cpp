@@ -26,7 +26,11 @@ constexpr int kDisabled = CDeviceModule::kStateDisableBit;
 
 class GagingOnTheBus : public DeviceBusFixture {
 protected:
-    void SetUp() override { StartBus({{kGaging, 100}}); }
+    void SetUp() override
+    {
+        StartBus({{kGaging, 100}});
+        GetText("SETTINGS");  // the language library loads its language on its first lookup
+    }
     CSimGaging& Device() { return *static_cast<CSimGaging*>(sim->Device(kGaging)); }
     CModuleGaging* NewGaging(int page = -1) { return Add(new CModuleGaging(&control, kGaging, "   G:09", page)); }
     CModuleGaging* ReadyGaging()
@@ -55,7 +59,7 @@ TEST_F(GagingOnTheBus, TheRateSetsAreReadInOrderAndTheRateIsWrittenWithTwentyOne
     sim->SetSilent(true);
     CModuleGaging* gaging = NewGaging();
     ASSERT_TRUE(WaitCount(Bytes{8, kPc, kGaging}, 1)) << "the state query at creation";
-    const char* code = GagingLanguageCode(GetCurrentLanguage());  // the language other tests left
+    const char* code = GagingLanguageCode(GetCurrentLanguage());
     ASSERT_TRUE(WaitCount(Bytes{17, kPc, kGaging, 0x0A, static_cast<BYTE>(code[0]), static_cast<BYTE>(code[1])}, 1))
         << "the language";
     ASSERT_TRUE(WaitCount(Bytes{16, kPc, kGaging, 0x26}, 2)) << "asked again on the next tick";
