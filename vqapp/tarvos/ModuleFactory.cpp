@@ -1,9 +1,14 @@
 #include "vqapp/tarvos/ModuleFactory.h"
 
+#include "vqapp/tarvos/modules/ModuleAE.h"
+#include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
+#include "vqapp/tarvos/modules/ModuleGaging.h"
+#include "vqapp/tarvos/modules/ModuleHarrier.h"
 #include "vqapp/tarvos/modules/ModulePBA.h"
 #include "vqapp/tarvos/modules/ModulePalomir.h"
+#include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 
 namespace {
@@ -13,6 +18,32 @@ constexpr int kFirstRemoteController = 110;
 CModule* MakeZuv(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
 {
     return new CModuleZUV(control, address, label, page);
+}
+
+CModule* MakeAe(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleAE(control, address, label, page);
+}
+
+CModule* MakeHarrier(CWnd* control, int address, const CString& label, int page,
+                     const CModuleIdentification& /*id*/)
+{
+    return new CModuleHarrier(control, address, label, page);
+}
+
+CModule* MakeTemp(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleTemp(control, address, label, page);
+}
+
+CModule* MakeDa(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleDA(control, address, label, page);
+}
+
+CModule* MakeGaging(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+{
+    return new CModuleGaging(control, address, label, page);
 }
 
 CModule* MakeDuz(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
@@ -41,17 +72,17 @@ const CodedRow kRows[] = {
     {1, {1, "   M:%02d", false, MakeZuv}},
     {2, {9, "   P:%02d", false, MakePba}},
     {3, {2, "   H:%02d", false, MakeDuz}},
-    {8, {3, "  AE:%02d", false, nullptr}},
-    {17, {3, "  AE:%02d", false, nullptr}},
-    {10, {3, "  LA:%02d", false, nullptr}},
-    {11, {3, "  S6:%02d", false, nullptr}},
-    {255, {3, "  %02X?%02d", true, nullptr}},
-    {9, {7, "  VQ:%02d", false, nullptr}},
+    {8, {3, "  AE:%02d", false, MakeAe}},
+    {17, {3, "  AE:%02d", false, MakeAe}},
+    {10, {3, "  LA:%02d", false, MakeAe}},
+    {11, {3, "  S6:%02d", false, MakeAe}},
+    {255, {3, "  %02X?%02d", true, MakeAe}},
+    {9, {7, "  VQ:%02d", false, MakeHarrier}},
     {12, {8, "   S:%02d", false, MakePalomir}},
-    {16, {5, "   T:%02d", false, nullptr}},
-    {24, {6, "  DA:%02d", false, nullptr}},
-    {100, {4, "   G:%02d", false, nullptr}},
-    {120, {4, "   G:%02d", false, nullptr}},
+    {16, {5, "   T:%02d", false, MakeTemp}},
+    {24, {6, "  DA:%02d", false, MakeDa}},
+    {100, {4, "   G:%02d", false, MakeGaging}},
+    {120, {4, "   G:%02d", false, MakeGaging}},
 };
 
 const CModuleFactoryRow kUnknownCode{0, "  %02X?%02d", true, nullptr};

@@ -155,8 +155,10 @@ int CDeviceModule::OnCreate(LPCREATESTRUCT create)
 {
     if (CModule::OnCreate(create) == -1)
         return -1;
-    ::Notify(m_hWnd, m_traits.notifyMask, m_nAddress);
-    SetTimer(kWatchdogTimer, Scaled(m_traits.watchdogMs));
+    if (m_traits.notifyMask != 0)
+        ::Notify(m_hWnd, m_traits.notifyMask, m_nAddress);
+    if (m_traits.watchdogMs != 0)
+        SetTimer(kWatchdogTimer, Scaled(m_traits.watchdogMs));
     m_bOnline = 1;
     SendFirstRequests();
     return 0;
@@ -454,4 +456,22 @@ void CDeviceModule::RestoreView(CModuleView* view)
     view->m_pWnd->SendMessage(WM_CONFIGWINDOW, 0, static_cast<LPARAM>(view->m_nParameter[0]));
     if (m_bSelected)
         SelectView(view);
+}
+
+void CDeviceModule::SendViewColors(CModuleView* view, int count)
+{
+    if (view == nullptr || !view->HasWindow())
+        return;
+    COLORREF colors[4];
+    for (int i = 0; i < 4; ++i)
+        colors[i] = static_cast<COLORREF>(view->m_nParameter[4 + i]);
+    view->m_pWnd->SendMessage(WM_SETCOLOR, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(colors));
+}
+
+int CDeviceModule::ColorCount(int configWord)
+{
+    int count = 0;
+    for (int bit = 8; bit <= 10; ++bit)
+        count += (configWord >> bit) & 1;
+    return count;
 }

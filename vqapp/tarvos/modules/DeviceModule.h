@@ -33,8 +33,8 @@ public:
         int moduleType;            // internal module type
         int deviceType;            // device type code reported to the container
         int menuCount;             // menus of the class's table
-        DWORD notifyMask;          // telegram groups registered for the module's address
-        UINT watchdogMs;           // period of timer 1, ms
+        DWORD notifyMask;          // telegram groups registered for the module's address (0: none)
+        UINT watchdogMs;           // period of timer 1, ms (0: no watchdog)
         UINT_PTR repeatTimer;      // identifier of the held-key timer (0: the class has none)
         UINT repeatMs;             // period of the held-key timer, ms
         const QueryStep* chain;    // the start-up query chain (may be null)
@@ -153,6 +153,10 @@ protected:
     virtual void RestoreView(CModuleView* view);
     // Adds (sign 1) or subtracts (-1) the view's page weights the class counts to m_nTotalWeight.
     void AddWeights(const CModuleView* view, int sign) const;
+    // Sends WM_SETCOLOR with the view's colours (parameters 4..7) and `count`.
+    static void SendViewColors(CModuleView* view, int count);
+    // The number of colours a configuration word names: bits 8, 9 and 10 that are set.
+    static int ColorCount(int configWord);
     // Sends WM_SELECTVIEW (1) to the view's window.
     static void SelectView(CModuleView* view);
     // The control window's client size.

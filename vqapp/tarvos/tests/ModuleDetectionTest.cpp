@@ -9,8 +9,14 @@
 #include "SimBusMembers.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
+#include "vqapp/tarvos/ModuleFactory.h"
+#include "vqapp/tarvos/modules/ModuleAE.h"
+#include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
+#include "vqapp/tarvos/modules/ModuleGaging.h"
+#include "vqapp/tarvos/modules/ModuleHarrier.h"
+#include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
 #include "vqapp/tarvos/modules/ModulePBA.h"
 #include "vqapp/tarvos/modules/ModulePalomir.h"
@@ -19,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace {
@@ -131,6 +138,35 @@ TEST_F(ModuleDetectionTest, FactoryAndMasterLabels)
     EXPECT_NE(dynamic_cast<CPBAModule*>(ModuleAt(14)), nullptr);
     EXPECT_NE(dynamic_cast<CModulePalomir*>(ModuleAt(15)), nullptr);
     EXPECT_NE(dynamic_cast<CModuleDUZ*>(ModuleAt(16)), nullptr);
+}
+
+TEST_F(ModuleDetectionTest, TheFactoryMakesTheClassOfEachDeviceCode)
+{
+    struct Row {
+        int code;
+        const char* label;
+        int moduleType;
+        int deviceType;
+        bool (*isClass)(CModule*);
+    };
+    const Row rows[] = {
+        {24, "  DA:21", 6, 8, [](CModule* m) { return dynamic_cast<CModuleDA*>(m) != nullptr; }},
+        {10, "  LA:21", 3, 8, [](CModule* m) { return dynamic_cast<CModuleAE*>(m) != nullptr; }},
+        {9, "  VQ:21", 7, 9, [](CModule* m) { return dynamic_cast<CModuleHarrier*>(m) != nullptr; }},
+        {255, "  FF?21", 3, 8, [](CModule* m) { return dynamic_cast<CModuleAE*>(m) != nullptr; }},
+        {16, "   T:21", 5, 16, [](CModule* m) { return dynamic_cast<CModuleTemp*>(m) != nullptr; }},
+        {100, "   G:21", 4, 100, [](CModule* m) { return dynamic_cast<CModuleGaging*>(m) != nullptr; }},
+        {120, "   G:21", 4, 100, [](CModule* m) { return dynamic_cast<CModuleGaging*>(m) != nullptr; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        std::unique_ptr<CModule> module(MakeModule(&*m_control, row.code, 21, -1, CModuleIdentification{}));
+        ASSERT_NE(module, nullptr);
+        EXPECT_TRUE(row.isClass(module.get()));
+        EXPECT_EQ(module->m_strLabel, row.label);
+        EXPECT_EQ(module->m_nModuleType, row.moduleType);
+        EXPECT_EQ(module->m_nDeviceType, row.deviceType);
+    }
 }
 
 TEST_F(ModuleDetectionTest, AnAnswerShorterThan48IsIgnored)

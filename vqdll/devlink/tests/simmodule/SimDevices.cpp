@@ -2,6 +2,7 @@
 
 #include "SimBusMembers.h"
 #include "SimCurlew.h"
+#include "SimGaging.h"
 #include "SimHarrier.h"
 #include "SimMechBal.h"
 #include "SimMerlin.h"
@@ -75,7 +76,9 @@ const DeviceFamily kDeviceFamilies[] = {
     {kHarrierTypeCode, MakeSimHarrier},
     {kKeepAliveOnlyTypeCode, MakeSimBusMember}, {kMasterTypeCode, MakeSimBusMember}, {kProxyTypeCode, MakeSimBusMember},
     {kMechBalTypeCode, MakeSimMechBal},
-    {kMerlinTypeCode, MakeSimMerlin}, {kMerlinTypeCode2, MakeSimMerlin},
+    // Gauging: the protocol's full simulation under the first code, the module class's own
+    // lean table under the second.
+    {kMerlinTypeCode, MakeSimMerlin}, {kGagingTypeCode, MakeSimGaging},
     {kCurlewTypeCode, MakeSimCurlew},
     {kHydroBalTypeCode, MakeSimMechBal},
 };

@@ -241,7 +241,7 @@ bool CSimHarrier::RangeAnswer(const Bytes& request, Bytes& answer)
 bool CSimHarrier::AEConfigurationAnswer(const Bytes& request, Bytes& answer)
 {
     Bytes& record = m_aeConfiguration[request[3]];
-    if (request[3] == 0 && request.size() >= 4 + record.size())
+    if (request[3] == 0 && !m_refuseWrites && request.size() >= 4 + record.size())
         record.assign(request.begin() + 4, request.begin() + 4 + static_cast<std::ptrdiff_t>(record.size()));
     answer = Head(request);
     answer.push_back(request[3]);
@@ -416,6 +416,19 @@ Bytes CSimHarrier::AEConfiguration(BYTE subCode) const
 {
     std::lock_guard lock(m_lock);
     return subCode < 4 ? m_aeConfiguration[subCode] : Bytes();
+}
+
+void CSimHarrier::SetAEConfiguration(BYTE subCode, const Bytes& record)
+{
+    std::lock_guard lock(m_lock);
+    if (subCode < 4)
+        m_aeConfiguration[subCode] = record;
+}
+
+void CSimHarrier::RefuseConfigurationWrites(bool refuse)
+{
+    std::lock_guard lock(m_lock);
+    m_refuseWrites = refuse;
 }
 
 Bytes CSimHarrier::ModuleConfiguration(BYTE subCode) const

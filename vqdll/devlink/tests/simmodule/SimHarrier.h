@@ -64,6 +64,10 @@ public:
     // The 27 bytes of the AE configuration (sub-code 0-3), the 6 of the module configuration (4-7).
     Bytes AEConfiguration(BYTE subCode = 0) const;
     Bytes ModuleConfiguration(BYTE subCode = 4) const;
+    // Replaces the AE configuration record of sub-code 0-3 (27 bytes).
+    void SetAEConfiguration(BYTE subCode, const Bytes& record);
+    // Writes of the AE configuration (sub-code 0) are answered without being taken.
+    void RefuseConfigurationWrites(bool refuse);
     // The module-state record (from byte 3 of the answer) and the telegrams of that command the
     // module got; SendModuleStateIndication sends the record to every PC.
     void SetModuleState(const Bytes& record);
@@ -103,6 +107,7 @@ private:
         Handler handle;
     };
     static const Rule kRules[];
+    bool m_refuseWrites = false;  // guarded by the state lock
 
     struct StoredEnvelope {
         BYTE id = 0;

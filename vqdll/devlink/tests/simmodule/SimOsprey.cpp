@@ -100,6 +100,9 @@ OspreyState CSimOsprey::InitialState()
     state.activeSetNumber = 1;
     // Rate codes 0xB0: 1000 samples a second on every channel.
     state.aeConfiguration = Bytes{0x01, 0x00, 0x10, 0xB0, 0xB0, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x00};
+    // Every channel may run from 0.5 to 1000 samples a second; the fourth up to 100.
+    state.minAEConfiguration = Bytes{0x01, 0x00, 0x10, 0x10, 0x10, 0x10, 0x10, 0x00, 0x00, 0x00, 0x00};
+    state.maxAEConfiguration = Bytes{0x01, 0x00, 0x10, 0xB0, 0xB0, 0xB0, 0x80, 0x00, 0x00, 0x00, 0x00};
     state.moduleConfiguration = Bytes{0x97, 0, 0, 0, 0, 0, 0, 0};
     state.identification = IdentificationRecord(ModuleConfig{1, kOspreyTypeCode});
     state.diagnosis = Bytes(16, 0);
@@ -347,6 +350,12 @@ std::optional<Bytes> CSimOsprey::ConfigurationAnswer(const Bytes& request)
     case kModuleConfigurationSubCode:
         record = &m_state.moduleConfiguration;
         break;
+    case 1:
+        record = &m_state.minAEConfiguration;
+        break;
+    case 3:
+        record = &m_state.maxAEConfiguration;
+        break;
     case kIdentificationSubCode:
         record = &m_state.identification;
         break;
@@ -356,7 +365,7 @@ std::optional<Bytes> CSimOsprey::ConfigurationAnswer(const Bytes& request)
     default:
         return std::nullopt;
     }
-    const bool writable = subCode == kAEConfigurationSubCode || subCode == kModuleConfigurationSubCode;
+    const bool writable = (subCode == kAEConfigurationSubCode && !m_refuseRates) || subCode == kModuleConfigurationSubCode;
     if (writable && data.size() >= record->size())
         record->assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(record->size()));
     Bytes answer = Head(request, subCode);
@@ -475,6 +484,19 @@ bool CSimOsprey::SendModuleState()
         telegram.insert(telegram.end(), m_state.moduleState.begin(), m_state.moduleState.end());
     }
     return m_send(telegram);
+}
+
+void CSimOsprey::SetRefuseRates(bool refuse)
+{
+    std::lock_guard lock(m_mutex);
+    m_refuseRates = refuse;
+}
+
+void CSimOsprey::SetLocked(bool locked)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.moduleState.resize(5, 0);
+    m_state.moduleState[2] = static_cast<BYTE>(locked ? m_state.moduleState[2] | 0x80 : m_state.moduleState[2] & 0x7F);
 }
 
 void CSimOsprey::SetRateCodes(BYTE ae, BYTE crash, BYTE voltage)

@@ -20,8 +20,11 @@
 //                      new current set
 //   0x10 / n, 0, 17 b. store record bytes 1..17 as set n (1..16); answered with the current set
 //   0x11 / 0, 4, 8, 9  AE configuration (11 bytes; bytes 3, 4, 5 the rate codes of the AE, crash
-//                      and voltage samples), module configuration (query and write),
-//                      identification, diagnosis
+//                      and voltage samples, 6 of the fourth channel), module configuration (query
+//                      and write), identification, diagnosis; a write of the AE configuration
+//                      (the data transmission request) is answered with the stored record,
+//                      unchanged while rate writes are refused
+//   0x11 / 1, 3        the minimum and maximum AE configuration (the rate code ranges)
 // An unknown set, a block beyond the envelope or a write block out of order is refused: byte 3
 // with bit 7 set, byte 4 a failure code. The PC pads the last written block with zeros; the
 // module keeps the samples up to the last pair that is not 0/0.
@@ -63,6 +66,8 @@ struct OspreyState {
     std::map<BYTE, Bytes> envelopes;  // sample bytes (lower, upper) by set number
     BYTE activeSetNumber = 1;
     Bytes aeConfiguration;
+    Bytes minAEConfiguration;  // 0x11 / 1, read only
+    Bytes maxAEConfiguration;  // 0x11 / 3, read only
     Bytes moduleConfiguration;
     Bytes identification;
     Bytes diagnosis;
@@ -117,6 +122,10 @@ public:
     bool SendModuleState();
     // The rate codes of the AE configuration (high nibble: 2 = 1/s ... 11 = 1000/s).
     void SetRateCodes(BYTE ae, BYTE crash, BYTE voltage);
+    // Writes of the AE configuration are answered without being taken.
+    void SetRefuseRates(bool refuse);
+    // Module state byte 2 bit 7: the device locks its operation from the PC.
+    void SetLocked(bool locked);
 
     // --- The state -------------------------------------------------------------------------------
     OspreyState State() const;
@@ -161,6 +170,7 @@ private:
     std::optional<BYTE> m_dropBlock;
     int m_dropTimes = 0;
     std::optional<std::pair<size_t, BYTE>> m_changeConfirmation;
+    bool m_refuseRates = false;
     Bytes m_upload;          // sample bytes of the write in progress
     BYTE m_uploadNext = 0;   // the block it expects next
     int m_telegramsPerSecond = 0;

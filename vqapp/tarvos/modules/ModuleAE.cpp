@@ -1,0 +1,429 @@
+#include "vqapp/tarvos/modules/ModuleAE.h"
+
+#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ModuleType.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr BYTE kStateCommand = 8;
+constexpr BYTE kSetCommand = 16;
+constexpr BYTE kConfigurationCommand = 17;
+constexpr int kRateConfiguringAddress = 100;
+constexpr int kAvailablePerModule = 170;
+constexpr int kLastFreeScreen = 99;
+// Slot offsets: telegram byte n is slot byte n + 3.
+constexpr LPARAM kTelegram = 3;
+constexpr LPARAM kStateLength = 11;          // telegram bytes 0..7
+constexpr LPARAM kConfigurationLength = 12;  // telegram bytes 0..8
+constexpr LPARAM kRangeLength = kTelegram + 11;    // the rate codes, telegram bytes 7..10
+constexpr LPARAM kCurrentLength = kTelegram + 15;  // up to the mode byte, telegram byte 14
+constexpr LPARAM kSetLength = 25;
+constexpr BYTE kModeSetup = 49;   // "1"
+constexpr BYTE kModeNormal = 51;  // "3"
+constexpr int kViewKeyLevelOff = 0x06000000;
+
+const CDeviceModule::QueryStep kChain[] = {
+    {kConfigurationCommand, 1}, {kConfigurationCommand, 0}, {kConfigurationCommand, 3}};
+
+const CDeviceModule::Traits kTraits = {ModuleType_AE,
+                                       8,
+                                       CModuleAE::kMenuCount,
+                                       Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
+                                       CModuleAE::kWatchdogMs,
+                                       CModuleAE::kScrollTimer,
+                                       CModuleAE::kScrollMs,
+                                       kChain,
+                                       sizeof kChain / sizeof kChain[0],
+                                       4};
+
+bool IsGraphView(const CModuleView* view)
+{
+    return view->m_strDLLName.CompareNoCase("emitbasic1.dll") == 0 ||
+           view->m_strDLLName.CompareNoCase("envview1.dll") == 0;
+}
+
+}  // namespace
+
+CModuleAE::CModuleAE(CWnd* parent, int address, const CString& name, int currentPage)
+    : CDeviceModule(kTraits, address, name)
+{
+    m_bRateDisabled = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
+    FillMenuTable();
+    UpdateMenuTexts();
+    OnModuleIdentified();
+    CreateTile(parent);
+    if (currentPage >= 0)
+        SelectPage(currentPage, 1);
+}
+
+CModuleAE::~CModuleAE()
+{
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+void CModuleAE::SendFirstRequests()
+{
+    ::SendData(kStateCommand, m_nAddress, nullptr, 0);
+    const BYTE activeSet = 0;
+    ::SendData(kSetCommand, m_nAddress, &activeSet, 1);
+}
+
+void CModuleAE::OnBackOnline()
+{
+    PostMessageToViews(WM_MODULEOFFLINE, 1, 0, "curveeditor.dll");
+}
+
+void CModuleAE::OnModuleIdentified()
+{
+    int& envelope = m_nMenuCode[0][3];
+    envelope = (envelope & kStateDisableBit) | 0x02000000 | 8;
+    PostModuleChanged();
+}
+
+// --- State telegrams -----------------------------------------------------------------------------
+
+void CModuleAE::SetStartKeys(int event, const char* caption)
+{
+    for (int menu : {0, 3})
+        SetKey(menu, 0, 0x01000000 | event, GetText(caption));
+}
+
+void CModuleAE::OnStateTelegram(const BYTE* slot, LPARAM length)
+{
+    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kStateLength)
+        return;
+    const BYTE* telegram = slot + kTelegram;
+    const int state = telegram[3];
+    const bool lockBit = (telegram[5] & 0x80) != 0;
+    bool changed = false;
+    const auto disableRunKeys = [&](bool disable) {
+        SetKeyBit(2, 0, 4, kStateDisableBit, disable);
+        SetKeyBit(0, 3, 3, kStateDisableBit, disable);
+        SetKeyBit(8, 0, 2, kStateDisableBit, disable);
+    };
+    if (state == 1 && (m_nMenuCode[0][0] & 0xFFFFFF) != 0x101B) {
+        SetStartKeys(0x101B, "START_AE");
+        if (!m_bLocked)
+            disableRunKeys(false);
+        if (GridShown())
+            PostMessageToViews(WM_SHOWGRID, 1, 0);
+        changed = true;
+    } else if (state == 2 && (m_nMenuCode[0][0] & 0xFFFFFF) != 0x101C) {
+        if (m_nRepeatDir != 0)
+            StopKeyRepeat();
+        SetStartKeys(0x101C, "STOP_AE");
+        disableRunKeys(true);
+        PostMessageToViews(WM_SHOWGRID, 0, 0);
+        changed = true;
+    }
+    if (lockBit) {
+        m_nLockSaved = 0;
+        for (int key = 0; key < kOwnedKeys; ++key)
+            m_nLockSaved |= (m_nMenuCode[3][static_cast<size_t>(key)] & kStateDisableBit) != 0 ? 1 << key : 0;
+        SetKeyBitInMenus(0, kMenuCount - 1, 0, 6, kStateDisableBit, true);
+        SetKeyBit(8, 5, 5, kStateDisableBit, false);
+        m_bLocked = 1;
+        if (m_nRepeatDir != 0)
+            StopKeyRepeat();
+        changed = true;
+    } else if (m_bLocked) {
+        const bool running = Running();
+        for (int menu = 0; menu < kMenuCount; ++menu) {
+            if (running && menu == 8)
+                continue;
+            const int first = running && menu == 2 ? 5 : 0;
+            for (int key = first; key < kOwnedKeys; ++key) {
+                if (menu == 3 && (m_nLockSaved >> key & 1) != 0)
+                    continue;
+                SetKeyBit(menu, key, key, kStateDisableBit, false);
+            }
+        }
+        m_bLocked = 0;
+        changed = true;
+    }
+    m_nStateWord = telegram[7] << 24 | telegram[6] << 16 | telegram[5] << 8 | telegram[3];
+    m_nModuleState = telegram[3];
+    if (changed)
+        PostModuleChanged();
+}
+
+// --- Configuration and set telegrams -------------------------------------------------------------
+
+void CModuleAE::OnSetTelegram(const BYTE* slot, LPARAM length)
+{
+    const BYTE* telegram = slot + kTelegram;
+    const BYTE command = telegram[0];
+    if (command == kSetCommand) {
+        if (length < kSetLength || telegram[3] != 0)
+            return;
+        const size_t count = std::min<size_t>(kModuleSettingsSize, static_cast<size_t>(length) - 7);
+        std::memcpy(m_settings, telegram + 4, count);
+        m_nSetByte = telegram[5];
+        SetKeyBit(6, 4, 4, kStateDisableBit, false);
+        SetKeyBit(7, 4, 4, kStateDisableBit, false);
+        if (m_nMenu == 6 || m_nMenu == 7)
+            PostModuleChanged();
+        return;
+    }
+    if (command != kConfigurationCommand || length < kConfigurationLength)
+        return;
+    const BYTE subCode = telegram[3];
+    // Each sub-code is read only as far as the telegram reaches.
+    if (subCode == 1 && length >= kRangeLength) {
+        for (int c = 0; c < 4; ++c)
+            m_nMinRate[c] = telegram[7 + c];
+        AdvanceChain(0);
+    }
+    if (subCode == 0 && length >= kCurrentLength) {
+        m_bRateUnconfirmed = 0;
+        std::copy(telegram + 4, telegram + 7, m_rateRequest + 1);
+        m_rateRequest[7] = telegram[10];
+        m_rateRequest[11] = telegram[14];
+        for (int c = 0; c < 4; ++c)
+            m_nCurRate[c] = telegram[7 + c];
+        AdvanceChain(1);
+    }
+    if (subCode == 3 && length >= kRangeLength) {
+        for (int c = 0; c < 3; ++c)
+            m_nMaxRate[c] = telegram[7 + c];
+        m_nMaxRate[3] = std::min<int>(telegram[10], 0x80);
+        AdvanceChain(2);
+    }
+    if ((subCode & 0x0F) == 8 && (subCode & 0x80) == 0 && (telegram[2] == 0 || telegram[2] >= 100))
+        OnModuleIdentified();
+    GuardRateConfiguration(ChainDone());
+}
+
+// --- Data rates ----------------------------------------------------------------------------------
+
+void CModuleAE::SendDataTransmissionRequest(BYTE byte7, BYTE mode)
+{
+    m_rateRequest[7] = byte7;
+    m_rateRequest[11] = mode;
+    ::SendData(kConfigurationCommand, m_nAddress, m_rateRequest, sizeof m_rateRequest);
+}
+
+int CModuleAE::ConfigModuleDataRate(int force)
+{
+    m_bRateDisabled = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
+    const int busRate = ::GetDataRate();
+    if (!ChainDone() || busRate == -1 || m_nRateSends >= kMaxRateSends || (m_bRateDisabled && !force))
+        return 0;
+    if (m_rateRequest[11] == 0)
+        m_rateRequest[11] = m_nPage == 110 ? kModeSetup : kModeNormal;
+    int weight[4] = {0, 0, 0, 0};
+    int config = 0;
+    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
+        const CModuleView* view = m_viewList.GetNext(pos);
+        if (const int* w = GetViewDataRateWeights(view->m_strDLLName)) {
+            for (int c = 0; c < 4; ++c)
+                weight[c] = std::max(weight[c], w[c]);
+        }
+        if (view->m_strDLLName.CompareNoCase("emitbasic1.dll") == 0)
+            config |= view->m_nParameter[0];
+    }
+    CSystemConfiguration* list = ModuleList();
+    const int modules = list != nullptr ? list->GetModuleCount() : 1;
+    const float budget = static_cast<float>(busRate - kAvailablePerModule * modules);
+    const float total = static_cast<float>(m_nTotalWeight);
+    for (int c = 0; c < 4; ++c) {
+        const int share = static_cast<int>(static_cast<float>(weight[c]) / total * budget);
+        int rate = share;
+        if (c < 3)
+            rate = static_cast<int>((config >> (2 * c) & 3) * share / 3.0);
+        if (rate == 0) {
+            const int minimum = m_nMinRate[c];
+            const int maximum = m_nMaxRate[c];
+            if (minimum <= 0x50 && maximum >= 0x50) {
+                rate = static_cast<int>(kRates[5] * 8.0 + 0.5);
+            } else if (c < 3) {
+                // The range lies above or below code 0x50: eight times the rate of its nearest
+                // end, so that the code found is within the range.
+                const int code = minimum > 0x50 ? minimum : maximum;
+                rate = static_cast<int>(kRates[std::clamp(code >> 4, 0, 11)] * 8.0 + 0.5);
+            }
+        }
+        if (c < 3) {
+            if ((config & 0x3000) == 0x2000)
+                rate /= 8;
+            else if ((config & 0x3000) == 0x1000)
+                rate /= 4;
+        }
+        for (int i = 0; i < 12; ++i) {
+            if (kRates[i] <= static_cast<float>(rate) && m_nMinRate[c] <= 16 * i && 16 * i <= m_nMaxRate[c])
+                m_nNewRate[c] = 16 * i;
+        }
+    }
+    if (std::equal(std::begin(m_nNewRate), std::end(m_nNewRate), std::begin(m_nCurRate)))
+        return 0;
+    for (int c = 0; c < 4; ++c)
+        m_rateRequest[4 + c] = static_cast<BYTE>(m_nNewRate[c]);
+    m_rateRequest[8] = m_rateRequest[9] = m_rateRequest[10] = 0;
+    SendRateTelegram(std::vector<BYTE>(std::begin(m_rateRequest), std::end(m_rateRequest)));
+    return 1;
+}
+
+void CModuleAE::GetCurrentDataRate(double* rate1, double* rate2, double* rate3, double* rate4, CModuleView* /*view*/)
+{
+    double* rates[] = {rate1, rate2, rate3, rate4};
+    for (int c = 0; c < 4; ++c) {
+        if (rates[c] != nullptr && m_nCurRate[c] <= 0xBF)
+            *rates[c] = kRates[m_nCurRate[c] >> 4];
+    }
+}
+
+// --- Screens -------------------------------------------------------------------------------------
+
+bool CModuleAE::UpdateViewKeys()
+{
+    bool graph = false;
+    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr && !graph;)
+        graph = IsGraphView(m_viewList.GetNext(pos));
+    const int before[] = {m_nMenuCode[0][1], m_nMenuCode[0][2], m_nMenu};
+    const auto level = [](int& code, int levelByte) { code = (code & 0x18FFFFFF) | levelByte; };
+    if (graph) {
+        level(m_nMenuCode[0][1], 0);
+        level(m_nMenuCode[0][2], 0x02000000);
+    } else {
+        level(m_nMenuCode[0][1], kViewKeyLevelOff);
+        level(m_nMenuCode[0][2], kViewKeyLevelOff);
+        if (m_nMenu == 2 || m_nMenu == 6)
+            m_nMenu = 0;
+    }
+    return before[0] != m_nMenuCode[0][1] || before[1] != m_nMenuCode[0][2] || before[2] != m_nMenu;
+}
+
+void CModuleAE::ShowGridRule(CModuleView* view)
+{
+    if (!Running() && GridShown() && view != nullptr && view->HasWindow())
+        view->m_pWnd->SendMessage(WM_SHOWGRID, 1, 0);
+}
+
+bool CModuleAE::DropsOverlap(int previousPage, int page) const
+{
+    return previousPage != 100 && page != 0;
+}
+
+void CModuleAE::RestoreView(CModuleView* view)
+{
+    const int config = view->m_nParameter[0];
+    view->m_pWnd->SendMessage(WM_CONFIGWINDOW, 0, static_cast<LPARAM>(config));
+    SendViewColors(view, ColorCount(config));
+    view->m_pWnd->SendMessage(WM_SETVIEWTEXT, 0, reinterpret_cast<LPARAM>(&view->m_strText[0]));
+    ShowGridRule(view);
+    if (m_bSelected)
+        SelectView(view);
+}
+
+void CModuleAE::DeleteView(CModuleView* view, int save)
+{
+    if (view != nullptr) {
+        if (view->m_pWnd != nullptr && m_wndList.Find(view->m_pWnd) != nullptr)
+            AddWeights(view, -1);
+    } else {
+        m_nTotalWeight = 1;
+    }
+    CModule::DeleteView(view, save);
+    if (UpdateViewKeys())
+        PostModuleChanged();
+    if (CSystemConfiguration* list = ModuleList())
+        list->ConfigModuleDataRates();
+}
+
+CModuleView* CModuleAE::BuildFullPage(const char* dll)
+{
+    CModuleView* view = CreatePlacedView(dll, m_nAddress);
+    if (view == nullptr)
+        return nullptr;
+    const CSize size = ControlClientSize();
+    view->MoveToRect(CRect(10, 30, size.cx - 10, size.cy - 10));
+    m_pActiveView = view->m_pWnd;
+    SelectView(view);
+    view->m_pWnd->SendMessage(WM_SHOWGRID, 0, 0);
+    return view;
+}
+
+void CModuleAE::BuildSettingsScreen()
+{
+    m_nMenu = 1;
+    const CSize size = ControlClientSize();
+    const int w = size.cx;
+    const int h = size.cy;
+    if (w > 640 || h > 480) {
+        if (CModuleView* graph = CreatePlacedView("emitbasic1.dll", m_nAddress)) {
+            graph->MoveBy(10, 30);
+            SelectView(graph);
+            graph->m_nParameter[0] = 0x1715;
+            graph->m_nParameter[4] = 0x00FF00;
+            graph->m_nParameter[5] = 0x0000FF;
+            graph->m_nParameter[6] = 0x00FFFF;
+            graph->m_pWnd->SendMessage(WM_CONFIGWINDOW, 0, 0x1715);
+            SendViewColors(graph, 3);
+            ShowGridRule(graph);
+        }
+    }
+    CModuleView* page = CreatePlacedView("emitbasic.dll", m_nAddress);
+    if (page == nullptr)
+        return;
+    CRect client;
+    page->m_pWnd->GetClientRect(&client);
+    CRect place;
+    if (w <= 640 && h <= 480)
+        place = CRect(10, 30, 10 + w - 20, 30 + h - 40);
+    else if (h < 550)
+        place = CRect(310, 30, 310 + std::min<int>(client.Width(), w - 320), 30 + h - 40);
+    else
+        place = CRect(10, 250, 10 + std::min<int>(client.Width(), w - 20), 250 + std::min<int>(client.Height(), h - 260));
+    page->MoveToRect(place);
+    SelectView(page);
+    m_pActiveView = page->m_pWnd;
+}
+
+void CModuleAE::SelectPage(int page, int save)
+{
+    if (save)
+        SaveViews();
+    m_nRateSends = 0;
+    const int previous = m_nPage;
+    RemoveAllViews();
+    bool changed = UpdateViewKeys();
+    if (page >= 0 && page <= kLastFreeScreen) {
+        if (m_nMenu == 3 || m_nMenu == 7) {
+            m_nMenu = 0;
+            SendDataTransmissionRequest(m_rateRequest[7], kModeNormal);
+            changed = true;
+        } else if (m_nMenu == 1 || m_nMenu == 9) {
+            m_nMenu = 0;
+            changed = true;
+        }
+        LoadFreeScreenViews(page, previous);
+        changed = UpdateViewKeys() || changed;
+    } else if (m_bSelected && page == 100) {
+        BuildSettingsScreen();
+        changed = true;
+    } else if (m_bSelected && page == 110) {
+        m_nMenu = 3;
+        m_nPage = 110;
+        SendDataTransmissionRequest(0xA0, kModeSetup);
+        BuildFullPage("emitbasicband.dll");
+        changed = true;
+    } else if (m_bSelected && page == 120) {
+        m_nMenu = 9;
+        CModuleView* editor = BuildFullPage("curveeditor.dll");
+        if (editor != nullptr && !m_bOnline)
+            editor->m_pWnd->SendMessage(WM_MODULEOFFLINE, 0, 0);
+        changed = true;
+    }
+    m_nPage = page;
+    if (CSystemConfiguration* list = ModuleList())
+        list->ConfigModuleDataRates();
+    if (changed)
+        PostModuleChanged();
+}

@@ -1,0 +1,332 @@
+// The soft-key menus of the acoustic-emission module: the table of its ten menus, the captions,
+// the key events with the graph scroll repeat, and the enabling of keys by the pages.
+#include "vqapp/tarvos/modules/ModuleAE.h"
+
+#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/lexicon/Lexicon.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kL1 = 0x01000000;
+constexpr int kL6 = 0x06000000;
+constexpr int kOff = 0x10000000;
+
+struct KeyRow {
+    int menu;
+    int key;
+    int code;
+    const char* text;  // a text key, or an icon name ("IDI_...") kept as it stands
+};
+
+const KeyRow kKeys[] = {
+    {0, 0, kL1 | 0x101B, "START_AE"},   {0, 1, kL6 | 2, "VIEW"},
+    {0, 2, kL6 | 0x1080, "QUICK_MENU"}, {0, 3, 8, "ENVVIEW1"},
+    {0, 4, 4, "SPECIAL_FUNCTIONS"},     {0, 5, 1, "SETTINGS"},
+    {1, 0, 0x1016, "IDI_UP"},           {1, 1, 0x1017, "IDI_DOWN"},
+    {1, 2, 0x1018, "IDI_INC"},          {1, 3, 0x1019, "IDI_DEC"},
+    {1, 4, 0x101A, "MENU_JUMP"},        {2, 0, 0x1029, "ZOOM_PLUS"},
+    {2, 1, 0x102A, "ZOOM_MINUS"},       {2, 2, 0x102B, "IDI_LEFT"},
+    {2, 3, 0x102C, "IDI_RIGHT"},        {2, 4, 0x1027, "SHOW_GRID"},
+    {2, 5, 0, "MENU_BACK"},             {3, 0, kL1 | 0x101B, "START_AE"},
+    {3, 1, 0x1087, "QUICK_MENU"},       {3, 2, kOff | 0x108A, "AUTO_ADJUST"},
+    {3, 6, kOff | 0x1073, "MENU_SAVE"}, {4, 1, kL1 | 3, "AE_SETUP"},
+    {4, 5, 0, "MENU_BACK"},             {6, 0, 0x107C, "IDI_UP"},
+    {6, 1, 0x107D, "IDI_DOWN"},         {6, 2, 0x107E, "IDI_INC"},
+    {6, 3, 0x107F, "IDI_DEC"},          {6, 4, 0x1082, "MENU_SAVE"},
+    {6, 5, 0x1081, "MENU_BACK"},        {7, 0, 0x1083, "IDI_UP"},
+    {7, 1, 0x1084, "IDI_DOWN"},         {7, 2, 0x1085, "IDI_INC"},
+    {7, 3, 0x1086, "IDI_DEC"},          {7, 4, 0x1089, "MENU_SAVE"},
+    {7, 6, 0x1088, "MENU_BACK"},        {8, 0, 0x1130, "EV_CREATE"},
+    {8, 1, 0x1131, "EV_CORRECT"},       {8, 2, 0x1132, "EV_EDIT"},
+    {8, 5, 0, "MENU_BACK"},
+};
+
+bool IsIcon(const char* text)
+{
+    return std::strncmp(text, "IDI_", 4) == 0;
+}
+
+}  // namespace
+
+void CModuleAE::FillMenuTable()
+{
+    for (size_t menu = 0; menu < kMenuCount; ++menu) {
+        for (size_t key = 0; key < kOwnedKeys; ++key)
+            m_pMenuOwner[menu][key] = key < 6 || menu == 3 || menu == 7 ? this : nullptr;
+    }
+    for (const KeyRow& row : kKeys) {
+        m_nMenuCode[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = row.code;
+        if (IsIcon(row.text))
+            m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = row.text;
+    }
+}
+
+void CModuleAE::UpdateMenuTexts()
+{
+    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
+        CModuleView* view = m_viewList.GetNext(pos);
+        if (!view->HasWindow())
+            continue;
+        view->m_pWnd->Invalidate(TRUE);
+        view->m_pWnd->PostMessage(WM_LANGUAGECHANGED, 0, 0);
+    }
+    for (const KeyRow& row : kKeys) {
+        if (IsIcon(row.text))
+            continue;
+        m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = GetText(row.text);
+    }
+    m_strMenuCaption[2][4] = GetText(GridShown() ? "HIDE_GRID" : "SHOW_GRID");
+    const CString start = GetText(Running() ? "STOP_AE" : "START_AE");
+    m_strMenuCaption[0][0] = start;
+    m_strMenuCaption[3][0] = start;
+}
+
+void CModuleAE::SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners)
+{
+    if (menu < 0 || menu >= kMenuCount)
+        return;
+    m_nMenu = menu;
+    GetMenu(codes, captions, owners);
+}
+
+void CModuleAE::OnEnableButtons(int flags, int /*variant*/)
+{
+    if (m_nMenu != 1 && m_nMenu != 3)
+        return;
+    if (m_nMenu == 3 && m_bLocked) {
+        m_nLockSaved = static_cast<BYTE>(~flags & 0xFF);
+        return;
+    }
+    for (int key = 0; key < 6; ++key)
+        SetKeyBit(m_nMenu, key, key, kStateDisableBit, (flags >> key & 1) == 0);
+    SetKeyBit(m_nMenu, 6, 6, kStateDisableBit, !((flags >> 6 & 1) != 0 && m_nPage == 110));
+}
+
+CModuleView* CModuleAE::QuickMenuView() const
+{
+    if (CModuleView* view = FindView("emitbasic1.dll"))
+        return view;
+    return FindView("envview1.dll");
+}
+
+void CModuleAE::PostToActiveView(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pActiveView != nullptr && ::IsWindow(m_pActiveView->GetSafeHwnd()))
+        m_pActiveView->PostMessage(message, wParam, lParam);
+}
+
+void CModuleAE::PostToFirst(const char* dll, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CModuleView* view = FindView(dll);
+    if (view != nullptr && view->HasWindow())
+        view->m_pWnd->PostMessage(message, wParam, lParam);
+}
+
+void CModuleAE::StopScroll()
+{
+    if (m_nRepeatDir != 0) {
+        StopKeyRepeat();
+        m_nRepeatDir = 0;
+    }
+}
+
+void CModuleAE::OnKeyRepeat()
+{
+    PostMessageToViews(WM_GRAPHNAVIGATE, 32, m_nRepeatDir);
+}
+
+void CModuleAE::SelectOwnScreen(int page)
+{
+    if (CWnd* control = GetParent())
+        control->SendMessage(WM_SELECTMODULEPAGE, static_cast<WPARAM>(page), m_nAddress);
+    m_bKeyUpHandled = 1;
+}
+
+void CModuleAE::ProcessEvent(short execState, int event, short softkeyState)
+{
+    if (m_bKeyUpHandled && softkeyState == 0)
+        return;
+    m_bKeyUpHandled = 0;
+    const bool final = softkeyState == execState;
+    const bool pressed = softkeyState == 1;
+    int menu = event >= 0 && event <= 9 ? event : -1;
+    const bool handled = ActOnEvent(event, final, pressed, menu);
+    if (!handled || !final || menu < 0 || menu >= kMenuCount)
+        return;
+    m_nMenu = menu;
+    m_bKeyUpHandled = 1;
+}
+
+// Runs the action of `event`; `menu` becomes the menu that follows (-1: none). False for the
+// keys that act on press and release, which change no menu.
+bool CModuleAE::ActOnEvent(int event, bool final, bool pressed, int& menu)
+{
+    // Held keys: to the active view (0), the quick-menu view (1) or the first frequency page (2).
+    const auto held = [&](int target, LPARAM argument) {
+        const WPARAM action = pressed ? 2 : 3;
+        const LPARAM value = pressed ? argument : 0;
+        if (target == 0) {
+            PostToActiveView(WM_MODULEACTION, action, value);
+        } else if (target == 1) {
+            if (CModuleView* view = QuickMenuView()) {
+                if (view->HasWindow())
+                    view->m_pWnd->PostMessage(WM_MODULEACTION, action, value);
+                if (pressed)
+                    SetKeyBit(6, 4, 4, kStateDisableBit, false);
+            }
+        } else {
+            if (CModuleView* view = FindView("emitbasicband.dll")) {
+                if (view->HasWindow())
+                    view->m_pWnd->PostMessage(WM_MODULEACTION, action, value);
+                if (pressed)
+                    SetKeyBit(7, 4, 4, kStateDisableBit, false);
+            }
+        }
+    };
+    switch (event) {
+    case 0x1018:
+        held(0, 1);
+        return false;
+    case 0x1019:
+        held(0, 2);
+        return false;
+    case 0x107E:
+        held(1, 1);
+        return false;
+    case 0x107F:
+        held(1, 2);
+        return false;
+    case 0x1085:
+        held(2, 1);
+        return false;
+    case 0x1086:
+        held(2, 2);
+        return false;
+    case 0x102B:
+    case 0x102C:
+        if (pressed) {
+            m_nRepeatDir = event == 0x102B ? 33 : 34;
+            StartKeyRepeat(m_nRepeatDir);
+            PostMessageToViews(WM_GRAPHNAVIGATE, 32, m_nRepeatDir);
+        } else {
+            StopScroll();
+        }
+        return false;
+    default:
+        break;
+    }
+    if (!final)
+        return true;
+    switch (event) {
+    case 1:
+        SelectOwnScreen(100);
+        break;
+    case 3:
+        SelectOwnScreen(110);
+        break;
+    case 0x1132:
+        SelectOwnScreen(120);
+        break;
+    case 0x101B: {
+        const BYTE data[] = {2, 0};
+        ::SendData(8, m_nAddress, data, 2);
+        SetKeyBit(2, 4, 4, kStateDisableBit, true);
+        PostMessageToViews(WM_SHOWGRID, 0, 0);
+        break;
+    }
+    case 0x101C: {
+        const BYTE data[] = {1, 0};
+        ::SendData(8, m_nAddress, data, 2);
+        if (!m_bLocked)
+            SetKeyBit(2, 4, 4, kStateDisableBit, false);
+        break;
+    }
+    case 0x1027:
+        m_nMenuCode[2][4] = (m_nMenuCode[2][4] & 0xFF000000) | 0x1028;
+        m_strMenuCaption[2][4] = GetText("HIDE_GRID");
+        if (!Running())
+            PostMessageToViews(WM_SHOWGRID, 1, 0);
+        break;
+    case 0x1028:
+        m_nMenuCode[2][4] = (m_nMenuCode[2][4] & 0xFF000000) | 0x1027;
+        m_strMenuCaption[2][4] = GetText("SHOW_GRID");
+        PostMessageToViews(WM_SHOWGRID, 0, 0);
+        break;
+    case 0x1016:
+        PostToActiveView(WM_MODULEACTION, 4, 2);
+        break;
+    case 0x1017:
+        PostToActiveView(WM_MODULEACTION, 4, 1);
+        break;
+    case 0x101A:
+        PostToActiveView(WM_MODULEACTION, 1, 0);
+        break;
+    case 0x1029:
+        PostMessageToViews(WM_GRAPHNAVIGATE, 16, 17);
+        break;
+    case 0x102A:
+        PostMessageToViews(WM_GRAPHNAVIGATE, 16, 18);
+        break;
+    case 0x1080:
+        PostMessageToViews(WM_MODULEACTION, 7, 3, "emitbasic1.dll");
+        PostMessageToViews(WM_MODULEACTION, 7, 3, "envview1.dll");
+        menu = 6;
+        break;
+    case 0x107C:
+    case 0x107D:
+        PostMessageToViews(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1, "emitbasic1.dll");
+        PostMessageToViews(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1, "envview1.dll");
+        break;
+    case 0x1082:
+        if (CModuleView* view = QuickMenuView()) {
+            if (view->HasWindow())
+                view->m_pWnd->PostMessage(WM_MODULEACTION, 7, 5);
+            SetKeyBit(6, 4, 4, kStateDisableBit, true);
+        }
+        break;
+    case 0x1081:
+        PostMessageToViews(WM_MODULEACTION, 7, 4, "emitbasic1.dll");
+        PostMessageToViews(WM_MODULEACTION, 7, 4, "envview1.dll");
+        menu = 0;
+        break;
+    case 0x1087:
+        PostMessageToViews(WM_MODULEACTION, 7, 3, "emitbasicband.dll");
+        menu = 7;
+        break;
+    case 0x108A:
+        PostToActiveView(WM_MODULEACTION, 8, 0);
+        break;
+    case 0x1073:
+        PostToActiveView(WM_GRAPHNAVIGATE, 48, 0);
+        break;
+    case 0x1083:
+    case 0x1084:
+        PostMessageToViews(WM_MODULEACTION, 4, event == 0x1083 ? 2 : 1, "emitbasicband.dll");
+        break;
+    case 0x1089:
+        if (CModuleView* view = FindView("emitbasicband.dll")) {
+            if (view->HasWindow())
+                view->m_pWnd->PostMessage(WM_MODULEACTION, 7, 5);
+            SetKeyBit(7, 4, 4, kStateDisableBit, true);
+        }
+        break;
+    case 0x1088:
+        PostMessageToViews(WM_MODULEACTION, 7, 4, "emitbasicband.dll");
+        menu = 3;
+        break;
+    case 0x1130:
+    case 0x1131: {
+        const BYTE fill = event == 0x1130 ? 0x00 : 0xFF;
+        const BYTE data[] = {1, 1, 0, 0, 0, 0, fill, fill, fill, fill};
+        ::SendData(8, m_nAddress, data, sizeof data);
+        menu = 0;
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}

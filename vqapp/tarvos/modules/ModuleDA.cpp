@@ -1,0 +1,158 @@
+#include "vqapp/tarvos/modules/ModuleDA.h"
+
+#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ModuleType.h"
+
+namespace {
+
+constexpr UINT kWatchdogMs = 2500;
+constexpr BYTE kStateCommand = 8;
+constexpr LPARAM kStateTelegramLength = 11;
+constexpr int kLastFreeScreen = 99;
+
+const CDeviceModule::Traits kTraits = {ModuleType_DA,
+                                       8,
+                                       CModuleDA::kMenuCount,
+                                       Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
+                                       kWatchdogMs,
+                                       0,
+                                       0,
+                                       nullptr,
+                                       0,
+                                       4};
+
+struct KeyRow {
+    int menu;
+    int key;
+    int code;
+    const char* text;  // null: no caption
+};
+
+const KeyRow kKeys[] = {
+    {0, 0, 0x113B, "UPDATE_DATA"}, {0, 1, 0x1139, "DA_READ"},          {0, 2, 0x113A, "DA_WRITE"},
+    {0, 3, 0x1000, nullptr},       {0, 4, 0x1, "SPECIAL_FUNCTIONS"}, {0, 5, 0x113C, "SETTINGS"},
+    {1, 0, 0x1000, nullptr},       {1, 1, 0x1000, nullptr},          {1, 2, 0x1000, nullptr},
+    {1, 3, 0x1000, nullptr},       {1, 4, 0x1000, nullptr},          {1, 5, 0x0, "MENU_BACK"},
+};
+
+}  // namespace
+
+CModuleDA::CModuleDA(CWnd* parent, int address, const CString& name, int currentPage)
+    : CDeviceModule(kTraits, address, name)
+{
+    for (const KeyRow& row : kKeys) {
+        m_nMenuCode[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = row.code;
+        m_pMenuOwner[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = this;
+    }
+    UpdateMenuTexts();
+    CreateTile(parent);
+    if (currentPage >= 0)
+        SelectPage(currentPage, 1);
+}
+
+CModuleDA::~CModuleDA()
+{
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+void CModuleDA::SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners)
+{
+    if (menu < 0 || menu >= kMenuCount)
+        return;
+    m_nMenu = menu;
+    GetMenu(codes, captions, owners);
+}
+
+void CModuleDA::PostToPages(UINT message, WPARAM wParam)
+{
+    for (const char* page : {"acqview1.dll", "acqview2.dll"}) {
+        CModuleView* view = FindView(page);
+        if (view != nullptr && view->HasWindow())
+            view->m_pWnd->PostMessage(message, wParam, 0);
+    }
+}
+
+void CModuleDA::ProcessEvent(short execState, int event, short softkeyState)
+{
+    if (m_bKeyUpHandled && softkeyState == 0)
+        return;
+    m_bKeyUpHandled = 0;
+    if (softkeyState != execState)
+        return;
+    switch (event) {
+    case 0x1139:
+        PostToPages(WM_MODULEACTION, 96);
+        break;
+    case 0x113A:
+        PostToPages(WM_MODULEACTION, 97);
+        break;
+    case 0x113B:
+        PostToPages(WM_MODULEACTION, 64);
+        break;
+    case 0x113C:
+        PostToPages(WM_MODULESETTINGS, 0);
+        break;
+    case 0:
+    case 1:
+        m_nMenu = event;
+        m_bKeyUpHandled = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+void CModuleDA::OnStateTelegram(const BYTE* slot, LPARAM length)
+{
+    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kStateTelegramLength)
+        return;
+    m_nStateWord = slot[6] | slot[8] << 8 | slot[9] << 16 | slot[10] << 24;
+    m_nModuleState = slot[6];
+}
+
+void CModuleDA::UpdateMenuTexts()
+{
+    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
+        CModuleView* view = m_viewList.GetNext(pos);
+        if (!view->HasWindow())
+            continue;
+        view->m_pWnd->Invalidate(TRUE);
+        view->m_pWnd->PostMessage(WM_LANGUAGECHANGED, 0, 0);
+    }
+    for (const KeyRow& row : kKeys) {
+        m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] =
+            row.text != nullptr ? GetText(row.text) : CString();
+    }
+}
+
+bool CModuleDA::DropsOverlap(int previousPage, int page) const
+{
+    return previousPage != 100 && page != 0;
+}
+
+void CModuleDA::RestoreView(CModuleView* view)
+{
+    const int config = view->m_nParameter[0];
+    view->m_pWnd->SendMessage(WM_CONFIGWINDOW, 0, static_cast<LPARAM>(config));
+    SendViewColors(view, ColorCount(config));
+    view->m_pWnd->SendMessage(WM_SETVIEWTEXT, 0, reinterpret_cast<LPARAM>(&view->m_strText[0]));
+    if (m_bSelected)
+        SelectView(view);
+}
+
+void CModuleDA::SelectPage(int page, int save)
+{
+    if (save)
+        SaveViews();
+    const int previous = m_nPage;
+    RemoveAllViews();
+    if (page >= 0 && page <= kLastFreeScreen)
+        LoadFreeScreenViews(page, previous);
+    if (CSystemConfiguration* list = ModuleList())
+        list->ConfigModuleDataRates();
+    m_nPage = page;
+}

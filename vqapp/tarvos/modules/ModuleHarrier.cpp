@@ -1,0 +1,489 @@
+#include "vqapp/tarvos/modules/ModuleHarrier.h"
+
+#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ModuleType.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr BYTE kConfigurationCommand = 17;
+constexpr int kRateConfiguringAddress = 100;
+constexpr int kAvailablePerModule = 340;
+constexpr int kLastFreeScreen = 99;
+constexpr LPARAM kTelegram = 3;  // slot offset of the command byte
+constexpr LPARAM kIdentificationLength = 44;
+constexpr int kViewKeyLevelOff = 0x06000000;
+constexpr int kSignals = 7;
+
+const CDeviceModule::Traits kTraits = {ModuleType_HARRIER,
+                                       9,
+                                       CModuleHarrier::kMenuCount,
+                                       Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
+                                       CModuleHarrier::kWatchdogMs,
+                                       CModuleHarrier::kScrollTimer,
+                                       CModuleHarrier::kScrollMs,
+                                       nullptr,
+                                       0,
+                                       4};
+
+bool IsDataView(const CModuleView* view)
+{
+    return view->m_strDLLName.CompareNoCase("harrier001.dll") == 0 ||
+           view->m_strDLLName.CompareNoCase("harrier002.dll") == 0;
+}
+
+// The standard and extended rate fields and the extended type field of signal 1..7 (0: none).
+struct SignalFields {
+    BYTE (Harrier::CAEConfiguration::*standard)() const;
+    void (Harrier::CAEConfiguration::*setStandard)(BYTE);
+    void (Harrier::CAEConfiguration::*setExtended)(BYTE);
+    BYTE (Harrier::CAEConfiguration::*extended)() const;
+    void (Harrier::CAEConfiguration::*setType)(BYTE);
+};
+
+using C = Harrier::CAEConfiguration;
+const SignalFields kFields[kSignals] = {
+    {&C::GetMaxAEDatarate, &C::SetMaxAEDatarate, &C::SetMaxAEDatarateEx, &C::GetMaxAEDatarateEx,
+     &C::SetAEDatarateExType},
+    {&C::GetMaxCrashDatarate, &C::SetMaxCrashDatarate, nullptr, nullptr, nullptr},
+    {&C::GetMaxVoltageDatarate, &C::SetMaxVoltageDatarate, &C::SetMaxVoltageDatarateEx, &C::GetMaxVoltageDatarateEx,
+     &C::SetVoltageDatarateExType},
+    {&C::GetMaxProfibus1Datarate, &C::SetMaxProfibus1Datarate, &C::SetMaxProfibus1DatarateEx,
+     &C::GetMaxProfibus1DatarateEx, &C::SetProfibus1DatarateExType},
+    {&C::GetMaxProfibus2Datarate, &C::SetMaxProfibus2Datarate, &C::SetMaxProfibus2DatarateEx,
+     &C::GetMaxProfibus2DatarateEx, &C::SetProfibus2DatarateExType},
+    {&C::GetMaxProfibus3Datarate, &C::SetMaxProfibus3Datarate, &C::SetMaxProfibus3DatarateEx,
+     &C::GetMaxProfibus3DatarateEx, &C::SetProfibus3DatarateExType},
+    {&C::GetMaxProfibus4Datarate, &C::SetMaxProfibus4Datarate, &C::SetMaxProfibus4DatarateEx,
+     &C::GetMaxProfibus4DatarateEx, &C::SetProfibus4DatarateExType},
+};
+
+}  // namespace
+
+CModuleHarrier::CModuleHarrier(CWnd* parent, int address, const CString& name, int currentPage)
+    : CDeviceModule(kTraits, address, name), Harrier::CHarrier("ocx"), m_minAEConfig("notSet"),
+      m_maxAEConfig("notSet"), m_curAEConfig("notSet")
+{
+    m_bRateDisabled = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
+    FillMenuTable();
+    UpdateMenuTexts();
+    OnModuleIdentified();
+    CreateTile(parent);
+    if (currentPage >= 0)
+        SelectPage(currentPage, 1);
+}
+
+CModuleHarrier::~CModuleHarrier()
+{
+    if (GetSafeHwnd() != nullptr && ::IsWindow(GetSafeHwnd()))
+        DestroyWindow();
+}
+
+int CModuleHarrier::SendDataToModule(const BYTE* data, UINT length)
+{
+    ::SendRawData(data, static_cast<int>(length));
+    return 1;
+}
+
+void CModuleHarrier::OnModuleIdentified()
+{
+    int& envelope = m_nMenuCode[0][3];
+    envelope = (envelope & kStateDisableBit) | 0x02000000 | 8;
+    PostModuleChanged();
+}
+
+// --- Telegrams and the chain ---------------------------------------------------------------------
+
+void CModuleHarrier::SendFirstRequests()
+{
+    AttachToModule(GetSafeHwnd(), static_cast<BYTE>(m_nAddress));
+    m_nConfigStep = kStepMinimum;
+    QueryMinAEConfiguration();
+}
+
+void CModuleHarrier::OnBackOnline()
+{
+    PostMessageToViews(WM_MODULEOFFLINE, 1, 0, "curveeditorx.dll");
+}
+
+void CModuleHarrier::OnBackOnlineAsked()
+{
+    m_nConfigStep = kStepMinimum;
+}
+
+void CModuleHarrier::OnChainDoneTick()
+{
+    switch (m_nConfigStep) {
+    case kStepMinimum:
+        QueryMinAEConfiguration();
+        break;
+    case kStepCurrent:
+        QueryAEConfiguration();
+        break;
+    case kStepMaximum:
+        QueryMaxAEConfiguration();
+        break;
+    default:
+        DecayRateAttempts();
+        break;
+    }
+}
+
+void CModuleHarrier::ToProtocol(const BYTE* slot, LPARAM length)
+{
+    const BYTE* telegram = slot + kTelegram;
+    if (telegram[0] == kConfigurationCommand && length >= kIdentificationLength && (telegram[3] & 0x0F) == 8 &&
+        (telegram[3] & 0x80) == 0 && (telegram[2] == 0 || telegram[2] >= 100))
+        OnModuleIdentified();
+    PutReceivedModuleData(telegram, static_cast<UINT>(length - kTelegram));
+}
+
+void CModuleHarrier::OnStateTelegram(const BYTE* slot, LPARAM length)
+{
+    ToProtocol(slot, length);
+}
+
+void CModuleHarrier::OnSetTelegram(const BYTE* slot, LPARAM length)
+{
+    ToProtocol(slot, length);
+}
+
+void CModuleHarrier::SetStartKeys(int event)
+{
+    for (int menu : {0, 3})
+        SetKey(menu, 0, 0x01000000 | event, GetText(event == 0x101B ? "START_SUPERVISION" : "STOP_SUPERVISION"));
+}
+
+void CModuleHarrier::OnModuleState(int reason, const Harrier::CModuleStateResponse* response)
+{
+    Harrier::CHarrier::OnModuleState(reason, response);
+    if (reason == Harrier::CStateBase::eTimeout) {
+        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Timeout. Calling QueryModuleState()...");
+        QueryModuleState();
+        return;
+    }
+    if (reason != Harrier::CStateBase::eSuccess && reason != Harrier::CStateBase::eIndication)
+        return;
+    if (response == nullptr) {
+        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "CModuleStateResponse* pResponse is not valid!");
+        return;
+    }
+    bool changed = false;
+    const auto disableRunKeys = [&](bool disable) {
+        SetKeyBit(2, 0, 4, kStateDisableBit, disable);
+        SetKeyBit(0, 3, 3, kStateDisableBit, disable);
+        SetKeyBit(8, 0, 2, kStateDisableBit, disable);
+    };
+    const int state = response->GetModuleState();
+    if (state == Harrier::CModuleStateRequest::eAEStopped) {
+        if ((m_nMenuCode[0][0] & 0xFFFFFF) != 0x101B) {
+            SetStartKeys(0x101B);
+            if (!m_bLocked)
+                disableRunKeys(false);
+            if (GridShown())
+                PostMessageToViews(WM_SHOWGRID, 1, 0);
+            changed = true;
+        }
+    } else if (state == Harrier::CModuleStateRequest::eAEStarted) {
+        if ((m_nMenuCode[0][0] & 0xFFFFFF) != 0x101C) {
+            if (m_nRepeatDir != 0)
+                StopKeyRepeat();
+            SetStartKeys(0x101C);
+            disableRunKeys(true);
+            PostMessageToViews(WM_SHOWGRID, 0, 0);
+            changed = true;
+        }
+    } else {
+        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "unknown module state");
+    }
+    if (response->GetLockUI()) {
+        m_nLockSaved = 0;
+        for (int key = 0; key < kOwnedKeys; ++key)
+            m_nLockSaved |= (m_nMenuCode[3][static_cast<size_t>(key)] & kStateDisableBit) != 0 ? 1 << key : 0;
+        SetKeyBitInMenus(0, kMenuCount - 1, 0, 6, kStateDisableBit, true);
+        SetKeyBit(8, 5, 5, kStateDisableBit, false);
+        m_bLocked = 1;
+        if (m_nRepeatDir != 0)
+            StopKeyRepeat();
+        changed = true;
+    } else if (m_bLocked) {
+        const bool running = Running();
+        for (int menu = 0; menu < kMenuCount; ++menu) {
+            if (running && menu == 8)
+                continue;
+            for (int key = running && menu == 2 ? 5 : 0; key < kOwnedKeys; ++key) {
+                if (menu == 3 && (m_nLockSaved >> key & 1) != 0)
+                    continue;
+                SetKeyBit(menu, key, key, kStateDisableBit, false);
+            }
+        }
+        m_bLocked = 0;
+        changed = true;
+    }
+    if (changed)
+        PostModuleChanged();
+}
+
+void CModuleHarrier::OnQueryMinAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)
+{
+    Harrier::CHarrier::OnQueryMinAEConfiguration(reason, configuration);
+    if ((reason != Harrier::CStateBase::eSuccess && reason != Harrier::CStateBase::eIndication) ||
+        configuration == nullptr)
+        return;
+    m_minAEConfig = *configuration;
+    if (m_nConfigStep == kStepMinimum) {
+        m_nConfigStep = kStepMaximum;
+        QueryMaxAEConfiguration();
+    }
+}
+
+void CModuleHarrier::OnMaxQueryAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)
+{
+    Harrier::CHarrier::OnMaxQueryAEConfiguration(reason, configuration);
+    if ((reason != Harrier::CStateBase::eSuccess && reason != Harrier::CStateBase::eIndication) ||
+        configuration == nullptr)
+        return;
+    m_maxAEConfig = *configuration;
+    if (m_nConfigStep == kStepMaximum) {
+        m_nConfigStep = kStepCurrent;
+        QueryAEConfiguration();
+        std::fill(std::begin(m_settings), std::end(m_settings), BYTE{0});
+    }
+}
+
+void CModuleHarrier::OnAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)
+{
+    Harrier::CHarrier::OnAEConfiguration(reason, configuration);
+    if ((reason != Harrier::CStateBase::eSuccess && reason != Harrier::CStateBase::eIndication) ||
+        configuration == nullptr)
+        return;
+    m_curAEConfig = *configuration;
+    if (m_nConfigStep == kStepCurrent) {
+        m_nConfigStep = kStepDone;
+        ConfigModuleDataRate(0);
+    }
+    GuardRateConfiguration(m_nConfigStep == kStepDone && m_bOnline);
+}
+
+// --- Data rates ----------------------------------------------------------------------------------
+
+int CModuleHarrier::ConfigModuleDataRate(int force)
+{
+    CSystemConfiguration* list = ModuleList();
+    const int modules = list != nullptr ? list->GetModuleCount() : 1;
+    const int busRate = ::GetDataRate();
+    const float total = static_cast<float>(m_nTotalWeight);
+    int budget = static_cast<int>(static_cast<float>(busRate - kAvailablePerModule * modules) *
+                                  std::min(1.0F, 60.0F / total));
+    m_bRateDisabled = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
+    if (m_nConfigStep != kStepDone || busRate == -1 || m_nRateSends >= kMaxRateSends || (m_bRateDisabled && !force))
+        return 0;
+    Harrier::CAEConfiguration next = m_curAEConfig;
+    bool standard[kSignals] = {};
+    bool extended[kSignals] = {};
+    if (m_nPage == 100) {
+        std::fill(std::begin(standard), std::end(standard), true);
+        budget = 2800;
+    } else {
+        for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
+            const CModuleView* view = m_viewList.GetNext(pos);
+            const int config = view->m_nParameter[0];
+            if (view->m_strDLLName.CompareNoCase("harrier003.dll") == 0) {
+                standard[std::min(config & 7, kSignals - 1)] = true;
+                continue;
+            }
+            const bool isStandard = view->m_strDLLName.CompareNoCase("harrier001.dll") == 0;
+            const bool isExtended = view->m_strDLLName.CompareNoCase("harrier002.dll") == 0;
+            for (int group = 0; group < 4 && (isStandard || isExtended); ++group) {
+                const int code = config >> (3 * group) & 7;
+                if (code != 0)
+                    (isStandard ? standard : extended)[code - 1] = true;
+            }
+        }
+    }
+    for (const SignalFields& field : kFields) {
+        (next.*field.setStandard)(0x40);
+        if (field.setExtended != nullptr) {
+            (next.*field.setExtended)(0x10);
+            (next.*field.setType)(51);
+        }
+    }
+    if (m_nPage == 110) {
+        next.SetMaxDiagnosisDatarate(0xA0);
+        next.SetDiagnosisDatarateExType(49);
+    } else {
+        next.SetMaxDiagnosisDatarate(0);
+    }
+    int top = 0;
+    static constexpr std::pair<int, int> kTopIndex[] = {{4900, 12}, {3700, 11}, {2800, 10}, {1400, 9}, {700, 8}, {350, 7}};
+    for (const auto& [limit, index] : kTopIndex) {
+        if (budget >= limit) {
+            top = index;
+            break;
+        }
+    }
+    for (int i = 0; i < top; ++i) {
+        const BYTE code = static_cast<BYTE>(16 * i);
+        for (int s = 0; s < kSignals; ++s) {
+            const SignalFields& field = kFields[s];
+            if (standard[s] && code <= (m_maxAEConfig.*field.standard)())
+                (next.*field.setStandard)(code);
+            if (extended[s] && field.setExtended != nullptr && code <= (m_maxAEConfig.*field.extended)())
+                (next.*field.setExtended)(code);
+        }
+    }
+    if (next == m_curAEConfig)
+        return 0;
+    if (total < 0 || budget < 0) {
+        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "inconsistent data!");
+        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "ID:%d  dataRate=%d, maxDR=%d", m_nAddress, budget, top);
+    }
+    // Only a request the protocol sent counts: a refused one (another command in progress)
+    // is no attempt.
+    return SetAEConfiguration(next) != 0 ? 1 : 0;
+}
+
+void CModuleHarrier::GetCurrentDataRate(double* rate1, double* rate2, double* rate3, double* rate4, CModuleView* view)
+{
+    if (view == nullptr) {
+        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "impossible");
+        return;
+    }
+    double* outputs[] = {rate1, rate2, rate3, rate4};
+    int next = 0;
+    for (double* output : outputs) {
+        if (output != nullptr)
+            *output = 0;
+    }
+    for (int group = 0; group < 4; ++group) {
+        const int code = view->m_nParameter[0] >> (3 * group) & 7;
+        if (code == 0)
+            continue;
+        const BYTE rate = (m_curAEConfig.*kFields[code - 1].standard)();
+        if (outputs[next] != nullptr)
+            *outputs[next] = rate > 0xBF ? 0.0 : kRates[rate >> 4];
+        ++next;
+    }
+}
+
+// --- Screens -------------------------------------------------------------------------------------
+
+bool CModuleHarrier::UpdateViewKey()
+{
+    bool data = false;
+    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr && !data;)
+        data = IsDataView(m_viewList.GetNext(pos));
+    const int before[] = {m_nMenuCode[0][1], m_nMenu};
+    m_nMenuCode[0][1] = (m_nMenuCode[0][1] & 0x18FFFFFF) | (data ? 0 : kViewKeyLevelOff);
+    if (!data && (m_nMenu == 2 || m_nMenu == 6))
+        m_nMenu = 0;
+    return before[0] != m_nMenuCode[0][1] || before[1] != m_nMenu;
+}
+
+void CModuleHarrier::ShowGridRule(CModuleView* view)
+{
+    if (!Running() && GridShown() && view != nullptr && view->HasWindow())
+        view->m_pWnd->SendMessage(WM_SHOWGRID, 1, 0);
+}
+
+bool CModuleHarrier::DropsOverlap(int previousPage, int page) const
+{
+    return previousPage != 100 && page != 0;
+}
+
+void CModuleHarrier::RestoreView(CModuleView* view)
+{
+    const int config = view->m_nParameter[0];
+    view->m_pWnd->SendMessage(WM_CONFIGWINDOW, 0, static_cast<LPARAM>(config));
+    int colors = 2;
+    if (view->m_strDLLName.CompareNoCase("harrier003.dll") != 0) {
+        colors = 0;
+        for (int group = 0; group < 3; ++group)
+            colors += (config >> (3 * group) & 7) != 0 ? 1 : 0;
+        colors += (config >> 9 & 7) != 0 ? 1 : 0;
+        if (view->m_strDLLName.CompareNoCase("harrier002.dll") == 0)
+            ++colors;
+    }
+    SendViewColors(view, colors);
+    view->m_pWnd->SendMessage(WM_SETVIEWTEXT, 0, reinterpret_cast<LPARAM>(&view->m_strText[0]));
+    ShowGridRule(view);
+    if (m_bSelected)
+        SelectView(view);
+    if (!m_bOnline)
+        view->m_pWnd->SendMessage(WM_MODULEOFFLINE, 0, 0);
+}
+
+void CModuleHarrier::DeleteView(CModuleView* view, int save)
+{
+    if (view != nullptr) {
+        if (view->m_pWnd != nullptr && m_wndList.Find(view->m_pWnd) != nullptr)
+            AddWeights(view, -1);
+    } else {
+        m_nTotalWeight = 1;
+    }
+    CModule::DeleteView(view, save);
+    if (UpdateViewKey())
+        PostModuleChanged();
+    if (CSystemConfiguration* list = ModuleList())
+        list->ConfigModuleDataRates();
+}
+
+CModuleView* CModuleHarrier::BuildFullPage(const char* dll)
+{
+    CModuleView* view = CreatePlacedView(dll, m_nAddress);
+    if (view == nullptr)
+        return nullptr;
+    const CSize size = ControlClientSize();
+    view->MoveToRect(CRect(10, 30, size.cx - 10, size.cy - 10));
+    m_pActiveView = view->m_pWnd;
+    SelectView(view);
+    view->m_pWnd->SendMessage(WM_SHOWGRID, 0, 0);
+    return view;
+}
+
+void CModuleHarrier::SelectPage(int page, int save)
+{
+    if (save)
+        SaveViews();
+    m_nRateSends = 0;
+    const int previous = m_nPage;
+    RemoveAllViews();
+    bool changed = UpdateViewKey();
+    if (page >= 0 && page <= kLastFreeScreen) {
+        if (m_nMenu == 3 || m_nMenu == 7 || m_nMenu == 1 || m_nMenu == 9) {
+            m_nMenu = 0;
+            changed = true;
+        }
+        LoadFreeScreenViews(page, previous);
+        changed = UpdateViewKey() || changed;
+    } else if (m_bSelected && page == 100) {
+        m_nMenu = 1;
+        if (CModuleView* view = CreatePlacedView("harrier.dll", m_nAddress)) {
+            PlaceFullScreen(view);
+            SelectView(view);
+            m_pActiveView = view->m_pWnd;
+        }
+        changed = true;
+    } else if (m_bSelected && page == 110) {
+        m_nMenu = 3;
+        BuildFullPage("harrier_freq.dll");
+        changed = true;
+    } else if (m_bSelected && page == 120) {
+        m_nMenu = 9;
+        CModuleView* editor = BuildFullPage("curveeditorx.dll");
+        if (editor != nullptr && !m_bOnline)
+            editor->m_pWnd->SendMessage(WM_MODULEOFFLINE, 0, 0);
+        changed = true;
+    }
+    m_nPage = page;
+    if (CSystemConfiguration* list = ModuleList())
+        list->ConfigModuleDataRates();
+    if (changed)
+        PostModuleChanged();
+}

@@ -1,0 +1,162 @@
+// The fixture of the module-class tests that talk to the simulated bus module over loopback TCP:
+// the devices of the test on the bus, the channel open, keep-alive answers of every device
+// (switchable per address), a private installation with the default databases (views of free
+// screens), the control stand-in and the module timers divided by five. Helpers count and order
+// the telegrams the devices received and add view records. UI thread of the test.
+#pragma once
+
+#include "TarvosTestSupport.h"
+
+#include "SimModule.h"
+#include "platform/core/Registry.h"
+#include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace tarvostest {
+
+using simmodule::Bytes;
+using namespace std::chrono_literals;
+
+class DeviceBusFixture : public ::testing::Test {
+protected:
+    static constexpr BYTE kPc = 100;
+    static constexpr int kDivisor = 5;
+
+    // Puts `devices` on the bus (and a keep-alive-only member at 99 that keeps the link up).
+    void StartBus(std::vector<simmodule::ModuleConfig> devices)
+    {
+        platform::SetRegistryFile(install.Dir() / "registry.reg");
+        CString error;
+        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+        ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+        CDeviceModule::SetTimerDivisor(kDivisor);
+        SetTransmitAddress(kPc);
+        for (const auto& device : devices)
+            alive.insert(device.address);
+        devices.push_back({99, 200});
+        sim = std::make_unique<simmodule::CSimModule>(devices);
+        ASSERT_TRUE(sim->ListenTcp(0));
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
+        ASSERT_TRUE(PumpUntil([] { return IsConnected() == 1; }));
+        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, 10s));
+        keepAlive = std::thread([this] {
+            std::unique_lock lock(busLock);
+            while (!busCv.wait_for(lock, 150ms, [this] { return busStop; })) {
+                sim->SendTelegram(Bytes{4, 99, kPc, 0});
+                for (BYTE address : alive)
+                    sim->SendTelegram(Bytes{4, address, kPc, 0});
+            }
+        });
+    }
+    void SetAlive(BYTE address, bool on)
+    {
+        std::lock_guard lock(busLock);
+        if (on)
+            alive.insert(address);
+        else
+            alive.erase(address);
+    }
+    void TearDown() override
+    {
+        {
+            std::lock_guard lock(busLock);
+            busStop = true;
+        }
+        busCv.notify_all();
+        if (keepAlive.joinable())
+            keepAlive.join();
+        control.modules.DeleteAllViews(0);
+        while (control.modules.GetModuleCount() > 0)
+            control.modules.RemoveModule(control.modules.GetFirstModule());
+        CModule::m_wndList.RemoveAll();
+        CModule::m_nTotalWeight = 1;
+        CloseConnection();
+        sim.reset();
+        MDB_Close(nullptr);
+        platform::SetRegistryFile("");
+        CDeviceModule::SetTimerDivisor(1);
+    }
+
+    template <class T>
+    T* Add(T* module)
+    {
+        control.modules.AddModule(module);
+        return module;
+    }
+    size_t Count(const Bytes& telegram) const
+    {
+        return sim->CountReceived([&](const Bytes& t) { return t == telegram; });
+    }
+    bool WaitCount(const Bytes& telegram, size_t atLeast, std::chrono::milliseconds bound = 10s)
+    {
+        return PumpUntil([&] { return Count(telegram) >= atLeast; }, bound);
+    }
+    int FirstIndex(const Bytes& telegram) const
+    {
+        const std::vector<Bytes> seen = sim->Received();
+        const auto it = std::find(seen.begin(), seen.end(), telegram);
+        return it == seen.end() ? -1 : static_cast<int>(it - seen.begin());
+    }
+    // Telegrams addressed to `address` so far.
+    size_t ToAddress(BYTE address) const
+    {
+        return sim->CountReceived([&](const Bytes& t) { return t.size() >= 3 && t[2] == address && t[0] != 4; });
+    }
+    // Sends a telegram from a device and waits until the module's window has handled it
+    // (a round trip through the control's loop: the telegram arrives before a later keep-alive).
+    void FromDevice(const Bytes& telegram)
+    {
+        ASSERT_TRUE(sim->SendTelegram(telegram));
+    }
+    static void AddViewRecord(int page, int address, int type, const char* dll, CRect place, int config,
+                              const char* label = "view")
+    {
+        _DLLView_ row{};
+        row.PageID = page;
+        row.ModuleID = address;
+        row.ModuleType = static_cast<_ModuleType_>(type);
+        std::strcpy(row.DLLName, dll);
+        row.PosX = place.left;
+        row.PosY = place.top;
+        row.SizeX = place.Width();
+        row.SizeY = place.Height();
+        row.Config1 = config;
+        row.Color1 = 0x0000FF;
+        row.Color2 = 0x00FF00;
+        row.Color3 = 0xFF0000;
+        row.Color4 = 0x00FFFF;
+        std::strcpy(row.Label1, label);
+        ASSERT_EQ(MDB_AddView(&row), 0);
+    }
+    CRect ClientRect(const CModuleView* view)
+    {
+        CRect rect = view->GetWindowRect();
+        control.ScreenToClient(&rect);
+        return rect;
+    }
+
+    kvtest::OdbcTestInstallation& install = SharedOdbcInstallation();
+    TestPageSink sink;  // outlives the pages
+    CTestControl control;
+    std::unique_ptr<simmodule::CSimModule> sim;
+    std::set<BYTE> alive;
+    std::thread keepAlive;
+    std::mutex busLock;
+    std::condition_variable busCv;
+    bool busStop = false;
+};
+
+}  // namespace tarvostest

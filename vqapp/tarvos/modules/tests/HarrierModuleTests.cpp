@@ -1,0 +1,199 @@
+// The Harrier module against the simulated Harrier module over loopback TCP, the module being the
+// device's protocol object: the start-up chain minimum -> maximum -> current and its repetition,
+// module-state indications with the supervision and the lock in the keys, the rates written into
+// the device's configuration for the screens and views (the edge cases as a table), the refused
+// request that is no attempt, and the address rule of the setup key.
+#include "DeviceBusFixture.h"
+
+#include "SimHarrier.h"
+#include "platform/core/MessageBox.h"
+#include "vqapp/tarvos/modules/ModuleHarrier.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqlib/vqbas/ModuleType.h"
+
+namespace {
+
+using namespace tarvostest;
+using Harrier::CAEConfiguration;
+using simmodule::CSimHarrier;
+
+constexpr BYTE kVq = 14;
+constexpr int kDisabled = CDeviceModule::kStateDisableBit;
+
+Bytes Encoded(const CAEConfiguration& configuration)
+{
+    Bytes bytes(CAEConfiguration::kEncodedSize);
+    UINT written = 0;
+    EXPECT_EQ(configuration.Encode(bytes.data(), static_cast<UINT>(bytes.size()), &written), 1);
+    bytes.resize(written);
+    return bytes;
+}
+
+// Every rate field at `rate`, extended fields and types as given.
+CAEConfiguration Uniform(BYTE rate)
+{
+    CAEConfiguration c;
+    for (auto set : {&CAEConfiguration::SetMaxAEDatarate, &CAEConfiguration::SetMaxCrashDatarate,
+                     &CAEConfiguration::SetMaxVoltageDatarate, &CAEConfiguration::SetMaxProfibus1Datarate,
+                     &CAEConfiguration::SetMaxProfibus2Datarate, &CAEConfiguration::SetMaxProfibus3Datarate,
+                     &CAEConfiguration::SetMaxProfibus4Datarate, &CAEConfiguration::SetMaxAEDatarateEx,
+                     &CAEConfiguration::SetMaxVoltageDatarateEx, &CAEConfiguration::SetMaxProfibus1DatarateEx})
+        (c.*set)(rate);
+    return c;
+}
+
+class HarrierOnTheBus : public DeviceBusFixture {
+protected:
+    void SetUp() override
+    {
+        StartBus({{kVq, simmodule::kHarrierTypeCode}});
+        Device().SetAEConfiguration(3, Encoded(Uniform(0xB0)));
+        Device().SetAEConfiguration(0, Encoded(Uniform(0x40)));
+    }
+    CSimHarrier& Device() { return *static_cast<CSimHarrier*>(sim->Device(kVq)); }
+    CModuleHarrier* ReadyHarrier()
+    {
+        auto* vq = Add(new CModuleHarrier(&control, kVq, "  VQ:14"));
+        EXPECT_TRUE(PumpUntil([&] { return vq->m_nConfigStep == CModuleHarrier::kStepDone; }));
+        EXPECT_TRUE(PumpUntil([&] { return Idle(*vq); }));
+        return vq;
+    }
+    // The configurations the module wrote (sub-code 0 with a record), decoded.
+    std::vector<CAEConfiguration> Writes() const
+    {
+        std::vector<CAEConfiguration> writes;
+        for (const Bytes& t : sim->Received()) {
+            if (t.size() > 4 && t[0] == 17 && t[2] == kVq && t[3] == 0) {
+                CAEConfiguration c;
+                UINT used = 0;
+                if (c.Decode(t.data() + 4, static_cast<UINT>(t.size() - 4), &used) == 1)
+                    writes.push_back(c);
+            }
+        }
+        return writes;
+    }
+    static bool Idle(const CModuleHarrier& vq)
+    {
+        return vq.Harrier::CCommonStates::GetState() == Harrier::CCommonStates::eIdle;
+    }
+    static bool Disabled(const CModuleHarrier& vq, int menu, int key)
+    {
+        return (vq.m_nMenuCode[static_cast<size_t>(menu)][static_cast<size_t>(key)] & kDisabled) != 0;
+    }
+};
+
+TEST_F(HarrierOnTheBus, TheChainAsksMinimumMaximumCurrentAndRepeatsWhileSilent)
+{
+    sim->SetSilent(true);
+    auto* vq = Add(new CModuleHarrier(&control, kVq, "  VQ:14"));
+    EXPECT_EQ(vq->m_nDeviceType, 9);
+    ASSERT_TRUE(WaitCount(Bytes{17, kPc, kVq, 1}, 5)) << "the request's retries and the watchdog's repetition";
+    EXPECT_EQ(Count(Bytes{17, kPc, kVq, 3}), 0u);
+    sim->SetSilent(false);
+    ASSERT_TRUE(PumpUntil([&] { return vq->m_nConfigStep == CModuleHarrier::kStepDone; }));
+    const int order[] = {FirstIndex(Bytes{17, kPc, kVq, 3}), FirstIndex(Bytes{17, kPc, kVq, 0})};
+    EXPECT_LT(order[0], order[1]);
+    EXPECT_EQ(vq->m_maxAEConfig.GetMaxAEDatarate(), 0xB0);
+    EXPECT_EQ(vq->GetSetting(0), 0) << "the maximum answer cleared the settings";
+}
+
+TEST_F(HarrierOnTheBus, ModuleStateIndicationsMoveTheStartKeysAndTheLock)
+{
+    CModuleHarrier* vq = ReadyHarrier();
+    Device().SetModuleState(Bytes{2, 0, 0x80, 0, 0, 0});
+    ASSERT_TRUE(Device().SendModuleStateIndication());
+    ASSERT_TRUE(PumpUntil([&] { return vq->m_bLocked == 1; }));
+    EXPECT_EQ(vq->m_nMenuCode[0][0] & 0xFFFFFF, 0x101C);
+    EXPECT_FALSE(Disabled(*vq, 8, 5));
+    EXPECT_TRUE(Disabled(*vq, 4, 1));
+    Device().SetModuleState(Bytes{2, 0, 0x00, 0, 0, 0});
+    ASSERT_TRUE(Device().SendModuleStateIndication());
+    ASSERT_TRUE(PumpUntil([&] { return vq->m_bLocked == 0; }));
+    EXPECT_TRUE(Disabled(*vq, 2, 0)) << "menu 2 stays disabled while running";
+    EXPECT_FALSE(Disabled(*vq, 2, 5));
+    EXPECT_TRUE(Disabled(*vq, 8, 1));
+    EXPECT_FALSE(Disabled(*vq, 4, 1));
+    vq->ProcessEvent(1, 0x101C, 1);
+    ASSERT_TRUE(WaitCount(Bytes{8, kPc, kVq, 1, 1}, 1)) << "stop: state eAEStopped";
+}
+
+TEST_F(HarrierOnTheBus, TheRatesFollowTheScreenAndTheViews)
+{
+    AddViewRecord(61, kVq, ModuleType_HARRIER, "harrier003.dll", CRect(10, 30, 210, 130), 2);
+    AddViewRecord(62, kVq, ModuleType_HARRIER, "harrier001.dll", CRect(10, 30, 210, 130), 0x0A);
+    CModuleHarrier* vq = ReadyHarrier();
+    vq->SetSelected(1, 0);
+    struct Case {
+        int page;
+        BYTE ae, crash, voltage, profibus1, diagnosis;
+    };
+    // Bus 5760 less 340: 5420 (all of it while the weights stay under 60): the top index 11.
+    const Case cases[] = {
+        {100, 0x90, 0x90, 0x90, 0x90, 0x00},  // budget 2800: index 9 on every standard field
+        {61, 0x40, 0x40, 0xB0, 0x40, 0x00},   // the distance page with code 2: the voltage signal
+        {62, 0xB0, 0xB0, 0x40, 0x40, 0x00},   // codes 2 and 1: crash and acoustic emission
+        {110, 0x40, 0x40, 0x40, 0x40, 0xA0},  // the frequency page: the diagnosis rate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const size_t before = Writes().size();
+        vq->SelectPage(c.page, 0);
+        ASSERT_TRUE(PumpUntil([&] { return Writes().size() > before && Idle(*vq); }));
+        const CAEConfiguration written = Writes().back();
+        EXPECT_EQ(written.GetMaxAEDatarate(), c.ae);
+        EXPECT_EQ(written.GetMaxCrashDatarate(), c.crash);
+        EXPECT_EQ(written.GetMaxVoltageDatarate(), c.voltage);
+        EXPECT_EQ(written.GetMaxProfibus1Datarate(), c.profibus1);
+        EXPECT_EQ(written.GetMaxDiagnosisDatarate(), c.diagnosis);
+        EXPECT_EQ(written.GetMaxAEDatarateEx(), 0x10);
+        EXPECT_EQ(written.GetAEDatarateExType(), 51);
+    }
+    EXPECT_EQ(vq->ConfigModuleDataRate(0), 0) << "the device runs the record: nothing to send";
+    MDB_DeleteViews(61, kVq, ModuleType_HARRIER);
+    MDB_DeleteViews(62, kVq, ModuleType_HARRIER);
+}
+
+TEST_F(HarrierOnTheBus, ARequestTheProtocolRefusesIsNoAttempt)
+{
+    CModuleHarrier* vq = ReadyHarrier();
+    vq->SetSelected(1, 0);
+    sim->SetSilent(true);
+    ASSERT_EQ(vq->QueryMaxAEConfiguration(), 1);  // a common request in progress
+    const size_t before = Writes().size();
+    const int attempts = vq->m_nRateSends;
+    vq->SelectPage(100, 0);  // new rates wanted while the protocol is busy
+    EXPECT_EQ(vq->ConfigModuleDataRate(1), 0);
+    EXPECT_EQ(Writes().size(), before);
+    EXPECT_EQ(vq->m_nRateSends, attempts);
+    EXPECT_EQ(control.addressConflicts, 0);
+}
+
+TEST_F(HarrierOnTheBus, TheSetupKeyNeedsTheConfiguringPc)
+{
+    SetTransmitAddress(101);
+    CModuleHarrier* vq = ReadyHarrier();
+    platform::ScopedMessageBoxAnswer answers(IDOK);
+    vq->ProcessEvent(1, 4, 1);
+    vq->ProcessEvent(1, 3, 1);
+    EXPECT_EQ(vq->m_nMenu, 0);
+    EXPECT_TRUE(control.selectPage.empty());
+    vq->ProcessEvent(1, 3, 0);  // its release is swallowed
+    EXPECT_EQ(vq->m_bKeyUpHandled, 1);
+}
+
+TEST_F(HarrierOnTheBus, TheCurrentRatesOfAViewFollowItsSignalCodes)
+{
+    CModuleHarrier* vq = ReadyHarrier();
+    CModuleView view(&vq->m_viewList);
+    view.m_nParameter[0] = 0 | 3 << 3 | 0 << 6 | 1 << 9;  // codes 0, 3, 0, 1
+    vq->m_curAEConfig.SetMaxVoltageDatarate(0x70);
+    vq->m_curAEConfig.SetMaxAEDatarate(0xC0);
+    double rates[4] = {-1, -1, -1, -1};
+    vq->GetCurrentDataRate(&rates[0], &rates[1], &rates[2], &rates[3], &view);
+    EXPECT_EQ(rates[0], 50.0);
+    EXPECT_EQ(rates[1], 0.0) << "a code above 0xBF";
+    EXPECT_EQ(rates[2], 0.0);
+    EXPECT_EQ(rates[3], 0.0);
+}
+
+}  // namespace
