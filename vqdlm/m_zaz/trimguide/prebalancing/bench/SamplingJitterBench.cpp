@@ -106,11 +106,11 @@ void BM_PlainTimerfdLoop(benchmark::State& state)
         Clock::time_point start;
         std::thread loop([&] {
             const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-            itimerspec spec{};
-            spec.it_value.tv_nsec = 50'000'000;
-            spec.it_interval.tv_nsec = 50'000'000;
+            itimerspec period{};
+            period.it_value.tv_nsec = 50'000'000;
+            period.it_interval.tv_nsec = 50'000'000;
             start = Clock::now();
-            ::timerfd_settime(fd, 0, &spec, nullptr);
+            ::timerfd_settime(fd, 0, &period, nullptr);
             while (static_cast<int>(ticks.size()) < kTicks) {
                 std::uint64_t expirations = 0;
                 if (::read(fd, &expirations, sizeof expirations) == static_cast<ssize_t>(sizeof expirations))
