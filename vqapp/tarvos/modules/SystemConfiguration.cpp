@@ -5,7 +5,7 @@
 #include "vqlib/vqbas/ModuleType.h"
 
 CSystemConfiguration::CSystemConfiguration()
-    : m_nSpare(0), m_posCursor(nullptr), m_posCurrent(nullptr), m_posSaved(nullptr), m_nPage(-1)
+    : m_posCursor(nullptr), m_posCurrent(nullptr), m_posSaved(nullptr), m_nPage(-1)
 {
 }
 

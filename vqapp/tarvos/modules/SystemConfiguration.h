@@ -56,7 +56,6 @@ public:
 private:
     bool ListHasNoFirstModule() const { return m_modules.IsEmpty() || m_modules.GetHead() == nullptr; }
 
-    LONGLONG m_nSpare;      // unused; 0
     CModuleList m_modules;  // sorted by ascending bus address; owned
     POSITION m_posCursor;   // where the next step of the module cycle starts
     POSITION m_posCurrent;  // the module the cycle selected last
