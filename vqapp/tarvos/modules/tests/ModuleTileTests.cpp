@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -29,6 +30,12 @@ struct TileKind {
     const char* name;
     std::function<CModule*(CWnd*)> make;
 };
+
+// Names the kind in test listings.
+void PrintTo(const TileKind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
 
 class ModuleTiles : public ::testing::TestWithParam<TileKind> {};
 
