@@ -337,8 +337,22 @@ void CDeviceModule::DeleteView(CModuleView* view, int save)
         m_nTotalWeight = 1;
     }
     CModule::DeleteView(view, save);
+    OnViewDeleted();
     if (CSystemConfiguration* list = ModuleList())
         list->ConfigModuleDataRates();
+}
+
+CModuleView* CDeviceModule::BuildFullPage(const char* dll)
+{
+    CModuleView* view = CreatePlacedView(dll, m_nAddress);
+    if (view == nullptr)
+        return nullptr;
+    const CSize size = ControlClientSize();
+    view->MoveToRect(CRect(10, 30, size.cx - 10, size.cy - 10));
+    m_pActiveView = view->m_pWnd;
+    SelectView(view);
+    view->m_pWnd->SendMessage(WM_SHOWGRID, 0, 0);
+    return view;
 }
 
 void CDeviceModule::AddWeights(const CModuleView* view, int sign) const

@@ -142,6 +142,11 @@ protected:
     // Creates a view of `dllName` for `address` (with `initWord` as WM_INITWINDOW's lParam when
     // `withInit`), lists its window and adds its weights. Null when the page cannot be made.
     CModuleView* CreatePlacedView(const char* dllName, int address, bool withInit = false, LPARAM initWord = 0);
+    // A page of `dll` over the whole control (10 px margins, below the tile row), made the
+    // active and selected view and told to show its grid; null when it cannot be made.
+    CModuleView* BuildFullPage(const char* dll);
+    // Called by DeleteView after the view is gone and before the data rates are configured again.
+    virtual void OnViewDeleted() {}
     // The view records of a free screen (0..99) from the machine database, placed and restored;
     // `previousPage` decides whether an overlapping view is dropped.
     void LoadFreeScreenViews(int page, int previousPage);

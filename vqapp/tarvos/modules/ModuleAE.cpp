@@ -322,32 +322,10 @@ void CModuleAE::RestoreView(CModuleView* view)
         SelectView(view);
 }
 
-void CModuleAE::DeleteView(CModuleView* view, int save)
+void CModuleAE::OnViewDeleted()
 {
-    if (view != nullptr) {
-        if (view->m_pWnd != nullptr && m_wndList.Find(view->m_pWnd) != nullptr)
-            AddWeights(view, -1);
-    } else {
-        m_nTotalWeight = 1;
-    }
-    CModule::DeleteView(view, save);
     if (UpdateViewKeys())
         PostModuleChanged();
-    if (CSystemConfiguration* list = ModuleList())
-        list->ConfigModuleDataRates();
-}
-
-CModuleView* CModuleAE::BuildFullPage(const char* dll)
-{
-    CModuleView* view = CreatePlacedView(dll, m_nAddress);
-    if (view == nullptr)
-        return nullptr;
-    const CSize size = ControlClientSize();
-    view->MoveToRect(CRect(10, 30, size.cx - 10, size.cy - 10));
-    m_pActiveView = view->m_pWnd;
-    SelectView(view);
-    view->m_pWnd->SendMessage(WM_SHOWGRID, 0, 0);
-    return view;
 }
 
 void CModuleAE::BuildSettingsScreen()

@@ -25,7 +25,7 @@ public:
     // --- CModule -------------------------------------------------------------------------------
     void OnModuleIdentified() override;
     int ConfigModuleDataRate(int force) override;
-    void DeleteView(CModuleView* view, int save) override;
+    void OnViewDeleted() override;
     void SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners) override;
     void ProcessEvent(short execState, int event, short softkeyState) override;
     void SelectPage(int page, int save) override;
@@ -76,5 +76,4 @@ private:
     bool UpdateViewKeys();
     void ShowGridRule(CModuleView* view);
     void BuildSettingsScreen();
-    CModuleView* BuildFullPage(const char* dll);
 };

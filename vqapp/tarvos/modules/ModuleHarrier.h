@@ -33,7 +33,7 @@ public:
     void OnModuleIdentified() override;
     // 1 only when the protocol took the new configuration (a refused request is no attempt).
     int ConfigModuleDataRate(int force) override;
-    void DeleteView(CModuleView* view, int save) override;
+    void OnViewDeleted() override;
     void SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners) override;
     void ProcessEvent(short execState, int event, short softkeyState) override;
     void SelectPage(int page, int save) override;
@@ -75,7 +75,6 @@ private:
     void ToProtocol(const BYTE* slot, LPARAM length);
     bool UpdateViewKey();
     void ShowGridRule(CModuleView* view);
-    CModuleView* BuildFullPage(const char* dll);
 
     // Menus (ModuleHarrierMenus.cpp).
     void FillMenuTable();
