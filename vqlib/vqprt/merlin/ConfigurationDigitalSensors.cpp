@@ -88,7 +88,7 @@ BOOL CConfigurationDigitalSensors::Decode(const BYTE* pData, UINT nSize)
             PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "%d", pData[offset]);
             if (offset >= kEntriesSize + kLifeListCapacity)
                 PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING,
-                                  "CConfigurationDigitalSensors::Decode: LifelistCount exceeds specification (ignoring)");
+                                  "CConfigurationDigitalSensors::Decode: LifelistCount exceeds the eight entries (ignoring)");
             m_LifeList.Add(pData[offset]);
         }
     }
