@@ -4,7 +4,9 @@
 
 #include "platform/core/LastError.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/internal/ActivationClock.h"
+#include "platform/ui/internal/MenuInternal.h"
 #include "platform/ui/internal/WindowHost.h"
 
 #include <QApplication>
@@ -1123,8 +1125,19 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(point.x, point.y));
         return 0;
     }
+    case WM_SYSKEYDOWN:
+        // Alt+Space opens the system menu of the top-level window.
+        if (wParam == VK_SPACE) {
+            const HWND root = GetAncestor(hwnd, GA_ROOT);
+            SendMessage(root ? root : hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        }
+        return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
+        case SC_KEYMENU:
+            if (lParam == ' ')
+                platform::ui::detail::ShowSystemMenu(hwnd);
+            return 0;
         case SC_CLOSE: return SendMessage(hwnd, WM_CLOSE, 0, 0);
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;

@@ -5,6 +5,7 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/UserApi.h"
 #include "platform/ui/internal/KeyboardHooksInternal.h"
+#include "platform/ui/internal/MenuInternal.h"
 #include "platform/ui/internal/WindowHost.h"
 #include "platform/ui/internal/WndInternal.h"
 
@@ -117,6 +118,7 @@ public:
 
     void OnDestroy(HWND hwnd) override
     {
+        ForgetSystemMenu(hwnd);
         WindowHost* host = WindowHost::Of(hwnd);
         platform::SetWindowBackendData(hwnd, nullptr);
         if (host)

@@ -1,0 +1,680 @@
+// Menus: the menu records behind HMENU, menu resources, tracking with QMenu and system menus.
+#include "platform/ui/Menu.h"
+
+#include "platform/core/DebugOutput.h"
+#include "platform/core/Window.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/UserApi.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/internal/MenuInternal.h"
+#include "platform/ui/internal/WindowHost.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+struct CMenuAccess {
+    static void SetTemporary(CMenu& menu) { menu.m_temporary = true; }
+};
+
+namespace {
+
+constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED;
+
+struct MenuItem {
+    UINT id = 0;
+    UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
+    std::string text;
+    HMENU sub = nullptr;
+};
+
+struct MenuRecord {
+    std::vector<MenuItem> items;
+};
+
+// All menus of the process. Handles are numbers that are never used twice.
+struct MenuStore {
+    std::recursive_mutex lock;
+    std::unordered_map<HMENU, MenuRecord> menus;
+    std::unordered_map<HMENU, std::unique_ptr<CMenu>> wrappers;  // FromHandle's temporary objects
+    std::unordered_map<HMENU, CMenu*> attached;
+    std::map<HWND, HMENU> systemMenus;
+    std::map<UINT, std::vector<platform::MenuTemplateItem>> resources;
+    uintptr_t next = 0x4000;
+    platform::TrackMenuHandler hook;
+};
+
+MenuStore& Store()
+{
+    static MenuStore* store = new MenuStore;  // used until process exit, also from static destructors
+    return *store;
+}
+
+HMENU NewMenu()
+{
+    MenuStore& store = Store();
+    std::lock_guard guard(store.lock);
+    store.next += 4;
+    const auto handle = reinterpret_cast<HMENU>(store.next);
+    store.menus.emplace(handle, MenuRecord{});
+    return handle;
+}
+
+MenuRecord* Find(HMENU menu)
+{
+    const auto it = Store().menus.find(menu);
+    return it == Store().menus.end() ? nullptr : &it->second;
+}
+
+// The entry at a position, or the entry with a command identifier (submenus searched too);
+// `owner` receives the record that holds it.
+MenuItem* FindItem(HMENU menu, UINT item, UINT flags, MenuRecord** owner = nullptr)
+{
+    MenuRecord* record = Find(menu);
+    if (!record)
+        return nullptr;
+    if (flags & MF_BYPOSITION) {
+        if (item >= record->items.size())
+            return nullptr;
+        if (owner)
+            *owner = record;
+        return &record->items[item];
+    }
+    for (MenuItem& entry : record->items) {
+        if (!(entry.flags & (MF_POPUP | MF_SEPARATOR)) && entry.id == item) {
+            if (owner)
+                *owner = record;
+            return &entry;
+        }
+    }
+    for (MenuItem& entry : record->items) {
+        if (entry.flags & MF_POPUP) {
+            if (MenuItem* found = FindItem(entry.sub, item, flags, owner))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+bool MakeItem(UINT flags, UINT_PTR item, LPCSTR text, MenuItem& out)
+{
+    out.flags = flags & (kStateFlags | MF_SEPARATOR | MF_POPUP);
+    out.text = (text && !(flags & MF_SEPARATOR)) ? text : "";
+    if (flags & MF_POPUP) {
+        out.sub = reinterpret_cast<HMENU>(item);
+        out.id = 0;
+        return Find(out.sub) != nullptr;
+    }
+    out.sub = nullptr;
+    out.id = (flags & MF_SEPARATOR) ? 0 : static_cast<UINT>(item);
+    return true;
+}
+
+void DestroyLocked(HMENU menu)
+{
+    MenuStore& store = Store();
+    const auto it = store.menus.find(menu);
+    if (it == store.menus.end())
+        return;
+    std::vector<HMENU> subs;
+    for (const MenuItem& entry : it->second.items) {
+        if (entry.flags & MF_POPUP)
+            subs.push_back(entry.sub);
+    }
+    store.menus.erase(it);
+    if (const auto wrapper = store.wrappers.find(menu); wrapper != store.wrappers.end()) {
+        wrapper->second->m_hMenu = nullptr;
+        store.wrappers.erase(wrapper);
+    }
+    if (const auto object = store.attached.find(menu); object != store.attached.end()) {
+        object->second->m_hMenu = nullptr;
+        store.attached.erase(object);
+    }
+    for (HMENU sub : subs)
+        DestroyLocked(sub);
+}
+
+HMENU BuildFromTemplate(const std::vector<platform::MenuTemplateItem>& entries, bool popup)
+{
+    const HMENU menu = popup ? CreatePopupMenu() : CreateMenu();
+    for (const platform::MenuTemplateItem& entry : entries) {
+        if (entry.flags & MF_POPUP) {
+            const HMENU sub = BuildFromTemplate(entry.entries, true);
+            AppendMenu(menu, entry.flags, reinterpret_cast<UINT_PTR>(sub), entry.text.c_str());
+        } else {
+            AppendMenu(menu, entry.flags, entry.id, entry.text.c_str());
+        }
+    }
+    return menu;
+}
+
+// Whether `id` names an entry of the menu (or its submenus) that can be chosen.
+bool IsChoosable(HMENU menu, UINT id)
+{
+    if (id == 0)
+        return false;
+    std::lock_guard guard(Store().lock);
+    const MenuItem* entry = FindItem(menu, id, MF_BYCOMMAND);
+    return entry && !(entry->flags & (MF_GRAYED | MF_DISABLED));
+}
+
+void FillQMenu(QMenu& target, HMENU menu)
+{
+    const MenuRecord* record = Find(menu);
+    if (!record)
+        return;
+    for (const MenuItem& entry : record->items) {
+        if (entry.flags & MF_SEPARATOR) {
+            target.addSeparator();
+        } else if (entry.flags & MF_POPUP) {
+            QMenu* sub = target.addMenu(QString::fromUtf8(entry.text.c_str()));
+            sub->setEnabled(!(entry.flags & (MF_GRAYED | MF_DISABLED)));
+            FillQMenu(*sub, entry.sub);
+        } else {
+            QAction* action = target.addAction(QString::fromUtf8(entry.text.c_str()));
+            action->setData(entry.id);
+            action->setEnabled(!(entry.flags & (MF_GRAYED | MF_DISABLED)));
+            if (entry.flags & MF_CHECKED) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+        }
+    }
+}
+
+// Shows the menu with Qt and waits for the choice; 0 when dismissed.
+UINT ShowWithQt(const platform::TrackMenuRequest& request)
+{
+    if (!platform::ui::detail::IsUiThread() || !platform::IsUiInteractive()) {
+        OutputDebugStringA("TrackPopupMenu: dismissed (the display cannot interact)\n");
+        return 0;
+    }
+    QMenu menu;
+    {
+        std::lock_guard guard(Store().lock);
+        FillQMenu(menu, request.menu);
+    }
+    if (request.owner) {
+        if (auto* host = platform::ui::detail::WindowHost::Of(request.owner); host && host->Widget())
+            menu.setParent(host->Widget()->window(), menu.windowFlags());
+    }
+    QAction* chosen = menu.exec(QPoint(request.x, request.y));
+    return chosen ? chosen->data().toUInt() : 0;
+}
+
+BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool systemMenu)
+{
+    platform::TrackMenuHandler hook;
+    {
+        std::lock_guard guard(Store().lock);
+        if (!Find(menu))
+            return FALSE;
+        hook = Store().hook;
+    }
+    const platform::TrackMenuRequest request{menu, flags, x, y, owner, systemMenu};
+    UINT id = hook ? hook(request) : ShowWithQt(request);
+    if (!IsChoosable(menu, id))
+        id = 0;
+    if (flags & TPM_RETURNCMD)
+        return static_cast<BOOL>(id);
+    if (id == 0)
+        return FALSE;
+    if (!(flags & TPM_NONOTIFY) && owner)
+        ::PostMessage(owner, systemMenu ? WM_SYSCOMMAND : WM_COMMAND, id, 0);
+    return TRUE;
+}
+
+void AddStandardSystemEntries(HMENU menu)
+{
+    AppendMenu(menu, MF_STRING, SC_RESTORE, "&Restore");
+    AppendMenu(menu, MF_STRING, SC_MOVE, "&Move");
+    AppendMenu(menu, MF_STRING, SC_SIZE, "&Size");
+    AppendMenu(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+    AppendMenu(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+}
+
+}  // namespace
+
+// --- Win32 calls -------------------------------------------------------------------------------
+
+HMENU CreateMenu()
+{
+    return NewMenu();
+}
+
+HMENU CreatePopupMenu()
+{
+    return NewMenu();
+}
+
+BOOL DestroyMenu(HMENU menu)
+{
+    std::lock_guard guard(Store().lock);
+    if (!Find(menu))
+        return FALSE;
+    DestroyLocked(menu);
+    return TRUE;
+}
+
+BOOL IsMenu(HMENU menu)
+{
+    std::lock_guard guard(Store().lock);
+    return Find(menu) ? TRUE : FALSE;
+}
+
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR item, LPCSTR text)
+{
+    std::lock_guard guard(Store().lock);
+    MenuRecord* record = Find(menu);
+    MenuItem entry;
+    if (!record || !MakeItem(flags, item, text, entry))
+        return FALSE;
+    record->items.push_back(std::move(entry));
+    return TRUE;
+}
+
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR text)
+{
+    std::lock_guard guard(Store().lock);
+    MenuItem entry;
+    if (!Find(menu) || !MakeItem(flags, item, text, entry))
+        return FALSE;
+    if ((flags & MF_BYPOSITION) || position == 0xFFFFFFFFu) {
+        MenuRecord* record = Find(menu);
+        const size_t at = std::min<size_t>(position, record->items.size());  // -1 appends
+        record->items.insert(record->items.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+        return TRUE;
+    }
+    MenuRecord* owner = nullptr;
+    MenuItem* before = FindItem(menu, position, MF_BYCOMMAND, &owner);
+    if (!before)
+        return FALSE;
+    const auto at = before - owner->items.data();
+    owner->items.insert(owner->items.begin() + at, std::move(entry));
+    return TRUE;
+}
+
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR text)
+{
+    std::lock_guard guard(Store().lock);
+    MenuItem* entry = FindItem(menu, position, flags & MF_BYPOSITION);
+    MenuItem changed;
+    if (!entry || !MakeItem(flags, item, text, changed))
+        return FALSE;
+    if ((entry->flags & MF_POPUP) && entry->sub != changed.sub)
+        DestroyLocked(entry->sub);  // the replaced submenu goes with its entry
+    *entry = std::move(changed);
+    return TRUE;
+}
+
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags)
+{
+    std::lock_guard guard(Store().lock);
+    MenuRecord* owner = nullptr;
+    MenuItem* entry = FindItem(menu, position, flags & MF_BYPOSITION, &owner);
+    if (!entry)
+        return FALSE;
+    owner->items.erase(owner->items.begin() + (entry - owner->items.data()));
+    return TRUE;
+}
+
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags)
+{
+    std::lock_guard guard(Store().lock);
+    MenuItem* entry = FindItem(menu, position, flags & MF_BYPOSITION);
+    if (!entry)
+        return FALSE;
+    const HMENU sub = (entry->flags & MF_POPUP) ? entry->sub : nullptr;
+    RemoveMenu(menu, position, flags);
+    if (sub)
+        DestroyLocked(sub);
+    return TRUE;
+}
+
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags)
+{
+    std::lock_guard guard(Store().lock);
+    MenuItem* entry = FindItem(menu, item, flags & MF_BYPOSITION);
+    if (!entry)
+        return 0xFFFFFFFFu;
+    const UINT previous = entry->flags & (MF_GRAYED | MF_DISABLED);
+    entry->flags = (entry->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    return previous;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
+{
+    std::lock_guard guard(Store().lock);
+    MenuItem* entry = FindItem(menu, item, flags & MF_BYPOSITION);
+    if (!entry)
+        return 0xFFFFFFFFu;
+    const DWORD previous = entry->flags & MF_CHECKED;
+    entry->flags = (entry->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+    return previous;
+}
+
+int GetMenuItemCount(HMENU menu)
+{
+    std::lock_guard guard(Store().lock);
+    const MenuRecord* record = Find(menu);
+    return record ? static_cast<int>(record->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU menu, int position)
+{
+    std::lock_guard guard(Store().lock);
+    const MenuRecord* record = Find(menu);
+    if (!record || position < 0 || static_cast<size_t>(position) >= record->items.size())
+        return 0xFFFFFFFFu;
+    const MenuItem& entry = record->items[static_cast<size_t>(position)];
+    return (entry.flags & MF_POPUP) ? 0xFFFFFFFFu : entry.id;
+}
+
+int GetMenuString(HMENU menu, UINT item, LPSTR text, int max, UINT flags)
+{
+    std::lock_guard guard(Store().lock);
+    const MenuItem* entry = FindItem(menu, item, flags & MF_BYPOSITION);
+    if (!entry) {
+        if (text && max > 0)
+            text[0] = '\0';
+        return 0;
+    }
+    if (!text || max <= 0)
+        return static_cast<int>(entry->text.size());
+    const size_t count = std::min(entry->text.size(), static_cast<size_t>(max - 1));
+    std::memcpy(text, entry->text.data(), count);
+    text[count] = '\0';
+    return static_cast<int>(count);
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags)
+{
+    std::lock_guard guard(Store().lock);
+    const MenuItem* entry = FindItem(menu, item, flags & MF_BYPOSITION);
+    if (!entry)
+        return 0xFFFFFFFFu;
+    if (entry->flags & MF_POPUP) {
+        const MenuRecord* sub = Find(entry->sub);
+        return ((sub ? static_cast<UINT>(sub->items.size()) : 0u) << 8) | entry->flags;
+    }
+    return entry->flags;
+}
+
+HMENU GetSubMenu(HMENU menu, int position)
+{
+    std::lock_guard guard(Store().lock);
+    const MenuRecord* record = Find(menu);
+    if (!record || position < 0 || static_cast<size_t>(position) >= record->items.size())
+        return nullptr;
+    const MenuItem& entry = record->items[static_cast<size_t>(position)];
+    return (entry.flags & MF_POPUP) ? entry.sub : nullptr;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
+{
+    bool systemMenu = false;
+    {
+        std::lock_guard guard(Store().lock);
+        const auto it = Store().systemMenus.find(owner);
+        systemMenu = it != Store().systemMenus.end() && it->second == menu;
+    }
+    return Track(menu, flags, x, y, owner, systemMenu);
+}
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert)
+{
+    if (!::IsWindow(hwnd) || !(static_cast<DWORD>(::GetWindowLongPtr(hwnd, GWL_STYLE)) & WS_SYSMENU))
+        return nullptr;
+    MenuStore& store = Store();
+    std::lock_guard guard(store.lock);
+    const auto it = store.systemMenus.find(hwnd);
+    if (revert) {
+        if (it != store.systemMenus.end()) {
+            DestroyLocked(it->second);
+            store.systemMenus.erase(it);
+        }
+        return nullptr;
+    }
+    if (it != store.systemMenus.end())
+        return it->second;
+    const HMENU menu = NewMenu();
+    AddStandardSystemEntries(menu);
+    store.systemMenus.emplace(hwnd, menu);
+    return menu;
+}
+
+HMENU LoadMenu(HINSTANCE, LPCSTR name)
+{
+    const auto id = static_cast<UINT>(reinterpret_cast<uintptr_t>(name));
+    std::vector<platform::MenuTemplateItem> entries;
+    {
+        std::lock_guard guard(Store().lock);
+        const auto it = Store().resources.find(id);
+        if (id > 0xFFFFu || it == Store().resources.end())
+            return nullptr;
+        entries = it->second;
+    }
+    return BuildFromTemplate(entries, false);
+}
+
+// --- The layer's own services -----------------------------------------------------------------
+
+namespace platform {
+
+void RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> entries)
+{
+    std::lock_guard guard(Store().lock);
+    Store().resources[id] = std::move(entries);
+}
+
+TrackMenuHandler SetTrackMenuHook(TrackMenuHandler hook)
+{
+    std::lock_guard guard(Store().lock);
+    std::swap(Store().hook, hook);
+    return hook;
+}
+
+ScopedTrackMenuAnswer::ScopedTrackMenuAnswer(std::vector<UINT> answers) : m_answers(std::move(answers))
+{
+    m_previous = SetTrackMenuHook([this](const TrackMenuRequest& request) {
+        m_requests.push_back(request);
+        return m_next < m_answers.size() ? m_answers[m_next++] : 0u;
+    });
+}
+
+ScopedTrackMenuAnswer::ScopedTrackMenuAnswer(TrackMenuHandler answerer) : m_answerer(std::move(answerer))
+{
+    m_previous = SetTrackMenuHook([this](const TrackMenuRequest& request) {
+        m_requests.push_back(request);
+        return m_answerer(request);
+    });
+}
+
+ScopedTrackMenuAnswer::~ScopedTrackMenuAnswer()
+{
+    SetTrackMenuHook(std::move(m_previous));
+}
+
+}  // namespace platform
+
+namespace platform::ui::detail {
+
+void ForgetSystemMenu(HWND hwnd)
+{
+    MenuStore& store = Store();
+    std::lock_guard guard(store.lock);
+    const auto it = store.systemMenus.find(hwnd);
+    if (it == store.systemMenus.end())
+        return;
+    DestroyLocked(it->second);
+    store.systemMenus.erase(it);
+}
+
+void ShowSystemMenu(HWND hwnd)
+{
+    const HMENU menu = ::GetSystemMenu(hwnd, FALSE);
+    if (!menu)
+        return;
+    RECT window{};
+    ::GetWindowRect(hwnd, &window);
+    Track(menu, TPM_LEFTALIGN | TPM_TOPALIGN, window.left, window.top, hwnd, true);
+}
+
+}  // namespace platform::ui::detail
+
+// --- CMenu -------------------------------------------------------------------------------------
+
+CMenu::~CMenu()
+{
+    if (m_hMenu && !m_temporary)
+        ::DestroyMenu(m_hMenu);
+}
+
+CMenu* PASCAL CMenu::FromHandle(HMENU menu)
+{
+    if (!menu)
+        return nullptr;
+    MenuStore& store = Store();
+    std::lock_guard guard(store.lock);
+    if (!Find(menu))
+        return nullptr;
+    if (const auto it = store.attached.find(menu); it != store.attached.end())
+        return it->second;
+    auto& wrapper = store.wrappers[menu];
+    if (!wrapper) {
+        wrapper = std::make_unique<CMenu>();
+        wrapper->m_hMenu = menu;
+        CMenuAccess::SetTemporary(*wrapper);
+    }
+    return wrapper.get();
+}
+
+BOOL CMenu::Attach(HMENU menu)
+{
+    std::lock_guard guard(Store().lock);
+    if (m_hMenu || !Find(menu))
+        return FALSE;
+    m_hMenu = menu;
+    Store().attached[menu] = this;
+    return TRUE;
+}
+
+HMENU CMenu::Detach()
+{
+    std::lock_guard guard(Store().lock);
+    const HMENU menu = m_hMenu;
+    if (const auto it = Store().attached.find(menu); it != Store().attached.end() && it->second == this)
+        Store().attached.erase(it);
+    m_hMenu = nullptr;
+    return menu;
+}
+
+BOOL CMenu::CreateMenu()
+{
+    return Attach(::CreateMenu());
+}
+
+BOOL CMenu::CreatePopupMenu()
+{
+    return Attach(::CreatePopupMenu());
+}
+
+BOOL CMenu::LoadMenu(UINT id)
+{
+    const HMENU menu = ::LoadMenu(nullptr, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(id)));
+    if (menu && !Attach(menu)) {
+        ::DestroyMenu(menu);
+        return FALSE;
+    }
+    return menu ? TRUE : FALSE;
+}
+
+BOOL CMenu::DestroyMenu()
+{
+    const HMENU menu = Detach();
+    return menu ? ::DestroyMenu(menu) : FALSE;
+}
+
+BOOL CMenu::AppendMenu(UINT flags, UINT_PTR item, LPCSTR text)
+{
+    return ::AppendMenu(m_hMenu, flags, item, text);
+}
+
+BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR item, LPCSTR text)
+{
+    return ::InsertMenu(m_hMenu, position, flags, item, text);
+}
+
+BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR item, LPCSTR text)
+{
+    return ::ModifyMenu(m_hMenu, position, flags, item, text);
+}
+
+BOOL CMenu::DeleteMenu(UINT position, UINT flags)
+{
+    return ::DeleteMenu(m_hMenu, position, flags);
+}
+
+BOOL CMenu::RemoveMenu(UINT position, UINT flags)
+{
+    return ::RemoveMenu(m_hMenu, position, flags);
+}
+
+UINT CMenu::EnableMenuItem(UINT item, UINT flags)
+{
+    return ::EnableMenuItem(m_hMenu, item, flags);
+}
+
+UINT CMenu::CheckMenuItem(UINT item, UINT flags)
+{
+    return ::CheckMenuItem(m_hMenu, item, flags);
+}
+
+UINT CMenu::GetMenuItemCount() const
+{
+    return static_cast<UINT>(::GetMenuItemCount(m_hMenu));
+}
+
+UINT CMenu::GetMenuItemID(int position) const
+{
+    return ::GetMenuItemID(m_hMenu, position);
+}
+
+UINT CMenu::GetMenuState(UINT item, UINT flags) const
+{
+    return ::GetMenuState(m_hMenu, item, flags);
+}
+
+int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const
+{
+    const int length = ::GetMenuString(m_hMenu, item, nullptr, 0, flags);
+    std::string buffer(static_cast<size_t>(length) + 1, '\0');
+    const int copied = ::GetMenuString(m_hMenu, item, buffer.data(), length + 1, flags);
+    buffer.resize(static_cast<size_t>(copied));
+    text = buffer.c_str();
+    return copied;
+}
+
+int CMenu::GetMenuString(UINT item, LPSTR text, int max, UINT flags) const
+{
+    return ::GetMenuString(m_hMenu, item, text, max, flags);
+}
+
+CMenu* CMenu::GetSubMenu(int position) const
+{
+    return FromHandle(::GetSubMenu(m_hMenu, position));
+}
+
+BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect)
+{
+    return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->GetSafeHwnd() : nullptr, rect);
+}

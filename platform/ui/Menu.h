@@ -1,0 +1,180 @@
+// Menus: popup and menu-bar menus with their entries (command identifier, text, state, submenu),
+// menus loaded from menu resources that the program registers in code, tracked popup menus
+// (shown with Qt's QMenu) and the system menu of a window. The Win32 calls and the class
+// library's CMenu over them.
+//
+// A tracked menu answers its chosen entry with the command identifier (TPM_RETURNCMD) or posts
+// WM_COMMAND with it to the owner window; a system menu posts WM_SYSCOMMAND. A window with
+// WS_SYSMENU shows its system menu on Alt+Space. When nobody can interact (offscreen, no
+// display) a tracked menu is dismissed at once; tests pick an entry with SetTrackMenuHook.
+//
+// Threads: menus are made and changed on any thread (one lock), tracked on the UI thread.
+// Ownership: a menu belongs to its creator until DestroyMenu, which also destroys its
+// submenus; a window's system menu belongs to the window and goes with it. CMenu objects made
+// by FromHandle are temporary wrappers owned by the layer.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/Export.h"
+#include "platform/core/Types.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CWnd;
+
+#define MF_BYCOMMAND 0x00000000u
+#define MF_BYPOSITION 0x00000400u
+#define MF_SEPARATOR 0x00000800u
+#define MF_ENABLED 0x00000000u
+#define MF_GRAYED 0x00000001u
+#define MF_DISABLED 0x00000002u
+#define MF_UNCHECKED 0x00000000u
+#define MF_CHECKED 0x00000008u
+#define MF_STRING 0x00000000u
+#define MF_POPUP 0x00000010u
+
+#define TPM_LEFTBUTTON 0x0000u
+#define TPM_RIGHTBUTTON 0x0002u
+#define TPM_LEFTALIGN 0x0000u
+#define TPM_CENTERALIGN 0x0004u
+#define TPM_RIGHTALIGN 0x0008u
+#define TPM_TOPALIGN 0x0000u
+#define TPM_VCENTERALIGN 0x0010u
+#define TPM_BOTTOMALIGN 0x0020u
+#define TPM_NONOTIFY 0x0080u
+#define TPM_RETURNCMD 0x0100u
+
+#define SC_KEYMENU 0xF100
+
+// Win32 menu calls. Failures return FALSE, NULL, -1 or 0xFFFFFFFF as on Windows.
+PLATFORM_API HMENU CreateMenu();
+PLATFORM_API HMENU CreatePopupMenu();
+PLATFORM_API BOOL DestroyMenu(HMENU menu);
+PLATFORM_API BOOL IsMenu(HMENU menu);
+// `item` is the command identifier, or the submenu's handle with MF_POPUP.
+PLATFORM_API BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR item, LPCSTR text);
+PLATFORM_API BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR text);
+PLATFORM_API BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR text);
+// DeleteMenu destroys a submenu of the entry; RemoveMenu leaves it to the caller.
+PLATFORM_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+PLATFORM_API BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+// The previous state (MF_ENABLED, MF_GRAYED, MF_DISABLED), or 0xFFFFFFFF for no such entry.
+PLATFORM_API UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// The previous state (MF_CHECKED or MF_UNCHECKED), or 0xFFFFFFFF for no such entry.
+PLATFORM_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+PLATFORM_API int GetMenuItemCount(HMENU menu);
+// The entry's command identifier; 0xFFFFFFFF for a submenu entry or no such position; 0 for
+// a separator.
+PLATFORM_API UINT GetMenuItemID(HMENU menu, int position);
+// Copies at most max - 1 characters and a terminator; returns the text's length. With a NULL
+// buffer returns the length only.
+PLATFORM_API int GetMenuString(HMENU menu, UINT item, LPSTR text, int max, UINT flags);
+// The entry's flags (MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP ...); 0xFFFFFFFF for none.
+PLATFORM_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+PLATFORM_API HMENU GetSubMenu(HMENU menu, int position);
+// Shows the menu at the screen point and waits for a choice. With TPM_RETURNCMD returns the
+// chosen command identifier (0 when dismissed); otherwise posts WM_COMMAND(id, 0) to the owner
+// (unless TPM_NONOTIFY) and returns TRUE when an entry was chosen.
+PLATFORM_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+// The window's system menu, made with the standard entries on first use; revert = TRUE puts
+// the standard menu back and returns NULL. NULL for windows without WS_SYSMENU.
+PLATFORM_API HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+// A menu made from a registered menu resource; NULL when none is registered under the id.
+PLATFORM_API HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
+
+namespace platform {
+
+// One entry of a menu resource: a command (id, text, flags such as MF_GRAYED | MF_CHECKED),
+// a separator (MF_SEPARATOR) or a submenu (MF_POPUP with its entries).
+struct MenuTemplateItem {
+    UINT flags = MF_STRING;
+    UINT id = 0;
+    std::string text;
+    std::vector<MenuTemplateItem> entries;
+};
+// Registers the entries of menu resource `id` (a menu bar whose entries are usually popups).
+PLATFORM_API void RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> entries);
+
+// A menu about to be tracked: the menu, the flags and screen point, the owner, and whether it
+// is the owner's system menu.
+struct TrackMenuRequest {
+    HMENU menu = nullptr;
+    UINT flags = 0;
+    int x = 0;
+    int y = 0;
+    HWND owner = nullptr;
+    bool systemMenu = false;
+};
+// Answers the command identifier of the entry picked (0: dismissed). The layer then acts as if
+// that entry had been chosen (a disabled entry or an unknown identifier counts as dismissed).
+using TrackMenuHandler = std::function<UINT(const TrackMenuRequest& request)>;
+// Installs a hook that answers every tracked menu instead of showing it; returns the previous.
+PLATFORM_API TrackMenuHandler SetTrackMenuHook(TrackMenuHandler hook);
+
+// For tests: answers every tracked menu while alive (scripted identifiers in turn, 0 after the
+// last) and records the requests; the previous hook comes back on destruction.
+class PLATFORM_API ScopedTrackMenuAnswer {
+public:
+    explicit ScopedTrackMenuAnswer(std::vector<UINT> answers);
+    explicit ScopedTrackMenuAnswer(TrackMenuHandler answerer);
+    ~ScopedTrackMenuAnswer();
+    ScopedTrackMenuAnswer(const ScopedTrackMenuAnswer&) = delete;
+    ScopedTrackMenuAnswer& operator=(const ScopedTrackMenuAnswer&) = delete;
+
+    const std::vector<TrackMenuRequest>& Requests() const { return m_requests; }
+
+private:
+    std::vector<UINT> m_answers;
+    size_t m_next = 0;
+    TrackMenuHandler m_answerer;
+    std::vector<TrackMenuRequest> m_requests;
+    TrackMenuHandler m_previous;
+};
+
+}  // namespace platform
+
+// The class library's menu object over an HMENU. The destructor destroys an attached menu
+// (as the class library does); Detach first to keep it.
+class PLATFORM_API CMenu {
+public:
+    CMenu() = default;
+    ~CMenu();
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    HMENU m_hMenu = nullptr;
+    operator HMENU() const { return m_hMenu; }
+    HMENU GetSafeHmenu() const { return m_hMenu; }
+
+    // A wrapper for the handle: the one attached to it, else a temporary object of the layer
+    // that lives until the next FromHandle of the same handle or the menu's destruction.
+    static CMenu* PASCAL FromHandle(HMENU menu);
+    BOOL Attach(HMENU menu);
+    HMENU Detach();
+
+    BOOL CreateMenu();
+    BOOL CreatePopupMenu();
+    BOOL LoadMenu(UINT id);
+    BOOL DestroyMenu();
+
+    BOOL AppendMenu(UINT flags, UINT_PTR item = 0, LPCSTR text = nullptr);
+    BOOL InsertMenu(UINT position, UINT flags, UINT_PTR item = 0, LPCSTR text = nullptr);
+    BOOL ModifyMenu(UINT position, UINT flags, UINT_PTR item = 0, LPCSTR text = nullptr);
+    BOOL DeleteMenu(UINT position, UINT flags);
+    BOOL RemoveMenu(UINT position, UINT flags);
+    UINT EnableMenuItem(UINT item, UINT flags);
+    UINT CheckMenuItem(UINT item, UINT flags);
+    UINT GetMenuItemCount() const;
+    UINT GetMenuItemID(int position) const;
+    UINT GetMenuState(UINT item, UINT flags) const;
+    int GetMenuString(UINT item, CString& text, UINT flags) const;
+    int GetMenuString(UINT item, LPSTR text, int max, UINT flags) const;
+    CMenu* GetSubMenu(int position) const;
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect = nullptr);
+
+private:
+    friend struct CMenuAccess;
+    bool m_temporary = false;  // a FromHandle wrapper: never destroys the menu
+};
