@@ -3,6 +3,10 @@
 #include "platform/com/DispatchTable.h"
 #include "platform/com/Guid.h"
 #include "platform/ui/DialogClass.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/UiServices.h"
+#include "vqapp/cockpit/AboutDlg.h"
+#include "vqapp/cockpit/GeneralSettingsDlg.h"
 #include "platform/ui/SystemNotifications.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CockpitLog.h"
@@ -67,6 +71,7 @@ ON_WM_SYSCOMMAND()
 ON_WM_TIMER()
 ON_MESSAGE(WM_BUTTONEVENT, OnButtonEventMessage)
 ON_MESSAGE(WM_HOOKEVENT, OnHookEvent)
+ON_MESSAGE(WM_RETIREDIALOGS, OnRetireDialogs)
 END_MESSAGE_MAP()
 
 bool CCockpitDlg::RegisterTemplates()
@@ -83,6 +88,9 @@ bool CCockpitDlg::RegisterTemplates()
     platform::RegisterDialogTemplate(IDD_COCKPIT_DIALOG, main);
     platform::SetDialogTemplateClass(IDD_COCKPIT_DIALOG, classRegistered ? kCockpitWindowClass : nullptr);
     CMenuBar::RegisterTemplate();
+    CAboutDlg::RegisterTemplate();
+    CGeneralSettingsDlg::RegisterTemplates();
+    platform::RegisterStringResource(IDS_ABOUTBOX, "Inf&o über Cockpit...");
     return classRegistered;
 }
 
@@ -250,8 +258,28 @@ BOOL CCockpitDlg::OnInitDialog()
     m_menuBar.SetNumberOfButtons(m_settings.numberOfButtons);
     m_menuBar.MoveWindow(0, barTop, client.Width(), client.Height() - barTop);
     m_menuBar.ShowWindow(m_menuBarShown ? SW_SHOW : SW_HIDE);
+    AddSystemMenuEntries();
     UpdateMenuBar();
     return TRUE;
+}
+
+void CCockpitDlg::AddSystemMenuEntries()
+{
+    CMenu* system = CMenu::FromHandle(::GetSystemMenu(m_hWnd, FALSE));
+    if (!system)
+        return;
+    system->AppendMenu(MF_SEPARATOR);
+    for (UINT n = 0; n < 4; ++n) {
+        CString caption;
+        caption.Format("Position %u", n + 1);
+        system->AppendMenu(MF_STRING, IDM_POSITION1 + n, caption.GetString());
+    }
+    CString about;
+    about.LoadString(IDS_ABOUTBOX);
+    if (!about.IsEmpty()) {
+        system->AppendMenu(MF_SEPARATOR);
+        system->AppendMenu(MF_STRING, IDM_ABOUTBOX, about.GetString());
+    }
 }
 
 void CCockpitDlg::SelectCommMedia()
@@ -323,6 +351,8 @@ void CCockpitDlg::EndProgram()
 {
     m_ended = 1;
     RemoveHook();
+    RetireDialog(std::move(m_aboutDlg));
+    RetireDialog(std::move(m_settingsDlg));
     if (m_tarvos.GetSafeHwnd())
         m_tarvos.EnableActiveX(0);
     EndDialog(0);
@@ -400,8 +430,10 @@ void CCockpitDlg::Autodisable(bool shown)
 
 void CCockpitDlg::OnSysCommand(UINT id, LPARAM lParam)
 {
-    if (id >= 17 && id <= 20)
-        SaveWindowPosition(static_cast<int>(id) - 16);
+    if (id == IDM_ABOUTBOX)
+        OpenInformationDialog();
+    else if (id >= IDM_POSITION1 && id <= IDM_POSITION1 + 3)
+        SaveWindowPosition(static_cast<int>(id - IDM_POSITION1) + 1);
     else
         CDialog::OnSysCommand(id, lParam);
 }
@@ -688,10 +720,57 @@ void CCockpitDlg::RunCommand(DWORD command)
         UpdateMenuBar();
         break;
     }
-    case 4108: m_currentMenu = 3; UpdateMenuBar(); break;
+    case 2: OpenGeneralSettingsDialog(); break;
+    case 4099: OpenInformationDialog(); break;
+    case 4106:
+    case 4107:
+        if (m_settingsDlg) {
+            UpdateMenuBar();
+            if (command == 4106)
+                m_settingsDlg->Up();
+            else
+                m_settingsDlg->Down();
+        }
+        break;
+    case 4108:
+        if (m_settingsDlg)
+            m_settingsDlg->ToggleEditMode();
+        m_currentMenu = 3;
+        UpdateMenuBar();
+        break;
     case 4109:
-    case 4110: m_currentMenu = 1; UpdateMenuBar(); break;
-    case 4115: m_currentMenu = 2; UpdateMenuBar(); break;
+        RetireDialog(std::move(m_settingsDlg));
+        m_currentMenu = 1;
+        UpdateMenuBar();
+        break;
+    case 4110:
+        if (m_settingsDlg) {
+            ApplyGeneralSettings();
+            RetireDialog(std::move(m_settingsDlg));
+        }
+        m_currentMenu = 1;
+        UpdateMenuBar();
+        break;
+    case 4111:
+    case 4112:
+        if (m_settingsDlg)
+            m_settingsDlg->Jump(command == 4111 ? 0 : 1);
+        break;
+    case 4113:
+    case 4114:
+        if (m_settingsDlg) {
+            if (command == 4113)
+                m_settingsDlg->Up();
+            else
+                m_settingsDlg->Down();
+        }
+        break;
+    case 4115:
+        if (m_settingsDlg)
+            m_settingsDlg->ToggleEditMode();
+        m_currentMenu = 2;
+        UpdateMenuBar();
+        break;
     case 4118:
     case 4119:
         m_pageGroup = command == 4118 ? std::max(0, m_pageGroup - 1) : std::min(3, m_pageGroup + 1);
@@ -699,8 +778,70 @@ void CCockpitDlg::RunCommand(DWORD command)
         UpdateMenuBar();
         break;
     default:
-        // 0 to 4 switch menus (the caller); the settings dialog, the information dialog, the
-        // series start-up files and the on-screen keyboard are not part of the program yet.
+        // 0 to 4 switch menus (the caller); the series start-up files and the on-screen keyboard
+        // are not part of the program yet.
         break;
     }
+}
+
+// --- The program's own windows ----------------------------------------------------------------
+
+void CCockpitDlg::OpenInformationDialog()
+{
+    if (m_aboutDlg)
+        return;
+    auto about = std::make_unique<CAboutDlg>();
+    about->SetNotice(GetText("APACHE_COPYRIGHT1") + " " + GetText("APACHE_COPYRIGHT2"));
+    const CString version = kProgramVersion;
+    CString versionText;
+    versionText.Format("V %s  (Build %s)", version.Left(4).GetString(), version.Mid(5, 4).GetString());
+    about->SetVersionText(versionText);
+    about->SetClosedHandler([this] { RetireDialog(std::move(m_aboutDlg)); });
+    if (about->Create(CAboutDlg::kTemplateId, nullptr))
+        m_aboutDlg = std::move(about);
+}
+
+void CCockpitDlg::OpenGeneralSettingsDialog()
+{
+    if (m_settingsDlg)
+        return;
+    auto settings = std::make_unique<CGeneralSettingsDlg>(*this);
+    if (!settings->Create(CGeneralSettingsDlg::kTemplateId, nullptr))
+        return;
+    settings->LoadSettings(m_settings);
+    m_settingsDlg = std::move(settings);
+    SetFocus();
+}
+
+void CCockpitDlg::ApplyGeneralSettings()
+{
+    const uint16_t flags = m_settingsDlg->SaveSettings(m_settings);
+    if (flags & CGeneralSettingsDlg::kApplyConnection) {
+        m_tarvos.EnableActiveX(0);
+        SelectCommMedia();
+        m_tarvos.EnableActiveX(1);
+    }
+    if (flags & CGeneralSettingsDlg::kApplyLanguage) {
+        m_tarvos.SelectLanguage(m_settings.useOpcLanguage ? "opc" : m_settings.language.GetString());
+        UpdateMenuTexts();
+    }
+    if (!WriteProgramSettings(GetIniFilePath().GetString(), m_settings))
+        COCKPIT_LOG(LOGLEVEL_ERROR, "the settings could not be written to %s", GetIniFilePath().GetString());
+}
+
+void CCockpitDlg::RetireDialog(std::unique_ptr<CDialog> dialog)
+{
+    if (!dialog)
+        return;
+    if (dialog->GetSafeHwnd())
+        dialog->ShowWindow(SW_HIDE);
+    m_retired.push_back(std::move(dialog));
+    if (GetSafeHwnd())
+        PostMessage(WM_RETIREDIALOGS);
+}
+
+LRESULT CCockpitDlg::OnRetireDialogs(WPARAM, LPARAM)
+{
+    m_retired.clear();
+    return 0;
 }

@@ -12,7 +12,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
+class CAboutDlg;
+class CGeneralSettingsDlg;
 class CommandLineOptions;
 
 class CCockpitDlg : public CDialog {
@@ -78,6 +82,9 @@ public:
     void SaveWindowPosition(int n);
     bool LoadWindowPosition(int n);
     const RECT& WindowPosition(int n) const { return m_windowPositions[static_cast<size_t>(n - 1)]; }
+    // The information and general settings windows while open (else nullptr).
+    CAboutDlg* InformationDialog() const { return m_aboutDlg.get(); }
+    CGeneralSettingsDlg* GeneralSettingsDialog() const { return m_settingsDlg.get(); }
     const CString& ShownCaption(int position) const { return m_shownCaption[static_cast<size_t>(position)]; }
     int ShownEnabled(int position) const { return m_shownEnabled[static_cast<size_t>(position)]; }
 
@@ -92,6 +99,9 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     // WM_HOOKEVENT: keys caught while another window has the focus (wParam the virtual key).
     afx_msg LRESULT OnHookEvent(WPARAM wParam, LPARAM lParam);
+    // Deletes the child dialogs that were closed (posted, so that none is deleted inside its
+    // own handler).
+    afx_msg LRESULT OnRetireDialogs(WPARAM wParam, LPARAM lParam);
     // The control made no window after the initialisation: the box, the log line, exit code 1.
     virtual void OnControlMissing();
 
@@ -114,6 +124,13 @@ private:
     void RunCommand(DWORD command);
     void SelectCommMedia();
     void EndProgram();
+    void OpenInformationDialog();
+    void OpenGeneralSettingsDialog();
+    // Applies the general settings window's values (its change flags) and writes the INI file.
+    void ApplyGeneralSettings();
+    // Closes the window now and deletes its object from the message loop.
+    void RetireDialog(std::unique_ptr<CDialog> dialog);
+    void AddSystemMenuEntries();
     long Security() const;
 
     const CommandLineOptions& m_options;
@@ -148,4 +165,7 @@ private:
     std::function<BOOL(MSG*)> m_keyFilter;
     std::array<RECT, 4> m_windowPositions{};  // screen pixels
     CRect m_initialRect;                      // the window at initialisation, screen pixels
+    std::unique_ptr<CAboutDlg> m_aboutDlg;
+    std::unique_ptr<CGeneralSettingsDlg> m_settingsDlg;
+    std::vector<std::unique_ptr<CDialog>> m_retired;
 };

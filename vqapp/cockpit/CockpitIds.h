@@ -15,7 +15,17 @@ inline constexpr UINT WM_BUTTONEVENT = WM_USER + 68;
 // The keyboard hook's key notification; wParam the virtual-key code.
 inline constexpr UINT WM_HOOKEVENT = WM_USER + 49;
 
+// Posted by the main dialog to itself: delete the child dialogs that were closed.
+inline constexpr UINT WM_RETIREDIALOGS = WM_APP + 18;
+// The system menu's entries of the main dialog (WM_SYSCOMMAND identifiers).
+inline constexpr UINT IDM_ABOUTBOX = 16;
+inline constexpr UINT IDM_POSITION1 = 17;  // to 20: "Position 1" to "Position 4"
+// The text of the information entry (string resource).
+inline constexpr UINT IDS_ABOUTBOX = 101;
+
 // The main window's class and titles, as other programs look for them.
 inline constexpr const char* kCockpitWindowClass = "CockpitwndClass";
 inline constexpr const char* kCockpitTitle = "Korvel Cockpit";
 inline constexpr const char* kViewerTitle = "Korvel System Viewer";
+// The program's version: major.minor.build.
+inline constexpr const char* kProgramVersion = "3.74.0722";

@@ -1,0 +1,281 @@
+#include "vqapp/cockpit/GeneralSettingsDlg.h"
+
+#include "platform/core/FileNames.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/Static.h"
+#include "vqapp/cockpit/CockpitDlg.h"
+#include "vqapp/cockpit/CockpitIds.h"
+#include "vqapp/cockpit/ProgramSettings.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/util/ZRFileSystem.h"
+#include "vqlib/vqbas/util/ZRPath.h"
+
+namespace {
+
+struct EntryTexts {
+    const char* listText;
+    const char* caption;
+};
+constexpr EntryTexts kEntryTexts[CGeneralSettingsDlg::kEntries] = {
+    {"LANGUAGE", "LANGUAGE"},
+    {"COMMUNICATION_SETTINGS", "COMMUNICATION_SETTINGS"},
+    {"COMMUNICATION_SETTINGS2", "COMMUNICATION_SETTINGS2"},
+    {"ACCESS_LEVEL", "ACCESS_LEVEL_HEADER"},
+    {"MENUBAR_SETTINGS", "MENU_SETTINGS_HEADER"},
+    {"OPC_SETTINGS", "OPC_SETTINGS"},
+};
+
+constexpr const char* kDeviceConfigurator = "nodesetup.exe";
+constexpr const char* kProxyConfigurator = "relaysetup.exe";
+
+// Whether the configurator program is in the installation's ctrl folder.
+bool FindConfigurator(const char* program)
+{
+    return CZRPath(GetControlDirectory()).Append(platform::MapSystemFileName(program).c_str()).IsFile();
+}
+
+void StartConfigurator(const char* program)
+{
+    const CString path = CZRPath(GetControlDirectory()).Append(platform::MapSystemFileName(program).c_str());
+    StartProcess(path.GetString(), "", 0);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CGeneralSettingsDlg, CDialog)
+ON_LBN_SELCHANGE(CGeneralSettingsDlg::kEntryList, OnSelChangeEntryList)
+ON_STN_CLICKED(CGeneralSettingsDlg::kDeviceConfiguratorLink, OnClickedDeviceConfigurator)
+ON_STN_CLICKED(CGeneralSettingsDlg::kProxyConfiguratorLink, OnClickedProxyConfigurator)
+END_MESSAGE_MAP()
+
+CGeneralSettingsDlg::CGeneralSettingsDlg(CCockpitDlg& main) : CDialog(kTemplateId, nullptr), m_main(main) {}
+
+void CGeneralSettingsDlg::RegisterTemplates()
+{
+    using platform::DialogItem;
+    platform::DialogTemplate window;
+    window.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    window.cx = 420;
+    window.cy = 200;
+    window.fontName = "MS Sans Serif";
+    window.items = {
+        DialogItem::ListBox(kEntryList, 7, 7, 110, 150, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
+        DialogItem::GroupBox("", kPageFrame, 124, 3, 290, 166),
+        DialogItem::CText("", kHint, 130, 80, 278, 10),
+        DialogItem::LText("Device configurator (nodesetup)", kDeviceConfiguratorLink, 7, 165, 110, 8, SS_NOTIFY),
+        DialogItem::LText("Proxy configurator (relaysetup)", kProxyConfiguratorLink, 7, 177, 110, 8, SS_NOTIFY),
+        DialogItem::DefPushButton("", IDOK, 304, 178, 50, 14),
+        DialogItem::PushButton("", IDCANCEL, 360, 178, 50, 14),
+    };
+    platform::RegisterDialogTemplate(kTemplateId, window);
+    CLanguageSettingsDlg::RegisterTemplate();
+    CRightsSettingsDlg::RegisterTemplate();
+    CMenuSettingsDlg::RegisterTemplate();
+}
+
+CDialog* CGeneralSettingsDlg::Page(int entry)
+{
+    switch (entry) {
+    case kLanguage: return &m_language;
+    case kAccessRights: return &m_rights;
+    case kMenuBar: return &m_menuBar;
+    default: return nullptr;
+    }
+}
+
+int CGeneralSettingsDlg::Selection() const
+{
+    return static_cast<int>(SendDlgItemMessage(kEntryList, LB_GETCURSEL, 0, 0));
+}
+
+BOOL CGeneralSettingsDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow();
+    m_entryIndex = 0;
+    SetWindowText(GetText("GENERAL_SETTINGS").GetString());
+    SetDlgItemText(IDOK, GetText("MENU_OK").GetString());
+    SetDlgItemText(IDCANCEL, GetText("MENU_CANCEL").GetString());
+    m_hintText = GetText("SELECT_ITEM");
+    SetDlgItemText(kHint, m_hintText.GetString());
+
+    const CString language = GetText("LANGUAGE");
+    for (const EntryTexts& texts : kEntryTexts)
+        SendDlgItemMessage(kEntryList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(GetText(texts.listText).GetString()));
+    SendDlgItemMessage(kEntryList, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(language.GetString()));
+
+    CRect frame;
+    GetDlgItem(kPageFrame)->GetWindowRect(&frame);
+    ScreenToClient(&frame);
+    const UINT templates[] = {CLanguageSettingsDlg::kTemplateId, CRightsSettingsDlg::kTemplateId,
+                              CMenuSettingsDlg::kTemplateId};
+    CDialog* pages[] = {&m_language, &m_rights, &m_menuBar};
+    for (size_t i = 0; i < 3; ++i) {
+        if (!pages[i]->Create(templates[i], this))
+            continue;
+        CRect page;
+        pages[i]->GetWindowRect(&page);
+        pages[i]->MoveWindow(frame.CenterPoint().x - page.Width() / 2, frame.CenterPoint().y - page.Height() / 2,
+                             page.Width(), page.Height());
+        pages[i]->ShowWindow(SW_HIDE);
+    }
+    GetDlgItem(kPageFrame)->ShowWindow(SW_HIDE);
+    GetDlgItem(kDeviceConfiguratorLink)->EnableWindow(FindConfigurator(kDeviceConfigurator));
+    GetDlgItem(kProxyConfiguratorLink)->EnableWindow(FindConfigurator(kProxyConfigurator));
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CGeneralSettingsDlg::LoadSettings(const ProgramSettings& settings)
+{
+    m_language.SetLanguage(settings.language, settings.useOpcLanguage);
+    m_menuBar.m_hideUnusedButtons = settings.forceVisibleButtons == 0 ? 1 : 0;
+    m_menuBar.m_showKeyCode = settings.showFKeyCode;
+    m_menuBar.m_tenButtons = settings.numberOfButtons != 8 ? 1 : 0;
+    m_menuBar.m_keysF2ToF9 = settings.skipF1Key != 0 ? 1 : 0;
+    m_menuBar.m_startMenu = settings.startMenu != 0 ? 1 : 0;
+    if (m_language.GetSafeHwnd())
+        m_language.UpdateData(FALSE);
+    if (m_menuBar.GetSafeHwnd())
+        m_menuBar.UpdateData(FALSE);
+}
+
+uint16_t CGeneralSettingsDlg::SaveSettings(ProgramSettings& settings)
+{
+    if (m_menuBar.GetSafeHwnd())
+        m_menuBar.UpdateData(TRUE);
+    const CString language = m_language.GetSelectedLanguage();
+    const int useOpcLanguage = m_language.GetUseOpcLanguage();
+    uint16_t flags = (language == settings.language && useOpcLanguage == settings.useOpcLanguage) ? 0 : kApplyLanguage;
+    if (m_rights.GetSafeHwnd())
+        m_rights.SaveSettings();
+    flags |= kApplyConnection;
+    settings.language = language;
+    settings.useOpcLanguage = useOpcLanguage;
+    // The channel pages are not part of this program yet: PC address, media and their
+    // parameters stay as stored.
+    settings.forceVisibleButtons = m_menuBar.m_hideUnusedButtons == 0 ? 1 : 0;
+    settings.showFKeyCode = m_menuBar.m_showKeyCode;
+    settings.numberOfButtons = m_menuBar.m_tenButtons ? 10 : 8;
+    settings.skipF1Key = m_menuBar.m_keysF2ToF9 ? 1 : 0;
+    settings.startMenu = m_menuBar.m_startMenu > 0 ? 2 : 0;
+    return flags;
+}
+
+void CGeneralSettingsDlg::Up()
+{
+    if (m_editMode) {
+        switch (Selection()) {
+        case kLanguage: m_language.Up(); break;
+        case kAccessRights: m_rights.Up(); break;
+        case kMenuBar: m_menuBar.ToggleRowBack(); break;
+        default: break;
+        }
+        return;
+    }
+    m_entryIndex = m_entryIndex <= 0 ? kEntries - 1 : m_entryIndex - 1;
+    SendDlgItemMessage(kEntryList, LB_SETCURSEL, static_cast<WPARAM>(m_entryIndex), 0);
+}
+
+void CGeneralSettingsDlg::Down()
+{
+    if (m_editMode) {
+        switch (Selection()) {
+        case kLanguage: m_language.Down(); break;
+        case kAccessRights: m_rights.Down(); break;
+        case kMenuBar: m_menuBar.ToggleRow(); break;
+        default: break;
+        }
+        return;
+    }
+    m_entryIndex = m_entryIndex >= kEntries - 1 ? 0 : m_entryIndex + 1;
+    SendDlgItemMessage(kEntryList, LB_SETCURSEL, static_cast<WPARAM>(m_entryIndex), 0);
+}
+
+void CGeneralSettingsDlg::Jump(int direction)
+{
+    switch (Selection()) {
+    case kLanguage: m_language.Jump(); break;
+    case kAccessRights: m_rights.Jump(direction); break;
+    case kMenuBar: m_menuBar.MoveRow(direction); break;
+    default: break;
+    }
+}
+
+void CGeneralSettingsDlg::HidePages()
+{
+    for (int entry = 0; entry < kEntries; ++entry) {
+        if (CDialog* page = Page(entry); page && page->GetSafeHwnd())
+            page->ShowWindow(SW_HIDE);
+    }
+}
+
+void CGeneralSettingsDlg::ToggleEditMode()
+{
+    m_editMode = !m_editMode;
+    if (!m_editMode) {
+        GetDlgItem(kPageFrame)->ShowWindow(SW_HIDE);
+        HidePages();
+        GetDlgItem(kHint)->ShowWindow(SW_SHOW);
+    } else if (Selection() >= 0) {
+        ShowSelectedPage();
+    }
+}
+
+void CGeneralSettingsDlg::ShowSelectedPage()
+{
+    CWnd* frame = GetDlgItem(kPageFrame);
+    if (!frame->IsWindowVisible())
+        frame->ShowWindow(SW_SHOW);
+    HidePages();
+    GetDlgItem(kHint)->ShowWindow(SW_SHOW);
+    m_entryIndex = Selection();
+    if (m_entryIndex < 0 || m_entryIndex >= kEntries)
+        return;
+    if (CDialog* page = Page(m_entryIndex); page && page->GetSafeHwnd()) {
+        GetDlgItem(kHint)->ShowWindow(SW_HIDE);
+        page->ShowWindow(SW_SHOW);
+    }
+    frame->SetWindowText(GetText(kEntryTexts[m_entryIndex].caption).GetString());
+}
+
+void CGeneralSettingsDlg::OnSelChangeEntryList()
+{
+    PressMainKey(m_editMode ? 255 : 5);
+    ShowSelectedPage();
+}
+
+void CGeneralSettingsDlg::PressMainKey(int position)
+{
+    m_main.OnButtonEvent(1, position, 1);
+}
+
+void CGeneralSettingsDlg::OnOK()
+{
+    PressMainKey(7);
+}
+
+void CGeneralSettingsDlg::OnCancel()
+{
+    PressMainKey(6);
+}
+
+void CGeneralSettingsDlg::OnClickedDeviceConfigurator()
+{
+    StartConfigurator(kDeviceConfigurator);
+}
+
+void CGeneralSettingsDlg::OnClickedProxyConfigurator()
+{
+    StartConfigurator(kProxyConfigurator);
+}
+
+BOOL CGeneralSettingsDlg::PreTranslateMessage(MSG* msg)
+{
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam >= VK_F1 && msg->wParam <= VK_F8 &&
+        m_main.PreTranslateMessage(msg))
+        return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+}

@@ -1,0 +1,250 @@
+// The main dialog's own windows, offscreen with the real control: the system menu's entries
+// (chosen through the menu hook after Alt+Space), the information window opened and closed
+// again, and the general settings window worked with the function keys, confirmed into
+// cockpit.ini and cancelled.
+#include "platform/core/Library.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Registry.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/Menu.h"
+#include "vqapp/cockpit/AboutDlg.h"
+#include "vqapp/cockpit/CockpitDlg.h"
+#include "vqapp/cockpit/CockpitIds.h"
+#include "vqapp/cockpit/CommandLineOptions.h"
+#include "vqapp/cockpit/GeneralSettingsDlg.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using kvtest::ui::PumpUntil;
+
+class ProgramWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SetRegistryFile(m_dir / "registry.reg");
+        HMODULE library = LoadLibraryA(KV_TARVOS_LIBRARY);
+        ASSERT_NE(library, nullptr) << platform::LastLibraryErrorText();
+        using RegisterFn = HRESULT (*)();
+        auto registerServer = reinterpret_cast<RegisterFn>(GetProcAddress(library, "DllRegisterServer"));
+        ASSERT_NE(registerServer, nullptr);
+        ASSERT_EQ(registerServer(), S_OK);
+        ASSERT_TRUE(kvtest::WriteFile(GetIniFilePath().GetString(), "[Version]\nINIFILE=1.0\n"));
+        CCockpitDlg::RegisterTemplates();
+        m_options.parse("");
+        m_dialog = std::make_unique<CCockpitDlg>(m_options);
+        ASSERT_TRUE(m_dialog->Create(IDD_COCKPIT_DIALOG));
+        kvtest::ui::Pump();
+    }
+    void TearDown() override
+    {
+        if (m_dialog && m_dialog->GetSafeHwnd())
+            m_dialog->DestroyWindow();
+        m_dialog.reset();
+        platform::SetRegistryFile("");
+    }
+
+    // A function key pressed and released on the keyboard, as the dialog offers it to the bar.
+    void PressKey(int position)
+    {
+        const HWND bar = m_dialog->MenuBar().GetSafeHwnd();
+        MSG down{bar, WM_KEYDOWN, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
+        MSG up{bar, WM_KEYUP, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
+        m_dialog->PreTranslateMessage(&down);
+        kvtest::ui::Pump();
+        m_dialog->PreTranslateMessage(&up);
+        kvtest::ui::Pump();
+    }
+    // Opens the system menu with Alt+Space and lets the hook pick `id`.
+    void ChooseFromSystemMenu(UINT id)
+    {
+        platform::ScopedTrackMenuAnswer answer({id});
+        kvtest::ui::KeyClick(m_dialog->GetSafeHwnd(), Qt::Key_Space, Qt::AltModifier);
+        ASSERT_TRUE(PumpUntil([&] { return !answer.Requests().empty(); }));
+        kvtest::ui::Pump();
+    }
+    CGeneralSettingsDlg& OpenSettings()
+    {
+        PressKey(6);  // "PROGRAM_SETTINGS"
+        PressKey(0);  // "MENU_EDIT_GENERAL_SETTINGS"
+        EXPECT_EQ(m_dialog->CurrentMenu(), 2);
+        CGeneralSettingsDlg* settings = m_dialog->GeneralSettingsDialog();
+        EXPECT_NE(settings, nullptr);
+        return *settings;
+    }
+    CString FrameCaption(CGeneralSettingsDlg& settings)
+    {
+        CString caption;
+        settings.GetDlgItemText(CGeneralSettingsDlg::kPageFrame, caption);
+        return caption;
+    }
+
+    kvtest::TempDir m_dir;
+    platform::ScopedMessageBoxAnswer m_boxes;
+    CommandLineOptions m_options;
+    std::unique_ptr<CCockpitDlg> m_dialog;
+};
+
+TEST_F(ProgramWindowsTest, SystemMenuHoldsThePositionsAndTheInformationEntry)
+{
+    CMenu* system = CMenu::FromHandle(::GetSystemMenu(m_dialog->GetSafeHwnd(), FALSE));
+    ASSERT_NE(system, nullptr);
+    const int count = static_cast<int>(system->GetMenuItemCount());
+    ASSERT_GE(count, 7);
+    const struct {
+        int fromEnd;
+        UINT id;
+        const char* text;
+    } rows[] = {{7, 0, ""},          {6, 17, "Position 1"}, {5, 18, "Position 2"},
+                {4, 19, "Position 3"}, {3, 20, "Position 4"}, {2, 0, ""},
+                {1, 16, "Inf&o über Cockpit..."}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const int position = count - row.fromEnd;
+        EXPECT_EQ(system->GetMenuItemID(position), row.id);
+        CString text;
+        system->GetMenuString(static_cast<UINT>(position), text, MF_BYPOSITION);
+        EXPECT_EQ(text, row.text);
+    }
+
+    // "Position 3" stores the window's rectangle.
+    m_dialog->MoveWindow(30, 40, 500, 300);
+    RECT now;
+    m_dialog->GetWindowRect(&now);
+    ChooseFromSystemMenu(19);
+    EXPECT_EQ(m_dialog->WindowPosition(3).left, now.left);
+    EXPECT_EQ(m_dialog->WindowPosition(3).bottom, now.bottom);
+}
+
+TEST_F(ProgramWindowsTest, InformationWindowOpensOnceAndIsDeletedWhenClosed)
+{
+    ChooseFromSystemMenu(IDM_ABOUTBOX);
+    CAboutDlg* about = m_dialog->InformationDialog();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(about->IsWindowVisible());
+    CString version;
+    about->GetDlgItemText(CAboutDlg::kVersion, version);
+    EXPECT_EQ(version, "V 3.74  (Build 0722)");
+    CString caption;
+    about->GetWindowText(caption);
+    EXPECT_EQ(caption, GetText("APP_ABOUT"));
+    // Only the part above the separator shows.
+    CRect window;
+    about->GetWindowRect(&window);
+    CRect separator;
+    about->GetDlgItem(CAboutDlg::kSeparator)->GetWindowRect(&separator);
+    EXPECT_EQ(window.bottom, separator.top - 10);
+
+    // The program menu's information key finds it open.
+    PressKey(6);
+    PressKey(6);  // "SHOW_APP_INFO"
+    EXPECT_EQ(m_dialog->InformationDialog(), about);
+
+    // A link click opens its address through the opener.
+    CString opened;
+    about->SetOpener([&opened](const CString& address) { opened = address; });
+    about->SendMessage(WM_COMMAND, MAKEWPARAM(CAboutDlg::kWebLink, STN_CLICKED),
+                       reinterpret_cast<LPARAM>(about->GetDlgItem(CAboutDlg::kWebLink)->GetSafeHwnd()));
+    EXPECT_EQ(opened, CAboutDlg::kWebAddress);
+
+    about->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(about->IsWindowVisible());
+    ASSERT_TRUE(PumpUntil([&] { return m_dialog->InformationDialog() == nullptr; }));
+    PressKey(6);  // "SHOW_APP_INFO" again: a new window
+    ASSERT_NE(m_dialog->InformationDialog(), nullptr);
+    EXPECT_TRUE(m_dialog->InformationDialog()->IsWindowVisible());
+}
+
+TEST_F(ProgramWindowsTest, EntriesAreChosenWithTheArrowKeysAndWrap)
+{
+    CGeneralSettingsDlg& settings = OpenSettings();
+    EXPECT_EQ(settings.Selection(), CGeneralSettingsDlg::kLanguage);
+    EXPECT_FALSE(settings.GetDlgItem(CGeneralSettingsDlg::kPageFrame)->IsWindowVisible());
+    for (int i = 0; i < 6; ++i)
+        PressKey(1);  // down
+    EXPECT_EQ(settings.Selection(), CGeneralSettingsDlg::kLanguage);
+    PressKey(0);  // up wraps to the last entry
+    EXPECT_EQ(settings.Selection(), CGeneralSettingsDlg::kOpc);
+    EXPECT_EQ(settings.EditMode(), 0);
+
+    // A click on the second channel's entry selects it, switches the bar to the edit menu and
+    // names the page in the frame.
+    settings.SendDlgItemMessage(CGeneralSettingsDlg::kEntryList, LB_SETCURSEL, CGeneralSettingsDlg::kChannel2, 0);
+    settings.SendMessage(WM_COMMAND, MAKEWPARAM(CGeneralSettingsDlg::kEntryList, LBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(settings.GetDlgItem(CGeneralSettingsDlg::kEntryList)->GetSafeHwnd()));
+    EXPECT_EQ(settings.EditMode(), 1);
+    EXPECT_EQ(m_dialog->CurrentMenu(), 3);
+    EXPECT_EQ(FrameCaption(settings), GetText("COMMUNICATION_SETTINGS2"));
+    EXPECT_TRUE(settings.GetDlgItem(CGeneralSettingsDlg::kPageFrame)->IsWindowVisible());
+
+    // Back to the selection, the access-rights page, then its page in edit mode.
+    PressKey(4);  // "MENU_BACK_TO_SELECTION"
+    EXPECT_EQ(m_dialog->CurrentMenu(), 2);
+    EXPECT_FALSE(settings.GetDlgItem(CGeneralSettingsDlg::kPageFrame)->IsWindowVisible());
+    PressKey(1);  // down to "ACCESS_LEVEL"
+    PressKey(5);  // "MENU_SELECT"
+    EXPECT_EQ(m_dialog->CurrentMenu(), 3);
+    EXPECT_TRUE(settings.RightsPage().IsWindowVisible());
+    EXPECT_EQ(FrameCaption(settings), GetText("ACCESS_LEVEL_HEADER"));
+    const int mark = settings.RightsPage().JumpMark();
+    PressKey(1);  // jump forward
+    EXPECT_NE(settings.RightsPage().JumpMark(), mark);
+
+    PressKey(6);  // "MENU_CANCEL"
+    EXPECT_EQ(m_dialog->CurrentMenu(), 1);
+    EXPECT_EQ(m_dialog->GeneralSettingsDialog(), nullptr);
+}
+
+TEST_F(ProgramWindowsTest, ConfirmationWritesThePagesIntoTheIniFile)
+{
+    CGeneralSettingsDlg& settings = OpenSettings();
+    // Unchanged: only the connection is set up again.
+    ProgramSettings copy = m_dialog->Settings();
+    EXPECT_EQ(settings.SaveSettings(copy), CGeneralSettingsDlg::kApplyConnection);
+    EXPECT_EQ(copy.startMenu, 0);
+    EXPECT_EQ(copy.numberOfButtons, 8);
+
+    // The language page: the next language; the bar page: the start menu's row toggled.
+    CString names;
+    GetLanguageNames(names, '#');
+    ASSERT_GE(names.Find('#'), 0) << "two languages at least";
+    PressKey(5);  // "MENU_SELECT" on "LANGUAGE"
+    ASSERT_EQ(settings.EditMode(), 1);
+    EXPECT_TRUE(settings.LanguagePage().IsWindowVisible());
+    EXPECT_EQ(settings.LanguagePage().JumpMark(), 1);
+    PressKey(1);  // jump to the language group
+    EXPECT_EQ(settings.LanguagePage().JumpMark(), 2);
+    const CString before = settings.LanguagePage().GetSelectedLanguage();
+    PressKey(2);  // increase: the next language
+    const CString chosen = settings.LanguagePage().GetSelectedLanguage();
+    EXPECT_NE(chosen, before);
+
+    PressKey(4);  // back to the selection
+    for (int i = 0; i < 4; ++i)
+        PressKey(1);  // down to "MENUBAR_SETTINGS"
+    PressKey(5);
+    EXPECT_EQ(settings.MenuBarPage().CurrentRow(), 0);
+    PressKey(0);  // jump backward: from row 0 to row 4, the start menu
+    EXPECT_EQ(settings.MenuBarPage().CurrentRow(), 4);
+    PressKey(3);  // toggle
+    PressKey(7);  // "MENU_OK"
+    EXPECT_EQ(m_dialog->GeneralSettingsDialog(), nullptr);
+    EXPECT_EQ(m_dialog->CurrentMenu(), 1);
+    EXPECT_EQ(m_dialog->Settings().language, chosen);
+    EXPECT_EQ(m_dialog->Settings().startMenu, 2);
+
+    ProgramSettings read;
+    MenuBarIniSettings bar;
+    ASSERT_TRUE(ReadProgramSettings(GetIniFilePath().GetString(), read, bar));
+    EXPECT_EQ(read.language, chosen);
+    EXPECT_EQ(read.startMenu, 2);
+}
+
+}  // namespace
