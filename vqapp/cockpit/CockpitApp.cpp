@@ -6,6 +6,7 @@
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CockpitLog.h"
 #include "vqapp/cockpit/KeyboardShortcuts.h"
+#include "vqapp/cockpit/ViewerStarter.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFormatMessageBox.h"
 #include "vqlib/vqbas/util/ZRPath.h"
@@ -48,6 +49,13 @@ int CCockpitApp::InitInstance(const std::string& commandLine)
         if (!m_singleInstance.Create(kSingleInstanceName, 1))
             return 0;
         m_otherInstanceClosed = CloseOtherInstances() ? 1 : 0;
+        CViewerStarter& viewer = GetViewerStarter();
+        if (m_otherInstanceClosed && viewer.LoadState()) {
+            viewer.m_restartViewer = 1;
+            viewer.SaveState();
+        } else if (!m_otherInstanceClosed) {
+            viewer.DeleteStateFile();
+        }
     } else if (m_options.m_mode == 1 && !m_options.m_multipleInstances) {
         CloseOtherInstances();
     }
@@ -126,6 +134,7 @@ int CCockpitApp::startDialog()
         }
     }
     m_viewerModeResult = dialog->IsViewerMode();
+    m_dialogRan = true;
     platform::SetMainWnd(nullptr);
     m_mainDialog = nullptr;
     return 0;
@@ -137,6 +146,16 @@ int CCockpitApp::ExitInstance()
     if (m_singleInstance.IsCreated()) {
         m_singleInstance.Close();
         COCKPIT_LOG(LOGLEVEL_DEBUG, "single instance destroyed");
+    }
+    // The viewer this instance closed at start-up comes back. Only an instance that ran its
+    // dialog hands it back: a second start that ended at once must not start the viewer beside
+    // the running instance. (Restarting the program after a series start-up import is not part
+    // of the program yet.)
+    CViewerStarter& viewer = GetViewerStarter();
+    if (m_dialogRan && m_viewerModeResult == 0 && viewer.LoadState()) {
+        viewer.DeleteStateFile();
+        if (viewer.m_restartViewer && !viewer.StartViewer())
+            COCKPIT_LOG(LOGLEVEL_WARNING, "the viewer could not be started again");
     }
     COCKPIT_LOG(LOGLEVEL_DEBUG, "ExitInstance() called");
     return 0;

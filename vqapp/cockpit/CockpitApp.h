@@ -35,6 +35,7 @@ private:
     int m_restartOnExit = 0;
     CCockpitDlg* m_mainDialog = nullptr;
     int m_viewerModeResult = 0;
+    bool m_dialogRan = false;  // a start that ended before its dialog hands no viewer back
     CZRSingleInstance m_singleInstance;
     int m_otherInstanceClosed = 0;
     int m_panelPC = 0;

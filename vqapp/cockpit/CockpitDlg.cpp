@@ -14,6 +14,7 @@
 #include "vqapp/cockpit/DefaultFiles.h"
 #include "vqapp/cockpit/KeyTrap.h"
 #include "vqapp/cockpit/PasswordDlg.h"
+#include "vqapp/cockpit/ViewerStarter.h"
 #include "vqapp/cockpit/WindowGeometryAndStyle.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
@@ -209,8 +210,14 @@ BOOL CCockpitDlg::OnInitDialog()
     geometry.apply(*this);
     SetWindowText(geometry.title());
     m_viewerMode = m_options.m_mode == 1 ? 1 : 0;
-    if (m_viewerMode)
+    if (m_viewerMode) {
+        CViewerStarter& viewer = GetViewerStarter();
+        viewer.CaptureEnvironment();
+        viewer.CaptureProgramDirectory();
+        viewer.CaptureCommandLine(m_options.m_commandLine);
+        viewer.SaveState();
         m_menuBarShown = 0;
+    }
     m_watch.SetUp();
     if (m_options.m_noMenu)
         m_menuBarShown = 0;

@@ -5,11 +5,17 @@
 #include "CockpitProcess.h"
 
 #include "platform/core/Messages.h"
+#include "platform/ui/UserApi.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -68,6 +74,51 @@ TEST_F(ProgramStartTest, NormalStartClosesAViewerInstance)
     auto normal = Start(normalRoot, {});
     EXPECT_EQ(viewer->Wait(kBound), 0) << Output(viewerRoot);
     EXPECT_TRUE(WaitForWindow(*normal)) << Output(normalRoot);
+}
+
+// The viewer closed by a normal start in the same installation comes back when that normal
+// instance ends.
+TEST_F(ProgramStartTest, ViewerClosedByANormalStartComesBackAfterIt)
+{
+    RegisterControl();
+    const std::string root = Root("shared");
+    auto viewer = Start(root, {"/mode:start", "0,0", "300x100"});
+    ASSERT_TRUE(WaitForWindow(*viewer)) << Output(root);
+    auto nonViewer = [&](const platform::PublishedWindow& w) { return w.className == "CockpitwndClass"; };
+    auto taking = Start(root, {});
+    EXPECT_EQ(viewer->Wait(kBound), 0) << Output(root);
+    const auto takingWindow = WaitForWindow(*taking, nonViewer);
+    ASSERT_TRUE(takingWindow) << Output(root);
+    ASSERT_TRUE(platform::PostToPublishedWindow(*takingWindow, WM_SYSCOMMAND, SC_CLOSE, 0));
+    ASSERT_EQ(taking->Wait(kBound), 0) << Output(root);
+
+    // A new viewer process, started by the one that ended.
+    std::optional<platform::PublishedWindow> restarted;
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (!restarted && std::chrono::steady_clock::now() < deadline) {
+        for (const platform::PublishedWindow& w : platform::ListPublishedWindows()) {
+            if (w.className == "CockpitwndClass" && w.processId != static_cast<DWORD>(viewer->Pid()) &&
+                w.processId != static_cast<DWORD>(taking->Pid()))
+                restarted = w;
+        }
+        if (!restarted)
+            std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(restarted) << Output(root);
+    const pid_t restartedPid = static_cast<pid_t>(restarted->processId);
+    platform::PostToPublishedWindow(*restarted, WM_SYSCOMMAND, SC_CLOSE, 0);
+    const auto gone = std::chrono::steady_clock::now() + kBound;
+    while (::kill(restartedPid, 0) == 0 && std::chrono::steady_clock::now() < gone)
+        std::this_thread::sleep_for(50ms);
+    if (::kill(restartedPid, 0) == 0) {
+        ::kill(restartedPid, SIGKILL);
+        ADD_FAILURE() << "the restarted viewer did not close";
+    }
+    // The restarted viewer recorded itself afresh: no restart is pending for it.
+    std::ifstream state(root + "/cnf/viewerstarter.cnf", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(state), std::istreambuf_iterator<char>()};
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.back(), '\0');  // restart viewer
 }
 
 TEST_F(ProgramStartTest, HelpOptionShowsTheHelpBoxWithoutTheDialog)

@@ -1,0 +1,150 @@
+// The viewer's state file: its bytes, a record of another version or cut short left unread, the
+// program's directory taken off the command line (arguments kept whole), the file's life, and a
+// recorded command line started again in its directory with its environment.
+#include "platform/core/File.h"
+#include "platform/testing/TempDir.h"
+#include "vqapp/cockpit/ViewerStarter.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class ViewerStarterTest : public ::testing::Test {
+protected:
+    void TearDown() override { CViewerStarter().DeleteStateFile(); }
+    const std::string m_path = GetViewerStarterFilePath().StdString();
+};
+
+TEST_F(ViewerStarterTest, StateFileHoldsTheFieldsInOrder)
+{
+    CViewerStarter saved;
+    saved.SetRecord({'A', '=', '1', '\0', '\0'}, "/opt/k", "cockpit /mode:start 0,0 300x100");
+    saved.m_restartViewer = 1;
+    ASSERT_TRUE(saved.SaveState());
+    std::vector<unsigned char> expected = {3, '1', '.', '0', 5, 0, 0, 0, 0, 0, 0, 0, 'A', '=', '1', 0, 0, 6};
+    for (char c : std::string("/opt/k"))
+        expected.push_back(static_cast<unsigned char>(c));
+    expected.push_back(31);
+    for (char c : std::string("cockpit /mode:start 0,0 300x100"))
+        expected.push_back(static_cast<unsigned char>(c));
+    expected.push_back(0);  // restart pending
+    expected.push_back(1);  // restart viewer
+    EXPECT_EQ(ReadBytes(m_path), expected);
+
+    CViewerStarter loaded;
+    ASSERT_TRUE(loaded.LoadState());
+    EXPECT_EQ(loaded.Environment(), saved.Environment());
+    EXPECT_EQ(loaded.ProgramDirectory(), "/opt/k");
+    EXPECT_EQ(loaded.CommandLine(), "cockpit /mode:start 0,0 300x100");
+    EXPECT_EQ(loaded.m_restartViewer, 1);
+    EXPECT_EQ(loaded.m_restartPending, 0);
+}
+
+TEST_F(ViewerStarterTest, OtherVersionsAndShortRecordsChangeNothing)
+{
+    CViewerStarter saved;
+    saved.SetRecord({'\0', '\0'}, "/opt/k", "cockpit /mode:start");
+    saved.m_restartViewer = 1;
+    ASSERT_TRUE(saved.SaveState());
+    const std::vector<unsigned char> good = ReadBytes(m_path);
+
+    std::vector<unsigned char> otherVersion = good;
+    otherVersion[3] = '1';  // "1.1"
+    std::vector<unsigned char> cut(good.begin(), good.end() - 3);
+    for (const auto& bytes : {otherVersion, cut}) {
+        WriteBytes(m_path, bytes);
+        CViewerStarter loaded;
+        loaded.SetRecord({}, "/kept", "kept");
+        EXPECT_TRUE(loaded.LoadState());  // the file exists
+        EXPECT_EQ(loaded.ProgramDirectory(), "/kept");
+        EXPECT_EQ(loaded.CommandLine(), "kept");
+        EXPECT_EQ(loaded.m_restartViewer, 0);
+    }
+    CViewerStarter().DeleteStateFile();
+    CViewerStarter none;
+    EXPECT_FALSE(none.LoadState());
+}
+
+TEST_F(ViewerStarterTest, OnlyTheProgramsDirectoryIsTakenOffTheCommandLine)
+{
+    const struct {
+        const char* recorded;
+        const char* started;
+    } rows[] = {
+        {"cockpit /mode:start 0,0 300x100 /layer 1", "cockpit /mode:start 0,0 300x100 /layer 1"},
+        {"/opt/korvel/bin/cockpit /mode:start", "cockpit /mode:start"},
+        {"C:\\Programs\\cockpit.exe /mode:start /autoclose:C:\\x\\y.exe", "cockpit.exe /mode:start /autoclose:C:\\x\\y.exe"},
+        {"\"/opt/my tools/cockpit\" /mode:start", "\"cockpit\" /mode:start"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.recorded);
+        CViewerStarter saved;
+        saved.SetRecord({'\0', '\0'}, "/opt", row.recorded);
+        ASSERT_TRUE(saved.SaveState());
+        CViewerStarter loaded;
+        ASSERT_TRUE(loaded.LoadState());
+        EXPECT_EQ(loaded.CommandLine(), row.started);
+    }
+}
+
+TEST_F(ViewerStarterTest, CapturedStartNamesTheProgramAndItsArguments)
+{
+    CViewerStarter starter;
+    ASSERT_TRUE(starter.CaptureProgramDirectory());
+    starter.CaptureCommandLine("/mode:start 0,0 300x100");
+    ASSERT_TRUE(starter.CaptureEnvironment());
+    EXPECT_TRUE(std::filesystem::is_directory(starter.ProgramDirectory().GetString()));
+    EXPECT_EQ(starter.CommandLine(), "cockpit_tests /mode:start 0,0 300x100");
+    // The block ends with two zero bytes after its last text.
+    ASSERT_GE(starter.Environment().size(), 2u);
+    EXPECT_EQ(starter.Environment().back(), '\0');
+    EXPECT_EQ(starter.Environment()[starter.Environment().size() - 2], '\0');
+}
+
+TEST_F(ViewerStarterTest, StartViewerRunsTheRecordInItsDirectoryWithItsEnvironment)
+{
+    kvtest::TempDir dir;
+    const std::string mark = "KV_VIEWER_MARK=from-the-record";
+    std::vector<char> environment(mark.begin(), mark.end());
+    environment.insert(environment.end(), 2, '\0');
+    CViewerStarter starter;
+    starter.SetRecord(environment, dir.Path().c_str(), "/bin/sh -c \"echo $KV_VIEWER_MARK > started.txt\"");
+    ASSERT_TRUE(starter.StartViewer());
+    const std::string file = dir.Path() + "/started.txt";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string line;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(file);
+        if (std::getline(in, line) && !line.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(line, "from-the-record");
+
+    CViewerStarter missing;
+    missing.SetRecord({'\0', '\0'}, dir.Path().c_str(), "/nonexistent/viewer /mode:start");
+    EXPECT_FALSE(missing.StartViewer());
+}
+
+}  // namespace
