@@ -2,6 +2,7 @@
 // they are missing, then runs the application object on the UI thread. The process exit code
 // is the application's (0), or 1 when the control made no window.
 #include "platform/core/MessageBox.h"
+#include "platform/ui/SystemNotifications.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowPublication.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv)
 {
     platform::UiApplication ui(argc, argv);
     platform::SetMessageBoxAppTitle(kCockpitTitle);
+    // Display changes and the machine's sleep and resume reach the main dialog.
+    platform::SystemNotificationSource systemNotifications;
     // Other programs of the user find the main window, bring it to the front and send it
     // window commands through the publication.
     platform::WindowPublisher publisher;
