@@ -1127,7 +1127,9 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SYSKEYDOWN:
         // Alt+Space opens the system menu of the top-level window.
-        if (wParam == VK_SPACE) {
+        if (wParam != VK_SPACE)
+            return ::DefWindowProc(hwnd, message, wParam, lParam);
+        {
             const HWND root = GetAncestor(hwnd, GA_ROOT);
             SendMessage(root ? root : hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         }

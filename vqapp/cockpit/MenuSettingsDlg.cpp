@@ -43,11 +43,9 @@ BOOL CMenuSettingsDlg::OnInitDialog()
                  {kF1ToF8 + 1, "F2F9"}, {1106, "MENU_START_POINT"}};
     for (const auto& text : texts)
         SetDlgItemText(text.id, GetText(text.key).GetString());
-    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(kStartMenu))) {
-        combo->AddString(GetText("START_MENU_MAIN").GetString());
-        combo->AddString(GetText("START_MENU_FUNCTIONS").GetString());
-        combo->SetCurSel(0);
-    }
+    for (const char* entry : {"START_MENU_MAIN", "START_MENU_FUNCTIONS"})
+        SendDlgItemMessage(kStartMenu, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(GetText(entry).GetString()));
+    SendDlgItemMessage(kStartMenu, CB_SETCURSEL, 0, 0);
     ShowMarker(0);
     MoveRow(1);
     return TRUE;
