@@ -247,4 +247,41 @@ TEST_F(ProgramWindowsTest, ConfirmationWritesThePagesIntoTheIniFile)
     EXPECT_EQ(read.startMenu, 2);
 }
 
+TEST_F(ProgramWindowsTest, PageFieldsWrapAndToggleBack)
+{
+    CGeneralSettingsDlg& settings = OpenSettings();
+    CLanguageSettingsDlg& language = settings.LanguagePage();
+    ASSERT_GE(language.ShownLanguages(), 2);
+    CString names;
+    GetLanguageNames(names, '#');
+    const CString first = names.Left(names.Find('#'));
+    language.SetLanguage(first, 0);
+    language.Jump();  // to the language group
+    language.Down();  // before the first: the last
+    const CString last = language.GetSelectedLanguage();
+    EXPECT_NE(last, first);
+    language.Up();  // after the last: the first
+    EXPECT_EQ(language.GetSelectedLanguage(), first);
+    // A name that differs in letter case only is not found: nothing changes.
+    CString upper = last;
+    upper.MakeUpper();
+    language.SetLanguage(upper, 1);
+    EXPECT_EQ(language.GetSelectedLanguage(), first);
+    EXPECT_EQ(language.GetUseOpcLanguage(), 0);
+
+    CMenuSettingsDlg& bar = settings.MenuBarPage();
+    ASSERT_EQ(bar.CurrentRow(), 0);
+    bar.MoveRow(0);
+    EXPECT_EQ(bar.CurrentRow(), 4);
+    bar.MoveRow(1);
+    EXPECT_EQ(bar.CurrentRow(), 0);
+    bar.MoveRow(1);
+    bar.MoveRow(1);  // row 2: eight or ten buttons
+    const int tenButtons = bar.m_tenButtons;
+    bar.ToggleRow();
+    EXPECT_NE(bar.m_tenButtons, tenButtons);
+    bar.ToggleRowBack();
+    EXPECT_EQ(bar.m_tenButtons, tenButtons);
+}
+
 }  // namespace
