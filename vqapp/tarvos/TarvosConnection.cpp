@@ -320,5 +320,7 @@ void CTarvosCtrl::OnTimer(UINT_PTR id)
 {
     if (id == kTimeOfLiveTimer)
         SendData(kKeepAliveCommand, 0, nullptr, 0);
+    else if (id == kGagingScreenTimer)
+        OnGagingScreenTimer();
     COleControl::OnTimer(id);
 }
