@@ -154,6 +154,7 @@ LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
             result = 1;
     }
     AttachOpc();
+    CreateQ5ModuleWhenEnabled();
     if (reportItself) {
         OnConnect(kReportConnected, 0);
     } else if (failed) {

@@ -147,6 +147,12 @@ protected:
     afx_msg LRESULT OnEnableButtons(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEnableButtonsEx(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetPrebalMenu(WPARAM wParam, LPARAM lParam);
+    // The Q5 page's menu (wParam its CQ5Menu) for the selected Q5 module on a free screen
+    // (TarvosQ5.cpp).
+    afx_msg LRESULT OnSetQ5Menu(WPARAM wParam, LPARAM lParam);
+    // The Q5 page's parameter and save messages (WM_VIEWPARAM0..WM_SAVEVIEWS) go on to the
+    // module at 242; the rest to the message map.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -166,6 +172,9 @@ private:
     // The OPC steps of switching on and off.
     void AttachOpc();
     void DetachOpc();
+    // The Q5 module at 242, made when the group's HMI interface is switched on ("EnableVOXA" of
+    // the configuration store) and no module has that address (TarvosQ5.cpp).
+    void CreateQ5ModuleWhenEnabled();
     // The identification request (17 [8]) to one address.
     void SendIdentificationRequest(int address);
 
