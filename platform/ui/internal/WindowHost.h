@@ -273,6 +273,7 @@ void RegisterRangeControlClasses();  // ControlsRange.cpp: scroll bar, spin, sli
 void RegisterListViewClass();        // ListCtrl.cpp
 void RegisterTreeViewClass();        // TreeCtrl.cpp
 void RegisterTabClass();             // TabCtrl.cpp
+void RegisterDateTimeClass();        // DateTimeCtrl.cpp: date and time picker
 void RegisterToolTipClass();         // Tooltips.cpp
 void RegisterDialogClass();          // Dialog.cpp
 // Installs the layer's message-box presenter and string-table provider (UiServices.cpp).

@@ -500,3 +500,28 @@ TEST(ControlColours, StaticTakesItsParentsCtlColorBrush)
 }
 
 }  // namespace
+
+TEST_F(Controls, MultiLineEditScrollsByLines)
+{
+    CEdit text;
+    ASSERT_TRUE(text.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                            CRect(10, 10, 200, 110), &parent, 32));
+    CString lines;
+    for (int i = 0; i < 50; ++i)
+        lines.AppendFormat("line %d\r\n", i);
+    text.SetWindowText(lines);
+    Pump();
+    EXPECT_EQ(text.GetFirstVisibleLine(), 0);
+    EXPECT_TRUE(text.LineScroll(10));
+    EXPECT_EQ(text.GetFirstVisibleLine(), 10);
+    EXPECT_TRUE(text.LineScroll(-4));
+    EXPECT_EQ(text.GetFirstVisibleLine(), 6);
+    // Scrolling by the line count shows the last lines; the top stops where they fill the view.
+    EXPECT_TRUE(text.LineScroll(text.GetLineCount()));
+    EXPECT_GT(text.GetFirstVisibleLine(), 30);
+    EXPECT_LT(text.GetFirstVisibleLine(), text.GetLineCount());
+
+    CEdit single;
+    ASSERT_TRUE(single.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(10, 120, 200, 140), &parent, 33));
+    EXPECT_FALSE(single.LineScroll(1));
+}
