@@ -206,6 +206,7 @@ void EnsureBuiltinClasses()
         RegisterListViewClass();
         RegisterTreeViewClass();
         RegisterTabClass();
+        RegisterDateTimeClass();
         RegisterToolTipClass();
         RegisterDialogClass();
     });
