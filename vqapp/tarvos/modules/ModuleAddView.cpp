@@ -140,6 +140,10 @@ void CDeviceModule::AddViewByWizard()
         ::MessageBox(control->GetSafeHwnd(), GetText("NO_SPACE_FOR_VIEW"), "Korvel Cockpit", MB_OK | MB_ICONWARNING);
         return;
     }
+    if (m_nModuleType == ModuleType_Q5) {
+        if (CSystemConfiguration* list = ModuleList())
+            list->DeselectModules();  // the new view starts the Q5 view cycle afresh
+    }
     m_wndList.AddTail(view->m_pWnd);
     view->m_pWnd->ShowWindow(SW_SHOW);
     HandOverWizardResults(view, wizard);
