@@ -171,7 +171,8 @@ TEST_F(SelectedModuleMethods, TheGaugingScreenKeyFollowsTheEndOfTheAdjustments)
     EXPECT_EQ(ChangeModuleSettings(3, 1), 0);
     m_control->GetSystemConfiguration().RemoveModule(gaging);
     const auto toGaging = [this] {
-        return m_sim->CountReceived([](const Bytes& t) { return t[0] == 8 && t[2] == kGaging && t[4] == 2; });
+        return m_sim->CountReceived(
+            [](const Bytes& t) { return t.size() > 4 && t[0] == 8 && t[2] == kGaging && t[4] == 2; });
     };
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (std::chrono::steady_clock::now() < until)

@@ -46,6 +46,10 @@ protected:
         for (const char* page : {"acqview1", "label", "emitbasic1"})
             std::filesystem::remove(ctrl / (std::string(page) + ".so"));
         DeviceBusFixture::TearDown();
+        // The database is the test program's: the next test starts without these views.
+        ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+        MDB_DeleteViews(-1, -1, ModuleType_Unknown);
+        MDB_Close(nullptr);
     }
     // Answers the wizard: records its offered lines and selection, selects line `pick` (unless
     // -1) and finishes with `answer`. Other boxes get their default button.
