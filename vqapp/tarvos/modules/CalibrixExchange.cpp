@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Timers.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
@@ -28,6 +29,15 @@ std::map<UINT_PTR, CCalibrixExchange*>& Watched()
 {
     static std::map<UINT_PTR, CCalibrixExchange*> watched;
     return watched;
+}
+
+// The operator's choice of the configuration file: a save dialog when the module's sets are read
+// into it first, else an open dialog. Empty when cancelled.
+CString ChooseFileByDialog(bool save)
+{
+    CFileDialog dialog(save ? FALSE : TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "Calibrix configuration file (*.dta)|*.dta||");
+    return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
 }
 
 bool Ask(const char* textId)
@@ -58,9 +68,7 @@ bool CCalibrixExchange::Start()
 {
     const Services& services = TheServices();
     const bool readFirst = Ask("READ_FROM_DEVICE");
-    if (!services.chooseFile)
-        return false;
-    m_path = services.chooseFile(readFirst);
+    m_path = services.chooseFile ? services.chooseFile(readFirst) : ChooseFileByDialog(readFirst);
     if (m_path.IsEmpty())
         return false;
     if (readFirst) {

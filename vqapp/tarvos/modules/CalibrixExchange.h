@@ -6,8 +6,8 @@
 // watches the program's end with a timer of the UI thread, asks whether to write the file back
 // to the device, and shows the main window again.
 //
-// The file dialogs and the set transfer are services the control provides (SetServices); without
-// a file chooser nothing is exchanged. Ownership: the gauging module owns its exchange; when the
+// The file is chosen in the file dialogs (filter "*.dta"); the set transfer is a service the
+// control provides (SetServices), as may be the choice of the file. Ownership: the gauging module owns its exchange; when the
 // module is destroyed first, the exchange goes with it: the program's end is then ignored, the
 // program itself runs on, and the main window is shown again. UI thread only.
 #pragma once
@@ -25,6 +25,7 @@ class CCalibrixExchange {
 public:
     struct Services {
         // The path the operator chose in a save (true) or open (false) dialog; empty: cancelled.
+        // None: the file dialogs are shown.
         std::function<CString(bool save)> chooseFile;
         // Reads the module's sets into the file / writes the file's sets to the module.
         std::function<void(CModuleGaging& module, const CString& path)> readSets;

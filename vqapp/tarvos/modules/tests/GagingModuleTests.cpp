@@ -6,6 +6,7 @@
 
 #include "SimGaging.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/FileDialog.h"
 #include "vqapp/tarvos/modules/CalibrixExchange.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
@@ -212,7 +213,7 @@ TEST_F(GagingOnTheBus, TheCalibrixProgramEditsTheFileAndTheModuleIsAskedToWriteI
     const std::filesystem::path file = install.Dir() / "sets with blanks; rm -rf x.dta";
     int reads = 0;
     std::string written;
-    CCalibrixExchange::SetServices({[&](bool save) { return CString(save ? file.c_str() : ""); },
+    CCalibrixExchange::SetServices({nullptr,
                                     [&](CModuleGaging&, const CString& path) {
                                         ++reads;
                                         std::ofstream(path.GetString()) << "sets\n";
@@ -225,8 +226,17 @@ TEST_F(GagingOnTheBus, TheCalibrixProgramEditsTheFileAndTheModuleIsAskedToWriteI
                                     }});
     CModuleGaging* gaging = ReadyGaging();
     platform::ScopedMessageBoxAnswer answers(IDYES);  // read first, then write back
+    // Reading first asks for the file in a save dialog.
+    platform::ScopedFileDialogAnswer chosen(platform::FileDialogAnswer::Choose(file.string()));
     gaging->ProcessEvent(1, 0x10F4, 1);
     ASSERT_TRUE(PumpUntil([&] { return !written.empty(); }));
+    ASSERT_EQ(chosen.Count(), 1u);
+    const platform::FileDialogRequest request = chosen.Requests()[0];
+    EXPECT_FALSE(request.open);
+    ASSERT_EQ(request.filters.size(), 1u);
+    EXPECT_EQ(request.filters[0].description, "Calibrix configuration file (*.dta)");
+    EXPECT_EQ(request.filters[0].patterns, "*.dta");
+    EXPECT_EQ(request.flags & (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(written, "sets\nedited NOCOM in CALIBRIX\n");
     CCalibrixExchange::SetServices({});
@@ -258,6 +268,21 @@ TEST_F(GagingOnTheBus, AModuleDestroyedWhileCalibrixRunsIgnoresItsEnd)
     EXPECT_EQ(writes, 0);
     CCalibrixExchange::SetServices({});
     std::filesystem::remove(file);
+}
+
+TEST_F(GagingOnTheBus, ACancelledFileDialogStartsNothing)
+{
+    int reads = 0;
+    CCalibrixExchange::SetServices({nullptr, [&](CModuleGaging&, const CString&) { ++reads; }, nullptr});
+    CModuleGaging* gaging = ReadyGaging();
+    platform::ScopedMessageBoxAnswer answers(IDNO);  // an existing file: the open dialog
+    platform::ScopedFileDialogAnswer cancelled(platform::FileDialogAnswer::Cancel());
+    gaging->ProcessEvent(1, 0x10F4, 1);
+    ASSERT_EQ(cancelled.Count(), 1u);
+    EXPECT_TRUE(cancelled.Requests()[0].open);
+    EXPECT_EQ(answers.Count(), 1u) << "only the question before the dialog";
+    EXPECT_EQ(reads, 0);
+    CCalibrixExchange::SetServices({});
 }
 
 }  // namespace
