@@ -57,6 +57,16 @@ TEST(WeightPlaneView, SquareRingAndWeightsByTheScale)
     }
 }
 
+// Weights at slanted angles: the fill of each stays between its two radial edges.
+TEST(WeightPlaneView, SlantedWeightsKeepTheirFillInside)
+{
+    const platform::ImageData image = WeightPlane(37, 203, 0);
+    EXPECT_EQ(At(image, 134, 37 + 3), kInk);
+    EXPECT_EQ(At(image, 134, 203 - 3), kInk);
+    for (double free : {0.0, 60.0, 120.0, 180.0, 240.0, 300.0})
+        EXPECT_EQ(At(image, 122, free), kRing) << free;
+}
+
 TEST(WeightPlaneView, TwoWeightsOnOneAngleStandTwentyDegreesApart)
 {
     const platform::ImageData image = WeightPlane(40, 40, 0);
