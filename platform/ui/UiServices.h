@@ -71,6 +71,12 @@ PLATFORM_API void RegisterBitmapResource(UINT id, const ImageData& image);
 // From a PNG (or any format Qt reads); false when the file cannot be read.
 PLATFORM_API bool RegisterBitmapResourceFile(UINT id, const std::string& path);
 PLATFORM_API HBITMAP LoadBitmapResource(UINT id);
+// Icons that LoadIcon finds by id. A loaded icon is shared: every LoadIcon of the same id gives
+// the same handle, which lives as long as the process.
+PLATFORM_API void RegisterIconResource(UINT id, const ImageData& image);
+PLATFORM_API HICON LoadIconResource(UINT id);
+// The picture of a loaded icon (a bitmap owned by the icon); null for anything else.
+PLATFORM_API HBITMAP IconBitmap(HICON icon);
 
 // The window as it is drawn, children included (its pending WM_PAINT runs first). False for
 // windows without a widget.

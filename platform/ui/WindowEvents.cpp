@@ -1,6 +1,7 @@
 // The input of windows: Qt's mouse, wheel, key, focus and enter/leave events become WM_*
 // messages with Windows' coordinates, flags and virtual-key codes; key state, cursors and
 // mouse tracking.
+#include "platform/ui/UiServices.h"
 #include "platform/ui/internal/WindowHost.h"
 #include "platform/ui/internal/WndInternal.h"
 
@@ -532,9 +533,11 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
     return nullptr;
 }
 
-HICON LoadIcon(HINSTANCE /*instance*/, LPCSTR /*name*/)
+HICON LoadIcon(HINSTANCE /*instance*/, LPCSTR name)
 {
-    return nullptr;  // icons are not drawn by the layer
+    if (!IS_INTRESOURCE(name))
+        return nullptr;  // icons are known by number only (platform::RegisterIconResource)
+    return platform::LoadIconResource(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)));
 }
 
 HCURSOR SetCursor(HCURSOR cursor)
