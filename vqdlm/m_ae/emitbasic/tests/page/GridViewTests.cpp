@@ -140,5 +140,44 @@ TEST_F(GridViews, OperatorKeyFlagsBySetViewAndArrow)
     }
 }
 
+TEST_F(GridViews, LanguageChangeRewritesTheTabCaptionsInPlace)
+{
+    Open(kAdministrator);
+    page->SendMessage(WM_LANGUAGECHANGED, 0, 0);
+    CAETabCtrl& tabs = page->GetTabCtrl();
+    ASSERT_EQ(tabs.GetItemCount(), 8);
+    auto caption = [&tabs](int tab) {
+        char text[128] = {};
+        TCITEM item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        tabs.GetItem(tab, &item);
+        return std::string(text);
+    };
+    EXPECT_EQ(caption(2), std::string(GetText("AE_QUICKMENU_SELECTION").GetString()));
+    EXPECT_EQ(caption(7), std::string(GetText("IDENTIFICATION_DATA").GetString()));
+}
+
+TEST_F(GridViews, ArrowAndSpinsKeepTheirLimits)
+{
+    Open(kAdministrator);
+    CArrowCursor& arrow = page->GetArrow();
+    arrow.SetRowLimit(20);
+    arrow.MoveTo(1, 40, 0);
+    EXPECT_EQ(arrow.GetRow(), 20);
+    arrow.Show(SW_SHOW, SW_SHOW, SW_HIDE);
+    EXPECT_EQ(arrow.GetShownKind(), 1);
+    EXPECT_EQ(arrow.GetIcon(), LoadIcon(nullptr, MAKEINTRESOURCE(CArrowCursor::kIcons[0])));
+    arrow.Show(SW_HIDE, SW_HIDE, SW_HIDE);
+    EXPECT_EQ(arrow.GetShownKind(), 0);
+    CCockpitGrid& grid = page->GetMainGrid();
+    grid.EnableSpins(TRUE);
+    EXPECT_TRUE(grid.IsSpinEnabled(0));
+    EXPECT_TRUE(grid.IsSpinEnabled(28));
+    EXPECT_FALSE(grid.IsSpinEnabled(29)) << "row 30";
+    EXPECT_FALSE(grid.IsSpinEnabled(30)) << "row 31";
+}
+
 }  // namespace
 }  // namespace aepage
