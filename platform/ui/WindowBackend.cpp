@@ -208,6 +208,7 @@ void EnsureBuiltinClasses()
         RegisterTabClass();
         RegisterToolTipClass();
         RegisterDialogClass();
+        RegisterHelpViewClass();
     });
 }
 

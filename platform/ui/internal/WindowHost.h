@@ -279,6 +279,7 @@ void RegisterTreeViewClass();        // TreeCtrl.cpp
 void RegisterTabClass();             // TabCtrl.cpp
 void RegisterToolTipClass();         // Tooltips.cpp
 void RegisterDialogClass();          // Dialog.cpp
+void RegisterHelpViewClass();        // HelpView.cpp
 // Installs the layer's message-box presenter and string-table provider (UiServices.cpp).
 void InstallUiServices();
 // True on the thread of the QApplication, where windows get widgets.
