@@ -59,6 +59,7 @@ TEST(HarrierModuleConfiguration, EncodesAndDecodesTable)
     const ConfigurationCase cases[] = {
         {e1200baud20Mhz, e1StopBit, 0, 0, 0, {0x00, 0, 0, 0, 0, 0}},
         {e312500baud20Mhz, e2StopBits, 40, 3, 7, {0x8A, 40, 3, 7, 0, 0}},
+        {e19200baud20Mhz, e2StopBits, 45, 0, 3, {0x84, 0x2D, 0, 3, 0, 0}},
         {e115200baud30Mhz, e2StopBits, 55, 0xFF, 1, {0x97, 55, 0xFF, 1, 0, 0}},
         {e460800baud30Mhz, e1StopBit, 1, 2, 3, {0x19, 1, 2, 3, 0, 0}},
     };
