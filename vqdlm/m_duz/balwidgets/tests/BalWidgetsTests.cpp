@@ -164,7 +164,10 @@ TEST(BackgroundWnd, FrameAndOfflineState)
     background.widget.SetOffline(FALSE);
     EXPECT_TRUE(background.widget.IsOnline());
     // Online: the speed symbol's arrow head is filled black.
-    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return background.Picture().Pixel(102, 161) == kBlack; }));
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
+        const platform::ImageData online = background.Picture();
+        return online.Pixel(102, 161) == kBlack && online.Pixel(150, 120) == kBack;
+    }));
 }
 
 }  // namespace
