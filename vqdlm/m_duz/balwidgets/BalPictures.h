@@ -5,5 +5,10 @@
 // 5021). Thread: the thread that loads the page library. Owns nothing.
 #pragma once
 
-// Registers every picture (again: a later call replaces them with the same pictures).
+// Registers every picture of the hydro balancer's pages (again: a later call replaces them with
+// the same pictures).
 void RegisterBalancerPictures();
+// The mechanical balancer's pictures: modes 15004, 15006, 15010 to 15014, 15024 to 15026,
+// segment cells 15017 to 15020 (two curved arrows each), symbols 15003, 15005, 15008, 15009,
+// 15015, 15016, 15021, 15023. The identifier 15026 is a mode picture of both balancers.
+void RegisterMechanicalBalancerPictures();
