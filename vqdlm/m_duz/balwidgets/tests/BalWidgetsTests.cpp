@@ -106,9 +106,10 @@ TEST(BALSymbols, OnlyErrorBitsFillTheBoxRed)
     Shown<CBALSymbols> box(CRect(145, 194, 265, 267));
     const std::pair<WORD, COLORREF> cases[] = {{0x0001, kRed}, {0x0020, kBack}, {0x0040, kRed},
                                                {0x1000, kBack}, {0x0010, kRed},  {0x2000, kBack}};
-    for (const auto& [flags, colour] : cases) {
-        box.widget.SetFlags(flags);
-        EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return box.Picture().Pixel(115, 70) == colour; })) << flags;
+    for (const auto& c : cases) {
+        box.widget.SetFlags(c.first);
+        const COLORREF colour = c.second;
+        EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return box.Picture().Pixel(115, 70) == colour; })) << c.first;
     }
 }
 
