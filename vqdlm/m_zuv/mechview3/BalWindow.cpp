@@ -219,7 +219,7 @@ LRESULT CBalWindow::OnSelectView(WPARAM wParam, LPARAM)
     GetClientRect(&client);
     CClientDC dc(this);
     DrawFrame(dc, client.Width(), client.Height());
-    return 0;
+    return 1;
 }
 
 void CBalWindow::Wake()
