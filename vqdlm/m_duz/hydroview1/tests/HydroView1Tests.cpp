@@ -7,7 +7,9 @@
 #include "SimModule.h"
 
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
+#include "platform/ui/Printing.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/testing/PageTestHost.h"
 #include "vqlib/vqbas/PageMessages.h"
@@ -254,6 +256,25 @@ TEST_F(HydroLivePage, ASetReplyTooShortForTheLimitsIsIgnored)
     reply.insert(reply.end(), set.begin(), set.end());
     ASSERT_TRUE(sim.SendTelegram(reply));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return TextAt(180, 20).Right(2) == " 2"; }));
+}
+
+TEST_F(HydroLivePage, PrintingStretchesThePagesPictureToThePrinter)
+{
+    Online();
+    hydro->SetUnbalance(100, 0);
+    ASSERT_TRUE(hydro->SendLive(CSimBalStream::kUnbalance, kPc));
+    ASSERT_TRUE(WaitForPixel(kBarLeft + 100, kBarRow, kBlack));
+    HDC printer = platform::CreateImagePrinterDC(2000, 2000, 300, 1 << 24);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(host->Send(WM_PRINTVIEW, reinterpret_cast<WPARAM>(printer)), 1);
+    HDC screen = ::GetDC(nullptr);
+    const double f = 300.0 / ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::ReleaseDC(nullptr, screen);
+    const auto at = [&](int x, int y) { return ::GetPixel(printer, static_cast<int>(x * f), static_cast<int>(y * f)); };
+    EXPECT_EQ(at(kBarLeft + 50, kBarRow), kBlack) << "the bar";
+    EXPECT_EQ(at(kBarLeft + 150, kBarRow), kBackground) << "past the bar";
+    EXPECT_EQ(::GetPixel(printer, static_cast<int>(295 * f), 10), RGB(255, 255, 255)) << "right of the page: paper";
+    ::DeleteDC(printer);
 }
 
 }  // namespace
