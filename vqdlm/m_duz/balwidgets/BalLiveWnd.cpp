@@ -1,4 +1,5 @@
 #include "vqdlm/m_duz/balwidgets/BalLiveWnd.h"
+#include "vqdlm/m_duz/balwidgets/PagePrint.h"
 
 #include "platform/ui/DeviceContext.h"
 #include "vqdll/devlink/Devlink.h"
@@ -8,7 +9,6 @@
 #include "vqdlm/m_ae/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
-#include "vqlib/vqbas/PrinterTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -393,38 +393,6 @@ LRESULT CBalLiveWnd::OnModuleOther(WPARAM wParam, LPARAM lParam)
 
 LRESULT CBalLiveWnd::OnPrintView(WPARAM wParam, LPARAM)
 {
-    CDC* printer = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
-    if (printer == nullptr || printer->GetSafeHdc() == nullptr)
-        return 1;
-    Invalidate(TRUE);
-    UpdateWindow();
-    CRect window;
-    GetWindowRect(&window);
-    CWindowDC windowDc(this);
-    CDC memory;
-    CBitmap picture;
-    if (!memory.CreateCompatibleDC(&windowDc) ||
-        !picture.CreateCompatibleBitmap(&windowDc, window.Width(), window.Height()))
-        return 1;
-    CBitmap* previous = memory.SelectObject(&picture);
-    memory.BitBlt(0, 0, window.Width(), window.Height(), &windowDc, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
-    HGLOBAL packed = Base::CPrinterTool::GetDIB(&picture);
-    if (packed == nullptr)
-        return 1;  // nothing is printed
-    if (void* block = ::GlobalLock(packed)) {
-        // Scaled by the printer's resolution over the screen's, along the printer's finer axis.
-        const bool horizontal = printer->GetDeviceCaps(LOGPIXELSX) <= printer->GetDeviceCaps(LOGPIXELSY);
-        const int index = horizontal ? LOGPIXELSX : LOGPIXELSY;
-        const int d = printer->GetDeviceCaps(index);
-        const int e = std::max(1, windowDc.GetDeviceCaps(index));
-        const BITMAPINFO* info = Base::CPrinterTool::Info(block);
-        const int width = info->bmiHeader.biWidth;
-        const int height = info->bmiHeader.biHeight;
-        ::StretchDIBits(printer->GetSafeHdc(), 0, 0, ::MulDiv(width, d, e), ::MulDiv(height, d, e), 0, 0, width, height,
-                        Base::CPrinterTool::Bits(block), info, DIB_RGB_COLORS, SRCCOPY);
-        ::GlobalUnlock(packed);
-    }
-    ::GlobalFree(packed);
+    PrintPagePicture(*this, reinterpret_cast<HDC>(wParam));
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
 #include "vqdlm/m_ae/pageframe/SelectionFrame.h"
 #include "vqdlm/m_duz/balwidgets/BalLiveWnd.h"
+#include "vqdlm/m_duz/balwidgets/PagePrint.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -38,6 +39,7 @@ ON_MESSAGE(WM_MODULEDATA, OnModuleData)
 ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
+ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 END_MESSAGE_MAP()
 
 CMBAWindow::CMBAWindow()
@@ -187,4 +189,10 @@ LRESULT CMBAWindow::OnConfigWindow(WPARAM, LPARAM lParam)
     m_unitMode = mode;
     Invalidate(TRUE);
     return 0;
+}
+
+LRESULT CMBAWindow::OnPrintView(WPARAM wParam, LPARAM)
+{
+    PrintPagePicture(*this, reinterpret_cast<HDC>(wParam));
+    return 1;
 }

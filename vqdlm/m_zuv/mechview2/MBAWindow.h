@@ -1,7 +1,7 @@
 // CMBAWindow: the page window of mechview2, the compact live page of a balancer: unbalance (µm/s,
 // or nm in unit mode 1, 0 while the module holds) and speed on a small background. It asks for
 // state, speed and unbalance at attachment and at every wake, and otherwise follows the module's
-// telegrams; WM_MODULEOFFLINE hides the values.
+// telegrams; WM_MODULEOFFLINE hides the values. It prints a picture of itself.
 // Thread: the host's user-interface thread. Made by the library's GetWindow, deleted through
 // DeleteDllWindow (or at the library's end).
 #pragma once
@@ -26,6 +26,7 @@ protected:
     afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

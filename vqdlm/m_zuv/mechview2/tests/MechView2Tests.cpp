@@ -6,6 +6,8 @@
 #include "SimModule.h"
 
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/Printing.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/testing/PageTestHost.h"
 #include "vqlib/vqbas/PageMessages.h"
@@ -122,6 +124,20 @@ TEST_F(CompactPage, UnitModeOneConvertsAndSpeedZeroGivesZero)
     module->SetSpeed(0);
     Send(CSimBalStream::kSpeed);
     EXPECT_TRUE(pagetest::PumpUntil([&] { return Unbalance() == "     0" && Speed() == "     0"; }));
+}
+
+TEST_F(CompactPage, PrintingPutsThePagesPictureOnThePrinter)
+{
+    HDC printer = platform::CreateImagePrinterDC(1000, 1000, 300, 1 << 24);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(host->Send(WM_PRINTVIEW, reinterpret_cast<WPARAM>(printer)), 1);
+    HDC screen = ::GetDC(nullptr);
+    const double f = 300.0 / ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::ReleaseDC(nullptr, screen);
+    // The page background between the labels, and paper right of the page.
+    EXPECT_EQ(::GetPixel(printer, static_cast<int>(150 * f), static_cast<int>(5 * f)), RGB(236, 233, 216));
+    EXPECT_EQ(::GetPixel(printer, static_cast<int>(190 * f), static_cast<int>(5 * f)), RGB(255, 255, 255));
+    ::DeleteDC(printer);
 }
 
 }  // namespace
