@@ -1,6 +1,7 @@
 // Lines, shapes, pixels, fills and blits of the device contexts, with Windows' pixel rules:
 // fills leave out the right and bottom edges, LineTo its end point, a 1-pixel pen Rectangle
 // covers left..right-1 (and a Rectangle without pen fills one pixel less each way).
+#include "platform/ui/UiServices.h"
 #include "platform/ui/internal/GdiInternal.h"
 
 #include "platform/core/LastError.h"
@@ -613,7 +614,17 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int 
     QRect sourceRect = NormalizedRect(xSrc, ySrc, xSrc + widthSrc, ySrc + heightSrc).translated(from->Offset());
     const bool mirrorX = (width < 0) != (widthSrc < 0);
     const bool mirrorY = (height < 0) != (heightSrc < 0);
-    const QImage& sourceImage = from->Target()->Image();
+    // A window's context shows what is on the screen there, its children included (the window's
+    // own surface does not hold them).
+    QImage onScreen;
+    if (from->kind == DcState::Kind::kWindow && from->hwnd != nullptr && from->Target() != dc->Target()) {
+        platform::ImageData grabbed;
+        if (platform::RenderWindowToImageData(from->hwnd, grabbed) && !grabbed.IsEmpty())
+            onScreen = QImage(reinterpret_cast<const uchar*>(grabbed.pixels.data()), grabbed.width, grabbed.height,
+                              QImage::Format_RGB32)
+                           .copy();
+    }
+    const QImage& sourceImage = onScreen.isNull() ? from->Target()->Image() : onScreen;
     if (!stretch) {
         // A 1:1 copy clips the source to its bitmap and moves the target along.
         const QRect clipped = sourceRect & sourceImage.rect();

@@ -1,0 +1,96 @@
+// Device-independent bitmaps read from bitmap objects and drawn into device contexts.
+#include "platform/ui/DcDib.h"
+
+#include "platform/core/LastError.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/internal/GdiInternal.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstring>
+
+using namespace platform::ui::detail;
+
+namespace {
+
+bool SupportedFormat(const BITMAPINFOHEADER& header)
+{
+    return header.biCompression == BI_RGB && (header.biBitCount == 24 || header.biBitCount == 32) &&
+           header.biWidth > 0 && header.biHeight != 0;
+}
+
+LONG AbsHeight(const BITMAPINFOHEADER& header)
+{
+    return header.biHeight < 0 ? -header.biHeight : header.biHeight;
+}
+
+}  // namespace
+
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage)
+{
+    BitmapObject* found = FindBitmap(bitmap);
+    if (!found || !FindDc(hdc) || !info || usage != DIB_RGB_COLORS) {
+        SetLastError(found ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    const QImage image = found->surface->Image().convertToFormat(QImage::Format_RGB32);
+    BITMAPINFOHEADER& header = info->bmiHeader;
+    if (!bits) {
+        header.biWidth = image.width();
+        header.biHeight = image.height();
+        header.biPlanes = 1;
+        header.biBitCount = 32;
+        header.biCompression = BI_RGB;
+        header.biSizeImage = DibRowBytes(image.width(), 32) * static_cast<DWORD>(image.height());
+        return 1;
+    }
+    if (!SupportedFormat(header) || header.biWidth != image.width() || AbsHeight(header) != image.height() ||
+        start >= static_cast<UINT>(image.height())) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const UINT count = std::min<UINT>(lines, static_cast<UINT>(image.height()) - start);
+    const DWORD rowBytes = DibRowBytes(header.biWidth, header.biBitCount);
+    auto* out = static_cast<BYTE*>(bits);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT dibRow = start + i;  // in the bitmap's row order
+        const int imageRow = header.biHeight > 0 ? image.height() - 1 - static_cast<int>(dibRow) : static_cast<int>(dibRow);
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(imageRow));
+        BYTE* row = out + static_cast<size_t>(i) * rowBytes;
+        std::memset(row, 0, rowBytes);
+        for (int x = 0; x < image.width(); ++x) {
+            BYTE* pixel = row + static_cast<size_t>(x) * (header.biBitCount / 8u);
+            pixel[0] = static_cast<BYTE>(qBlue(line[x]));
+            pixel[1] = static_cast<BYTE>(qGreen(line[x]));
+            pixel[2] = static_cast<BYTE>(qRed(line[x]));
+        }
+    }
+    return static_cast<int>(count);
+}
+
+int StretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int heightDest, int xSrc, int ySrc, int widthSrc,
+                  int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
+{
+    DcState* dc = FindDc(hdc);
+    if (!dc || !bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY || !SupportedFormat(info->bmiHeader) ||
+        widthSrc <= 0 || heightSrc <= 0) {
+        SetLastError(dc ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const int height = static_cast<int>(AbsHeight(header));
+    const auto rowBytes = static_cast<qsizetype>(DibRowBytes(header.biWidth, header.biBitCount));
+    const QImage::Format format = header.biBitCount == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888;
+    QImage view(static_cast<const uchar*>(bits), header.biWidth, height, rowBytes, format);
+    QImage topDown = header.biHeight > 0 ? view.mirrored(false, true) : view.copy();
+    const int top = header.biHeight > 0 ? height - ySrc - heightSrc : ySrc;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return 0;
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QRect target(xDest, yDest, widthDest, heightDest);
+    painter->drawImage(target, topDown, QRect(xSrc, top, widthSrc, heightSrc));
+    dc->MarkDrawnLogical(target);
+    return heightSrc;
+}

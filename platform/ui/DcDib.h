@@ -1,0 +1,58 @@
+// Device-independent bitmaps: the header and colour-table shapes of packed bitmaps, reading a
+// bitmap's pixels as 24- or 32-bit rows (GetDIBits) and drawing such rows stretched into any
+// device context, printer contexts included (StretchDIBits). Rows are bottom-up when the
+// height is positive, top-down when it is negative, each padded to 4 bytes; only BI_RGB.
+// Called on the thread that uses the context; the caller owns the bits and the header.
+#pragma once
+
+#include "platform/core/Export.h"
+#include "platform/core/Types.h"
+#include "platform/ui/GdiObjects.h"
+
+#define BI_RGB 0u
+#define DIB_RGB_COLORS 0u
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+
+// Bytes of one row of `width` pixels at `bitCount` bits, padded to 4 bytes.
+inline DWORD DibRowBytes(LONG width, WORD bitCount)
+{
+    return ((static_cast<DWORD>(width) * bitCount + 31u) / 32u) * 4u;
+}
+
+// With `bits` null: fills the header (width, height, 32 bits, BI_RGB, image size) and answers
+// 1. Otherwise copies the rows `start` .. `start + lines - 1` (counted from the bottom for a
+// positive height) of the bitmap in the header's format (24 or 32 bits, BI_RGB) and answers the
+// number of rows copied; 0 for an unknown bitmap or context, another format or bad arguments.
+PLATFORM_API int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info,
+                           UINT usage);
+// Draws the source rectangle of the bitmap (24 or 32 bits, BI_RGB; its y counted from the bottom
+// for a positive height) stretched into the destination rectangle with SRCCOPY; answers the
+// number of source rows, 0 on failure (unknown context, another format or raster operation).
+PLATFORM_API int StretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int heightDest, int xSrc, int ySrc,
+                               int widthSrc, int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage,
+                               DWORD rop);
