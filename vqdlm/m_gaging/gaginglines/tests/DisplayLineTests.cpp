@@ -146,8 +146,9 @@ TEST_P(MeasureGraphPixels, BarAndArrows)
     } else {
         EXPECT_EQ(picture.Pixel(10, barRow), kPageBackground);
     }
-    if (c.blackUpTo < 250)
+    if (c.blackUpTo < 250) {
         EXPECT_EQ(picture.Pixel(c.blackUpTo + 1, barRow), kPageBackground);
+    }
     EXPECT_EQ(picture.Pixel(5, 20) == kBlack, c.leftArrow);
     EXPECT_EQ(picture.Pixel(255, 20) == kBlack, c.rightArrow);
     // The middle tick reaches down a third of the height, its neighbour a fifth.
