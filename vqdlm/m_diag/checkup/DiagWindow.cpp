@@ -106,12 +106,15 @@ LRESULT CDiagWindow::OnModuleDebugText(WPARAM wParam, LPARAM lParam)
     if (count < 1 || count > kMaxDataBytes)
         return 1;
     int first = CDeliveredTelegram::kData;
+    bool cleared = false;
     if (telegram.Byte(first) == 0) {
-        m_InfoWnd.m_strText.Empty();
+        cleared = true;
         ++first;
     } else if (m_InfoWnd.GetLineCount() > kMaxLines) {
-        m_InfoWnd.m_strText.Empty();
+        cleared = true;
     }
+    if (cleared)
+        m_InfoWnd.m_strText.Empty();
     int end = first;
     while (end < telegram.Length() && telegram.Byte(end) != 0)
         ++end;
@@ -119,7 +122,15 @@ LRESULT CDiagWindow::OnModuleDebugText(WPARAM wParam, LPARAM lParam)
     const CString text = bytes != nullptr ? CString(reinterpret_cast<const char*>(bytes), end - first) : CString();
     LOG_MSG(PageFrame::CPageLibrary::LibraryLog(), CHECKUP_LEVEL_DEBUGINFO, "%c%c%s", '\r', '\n', text.GetString());
     m_InfoWnd.m_strText += text;
-    m_InfoWnd.SetWindowText(m_InfoWnd.m_strText);
+    if (cleared) {
+        m_InfoWnd.SetWindowText(m_InfoWnd.m_strText);
+    } else {
+        // Only the new text goes into the window, so the cost of a text does not grow with what
+        // the window shows already; the window shows the accumulated text all the same.
+        const int end = m_InfoWnd.GetWindowTextLength();
+        m_InfoWnd.SetSel(end, end, TRUE);
+        m_InfoWnd.ReplaceSel(text);
+    }
     m_InfoWnd.LineScroll(m_InfoWnd.GetLineCount());
     return 1;
 }
