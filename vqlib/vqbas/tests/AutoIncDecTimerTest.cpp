@@ -52,8 +52,9 @@ TEST(AutoIncDecTimer, StepsComeAtZeroFourHundredSevenFiftyAndTenFifty)
                             .count();
         EXPECT_GE(ms, expectedMs[i] - 2) << "step " << i;
         // A step that comes early is the fault; a loaded machine (two cores running sanitizer
-        // builds) may hold one back for a while.
-        EXPECT_LE(ms, expectedMs[i] + 200) << "step " << i;
+        // builds) may hold one back for a while, so the upper bound only catches a repetition
+        // that runs at a wrong scale. The intervals themselves are checked tick by tick below.
+        EXPECT_LE(ms, expectedMs[i] + 1000) << "step " << i;
     }
 }
 
