@@ -1,6 +1,7 @@
 #include "vqdlm/m_diag/diaggraph/DiagGraphWnd.h"
 
 #include "platform/ui/DeviceContext.h"
+#include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -9,6 +10,7 @@
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 using PageFrame::CDeliveredTelegram;
@@ -162,4 +164,26 @@ LRESULT CDiagGraphWnd::OnPrintView(WPARAM wParam, LPARAM /*lParam*/)
     if (printer.Attach(reinterpret_cast<HDC>(wParam)))
         printer.Detach();
     return 0;
+}
+
+void RegisterDiagGraphPreview(UINT bitmapId, const CDiagGraphLook& look)
+{
+    constexpr int kWidth = 188;
+    constexpr int kHeight = 189;
+    platform::ImageData preview;
+    preview.width = kWidth;
+    preview.height = kHeight;
+    preview.pixels.assign(static_cast<size_t>(kWidth) * kHeight, 0xECE9D8u);
+    for (int y = 10; y < kHeight - 10; ++y)
+        for (int x = 10; x < kWidth - 10; ++x)
+            preview.pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = 0x000000u;
+    for (int c = 0; c < look.channels; ++c) {
+        const COLORREF color = look.colors[static_cast<size_t>(c)];
+        const uint32_t rgb = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+        for (int x = 20; x < kWidth - 20; ++x) {
+            const int y = 40 + 30 * c + (x / 8) % 10;
+            preview.pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = rgb;
+        }
+    }
+    platform::RegisterBitmapResource(bitmapId, preview);
 }

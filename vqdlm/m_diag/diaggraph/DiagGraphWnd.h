@@ -52,3 +52,7 @@ private:
     CFont m_OfflineFont;  // the GUI font's face, bold, height 16
     C4ChannelTimeGraph m_Graph;
 };
+
+// Registers the view wizard's picture of a diagnosis graph page under bitmapId: a black graph
+// with one coloured curve per channel of the look, 188 x 189 pixels on the page background.
+void RegisterDiagGraphPreview(UINT bitmapId, const CDiagGraphLook& look);
