@@ -108,7 +108,8 @@ TEST_F(WeightMethod, HeldWeightKeyRepeatsFirstAfterFourHundredFiftyMilliseconds)
     EXPECT_GE(first - down, milliseconds(450 - 2));
     EXPECT_GT(m_Page.m_RepaintAll, repaints);  // every tick repaints the page
     ASSERT_TRUE(kvtest::PumpUntil([&] { return Angles(method).second == 165; }));
-    EXPECT_GE(Clock::now() - first, milliseconds(400 - 2));
+    // Measured from the press: the loop may see the first repeat late, the second one not.
+    EXPECT_GE(Clock::now() - down, milliseconds(450 + 400 - 2));
 
     method.KeyPressed(PreBal::eDecPosWeight2Up, 5);
     kvtest::PumpFor(milliseconds(700));  // longer than any repeat interval: no tick may follow
