@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -181,6 +182,9 @@ void ControlHost::ApplyCtlColor()
     const QPalette::ColorRole backRole =
         (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX) ? QPalette::Base : QPalette::Window;
     palette.setColor(backRole, QColor(back));
+    // A read-only edit asks with WM_CTLCOLORSTATIC and shows that brush in its text area.
+    if (message == WM_CTLCOLORSTATIC && (qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QLineEdit*>(widget)))
+        palette.setColor(QPalette::Base, QColor(back));
     widget->setPalette(palette);
 }
 
@@ -719,6 +723,25 @@ void EditHost::Clipboard(UINT message)
     }
 }
 
+bool EditHost::LineScroll(int lines, int characters)
+{
+    if (!m_multi)
+        return false;  // a single-line edit does not scroll by lines
+    if (QScrollBar* bar = m_multi->verticalScrollBar())
+        bar->setValue(bar->value() + lines);  // a plain text edit scrolls by whole lines
+    if (QScrollBar* bar = m_multi->horizontalScrollBar())
+        bar->setValue(bar->value() + characters * m_multi->fontMetrics().averageCharWidth());
+    return true;
+}
+
+int EditHost::FirstVisibleLine() const
+{
+    if (!m_multi)
+        return 0;
+    const QScrollBar* bar = m_multi->verticalScrollBar();
+    return bar ? bar->value() : 0;
+}
+
 int EditHost::LineCount() const
 {
     return m_multi ? m_multi->document()->blockCount() : 1;
@@ -865,6 +888,8 @@ LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     case EM_SETPASSWORDCHAR: SetPasswordChar(static_cast<char>(wParam)); return 0;
     case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(m_passwordChar);
     case EM_SCROLLCARET: return TRUE;
+    case EM_LINESCROLL: return LineScroll(static_cast<int>(lParam), static_cast<int>(wParam)) ? TRUE : FALSE;
+    case EM_GETFIRSTVISIBLELINE: return FirstVisibleLine();
     default: return ControlHost::ControlProc(message, wParam, lParam);
     }
 }
@@ -1061,6 +1086,16 @@ int CEdit::GetLineCount() const
 {
     EditHost* host = ControlHost::As<EditHost>(m_hWnd);
     return host ? host->LineCount() : 0;
+}
+
+BOOL CEdit::LineScroll(int lines, int characters)
+{
+    return static_cast<BOOL>(::SendMessage(m_hWnd, EM_LINESCROLL, static_cast<WPARAM>(characters), lines));
+}
+
+int CEdit::GetFirstVisibleLine() const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
 int CEdit::LineIndex(int line) const

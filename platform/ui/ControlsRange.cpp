@@ -302,6 +302,25 @@ void SpinHost::Step(int direction)
     }
 }
 
+LRESULT SpinHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) && !InQtInput()) {
+        if (message == WM_LBUTTONUP) {
+            StepReleased();
+            return 0;
+        }
+        // The arrow towards the upper end is the top (vertical) or right (horizontal) half.
+        const QSize size = ClientSize();
+        const int x = static_cast<short>(LOWORD(lParam));
+        const int y = static_cast<short>(HIWORD(lParam));
+        const bool upper = (Style() & UDS_HORZ) ? x >= size.width() / 2 : y < size.height() / 2;
+        if (IsWindowEnabled(Hwnd()))
+            Step(upper ? +1 : -1);
+        return 0;
+    }
+    return ControlHost::ControlProc(message, wParam, lParam);
+}
+
 void SpinHost::StepReleased()
 {
     if (const HWND parent = ParentHwnd()) {

@@ -35,6 +35,7 @@
 #define EM_GETMODIFY 0x00B8
 #define EM_SETMODIFY 0x00B9
 #define EM_GETLINECOUNT 0x00BA
+#define EM_GETFIRSTVISIBLELINE 0x00CE
 #define EM_LINEINDEX 0x00BB
 #define EM_LINELENGTH 0x00C1
 #define EM_REPLACESEL 0x00C2
@@ -74,6 +75,10 @@ public:
     void Cut();
     void Paste();
     int GetLineCount() const;
+    // Multi-line edits: scrolls the text by lines and characters (false for a single line);
+    // the topmost visible line.
+    BOOL LineScroll(int lines, int characters = 0);
+    int GetFirstVisibleLine() const;
     int LineIndex(int line = -1) const;
     int LineLength(int charIndex = -1) const;
     int GetLine(int line, LPTSTR buffer, int maxLength) const;

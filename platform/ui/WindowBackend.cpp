@@ -208,6 +208,7 @@ void EnsureBuiltinClasses()
         RegisterListViewClass();
         RegisterTreeViewClass();
         RegisterTabClass();
+        RegisterDateTimeClass();
         RegisterToolTipClass();
         RegisterDialogClass();
     });

@@ -262,7 +262,9 @@ bool WindowHost::SendInput(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool saved = m_nativeRequested;
     m_nativeRequested = false;
+    ++m_qtInputDepth;
     SendMessage(m_hwnd, message, wParam, lParam);
+    --m_qtInputDepth;
     const bool native = m_nativeRequested;
     m_nativeRequested = saved;
     return native;

@@ -154,6 +154,7 @@ LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
             result = 1;
     }
     AttachOpc();
+    CreateQ5ModuleWhenEnabled();
     if (reportItself) {
         OnConnect(kReportConnected, 0);
     } else if (failed) {
@@ -320,5 +321,7 @@ void CTarvosCtrl::OnTimer(UINT_PTR id)
 {
     if (id == kTimeOfLiveTimer)
         SendData(kKeepAliveCommand, 0, nullptr, 0);
+    else if (id == kGagingScreenTimer)
+        OnGagingScreenTimer();
     COleControl::OnTimer(id);
 }

@@ -45,6 +45,7 @@ BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
     ON_MESSAGE(WM_ENABLEBUTTONS, OnEnableButtons)
     ON_MESSAGE(WM_ENABLEBUTTONSEX, OnEnableButtonsEx)
     ON_MESSAGE(WM_SETPREBALMENU, OnSetPrebalMenu)
+    ON_MESSAGE(WM_SETQ5MENU, OnSetQ5Menu)
 END_MESSAGE_MAP()
 
 int CTarvosCtrl::GetInstanceCount()

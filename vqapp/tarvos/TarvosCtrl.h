@@ -34,6 +34,8 @@ inline constexpr int kAccessServiceMax = 0x05000000;
 inline constexpr LONG kTarvosApiVersion = 1;
 inline constexpr char kBridgeheadVersion[] = "3.74.0722";
 
+class CModuleGaging;
+
 namespace Proxy {
 class CProxyStateIndication;
 }
@@ -70,6 +72,11 @@ public:
     void UpdateCurrentMenu();
     BSTR GetBridgeheadVersionString();
     LONG GetApiVersion();
+    // The selected module's own operations (TarvosModuleSettings.cpp): 0 passed to a gauging
+    // module, 1 another module, 2 none selected.
+    SHORT ShowScreen(SHORT nScreen);
+    // 0 done; -1 the module is busy; -2 none selected.
+    LONG ChangeModuleSettings(LONG parameter, LONG value);
     // A method whose work this build does not carry out: logs its call and result and answers
     // kNotAvailable (short and long results), 0 (unsigned char), a null string or nothing.
     template <DispatchText Name, DispatchText ArgumentFormat, typename R, typename... A>
@@ -140,6 +147,12 @@ protected:
     afx_msg LRESULT OnEnableButtons(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEnableButtonsEx(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetPrebalMenu(WPARAM wParam, LPARAM lParam);
+    // The Q5 page's menu (wParam its CQ5Menu) for the selected Q5 module on a free screen
+    // (TarvosQ5.cpp).
+    afx_msg LRESULT OnSetQ5Menu(WPARAM wParam, LPARAM lParam);
+    // The Q5 page's parameter and save messages (WM_VIEWPARAM0..WM_SAVEVIEWS) go on to the
+    // module at 242; the rest to the message map.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -159,6 +172,9 @@ private:
     // The OPC steps of switching on and off.
     void AttachOpc();
     void DetachOpc();
+    // The Q5 module at 242, made when the group's HMI interface is switched on ("EnableVOXA" of
+    // the configuration store) and no module has that address (TarvosQ5.cpp).
+    void CreateQ5ModuleWhenEnabled();
     // The identification request (17 [8]) to one address.
     void SendIdentificationRequest(int address);
 
@@ -195,6 +211,16 @@ private:
     void FillKeysFrom(CModule& module);
     // The function menu built again (modules came or went) and shown.
     void RefreshFunctionMenu();
+
+    // The selected module's own operations (TarvosModuleSettings.cpp).
+    void ChangeGagingSettings(CModuleGaging& module, LONG parameter, LONG value);
+    // The screen key of ChangeModuleSettings (3, n), 50 ms after the adjustments ended.
+    void OnGagingScreenTimer();
+    // The module's keys published again when it is the selected one.
+    void PublishKeysOf(CModule& module);
+    static constexpr UINT_PTR kGagingScreenTimer = 2;
+    int m_nPendingGagingModule = 0;  // bus address of the gauging module of the pending screen key
+    int m_nPendingGagingScreen = 0;  // 0..4
 
     // Window and drawing.
     CFont m_fontBold;  // bold GUI font of every text the control draws

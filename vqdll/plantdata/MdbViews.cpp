@@ -2,7 +2,9 @@
 
 #include "vqdll/plantdata/PlantdataApp.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 CString g_strMdbDataSource("Cockpit_SysConfig");
@@ -180,6 +182,64 @@ char* FunctionText(_MacroFN_& fn, int index)
     return const_cast<char*>(FunctionText(static_cast<const _MacroFN_&>(fn), index));
 }
 
+// Inserts one record into Pages; true on success.
+bool InsertView(CDirectSQL& sql, const _DLLView_& view)
+{
+    CSqlParameters values;
+    values.Int(view.PageID).Int(view.ModuleID).Text(GetModuleTypeName(view.ModuleType)).Text(Text(view.DLLName));
+    for (int number : {view.PosX, view.PosY, view.SizeX, view.SizeY, view.Config1, view.Config2, view.Config3,
+                       view.Config4, view.Color1, view.Color2, view.Color3, view.Color4, view.Color5, view.Color6})
+        values.Int(number);
+    values.Text(Text(view.Label1)).Text(Text(view.Label2)).Text(Text(view.Label3)).Text(Text(view.Label4));
+    return Succeeded(sql.ExecuteSQLStatement(
+               "INSERT INTO Pages VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);", values, 1)) !=
+           0;
+}
+
+// True when a stored row (as the reader gives it back) is the record to be stored.
+bool SameView(const _DLLView_& stored, const _DLLView_& view)
+{
+    const int a[] = {stored.PageID, stored.ModuleID, stored.ModuleType, stored.PosX,    stored.PosY,
+                     stored.SizeX,  stored.SizeY,    stored.Config1,    stored.Config2, stored.Config3,
+                     stored.Config4, stored.Color1,  stored.Color2,     stored.Color3,  stored.Color4,
+                     stored.Color5, stored.Color6};
+    const int b[] = {view.PageID,  view.ModuleID, view.ModuleType, view.PosX,    view.PosY,    view.SizeX,
+                     view.SizeY,   view.Config1,  view.Config2,    view.Config3, view.Config4, view.Color1,
+                     view.Color2,  view.Color3,   view.Color4,     view.Color5,  view.Color6};
+    if (!std::equal(std::begin(a), std::end(a), std::begin(b)))
+        return false;
+    // A text the reader cannot give back whole (longer than its buffer) never compares equal, so
+    // such a record is always written.
+    return Text(stored.DLLName) == Text(view.DLLName) && Text(stored.Label1) == Text(view.Label1) &&
+           Text(stored.Label2) == Text(view.Label2) && Text(stored.Label3) == Text(view.Label3) &&
+           Text(stored.Label4) == Text(view.Label4);
+}
+
+// True when the rows of the page, module and type are the records, in this order.
+bool StoredViewsAre(CDirectSQL& sql, int page, int moduleAddress, _ModuleType_ moduleType, const _DLLView_* views,
+                    int count)
+{
+    const CString statement = CString(kViewColumns) + " WHERE PageID=? AND ModuleID=? AND ModuleType=?;";
+    if (!Succeeded(sql.ExecuteSQLStatement(
+            statement, CSqlParameters().Int(page).Int(moduleAddress).Text(GetModuleTypeName(moduleType)), 1)))
+        return false;
+    BoundViewRow row;
+    const bool bound = row.Bind(sql);
+    int matched = 0;
+    bool same = true;
+    while (same && Succeeded(sql.Fetch())) {
+        _DLLView_ stored{};
+        if (bound)
+            row.CopyTo(stored);
+        else
+            ReadView(sql, stored);
+        same = matched < count && SameView(stored, views[matched]);
+        ++matched;
+    }
+    sql.UnbindColumns();
+    return same && matched == count;
+}
+
 }  // namespace
 
 int MDB_Open(const char* dataSource)
@@ -274,17 +334,7 @@ int MDB_AddView(_DLLView_* view)
         return -1;
     if (view == nullptr)
         return -2;
-    CSqlParameters values;
-    values.Int(view->PageID).Int(view->ModuleID).Text(GetModuleTypeName(view->ModuleType)).Text(Text(view->DLLName));
-    for (int number : {view->PosX, view->PosY, view->SizeX, view->SizeY, view->Config1, view->Config2, view->Config3,
-                       view->Config4, view->Color1, view->Color2, view->Color3, view->Color4, view->Color5,
-                       view->Color6})
-        values.Int(number);
-    values.Text(Text(view->Label1)).Text(Text(view->Label2)).Text(Text(view->Label3)).Text(Text(view->Label4));
-    return Succeeded(sql->ExecuteSQLStatement(
-               "INSERT INTO Pages VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);", values, 1))
-               ? 0
-               : -2;
+    return InsertView(*sql, *view) ? 0 : -2;
 }
 
 int MDB_DeleteViews(int page, int moduleAddress, _ModuleType_ moduleType)
@@ -305,6 +355,33 @@ int MDB_DeleteViews(int page, int moduleAddress, _ModuleType_ moduleType)
         code = sql->ExecuteSQLStatement("DELETE * FROM Pages WHERE PageID=? AND ModuleID=? AND ModuleType=?;",
                                         CSqlParameters().Int(page).Int(moduleAddress).Text(type), 1);
     return Succeeded(code) ? 0 : -2;
+}
+
+int MDB_ReplaceViews(int page, int moduleAddress, _ModuleType_ moduleType, const _DLLView_* views, int count)
+{
+    CPlantdataApp& app = GetPlantdataApp();
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr)
+        return -1;
+    if (count < 0 || (count > 0 && views == nullptr))
+        return -2;
+    app.m_bViewQueryOpen = 0;  // the statements below replace a walk's rows
+    // Reading costs no write to the disk; most screen changes store what was read.
+    if (StoredViewsAre(*sql, page, moduleAddress, moduleType, views, count))
+        return 0;
+    if (!sql->BeginTransaction())
+        return -2;
+    bool ok = Succeeded(sql->ExecuteSQLStatement("DELETE * FROM Pages WHERE PageID=? AND ModuleID=? AND ModuleType=?;",
+                                                 CSqlParameters().Int(page).Int(moduleAddress).Text(
+                                                     GetModuleTypeName(moduleType)),
+                                                 1)) != 0;
+    for (int i = 0; ok && i < count; ++i)
+        ok = InsertView(*sql, views[i]);
+    if (ok)
+        ok = sql->CommitTransaction() != 0;
+    else
+        sql->RollbackTransaction();
+    return ok ? 0 : -2;
 }
 
 void MDB_FreeMemory(_DLLView_* head)

@@ -83,6 +83,13 @@ PLANTDATA_API int MDB_GetAllViews(_DLLView_* head);
 PLANTDATA_API int MDB_AddView(_DLLView_* view);
 // Deletes the views of a page (-1: all pages) and a module (-1: all modules, whatever the type).
 PLANTDATA_API int MDB_DeleteViews(int page, int moduleAddress, _ModuleType_ moduleType);
+// Makes `views` (count records, in this order) the views of one page, module and type: when the
+// stored rows are these already nothing is written; else the old rows are deleted and the new
+// ones inserted in one transaction, so a failure (-2) leaves the stored rows as they were. The
+// records' own page, module and type fields are stored as given. 0 stored or unchanged, -1 not
+// open, -2 failed. Ends a running view walk.
+PLANTDATA_API int MDB_ReplaceViews(int page, int moduleAddress, _ModuleType_ moduleType, const _DLLView_* views,
+                                   int count);
 // Frees the records behind the head; the head stays with the caller.
 PLANTDATA_API void MDB_FreeMemory(_DLLView_* head);
 PLANTDATA_API int MDB_GetNumberOfFunctions();

@@ -12,10 +12,11 @@ CWnd* GetCockpitWindow()
     return CWnd::FindWindow(nullptr, kCockpitWindowTitle);
 }
 
-BOOL CreateBoldGuiFont(CFont* pFont)
+namespace {
+
+// The description of the default GUI font, or of "MS Sans Serif" height 11 normal weight.
+LOGFONT DefaultGuiFontDescription()
 {
-    if (!pFont || pFont->GetSafeHandle())
-        return FALSE;
     LOGFONT logFont{};
     const HGDIOBJ guiFont = ::GetStockObject(DEFAULT_GUI_FONT);
     if (!guiFont || ::GetObject(guiFont, sizeof(logFont), &logFont) == 0) {
@@ -25,8 +26,32 @@ BOOL CreateBoldGuiFont(CFont* pFont)
         logFont.lfWeight = FW_NORMAL;
         logFont.lfItalic = FALSE;
     }
+    return logFont;
+}
+
+}  // namespace
+
+BOOL CreateBoldGuiFont(CFont* pFont)
+{
+    if (!pFont || pFont->GetSafeHandle())
+        return FALSE;
+    LOGFONT logFont = DefaultGuiFontDescription();
     logFont.lfWeight = FW_BOLD;
     logFont.lfHeight = 16;
+    return pFont->Attach(reinterpret_cast<HGDIOBJ>(::CreateFontIndirect(&logFont)));
+}
+
+BOOL CreateGuiFont(CFont* pFont, const char* face, LONG height, LONG weight)
+{
+    if (!pFont || pFont->GetSafeHandle())
+        return FALSE;
+    LOGFONT logFont = DefaultGuiFontDescription();
+    if (face != nullptr) {
+        std::memset(logFont.lfFaceName, 0, sizeof(logFont.lfFaceName));
+        std::strncpy(logFont.lfFaceName, face, sizeof(logFont.lfFaceName) - 1);
+    }
+    logFont.lfHeight = height;
+    logFont.lfWeight = weight;
     return pFont->Attach(reinterpret_cast<HGDIOBJ>(::CreateFontIndirect(&logFont)));
 }
 

@@ -20,6 +20,11 @@ CWnd* GetCockpitWindow();
 // font object is missing or already holds a font (which is then left unchanged).
 BOOL CreateBoldGuiFont(CFont* pFont);
 
+// Creates a font from the system's default GUI font with the given face, height and weight (from
+// face "MS Sans Serif", height 11, normal weight when that cannot be had) and attaches it to
+// `pFont`. FALSE when the font object is missing or already holds a font (then left unchanged).
+BOOL CreateGuiFont(CFont* pFont, const char* face, LONG height, LONG weight);
+
 // Selects the whole text of the edit control and scrolls the caret into view.
 void SelectAllText(CEdit* pEdit);
 

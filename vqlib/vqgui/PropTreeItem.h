@@ -113,6 +113,9 @@ public:
 
     // Sets the active mark and calls OnActivate.
     void Activate();
+    // Ends the edit: clears the active mark, OnCommit, PTN_ITEMCHANGED to the tree's parent (notify
+    // style only), then the tree reloads this item and its subtree (CPropTree::RefreshItems).
+    void Commit();
     // Passes the help text (or the tree's default help text) to the tree's dynamic-help interface.
     void ShowDynamicHelp();
 

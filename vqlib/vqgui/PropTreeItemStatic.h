@@ -13,6 +13,8 @@ namespace PropTree {
 class CPropTreeItemStatic : public CPropTreeItem {
 public:
     CPropTreeItemStatic();
+    // An item with its row height, pixels (21 an ordinary row; 28 a two-line row).
+    explicit CPropTreeItemStatic(LONG nHeight) : m_nHeight(nHeight) {}
     ~CPropTreeItemStatic() override;
 
     void DrawAttribute(CDC* pDC, const RECT& rc) override;

@@ -43,6 +43,9 @@ public:
     // One press of an arrow (+1 towards the upper end, -1 towards the lower end).
     void Step(int direction);
     void StepReleased();
+    // A primary-button press that a program posts (not a Qt event) steps by the arrow under the
+    // point, and its release ends the press, as a pointer click would.
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     QWidget* MakeWidget(QWidget* parent) override;

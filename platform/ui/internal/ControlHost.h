@@ -136,6 +136,9 @@ public:
     void Undo();
     void Clipboard(UINT message);
     int LineCount() const;
+    // Multi-line edits: scrolls by lines and characters; the topmost visible line.
+    bool LineScroll(int lines, int characters);
+    int FirstVisibleLine() const;
     int LineIndex(int line) const;
     int LineLength(int charIndex) const;
     std::string Line(int line) const;

@@ -176,6 +176,9 @@ public:
     // Marks that an input or paint message reached the class's default handling, so the
     // widget's own Qt handling runs for the event it came from.
     void RequestNative() { m_nativeRequested = true; }
+    // True while a message made from a Qt input event is being handled (false for a message
+    // that a program posts or sends itself).
+    bool InQtInput() const { return m_qtInputDepth > 0; }
 
     // --- Events (called by the hosted widget) -----------------------------------------------
     // True when the event was consumed (the widget's own handling must not run).
@@ -233,6 +236,7 @@ private:
     bool m_destroyed = false;
     int m_busy = 0;
     bool m_nativeRequested = false;
+    int m_qtInputDepth = 0;  // nesting of SendInput
     bool m_quietDisable = false;
 
     QRegion m_update;  // invalid part, client coordinates
@@ -273,6 +277,7 @@ void RegisterRangeControlClasses();  // ControlsRange.cpp: scroll bar, spin, sli
 void RegisterListViewClass();        // ListCtrl.cpp
 void RegisterTreeViewClass();        // TreeCtrl.cpp
 void RegisterTabClass();             // TabCtrl.cpp
+void RegisterDateTimeClass();        // DateTimeCtrl.cpp: date and time picker
 void RegisterToolTipClass();         // Tooltips.cpp
 void RegisterDialogClass();          // Dialog.cpp
 // Installs the layer's message-box presenter and string-table provider (UiServices.cpp).

@@ -421,6 +421,38 @@ TEST_F(Controls, SpinButtonAsksBeforeStepsAndShowsThePositionInItsBuddy)
     EXPECT_EQ(spin.GetPos32(), 5);
 }
 
+// A program posts button presses to an up-down (an auto-repeat step of its owner): a press in
+// the upper half steps up, one at the bottom edge steps down, both wrap with UDS_WRAP; a real
+// pointer click on an arrow still steps once.
+TEST_F(Controls, SpinButtonStepsOnPostedButtonPressesByTheHalfUnderThePoint)
+{
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_WRAP, CRect(0, 0, 15, 20), &parent, 83));
+    spin.SetRange32(1, 8);
+    spin.SetPos32(8);
+    parent.Clear();
+    struct Case {
+        int y;
+        int delta;
+        int position;
+    };
+    for (const Case c : {Case{0, 1, 1}, Case{20, -1, 8}, Case{19, -1, 7}}) {
+        const size_t before = NotesWith(UDN_DELTAPOS).size();
+        spin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, c.y));
+        spin.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(0, c.y));
+        ASSERT_TRUE(PumpUntil([&] { return NotesWith(UDN_DELTAPOS).size() == before + 1; }));
+        EXPECT_EQ(NotesWith(UDN_DELTAPOS).back().delta, c.delta);
+        EXPECT_EQ(spin.GetPos32(), c.position);
+    }
+    auto buttons = WidgetOf(spin.m_hWnd)->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    QToolButton* up = buttons[0]->arrowType() == Qt::UpArrow ? buttons[0] : buttons[1];
+    const size_t before = NotesWith(UDN_DELTAPOS).size();
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(NotesWith(UDN_DELTAPOS).size(), before + 1);
+    EXPECT_EQ(spin.GetPos32(), 8);
+}
+
 TEST_F(Controls, ScrollBarControlReportsToItsParentWithItsHandle)
 {
     CScrollBar bar;
@@ -500,3 +532,28 @@ TEST(ControlColours, StaticTakesItsParentsCtlColorBrush)
 }
 
 }  // namespace
+
+TEST_F(Controls, MultiLineEditScrollsByLines)
+{
+    CEdit text;
+    ASSERT_TRUE(text.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                            CRect(10, 10, 200, 110), &parent, 32));
+    CString lines;
+    for (int i = 0; i < 50; ++i)
+        lines.AppendFormat("line %d\r\n", i);
+    text.SetWindowText(lines);
+    Pump();
+    EXPECT_EQ(text.GetFirstVisibleLine(), 0);
+    EXPECT_TRUE(text.LineScroll(10));
+    EXPECT_EQ(text.GetFirstVisibleLine(), 10);
+    EXPECT_TRUE(text.LineScroll(-4));
+    EXPECT_EQ(text.GetFirstVisibleLine(), 6);
+    // Scrolling by the line count shows the last lines; the top stops where they fill the view.
+    EXPECT_TRUE(text.LineScroll(text.GetLineCount()));
+    EXPECT_GT(text.GetFirstVisibleLine(), 30);
+    EXPECT_LT(text.GetFirstVisibleLine(), text.GetLineCount());
+
+    CEdit single;
+    ASSERT_TRUE(single.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(10, 120, 200, 140), &parent, 33));
+    EXPECT_FALSE(single.LineScroll(1));
+}

@@ -47,7 +47,7 @@ BEGIN_MESSAGE_MAP(CBalancerModule, CDeviceModule)
 END_MESSAGE_MAP()
 
 CBalancerModule::CBalancerModule(const Codes& codes, CWnd* parent, int address, const CString& name, int currentPage)
-    : CDeviceModule(codes.traits, address, name), m_codes(codes)
+    : CDeviceModule(codes.traits, address, name), m_codes(codes), m_trace(address)
 {
     m_bUseOldPrebalancing = ReadOldPrebalancingSetting();
     m_bRateDisabled = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
@@ -89,8 +89,14 @@ void CBalancerModule::SendFirstRequests()
     SendChainStep(0);
 }
 
+void CBalancerModule::OnWentOffline()
+{
+    m_trace.FlushPendingLine();
+}
+
 void CBalancerModule::OnBackOnline()
 {
+    m_trace.WriteNewLine();
     if (m_codes.reactivatePrebalancing && m_nPage == 110 && !m_bUseOldPrebalancing && m_pActiveView != nullptr) {
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_INFO, "re-activating prebalancing...");
         CTarvosControlInterface* control = GetControl();
@@ -178,6 +184,7 @@ void CBalancerModule::OnStateTelegram(const BYTE* slot, LPARAM length)
 {
     if (slot[Devlink::kMessageTelegramOffset] != kStateCommand)
         return;
+    m_trace.PutModuleData(slot + kData, static_cast<int>(std::max<LPARAM>(length - kData, 0)));
     // The handler reads the state, the flags and both status bytes: a shorter telegram is
     // ignored rather than read past its end.
     if (length < kStateTelegramLength || !AddressedToPc(slot[kReceiver]))

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqapp/tarvos/modules/TRCTraceModuleData.h"
 
 #include <vector>
 
@@ -141,6 +142,7 @@ protected:
     // --- CDeviceModule ---------------------------------------------------------------------------
     void SendFirstRequests() override;
     void OnBackOnline() override;
+    void OnWentOffline() override;
     void OnKeyRepeat() override;
     void OnStateTelegram(const BYTE* slot, LPARAM length) override;
     void OnSetTelegram(const BYTE* slot, LPARAM length) override;
@@ -152,6 +154,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     const Codes& m_codes;
+    CTRCTraceModuleData m_trace;  // the service trace of the state telegrams
 
 private:
     // Sends command 8 with [state, parameter] to `address`.

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <vector>
 
+class CAddViewWizard;
 class CSystemConfiguration;
 
 class CDeviceModule : public CModule {
@@ -62,6 +63,15 @@ public:
     // Subtracts the weights of the view (or, with none, sets the total to 1), deletes it as the
     // base does and lets every module configure its rates again.
     void DeleteView(CModuleView* view, int save) override;
+
+    // --- Adding a view (ModuleAddView.cpp) ------------------------------------------------------
+    // The key of the class's page list for the add-view wizard ("ZUV", "TMP", ...).
+    const char* WizardTypeName() const;
+    // What a double-click on the tile does: unless refused on this screen or access level, runs
+    // the add-view wizard and places the chosen page at the first free place of the screen
+    // ("VIEW_NOT_FOUND" or "NO_SPACE_FOR_VIEW" when it cannot), hands it the wizard's settings,
+    // counts its weights and stores the screen's views.
+    void AddViewByWizard();
 
     // --- Menus -------------------------------------------------------------------------------
     // Copies code word, caption and owner of keys 0..6 of the current menu that this module owns.
@@ -169,7 +179,12 @@ protected:
     // Places the view over the screen: (10, 30), the client size less 20 and 40.
     void PlaceFullScreen(CModuleView* view) const;
 
+    // A view the add-view wizard made has its place and its settings (before it is counted and
+    // stored): a class sends what its pages need beyond the settings.
+    virtual void OnViewAdded(CModuleView* /*view*/) {}
+
     afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnPaint();
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
@@ -179,6 +194,10 @@ protected:
     const Traits m_traits;
 
 private:
+    // Steps of AddViewByWizard.
+    bool FindFreePlace(CModuleView* view) const;
+    void HandOverWizardResults(CModuleView* view, const CAddViewWizard& wizard);
+
     void OnWatchdog();
     void OnRepeatTimer();
     UINT Scaled(UINT periodMs) const;

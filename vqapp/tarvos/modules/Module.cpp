@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 CPageWindowList CModule::m_wndList;
 int CModule::m_nTotalWeight = 1;
@@ -211,11 +212,12 @@ void CModule::SaveViews()
     if (m_nPage < 0 || m_nPage > kLastFreeScreen)
         return;  // fixed screens keep no records
     const auto type = static_cast<_ModuleType_>(m_nModuleType);
-    MDB_DeleteViews(m_nPage, m_nAddress, type);
     CWnd* const moduleParent = m_hWnd != nullptr ? GetParent() : nullptr;
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
+    std::vector<_DLLView_> records(static_cast<size_t>(m_viewList.GetCount()));
+    size_t index = 0;
+    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr; ++index) {
         CModuleView* view = m_viewList.GetNext(pos);
-        _DLLView_ record;
+        _DLLView_& record = records[index];
         std::memset(&record, 0, sizeof record);
         record.PageID = m_nPage;
         record.ModuleID = m_nAddress;
@@ -243,7 +245,12 @@ void CModule::SaveViews()
         char* const labels[] = {record.Label1, record.Label2, record.Label3, record.Label4};
         for (int i = 0; i < 4; ++i)
             CopyCut(labels[i], sizeof record.Label1, view->m_strText[i], 254);
-        MDB_AddView(&record);
+    }
+    // One replacement: unchanged rows are not written again, changed ones all together or not at
+    // all, so a failure keeps the screen's previous records instead of a part of them.
+    if (MDB_ReplaceViews(m_nPage, m_nAddress, type, records.data(), static_cast<int>(records.size())) == -2) {
+        LOG_MSG(::Tarvos::g_pLogTarvos, TARVOS_METHOD_LEVEL("CModule::SaveViews", 0x2u, "Warning"),
+                "The views of screen %d (module %d) could not be stored", m_nPage, m_nAddress);
     }
 }
 

@@ -322,6 +322,13 @@ void CModuleAE::RestoreView(CModuleView* view)
         SelectView(view);
 }
 
+void CModuleAE::OnViewAdded(CModuleView* view)
+{
+    ShowGridRule(view);
+    if (UpdateViewKeys())
+        PostModuleChanged();
+}
+
 void CModuleAE::OnViewDeleted()
 {
     if (UpdateViewKeys())

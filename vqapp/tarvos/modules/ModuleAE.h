@@ -26,6 +26,8 @@ public:
     void OnModuleIdentified() override;
     int ConfigModuleDataRate(int force) override;
     void OnViewDeleted() override;
+    // A view from the add-view wizard: the grid rule and the view keys.
+    void OnViewAdded(CModuleView* view) override;
     void SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners) override;
     void ProcessEvent(short execState, int event, short softkeyState) override;
     void SelectPage(int page, int save) override;

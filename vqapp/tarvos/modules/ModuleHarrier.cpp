@@ -419,6 +419,13 @@ void CModuleHarrier::RestoreView(CModuleView* view)
         view->m_pWnd->SendMessage(WM_MODULEOFFLINE, 0, 0);
 }
 
+void CModuleHarrier::OnViewAdded(CModuleView* view)
+{
+    ShowGridRule(view);
+    if (UpdateViewKey())
+        PostModuleChanged();
+}
+
 void CModuleHarrier::OnViewDeleted()
 {
     if (UpdateViewKey())

@@ -34,6 +34,8 @@ public:
     // 1 only when the protocol took the new configuration (a refused request is no attempt).
     int ConfigModuleDataRate(int force) override;
     void OnViewDeleted() override;
+    // A view from the add-view wizard: the grid rule and the view keys.
+    void OnViewAdded(CModuleView* view) override;
     void SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners) override;
     void ProcessEvent(short execState, int event, short softkeyState) override;
     void SelectPage(int page, int save) override;

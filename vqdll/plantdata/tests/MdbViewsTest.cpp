@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -131,6 +133,53 @@ TEST_F(MdbViewsTest, AModuleTypeNameOutsideTheListReadsAsZero)
     view.ModuleType = ModuleType_DA;
     ASSERT_EQ(MDB_GetAllViews(&view), 1);
     EXPECT_EQ(view.ModuleType, ModuleType_Unknown);
+}
+
+// The rows of page 3, module 7 (AE) in stored order, as their libraries and first numbers.
+std::vector<std::pair<std::string, int>> StoredRows()
+{
+    std::vector<std::pair<std::string, int>> rows;
+    _DLLView_ view{};
+    while (MDB_GetView(3, 7, ModuleType_AE, &view) == 0)
+        rows.emplace_back(view.DLLName, view.PosX);
+    return rows;
+}
+
+TEST_F(MdbViewsTest, ReplacingWritesChangedViewsTogetherAndLeavesSameOnesUnwritten)
+{
+    AddViews(1);
+    _DLLView_ other = MakeView(3, 8, ModuleType_AE, "other.dll", 0);
+    ASSERT_EQ(MDB_AddView(&other), 0);
+    const _DLLView_ first = MakeView(3, 7, ModuleType_AE, "b.dll", 100);
+    const _DLLView_ second = MakeView(3, 7, ModuleType_AE, "a.dll", 200);
+    const _DLLView_ views[] = {first, second};
+    ASSERT_EQ(MDB_ReplaceViews(3, 7, ModuleType_AE, views, 2), 0);
+    using Rows = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(StoredRows(), (Rows{{"b.dll", 100}, {"a.dll", 200}})) << "in the given order";
+    _DLLView_ read{};
+    ASSERT_EQ(MDB_GetView(3, 8, ModuleType_AE, &read), 0) << "another module's row stays";
+    EXPECT_EQ(MDB_GetView(3, 8, ModuleType_AE, &read), -2);
+
+    // An insert the database refuses: the old rows stay, none of the new ones is there.
+    m_install.RunScript("SysConfig", "CREATE TRIGGER refuse_insert BEFORE INSERT ON Pages WHEN NEW.DLLName = "
+                                     "'refused.dll' BEGIN SELECT RAISE(ABORT, 'refused'); END;\n");
+    const _DLLView_ refused[] = {MakeView(3, 7, ModuleType_AE, "c.dll", 300),
+                                 MakeView(3, 7, ModuleType_AE, "refused.dll", 400)};
+    EXPECT_EQ(MDB_ReplaceViews(3, 7, ModuleType_AE, refused, 2), -2);
+    EXPECT_EQ(StoredRows(), (Rows{{"b.dll", 100}, {"a.dll", 200}}));
+
+    // With every delete refused, storing the same rows again still succeeds: nothing is written.
+    m_install.RunScript("SysConfig", "CREATE TRIGGER refuse_delete BEFORE DELETE ON Pages BEGIN SELECT "
+                                     "RAISE(ABORT, 'refused'); END;\n");
+    EXPECT_EQ(MDB_ReplaceViews(3, 7, ModuleType_AE, views, 2), 0);
+    const _DLLView_ reordered[] = {second, first};
+    EXPECT_EQ(MDB_ReplaceViews(3, 7, ModuleType_AE, reordered, 2), -2) << "another order is a change";
+    EXPECT_EQ(MDB_ReplaceViews(3, 7, ModuleType_AE, views, 1), -2) << "a row fewer is a change";
+    EXPECT_EQ(StoredRows(), (Rows{{"b.dll", 100}, {"a.dll", 200}}));
+
+    MDB_Close(nullptr);
+    EXPECT_EQ(MDB_ReplaceViews(3, 7, ModuleType_AE, views, 2), -1);
+    ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
 }
 
 _MacroFN_ MakeFunction(const char* caption, int set)

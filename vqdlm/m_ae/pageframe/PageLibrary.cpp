@@ -7,12 +7,14 @@ namespace PageFrame {
 namespace {
 
 constexpr DWORD kDebugLevel = 0x8000;
+CPageLibrary* g_pLibrary = nullptr;  // the deliverable's one library object while it exists
 
 }  // namespace
 
 CPageLibrary::CPageLibrary(const CPageRow& row)
     : m_row(row), m_logComponent(row.logName, &m_pLog), m_preferred(0, 0, row.width, row.height)
 {
+    g_pLibrary = this;
     LogLifecycle(m_row.startText);
     if (m_row.registerResources != nullptr)
         m_row.registerResources();
@@ -25,6 +27,13 @@ CPageLibrary::~CPageLibrary()
     LogLifecycle(m_row.endText);
     m_preview.DeleteObject();
     m_windows.DeleteAll();
+    if (g_pLibrary == this)
+        g_pLibrary = nullptr;
+}
+
+CLogComponent* CPageLibrary::LibraryLog()
+{
+    return g_pLibrary != nullptr ? g_pLibrary->Log() : nullptr;
 }
 
 CWnd* CPageLibrary::GetWindow()

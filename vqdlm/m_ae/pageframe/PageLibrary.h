@@ -52,6 +52,10 @@ public:
     const CPageWindowList& Windows() const { return m_windows; }
     // The library's own log component; null before the start and after the end.
     CLogComponent* Log() const { return m_pLog; }
+    // The log component of this deliverable's library object (each deliverable holds its own
+    // copy of the frame); null while there is none, as in a test that makes page windows
+    // without loading their library.
+    static CLogComponent* LibraryLog();
 
 private:
     void LogLifecycle(const char* text);

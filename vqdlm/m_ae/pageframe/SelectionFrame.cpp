@@ -11,6 +11,7 @@ constexpr COLORREF kActiveFewColours = 0x0000FF;
 constexpr COLORREF kInactiveTrueColour = 0xD8E9EC;
 constexpr COLORREF kActiveTrueColour = 0x0080FF;
 constexpr int kFrameRings = 3;
+constexpr COLORREF kShadowColour = RGB(113, 111, 100);
 
 }  // namespace
 
@@ -37,6 +38,23 @@ void DrawSelectionFrame(CDC* dc, const CRect& client, COLORREF color)
     dc->SelectObject(oldPen);
     if (oldBrush != nullptr)
         dc->SelectObject(oldBrush);
+}
+
+void DrawRaisedBorder(CDC* dc, const CRect& client, COLORREF frameColor)
+{
+    CPen shadow;
+    shadow.CreatePen(PS_SOLID, 1, kShadowColour);
+    CGdiObject* const oldPen = dc->SelectStockObject(WHITE_PEN);
+    dc->MoveTo(client.right - 4, 3);
+    dc->LineTo(3, 3);
+    dc->LineTo(3, client.bottom - 4);
+    dc->SelectObject(&shadow);
+    dc->MoveTo(client.right - 4, 4);
+    dc->LineTo(client.right - 4, client.bottom - 4);
+    dc->LineTo(2, client.bottom - 4);
+    if (oldPen != nullptr)
+        dc->SelectObject(oldPen);
+    DrawSelectionFrame(dc, client, frameColor);
 }
 
 }  // namespace PageFrame

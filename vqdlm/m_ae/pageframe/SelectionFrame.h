@@ -24,5 +24,9 @@ CFrameColors FrameColorsOf(CDC* dc);
 // The three rectangles in `color` with a solid pen and no brush; the context's pen and brush
 // are restored.
 void DrawSelectionFrame(CDC* dc, const CRect& client, COLORREF color);
+// The raised border of the pages that draw one: a white line from (w - 4, 3) over (3, 3) to
+// (3, h - 4), a shadow line in RGB(113, 111, 100) from (w - 4, 4) over (w - 4, h - 4) to
+// (2, h - 4), then the selection frame in `frameColor`. The context's pen is restored.
+void DrawRaisedBorder(CDC* dc, const CRect& client, COLORREF frameColor);
 
 }  // namespace PageFrame

@@ -84,6 +84,22 @@ TEST(GuiHelpers, BoldGuiFontIsMadeOnlyIntoAnEmptyFontObject)
     EXPECT_EQ(font.GetSafeHandle(), before);
 }
 
+TEST(GuiHelpers, GuiFontTakesFaceHeightAndWeightIntoAnEmptyFontObject)
+{
+    CFont font;
+    ASSERT_TRUE(Base::CreateGuiFont(&font, "Courier", 22, FW_BOLD));
+    LOGFONT logFont{};
+    ASSERT_GT(font.GetLogFont(&logFont), 0);
+    EXPECT_STREQ(logFont.lfFaceName, "Courier");
+    EXPECT_EQ(logFont.lfHeight, 22);
+    EXPECT_EQ(logFont.lfWeight, FW_BOLD);
+
+    const HGDIOBJ before = font.GetSafeHandle();
+    EXPECT_FALSE(Base::CreateGuiFont(&font, "Arial", 10, FW_NORMAL));
+    EXPECT_EQ(font.GetSafeHandle(), before);
+    EXPECT_FALSE(Base::CreateGuiFont(nullptr, "Arial", 10, FW_NORMAL));
+}
+
 class CCountingValue : public Base::CAutoIncDecTimer {
 public:
     void Increment() override { ++m_Value; }

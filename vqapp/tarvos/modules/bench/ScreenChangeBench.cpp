@@ -120,6 +120,35 @@ void ScreenChange10x5(benchmark::State& state)
 }
 BENCHMARK(ScreenChange10x5)->Unit(benchmark::kMillisecond);
 
+// The same change when every module moved one view on the screen left: each module stores its
+// views (one replacement of five rows per module).
+void ScreenChange10x5EveryModuleMovedAView(benchmark::State& state)
+{
+    size_t next = 0;
+    int shift = 1;
+    g_control->modules.SelectPage(kScreens[1]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (POSITION pos = g_control->modules.GetModules().GetHeadPosition(); pos != nullptr;) {
+            CModule* module = g_control->modules.GetModules().GetNext(pos);
+            if (!module->m_viewList.IsEmpty())
+                module->m_viewList.GetHead()->MoveBy(0, shift);
+        }
+        shift = -shift;
+        state.ResumeTiming();
+        g_control->modules.SelectPage(kScreens[next]);
+        state.PauseTiming();
+        if (CModule::m_wndList.GetCount() != 10 * kViewsPerModule) {
+            state.SkipWithError("not every view was shown");
+            break;
+        }
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        next ^= 1u;
+    }
+}
+BENCHMARK(ScreenChange10x5EveryModuleMovedAView)->Unit(benchmark::kMillisecond);
+
 // The same change without storing the views of the screen left (each module's SelectPage with
 // save 0): the part of the time that is not the machine database's writes.
 void ScreenChange10x5WithoutSaving(benchmark::State& state)

@@ -4,6 +4,7 @@
 #include "SimCurlew.h"
 #include "SimGaging.h"
 #include "SimHarrier.h"
+#include "SimHydroBal.h"
 #include "SimMechBal.h"
 #include "SimMerlin.h"
 #include "SimOsprey.h"
@@ -81,6 +82,8 @@ const DeviceFamily kDeviceFamilies[] = {
     {kMerlinTypeCode, MakeSimMerlin}, {kGagingTypeCode, MakeSimGaging},
     {kCurlewTypeCode, MakeSimCurlew},
     {kHydroBalTypeCode, MakeSimMechBal},
+    // The hydro balancer with its records and live stream, for the balancer pages.
+    {kHydroBalRecordsTypeCode, MakeSimHydroBal},
 };
 
 }  // namespace

@@ -55,6 +55,9 @@ struct Outcome {
 
 class CTestDA : public CDAProtocolEx {
 public:
+    // Runs on the loop thread after each progress report, before the next block is asked for.
+    std::function<void()> onProgress;
+
     void SetTimeout(int ms) { m_nTimeout = ms; }
     std::vector<Outcome> Named(const std::string& name) const
     {
@@ -90,7 +93,13 @@ protected:
         Record(o);
     }
     void OnWriteData(int reason) override { Record({"OnWriteData", reason}); }
-    void OnProgress(BYTE percent) override { Record({"OnProgress", percent}); }
+    void OnProgress(BYTE percent) override
+    {
+        Record({"OnProgress", percent});
+        if (onProgress)
+            onProgress();
+    }
+
 
 private:
     void Record(Outcome o)
@@ -363,4 +372,46 @@ TEST_F(CurlewLoopback, ARequestThatCannotBeTimedIsNotSentAndLeavesEverythingIdle
     ASSERT_TRUE(Read(0, 8)) << "the next transfer runs";
     ASSERT_TRUE(protocol->WaitFor("OnReadData", 1));
     EXPECT_EQ(Requests().size(), 1u);
+}
+
+TEST_F(CurlewLoopback, ALaterBlockThatCannotBeTimedEndsTheTransferWithError)
+{
+    // The request timers run on a window of their own, which goes away after the first block.
+    HWND timers = nullptr;
+    loop.Run([&] {
+        timers = kvtest::CreateTestWindow([](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+            if (message != WM_TIMER)
+                return std::nullopt;
+            Base::CTimer::NotifyWndTimer(wParam);
+            return 0;
+        });
+        protocol->AttachToDAModule(timers, kUnit);
+        protocol->onProgress = [&] { ::DestroyWindow(timers); };
+    });
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        if (write) {
+            loop.Run([&] {
+                timers = kvtest::CreateTestWindow([](HWND, UINT, WPARAM, LPARAM) { return std::nullopt; });
+                protocol->AttachToDAModule(timers, kUnit);
+            });
+        }
+        const char* outcome = write ? "OnWriteData" : "OnReadData";
+        const size_t before = Requests().size();
+        ASSERT_TRUE(write ? Write(0, Bytes(16, 0x42)) : Read(0, 16));
+        ASSERT_TRUE(protocol->WaitFor(outcome, 1));
+        EXPECT_EQ(protocol->Named(outcome).back().reason, eError);
+        EXPECT_EQ(Requests().size(), before + 1) << "the second block was not sent";
+        loop.Run([&] {
+            EXPECT_EQ(protocol->GetState(), CDAProtocolEx::eIdle);
+            EXPECT_EQ(protocol->GetDataBlockState(), CDAProtocol::eBlockIdle);
+        });
+    }
+    loop.Run([&] {
+        protocol->onProgress = nullptr;
+        protocol->AttachToDAModule(window->Handle(), kUnit);
+    });
+    ASSERT_TRUE(Read(0, 16)) << "the next transfer runs";
+    ASSERT_TRUE(protocol->WaitFor("OnReadData", 2));
+    EXPECT_EQ(protocol->Named("OnReadData").back().reason, eSuccess);
 }

@@ -1,0 +1,81 @@
+// The control and the Q5 module: made at 242 on switching on only when the group's HMI interface
+// is enabled in the configuration store; the Q5 page's menu taken by the selected Q5 module on a
+// free screen only; the page's parameter messages passed on to the module.
+#include "BusTestSupport.h"
+
+#include "vqapp/tarvos/modules/ModuleQ5.h"
+#include "vqapp/tarvos/modules/Q5Menu.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kvtest;
+
+class FixedQ5Menu : public CQ5Menu {
+public:
+    CString getCaption(int key) override
+    {
+        CString caption;
+        caption.Format("HMI %d", key);
+        return caption;
+    }
+    int getIsEnabled(int key) override { return key != 2; }
+};
+
+class Q5ModuleControl : public BusTest {
+protected:
+    void SetHmiInterface(int on)
+    {
+        CVQXMLConfig store;
+        ASSERT_EQ(store.Open(), 1);
+        ASSERT_EQ(store.SetInt("system_4700", "EnableVOXA", on), 1);
+        ASSERT_EQ(store.Save(), 1);
+    }
+    CQ5Module* Q5() { return dynamic_cast<CQ5Module*>(ModuleAt(CQ5Module::kAddress)); }
+};
+
+TEST_F(Q5ModuleControl, NoQ5ModuleWhileTheHmiInterfaceIsOff)
+{
+    SetHmiInterface(0);
+    StartBus({});
+    Connect();
+    EXPECT_EQ(ModuleAt(CQ5Module::kAddress), nullptr);
+    EXPECT_EQ(m_control->SendMessage(WM_VIEWPARAM0, 1, 5), 0) << "no module to pass the message to";
+}
+
+TEST_F(Q5ModuleControl, TheSelectedQ5ModuleTakesThePagesMenuOnAFreeScreen)
+{
+    SetHmiInterface(1);
+    StartBus({});
+    Connect();
+    CQ5Module* q5 = Q5();
+    ASSERT_NE(q5, nullptr);
+    EXPECT_EQ(q5->m_strLabel, "     Q5");
+    EXPECT_EQ(q5->m_nModuleType, ModuleType_Q5);
+    // Switching on again keeps the one module.
+    ASSERT_EQ(EnableActiveX(1), 0);
+    EXPECT_EQ(Q5(), q5);
+    q5 = Q5();
+
+    FixedQ5Menu menu;
+    // Not selected: the menu is not taken.
+    m_control->SendMessage(WM_SETQ5MENU, reinterpret_cast<WPARAM>(&menu), 0);
+    EXPECT_TRUE(q5->m_strMenuCaption[0][0].IsEmpty());
+    q5->SetSelected(1, 0);
+    EXPECT_EQ(m_control->SendMessage(WM_SETQ5MENU, reinterpret_cast<WPARAM>(&menu), 0), 0);
+    EXPECT_EQ(q5->m_strMenuCaption[0][0], "HMI 0");
+    EXPECT_EQ(q5->m_strMenuCaption[0][5], "HMI 5");
+    EXPECT_NE(q5->m_nMenuCode[0][2] & CDeviceModule::kStateDisableBit, 0) << "key 2 is not enabled";
+    EXPECT_EQ(q5->m_nMenuCode[0][1] & CDeviceModule::kStateDisableBit, 0);
+
+    // The page's parameter messages reach the module (which answers 1 for them).
+    EXPECT_EQ(m_control->SendMessage(WM_VIEWPARAM0 + 2, 1, 5), 1);
+    EXPECT_EQ(m_control->SendMessage(WM_SAVEVIEWS, 0, 0), 1);
+    SetHmiInterface(0);
+}
+
+}  // namespace
