@@ -192,6 +192,35 @@ CArchive& CArchive::operator<<(const CString& text)
     return *this;
 }
 
+void CArchive::WriteCount(DWORD_PTR count)
+{
+    if (count < 0xFFFF) {
+        *this << static_cast<WORD>(count);
+        return;
+    }
+    *this << static_cast<WORD>(0xFFFF);
+    if (count < 0xFFFFFFFFu) {
+        *this << static_cast<DWORD>(count);
+        return;
+    }
+    *this << static_cast<DWORD>(0xFFFFFFFFu) << static_cast<ULONGLONG>(count);
+}
+
+DWORD_PTR CArchive::ReadCount()
+{
+    WORD shortCount = 0;
+    *this >> shortCount;
+    if (shortCount != 0xFFFF)
+        return shortCount;
+    DWORD middle = 0;
+    *this >> middle;
+    if (middle != 0xFFFFFFFFu)
+        return middle;
+    ULONGLONG count = 0;
+    *this >> count;
+    return static_cast<DWORD_PTR>(count);
+}
+
 CArchive& CArchive::operator>>(BYTE& value) { return Get(value); }
 CArchive& CArchive::operator>>(WORD& value) { return Get(value); }
 CArchive& CArchive::operator>>(int& value) { return Get(value); }

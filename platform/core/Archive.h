@@ -120,6 +120,11 @@ public:
     // 0xFF, 0xFFFF and a 32-bit length; then the bytes without terminator.
     CArchive& operator<<(const CString& text);
 
+    // The element count of a collection: a 16-bit count below 0xFFFF, else 0xFFFF and a 32-bit
+    // count below 0xFFFFFFFF, else 0xFFFFFFFF and a 64-bit count.
+    void WriteCount(DWORD_PTR count);
+    DWORD_PTR ReadCount();
+
     CArchive& operator>>(BYTE& value);
     CArchive& operator>>(WORD& value);
     CArchive& operator>>(int& value);

@@ -72,6 +72,13 @@ PLATFORM_API void RegisterBitmapResource(UINT id, const ImageData& image);
 PLATFORM_API bool RegisterBitmapResourceFile(UINT id, const std::string& path);
 PLATFORM_API HBITMAP LoadBitmapResource(UINT id);
 
+// Cursors that LoadCursor finds by id, for any instance handle (modules have none here); they
+// come before the stock cursors of the same id. Pixels of the colour `transparent` (0x00RRGGBB)
+// are see-through; hotSpot is the point of the picture that the mouse position names. A second
+// registration under an id replaces the picture; handles already given out stay valid and show
+// the new one. Any thread.
+PLATFORM_API void RegisterCursorResource(UINT id, const ImageData& image, POINT hotSpot, uint32_t transparent);
+
 // The window as it is drawn, children included (its pending WM_PAINT runs first). False for
 // windows without a widget.
 PLATFORM_API bool RenderWindowToImageData(HWND hwnd, ImageData& image);

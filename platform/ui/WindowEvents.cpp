@@ -1,6 +1,7 @@
 // The input of windows: Qt's mouse, wheel, key, focus and enter/leave events become WM_*
 // messages with Windows' coordinates, flags and virtual-key codes; key state, cursors and
 // mouse tracking.
+#include "platform/ui/internal/CursorResources.h"
 #include "platform/ui/internal/WindowHost.h"
 #include "platform/ui/internal/WndInternal.h"
 
@@ -232,6 +233,9 @@ QCursor CursorFor(HCURSOR cursor)
 {
     if (Input().cursorHidden < 0)
         return QCursor(Qt::BlankCursor);
+    QCursor registered;
+    if (RegisteredCursor(cursor, registered))
+        return registered;
     const CursorEntry* entry = CursorOf(cursor);
     return QCursor(entry ? entry->shape : Qt::ArrowCursor);
 }
@@ -524,9 +528,13 @@ BOOL SetCursorPos(int x, int y)
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
 {
-    if (instance || !IS_INTRESOURCE(name))
-        return nullptr;  // the layer has no cursor resources of its own
+    if (!IS_INTRESOURCE(name))
+        return nullptr;  // cursors are registered by number only
     const auto id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+    if (HCURSOR registered = platform::ui::FindRegisteredCursor(id))
+        return registered;
+    if (instance)
+        return nullptr;  // a module's own cursor that nobody registered
     for (const CursorEntry& entry : kCursors) {
         if (entry.id == id)
             return reinterpret_cast<HCURSOR>(const_cast<CursorEntry*>(&entry));

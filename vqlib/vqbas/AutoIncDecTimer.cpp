@@ -15,10 +15,10 @@ CAutoIncDecTimer::CAutoTimer::CAutoTimer(CAutoIncDecTimer* owner, int direction)
 {
 }
 
-void CAutoIncDecTimer::CAutoTimer::Prepare(bool buttonHeld)
+void CAutoIncDecTimer::CAutoTimer::Prepare(bool buttonHeld, int firstInterval)
 {
     m_ButtonHeld = buttonHeld ? TRUE : FALSE;
-    m_CurrentInterval = kFirstInterval;
+    m_CurrentInterval = firstInterval;
     m_MinimumInterval = kMinimumInterval;
     m_Step = kIntervalStep;
     m_Accelerate = TRUE;
@@ -60,25 +60,25 @@ CAutoIncDecTimer::~CAutoIncDecTimer()
     m_IncrementTimer.Stop();
 }
 
-bool CAutoIncDecTimer::StartAutoIncrement()
+bool CAutoIncDecTimer::StartAutoIncrement(int firstInterval)
 {
     if (m_IncrementTimer.IsActive())
         BASE_CHECK(!m_IncrementTimer.IsActive(), "IncrementTimer already running");
     m_IncrementInProgress = TRUE;
     Increment();
     m_IncrementInProgress = FALSE;
-    m_IncrementTimer.Prepare(IsPrimaryButtonDown());
+    m_IncrementTimer.Prepare(IsPrimaryButtonDown(), firstInterval);
     return m_IncrementTimer.Start();
 }
 
-bool CAutoIncDecTimer::StartAutoDecrement()
+bool CAutoIncDecTimer::StartAutoDecrement(int firstInterval)
 {
     if (m_DecrementTimer.IsActive())
         BASE_CHECK(!m_DecrementTimer.IsActive(), "DecrementTimer already running");
     m_DecrementInProgress = TRUE;
     Decrement();
     m_DecrementInProgress = FALSE;
-    m_DecrementTimer.Prepare(IsPrimaryButtonDown());
+    m_DecrementTimer.Prepare(IsPrimaryButtonDown(), firstInterval);
     return m_DecrementTimer.Start();
 }
 

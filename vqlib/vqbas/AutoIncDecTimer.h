@@ -28,9 +28,10 @@ public:
 
         CAutoTimer(CAutoIncDecTimer* owner, int direction);
 
-        // Arms the repetition: interval 400 ms shrinking by 50 ms to 150 ms, and whether the
-        // primary mouse button is down now (then its release ends the repetition).
-        void Prepare(bool buttonHeld);
+        // Arms the repetition: the first interval (ms), each later one 50 ms shorter down to
+        // 150 ms, and whether the primary mouse button is down now (then its release ends the
+        // repetition).
+        void Prepare(bool buttonHeld, int firstInterval = kFirstInterval);
         // Interval of the next repetition, ms (0 before Prepare).
         int GetCurrentInterval() const { return m_CurrentInterval; }
         bool IsButtonHeld() const { return m_ButtonHeld != FALSE; }
@@ -52,10 +53,11 @@ public:
     CAutoIncDecTimer(const CAutoIncDecTimer&) = delete;
     CAutoIncDecTimer& operator=(const CAutoIncDecTimer&) = delete;
 
-    // One step at once, then the repetition; returns whether the timer started. Starting while
-    // the direction repeats is reported, steps again and restarts the repetition at 400 ms.
-    bool StartAutoIncrement();
-    bool StartAutoDecrement();
+    // One step at once, then the repetition after firstInterval ms (callers pass 400; the
+    // weight keys of the pre-balancing run 450); returns whether the timer started. Starting
+    // while the direction repeats is reported, steps again and restarts the repetition.
+    bool StartAutoIncrement(int firstInterval = kFirstInterval);
+    bool StartAutoDecrement(int firstInterval = kFirstInterval);
     void StopAutoIncrement();
     void StopAutoDecrement();
 

@@ -6,10 +6,13 @@
 #include "platform/core/Messages.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
@@ -493,6 +496,46 @@ TEST_F(TopLevel, CursorFollowsSetCursorDuringWmSetCursor)
     Move(child.m_hWnd, POINT{10, 10});
     EXPECT_EQ(WidgetOf(child.m_hWnd)->cursor().shape(), Qt::SizeHorCursor);
     EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_SIZEWE));
+}
+
+// A cursor registered as a picture: found by number for any instance, shown with its hot spot
+// and its see-through pixels; a second registration keeps the handle and shows the new picture.
+TEST_F(TopLevel, RegisteredCursorPictureIsShownWithItsHotSpot)
+{
+    constexpr UINT kId = 25901;
+    EXPECT_EQ(::LoadCursor(nullptr, MAKEINTRESOURCE(kId)), nullptr);
+    platform::ImageData picture;
+    picture.width = picture.height = 32;
+    picture.pixels.assign(32 * 32, 0xFF00FFu);  // see-through
+    picture.pixels[12 * 32 + 14] = 0x000000u;
+    platform::RegisterCursorResource(kId, picture, POINT{14, 12}, 0xFF00FFu);
+    const HCURSOR cursor = ::LoadCursor(nullptr, MAKEINTRESOURCE(kId));
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(::LoadCursor(reinterpret_cast<HINSTANCE>(&picture), MAKEINTRESOURCE(kId)), cursor);
+
+    RecordingWnd child;
+    ASSERT_TRUE(child.CreateChild(&window, CRect(0, 0, 60, 60), 6));
+    child.onMessage = [cursor](UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (message != WM_SETCURSOR)
+            return false;
+        ::SetCursor(cursor);
+        result = TRUE;
+        return true;
+    };
+    Move(child.m_hWnd, POINT{10, 10});
+    const QCursor shown = WidgetOf(child.m_hWnd)->cursor();
+    EXPECT_EQ(shown.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(shown.hotSpot(), QPoint(14, 12));
+    const QImage image = shown.pixmap().toImage();
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(image.pixel(14, 12), qRgb(0, 0, 0));
+
+    picture.pixels[12 * 32 + 14] = 0xFFFFFFu;
+    platform::RegisterCursorResource(kId, picture, POINT{3, 4}, 0xFF00FFu);
+    EXPECT_EQ(::LoadCursor(nullptr, MAKEINTRESOURCE(kId)), cursor);
+    ::SetCursor(cursor);
+    EXPECT_EQ(WidgetOf(child.m_hWnd)->cursor().hotSpot(), QPoint(3, 4));
+    EXPECT_EQ(WidgetOf(child.m_hWnd)->cursor().pixmap().toImage().pixel(14, 12), qRgb(255, 255, 255));
 }
 
 }  // namespace

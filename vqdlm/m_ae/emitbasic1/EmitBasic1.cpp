@@ -3,6 +3,7 @@
 #include "platform/ui/UiServices.h"
 #include "vqdlm/m_ae/emitbasic1/AEWindow.h"
 #include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqlib/vqgui/timegraph/GraphCursors.h"
 
 #include <cstdint>
 
@@ -32,10 +33,12 @@ void Put(platform::ImageData& image, int x, int y, uint32_t color)
         image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] = color;
 }
 
-// The preview (a grey-banded black graph with a green curve) and the graph's button images:
-// plus sign 12006, magnifier 12007, red disc with a cross 12009, green disc with a check 12010.
+// The preview (a grey-banded black graph with a green curve), the graph's button images (plus
+// sign 12006, magnifier 12007, red disc with a cross 12009, green disc with a check 12010) and its
+// pointer cursors (magnifier 104, zooming in 25001, zooming out 25002, cross-hair 12004).
 void RegisterResources()
 {
+    TimeGraph::RegisterGraphCursors(104, 25001, 25002, 12004);
     platform::ImageData preview = Picture(kPreviewWidth, kPreviewHeight, 0x000000u);
     for (int x = 0; x < kPreviewWidth; ++x) {
         for (int y = 0; y < 12; ++y) {

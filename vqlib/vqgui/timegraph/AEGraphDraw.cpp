@@ -20,6 +20,14 @@ int Trunc(double value)
     return static_cast<int>(value);
 }
 
+// A pixel column of a segment's sample numbers: segments may come from an archive, so a number
+// far outside the plot must not overflow the conversion.
+int Column(double value)
+{
+    constexpr double kLimit = 1e8;
+    return value != value ? 0 : static_cast<int>(std::clamp(value, -kLimit, kLimit));
+}
+
 }  // namespace
 
 // --- Full redraw -----------------------------------------------------------------------------
@@ -175,8 +183,8 @@ void CAEGraph::DrawEnvelopeAndLimits()
         m_memDC.SetBkMode(TRANSPARENT);
         for (const CEnvelopeSegment& segment : m_envelope.m_segments) {
             if (segment.m_start != 0 && segment.m_end != 0 && segment.m_end >= segment.m_start) {
-                const int left = Trunc(XOf(segment.m_start, f1)) + 1;
-                const int right = Trunc(XOf(segment.m_end, f1));
+                const int left = Column(XOf(segment.m_start, f1)) + 1;
+                const int right = Column(XOf(segment.m_end, f1));
                 m_memDC.FillSolidRect(left, 0, right - left + 1, m_cy - 72, RGB(64, 64, 64));
             }
         }
@@ -209,7 +217,7 @@ void CAEGraph::DrawEnvelopeAndLimits()
         CPen* old = m_memDC.SelectObject(&m_markerPen);
         for (const CEnvelopeSegment& segment : m_envelope.m_segments) {
             if (segment.m_markerIndex != -1) {
-                const int x = Trunc(XOf(segment.m_markerIndex, f1));
+                const int x = Column(XOf(segment.m_markerIndex, f1));
                 m_memDC.MoveTo(x, 0);
                 m_memDC.LineTo(x, m_cy - 72);
             }

@@ -3,6 +3,63 @@
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+void PutInt(unsigned char* at, int value)
+{
+    const auto bits = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+int GetInt(const unsigned char* at)
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= static_cast<uint32_t>(at[i]) << (8 * i);
+    return static_cast<int>(bits);
+}
+
+}  // namespace
+
+void CEnvelopeSegmentList::Serialize(CArchive& ar)
+{
+    unsigned char image[kElementBytes];
+    if (ar.IsStoring()) {
+        ar.WriteCount(size());
+        for (const CEnvelopeSegment& segment : *this) {
+            std::memset(image, 0, sizeof image);
+            PutInt(image + 8, segment.m_start);
+            PutInt(image + 12, segment.m_end);
+            PutInt(image + 16, segment.m_markerIndex);
+            ar.Write(image, sizeof image);
+        }
+        return;
+    }
+    const DWORD_PTR count = ar.ReadCount();
+    // A damaged count must not allocate more than the file still holds.
+    CFile* file = ar.GetFile();
+    const ULONGLONG length = file->GetLength();
+    const ULONGLONG position = file->Seek(0, CFile::current);
+    const ULONGLONG remaining = length > position ? length - position : 0;
+    if (count > remaining / kElementBytes)
+        throw new CArchiveException(CArchiveException::endOfFile);
+    std::vector<CEnvelopeSegment> loaded;
+    loaded.reserve(count);
+    for (DWORD_PTR i = 0; i < count; ++i) {
+        ar.Read(image, sizeof image);
+        CEnvelopeSegment segment;
+        segment.m_start = GetInt(image + 8);
+        segment.m_end = GetInt(image + 12);
+        segment.m_markerIndex = GetInt(image + 16);
+        if (segment.m_start < 0 || segment.m_end < 0 || segment.m_markerIndex < -1)
+            throw new CArchiveException(CArchiveException::badIndex);
+        loaded.push_back(segment);
+    }
+    std::vector<CEnvelopeSegment>::operator=(std::move(loaded));
+}
 
 void CEnvelope::ShowLine(int index)
 {

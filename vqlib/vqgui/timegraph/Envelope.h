@@ -1,8 +1,10 @@
 // The envelope band the time graph draws (lower and upper point lists, the segment list) and
 // its pair of vertical marker lines with the hatched interval between them; CEnvelopeSegment, one
-// marked range of samples. Members of CAEGraph; used on the graph's thread.
+// marked range of samples, and CEnvelopeSegmentList, the list that is saved to an archive.
+// Members of CAEGraph; used on the graph's thread.
 #pragma once
 
+#include "platform/core/Archive.h"
 #include "platform/ui/Wnd.h"
 #include "vqlib/vqgui/timegraph/PointQueue.h"
 
@@ -32,6 +34,20 @@ public:
     int m_markerIndex = -1;  // sample number of the marker line, -1 = none
 };
 
+// The segments in order. In an archive: the count (CArchive::WriteCount), then each segment as
+// the 24-byte image of the object on a 64-bit system: the 8-byte slot of its class pointer
+// (written as zeros, skipped when read: an address means nothing in a file), start, end and
+// marker index (little-endian int32 each) and 4 bytes of padding (zeros).
+class CEnvelopeSegmentList : public std::vector<CEnvelopeSegment> {
+public:
+    static constexpr UINT kElementBytes = 24;
+
+    // Stores or loads the list. A damaged archive (cut short, a count larger than the bytes left,
+    // a negative start or end, a marker index below -1) throws CArchiveException* (endOfFile or
+    // badIndex) and leaves the list as it was; the caller deletes the exception.
+    void Serialize(CArchive& ar);
+};
+
 class CEnvelope {
 public:
     CEnvelope() = default;
@@ -59,5 +75,5 @@ public:
     int m_positionMarkerCompanion = 0;  // cleared with the position marker
     CPointQueue m_lowerPoint;           // x = sample number of curve 1, y = value or -1 unknown
     CPointQueue m_upperPoint;
-    std::vector<CEnvelopeSegment> m_segments;
+    CEnvelopeSegmentList m_segments;
 };

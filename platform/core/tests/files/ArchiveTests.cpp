@@ -70,6 +70,29 @@ TEST(Archive, ValuesAreLittleEndianBackToBack)
     EXPECT_EQ(bytes, expected);
 }
 
+TEST(Archive, CountFormsBySize)
+{
+    struct Case {
+        DWORD_PTR count;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {3, {0x03, 0x00}},
+        {0xFFFE, {0xFE, 0xFF}},
+        {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {0x12345, {0xFF, 0xFF, 0x45, 0x23, 0x01, 0x00}},
+        {0x100000000ull, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}},
+    };
+    kvtest::TempDir dir;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Stored(dir, [&](CArchive& ar) { ar.WriteCount(c.count); }), c.bytes) << c.count;
+        const std::string path = dir / "archive.bin";
+        CFile file(path.c_str(), CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        EXPECT_EQ(ar.ReadCount(), c.count);
+    }
+}
+
 TEST(Archive, TextFormsByLength)
 {
     struct Case {

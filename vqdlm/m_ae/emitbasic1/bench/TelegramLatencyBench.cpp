@@ -8,6 +8,7 @@
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqlib/vqbas/PageMessages.h"
 
+#include "SimBusMembers.h"
 #include "SimModule.h"
 
 #include "platform/ui/UiServices.h"
@@ -30,6 +31,7 @@ using Bytes = std::vector<BYTE>;
 using Clock = std::chrono::steady_clock;
 constexpr BYTE kPc = 100;
 constexpr BYTE kModule = 6;
+constexpr BYTE kMaster = 7;  // another bus master: its command-4 telegram every second keeps the link
 constexpr int kBatch = 10;  // samples per curve and telegram: 10 ms at 1000 a second
 constexpr int kPageWidth = 1000;
 constexpr int kPageHeight = 600;
@@ -89,7 +91,10 @@ struct Rig {
     bool Open()
     {
         SetTransmitAddress(kPc);
-        sim = std::make_unique<simmodule::CSimModule>(std::vector<simmodule::ModuleConfig>{{kModule, 1}});
+        // The module's answers come from this rig (silent), but the bus carries keep-alives as a
+        // real one does: without one for 5 s the channel closes the link and reconnects 5 s later.
+        sim = std::make_unique<simmodule::CSimModule>(
+            std::vector<simmodule::ModuleConfig>{{kModule, 1}, {kMaster, simmodule::kMasterTypeCode}});
         sim->SetSilent(true);
         if (!sim->ListenTcp(0) || OpenTCPIPConnection("127.0.0.1", sim->Port()) != 1)
             return false;
@@ -180,8 +185,8 @@ void BM_TelegramToPaintedPixel(benchmark::State& state)
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1000);
         if (!shown) {
-            // A batch whose telegram did not arrive within the bound (the loaded machine's socket
-            // may drop one); the next batch's counter gap moves the curve on.
+            // A batch that was not shown within the bound (none is expected: loopback TCP loses
+            // nothing while the link stays up); the next batch's counter gap moves the curve on.
             ++missed;
             counter = (counter + kBatch) % 60000;
             continue;

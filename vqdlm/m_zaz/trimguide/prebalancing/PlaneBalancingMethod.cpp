@@ -4,6 +4,7 @@
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 CPlaneBalancingMethod::CPlaneBalancingMethod(int planeIndex, UINT numberOfSamples)
@@ -33,35 +34,38 @@ const char* CPlaneBalancingMethod::DisplayModeToString(int mode)
     return "Unknown mode";
 }
 
-void CPlaneBalancingMethod::Paint(CDC* pDC, const CRect& rect, bool)
+CMeasuredValues CPlaneBalancingMethod::MeasuredValues() const
 {
-    if (m_DisplayMode == eEmpty)
-        return;
-    const int saved = pDC->SaveDC();
-    pDC->FillSolidRect(&rect, m_DisplayMode == eInactive ? RGB(192, 192, 192) : RGB(255, 255, 255));
-    pDC->SetBkMode(TRANSPARENT);
-    COLORREF colour = RGB(0, 0, 0);
-    if (m_DisplayMode == eMeasurementValues && m_AveragingState == eWithinTarget)
-        colour = RGB(0, 160, 0);
-    else if (m_DisplayMode == eMeasurementValues && m_AveragingState == eOverTarget)
-        colour = RGB(206, 0, 0);
-    pDC->SetTextColor(colour);
-    CRect text(rect);
-    const CString display = DisplayText();
-    pDC->DrawText(display, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    pDC->RestoreDC(saved);
+    CMeasuredValues values;
+    m_MovingAverage.GetValues(&values.meanAmplitude, &values.meanAngle, &values.lastAmplitude, nullptr, nullptr);
+    return values;
+}
+
+bool CPlaneBalancingMethod::CheckRedrawAll(bool bRedrawAll) const
+{
+    if (m_DisplayMode != eMeasurementValues)
+        PB_CHECK(bRedrawAll, "must be TRUE!");
+    return true;
 }
 
 void CPlaneBalancingMethod::DrawPlaneCaption(CDC* pDC, const CRect& rect, int planeNumber)
 {
-    if (m_DisplayMode == eEmpty)
+    if (m_DisplayMode == eEmpty || pDC == nullptr)
+        return;
+    const int s = std::min(rect.Width(), rect.Height()) - 20;
+    if (s / 24 < 1)
         return;
     CString caption;
     caption.Format("%s %d", GetText("PB_PLANE_TEXT").GetString(), planeNumber);
     const int saved = pDC->SaveDC();
+    CFont font;
+    font.CreateFont(s / 24, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    pDC->SelectObject(&font);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(RGB(0, 0, 0));
     CRect text(rect);
-    pDC->DrawText(caption, &text, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+    text.OffsetRect((rect.Width() - s) / 2, -std::abs(rect.Height() - s - 10));
+    pDC->DrawText(caption, &text, DT_SINGLELINE | DT_BOTTOM);
     pDC->RestoreDC(saved);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/matrix/Matrix.h"
 #include "platform/ui/AfxGdi.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/BalancingView.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalMainWndInterface.h"
 #include "vqlib/vqbas/XYMovingAverage.h"
 
@@ -45,7 +46,8 @@ public:
     virtual void SetRotationDirection(int direction) { m_RotationDirection = direction; }
     virtual int GetScalingDirection() = 0;
     virtual int KeyPressed(int keyAction, int increment) = 0;
-    virtual void Paint(CDC* pDC, const CRect& rect, bool redrawAll);
+    // Draws the plane by the display mode (the view of the method).
+    virtual void Paint(CDC* pDC, const CRect& rect, bool redrawAll) = 0;
     // Writes the angles and weights of the method's plane; -1 into the entries it does not use.
     virtual void GetNotificationWeights(CtrimpageNotification& notification) = 0;
     virtual void GetWeightAngles(int& rAngle1, int& rAngle2) = 0;
@@ -55,15 +57,18 @@ public:
     CXYMovingAverage& GetMovingAverage() { return m_MovingAverage; }
     int GetDisplayMode() const { return m_DisplayMode; }
     int GetPlaneIndex() const { return m_PlaneIndex; }
-    // Draws "PB_PLANE_TEXT %d" for the plane number.
+    // Draws "PB_PLANE_TEXT %d" for the plane number (Arial, height s/24 of the plane's square),
+    // bottom-aligned in the paint rectangle moved over the square.
     void DrawPlaneCaption(CDC* pDC, const CRect& rect, int planeNumber);
     static const char* DisplayModeToString(int mode);
 
     int m_AveragingState = eNormal;
 
 protected:
-    // The text the simple display draws for the current mode.
-    virtual CString DisplayText() const = 0;
+    // The moving average's values for the view.
+    CMeasuredValues MeasuredValues() const;
+    // A paint other than of the measured values must redraw everything; says whether to.
+    bool CheckRedrawAll(bool bRedrawAll) const;
 
     CXYMovingAverage m_MovingAverage;
     int m_DisplayMode = eEmpty;

@@ -19,6 +19,8 @@ std::vector<PreBalDB::CScrew> TableOf(const PreBalDB::CScrewCompensationTableEnt
 CScrewBalancingMethod::CScrewBalancingMethod(const PreBalDB::CScrewCompensationTableEntry& entry, int planeIndex,
                                              UINT numberOfSamples)
     : CPlaneBalancingMethod(planeIndex, numberOfSamples),
+      CScrewBalancingView(entry.GetRadius(), static_cast<int>(entry.GetNumberOfHoles()),
+                          static_cast<int>(entry.GetScalingDirection())),
       CScrewCompensation(TableOf(entry), entry.GetRadius(), entry.GetNumberOfScrews(),
                          static_cast<int>(entry.GetNumberOfHoles()), planeIndex),
       m_ReferenceWeightOfEntry(entry.GetReferenceWeight()),
@@ -114,19 +116,23 @@ void CScrewBalancingMethod::GetNotificationWeights(CtrimpageNotification& notifi
     }
 }
 
-CString CScrewBalancingMethod::DisplayText() const
+void CScrewBalancingMethod::SetRotationDirection(int direction)
 {
-    CString text;
+    CPlaneBalancingMethod::SetRotationDirection(direction);
+    m_ViewRotationDirection = direction;
+}
+
+void CScrewBalancingMethod::Paint(CDC* pDC, const CRect& rect, bool redrawAll)
+{
+    if (m_DisplayMode == eEmpty || pDC == nullptr)
+        return;
+    m_ViewScrews = m_ResultScrews;
     if (m_DisplayMode == eMeasurementValues) {
-        double amplitude = 0, angle = 0;
-        m_MovingAverage.GetValues(&amplitude, &angle, nullptr, nullptr, nullptr);
-        text.Format("%.1f / %.0f", amplitude, angle);
-        return text;
+        const CMeasuredValues values = MeasuredValues();
+        CScrewBalancingView::Paint(pDC, rect, &values, redrawAll, m_AveragingState);
+        return;
     }
-    for (const CScrew& screw : m_ResultScrews) {
-        CString part;
-        part.Format("%s%d: %.2fg", text.IsEmpty() ? "" : "  ", static_cast<int>(screw.m_Hole), screw.m_Weight);
-        text += part;
-    }
-    return text;
+    CScrewBalancingView::Paint(pDC, rect, nullptr, CheckRedrawAll(redrawAll), m_AveragingState);
+    if (m_DisplayMode == eInactive)
+        PaintInactive(pDC, rect);
 }

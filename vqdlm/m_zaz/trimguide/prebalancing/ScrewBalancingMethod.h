@@ -4,10 +4,11 @@
 #pragma once
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PlaneBalancingMethod.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/ScrewBalancingView.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/ScrewCompensation.h"
 #include "vqdll/plantdata/prebaldb/ScrewCompensationTableEntry.h"
 
-class CScrewBalancingMethod : public CPlaneBalancingMethod, public CScrewCompensation {
+class CScrewBalancingMethod : public CPlaneBalancingMethod, public CScrewBalancingView, public CScrewCompensation {
 public:
     CScrewBalancingMethod(const PreBalDB::CScrewCompensationTableEntry& entry, int planeIndex, UINT numberOfSamples);
     ~CScrewBalancingMethod() override;
@@ -24,14 +25,13 @@ public:
     math::matrix<double> GetUA() override { return m_UA; }
     int GetScalingDirection() override { return 0; }
     int KeyPressed(int keyAction, int increment) override;
+    void SetRotationDirection(int direction) override;
+    void Paint(CDC* pDC, const CRect& rect, bool redrawAll) override;
     void GetNotificationWeights(CtrimpageNotification& notification) override;
     void GetWeightAngles(int&, int&) override {}
 
     const std::vector<CScrew>& GetResultScrews() const { return m_ResultScrews; }
     int GetTestScrewIndex() const { return m_TestScrewIndex; }
-
-protected:
-    CString DisplayText() const override;
 
 private:
     void ShowTestScrew();

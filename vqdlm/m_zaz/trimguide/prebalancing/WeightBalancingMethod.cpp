@@ -18,6 +18,7 @@ CWeightBalancingMethod::CWeightBalancingMethod(const PreBalDB::CWeightCompensati
                                                CPreBalMainWndInterface& page, int planeIndex, UINT numberOfSamples,
                                                int ignoreRebalWeights, int* pSelection, bool useOldMenu)
     : CPlaneBalancingMethod(planeIndex, numberOfSamples),
+      CWeightBalancingView(static_cast<int>(entry.GetScalingDirection())),
       CWeightCompensation(entry.GetScalingDirection(), planeIndex),
       m_Page(page),
       m_IgnoreRebalWeights(ignoreRebalWeights),
@@ -26,13 +27,17 @@ CWeightBalancingMethod::CWeightBalancingMethod(const PreBalDB::CWeightCompensati
 {
 }
 
-CWeightBalancingMethod::~CWeightBalancingMethod() = default;
+CWeightBalancingMethod::~CWeightBalancingMethod()
+{
+    StopRepeat();
+}
 
 void CWeightBalancingMethod::SetDisplayMode(int mode)
 {
     PB_LOG(PB_LEVEL_FLOW, "CWeightBalancingMethod::SetDisplayMode( Mode=%s) called", DisplayModeToString(mode));
     m_MovingAverage.Reset();
     m_DisplayMode = mode;
+    StopRepeat();
     if (mode == eNeutralPosition) {
         m_AngleWeight1 = 0;
         m_AngleWeight2 = 180;
@@ -46,6 +51,12 @@ void CWeightBalancingMethod::SetDisplayMode(int mode)
         else
             moved = Wrap(moved - increment);
     }
+}
+
+void CWeightBalancingMethod::SetPlainDisplayMode(int mode)
+{
+    CPlaneBalancingMethod::SetPlainDisplayMode(mode);
+    StopRepeat();
 }
 
 int CWeightBalancingMethod::GetNeutralPositionMenu(int planes)
@@ -137,22 +148,64 @@ int CWeightBalancingMethod::KeyPressed(int keyAction, int increment)
     const int old2 = m_AngleWeight2;
     switch (keyAction) {
     case PreBal::eIncPosWeight1Down:
-        m_AngleWeight1 += step;
-        break;
     case PreBal::eIncPosWeight2Down:
-        m_AngleWeight2 += step;
-        break;
     case PreBal::eDecPosWeight1Down:
-        m_AngleWeight1 -= step;
+    case PreBal::eDecPosWeight2Down: {
+        const bool up = keyAction == PreBal::eIncPosWeight1Down || keyAction == PreBal::eIncPosWeight2Down;
+        const bool weight2 = keyAction == PreBal::eIncPosWeight2Down || keyAction == PreBal::eDecPosWeight2Down;
+        StopRepeat();
+        m_RepeatWeight = weight2 ? 2 : 1;
+        m_RepeatStep = step;
+        m_RepeatDelta = up ? step : -step;
+        if (up)
+            StartAutoIncrement(kFirstRepeatDelay);
+        else
+            StartAutoDecrement(kFirstRepeatDelay);
+        (weight2 ? m_AngleWeight2 : m_AngleWeight1) += m_RepeatDelta;
         break;
-    case PreBal::eDecPosWeight2Down:
-        m_AngleWeight2 -= step;
+    }
+    case PreBal::eIncPosWeight1Up:
+    case PreBal::eDecPosWeight1Up:
+    case PreBal::eIncPosWeight2Up:
+    case PreBal::eDecPosWeight2Up:
+        StopRepeat();
         break;
     default:
         break;
     }
     CorrectWeights(step, old1, old2);
     return 1;
+}
+
+void CWeightBalancingMethod::Increment()
+{
+    if (!m_IncrementInProgress)  // the call of the start itself: KeyPressed makes that step
+        RepeatTick(+1);
+}
+
+void CWeightBalancingMethod::Decrement()
+{
+    if (!m_DecrementInProgress)
+        RepeatTick(-1);
+}
+
+void CWeightBalancingMethod::RepeatTick(int direction)
+{
+    if (m_RepeatWeight != 1 && m_RepeatWeight != 2)
+        return;
+    const int old1 = m_AngleWeight1;
+    const int old2 = m_AngleWeight2;
+    (m_RepeatWeight == 2 ? m_AngleWeight2 : m_AngleWeight1) += direction * m_RepeatStep;
+    CorrectWeights(m_RepeatStep, old1, old2);
+    m_Page.RepaintAll();
+}
+
+void CWeightBalancingMethod::StopRepeat()
+{
+    StopAutoIncrement();
+    StopAutoDecrement();
+    m_RepeatWeight = 0;
+    m_RepeatStep = 1;
 }
 
 void CWeightBalancingMethod::CorrectWeights(int step, int old1, int old2)
@@ -188,15 +241,24 @@ void CWeightBalancingMethod::GetWeightAngles(int& rAngle1, int& rAngle2)
     rAngle2 = m_AngleWeight2;
 }
 
-CString CWeightBalancingMethod::DisplayText() const
+void CWeightBalancingMethod::SetRotationDirection(int direction)
 {
-    CString text;
+    CPlaneBalancingMethod::SetRotationDirection(direction);
+    m_ViewRotationDirection = direction;
+}
+
+void CWeightBalancingMethod::Paint(CDC* pDC, const CRect& rect, bool redrawAll)
+{
+    if (m_DisplayMode == eEmpty || pDC == nullptr)
+        return;
+    m_ViewAngle1 = m_AngleWeight1;
+    m_ViewAngle2 = m_AngleWeight2;
     if (m_DisplayMode == eMeasurementValues) {
-        double amplitude = 0, angle = 0;
-        m_MovingAverage.GetValues(&amplitude, &angle, nullptr, nullptr, nullptr);
-        text.Format("%.1f / %.0f", amplitude, angle);
-    } else {
-        text.Format("%d / %d", m_AngleWeight1, m_AngleWeight2);
+        const CMeasuredValues values = MeasuredValues();
+        CWeightBalancingView::Paint(pDC, rect, &values, redrawAll, m_AveragingState);
+        return;
     }
-    return text;
+    CWeightBalancingView::Paint(pDC, rect, nullptr, CheckRedrawAll(redrawAll), m_AveragingState);
+    if (m_DisplayMode == eInactive)
+        PaintInactive(pDC, rect);
 }

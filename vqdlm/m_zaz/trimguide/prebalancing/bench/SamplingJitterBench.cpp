@@ -2,7 +2,9 @@
 // owns it paints continuously: whenever no message is pending, the thread fills a 1280 x 800
 // memory picture (the load of a page that repaints all the time). Reported: the p99, median
 // and largest deviation of the interval between two ticks from 50 ms, in ms, over 200 ticks;
-// and the same for a plain timerfd periodic loop on its own thread as the reference.
+// and the same for a plain timerfd periodic loop on its own thread as the reference, and for a
+// timerfd that the painting thread itself polls between two fills (the same work on a thread that
+// never sleeps: what is left of the tick's deviation beyond it is the message path's own).
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/UiApplication.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/MeasurementSubState.h"
@@ -124,6 +126,41 @@ void BM_PlainTimerfdLoop(benchmark::State& state)
     Report(state, deviations);
 }
 BENCHMARK(BM_PlainTimerfdLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TimerfdPolledWhilePainting(benchmark::State& state)
+{
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateBitmap(1280, 800, 1, 32, nullptr);
+    CBitmap* previous = memory.SelectObject(&bitmap);
+    std::vector<double> deviations;
+    long paints = 0;
+    for (auto _ : state) {
+        std::vector<Clock::time_point> ticks;
+        const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+        itimerspec period{};
+        period.it_value.tv_nsec = 50'000'000;
+        period.it_interval.tv_nsec = 50'000'000;
+        const Clock::time_point start = Clock::now();
+        ::timerfd_settime(fd, 0, &period, nullptr);
+        while (static_cast<int>(ticks.size()) < kTicks) {
+            std::uint64_t expirations = 0;
+            if (::read(fd, &expirations, sizeof expirations) == static_cast<ssize_t>(sizeof expirations)) {
+                ticks.push_back(Clock::now());
+                continue;
+            }
+            memory.FillSolidRect(0, 0, 1280, 800, RGB(paints & 0xFF, 128, 200));
+            ++paints;
+        }
+        ::close(fd);
+        deviations = Deviations(start, ticks);
+    }
+    memory.SelectObject(previous);
+    Report(state, deviations);
+    state.counters["paints"] = static_cast<double>(paints);
+}
+BENCHMARK(BM_TimerfdPolledWhilePainting)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include "RunTestSupport.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalKeyActions.h"
 
+#include <chrono>
+
 namespace {
 
 using namespace pbtest;
@@ -87,6 +89,46 @@ TEST_F(WeightMethod, SelectionKeysToggleTheSharedWordAndPostTheMenu)
     Place(method, 100, 200);
     method.KeyPressed(PreBal::eIncPosActiveWeightDown, 0);  // weight 2, steps of 10
     EXPECT_EQ(Angles(method), std::make_pair(100, 210));
+}
+
+// A held weight key: one step at once, the first repeat after 450 ms, the next 400 ms later;
+// the release ends it. A timer is never early, so only the lower bounds are checked.
+TEST_F(WeightMethod, HeldWeightKeyRepeatsFirstAfterFourHundredFiftyMilliseconds)
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    CWeightBalancingMethod method = Make();
+    Place(method, 0, 180);
+    const int repaints = m_Page.m_RepaintAll;
+    const Clock::time_point down = Clock::now();
+    method.KeyPressed(PreBal::eDecPosWeight2Down, 5);
+    EXPECT_EQ(Angles(method), std::make_pair(0, 175));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Angles(method).second == 170; }));
+    const Clock::time_point first = Clock::now();
+    EXPECT_GE(first - down, milliseconds(450 - 2));
+    EXPECT_GT(m_Page.m_RepaintAll, repaints);  // every tick repaints the page
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Angles(method).second == 165; }));
+    EXPECT_GE(Clock::now() - first, milliseconds(400 - 2));
+
+    method.KeyPressed(PreBal::eDecPosWeight2Up, 5);
+    kvtest::PumpFor(milliseconds(700));  // longer than any repeat interval: no tick may follow
+    EXPECT_EQ(Angles(method), std::make_pair(0, 165));
+}
+
+// A repeat that would bring the weights closer than 20 degrees swaps them, as a single key does;
+// a new display mode ends the repeat.
+TEST_F(WeightMethod, RepeatKeepsTheDistanceAndEndsWithTheDisplayMode)
+{
+    CWeightBalancingMethod method = Make();
+    Place(method, 100, 121);
+    method.KeyPressed(PreBal::eIncPosWeight1Down, 1);
+    EXPECT_EQ(Angles(method), std::make_pair(101, 121));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Angles(method).first != 101; }));
+    EXPECT_EQ(Angles(method), std::make_pair(121, 101));  // the moved weight passed the other
+    method.SetPlainDisplayMode(CPlaneBalancingMethod::eMeasurementValues);
+    const auto stopped = Angles(method);
+    kvtest::PumpFor(std::chrono::milliseconds(700));
+    EXPECT_EQ(Angles(method), stopped);
 }
 
 TEST_F(WeightMethod, NotificationEntriesOfItsPlane)

@@ -6,6 +6,8 @@
 #include "platform/ui/UiServices.h"
 #include "vqdll/lexicon/Lexicon.h"
 
+#include "DrawnPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,22 +22,7 @@ public:
     void OnWarningModeChanged(unsigned) override {}
 };
 
-// A 32-bit memory picture of width x height that a drawing fills.
-template <typename Draw>
-platform::ImageData Drawn(int width, int height, Draw draw)
-{
-    CDC memory;
-    EXPECT_TRUE(memory.CreateCompatibleDC(nullptr));
-    CBitmap bitmap;
-    EXPECT_TRUE(bitmap.CreateBitmap(width, height, 1, 32, nullptr));
-    CBitmap* previous = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(0, 0, width, height, RGB(1, 2, 3));
-    draw(memory);
-    memory.SelectObject(previous);
-    platform::ImageData image;
-    EXPECT_TRUE(platform::ReadBitmapPixels(bitmap, image));
-    return image;
-}
+using viewtest::Drawn;
 
 std::string Text(const char* key)
 {

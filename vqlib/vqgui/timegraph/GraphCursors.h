@@ -1,0 +1,15 @@
+// The pointer pictures of the time graph, registered as cursor resources by the page library
+// that shows the graph (at its load): a magnifier, the magnifier with a plus sign and with a
+// minus sign (32 x 32, hot spot (14, 12), the lens centre) and a cross-hair (hot spot (15, 15)).
+// Any thread; the pictures are copied into the process's resource store.
+#pragma once
+
+#include "platform/core/Types.h"
+
+namespace TimeGraph {
+
+// Registers the four cursors under the given resource numbers; 0 leaves one out (the system
+// cross-hair then stands in for a missing cross-hair).
+void RegisterGraphCursors(UINT magnifier, UINT zoomIn, UINT zoomOut, UINT crossHair);
+
+}  // namespace TimeGraph
