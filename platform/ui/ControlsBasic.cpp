@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Static.h"
+#include "platform/ui/UiServices.h"
 #include "platform/ui/internal/ControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
 
@@ -309,6 +310,14 @@ HBITMAP StaticHost::SetBitmap(HBITMAP bitmap)
     return previous;
 }
 
+HICON StaticHost::SetIcon(HICON icon)
+{
+    const HICON previous = m_icon;
+    m_icon = icon;
+    SetBitmap(platform::IconBitmap(icon));
+    return previous;
+}
+
 LRESULT StaticHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const DWORD style = Style();
@@ -348,6 +357,8 @@ LRESULT StaticHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case STM_SETIMAGE: return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(SetBitmap(reinterpret_cast<HBITMAP>(lParam))) : 0;
     case STM_GETIMAGE: return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_bitmap) : 0;
+    case STM_SETICON: return reinterpret_cast<LRESULT>(SetIcon(reinterpret_cast<HICON>(wParam)));
+    case STM_GETICON: return reinterpret_cast<LRESULT>(m_icon);
     case WM_GETDLGCODE: return DLGC_STATIC;
     default: break;
     }
@@ -927,6 +938,16 @@ HBITMAP CStatic::GetBitmap() const
 {
     StaticHost* host = ControlHost::As<StaticHost>(m_hWnd);
     return host ? host->Bitmap() : nullptr;
+}
+
+HICON CStatic::SetIcon(HICON icon)
+{
+    return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
+}
+
+HICON CStatic::GetIcon() const
+{
+    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, STM_GETICON, 0, 0));
 }
 
 BOOL CButton::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)

@@ -49,6 +49,7 @@ public:
     // SS_BITMAP: shows a copy of the bitmap; returns the previous handle.
     HBITMAP SetBitmap(HBITMAP bitmap);
     HBITMAP GetBitmap() const;
-    HICON SetIcon(HICON icon) { return icon; }
-    HICON GetIcon() const { return nullptr; }
+    // SS_ICON: shows the icon (STM_SETICON); returns the previous one.
+    HICON SetIcon(HICON icon);
+    HICON GetIcon() const;
 };

@@ -222,6 +222,58 @@ HBITMAP LoadBitmapResource(UINT id)
     return bitmap;
 }
 
+namespace {
+
+struct IconStore {
+    std::mutex mutex;
+    std::map<UINT, QImage> images;
+    std::map<UINT, HBITMAP> loaded;  // shared handles, kept for the process
+};
+
+IconStore& Icons()
+{
+    static IconStore* store = new IconStore;  // outlives every window that shows an icon
+    return *store;
+}
+
+}  // namespace
+
+void RegisterIconResource(UINT id, const ImageData& image)
+{
+    QImage copy = ToQImage(image);
+    std::lock_guard lock(Icons().mutex);
+    Icons().images[id] = std::move(copy);
+}
+
+HICON LoadIconResource(UINT id)
+{
+    std::lock_guard lock(Icons().mutex);
+    const auto loaded = Icons().loaded.find(id);
+    if (loaded != Icons().loaded.end())
+        return reinterpret_cast<HICON>(loaded->second);
+    const auto it = Icons().images.find(id);
+    if (it == Icons().images.end())
+        return nullptr;
+    const HBITMAP bitmap = CreateBitmap(it->second.width(), it->second.height(), 1, 32, nullptr);
+    if (!bitmap)
+        return nullptr;
+    SetBitmapBits(bitmap, static_cast<DWORD>(it->second.sizeInBytes()), it->second.constBits());
+    Icons().loaded[id] = bitmap;
+    return reinterpret_cast<HICON>(bitmap);
+}
+
+HBITMAP IconBitmap(HICON icon)
+{
+    if (!icon)
+        return nullptr;
+    std::lock_guard lock(Icons().mutex);
+    for (const auto& entry : Icons().loaded) {
+        if (reinterpret_cast<HICON>(entry.second) == icon)
+            return entry.second;
+    }
+    return nullptr;
+}
+
 bool RenderWindowToImageData(HWND hwnd, ImageData& image)
 {
     QImage picture;

@@ -71,6 +71,12 @@ PLATFORM_API void RegisterBitmapResource(UINT id, const ImageData& image);
 // From a PNG (or any format Qt reads); false when the file cannot be read.
 PLATFORM_API bool RegisterBitmapResourceFile(UINT id, const std::string& path);
 PLATFORM_API HBITMAP LoadBitmapResource(UINT id);
+// Icons that LoadIcon finds by id. A loaded icon is shared: every LoadIcon of the same id gives
+// the same handle, which lives as long as the process.
+PLATFORM_API void RegisterIconResource(UINT id, const ImageData& image);
+PLATFORM_API HICON LoadIconResource(UINT id);
+// The picture of a loaded icon (a bitmap owned by the icon); null for anything else.
+PLATFORM_API HBITMAP IconBitmap(HICON icon);
 
 // Cursors that LoadCursor finds by id, for any instance handle (modules have none here); they
 // come before the stock cursors of the same id. Pixels of the colour `transparent` (0x00RRGGBB)

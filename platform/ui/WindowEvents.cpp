@@ -2,6 +2,7 @@
 // messages with Windows' coordinates, flags and virtual-key codes; key state, cursors and
 // mouse tracking.
 #include "platform/ui/internal/CursorResources.h"
+#include "platform/ui/UiServices.h"
 #include "platform/ui/internal/WindowHost.h"
 #include "platform/ui/internal/WndInternal.h"
 
@@ -542,9 +543,11 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
     return nullptr;
 }
 
-HICON LoadIcon(HINSTANCE /*instance*/, LPCSTR /*name*/)
+HICON LoadIcon(HINSTANCE /*instance*/, LPCSTR name)
 {
-    return nullptr;  // icons are not drawn by the layer
+    if (!IS_INTRESOURCE(name))
+        return nullptr;  // icons are known by number only (platform::RegisterIconResource)
+    return platform::LoadIconResource(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)));
 }
 
 HCURSOR SetCursor(HCURSOR cursor)

@@ -79,6 +79,8 @@ public:
     using ControlHost::ControlHost;
     HBITMAP SetBitmap(HBITMAP bitmap);
     HBITMAP Bitmap() const { return m_bitmap; }
+    // SS_ICON: shows the icon's picture; returns the previous icon.
+    HICON SetIcon(HICON icon);
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTextChanged(const char* text) override;
     void OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle) override;
@@ -92,6 +94,7 @@ private:
     void ApplyStyle();
     QLabel* m_label = nullptr;
     HBITMAP m_bitmap = nullptr;
+    HICON m_icon = nullptr;
 };
 
 class ButtonHost final : public ControlHost {

@@ -516,6 +516,26 @@ BEGIN_MESSAGE_MAP(ColouringParent, CWnd)
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
+TEST_F(Controls, IconStaticShowsTheIconLoadedByNumber)
+{
+    platform::ImageData red;
+    red.width = 8;
+    red.height = 8;
+    red.pixels.assign(64, 0xFF0000u);
+    platform::RegisterIconResource(31001, red);
+    const HICON icon = LoadIcon(nullptr, MAKEINTRESOURCE(31001));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(31001)), icon) << "a loaded icon is shared";
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(31002)), nullptr);
+    CStatic arrow;
+    ASSERT_TRUE(arrow.Create("", WS_CHILD | WS_VISIBLE | SS_ICON, CRect(10, 10, 42, 42), &parent, 61));
+    EXPECT_EQ(arrow.SetIcon(icon), nullptr);
+    EXPECT_EQ(arrow.GetIcon(), icon);
+    Pump();
+    EXPECT_EQ(Picture(arrow.m_hWnd).Pixel(2, 2), RGB(255, 0, 0));
+    EXPECT_EQ(reinterpret_cast<HICON>(arrow.SendMessage(STM_SETICON, 0, 0)), icon);
+}
+
 TEST(ControlColours, StaticTakesItsParentsCtlColorBrush)
 {
     ColouringParent parent;

@@ -1,6 +1,7 @@
 #include "SimOsprey.h"
 
 #include <algorithm>
+#include <string>
 
 namespace simmodule {
 
@@ -13,16 +14,19 @@ constexpr BYTE kConfigurationCommand = 0x11;
 
 constexpr BYTE kActiveSet = 0;
 constexpr BYTE kMinimumRecord = 125;
+constexpr BYTE kDefaultRecord = 126;
 constexpr BYTE kMaximumRecord = 127;
 constexpr BYTE kRefused = 0x80;
 constexpr BYTE kBlockRequest = 0x40;
 constexpr BYTE kBlockMask = 0x0F;
 constexpr BYTE kLastBlock = 0x80;
+constexpr BYTE kDeleteEnvelope = 0xC0;
 
 constexpr BYTE kAEConfigurationSubCode = 0;
 constexpr BYTE kModuleConfigurationSubCode = 4;
 constexpr BYTE kIdentificationSubCode = 8;
 constexpr BYTE kDiagnosisSubCode = 9;
+constexpr size_t kModuleConfigurationWrite = 6;  // the page's module-settings record
 
 // Failure codes of a refusal.
 constexpr BYTE kUnknownSet = 1;
@@ -93,6 +97,7 @@ OspreyState CSimOsprey::InitialState()
     OspreyState state;
     state.sets[kMinimumRecord] = RangeRecord(1, 0x00, 0);
     state.sets[kMaximumRecord] = RangeRecord(4, 0xFF, 0x00FFFFFF);
+    state.sets[kDefaultRecord] = SetRecord(1, false);
     for (BYTE set = 1; set <= 4; ++set)
         state.sets[set] = SetRecord(set, set <= 2);
     state.envelopes[1] = Envelope(100);
@@ -103,9 +108,16 @@ OspreyState CSimOsprey::InitialState()
     // Every channel may run from 0.5 to 1000 samples a second; the fourth up to 100.
     state.minAEConfiguration = Bytes{0x01, 0x00, 0x10, 0x10, 0x10, 0x10, 0x10, 0x00, 0x00, 0x00, 0x00};
     state.maxAEConfiguration = Bytes{0x01, 0x00, 0x10, 0xB0, 0xB0, 0xB0, 0x80, 0x00, 0x00, 0x00, 0x00};
+    state.defaultAEConfiguration = state.aeConfiguration;
     state.moduleConfiguration = Bytes{0x97, 0, 0, 0, 0, 0, 0, 0};
+    state.moduleConfigurationLimits[0] = Bytes{0x80, 0, 0, 0, 0, 0};
+    state.moduleConfigurationLimits[1] = Bytes{0x02, 0, 0, 0, 0, 0};
+    state.moduleConfigurationLimits[2] = Bytes{0x09, 0, 0xFF, 99, 0xFF, 0xFF};
     state.identification = IdentificationRecord(ModuleConfig{1, kOspreyTypeCode});
     state.diagnosis = Bytes(16, 0);
+    for (const char c : std::string("SELFTEST OK"))
+        state.diagnosis.push_back(static_cast<BYTE>(c));
+    state.diagnosis.push_back(0);
     state.moduleState = Bytes(5, 0);
     return state;
 }
@@ -149,6 +161,11 @@ std::optional<Bytes> CSimOsprey::Answer(const Bytes& request)
         m_failNext.reset();
         return Refusal(request, code);
     }
+    if (m_ignore && request.size() > 3 && request[0] == m_ignore->first && request[3] == m_ignore->second) {
+        if (--m_ignoreTimes <= 0)
+            m_ignore.reset();
+        return std::nullopt;
+    }
     if (m_answerNext && request[0] != kKeepAliveCommand && request.size() > 3 && m_answerSkip-- <= 0) {
         Bytes answer = Head(request, request[3]);
         answer.insert(answer.end(), m_answerNext->begin(), m_answerNext->end());
@@ -164,6 +181,8 @@ std::optional<Bytes> CSimOsprey::AnswerFromState(const Bytes& request)
         {kModuleStateCommand, -1, 0, &CSimOsprey::ModuleStateAnswer},
         {kSetsCommand, -1, 3 + kShortWriteData, &CSimOsprey::ShortWriteAnswer},
         {kSetsCommand, kMinimumRecord, 0, &CSimOsprey::RangeRecordAnswer},
+        {kSetsCommand, kDefaultRecord, 0, &CSimOsprey::RangeRecordAnswer},
+        {kSetsCommand, kActiveSet, kHeader + kRecordSize, &CSimOsprey::SelectSetAnswer},
         {kSetsCommand, kMaximumRecord, 0, &CSimOsprey::RangeRecordAnswer},
         {kSetsCommand, kActiveSet, 0, &CSimOsprey::ActiveSetAnswer},
         {kSetsCommand, -1, 0, &CSimOsprey::SetAnswer},
@@ -204,6 +223,8 @@ std::optional<Bytes> CSimOsprey::ActiveSetAnswer(const Bytes& request)
     if (request.size() >= kHeader + kRecordSize) {
         // A new header for the active set; its number stays.
         std::copy(request.begin() + kHeader + 1, request.begin() + kHeader + kRecordSize, record.begin() + 1);
+        if (request.size() > kFlagsOffset && request[kFlagsOffset] == kDeleteEnvelope)
+            m_state.envelopes.erase(m_state.activeSetNumber);
         answer.insert(answer.end(), record.begin(), record.end());
         answer.push_back(kLastBlock);
         if (m_changeConfirmation && m_changeConfirmation->first < answer.size()) {
@@ -226,6 +247,17 @@ Bytes CSimOsprey::CurrentSetTelegram(BYTE asker)
     answer.insert(answer.end(), record.begin(), record.end());
     answer.push_back(kLastBlock);
     return answer;
+}
+
+std::optional<Bytes> CSimOsprey::SelectSetAnswer(const Bytes& request)
+{
+    const bool select = std::all_of(request.begin() + kHeader + 1, request.end(), [](BYTE b) { return b == kUnchanged; });
+    if (!select)
+        return ActiveSetAnswer(request);
+    const BYTE wanted = request[kHeader];
+    if (wanted >= 1 && wanted <= kHighestSet && m_state.sets.count(wanted) != 0)
+        m_state.activeSetNumber = wanted;
+    return CurrentSetTelegram(request[1]);
 }
 
 std::optional<Bytes> CSimOsprey::ShortWriteAnswer(const Bytes& request)
@@ -264,6 +296,14 @@ std::optional<Bytes> CSimOsprey::SetAnswer(const Bytes& request)
         return Refusal(request, kUnknownSet);
     if (request.size() == kHeader + 1)
         return BlockAnswer(request, set);
+    if (request.size() == kHeader + kRecordSize) {
+        // A plain store of the set's header: its envelope stays.
+        m_state.sets[set].assign(request.begin() + kHeader, request.end());
+        Bytes answer = Head(request, set);
+        answer.insert(answer.end(), request.begin() + kHeader, request.end());
+        answer.push_back(kLastBlock);
+        return answer;
+    }
     if (request.size() >= kHeader + kRecordSize)
         return WriteAnswer(request, set);
     Bytes answer = Head(request, set);
@@ -353,6 +393,14 @@ std::optional<Bytes> CSimOsprey::ConfigurationAnswer(const Bytes& request)
     case 1:
         record = &m_state.minAEConfiguration;
         break;
+    case 2:
+        record = &m_state.defaultAEConfiguration;
+        break;
+    case 5:
+    case 6:
+    case 7:
+        record = &m_state.moduleConfigurationLimits[subCode - 5];
+        break;
     case 3:
         record = &m_state.maxAEConfiguration;
         break;
@@ -368,6 +416,9 @@ std::optional<Bytes> CSimOsprey::ConfigurationAnswer(const Bytes& request)
     const bool writable = (subCode == kAEConfigurationSubCode && !m_refuseRates) || subCode == kModuleConfigurationSubCode;
     if (writable && data.size() >= record->size())
         record->assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(record->size()));
+    else if (subCode == kModuleConfigurationSubCode && data.size() >= kModuleConfigurationWrite)
+        std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(data.size(), record->size())),
+                  record->begin());
     Bytes answer = Head(request, subCode);
     answer.insert(answer.end(), record->begin(), record->end());
     return answer;
@@ -391,6 +442,13 @@ void CSimOsprey::DropBlock(BYTE block, int times)
     std::lock_guard lock(m_mutex);
     m_dropBlock = block;
     m_dropTimes = times;
+}
+
+void CSimOsprey::IgnoreRequest(BYTE command, BYTE selector, int times)
+{
+    std::lock_guard lock(m_mutex);
+    m_ignore = std::make_pair(command, selector);
+    m_ignoreTimes = times;
 }
 
 void CSimOsprey::ChangeNextConfirmation(size_t offset, BYTE value)

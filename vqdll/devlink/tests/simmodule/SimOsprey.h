@@ -6,9 +6,13 @@
 // without a row go to the answer rules of SimDevices.h.
 //
 //   0x08               module state (5 bytes from telegram byte 3)
-//   0x10 / 125, 127    the minimum and maximum record
-//   0x10 / 0           the active set's record; with a record (45 bytes): its new header
-//   0x10 / n           the record of set n (header and transfer flags 0x80)
+//   0x10 / 125, 126, 127  the minimum, default and maximum record
+//   0x10 / 0           the active set's record; with a record (45 bytes): its new header; a
+//                      record whose bytes 1..40 are all 0xFF selects set byte 0 instead; a
+//                      further byte 0xC0 also deletes the active set's envelope
+//   0x10 / n           the record of set n (header and transfer flags 0x80); with a record of
+//                      exactly 41 bytes: stored as set n's header (envelope kept), answered
+//                      with it
 //   0x10 / n, 0x40+b   block b of set n's envelope: header, transfer flags (b, bit 7 on the last
 //                      block), up to 256 sample bytes
 //   0x10 / n, record   a written block (transfer flags in byte 45): block 0 starts the envelope,
@@ -24,7 +28,8 @@
 //                      and write), identification, diagnosis; a write of the AE configuration
 //                      (the data transmission request) is answered with the stored record,
 //                      unchanged while rate writes are refused
-//   0x11 / 1, 3        the minimum and maximum AE configuration (the rate code ranges)
+//   0x11 / 1, 2, 3     the minimum, default and maximum AE configuration (the rate code ranges)
+//   0x11 / 5, 6, 7     the minimum, default and maximum module configuration
 // An unknown set, a block beyond the envelope or a write block out of order is refused: byte 3
 // with bit 7 set, byte 4 a failure code. The PC pads the last written block with zeros; the
 // module keeps the samples up to the last pair that is not 0/0.
@@ -68,7 +73,9 @@ struct OspreyState {
     Bytes aeConfiguration;
     Bytes minAEConfiguration;  // 0x11 / 1, read only
     Bytes maxAEConfiguration;  // 0x11 / 3, read only
-    Bytes moduleConfiguration;
+    Bytes defaultAEConfiguration;  // 0x11 / 2, read only
+    Bytes moduleConfiguration;     // 0x11 / 4; a write of 6 bytes or more replaces as many
+    Bytes moduleConfigurationLimits[3];  // 0x11 / 5, 6, 7 (minimum, default, maximum), read only
     Bytes identification;
     Bytes diagnosis;
     Bytes moduleState;  // 5 bytes, as from telegram byte 3
@@ -96,6 +103,8 @@ public:
     void DropBlock(BYTE block, int times = 1);
     // The next confirmation that completes a write carries `value` in telegram byte `offset`.
     void ChangeNextConfirmation(size_t offset, BYTE value);
+    // The next `times` requests of `command` with selector `selector` get no answer.
+    void IgnoreRequest(BYTE command, BYTE selector, int times = 1);
 
     // --- What the module does on its own ---------------------------------------------------------
     // Switches to set `setNumber` and reports it to receiver 0; false for an unknown set.
@@ -151,6 +160,7 @@ private:
     std::optional<Bytes> BlockAnswer(const Bytes& request, BYTE set);
     std::optional<Bytes> WriteAnswer(const Bytes& request, BYTE set);
     std::optional<Bytes> ShortWriteAnswer(const Bytes& request);
+    std::optional<Bytes> SelectSetAnswer(const Bytes& request);
     // The active set's record as a 0x10 / 0 answer to `asker`.
     Bytes CurrentSetTelegram(BYTE asker);
     // Command, module, asker, selector.
@@ -171,6 +181,8 @@ private:
     int m_dropTimes = 0;
     std::optional<std::pair<size_t, BYTE>> m_changeConfirmation;
     bool m_refuseRates = false;
+    std::optional<std::pair<BYTE, BYTE>> m_ignore;  // command and selector left unanswered
+    int m_ignoreTimes = 0;
     Bytes m_upload;          // sample bytes of the write in progress
     BYTE m_uploadNext = 0;   // the block it expects next
     int m_telegramsPerSecond = 0;

@@ -1,0 +1,560 @@
+// CAEModuleCtl: construction, child windows and layout, the attach, the request cycle, the
+// dispatch of the module's replies, the spin buttons with their auto-repeat, and the fills of
+// views 5 to 8.
+#include "vqdlm/m_ae/emitbasic/AEModuleCtl.h"
+
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/UserApi.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/journal/LogComponent.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/plantdata/AESysDB.h"
+#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
+#include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqlib/vqbas/BaseGuiHelpers.h"
+#include "vqlib/vqbas/PageMessages.h"
+
+#include <cstring>
+
+using PageFrame::CDeliveredTelegram;
+
+namespace {
+
+constexpr UINT kTabId = 1156;
+constexpr UINT kGridId = 100;
+constexpr UINT kMainSpinId = 1157;
+constexpr UINT kSetSpinId = 1158;
+constexpr UINT kSaveAsSpinId = 1159;
+constexpr UINT kArrowId = 1161;
+constexpr UINT kCoverId = 1163;
+constexpr UINT kGaugeId = 1164;
+constexpr UINT kRequestPeriodMs = 1000;
+constexpr DWORD kNotifyMask = 0x90;
+constexpr BYTE kSets = 0x10;
+constexpr BYTE kConfiguration = 0x11;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CAEModuleCtl, CWnd)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
+ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
+ON_MESSAGE(WM_ACCESSLEVELCHANGED, OnAccessLevelChanged)
+ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
+ON_MESSAGE(WM_MODULESTATE, OnModuleState)
+ON_MESSAGE(WM_MODULEDATA, OnModuleState)
+ON_MESSAGE(WM_MODULEOTHER, OnModuleState)
+ON_MESSAGE(WM_MODULESET, OnModuleSet)
+ON_MESSAGE(WM_SPINUP, OnSpinUp)
+ON_MESSAGE(WM_SPINDOWN, OnSpinDown)
+ON_MESSAGE(WM_SPINRELEASE, OnSpinRelease)
+ON_MESSAGE(WM_SPINOUTSIDE, OnSpinOutside)
+ON_MESSAGE(WM_SPININSIDE, OnSpinInside)
+ON_MESSAGE(WM_GRIDSCROLLED, OnGridScrolled)
+ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
+ON_MESSAGE(WM_INCREMENTVALUE, OnIncrementValue)
+ON_MESSAGE(WM_DECREMENTVALUE, OnDecrementValue)
+ON_MESSAGE(WM_QUICKMENUBIT, OnQuickMenuBit)
+END_MESSAGE_MAP()
+
+CAEModuleCtl::CAEModuleCtl()
+    : m_database(std::make_unique<CAESysDB>()), m_pageFont(std::make_unique<CFont>()),
+      m_data(std::make_unique<CAEPageData>()), m_arrow(std::make_unique<CArrowCursor>()),
+      m_cover(std::make_unique<CHideWnd>()), m_tabs(std::make_unique<CAETabCtrl>()),
+      m_mainGrid(std::make_unique<CCockpitGrid>(31)), m_setGrid(std::make_unique<CCockpitGrid>(1)),
+      m_saveAsGrid(std::make_unique<CCockpitGrid>(1)), m_levels(std::make_unique<CPageAccessLevels>()),
+      m_caption(std::make_unique<CStatic>()), m_gauge(std::make_unique<CProgressCtrl>()),
+      m_windowColor(GetSysColor(COLOR_WINDOW)), m_gridBackColor(GetSysColor(COLOR_BTNSHADOW))
+{
+    LOGFONT font{};
+    const HGDIOBJ gui = ::GetStockObject(DEFAULT_GUI_FONT);
+    if (gui == nullptr || ::GetObject(gui, sizeof font, &font) == 0) {
+        font = LOGFONT{};
+        font.lfHeight = 11;
+        font.lfWeight = FW_NORMAL;
+    }
+    std::strcpy(font.lfFaceName, "Arial");
+    font.lfHeight = 14;
+    font.lfWeight = FW_NORMAL;
+    m_pageFont->CreateFontIndirect(&font);
+}
+
+CAEModuleCtl::~CAEModuleCtl()
+{
+    if (GetSafeHwnd() != nullptr)
+        DestroyWindow();
+}
+
+// --- Creation and layout ---------------------------------------------------------------------------
+
+int CAEModuleCtl::OnCreate(LPCREATESTRUCT create)
+{
+    if (CWnd::OnCreate(create) == -1)
+        return -1;
+    {
+        CClientDC dc(this);
+        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
+        m_inactiveColor = colors.inactive;
+        m_activeColor = colors.active;
+    }
+    CRect client;
+    GetClientRect(&client);
+    m_tabs->Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM,
+                   CRect(client.left + 4, client.top + 4, client.right - 8, client.bottom - 8), this, kTabId);
+    m_tabs->SetFont(m_pageFont.get());
+    CRect t;
+    m_tabs->GetClientRect(&t);
+    const DWORD gridStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    struct SmallGrid {
+        CCockpitGrid* grid;
+        CRect rect;
+        UINT spinId;
+        int columns;
+        int checkColumn;
+    } small[] = {
+        {m_setGrid.get(), CRect(t.left + 15, t.top + 15, t.right - 15, t.top + 35), kSetSpinId, 4, 0},
+        {m_saveAsGrid.get(), CRect(t.left + 15, t.bottom - 35, t.right - 15, t.bottom - 15), kSaveAsSpinId, 3, -1},
+    };
+    for (const SmallGrid& g : small) {
+        g.grid->CreateWithCheckBoxes(g.rect, m_tabs.get(), kGridId, gridStyle, g.spinId, 1, g.checkColumn);
+        g.grid->SetColumnCount(g.columns);
+        g.grid->SetRowCount(1);
+        g.grid->SetFixedRowCount(0);
+        g.grid->SetFixedColumnCount(1);
+        g.grid->SetBkColor(m_gridBackColor);
+        g.grid->SetGridLineColor(m_gridLineColor);
+        g.grid->ShowSpins(SW_SHOW, 1);
+    }
+    m_mainGrid->CreateWithCheckBoxes(CRect(t.left + 5, t.top + 45, t.right - 10, t.bottom - 95), m_tabs.get(), kGridId,
+                                     gridStyle, kMainSpinId, 31, 1);
+    m_mainGrid->SetColumnCount(2);
+    m_mainGrid->SetFixedRowCount(1);
+    m_mainGrid->SetFixedColumnCount(1);
+    m_mainGrid->SetBkColor(m_gridBackColor);
+    m_mainGrid->SetGridLineColor(m_gridLineColor);
+    m_mainGrid->EnableVerticalScroll();
+    m_mainGrid->SetEditable(TRUE);
+    m_mainGrid->NumberCheckBoxes();
+    m_cover->Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 100, 100), m_mainGrid.get(),
+                    kCoverId);
+    m_arrow->Create("", WS_CHILD | WS_VISIBLE | SS_ICON, CRect(1, 1, 33, 33), this, kArrowId);
+    m_gauge->Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, CRect(0, 116, 133, 135), m_tabs.get(), kGaugeId);
+    m_gauge->SetRange32(0, 222);
+    m_gauge->SetPos(100);
+    m_caption->Create("Env-Storage", WS_CHILD | WS_VISIBLE, CRect(0, 96, 133, 115), m_tabs.get(), 0xFFFF);
+    m_caption->SetFont(m_pageFont.get());
+    m_unsaved = 0;
+    m_requestState = 4;
+    UpdateControls(true);
+    ShowView(m_tabs->GetView());
+    SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
+    return 0;
+}
+
+void CAEModuleCtl::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    if (m_tabs->GetSafeHwnd() == nullptr)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    client.DeflateRect(4, 4);
+    m_tabs->MoveWindow(&client);
+    LayoutView();
+}
+
+void CAEModuleCtl::LayoutView()
+{
+    CRect t;
+    m_tabs->GetClientRect(&t);
+    CCockpitGrid& g = *m_mainGrid;
+    const int top = m_view <= 1 ? 48 : (m_view == 2 || m_view == 5 || m_view == 6) ? 35 : 15;
+    const int bottom = m_view <= 1 ? 61 : 37;
+    const int x = t.left + 33;
+    const int y = t.top + top;
+    g.MoveWindow(x, y, t.right - 5 - x, t.bottom - bottom - y);
+    CRect gc;
+    g.GetClientRect(&gc);
+    const int w = gc.Width();
+    const int h = g.GetRowCount() > 1 ? g.GetRowHeight(1) : -1;
+    auto widths = [&g](std::initializer_list<int> list) {
+        int col = 0;
+        for (int width : list) {
+            if (col < g.GetColumnCount() && width >= 0)
+                g.SetColumnWidth(col, width);
+            ++col;
+        }
+    };
+    switch (m_view) {
+    case 0:
+    case 1: widths({w * 13 / 20, w * 4 / 20 - h / 2, h, w * 3 / 20 - h / 2}); break;
+    case 2: widths({w * 15 / 20, w * 5 / 20}); break;
+    case 3: widths({w * 11 / 20 + 1, w * 3 / 20, w * 3 / 20, w * 3 / 20}); break;
+    case 4: widths({w * 13 / 20, w * 4 / 20, w * 3 / 20}); break;
+    case 5:
+    case 6: widths({w * 13 / 20, w * 7 / 20 - h, h}); break;
+    default: widths({w * 2 / 3, w / 3}); break;
+    }
+    if (m_view >= 2) {
+        m_setGrid->ShowWindow(SW_HIDE);
+        m_saveAsGrid->ShowWindow(SW_HIDE);
+        m_cover->ShowWindow(SW_HIDE);
+        ShowEnvStorage(false);
+    }
+    auto rowTop = [this](CCockpitGrid& grid, int row) {
+        CPoint p(0, 0);
+        grid.GetCellOrigin(row, 0, &p);
+        grid.ClientToScreen(&p);
+        ScreenToClient(&p);
+        return p.y;
+    };
+    int ys[CArrowCursor::kRows];
+    if (m_view <= 1) {
+        const int fourth = g.GetColumnCount() > 3 ? g.GetColumnWidth(3) : 0;
+        const int right = t.right - static_cast<int>(1.5 * fourth) - 29;
+        for (CCockpitGrid* small : {m_setGrid.get(), m_saveAsGrid.get()}) {
+            const int sy = small == m_setGrid.get() ? t.top + 15 : t.top + t.bottom - 50;
+            small->MoveWindow(t.left + 35, sy, right - (t.left + 35), 21);
+            CRect sc;
+            small->GetClientRect(&sc);
+            const int sw = sc.Width();
+            const int sh = m_setGrid->GetRowHeight(0);
+            int col = 0;
+            for (int width : {sw * 11 / 20, sw * 9 / 20 - sh, sh}) {
+                if (col < small->GetColumnCount() && width >= 0)
+                    small->SetColumnWidth(col, width);
+                ++col;
+            }
+            small->ShowWindow(SW_SHOW);
+        }
+        ShowEnvStorage(TabSet().Mode() == 1);
+        CRect r;
+        m_saveAsGrid->GetWindowRect(&r);
+        ScreenToClient(&r);
+        CRect gr(r.right + 1, r.top + 8, r.right + 1 + 74, r.top + 18);
+        MapWindowPoints(m_tabs.get(), &gr);
+        m_gauge->MoveWindow(&gr);
+        CRect cr(r.right + 5, r.top - 7, r.right + 75, r.top + 7);
+        MapWindowPoints(m_tabs.get(), &cr);
+        m_caption->MoveWindow(&cr);
+        g.SetScrollPos32(SB_VERT, 0);
+        ys[0] = rowTop(*m_setGrid, 0);
+        m_arrow->SetRowPositions(0, ys, 1);
+        for (int r1 = 1; r1 <= 31 && r1 < g.GetRowCount(); ++r1)
+            ys[r1 - 1] = rowTop(g, r1);
+        m_arrow->SetRowPositions(1, ys, std::min(31, g.GetRowCount() - 1));
+        ys[0] = rowTop(*m_saveAsGrid, 0);
+        m_arrow->SetRowPositions(2, ys, 1);
+        SetVacantRows(m_tabs->GetView() != 0 ? 1 : 0);
+        m_arrow->MoveTo(0, 0, 0);
+    } else if (m_view == 2 || m_view == 5 || m_view == 6) {
+        const bool service = m_levels->GetCell(1).IsService();
+        const int rows = m_view == 2 ? 22 : m_view == 5 ? (service ? 19 : 7) : (service ? 2 : 1);
+        int count = 0;
+        for (int r1 = 1; r1 <= rows && r1 < g.GetRowCount(); ++r1)
+            ys[count++] = rowTop(g, r1);
+        m_arrow->SetRowPositions(1, ys, count);
+        m_arrow->MoveTo(1, 0, 0);
+        if (m_view == 2)
+            m_arrow->Show(SW_HIDE, SW_SHOW, SW_HIDE);
+    }
+    if (m_view <= 1) {
+        ShowVisibleSpins();
+    } else if (m_view == 5 || m_view == 6) {
+        const bool service = m_levels->GetCell(1).IsService();
+        g.ShowSpins(SW_SHOW, 0, m_view == 5 ? (service ? 19 : 7) : (service ? 2 : 1));
+    } else {
+        g.ShowSpins(SW_HIDE, 0);
+    }
+    g.ResetScrollBars();
+    Invalidate(TRUE);
+}
+
+void CAEModuleCtl::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    PageFrame::DrawSelectionFrame(&dc, client, m_selected ? m_activeColor : m_inactiveColor);
+    m_arrow->Invalidate();
+}
+
+BOOL CAEModuleCtl::OnEraseBkgnd(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    return TRUE;
+}
+
+// --- Host messages -----------------------------------------------------------------------------------
+
+LRESULT CAEModuleCtl::OnInitWindow(WPARAM wParam, LPARAM lParam)
+{
+    m_moduleAddress = static_cast<int>(wParam);
+    m_deleteEnvelope = 0;
+    SetAccessLevel(static_cast<int>(static_cast<int32_t>(lParam) >> 24));
+    if (m_database->InitDatabase(m_moduleAddress) && !m_database->ModuleExists(m_moduleAddress))
+        m_database->AddModule(m_moduleAddress);
+    m_mask = kDefaultMask;
+    unsigned long long mask = m_mask;
+    if (m_database->GetMaskValue(m_moduleAddress, mask, 0) == 0)
+        m_mask = mask;
+    m_mainGrid->SetCheckBoxes(static_cast<uint32_t>(m_mask));
+    CString line;
+    line.Format("EmitbasicModule.dll: AttachToModule %d", m_moduleAddress);
+    CLogComponent::OldWriteLoggingInfo(__FILE__, __LINE__, "CAEModuleCtl::OnInitWindow", 7, line.GetString());
+    Notify(GetSafeHwnd(), kNotifyMask, m_moduleAddress);
+    SendRequest(kSets, 0x7F);
+    SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
+    return 1;
+}
+
+LRESULT CAEModuleCtl::OnSelectView(WPARAM wParam, LPARAM)
+{
+    m_selected = wParam != 0 ? 1 : 0;
+    Invalidate(FALSE);
+    return 1;
+}
+
+LRESULT CAEModuleCtl::OnAccessLevelChanged(WPARAM wParam, LPARAM)
+{
+    SetAccessLevel(static_cast<int>(static_cast<int32_t>(wParam) >> 24));
+    return 1;
+}
+
+LRESULT CAEModuleCtl::OnLanguageChanged(WPARAM, LPARAM)
+{
+    const CAccessLevel& cell = m_levels->GetCell(1);
+    const int kind = cell.IsAdministrator() ? 2 : cell.IsOperator() ? 1 : 0;
+    m_tabs->RefreshTabTexts(kind, cell.IsService() ? 1 : 0);
+    m_data->LoadTexts();
+    ShowView(m_tabs->GetView());
+    SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+    return 1;
+}
+
+LRESULT CAEModuleCtl::OnModuleState(WPARAM wParam, LPARAM lParam)
+{
+    const CDeliveredTelegram t(wParam, lParam);  // only gives the slot back
+    return 1;
+}
+
+// --- Requests -------------------------------------------------------------------------------------
+
+void CAEModuleCtl::SendToModule(int command, const BYTE* data, int length)
+{
+    if (m_moduleAddress < 0)
+        return;  // no address yet: nothing leaves
+    SendData(command, m_moduleAddress & 0xFF, data, length);
+}
+
+void CAEModuleCtl::SendRequest(int command, int subCode)
+{
+    const BYTE data = static_cast<BYTE>(subCode);
+    SendToModule(command, &data, 1);
+}
+
+void CAEModuleCtl::RunRequestCycle(int command, int subCode, const BYTE* payload, size_t length)
+{
+    const int sub = subCode & 0x7F;
+    switch (m_requestState) {
+    case 4:
+        if (sub == 0x7F) {
+            SendRequest(kSets, 0x7D);
+            m_requestState = 3;
+        }
+        break;
+    case 3:
+        if (sub == 0x7D) {
+            SendRequest(kSets, 0x7E);
+            m_requestState = 2;
+        }
+        break;
+    case 2:
+        if (sub == 0x7E) {
+            SendRequest(kSets, 0x00);
+            m_requestState = 0;
+        }
+        break;
+    case 0:
+        if (sub == 0) {
+            const int n = length >= 1 ? payload[0] : 0;
+            SendRequest(kSets, n);
+            if (n != 0) {
+                m_requestedSet = n;
+                m_saveAsNumber = n;
+                m_requestState = 1;
+            }
+        }
+        break;
+    case 1:
+        SendRequest(kConfiguration, 1);
+        m_requestState = 6;
+        break;
+    case 14:
+        m_requestState = kCycleComplete;
+        if (CWnd* parent = GetParent())
+            parent->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);
+        OnTabSelChange();
+        break;
+    default:
+        if (command == kConfiguration) {
+            // States 5..13: the next configuration request on any 0x11 reply.
+            static const struct {
+                int state, send, next;
+            } kChain[] = {{6, 2, 7}, {7, 3, 8}, {8, 0, 5}, {5, 5, 10}, {10, 6, 11}, {11, 7, 12}, {12, 4, 9},
+                          {9, 9, 13}, {13, 8, 14}};
+            for (const auto& step : kChain) {
+                if (step.state == m_requestState) {
+                    SendRequest(kConfiguration, step.send);
+                    m_requestState = step.next;
+                    break;
+                }
+            }
+        }
+        break;
+    }
+}
+
+void CAEModuleCtl::RequestTick()
+{
+    if (m_moduleAddress < 0)
+        return;  // not attached: the module's address is not known yet
+    static const struct {
+        int state, command, sub;
+    } kResend[] = {{4, kSets, 0x7F}, {3, kSets, 0x7D}, {2, kSets, 0x7E}, {0, kSets, 0},
+                   {1, kSets, 0},    {6, kConfiguration, 1}, {7, kConfiguration, 2}, {8, kConfiguration, 3},
+                   {5, kConfiguration, 0}, {10, kConfiguration, 5}, {11, kConfiguration, 6},
+                   {12, kConfiguration, 7}, {9, kConfiguration, 4}, {13, kConfiguration, 9},
+                   {14, kConfiguration, 8}};
+    if (m_requestState == kCycleComplete) {
+        KillTimer(kRequestTimer);
+        return;
+    }
+    for (const auto& r : kResend) {
+        if (r.state == m_requestState) {
+            SendRequest(r.command, r.sub);
+            break;
+        }
+    }
+    if (m_requestState == 3)
+        m_requestState = 0;
+}
+
+void CAEModuleCtl::OnTimer(UINT_PTR id)
+{
+    if (id == kRequestTimer)
+        RequestTick();
+    else if (id == kRepeatTimer)
+        RepeatTick();
+    else
+        CWnd::OnTimer(id);
+}
+
+// --- Replies ---------------------------------------------------------------------------------------
+
+LRESULT CAEModuleCtl::OnModuleSet(WPARAM wParam, LPARAM lParam)
+{
+    const CDeliveredTelegram t(wParam, lParam);  // gives the slot back when the handler ends
+    const int command = t.FrameType();
+    const int subCode = t.Byte(CDeliveredTelegram::kData);
+    const int payloadOffset = CDeliveredTelegram::kData + 1;
+    const size_t length = t.Length() > payloadOffset ? static_cast<size_t>(t.Length() - payloadOffset) : 0;
+    const BYTE* payload = length > 0 ? t.Bytes(payloadOffset, static_cast<int>(length)) : nullptr;
+    if (t.Length() <= CDeliveredTelegram::kData)
+        return 1;  // no sub-code: nothing to match or decode
+    RunRequestCycle(command, subCode, payload, length);
+    if ((subCode & 0x80) == 0)
+        DecodeReply(command, subCode, payload, length);
+    return 1;
+}
+
+void CAEModuleCtl::DecodeReply(int command, int subCode, const BYTE* payload, size_t length)
+{
+    CAESet& current = *m_data->GetSet(0);
+    CAESet& stored = *m_data->GetSet(1);
+    if (command == kSets) {
+        if (subCode == 0) {
+            const bool changed = m_data->DecodeSetValues(0, payload, length);
+            m_data->RevertSet(current);
+            CAEPageData::LimitOffsets(current);
+            if (m_view == 0) {
+                if (changed) {
+                    m_mainGrid->SetRowCount(31);
+                    SetViewTexts(0);
+                    SetVacantRows(0);
+                }
+                FillSetView(current);
+                m_mainGrid->RefreshEditText(m_selectAll);
+                m_selectAll = 1;
+            }
+        } else if (subCode == 0x7D || subCode == 0x7F) {
+            if (subCode == 0x7D)
+                m_data->DecodeSetMinima(payload, length);
+            else
+                m_data->DecodeSetMaxima(payload, length);
+            if (m_view == 3)
+                FillSetView(current);
+        } else if (subCode == 0x7E) {
+            m_data->DecodeSetDefaults(payload, length);
+            if (m_view == 4)
+                FillSetView(current);
+        } else if (length >= 1 && payload[0] == m_requestedSet) {
+            const bool changed = m_data->DecodeSetValues(1, payload, length);
+            m_data->RevertSet(stored);
+            CAEPageData::LimitOffsets(stored);
+            if (m_view == 1) {
+                if (changed) {
+                    SetViewTexts(1);
+                    SetVacantRows(1);
+                }
+                FillSetView(stored);
+            } else {
+                if (changed) {
+                    ShowView(0);
+                    SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+                } else {
+                    SetVacantRows(0);
+                }
+                FillSetView(current);
+            }
+        }
+        return;
+    }
+    if (command != kConfiguration || subCode > 9)
+        return;
+    static const CAEPageData::Limit kConfigurationKinds[4] = {CAEPageData::kValues, CAEPageData::kMinima,
+                                                              CAEPageData::kDefaults, CAEPageData::kMaxima};
+    if (subCode <= 3) {
+        m_data->DecodeConfiguration(kConfigurationKinds[subCode], payload, length);
+        if (subCode == 0) {
+            m_data->RevertConfiguration();
+            if (m_view == 5)
+                FillConfigurationView();
+        }
+    } else if (subCode <= 7) {
+        m_data->DecodeParameters(kConfigurationKinds[subCode - 4], payload, length);
+        if (subCode == 4) {
+            m_data->RevertParameters();
+            if (m_view == 6)
+                FillParametersView();
+        }
+    } else if (subCode == 8) {
+        m_data->DecodeIdentification(payload, length);
+        ShowView(m_view);
+        SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+        if (m_view == 7)
+            FillIdentificationView();
+    } else {
+        m_data->DecodeDiagnosis(payload, length);
+        if (m_view == 8)
+            FillDiagnosisView();
+    }
+}
+

@@ -1,0 +1,195 @@
+// CAEModuleCtl: the settings page of one Osprey acoustic-emission module (page plug-in
+// emitbasic). In a tab control it shows nine views of the module's records: the current set,
+// the stored sets, the quick-menu selection (kept in the machine database), the ranges, the
+// defaults, the configuration, the module's own settings, the identification and the diagnosis.
+// After the attach (WM_INITWINDOW) it reads everything from the module in a fixed request
+// cycle, one request at a time, resending the pending one once a second; it decodes every
+// reply into its page data, lets the operator step and type values and sends them back.
+// Every delivered telegram is handed back with FreeBuffer.
+// Thread: the host's GUI thread. Owner: the page library's window list (DeleteDllWindow).
+#pragma once
+
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/RangeCtrls.h"
+#include "platform/ui/Wnd.h"
+#include "vqdlm/m_ae/emitbasic/AEControls.h"
+#include "vqdlm/m_ae/emitbasic/AEPageData.h"
+#include "vqlib/vqgui/gridctrl/AccessLevels.h"
+
+#include <cstdint>
+#include <memory>
+
+class CAESysDB;
+
+#ifndef WM_INCREMENTVALUE
+#define WM_INCREMENTVALUE (WM_USER + 26)  // wParam the row, lParam the step
+#endif
+#ifndef WM_DECREMENTVALUE
+#define WM_DECREMENTVALUE (WM_USER + 27)
+#endif
+
+class CAEModuleCtl : public CWnd {
+public:
+    static constexpr int kWidth = 560;
+    static constexpr int kHeight = 336;
+    static constexpr uint64_t kDefaultMask = 0x3FFFFFFFFFFFFFFFull;
+    static constexpr int kCycleComplete = 15;
+    static constexpr UINT_PTR kRepeatTimer = 2;
+    static constexpr UINT_PTR kRequestTimer = 3;
+
+    CAEModuleCtl();
+    ~CAEModuleCtl() override;
+
+    // --- What tests and the views read ---------------------------------------------------------
+    int GetRequestState() const { return m_requestState; }
+    int GetViewIndex() const { return m_view; }
+    int GetCurrentRow() const { return m_currentRow; }
+    int GetSaveAsNumber() const { return m_saveAsNumber; }
+    int GetStoredSetNumber() const { return m_requestedSet; }
+    int GetUnsaved() const { return m_unsaved; }
+    int GetDeleteEnvelope() const { return m_deleteEnvelope; }
+    int GetRepeatStep() const { return m_repeatStep; }
+    int GetRepeatTicks() const { return m_repeatTicks; }
+    uint64_t GetCommittedMask() const { return m_mask; }
+    CAEPageData& GetPageData() { return *m_data; }
+    CCockpitGrid& GetMainGrid() { return *m_mainGrid; }
+    CCockpitGrid& GetSetNumberGrid() { return *m_setGrid; }
+    CCockpitGrid& GetSaveAsGrid() { return *m_saveAsGrid; }
+    CAETabCtrl& GetTabCtrl() { return *m_tabs; }
+    CArrowCursor& GetArrow() { return *m_arrow; }
+    CPageAccessLevels& GetAccessLevels() { return *m_levels; }
+    CProgressCtrl& GetEnvelopeGauge() { return *m_gauge; }
+    CStatic& GetEnvelopeCaption() { return *m_caption; }
+    CHideWnd& GetCover() { return *m_cover; }
+
+    // The set member that set-view row k (1..30, or 0 for the set number) shows in a supervision
+    // mode; 0 when the mode leaves the row unused.
+    static int MemberOfRow(int k, int mode);
+
+    // --- Operations of the views (AEModuleViews.cpp) ---------------------------------------------
+    void ShowView(int view);
+    void SetViewTexts(int view);
+    void FillSetView(CAESet& set);
+    void UpdateEditMask();
+    void SetEditorInputFlags();
+    CString FormatRowCaption(int row);
+    void HighlightRowCaption(bool on);
+    void UpdateControls(bool rebuildTabs);
+    void PostHelpContext();
+    int SetAccessLevel(int level);
+    void ShowEnvStorage(bool show);
+
+    // --- Operations of the page window (AEModuleCtl.cpp) -------------------------------------------
+    void SaveAsNumberUp();
+    void SaveAsNumberDown();
+    void SetVacantRows(int setIndex);
+    void SetArrowLimit();
+    void PlaceCover();
+    void ShowVisibleSpins();
+    void ClearValueColumn();
+    void FillConfigurationView();
+    void FillParametersView();
+    void FillIdentificationView();
+    void FillDiagnosisView();
+
+    // --- Editing and store commands (AEModuleEditing.cpp) ------------------------------------------
+    void StartStep(bool up);
+    void StopAutoRepeat();
+    void MoveCursor(int direction, int row = 0);  // 1 down, 2 up, 0 to `row`
+    void ApplyEditText(bool apply, bool send);
+    void Accept();
+    void Discard();
+    void SaveView();
+    void RevertView();
+    void QuerySave();
+    void QueryDeleteEnvelope();
+    void NextTab();
+    void GoToLastRow();
+    void OnTabSelChange();
+
+    afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinUp(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinDown(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinRelease(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinOutside(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinInside(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGridScrolled(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnIncrementValue(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDecrementValue(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnQuickMenuBit(WPARAM wParam, LPARAM lParam);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+
+    // The set of the shown view: the stored set in view 1, else the current set.
+    CAESet& ShownSet() { return *m_data->GetSet(m_view == 1 ? 1 : 0); }
+    // The set of the tab control's view.
+    CAESet& TabSet() { return *m_data->GetSet(m_tabs->GetView() != 0 ? 1 : 0); }
+    void SendRequest(int command, int subCode);
+    void SendToModule(int command, const BYTE* data, int length);
+    void SendSet(int target, int setIndex, bool deleteEnvelope);
+    void SendConfiguration();
+    void SendParameters();
+    void SendSetNumberSelect(int number);
+    void RunRequestCycle(int command, int subCode, const BYTE* payload, size_t length);
+    void RequestTick();
+    void RepeatTick();
+    void DecodeReply(int command, int subCode, const BYTE* payload, size_t length);
+    void Step(int row, uint32_t step, bool up);
+    void SpinPressed(int row, CWnd* grid, bool up);
+    void SetCell(CCockpitGrid& grid, int row, int col, const CString& text);
+    void LayoutView();
+    void FitGrid();
+    bool AccessCell(int n, int level) const { return m_levels->GetCell(n).GetLevel() >= level; }
+
+    int m_moduleAddress = -1;
+    COLORREF m_inactiveColor = 0;
+    COLORREF m_activeColor = 0;
+    int m_selected = 0;
+    uint64_t m_mask = 0;
+    int m_repeatArmed = 0;
+    BYTE m_selectAll = 1;
+    int m_currentRow = 0;
+    int m_repeatTicks = 0;
+    int m_repeatStep = 0;
+    std::unique_ptr<CAESysDB> m_database;
+    int m_vacant[4] = {-1, -1, -1, -1};
+    std::unique_ptr<CFont> m_pageFont;
+    int m_repeatDirection = 0;
+    std::unique_ptr<CAEPageData> m_data;
+    std::unique_ptr<CArrowCursor> m_arrow;
+    int m_view = 0;
+    std::unique_ptr<CHideWnd> m_cover;
+    CString m_savedCaption;
+    int m_savedRow = -1;
+    int m_savedCol = -1;
+    std::unique_ptr<CAETabCtrl> m_tabs;
+    std::unique_ptr<CCockpitGrid> m_mainGrid;
+    std::unique_ptr<CCockpitGrid> m_setGrid;
+    std::unique_ptr<CCockpitGrid> m_saveAsGrid;
+    std::unique_ptr<CPageAccessLevels> m_levels;
+    std::unique_ptr<CStatic> m_caption;
+    std::unique_ptr<CProgressCtrl> m_gauge;
+    COLORREF m_gridLineColor = RGB(0xC0, 0xC0, 0xC0);
+    COLORREF m_windowColor = 0;
+    COLORREF m_gridBackColor = 0;
+    int m_requestState = 4;
+    int m_requestedSet = 1;
+    int m_saveAsNumber = 1;
+    int m_unsaved = 0;
+    int m_deleteEnvelope = 0;
+};
