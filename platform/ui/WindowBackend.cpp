@@ -211,6 +211,7 @@ void EnsureBuiltinClasses()
         RegisterDateTimeClass();
         RegisterToolTipClass();
         RegisterDialogClass();
+        RegisterHelpViewClass();
     });
 }
 

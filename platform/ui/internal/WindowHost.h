@@ -280,6 +280,7 @@ void RegisterTabClass();             // TabCtrl.cpp
 void RegisterDateTimeClass();        // DateTimeCtrl.cpp: date and time picker
 void RegisterToolTipClass();         // Tooltips.cpp
 void RegisterDialogClass();          // Dialog.cpp
+void RegisterHelpViewClass();        // HelpView.cpp
 // Installs the layer's message-box presenter and string-table provider (UiServices.cpp).
 void InstallUiServices();
 // True on the thread of the QApplication, where windows get widgets.

@@ -18,6 +18,7 @@
 #include "vqlib/vqgui/timegraph/QuickMenu.h"
 
 #include <mutex>
+#include <vector>
 
 namespace CommonAE {
 class CCommonEnvelope;
@@ -79,6 +80,8 @@ public:
     void Print(CDC* dc);
     // flags: bits 0..7 a rate code, bits 8..11 curves 1..4.
     void ExportData(CFile* file, WPARAM flags);
+    // The recorded curves only: the title line, then the sample lines (flags as ExportData).
+    void ExportCurves(CFile* file, WPARAM flags);
     static double DataRateOfCode(int code);
 
     // --- Members the owner sets --------------------------------------------------------
@@ -145,6 +148,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Export pieces: the selected curves (1..4) of the flags, the title line, the sample lines.
+    std::vector<int> ExportSelection(WPARAM flags) const;
+    void ExportTitles(CFile* file, const std::vector<int>& selected, int code) const;
+    void ExportSamples(CFile* file, const std::vector<int>& selected, int code) const;
     struct Curve {
         CPointQueue samples;  // x = sample index, y = value
         CString title;

@@ -176,16 +176,18 @@ void CAEGraph::Print(CDC* dc)
     dc->SelectObject(oldFont);
 }
 
-void CAEGraph::ExportData(CFile* file, WPARAM flags)
+std::vector<int> CAEGraph::ExportSelection(WPARAM flags) const
 {
-    if (file == nullptr || (flags & 0xF00u) == 0)
-        return;
-    const int code = static_cast<int>(flags & 0xFFu);
     std::vector<int> selected;
     for (int curve = 1; curve <= kMaxCurves; ++curve) {
         if ((flags & (0x100u << (curve - 1))) != 0 && curve <= m_curveCount)
             selected.push_back(curve);
     }
+    return selected;
+}
+
+void CAEGraph::ExportTitles(CFile* file, const std::vector<int>& selected, int code) const
+{
     std::string line;
     for (int curve : selected) {
         const Curve& c = m_curves[curve - 1];
@@ -194,8 +196,27 @@ void CAEGraph::ExportData(CFile* file, WPARAM flags)
         AddField(line, std::string(c.title.GetString()) + rate);
     }
     WriteLine(file, line);
+}
 
-    line.clear();
+void CAEGraph::ExportCurves(CFile* file, WPARAM flags)
+{
+    if (file == nullptr || (flags & 0xF00u) == 0)
+        return;
+    const int code = static_cast<int>(flags & 0xFFu);
+    const std::vector<int> selected = ExportSelection(flags);
+    ExportTitles(file, selected, code);
+    ExportSamples(file, selected, code);
+}
+
+void CAEGraph::ExportData(CFile* file, WPARAM flags)
+{
+    if (file == nullptr || (flags & 0xF00u) == 0)
+        return;
+    const int code = static_cast<int>(flags & 0xFFu);
+    const std::vector<int> selected = ExportSelection(flags);
+    ExportTitles(file, selected, code);
+
+    std::string line;
     const CString ae = GetText("AE_CHANNEL");
     const CString crash = GetText("CRASH_CHANNEL");
     const CString voltage = GetText("VOLTAGE_CHANNEL");
@@ -222,6 +243,12 @@ void CAEGraph::ExportData(CFile* file, WPARAM flags)
     }
     WriteLine(file, line);
 
+    ExportSamples(file, selected, code);
+}
+
+void CAEGraph::ExportSamples(CFile* file, const std::vector<int>& selected, int code) const
+{
+    std::string line;
     if (code == 0) {
         for (size_t row = 0;; ++row) {
             line.clear();

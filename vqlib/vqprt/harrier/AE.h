@@ -68,6 +68,13 @@ public:
     WORD GetQuickMenuFlags() const { return m_QuickMenuFlags; }
     void SetQuickMenuFlags(WORD flags) { m_QuickMenuFlags = flags; }
 
+    // Quick menu (never sent to the module): the entry of this record in a set's quick-menu
+    // string, and taking the flags back from such a string (see QuickMenu.h).
+    int EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const;
+    int DecodeQuickMenu(const BYTE* data, UINT size);
+    // Equal settings and signal-source parts; quick-menu flags do not count.
+    bool IsEqual(const CAE& other) const;
+
 private:
     CString m_LogID;
     BYTE m_ID = 255;

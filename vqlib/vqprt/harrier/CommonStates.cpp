@@ -558,6 +558,12 @@ CDataBlock* CCommonStates::GetDataBlock(int type, BYTE id)
     return &m_DataBlocks[m_DataBlocks.GetSize() - 1];
 }
 
+void CCommonStates::ResetDataBlocks()
+{
+    for (INT_PTR i = 0; i < m_DataBlocks.GetSize(); ++i)
+        m_DataBlocks[i].ResetCounters();
+}
+
 // --- callbacks: nothing unless overridden ---------------------------------------------------------
 
 void CCommonStates::OnAEConfiguration(int, const CAEConfiguration*) {}

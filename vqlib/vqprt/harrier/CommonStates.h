@@ -102,6 +102,8 @@ public:
     // The kept block of that type and ID; a new empty one the first time. Valid until the next
     // new block is added.
     CDataBlock* GetDataBlock(int type, BYTE id);
+    // Every kept block starts counting again: its next block reports no gap.
+    void ResetDataBlocks();
 
     // The state names; any other value is the check "invalid state".
     static const char* StateToString(int state);

@@ -56,6 +56,13 @@ void CDataBlock::ResetExtraValue()
     m_CounterCorrection = 0;
 }
 
+void CDataBlock::ResetCounters()
+{
+    m_BlockCounter = 0;
+    m_CounterDifference = 0;
+    ResetExtraValue();
+}
+
 int CDataBlock::Decode(const BYTE* data, UINT size, UINT* consumed)
 {
     *consumed = 0;

@@ -48,6 +48,9 @@ public:
     WORD GetCounterDifference() const { return m_CounterDifference; }
     WORD GetExtraValue() const { return m_ExtraValue; }
     void ResetExtraValue();
+    // Forgets the previous block counter, the gap and the read marks: the next block starts a
+    // new count.
+    void ResetCounters();
 
 private:
     CString m_LogID;

@@ -46,6 +46,13 @@ public:
     WORD GetQuickMenuFlags() const { return m_QuickMenuFlags; }
     void SetQuickMenuFlags(WORD flags) { m_QuickMenuFlags = flags; }
 
+    // Quick menu (never sent to the module): the entry of this record in a set's quick-menu
+    // string, and taking the flags back from such a string (see QuickMenu.h).
+    int EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const;
+    int DecodeQuickMenu(const BYTE* data, UINT size);
+    // Equal envelopes: limits, offset and reaction time within 0.0001, the rest exactly.
+    bool IsEqual(const CEnvelope& other) const;
+
 private:
     CString m_LogID;
     BYTE m_ID = 0;

@@ -51,6 +51,13 @@ public:
     // channels); 1 when there was one.
     int DeleteEnvelopeWithoutID();
 
+    // The set's quick-menu string into `buffer` (at most `capacity` bytes; *written its length)
+    // and the flags back from one; Decode gives 0 for a missing or shorter than 4-byte string.
+    void EncodeQuickMenu(BYTE* buffer, UINT capacity, UINT* written) const;
+    int DecodeQuickMenu(const BYTE* data, UINT size);
+    // Equal set numbers and records; quick-menu flags do not count.
+    bool IsEqual(const CSet& other) const;
+
 private:
     BYTE m_Set = 0;
     CString m_LogID;

@@ -31,6 +31,16 @@ public:
     DWORD GetQuickMenuFlags() const { return m_QuickMenuFlags; }
     void SetQuickMenuFlags(DWORD flags) { m_QuickMenuFlags = flags; }
 
+    // Quick menu (never sent to the module): the entry of this record in a set's quick-menu
+    // string, and taking the flags back from such a string (see QuickMenu.h).
+    int EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const;
+    int DecodeQuickMenu(const BYTE* data, UINT size);
+    // Quick-menu bit 1 (continuous measurement) or 2 (measurement time); others are refused.
+    BOOL GetQuickMenu(DWORD bit) const;
+    void SetQuickMenu(DWORD bit, BOOL on);
+    // Equal settings (ID, continuous measurement, measurement time, name); flags do not count.
+    bool IsEqual(const CSetParams& other) const;
+
 private:
     CString m_LogID;
     BYTE m_ID = 255;

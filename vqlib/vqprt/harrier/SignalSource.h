@@ -46,6 +46,12 @@ public:
     }
     void DeleteExtendedSupervison();
 
+    // Quick menu of the limits and the envelope (see QuickMenu.h).
+    int EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const;
+    int DecodeQuickMenu(const BYTE* data, UINT size);
+    // Equal extended supervisions and limit arrays (ID and threshold); flags do not count.
+    bool operator==(const CSignalSource& other) const;
+
     // 1 when two limits of this source share an ID.
     int HasDuplicates() const;
     // 1 when a limit ID repeats here or in `collected`, or the envelope ID is in `collected`;

@@ -54,6 +54,12 @@ public:
     BYTE GetQuickMenuFlags() const { return m_QuickMenuFlags; }
     void SetQuickMenuFlags(BYTE flags) { m_QuickMenuFlags = flags; }
 
+    // Quick menu (never sent to the module): the entry of this record in a set's quick-menu
+    // string, and taking the flags back from such a string (see QuickMenu.h).
+    int EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const;
+    int DecodeQuickMenu(const BYTE* data, UINT size);
+    bool IsEqual(const CVoltage& other) const;
+
 private:
     CString m_LogID;
     BYTE m_ID = 255;

@@ -129,12 +129,15 @@ TEST(TimeGraphPrint, PdfOfOnePage)
 
 class TimeGraphExport : public ::testing::Test {
 protected:
-    std::string Export(WPARAM flags)
+    std::string Export(WPARAM flags, bool curvesOnly = false)
     {
         const std::string path = folder / "export.txt";
         CFile file;
         EXPECT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
-        g.graph.ExportData(&file, flags);
+        if (curvesOnly)
+            g.graph.ExportCurves(&file, flags);
+        else
+            g.graph.ExportData(&file, flags);
         file.Close();
         return ReadAll(path);
     }
@@ -170,6 +173,29 @@ TEST_F(TimeGraphExport, RateCodeElevenWritesEveryValueOnce)
     for (int v = 0; v < 50; ++v)
         expected += std::to_string(v) + "\r\n";
     EXPECT_EQ(text, expected);
+}
+
+// The data pages' export: titles with their rates, then the samples; no quick-menu line.
+TEST_F(TimeGraphExport, CurvesOnlyWritesTitlesAndSamples)
+{
+    struct Case {
+        WPARAM flags;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0x300, "first: 1000.0(Mess/s);second: 1000.0(Mess/s)\r\n10;5\r\n20;6\r\n30\r\n"},
+        {0x200, "second: 1000.0(Mess/s)\r\n5\r\n6\r\n"},
+        {0x100 | 11, "first: 1000.0(Mess/s)\r\n10\r\n20\r\n30\r\n"},
+        {0x400, "\r\n"},
+        {0x003, ""},
+    };
+    g.graph.SetCurves(2, "first", 1000, "second", 1000);
+    for (int v : {10, 20, 30})
+        g.graph.DrawCurves(1, v);
+    for (int v : {5, 6})
+        g.graph.DrawCurves(2, v);
+    for (const Case& c : cases)
+        EXPECT_EQ(Export(c.flags, true), c.expected) << std::hex << c.flags;
 }
 
 TEST_F(TimeGraphExport, NothingWithoutACurve)
