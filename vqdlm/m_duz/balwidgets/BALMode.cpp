@@ -13,6 +13,12 @@ void CBALMode::SetDefaultBitmaps()
         m_bitmaps[i] = ids[i];
 }
 
+void CBALMode::SetBitmaps(const WORD (&ids)[kModes])
+{
+    for (int i = 0; i < kModes; ++i)
+        m_bitmaps[i] = ids[i];
+}
+
 void CBALMode::SetMode(int index, int inverted)
 {
     if (index > kModes)

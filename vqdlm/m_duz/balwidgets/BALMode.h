@@ -11,6 +11,8 @@ public:
 
     // The live pages' identifiers for the indexes 1 to 10.
     void SetDefaultBitmaps();
+    // Another library's ten identifiers.
+    void SetBitmaps(const WORD (&ids)[kModes]);
     // An index above 10 is ignored.
     void SetMode(int index, int inverted);
     int GetMode() const { return m_index; }

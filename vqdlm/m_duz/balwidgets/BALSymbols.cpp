@@ -19,6 +19,12 @@ void CBALSymbols::SetDefaultBitmaps()
         m_bitmaps[i] = ids[i];
 }
 
+void CBALSymbols::SetBitmaps(const WORD (&ids)[kPictures])
+{
+    for (int i = 0; i < kPictures; ++i)
+        m_bitmaps[i] = ids[i];
+}
+
 void CBALSymbols::SetFlags(WORD flags)
 {
     m_flags = flags;

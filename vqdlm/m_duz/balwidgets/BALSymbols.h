@@ -15,6 +15,8 @@ public:
 
     // The live pages' identifiers: 5021, 5019, 5002, 5004, 5006, 5005, 5012, 5014.
     void SetDefaultBitmaps();
+    // Another library's identifiers, in the order of Picture.
+    void SetBitmaps(const WORD (&ids)[kPictures]);
     void SetFlags(WORD flags);
     WORD GetFlags() const { return m_flags; }
     // The picture that bit 3 shows under the flags.

@@ -71,11 +71,8 @@ int CBarGraph::DrawnLimit(int limit) const
 void CBarGraph::DrawMark(CDC& dc, const char* caption, int position)
 {
     dc.TextOut(position + 1, -1, CString(caption));
-    const POINT corners[] = {{position + 2, 10}, {position + 8, 10}, {position + 5, 18}, {position + 2, 10}};
-    dc.MoveTo(corners[0].x, corners[0].y);
-    for (int i = 1; i < 4; ++i)
-        dc.LineTo(corners[i].x, corners[i].y);
-    dc.FloodFill(position + 5, 12, RGB(0, 0, 0));
+    const POINT corners[] = {{position + 2, 10}, {position + 8, 10}, {position + 5, 18}};
+    dc.Polygon(corners, 3);  // filled with the black brush
 }
 
 void CBarGraph::OnPaint()

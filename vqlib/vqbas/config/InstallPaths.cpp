@@ -9,6 +9,20 @@
 #include <mutex>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define KV_LEAK_CHECKER 1
+#endif
+#endif
+#ifndef KV_LEAK_CHECKER
+#define KV_LEAK_CHECKER 0
+#endif
+#if KV_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 std::mutex g_rootLock;  // guards the process-wide cache
@@ -60,8 +74,16 @@ void CRootDirCache::Set(const CString& path)
 CRootDirCache& GetProcessRootDirCache()
 {
     // Never destroyed: the log settings watcher thread asks for the root until the logging
-    // library shuts down, which is after the exit handlers that would destroy a static.
-    static CRootDirCache& cache = *new CRootDirCache;
+    // library shuts down, which is after the exit handlers that would destroy a static. A page
+    // library that holds this copy forgets it when it is unloaded: the leak checker is told that
+    // this object stays on purpose.
+    static CRootDirCache& cache = *[] {
+        auto* made = new CRootDirCache;
+#if KV_LEAK_CHECKER
+        __lsan_ignore_object(made);
+#endif
+        return made;
+    }();
     return cache;
 }
 

@@ -29,6 +29,11 @@ struct PageLibraryRow {
 const PageLibraryRow kLibraries[] = {
     {"emitbasic2.dll", 75, 150, 0},
     {"aeframepage.dll", 290, 210, 1},
+    {"hydroview1.dll", 290, 290, 0},
+    {"mechview1.dll", 290, 290, 0},
+    {"mechview2.dll", 185, 75, 0},
+    {"mechview3.dll", 290, 25, 1},
+    {"vectortrim.dll", 290, 290, 1},
 };
 
 // A page library loaded with its five exports bound, freed at the end of the scope unless the

@@ -106,9 +106,10 @@ TEST(BALSymbols, OnlyErrorBitsFillTheBoxRed)
     Shown<CBALSymbols> box(CRect(145, 194, 265, 267));
     const std::pair<WORD, COLORREF> cases[] = {{0x0001, kRed}, {0x0020, kBack}, {0x0040, kRed},
                                                {0x1000, kBack}, {0x0010, kRed},  {0x2000, kBack}};
-    for (const auto& [flags, colour] : cases) {
-        box.widget.SetFlags(flags);
-        EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return box.Picture().Pixel(115, 70) == colour; })) << flags;
+    for (const auto& c : cases) {
+        box.widget.SetFlags(c.first);
+        const COLORREF colour = c.second;
+        EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return box.Picture().Pixel(115, 70) == colour; })) << c.first;
     }
 }
 
@@ -164,7 +165,10 @@ TEST(BackgroundWnd, FrameAndOfflineState)
     background.widget.SetOffline(FALSE);
     EXPECT_TRUE(background.widget.IsOnline());
     // Online: the speed symbol's arrow head is filled black.
-    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return background.Picture().Pixel(102, 161) == kBlack; }));
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
+        const platform::ImageData online = background.Picture();
+        return online.Pixel(102, 161) == kBlack && online.Pixel(150, 120) == kBack;
+    }));
 }
 
 }  // namespace

@@ -1,0 +1,259 @@
+// The hydro balancer's live page (hydroview1) loaded by the control's page host and fed by the
+// simulated hydro balancer over a real TCP channel of the device communication library: the
+// picture (background, frame, bar, limit marks, scale switch, error box, empty mode field), the
+// decoding of state, speed, unbalance, set and configuration telegrams, the polling timers and
+// every receive slot given back. Pictures are checked pixel by pixel in page coordinates.
+#include "SimHydroBal.h"
+#include "SimModule.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/GdiObjects.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdlm/testing/PageTestHost.h"
+#include "vqlib/vqbas/PageMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("hydroview1_tests");
+
+using simmodule::Bytes;
+using simmodule::CSimBalStream;
+
+constexpr BYTE kModule = 6;
+constexpr BYTE kPc = 100;
+constexpr COLORREF kBackground = RGB(236, 233, 216);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr int kBarRow = 70;    // window rows 65..78 hold the bar
+constexpr int kBarLeft = 25;   // window x of the bar's first column
+
+class HydroLivePage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ListenTcp(0));
+        hydro = dynamic_cast<simmodule::CSimHydroBal*>(sim.Device(kModule));
+        ASSERT_NE(hydro, nullptr);
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+        host = std::make_unique<pagetest::CPageTestHost>("hydroview1.dll", kModule);
+        ASSERT_TRUE(host->Created());
+        pagetest::Pump();  // the posted WM_INITWINDOW: the page registers for its module
+    }
+    void TearDown() override
+    {
+        CloseConnection();
+        pagetest::Pump();
+        host.reset();
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+    }
+
+    size_t Requests(const Bytes& request) const
+    {
+        return sim.CountReceived([&](const Bytes& t) { return t == request; });
+    }
+    // The text of the child window whose top left corner is at (x, y) of the page.
+    CString TextAt(int x, int y) const
+    {
+        for (CWnd* child = host->Page()->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+            CRect rect;
+            child->GetWindowRect(&rect);
+            host->Page()->ScreenToClient(&rect);
+            if (rect.left == x && rect.top == y) {
+                CString text;
+                child->GetWindowText(text);
+                return text;
+            }
+        }
+        return "<none>";
+    }
+    CString Unbalance() const { return TextAt(130, 132); }
+    CString Speed() const { return TextAt(130, 162); }
+    // Sends the state telegram to the PC and waits until the page shows `effect`.
+    void SendState(const std::array<BYTE, 5>& state)
+    {
+        hydro->SetState(state);
+        ASSERT_TRUE(hydro->SendLive(CSimBalStream::kState, kPc));
+    }
+    bool WaitForPixel(int x, int y, COLORREF colour)
+    {
+        return pagetest::PumpUntil([&] { return host->Picture().Pixel(x, y) == colour; });
+    }
+    // Shown, with every first answer taken (the five timers stopped).
+    void Online()
+    {
+        ASSERT_TRUE(hydro->SendLive(CSimBalStream::kSpeed, kPc));
+        const bool set = pagetest::PumpUntil([&] { return TextAt(180, 20).Right(2) == " 1"; });
+        ASSERT_TRUE(set) << static_cast<const char*>(TextAt(180, 20));
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return Unbalance() == "     0" && Speed() == "     0"; }));
+    }
+
+    simmodule::CSimModule sim{{{kModule, simmodule::kHydroBalRecordsTypeCode}}};
+    simmodule::CSimHydroBal* hydro = nullptr;  // owned by sim
+    std::unique_ptr<pagetest::CPageTestHost> host;
+};
+
+TEST_F(HydroLivePage, NothingIsAskedBeforeTheFirstTelegramAndThenFiveRequestsOnce)
+{
+    pagetest::Pump();
+    EXPECT_TRUE(sim.Received().empty());
+    ASSERT_TRUE(hydro->SendLive(CSimBalStream::kSpeed, kPc));
+    ASSERT_TRUE(pagetest::PumpUntil([&] {
+        return Requests({0x08, kPc, kModule}) >= 1 && Requests({0x1C, kPc, kModule}) >= 1 &&
+               Requests({0x1D, kPc, kModule}) >= 1 && Requests({0x10, kPc, kModule, 0}) >= 1 &&
+               Requests({0x11, kPc, kModule, 0}) >= 1;
+    }));
+}
+
+TEST_F(HydroLivePage, PictureAt290)
+{
+    hydro->ChangeLength(CSimBalStream::kState, -1);  // no state is taken: mode index 0
+    Online();
+    hydro->SetUnbalance(100, 0);
+    ASSERT_TRUE(hydro->SendLive(CSimBalStream::kUnbalance, kPc));
+    ASSERT_TRUE(WaitForPixel(kBarLeft + 100, kBarRow, kBlack));
+    const platform::ImageData picture = host->Picture();
+    EXPECT_EQ(picture.width, 290);
+    EXPECT_EQ(picture.Pixel(150, 120), kBackground);
+    EXPECT_EQ(picture.Pixel(150, 3), RGB(255, 255, 255));
+    EXPECT_EQ(picture.Pixel(290 - 4, 150), RGB(113, 111, 100));
+    for (int row : {65, 78})
+        EXPECT_EQ(picture.Pixel(kBarLeft, row), kBlack) << row;
+    EXPECT_EQ(picture.Pixel(kBarLeft + 101, kBarRow), kBackground);
+    EXPECT_EQ(picture.Pixel(102, 195), kBackground) << "mode index 0: the mode field stays empty, frame included";
+    const std::string folder = KV_HYDROVIEW1_ARTIFACT_DIR;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/hydroview1.png"));
+}
+
+TEST_F(HydroLivePage, TheScaleSwitchesAt191AndBackAt159)
+{
+    Online();
+    struct Step {
+        int value;
+        int drawn;
+    };
+    const Step steps[] = {{191, 38}, {160, 32}, {190, 38}, {159, 159}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.value);
+        hydro->SetUnbalance(static_cast<BYTE>(s.value), 0);
+        ASSERT_TRUE(hydro->SendLive(CSimBalStream::kUnbalance, kPc));
+        ASSERT_TRUE(pagetest::PumpUntil([&] {
+            const platform::ImageData picture = host->Picture();
+            return picture.Pixel(kBarLeft + s.drawn, kBarRow) == kBlack &&
+                   picture.Pixel(kBarLeft + s.drawn + 1, kBarRow) == kBackground;
+        }));
+    }
+}
+
+TEST_F(HydroLivePage, ALimitOf800InTheFineScaleHasItsTipAt245)
+{
+    Online();
+    Bytes set = hydro->Record(0x10, 0);
+    set[7] = 0x20;  // limit 2 = 800
+    set[8] = 0x03;
+    hydro->SetRecord(0x10, 0, set);
+    Bytes reply{0x10, kModule, kPc, 0};
+    reply.insert(reply.end(), set.begin(), set.end());
+    ASSERT_TRUE(sim.SendTelegram(reply));
+    EXPECT_TRUE(WaitForPixel(245, 45 + 17, kBlack));
+    EXPECT_EQ(host->Picture().Pixel(240, 45 + 17), kBackground);
+}
+
+TEST_F(HydroLivePage, ErrorFlagsFillTheSymbolBoxRed)
+{
+    Online();
+    SendState({1, 0, 0, 0, 0x01});
+    EXPECT_TRUE(WaitForPixel(260, 264, kRed));
+    SendState({1, 0, 0, 0, 0x20});  // bit 5 alone: no error box
+    EXPECT_TRUE(WaitForPixel(260, 264, kBackground));
+}
+
+TEST_F(HydroLivePage, UnitModeOneShowsNanometres)
+{
+    Online();
+    host->Send(WM_CONFIGWINDOW, 0, 1);
+    hydro->SetSpeed(3000);
+    ASSERT_TRUE(hydro->SendLive(CSimBalStream::kSpeed, kPc));
+    hydro->SetUnbalance(0x15, 0x00);
+    ASSERT_TRUE(hydro->SendLive(CSimBalStream::kUnbalance, kPc));
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return Unbalance() == "    67" && Speed() == "  3000"; }));
+    hydro->SetSpeed(0);
+    ASSERT_TRUE(hydro->SendLive(CSimBalStream::kSpeed, kPc));
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return Unbalance() == "     0"; }));
+}
+
+TEST_F(HydroLivePage, HoldEmptiesTheBarAndItsReleaseAsksOnceForTheUnbalance)
+{
+    Online();
+    hydro->SetUnbalance(50, 0);
+    ASSERT_TRUE(hydro->SendLive(CSimBalStream::kUnbalance, kPc));
+    ASSERT_TRUE(WaitForPixel(kBarLeft + 50, kBarRow, kBlack));
+    SendState({1, 0, 0x45, 0, 0});
+    ASSERT_TRUE(WaitForPixel(kBarLeft + 1, kBarRow, kBackground));
+    EXPECT_EQ(Unbalance(), "     0");
+    const size_t before = Requests({0x1D, kPc, kModule});
+    SendState({1, 0, 0x05, 0, 0});
+    SendState({1, 0, 0x05, 0, 0x01});  // its red box tells that the release was handled
+    ASSERT_TRUE(WaitForPixel(260, 264, kRed));
+    ASSERT_TRUE(sim.WaitUntil([&] { return Requests({0x1D, kPc, kModule}) == before + 1; }, pagetest::kBound));
+    EXPECT_EQ(Requests({0x1D, kPc, kModule}), before + 1);
+}
+
+TEST_F(HydroLivePage, TheStateRequestRepeatsUntilTheFirstAnswerOnly)
+{
+    hydro->ChangeLength(CSimBalStream::kState, -1);  // answers of the wrong length are no answer
+    ASSERT_TRUE(hydro->SendLive(CSimBalStream::kSpeed, kPc));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests({0x08, kPc, kModule}) >= 3; }));
+    hydro->ChangeLength(CSimBalStream::kState, 0);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return host->Picture().Pixel(102, 195) == kBlack; }))
+        << "a full state answer draws the mode picture's frame";
+    const size_t asked = Requests({0x08, kPc, kModule});
+    // The configuration request keeps going while the module stays silent on it: three more of
+    // them pass without another state request.
+    hydro->SetSilentOn(0x11, 0);
+    host->Send(WM_MODULEOFFLINE);
+    ASSERT_TRUE(hydro->SendLive(CSimBalStream::kSpeed, kPc));  // wakes: all five timers again
+    const size_t configurations = Requests({0x11, kPc, kModule, 0});
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests({0x11, kPc, kModule, 0}) >= configurations + 3; }));
+    EXPECT_GE(Requests({0x08, kPc, kModule}), asked + 1) << "the wake asked again";
+    const size_t afterWake = Requests({0x08, kPc, kModule});
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests({0x11, kPc, kModule, 0}) >= configurations + 6; }));
+    EXPECT_LE(Requests({0x08, kPc, kModule}), afterWake + 1) << "answered: no more state requests";
+}
+
+TEST_F(HydroLivePage, StatesOfWrongLengthOrForAnotherModuleChangeNothing)
+{
+    Online();
+    const size_t before = Requests({0x1D, kPc, kModule});
+    hydro->ChangeLength(CSimBalStream::kState, -1);
+    SendState({1, 0, 0x40, 0, 0x01});
+    hydro->ChangeLength(CSimBalStream::kState, 1);
+    SendState({1, 0, 0x40, 0, 0x01});
+    hydro->ChangeLength(CSimBalStream::kState, 0);
+    hydro->ForceDestination(BYTE{42});
+    SendState({1, 0, 0x40, 0, 0x01});
+    hydro->ForceDestination(std::nullopt);
+    // Had one of them set the hold, this release would ask for the unbalance.
+    SendState({1, 0, 0x00, 0, 0x02});
+    ASSERT_TRUE(WaitForPixel(260, 264, kRed));
+    EXPECT_EQ(Requests({0x1D, kPc, kModule}), before);
+}
+
+TEST_F(HydroLivePage, ASetReplyTooShortForTheLimitsIsIgnored)
+{
+    Online();
+    ASSERT_TRUE(sim.SendTelegram(Bytes{0x10, kModule, kPc, 0, 3, 0, 0, 0, 0}));
+    Bytes set = hydro->Record(0x10, 2);
+    Bytes reply{0x10, kModule, kPc, 0};
+    reply.insert(reply.end(), set.begin(), set.end());
+    ASSERT_TRUE(sim.SendTelegram(reply));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return TextAt(180, 20).Right(2) == " 2"; }));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The mechanical balancer's live page (mechview1) loaded by the control's page host and fed by the
+// simulated balancer over a real TCP channel: the segment from status byte 7 bits 0 to 2, the
+// double-loop picture inverted by byte 7 bit 3 in states 9 and 10, the four-cell column that no
+// configuration changes, no configuration request, and every receive slot given back.
+#include "SimHydroBal.h"
+#include "SimModule.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdlm/testing/PageTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("mechview1_tests");
+
+using simmodule::Bytes;
+using simmodule::CSimBalStream;
+
+constexpr BYTE kModule = 6;
+constexpr BYTE kPc = 100;
+constexpr COLORREF kBackground = RGB(236, 233, 216);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+const POINT kModePaper{62 + 5, 195 + 2 + 60};  // white paper of every mode picture
+const POINT kCell[5] = {{}, {23, 128}, {23, 163}, {23, 198}, {23, 233}};  // paper corner of each cell
+
+class MechLivePage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ListenTcp(0));
+        module = dynamic_cast<simmodule::CSimHydroBal*>(sim.Device(kModule));
+        ASSERT_NE(module, nullptr);
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+        host = std::make_unique<pagetest::CPageTestHost>("mechview1.dll", kModule);
+        ASSERT_TRUE(host->Created());
+        pagetest::Pump();  // the posted WM_INITWINDOW
+    }
+    void TearDown() override
+    {
+        CloseConnection();
+        pagetest::Pump();
+        host.reset();
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+    }
+    bool WaitFor(POINT at, COLORREF colour)
+    {
+        return pagetest::PumpUntil([&] { return host->Picture().Pixel(at.x, at.y) == colour; });
+    }
+    void SendState(BYTE state, BYTE segment)
+    {
+        module->SetState({state, segment, 0, 0, 0});
+        ASSERT_TRUE(module->SendLive(CSimBalStream::kState, kPc));
+    }
+
+    simmodule::CSimModule sim{{{kModule, simmodule::kHydroBalRecordsTypeCode}}};
+    simmodule::CSimHydroBal* module = nullptr;  // owned by sim
+    std::unique_ptr<pagetest::CPageTestHost> host;
+};
+
+TEST_F(MechLivePage, StateNineInvertsTheDoubleLoopOnlyWithByteSevenBitThree)
+{
+    SendState(9, 0x0A);
+    ASSERT_TRUE(WaitFor(kModePaper, kBlack));
+    EXPECT_TRUE(WaitFor(kCell[2], kBlack)) << "segment 2 from bits 0 to 2";
+    EXPECT_EQ(host->Picture().Pixel(kCell[1].x, kCell[1].y), kBackground);
+    SendState(9, 0x02);
+    EXPECT_TRUE(WaitFor(kModePaper, kBackground));
+    SendState(8, 0x01);  // SPECTRUM, inverted
+    EXPECT_TRUE(WaitFor(kModePaper, kBlack));
+    EXPECT_TRUE(WaitFor(kCell[1], kBlack));
+}
+
+TEST_F(MechLivePage, NoConfigurationIsAskedAndNoneChangesTheFourCells)
+{
+    module->SetSilentOn(0x10, 0);  // the set request repeats: its second copy follows everything the wake sent
+    ASSERT_TRUE(module->SendLive(CSimBalStream::kSpeed, kPc));
+    ASSERT_TRUE(pagetest::PumpUntil([&] {
+        return sim.CountReceived([](const Bytes& t) { return t == Bytes{0x10, kPc, kModule, 0}; }) >= 2;
+    }));
+    ASSERT_TRUE(sim.SendTelegram(Bytes{0x11, kModule, kPc, 0, 0x08, 0, 0x77, 0x77, 0x77, 0x77, 0, 0, 0, 0}));
+    SendState(1, 0x01);
+    ASSERT_TRUE(WaitFor(kCell[1], kBlack)) << "four cells: segment 1 is the top one";
+    EXPECT_EQ(sim.CountReceived([](const Bytes& t) { return t[0] == 0x11; }), 0u);
+}
+
+}  // namespace

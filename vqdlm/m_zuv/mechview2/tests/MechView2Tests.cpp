@@ -1,0 +1,127 @@
+// The compact balancer page (mechview2) loaded by the control's page host and fed by the
+// simulated balancer over a real TCP channel: the requests at attachment and at a wake, the
+// unbalance held at 0 while the module holds and the one request at the release, unit mode 1,
+// telegrams of the wrong length, and every receive slot given back.
+#include "SimHydroBal.h"
+#include "SimModule.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdlm/testing/PageTestHost.h"
+#include "vqlib/vqbas/PageMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("mechview2_tests");
+
+using simmodule::Bytes;
+using simmodule::CSimBalStream;
+
+constexpr BYTE kModule = 6;
+constexpr BYTE kPc = 100;
+
+class CompactPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ListenTcp(0));
+        module = dynamic_cast<simmodule::CSimHydroBal*>(sim.Device(kModule));
+        ASSERT_NE(module, nullptr);
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+        module->SetSpeed(3000);
+        module->SetUnbalance(0x15, 0xFC);
+        host = std::make_unique<pagetest::CPageTestHost>("mechview2.dll", kModule);
+        ASSERT_TRUE(host->Created());
+        // The answers to the requests of the attachment show the page and its values.
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return Speed() == "  3000" && Unbalance() == "    21"; }));
+        // The requests of the attachment and of the wake have all arrived.
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return UnbalanceRequests() == 2; }));
+    }
+    void TearDown() override
+    {
+        CloseConnection();
+        pagetest::Pump();
+        host.reset();
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+    }
+    CString TextAt(int x, int y) const
+    {
+        for (CWnd* child = host->Page()->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+            CRect rect;
+            child->GetWindowRect(&rect);
+            host->Page()->ScreenToClient(&rect);
+            if (rect.left == x && rect.top == y) {
+                CString text;
+                child->GetWindowText(text);
+                return text;
+            }
+        }
+        return "<none>";
+    }
+    CString Unbalance() const { return TextAt(55, 12); }
+    CString Speed() const { return TextAt(55, 42); }
+    size_t UnbalanceRequests() const
+    {
+        return sim.CountReceived([](const Bytes& t) { return t == Bytes{0x1D, kPc, kModule}; });
+    }
+    void Send(BYTE command)
+    {
+        ASSERT_TRUE(module->SendLive(command, kPc));
+    }
+
+    simmodule::CSimModule sim{{{kModule, simmodule::kHydroBalRecordsTypeCode}}};
+    simmodule::CSimHydroBal* module = nullptr;  // owned by sim
+    std::unique_ptr<pagetest::CPageTestHost> host;
+};
+
+TEST_F(CompactPage, AttachingAndTheWakeAskOnceEachForStateSpeedAndUnbalance)
+{
+    for (BYTE command : {BYTE{0x08}, BYTE{0x1C}, BYTE{0x1D}})
+        EXPECT_EQ(sim.CountReceived([command](const Bytes& t) { return t == Bytes{command, kPc, kModule}; }), 2u);
+    CRect client;
+    host->Page()->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 185);
+    EXPECT_EQ(client.Height(), 75);
+}
+
+TEST_F(CompactPage, HoldKeepsZeroUntilTheAnswerToTheOneRequestAtTheRelease)
+{
+    module->SetState({1, 0, 0x40, 0, 0});
+    Send(CSimBalStream::kState);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Unbalance() == "     0"; }));
+    module->SetUnbalance(50, 0);
+    Send(CSimBalStream::kUnbalance);
+    Send(CSimBalStream::kSpeed);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Speed() == "  3000"; }));
+    EXPECT_EQ(Unbalance(), "     0") << "held";
+    const size_t before = UnbalanceRequests();
+    module->SetState({1, 0, 0x00, 0, 0});
+    module->ChangeLength(CSimBalStream::kUnbalance, 1);  // the automatic answer is of the wrong length
+    Send(CSimBalStream::kState);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return UnbalanceRequests() == before + 1; }));
+    Send(CSimBalStream::kSpeed);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Speed() == "  3000"; }));
+    EXPECT_EQ(Unbalance(), "     0") << "still 0 until the new unbalance";
+    module->ChangeLength(CSimBalStream::kUnbalance, 0);
+    module->SetUnbalance(60, 0);
+    Send(CSimBalStream::kUnbalance);
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return Unbalance() == "    60"; }));
+    EXPECT_EQ(UnbalanceRequests(), before + 1);
+}
+
+TEST_F(CompactPage, UnitModeOneConvertsAndSpeedZeroGivesZero)
+{
+    host->Send(WM_CONFIGWINDOW, 0, 1);
+    Send(CSimBalStream::kUnbalance);
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return Unbalance() == "    67"; }));
+    module->SetSpeed(0);
+    Send(CSimBalStream::kSpeed);
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return Unbalance() == "     0" && Speed() == "     0"; }));
+}
+
+}  // namespace
