@@ -282,6 +282,14 @@ inline HFONT CreateFontIndirectA(const LOGFONT* logFont)
 PLATFORM_API HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                               DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                               DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
+// Makes the fonts of a TrueType file available to CreateFont by their family names for the rest
+// of the process; the number of families added (0 on failure: no such file, not a font, no GUI
+// application yet). The same file is read once per process; a second call answers the count.
+PLATFORM_API int AddFontResource(LPCSTR fileName);
+inline int AddFontResourceA(LPCSTR fileName)
+{
+    return AddFontResource(fileName);
+}
 // A bitmap of 32 bits per pixel whatever `bitsPerPixel` asks; `bits` (may be NULL) holds rows
 // of `bitsPerPixel` (1, 8, 24 or 32) each padded to 16 bits, as Windows lays them out.
 PLATFORM_API HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);

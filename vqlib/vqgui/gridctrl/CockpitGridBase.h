@@ -74,6 +74,8 @@ public:
     int GetLineDownLimit() const { return m_lineDownLimit; }
 
 protected:
+    // Whether a vertical scroll moves, shows or hides the cell editor (true here).
+    virtual bool MovesEditorOnScroll() const { return true; }
     afx_msg void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar);

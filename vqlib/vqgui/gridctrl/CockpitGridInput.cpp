@@ -203,7 +203,7 @@ void CCockpitGridBase::OnVScroll(UINT code, UINT /*pos*/, CScrollBar* scrollBar)
     const CCellRange visible = GetUnobstructedCellRange();
     const int first = visible.GetMinRow();
     const int last = visible.GetMaxRow();
-    CGridEdit* editor = GetEditor();
+    CGridEdit* editor = MovesEditorOnScroll() ? GetEditor() : nullptr;
     if (editor && editor->m_hWnd) {
         if (m_editCell.row < first || m_editCell.row > last || !IsEditable() || !IsRowEditable(m_editCell.row)) {
             editor->ShowWindow(SW_HIDE);

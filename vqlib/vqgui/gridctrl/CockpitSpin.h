@@ -19,6 +19,8 @@ public:
 
     int GetRow() const { return m_row; }
     CWnd* GetTarget() const { return m_target; }
+    // The window the spin reports to from now on (not owned).
+    void SetTarget(CWnd* target) { m_target = target; }
 
 protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);

@@ -12,6 +12,15 @@ POSITION CParameter<T>::AddText(const CString& text)
 }
 
 template <class T>
+bool CParameter<T>::GetChoiceText(INT_PTR position, CString& text) const
+{
+    if (!m_texts || position < 0 || position >= m_texts->GetCount())
+        return false;
+    text = m_texts->GetAt(m_texts->FindIndex(position));
+    return true;
+}
+
+template <class T>
 bool CParameter<T>::ClearTexts()
 {
     if (m_texts)
@@ -49,7 +58,7 @@ T CParameter<T>::Increment(T step)
 {
     if (m_previous == kUnknown)
         m_previous = m_value;
-    m_value = static_cast<T>(m_value + step);  // modulo 2^W
+    m_value = Wrapped(m_value, step, true);  // modulo 2^W
     if (Outside(m_value))
         m_value = m_min;
     return m_value;
@@ -60,7 +69,7 @@ T CParameter<T>::Decrement(T step)
 {
     if (m_previous == kUnknown)
         m_previous = m_value;
-    m_value = static_cast<T>(m_value - step);
+    m_value = Wrapped(m_value, step, false);
     if (Outside(m_value))
         m_value = m_max;
     return m_value;
@@ -82,7 +91,7 @@ int32_t CParameter<T>::Difference(T q) const
     if constexpr (sizeof(T) < sizeof(uint32_t))
         return static_cast<int32_t>(q) - static_cast<int32_t>(m_offset);
     else
-        return static_cast<int32_t>(static_cast<uint32_t>(q - m_offset));
+        return static_cast<int32_t>(static_cast<uint32_t>(q) - static_cast<uint32_t>(m_offset));
 }
 
 template <class T>
@@ -93,7 +102,7 @@ double CParameter<T>::Scaled(T q) const
     if constexpr (sizeof(T) < sizeof(uint32_t))
         difference = Difference(q);
     else
-        difference = static_cast<uint32_t>(q - m_offset);
+        difference = static_cast<uint32_t>(static_cast<uint32_t>(q) - static_cast<uint32_t>(m_offset));
     return difference * static_cast<double>(m_scale);
 }
 
@@ -207,3 +216,4 @@ CString CParameter<T>::FormatHex(int digits) const
 template class CParameter<uint8_t>;
 template class CParameter<uint16_t>;
 template class CParameter<uint32_t>;
+template class CParameter<int32_t>;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 template <class T>
 class CParameter {
@@ -59,6 +60,8 @@ public:
     // Appends a choice text (choice 0 first); the new text's position.
     POSITION AddText(const CString& text);
     bool ClearTexts();
+    // The choice text at the position (0 first); false past the end of the list.
+    bool GetChoiceText(INT_PTR position, CString& text) const;
 
     // --- Value changes ---------------------------------------------------------------------
     T SetValue(T v);
@@ -67,6 +70,8 @@ public:
     T Decrement(T step);
     T Undo();
     void Commit() { m_previous = kUnknown; }
+    // The current value becomes the previous one: unchanged from here, and Undo returns to it.
+    void MarkUnchanged() { m_previous = m_value; }
     T Revert()
     {
         m_value = m_stored;
@@ -87,6 +92,13 @@ public:
 
 private:
     bool Outside(T v) const { return v < m_min || v > m_max; }
+    // v + step or v - step modulo 2^W (also for the signed width).
+    static T Wrapped(T v, T step, bool up)
+    {
+        using U = std::make_unsigned_t<T>;
+        return static_cast<T>(up ? static_cast<U>(static_cast<U>(v) + static_cast<U>(step))
+                                 : static_cast<U>(static_cast<U>(v) - static_cast<U>(step)));
+    }
     bool Holds(T q) const { return m_texts && static_cast<uint64_t>(q) < static_cast<uint64_t>(m_texts->GetCount()); }
     CString TextOf(T q) const { return m_texts->GetAt(m_texts->FindIndex(static_cast<INT_PTR>(q))); }
     bool UnitScale() const { return m_scale == 1.0f; }  // a NaN scale is not 1.0
@@ -115,7 +127,10 @@ private:
 using CByteParameter = CParameter<uint8_t>;
 using CWordParameter = CParameter<uint16_t>;
 using CDWordParameter = CParameter<uint32_t>;
+// The signed 32-bit variant: limits compared signed, -1 the "unknown" marker.
+using CIntParameter = CParameter<int32_t>;
 
 extern template class CParameter<uint8_t>;
 extern template class CParameter<uint16_t>;
 extern template class CParameter<uint32_t>;
+extern template class CParameter<int32_t>;
