@@ -242,14 +242,19 @@ void CSimModule::OnFrame(Bytes frame)
         return;
     }
     const Bytes telegram(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(decoded.telegramLength));
+    if (!m_silent.load())
+        AnswerTelegram(telegram);
+    // Seen only once answered: whatever is sent after a telegram was seen arrives behind its answer.
     {
         std::lock_guard lock(m_seenLock);
         m_received.push_back(telegram);
         ++m_generation;
     }
     m_seenCv.notify_all();
-    if (m_silent.load())
-        return;
+}
+
+void CSimModule::AnswerTelegram(const Bytes& telegram)
+{
     const BYTE destination = telegram[2];
     for (size_t i = 0; i < m_modules.size(); ++i) {
         const ModuleConfig& module = m_modules[i];

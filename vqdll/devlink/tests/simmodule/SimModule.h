@@ -69,7 +69,8 @@ public:
     CSimDevice* Device(BYTE address) const;
 
     // --- What it saw -----------------------------------------------------------------------------
-    // Good telegrams (command to last data byte) in the order they arrived.
+    // Good telegrams (command to last data byte) in the order they arrived. A telegram is listed
+    // once its answers were written, so anything sent after it was seen arrives behind them.
     std::vector<Bytes> Received() const;
     void ClearReceived();
     // Good telegrams that match `match`.
@@ -88,6 +89,7 @@ private:
     void ReadLink();
     void CloseConnection();
     void OnFrame(Bytes frame);
+    void AnswerTelegram(const Bytes& telegram);
     // Frames `telegram` and writes it, applying the corrupt and split switches.
     bool WriteTelegram(const Bytes& telegram);
     // Under m_writeLock: writes everything, waiting (bounded) for room.
