@@ -242,12 +242,18 @@ void CSimModule::OnFrame(Bytes frame)
         return;
     }
     const Bytes telegram(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(decoded.telegramLength));
-    if (!m_silent.load())
-        AnswerTelegram(telegram);
-    // Seen only once answered: whatever is sent after a telegram was seen arrives behind its answer.
     {
         std::lock_guard lock(m_seenLock);
         m_received.push_back(telegram);
+        ++m_seenCount;
+        ++m_generation;
+    }
+    m_seenCv.notify_all();
+    if (!m_silent.load())
+        AnswerTelegram(telegram);
+    {
+        std::lock_guard lock(m_seenLock);
+        ++m_answeredCount;
         ++m_generation;
     }
     m_seenCv.notify_all();
@@ -264,6 +270,21 @@ void CSimModule::AnswerTelegram(const Bytes& telegram)
         if (answer)
             WriteTelegram(*answer);
     }
+}
+
+bool CSimModule::WaitAnswered(std::chrono::milliseconds bound) const
+{
+    uint64_t seen = 0;
+    {
+        std::lock_guard lock(m_seenLock);
+        seen = m_seenCount;
+    }
+    return WaitUntil(
+        [&] {
+            std::lock_guard lock(m_seenLock);
+            return m_answeredCount >= seen;
+        },
+        bound);
 }
 
 bool CSimModule::SendTelegram(const Bytes& telegram)
