@@ -318,8 +318,14 @@ TEST(DispatchMessage, HandlerDestroyingItsOwnWindowIsSafe)
         });
     });
     const uint64_t droppedBefore = platform::DroppedMessageCount();
-    ASSERT_TRUE(PostMessage(hwnd, WM_USER, 0, 0));
-    ASSERT_TRUE(PostMessage(hwnd, WM_USER + 1, 0, 0));  // queued behind: dropped by the destroy
+    // Both are queued from the loop thread itself, so the second is surely still waiting when
+    // the first one's handler destroys the window.
+    bool posted = false;
+    loop.Run([&] {
+        posted = PostMessage(hwnd, WM_USER, 0, 0) &&
+                 PostMessage(hwnd, WM_USER + 1, 0, 0);  // queued behind: dropped by the destroy
+    });
+    ASSERT_TRUE(posted);
     loop.Run([] {});
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(textAfterDestroy, "");

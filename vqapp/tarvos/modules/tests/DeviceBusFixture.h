@@ -100,9 +100,11 @@ protected:
     {
         return sim->CountReceived([&](const Bytes& t) { return t == telegram; });
     }
+    // Waits until `telegram` was received `atLeast` times and answered: a telegram a device sends
+    // afterwards arrives behind the answers.
     bool WaitCount(const Bytes& telegram, size_t atLeast, std::chrono::milliseconds bound = 10s)
     {
-        return PumpUntil([&] { return Count(telegram) >= atLeast; }, bound);
+        return PumpUntil([&] { return Count(telegram) >= atLeast; }, bound) && sim->WaitAnswered(bound);
     }
     int FirstIndex(const Bytes& telegram) const
     {

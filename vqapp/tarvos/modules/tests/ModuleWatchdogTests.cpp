@@ -136,21 +136,26 @@ TEST_F(ModuleWatchdogs, AMasterStaysWhileItSendsAndLeavesTheListWhenItFallsSilen
     control.modules.AddModule(master);
     EXPECT_TRUE(master->m_bOnline);
 
-    // Three watchdog ticks with a keep-alive every second: the master stays.
+    // A keep-alive every second for 6 s: without them the master would be gone within 5 s.
     const Clock::time_point start = Clock::now();
-    Clock::time_point last = start;
     while (Clock::now() - start < 6s) {
-        master->m_bReceived = 0;  // so that its taking the next one is seen
+        const Clock::time_point sent = Clock::now();
         KeepAlive(kMasterAddress);
-        ASSERT_TRUE(PumpUntil([&] { return master->m_bReceived == 1; }));
-        last = Clock::now();
-        PumpUntil([&] { return Clock::now() - last >= 1s; }, 2s);
+        PumpUntil([&] { return Clock::now() - sent >= 1s; }, 2s);
         ASSERT_EQ(control.modules.FindModule(kMasterAddress), master) << Seconds(Clock::now() - start) << " s";
     }
 
+    // The last one a second after a tick (the tick clears the flag, the keep-alive sets it):
+    // the next tick still sees it, the one after that removes the master.
+    ASSERT_TRUE(PumpUntil([&] { return master->m_bReceived == 0; }));
+    const Clock::time_point tick = Clock::now();
+    PumpUntil([&] { return Clock::now() - tick >= 1s; }, 2s);
+    KeepAlive(kMasterAddress);
+    ASSERT_TRUE(PumpUntil([&] { return master->m_bReceived == 1; }));
+    const Clock::time_point last = Clock::now();
     ASSERT_TRUE(PumpUntil([&] { return control.modules.FindModule(kMasterAddress) == nullptr; }));
     const auto goneAfter = Clock::now() - last;
-    EXPECT_GE(goneAfter, kEarliest - 1s) << Seconds(goneAfter) << " s";  // the last wait held 1 s of it
+    EXPECT_GE(goneAfter, kEarliest) << Seconds(goneAfter) << " s";
     EXPECT_LE(goneAfter, kLatest) << Seconds(goneAfter) << " s";
     EXPECT_EQ(control.removed, 1);
     EXPECT_EQ(control.modules.GetModuleCount(), 0);

@@ -220,8 +220,7 @@ void CSimHydroBal::SetLiveRate(BYTE command, int perSecond, BYTE receiver)
 
 uint64_t CSimHydroBal::PacedSent() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_pacedSent;
+    return m_pacedSent.load();
 }
 
 void CSimHydroBal::Run()
@@ -249,10 +248,12 @@ void CSimHydroBal::Run()
                 pace.next = now;  // no catch-up burst after a stall
         }
         lock.unlock();
-        for (const Bytes& telegram : due)
+        for (const Bytes& telegram : due) {
+            // Counted before it leaves: whoever has seen the telegram arrive also sees it counted.
+            ++m_pacedSent;
             m_send(telegram);
+        }
         lock.lock();
-        m_pacedSent += due.size();
     }
 }
 

@@ -18,6 +18,7 @@
 #include "SimBalStream.h"
 #include "SimDevices.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -58,7 +59,7 @@ public:
     bool SendLive(BYTE command, BYTE receiver);
     // Sends the live telegrams of `command` to `receiver` `perSecond` times a second (0: stop).
     void SetLiveRate(BYTE command, int perSecond, BYTE receiver = 0);
-    // Paced telegrams sent so far.
+    // Paced telegrams sent so far (counted as each is handed to the link).
     uint64_t PacedSent() const;
 
 private:
@@ -74,13 +75,13 @@ private:
 
     const ModuleConfig m_module;
     const Sender m_send;
+    std::atomic<uint64_t> m_pacedSent{0};
     mutable std::mutex m_mutex;  // guards everything below
     std::condition_variable m_cv;
     std::map<std::pair<BYTE, BYTE>, Bytes> m_records;
     std::set<std::pair<BYTE, BYTE>> m_silentOn;
     CSimBalStream m_stream;
     std::map<BYTE, Pace> m_paces;
-    uint64_t m_pacedSent = 0;
     bool m_stop = false;
     std::thread m_thread;  // last: starts when everything above exists
 };

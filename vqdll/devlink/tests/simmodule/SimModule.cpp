@@ -245,11 +245,22 @@ void CSimModule::OnFrame(Bytes frame)
     {
         std::lock_guard lock(m_seenLock);
         m_received.push_back(telegram);
+        ++m_seenCount;
         ++m_generation;
     }
     m_seenCv.notify_all();
-    if (m_silent.load())
-        return;
+    if (!m_silent.load())
+        AnswerTelegram(telegram);
+    {
+        std::lock_guard lock(m_seenLock);
+        ++m_answeredCount;
+        ++m_generation;
+    }
+    m_seenCv.notify_all();
+}
+
+void CSimModule::AnswerTelegram(const Bytes& telegram)
+{
     const BYTE destination = telegram[2];
     for (size_t i = 0; i < m_modules.size(); ++i) {
         const ModuleConfig& module = m_modules[i];
@@ -259,6 +270,21 @@ void CSimModule::OnFrame(Bytes frame)
         if (answer)
             WriteTelegram(*answer);
     }
+}
+
+bool CSimModule::WaitAnswered(std::chrono::milliseconds bound) const
+{
+    uint64_t seen = 0;
+    {
+        std::lock_guard lock(m_seenLock);
+        seen = m_seenCount;
+    }
+    return WaitUntil(
+        [&] {
+            std::lock_guard lock(m_seenLock);
+            return m_answeredCount >= seen;
+        },
+        bound);
 }
 
 bool CSimModule::SendTelegram(const Bytes& telegram)

@@ -81,6 +81,9 @@ public:
     // Waits until `condition` holds, re-checking whenever the module saw something; at most
     // `bound`. Returns the condition's last value.
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) const;
+    // Waits until every telegram seen before the call has been answered (its answers written, so
+    // anything sent afterwards arrives behind them); at most `bound`.
+    bool WaitAnswered(std::chrono::milliseconds bound) const;
 
 private:
     void Run();
@@ -88,6 +91,7 @@ private:
     void ReadLink();
     void CloseConnection();
     void OnFrame(Bytes frame);
+    void AnswerTelegram(const Bytes& telegram);
     // Frames `telegram` and writes it, applying the corrupt and split switches.
     bool WriteTelegram(const Bytes& telegram);
     // Under m_writeLock: writes everything, waiting (bounded) for room.
@@ -117,9 +121,11 @@ private:
     std::atomic<int> m_linksAccepted{0};
     std::atomic<uint64_t> m_badFrames{0};
 
-    mutable std::mutex m_seenLock;  // guards m_received and m_generation
+    mutable std::mutex m_seenLock;  // guards m_received, the counts and m_generation
     mutable std::condition_variable m_seenCv;
     std::vector<Bytes> m_received;
+    uint64_t m_seenCount = 0;       // good telegrams seen, and those of them answered
+    uint64_t m_answeredCount = 0;
     uint64_t m_generation = 0;      // changes with everything a waiter may look at
 };
 
