@@ -9,8 +9,10 @@
 #include <QPainterPath>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace platform::ui::detail {
 
@@ -132,6 +134,57 @@ void DrawDashBackground(DcState& dc, QPainter& painter, const std::function<void
     painter.setPen(solid);
     stroke();
     painter.setPen(pen);
+}
+
+// The pixels of a one-pixel line from `from` towards `to`, end pixel left out, appended to
+// `pixels`: Bresenham's walk over whole pixels, as GDI steps a cosmetic line. Qt's aliased
+// lines take integer coordinates as pixel corners and round steep and shallow lines apart, so
+// two of its lines that meet at a point can miss each other by a pixel and let a border fill
+// escape between them; lines of these pixels meet exactly.
+void AppendLinePixels(QPoint from, QPoint to, std::vector<QPoint>& pixels)
+{
+    const int dx = std::abs(to.x() - from.x());
+    const int dy = -std::abs(to.y() - from.y());
+    const int sx = from.x() < to.x() ? 1 : -1;
+    const int sy = from.y() < to.y() ? 1 : -1;
+    int error = dx + dy;
+    QPoint p = from;
+    while (p != to) {
+        pixels.push_back(p);
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            p.rx() += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            p.ry() += sy;
+        }
+    }
+}
+
+// Strokes the open path through `points` with the context's pen: a solid one-pixel pen sets
+// the line pixels itself (end point left out unless `withEnd`), any other pen goes to Qt.
+void StrokeOpenPath(DcState& dc, QPainter& painter, const QPolygon& points, bool withEnd)
+{
+    const QPen pen = painter.pen();
+    if (pen.style() == Qt::SolidLine && dc.PenWidth() <= 1) {
+        std::vector<QPoint> pixels;
+        for (int i = 1; i < points.size(); ++i)
+            AppendLinePixels(points[i - 1], points[i], pixels);
+        if (withEnd && !points.isEmpty())
+            pixels.push_back(points.last());
+        QPen dot = pen;
+        dot.setCapStyle(Qt::SquareCap);
+        painter.setPen(dot);
+        painter.drawPoints(pixels.data(), static_cast<int>(pixels.size()));
+        painter.setPen(pen);
+        return;
+    }
+    DrawDashBackground(dc, painter, [&] { painter.drawPolyline(points); });
+    painter.drawPolyline(points);
+    if (withEnd && points.size() > 1 && pen.style() != Qt::NoPen)
+        painter.drawPoint(points.last());
 }
 
 }  // namespace
@@ -277,8 +330,7 @@ BOOL LineTo(HDC hdc, int x, int y)
     if (!dc->ApplyRop2(*painter))
         return TRUE;
     dc->ApplyShapeTools(*painter, false);
-    DrawDashBackground(*dc, *painter, [&] { painter->drawLine(from, to); });
-    painter->drawLine(from, to);
+    StrokeOpenPath(*dc, *painter, QPolygon({from, to}), false);
     const int grow = dc->PenWidth();
     dc->MarkDrawnLogical(QRect(from, to).normalized().adjusted(-grow, -grow, grow, grow));
     return TRUE;
@@ -298,8 +350,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count)
         return TRUE;
     dc->ApplyShapeTools(*painter, false);
     const QPolygon polygon = ToPolygon(points, count);
-    DrawDashBackground(*dc, *painter, [&] { painter->drawPolyline(polygon); });
-    painter->drawPolyline(polygon);
+    StrokeOpenPath(*dc, *painter, polygon, false);
     const int grow = dc->PenWidth();
     dc->MarkDrawnLogical(polygon.boundingRect().adjusted(-grow, -grow, grow, grow));
     return TRUE;
@@ -421,32 +472,63 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
 
 namespace {
 
-// Qt's angles (1/16 degree, counter-clockwise from 3 o'clock) of Windows' radial points.
-void ArcAngles(const QRect& box, int xr1, int yr1, int xr2, int yr2, int& start, int& span)
+// The angles in degrees (counter-clockwise from 3 o'clock) of Windows' radial points, seen
+// from the centre of the ellipse's pixels (the box without its right and bottom edge).
+void ArcAngles(const QRect& box, int xr1, int yr1, int xr2, int yr2, double& start, double& sweep)
 {
-    const double cx = box.left() + box.width() / 2.0;
-    const double cy = box.top() + box.height() / 2.0;
-    const double a1 = std::atan2(cy - yr1, xr1 - cx) * 180.0 / std::numbers::pi;
-    const double a2 = std::atan2(cy - yr2, xr2 - cx) * 180.0 / std::numbers::pi;
-    double sweep = a2 - a1;
+    const double cx = box.left() + (box.width() - 1) / 2.0;
+    const double cy = box.top() + (box.height() - 1) / 2.0;
+    start = std::atan2(cy - yr1, xr1 - cx) * 180.0 / std::numbers::pi;
+    const double end = std::atan2(cy - yr2, xr2 - cx) * 180.0 / std::numbers::pi;
+    sweep = end - start;
     while (sweep <= 0)
         sweep += 360.0;
-    start = static_cast<int>(std::lround(a1 * 16));
-    span = static_cast<int>(std::lround(sweep * 16));
+}
+
+// The pixels of a one-pixel arc of the ellipse in `path` (Qt's rectangle of the outline), from
+// `start` over `sweep` degrees, both end pixels included: the pixels nearest to the ellipse
+// along the way, as a polygon of neighbouring pixels. Qt's own arc is a curve through angles
+// rounded to 1/16 degree whose flat end leaves its last pixel out, so it stops a pixel or two
+// short of the lines drawn to the radial points, and a sector closed by those lines would let
+// a border fill escape through the gap.
+QPolygon ArcPixels(const QRect& path, double start, double sweep)
+{
+    const double cx = path.left() + path.width() / 2.0;
+    const double cy = path.top() + path.height() / 2.0;
+    const double rx = path.width() / 2.0;
+    const double ry = path.height() / 2.0;
+    const double from = start * std::numbers::pi / 180.0;
+    const double span = sweep * std::numbers::pi / 180.0;
+    // At least two points per pixel of the arc's length, so that neighbours touch.
+    const int steps = std::max(4, static_cast<int>(std::ceil(span * std::max(rx, ry) * 2.0)));
+    QPolygon pixels;
+    pixels.reserve(steps + 1);
+    for (int i = 0; i <= steps; ++i) {
+        const double t = from + span * i / steps;
+        const QPoint p(static_cast<int>(std::lround(cx + rx * std::cos(t))),
+                       static_cast<int>(std::lround(cy - ry * std::sin(t))));
+        if (pixels.isEmpty() || pixels.last() != p)
+            pixels << p;
+    }
+    return pixels;
 }
 
 BOOL DrawArcShape(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2, bool pie)
 {
     return DrawInBox(hdc, left, top, right, bottom, [&](DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
-        int start = 0;
-        int span = 0;
-        ArcAngles(box, xr1, yr1, xr2, yr2, start, span);
+        double start = 0;
+        double sweep = 0;
+        ArcAngles(box, xr1, yr1, xr2, yr2, start, sweep);
         dc->ApplyShapeTools(*painter, pie);
         const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
-        if (pie)
-            painter->drawPie(path, start, span);
-        else
-            painter->drawArc(path, start, span);
+        if (pie) {
+            painter->drawPie(path, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(sweep * 16)));
+        } else if (dc->PenWidth() <= 1) {
+            const QPolygon pixels = ArcPixels(path, start, sweep);
+            StrokeOpenPath(*dc, *painter, pixels, pixels.size() > 1 && pixels.first() != pixels.last());
+        } else {
+            painter->drawArc(path, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(sweep * 16)));
+        }
         dc->MarkDrawnLogical(box);
         return TRUE;
     });
