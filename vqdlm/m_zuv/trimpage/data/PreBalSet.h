@@ -117,6 +117,7 @@ public:
     double TakeScrewWeight();
     int GetScrewIndex() const { return m_nScrewIndex; }
 
+    CWnd* GetOwnerWindow() const { return m_pOwner; }
     CPreBalSetData& Data() { return m_Data; }
     const CPreBalSetData& Data() const { return m_Data; }
 

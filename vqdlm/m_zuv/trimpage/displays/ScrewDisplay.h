@@ -23,6 +23,8 @@ public:
     void HideRotationArc() { m_showRotationArc = 0; }
     void SetScaleDirection(BYTE direction) { m_scaleDirection = direction; }
     void SetActive(BOOL active);
+    int GetPlane() const { return m_plane; }
+    BYTE GetScaleDirection() const { return m_scaleDirection; }
 
     int m_nNumberOfScrews = 2;
     int m_nNumberOfHoles = 12;  // at most 99: the numbers are drawn with two digits

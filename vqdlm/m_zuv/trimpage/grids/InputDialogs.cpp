@@ -72,10 +72,9 @@ BOOL CSaveAsEdit::OnInitDialog()
     CDialog::OnInitDialog();
     SetDlgItemText(kPrompt, m_strPrompt.GetString());
     SetDlgItemText(kName, m_strName.GetString());
-    if (auto* edit = static_cast<CEdit*>(GetDlgItem(kName))) {
-        edit->SetLimitText(32);
+    SendDlgItemMessage(kName, EM_LIMITTEXT, 32);
+    if (CWnd* edit = GetDlgItem(kName))
         GotoDlgCtrl(edit);
-    }
     OnChangeName();
     return FALSE;
 }

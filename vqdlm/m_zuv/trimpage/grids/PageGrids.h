@@ -32,6 +32,7 @@ public:
     // (or the parent's parent).
     BOOL Create(const RECT& rect, CWnd* parent, UINT id, int n);
     void SetCreated() { m_created = 1; }
+    bool IsCreated() const { return m_created != 0; }
     // The row's vertical middle minus 4; -4 for a row without a rectangle.
     int GetRowMidY(int row) const;
     void EnableSpins(BOOL enable);
@@ -52,9 +53,7 @@ protected:
 private:
     std::array<std::unique_ptr<CCockpitSpin>, kChildren> m_children;
     int m_spinsShown = 0;
-    BYTE m_created = 0;
-    BYTE m_vScrollRange = 0;
-    BYTE m_hScrollRange = 0;
+    BYTE m_created = 0;  // set by SetCreated; the grid keeps the kit's own scroll ranges
 };
 
 class CScrewCockpitGrid : public CCockpitGrid {
