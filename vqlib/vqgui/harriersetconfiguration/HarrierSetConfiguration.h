@@ -42,6 +42,9 @@ public:
     ~CHarrierSetConfiguration() override;
 
     bool IsQuickMenuMode() const { return m_quickMenuMode; }
+    // The module whose QuickMenu rows are read and written.
+    void SetModuleID(int moduleID) { m_ModuleID = static_cast<BYTE>(moduleID & 0xFF); }
+    int GetModuleID() const { return m_ModuleID; }
     PropTree::CPropTree& GetTree() { return m_Tree; }
     CLogComponent* Log() const;
 

@@ -29,6 +29,14 @@
 
 namespace {
 
+// One installation for the whole program: the machine database library keeps the installation
+// root it found first, so every test uses the same one.
+kvtest::OdbcTestInstallation& Installation()
+{
+    static kvtest::OdbcTestInstallation installation;
+    return installation;
+}
+
 using Bytes = std::vector<BYTE>;
 constexpr BYTE kPc = 100;
 constexpr BYTE kModule = 6;
@@ -73,7 +81,7 @@ class StandardDataPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetRegistryFile(install.Dir() / "registry.reg");
+        platform::SetRegistryFile(Installation().Dir() / "registry.reg");
         CString error;
         ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
         SetTransmitAddress(kPc);
@@ -136,7 +144,6 @@ protected:
         return kvtest::ui::PumpUntil([&] { return page->GetGraph().GetSampleCount(curve) >= count; });
     }
 
-    kvtest::OdbcTestInstallation install;
     std::unique_ptr<simmodule::CSimModule> sim;
     simmodule::CSimHarrier* harrier = nullptr;  // owned by sim
     CView view;

@@ -1,0 +1,179 @@
+// The Harrier module page loaded by the control's page host against the simulated Harrier module
+// over loopback TCP, with a real configuration database: the thirteen loading requests in order,
+// then one WM_DISPLAYLAYERLOADED and enabled trees; a silent module (four state queries, disabled
+// trees, a new chain after the retry time); the three panes' layout; the quick-menu marks stored
+// under the module's bus address; every receive slot given back.
+#include "SimHarrier.h"
+#include "SimModule.h"
+
+#include "platform/core/Registry.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/plantdata/DirectSQL.h"
+#include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
+#include "vqdlm/m_harrier/harrier/SettingPanes.h"
+#include "vqdlm/testing/PageTestHost.h"
+#include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
+#include "vqlib/vqbas/testing/OdbcTestInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One installation for the whole program: the machine database library keeps the installation
+// root it found first, so every test uses the same one.
+kvtest::OdbcTestInstallation& Installation()
+{
+    static kvtest::OdbcTestInstallation installation;
+    return installation;
+}
+
+using simmodule::Bytes;
+constexpr BYTE kModule = 12;
+constexpr int kServiceLevel = 0x05000000;
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("harrier_tests");
+
+class HarrierModulePage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SetRegistryFile(Installation().Dir() / "registry.reg");
+        CString error;
+        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+        harrier = dynamic_cast<simmodule::CSimHarrier*>(sim.Device(kModule));
+        ASSERT_NE(harrier, nullptr);
+        ASSERT_TRUE(sim.ListenTcp(0));
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+    }
+    void TearDown() override
+    {
+        host.reset();
+        CloseConnection();
+        pagetest::Pump();
+        pagetest::PumpUntil([] { return GetWorkload() == 0.0; });
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+        platform::SetRegistryFile("");
+    }
+
+    CHarrierModuleCtrl& Page() { return *static_cast<CHarrierModuleCtrl*>(host->Page()); }
+    // Command and sub-code (byte 3) of every request the module got, in order.
+    std::vector<Bytes> Requests() const
+    {
+        std::vector<Bytes> found;
+        for (const Bytes& t : sim.Received()) {
+            if (t.size() >= 3 && t[2] == kModule)
+                found.push_back(t[0] == 0x08 || t.size() < 4 ? Bytes{t[0]} : Bytes{t[0], t[3]});
+        }
+        return found;
+    }
+    size_t Count(const Bytes& request) const
+    {
+        size_t n = 0;
+        for (const Bytes& r : Requests())
+            n += r == request ? 1 : 0;
+        return n;
+    }
+    size_t Loaded() const
+    {
+        size_t n = 0;
+        for (const pagetest::ParentMessage& m : host->ParentMessages())
+            n += m.message == WM_DISPLAYLAYERLOADED ? 1 : 0;
+        return n;
+    }
+    bool TreesDisabled()
+    {
+        for (int tab = 0; tab < CHarrierTabCtrl::kTabs; ++tab) {
+            if (!Page().GetTabs().GetPane(tab).Tree().IsDisabled())
+                return false;
+        }
+        return true;
+    }
+
+    simmodule::CSimModule sim{{{kModule, simmodule::kHarrierTypeCode}}};
+    simmodule::CSimHarrier* harrier = nullptr;  // owned by sim
+    std::unique_ptr<pagetest::CPageTestHost> host;
+};
+
+}  // namespace
+
+TEST_F(HarrierModulePage, LoadingChainAsksThirteenRequestsThenReportsLoaded)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    const std::vector<Bytes> chain = {{0x08},       {0x10, 0x7D}, {0x10, 0x7F}, {0x10, 0x7E}, {0x10, 0x02},
+                                      {0x11, 0x01}, {0x11, 0x03}, {0x11, 0x00}, {0x11, 0x05}, {0x11, 0x07},
+                                      {0x11, 0x04}, {0x11, 0x08}, {0x11, 0x09}};
+    EXPECT_EQ(Requests(), chain);
+    EXPECT_EQ(Page().GetTabs().GetPhase(), CHarrierTabCtrl::eOnline);
+    EXPECT_FALSE(Page().GetTabs().GetPane(0).Tree().IsDisabled());
+    EXPECT_EQ(Page().IsService(), 1);
+    pagetest::Pump();
+    EXPECT_EQ(Loaded(), 1u);
+}
+
+TEST_F(HarrierModulePage, SilentModuleMakesThePageOfflineAndTheChainStartsAgain)
+{
+    sim.SetSilent(true);
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, 0x03000000);
+    ASSERT_TRUE(host->Created());
+    EXPECT_EQ(Page().IsService(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Page().GetTabs().GetPhase() == CHarrierTabCtrl::eOffline; }));
+    const auto offline = std::chrono::steady_clock::now();
+    EXPECT_EQ(Count({0x08}), 4u);  // the query and its three repetitions
+    EXPECT_GE(offline - start, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(TreesDisabled());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Count({0x08}) == 5; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - offline, std::chrono::milliseconds(2400));
+    EXPECT_EQ(Requests().back(), Bytes{0x08});
+    EXPECT_EQ(Loaded(), 0u);
+}
+
+TEST_F(HarrierModulePage, PanesShareTheClientArea)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule);
+    ASSERT_TRUE(host->Created());
+    struct Case {
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{560, 336}, Case{561, 337}}) {
+        Page().MoveWindow(0, 0, c.width, c.height);
+        const auto placed = [&](CWnd& child) {
+            CRect r;
+            child.GetWindowRect(&r);
+            Page().ScreenToClient(&r);
+            return r;
+        };
+        EXPECT_EQ(placed(Page().GetTabs()), CRect(0, 0, 280, c.height)) << c.width;
+        EXPECT_EQ(placed(Page().GetGraph()), CRect(280, 0, 560, 168)) << c.width;
+        EXPECT_EQ(placed(Page().GetHelp()), CRect(280, 168, 560, 336)) << c.width;
+    }
+    const platform::ImageData picture = host->Picture();
+    EXPECT_EQ(picture.width, 561);
+}
+
+TEST_F(HarrierModulePage, QuickMenuMarksAreStoredUnderTheBusAddress)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    host->Send(WM_MODULEACTION, 5, 0);
+    CDirectSQL sql;
+    ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
+    int module = -1;
+    int set = -1;
+    ASSERT_TRUE(sql.ExecuteQueryStatement("SELECT ModuleID, [Set] FROM QuickMenu WHERE ModuleType='HARRIER'"));
+    sql.GetCol(1, module);
+    sql.GetCol(2, set);
+    EXPECT_EQ(module, kModule);
+    EXPECT_EQ(set, 1);
+}
