@@ -31,7 +31,7 @@ bool ModuleConfigurationsDiffer(const Harrier::CModuleConfiguration& a, const Ha
 }  // namespace
 
 CHarrierTabCtrl::CHarrierTabCtrl(CHarrierModuleCtrl* owner)
-    : Harrier::CHarrier("cfg"), m_owner(owner), m_setPane(std::make_unique<CSetPane>()),
+    : Harrier::CHarrier("cfg"), m_owner(owner), m_setPane(std::make_unique<CSetPane>(static_cast<Harrier::CSetStates*>(this))),
       m_aePane(std::make_unique<CSettingPane>()), m_modulePane(std::make_unique<CSettingPane>()),
       m_aeConfiguration("cfg"), m_moduleConfiguration("cfg")
 {
@@ -349,7 +349,7 @@ void CHarrierTabCtrl::OnSetRequest(int reason, const Harrier::CSet* set)
         if (m_phase != eOffline)
             SetPhase(eOffline);
         if (m_undoSet)
-            configuration.SetSet(*m_undoSet, CHarrierSetConfiguration::eKeepQuickMenu);
+            m_setPane->SetSet(*m_undoSet, CHarrierSetConfiguration::eKeepQuickMenu);
         m_modified[0] = 0;
         UpdateUndoKey();
         return;
@@ -358,14 +358,15 @@ void CHarrierTabCtrl::OnSetRequest(int reason, const Harrier::CSet* set)
         Continue(QueryMinAEConfiguration());
     if (m_undoSet && m_phase == eOnline && set->GetSet() != m_undoSet->GetSet()) {
         // The module switched sets: the marks of the old set are kept before the new one shows.
+        m_setPane->EndEdit();
         configuration.GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
         m_undoSet.reset();
     }
     if (!m_undoSet) {
-        configuration.SetSet(*set, CHarrierSetConfiguration::eLoadQuickMenu);
+        m_setPane->SetSet(*set, CHarrierSetConfiguration::eLoadQuickMenu);
         m_undoSet = std::make_unique<Harrier::CSet>(configuration.GetSet(nullptr));
     } else {
-        configuration.SetSet(*set, CHarrierSetConfiguration::eKeepQuickMenu);
+        m_setPane->SetSet(*set, CHarrierSetConfiguration::eKeepQuickMenu);
     }
     m_modified[0] = set->IsEqual(*m_undoSet) ? 0 : 1;
     m_owner->RefreshSignal();

@@ -16,6 +16,7 @@
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
+#include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
 
 #include <gtest/gtest.h>
 
@@ -176,4 +177,36 @@ TEST_F(HarrierModulePage, QuickMenuMarksAreStoredUnderTheBusAddress)
     sql.GetCol(2, set);
     EXPECT_EQ(module, kModule);
     EXPECT_EQ(set, 1);
+}
+
+TEST_F(HarrierModulePage, SetNumberStepsWrapAndSwitchTheActiveSet)
+{
+    harrier->SetRangeSetNumber(125, 1);
+    harrier->SetRangeSetNumber(127, 8);
+    harrier->StoreSet(8, harrier->SetData(1));
+    ASSERT_TRUE(harrier->SwitchActiveSetItself(8));
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CSetPane& pane = Page().GetTabs().GetSetPane();
+    EXPECT_EQ(std::string(pane.GetBoxText()), " 8");
+    struct Step {
+        int y;              // where the up-down is pressed: its upper or lower half
+        const char* shown;  // the box afterwards
+        BYTE requested;     // the set asked for
+    };
+    for (const Step& step : {Step{2, " 1", 1}, Step{18, " 8", 8}}) {
+        sim.ClearReceived();
+        const HWND spin = pane.GetSpin().GetSafeHwnd();
+        ::PostMessage(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, step.y));
+        ::PostMessage(spin, WM_LBUTTONUP, 0, MAKELPARAM(7, step.y));
+        ASSERT_TRUE(pagetest::PumpUntil([&] {
+            return sim.CountReceived([&](const Bytes& t) {
+                return t.size() == 5 && t[0] == 0x10 && t[2] == kModule && t[3] == 2 && t[4] == step.requested;
+            }) == 1;
+        })) << step.shown;
+        EXPECT_EQ(std::string(pane.GetBoxText()), step.shown);
+        // The module's answer shows the new set.
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return pane.Configuration().CurrentSet().GetSet() == step.requested; }));
+    }
 }
