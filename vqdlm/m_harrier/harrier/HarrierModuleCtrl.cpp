@@ -48,6 +48,7 @@ ON_MESSAGE(WM_MODULESET, OnModuleData)
 ON_MESSAGE(WM_MODULEVECTOR, OnModuleData)
 ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
 ON_MESSAGE(WM_LANGUAGECHANGED, OnTextsChanged)
+ON_MESSAGE(WM_ACCESSLEVELCHANGED, OnAccessLevelChanged)
 ON_NOTIFY(TCN_SELCHANGE, CHarrierModuleCtrl::kTabsID, OnTabChanged)
 END_MESSAGE_MAP()
 
@@ -127,6 +128,7 @@ LRESULT CHarrierModuleCtrl::OnInitWindow(WPARAM wParam, LPARAM lParam)
 {
     m_moduleAddress = static_cast<int>(wParam);
     m_service = lParam == kServiceLevel ? 1 : 0;
+    m_tabs.SetService(m_service);
     Notify(GetSafeHwnd(), kNotifyMask, m_moduleAddress);
     m_tabs.AttachToModule(GetSafeHwnd(), static_cast<BYTE>(m_moduleAddress & 0xFF));
     // The quick-menu marks belong to this module (its bus address), where the data pages read them.
@@ -176,6 +178,17 @@ LRESULT CHarrierModuleCtrl::OnModuleAction(WPARAM wParam, LPARAM lParam)
         m_tabs.Undo();
     } else {
         m_tabs.Navigate(static_cast<int>(wParam), lParam);
+    }
+    return 1;
+}
+
+// The service-only branches go when the level drops below service, so that their values can no
+// longer be edited at the lower level; they come back with the next attach at service level.
+LRESULT CHarrierModuleCtrl::OnAccessLevelChanged(WPARAM wParam, LPARAM)
+{
+    if (m_service != 0 && static_cast<int>(wParam) < kServiceLevel) {
+        m_service = 0;
+        m_tabs.DropServiceBranches();
     }
     return 1;
 }

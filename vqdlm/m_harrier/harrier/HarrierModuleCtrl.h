@@ -56,6 +56,7 @@ public:
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTextsChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTabChanged(NMHDR* header, LRESULT* result);
 
 protected:

@@ -4,6 +4,7 @@
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_ae/pageframe/PageLibrary.h"
+#include "vqdlm/m_harrier/harrier/AESettingsPane.h"
 #include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
 #include "vqdlm/m_harrier/harrier/SettingPanes.h"
 #include "vqlib/vqbas/PageMessages.h"
@@ -32,7 +33,7 @@ bool ModuleConfigurationsDiffer(const Harrier::CModuleConfiguration& a, const Ha
 
 CHarrierTabCtrl::CHarrierTabCtrl(CHarrierModuleCtrl* owner)
     : Harrier::CHarrier("cfg"), m_owner(owner), m_setPane(std::make_unique<CSetPane>(static_cast<Harrier::CSetStates*>(this))),
-      m_aePane(std::make_unique<CSettingPane>()), m_modulePane(std::make_unique<CSettingPane>()),
+      m_aePane(std::make_unique<CAESettingsPane>()), m_modulePane(std::make_unique<CSettingPane>()),
       m_aeConfiguration("cfg"), m_moduleConfiguration("cfg")
 {
     SetModuleName("cfg");
@@ -68,6 +69,16 @@ CSettingPane& CHarrierTabCtrl::GetPane(int tab) const
     case 1: return *m_aePane;
     default: return *m_modulePane;
     }
+}
+
+void CHarrierTabCtrl::SetService(int service)
+{
+    m_aePane->SetService(service);
+}
+
+void CHarrierTabCtrl::DropServiceBranches()
+{
+    m_aePane->DropServiceBranch();
 }
 
 void CHarrierTabCtrl::SetModuleID(int address)
@@ -238,6 +249,10 @@ LRESULT CHarrierTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const Harrier::CSet set = m_setPane->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
         if (CSetStates::SetSet(set) == 0)
             LOG_MSG(Log(), LOGLEVEL_WARNING, "sending set failed");
+    } else if (wParam == reinterpret_cast<WPARAM>(m_aePane.get())) {
+        LOG_MSG(Log(), LOGLEVEL_DEBUG, "AESettingsDlg changed. Sending new configuration...");
+        if (SetAEConfiguration(m_aePane->GetAEConfiguration()) == 0)
+            LOG_MSG(Log(), LOGLEVEL_WARNING, "sending AE configuration failed");
     }
     return 1;
 }
@@ -381,6 +396,7 @@ void CHarrierTabCtrl::OnQueryMinAEConfiguration(int reason, const Harrier::CAECo
     if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
         return Unexpected(reason, configuration != nullptr);
     Continue(QueryMaxAEConfiguration());
+    m_aePane->SetMinimum(*configuration);
 }
 
 void CHarrierTabCtrl::OnMaxQueryAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)
@@ -389,6 +405,7 @@ void CHarrierTabCtrl::OnMaxQueryAEConfiguration(int reason, const Harrier::CAECo
     if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
         return Unexpected(reason, configuration != nullptr);
     Continue(QueryAEConfiguration());
+    m_aePane->SetMaximum(*configuration);
 }
 
 void CHarrierTabCtrl::OnAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)
@@ -401,6 +418,8 @@ void CHarrierTabCtrl::OnAEConfiguration(int reason, const Harrier::CAEConfigurat
             Continue(QueryMinModuleConfiguration());
         m_aeConfiguration = *configuration;
         m_owner->SetAEConfiguration(*configuration);
+        m_aePane->SetCurrent(*configuration);
+        m_aePane->UpdateTree();
     }
     if (!m_undoAE && configuration != nullptr && Loading())
         m_undoAE = std::make_unique<Harrier::CAEConfiguration>(*configuration);

@@ -18,6 +18,7 @@
 
 class CHarrierModuleCtrl;
 class CSettingPane;
+class CAESettingsPane;
 class CSetPane;
 class CLogComponent;
 
@@ -49,6 +50,10 @@ public:
     int GetPhase() const { return m_phase; }
     void SetModuleID(int address);
     CSetPane& GetSetPane() { return *m_setPane; }
+    CAESettingsPane& GetAEPane() { return *m_aePane; }
+    // The service branches follow the access level: given at attach, removed when it drops.
+    void SetService(int service);
+    void DropServiceBranches();
     CSettingPane& GetPane(int tab) const;
     int IsModified(int tab) const { return tab >= 0 && tab < kTabs ? m_modified[tab] : 0; }
 
@@ -85,7 +90,7 @@ private:
     int m_phase = eIdle;
     std::unique_ptr<CSetPane> m_setPane;
     std::unique_ptr<Harrier::CSet> m_undoSet;
-    std::unique_ptr<CSettingPane> m_aePane;
+    std::unique_ptr<CAESettingsPane> m_aePane;
     std::unique_ptr<Harrier::CAEConfiguration> m_undoAE;
     std::unique_ptr<CSettingPane> m_modulePane;
     std::unique_ptr<Harrier::CModuleConfiguration> m_undoModule;

@@ -14,7 +14,7 @@ constexpr UINT kTreeID = 100;
 
 BEGIN_MESSAGE_MAP(CSettingPane, CWnd)
 ON_WM_SIZE()
-ON_NOTIFY(PTN_ITEMCHANGED, kTreeID, OnItemChanged)
+ON_NOTIFY(PTN_ITEMCHANGED, kTreeID, OnItemChangedNotify)
 END_MESSAGE_MAP()
 
 CSettingPane::~CSettingPane()
@@ -36,6 +36,11 @@ void CSettingPane::OnSize(UINT type, int cx, int cy)
     CWnd::OnSize(type, cx, cy);
     if (Tree().GetSafeHwnd() != nullptr)
         Tree().MoveWindow(0, 0, cx, cy);
+}
+
+void CSettingPane::OnItemChangedNotify(NMHDR* header, LRESULT* result)
+{
+    OnItemChanged(header, result);
 }
 
 void CSettingPane::OnItemChanged(NMHDR*, LRESULT* result)

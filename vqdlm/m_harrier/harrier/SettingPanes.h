@@ -32,9 +32,11 @@ public:
     virtual PropTree::CPropTree& Tree() { return m_tree; }
 
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg void OnItemChanged(NMHDR* header, LRESULT* result);
+    afx_msg void OnItemChangedNotify(NMHDR* header, LRESULT* result);
 
 protected:
+    // A committed edit of the tree; by default posted to the tab control.
+    virtual void OnItemChanged(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:

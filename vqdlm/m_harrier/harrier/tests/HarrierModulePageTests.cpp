@@ -10,6 +10,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/plantdata/DirectSQL.h"
+#include "vqdlm/m_harrier/harrier/AESettingsPane.h"
 #include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
 #include "vqdlm/m_harrier/harrier/SettingPanes.h"
 #include "vqdlm/testing/PageTestHost.h"
@@ -209,4 +210,41 @@ TEST_F(HarrierModulePage, SetNumberStepsWrapAndSwitchTheActiveSet)
         // The module's answer shows the new set.
         ASSERT_TRUE(pagetest::PumpUntil([&] { return pane.Configuration().CurrentSet().GetSet() == step.requested; }));
     }
+}
+
+TEST(EnvelopeUsage, UsedShareOfTheEnvelopeMemory)
+{
+    struct Case {
+        WORD free;
+        WORD maximum;
+        const char* text;
+    };
+    const Case cases[] = {
+        {30, 120, "75% USED"}, {45, 120, "62% USED"}, {0, 120, "100% USED"},
+        {120, 120, "0% USED"}, {0, 0, "100% USED"},  {5, 0, "-- USED"},  // no maximum: no share
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(EnvelopeUsageText(c.free, c.maximum, "USED")), c.text) << c.free << "/" << c.maximum;
+}
+
+TEST_F(HarrierModulePage, ServiceBranchGoesWhenTheLevelDrops)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CAESettingsPane& pane = Page().GetTabs().GetAEPane();
+    const auto topLevel = [&] {
+        int n = 0;
+        for (PropTree::CPropTreeItem* item = pane.Tree().GetRootItem()->GetChild(); item; item = item->GetSibling())
+            ++n;
+        return n;
+    };
+    ASSERT_TRUE(pane.IsTreeCreated());
+    EXPECT_EQ(topLevel(), 2);
+    const BYTE rate = pane.GetAEConfiguration().GetMaxAEDatarate();
+    host->Send(WM_ACCESSLEVELCHANGED, 0x03000000);
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return topLevel() == 1; }));
+    // The rates are no longer read from the tree: the record keeps the module's values.
+    EXPECT_EQ(pane.GetAEConfiguration().GetMaxAEDatarate(), rate);
+    EXPECT_EQ(pane.IsService(), 0);
 }
