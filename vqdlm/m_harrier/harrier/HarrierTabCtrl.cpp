@@ -6,6 +6,7 @@
 #include "vqdlm/m_ae/pageframe/PageLibrary.h"
 #include "vqdlm/m_harrier/harrier/AESettingsPane.h"
 #include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
+#include "vqdlm/m_harrier/harrier/ModuleSettingsPane.h"
 #include "vqdlm/m_harrier/harrier/SettingPanes.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
@@ -33,7 +34,7 @@ bool ModuleConfigurationsDiffer(const Harrier::CModuleConfiguration& a, const Ha
 
 CHarrierTabCtrl::CHarrierTabCtrl(CHarrierModuleCtrl* owner)
     : Harrier::CHarrier("cfg"), m_owner(owner), m_setPane(std::make_unique<CSetPane>(static_cast<Harrier::CSetStates*>(this))),
-      m_aePane(std::make_unique<CAESettingsPane>()), m_modulePane(std::make_unique<CSettingPane>()),
+      m_aePane(std::make_unique<CAESettingsPane>()), m_modulePane(std::make_unique<CModuleSettingsPane>()),
       m_aeConfiguration("cfg"), m_moduleConfiguration("cfg")
 {
     SetModuleName("cfg");
@@ -74,11 +75,13 @@ CSettingPane& CHarrierTabCtrl::GetPane(int tab) const
 void CHarrierTabCtrl::SetService(int service)
 {
     m_aePane->SetService(service);
+    m_modulePane->SetService(service);
 }
 
 void CHarrierTabCtrl::DropServiceBranches()
 {
     m_aePane->DropServiceBranch();
+    m_modulePane->DropServiceBranches();
 }
 
 void CHarrierTabCtrl::SetModuleID(int address)
@@ -253,6 +256,12 @@ LRESULT CHarrierTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         LOG_MSG(Log(), LOGLEVEL_DEBUG, "AESettingsDlg changed. Sending new configuration...");
         if (SetAEConfiguration(m_aePane->GetAEConfiguration()) == 0)
             LOG_MSG(Log(), LOGLEVEL_WARNING, "sending AE configuration failed");
+    } else if (wParam == reinterpret_cast<WPARAM>(m_modulePane.get())) {
+        LOG_MSG(Log(), LOGLEVEL_DEBUG, "ModuleSettingsDlg changed");
+        if (const auto changed = m_modulePane->GetChangedConfiguration()) {
+            if (SetModuleConfiguration(*changed) == 0)
+                LOG_MSG(Log(), LOGLEVEL_WARNING, "send module configuration failed");
+        }
     }
     return 1;
 }
@@ -433,6 +442,7 @@ void CHarrierTabCtrl::OnQueryMinModuleConfiguration(int reason, const Harrier::C
     if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
         return Unexpected(reason, configuration != nullptr);
     Continue(QueryMaxModuleConfiguration());
+    m_modulePane->SetConfigurationRange(configuration, nullptr);
 }
 
 void CHarrierTabCtrl::OnQueryMaxModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration)
@@ -441,6 +451,7 @@ void CHarrierTabCtrl::OnQueryMaxModuleConfiguration(int reason, const Harrier::C
     if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
         return Unexpected(reason, configuration != nullptr);
     Continue(QueryModuleConfiguration());
+    m_modulePane->SetConfigurationRange(nullptr, configuration);
 }
 
 void CHarrierTabCtrl::OnModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration)
@@ -452,6 +463,7 @@ void CHarrierTabCtrl::OnModuleConfiguration(int reason, const Harrier::CModuleCo
         if (IsSuccess(reason) && Loading())
             Continue(QueryModuleIdentification());
         m_moduleConfiguration = *configuration;
+        m_modulePane->SetModuleConfiguration(*configuration);
     }
     if (!m_undoModule && configuration != nullptr && Loading())
         m_undoModule = std::make_unique<Harrier::CModuleConfiguration>(*configuration);
@@ -465,6 +477,7 @@ void CHarrierTabCtrl::OnQueryModuleIdentification(int reason, const Harrier::CMo
     Harrier::CHarrier::OnQueryModuleIdentification(reason, identification);
     if (!Loading() || !IsSuccess(reason) || identification == nullptr)
         return Unexpected(reason, identification != nullptr);
+    m_modulePane->SetModuleIdentification(*identification);
     Continue(QueryModuleDiagnosisData());
 }
 
@@ -473,6 +486,7 @@ void CHarrierTabCtrl::OnModuleDiagnosisData(int reason, const Harrier::CModuleDi
     Harrier::CHarrier::OnModuleDiagnosisData(reason, data);
     if (data == nullptr || (!IsSuccess(reason) && reason != eIndication))
         return;
+    m_modulePane->SetModuleDiagnosisData(*data);
     if (!IsSuccess(reason))
         return;
     if (m_phase != eOnline)

@@ -19,6 +19,7 @@
 class CHarrierModuleCtrl;
 class CSettingPane;
 class CAESettingsPane;
+class CModuleSettingsPane;
 class CSetPane;
 class CLogComponent;
 
@@ -51,6 +52,7 @@ public:
     void SetModuleID(int address);
     CSetPane& GetSetPane() { return *m_setPane; }
     CAESettingsPane& GetAEPane() { return *m_aePane; }
+    CModuleSettingsPane& GetModulePane() { return *m_modulePane; }
     // The service branches follow the access level: given at attach, removed when it drops.
     void SetService(int service);
     void DropServiceBranches();
@@ -92,7 +94,7 @@ private:
     std::unique_ptr<Harrier::CSet> m_undoSet;
     std::unique_ptr<CAESettingsPane> m_aePane;
     std::unique_ptr<Harrier::CAEConfiguration> m_undoAE;
-    std::unique_ptr<CSettingPane> m_modulePane;
+    std::unique_ptr<CModuleSettingsPane> m_modulePane;
     std::unique_ptr<Harrier::CModuleConfiguration> m_undoModule;
     Harrier::CAEConfiguration m_aeConfiguration;
     Harrier::CModuleConfiguration m_moduleConfiguration;

@@ -12,15 +12,19 @@
 #include "vqdll/plantdata/DirectSQL.h"
 #include "vqdlm/m_harrier/harrier/AESettingsPane.h"
 #include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
+#include "vqdlm/m_harrier/harrier/ModuleSettingsPane.h"
 #include "vqdlm/m_harrier/harrier/SettingPanes.h"
 #include "vqdlm/testing/PageTestHost.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
+#include "vqlib/vqgui/proptree/PropTreeItemCombo.h"
+#include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -247,4 +251,48 @@ TEST_F(HarrierModulePage, ServiceBranchGoesWhenTheLevelDrops)
     // The rates are no longer read from the tree: the record keeps the module's values.
     EXPECT_EQ(pane.GetAEConfiguration().GetMaxAEDatarate(), rate);
     EXPECT_EQ(pane.IsService(), 0);
+    // The module tab keeps its identification only; a configuration edit is no longer taken.
+    CModuleSettingsPane& module = Page().GetTabs().GetModulePane();
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return module.Tree().GetRootItem()->GetChild()->GetSibling() == nullptr; }));
+    EXPECT_FALSE(module.GetChangedConfiguration().has_value());
+}
+
+TEST_F(HarrierModulePage, ModuleConfigurationEditIsSentAsTheModuleRecord)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CModuleSettingsPane& pane = Page().GetTabs().GetModulePane();
+    PropTree::CPropTreeItem* root = pane.Tree().GetRootItem()->GetChild();
+    ASSERT_NE(root, nullptr);
+    std::vector<PropTree::CPropTreeItem*> items;
+    for (PropTree::CPropTreeItem* item = root->GetChild(); item != nullptr; item = item->GetSibling())
+        items.push_back(item);
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(std::string(items[4]->GetLabelText()), "Slave");
+    EXPECT_FALSE(pane.ValueOf("PRODUCTION_YEAR").IsEmpty());
+    // 19200 baud (code 4), two stop bits, fan on at 45, no test flags, slave 3.
+    static_cast<PropTree::CPropTreeItemCombo*>(items[0])->SetCurSel(CModuleSettingsPane::EntryOfBaudRate(4));
+    static_cast<PropTree::CPropTreeItemCombo*>(items[1])->SetCurSel(1);
+    static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[2])->SetItemValue(static_cast<unsigned char>(45));
+    static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[3])->SetItemValue(static_cast<unsigned char>(0));
+    static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[4])->SetItemValue(static_cast<unsigned char>(3));
+    sim.ClearReceived();
+    items[4]->Commit();
+    const Bytes expected{0x11, 0, kModule, 0x04, 0x84, 0x2D, 0x00, 0x03, 0x00, 0x00};
+    EXPECT_TRUE(pagetest::PumpUntil([&] {
+        return sim.CountReceived([&](const Bytes& t) {
+            return t.size() == expected.size() && t[0] == expected[0] && t[2] == kModule &&
+                   std::equal(t.begin() + 3, t.end(), expected.begin() + 3);
+        }) == 1;
+    }));
+}
+
+TEST(BaudRateEntries, CodesAndListEntries)
+{
+    const int codes[][2] = {{0, 0}, {10, 10}, {16, 11}, {23, 18}, {25, 20}};
+    for (const auto& c : codes) {
+        EXPECT_EQ(CModuleSettingsPane::EntryOfBaudRate(c[0]), c[1]);
+        EXPECT_EQ(CModuleSettingsPane::BaudRateOfEntry(c[1]), c[0]);
+    }
 }
