@@ -341,6 +341,7 @@ TEST_F(StandardDataPage, QuickMenuStepWritesTheSetAndUndoRestoresIt)
         CDirectSQL sql;
         ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
         CHarrierSetConfiguration creator(true, kModule);  // makes the table
+        ASSERT_NE(sql.ExecuteSQLStatement("DELETE FROM QuickMenu WHERE ModuleID=6", 1), -1);
         ASSERT_NE(sql.ExecuteSQLStatement("INSERT INTO QuickMenu VALUES(6,'HARRIER',1,'0205012000')", 1), -1);
     }
     Start(Slots({1}));

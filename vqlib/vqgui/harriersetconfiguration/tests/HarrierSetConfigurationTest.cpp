@@ -25,6 +25,14 @@ namespace {
 
 using CSpinItem = PropTree::CPropTreeItemSpinEdit<unsigned char>;
 
+// One installation for the whole program: the machine database library keeps the installation
+// root it found first, so every test uses the same one (and starts with an empty QuickMenu).
+kvtest::OdbcTestInstallation& Installation()
+{
+    static kvtest::OdbcTestInstallation installation;
+    return installation;
+}
+
 struct SetValues {
     BYTE number = 3;
     DWORD setFlags = 0;
@@ -82,9 +90,13 @@ class SetConfiguration : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetRegistryFile(m_install.Dir() / "registry.reg");
+        platform::SetRegistryFile(Installation().Dir() / "registry.reg");
         CString error;
         ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+        CHarrierSetConfiguration creator(true);  // makes the table when missing
+        CDirectSQL sql;
+        ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
+        ASSERT_NE(sql.ExecuteSQLStatement("DELETE FROM QuickMenu", 1), -1);
     }
     void TearDown() override { platform::SetRegistryFile(""); }
 
@@ -140,7 +152,6 @@ protected:
         return labels;
     }
 
-    kvtest::OdbcTestInstallation m_install;
     class CParent : public CWnd {
     public:
         CParent() { CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, 0, 0, 400, 500, nullptr, nullptr); }
