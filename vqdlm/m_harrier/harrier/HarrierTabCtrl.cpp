@@ -143,6 +143,8 @@ void CHarrierTabCtrl::ShowCurrentPage()
         if (tab == 0) {
             SendEnableButtons(kAllButFifth, 0);
         } else {
+            m_selectedType = 0;
+            m_selectedIndex = 0;
             m_owner->ShowSignal(0, 0);
             SendEnableButtons(kAllKeys, 1);
         }
@@ -245,6 +247,15 @@ void CHarrierTabCtrl::Navigate(int command, LPARAM argument)
 
 LRESULT CHarrierTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_SIGNALSELECTED) {
+        const BYTE index = static_cast<BYTE>(lParam & 0xFF);
+        if (static_cast<int>(wParam) != m_selectedType || index != m_selectedIndex) {
+            m_selectedType = static_cast<int>(wParam);
+            m_selectedIndex = index;
+            m_owner->ShowSignal(m_selectedType, m_selectedIndex);
+        }
+        return 0;
+    }
     if (message != WM_CONFIGURATIONCHANGED)
         return CTabCtrl::WindowProc(message, wParam, lParam);
     if (wParam == reinterpret_cast<WPARAM>(m_setPane.get())) {

@@ -54,6 +54,7 @@ void CSettingPane::OnItemChanged(NMHDR*, LRESULT* result)
 BEGIN_MESSAGE_MAP(CSetPane, CSettingPane)
 ON_WM_SIZE()
 ON_NOTIFY(UDN_DELTAPOS, CSetPane::kSpinID, OnSetNumberDelta)
+ON_NOTIFY(PTN_SELCHANGE, kTreeID, OnSelectionChanged)
 END_MESSAGE_MAP()
 
 CSetPane::CSetPane(Harrier::CSetStates* protocol)
@@ -165,4 +166,17 @@ void CSetPane::OnSetNumberDelta(NMHDR* header, LRESULT* result)
     ShowNumber(number);
     if (m_protocol != nullptr)
         m_protocol->SwitchActiveSet(static_cast<BYTE>(number));
+}
+
+void CSetPane::OnSelectionChanged(NMHDR* header, LRESULT* result)
+{
+    if (result != nullptr)
+        *result = 0;
+    const auto* notice = reinterpret_cast<const PropTree::NMPROPTREE*>(header);
+    if (notice == nullptr || notice->pItem == nullptr)
+        return;
+    int type = 0;
+    BYTE id = 0;
+    if (m_configuration->GetSignalSource(notice->pItem, type, id) != 0 && GetParent() != nullptr)
+        GetParent()->PostMessage(WM_SIGNALSELECTED, static_cast<WPARAM>(type), id);
 }

@@ -19,6 +19,7 @@ class CSetStates;
 }  // namespace Harrier
 
 #define WM_CONFIGURATIONCHANGED (WM_USER + 30)  // wParam the pane whose tree changed
+#define WM_SIGNALSELECTED (WM_USER + 24)        // wParam data-block type, lParam channel ID
 
 class CSettingPane : public CWnd {
 public:
@@ -68,6 +69,7 @@ public:
 
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnSetNumberDelta(NMHDR* header, LRESULT* result);
+    afx_msg void OnSelectionChanged(NMHDR* header, LRESULT* result);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -172,6 +172,34 @@ void CHarrierSetConfiguration::RemoveTreeItems()
     m_VoltageTree.RemoveItems();
 }
 
+int CHarrierSetConfiguration::GetSignalSource(const PropTree::CPropTreeItem* item, int& type, BYTE& id) const
+{
+    const PropTree::CPropTreeItem* top = item;
+    while (top != nullptr && top->GetParent() != nullptr && top->GetParent()->GetParent() != nullptr)
+        top = top->GetParent();
+    if (top == nullptr)
+        return 0;
+    if (top == m_SetParamsTree.GetHeading()) {
+        LOG_MSG(Log(), LOGLEVEL_DEBUG, "SetParamsTree selected");
+        type = 0;
+        id = 0;
+        return 1;
+    }
+    if (top == m_AETree.GetHeading()) {
+        LOG_MSG(Log(), LOGLEVEL_DEBUG, "AETree selected");
+        type = 2;
+        id = m_AETree.GetID();
+        return 1;
+    }
+    if (top == m_VoltageTree.GetHeading()) {
+        LOG_MSG(Log(), LOGLEVEL_DEBUG, "VoltageTree selected");
+        type = 7;
+        id = m_VoltageTree.GetID();
+        return 1;
+    }
+    return 0;
+}
+
 // --- The QuickMenu table ----------------------------------------------------------------------------------
 
 int CHarrierSetConfiguration::LoadDataStringFromDataBase()

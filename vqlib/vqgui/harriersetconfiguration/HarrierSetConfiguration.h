@@ -57,6 +57,9 @@ public:
     void SetMaxSetValues(const Harrier::CSetRange& maximum);
     void UpdateTree();
     void RemoveTreeItems();
+    // The channel an item belongs to: type 0 (set parameters, ID 0), 2 (AE) or 7 (voltage) with
+    // the channel's ID; 1 when the item lies below one of these headings, else 0.
+    int GetSignalSource(const PropTree::CPropTreeItem* item, int& type, BYTE& id) const;
     // 1 when a row was read into the data string.
     int LoadDataStringFromDataBase();
     void SaveDataStringToDataBase();

@@ -97,6 +97,7 @@ public:
     CAETree(CHarrierSetConfiguration* owner, PropTree::CPropTree* tree);
     void Update(const Harrier::CAE& minimum, const Harrier::CAE& maximum, const Harrier::CAE& value);
     int GetAE(Harrier::CAE& channel) const;
+    BYTE GetID() const { return m_id; }
 
 private:
     BYTE m_id = 255;
@@ -107,6 +108,7 @@ public:
     CVoltageTree(CHarrierSetConfiguration* owner, PropTree::CPropTree* tree);
     void Update(const Harrier::CVoltage& minimum, const Harrier::CVoltage& maximum, const Harrier::CVoltage& value);
     int GetVoltage(Harrier::CVoltage& channel) const;
+    BYTE GetID() const { return m_id; }
 
 protected:
     CString LabelPrefix() const override;

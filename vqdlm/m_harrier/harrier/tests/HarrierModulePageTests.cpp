@@ -9,6 +9,7 @@
 #include "platform/core/Registry.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/DirectSQL.h"
 #include "vqdlm/m_harrier/harrier/AESettingsPane.h"
 #include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
@@ -295,4 +296,41 @@ TEST(BaudRateEntries, CodesAndListEntries)
         EXPECT_EQ(CModuleSettingsPane::EntryOfBaudRate(c[0]), c[1]);
         EXPECT_EQ(CModuleSettingsPane::BaudRateOfEntry(c[1]), c[0]);
     }
+}
+
+TEST_F(HarrierModulePage, ChosenAEItemShowsItsChannelsInTheGraph)
+{
+    // Minimum and maximum set values with channel records: the set tree shows the AE channel.
+    for (BYTE range : {BYTE{125}, BYTE{126}, BYTE{127}}) {
+        harrier->StoreSet(range, harrier->SetData(1));
+        harrier->SetRangeSetNumber(range, 1);
+    }
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CSetPane& pane = Page().GetTabs().GetSetPane();
+    PropTree::CPropTree& tree = pane.Tree();
+    // The focus moves over the rows as last drawn: the tree is drawn first.
+    ASSERT_TRUE(pagetest::PumpUntil([&] {
+        tree.InvalidateTree();
+        host->Picture();
+        return tree.GetVisibleList() != nullptr;
+    }));
+    // Walk the focus down to the first item of the AE branch.
+    int type = -1;
+    BYTE id = 0;
+    for (PropTree::CPropTreeItem* item = tree.FocusFirst(); item != nullptr; item = tree.FocusNext()) {
+        if (pane.Configuration().GetSignalSource(item, type, id) != 0 && type == 2)
+            break;
+    }
+    ASSERT_EQ(type, 2);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Page().GetShownType() == 2; }));
+    CAEGraph& graph = Page().GetGraph();
+    ASSERT_EQ(graph.GetCurveCount(), 2);
+    EXPECT_EQ(graph.GetCurveTitle(1), GetText("AE_CHANNEL"));
+    // A crash block of the channel goes into curve 2; a voltage block is not shown.
+    ASSERT_TRUE(harrier->SendDataBlock(0x1C, id, 2, 1, {7, 8, 9}));
+    ASSERT_TRUE(harrier->SendDataBlock(0x1D, 0, 0, 1, {1}));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return graph.GetSampleCount(2) == 3; }));
+    EXPECT_EQ(graph.GetSampleCount(1), 0u);
 }
