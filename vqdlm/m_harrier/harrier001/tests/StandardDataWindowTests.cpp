@@ -234,6 +234,18 @@ TEST_F(StandardDataPage, ShortBlocksAreIgnoredAndTheirSlotsFreed)
     EXPECT_EQ(page->GetGraph().GetSampleCount(1), 1u);
 }
 
+TEST_F(StandardDataPage, TelegramsOfAnotherSenderAreNotTaken)
+{
+    Start(Slots({1}));
+    // A block that names another module as its sender, then one of the page's module.
+    ASSERT_TRUE(sim->SendTelegram({0x1C, static_cast<BYTE>(kModule + 1), kPc, 0, 0, 1, 0, 99}));
+    Block(0x1C, 0, 0, 1, {42});
+    ASSERT_TRUE(AwaitSamples(1, 1));
+    kvtest::ui::Pump();
+    EXPECT_EQ(page->GetGraph().GetSampleCount(1), 1u);
+    EXPECT_EQ(page->GetGraph().GetSample(1, 0).y, 42);
+}
+
 TEST_F(StandardDataPage, LimitLinesOfTheActiveSet)
 {
     Start(Slots({1, 2}));
