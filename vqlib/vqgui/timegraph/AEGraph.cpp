@@ -371,6 +371,11 @@ double CAEGraph::GetRate(int curve) const
     return curve >= 1 && curve <= kMaxCurves ? m_curves[curve - 1].rate : 0;
 }
 
+CString CAEGraph::GetCurveTitle(int curve) const
+{
+    return curve >= 1 && curve <= kMaxCurves ? m_curves[curve - 1].title : CString();
+}
+
 int CAEGraph::GetLimitValue(int limit) const
 {
     return limit >= 1 && limit <= kLimitCount ? m_limits[limit - 1].value : 0;

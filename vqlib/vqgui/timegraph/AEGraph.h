@@ -109,6 +109,7 @@ public:
     CPoint GetSample(int curve, size_t i) const;
     unsigned GetSampleCounter(int curve) const;
     double GetRate(int curve) const;
+    CString GetCurveTitle(int curve) const;
     int GetLimitValue(int limit) const;
     bool IsLimitShown(int limit) const;
     double GetZoomFactor() const { return m_zoom; }

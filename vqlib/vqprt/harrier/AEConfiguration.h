@@ -88,6 +88,14 @@ public:
     void SetMaxDiagnosisDatarate(BYTE value) { m_Bytes[19] = value; }
     BYTE GetDiagnosisDatarateExType() const { return m_Bytes[20]; }
     void SetDiagnosisDatarateExType(BYTE value) { m_Bytes[20] = value; }
+    // The data-rate bytes by their index 0..20 (maximum AE rate to diagnosis extended type, in
+    // wire order); 0 for another index, which the setter ignores.
+    BYTE GetDataRateByte(int index) const { return index >= 0 && index < 21 ? m_Bytes[static_cast<size_t>(index)] : 0; }
+    void SetDataRateByte(int index, BYTE value)
+    {
+        if (index >= 0 && index < 21)
+            m_Bytes[static_cast<size_t>(index)] = value;
+    }
     BYTE GetSinumerikCommunicationTact() const { return m_Bytes[21]; }
     void SetSinumerikCommunicationTact(BYTE value) { m_Bytes[21] = value; }
 

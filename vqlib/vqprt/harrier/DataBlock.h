@@ -47,6 +47,16 @@ public:
     WORD GetBlockCounter() const { return m_BlockCounter; }
     WORD GetCounterDifference() const { return m_CounterDifference; }
     WORD GetExtraValue() const { return m_ExtraValue; }
+    // The consumer's marks: the next unread payload byte and the samples read since the last
+    // block (the latter counts into the next block's gap).
+    WORD GetReadPosition() const { return m_ExtraValue; }
+    WORD GetReadCount() const { return m_CounterCorrection; }
+    // One sample read: both marks advance.
+    void AdvanceRead()
+    {
+        ++m_ExtraValue;
+        ++m_CounterCorrection;
+    }
     void ResetExtraValue();
     // Forgets the previous block counter, the gap and the read marks: the next block starts a
     // new count.

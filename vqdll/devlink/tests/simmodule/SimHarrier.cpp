@@ -235,6 +235,9 @@ bool CSimHarrier::ActiveSetAnswer(const Bytes& request, Bytes& answer)
 bool CSimHarrier::RangeAnswer(const Bytes& request, Bytes& answer)
 {
     answer = SetTelegram(request[1], request[3], request[3]);
+    const auto number = m_rangeSetNumbers.find(request[3]);
+    if (number != m_rangeSetNumbers.end())
+        answer[4] = number->second;
     return true;
 }
 
@@ -556,6 +559,12 @@ void CSimHarrier::MarkActiveSetAnswers(bool mark)
 {
     std::lock_guard lock(m_lock);
     m_markActiveSet = mark;
+}
+
+void CSimHarrier::SetRangeSetNumber(BYTE subCode, BYTE setNumber)
+{
+    std::lock_guard lock(m_lock);
+    m_rangeSetNumbers[subCode] = setNumber;
 }
 
 size_t CSimHarrier::RequestsTaken() const

@@ -96,6 +96,9 @@ public:
     void DropEnvelopeBlock(BYTE block);
     void SilentForNext();
     void MarkActiveSetAnswers(bool mark);
+    // The set number that the answers of the minimum, default and maximum set values carry
+    // (sub-code 125, 126, 127); by default the sub-code itself.
+    void SetRangeSetNumber(BYTE subCode, BYTE setNumber);
     // Requests the module has taken so far (answered or ignored by a switch).
     size_t RequestsTaken() const;
 
@@ -159,6 +162,7 @@ private:
     int m_dropBlock = -1;         // -1: none
     bool m_silentNext = false;
     bool m_markActiveSet = false;
+    std::map<BYTE, BYTE> m_rangeSetNumbers;  // sub-code -> set number answered
     size_t m_requestsTaken = 0;
 
     std::condition_variable m_wake;

@@ -1,0 +1,513 @@
+#include "vqdlm/m_harrier/harrier/HarrierTabCtrl.h"
+
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/journal/LogMacros.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_ae/pageframe/PageLibrary.h"
+#include "vqdlm/m_harrier/harrier/AESettingsPane.h"
+#include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
+#include "vqdlm/m_harrier/harrier/ModuleSettingsPane.h"
+#include "vqdlm/m_harrier/harrier/SettingPanes.h"
+#include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
+
+namespace {
+
+constexpr UINT kFirstPaneID = 122;
+constexpr WPARAM kAllKeys = 127;
+constexpr WPARAM kAllButFifth = 111;
+constexpr WPARAM kUndoKey = 64;
+
+bool IsSuccess(int reason)
+{
+    return reason == Harrier::CStateBase::eSuccess;
+}
+
+bool ModuleConfigurationsDiffer(const Harrier::CModuleConfiguration& a, const Harrier::CModuleConfiguration& b)
+{
+    return a.GetBaudRate() != b.GetBaudRate() || a.GetStopBits() != b.GetStopBits() ||
+           a.GetFanPowerOnTemperature() != b.GetFanPowerOnTemperature() || a.GetTestFlags() != b.GetTestFlags() ||
+           a.GetAttachedSlaveModuleID() != b.GetAttachedSlaveModuleID();
+}
+
+}  // namespace
+
+CHarrierTabCtrl::CHarrierTabCtrl(CHarrierModuleCtrl* owner)
+    : Harrier::CHarrier("cfg"), m_owner(owner), m_setPane(std::make_unique<CSetPane>(static_cast<Harrier::CSetStates*>(this))),
+      m_aePane(std::make_unique<CAESettingsPane>()), m_modulePane(std::make_unique<CModuleSettingsPane>()),
+      m_aeConfiguration("cfg"), m_moduleConfiguration("cfg")
+{
+    SetModuleName("cfg");
+    Base::CTimer::SetTimer(kRetryMs, 1);
+}
+
+CHarrierTabCtrl::~CHarrierTabCtrl()
+{
+    if (Base::CTimer::IsActive())
+        Base::CTimer::Stop();
+    m_setPane.reset();
+    m_aePane.reset();
+    m_modulePane.reset();
+    if (GetSafeHwnd() != nullptr)
+        DestroyWindow();
+}
+
+CLogComponent* CHarrierTabCtrl::Log() const
+{
+    return PageFrame::CPageLibrary::LibraryLog();
+}
+
+int CHarrierTabCtrl::SendDataToModule(const BYTE* data, UINT length)
+{
+    ::SendRawData(data, static_cast<int>(length));
+    return 1;
+}
+
+CSettingPane& CHarrierTabCtrl::GetPane(int tab) const
+{
+    switch (tab) {
+    case 0: return *m_setPane;
+    case 1: return *m_aePane;
+    default: return *m_modulePane;
+    }
+}
+
+void CHarrierTabCtrl::SetService(int service)
+{
+    m_aePane->SetService(service);
+    m_modulePane->SetService(service);
+}
+
+void CHarrierTabCtrl::DropServiceBranches()
+{
+    m_aePane->DropServiceBranch();
+    m_modulePane->DropServiceBranches();
+}
+
+void CHarrierTabCtrl::SetModuleID(int address)
+{
+    m_setPane->Configuration().SetModuleID(address);
+}
+
+// --- Tabs and panes -----------------------------------------------------------------------------------
+
+void CHarrierTabCtrl::CreatePanes()
+{
+    LOGFONT font{};
+    font.lfHeight = 14;
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Arial");
+    m_font.CreateFontIndirect(&font);
+    SetFont(&m_font, TRUE);
+    for (int tab = 0; tab < kTabs; ++tab)
+        GetPane(tab).CreatePane(this, kFirstPaneID + static_cast<UINT>(tab));
+    m_setPane->Configuration().GetTree().SetDynamicHelpIF(m_owner);
+    m_aePane->Tree().SetDynamicHelpIF(m_owner);
+    m_modulePane->Tree().SetDynamicHelpIF(m_owner);
+    InsertItem(0, GetText("SET_PARAMETER"));
+    InsertItem(1, GetText("PARAMETER"));
+    InsertItem(2, GetText("IDENTIFICATION_DATA"));
+    LayoutPanes();
+    ShowCurrentPage();
+}
+
+void CHarrierTabCtrl::LayoutPanes()
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    for (int tab = 0; tab < kTabs; ++tab) {
+        CSettingPane& pane = GetPane(tab);
+        if (pane.GetSafeHwnd() == nullptr)
+            continue;
+        CRect item;
+        GetItemRect(tab, &item);
+        pane.MoveWindow(client.left + 2, client.top + 2, client.Width() - 5, client.Height() - item.Height() - 7);
+    }
+}
+
+void CHarrierTabCtrl::SendEnableButtons(WPARAM mask, LPARAM fifthKey)
+{
+    if (CWnd* page = GetParent(); page != nullptr && page->GetParent() != nullptr)
+        page->GetParent()->SendMessage(WM_ENABLEBUTTONS, mask, fifthKey);
+}
+
+void CHarrierTabCtrl::ShowCurrentPage()
+{
+    const int tab = GetCurSel();
+    if (tab >= 0 && tab < kTabs) {
+        for (int other = 0; other < kTabs; ++other) {
+            if (GetPane(other).GetSafeHwnd() != nullptr)
+                GetPane(other).ShowWindow(other == tab ? SW_SHOW : SW_HIDE);
+        }
+        if (tab == 0) {
+            SendEnableButtons(kAllButFifth, 0);
+        } else {
+            m_selectedType = 0;
+            m_selectedIndex = 0;
+            m_owner->ShowSignal(0, 0);
+            SendEnableButtons(kAllKeys, 1);
+        }
+    }
+    UpdateUndoKey();
+}
+
+void CHarrierTabCtrl::UpdateUndoKey()
+{
+    const int tab = GetCurSel();
+    if (CWnd* page = GetParent(); page != nullptr && page->GetParent() != nullptr)
+        page->GetParent()->SendMessage(WM_ENABLEBUTTONSEX, kUndoKey, IsModified(tab) != 0 ? kUndoKey : 0);
+    if (tab >= 0 && tab < kTabs) {
+        if (PropTree::CPropTreeItem* item = GetPane(tab).Tree().GetFocusedItem())
+            item->OnActivate();
+    }
+}
+
+void CHarrierTabCtrl::Undo()
+{
+    switch (GetCurSel()) {
+    case 0:
+        if (m_undoSet)
+            CSetStates::SetSet(*m_undoSet);
+        break;
+    case 1:
+        if (m_undoAE)
+            SetAEConfiguration(*m_undoAE);
+        break;
+    case 2:
+        if (m_undoModule)
+            SetModuleConfiguration(*m_undoModule);
+        break;
+    default: LOG_ASSERT(Log(), false, "impossible!"); break;
+    }
+}
+
+void CHarrierTabCtrl::Navigate(int command, LPARAM argument)
+{
+    const int tab = GetCurSel();
+    if (tab < 0 || tab >= kTabs) {
+        LOG_ASSERT(Log(), false, "impossible");
+        return;
+    }
+    PropTree::CPropTree& tree = GetPane(tab).Tree();
+    if (tree.IsDisabled())
+        return;
+    PropTree::CPropTreeItem* item = tree.GetFocusedItem();
+    switch (command) {
+    case 2:
+        if (item != nullptr && (argument == 1 || argument == 2)) {
+            if (argument == 1)
+                item->StartAutoIncrement();
+            else
+                item->StartAutoDecrement();
+            tree.EnsureVisible(item);
+        }
+        break;
+    case 3:
+        if (item != nullptr) {
+            item->StopAutoIncrement();
+            item->StopAutoDecrement();
+        }
+        break;
+    case 4:
+        if (item != nullptr) {
+            item->StopAutoIncrement();
+            item->StopAutoDecrement();
+            item->Commit();
+        }
+        if (argument == 1 || argument == 2) {
+            PropTree::CPropTreeItem* moved = argument == 1 ? tree.FocusPrev() : tree.FocusNext();
+            if (moved == nullptr && tab != 0)
+                moved = argument == 1 ? tree.FocusLast() : tree.FocusFirst();
+            item = moved != nullptr ? moved : item;
+        }
+        if (item != nullptr && !item->IsReadOnly())
+            item->OnActivate();
+        break;
+    case 5: m_setPane->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr); break;
+    case 80:
+        if (tab == 0 && item != nullptr) {
+            item->Check(!item->IsChecked());
+            tree.SendNotify(static_cast<UINT>(-1112), item);
+            tree.InvalidateTree();
+            if (!item->IsReadOnly())
+                item->OnActivate();
+        }
+        break;
+    case 81:
+        if (item != nullptr && item->GetChild() != nullptr) {
+            item->Expand(!item->IsExpanded());
+            tree.UpdateLayout();
+            tree.InvalidateTree();
+        }
+        break;
+    default: break;
+    }
+}
+
+LRESULT CHarrierTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIGNALSELECTED) {
+        const BYTE index = static_cast<BYTE>(lParam & 0xFF);
+        if (static_cast<int>(wParam) != m_selectedType || index != m_selectedIndex) {
+            m_selectedType = static_cast<int>(wParam);
+            m_selectedIndex = index;
+            m_owner->ShowSignal(m_selectedType, m_selectedIndex);
+        }
+        return 0;
+    }
+    if (message != WM_CONFIGURATIONCHANGED)
+        return CTabCtrl::WindowProc(message, wParam, lParam);
+    if (wParam == reinterpret_cast<WPARAM>(m_setPane.get())) {
+        LOG_MSG(Log(), LOGLEVEL_DEBUG, "SetDlg changed. Sending set configuration...");
+        const Harrier::CSet set = m_setPane->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
+        if (CSetStates::SetSet(set) == 0)
+            LOG_MSG(Log(), LOGLEVEL_WARNING, "sending set failed");
+    } else if (wParam == reinterpret_cast<WPARAM>(m_aePane.get())) {
+        LOG_MSG(Log(), LOGLEVEL_DEBUG, "AESettingsDlg changed. Sending new configuration...");
+        if (SetAEConfiguration(m_aePane->GetAEConfiguration()) == 0)
+            LOG_MSG(Log(), LOGLEVEL_WARNING, "sending AE configuration failed");
+    } else if (wParam == reinterpret_cast<WPARAM>(m_modulePane.get())) {
+        LOG_MSG(Log(), LOGLEVEL_DEBUG, "ModuleSettingsDlg changed");
+        if (const auto changed = m_modulePane->GetChangedConfiguration()) {
+            if (SetModuleConfiguration(*changed) == 0)
+                LOG_MSG(Log(), LOGLEVEL_WARNING, "send module configuration failed");
+        }
+    }
+    return 1;
+}
+
+// --- Phases and the chain -----------------------------------------------------------------------------
+
+void CHarrierTabCtrl::SetPhase(int phase)
+{
+    if (phase == m_phase)
+        return;
+    m_phase = phase;
+    if (phase == eOffline) {
+        for (int tab = 0; tab < kTabs; ++tab)
+            GetPane(tab).Tree().SetDisabled(TRUE);
+        Base::CTimer::Start();
+    } else if (phase == eOnline) {
+        for (int tab = 0; tab < kTabs; ++tab)
+            GetPane(tab).Tree().SetDisabled(FALSE);
+    }
+}
+
+void CHarrierTabCtrl::QueryModuleState()
+{
+    if (m_phase != eIdle) {
+        LOG_ASSERT(Log(), m_phase == eIdle, "impossible");
+        CModuleStates::QueryModuleState();
+        return;
+    }
+    SetPhase(CModuleStates::QueryModuleState() != 0 ? eLoading : eOffline);
+}
+
+void CHarrierTabCtrl::OnTimer()
+{
+    if (m_phase == eIdle || m_phase == eOffline) {
+        m_phase = eIdle;
+        QueryModuleState();
+    }
+}
+
+void CHarrierTabCtrl::Continue(int sent)
+{
+    if (sent == 0)
+        SetPhase(eOffline);
+}
+
+void CHarrierTabCtrl::OnRequestFailed(int reason)
+{
+    if ((reason == eTimeout || reason == eError) && m_phase != eOffline)
+        SetPhase(eOffline);
+}
+
+void CHarrierTabCtrl::Unexpected(int reason, bool hasData)
+{
+    if (!Loading())
+        LOG_MSG(Log(), LOGLEVEL_WARNING, "Unexpected message");
+    if (!IsSuccess(reason) || !hasData)
+        OnRequestFailed(reason);
+}
+
+void CHarrierTabCtrl::OnModuleState(int reason, const Harrier::CModuleStateResponse* state)
+{
+    Harrier::CHarrier::OnModuleState(reason, state);
+    if (reason == eTimeout || reason == eError) {
+        if (Loading())
+            SetPhase(eOffline);
+        return;
+    }
+    if (IsSuccess(reason) && Loading())
+        Continue(QueryMinSetValues());
+    if (state == nullptr) {
+        LOG_ASSERT(Log(), state != nullptr, "CModuleStateResponse* pResponse is not valid!");
+        return;
+    }
+    m_owner->OnModuleState(*state);
+}
+
+void CHarrierTabCtrl::OnMinSetValues(int reason, const Harrier::CSetRange* range)
+{
+    Harrier::CHarrier::OnMinSetValues(reason, range);
+    if (!Loading() || !IsSuccess(reason) || range == nullptr)
+        return Unexpected(reason, range != nullptr);
+    m_setPane->Configuration().m_MinSetValues = *range;
+    Continue(QueryMaxSetValues());
+}
+
+void CHarrierTabCtrl::OnMaxSetValues(int reason, const Harrier::CSetRange* range)
+{
+    Harrier::CHarrier::OnMaxSetValues(reason, range);
+    if (!Loading() || !IsSuccess(reason) || range == nullptr)
+        return Unexpected(reason, range != nullptr);
+    m_setPane->Configuration().SetMaxSetValues(*range);
+    Continue(QueryDefaultSetValues());
+}
+
+void CHarrierTabCtrl::OnDefaultSetValues(int reason, const Harrier::CSetRange* range)
+{
+    Harrier::CHarrier::OnDefaultSetValues(reason, range);
+    if (!Loading() || !IsSuccess(reason) || range == nullptr)
+        return Unexpected(reason, range != nullptr);
+    m_setPane->Configuration().m_DefaultSetValues = *range;
+    Continue(QueryActiveSet());
+}
+
+void CHarrierTabCtrl::OnSetRequest(int reason, const Harrier::CSet* set)
+{
+    Harrier::CHarrier::OnSetRequest(reason, set);
+    CHarrierSetConfiguration& configuration = m_setPane->Configuration();
+    if (reason == eTimeout || reason == eError || set == nullptr) {
+        if (m_phase != eOffline)
+            SetPhase(eOffline);
+        if (m_undoSet)
+            m_setPane->SetSet(*m_undoSet, CHarrierSetConfiguration::eKeepQuickMenu);
+        m_modified[0] = 0;
+        UpdateUndoKey();
+        return;
+    }
+    if (IsSuccess(reason) && Loading())
+        Continue(QueryMinAEConfiguration());
+    if (m_undoSet && m_phase == eOnline && set->GetSet() != m_undoSet->GetSet()) {
+        // The module switched sets: the marks of the old set are kept before the new one shows.
+        m_setPane->EndEdit();
+        configuration.GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
+        m_undoSet.reset();
+    }
+    if (!m_undoSet) {
+        m_setPane->SetSet(*set, CHarrierSetConfiguration::eLoadQuickMenu);
+        m_undoSet = std::make_unique<Harrier::CSet>(configuration.GetSet(nullptr));
+    } else {
+        m_setPane->SetSet(*set, CHarrierSetConfiguration::eKeepQuickMenu);
+    }
+    m_modified[0] = set->IsEqual(*m_undoSet) ? 0 : 1;
+    m_owner->RefreshSignal();
+    UpdateUndoKey();
+    if (configuration.GetProfibusMismatch() != 0 && m_phase != eOffline)
+        SetPhase(eOffline);
+}
+
+void CHarrierTabCtrl::OnQueryMinAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)
+{
+    Harrier::CHarrier::OnQueryMinAEConfiguration(reason, configuration);
+    if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
+        return Unexpected(reason, configuration != nullptr);
+    Continue(QueryMaxAEConfiguration());
+    m_aePane->SetMinimum(*configuration);
+}
+
+void CHarrierTabCtrl::OnMaxQueryAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)
+{
+    Harrier::CHarrier::OnMaxQueryAEConfiguration(reason, configuration);
+    if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
+        return Unexpected(reason, configuration != nullptr);
+    Continue(QueryAEConfiguration());
+    m_aePane->SetMaximum(*configuration);
+}
+
+void CHarrierTabCtrl::OnAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)
+{
+    Harrier::CHarrier::OnAEConfiguration(reason, configuration);
+    const bool take = configuration != nullptr &&
+                      ((IsSuccess(reason)) || (reason == eIndication && m_phase == eOnline));
+    if (take) {
+        if (IsSuccess(reason) && Loading())
+            Continue(QueryMinModuleConfiguration());
+        m_aeConfiguration = *configuration;
+        m_owner->SetAEConfiguration(*configuration);
+        m_aePane->SetCurrent(*configuration);
+        m_aePane->UpdateTree();
+    }
+    if (!m_undoAE && configuration != nullptr && Loading())
+        m_undoAE = std::make_unique<Harrier::CAEConfiguration>(*configuration);
+    m_modified[1] = configuration != nullptr && m_undoAE && *configuration != *m_undoAE ? 1 : 0;
+    UpdateUndoKey();
+}
+
+void CHarrierTabCtrl::OnQueryMinModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration)
+{
+    Harrier::CHarrier::OnQueryMinModuleConfiguration(reason, configuration);
+    if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
+        return Unexpected(reason, configuration != nullptr);
+    Continue(QueryMaxModuleConfiguration());
+    m_modulePane->SetConfigurationRange(configuration, nullptr);
+}
+
+void CHarrierTabCtrl::OnQueryMaxModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration)
+{
+    Harrier::CHarrier::OnQueryMaxModuleConfiguration(reason, configuration);
+    if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
+        return Unexpected(reason, configuration != nullptr);
+    Continue(QueryModuleConfiguration());
+    m_modulePane->SetConfigurationRange(nullptr, configuration);
+}
+
+void CHarrierTabCtrl::OnModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration)
+{
+    Harrier::CHarrier::OnModuleConfiguration(reason, configuration);
+    const bool take = configuration != nullptr &&
+                      ((IsSuccess(reason)) || (reason == eIndication && m_phase == eOnline));
+    if (take) {
+        if (IsSuccess(reason) && Loading())
+            Continue(QueryModuleIdentification());
+        m_moduleConfiguration = *configuration;
+        m_modulePane->SetModuleConfiguration(*configuration);
+    }
+    if (!m_undoModule && configuration != nullptr && Loading())
+        m_undoModule = std::make_unique<Harrier::CModuleConfiguration>(*configuration);
+    m_modified[2] =
+        configuration != nullptr && m_undoModule && ModuleConfigurationsDiffer(*configuration, *m_undoModule) ? 1 : 0;
+    UpdateUndoKey();
+}
+
+void CHarrierTabCtrl::OnQueryModuleIdentification(int reason, const Harrier::CModuleIdentification* identification)
+{
+    Harrier::CHarrier::OnQueryModuleIdentification(reason, identification);
+    if (!Loading() || !IsSuccess(reason) || identification == nullptr)
+        return Unexpected(reason, identification != nullptr);
+    m_modulePane->SetModuleIdentification(*identification);
+    Continue(QueryModuleDiagnosisData());
+}
+
+void CHarrierTabCtrl::OnModuleDiagnosisData(int reason, const Harrier::CModuleDiagnosisData* data)
+{
+    Harrier::CHarrier::OnModuleDiagnosisData(reason, data);
+    if (data == nullptr || (!IsSuccess(reason) && reason != eIndication))
+        return;
+    m_modulePane->SetModuleDiagnosisData(*data);
+    if (!IsSuccess(reason))
+        return;
+    if (m_phase != eOnline)
+        SetPhase(eOnline);
+    if (CWnd* page = GetParent(); page != nullptr && page->GetParent() != nullptr)
+        page->GetParent()->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);
+}
+
+void CHarrierTabCtrl::OnDataBlock(const Harrier::CDataBlock* received)
+{
+    if (received != nullptr)
+        m_owner->OnDataBlock(*GetDataBlock(received->GetType(), received->GetID()));
+}

@@ -1,0 +1,104 @@
+// CHarrierTabCtrl: the left half of the Harrier module page. A tab control with three setting
+// panes (set, AE settings, identification and module settings), and the page's protocol client
+// of the module: after the page is attached it reads the module's whole configuration in one
+// fixed chain of thirteen requests (module state; minimum, maximum and default set values and
+// the active set; minimum, maximum and current AE configuration; minimum, maximum and current
+// module configuration; identification; diagnosis), then keeps the panes up to date, sends what
+// the operator changed and offers an undo of each tab back to the values first read. A silent
+// module makes the page offline; a one-shot 2500 ms timer then restarts the chain.
+// Thread: the host's user-interface thread. Owner: the page window (CHarrierModuleCtrl).
+#pragma once
+
+#include "platform/ui/TabCtrl.h"
+#include "vqlib/vqbas/BaseTimer.h"
+#include "vqlib/vqprt/harrier/Harrier.h"
+#include "vqlib/vqprt/harrier/ModuleIdentification.h"
+
+#include <memory>
+
+class CHarrierModuleCtrl;
+class CSettingPane;
+class CAESettingsPane;
+class CModuleSettingsPane;
+class CSetPane;
+class CLogComponent;
+
+#ifndef WM_ENABLEBUTTONSEX
+#define WM_ENABLEBUTTONSEX (WM_USER + 98)
+#endif
+
+class CHarrierTabCtrl : public CTabCtrl, public Harrier::CHarrier, public Base::CTimer {
+public:
+    enum Phase { eIdle = 0, eLoading = 1, eOffline = 2, eOnline = 3 };
+    static constexpr int kRetryMs = 2500;
+    static constexpr int kTabs = 3;
+
+    explicit CHarrierTabCtrl(CHarrierModuleCtrl* owner);
+    ~CHarrierTabCtrl() override;
+    CHarrierTabCtrl(const CHarrierTabCtrl&) = delete;
+    CHarrierTabCtrl& operator=(const CHarrierTabCtrl&) = delete;
+
+    // Creates the tabs and the three panes (after the control's window exists).
+    void CreatePanes();
+    void LayoutPanes();
+    // Starts the chain (phase idle); in another phase reports "impossible" and only asks.
+    void QueryModuleState();
+    void ShowCurrentPage();
+    void UpdateUndoKey();
+    void Undo();
+    void Navigate(int command, LPARAM argument);
+    void SetPhase(int phase);
+    int GetPhase() const { return m_phase; }
+    void SetModuleID(int address);
+    CSetPane& GetSetPane() { return *m_setPane; }
+    CAESettingsPane& GetAEPane() { return *m_aePane; }
+    CModuleSettingsPane& GetModulePane() { return *m_modulePane; }
+    // The service branches follow the access level: given at attach, removed when it drops.
+    void SetService(int service);
+    void DropServiceBranches();
+    CSettingPane& GetPane(int tab) const;
+    int IsModified(int tab) const { return tab >= 0 && tab < kTabs ? m_modified[tab] : 0; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int SendDataToModule(const BYTE* data, UINT length) override;
+    void OnModuleState(int reason, const Harrier::CModuleStateResponse* state) override;
+    void OnSetRequest(int reason, const Harrier::CSet* set) override;
+    void OnMinSetValues(int reason, const Harrier::CSetRange* range) override;
+    void OnMaxSetValues(int reason, const Harrier::CSetRange* range) override;
+    void OnDefaultSetValues(int reason, const Harrier::CSetRange* range) override;
+    void OnAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration) override;
+    void OnQueryMinAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration) override;
+    void OnMaxQueryAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration) override;
+    void OnModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration) override;
+    void OnQueryMinModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration) override;
+    void OnQueryMaxModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration) override;
+    void OnQueryModuleIdentification(int reason, const Harrier::CModuleIdentification* identification) override;
+    void OnModuleDiagnosisData(int reason, const Harrier::CModuleDiagnosisData* data) override;
+    void OnDataBlock(const Harrier::CDataBlock* block) override;
+    void OnTimer() override;
+
+private:
+    CLogComponent* Log() const;
+    bool Loading() const { return m_phase == eLoading; }
+    // A step of the chain; a request that cannot be sent makes the page offline.
+    void Continue(int sent);
+    void OnRequestFailed(int reason);
+    void Unexpected(int reason, bool hasData);
+    void SendEnableButtons(WPARAM mask, LPARAM fifthKey);
+
+    CHarrierModuleCtrl* m_owner;
+    CFont m_font;
+    int m_phase = eIdle;
+    std::unique_ptr<CSetPane> m_setPane;
+    std::unique_ptr<Harrier::CSet> m_undoSet;
+    std::unique_ptr<CAESettingsPane> m_aePane;
+    std::unique_ptr<Harrier::CAEConfiguration> m_undoAE;
+    std::unique_ptr<CModuleSettingsPane> m_modulePane;
+    std::unique_ptr<Harrier::CModuleConfiguration> m_undoModule;
+    Harrier::CAEConfiguration m_aeConfiguration;
+    Harrier::CModuleConfiguration m_moduleConfiguration;
+    int m_modified[kTabs] = {0, 0, 0};
+    int m_selectedType = 0;      // last signal source chosen in the set tree
+    BYTE m_selectedIndex = 255;
+};

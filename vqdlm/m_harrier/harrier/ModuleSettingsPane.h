@@ -1,0 +1,55 @@
+// CModuleSettingsPane: the identification tab of the Harrier module page. One property tree with
+// up to three branches: the module's serial-interface configuration (editable, service level
+// only), its identification, and its diagnosis data (service level only). The tab control feeds
+// them from the module's answers and sends a changed configuration. When the access level drops
+// below service the configuration and diagnosis branches are removed and no edit of the
+// configuration is taken any more.
+// Thread: the host's user-interface thread. Owner: the tab control.
+#pragma once
+
+#include "vqdlm/m_harrier/harrier/SettingPanes.h"
+#include "vqlib/vqprt/harrier/ModuleRecords.h"
+
+#include <optional>
+#include <vector>
+
+class CModuleSettingsPane : public CSettingPane {
+public:
+    CModuleSettingsPane();
+
+    void SetService(int service) { m_service = service; }
+    int IsService() const { return m_service; }
+    // The range of the configuration items (taken while the items do not exist).
+    void SetConfigurationRange(const Harrier::CModuleConfiguration* minimum, const Harrier::CModuleConfiguration* maximum);
+    void SetModuleConfiguration(const Harrier::CModuleConfiguration& configuration);
+    // The current record read back from the tree when it differs from before; none otherwise.
+    std::optional<Harrier::CModuleConfiguration> GetChangedConfiguration();
+    void SetModuleIdentification(const Harrier::CModuleIdentification& identification);
+    void SetModuleDiagnosisData(const Harrier::CModuleDiagnosisData& data);
+    void DropServiceBranches();
+    // The value text of an identification or diagnosis row by its label key; empty when none.
+    CString ValueOf(const char* key) const;
+
+    // Baud-rate code <-> entry of the baud-rate list (codes 0-10 and 16-25).
+    static int EntryOfBaudRate(int code);
+    static int BaudRateOfEntry(int entry);
+
+private:
+    struct Row {
+        CString key;
+        PropTree::CPropTreeItem* item;
+    };
+    void SetRow(std::vector<Row>& rows, PropTree::CPropTreeItem* root, const CString& key, const CString& label,
+                const CString& value);
+
+    int m_service = 0;
+    Harrier::CModuleConfiguration m_minimum;
+    Harrier::CModuleConfiguration m_maximum;
+    Harrier::CModuleConfiguration m_current;
+    PropTree::CPropTreeItem* m_configurationRoot = nullptr;
+    std::vector<PropTree::CPropTreeItem*> m_configurationItems;  // baud rate, stop bits, 3 spins
+    PropTree::CPropTreeItem* m_identificationRoot = nullptr;
+    std::vector<Row> m_identificationRows;
+    PropTree::CPropTreeItem* m_diagnosisRoot = nullptr;
+    std::vector<Row> m_diagnosisRows;
+};

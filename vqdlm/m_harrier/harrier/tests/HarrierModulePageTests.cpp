@@ -1,0 +1,336 @@
+// The Harrier module page loaded by the control's page host against the simulated Harrier module
+// over loopback TCP, with a real configuration database: the thirteen loading requests in order,
+// then one WM_DISPLAYLAYERLOADED and enabled trees; a silent module (four state queries, disabled
+// trees, a new chain after the retry time); the three panes' layout; the quick-menu marks stored
+// under the module's bus address; every receive slot given back.
+#include "SimHarrier.h"
+#include "SimModule.h"
+
+#include "platform/core/Registry.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/plantdata/DirectSQL.h"
+#include "vqdlm/m_harrier/harrier/AESettingsPane.h"
+#include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
+#include "vqdlm/m_harrier/harrier/ModuleSettingsPane.h"
+#include "vqdlm/m_harrier/harrier/SettingPanes.h"
+#include "vqdlm/testing/PageTestHost.h"
+#include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
+#include "vqlib/vqbas/testing/OdbcTestInstall.h"
+#include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
+#include "vqlib/vqgui/proptree/PropTreeItemCombo.h"
+#include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One installation for the whole program: the machine database library keeps the installation
+// root it found first, so every test uses the same one.
+kvtest::OdbcTestInstallation& Installation()
+{
+    static kvtest::OdbcTestInstallation installation;
+    return installation;
+}
+
+using simmodule::Bytes;
+constexpr BYTE kModule = 12;
+constexpr int kServiceLevel = 0x05000000;
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("harrier_tests");
+
+class HarrierModulePage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SetRegistryFile(Installation().Dir() / "registry.reg");
+        CString error;
+        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+        harrier = dynamic_cast<simmodule::CSimHarrier*>(sim.Device(kModule));
+        ASSERT_NE(harrier, nullptr);
+        ASSERT_TRUE(sim.ListenTcp(0));
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+    }
+    void TearDown() override
+    {
+        host.reset();
+        CloseConnection();
+        pagetest::Pump();
+        pagetest::PumpUntil([] { return GetWorkload() == 0.0; });
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+        platform::SetRegistryFile("");
+    }
+
+    CHarrierModuleCtrl& Page() { return *static_cast<CHarrierModuleCtrl*>(host->Page()); }
+    // Command and sub-code (byte 3) of every request the module got, in order.
+    std::vector<Bytes> Requests() const
+    {
+        std::vector<Bytes> found;
+        for (const Bytes& t : sim.Received()) {
+            if (t.size() >= 3 && t[2] == kModule)
+                found.push_back(t[0] == 0x08 || t.size() < 4 ? Bytes{t[0]} : Bytes{t[0], t[3]});
+        }
+        return found;
+    }
+    size_t Count(const Bytes& request) const
+    {
+        size_t n = 0;
+        for (const Bytes& r : Requests())
+            n += r == request ? 1 : 0;
+        return n;
+    }
+    size_t Loaded() const
+    {
+        size_t n = 0;
+        for (const pagetest::ParentMessage& m : host->ParentMessages())
+            n += m.message == WM_DISPLAYLAYERLOADED ? 1 : 0;
+        return n;
+    }
+    bool TreesDisabled()
+    {
+        for (int tab = 0; tab < CHarrierTabCtrl::kTabs; ++tab) {
+            if (!Page().GetTabs().GetPane(tab).Tree().IsDisabled())
+                return false;
+        }
+        return true;
+    }
+
+    simmodule::CSimModule sim{{{kModule, simmodule::kHarrierTypeCode}}};
+    simmodule::CSimHarrier* harrier = nullptr;  // owned by sim
+    std::unique_ptr<pagetest::CPageTestHost> host;
+};
+
+}  // namespace
+
+TEST_F(HarrierModulePage, LoadingChainAsksThirteenRequestsThenReportsLoaded)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    const std::vector<Bytes> chain = {{0x08},       {0x10, 0x7D}, {0x10, 0x7F}, {0x10, 0x7E}, {0x10, 0x02},
+                                      {0x11, 0x01}, {0x11, 0x03}, {0x11, 0x00}, {0x11, 0x05}, {0x11, 0x07},
+                                      {0x11, 0x04}, {0x11, 0x08}, {0x11, 0x09}};
+    EXPECT_EQ(Requests(), chain);
+    EXPECT_EQ(Page().GetTabs().GetPhase(), CHarrierTabCtrl::eOnline);
+    EXPECT_FALSE(Page().GetTabs().GetPane(0).Tree().IsDisabled());
+    EXPECT_EQ(Page().IsService(), 1);
+    pagetest::Pump();
+    EXPECT_EQ(Loaded(), 1u);
+}
+
+TEST_F(HarrierModulePage, SilentModuleMakesThePageOfflineAndTheChainStartsAgain)
+{
+    sim.SetSilent(true);
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, 0x03000000);
+    ASSERT_TRUE(host->Created());
+    EXPECT_EQ(Page().IsService(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Page().GetTabs().GetPhase() == CHarrierTabCtrl::eOffline; }));
+    const auto offline = std::chrono::steady_clock::now();
+    EXPECT_EQ(Count({0x08}), 4u);  // the query and its three repetitions
+    EXPECT_GE(offline - start, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(TreesDisabled());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Count({0x08}) == 5; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - offline, std::chrono::milliseconds(2400));
+    EXPECT_EQ(Requests().back(), Bytes{0x08});
+    EXPECT_EQ(Loaded(), 0u);
+}
+
+TEST_F(HarrierModulePage, PanesShareTheClientArea)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule);
+    ASSERT_TRUE(host->Created());
+    struct Case {
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{560, 336}, Case{561, 337}}) {
+        Page().MoveWindow(0, 0, c.width, c.height);
+        const auto placed = [&](CWnd& child) {
+            CRect r;
+            child.GetWindowRect(&r);
+            Page().ScreenToClient(&r);
+            return r;
+        };
+        EXPECT_EQ(placed(Page().GetTabs()), CRect(0, 0, 280, c.height)) << c.width;
+        EXPECT_EQ(placed(Page().GetGraph()), CRect(280, 0, 560, 168)) << c.width;
+        EXPECT_EQ(placed(Page().GetHelp()), CRect(280, 168, 560, 336)) << c.width;
+    }
+    const platform::ImageData picture = host->Picture();
+    EXPECT_EQ(picture.width, 561);
+}
+
+TEST_F(HarrierModulePage, QuickMenuMarksAreStoredUnderTheBusAddress)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    host->Send(WM_MODULEACTION, 5, 0);
+    CDirectSQL sql;
+    ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
+    int module = -1;
+    int set = -1;
+    ASSERT_TRUE(sql.ExecuteQueryStatement("SELECT ModuleID, [Set] FROM QuickMenu WHERE ModuleType='HARRIER'"));
+    sql.GetCol(1, module);
+    sql.GetCol(2, set);
+    EXPECT_EQ(module, kModule);
+    EXPECT_EQ(set, 1);
+}
+
+TEST_F(HarrierModulePage, SetNumberStepsWrapAndSwitchTheActiveSet)
+{
+    harrier->SetRangeSetNumber(125, 1);
+    harrier->SetRangeSetNumber(127, 8);
+    harrier->StoreSet(8, harrier->SetData(1));
+    ASSERT_TRUE(harrier->SwitchActiveSetItself(8));
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CSetPane& pane = Page().GetTabs().GetSetPane();
+    EXPECT_EQ(std::string(pane.GetBoxText()), " 8");
+    struct Step {
+        int y;              // where the up-down is pressed: its upper or lower half
+        const char* shown;  // the box afterwards
+        BYTE requested;     // the set asked for
+    };
+    for (const Step& step : {Step{2, " 1", 1}, Step{18, " 8", 8}}) {
+        sim.ClearReceived();
+        const HWND spin = pane.GetSpin().GetSafeHwnd();
+        ::PostMessage(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, step.y));
+        ::PostMessage(spin, WM_LBUTTONUP, 0, MAKELPARAM(7, step.y));
+        ASSERT_TRUE(pagetest::PumpUntil([&] {
+            return sim.CountReceived([&](const Bytes& t) {
+                return t.size() == 5 && t[0] == 0x10 && t[2] == kModule && t[3] == 2 && t[4] == step.requested;
+            }) == 1;
+        })) << step.shown;
+        EXPECT_EQ(std::string(pane.GetBoxText()), step.shown);
+        // The module's answer shows the new set.
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return pane.Configuration().CurrentSet().GetSet() == step.requested; }));
+    }
+}
+
+TEST(EnvelopeUsage, UsedShareOfTheEnvelopeMemory)
+{
+    struct Case {
+        WORD free;
+        WORD maximum;
+        const char* text;
+    };
+    const Case cases[] = {
+        {30, 120, "75% USED"}, {45, 120, "62% USED"}, {0, 120, "100% USED"},
+        {120, 120, "0% USED"}, {0, 0, "100% USED"},  {5, 0, "-- USED"},  // no maximum: no share
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(EnvelopeUsageText(c.free, c.maximum, "USED")), c.text) << c.free << "/" << c.maximum;
+}
+
+TEST_F(HarrierModulePage, ServiceBranchGoesWhenTheLevelDrops)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CAESettingsPane& pane = Page().GetTabs().GetAEPane();
+    const auto topLevel = [&] {
+        int n = 0;
+        for (PropTree::CPropTreeItem* item = pane.Tree().GetRootItem()->GetChild(); item; item = item->GetSibling())
+            ++n;
+        return n;
+    };
+    ASSERT_TRUE(pane.IsTreeCreated());
+    EXPECT_EQ(topLevel(), 2);
+    const BYTE rate = pane.GetAEConfiguration().GetMaxAEDatarate();
+    host->Send(WM_ACCESSLEVELCHANGED, 0x03000000);
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return topLevel() == 1; }));
+    // The rates are no longer read from the tree: the record keeps the module's values.
+    EXPECT_EQ(pane.GetAEConfiguration().GetMaxAEDatarate(), rate);
+    EXPECT_EQ(pane.IsService(), 0);
+    // The module tab keeps its identification only; a configuration edit is no longer taken.
+    CModuleSettingsPane& module = Page().GetTabs().GetModulePane();
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return module.Tree().GetRootItem()->GetChild()->GetSibling() == nullptr; }));
+    EXPECT_FALSE(module.GetChangedConfiguration().has_value());
+}
+
+TEST_F(HarrierModulePage, ModuleConfigurationEditIsSentAsTheModuleRecord)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CModuleSettingsPane& pane = Page().GetTabs().GetModulePane();
+    PropTree::CPropTreeItem* root = pane.Tree().GetRootItem()->GetChild();
+    ASSERT_NE(root, nullptr);
+    std::vector<PropTree::CPropTreeItem*> items;
+    for (PropTree::CPropTreeItem* item = root->GetChild(); item != nullptr; item = item->GetSibling())
+        items.push_back(item);
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(std::string(items[4]->GetLabelText()), "Slave");
+    EXPECT_FALSE(pane.ValueOf("PRODUCTION_YEAR").IsEmpty());
+    // 19200 baud (code 4), two stop bits, fan on at 45, no test flags, slave 3.
+    static_cast<PropTree::CPropTreeItemCombo*>(items[0])->SetCurSel(CModuleSettingsPane::EntryOfBaudRate(4));
+    static_cast<PropTree::CPropTreeItemCombo*>(items[1])->SetCurSel(1);
+    static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[2])->SetItemValue(static_cast<unsigned char>(45));
+    static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[3])->SetItemValue(static_cast<unsigned char>(0));
+    static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[4])->SetItemValue(static_cast<unsigned char>(3));
+    sim.ClearReceived();
+    items[4]->Commit();
+    const Bytes expected{0x11, 0, kModule, 0x04, 0x84, 0x2D, 0x00, 0x03, 0x00, 0x00};
+    EXPECT_TRUE(pagetest::PumpUntil([&] {
+        return sim.CountReceived([&](const Bytes& t) {
+            return t.size() == expected.size() && t[0] == expected[0] && t[2] == kModule &&
+                   std::equal(t.begin() + 3, t.end(), expected.begin() + 3);
+        }) == 1;
+    }));
+}
+
+TEST(BaudRateEntries, CodesAndListEntries)
+{
+    const int codes[][2] = {{0, 0}, {10, 10}, {16, 11}, {23, 18}, {25, 20}};
+    for (const auto& c : codes) {
+        EXPECT_EQ(CModuleSettingsPane::EntryOfBaudRate(c[0]), c[1]);
+        EXPECT_EQ(CModuleSettingsPane::BaudRateOfEntry(c[1]), c[0]);
+    }
+}
+
+TEST_F(HarrierModulePage, ChosenAEItemShowsItsChannelsInTheGraph)
+{
+    // Minimum and maximum set values with channel records: the set tree shows the AE channel.
+    for (BYTE range : {BYTE{125}, BYTE{126}, BYTE{127}}) {
+        harrier->StoreSet(range, harrier->SetData(1));
+        harrier->SetRangeSetNumber(range, 1);
+    }
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CSetPane& pane = Page().GetTabs().GetSetPane();
+    PropTree::CPropTree& tree = pane.Tree();
+    // The focus moves over the rows as last drawn: the tree is drawn first.
+    ASSERT_TRUE(pagetest::PumpUntil([&] {
+        tree.InvalidateTree();
+        host->Picture();
+        return tree.GetVisibleList() != nullptr;
+    }));
+    // Walk the focus down to the first item of the AE branch.
+    int type = -1;
+    BYTE id = 0;
+    for (PropTree::CPropTreeItem* item = tree.FocusFirst(); item != nullptr; item = tree.FocusNext()) {
+        if (pane.Configuration().GetSignalSource(item, type, id) != 0 && type == 2)
+            break;
+    }
+    ASSERT_EQ(type, 2);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Page().GetShownType() == 2; }));
+    CAEGraph& graph = Page().GetGraph();
+    ASSERT_EQ(graph.GetCurveCount(), 2);
+    EXPECT_EQ(graph.GetCurveTitle(1), GetText("AE_CHANNEL"));
+    // A crash block of the channel goes into curve 2; a voltage block is not shown.
+    ASSERT_TRUE(harrier->SendDataBlock(0x1C, id, 2, 1, {7, 8, 9}));
+    ASSERT_TRUE(harrier->SendDataBlock(0x1D, 0, 0, 1, {1}));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return graph.GetSampleCount(2) == 3; }));
+    EXPECT_EQ(graph.GetSampleCount(1), 0u);
+}

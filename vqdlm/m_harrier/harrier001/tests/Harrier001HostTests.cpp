@@ -1,0 +1,64 @@
+// The Harrier standard data page library loaded by the control's page host against the simulated
+// Harrier module over TCP: the preferred rectangle, the start-up chain the module answers by
+// itself, the selection frame colours in the page's picture, and the host's deletion leaving no
+// receive slot held.
+#include "SimHarrier.h"
+#include "SimModule.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdlm/testing/PageTestHost.h"
+#include "vqlib/vqbas/PageMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr BYTE kModule = 9;
+
+class StandardDataPageHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ListenTcp(0));
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+    }
+    void TearDown() override
+    {
+        CloseConnection();
+        pagetest::Pump();
+        host.reset();
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+    }
+
+    simmodule::CSimModule sim{{{kModule, simmodule::kHarrierTypeCode}}};
+    std::unique_ptr<pagetest::CPageTestHost> host;
+};
+
+}  // namespace
+
+TEST_F(StandardDataPageHost, FrameColoursFollowTheSelection)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier001.dll", kModule);
+    ASSERT_TRUE(host->Created());
+    CRect client;
+    host->Page()->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 290);
+    EXPECT_EQ(client.Height(), 210);
+    host->Configure(1);
+    // The module answers the chain: AE configuration first, the module state last.
+    EXPECT_TRUE(pagetest::PumpUntil([&] {
+        return sim.CountReceived([](const simmodule::Bytes& t) { return t.size() >= 3 && t[0] == 0x08 && t[2] == kModule; }) >= 1;
+    }));
+    const COLORREF inactive = RGB(236, 233, 216);
+    const COLORREF active = RGB(255, 128, 0);
+    EXPECT_EQ(host->Picture().Pixel(1, 1), inactive);
+    host->Send(WM_SELECTVIEW, 1);
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return host->Picture().Pixel(1, 1) == active; }));
+    EXPECT_EQ(host->Picture().Pixel(6, 6), inactive);
+    host->DeleteView();
+    EXPECT_FALSE(host->Created());
+}

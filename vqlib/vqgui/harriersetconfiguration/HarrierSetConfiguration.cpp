@@ -1,0 +1,243 @@
+#include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
+
+#include "vqdll/journal/LogMacros.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/BaseLog.h"
+#include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
+#include "vqlib/vqprt/harrier/QuickMenu.h"
+
+namespace {
+
+constexpr const char* kDataSource = "Cockpit_SysConfig";
+constexpr const char* kCreateTable =
+    "CREATE TABLE QuickMenu (ModuleID INT, ModuleType VARCHAR(20), [Set] INT, Data VARCHAR(255), "
+    "PRIMARY KEY (ModuleID, ModuleType, [Set]));";
+constexpr const char* kInsert = "INSERT INTO QuickMenu VALUES(?,'HARRIER',?,?);";
+constexpr const char* kUpdate = "UPDATE QuickMenu SET Data=? WHERE ModuleID=? AND ModuleType='HARRIER' AND [Set]=?;";
+constexpr const char* kSelect = "SELECT Data FROM QuickMenu WHERE ModuleID=? AND ModuleType='HARRIER' AND [Set]=?;";
+constexpr UINT kDataCapacity = 255;
+constexpr int kLongestText = 250;
+
+}  // namespace
+
+CHarrierSetConfiguration::CHarrierSetConfiguration(bool quickMenuMode, int moduleID)
+    : m_MinSetValues("notSet"), m_MaxSetValues("notSet"), m_DefaultSetValues("notSet"),
+      m_quickMenuMode(quickMenuMode), m_Set("notSet"), m_SetParamsTree(this, &m_Tree), m_AETree(this, &m_Tree),
+      m_VoltageTree(this, &m_Tree), m_DataString(kDataCapacity), m_ModuleID(static_cast<BYTE>(moduleID & 0xFF))
+{
+    if (Open(kDataSource) != 0) {
+        LOG_MSG(Log(), LOGLEVEL_ERROR, "Connect to database failed!");
+        return;
+    }
+    m_database = true;
+    if (ExecuteSQLStatement("SELECT * FROM QuickMenu", 1) == -1 && ExecuteSQLStatement(kCreateTable, 1) == -1)
+        LOG_MSG(Log(), LOGLEVEL_ERROR, "Create table (QuickMenu) failed!");
+    EnableAutoLogging(0);
+}
+
+CHarrierSetConfiguration::~CHarrierSetConfiguration()
+{
+    if (m_Tree.GetSafeHwnd() != nullptr)
+        m_Tree.DestroyWindow();
+}
+
+CLogComponent* CHarrierSetConfiguration::Log() const
+{
+    return ::Base::g_pLogGUIToolkit;
+}
+
+// --- Sets ---------------------------------------------------------------------------------------------
+
+void CHarrierSetConfiguration::SetSet(const Harrier::CSet& set, int mode)
+{
+    if (mode != eKeepQuickMenu && mode != eLoadQuickMenu && mode != eDefaultQuickMenu) {
+        LOG_ASSERT(Log(), mode == eKeepQuickMenu || mode == eLoadQuickMenu || mode == eDefaultQuickMenu, "impossible");
+        return;
+    }
+    if (m_quickMenuMode && set.GetSet() != m_Set.GetSet()) {
+        RemoveTreeItems();
+        if (m_Tree.GetSafeHwnd() != nullptr)
+            m_Tree.GetList()->RedrawWindow(nullptr, nullptr, RDW_ERASENOW | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        m_Tree.FocusFirst();
+    }
+    UINT size = 0;
+    switch (mode) {
+    case eKeepQuickMenu: {
+        const Harrier::CSet shown = GetSet(nullptr);
+        UINT written = 0;
+        shown.EncodeQuickMenu(m_DataString.GetBuffer(), m_DataString.GetCapacity(), &written);
+        m_DataString.SetData(written);
+        m_Set = set;
+        const BYTE* data = m_DataString.GetData(&size);
+        m_Set.DecodeQuickMenu(data, size);
+        break;
+    }
+    case eLoadQuickMenu: {
+        m_Set = set;
+        LoadDataStringFromDataBase();
+        const BYTE* data = m_DataString.GetData(&size);
+        m_Set.DecodeQuickMenu(data, size);
+        break;
+    }
+    default: {
+        m_Set = set;
+        m_DataString.SetString(Harrier::kDefaultQuickMenu);
+        const BYTE* data = m_DataString.GetData(&size);
+        const int decoded = m_Set.DecodeQuickMenu(data, size);
+        LOG_ASSERT(Log(), decoded != 0, "must not fail!");
+        break;
+    }
+    }
+    UpdateTree();
+}
+
+Harrier::CSet CHarrierSetConfiguration::GetSet(Harrier::CSet* previous)
+{
+    if (previous != nullptr)
+        *previous = m_Set;
+    if (m_Set.GetSetParams() == nullptr || m_Set.GetAE() == nullptr || m_Set.GetVoltage() == nullptr)
+        return m_Set;
+    if (m_SetParamsTree.GetSetParams(*m_Set.GetSetParams()) == 0) {
+        LOG_ASSERT(Log(), m_SetParamsTree.IsBuilt(), "impossible");
+        LOG_MSG(Log(), LOGLEVEL_ERROR, "GetSetParams failed");
+        return m_Set;
+    }
+    if (m_AETree.GetAE(*m_Set.GetAE()) == 0) {
+        LOG_ASSERT(Log(), false, "GetAE failed");
+        return m_Set;
+    }
+    if (m_VoltageTree.GetVoltage(*m_Set.GetVoltage()) == 0) {
+        LOG_ASSERT(Log(), false, "GetVoltage failed");
+        return m_Set;
+    }
+    return m_Set;
+}
+
+Harrier::CSet CHarrierSetConfiguration::GetSet(int mode, Harrier::CSet* previous)
+{
+    Harrier::CSet result = GetSet(previous);
+    switch (mode) {
+    case eKeepQuickMenu: break;
+    case eLoadQuickMenu: {
+        RemoveTreeItems();
+        LoadDataStringFromDataBase();
+        UINT size = 0;
+        const BYTE* data = m_DataString.GetData(&size);
+        m_Set.DecodeQuickMenu(data, size);
+        UpdateTree();
+        break;
+    }
+    case eSaveQuickMenu: SaveDataStringToDataBase(); break;
+    default: LOG_ASSERT(Log(), mode >= eKeepQuickMenu && mode <= eSaveQuickMenu, "impossible"); break;
+    }
+    return result;
+}
+
+void CHarrierSetConfiguration::SetMaxSetValues(const Harrier::CSetRange& maximum)
+{
+    m_MaxSetValues = maximum;
+}
+
+// --- The tree ------------------------------------------------------------------------------------------
+
+void CHarrierSetConfiguration::UpdateTree()
+{
+    m_ProfibusMismatch = 0;
+    if (m_quickMenuMode) {
+        if (m_pSetNumber == nullptr) {
+            m_pSetNumber = new PropTree::CPropTreeItemSpinEdit<unsigned char>(
+                m_MinSetValues.GetSet(), m_MaxSetValues.GetSet(), m_MinSetValues.GetSet(), 1, "", TRUE, FALSE, nullptr);
+            m_Tree.InsertItem(m_pSetNumber);
+            m_pSetNumber->SetLabelText(GetText("SET_NUMBER"));
+        }
+        m_pSetNumber->ChangeMinMax(m_MinSetValues.GetSet(), m_MaxSetValues.GetSet());
+        m_pSetNumber->SetItemValue(static_cast<unsigned char>(m_Set.GetSet()));
+    }
+    if (m_MinSetValues.GetSetParams() && m_MaxSetValues.GetSetParams() && m_Set.GetSetParams())
+        m_SetParamsTree.Update(*m_MinSetValues.GetSetParams(), *m_MaxSetValues.GetSetParams(), *m_Set.GetSetParams());
+    if (m_MinSetValues.GetAE() && m_MaxSetValues.GetAE() && m_Set.GetAE())
+        m_AETree.Update(*m_MinSetValues.GetAE(), *m_MaxSetValues.GetAE(), *m_Set.GetAE());
+    if (m_MinSetValues.GetVoltage() && m_MaxSetValues.GetVoltage() && m_Set.GetVoltage())
+        m_VoltageTree.Update(*m_MinSetValues.GetVoltage(), *m_MaxSetValues.GetVoltage(), *m_Set.GetVoltage());
+    if (m_MaxSetValues.GetProfibusArray().GetSize() != m_Set.GetProfibusArray().GetSize()) {
+        m_ProfibusMismatch = 1;
+        LOG_MSG(Log(), LOGLEVEL_WARNING, "Profibus values are different with the Min/Max-values!!!!!!");
+    }
+}
+
+void CHarrierSetConfiguration::RemoveTreeItems()
+{
+    m_SetParamsTree.RemoveAll();
+    m_AETree.RemoveItems();
+    m_VoltageTree.RemoveItems();
+}
+
+int CHarrierSetConfiguration::GetSignalSource(const PropTree::CPropTreeItem* item, int& type, BYTE& id) const
+{
+    const PropTree::CPropTreeItem* top = item;
+    while (top != nullptr && top->GetParent() != nullptr && top->GetParent()->GetParent() != nullptr)
+        top = top->GetParent();
+    if (top == nullptr)
+        return 0;
+    if (top == m_SetParamsTree.GetHeading()) {
+        LOG_MSG(Log(), LOGLEVEL_DEBUG, "SetParamsTree selected");
+        type = 0;
+        id = 0;
+        return 1;
+    }
+    if (top == m_AETree.GetHeading()) {
+        LOG_MSG(Log(), LOGLEVEL_DEBUG, "AETree selected");
+        type = 2;
+        id = m_AETree.GetID();
+        return 1;
+    }
+    if (top == m_VoltageTree.GetHeading()) {
+        LOG_MSG(Log(), LOGLEVEL_DEBUG, "VoltageTree selected");
+        type = 7;
+        id = m_VoltageTree.GetID();
+        return 1;
+    }
+    return 0;
+}
+
+// --- The QuickMenu table ----------------------------------------------------------------------------------
+
+int CHarrierSetConfiguration::LoadDataStringFromDataBase()
+{
+    if (!m_database)
+        return 0;
+    if (ExecuteSQLStatement(kSelect, CSqlParameters().Int(m_ModuleID).Int(m_Set.GetSet()), 1) == -1) {
+        LOG_MSG(Log(), LOGLEVEL_ERROR, "Get quick menu data failed!");
+        return 0;
+    }
+    const short fetched = Fetch();
+    if (fetched == 0 || fetched == 1) {
+        CString text;
+        if (GetCol(1, text) == -1) {
+            LOG_MSG(Log(), LOGLEVEL_ERROR, "SQL GetCol failed (%d)!", -1);
+            return 0;
+        }
+        m_DataString.SetString(text.GetString());
+        return 1;
+    }
+    if (fetched != 100)
+        LOG_MSG(Log(), LOGLEVEL_ERROR, "SQL fetch failed (%d)!", static_cast<int>(fetched));
+    return 0;
+}
+
+void CHarrierSetConfiguration::SaveDataStringToDataBase()
+{
+    UINT written = 0;
+    m_Set.EncodeQuickMenu(m_DataString.GetBuffer(), m_DataString.GetCapacity(), &written);
+    m_DataString.SetData(written);
+    const CString& text = m_DataString.GetString();
+    LOG_ASSERT(Log(), text.GetLength() <= kLongestText, "impossible");
+    if (!m_database)
+        return;
+    if (ExecuteSQLStatement(kInsert, CSqlParameters().Int(m_ModuleID).Int(m_Set.GetSet()).Text(text.GetString()), 1) !=
+        -1)
+        return;
+    if (ExecuteSQLStatement(kUpdate, CSqlParameters().Text(text.GetString()).Int(m_ModuleID).Int(m_Set.GetSet()), 1) ==
+        -1)
+        LOG_MSG(Log(), LOGLEVEL_ERROR, "Insert into QuickMenu failed!");
+}
