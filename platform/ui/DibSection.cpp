@@ -117,7 +117,8 @@ HANDLE LoadBitmapFile(const char* path)
         return nullptr;
     }
     std::vector<RGBQUAD> colours(static_cast<size_t>(count));
-    std::memcpy(colours.data(), data.constData() + tableOffset, 4 * static_cast<size_t>(count));
+    if (count > 0)
+        std::memcpy(colours.data(), data.constData() + tableOffset, 4 * static_cast<size_t>(count));
     void* bits = nullptr;
     HBITMAP bitmap = MakeSection(header, colours.data(), count, &bits);
     if (!bitmap)
