@@ -6,6 +6,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdlm/m_gaging/gaging/frame/CockpitGrid.h"
 #include "vqdlm/m_gaging/gaging/records/GagingRecords.h"
+#include "vqlib/vqbas/PageMessages.h"
 
 namespace gagingpage {
 namespace {
@@ -81,6 +82,30 @@ TEST_F(PageFixture, ATypedLengthWithADecimalCommaIsWrittenInRawCounts)
     EXPECT_EQ(write[0], 2);
     EXPECT_EQ(Int32At(write, 1 + 21), 60);
     EXPECT_TRUE(page->IsModified());
+}
+
+TEST_F(PageFixture, LeavingAChangedViewAsksAndNoWritesTheOldValuesBack)
+{
+    Open(kExpert);
+    Action(GRIDACT_SELECTROW, 1);
+    Action(2, 1);
+    Action(3);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Cell(1, 1) == "1.0001"; }));
+    answer = IDNO;
+    const size_t before = host->ParentMessages().size();
+    Action(1);  // next tab
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().caption, "Korvel Cockpit");
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Writes().size() == 2; }));
+    EXPECT_EQ(Int32At(Writes().back(), 1 + 17), 0x10000) << "the value of the undo point";
+    std::vector<WPARAM> doNotDisturb;
+    for (size_t i = before; i < host->ParentMessages().size(); ++i) {
+        if (host->ParentMessages()[i].message == WM_DONOTDISTURB)
+            doNotDisturb.push_back(host->ParentMessages()[i].wParam);
+    }
+    EXPECT_EQ(doNotDisturb, (std::vector<WPARAM>{1, 0}));
+    EXPECT_FALSE(page->IsModified());
+    EXPECT_EQ(page->GetCurrentView(), CGagingWindow::kCalibrationView);
 }
 
 TEST_F(PageFixture, BelowExpertNothingIsSteppedOrWritten)

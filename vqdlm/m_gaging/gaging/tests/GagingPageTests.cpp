@@ -80,6 +80,26 @@ TEST_F(PageFixture, ASilentModuleIsAskedForItsIdentificationOnceASecondAndNothin
     EXPECT_EQ(page->GetLoadStep(), 0);
 }
 
+TEST_F(PageFixture, AVersionsAnswerOf52BytesAdvancesTheCycleAndOnlyOneOf53IsDecoded)
+{
+    merlin->SilenceFor(17, 9);
+    Open(kExpert, false);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetLoadStep() == 1; }));
+    auto versions = [&](size_t bytes) {
+        Bytes telegram{17, kModule, kPc, 9};
+        for (size_t i = 0; i < bytes; ++i)
+            telegram.push_back(static_cast<BYTE>('A' + i % 8));
+        return telegram;
+    };
+    // Delivered lengths count six bytes before the sub-code: 45 bytes after it make 52.
+    ASSERT_TRUE(sim.SendTelegram(versions(45)));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetLoadStep() != 1; }));
+    EXPECT_TRUE(page->Records().Versions().m_Texts[0].IsEmpty());
+    ASSERT_TRUE(sim.SendTelegram(versions(46)));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Records().Versions().m_Texts[0] == "ABCDEFGH"; }));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetLoadStep() == CGagingWindow::kLoaded; }));
+}
+
 TEST_F(PageFixture, EveryThirdLiveValueReachesTheValueLineAndEachOneTheBar)
 {
     merlin->SilenceFor(29);
