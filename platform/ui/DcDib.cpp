@@ -20,6 +20,13 @@ bool SupportedFormat(const BITMAPINFOHEADER& header)
            header.biWidth > 0 && header.biHeight != 0;
 }
 
+// 1, 4 or 8 bits through a colour table: drawn, not read.
+bool PaletteFormat(const BITMAPINFOHEADER& header)
+{
+    return header.biCompression == BI_RGB && (header.biBitCount == 1 || header.biBitCount == 4 || header.biBitCount == 8) &&
+           header.biWidth > 0 && header.biHeight != 0;
+}
+
 LONG AbsHeight(const BITMAPINFOHEADER& header)
 {
     return header.biHeight < 0 ? -header.biHeight : header.biHeight;
@@ -73,24 +80,28 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int heightDest, 
                   int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
     DcState* dc = FindDc(hdc);
-    if (!dc || !bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY || !SupportedFormat(info->bmiHeader) ||
+    if (!dc || !bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY ||
+        !(SupportedFormat(info->bmiHeader) || PaletteFormat(info->bmiHeader)) ||
         widthSrc <= 0 || heightSrc <= 0) {
         SetLastError(dc ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return 0;
     }
     const BITMAPINFOHEADER& header = info->bmiHeader;
     const int height = static_cast<int>(AbsHeight(header));
-    const auto rowBytes = static_cast<qsizetype>(DibRowBytes(header.biWidth, header.biBitCount));
-    const QImage::Format format = header.biBitCount == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888;
-    QImage view(static_cast<const uchar*>(bits), header.biWidth, height, rowBytes, format);
-    QImage topDown = header.biHeight > 0 ? view.mirrored(false, true) : view.copy();
+    const QImage topDown = DibImage(header, info->bmiColors, DibColourCount(header), bits);
+    if (topDown.isNull())
+        return 0;
     const int top = header.biHeight > 0 ? height - ySrc - heightSrc : ySrc;
     QPainter* painter = dc->Painter();
     if (!painter)
         return 0;
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // HALFTONE averages the source pixels a destination pixel covers: a smooth transform.
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, ::GetStretchBltMode(hdc) == HALFTONE);
     const QRect target(xDest, yDest, widthDest, heightDest);
     painter->drawImage(target, topDown, QRect(xSrc, top, widthSrc, heightSrc));
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     dc->MarkDrawnLogical(target);
     return heightSrc;
 }

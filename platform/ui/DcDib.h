@@ -2,6 +2,10 @@
 // bitmap's pixels as 24- or 32-bit rows (GetDIBits) and drawing such rows stretched into any
 // device context, printer contexts included (StretchDIBits). Rows are bottom-up when the
 // height is positive, top-down when it is negative, each padded to 4 bytes; only BI_RGB.
+// DIB sections (CreateDIBSection, and LoadImage of a .bmp file or a bitmap resource) are bitmaps
+// that keep their own bits and colour table (GetObject gives bmBits, GetDIBColorTable the table);
+// their picture is taken from the bits when they are made. StretchDIBits also draws 1-, 4- and
+// 8-bit rows through their colour table, and smooths a stretch in the HALFTONE stretch mode.
 // Called on the thread that uses the context; the caller owns the bits and the header.
 #pragma once
 
@@ -11,6 +15,13 @@
 
 #define BI_RGB 0u
 #define DIB_RGB_COLORS 0u
+
+#ifndef IMAGE_BITMAP
+#define IMAGE_BITMAP 0
+#endif
+#define LR_DEFAULTCOLOR 0x0000u
+#define LR_LOADFROMFILE 0x0010u
+#define LR_CREATEDIBSECTION 0x2000u
 
 struct BITMAPINFOHEADER {
     DWORD biSize;
@@ -56,3 +67,16 @@ PLATFORM_API int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVO
 PLATFORM_API int StretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int heightDest, int xSrc, int ySrc,
                                int widthSrc, int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage,
                                DWORD rop);
+// A DIB section of the header's size and format (1, 4, 8, 24 or 32 bits, BI_RGB; the colour table
+// taken from `info` for 8 bits or fewer); `*bits` gets its zeroed bits, owned by the bitmap.
+// Null with ERROR_INVALID_PARAMETER for another format. `section` must be null.
+PLATFORM_API HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                      DWORD offset);
+// IMAGE_BITMAP only, at its own size (cx = cy = 0). With LR_LOADFROMFILE `name` is the path of a
+// .bmp file (BI_RGB, 1 to 32 bits; a file that is shorter than its headers say fails with
+// ERROR_INVALID_DATA); otherwise MAKEINTRESOURCE of a registered bitmap resource
+// (ERROR_RESOURCE_NAME_NOT_FOUND when there is none), made a 32-bit DIB section. Null on failure.
+PLATFORM_API HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+// Copies entries of the colour table of the DIB section selected into the memory context; the
+// number copied (0 for a bitmap without a table).
+PLATFORM_API UINT GetDIBColorTable(HDC hdc, UINT start, UINT entries, RGBQUAD* colours);

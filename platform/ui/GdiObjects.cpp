@@ -503,8 +503,14 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer)
     case GdiKind::kBrush: return copyOut(&static_cast<BrushObject*>(found)->log, sizeof(LOGBRUSH));
     case GdiKind::kFont: return copyOut(&static_cast<FontObject*>(found)->log, sizeof(LOGFONT));
     case GdiKind::kBitmap: {
-        const QImage& image = static_cast<BitmapObject*>(found)->surface->Image();
+        const auto* bitmap = static_cast<BitmapObject*>(found);
+        const QImage& image = bitmap->surface->Image();
         BITMAP info{0, image.width(), image.height(), image.width() * 4, 1, 32, nullptr};
+        if (const DibSectionData* dib = bitmap->dib.get()) {
+            info.bmWidthBytes = static_cast<LONG>(DibRowBytes(dib->header.biWidth, dib->header.biBitCount));
+            info.bmBitsPixel = dib->header.biBitCount;
+            info.bmBits = const_cast<BYTE*>(dib->bits.data());
+        }
         return copyOut(&info, sizeof info);
     }
     case GdiKind::kRegion: break;

@@ -1,7 +1,13 @@
 // The tab control: a QTabBar over a framed display area, and CTabCtrl. The pages are
 // sibling windows placed in the display area (AdjustRect), as on Windows. A change of tab
-// by the user sends TCN_SELCHANGING (which may refuse it) and TCN_SELCHANGE.
+// by the user sends TCN_SELCHANGING (which may refuse it) and TCN_SELCHANGE. Owner-drawn tabs
+// keep the style's outline; their inside is drawn by the parent into a memory context.
 #include "platform/ui/TabCtrl.h"
+
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/UserApi.h"
+#include "platform/ui/internal/GdiInternal.h"
 
 #include "platform/core/Messages.h"
 #include "platform/ui/internal/CommonControlHost.h"
@@ -9,7 +15,9 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
 #include <QTabBar>
 
 #include <cstring>
@@ -29,6 +37,8 @@ public:
         m_bottom = bottom;
         Layout();
     }
+    // The tab row's height follows its tabs (none: no height).
+    void Relayout() { Layout(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -61,6 +71,38 @@ private:
     bool m_bottom = false;
 };
 
+// The tab row; with TCS_OWNERDRAWFIXED it draws each tab's outline and has the owner draw the rest.
+class TabBar : public QTabBar {
+public:
+    TabBar(TabHost& host, QWidget* parent) : QTabBar(parent), m_host(host) {}
+
+protected:
+    void tabLayoutChange() override
+    {
+        QTabBar::tabLayoutChange();
+        if (auto* frame = dynamic_cast<TabFrame*>(parentWidget()))
+            frame->Relayout();
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!m_host.OwnerDraws()) {
+            QTabBar::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        for (int i = 0; i < count(); ++i) {
+            QStyleOptionTab option;
+            initStyleOption(&option, i);
+            option.text.clear();
+            painter.drawControl(QStyle::CE_TabBarTabShape, option);
+            m_host.DrawOwnerItem(painter, i, tabRect(i).adjusted(2, 2, -2, -2), i == currentIndex());
+        }
+    }
+
+private:
+    TabHost& m_host;
+};
+
 void CopyText(const QString& text, LPSTR out, int capacity)
 {
     if (!out || capacity <= 0)
@@ -76,7 +118,7 @@ void CopyText(const QString& text, LPSTR out, int capacity)
 QWidget* TabHost::MakeWidget(QWidget* parent)
 {
     auto* frame = new HostedWidget<TabFrame>(this, parent);
-    auto* bar = new QTabBar(frame);
+    auto* bar = new TabBar(*this, frame);
     m_bar = bar;
     bar->setDrawBase(false);
     bar->setExpanding(false);
@@ -93,6 +135,48 @@ QWidget* TabHost::MakeWidget(QWidget* parent)
         Notify(header);
     });
     return frame;
+}
+
+bool TabHost::OwnerDraws() const
+{
+    return (Style() & TCS_OWNERDRAWFIXED) != 0;
+}
+
+void TabHost::DrawOwnerItem(QPainter& painter, int item, const QRect& inner, bool selected)
+{
+    if (!m_bar || inner.isEmpty())
+        return;
+    const HWND hwnd = Hwnd();
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateBitmap(inner.width(), inner.height(), 1, 32, nullptr);
+    if (!dc || !bitmap) {
+        if (dc)
+            ::DeleteDC(dc);
+        if (bitmap)
+            ::DeleteObject(bitmap);
+        return;
+    }
+    const HGDIOBJ previous = ::SelectObject(dc, bitmap);
+    // The record speaks of the control's client coordinates; the bitmap holds only the item.
+    const QRect itemRect = inner.translated(m_bar->pos());
+    ::SetViewportOrgEx(dc, -itemRect.left(), -itemRect.top(), nullptr);
+    DRAWITEMSTRUCT record{};
+    record.CtlType = ODT_TAB;
+    record.CtlID = static_cast<UINT>(::GetDlgCtrlID(hwnd));
+    record.itemID = static_cast<UINT>(item);
+    record.itemAction = ODA_DRAWENTIRE;
+    record.itemState = selected ? ODS_SELECTED : 0;
+    record.hwndItem = hwnd;
+    record.hDC = dc;
+    record.rcItem = ToRect(itemRect);
+    record.itemData = static_cast<ULONG_PTR>(item < static_cast<int>(m_params.size()) ? m_params[static_cast<size_t>(item)] : 0);
+    if (HWND parent = ::GetParent(hwnd))
+        ::SendMessage(parent, WM_DRAWITEM, record.CtlID, reinterpret_cast<LPARAM>(&record));
+    ::SelectObject(dc, previous);
+    ::DeleteDC(dc);  // closes the context's painter: the pixels are complete
+    if (BitmapObject* object = FindBitmap(bitmap))
+        painter.drawImage(inner.topLeft(), object->surface->Image());
+    ::DeleteObject(bitmap);
 }
 
 void TabHost::OnFocusChanged(bool /*gained*/)
@@ -369,6 +453,20 @@ CSize CTabCtrl::SetItemSize(CSize size)
     if (TabHost* host = TabOf(m_hWnd))
         host->SetItemSize(size);
     return CSize(0, 0);
+}
+
+void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/)
+{
+}
+
+BOOL CTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message != WM_DRAWITEM || lParam == 0)
+        return CWnd::OnChildNotify(message, wParam, lParam, result);
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (result)
+        *result = TRUE;
+    return TRUE;
 }
 
 int CTabCtrl::SetMinTabWidth(int width)

@@ -1,12 +1,16 @@
 // The tab control (CTabCtrl): a window of the built-in class "SysTabControl32" drawn by a Qt
 // widget. It notifies its parent with WM_NOTIFY (TCN_SELCHANGING,
-// TCN_SELCHANGE ...); the class's methods work on the widget directly.
+// TCN_SELCHANGE ...); the class's methods work on the widget directly. With TCS_OWNERDRAWFIXED
+// (also when set after creation) the control draws the tab outlines and its parent draws each
+// tab's inside on WM_DRAWITEM (OwnerDraw.h); a parent that leaves the message to the default
+// handling has it drawn by the control's DrawItem.
 //
 // Threads: UI thread. Ownership: as CWnd. Texts are UTF-8.
 #pragma once
 
 #include "platform/core/Export.h"
 #include "platform/ui/ControlNotify.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Wnd.h"
 
 #define WC_TABCONTROL "SysTabControl32"
@@ -84,4 +88,9 @@ public:
     CSize SetItemSize(CSize size);
     void SetPadding(CSize size) { (void)size; }
     int SetMinTabWidth(int width);
+    // Draws one owner-drawn tab (a parent's WM_DRAWITEM passed back); nothing by default.
+    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };

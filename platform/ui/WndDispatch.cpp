@@ -1,6 +1,7 @@
 // Message-map dispatch: CCmdTarget's table walk, CWnd::OnWndMsg with command, notification
 // and reflection routing, the default handlers of CWnd and the invokers that crack wParam
 // and lParam for each handler signature.
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/internal/WndInternal.h"
@@ -78,6 +79,12 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     if ((message == WM_HSCROLL || message == WM_VSCROLL) && lParam &&
         ReflectLastMsg(reinterpret_cast<HWND>(lParam), message, wParam, lParam, result)) {
         return TRUE;
+    }
+    if (message == WM_DRAWITEM && lParam && !FindEntry(WM_DRAWITEM, 0, 0)) {
+        // Not drawn by the parent: the control's own class draws its item.
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->hwndItem && ReflectLastMsg(item->hwndItem, message, wParam, lParam, result))
+            return TRUE;
     }
     UINT lookup = message;
     if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+class QPainter;
+class QRect;
 class QTableWidgetItem;
 class QToolButton;
 
@@ -235,6 +237,10 @@ public:
     void AdjustRect(bool larger, RECT& rect) const;
     int HitTest(TCHITTESTINFO& info) const;
     void SetItemSize(SIZE size) { m_itemSize = size; }
+    // TCS_OWNERDRAWFIXED: the parent draws the inside of each tab.
+    bool OwnerDraws() const;
+    // Has the parent draw one tab's inside (`inner`, tab-row coordinates) and paints it there.
+    void DrawOwnerItem(QPainter& painter, int item, const QRect& inner, bool selected);
 
 protected:
     QWidget* MakeWidget(QWidget* parent) override;

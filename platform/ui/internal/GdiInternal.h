@@ -11,6 +11,7 @@
 // area (the window's widget shows it).
 #pragma once
 
+#include "platform/ui/DcDib.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 
@@ -117,9 +118,17 @@ private:
     mutable std::optional<QFontMetrics> m_metrics;
 };
 
+// The bits and colour table a DIB section keeps beside its picture.
+struct DibSectionData {
+    BITMAPINFOHEADER header{};
+    std::vector<RGBQUAD> colours;
+    std::vector<BYTE> bits;  // rows as the header says, each padded to 4 bytes
+};
+
 struct BitmapObject final : GdiObject {
     BitmapObject() : GdiObject(GdiKind::kBitmap) {}
     std::shared_ptr<Surface> surface;
+    std::shared_ptr<DibSectionData> dib;  // a DIB section's own data; none for other bitmaps
     bool selectedInto = false;  // a bitmap can be selected into one memory context at a time
 };
 
@@ -277,6 +286,12 @@ private:
 };
 
 DcState* FindDc(HDC hdc);
+
+// The picture of DIB rows (1, 4, 8, 24 or 32 bits, BI_RGB), top row first, as RGB32; null for
+// another format. `colours` holds `colourCount` entries for 8 bits or fewer (missing ones black).
+QImage DibImage(const BITMAPINFOHEADER& header, const RGBQUAD* colours, int colourCount, const void* bits);
+// The colour-table entries a header of 8 bits or fewer brings (biClrUsed, else 2^bits); 0 above.
+int DibColourCount(const BITMAPINFOHEADER& header);
 
 // Window device contexts (GetDC / BeginPaint) are made by the window layer through this
 // hook, so the GDI part does not depend on windows.

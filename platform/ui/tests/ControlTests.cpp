@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 using namespace uitest;
 
 namespace {
@@ -381,6 +384,63 @@ TEST_F(Controls, TabCtrlAnnouncesTheUsersTabChangeButNotTheProgramsOnes)
     EXPECT_LT(area.Width(), 300);
     tab.AdjustRect(TRUE, &area);
     EXPECT_EQ(area, CRect(0, 0, 300, 200));
+}
+
+// A tab control whose class draws its owner-drawn tabs: blue, the selected one red.
+class ColouredTabs : public CTabCtrl {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT item) override
+    {
+        drawn.emplace_back(item->itemID, item->itemState);
+        CDC::FromHandle(item->hDC)->FillSolidRect(&item->rcItem, (item->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    }
+    std::vector<std::pair<UINT, UINT>> drawn;  // item, state
+};
+
+TEST_F(Controls, OwnerDrawnTabsAreDrawnByTheParentOrElseByTheControlsClass)
+{
+    ColouredTabs tab;
+    ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM, CRect(10, 10, 310, 210), &parent, 71));
+    tab.ModifyStyle(0, TCS_OWNERDRAWFIXED);  // set after creation, as a class's Create does
+    tab.InsertItem(0, "General");
+    tab.InsertItem(1, "Limits");
+    tab.SetCurSel(1);
+    CRect first;
+    CRect second;
+    ASSERT_TRUE(tab.GetItemRect(0, &first));
+    ASSERT_TRUE(tab.GetItemRect(1, &second));
+    ASSERT_GT(first.top, 100) << "the tabs lie along the bottom edge";
+    Pump();
+    platform::ImageData picture = Picture(tab.m_hWnd);
+    ASSERT_EQ(picture.width, 300);
+    EXPECT_EQ(picture.Pixel(first.CenterPoint().x, first.CenterPoint().y), RGB(0, 0, 255));
+    EXPECT_EQ(picture.Pixel(second.CenterPoint().x, second.CenterPoint().y), RGB(255, 0, 0));
+    EXPECT_NE(std::find(tab.drawn.begin(), tab.drawn.end(), std::make_pair(1u, ODS_SELECTED)), tab.drawn.end());
+    EXPECT_NE(std::find(tab.drawn.begin(), tab.drawn.end(), std::make_pair(0u, 0u)), tab.drawn.end());
+
+    // A parent that draws the items itself gets the record with the control's id and rectangle.
+    std::vector<DRAWITEMSTRUCT> records;
+    parent.onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message != WM_DRAWITEM)
+            return false;
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        EXPECT_EQ(wParam, 71u);
+        records.push_back(*item);
+        CDC::FromHandle(item->hDC)->FillSolidRect(&item->rcItem, RGB(0, 255, 0));
+        result = TRUE;
+        return true;
+    };
+    tab.drawn.clear();
+    picture = Picture(tab.m_hWnd);
+    EXPECT_TRUE(tab.drawn.empty());
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front().CtlType, ODT_TAB);
+    EXPECT_EQ(records.front().hwndItem, tab.m_hWnd);
+    EXPECT_EQ(picture.Pixel(first.CenterPoint().x, first.CenterPoint().y), RGB(0, 255, 0));
+    for (const DRAWITEMSTRUCT& record : records) {
+        const CRect drawnRect(record.rcItem);
+        EXPECT_TRUE((record.itemID == 0 ? first : second).PtInRect(drawnRect.CenterPoint())) << record.itemID;
+    }
 }
 
 TEST_F(Controls, SpinButtonAsksBeforeStepsAndShowsThePositionInItsBuddy)

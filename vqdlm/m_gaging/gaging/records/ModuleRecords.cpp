@@ -177,9 +177,9 @@ void CModuleIdentification::Decode(const BYTE* payload, UINT length)
 
 void CVersions::Decode(const BYTE* payload, UINT length)
 {
-    if (length < kSize)
-        return;
-    for (int i = 0; i < kTexts; ++i) {
+    // A short record (the page takes one of 46 payload bytes) gives the texts it holds whole;
+    // the others keep their values.
+    for (int i = 0; i < kTexts && static_cast<UINT>((i + 1) * kTextLength) <= length; ++i) {
         char text[kTextLength + 1] = {};
         std::memcpy(text, payload + i * kTextLength, kTextLength);
         m_Texts[i] = text;

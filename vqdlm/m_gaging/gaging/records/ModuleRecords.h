@@ -83,7 +83,7 @@ public:
     static constexpr int kTextLength = 8;
 
     virtual ~CVersions() = default;
-    // Six texts of 8 bytes; a shorter payload changes nothing.
+    // Six texts of 8 bytes; of a shorter payload the texts it holds whole.
     void Decode(const BYTE* payload, UINT length);
 
     // User program, its version, system processor, its version, communicator, its version.

@@ -197,4 +197,10 @@ TEST(GagingRecords, IdentificationAndVersionTexts)
     EXPECT_STREQ(static_cast<const char*>(records.Versions().m_Texts[0]), "USERPROG");
     EXPECT_STREQ(static_cast<const char*>(records.Versions().m_Texts[1]), "V1.0");
     EXPECT_STREQ(static_cast<const char*>(records.Versions().m_Texts[5]), "COM");
+    // 46 bytes (what the page takes): five whole texts; the sixth keeps its value.
+    std::memcpy(versions, "PROGRAM2", 8);
+    std::memcpy(versions + 8 * 5, "NEW", 3);
+    records.DecodeVersions(versions, 46);
+    EXPECT_STREQ(static_cast<const char*>(records.Versions().m_Texts[0]), "PROGRAM2");
+    EXPECT_STREQ(static_cast<const char*>(records.Versions().m_Texts[5]), "COM");
 }
