@@ -235,7 +235,24 @@ bool CSimHarrier::ActiveSetAnswer(const Bytes& request, Bytes& answer)
 bool CSimHarrier::RangeAnswer(const Bytes& request, Bytes& answer)
 {
     answer = SetTelegram(request[1], request[3], request[3]);
+    if (m_nameRangeBySets && answer.size() > 4) {
+        BYTE lowest = 0;
+        BYTE highest = 0;
+        for (const auto& [number, records] : m_sets) {
+            if (number >= kSetMinimum)
+                continue;
+            lowest = lowest == 0 ? number : std::min(lowest, number);
+            highest = std::max(highest, number);
+        }
+        answer[4] = request[3] == kSetMaximum ? highest : lowest;
+    }
     return true;
+}
+
+void CSimHarrier::NameRangeBySets(bool name)
+{
+    std::lock_guard lock(m_lock);
+    m_nameRangeBySets = name;
 }
 
 bool CSimHarrier::AEConfigurationAnswer(const Bytes& request, Bytes& answer)

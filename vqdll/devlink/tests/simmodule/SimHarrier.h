@@ -96,6 +96,9 @@ public:
     void DropEnvelopeBlock(BYTE block);
     void SilentForNext();
     void MarkActiveSetAnswers(bool mark);
+    // The minimum and maximum range records (125, 127) name the lowest and the highest stored set
+    // (below 125) as their set number, as a module with those sets does; off: the record number.
+    void NameRangeBySets(bool name);
     // Requests the module has taken so far (answered or ignored by a switch).
     size_t RequestsTaken() const;
 
@@ -159,6 +162,7 @@ private:
     int m_dropBlock = -1;         // -1: none
     bool m_silentNext = false;
     bool m_markActiveSet = false;
+    bool m_nameRangeBySets = false;
     size_t m_requestsTaken = 0;
 
     std::condition_variable m_wake;
