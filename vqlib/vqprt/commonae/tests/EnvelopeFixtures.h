@@ -74,8 +74,10 @@ inline std::vector<BYTE> HarrierSetRecords(BYTE set)
 }
 
 // A Harrier range record (minimum or maximum set values): set parameters and a supervision
-// strategy with a limit and the envelope supervision of ID 3; empty when it cannot be encoded.
-inline std::vector<BYTE> RangeRecords(BYTE limitValue, double upperLimit)
+// strategy with a limit and the envelope supervision of ID 3 (its upper and lower limit and its
+// horizontal offset); empty when it cannot be encoded.
+inline std::vector<BYTE> RangeRecords(BYTE limitValue, double upperLimit, double lowerLimit = 0,
+                                      double horizontalOffset = 0)
 {
     std::vector<BYTE> records = {1, 9, 1, 1, 30, 3, 'm', 'a', 'x'};
     Harrier::CLimit limit;
@@ -85,6 +87,8 @@ inline std::vector<BYTE> RangeRecords(BYTE limitValue, double upperLimit)
     envelope.SetID(3);
     envelope.SetNumberOfNodes(2);
     envelope.SetUpperLimit(upperLimit);
+    envelope.SetLowerLimit(lowerLimit);
+    envelope.SetHorizontalOffset(horizontalOffset);
     std::vector<BYTE> entries(64);
     UINT limitLength = 0, envelopeLength = 0;
     if (limit.Encode(entries.data(), 64, &limitLength) != 1 ||
