@@ -10,12 +10,14 @@
 #include "vqlib/vqprt/commonae/CommonAEEnums.h"
 #include "vqlib/vqprt/commonae/EnvelopeXMLConverter.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr const char* kFileFilter = "XML files (*.xml)|*.xml||";
 constexpr const char* kDefaultFileName = "Falcon.xml";
+constexpr DWORD kOspreyHeaderSize = 42;  // set record and transfer flags before the samples
 
 struct MenuText {
     UINT command;
@@ -168,7 +170,16 @@ int CPreviewGraph::SetClipboard(const CommonAE::CCommonEnvelope& envelope)
     }
     if (!m_clipboard.IsInitialized(true))
         return 0;
-    return m_clipboard.Put(buffer.data(), static_cast<DWORD>(buffer.size())) ? 1 : 0;
+    // Only the encoded bytes go on the clipboard: the decoder takes every byte it is given as
+    // samples, so the zeros behind them (and an Osprey block's zero padding) would be pasted as
+    // samples of 0 %. The module keeps an Osprey envelope only up to its last pair that is not
+    // 0/0 anyway.
+    DWORD length = std::min<DWORD>(used, static_cast<DWORD>(buffer.size()));
+    if (copy.GetType() == CommonAE::CommonAEEnums::AE) {
+        while (length >= kOspreyHeaderSize + 2 && buffer[length - 1] == 0 && buffer[length - 2] == 0)
+            length -= 2;
+    }
+    return m_clipboard.Put(buffer.data(), length) ? 1 : 0;
 }
 
 int CPreviewGraph::GetClipboard(CommonAE::CCommonEnvelope& envelope)
