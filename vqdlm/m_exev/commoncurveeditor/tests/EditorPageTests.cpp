@@ -225,8 +225,69 @@ TEST_P(FamilyTest, APagingClickDuringAWriteWaitsUntilTheWriteHasEnded)
     EXPECT_EQ(Page()->GetCommunicationWnd().IsAttached(), 0);
 }
 
+TEST_P(FamilyTest, TheContextMenuShowsItsTextsAndStatesAndRunsTheChosenCommand)
+{
+    ASSERT_TRUE(WaitLoaded());
+    Select(1);
+    Step(CEditEnvelopeWnd::kUpperLimit, 1);  // the selected set differs from the module's copy
+    struct Seen {
+        UINT saveState = 0;
+        UINT undoState = 0;
+        UINT activeState = 0;
+        std::string deleteText;
+        int entries = 0;
+    };
+    auto inspect = [](Seen& seen) {
+        return [&seen](const platform::TrackMenuRequest& request) -> UINT {
+            seen.saveState = ::GetMenuState(request.menu, CPreviewGraph::kSave, MF_BYCOMMAND);
+            seen.undoState = ::GetMenuState(request.menu, CPreviewGraph::kUndo, MF_BYCOMMAND);
+            seen.activeState = ::GetMenuState(request.menu, CPreviewGraph::kActive, MF_BYCOMMAND);
+            char text[64] = {};
+            ::GetMenuString(request.menu, CPreviewGraph::kDelete, text, sizeof text, MF_BYCOMMAND);
+            seen.deleteText = text;
+            seen.entries = ::GetMenuItemCount(request.menu);
+            return CPreviewGraph::kDelete;
+        };
+    };
+    // The selected preview with changes: Save and Undo enabled; then Delete is chosen.
+    Seen selected;
+    {
+        platform::ScopedTrackMenuAnswer answer(inspect(selected));
+        ::SendMessage(Page()->GetPreview(1).GetSafeHwnd(), WM_CONTEXTMENU,
+                      reinterpret_cast<WPARAM>(Page()->GetPreview(1).GetSafeHwnd()), MAKELPARAM(5, 5));
+        ASSERT_EQ(answer.Requests().size(), 1u);
+        EXPECT_NE(answer.Requests()[0].flags & TPM_RIGHTBUTTON, 0u);
+    }
+    EXPECT_EQ(selected.entries, 11);
+    EXPECT_EQ(selected.deleteText, std::string(GetText("MENU_DELETE")));
+    EXPECT_EQ(selected.saveState & MF_GRAYED, 0u);
+    EXPECT_EQ(selected.undoState & MF_GRAYED, 0u);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return !Page()->GetPreview(1).GetEnvelope().HasImplementation(); }));
+    // Another preview: Save and Undo greyed.
+    Seen other;
+    {
+        platform::ScopedTrackMenuAnswer answer(inspect(other));
+        ::SendMessage(Page()->GetPreview(0).GetSafeHwnd(), WM_CONTEXTMENU,
+                      reinterpret_cast<WPARAM>(Page()->GetPreview(0).GetSafeHwnd()), MAKELPARAM(5, 5));
+    }
+    EXPECT_NE(other.saveState & MF_GRAYED, 0u);
+    EXPECT_NE(other.undoState & MF_GRAYED, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editors, FamilyTest, ::testing::Values(kOspreyFamily, kHarrierFamily),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorFixture, HarrierActiveWritesTheEnvelopeUnchanged)
+{
+    Start(kHarrierFamily);
+    ASSERT_TRUE(WaitLoaded());
+    const CommonAE::CCommonEnvelope before = Page()->GetPreview(1).GetEnvelope();
+    const size_t mark = Mark();
+    Command(1, CPreviewGraph::kActive);
+    EXPECT_EQ(Unique(SetWrites(Requests(mark), CommonAE::CommonAEEnums::Harrier)), std::set<int>{2});
+    EXPECT_EQ(Page()->GetPreview(1).GetEnvelope(), before);
+    EXPECT_EQ(ReadBack(2), before);
+}
 
 // --- Osprey only --------------------------------------------------------------------------------
 
