@@ -11,6 +11,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menu.h"
+#include "vqlib/vqbas/Clipboard.h"
 #include "vqlib/vqprt/commonae/EnvelopeXMLConverter.h"
 
 #include <QClipboard>
@@ -222,6 +223,32 @@ TEST_F(EditorFixture, NothingIsCopiedForAnEnvelopeOf1600SamplesOrMore)
     EXPECT_FALSE(::IsClipboardFormatAvailable(format));
     Command(2, CPreviewGraph::kCopy);
     EXPECT_TRUE(::IsClipboardFormatAvailable(format));
+}
+
+TEST_F(EditorFixture, TheClipboardClassTakesNothingIntoABufferTooSmallAndEmptiesAfterARead)
+{
+    Start(kOspreyFamily);
+    Base::CClipboard clipboard;
+    EXPECT_FALSE(clipboard.IsInitialized(false));
+    clipboard.Initialize("OspreyEnvelope", host->ViewWindow().GetSafeHwnd());
+    ASSERT_TRUE(clipboard.IsInitialized(true));
+    const BYTE data[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_TRUE(clipboard.Put(data, sizeof data));
+    EXPECT_EQ(clipboard.HasData(), 1);
+    EXPECT_EQ(clipboard.GetDataSize(), 10u);
+    BYTE small[5] = {};
+    EXPECT_EQ(clipboard.Get(small, sizeof small), 0u);
+    EXPECT_EQ(clipboard.HasData(), 1);
+    BYTE whole[16] = {};
+    EXPECT_EQ(clipboard.Get(whole, sizeof whole), 10u);
+    EXPECT_EQ(whole[9], 10);
+    EXPECT_EQ(clipboard.HasData(), 0);
+    // A window that is gone leaves the clipboard uninitialised.
+    Base::CClipboard orphan;
+    orphan.Initialize("OspreyEnvelope", reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF0001)));
+    EXPECT_FALSE(orphan.IsInitialized(true));
+    EXPECT_EQ(orphan.HasData(), -1);
+    EXPECT_FALSE(orphan.Put(data, sizeof data));
 }
 
 }  // namespace
