@@ -401,7 +401,7 @@ void CAEGraph::ReleaseMarkers()
     }
 }
 
-void CAEGraph::ClearData()
+void CAEGraph::ClearStorage()
 {
     for (int i = 0; i < m_curveCount; ++i) {
         m_curves[i].samples.RemoveAll();
@@ -412,6 +412,39 @@ void CAEGraph::ClearData()
     m_envelope.m_segments.clear();
     m_envelope.m_positionMarker = -1;
     m_envelope.m_positionMarkerCompanion = 0;
+}
+
+void CAEGraph::ClearData()
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_memDC.GetSafeHdc() != nullptr)
+            m_memDC.FillSolidRect(0, 0, std::max(m_cx, 1), std::max(m_cy - 59, 1), kBlack);
+        ClearStorage();
+        m_t0Shown = 0;
+        m_startTime = 0;
+        if (m_toolMode != 4 && m_toolMode != 5)
+            m_toolMode = 0;
+    }
+    DrawScale();
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(FALSE);
+}
+
+void CAEGraph::AddValue(int curve, int value, int lower, int upper)
+{
+    if (curve < 1 || curve > m_curveCount)
+        return;
+    std::lock_guard lock(m_lock);
+    Curve& c = m_curves[curve - 1];
+    const int index = static_cast<int>(c.counter);
+    c.samples.AddTail(CPoint(index, value));
+    ++c.counter;
+    if (curve == 1 && IsEnvelopeDrawn()) {
+        const bool valid = lower <= upper;
+        m_envelope.m_lowerPoint.AddTail(CPoint(index, valid ? lower : -1));
+        m_envelope.m_upperPoint.AddTail(CPoint(index, valid ? upper : -1));
+    }
 }
 
 void CAEGraph::EnsureBitmap(int cx, int cy)
@@ -456,7 +489,7 @@ void CAEGraph::OnSize(UINT type, int cx, int cy)
     if (m_quickMenu.GetSafeHwnd() != nullptr)
         m_quickMenu.MoveWindow(0, cy - 17, cx, 17);
     EnsureBitmap(cx, cy);
-    ClearData();
+    ClearStorage();
     if (m_toolMode != 0 && m_toolMode != 4 && m_toolMode != 5) {
         m_toolMode = 0;
         ReleaseMarkers();
@@ -479,7 +512,7 @@ void CAEGraph::Reset()
         m_memDC.FillSolidRect(0, 0, std::max(m_cx, 1), std::max(m_cy - 59, 1), kBlack);
     for (int i = 0; i < m_curveCount; ++i)
         m_curves[i].rate /= m_compression;
-    ClearData();
+    ClearStorage();
     ReleaseMarkers();
     if (m_toolMode != 4 && m_toolMode != 5)
         m_toolMode = 0;

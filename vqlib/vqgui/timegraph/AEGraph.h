@@ -44,6 +44,16 @@ public:
     bool SetTimeRange(unsigned window, unsigned total);
     void GetTimeWindow(int* window) const;
     void DrawCurves(int curve, int value);
+    // Appends (next index, value) to the curve without drawing; for curve 1, while the envelope
+    // is drawn, also (index, lower) and (index, upper) to the envelope's lists (-1 both when
+    // upper < lower: no envelope there).
+    void AddValue(int curve, int value, int lower, int upper);
+    // Clears the plot to black and empties curves, envelope lists and segments; the start-time
+    // label goes off, a freehand mode (4, 5) stays, any other mode becomes 0. Zoom, rates and
+    // the time range stay.
+    void ClearData();
+    // Shows the start-time label "T(0)" after the next scroll (on) or hides it (off).
+    void ShowStartTime(int show) { m_t0Shown = show; }
     void AddEnvelope(int lower, int upper);
     void SkipSamples(int curve, int count);
     void SetLimit(int limit, int percent);
@@ -178,7 +188,8 @@ private:
     bool IsFollowWindow() const { return m_totalLength == kFollowWindow; }
     bool IsEnvelopeDrawn() const;
 
-    void ClearData();
+    // Empties the curves, the envelope's point lists and its segments.
+    void ClearStorage();
     void ReleaseMarkers();
     void EnsureBitmap(int cx, int cy);
     void ScrollRight(double x, double minimumStep);

@@ -188,20 +188,36 @@ void CAEGraph::DrawEnvelopeAndLimits()
                 m_memDC.FillSolidRect(left, 0, right - left + 1, m_cy - 72, RGB(64, 64, 64));
             }
         }
+        // Each run of neighbouring known points is one polygon (the upper points forward, the
+        // lower ones back): the union of the quads between neighbours, in one call.
         const size_t count = std::min(lower.GetCount(), upper.GetCount());
+        std::vector<POINT> band;
+        std::vector<POINT> lowerRun;
+        auto flush = [&] {
+            if (!band.empty()) {
+                band.insert(band.end(), lowerRun.rbegin(), lowerRun.rend());
+                m_memDC.Polygon(band.data(), static_cast<int>(band.size()));
+            }
+            band.clear();
+            lowerRun.clear();
+        };
         for (size_t i = 1; i < count; ++i) {
             const double x = XOf(lower[i].x, f1);
             if (x > PlotWidth())
                 break;
-            if (lower[i - 1].y < 0 || upper[i - 1].y < 0 || lower[i].y == -1 || upper[i].y == -1 || x <= 0)
+            if (lower[i - 1].y < 0 || upper[i - 1].y < 0 || lower[i].y == -1 || upper[i].y == -1 || x <= 0) {
+                flush();
                 continue;
-            const int px = Trunc(XOf(lower[i - 1].x, f1));
-            const POINT quad[4] = {{px, YOf(lower[i - 1].y)},
-                                   {Trunc(x), YOf(lower[i].y)},
-                                   {Trunc(x), YOf(upper[i].y)},
-                                   {px, YOf(upper[i - 1].y)}};
-            m_memDC.Polygon(quad, 4);
+            }
+            if (band.empty()) {
+                const int px = Trunc(XOf(lower[i - 1].x, f1));
+                band.push_back(POINT{px, YOf(upper[i - 1].y)});
+                lowerRun.push_back(POINT{px, YOf(lower[i - 1].y)});
+            }
+            band.push_back(POINT{Trunc(x), YOf(upper[i].y)});
+            lowerRun.push_back(POINT{Trunc(x), YOf(lower[i].y)});
         }
+        flush();
         m_memDC.SelectObject(oldBrush);
         m_memDC.SelectObject(oldPen);
     }

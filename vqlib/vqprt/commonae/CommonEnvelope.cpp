@@ -42,6 +42,7 @@ CCommonEnvelope& CCommonEnvelope::operator=(const CCommonEnvelope& other)
 {
     if (&other == this)
         return *this;
+    m_Error = other.m_Error;
     if (!other.m_pEnvelope) {
         if (other.m_Type == CommonAEEnums::Harrier || other.m_Type == CommonAEEnums::AE)
             COMMONAE_CHECK_FAILED("right.m_Type == CommonAEEnums::InvalidAE || right.m_Type == CommonAEEnums::InvalidHarrier",

@@ -27,6 +27,12 @@ public:
     bool operator!=(const CCommonEnvelope& other) const { return !(*this == other); }
 
     int GetType() const { return m_Type; }
+    // True for the Harrier and Osprey kinds (an implementation with data), false for the empty
+    // kinds 0 and 1.
+    bool HasImplementation() const { return m_Type == 2 || m_Type == 3; }
+    // Set by the envelope editor when the query of this envelope failed; copied by assignment.
+    int GetError() const { return m_Error; }
+    void SetError(int error) { m_Error = error; }
     // The implementation of type 2 or 3, for the device wrappers that fill it; null otherwise.
     CHarrierEnvelopeWrapper* GetHarrierEnvelope() const;
     CAEEnvelopeWrapper* GetAEEnvelope() const;
@@ -77,6 +83,7 @@ private:
 
     int m_Type;
     std::unique_ptr<CIFToEnvelope> m_pEnvelope;
+    int m_Error = 0;  // 1: the last query of this envelope failed
 };
 
 }  // namespace CommonAE

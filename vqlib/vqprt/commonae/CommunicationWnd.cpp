@@ -318,14 +318,19 @@ void CCommunicationWnd::OnSetRange(int reason, BYTE lowestSet, BYTE highestSet)
     ::PostMessage(m_hOwner, WM_COMMONAE_SET_RANGE, success ? lowestSet : 0, success ? highestSet : 0);
 }
 
-void CCommunicationWnd::OnDeleteEnvelopeRequest(int reason, CCommonEnvelope* envelope)
+void CCommunicationWnd::OnDeleteEnvelopeRequest(int reason, CCommonEnvelope*)
 {
-    ::PostMessage(m_hOwner, WM_COMMONAE_ENVELOPE_DELETED,
-                  reason == AESuccess ? reinterpret_cast<WPARAM>(envelope) : 0, 0);
+    // The set number, not the wrapper's envelope: a posted pointer could outlive its wrapper.
+    ::PostMessage(m_hOwner, WM_COMMONAE_ENVELOPE_DELETED, reason == AESuccess ? GetTransferSet() : 0, 0);
 }
 
 int CCommunicationWnd::SendEnvelope(const CCommonEnvelope& envelope)
 {
+    if (m_Waiting) {
+        // Only the window's own messages run while a write waits, so this is a caller's error.
+        BASE_LOG(BASE_LEVEL_WARNING, "SendEnvelope: a write is already waiting");
+        return 0;
+    }
     m_SendResult = 0;
     if (!::ResetEvent(m_hSignal))
         COMMONAE_CHECK_FAILED("ResetEvent( m_hSignal)", "ResetEvent failed");
@@ -347,11 +352,17 @@ int CCommunicationWnd::SendEnvelope(const CCommonEnvelope& envelope)
              static_cast<int>(reinterpret_cast<intptr_t>(m_hSignal)), static_cast<int>(kSendWaitMs));
     DWORD result = WAIT_TIMEOUT;
     if (!WorkerRuns()) {
-        // The answers arrive as messages of this thread: they are dispatched while waiting.
+        // The answers arrive as messages of this thread for this window (telegrams, its timers)
+        // or as callback timers: only those are dispatched while waiting, in 1 ms slices. The
+        // owner's and other windows' messages wait until the write has ended, so nothing can
+        // start a second write, page or delete the owner under this wait.
+        CWaitScope waiting(m_Waiting);
+        const HWND self = GetSafeHwnd();
         DWORD count = 0;
         for (; count < kSendWaitMs && result != WAIT_OBJECT_0; ++count) {
             MSG message;
-            if (::PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+            while ((self != nullptr && ::PeekMessage(&message, self, 0, 0, PM_REMOVE)) ||
+                   ::PeekMessage(&message, reinterpret_cast<HWND>(-1), WM_TIMER, WM_TIMER, PM_REMOVE)) {
                 ::TranslateMessage(&message);
                 ::DispatchMessage(&message);
             }

@@ -7,7 +7,7 @@
 //   1112 envelope read (wParam 1/0, lParam CCommonEnvelope*)               sent
 //   1113 envelope written (wParam 1, lParam 1/0)                           posted
 //   1114 active set (wParam the set, 0 on failure)                         posted
-//   1115 envelope deleted (wParam CCommonEnvelope* of the wrapper, or 0)   posted
+//   1115 envelope deleted (wParam the set, 0 on failure)                   posted
 // The envelope of 1112 is valid while the owner handles the message: it is sent, also from a
 // worker thread (the worker then waits until the owner has handled it).
 //
@@ -72,6 +72,8 @@ public:
     int GetDefaultDeviceType() const { return m_AttachDeviceType; }
     BYTE GetModuleAddress() const { return m_ModuleAddress; }
     int GetSendState() const { return m_SendState; }
+    // True while SendEnvelope waits for the end of its write.
+    bool IsWaitingForWrite() const { return m_Waiting; }
 
     // Posts WM_QUIT to the worker's window (the thread's message loop ends).
     void SignalStop() override;
@@ -102,7 +104,20 @@ private:
     void HandOver(const char* text);
     void EndWrite(int success);
 
+    // Marks a synchronous write's wait for its length.
+    class CWaitScope {
+    public:
+        explicit CWaitScope(bool& flag) : m_flag(flag) { m_flag = true; }
+        ~CWaitScope() { m_flag = false; }
+        CWaitScope(const CWaitScope&) = delete;
+        CWaitScope& operator=(const CWaitScope&) = delete;
+
+    private:
+        bool& m_flag;
+    };
+
     int m_SendState = 0;
+    bool m_Waiting = false;
     CCommonEnvelope m_EnvelopeToSend;
     int m_Attached = 0;
     BYTE m_ModuleAddress = 0;

@@ -235,10 +235,28 @@ bool CSimHarrier::ActiveSetAnswer(const Bytes& request, Bytes& answer)
 bool CSimHarrier::RangeAnswer(const Bytes& request, Bytes& answer)
 {
     answer = SetTelegram(request[1], request[3], request[3]);
+    if (m_nameRangeBySets && answer.size() > 4) {
+        BYTE lowest = 0;
+        BYTE highest = 0;
+        for (const auto& [set, records] : m_sets) {
+            if (set >= kSetMinimum)
+                continue;
+            lowest = lowest == 0 ? set : std::min(lowest, set);
+            highest = std::max(highest, set);
+        }
+        answer[4] = request[3] == kSetMaximum ? highest : lowest;
+    }
+    // A number the test set for this record answers in any case.
     const auto number = m_rangeSetNumbers.find(request[3]);
     if (number != m_rangeSetNumbers.end())
         answer[4] = number->second;
     return true;
+}
+
+void CSimHarrier::NameRangeBySets(bool name)
+{
+    std::lock_guard lock(m_lock);
+    m_nameRangeBySets = name;
 }
 
 bool CSimHarrier::AEConfigurationAnswer(const Bytes& request, Bytes& answer)

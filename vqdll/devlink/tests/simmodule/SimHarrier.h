@@ -99,6 +99,9 @@ public:
     // The set number that the answers of the minimum, default and maximum set values carry
     // (sub-code 125, 126, 127); by default the sub-code itself.
     void SetRangeSetNumber(BYTE subCode, BYTE setNumber);
+    // The minimum and maximum range records (125, 127) name the lowest and the highest stored set
+    // (below 125) as their set number, as a module with those sets does; off: the record number.
+    void NameRangeBySets(bool name);
     // Requests the module has taken so far (answered or ignored by a switch).
     size_t RequestsTaken() const;
 
@@ -163,6 +166,7 @@ private:
     bool m_silentNext = false;
     bool m_markActiveSet = false;
     std::map<BYTE, BYTE> m_rangeSetNumbers;  // sub-code -> set number answered
+    bool m_nameRangeBySets = false;
     size_t m_requestsTaken = 0;
 
     std::condition_variable m_wake;

@@ -7,6 +7,7 @@
 #include "vqlib/vqprt/commonae/CommonAEEnums.h"
 #include "vqlib/vqprt/commonae/CommonEnvelope.h"
 #include "vqlib/vqprt/commonae/HarrierEnvelopeWrapper.h"
+#include "vqlib/vqprt/harrier/Limit.h"
 
 #include <vector>
 
@@ -58,6 +59,47 @@ inline CommonAE::CCommonEnvelope HarrierEnvelope(BYTE set, DWORD count, DWORD du
     wrapper.SetValid(1);
     wrapper.CalculateExpandedEnvelope();
     return envelope;
+}
+
+// Sub-records of a Harrier set whose AE channel holds the envelope supervision of
+// HarrierEnvelope (as a module stores them); empty when they cannot be encoded.
+inline std::vector<BYTE> HarrierSetRecords(BYTE set)
+{
+    CommonAE::CCommonEnvelope envelope = HarrierEnvelope(set, 1, 10, {});
+    std::vector<BYTE> bytes(512);
+    UINT written = 0;
+    if (envelope.GetHarrierEnvelope()->GetSet().Encode(bytes.data(), 512, &written) != 1 || written < 1)
+        return {};
+    return std::vector<BYTE>(bytes.begin() + 1, bytes.begin() + written);
+}
+
+// A Harrier range record (minimum or maximum set values): set parameters and a supervision
+// strategy with a limit and the envelope supervision of ID 3 (its upper and lower limit and its
+// horizontal offset); empty when it cannot be encoded.
+inline std::vector<BYTE> RangeRecords(BYTE limitValue, double upperLimit, double lowerLimit = 0,
+                                      double horizontalOffset = 0)
+{
+    std::vector<BYTE> records = {1, 9, 1, 1, 30, 3, 'm', 'a', 'x'};
+    Harrier::CLimit limit;
+    limit.SetID(1);
+    limit.SetLimit(limitValue);
+    Harrier::CEnvelope envelope;
+    envelope.SetID(3);
+    envelope.SetNumberOfNodes(2);
+    envelope.SetUpperLimit(upperLimit);
+    envelope.SetLowerLimit(lowerLimit);
+    envelope.SetHorizontalOffset(horizontalOffset);
+    std::vector<BYTE> entries(64);
+    UINT limitLength = 0, envelopeLength = 0;
+    if (limit.Encode(entries.data(), 64, &limitLength) != 1 ||
+        envelope.Encode(entries.data() + limitLength, 64 - limitLength, &envelopeLength) != 1)
+        return {};
+    entries.resize(limitLength + envelopeLength);
+    records.push_back(0x00);
+    records.push_back(static_cast<BYTE>(3 + entries.size()));
+    records.push_back(9);
+    records.insert(records.end(), entries.begin(), entries.end());
+    return records;
 }
 
 // An Osprey set record as an envelope file carries it: 41 header bytes, the transfer flags, the

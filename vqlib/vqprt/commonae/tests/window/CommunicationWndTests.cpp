@@ -34,7 +34,7 @@ constexpr BYTE kPc = 100;
 constexpr BYTE kHarrierAddress = 5;
 constexpr BYTE kOspreyAddress = 6;
 
-// A message the owner window got; for 1112 and 1115 a copy of the envelope it carried.
+// A message the owner window got; for 1112 a copy of the envelope it carried.
 struct Message {
     UINT message = 0;
     WPARAM wParam = 0;
@@ -52,8 +52,6 @@ public:
               Message got{message, wParam, lParam, std::nullopt, ::GetCurrentThreadId()};
               if (message == WM_COMMONAE_ENVELOPE_RECEIVED && lParam != 0)
                   got.envelope = *reinterpret_cast<const CCommonEnvelope*>(lParam);
-              if (message == WM_COMMONAE_ENVELOPE_DELETED && wParam != 0)
-                  got.envelope = *reinterpret_cast<const CCommonEnvelope*>(wParam);
               std::lock_guard lock(m_mutex);
               m_messages.push_back(std::move(got));
               m_cv.notify_all();
@@ -96,38 +94,8 @@ private:
     kvtest::HandlerWindow m_window;  // last: goes first
 };
 
-// Sub-records of a Harrier set whose AE channel holds the envelope supervision of the fixture.
-Bytes HarrierSetRecords(BYTE set)
-{
-    CCommonEnvelope envelope = aetest::HarrierEnvelope(set, 1, 10, {});
-    Bytes bytes(512);
-    UINT written = 0;
-    EXPECT_EQ(envelope.GetHarrierEnvelope()->GetSet().Encode(bytes.data(), 512, &written), 1);
-    return Bytes(bytes.begin() + 1, bytes.begin() + written);
-}
-
-// A range record: set parameters and a supervision strategy with a limit and an envelope.
-Bytes RangeRecords(BYTE limitValue, double upperLimit)
-{
-    Bytes records = {1, 9, 1, 1, 30, 3, 'm', 'a', 'x'};
-    Harrier::CLimit limit;
-    limit.SetID(1);
-    limit.SetLimit(limitValue);
-    Harrier::CEnvelope envelope;
-    envelope.SetID(3);
-    envelope.SetNumberOfNodes(2);
-    envelope.SetUpperLimit(upperLimit);
-    Bytes entries(64);
-    UINT limitLength = 0, envelopeLength = 0;
-    EXPECT_EQ(limit.Encode(entries.data(), 64, &limitLength), 1);
-    EXPECT_EQ(envelope.Encode(entries.data() + limitLength, 64 - limitLength, &envelopeLength), 1);
-    entries.resize(limitLength + envelopeLength);
-    records.push_back(0x00);
-    records.push_back(static_cast<BYTE>(3 + entries.size()));
-    records.push_back(9);
-    records.insert(records.end(), entries.begin(), entries.end());
-    return records;
-}
+using aetest::HarrierSetRecords;
+using aetest::RangeRecords;
 
 std::vector<BYTE> Samples(const CCommonEnvelope& envelope)
 {
@@ -320,8 +288,7 @@ TEST_F(CommunicationWindow, HarrierMessages)
     ASSERT_EQ(Call([](auto& w) { return w.DeleteEnvelopeRequest(2); }), 1);
     const std::vector<Message> deleted = owner->Await(WM_COMMONAE_ENVELOPE_DELETED);
     ASSERT_EQ(deleted.size(), 1u);
-    ASSERT_TRUE(deleted[0].envelope.has_value());
-    EXPECT_EQ(deleted[0].envelope->GetSetNumber(), 2);
+    EXPECT_EQ(deleted[0].wParam, 2u);
 
     // A silent module: the read ends with 1112 (0) and an empty Harrier envelope of the set.
     sim->SetSilent(true);
@@ -384,7 +351,7 @@ TEST_F(CommunicationWindow, OspreyMessagesAndTheActiveSetWrite)
     ASSERT_EQ(Call([](auto& w) { return w.DeleteEnvelopeRequest(2); }), 1);
     const std::vector<Message> deleted = owner->Await(WM_COMMONAE_ENVELOPE_DELETED);
     ASSERT_EQ(deleted.size(), 1u);
-    EXPECT_NE(deleted[0].wParam, 0u);
+    EXPECT_EQ(deleted[0].wParam, 2u);
 
     // The module switches sets itself: only 1114 with the set.
     const size_t writesBefore = owner->Count(WM_COMMONAE_ENVELOPE_SENT);

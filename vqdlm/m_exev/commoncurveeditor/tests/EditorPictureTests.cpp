@@ -1,0 +1,145 @@
+// Pictures of the envelope editor drawn offscreen, checked pixel by pixel: the previews' curves,
+// the hatch of a set without envelope, the set-number box (white for the active set), the frame
+// of the selected set, "ERROR" in orange and "LOADING" in white, the module-offline text, and the
+// edit window's mode buttons.
+#include "EditorFixture.h"
+
+#include "platform/ui/UiServices.h"
+
+#include <functional>
+
+namespace editortest {
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kOrange = RGB(255, 128, 0);  // highlight and ERROR
+constexpr COLORREF kOutline = RGB(127, 127, 127);
+constexpr COLORREF kCurve = RGB(0, 64, 128);
+constexpr COLORREF kBoxGrey = RGB(192, 192, 192);
+constexpr COLORREF kBackground = RGB(236, 233, 216);
+
+class Pictures : public EditorFixture {
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        // Sets 1 and 2 with envelopes, 3 and 4 without (their envelopes switched off).
+        Start(kOspreyFamily);
+        ASSERT_TRUE(WaitLoaded());
+    }
+    // The client rectangle of a child window in page coordinates.
+    CRect ClientInPage(HWND child) const
+    {
+        RECT client{};
+        ::GetClientRect(child, &client);
+        POINT origin{0, 0};
+        ::ClientToScreen(child, &origin);
+        ::ScreenToClient(Page()->GetSafeHwnd(), &origin);
+        return CRect(origin.x, origin.y, origin.x + client.right, origin.y + client.bottom);
+    }
+    CRect PreviewRect(int index) const { return ClientInPage(Page()->GetPreview(index).GetSafeHwnd()); }
+    // Pixels of `color` in the rectangle of the picture.
+    static int Count(const platform::ImageData& picture, const CRect& rect, COLORREF color)
+    {
+        int n = 0;
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x)
+                n += picture.Pixel(x, y) == color ? 1 : 0;
+        }
+        return n;
+    }
+    bool WaitForPicture(const std::function<bool(const platform::ImageData&)>& shows) const
+    {
+        return pagetest::PumpUntil([&] { return shows(host->Picture()); });
+    }
+};
+
+TEST_F(Pictures, PreviewsShowCurvesHatchSetNumbersAndTheSelection)
+{
+    const platform::ImageData picture = host->Picture();
+    const CRect first = PreviewRect(0);
+    const CRect third = PreviewRect(2);
+    ASSERT_GT(first.Width(), 20);
+    // Set 1: the band in the curve colour, the selection frame (3 pixels) in orange, the white
+    // set-number box of the active set.
+    CRect inside = first;
+    inside.DeflateRect(3, 14, 3, 3);
+    EXPECT_GT(Count(picture, inside, kCurve), 20);
+    EXPECT_EQ(Count(picture, inside, kOutline) > 0, true);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(picture.Pixel(first.left + i, first.top + first.Height() / 2), kOrange) << i;
+    const CRect firstBox(first.left + 3, first.top + 3, first.left + 12, first.top + 12);
+    EXPECT_GT(Count(picture, firstBox, kWhite), 20);
+    EXPECT_EQ(Count(picture, firstBox, kBoxGrey), 0);
+    // Set 3: no envelope, so the hatch in the outline colour on black, the grey set-number box,
+    // no frame.
+    CRect hatch = third;
+    hatch.DeflateRect(2, 14, 2, 3);
+    EXPECT_GT(Count(picture, hatch, kOutline), hatch.Height());
+    EXPECT_GT(Count(picture, hatch, kBlack), hatch.Height());
+    EXPECT_EQ(Count(picture, hatch, kCurve), 0);
+    const CRect thirdBox(third.left + 1, third.top + 1, third.left + 12, third.top + 12);
+    EXPECT_GT(Count(picture, thirdBox, kBoxGrey), 20);
+    EXPECT_EQ(Count(picture, thirdBox, kWhite), 0);
+    EXPECT_EQ(picture.Pixel(third.left, third.top), RGB(128, 128, 128));  // the box's border
+    EXPECT_NE(picture.Pixel(third.left, third.top + third.Height() / 2), kOrange);
+}
+
+TEST_F(Pictures, AFailedQueryShowsErrorInOrangeAndALoadShowsLoadingInWhite)
+{
+    // Set 3 read again: the module stays silent while it loads, then refuses the read.
+    sim->SetSilent(true);
+    ::SendMessage(Page()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CEnvelopeWnd::kNextId, BN_CLICKED), 0);
+    CRect centre = PreviewRect(0);
+    centre.DeflateRect(4, 14, 4, 4);
+    EXPECT_TRUE(WaitForPicture([&](const platform::ImageData& p) { return Count(p, centre, kWhite) > 10; }))
+        << "LOADING";
+    EXPECT_EQ(Count(host->Picture(), centre, kOrange), 0);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Page()->IsLoadIdle() == 1; }, std::chrono::seconds(30)));
+    sim->SetSilent(false);
+    EXPECT_EQ(Page()->GetPreview(0).GetEnvelope().GetError(), 1);
+    EXPECT_TRUE(WaitForPicture([&](const platform::ImageData& p) { return Count(p, centre, kOrange) > 10; }))
+        << "ERROR";
+}
+
+TEST_F(Pictures, OfflineShowsTheTextOnThePageBackground)
+{
+    const CRect graph = ClientInPage(Page()->GetGraph().GetSafeHwnd());
+    const POINT probe{graph.left + graph.Width() / 2, graph.top + graph.Height() / 4};
+    EXPECT_NE(host->Picture().Pixel(probe.x, probe.y), kBackground);
+    host->Send(WM_USER + 28, 0);
+    EXPECT_TRUE(WaitForPicture([&](const platform::ImageData& p) { return p.Pixel(probe.x, probe.y) == kBackground; }));
+    const platform::ImageData picture = host->Picture();
+    const CRect text(kPageWidth / 2 - 100, kPageHeight / 2 - 10, kPageWidth / 2 + 60, kPageHeight / 2 + 8);
+    EXPECT_GT(Count(picture, text, kBlack), 20);
+}
+
+TEST_F(Pictures, TheEditWindowShowsItsFourModeButtonsWithTheCheckedOneSunken)
+{
+    CEditEnvelopeWnd& edit = Page()->GetEditWnd();
+    const platform::ImageData picture = host->Picture();
+    CRect buttons[4];
+    for (int i = 0; i < 4; ++i) {
+        buttons[i] = ClientInPage(edit.GetModeButton(i).GetSafeHwnd());
+        ASSERT_GT(buttons[i].Width(), 20) << i;
+        if (i > 0) {
+            EXPECT_EQ(buttons[i].left, buttons[i - 1].right) << i;
+        }
+    }
+    EXPECT_EQ(edit.GetModeButton(CEditEnvelopeWnd::kZoom).GetCheck(), BST_CHECKED);
+    // The checked (zoom) button is drawn unlike an unchecked one.
+    int differing = 0;
+    for (int y = 0; y < buttons[0].Height(); ++y) {
+        for (int x = 0; x < buttons[0].Width(); ++x) {
+            differing += picture.Pixel(buttons[3].left + x, buttons[3].top + y) !=
+                                 picture.Pixel(buttons[0].left + x, buttons[0].top + y)
+                             ? 1
+                             : 0;
+        }
+    }
+    EXPECT_GT(differing, 10);
+}
+
+}  // namespace
+}  // namespace editortest
