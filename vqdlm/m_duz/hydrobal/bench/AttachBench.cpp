@@ -101,6 +101,7 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
     Notify(counter.GetSafeHwnd(), 0, kModule);
     std::vector<double> perRequest;
     std::vector<double> sequencePerRequest;
+    std::vector<double> tabChanges;
     for (auto _ : state) {
         auto page = std::make_unique<CHBAModuleCtl>();
         page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, CHBAModuleCtl::kWidth, CHBAModuleCtl::kHeight),
@@ -115,6 +116,10 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
         const auto loaded = Clock::now();
         perRequest.push_back(Micros(loaded - start) / kLoadRequests);
         sequencePerRequest.push_back(Micros(loaded - attached) / (kLoadRequests - 1));
+        // The view build that ends the sequence, once more on its own.
+        const auto tab = Clock::now();
+        page->OnTabChange();
+        tabChanges.push_back(Micros(Clock::now() - tab));
         page.reset();
     }
     const double request = Median(perRequest);
@@ -126,6 +131,7 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
     const double sequence = Median(sequencePerRequest);
     state.counters["sequence_per_request_median_us"] = sequence;
     state.counters["sequence_per_round_trip"] = roundTrip > 0 ? sequence / roundTrip : 0;
+    state.counters["tab_change_median_us"] = Median(tabChanges);
     counter.DestroyWindow();
     CloseConnection();
     PumpUntil([] { return GetWorkload() == 0.0; }, std::chrono::seconds(5));
