@@ -528,6 +528,7 @@ void CHBAModuleCtl::SetAccessLevel(int level)
     if (level >= 0 && level <= 5)
         m_levels->SetLevel(static_cast<uint8_t>(level));
     m_view = 0;
+    m_tabs->SetCurSel(0);  // the tab of view 0, so that the tab change keeps the view
     OnTabChange();
     EnableSoftKeys(true);
 }

@@ -162,6 +162,22 @@ TEST_F(Editing, LevelFourChangesNoSoftKeyAndNoTab)
     EXPECT_TRUE(Parent(WM_ENABLEBUTTONS).empty()) << "level 4 sends no mask";
 }
 
+TEST_F(Editing, AccessWordOfLevelSevenKeepsTheLevelButReturnsToTheCurrentSettings)
+{
+    Open(kService);
+    SelectTab(7);
+    ASSERT_EQ(page->GetView(), 7);
+    EXPECT_EQ(page->GetTabCtrl().GetItemCount(), 8) << "the diagnosis tab at the service level";
+    EXPECT_EQ(host->Send(WM_ACCESSLEVELCHANGED, 0x07000000), 1);
+    EXPECT_EQ(page->GetLevel(), 5);
+    EXPECT_EQ(page->GetView(), 0);
+    EXPECT_EQ(page->GetTabCtrl().GetItemCount(), 8);
+    EXPECT_EQ(host->Send(WM_ACCESSLEVELCHANGED, kOperator), 1);
+    EXPECT_EQ(page->GetLevel(), 1);
+    EXPECT_EQ(page->GetTabCtrl().GetItemCount(), 5) << "the short tab set";
+    EXPECT_EQ(page->GetParameterGrid().GetRowEditMask(), 0u) << "no typing below the expert level";
+}
+
 // Holding a spin of row 2 (INTERNAL_RPM) of the stored set: the sixteenth repeat reads the shown
 // 123 and steps 6 to 129, then steps of 10 follow. The ticks are delivered one by one.
 class AutoRepeat : public PageFixture {
