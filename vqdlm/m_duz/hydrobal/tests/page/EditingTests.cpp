@@ -178,6 +178,27 @@ TEST_F(Editing, AccessWordOfLevelSevenKeepsTheLevelButReturnsToTheCurrentSetting
     EXPECT_EQ(page->GetParameterGrid().GetRowEditMask(), 0u) << "no typing below the expert level";
 }
 
+TEST_F(Editing, FrameShowsTheShadowAndTheSelectionRings)
+{
+    Open(kAdministrator);
+    constexpr COLORREF kBackground = RGB(236, 233, 216);
+    constexpr COLORREF kShadow = RGB(0x71, 0x6F, 0x64);
+    for (WPARAM selected : {1, 0}) {
+        SCOPED_TRACE(selected);
+        EXPECT_EQ(host->Send(WM_SELECTVIEW, selected), 1);
+        const platform::ImageData picture = host->Picture();
+        const COLORREF ring = selected == 1 ? RGB(255, 128, 0) : kBackground;
+        for (int inset = 0; inset < 3; ++inset) {
+            EXPECT_EQ(picture.Pixel(inset, 150), ring);
+            EXPECT_EQ(picture.Pixel(559 - inset, 150), ring);
+            EXPECT_EQ(picture.Pixel(280, inset), ring);
+            EXPECT_EQ(picture.Pixel(280, 314 - inset), ring);
+        }
+        EXPECT_EQ(picture.Pixel(556, 150), kShadow) << "the shadow's right line";
+        EXPECT_EQ(picture.Pixel(280, 311), kShadow) << "the shadow's bottom line";
+    }
+}
+
 // Holding a spin of row 2 (INTERNAL_RPM) of the stored set: the sixteenth repeat reads the shown
 // 123 and steps 6 to 129, then steps of 10 follow. The ticks are delivered one by one.
 class AutoRepeat : public PageFixture {
