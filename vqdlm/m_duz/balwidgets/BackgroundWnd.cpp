@@ -65,9 +65,12 @@ void CBackgroundWnd::PaintContent(CDC& dc, const CRect& client)
         int x = 90;
         for (double angle = 3.14159; angle < 9.424777; angle += 0.25)
             dc.LineTo(x++, 140 + static_cast<int>(8 * std::sin(angle)));
-        // The speed symbol: a filled arrow head on a circle.
-        const POINT head[] = {{100, 156}, {105, 161}, {100, 166}};
-        dc.Polygon(head, 3);
+        // The speed symbol: an arrow head outlined, then flood-filled black from inside, on a circle.
+        dc.MoveTo(100, 156);
+        dc.LineTo(105, 161);
+        dc.LineTo(100, 166);
+        dc.LineTo(100, 156);
+        dc.FloodFill(102, 160, RGB(0, 0, 0));
         dc.SelectStockObject(NULL_BRUSH);
         dc.Ellipse(93, 160, 113, 180);
         if (m_unitMode == 1)

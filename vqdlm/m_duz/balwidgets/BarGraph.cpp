@@ -71,8 +71,12 @@ int CBarGraph::DrawnLimit(int limit) const
 void CBarGraph::DrawMark(CDC& dc, const char* caption, int position)
 {
     dc.TextOut(position + 1, -1, CString(caption));
-    const POINT corners[] = {{position + 2, 10}, {position + 8, 10}, {position + 5, 18}};
-    dc.Polygon(corners, 3);  // filled with the black brush
+    // The triangle outlined, then flood-filled with the black brush from inside.
+    dc.MoveTo(position + 2, 10);
+    dc.LineTo(position + 8, 10);
+    dc.LineTo(position + 5, 18);
+    dc.LineTo(position + 2, 10);
+    dc.FloodFill(position + 5, 12, RGB(0, 0, 0));
 }
 
 void CBarGraph::OnPaint()

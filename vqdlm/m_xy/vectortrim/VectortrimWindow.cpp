@@ -127,7 +127,7 @@ BOOL CVectortrimWindow::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
 {
     if (!m_shown)
         return CWnd::OnSetCursor(wnd, hitTest, message);
-    HCURSOR cursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(kMagnifierCursor));
+    HCURSOR cursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(kMagnifierCursorRegistered));
     ::SetCursor(cursor != nullptr ? cursor : ::LoadCursor(nullptr, IDC_CROSS));
     SetCapture();
     return TRUE;

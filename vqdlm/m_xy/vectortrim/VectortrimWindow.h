@@ -22,7 +22,12 @@ public:
     static constexpr UINT kPlotId = 101;
     static constexpr UINT kLabelId = 102;
     static constexpr DWORD kServiceLevel = 0x05000000;
+    // The magnifying-glass cursor, resource 104 of this library. The process keeps one cursor
+    // registry for every library it loads, and the time-graph pages hold their own cursor 104
+    // there, so this library registers its picture under a number of its own.
     static constexpr UINT kMagnifierCursor = 104;
+    static constexpr UINT kMagnifierCursorRegistered = 18104;
+    static constexpr POINT kMagnifierHotSpot = {14, 12};
 
     CVectortrimWindow();
     ~CVectortrimWindow() override;

@@ -31,8 +31,11 @@ void CCompactBackgroundWnd::PaintContent(CDC& dc, const CRect& client)
     int x = 20;
     for (double angle = 3.14159; angle < 9.424777; angle += 0.25)
         dc.LineTo(x++, 20 + static_cast<int>(8 * std::sin(angle)));
-    const POINT head[] = {{30, 36}, {35, 41}, {30, 46}};
-    dc.Polygon(head, 3);
+    dc.MoveTo(30, 36);
+    dc.LineTo(35, 41);
+    dc.LineTo(30, 46);
+    dc.LineTo(30, 36);
+    dc.FloodFill(32, 40, RGB(0, 0, 0));
     dc.SelectStockObject(NULL_BRUSH);
     dc.Ellipse(23, 40, 43, 60);
     if (GetUnitMode() == 1)

@@ -131,16 +131,14 @@ void CBalWindow::DrawSymbols(CDC& dc, int width, int height)
     const int f = a2 / 5;
     const int x = e + right / 2 + b;
     const int top = (innerHeight - a2) / 2 + 5;
+    dc.MoveTo(x, top - f);
+    dc.LineTo(x, top + f);
+    dc.LineTo(x + f, top);
+    dc.LineTo(x, top - f);
     if (innerHeight > 7 && inner > 75) {
         CGdiObject* previousBrush = dc.SelectStockObject(BLACK_BRUSH);
-        const POINT head[] = {{x, top - f}, {x, top + f}, {x + f, top}};
-        dc.Polygon(head, 3);
+        dc.FloodFill(x + 1, top, RGB(0, 0, 0));
         dc.SelectObject(previousBrush);
-    } else {
-        dc.MoveTo(x, top - f);
-        dc.LineTo(x, top + f);
-        dc.LineTo(x + f, top);
-        dc.LineTo(x, top - f);
     }
     CGdiObject* previousBrush = dc.SelectStockObject(NULL_BRUSH);
     dc.Ellipse(b + right / 2, top, b + right / 2 + a2, top + a2);

@@ -15,3 +15,9 @@ void CModuleConfigParams::AddBaudRateTexts()
     for (const char* text : kBaudRateTexts)
         m_baudRate.AddText(CString(text));
 }
+
+void CModuleConfigParams::SkipBaudRateIndex18()
+{
+    if (IsBaudRateIndex18() && m_baudRate.GetMin() < 20 && m_baudRate.GetMin() <= 19 && m_baudRate.GetMax() >= 19)
+        m_baudRate.SetValue(19);
+}

@@ -22,4 +22,8 @@ public:
     static const char* const kBaudRateTexts[22];
     // Adds those texts to the baud-rate member.
     void AddBaudRateTexts();
+    // Whether the baud-rate index is 18 (a rate some modules do not offer).
+    bool IsBaudRateIndex18() const { return m_baudRate.GetValue() == 18; }
+    // An index of 18 becomes 19 when 19 lies within the module limits and the minimum is below 20.
+    void SkipBaudRateIndex18();
 };

@@ -164,7 +164,25 @@ TEST_F(HydroLivePage, ALimitOf800InTheFineScaleHasItsTipAt245)
     reply.insert(reply.end(), set.begin(), set.end());
     ASSERT_TRUE(sim.SendTelegram(reply));
     EXPECT_TRUE(WaitForPixel(245, 45 + 17, kBlack));
-    EXPECT_EQ(host->Picture().Pixel(240, 45 + 17), kBackground);
+    const platform::ImageData picture = host->Picture();
+    EXPECT_EQ(picture.Pixel(240, 45 + 17), kBackground);
+    // The triangle is flood-filled inside its outline and nowhere else.
+    EXPECT_EQ(picture.Pixel(245, 45 + 12), kBlack);
+    EXPECT_EQ(picture.Pixel(245, 45 + 14), kBlack);
+    EXPECT_EQ(picture.Pixel(238, 45 + 12), kBackground);
+    EXPECT_EQ(picture.Pixel(252, 45 + 12), kBackground);
+}
+
+TEST_F(HydroLivePage, TheSpeedArrowHeadIsFilledInsideItsOutlineOnly)
+{
+    Online();
+    const platform::ImageData picture = host->Picture();
+    EXPECT_EQ(picture.Pixel(102, 160), kBlack) << "the fill's seed";
+    EXPECT_EQ(picture.Pixel(101, 158), kBlack);
+    EXPECT_EQ(picture.Pixel(101, 163), kBlack);
+    EXPECT_EQ(picture.Pixel(97, 158), kBackground);
+    EXPECT_EQ(picture.Pixel(104, 157), kBackground);
+    EXPECT_EQ(picture.Pixel(104, 165), kBackground);
 }
 
 TEST_F(HydroLivePage, ErrorFlagsFillTheSymbolBoxRed)

@@ -9,6 +9,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Printing.h"
+#include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/testing/PageTestHost.h"
 #include "vqlib/vqbas/PageMessages.h"
@@ -188,6 +189,22 @@ TEST_F(VectorPage, MouseButtonsZoomWithinTheirBounds)
     EXPECT_DOUBLE_EQ(Plot()->GetZoom(), 0.125);
     host->Send(WM_RBUTTONDBLCLK, 0, MAKELPARAM(50, 50));
     EXPECT_DOUBLE_EQ(Plot()->GetZoom(), 0.125);
+}
+
+TEST_F(VectorPage, ShownPageSetsItsMagnifierCursorAndTheHiddenPageLeavesTheCursor)
+{
+    Open(0);
+    // The library's cursor 104, registered under its own number in the process's cursor store.
+    const HCURSOR magnifier = ::LoadCursor(nullptr, MAKEINTRESOURCE(18104));
+    ASSERT_NE(magnifier, nullptr);
+    EXPECT_NE(magnifier, ::LoadCursor(nullptr, IDC_CROSS));
+    EXPECT_EQ(host->Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(host->PageHandle()), HTCLIENT), TRUE);
+    EXPECT_EQ(::GetCursor(), magnifier);
+    ::ReleaseCapture();
+    ::SetCursor(nullptr);
+    host->Send(WM_MODULEOFFLINE);
+    host->Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(host->PageHandle()), HTCLIENT);
+    EXPECT_NE(::GetCursor(), magnifier);
 }
 
 TEST_F(VectorPage, SmallViewsShowNoLabels)

@@ -126,6 +126,16 @@ TEST_F(CompactPage, UnitModeOneConvertsAndSpeedZeroGivesZero)
     EXPECT_TRUE(pagetest::PumpUntil([&] { return Unbalance() == "     0" && Speed() == "     0"; }));
 }
 
+TEST_F(CompactPage, TheSpeedArrowHeadIsFilledInsideItsOutlineOnly)
+{
+    const platform::ImageData picture = host->Picture();
+    EXPECT_EQ(picture.Pixel(32, 40), RGB(0, 0, 0)) << "the fill's seed";
+    EXPECT_EQ(picture.Pixel(31, 38), RGB(0, 0, 0));
+    EXPECT_EQ(picture.Pixel(31, 43), RGB(0, 0, 0));
+    EXPECT_EQ(picture.Pixel(27, 38), RGB(236, 233, 216));
+    EXPECT_EQ(picture.Pixel(34, 37), RGB(236, 233, 216));
+}
+
 TEST_F(CompactPage, PrintingPutsThePagesPictureOnThePrinter)
 {
     HDC printer = platform::CreateImagePrinterDC(1000, 1000, 300, 1 << 24);

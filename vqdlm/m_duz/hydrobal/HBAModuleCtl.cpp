@@ -1,0 +1,509 @@
+// CHBAModuleCtl: construction, child windows, painting, the attach, the load sequence with its
+// request repeat, the routing of the module's records, and the auto-repeat ticks.
+#include "vqdlm/m_duz/hydrobal/HBAModuleCtl.h"
+
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/UserApi.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/journal/LogComponent.h"
+#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
+#include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqlib/vqbas/BaseGuiHelpers.h"
+#include "vqlib/vqbas/PageMessages.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using PageFrame::CDeliveredTelegram;
+
+namespace {
+
+constexpr UINT kGridId = 100;
+constexpr UINT kGridSpinId = 1157;
+constexpr UINT kSetSpinId = 1158;
+constexpr UINT kSaveAsSpinId = 1159;
+constexpr UINT kCursorId = 1161;
+constexpr UINT kRequestPeriodMs = 1000;
+constexpr UINT kLaterRepeatMs = 200;
+constexpr DWORD kNotifyMask = 0x90;  // WM_MODULESTATE and WM_MODULESET
+constexpr BYTE kSets = 0x10;
+constexpr BYTE kRecords = 0x11;
+
+// The rows whose auto-repeat moves to round numbers (the number rows of the set views).
+bool RoundsRepeat(int row)
+{
+    return row == 2 || row == 4 || row == 5 || row == 6 || row == 7 || row == 9 || row == 12;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CHBAModuleCtl, CWnd)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
+ON_MESSAGE(WM_ACCESSLEVELCHANGED, OnAccessLevelChanged)
+ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
+ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
+ON_MESSAGE(WM_MODULESTATE, OnModuleState)
+ON_MESSAGE(WM_MODULEDATA, OnModuleState)
+ON_MESSAGE(WM_MODULEOTHER, OnModuleState)
+ON_MESSAGE(WM_MODULESET, OnModuleSet)
+ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
+ON_MESSAGE(WM_STEPUP, OnStepUp)
+ON_MESSAGE(WM_STEPDOWN, OnStepDown)
+ON_MESSAGE(WM_SPINUP, OnSpinUp)
+ON_MESSAGE(WM_SPINDOWN, OnSpinDown)
+ON_MESSAGE(WM_SPINRELEASE, OnSpinReleased)
+ON_MESSAGE(WM_GRIDSCROLLED, OnGridScrolled)
+ON_MESSAGE(WM_SPINOUTSIDE, OnSpinLeave)
+ON_MESSAGE(WM_SPININSIDE, OnSpinEnter)
+END_MESSAGE_MAP()
+
+CHBAModuleCtl::CHBAModuleCtl()
+    : m_data(std::make_unique<CHBAPageData>()), m_cursor(std::make_unique<CArrowCursor>()),
+      m_tabs(std::make_unique<CBALTabCtrl>()), m_grid(std::make_unique<CCockpitGrid>(19)),
+      m_setField(std::make_unique<CCockpitGrid>(1)), m_saveAsField(std::make_unique<CCockpitGrid>(1)),
+      m_levels(std::make_unique<CPageAccessLevels>()), m_shadowColor(GetSysColor(COLOR_BTNSHADOW)),
+      m_windowColor(GetSysColor(COLOR_WINDOW))
+{
+    m_levels->SetLevel(4);  // the page starts at the level that an attach with level 4 leaves alone
+    LOGFONT font{};
+    font.lfHeight = 14;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = ANSI_CHARSET;
+    font.lfPitchAndFamily = FF_MODERN;
+    std::strcpy(font.lfFaceName, "Arial");
+    m_font.CreateFontIndirect(&font);
+}
+
+CHBAModuleCtl::~CHBAModuleCtl()
+{
+    if (GetSafeHwnd() != nullptr)
+        DestroyWindow();
+}
+
+// --- Creation and painting ----------------------------------------------------------------------------
+
+int CHBAModuleCtl::OnCreate(LPCREATESTRUCT create)
+{
+    if (CWnd::OnCreate(create) == -1)
+        return -1;
+    {
+        CClientDC dc(this);
+        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
+        m_background = colors.inactive;
+        m_selectedColor = colors.active;
+    }
+    CRect client;
+    GetClientRect(&client);
+    m_tabs->Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM,
+                   CRect(client.left + 4, client.top + 4, client.right - 8, client.bottom - 8), this, kTabId);
+    m_tabs->SetFont(&m_font);
+    CRect t;
+    m_tabs->GetClientRect(&t);
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    const struct {
+        CCockpitGrid* grid;
+        CRect rect;
+        UINT spinId;
+    } fields[] = {
+        {m_setField.get(), CRect(t.left + 15, t.top + 15, t.right - 15, t.top + 35), kSetSpinId},
+        {m_saveAsField.get(), CRect(t.left + 15, t.bottom - 35, t.right - 15, t.bottom - 15), kSaveAsSpinId},
+    };
+    for (const auto& f : fields) {
+        f.grid->Create(f.rect, m_tabs.get(), kGridId, style, f.spinId, 1);
+        f.grid->SetColumnCount(3);
+        f.grid->SetRowCount(1);
+        f.grid->SetFixedRowCount(0);
+        f.grid->SetFixedColumnCount(1);
+        f.grid->SetBkColor(m_shadowColor);
+        f.grid->SetGridLineColor(m_gridLineColor);
+        f.grid->ShowSpins(SW_SHOW, 1);
+    }
+    m_grid->Create(CRect(t.left + 5, t.top + 45, t.right - 10, t.bottom - 95), m_tabs.get(), kGridId, style,
+                   kGridSpinId, 19);
+    m_grid->EnableVerticalScroll();
+    m_grid->SetColumnCount(2);
+    m_grid->SetFixedRowCount(1);
+    m_grid->SetFixedColumnCount(1);
+    m_grid->SetBkColor(m_shadowColor);
+    m_grid->SetGridLineColor(m_gridLineColor);
+    m_grid->SetEditable(TRUE);
+    m_cursor->Create("", WS_CHILD | WS_VISIBLE | SS_ICON, CRect(1, 1, 33, 33), this, kCursorId);
+    m_loadStep = 4;
+    EnableSoftKeys(true);
+    SelectView(m_tabs->GetView());
+    SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
+    return 0;
+}
+
+void CHBAModuleCtl::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    CPen shadow(PS_SOLID, 1, RGB(0x71, 0x6F, 0x64));
+    CPen* oldPen = dc.SelectObject(&shadow);
+    dc.MoveTo(client.right - 4, 4);
+    dc.LineTo(client.right - 4, client.bottom - 4);
+    dc.LineTo(2, client.bottom - 4);
+    dc.SelectObject(oldPen);
+    PageFrame::DrawSelectionFrame(&dc, client, m_selected ? m_selectedColor : m_background);
+    dc.SetBkMode(oldMode);
+    m_cursor->Invalidate(TRUE);
+}
+
+BOOL CHBAModuleCtl::OnEraseBkgnd(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, m_background);
+    return TRUE;
+}
+
+// --- Host messages -------------------------------------------------------------------------------------
+
+LRESULT CHBAModuleCtl::OnInitWindow(WPARAM wParam, LPARAM lParam)
+{
+    m_moduleAddress = static_cast<int>(wParam);
+    m_accessCode = static_cast<int>(static_cast<uint32_t>(lParam) >> 24);
+    SetAccessLevel(m_accessCode);
+    CString line;
+    line.Format("DUZModule.dll: AttachToModule %d", m_moduleAddress);
+    CLogComponent::OldWriteLoggingInfo("vqdlm\\m_duz\\hydrobal\\hbamodulectl", 221, "CHBAModuleCtl::OnInitWindow", 7,
+                                       line.GetString());
+    Notify(GetSafeHwnd(), kNotifyMask, m_moduleAddress);
+    SendRequest(kSets, 0x7F);
+    return 1;
+}
+
+LRESULT CHBAModuleCtl::OnAccessLevelChanged(WPARAM wParam, LPARAM)
+{
+    SetAccessLevel(static_cast<int>(static_cast<uint32_t>(wParam) >> 24));
+    return 1;
+}
+
+LRESULT CHBAModuleCtl::OnSelectView(WPARAM wParam, LPARAM)
+{
+    m_selected = wParam == 1;
+    Invalidate(FALSE);
+    return 1;
+}
+
+LRESULT CHBAModuleCtl::OnLanguageChanged(WPARAM, LPARAM)
+{
+    const int level = Level();
+    m_tabs->UpdateTabTexts(level > 2 ? 2 : level > 0 ? 1 : 0, level > 4 ? 1 : 0);
+    m_data->ReloadTexts();
+    SelectView(m_tabs->GetView());
+    SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+    return 1;
+}
+
+LRESULT CHBAModuleCtl::OnModuleState(WPARAM wParam, LPARAM lParam)
+{
+    const CDeliveredTelegram telegram(wParam, lParam);  // only gives the slot back
+    return 1;
+}
+
+// --- Requests --------------------------------------------------------------------------------------------
+
+void CHBAModuleCtl::SendToModule(BYTE command, const BYTE* data, int length)
+{
+    if (m_moduleAddress < 0)
+        return;  // not attached: the module's address is not known yet
+    SendData(command, m_moduleAddress & 0xFF, data, length);
+}
+
+void CHBAModuleCtl::SendRequest(BYTE command, BYTE subCode)
+{
+    SendToModule(command, &subCode, 1);
+}
+
+void CHBAModuleCtl::SendSet(BYTE setByte, int which)
+{
+    BYTE telegram[1 + CHBAPageData::kSetBytes];
+    telegram[0] = setByte;
+    m_data->EncodeSet(which, telegram + 1);
+    SendToModule(kSets, telegram, sizeof telegram);
+}
+
+void CHBAModuleCtl::SendConfiguration()
+{
+    BYTE telegram[1 + CHBAPageData::kConfigurationBytes];
+    telegram[0] = 0;
+    m_data->EncodeConfiguration(telegram + 1);
+    SendToModule(kRecords, telegram, sizeof telegram);
+}
+
+void CHBAModuleCtl::SendModuleParameters()
+{
+    BYTE telegram[1 + CHBAPageData::kModuleParameterBytes];
+    telegram[0] = 4;
+    m_data->EncodeModuleParameters(telegram + 1);
+    SendToModule(kRecords, telegram, sizeof telegram);
+}
+
+// --- Load sequence -------------------------------------------------------------------------------------
+
+void CHBAModuleCtl::AdvanceLoad(int command, int subCode, const BYTE* data, size_t length)
+{
+    const int sub = subCode & 0x7F;
+    switch (m_loadStep) {
+    case 4:
+        if (sub == 0x7F) {
+            SendRequest(kSets, 0x7D);
+            m_loadStep = 3;
+        }
+        break;
+    case 3:
+        if (sub == 0x7D) {
+            SendRequest(kSets, 0x00);
+            m_loadStep = 0;
+        }
+        break;
+    case 0:
+        if (sub == 0x00) {
+            if (length >= 1)
+                m_setNumber = data[0];  // the active set number
+            SendRequest(kSets, 0x7E);
+            m_loadStep = 2;
+        }
+        break;
+    case 2:
+        if (sub == 0x7E) {
+            SendRequest(kSets, static_cast<BYTE>(m_setNumber));
+            m_loadStep = 1;
+        }
+        break;
+    case 1:
+        SendRequest(kRecords, 1);
+        m_loadStep = 6;
+        break;
+    case 13:
+        m_loadStep = kLoadComplete;
+        if (CWnd* parent = GetParent())
+            parent->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);
+        OnTabChange();
+        break;
+    case kLoadComplete: break;
+    default: {
+        if (command != kRecords)
+            break;
+        // Steps 6..12, 5, 9 and 14: the next configuration request on any 0x11 telegram.
+        static const struct {
+            int step;
+            BYTE send;
+            int next;
+        } kChain[] = {{6, 2, 7},   {7, 3, 8},   {8, 0, 5},  {5, 5, 10}, {10, 6, 11},
+                      {11, 7, 12}, {12, 4, 9}, {9, 9, 14}, {14, 8, 13}};
+        for (const auto& link : kChain) {
+            if (link.step == m_loadStep) {
+                SendRequest(kRecords, link.send);
+                m_loadStep = link.next;
+                break;
+            }
+        }
+        break;
+    }
+    }
+}
+
+void CHBAModuleCtl::RequestRepeat()
+{
+    switch (m_loadStep) {
+    case 0:
+    case 1: SendRequest(kSets, 0x00); break;
+    case 2: SendRequest(kSets, 0x7E); break;
+    case 3:
+        SendRequest(kSets, 0x7D);
+        m_loadStep = 0;
+        break;
+    case 4: SendRequest(kSets, 0x7F); break;
+    case 5:
+        SendRequest(kRecords, 0);
+        m_loadStep = 6;
+        break;
+    case 13: SendRequest(kRecords, 8); break;
+    case 14: break;
+    case kLoadComplete: KillTimer(kRequestTimer); break;
+    default:
+        if (m_loadStep >= 6 && m_loadStep <= 12)
+            SendRequest(kRecords, static_cast<BYTE>(m_loadStep - 5));
+        break;
+    }
+}
+
+void CHBAModuleCtl::OnTimer(UINT_PTR id)
+{
+    if (id == kRequestTimer)
+        RequestRepeat();
+    else if (id == kRepeatTimer)
+        RepeatTick();
+    else
+        CWnd::OnTimer(id);
+}
+
+// --- Records -------------------------------------------------------------------------------------------
+
+LRESULT CHBAModuleCtl::OnModuleSet(WPARAM wParam, LPARAM lParam)
+{
+    const CDeliveredTelegram telegram(wParam, lParam);  // gives the slot back when the handler ends
+    if (telegram.Length() <= CDeliveredTelegram::kData)
+        return 1;  // no set byte or sub-code: nothing to match or decode
+    const int command = telegram.FrameType();
+    const int subCode = telegram.Byte(CDeliveredTelegram::kData);
+    const int offset = CDeliveredTelegram::kData + 1;
+    const size_t length = telegram.Length() > offset ? static_cast<size_t>(telegram.Length() - offset) : 0;
+    const BYTE* data = length > 0 ? telegram.Bytes(offset, static_cast<int>(length)) : nullptr;
+    AdvanceLoad(command, subCode, data, length);
+    RouteTelegram(command, subCode, data, length);
+    return 1;
+}
+
+void CHBAModuleCtl::RouteTelegram(int command, int subCode, const BYTE* data, size_t length)
+{
+    if ((subCode & 0x80) != 0)
+        return;
+    CHBAPageData& d = *m_data;
+    if (command == kSets) {
+        if (subCode == 0) {
+            d.DecodeSet(0, data, length);
+            CHBAPageData::RevertSet(d.GetSet(0));
+            if (m_view == 0) {
+                FillSetView(d.GetSet(0));
+                m_grid->RefreshEditText(m_selectAll);
+                m_selectAll = 1;
+                EnableSoftKeys(false);
+            }
+        } else if (subCode == 0x7D) {
+            d.DecodeSetMinimum(data, length);
+            if (m_view == 2)
+                FillSetView(d.GetSet(0));
+        } else if (subCode == 0x7E) {
+            d.DecodeSetDefault(data, length);
+            if (m_view == 3)
+                FillSetView(d.GetSet(0));
+        } else if (subCode == 0x7F) {
+            d.DecodeSetMaximum(data, length);
+            if (m_view == 2)
+                FillSetView(d.GetSet(0));
+        } else if (d.DecodeSet(1, data, length) != 0) {
+            CHBAPageData::RevertSet(d.GetSet(1));
+            if (m_view == 1) {
+                m_setNumber = data[0];
+                FillSetView(d.GetSet(1));
+            }
+        }
+        return;
+    }
+    if (command != kRecords || subCode > 9)
+        return;
+    switch (subCode) {
+    case 0:
+        d.DecodeConfiguration(data, length);
+        d.RevertConfiguration();
+        if (m_view == 4)
+            FillConfigurationView();
+        break;
+    case 1: d.DecodeConfigurationMinimum(data, length); break;
+    case 2: d.DecodeConfigurationDefault(data, length); break;
+    case 3: d.DecodeConfigurationMaximum(data, length); break;
+    case 4:
+        d.DecodeModuleParameters(data, length);
+        d.RevertModuleParameters();
+        if (m_view == 5)
+            FillModuleParametersView();
+        break;
+    case 5: d.DecodeModuleParametersMinimum(data, length); break;
+    case 6: d.DecodeModuleParametersDefault(data, length); break;
+    case 7: d.DecodeModuleParametersMaximum(data, length); break;
+    case 8:
+        d.DecodeIdentification(data, length);
+        if (m_view == 6)
+            FillIdentificationView();
+        EnableSoftKeys(false);
+        break;
+    default:
+        d.DecodeDiagnosis(data, length);
+        if (m_view == 7)
+            FillDiagnosisView();
+        break;
+    }
+}
+
+// --- Auto-repeat ---------------------------------------------------------------------------------------
+
+void CHBAModuleCtl::RepeatTick()
+{
+    CWnd* cockpit = Base::GetCockpitWindow();
+    if (cockpit == nullptr)
+        return;  // no control center: no step on this tick
+    if (::GetForegroundWindow() != cockpit->GetSafeHwnd()) {
+        StopAutoRepeat();
+        return;
+    }
+    if (!m_spinHeld)
+        return;
+    SendMessage(m_direction != 0 ? WM_STEPDOWN : WM_STEPUP, static_cast<WPARAM>(m_currentRow), m_step);
+    const int count = m_repeatCount++;
+    const bool rounds = RoundsRepeat(m_currentRow) && m_currentRow < m_grid->GetRowCount();
+    auto shown = [this] { return std::abs(std::atoi(m_grid->GetItemText(m_currentRow, 1).GetString())); };
+    switch (count) {
+    case 5: SetTimer(kRepeatTimer, kLaterRepeatMs, nullptr); break;
+    case 15:
+        if (rounds) {
+            const int v = shown();
+            m_step = m_direction == 0 ? 9 - v % 10 : v % 10 - 1;
+            if (m_step < 0)
+                m_step += 10;  // from a value ending in 0 down to the one ending in 1: never a negative step
+        }
+        break;
+    case 16:
+        if (rounds)
+            m_step = 10;
+        break;
+    case 36:
+        if (rounds) {
+            const int v = shown();
+            m_step = m_direction == 0 ? 90 - v % 100 : v % 100 - 10;
+            if (m_step < 0)
+                m_step += 100;  // the next value ending in 90 (up) or 10 (down), never a negative step
+        }
+        break;
+    case 37:
+        if (rounds)
+            m_step = 100;
+        break;
+    default: break;
+    }
+}
+
+void CHBAModuleCtl::StopAutoRepeat()
+{
+    KillTimer(kRepeatTimer);
+    m_repeatRunning = false;
+    m_spinHeld = false;
+}
+
+LRESULT CHBAModuleCtl::OnSpinReleased(WPARAM, LPARAM)
+{
+    StopAutoRepeat();
+    return 0;
+}
+
+LRESULT CHBAModuleCtl::OnSpinLeave(WPARAM, LPARAM)
+{
+    m_spinHeld = false;
+    return 0;
+}
+
+LRESULT CHBAModuleCtl::OnSpinEnter(WPARAM, LPARAM)
+{
+    m_spinHeld = true;
+    return 0;
+}

@@ -1,0 +1,165 @@
+// CHBAModuleCtl: the settings page of one hydro balancer (page plug-in hydrobal). In a tab
+// control it shows eight views of the module's records: the current set, a stored set, the
+// ranges, the defaults, the configuration, the module parameters, the identification and the
+// diagnosis. After the attach (WM_INITWINDOW) it reads every record in a fixed load sequence,
+// one request at a time, repeating the pending one every second; it decodes every reply into its
+// page data, lets the operator step and type values with the module's soft keys and the grid's
+// spins (with auto-repeat while the control center is in front), and writes sets and records back.
+// Every delivered telegram is handed back with FreeBuffer; no request leaves before the attach
+// has given the module's address.
+// Thread: the host's GUI thread. Owner: the page library's window list (DeleteDllWindow).
+#pragma once
+
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/Wnd.h"
+#include "vqdlm/m_duz/hydrobal/HBAControls.h"
+#include "vqdlm/m_duz/hydrobal/HBAPageData.h"
+#include "vqlib/vqgui/gridctrl/AccessLevels.h"
+
+#include <cstdint>
+#include <memory>
+
+#ifndef WM_STEPUP
+#define WM_STEPUP (WM_USER + 26)  // wParam the row (0 the set number), lParam the step
+#endif
+#ifndef WM_STEPDOWN
+#define WM_STEPDOWN (WM_USER + 27)
+#endif
+
+class CHBAModuleCtl : public CWnd {
+public:
+    static constexpr int kWidth = 560;
+    static constexpr int kHeight = 315;
+    static constexpr int kLoadComplete = 15;
+    static constexpr UINT_PTR kRepeatTimer = 2;
+    static constexpr UINT_PTR kRequestTimer = 3;
+    static constexpr UINT kTabId = 1156;
+
+    CHBAModuleCtl();
+    ~CHBAModuleCtl() override;
+
+    // --- What tests read -----------------------------------------------------------------------------
+    int GetLoadStep() const { return m_loadStep; }
+    int GetView() const { return m_view; }
+    int GetCurrentRow() const { return m_currentRow; }
+    int GetSetNumberRegister() const { return m_setNumber; }
+    int GetModified() const { return m_modified; }
+    int GetRepeatStep() const { return m_step; }
+    int GetLevel() const { return m_levels->m_level; }
+    CHBAPageData& GetPageData() { return *m_data; }
+    CCockpitGrid& GetParameterGrid() { return *m_grid; }
+    CCockpitGrid& GetSetNumberField() { return *m_setField; }
+    CCockpitGrid& GetSaveAsField() { return *m_saveAsField; }
+    CBALTabCtrl& GetTabCtrl() { return *m_tabs; }
+    CArrowCursor& GetRowCursor() { return *m_cursor; }
+
+    // --- Views (HBAModuleViews.cpp) ----------------------------------------------------------------------
+    void SelectView(int view);
+    void SetViewTexts(int view);
+    void FillSetView(CHBASet& set);
+    void FillConfigurationView();
+    void FillModuleParametersView();
+    void FillIdentificationView();
+    void FillDiagnosisView();
+    void ShowRangeCaption();
+    void PostHelpContext();
+    void EnableSoftKeys(bool tabCaptions);
+    void SetAccessLevel(int level);
+    // The key mask soft-key enabling sends now; -1 when it sends none.
+    int SoftKeyMask() const;
+    // The help code of the view and cursor; -1 when none is posted.
+    int64_t HelpCode() const;
+
+    // --- Editing (HBAModuleEditing.cpp) --------------------------------------------------------------------
+    void OnTabChange();
+    void NextTab();
+    void MoveCursor(int direction, int row = 0);  // 1 down, 2 up, 0 to `row`
+    void TakeTypedValue(bool send);
+    void Store();
+    void Revert();
+    void SaveQuery();
+    void StepFromKeys(bool up);
+    void StopAutoRepeat();
+    void NextSaveAsNumber();
+    void PreviousSaveAsNumber();
+
+    afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStepUp(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStepDown(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinUp(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinDown(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinReleased(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGridScrolled(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinLeave(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinEnter(WPARAM wParam, LPARAM lParam);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The set the view shows: the stored set in view 1, else the current set.
+    CHBASet& ViewSet() { return m_data->GetSet(m_view == 1 ? 1 : 0); }
+    bool UnbalLimitTextOff() const { return m_data->GetConfiguration().Param(2).GetValue() == 0; }
+    int Level() const { return m_levels->m_level; }
+    void SendToModule(BYTE command, const BYTE* data, int length);
+    void SendRequest(BYTE command, BYTE subCode);
+    void SendSet(BYTE setByte, int which);
+    void SendConfiguration();
+    void SendModuleParameters();
+    void AdvanceLoad(int command, int subCode, const BYTE* data, size_t length);
+    void RouteTelegram(int command, int subCode, const BYTE* data, size_t length);
+    void RequestRepeat();
+    void RepeatTick();
+    void Step(int row, uint32_t step, bool up);
+    void SpinPressed(int row, CWnd* grid, bool up);
+    void ShowSaveAsNumber();
+    void SetCell(CCockpitGrid& grid, int row, int col, const CString& text);
+    void Layout();
+    void FitGrid();
+    void EnableParameterSpins();
+    void ScrollLine(bool down);
+    void CursorToRow();
+
+    int m_moduleAddress = -1;  // -1 until WM_INITWINDOW
+    int m_accessCode = 0;
+    COLORREF m_background = 0;
+    COLORREF m_selectedColor = 0;
+    bool m_selected = false;
+    bool m_spinHeld = false;
+    BYTE m_selectAll = 1;
+    int m_currentRow = 0;
+    int m_repeatCount = 0;
+    int m_step = 1;
+    CFont m_font;
+    int m_direction = 0;  // 0 up, 1 down
+    std::unique_ptr<CHBAPageData> m_data;
+    std::unique_ptr<CArrowCursor> m_cursor;
+    int m_view = 0;
+    CString m_captionText;  // the plain label of the captioned cell
+    int m_captionRow = -1;
+    int m_captionCol = -1;
+    std::unique_ptr<CBALTabCtrl> m_tabs;
+    std::unique_ptr<CCockpitGrid> m_grid;
+    std::unique_ptr<CCockpitGrid> m_setField;
+    std::unique_ptr<CCockpitGrid> m_saveAsField;
+    std::unique_ptr<CPageAccessLevels> m_levels;
+    COLORREF m_shadowColor = 0;
+    COLORREF m_windowColor = 0;
+    COLORREF m_gridLineColor = RGB(0xC0, 0xC0, 0xC0);
+    int m_loadStep = 4;
+    int m_setNumber = 0;
+    int m_modified = 0;
+    bool m_repeatRunning = false;  // timer 2 is set
+};

@@ -1,0 +1,122 @@
+// The hydro-balancer settings page loaded by the control's page host, against the simulated
+// hydro balancer over a real TCP channel of the device communication library. Helpers read the
+// telegrams the module received and the messages the page sent to its parent.
+#pragma once
+
+#include "SimHydroBal.h"
+#include "SimModule.h"
+
+#include "platform/core/MessageBox.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdlm/m_duz/hydrobal/HBAModuleCtl.h"
+#include "vqdlm/testing/PageTestHost.h"
+#include "vqlib/vqbas/PageMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace hydrobal {
+
+constexpr BYTE kModule = 11;
+constexpr int kOperator = 0x01000000;
+constexpr int kExpert = 0x02000000;
+constexpr int kAdministrator = 0x03000000;
+constexpr int kService = 0x05000000;
+
+using simmodule::Bytes;
+// A request the PC sent: command and its one data byte.
+using Request = std::pair<BYTE, BYTE>;
+
+class PageFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.ListenTcp(0));
+        hydro = dynamic_cast<simmodule::CSimHydroBal*>(sim.Device(kModule));
+        ASSERT_NE(hydro, nullptr);
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+        previousHook = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& box) {
+            boxes.push_back(box);
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        if (host)
+            host->DeleteView();
+        CloseConnection();
+        pagetest::Pump();
+        host.reset();
+        platform::SetMessageBoxHook(previousHook);
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+    }
+
+    // Loads the page at `level` and waits until its load sequence is complete (when asked).
+    void Open(int level, bool waitLoaded = true)
+    {
+        host = std::make_unique<pagetest::CPageTestHost>("hydrobal.dll", kModule, level);
+        ASSERT_TRUE(host->Created());
+        page = dynamic_cast<CHBAModuleCtl*>(host->Page());
+        ASSERT_NE(page, nullptr);
+        if (waitLoaded) {
+            ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetLoadStep() == CHBAModuleCtl::kLoadComplete; }));
+            pagetest::Pump();
+        }
+    }
+    // Selects tab `tab` as the operator does.
+    void SelectTab(int tab)
+    {
+        page->GetTabCtrl().SetCurSel(tab);
+        page->OnTabChange();
+    }
+
+    // The one-byte requests (command 0x10 or 0x11 and the byte) in the order received.
+    std::vector<Request> Requests() const
+    {
+        std::vector<Request> requests;
+        for (const Bytes& t : sim.Received()) {
+            if ((t[0] == 0x10 || t[0] == 0x11) && t.size() == 4)
+                requests.emplace_back(t[0], t[3]);
+        }
+        return requests;
+    }
+    // The data bytes of the telegrams of `command` with more than one data byte.
+    std::vector<Bytes> Writes(BYTE command) const
+    {
+        std::vector<Bytes> writes;
+        for (const Bytes& t : sim.Received()) {
+            if (t[0] == command && t.size() > 4)
+                writes.emplace_back(t.begin() + 3, t.end());
+        }
+        return writes;
+    }
+    std::vector<pagetest::ParentMessage> Parent(UINT message) const
+    {
+        std::vector<pagetest::ParentMessage> found;
+        for (const pagetest::ParentMessage& m : host->ParentMessages()) {
+            if (m.message == message)
+                found.push_back(m);
+        }
+        return found;
+    }
+    // The last value of a parent message's wParam; -1 when none came.
+    long long LastParent(UINT message) const
+    {
+        const auto found = Parent(message);
+        return found.empty() ? -1 : static_cast<long long>(found.back().wParam);
+    }
+
+    simmodule::CSimModule sim{{{kModule, simmodule::kHydroBalRecordsTypeCode}}};
+    simmodule::CSimHydroBal* hydro = nullptr;  // owned by sim
+    std::unique_ptr<pagetest::CPageTestHost> host;
+    CHBAModuleCtl* page = nullptr;  // owned by the page library
+    std::vector<platform::MessageBoxRequest> boxes;
+    int answer = IDYES;
+    platform::MessageBoxHandler previousHook;
+};
+
+}  // namespace hydrobal
