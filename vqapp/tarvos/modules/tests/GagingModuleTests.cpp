@@ -7,6 +7,7 @@
 #include "SimGaging.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FileDialog.h"
+#include "vqapp/tarvos/modules/AddViewWizard.h"
 #include "vqapp/tarvos/modules/CalibrixExchange.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
@@ -283,6 +284,56 @@ TEST_F(GagingOnTheBus, ACancelledFileDialogStartsNothing)
     EXPECT_EQ(answers.Count(), 1u) << "only the question before the dialog";
     EXPECT_EQ(reads, 0);
     CCalibrixExchange::SetServices({});
+}
+
+TEST_F(GagingOnTheBus, ANewViewStartsInTheStateOfTheMenuShownAndGetsItsNameLast)
+{
+    const std::filesystem::path installed = std::filesystem::path(GetControlDirectory().GetString()) / "measureview.so";
+    std::filesystem::create_directories(installed.parent_path());
+    std::ofstream(installed).put('\n');
+    control.accessLevel = 0x05000000;
+    CModuleGaging* gaging = ReadyGaging();
+    gaging->SelectPage(3, 0);
+    struct Case {
+        int menu;
+        std::vector<UINT> messages;  // after WM_CONFIGWINDOW, up to WM_SETVIEWTEXT
+    };
+    const Case cases[] = {{0, {WM_SETDISPLAYMODE}},
+                          {4, {WM_SHOWZERO, WM_SETDISPLAYMODE}},
+                          {9, {WM_ZEROADJUST, WM_SETDISPLAYMODE}},
+                          {11, {WM_ZEROADJUST, WM_SETDISPLAYMODE}}};
+    platform::ScopedMessageBoxAnswer wizard([](const platform::MessageBoxRequest& box) {
+        return dynamic_cast<CAddViewWizard*>(CWnd::FromHandle(box.owner)) != nullptr ? IDOK : 0;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        gaging->DeleteView(nullptr, 0);
+        gaging->m_nMenu = c.menu;
+        control.moduleChanged.clear();
+        sink.clear();
+        gaging->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+        ASSERT_EQ(gaging->m_viewList.GetCount(), 1);
+        ASSERT_TRUE(AttachPageSink("measureview.so", &sink));
+        std::vector<UINT> seen;
+        bool configured = false;
+        for (const TestPageEvent& event : sink) {
+            if (event.kind != TestPageEvent::kMessage)
+                continue;
+            if (event.message == WM_CONFIGWINDOW) {
+                configured = true;
+                EXPECT_EQ(event.lParam, 0) << "a gauging page gets the word 0";
+            } else if (event.message == WM_SETVIEWTEXT) {
+                break;
+            } else if (configured) {
+                seen.push_back(event.message);
+            }
+        }
+        EXPECT_TRUE(configured);
+        EXPECT_EQ(seen, c.messages);
+        EXPECT_FALSE(Disabled(*gaging, 0, 0)) << "menu 0's keys follow the measurement view";
+        EXPECT_TRUE(PumpUntil([&] { return !control.moduleChanged.empty(); }));
+    }
+    std::filesystem::remove(installed);
 }
 
 }  // namespace
