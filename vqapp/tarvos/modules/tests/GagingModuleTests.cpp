@@ -7,10 +7,12 @@
 #include "SimGaging.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/modules/AddViewWizard.h"
 #include "vqapp/tarvos/modules/CalibrixExchange.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/XMLTransferDlg.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
@@ -334,6 +336,84 @@ TEST_F(GagingOnTheBus, ANewViewStartsInTheStateOfTheMenuShownAndGetsItsNameLast)
         EXPECT_TRUE(PumpUntil([&] { return !control.moduleChanged.empty(); }));
     }
     std::filesystem::remove(installed);
+}
+
+// Runs the transfer dialog in its own loop (the display made interactive, so that the dialog is
+// not answered at once); a watchdog ends it with -2 should it never end itself.
+INT_PTR RunTransfer(CXMLTransferDlg& transfer)
+{
+    platform::ScopedUiInteractive interactive(true);
+    static CXMLTransferDlg* running = nullptr;
+    running = &transfer;
+    const UINT_PTR watchdog = ::SetTimer(nullptr, 0, 60000, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (running != nullptr && running->GetSafeHwnd() != nullptr)
+            running->EndDialog(-2);
+    });
+    const INT_PTR result = transfer.DoModal();
+    ::KillTimer(nullptr, watchdog);
+    running = nullptr;
+    return result;
+}
+
+Bytes FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(GagingOnTheBus, TheMemoryImageGoesIntoAFileAndBackInBlockOrder)
+{
+    constexpr size_t kImage = CXMLTransferDlg::kImageBlocks * CXMLTransferDlg::kBlockSize;
+    Bytes image(kImage);
+    for (size_t i = 0; i < kImage; ++i)
+        image[i] = static_cast<BYTE>(i * 7 + i / 64);
+    Device().SetImage(image);
+    CModuleGaging* gaging = ReadyGaging();
+    const std::filesystem::path path = install.Dir() / "image.dta";
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.string().c_str(), CFile::modeCreate | CFile::modeReadWrite));
+        CModuleList modules;
+        modules.AddTail(gaging);
+        CXMLTransferDlg transfer(&control);
+        transfer.SetReadFromModules(&modules, &file);
+        EXPECT_EQ(RunTransfer(transfer), IDOK);
+        file.Close();
+    }
+    EXPECT_EQ(FileBytes(path), image) << "8192 bytes in block order";
+
+    Bytes edited(image.rbegin(), image.rend());
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(edited.data()),
+                                                                   static_cast<std::streamsize>(edited.size()));
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.string().c_str(), CFile::modeRead));
+        const WORD address = kGaging;
+        CXMLTransferDlg transfer(&control);
+        transfer.SetWriteToModule(&address, &file);
+        EXPECT_EQ(RunTransfer(transfer), IDOK);
+    }
+    EXPECT_EQ(Device().Image(), edited);
+}
+
+TEST_F(GagingOnTheBus, ATransferWithoutFileOrWithOnlyOfflineModulesEndsAtOnce)
+{
+    CModuleGaging* gaging = NewGaging();
+    CModuleList modules;
+    modules.AddTail(gaging);
+    CXMLTransferDlg incomplete(&control);
+    incomplete.SetReadFromModules(&modules, nullptr);
+    EXPECT_EQ(RunTransfer(incomplete), IDCANCEL);
+
+    gaging->m_bOnline = 0;
+    CFile file;
+    const std::filesystem::path path = install.Dir() / "none.dta";
+    ASSERT_TRUE(file.Open(path.string().c_str(), CFile::modeCreate | CFile::modeReadWrite));
+    CXMLTransferDlg offline(&control);
+    offline.SetReadFromModules(&modules, &file);
+    EXPECT_EQ(RunTransfer(offline), IDOK);
+    file.Close();
+    EXPECT_TRUE(FileBytes(path).empty());
 }
 
 }  // namespace
