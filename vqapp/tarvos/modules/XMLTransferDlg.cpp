@@ -80,6 +80,21 @@ void CXMLTransferDlg::SetWriteToModule(const WORD* address, CFile* file)
     m_pFile = file;
 }
 
+void CXMLTransferDlg::SetExportToDocument(const CModuleList* modules, CSeriesStartupDocument* document)
+{
+    m_nMode = 1;
+    m_pModules = modules;
+    m_pDocument = document;
+}
+
+void CXMLTransferDlg::SetImportFromDocument(const WORD* addresses, int count, CSeriesStartupDocument* document)
+{
+    m_nMode = 0;
+    m_pAddresses = addresses;
+    m_nAddressCount = addresses != nullptr ? count : 0;
+    m_pDocument = document;
+}
+
 INT_PTR CXMLTransferDlg::DoModal()
 {
     InitModalIndirect(MakeTemplate(), m_pParentWnd);
@@ -97,7 +112,8 @@ BOOL CXMLTransferDlg::OnInitDialog()
         bar->SetStep(1);
         bar->SetPos(0);
     }
-    if (m_nMode == 1 && m_pModules != nullptr && m_pFile != nullptr) {
+    const bool target = m_pFile != nullptr || m_pDocument != nullptr;
+    if (m_nMode == 1 && m_pModules != nullptr && target) {
         SetWindowText(GetText("EXPORT_RUNNING"));
         int count = 0;
         for (POSITION pos = m_pModules->GetHeadPosition(); pos != nullptr;) {
@@ -106,7 +122,7 @@ BOOL CXMLTransferDlg::OnInitDialog()
         }
         m_overallBar.SetRange32(0, count);
         m_listPosition = m_pModules->GetHeadPosition();
-    } else if (m_nMode == 0 && m_pAddresses != nullptr && m_nAddressCount != 0 && m_pFile != nullptr) {
+    } else if (m_nMode == 0 && m_pAddresses != nullptr && m_nAddressCount > 0 && target) {
         SetWindowText(GetText("IMPORT_RUNNING"));
         m_overallBar.SetRange32(0, m_nAddressCount);
         m_nWriteState = kWriteImage;
@@ -151,7 +167,7 @@ bool CXMLTransferDlg::NextExportModule()
         if (module->m_nAddress >= 100)
             break;  // the PC's and the other masters' addresses end the list
         if (module->m_nModuleType != ModuleType_VUVERI) {
-            LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer into a file: module %d (type %d) skipped",
+            LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: module %d (type %d) skipped",
                     module->m_nAddress, module->m_nModuleType);
             continue;
         }
@@ -163,6 +179,8 @@ bool CXMLTransferDlg::NextExportModule()
         m_nBlockIndex = 0;
         m_moduleBar.SetRange32(0, kImageBlocks);
         m_nReadState = kReadImage;
+        if (m_pDocument != nullptr)
+            m_pDocument->AddModuleElement(static_cast<UINT>(module->m_nAddress), module->m_nModuleType);
         return true;
     }
     KillTimer(kTransferTimer);
@@ -171,17 +189,26 @@ bool CXMLTransferDlg::NextExportModule()
 
 bool CXMLTransferDlg::NextImportModule()
 {
-    m_transfer.fill(0);
-    ++m_nAddressIndex;
-    if (m_nAddressIndex < m_nAddressCount) {
+    for (++m_nAddressIndex; m_nAddressIndex < m_nAddressCount; ++m_nAddressIndex) {
+        m_transfer.fill(0);
         m_overallBar.StepIt();
         m_moduleBar.SetPos(0);
-        // A raw file holds the memory image: 8192 bytes (fewer leave the rest 0).
-        m_pFile->Read(m_transfer.data(), static_cast<UINT>(m_transfer.size()));
+        const int address = m_pAddresses[m_nAddressIndex];
+        if (m_pDocument != nullptr) {
+            if (m_pDocument->GetDtaBlockCount(address) <= 0 ||
+                !m_pDocument->GetDtaImage(address, m_transfer.data(), kImageBlocks, kBlockSize)) {
+                LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: module %d skipped (no memory image)",
+                        address);
+                continue;
+            }
+        } else {
+            // A raw file holds the memory image: 8192 bytes (fewer leave the rest 0).
+            m_pFile->Read(m_transfer.data(), static_cast<UINT>(m_transfer.size()));
+        }
         m_moduleBar.SetRange32(0, kImageBlocks);
         m_nWriteState = kWriteImage;
         m_nBlockIndex = 0;
-        Register(m_pAddresses[m_nAddressIndex]);
+        Register(address);
         return true;
     }
     Register(-1);
@@ -258,7 +285,10 @@ void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
     if ((data[0] & 0x80) != 0 || (data[0] & 0x7F) != kImageSubCode || data[1] != m_nBlockIndex)
         return;
     if (m_nBlockIndex < kImageBlocks && count == 2 + kBlockSize) {
-        m_pFile->Write(data + 2, kBlockSize);
+        if (m_pDocument != nullptr)
+            m_pDocument->AddDtaBlock(data + 2, kBlockSize);
+        else
+            m_pFile->Write(data + 2, kBlockSize);
         ++m_nBlockIndex;
         m_moduleBar.StepIt();
     }

@@ -3,11 +3,11 @@
 // bar, working the devices from a 150 ms timer and their set telegrams (WM_MODULESET). It ends
 // itself when the last module is done (IDOK), at once without a complete set-up (IDCANCEL).
 //
-// Built here: the raw-file transfers of the gauging module's memory image (128 blocks of 64
-// bytes, command 17 [1, block]): SetReadFromModules reads the image of every gauging module of a
-// list into an open file, SetWriteToModule writes a file's image to one module. Modules of other
-// types in a raw-file transfer are skipped with a log line (their sets go into series start-up
-// documents, which this dialog does not write).
+// Built here: the transfers of the gauging module's memory image (128 blocks of 64 bytes,
+// command 17 [1, block]) into and out of a raw file (SetReadFromModules, SetWriteToModule) or a
+// series start-up document ("dta-block" elements; SetExportToDocument, SetImportFromDocument).
+// The parameter sets and configuration blocks of the other module types are not transferred
+// yet: such modules are skipped with a log line.
 // Ownership and thread: on the stack of its caller, UI thread; while it runs its window is
 // registered for the set telegrams of exactly one module address.
 #pragma once
@@ -15,6 +15,7 @@
 #include "platform/core/File.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/RangeCtrls.h"
+#include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 
 #include <array>
@@ -40,6 +41,9 @@ public:
     void SetReadFromModules(const CModuleList* modules, CFile* file);
     // Import from an open raw file into the module at *address (one address).
     void SetWriteToModule(const WORD* address, CFile* file);
+    // Export of every module of the list into the document / import of the listed addresses.
+    void SetExportToDocument(const CModuleList* modules, CSeriesStartupDocument* document);
+    void SetImportFromDocument(const WORD* addresses, int count, CSeriesStartupDocument* document);
     INT_PTR DoModal() override;
 
 protected:
@@ -73,6 +77,7 @@ private:
     int m_nAddressIndex = -1;
     CModule* m_pCurrentModule = nullptr;
     CFile* m_pFile = nullptr;
+    CSeriesStartupDocument* m_pDocument = nullptr;
     POSITION m_listPosition = nullptr;
     std::array<BYTE, kImageBlocks * kBlockSize> m_transfer{};
     int m_nReadState = kModuleDone;
