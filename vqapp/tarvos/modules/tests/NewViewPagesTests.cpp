@@ -100,6 +100,7 @@ protected:
     {
         for (const char* page : kInstalled)
             std::filesystem::remove(ctrl / (std::string(page) + ".so"));
+        RestoreStoreLists();
         DeviceBusFixture::TearDown();
         ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
         MDB_DeleteViews(-1, -1, ModuleType_Unknown);
@@ -135,15 +136,29 @@ protected:
         });
         return wizard.DoModal();
     }
+    // Sets the page list of a type in the configuration store; TearDown puts the old one back.
     void SetStoreList(const char* type, const char* list)
     {
         CVQXMLConfig store;
         ASSERT_EQ(store.Open(), 1);
-        ASSERT_EQ(store.SetString(CString("system_4700\\dll\\") + type, "value", list), 1);
+        const CString key = CString("system_4700\\dll\\") + type;
+        previousLists.emplace_back(key, store.GetString(key, "value", ""));
+        ASSERT_EQ(store.SetString(key, "value", list), 1);
         ASSERT_EQ(store.Save(), 1);
+    }
+    void RestoreStoreLists()
+    {
+        CVQXMLConfig store;
+        if (previousLists.empty() || store.Open() != 1)
+            return;
+        for (auto it = previousLists.rbegin(); it != previousLists.rend(); ++it)
+            store.SetString(it->first, "value", it->second);
+        store.Save();
+        previousLists.clear();
     }
 
     std::filesystem::path ctrl;
+    std::vector<std::pair<CString, CString>> previousLists;
     bool shownLast = false;
     bool finishEnabled = false;
 };
@@ -286,6 +301,7 @@ TEST_F(NewViewPages, TooDarkColoursAndTheEnvelopesBlueAreRefused)
                                                platform::ColorDialogAnswer::Choose(RGB(128, 0, 0)),
                                                platform::ColorDialogAnswer::Choose(0xFF0000),
                                                platform::ColorDialogAnswer::Choose(0xFF0000)});
+    SetStoreList("AE", "envview1");
     std::vector<std::string> warnings;
     CAddViewWizard wizard;
     const auto configure = [&warnings](CAddViewWizard*, CWnd* page) {
