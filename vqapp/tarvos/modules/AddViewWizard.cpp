@@ -219,6 +219,11 @@ void CAddViewWizard::ReplaceFollowingPages(const CString& pageName)
 {
     CString lower = pageName;
     lower.MakeLower();
+    // A page taken out of the sheet loses its window: put in again, it starts afresh.
+    for (size_t i = 1; i < m_pages.size(); ++i) {
+        if (m_pages[i]->GetSafeHwnd() != nullptr)
+            m_pages[i]->DestroyWindow();
+    }
     m_pages.resize(1);
     if (CNewViewPage* config =
             ConfigPageOf(lower, &m_cfg1, &m_cfg2, &m_cfg3, &m_cfg4, &m_cfg5, &m_cfg6, &m_cfg7, &m_cfg8))

@@ -82,6 +82,7 @@ void DrawModePicture(CWnd* page, CBitmap& picture, int mode, bool hydro)
     CClientDC screen(page);
     CDC memory;
     memory.CreateCompatibleDC(&screen);
+    picture.DeleteObject();
     picture.CreateCompatibleBitmap(&screen, kPictureWidth, kPictureHeight);
     CBitmap* old = memory.SelectObject(&picture);
     const COLORREF ink = hydro ? RGB(0, 128, 160) : RGB(0, 96, 0);

@@ -112,6 +112,7 @@ void DrawInformationPicture(CWnd* page, CBitmap& picture)
     CClientDC screen(page);
     CDC memory;
     memory.CreateCompatibleDC(&screen);
+    picture.DeleteObject();
     picture.CreateCompatibleBitmap(&screen, kPictureWidth, kPictureHeight);
     CBitmap* old = memory.SelectObject(&picture);
     for (int y = 0; y < kPictureHeight; ++y) {

@@ -333,6 +333,18 @@ TEST_F(NewViewPages, BackReturnsToTheSelectionAndAnotherChoiceChangesTheFollowin
                       sheet->GetActivePage()->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL, 1);
                       sheet->PressButton(ID_WIZNEXT);
                       EXPECT_NE(dynamic_cast<CNewViewCFG2*>(sheet->GetActivePage()), nullptr) << "the label's page";
+                      // Back again to the data page: it starts afresh, its colours with it.
+                      sheet->PressButton(ID_WIZBACK);
+                      sheet->GetActivePage()->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL, 0);
+                      sheet->PressButton(ID_WIZNEXT);
+                      Tick(sheet->GetActivePage(), 222);
+                      sheet->PressButton(ID_WIZNEXT);
+                      EXPECT_EQ(sheet->m_nColorCount, 1);
+                      EXPECT_EQ(sheet->m_colors[0], 0x00FF00u);
+                      sheet->PressButton(ID_WIZBACK);
+                      sheet->PressButton(ID_WIZBACK);
+                      sheet->GetActivePage()->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL, 1);
+                      sheet->PressButton(ID_WIZNEXT);
                   }),
               IDOK);
     EXPECT_EQ(wizard.m_strSelectedPage, "label");
