@@ -1,10 +1,10 @@
 // CTarvosCtrl: the series start-up files. CreateSeriesStartup adds the view records of the free
-// screens and the memory images of the gauging devices to the document (keeping what the
-// control-center program wrote into it); ImportSeriesStartup writes the images back into the
-// devices and replaces the view records. The gauging modules are told that a set transfer runs
-// for as long as the transfer dialog works. User functions, the diagnosis log settings, the
-// access rights, the OPC connections and the parameter sets of the other module types are not
-// part of these files yet.
+// screens, the user functions and the memory images of the gauging devices to the document
+// (keeping what the control-center program wrote into it); ImportSeriesStartup writes the images
+// back into the devices and replaces the view records and the user functions. The gauging
+// modules are told that a set transfer runs for as long as the transfer dialog works. The
+// diagnosis log settings, the access rights, the OPC connections and the parameter sets of the
+// other module types are not part of these files yet.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
@@ -60,6 +60,12 @@ SHORT CTarvosCtrl::CreateSeriesStartup(LPCSTR strXMLFile)
             document->AddView(*view);
     }
     MDB_FreeMemory(&head);
+    const int functions = MDB_GetNumberOfFunctions();
+    for (int position = 0; position < functions; ++position) {
+        _MacroFN_ function{};
+        if (MDB_GetFunction(position, &function) != 0)
+            document->AddFunction(position, function);
+    }
 
     {
         CGagingTransferBracket bracket(m_systemConfiguration.GetModules());
@@ -94,6 +100,20 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
         _DLLView_ view{};
         for (bool read = document.GetFirstView(&view); read; read = document.GetNextView(&view))
             MDB_AddView(&view);
+    }
+    if ((dbImport & 2) != 0) {
+        for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
+            MDB_DeleteFunction(position);
+        _MacroFN_ function{};
+        int position = 0;
+        for (bool read = document.GetFirstFunction(&function); read; read = document.GetNextFunction(&function))
+            MDB_AddFunction(position++, &function);
+        RefreshFunctionsKey();
+        if (m_nCurrentMenu == kMenuMain) {
+            m_currentCodes[kFunctionsKey] = m_menus.Code(kMenuMain, kFunctionsKey);
+            m_currentCaptions[kFunctionsKey] = m_menus.Caption(kMenuMain, kFunctionsKey);
+        }
+        ShowMenu(0);
     }
     return static_cast<SHORT>(call.Returns(1));
 }

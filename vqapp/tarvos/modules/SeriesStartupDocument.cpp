@@ -144,6 +144,114 @@ bool CSeriesStartupDocument::GetNextView(_DLLView_* view)
     return m_pViewCursor != nullptr && ReadView(m_pViewCursor, view);
 }
 
+namespace {
+
+// The sixteen language texts of a user function, in slot order.
+char* LanguageText(_MacroFN_& function, int slot)
+{
+    char* const texts[] = {function.Language1,  function.Language2,  function.Language3,  function.Language4,
+                           function.Language5,  function.Language6,  function.Language7,  function.Language8,
+                           function.Language9,  function.Language10, function.Language11, function.Language12,
+                           function.Language13, function.Language14, function.Language15, function.Language16};
+    return texts[slot];
+}
+
+constexpr size_t kFunctionText = sizeof(_MacroFN_::Language1);
+
+}  // namespace
+
+void CSeriesStartupDocument::AddFunction(int position, const _MacroFN_& function)
+{
+    if (m_pDocument == nullptr || m_pRootElement == nullptr)
+        return;
+    try {
+        DOMElement* functions = FindChildElement(m_pRootElement, "functions");
+        if (functions == nullptr)
+            functions = AppendElement(m_pRootElement, "functions");
+        DOMElement* entry = AppendElement(functions, "fn_element");
+        _MacroFN_ copy = function;
+        AppendElement(entry, "Position", Number(position));
+        for (int slot = 0; slot < 16; ++slot) {
+            CString name;
+            name.Format("Language%d", slot);
+            AppendElement(entry, name, LanguageText(copy, slot));
+        }
+        AppendElement(entry, "ModuleID", Number(function.ModuleID));
+        AppendElement(entry, "ModuleType", GetModuleTypeName(function.ModuleType));
+        AppendElement(entry, "PageID", Number(function.PageID));
+        AppendElement(entry, "Set", Number(function.Set));
+        AppendElement(entry, "Position", Number(position));
+        AppendElement(entry, "Option1", Number(function.Option1));
+        AppendElement(entry, "Option2", Number(function.Option2));
+        AppendElement(entry, "Option3", Number(function.Option3));
+        AppendElement(entry, "Option4", function.Option4);
+        AppendElement(entry, "Option5", function.Option5);
+        AppendElement(entry, "Option6", function.Option6);
+    } catch (...) {
+    }
+}
+
+bool CSeriesStartupDocument::ReadFunction(DOMNode* entry, _MacroFN_* function) const
+{
+    const auto text = [this, entry](const char* name, CString& value) {
+        DOMElement* element = FindChildElement(entry, name);
+        if (element == nullptr)
+            return false;
+        value = GetNodeValue(element, name);
+        return true;
+    };
+    const auto number = [&text](const char* name, int& value) {
+        CString read;
+        if (!text(name, read))
+            return false;
+        value = std::atoi(read.GetString());
+        return true;
+    };
+    *function = _MacroFN_{};
+    bool complete = true;
+    for (int slot = 0; complete && slot < 16; ++slot) {
+        CString name;
+        name.Format("Language%d", slot);
+        CString value;
+        complete = text(name, value);
+        CopyText(LanguageText(*function, slot), kFunctionText, value);
+    }
+    CString type;
+    complete = complete && number("ModuleID", function->ModuleID) && text("ModuleType", type) &&
+               number("PageID", function->PageID) && number("Set", function->Set) &&
+               number("Option1", function->Option1) && number("Option2", function->Option2) &&
+               number("Option3", function->Option3);
+    char* options[] = {function->Option4, function->Option5, function->Option6};
+    const char* optionNames[] = {"Option4", "Option5", "Option6"};
+    for (int i = 0; complete && i < 3; ++i) {
+        CString value;
+        complete = text(optionNames[i], value);
+        CopyText(options[i], kFunctionText, value);
+    }
+    if (!complete)
+        return false;
+    function->ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(type));
+    return true;
+}
+
+bool CSeriesStartupDocument::GetFirstFunction(_MacroFN_* function)
+{
+    m_pFunctionCursor = nullptr;
+    DOMElement* functions = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "functions") : nullptr;
+    if (functions == nullptr)
+        return false;
+    m_pFunctionCursor = NextNamed(functions->getFirstChild(), "fn_element");
+    return m_pFunctionCursor != nullptr && ReadFunction(m_pFunctionCursor, function);
+}
+
+bool CSeriesStartupDocument::GetNextFunction(_MacroFN_* function)
+{
+    if (m_pFunctionCursor == nullptr)
+        return false;
+    m_pFunctionCursor = NextNamed(m_pFunctionCursor->getNextSibling(), "fn_element");
+    return m_pFunctionCursor != nullptr && ReadFunction(m_pFunctionCursor, function);
+}
+
 void CSeriesStartupDocument::AddDtaBlock(const BYTE* bytes, int count)
 {
     if (m_pDocument == nullptr || m_pCurrentModule == nullptr)

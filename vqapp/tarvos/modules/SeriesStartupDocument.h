@@ -18,6 +18,12 @@ public:
     bool GetFirstView(_DLLView_* view);
     bool GetNextView(_DLLView_* view);
 
+    // One "fn_element" under "functions" (made when missing) for the record at `position`.
+    void AddFunction(int position, const _MacroFN_& function);
+    // The first / next "fn_element"; false when there is none or it lacks one of its elements.
+    bool GetFirstFunction(_MacroFN_* function);
+    bool GetNextFunction(_MacroFN_* function);
+
     // One "dta-block" of `count` values under the module element written last.
     void AddDtaBlock(const BYTE* bytes, int count);
     // The number of "dta-block" elements of the module with bus address `moduleID`; -1 when the
@@ -29,7 +35,9 @@ public:
 
 private:
     bool ReadView(xercesc::DOMNode* entry, _DLLView_* view) const;
+    bool ReadFunction(xercesc::DOMNode* entry, _MacroFN_* function) const;
     xercesc::DOMElement* FindModule(int moduleID) const;
 
     xercesc::DOMNode* m_pViewCursor = nullptr;
+    xercesc::DOMNode* m_pFunctionCursor = nullptr;
 };

@@ -3,6 +3,7 @@
 // TCP) go into the document beside what the control-center program wrote there, and come back
 // into the database and the device; the gauging module asks for no data while the transfer runs.
 #include "BusTestSupport.h"
+#include "ControlTestAccess.h"
 
 #include "SimGaging.h"
 #include "platform/core/Timers.h"
@@ -56,6 +57,8 @@ protected:
         g_sampled = nullptr;
         CDeviceModule::SetTimerDivisor(1);
         MDB_DeleteViews(-1, -1, ModuleType_Unknown);
+        for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
+            MDB_DeleteFunction(position);
         BusTest::TearDown();
     }
     simmodule::CSimGaging& Device() { return *static_cast<simmodule::CSimGaging*>(m_sim->Device(kGaging)); }
@@ -76,6 +79,19 @@ protected:
         return view;
     }
 
+    static _MacroFN_ Function()
+    {
+        _MacroFN_ function{};
+        std::strcpy(function.Language1, "Wash");
+        std::strcpy(function.Language16, "Lavage");
+        function.ModuleID = kGaging;
+        function.ModuleType = ModuleType_VUVERI;
+        function.PageID = 4;
+        function.Set = 3;
+        function.Option2 = 22;
+        std::strcpy(function.Option6, "six");
+        return function;
+    }
     // The stored views of the gauging module's screen 2 (a whole walk).
     static std::vector<_DLLView_> StoredViews()
     {
@@ -101,6 +117,8 @@ TEST_F(SeriesStartup, ViewsAndTheGaugingImageGoIntoTheFileAndBack)
     Device().SetImage(image);
     _DLLView_ stored = View();
     ASSERT_EQ(MDB_AddView(&stored), 0);
+    _MacroFN_ function = Function();
+    ASSERT_NE(MDB_AddFunction(0, &function), 0);
     // The control-center program wrote its part first.
     const std::string path = files / "machine.ibn";
     ASSERT_TRUE(WriteFile(path, "<Falcon><cockpit_parameter><ini_section name=\"Language\"/></cockpit_parameter></Falcon>"));
@@ -125,13 +143,28 @@ TEST_F(SeriesStartup, ViewsAndTheGaugingImageGoIntoTheFileAndBack)
     EXPECT_EQ(view.Color2, 0x00FF00);
     EXPECT_STREQ(view.Label1, "Gauge 1");
     EXPECT_FALSE(document.GetNextView(&view));
+    _MacroFN_ read_function{};
+    ASSERT_TRUE(document.GetFirstFunction(&read_function));
+    EXPECT_STREQ(read_function.Language1, "Wash");
+    EXPECT_STREQ(read_function.Language16, "Lavage");
+    EXPECT_EQ(read_function.ModuleType, ModuleType_VUVERI);
+    EXPECT_EQ(read_function.Set, 3);
+    EXPECT_STREQ(read_function.Option6, "six");
+    EXPECT_FALSE(document.GetNextFunction(&read_function));
 
     // Another machine: no views, an empty device.
     MDB_DeleteViews(-1, -1, ModuleType_Unknown);
+    MDB_DeleteFunction(0);
     Device().SetImage(Bytes(kImage, 0));
     g_sawTransfer = false;
     SHORT addresses[] = {kGaging};
-    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 1, addresses, 1), 1);
+    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 1 | 2, addresses, 1), 1);
+    ASSERT_EQ(MDB_GetNumberOfFunctions(), 1);
+    _MacroFN_ imported{};
+    ASSERT_NE(MDB_GetFunction(0, &imported), 0);
+    EXPECT_STREQ(imported.Language16, "Lavage");
+    EXPECT_EQ(imported.Option2, 22);
+    EXPECT_EQ(CTarvosCtrlTestAccess::CurrentCode(*m_control, 1), 8) << "the key of the user functions";
     EXPECT_TRUE(g_sawTransfer);
     EXPECT_EQ(Device().Image(), image);
     const std::vector<_DLLView_> restored = StoredViews();
@@ -155,6 +188,18 @@ TEST_F(SeriesStartup, AnUnreadableFileIsNotImportedAndNothingChanges)
     ASSERT_TRUE(WriteFile(empty, "<Falcon/>"));
     EXPECT_EQ(m_control->ImportSeriesStartup(empty.c_str(), 0, nullptr, 0), 1);
     EXPECT_FALSE(g_sawTransfer);
+}
+
+TEST_F(SeriesStartup, AFileWithAnEmptyFunctionsElementEmptiesTheFunctionsAndTheirKey)
+{
+    _MacroFN_ function = Function();
+    ASSERT_NE(MDB_AddFunction(0, &function), 0);
+    const std::string path = files / "nofunctions.ibn";
+    ASSERT_TRUE(WriteFile(path, "<Falcon><functions/></Falcon>"));
+    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 2, nullptr, 0), 1);
+    EXPECT_EQ(MDB_GetNumberOfFunctions(), 0);
+    EXPECT_EQ(CTarvosCtrlTestAccess::MenuCode(*m_control, 0, 1), 0x1000);
+    EXPECT_EQ(CTarvosCtrlTestAccess::CurrentCode(*m_control, 1), 0x1000);
 }
 
 }  // namespace
