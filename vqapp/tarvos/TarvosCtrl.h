@@ -75,6 +75,10 @@ public:
     // The selected module's own operations (TarvosModuleSettings.cpp): 0 passed to a gauging
     // module, 1 another module, 2 none selected.
     SHORT ShowScreen(SHORT nScreen);
+    // Series start-up files (TarvosSeriesStartup.cpp): the views of the free screens and the
+    // gauging devices' memory images into a document and back.
+    SHORT CreateSeriesStartup(LPCSTR strXMLFile);
+    SHORT ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT* moduleConfiguration, LONG numberOfModules);
     // 0 done; -1 the module is busy; -2 none selected.
     LONG ChangeModuleSettings(LONG parameter, LONG value);
     // A method whose work this build does not carry out: logs its call and result and answers

@@ -1,12 +1,9 @@
 #include "vqapp/tarvos/modules/AddViewWizard.h"
 
-#include "platform/core/FileNames.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/GdiObjects.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqlib/vqbas/LibraryProcs.h"
-#include "vqlib/vqbas/PagePlugin.h"
-#include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
-#include "vqlib/vqbas/util/ZRPath.h"
 #include "vqlib/vqbas/util/ZRString.h"
 
 namespace {
@@ -41,41 +38,76 @@ const TypeRow* FindType(const CString& typeKey)
     return nullptr;
 }
 
-// The dialog: the view-selection step with the finish and cancel buttons below it.
+// The sheet: the pages above, the wizard's buttons below them.
 platform::DialogTemplate MakeTemplate()
 {
     using platform::DialogItem;
     platform::DialogTemplate dialog;
     dialog.caption = "Korvel Cockpit";
-    dialog.cx = 306;
-    dialog.cy = 200;
+    dialog.cx = CNewViewPage::kWidth;
+    dialog.cy = CNewViewPage::kHeight + 23;
     dialog.fontName = "MS Sans Serif";
-    dialog.items.push_back(DialogItem::LText("", CAddViewWizard::kLabelId, 7, 4, 116, 8));
-    dialog.items.push_back(DialogItem::ListBox(CAddViewWizard::kPageListId, 6, 15, 107, 157,
-                                               LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP));
-    dialog.items.push_back(DialogItem::GroupBox("", CAddViewWizard::kPreviewFrameId, 128, 11, 168, 161));
-    dialog.items.push_back(DialogItem::DefPushButton("", IDOK, 184, 180, 54, 14));
-    dialog.items.push_back(DialogItem::PushButton("", IDCANCEL, 244, 180, 54, 14));
+    const int y = CNewViewPage::kHeight + 4;
+    dialog.items.push_back(DialogItem::PushButton("", ID_WIZBACK, 126, y, 54, 14));
+    dialog.items.push_back(DialogItem::DefPushButton("", ID_WIZNEXT, 180, y, 54, 14));
+    dialog.items.push_back(DialogItem::PushButton("", ID_WIZFINISH, 180, y, 54, 14).Hidden());
+    dialog.items.push_back(DialogItem::PushButton("", IDCANCEL, 244, y, 54, 14));
     return dialog;
+}
+
+// The configuration page of a chosen page name (lower case); null: none.
+CNewViewPage* ConfigPageOf(const CString& lower, CNewViewPage* cfg1, CNewViewPage* cfg2, CNewViewPage* cfg3,
+                           CNewViewPage* cfg4, CNewViewPage* cfg5, CNewViewPage* cfg6, CNewViewPage* cfg7,
+                           CNewViewPage* cfg8)
+{
+    if (lower == "emitbasic1")
+        return cfg1;
+    if (lower == "envview1")
+        return cfg4;
+    if (lower == "label")
+        return cfg2;
+    if (lower == "mechview1" || lower == "hydroview1" || lower == "mechview2" || lower == "mechview3")
+        return cfg3;
+    if (lower == "harrier001")
+        return cfg5;
+    if (lower == "harrier002")
+        return cfg6;
+    if (lower == "harrier003")
+        return cfg8;
+    if (lower == "planebal1" || lower == "planebal2")
+        return cfg7;
+    return nullptr;
 }
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAddViewWizard, CDialog)
-    ON_LBN_SELCHANGE(CAddViewWizard::kPageListId, OnSelectionChanged)
+    ON_WM_PAINT()
+    ON_BN_CLICKED(ID_WIZBACK, OnBack)
+    ON_BN_CLICKED(ID_WIZNEXT, OnNext)
+    ON_BN_CLICKED(ID_WIZFINISH, OnOK)
 END_MESSAGE_MAP()
 
-CAddViewWizard::CAddViewWizard() = default;
+CAddViewWizard::CAddViewWizard()
+    : m_ppg1(this), m_cfg1(this), m_cfg2(this), m_cfg3(this), m_cfg4(this), m_cfg5(this), m_cfg6(this), m_cfg7(this),
+      m_cfg8(this), m_cfg9(this), m_ppg2(this)
+{
+    m_captionFont.CreateFont(22, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    m_pages = {&m_ppg1, &m_cfg1, &m_cfg2, &m_ppg2};
+}
+
+CAddViewWizard::~CAddViewWizard() = default;
 
 void CAddViewWizard::SetModule(const char* typeKey, const char* displayName)
 {
-    m_strTypeKey = typeKey != nullptr ? typeKey : "";
+    m_ppg1.m_strModuleType = typeKey != nullptr ? typeKey : "";
     m_strDisplayName = displayName != nullptr ? displayName : "";
 }
 
 void CAddViewWizard::SetAccessLevel(int accessLevel)
 {
-    m_nAccessLevel = accessLevel;
+    m_ppg1.m_nAccessLevel = accessLevel;
 }
 
 INT_PTR CAddViewWizard::DoModal()
@@ -106,71 +138,138 @@ CString CAddViewWizard::DefaultPage(const CString& typeKey)
     return row != nullptr ? CString(row->defaultPage) : CString();
 }
 
+CNewViewPage* CAddViewWizard::GetPage(int index) const
+{
+    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
+}
+
 BOOL CAddViewWizard::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_list.SubclassDlgItem(kPageListId, this);
-    SetDlgItemText(IDOK, GetText("WIZARD_FINISHED"));
-    SetDlgItemText(IDCANCEL, GetText("WIZARD_CANCEL"));
-    SetDlgItemText(kLabelId, GetText("AVAILABLE_VIEWS"));
-    SetDlgItemText(kPreviewFrameId, GetText("PREVIEW"));
-
-    // The preview, centred on its frame.
-    CRect frame;
-    if (CWnd* box = GetDlgItem(kPreviewFrameId)) {
-        box->GetWindowRect(&frame);
-        ScreenToClient(&frame);
-    }
-    const int left = frame.left + (frame.Width() - CBitmapViewer::kWidth) / 2;
-    const int top = frame.top + (frame.Height() - CBitmapViewer::kHeight) / 2;
-    m_preview.Create(nullptr, "", WS_CHILD | WS_VISIBLE,
-                     CRect(left, top, left + CBitmapViewer::kWidth, top + CBitmapViewer::kHeight), this, kPreviewId,
-                     nullptr);
-    FillPageList();
+    SetButtonTexts();
+    ShowPage(0);
     return TRUE;
 }
 
-void CAddViewWizard::FillPageList()
+void CAddViewWizard::SetButtonTexts()
 {
-    CStringList names;
-    ReadPageNames(m_strTypeKey, m_strDisplayName, m_nAccessLevel, names);
-    const std::string ctrl = GetControlDirectory().GetString();
-    for (POSITION pos = names.GetHeadPosition(); pos != nullptr;) {
-        const CString name = names.GetNext(pos);
-        const std::string file = platform::MapSystemFileName(ctrl + "/" + name.GetString() + ".dll");
-        if (!CZRPath::FileExists(file.c_str()))
-            continue;  // not installed: not offered
-        m_pageNames.push_back(name);
-        CString key = name;
-        key.MakeUpper();
-        m_list.AddString(GetText(key));
-        HMODULE library = nullptr;
-        FARPROC preview = nullptr;
-        const CString libraryName = name + ".dll";
-        const BOOL bound = LoadLibraryWithProcs(&library, libraryName, 1, &preview, PagePlugin::kGetPreviewBitmap);
-        CBitmap* bitmap = bound ? PagePlugin::As<PagePlugin::GetPreviewBitmapProc>(preview)() : nullptr;
-        m_preview.AddBitmap(library, bitmap);
+    SetDlgItemText(ID_WIZBACK, GetText("WIZARD_BACK"));
+    SetDlgItemText(ID_WIZNEXT, GetText("WIZARD_NEXT"));
+    SetDlgItemText(ID_WIZFINISH, GetText("WIZARD_FINISHED"));
+    SetDlgItemText(IDCANCEL, GetText("WIZARD_CANCEL"));
+}
+
+void CAddViewWizard::SetWizardButtons(DWORD flags)
+{
+    m_nButtons = flags;
+    if (m_hWnd == nullptr)
+        return;
+    const bool finish = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    if (CWnd* back = GetDlgItem(ID_WIZBACK))
+        back->EnableWindow((flags & PSWIZB_BACK) != 0);
+    if (CWnd* next = GetDlgItem(ID_WIZNEXT)) {
+        next->EnableWindow((flags & PSWIZB_NEXT) != 0);
+        next->ShowWindow(finish ? SW_HIDE : SW_SHOW);
     }
-    const CString preselected = DefaultPage(m_strTypeKey);
-    for (size_t i = 0; i < m_pageNames.size(); ++i) {
-        if (!preselected.IsEmpty() && m_pageNames[i].CompareNoCase(preselected) == 0) {
-            m_list.SetCurSel(static_cast<int>(i));
-            m_preview.SelectBitmap(static_cast<int>(i));
-            break;
-        }
+    if (CWnd* done = GetDlgItem(ID_WIZFINISH)) {
+        done->EnableWindow((flags & PSWIZB_FINISH) != 0);
+        done->ShowWindow(finish ? SW_SHOW : SW_HIDE);
     }
 }
 
-void CAddViewWizard::OnSelectionChanged()
+void CAddViewWizard::PressButton(int id)
 {
-    m_preview.SelectBitmap(m_list.GetCurSel());
+    // The state the buttons were given, not their windows: the sheet may not be on screen.
+    const bool finish = (m_nButtons & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    switch (id) {
+    case ID_WIZBACK:
+        if ((m_nButtons & PSWIZB_BACK) != 0)
+            OnBack();
+        break;
+    case ID_WIZNEXT:
+        if (!finish && (m_nButtons & PSWIZB_NEXT) != 0)
+            OnNext();
+        break;
+    case ID_WIZFINISH:
+        if ((m_nButtons & PSWIZB_FINISH) != 0)
+            OnOK();
+        break;
+    case IDCANCEL:
+        OnCancel();
+        break;
+    default:
+        break;
+    }
+}
+
+void CAddViewWizard::ShowPage(int index)
+{
+    CNewViewPage* page = GetPage(index);
+    if (page == nullptr || !page->CreatePage(this))
+        return;
+    if (CNewViewPage* shown = GetActivePage(); shown != nullptr && shown != page && shown->GetSafeHwnd() != nullptr)
+        shown->ShowWindow(SW_HIDE);
+    m_nActive = index;
+    page->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    page->ShowWindow(SW_SHOW);
+    page->OnSetActive();
+}
+
+void CAddViewWizard::ReplaceFollowingPages(const CString& pageName)
+{
+    CString lower = pageName;
+    lower.MakeLower();
+    // A page taken out of the sheet loses its window: put in again, it starts afresh.
+    for (size_t i = 1; i < m_pages.size(); ++i) {
+        if (m_pages[i]->GetSafeHwnd() != nullptr)
+            m_pages[i]->DestroyWindow();
+    }
+    m_pages.resize(1);
+    if (CNewViewPage* config =
+            ConfigPageOf(lower, &m_cfg1, &m_cfg2, &m_cfg3, &m_cfg4, &m_cfg5, &m_cfg6, &m_cfg7, &m_cfg8))
+        m_pages.push_back(config);
+    m_pages.push_back(&m_ppg2);
+    m_nColorCount = 0;
+}
+
+void CAddViewWizard::OnBack()
+{
+    if (m_nActive > 0)
+        ShowPage(m_nActive - 1);
+}
+
+void CAddViewWizard::OnNext()
+{
+    CNewViewPage* page = GetActivePage();
+    if (page == nullptr || m_nActive + 1 >= GetPageCount() || !page->OnWizardNext())
+        return;
+    ShowPage(m_nActive + 1);
 }
 
 void CAddViewWizard::OnOK()
 {
-    const int selected = m_list.GetSafeHwnd() != nullptr ? m_list.GetCurSel() : -1;
-    if (selected >= 0 && static_cast<size_t>(selected) < m_pageNames.size())
-        m_strSelectedPage = m_pageNames[static_cast<size_t>(selected)];
-    m_nColorCount = 0;
+    // A finish before the information page: the page shown writes its choice first.
+    CNewViewPage* page = GetActivePage();
+    if (page != nullptr && page != &m_ppg2 && !page->OnWizardNext())
+        return;
     CDialog::OnOK();
+}
+
+void CAddViewWizard::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    CRect caption(client.left + 20, client.bottom - 38, client.left + 200, client.bottom - 7);
+    const CString text = GetText("MODULE") + " " + m_strDisplayName;
+    CFont* old = dc.SelectObject(&m_captionFont);
+    dc.SetBkMode(TRANSPARENT);
+    CRect raised = caption;
+    raised.OffsetRect(1, 1);
+    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
+    dc.SetTextColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
+    dc.DrawText(text, &raised, format);
+    dc.SetTextColor(::GetSysColor(COLOR_BTNSHADOW));
+    dc.DrawText(text, &caption, format);
+    dc.SelectObject(old);
 }

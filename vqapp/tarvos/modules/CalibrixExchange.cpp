@@ -6,6 +6,7 @@
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/XMLTransferDlg.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
@@ -29,6 +30,34 @@ std::map<UINT_PTR, CCalibrixExchange*>& Watched()
 {
     static std::map<UINT_PTR, CCalibrixExchange*> watched;
     return watched;
+}
+
+// The module's memory image into the file, through the set-transfer dialog.
+void ReadSetsByTransfer(CModuleGaging& module, const CString& path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite))
+        return;
+    CModuleList modules;
+    modules.AddTail(&module);
+    CXMLTransferDlg transfer(module.GetParent());
+    transfer.SetReadFromModules(&modules, &file);
+    transfer.DoModal();
+    file.Flush();
+    file.Close();
+}
+
+// The file's memory image into the module, through the set-transfer dialog.
+void WriteSetsByTransfer(CModuleGaging& module, const CString& path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead))
+        return;
+    const WORD address = static_cast<WORD>(module.m_nAddress);
+    CXMLTransferDlg transfer(module.GetParent());
+    transfer.SetWriteToModule(&address, &file);
+    transfer.DoModal();
+    file.Close();
 }
 
 // The operator's choice of the configuration file: a save dialog when the module's sets are read
@@ -76,6 +105,8 @@ bool CCalibrixExchange::Start()
             return false;
         if (services.readSets)
             services.readSets(*m_module, m_path);
+        else
+            ReadSetsByTransfer(*m_module, m_path);
     }
     if (CWnd* control = m_module->GetParent()) {
         m_mainWindow = ::GetParent(control->GetSafeHwnd());
@@ -121,8 +152,12 @@ void CCalibrixExchange::OnProgramEnded()
     m_timer = 0;
     m_program.Close();
     if (Ask("WRITE_TO_DEVICE")) {
-        if (std::ifstream(m_path.GetString(), std::ios::binary) && TheServices().writeSets)
-            TheServices().writeSets(*m_module, m_path);
+        if (TheServices().writeSets) {
+            if (std::ifstream(m_path.GetString(), std::ios::binary))
+                TheServices().writeSets(*m_module, m_path);
+        } else {
+            WriteSetsByTransfer(*m_module, m_path);
+        }
     }
     ShowMainWindow();
 }

@@ -6,8 +6,9 @@
 // watches the program's end with a timer of the UI thread, asks whether to write the file back
 // to the device, and shows the main window again.
 //
-// The file is chosen in the file dialogs (filter "*.dta"); the set transfer is a service the
-// control provides (SetServices), as may be the choice of the file. Ownership: the gauging module owns its exchange; when the
+// The file is chosen in the file dialogs (filter "*.dta"); the set transfer runs the set-transfer
+// dialog (CXMLTransferDlg) unless a test supplies it as a service
+// (SetServices), as may be the choice of the file. Ownership: the gauging module owns its exchange; when the
 // module is destroyed first, the exchange goes with it: the program's end is then ignored, the
 // program itself runs on, and the main window is shown again. UI thread only.
 #pragma once
@@ -27,7 +28,8 @@ public:
         // The path the operator chose in a save (true) or open (false) dialog; empty: cancelled.
         // None: the file dialogs are shown.
         std::function<CString(bool save)> chooseFile;
-        // Reads the module's sets into the file / writes the file's sets to the module.
+        // Reads the module's sets into the file / writes the file's sets to the module. None:
+        // the set-transfer dialog (CXMLTransferDlg) moves the module's memory image.
         std::function<void(CModuleGaging& module, const CString& path)> readSets;
         std::function<void(CModuleGaging& module, const CString& path)> writeSets;
     };

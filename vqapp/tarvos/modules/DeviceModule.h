@@ -182,6 +182,9 @@ protected:
     // A view the add-view wizard made has its place and its settings (before it is counted and
     // stored): a class sends what its pages need beyond the settings.
     virtual void OnViewAdded(CModuleView* /*view*/) {}
+    // Classes whose new views get the view text after messages of their own (the gauging
+    // module): sent after the configuration word, before the view text.
+    virtual void OnViewConfigured(CModuleView* /*view*/) {}
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);

@@ -198,6 +198,7 @@ void CDeviceModule::HandOverWizardResults(CModuleView* view, const CAddViewWizar
         break;
     case HandOver::Gauging:
         SendConfigWord(view, label ? wizard.m_nLabelAlignment : 0);
+        OnViewConfigured(view);
         KeepColors(view, wizard);
         SendViewText(view, wizard.m_strViewText);
         break;

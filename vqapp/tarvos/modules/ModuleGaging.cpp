@@ -341,6 +341,22 @@ void CModuleGaging::DeleteView(CModuleView* view, int save)
     PostModuleChanged();
 }
 
+void CModuleGaging::OnViewConfigured(CModuleView* view)
+{
+    // A new view starts in the state the menu shown puts the others in.
+    if (m_nMenu == 4)
+        view->m_pWnd->SendMessage(WM_SHOWZERO, 1, 0);
+    if (m_nMenu == 9 || m_nMenu == 11)
+        view->m_pWnd->SendMessage(WM_ZEROADJUST, 1, 0);
+    view->m_pWnd->SendMessage(WM_SETDISPLAYMODE, static_cast<WPARAM>(DisplayFlag()), 0);
+}
+
+void CModuleGaging::OnViewAdded(CModuleView* /*view*/)
+{
+    EnableMeasureViewKeys();
+    PostModuleChanged();
+}
+
 void CModuleGaging::SelectPage(int page, int save)
 {
     if (save)

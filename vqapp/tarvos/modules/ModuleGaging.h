@@ -65,6 +65,8 @@ protected:
     void OnChainDoneTick() override;
     void OnStateTelegram(const BYTE* slot, LPARAM length) override;
     void OnSetTelegram(const BYTE* slot, LPARAM length) override;
+    void OnViewConfigured(CModuleView* view) override;
+    void OnViewAdded(CModuleView* view) override;
 
 private:
     // Menus (ModuleGagingMenus.cpp).

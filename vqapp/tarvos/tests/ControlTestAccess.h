@@ -18,4 +18,5 @@ public:
     static const CMeasurementBlock& Measurement(const CTarvosCtrl& control) { return control.m_measurement; }
     static int CurrentMenu(const CTarvosCtrl& control) { return control.m_nCurrentMenu; }
     static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_menus.Code(menu, key); }
+    static int CurrentCode(const CTarvosCtrl& control, int key) { return control.m_currentCodes[key]; }
 };

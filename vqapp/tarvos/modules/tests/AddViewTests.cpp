@@ -56,8 +56,9 @@ protected:
     platform::MessageBoxHandler Wizard(int answer, int pick = -1)
     {
         return [this, answer, pick](const platform::MessageBoxRequest& box) {
-            CWnd* dialog = CWnd::FromHandle(box.owner);
-            CWnd* list = dialog != nullptr ? dialog->GetDlgItem(CAddViewWizard::kPageListId) : nullptr;
+            auto* wizard = dynamic_cast<CAddViewWizard*>(CWnd::FromHandle(box.owner));
+            CWnd* page = wizard != nullptr ? wizard->GetActivePage() : nullptr;
+            CWnd* list = page != nullptr ? page->GetDlgItem(CAddViewWizard::kPageListId) : nullptr;
             if (list == nullptr)
                 return 0;
             ++wizardRuns;

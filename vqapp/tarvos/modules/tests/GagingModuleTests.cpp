@@ -7,9 +7,12 @@
 #include "SimGaging.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/UiServices.h"
+#include "vqapp/tarvos/modules/AddViewWizard.h"
 #include "vqapp/tarvos/modules/CalibrixExchange.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/XMLTransferDlg.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
@@ -283,6 +286,134 @@ TEST_F(GagingOnTheBus, ACancelledFileDialogStartsNothing)
     EXPECT_EQ(answers.Count(), 1u) << "only the question before the dialog";
     EXPECT_EQ(reads, 0);
     CCalibrixExchange::SetServices({});
+}
+
+TEST_F(GagingOnTheBus, ANewViewStartsInTheStateOfTheMenuShownAndGetsItsNameLast)
+{
+    const std::filesystem::path installed = std::filesystem::path(GetControlDirectory().GetString()) / "measureview.so";
+    std::filesystem::create_directories(installed.parent_path());
+    std::ofstream(installed).put('\n');
+    control.accessLevel = 0x05000000;
+    CModuleGaging* gaging = ReadyGaging();
+    gaging->SelectPage(3, 0);
+    struct Case {
+        int menu;
+        std::vector<UINT> messages;  // after WM_CONFIGWINDOW, up to WM_SETVIEWTEXT
+    };
+    const Case cases[] = {{0, {WM_SETDISPLAYMODE}},
+                          {4, {WM_SHOWZERO, WM_SETDISPLAYMODE}},
+                          {9, {WM_ZEROADJUST, WM_SETDISPLAYMODE}},
+                          {11, {WM_ZEROADJUST, WM_SETDISPLAYMODE}}};
+    platform::ScopedMessageBoxAnswer wizard([](const platform::MessageBoxRequest& box) {
+        return dynamic_cast<CAddViewWizard*>(CWnd::FromHandle(box.owner)) != nullptr ? IDOK : 0;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        gaging->DeleteView(nullptr, 0);
+        gaging->m_nMenu = c.menu;
+        control.moduleChanged.clear();
+        sink.clear();
+        gaging->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+        ASSERT_EQ(gaging->m_viewList.GetCount(), 1);
+        ASSERT_TRUE(AttachPageSink("measureview.so", &sink));
+        std::vector<UINT> seen;
+        bool configured = false;
+        for (const TestPageEvent& event : sink) {
+            if (event.kind != TestPageEvent::kMessage)
+                continue;
+            if (event.message == WM_CONFIGWINDOW) {
+                configured = true;
+                EXPECT_EQ(event.lParam, 0) << "a gauging page gets the word 0";
+            } else if (event.message == WM_SETVIEWTEXT) {
+                break;
+            } else if (configured) {
+                seen.push_back(event.message);
+            }
+        }
+        EXPECT_TRUE(configured);
+        EXPECT_EQ(seen, c.messages);
+        EXPECT_FALSE(Disabled(*gaging, 0, 0)) << "menu 0's keys follow the measurement view";
+        EXPECT_TRUE(PumpUntil([&] { return !control.moduleChanged.empty(); }));
+    }
+    std::filesystem::remove(installed);
+}
+
+// Runs the transfer dialog in its own loop (the display made interactive, so that the dialog is
+// not answered at once); a watchdog ends it with -2 should it never end itself.
+INT_PTR RunTransfer(CXMLTransferDlg& transfer)
+{
+    platform::ScopedUiInteractive interactive(true);
+    static CXMLTransferDlg* running = nullptr;
+    running = &transfer;
+    const UINT_PTR watchdog = ::SetTimer(nullptr, 0, 60000, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (running != nullptr && running->GetSafeHwnd() != nullptr)
+            running->EndDialog(-2);
+    });
+    const INT_PTR result = transfer.DoModal();
+    ::KillTimer(nullptr, watchdog);
+    running = nullptr;
+    return result;
+}
+
+Bytes FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(GagingOnTheBus, TheMemoryImageGoesIntoAFileAndBackInBlockOrder)
+{
+    constexpr size_t kImage = CXMLTransferDlg::kImageBlocks * CXMLTransferDlg::kBlockSize;
+    Bytes image(kImage);
+    for (size_t i = 0; i < kImage; ++i)
+        image[i] = static_cast<BYTE>(i * 7 + i / 64);
+    Device().SetImage(image);
+    CModuleGaging* gaging = ReadyGaging();
+    const std::filesystem::path path = install.Dir() / "image.dta";
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.string().c_str(), CFile::modeCreate | CFile::modeReadWrite));
+        CModuleList modules;
+        modules.AddTail(gaging);
+        CXMLTransferDlg transfer(&control);
+        transfer.SetReadFromModules(&modules, &file);
+        EXPECT_EQ(RunTransfer(transfer), IDOK);
+        file.Close();
+    }
+    EXPECT_EQ(FileBytes(path), image) << "8192 bytes in block order";
+
+    Bytes edited(image.rbegin(), image.rend());
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(edited.data()),
+                                                                   static_cast<std::streamsize>(edited.size()));
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.string().c_str(), CFile::modeRead));
+        const WORD address = kGaging;
+        CXMLTransferDlg transfer(&control);
+        transfer.SetWriteToModule(&address, &file);
+        EXPECT_EQ(RunTransfer(transfer), IDOK);
+    }
+    EXPECT_EQ(Device().Image(), edited);
+}
+
+TEST_F(GagingOnTheBus, ATransferWithoutFileOrWithOnlyOfflineModulesEndsAtOnce)
+{
+    CModuleGaging* gaging = NewGaging();
+    CModuleList modules;
+    modules.AddTail(gaging);
+    CXMLTransferDlg incomplete(&control);
+    incomplete.SetReadFromModules(&modules, nullptr);
+    EXPECT_EQ(RunTransfer(incomplete), IDCANCEL);
+
+    gaging->m_bOnline = 0;
+    CFile file;
+    const std::filesystem::path path = install.Dir() / "none.dta";
+    ASSERT_TRUE(file.Open(path.string().c_str(), CFile::modeCreate | CFile::modeReadWrite));
+    CXMLTransferDlg offline(&control);
+    offline.SetReadFromModules(&modules, &file);
+    EXPECT_EQ(RunTransfer(offline), IDOK);
+    file.Close();
+    EXPECT_TRUE(FileBytes(path).empty());
 }
 
 }  // namespace

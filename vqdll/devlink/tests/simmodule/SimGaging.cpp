@@ -79,6 +79,19 @@ std::string CSimGaging::Language() const
     return m_language;
 }
 
+void CSimGaging::SetImage(const Bytes& image)
+{
+    std::lock_guard lock(m_lock);
+    m_image = image;
+    m_image.resize(kImageBlocks * kImageBlockSize, 0);
+}
+
+Bytes CSimGaging::Image() const
+{
+    std::lock_guard lock(m_lock);
+    return m_image;
+}
+
 Bytes CSimGaging::RateSet(BYTE set) const
 {
     Bytes data(set == 0x05 ? kUnitSetSize : 21, 0);
@@ -140,6 +153,20 @@ std::optional<Bytes> CSimGaging::Answer(const Bytes& request)
     case kConfigurationCommand:
         if (request.size() == 4 && request[3] == 0)
             return Configuration(request[1]);
+        if (request.size() >= 5 && request[3] == 1 && request[4] < kImageBlocks) {
+            const auto block = m_image.begin() + static_cast<std::ptrdiff_t>(request[4] * kImageBlockSize);
+            answer.push_back(1);
+            answer.push_back(request[4]);
+            if (request.size() == 5) {
+                answer.insert(answer.end(), block, block + static_cast<std::ptrdiff_t>(kImageBlockSize));
+                return answer;
+            }
+            if (request.size() == 5 + kImageBlockSize) {
+                std::copy(request.begin() + 5, request.end(), block);
+                return answer;
+            }
+            break;
+        }
         if (request.size() == 6 && request[3] == 0x0A) {
             m_language.assign(request.begin() + 4, request.end());
             return std::nullopt;

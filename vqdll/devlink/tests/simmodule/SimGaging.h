@@ -5,7 +5,9 @@
 // the unit byte in data byte 6); a rate write 16 [0x06, three rates, 17 zeros] is taken (the
 // current set becomes the written rates and is confirmed) or refused (answered with the rates
 // unchanged), as the test switches. The configuration query 17 [0] is answered with eight
-// 21-byte channel records; the language telegram 17 [0x0A, two letters] is kept. Every other
+// 21-byte channel records; the language telegram 17 [0x0A, two letters] is kept. Its memory
+// image (128 blocks of 64 bytes) is read with 17 [1, block] (answer 17 [1, block, 64 bytes])
+// and written with 17 [1, block, 64 bytes] (answer 17 [1, block]). Every other
 // request goes to the answer rules of SimDevices.h.
 //
 // Threads: Answer on the peer's link thread; every public method from any thread (one lock).
@@ -45,6 +47,10 @@ public:
     void SetUnit(BYTE unit);
     // The two letters of the last language telegram; empty before.
     std::string Language() const;
+    static constexpr size_t kImageBlocks = 128;
+    static constexpr size_t kImageBlockSize = 64;
+    void SetImage(const Bytes& image);
+    Bytes Image() const;
 
 private:
     Bytes RateSet(BYTE set) const;
@@ -60,6 +66,7 @@ private:
     BYTE m_unit = 0x49;
     bool m_refuseRates = false;
     std::string m_language;
+    Bytes m_image = Bytes(kImageBlocks * kImageBlockSize, 0);
 };
 
 std::unique_ptr<CSimDevice> MakeSimGaging(const ModuleConfig& module, CSimDevice::Sender send);

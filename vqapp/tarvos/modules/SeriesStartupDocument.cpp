@@ -1,0 +1,304 @@
+#include "vqapp/tarvos/modules/SeriesStartupDocument.h"
+
+#include "vqlib/vqbas/ModuleType.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace xercesc;
+
+namespace {
+
+std::string NodeName(const DOMNode* node)
+{
+    char* text = XMLString::transcode(node->getNodeName());
+    std::string name = text != nullptr ? text : "";
+    XMLString::release(&text);
+    return name;
+}
+
+bool IsElement(const DOMNode* node, const char* name)
+{
+    return node != nullptr && node->getNodeType() == DOMNode::ELEMENT_NODE && NodeName(node) == name;
+}
+
+// The next sibling element named `name` after `node` (or from the first child of `parent`).
+DOMNode* NextNamed(DOMNode* node, const char* name)
+{
+    for (; node != nullptr; node = node->getNextSibling()) {
+        if (IsElement(node, name))
+            return node;
+    }
+    return nullptr;
+}
+
+CString Number(int value)
+{
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+const char* const kConfigNames[] = {"Config1", "Config2", "Config3", "Config4"};
+const char* const kColorNames[] = {"Color1", "Color2", "Color3", "Color4", "Color5", "Color6"};
+const char* const kLabelNames[] = {"Label1", "Label2", "Label3", "Label4"};
+
+void CopyText(char* target, size_t size, const CString& text)
+{
+    std::strncpy(target, text.GetString(), size - 1);
+    target[size - 1] = '\0';
+}
+
+}  // namespace
+
+void CSeriesStartupDocument::AddView(const _DLLView_& view)
+{
+    if (m_pDocument == nullptr || m_pRootElement == nullptr)
+        return;
+    try {
+        DOMElement* views = FindChildElement(m_pRootElement, "views");
+        if (views == nullptr)
+            views = AppendElement(m_pRootElement, "views");
+        DOMElement* entry = AppendElement(views, "db_entry");
+        AppendElement(entry, "PageID", Number(view.PageID));
+        AppendElement(entry, "ModuleID", Number(view.ModuleID));
+        AppendElement(entry, "ModuleType", GetModuleTypeName(view.ModuleType));
+        AppendElement(entry, "DLLName", view.DLLName);
+        AppendElement(entry, "PosX", Number(view.PosX));
+        AppendElement(entry, "PosY", Number(view.PosY));
+        AppendElement(entry, "SizeX", Number(view.SizeX));
+        AppendElement(entry, "SizeY", Number(view.SizeY));
+        const int configs[] = {view.Config1, view.Config2, view.Config3, view.Config4};
+        for (int i = 0; i < 4; ++i)
+            AppendElement(entry, kConfigNames[i], Number(configs[i]));
+        const int colors[] = {view.Color1, view.Color2, view.Color3, view.Color4, view.Color5, view.Color6};
+        for (int i = 0; i < 6; ++i)
+            AppendElement(entry, kColorNames[i], Number(colors[i]));
+        const char* labels[] = {view.Label1, view.Label2, view.Label3, view.Label4};
+        for (int i = 0; i < 4; ++i)
+            AppendElement(entry, kLabelNames[i], labels[i]);
+    } catch (...) {
+    }
+}
+
+bool CSeriesStartupDocument::ReadView(DOMNode* entry, _DLLView_* view) const
+{
+    const auto text = [this, entry](const char* name, CString& value) {
+        DOMElement* element = FindChildElement(entry, name);
+        if (element == nullptr)
+            return false;
+        value = GetNodeValue(element, name);
+        return true;
+    };
+    const auto number = [&text](const char* name, int& value) {
+        CString read;
+        if (!text(name, read))
+            return false;
+        value = std::atoi(read.GetString());
+        return true;
+    };
+    *view = _DLLView_{};
+    CString type;
+    CString dll;
+    bool complete = number("PageID", view->PageID) && number("ModuleID", view->ModuleID) && text("ModuleType", type) &&
+                    text("DLLName", dll) && number("PosX", view->PosX) && number("PosY", view->PosY) &&
+                    number("SizeX", view->SizeX) && number("SizeY", view->SizeY);
+    int* configs[] = {&view->Config1, &view->Config2, &view->Config3, &view->Config4};
+    for (int i = 0; complete && i < 4; ++i)
+        complete = number(kConfigNames[i], *configs[i]);
+    int* colors[] = {&view->Color1, &view->Color2, &view->Color3, &view->Color4, &view->Color5, &view->Color6};
+    for (int i = 0; complete && i < 6; ++i)
+        complete = number(kColorNames[i], *colors[i]);
+    char* labels[] = {view->Label1, view->Label2, view->Label3, view->Label4};
+    for (int i = 0; complete && i < 4; ++i) {
+        CString label;
+        complete = text(kLabelNames[i], label);
+        CopyText(labels[i], sizeof view->Label1, label);
+    }
+    if (!complete)
+        return false;
+    view->ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(type));
+    CopyText(view->DLLName, sizeof view->DLLName, dll);
+    return true;
+}
+
+bool CSeriesStartupDocument::GetFirstView(_DLLView_* view)
+{
+    m_pViewCursor = nullptr;
+    DOMElement* views = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "views") : nullptr;
+    if (views == nullptr)
+        return false;
+    m_pViewCursor = NextNamed(views->getFirstChild(), "db_entry");
+    return m_pViewCursor != nullptr && ReadView(m_pViewCursor, view);
+}
+
+bool CSeriesStartupDocument::GetNextView(_DLLView_* view)
+{
+    if (m_pViewCursor == nullptr)
+        return false;
+    m_pViewCursor = NextNamed(m_pViewCursor->getNextSibling(), "db_entry");
+    return m_pViewCursor != nullptr && ReadView(m_pViewCursor, view);
+}
+
+namespace {
+
+// The sixteen language texts of a user function, in slot order.
+char* LanguageText(_MacroFN_& function, int slot)
+{
+    char* const texts[] = {function.Language1,  function.Language2,  function.Language3,  function.Language4,
+                           function.Language5,  function.Language6,  function.Language7,  function.Language8,
+                           function.Language9,  function.Language10, function.Language11, function.Language12,
+                           function.Language13, function.Language14, function.Language15, function.Language16};
+    return texts[slot];
+}
+
+constexpr size_t kFunctionText = sizeof(_MacroFN_::Language1);
+
+}  // namespace
+
+void CSeriesStartupDocument::AddFunction(int position, const _MacroFN_& function)
+{
+    if (m_pDocument == nullptr || m_pRootElement == nullptr)
+        return;
+    try {
+        DOMElement* functions = FindChildElement(m_pRootElement, "functions");
+        if (functions == nullptr)
+            functions = AppendElement(m_pRootElement, "functions");
+        DOMElement* entry = AppendElement(functions, "fn_element");
+        _MacroFN_ copy = function;
+        AppendElement(entry, "Position", Number(position));
+        for (int slot = 0; slot < 16; ++slot) {
+            CString name;
+            name.Format("Language%d", slot);
+            AppendElement(entry, name, LanguageText(copy, slot));
+        }
+        AppendElement(entry, "ModuleID", Number(function.ModuleID));
+        AppendElement(entry, "ModuleType", GetModuleTypeName(function.ModuleType));
+        AppendElement(entry, "PageID", Number(function.PageID));
+        AppendElement(entry, "Set", Number(function.Set));
+        AppendElement(entry, "Position", Number(position));
+        AppendElement(entry, "Option1", Number(function.Option1));
+        AppendElement(entry, "Option2", Number(function.Option2));
+        AppendElement(entry, "Option3", Number(function.Option3));
+        AppendElement(entry, "Option4", function.Option4);
+        AppendElement(entry, "Option5", function.Option5);
+        AppendElement(entry, "Option6", function.Option6);
+    } catch (...) {
+    }
+}
+
+bool CSeriesStartupDocument::ReadFunction(DOMNode* entry, _MacroFN_* function) const
+{
+    const auto text = [this, entry](const char* name, CString& value) {
+        DOMElement* element = FindChildElement(entry, name);
+        if (element == nullptr)
+            return false;
+        value = GetNodeValue(element, name);
+        return true;
+    };
+    const auto number = [&text](const char* name, int& value) {
+        CString read;
+        if (!text(name, read))
+            return false;
+        value = std::atoi(read.GetString());
+        return true;
+    };
+    *function = _MacroFN_{};
+    bool complete = true;
+    for (int slot = 0; complete && slot < 16; ++slot) {
+        CString name;
+        name.Format("Language%d", slot);
+        CString value;
+        complete = text(name, value);
+        CopyText(LanguageText(*function, slot), kFunctionText, value);
+    }
+    CString type;
+    complete = complete && number("ModuleID", function->ModuleID) && text("ModuleType", type) &&
+               number("PageID", function->PageID) && number("Set", function->Set) &&
+               number("Option1", function->Option1) && number("Option2", function->Option2) &&
+               number("Option3", function->Option3);
+    char* options[] = {function->Option4, function->Option5, function->Option6};
+    const char* optionNames[] = {"Option4", "Option5", "Option6"};
+    for (int i = 0; complete && i < 3; ++i) {
+        CString value;
+        complete = text(optionNames[i], value);
+        CopyText(options[i], kFunctionText, value);
+    }
+    if (!complete)
+        return false;
+    function->ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(type));
+    return true;
+}
+
+bool CSeriesStartupDocument::GetFirstFunction(_MacroFN_* function)
+{
+    m_pFunctionCursor = nullptr;
+    DOMElement* functions = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "functions") : nullptr;
+    if (functions == nullptr)
+        return false;
+    m_pFunctionCursor = NextNamed(functions->getFirstChild(), "fn_element");
+    return m_pFunctionCursor != nullptr && ReadFunction(m_pFunctionCursor, function);
+}
+
+bool CSeriesStartupDocument::GetNextFunction(_MacroFN_* function)
+{
+    if (m_pFunctionCursor == nullptr)
+        return false;
+    m_pFunctionCursor = NextNamed(m_pFunctionCursor->getNextSibling(), "fn_element");
+    return m_pFunctionCursor != nullptr && ReadFunction(m_pFunctionCursor, function);
+}
+
+void CSeriesStartupDocument::AddDtaBlock(const BYTE* bytes, int count)
+{
+    if (m_pDocument == nullptr || m_pCurrentModule == nullptr)
+        return;
+    try {
+        AppendValues(AppendElement(m_pCurrentModule, "dta-block"), bytes, count);
+    } catch (...) {
+    }
+}
+
+DOMElement* CSeriesStartupDocument::FindModule(int moduleID) const
+{
+    DOMElement* section = ModuleSection();
+    if (section == nullptr)
+        return nullptr;
+    for (DOMNode* module = NextNamed(section->getFirstChild(), "module"); module != nullptr;
+         module = NextNamed(module->getNextSibling(), "module")) {
+        DOMElement* id = FindChildElement(module, "id");
+        if (id != nullptr && std::atoi(GetNodeValue(id, "id").GetString()) == moduleID)
+            return static_cast<DOMElement*>(module);
+    }
+    return nullptr;
+}
+
+int CSeriesStartupDocument::GetDtaBlockCount(int moduleID) const
+{
+    DOMElement* module = FindModule(moduleID);
+    if (module == nullptr)
+        return -1;
+    int count = 0;
+    for (DOMNode* block = NextNamed(module->getFirstChild(), "dta-block"); block != nullptr;
+         block = NextNamed(block->getNextSibling(), "dta-block"))
+        ++count;
+    return count;
+}
+
+bool CSeriesStartupDocument::GetDtaImage(int moduleID, BYTE* image, int blocks, int blockSize) const
+{
+    DOMElement* module = FindModule(moduleID);
+    if (module == nullptr)
+        return false;
+    int index = 0;
+    for (DOMNode* block = NextNamed(module->getFirstChild(), "dta-block"); block != nullptr && index < blocks;
+         block = NextNamed(block->getNextSibling(), "dta-block"), ++index) {
+        int count = 0;
+        if (!ReadValues(block, image + static_cast<size_t>(blockSize) * static_cast<size_t>(index), blockSize, &count))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,317 @@
+#include "vqapp/tarvos/modules/XMLTransferDlg.h"
+
+#include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ModuleType.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr UINT_PTR kTransferTimer = 1;
+constexpr int kConfigurationCommand = 17;
+constexpr BYTE kImageSubCode = 1;
+constexpr int kSetMask = 0x80;  // Notify: set telegrams
+constexpr int kHeaderBytes = 6;  // lParam of WM_MODULESET: data bytes + 6
+
+// The command of a delivered telegram, -1 for none.
+int TelegramCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == 0 || lParam < static_cast<LPARAM>(Devlink::kMessageTelegramOffset + 1))
+        return -1;
+    return reinterpret_cast<const BYTE*>(wParam)[Devlink::kMessageTelegramOffset];
+}
+
+// Gives the receive slot of a delivered telegram back.
+void FreeTelegram(WPARAM wParam)
+{
+    if (wParam == 0)
+        return;
+    WORD index = 0;
+    std::memcpy(&index, reinterpret_cast<const void*>(wParam), sizeof index);
+    ::FreeBuffer(index);
+}
+
+platform::DialogTemplate MakeTemplate()
+{
+    using platform::DialogItem;
+    platform::DialogTemplate dialog;
+    dialog.caption = "Korvel Cockpit";
+    dialog.cx = 339;
+    dialog.cy = 72;
+    dialog.fontName = "MS Sans Serif";
+    dialog.items.push_back(DialogItem::LText("", CXMLTransferDlg::kOverallTextId, 7, 9, 325, 8));
+    dialog.items.push_back(DialogItem::Control("", CXMLTransferDlg::kOverallBarId, PROGRESS_CLASS, WS_BORDER, 7, 20, 325, 11));
+    dialog.items.push_back(DialogItem::LText("", CXMLTransferDlg::kModuleTextId, 7, 40, 325, 8));
+    dialog.items.push_back(DialogItem::Control("", CXMLTransferDlg::kModuleBarId, PROGRESS_CLASS, WS_BORDER, 7, 51, 325, 11));
+    return dialog;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CXMLTransferDlg, CDialog)
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_MODULESET, OnModuleSet)
+END_MESSAGE_MAP()
+
+CXMLTransferDlg::CXMLTransferDlg(CWnd* parent) : CDialog(kTemplateId, parent) {}
+
+CXMLTransferDlg::~CXMLTransferDlg()
+{
+    if (m_nRegistered >= 0 && m_hWnd != nullptr)
+        ::Notify(m_hWnd, 0, m_nRegistered);
+}
+
+void CXMLTransferDlg::SetReadFromModules(const CModuleList* modules, CFile* file)
+{
+    m_nMode = 1;
+    m_pModules = modules;
+    m_pFile = file;
+}
+
+void CXMLTransferDlg::SetWriteToModule(const WORD* address, CFile* file)
+{
+    m_nMode = 0;
+    m_pAddresses = address;
+    m_nAddressCount = address != nullptr ? 1 : 0;
+    m_pFile = file;
+}
+
+void CXMLTransferDlg::SetExportToDocument(const CModuleList* modules, CSeriesStartupDocument* document)
+{
+    m_nMode = 1;
+    m_pModules = modules;
+    m_pDocument = document;
+}
+
+void CXMLTransferDlg::SetImportFromDocument(const WORD* addresses, int count, CSeriesStartupDocument* document)
+{
+    m_nMode = 0;
+    m_pAddresses = addresses;
+    m_nAddressCount = addresses != nullptr ? count : 0;
+    m_pDocument = document;
+}
+
+INT_PTR CXMLTransferDlg::DoModal()
+{
+    InitModalIndirect(MakeTemplate(), m_pParentWnd);
+    return CDialog::DoModal();
+}
+
+BOOL CXMLTransferDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_overallBar.SubclassDlgItem(kOverallBarId, this);
+    m_moduleBar.SubclassDlgItem(kModuleBarId, this);
+    SetDlgItemText(kOverallTextId, GetText("XML_TRANSFER_HEADER1"));
+    SetDlgItemText(kModuleTextId, GetText("XML_TRANSFER_HEADER2"));
+    for (CProgressCtrl* bar : {&m_overallBar, &m_moduleBar}) {
+        bar->SetStep(1);
+        bar->SetPos(0);
+    }
+    const bool target = m_pFile != nullptr || m_pDocument != nullptr;
+    if (m_nMode == 1 && m_pModules != nullptr && target) {
+        SetWindowText(GetText("EXPORT_RUNNING"));
+        int count = 0;
+        for (POSITION pos = m_pModules->GetHeadPosition(); pos != nullptr;) {
+            const CModule* module = m_pModules->GetNext(pos);
+            count += module != nullptr && module->m_nAddress < 100 ? 1 : 0;
+        }
+        m_overallBar.SetRange32(0, count);
+        m_listPosition = m_pModules->GetHeadPosition();
+    } else if (m_nMode == 0 && m_pAddresses != nullptr && m_nAddressCount > 0 && target) {
+        SetWindowText(GetText("IMPORT_RUNNING"));
+        m_overallBar.SetRange32(0, m_nAddressCount);
+        m_nWriteState = kWriteImage;
+    } else {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    if (!NextModule()) {
+        EndDialog(IDOK);
+        return TRUE;
+    }
+    // The module timers' divisor (tests run them faster) applies to the transfer tick too.
+    const int divisor = std::max(1, CDeviceModule::GetTimerDivisor());
+    SetTimer(kTransferTimer, std::max<UINT>(1, kTimerMs / static_cast<UINT>(divisor)), nullptr);
+    return TRUE;
+}
+
+void CXMLTransferDlg::Register(int address)
+{
+    if (m_nRegistered >= 0)
+        ::Notify(m_hWnd, 0, m_nRegistered);
+    m_nRegistered = address;
+    if (address >= 0)
+        ::Notify(m_hWnd, kSetMask, address);
+}
+
+bool CXMLTransferDlg::NextModule()
+{
+    return m_nMode == 1 ? NextExportModule() : NextImportModule();
+}
+
+bool CXMLTransferDlg::NextExportModule()
+{
+    Register(-1);
+    m_pCurrentModule = nullptr;
+    while (m_listPosition != nullptr) {
+        CModule* module = m_pModules->GetNext(m_listPosition);
+        m_overallBar.StepIt();
+        m_moduleBar.SetPos(0);
+        if (module == nullptr || !module->m_bOnline)
+            continue;  // offline: skipped
+        if (module->m_nAddress >= 100)
+            break;  // the PC's and the other masters' addresses end the list
+        if (module->m_nModuleType != ModuleType_VUVERI) {
+            LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: module %d (type %d) skipped",
+                    module->m_nAddress, module->m_nModuleType);
+            continue;
+        }
+        CString header;
+        header.Format("%s: %s", GetText("XML_TRANSFER_HEADER2").GetString(), module->m_strLabel.GetString());
+        SetDlgItemText(kModuleTextId, header);
+        m_pCurrentModule = module;
+        Register(module->m_nAddress);
+        m_nBlockIndex = 0;
+        m_moduleBar.SetRange32(0, kImageBlocks);
+        m_nReadState = kReadImage;
+        if (m_pDocument != nullptr)
+            m_pDocument->AddModuleElement(static_cast<UINT>(module->m_nAddress), module->m_nModuleType);
+        return true;
+    }
+    KillTimer(kTransferTimer);
+    return false;
+}
+
+bool CXMLTransferDlg::NextImportModule()
+{
+    for (++m_nAddressIndex; m_nAddressIndex < m_nAddressCount; ++m_nAddressIndex) {
+        m_transfer.fill(0);
+        m_overallBar.StepIt();
+        m_moduleBar.SetPos(0);
+        const int address = m_pAddresses[m_nAddressIndex];
+        if (m_pDocument != nullptr) {
+            if (m_pDocument->GetDtaBlockCount(address) <= 0 ||
+                !m_pDocument->GetDtaImage(address, m_transfer.data(), kImageBlocks, kBlockSize)) {
+                LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: module %d skipped (no memory image)",
+                        address);
+                continue;
+            }
+        } else {
+            // A raw file holds the memory image: 8192 bytes (fewer leave the rest 0).
+            m_pFile->Read(m_transfer.data(), static_cast<UINT>(m_transfer.size()));
+        }
+        m_moduleBar.SetRange32(0, kImageBlocks);
+        m_nWriteState = kWriteImage;
+        m_nBlockIndex = 0;
+        Register(address);
+        return true;
+    }
+    Register(-1);
+    KillTimer(kTransferTimer);
+    m_pAddresses = nullptr;
+    m_nAddressCount = 0;
+    m_nAddressIndex = -1;
+    return false;
+}
+
+void CXMLTransferDlg::Finish()
+{
+    if (!NextModule())
+        EndDialog(IDOK);
+}
+
+void CXMLTransferDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kTransferTimer)
+        return;
+    if (m_nMode == 1)
+        ReadTick();
+    else
+        WriteTick();
+}
+
+void CXMLTransferDlg::ReadTick()
+{
+    if (m_pCurrentModule == nullptr || m_nReadState != kReadImage)
+        return;
+    const BYTE request[] = {kImageSubCode, static_cast<BYTE>(m_nBlockIndex)};
+    ::SendData(kConfigurationCommand, m_pCurrentModule->m_nAddress, request, sizeof request);
+}
+
+void CXMLTransferDlg::WriteTick()
+{
+    if (m_nWriteState != kWriteImage || m_nAddressIndex < 0 || m_nAddressIndex >= m_nAddressCount)
+        return;
+    if (m_nBlockIndex >= kImageBlocks) {
+        Finish();
+        return;
+    }
+    BYTE request[2 + kBlockSize] = {kImageSubCode, static_cast<BYTE>(m_nBlockIndex)};
+    std::memcpy(request + 2, m_transfer.data() + static_cast<size_t>(kBlockSize) * static_cast<size_t>(m_nBlockIndex),
+                kBlockSize);
+    ::SendData(kConfigurationCommand, m_pAddresses[m_nAddressIndex], request, sizeof request);
+}
+
+LRESULT CXMLTransferDlg::OnModuleSet(WPARAM wParam, LPARAM lParam)
+{
+    const int command = TelegramCommand(wParam, lParam);
+    if (command >= 0 && lParam >= kHeaderBytes) {
+        const BYTE* telegram = reinterpret_cast<const BYTE*>(wParam) + Devlink::kMessageTelegramOffset;
+        const int sender = telegram[1];
+        const int count = static_cast<int>(lParam) - kHeaderBytes;
+        const BYTE* data = telegram + 3;
+        if (count > 0 && (data[0] & 0x80) != 0) {
+            LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "pData[3..6] = 0x%02x 0x%02x 0x%02x 0x%02x", telegram[0],
+                    telegram[1], telegram[2], data[0]);
+        }
+        if (m_nMode == 1 && m_pCurrentModule != nullptr && sender == m_pCurrentModule->m_nAddress && count >= 3)
+            OnReadAnswer(command, data, count);
+        else if (m_nMode == 0 && m_nAddressIndex >= 0 && m_nAddressIndex < m_nAddressCount)
+            OnWriteAnswer(command, data, count);
+    }
+    FreeTelegram(wParam);
+    return 1;
+}
+
+void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
+{
+    if (command != kConfigurationCommand || m_nReadState != kReadImage)
+        return;
+    if ((data[0] & 0x80) != 0 || (data[0] & 0x7F) != kImageSubCode || data[1] != m_nBlockIndex)
+        return;
+    if (m_nBlockIndex < kImageBlocks && count == 2 + kBlockSize) {
+        if (m_pDocument != nullptr)
+            m_pDocument->AddDtaBlock(data + 2, kBlockSize);
+        else
+            m_pFile->Write(data + 2, kBlockSize);
+        ++m_nBlockIndex;
+        m_moduleBar.StepIt();
+    }
+    if (m_nBlockIndex >= kImageBlocks) {
+        m_nReadState = kModuleDone;
+        Finish();
+    }
+}
+
+void CXMLTransferDlg::OnWriteAnswer(int command, const BYTE* data, int count)
+{
+    if (m_nWriteState != kWriteImage || command != kConfigurationCommand || count < 1)
+        return;
+    if ((data[0] & 0x80) != 0) {
+        m_nBlockIndex = 0;  // refused: the image again from its start
+        m_moduleBar.SetPos(0);
+        return;
+    }
+    if (count >= 2 && data[1] == m_nBlockIndex && m_nBlockIndex < kImageBlocks) {
+        m_moduleBar.StepIt();
+        ++m_nBlockIndex;
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bAnswered = 1;
+    m_nWaitCounter = 0;
+}

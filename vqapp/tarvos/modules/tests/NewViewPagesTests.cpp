@@ -1,0 +1,418 @@
+// The add-view wizard's pages: Next on the view-selection page puts the chosen page's
+// configuration page (if any) and the information page behind it; each configuration page
+// writes the results the module hands to the new view; a new acoustic-emission view gets them.
+// The wizard runs modally and is driven from the layer's dialog hook as an operator would:
+// clicks on its controls and its buttons. The colour dialog is answered by its own hook.
+#include "DeviceBusFixture.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/ui/ColorDialog.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/UserApi.h"
+#include "vqapp/tarvos/modules/AddViewWizard.h"
+#include "vqapp/tarvos/modules/ModuleAE.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tarvostest;
+
+constexpr int kService = 0x05000000;
+constexpr BYTE kAe = 12;
+const char* const kInstalled[] = {"emitbasic1", "envview1", "label", "mechview1", "harrier001", "harrier002",
+                                  "harrier003", "planebal1", "ncview1"};
+
+// Operator actions on a page.
+void Click(CWnd* page, int id)
+{
+    CWnd* control = page->GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << id;
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control->GetSafeHwnd()));
+}
+
+void Tick(CWnd* page, int id)
+{
+    page->CheckDlgButton(id, page->IsDlgButtonChecked(id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    Click(page, id);
+}
+
+void Radio(CWnd* page, int first, int last, int id)
+{
+    page->CheckRadioButton(first, last, id);
+    Click(page, id);
+}
+
+// Picks the entry carrying `data` (or the index when byData is false) and closes the list.
+void Choose(CWnd* page, int listId, int value, bool byData = true)
+{
+    auto* list = static_cast<CComboBox*>(page->GetDlgItem(listId));
+    int index = value;
+    if (byData) {
+        index = -1;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            if (static_cast<int>(list->GetItemData(i)) == value)
+                index = i;
+        }
+    }
+    list->SetCurSel(index);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(listId, CBN_CLOSEUP), reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+}
+
+bool Enabled(CAddViewWizard* wizard, int id)
+{
+    const DWORD flags = wizard->GetWizardButtons();
+    CWnd* button = wizard->GetDlgItem(id);
+    const bool enabled = button != nullptr && button->IsWindowEnabled();
+    switch (id) {
+    case ID_WIZNEXT:
+        return enabled && (flags & PSWIZB_NEXT) != 0 && (flags & PSWIZB_FINISH) == 0;
+    case ID_WIZFINISH:
+        return enabled && (flags & PSWIZB_FINISH) != 0;
+    default:
+        return enabled && (flags & PSWIZB_BACK) != 0;
+    }
+}
+
+class NewViewPages : public DeviceBusFixture {
+protected:
+    void SetUp() override
+    {
+        StartBus({{kAe, 8}});
+        control.accessLevel = kService;
+        ctrl = std::filesystem::path(GetControlDirectory().GetString());
+        std::filesystem::create_directories(ctrl);
+        for (const char* page : kInstalled)
+            std::ofstream(ctrl / (std::string(page) + ".so")).put('\n');
+    }
+    void TearDown() override
+    {
+        for (const char* page : kInstalled)
+            std::filesystem::remove(ctrl / (std::string(page) + ".so"));
+        RestoreStoreLists();
+        DeviceBusFixture::TearDown();
+        ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+        MDB_DeleteViews(-1, -1, ModuleType_Unknown);
+        MDB_Close(nullptr);
+    }
+
+    // Runs the wizard of `type`: picks `pageName`, Next, `configure` on the page shown, Next,
+    // then the information page must be shown; finishes there. Returns the modal result.
+    INT_PTR Run(CAddViewWizard& wizard, const char* type, const char* pageName,
+                const std::function<void(CAddViewWizard*, CWnd*)>& configure, const char* display = "  VQ:12")
+    {
+        wizard.m_pParentWnd = &control;
+        wizard.SetModule(type, display);
+        wizard.SetAccessLevel(0x03000000);
+        platform::ScopedMessageBoxAnswer boxes([&](const platform::MessageBoxRequest& box) -> int {
+            auto* sheet = dynamic_cast<CAddViewWizard*>(CWnd::FromHandle(box.owner));
+            if (sheet == nullptr)
+                return 0;
+            const std::vector<CString>& names = sheet->GetPageNames();
+            const auto found = std::find_if(names.begin(), names.end(),
+                                            [&](const CString& name) { return name == pageName; });
+            if (found == names.end())
+                return IDCANCEL;
+            sheet->GetActivePage()->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL,
+                                                      static_cast<WPARAM>(found - names.begin()));
+            sheet->PressButton(ID_WIZNEXT);
+            configure(sheet, sheet->GetActivePage());
+            sheet->PressButton(ID_WIZNEXT);
+            shownLast = sheet->GetActiveIndex() == sheet->GetPageCount() - 1;
+            finishEnabled = Enabled(sheet, ID_WIZFINISH);
+            sheet->PressButton(ID_WIZFINISH);
+            return IDOK;
+        });
+        return wizard.DoModal();
+    }
+    // Sets the page list of a type in the configuration store; TearDown puts the old one back.
+    void SetStoreList(const char* type, const char* list)
+    {
+        CVQXMLConfig store;
+        ASSERT_EQ(store.Open(), 1);
+        const CString key = CString("system_4700\\dll\\") + type;
+        previousLists.emplace_back(key, store.GetString(key, "value", ""));
+        ASSERT_EQ(store.SetString(key, "value", list), 1);
+        ASSERT_EQ(store.Save(), 1);
+    }
+    void RestoreStoreLists()
+    {
+        CVQXMLConfig store;
+        if (previousLists.empty() || store.Open() != 1)
+            return;
+        for (auto it = previousLists.rbegin(); it != previousLists.rend(); ++it)
+            store.SetString(it->first, "value", it->second);
+        store.Save();
+        previousLists.clear();
+    }
+
+    std::filesystem::path ctrl;
+    std::vector<std::pair<CString, CString>> previousLists;
+    bool shownLast = false;
+    bool finishEnabled = false;
+};
+
+TEST_F(NewViewPages, EachConfigurationPageWritesItsResults)
+{
+    SetStoreList("HARRIER", "harrier001;harrier002;harrier003;label");
+    SetStoreList("ZUV", "mechview1;label;ncview1");
+    SetStoreList("AE", "emitbasic1;envview1");
+    SetStoreList("ZAZ", "planebal1");
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* page;
+        std::function<void(CAddViewWizard*, CWnd*)> configure;
+        int configWord;
+        int colorCount;
+        std::vector<COLORREF> colors;
+        int displayWord;
+        int alignment;
+        const char* viewText;
+    };
+    const auto none = [](CAddViewWizard*, CWnd*) {};
+    const Case cases[] = {
+        {"acoustic emission: voltage only, high, middle load, 300 s", "AE", "emitbasic1",
+         [](CAddViewWizard* sheet, CWnd* page) {
+             EXPECT_FALSE(Enabled(sheet, ID_WIZNEXT)) << "nothing to configure yet";
+             Tick(page, 224);
+             EXPECT_TRUE(Enabled(sheet, ID_WIZNEXT));
+             Radio(page, 237, 239, 239);
+             Radio(page, 244, 247, 245);
+             page->SendDlgItemMessage(CNewViewPage::kRecordingTimeId, CB_SETCURSEL, 5);
+         },
+         0x012C1430, 1, {0x00FFFF}, 0, 0, ""},
+        {"acoustic emission: all three at their defaults, shrink automatically", "AE", "emitbasic1",
+         [](CAddViewWizard*, CWnd* page) {
+             Tick(page, 222);
+             Tick(page, 223);
+             Tick(page, 224);
+             page->SendDlgItemMessage(CNewViewPage::kRecordingTimeId, CB_SETCURSEL, 10);
+         },
+         0x0FFF0000 | 0x0700 | (1 << 4) | (1 << 2) | 2, 3, {0x00FF00, 0x0000FF, 0x00FFFF}, 0, 0, ""},
+        {"envelope view: both colours, bits 8 and 9 always", "AE", "envview1", none, 0x300, 2, {0x00FF00, 0x0000FF}, 0,
+         0, ""},
+        {"Harrier standard: lists 2 and 4 crash and Profibus 2", "HARRIER", "harrier001",
+         [](CAddViewWizard* sheet, CWnd* page) {
+             EXPECT_FALSE(Enabled(sheet, ID_WIZNEXT));
+             Choose(page, 223, 2);
+             Choose(page, 225, 5);
+             EXPECT_TRUE(Enabled(sheet, ID_WIZNEXT));
+         },
+         (2 << 3) | (5 << 9) | (3 << 12), 2, {0x0000FF, 0xFFFF00}, 0, 0, ""},
+        {"Harrier extended: the voltage channel is code 3", "HARRIER", "harrier002",
+         [](CAddViewWizard*, CWnd* page) { Choose(page, CNewViewCFG6::kSignalListId, 2, false); }, 3 | (3 << 12), 2,
+         {0x00FF00, 0x0000FF}, 0, 0, ""},
+        {"Harrier distance: defaults", "HARRIER", "harrier003", none, 0x80 | (100 << 8), 2, {0x00FF00, 0x80FFFF}, 0, 0,
+         "/Channel/GeometricAxis/actProgPos[1]"},
+        {"Harrier distance: crash, falling, all cycles, 250, no cycle direction", "HARRIER", "harrier003",
+         [](CAddViewWizard*, CWnd* page) {
+             Choose(page, CNewViewCFG8::kSignalListId, 1, false);
+             Radio(page, CNewViewCFG8::kRisingId, CNewViewCFG8::kFallingId, CNewViewCFG8::kFallingId);
+             Radio(page, CNewViewCFG8::kCycleOneId, CNewViewCFG8::kCycleAllId, CNewViewCFG8::kCycleAllId);
+             Tick(page, CNewViewCFG8::kCycleDirectionId);
+             page->SetDlgItemText(CNewViewCFG8::kDistanceId, "250");
+             page->SetDlgItemText(CNewViewCFG8::kItemPathId, "/Channel/GeometricAxis/actProgPos[2]");
+         },
+         1 | 8 | 0x20 | (250 << 8), 2, {0x00FF00, 0x80FFFF}, 0, 0, "/Channel/GeometricAxis/actProgPos[2]"},
+        {"label: text and centre", "HARRIER", "label",
+         [](CAddViewWizard*, CWnd* page) {
+             CString text;
+             page->GetDlgItemText(CNewViewCFG2::kTextId, text);
+             EXPECT_EQ(text, "Korvel System 4700");
+             page->SetDlgItemText(CNewViewCFG2::kTextId, "Grinder 4");
+             Radio(page, CNewViewCFG2::kRadioLeft, CNewViewCFG2::kRadioRight, CNewViewCFG2::kRadioCentre);
+         },
+         1, 0, {}, 0, 1, "Grinder 4"},
+        {"balancer value page: display mode 1", "ZUV", "mechview1",
+         [](CAddViewWizard*, CWnd* page) {
+             const auto shown = [page](int id) { return (page->GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0; };
+             EXPECT_TRUE(shown(CNewViewCFG3::kPicture0Id));
+             EXPECT_FALSE(shown(CNewViewCFG3::kPicture1Id));
+             Radio(page, CNewViewCFG3::kMode0Id, CNewViewCFG3::kMode1Id, CNewViewCFG3::kMode1Id);
+             EXPECT_FALSE(shown(CNewViewCFG3::kPicture0Id));
+             EXPECT_TRUE(shown(CNewViewCFG3::kPicture1Id));
+         },
+         1, 0, {}, 1, 0, ""},
+        {"pre-balancer page: mode 1 with the measurement angle", "ZAZ", "planebal1",
+         [](CAddViewWizard*, CWnd* page) {
+             Radio(page, CNewViewCFG7::kMode0Id, CNewViewCFG7::kMode1Id, CNewViewCFG7::kMode1Id);
+             Tick(page, CNewViewCFG7::kAngleId);
+         },
+         1, 0, {}, 0x101, 0, ""},
+        {"a page without a configuration page goes straight to the information page", "ZUV", "ncview1", none, 1, 0, {},
+         0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAddViewWizard wizard;
+        shownLast = finishEnabled = false;
+        ASSERT_EQ(Run(wizard, c.type, c.page, c.configure), IDOK);
+        EXPECT_EQ(wizard.m_strSelectedPage, c.page);
+        EXPECT_TRUE(shownLast && finishEnabled) << "the information page with Finish";
+        EXPECT_EQ(wizard.m_nConfigWord, c.configWord);
+        EXPECT_EQ(wizard.m_nColorCount, c.colorCount);
+        for (size_t i = 0; i < c.colors.size(); ++i)
+            EXPECT_EQ(wizard.m_colors[i], c.colors[i]) << i;
+        EXPECT_EQ(wizard.m_nDisplayWord, c.displayWord);
+        EXPECT_EQ(wizard.m_nLabelAlignment, c.alignment);
+        EXPECT_EQ(wizard.m_strViewText, c.viewText);
+        EXPECT_EQ(wizard.m_nPageID, 0) << "the Q5 parameters are never asked";
+    }
+}
+
+TEST_F(NewViewPages, ASignalChosenInOneHarrierListLeavesTheOtherThree)
+{
+    SetStoreList("HARRIER", "harrier001");
+    CAddViewWizard wizard;
+    ASSERT_EQ(Run(wizard, "HARRIER", "harrier001",
+                  [](CAddViewWizard*, CWnd* page) {
+                      const auto count = [page](int id) {
+                          return static_cast<CComboBox*>(page->GetDlgItem(id))->GetCount();
+                      };
+                      EXPECT_EQ(count(222), 8);
+                      Choose(page, 223, 2);  // crash in list 2
+                      for (int other : {222, 224, 225})
+                          EXPECT_EQ(count(other), 7) << other;
+                      EXPECT_EQ(count(223), 8) << "a list keeps its own choice";
+                      Choose(page, 223, 0);  // nothing again
+                      for (int other : {222, 224, 225})
+                          EXPECT_EQ(count(other), 8) << other;
+                      Choose(page, 222, 7);
+                  }),
+              IDOK);
+    EXPECT_EQ(wizard.m_nConfigWord & 0xFFF, 7);
+}
+
+TEST_F(NewViewPages, TooDarkColoursAndTheEnvelopesBlueAreRefused)
+{
+    platform::ScopedColorDialogAnswer colours({platform::ColorDialogAnswer::Choose(RGB(127, 127, 127)),
+                                               platform::ColorDialogAnswer::Choose(RGB(128, 0, 0)),
+                                               platform::ColorDialogAnswer::Choose(0xFF0000),
+                                               platform::ColorDialogAnswer::Choose(0xFF0000)});
+    SetStoreList("AE", "envview1");
+    std::vector<std::string> warnings;
+    CAddViewWizard wizard;
+    const auto configure = [&warnings](CAddViewWizard*, CWnd* page) {
+        platform::ScopedMessageBoxAnswer boxes([&warnings](const platform::MessageBoxRequest& box) {
+            warnings.push_back(box.text);
+            return IDOK;
+        });
+        Click(page, 240);  // 127, 127, 127: too dark
+        Click(page, 240);  // 128, 0, 0: taken
+        Click(page, 240);  // pure blue: refused on the first swatch
+        Click(page, 241);  // pure blue: taken on the second
+    };
+    ASSERT_EQ(Run(wizard, "AE", "envview1", configure, "  AE:12"), IDOK);
+    EXPECT_EQ(colours.Count(), 4u);
+    EXPECT_EQ(warnings, (std::vector<std::string>(2, GetText("COLOR_TOO_DARK").GetString())));
+    EXPECT_EQ(wizard.m_colors[0], RGB(128, 0, 0));
+    EXPECT_EQ(wizard.m_colors[1], 0xFF0000u);
+}
+
+TEST_F(NewViewPages, BackReturnsToTheSelectionAndAnotherChoiceChangesTheFollowingPages)
+{
+    SetStoreList("AE", "emitbasic1;label");
+    CAddViewWizard wizard;
+    ASSERT_EQ(Run(wizard, "AE", "emitbasic1",
+                  [](CAddViewWizard* sheet, CWnd*) {
+                      EXPECT_EQ(sheet->GetPageCount(), 3);
+                      sheet->PressButton(ID_WIZBACK);
+                      EXPECT_EQ(sheet->GetActiveIndex(), 0);
+                      sheet->GetActivePage()->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL, 1);
+                      sheet->PressButton(ID_WIZNEXT);
+                      EXPECT_NE(dynamic_cast<CNewViewCFG2*>(sheet->GetActivePage()), nullptr) << "the label's page";
+                      // Back again to the data page: it starts afresh, its colours with it.
+                      sheet->PressButton(ID_WIZBACK);
+                      sheet->GetActivePage()->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL, 0);
+                      sheet->PressButton(ID_WIZNEXT);
+                      Tick(sheet->GetActivePage(), 222);
+                      sheet->PressButton(ID_WIZNEXT);
+                      EXPECT_EQ(sheet->m_nColorCount, 1);
+                      EXPECT_EQ(sheet->m_colors[0], 0x00FF00u);
+                      sheet->PressButton(ID_WIZBACK);
+                      sheet->PressButton(ID_WIZBACK);
+                      sheet->GetActivePage()->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL, 1);
+                      sheet->PressButton(ID_WIZNEXT);
+                  }),
+              IDOK);
+    EXPECT_EQ(wizard.m_strSelectedPage, "label");
+    EXPECT_EQ(wizard.m_strViewText, "Korvel System 4700");
+}
+
+TEST_F(NewViewPages, ANewAcousticEmissionViewGetsTheWizardsSettings)
+{
+    SetStoreList("AE", "emitbasic1");
+    control.accessLevel = 0x03000000;
+    CModuleAE* ae = Add(new CModuleAE(&control, kAe, "  AE:12", 3));
+    platform::ScopedMessageBoxAnswer boxes([](const platform::MessageBoxRequest& box) -> int {
+        auto* sheet = dynamic_cast<CAddViewWizard*>(CWnd::FromHandle(box.owner));
+        if (sheet == nullptr)
+            return 0;
+        sheet->PressButton(ID_WIZNEXT);  // emitbasic1 is preselected
+        CWnd* page = sheet->GetActivePage();
+        Tick(page, 223);  // crash, low
+        sheet->PressButton(ID_WIZNEXT);
+        sheet->PressButton(ID_WIZFINISH);
+        return IDOK;
+    });
+    ae->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+    ASSERT_EQ(ae->m_viewList.GetCount(), 1);
+    const CModuleView* view = ae->m_viewList.GetHead();
+    EXPECT_EQ(view->m_nParameter[0], (1 << 2) | (1 << 9)) << "crash at rate low, CPU load high";
+    EXPECT_EQ(view->m_nParameter[4], 0x0000FF) << "the crash channel's red first";
+}
+
+}  // namespace
+
+namespace {
+
+// A parent that counts the clicks its children report.
+class ClickCounter : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
+            clicked.push_back(LOWORD(wParam));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<int> clicked;
+};
+
+TEST_F(NewViewPages, ASwatchShowsItsColourAndSinksWhilePressed)
+{
+    ClickCounter parent;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 60, 50), &control, 1, nullptr));
+    CColoredButton swatch;
+    ASSERT_TRUE(swatch.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 45, 35), &parent, 240, nullptr));
+    platform::ImageData image;
+    const auto pixel = [&](int x, int y) {
+        EXPECT_TRUE(platform::RenderWindowToImageData(&swatch, image));
+        return image.Pixel(x, y);
+    };
+    EXPECT_EQ(pixel(20, 15), ::GetSysColor(COLOR_BTNFACE)) << "no colour given yet";
+    swatch.SetColor(RGB(200, 0, 0));
+    EXPECT_EQ(pixel(20, 15), RGB(200, 0, 0));
+    const COLORREF raisedCorner = pixel(0, 0);
+    swatch.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 15));
+    EXPECT_TRUE(swatch.IsPressed());
+    EXPECT_NE(pixel(0, 0), raisedCorner) << "the edge is sunken";
+    EXPECT_EQ(pixel(20, 15), RGB(200, 0, 0));
+    swatch.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 15));
+    EXPECT_EQ(pixel(0, 0), raisedCorner);
+    EXPECT_EQ(parent.clicked, std::vector<int>{240});
+    EXPECT_EQ(swatch.SendMessage(WM_GETDLGCODE), static_cast<LRESULT>(DLGC_BUTTON));
+}
+
+}  // namespace

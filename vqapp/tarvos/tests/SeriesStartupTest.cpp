@@ -1,0 +1,205 @@
+// Series start-up files made and read by the control on real files: the views of the free
+// screens and a gauging device's memory image (from the simulated gauging device over loopback
+// TCP) go into the document beside what the control-center program wrote there, and come back
+// into the database and the device; the gauging module asks for no data while the transfer runs.
+#include "BusTestSupport.h"
+#include "ControlTestAccess.h"
+
+#include "SimGaging.h"
+#include "platform/core/Timers.h"
+#include "platform/testing/TempDir.h"
+#include "platform/ui/UiServices.h"
+#include "vqapp/tarvos/modules/ModuleGaging.h"
+#include "vqapp/tarvos/modules/SeriesStartupDocument.h"
+#include "vqapp/tarvos/modules/XMLTransferDlg.h"
+#include "vqdll/plantdata/MdbViews.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kvtest;
+using simmodule::Bytes;
+
+constexpr BYTE kGaging = 9;
+
+// Samples the gauging module's transfer flag while the transfer dialog runs.
+CModuleGaging* g_sampled = nullptr;
+bool g_sawTransfer = false;
+void CALLBACK Sample(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_sampled != nullptr && g_sampled->m_bSetTransfer)
+        g_sawTransfer = true;
+}
+
+class SeriesStartup : public BusTest {
+protected:
+    void SetUp() override
+    {
+        BusTest::SetUp();
+        StartBus({{kGaging, simmodule::kGagingTypeCode}});
+        Connect();
+        gaging = new CModuleGaging(&*m_control, kGaging, "   G:09");
+        m_control->GetSystemConfiguration().AddModule(gaging);
+        gaging->m_bOnline = 1;
+        CDeviceModule::SetTimerDivisor(5);  // the transfer ticks every 30 ms
+        g_sampled = gaging;
+        g_sawTransfer = false;
+        sampler = ::SetTimer(nullptr, 0, 5, Sample);
+    }
+    void TearDown() override
+    {
+        ::KillTimer(nullptr, sampler);
+        g_sampled = nullptr;
+        CDeviceModule::SetTimerDivisor(1);
+        MDB_DeleteViews(-1, -1, ModuleType_Unknown);
+        for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
+            MDB_DeleteFunction(position);
+        BusTest::TearDown();
+    }
+    simmodule::CSimGaging& Device() { return *static_cast<simmodule::CSimGaging*>(m_sim->Device(kGaging)); }
+    static _DLLView_ View()
+    {
+        _DLLView_ view{};
+        view.PageID = 2;
+        view.ModuleID = kGaging;
+        view.ModuleType = ModuleType_VUVERI;
+        std::strcpy(view.DLLName, "measureview.dll");
+        view.PosX = 10;
+        view.PosY = 30;
+        view.SizeX = 200;
+        view.SizeY = 150;
+        view.Config1 = 7;
+        view.Color2 = 0x00FF00;
+        std::strcpy(view.Label1, "Gauge 1");
+        return view;
+    }
+
+    static _MacroFN_ Function()
+    {
+        _MacroFN_ function{};
+        std::strcpy(function.Language1, "Wash");
+        std::strcpy(function.Language16, "Lavage");
+        function.ModuleID = kGaging;
+        function.ModuleType = ModuleType_VUVERI;
+        function.PageID = 4;
+        function.Set = 3;
+        function.Option2 = 22;
+        std::strcpy(function.Option6, "six");
+        return function;
+    }
+    // The stored views of the gauging module's screen 2 (a whole walk).
+    static std::vector<_DLLView_> StoredViews()
+    {
+        std::vector<_DLLView_> views;
+        _DLLView_ view{};
+        while (MDB_GetView(2, kGaging, ModuleType_VUVERI, &view) == 0)
+            views.push_back(view);
+        return views;
+    }
+
+    CModuleGaging* gaging = nullptr;
+    UINT_PTR sampler = 0;
+    platform::ScopedUiInteractive interactive{true};  // the transfer dialog runs its own loop
+    TempDir files;
+};
+
+TEST_F(SeriesStartup, ViewsAndTheGaugingImageGoIntoTheFileAndBack)
+{
+    constexpr size_t kImage = CXMLTransferDlg::kImageBlocks * CXMLTransferDlg::kBlockSize;
+    Bytes image(kImage);
+    for (size_t i = 0; i < kImage; ++i)
+        image[i] = static_cast<BYTE>(i * 13 + i / 64);
+    Device().SetImage(image);
+    _DLLView_ stored = View();
+    ASSERT_EQ(MDB_AddView(&stored), 0);
+    _MacroFN_ function = Function();
+    ASSERT_NE(MDB_AddFunction(0, &function), 0);
+    // The control-center program wrote its part first.
+    const std::string path = files / "machine.ibn";
+    ASSERT_TRUE(WriteFile(path, "<Falcon><cockpit_parameter><ini_section name=\"Language\"/></cockpit_parameter></Falcon>"));
+
+    EXPECT_EQ(m_control->CreateSeriesStartup(path.c_str()), 1);
+    EXPECT_TRUE(g_sawTransfer) << "the gauging module was told of the transfer";
+    EXPECT_EQ(gaging->m_bSetTransfer, 0) << "and of its end";
+
+    CSeriesStartupDocument document;
+    ASSERT_TRUE(document.Load(path.c_str()));
+    const std::string text = ReadFile(path);
+    EXPECT_NE(text.find("<cockpit_parameter>"), std::string::npos) << "the program's part is kept";
+    EXPECT_EQ(document.GetDtaBlockCount(kGaging), 128);
+    Bytes read(kImage);
+    ASSERT_TRUE(document.GetDtaImage(kGaging, read.data(), 128, 64));
+    EXPECT_EQ(read, image);
+    _DLLView_ view{};
+    ASSERT_TRUE(document.GetFirstView(&view));
+    EXPECT_STREQ(view.DLLName, "measureview.dll");
+    EXPECT_EQ(view.ModuleType, ModuleType_VUVERI);
+    EXPECT_EQ(view.Config1, 7);
+    EXPECT_EQ(view.Color2, 0x00FF00);
+    EXPECT_STREQ(view.Label1, "Gauge 1");
+    EXPECT_FALSE(document.GetNextView(&view));
+    _MacroFN_ read_function{};
+    ASSERT_TRUE(document.GetFirstFunction(&read_function));
+    EXPECT_STREQ(read_function.Language1, "Wash");
+    EXPECT_STREQ(read_function.Language16, "Lavage");
+    EXPECT_EQ(read_function.ModuleType, ModuleType_VUVERI);
+    EXPECT_EQ(read_function.Set, 3);
+    EXPECT_STREQ(read_function.Option6, "six");
+    EXPECT_FALSE(document.GetNextFunction(&read_function));
+
+    // Another machine: no views, an empty device.
+    MDB_DeleteViews(-1, -1, ModuleType_Unknown);
+    MDB_DeleteFunction(0);
+    Device().SetImage(Bytes(kImage, 0));
+    g_sawTransfer = false;
+    SHORT addresses[] = {kGaging};
+    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 1 | 2, addresses, 1), 1);
+    ASSERT_EQ(MDB_GetNumberOfFunctions(), 1);
+    _MacroFN_ imported{};
+    ASSERT_NE(MDB_GetFunction(0, &imported), 0);
+    EXPECT_STREQ(imported.Language16, "Lavage");
+    EXPECT_EQ(imported.Option2, 22);
+    EXPECT_EQ(CTarvosCtrlTestAccess::CurrentCode(*m_control, 1), 8) << "the key of the user functions";
+    EXPECT_TRUE(g_sawTransfer);
+    EXPECT_EQ(Device().Image(), image);
+    const std::vector<_DLLView_> restored = StoredViews();
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_STREQ(restored[0].DLLName, "measureview.dll");
+    EXPECT_EQ(restored[0].Config1, 7);
+    EXPECT_STREQ(restored[0].Label1, "Gauge 1");
+}
+
+TEST_F(SeriesStartup, AnUnreadableFileIsNotImportedAndNothingChanges)
+{
+    _DLLView_ stored = View();
+    ASSERT_EQ(MDB_AddView(&stored), 0);
+    const std::string path = files / "broken.ibn";
+    ASSERT_TRUE(WriteFile(path, "<Falcon><views>"));
+    SHORT addresses[] = {kGaging};
+    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 1, addresses, 1), 0);
+    EXPECT_EQ(StoredViews().size(), 1u) << "the views stay";
+    // Nothing asked of the file: parsed, nothing changed, 1.
+    const std::string empty = files / "empty.ibn";
+    ASSERT_TRUE(WriteFile(empty, "<Falcon/>"));
+    EXPECT_EQ(m_control->ImportSeriesStartup(empty.c_str(), 0, nullptr, 0), 1);
+    EXPECT_FALSE(g_sawTransfer);
+}
+
+TEST_F(SeriesStartup, AFileWithAnEmptyFunctionsElementEmptiesTheFunctionsAndTheirKey)
+{
+    _MacroFN_ function = Function();
+    ASSERT_NE(MDB_AddFunction(0, &function), 0);
+    const std::string path = files / "nofunctions.ibn";
+    ASSERT_TRUE(WriteFile(path, "<Falcon><functions/></Falcon>"));
+    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 2, nullptr, 0), 1);
+    EXPECT_EQ(MDB_GetNumberOfFunctions(), 0);
+    EXPECT_EQ(CTarvosCtrlTestAccess::MenuCode(*m_control, 0, 1), 0x1000);
+    EXPECT_EQ(CTarvosCtrlTestAccess::CurrentCode(*m_control, 1), 0x1000);
+}
+
+}  // namespace
