@@ -52,6 +52,8 @@ struct CMeasurementBlock {
     int samples[kMeasurementSamples] = {};
 };
 
+class CSeriesStartupDocument;
+
 class CTarvosCtrl : public COleControl, public CTarvosControlInterface {
 public:
     CTarvosCtrl();
@@ -199,6 +201,8 @@ private:
     int ActOnEvent(int event);
     // Key 1 of the main menu: "FUNCTIONS" while the machine database holds user functions.
     void RefreshFunctionsKey();
+    // The access settings of a series start-up file into the configuration store.
+    void ImportAccessRights(const CSeriesStartupDocument& document);
     // Marks the keys of the access menu that cannot be chosen now.
     void PrepareAccessMenu();
     int ChooseAccessLevel(int event);

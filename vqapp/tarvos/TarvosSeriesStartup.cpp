@@ -2,15 +2,18 @@
 // screens, the user functions and the memory images of the gauging devices to the document
 // (keeping what the control-center program wrote into it); ImportSeriesStartup writes the images
 // back into the devices and replaces the view records and the user functions. The gauging
-// modules are told that a set transfer runs for as long as the transfer dialog works. The
-// diagnosis log settings, the access rights, the OPC connections and the parameter sets of the
-// other module types are not part of these files yet.
+// modules are told that a set transfer runs for as long as the transfer dialog works; the access
+// settings the control-center program wrote are taken into the configuration store. The
+// diagnosis log settings, the OPC connections and the parameter sets of the other module types
+// are not part of these files yet.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
+#include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
 #include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 
 #include <memory>
@@ -115,5 +118,29 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
         }
         ShowMenu(0);
     }
+    if ((dbImport & 4) != 0)
+        ImportAccessRights(document);
     return static_cast<SHORT>(call.Returns(1));
+}
+
+void CTarvosCtrl::ImportAccessRights(const CSeriesStartupDocument& document)
+{
+    CString config;
+    CString table;
+    CString levels[4];
+    if (!document.GetRights(config, table, levels))
+        return;
+    LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing access rights (options, passwords, etc.) ...");
+    CVQXMLConfig store;
+    if (!store.Open()) {
+        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING,
+                "importing access rights failed! (could not read from/write to cockpit.xdb configuration file");
+        return;
+    }
+    store.SetString("system_4700\\pwd", "value", config);
+    store.SetString("system_4700\\pwd", "S", table);
+    const char* const names[] = {"observer", "operator", "expert", "administrator"};
+    for (int i = 0; i < 4; ++i)
+        store.SetStoredPassword(names[i], levels[i]);
+    store.Save();
 }

@@ -43,19 +43,28 @@ CString SignalText(int code)
     return text;
 }
 
-void AddSignal(CComboBox* list, int code)
+// The lists are worked through their messages: the page's controls are plain windows to it.
+int AddString(CWnd* page, int listId, const CString& text)
 {
-    const int index = list->AddString(SignalText(code));
-    list->SetItemData(index, static_cast<DWORD_PTR>(code));
+    return static_cast<int>(page->SendDlgItemMessage(listId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString())));
+}
+
+int CurSel(const CWnd* page, int listId)
+{
+    return static_cast<int>(page->SendDlgItemMessage(listId, CB_GETCURSEL));
+}
+
+void AddSignal(CWnd* page, int listId, int code)
+{
+    const int index = AddString(page, listId, SignalText(code));
+    page->SendDlgItemMessage(listId, CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(code));
 }
 
 int SelectedSignal(const CWnd* page, int listId)
 {
-    const auto* list = static_cast<const CComboBox*>(page->GetDlgItem(listId));
-    if (list == nullptr)
-        return 0;
-    const int index = list->GetCurSel();
-    return index >= 0 ? static_cast<int>(list->GetItemData(index)) : 0;
+    const int index = CurSel(page, listId);
+    return index >= 0 ? static_cast<int>(page->SendDlgItemMessage(listId, CB_GETITEMDATA, static_cast<WPARAM>(index)))
+                      : 0;
 }
 
 // Moves the colours of the used entries to the front of the wizard's colours; returns how many.
@@ -266,10 +275,9 @@ BOOL CNewViewCFG5::OnInitDialog()
     for (int k = 0; k < 4; ++k) {
         MakeSwatch(m_swatches[k], static_cast<UINT>(kSwatchIds[k]), CRect(14, 39 + 17 * k, 28, 51 + 17 * k), kColors[k]);
         m_pWizard->m_colors[k] = kColors[k];
-        auto* list = static_cast<CComboBox*>(GetDlgItem(kListIds[k]));
         for (int code = 0; code < kSignalCount; ++code)
-            AddSignal(list, code);
-        list->SetCurSel(0);
+            AddSignal(this, kListIds[k], code);
+        SendDlgItemMessage(kListIds[k], CB_SETCURSEL, 0);
     }
     m_pWizard->m_nColorCount = 4;
     InitRecordingTime();
@@ -289,17 +297,16 @@ void CNewViewCFG5::RefillLists()
     for (int k = 0; k < 4; ++k)
         chosen[k] = ChosenSignal(k);
     for (int k = 0; k < 4; ++k) {
-        auto* list = static_cast<CComboBox*>(GetDlgItem(kListIds[k]));
-        list->ResetContent();
+        SendDlgItemMessage(kListIds[k], CB_RESETCONTENT);
         for (int code = 0; code < kSignalCount; ++code) {
             bool taken = false;
             for (int other = 0; other < 4; ++other)
                 taken = taken || (other != k && code != 0 && chosen[other] == code);
             if (taken)
                 continue;
-            AddSignal(list, code);
+            AddSignal(this, kListIds[k], code);
             if (code == chosen[k])
-                list->SetCurSel(list->GetCount() - 1);
+                SendDlgItemMessage(kListIds[k], CB_SETCURSEL, SendDlgItemMessage(kListIds[k], CB_GETCOUNT) - 1);
         }
     }
 }
@@ -321,7 +328,7 @@ BOOL CNewViewCFG5::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     for (int k = 0; k < 4; ++k) {
         if (ControlId(wParam) == kListIds[k] && NotifyCode(wParam) == CBN_CLOSEUP) {
-            if (static_cast<CComboBox*>(GetDlgItem(kListIds[k]))->GetCurSel() >= 0) {
+            if (CurSel(this, kListIds[k]) >= 0) {
                 RefillLists();
                 UpdateButtons();
             }
@@ -380,10 +387,9 @@ BOOL CNewViewCFG6::OnInitDialog()
     SetDlgItemText(kSwatchSecondTextId, GetText("COLOR_ERR"));
     InitRecordingTime();
     SetDlgItemText(kSignalLabelId, GetText("PROFIBUS_SIGNALSOURCE"));
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kSignalListId));
     for (int code : {0, 1, 3, 4, 5, 6, 7})  // no crash channel on this page
-        list->AddString(SignalText(code));
-    list->SetCurSel(0);
+        AddString(this, kSignalListId, SignalText(code));
+    SendDlgItemMessage(kSignalListId, CB_SETCURSEL, 0);
     InitCpuLoad("CPU_LOAD_TXT2", kCpuLoadExtreme);
     return TRUE;
 }
@@ -475,15 +481,16 @@ BOOL CNewViewCFG8::OnInitDialog()
     SetDlgItemText(kItemPathLabelId, "OPC " + GetText("OPC_AXIS_SORCE"));
     SetDlgItemText(kItemPathId, m_strItemPath);
     SetDlgItemText(kSignalListLabelId, GetText("PROFIBUS_SIGNALSOURCE"));
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kSignalListId));
     for (int code = 1; code < kSignalCount; ++code)
-        list->AddString(SignalText(code));
-    list->SetCurSel(0);
+        AddString(this, kSignalListId, SignalText(code));
+    SendDlgItemMessage(kSignalListId, CB_SETCURSEL, 0);
     SetDlgItemText(kDistanceLabelId, GetText("DISTANCE"));
-    if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(kSpinId))) {
-        spin->SetBuddy(GetDlgItem(kDistanceId));
-        spin->SetRange32(1, 10000);
-        spin->SetPos32(m_nDistance);
+    CSpinButtonCtrl spin;
+    if (spin.Attach(::GetDlgItem(m_hWnd, kSpinId))) {
+        spin.SetBuddy(GetDlgItem(kDistanceId));
+        spin.SetRange32(1, 10000);
+        spin.SetPos32(m_nDistance);
+        spin.Detach();
     }
     SetDlgItemInt(kDistanceId, static_cast<UINT>(m_nDistance));
     SetDlgItemText(kFrameId, GetText("HARRIER003"));

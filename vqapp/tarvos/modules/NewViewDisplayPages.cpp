@@ -52,8 +52,7 @@ BOOL CNewViewCFG2::OnInitDialog()
     SetDlgItemText(kRadioLeft, GetText("ALIGN_LEFT"));
     SetDlgItemText(kRadioCentre, GetText("CENTER"));
     SetDlgItemText(kRadioRight, GetText("ALIGN_RIGHT"));
-    if (auto* edit = static_cast<CEdit*>(GetDlgItem(kTextId)))
-        edit->LimitText(kLabelTextLimit);
+    SendDlgItemMessage(kTextId, EM_LIMITTEXT, kLabelTextLimit);
     SetDlgItemText(kTextId, "Korvel System 4700");
     CheckRadioButton(kRadioLeft, kRadioRight, kRadioLeft);
     return TRUE;

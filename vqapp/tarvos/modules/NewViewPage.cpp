@@ -135,18 +135,20 @@ void CNewViewPage::AddRecordingTimeItems(platform::DialogTemplate& page, int x, 
 void CNewViewPage::InitRecordingTime()
 {
     SetDlgItemText(kRecordingTimeLabelId, GetText("RECORDING_TIME"));
-    CComboBox* list = static_cast<CComboBox*>(GetDlgItem(kRecordingTimeId));
-    if (list == nullptr)
+    if (GetDlgItem(kRecordingTimeId) == nullptr)
         return;
-    list->ResetContent();
-    list->AddString(GetText("AS_MEASUREMENT_TIME"));
+    const auto add = [this](const CString& text) {
+        SendDlgItemMessage(kRecordingTimeId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
+    };
+    SendDlgItemMessage(kRecordingTimeId, CB_RESETCONTENT);
+    add(GetText("AS_MEASUREMENT_TIME"));
     for (int seconds : kRecordingTimes) {
         CString text;
         text.Format("%ds", seconds);
-        list->AddString(text);
+        add(text);
     }
-    list->AddString(GetText("AUTO_SHRINK"));
-    list->SetCurSel(0);
+    add(GetText("AUTO_SHRINK"));
+    SendDlgItemMessage(kRecordingTimeId, CB_SETCURSEL, 0);
 }
 
 int CNewViewPage::RecordingTimeBits() const

@@ -252,6 +252,31 @@ bool CSeriesStartupDocument::GetNextFunction(_MacroFN_* function)
     return m_pFunctionCursor != nullptr && ReadFunction(m_pFunctionCursor, function);
 }
 
+bool CSeriesStartupDocument::GetRights(CString& config, CString& table, CString levels[4]) const
+{
+    DOMElement* rights = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "rights") : nullptr;
+    DOMElement* pwd = rights != nullptr ? FindChildElement(rights, "pwd") : nullptr;
+    if (pwd == nullptr)
+        return false;
+    const auto attribute = [pwd](const char* name) {
+        XMLCh* key = XMLString::transcode(name);
+        char* text = XMLString::transcode(pwd->getAttribute(key));
+        const CString value = text != nullptr ? text : "";
+        XMLString::release(&text);
+        XMLString::release(&key);
+        return value;
+    };
+    config = attribute("config");
+    table = attribute("s");
+    const char* const names[] = {"observer", "operator", "expert", "administrator"};
+    for (int i = 0; i < 4; ++i) {
+        DOMElement* level = FindChildElement(pwd, names[i]);
+        DOMElement* value = level != nullptr ? FindChildElement(level, "value") : nullptr;
+        levels[i] = value != nullptr ? GetNodeValue(value, "value") : CString();
+    }
+    return true;
+}
+
 void CSeriesStartupDocument::AddDtaBlock(const BYTE* bytes, int count)
 {
     if (m_pDocument == nullptr || m_pCurrentModule == nullptr)

@@ -24,6 +24,11 @@ public:
     bool GetFirstFunction(_MacroFN_* function);
     bool GetNextFunction(_MacroFN_* function);
 
+    // The access settings the control-center program wrote: "rights" / "pwd" with the
+    // attributes "config" and "s" and the stored text of the four levels (observer, operator,
+    // expert, administrator). False when "rights" or "pwd" is missing.
+    bool GetRights(CString& config, CString& table, CString levels[4]) const;
+
     // One "dta-block" of `count` values under the module element written last.
     void AddDtaBlock(const BYTE* bytes, int count);
     // The number of "dta-block" elements of the module with bus address `moduleID`; -1 when the

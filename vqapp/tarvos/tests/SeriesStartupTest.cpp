@@ -13,6 +13,7 @@
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
 #include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,63 @@ TEST_F(SeriesStartup, AFileWithAnEmptyFunctionsElementEmptiesTheFunctionsAndThei
     EXPECT_EQ(MDB_GetNumberOfFunctions(), 0);
     EXPECT_EQ(CTarvosCtrlTestAccess::MenuCode(*m_control, 0, 1), 0x1000);
     EXPECT_EQ(CTarvosCtrlTestAccess::CurrentCode(*m_control, 1), 0x1000);
+}
+
+TEST_F(SeriesStartup, TheAccessSettingsOfTheFileGoIntoTheStore)
+{
+    const char* const levels[] = {"observer", "operator", "expert", "administrator"};
+    CString before[4];
+    CString beforeConfig;
+    CString beforeTable;
+    {
+        CVQXMLConfig store;
+        ASSERT_EQ(store.Open(), 1);
+        beforeConfig = store.GetString("system_4700\\pwd", "value", "03");
+        beforeTable = store.GetString("system_4700\\pwd", "S", "363961");
+        for (int i = 0; i < 4; ++i)
+            before[i] = store.GetStoredPassword(levels[i]);
+    }
+    // Stored forms as another machine keeps them: made here, then taken out of the store again.
+    CString operatorForm;
+    CString adminForm;
+    {
+        CVQXMLConfig store;
+        ASSERT_EQ(store.Open(), 1);
+        store.SetPasswordForLevel(0x01000000, "alpha");
+        store.SetPasswordForLevel(0x03000000, "beta");
+        operatorForm = store.GetStoredPassword("operator");
+        adminForm = store.GetStoredPassword("administrator");
+        for (int i = 0; i < 4; ++i)
+            store.SetStoredPassword(levels[i], before[i]);
+        store.Save();
+    }
+    ASSERT_FALSE(operatorForm.IsEmpty());
+    ASSERT_NE(operatorForm, adminForm);
+    const std::string path = files / "rights.ibn";
+    const std::string rights = std::string("<Falcon><rights><pwd config=\"12\" s=\"313233\">") +
+                               "<observer><value></value></observer><operator><value>" + operatorForm.GetString() +
+                               "</value></operator><expert><value>" + before[2].GetString() +
+                               "</value></expert><administrator><value>" + adminForm.GetString() +
+                               "</value></administrator></pwd></rights></Falcon>";
+    ASSERT_TRUE(WriteFile(path, rights));
+    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 1, nullptr, 0), 1);
+    {
+        CVQXMLConfig store;
+        ASSERT_EQ(store.Open(), 1);
+        EXPECT_EQ(store.GetStoredPassword("operator"), before[1]) << "bit 4 not set: untouched";
+    }
+    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 4, nullptr, 0), 1);
+    CVQXMLConfig store;
+    ASSERT_EQ(store.Open(), 1);
+    EXPECT_EQ(store.GetString("system_4700\\pwd", "value", ""), "12");
+    EXPECT_EQ(store.GetString("system_4700\\pwd", "S", ""), "313233");
+    EXPECT_EQ(store.GetStoredPassword("operator"), operatorForm);
+    EXPECT_EQ(store.GetStoredPassword("administrator"), adminForm);
+    store.SetString("system_4700\\pwd", "value", beforeConfig);
+    store.SetString("system_4700\\pwd", "S", beforeTable);
+    for (int i = 0; i < 4; ++i)
+        store.SetStoredPassword(levels[i], before[i]);
+    store.Save();
 }
 
 }  // namespace

@@ -57,17 +57,18 @@ void Radio(CWnd* page, int first, int last, int id)
 // Picks the entry carrying `data` (or the index when byData is false) and closes the list.
 void Choose(CWnd* page, int listId, int value, bool byData = true)
 {
-    auto* list = static_cast<CComboBox*>(page->GetDlgItem(listId));
     int index = value;
     if (byData) {
         index = -1;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            if (static_cast<int>(list->GetItemData(i)) == value)
+        const int count = static_cast<int>(page->SendDlgItemMessage(listId, CB_GETCOUNT));
+        for (int i = 0; i < count; ++i) {
+            if (static_cast<int>(page->SendDlgItemMessage(listId, CB_GETITEMDATA, static_cast<WPARAM>(i))) == value)
                 index = i;
         }
     }
-    list->SetCurSel(index);
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(listId, CBN_CLOSEUP), reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+    page->SendDlgItemMessage(listId, CB_SETCURSEL, static_cast<WPARAM>(index));
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(listId, CBN_CLOSEUP),
+                      reinterpret_cast<LPARAM>(page->GetDlgItem(listId)->GetSafeHwnd()));
 }
 
 bool Enabled(CAddViewWizard* wizard, int id)
@@ -279,7 +280,7 @@ TEST_F(NewViewPages, ASignalChosenInOneHarrierListLeavesTheOtherThree)
     ASSERT_EQ(Run(wizard, "HARRIER", "harrier001",
                   [](CAddViewWizard*, CWnd* page) {
                       const auto count = [page](int id) {
-                          return static_cast<CComboBox*>(page->GetDlgItem(id))->GetCount();
+                          return static_cast<int>(page->SendDlgItemMessage(id, CB_GETCOUNT));
                       };
                       EXPECT_EQ(count(222), 8);
                       Choose(page, 223, 2);  // crash in list 2
