@@ -83,6 +83,9 @@ void CScrewCompensation::SearchScrews(std::vector<CScrew>& rScrews, double* pPer
                             if (three)
                                 fill(2, k, s3);
                         }
+    if (rScrews[base].m_Hole == 0)
+        PB_LOG(PB_LEVEL_MATH, "SearchScrews: no combination (%d screws in the table, %d holes, %d screws to place)", n,
+               holes, three ? 3 : 2);
     rAchievedUA.SetSize(2, 1);
     rAchievedUA(0, 0) = m_ReferenceWeight != 0.0 ? m_BestSum[0] / m_ReferenceWeight : 0.0;
     rAchievedUA(1, 0) = m_ReferenceWeight != 0.0 ? m_BestSum[1] / m_ReferenceWeight : 0.0;
