@@ -11,3 +11,10 @@
 
 // Page -> host: enabled keys by mask (wParam mask, lParam states).
 #define WM_ENABLEBUTTONSEX (WM_USER + 98)
+
+// Configuration dialog -> configuration tabs.
+#define WM_UPDATECONFIGURATION (WM_USER + 200)       // read the configuration named in the name field
+#define WM_CONFIGURATIONNAMECHANGED (WM_USER + 201)  // the name field changed
+#define WM_SAVECONFIGURATION (WM_USER + 202)         // write the tree into the configuration and store it
+#define WM_UPDATETABS (WM_USER + 203)                // wParam 1: a plane uses screws (show tab 1), 0: none
+#define WM_CALIBRATIONCHANGED (WM_USER + 204)        // wParam 1 calibrated, 0 not

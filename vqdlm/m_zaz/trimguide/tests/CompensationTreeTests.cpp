@@ -8,6 +8,8 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 
+#include "TrimguideTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +44,7 @@ protected:
     }
     static int Selected(PropTree::CPropTreeItemCombo* choice) { return choice->GetCurSel(); }
 
+    const kvtest::OdbcTestInstallation& m_Installation = trimguidetest::Installation();
     platform::ScopedMessageBoxAnswer m_Boxes;  // the "impossible" box is answered
     kvtest::ui::LoopWatchdog m_Watchdog{kvtest::ui::kBound, "compensation tree test loop"};
     CWnd m_Page;

@@ -8,6 +8,8 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 
+#include "TrimguideTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +41,7 @@ protected:
     void TearDown() override { m_Page.DestroyWindow(); }
     CSinglePlaneBalancingTree& Plane() { return *static_cast<CSinglePlaneBalancingTree*>(m_Tree.GetPlaneTree()); }
 
+    const kvtest::OdbcTestInstallation& m_Installation = trimguidetest::Installation();
     platform::ScopedMessageBoxAnswer m_Boxes;
     kvtest::ui::LoopWatchdog m_Watchdog{kvtest::ui::kBound, "config tree test loop"};
     CWnd m_Page;
