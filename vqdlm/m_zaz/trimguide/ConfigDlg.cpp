@@ -42,6 +42,7 @@ BEGIN_MESSAGE_MAP(CtrimpageConfigDlg, CDialog)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_SHOWWINDOW()
+ON_WM_TIMER()
 ON_EN_SETFOCUS(IDC_CONFIG_NAME, OnNameSetFocus)
 ON_EN_CHANGE(IDC_CONFIG_NAME, OnNameChange)
 ON_NOTIFY(UDN_DELTAPOS, IDC_CONFIG_SPIN, OnDeltaposConfigSpin)
@@ -77,7 +78,18 @@ int CtrimpageConfigDlg::OnCreate(LPCREATESTRUCT create)
     GetClientRect(&client);
     if (!m_Tree.Create(client, this))
         return -1;
+    SetTimer(kFocusTimer, 300);  // then the name field takes the focus
     return 0;
+}
+
+void CtrimpageConfigDlg::OnTimer(UINT_PTR id)
+{
+    if (id == kFocusTimer) {
+        KillTimer(kFocusTimer);
+        SelectName();
+        return;
+    }
+    CDialog::OnTimer(id);
 }
 
 BOOL CtrimpageConfigDlg::OnInitDialog()
@@ -300,4 +312,13 @@ void CtrimpageConfigDlg::OnItemChanged(NMHDR*, LRESULT* result)
     m_LastCalibrationState = calibrated;
     if (CWnd* host = HostWindow())
         host->SendMessage(WM_ENABLEBUTTONSEX, kReBalancingKey, calibrated ? kReBalancingKey : 0);
+}
+
+void CtrimpageConfigDlg::StepSpin(bool up)
+{
+    CRect spin;
+    m_Spin.GetClientRect(&spin);
+    const LPARAM point = up ? MAKELPARAM(0, 0) : MAKELPARAM(0, spin.bottom);
+    m_Spin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
+    m_Spin.PostMessage(WM_LBUTTONUP, 0, point);
 }

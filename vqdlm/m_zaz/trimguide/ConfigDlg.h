@@ -35,6 +35,8 @@ public:
     bool IsCalibrated() const;
     // The caption's set number ("%s (%s %d)" of the configuration and set texts).
     void SetSetNumber(int set);
+    // A press and release posted to the spin's upper (next name) or lower arrow.
+    void StepSpin(bool up);
     BOOL OnInitDialog() override;
 
     int IsNameFieldActive() const { return m_Header.m_bHighlighted; }
@@ -46,6 +48,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnShowWindow(BOOL show, UINT status);
+    afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnNameSetFocus();
     afx_msg void OnNameChange();
     afx_msg void OnDeltaposConfigSpin(NMHDR* header, LRESULT* result);

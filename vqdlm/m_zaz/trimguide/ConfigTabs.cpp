@@ -393,3 +393,86 @@ void CtrimpageConfigTabs::SaveCurrentScrewTable()
     }
     ShowScrewTable(name);
 }
+
+void CtrimpageConfigTabs::Navigate(int command, int argument)
+{
+    const int tab = GetCurSel() < 0 ? 0 : GetCurSel();
+    if (command == 102 || command == 103) {
+        SaveCurrentConfiguration();
+        return;
+    }
+    if (tab == 0) {
+        NavigateSettings(command, argument);
+    } else if (tab == 1) {
+        if (command == 2 || command == 3 || command == 4) {
+            m_ScrewTableDlg.Navigate(command, argument);
+            if (CWnd* host = HostWindow())
+                host->SendMessage(WM_ENABLEBUTTONSEX, 12, m_ScrewTableDlg.IsNameFieldActive() ? 12 : 0);
+        }
+    } else {
+        PB_CHECK_FALSE("impossible");
+    }
+}
+
+void CtrimpageConfigTabs::NavigateSettings(int command, int argument)
+{
+    PropTree::CPropTree& tree = m_ConfigDlg.GetTree();
+    PropTree::CPropTreeItem* focused = tree.GetFocusedItem();
+    const bool choice = dynamic_cast<PropTree::CPropTreeItemCombo*>(focused) != nullptr;
+    switch (command) {
+    case 2:
+        if (focused != nullptr) {
+            tree.EnsureVisible(focused);
+            if (choice)
+                argument == 1 ? focused->OnIncrement() : focused->OnDecrement();
+            else if (argument == 1)
+                focused->StartAutoIncrement(400);
+            else
+                focused->StartAutoDecrement(400);
+        } else if (m_ConfigDlg.IsNameFieldActive()) {
+            SendMessage(WM_SAVECONFIGURATION, 0, 0);
+            m_ConfigDlg.StepSpin(argument == 1);
+        }
+        break;
+    case 3:
+        if (focused != nullptr && !choice) {
+            focused->StopAutoIncrement();
+            focused->StopAutoDecrement();
+        }
+        break;
+    case 4: {
+        if (focused != nullptr) {
+            focused->StopAutoIncrement();
+            focused->StopAutoDecrement();
+            focused->Commit();
+        }
+        // An item deletion still waiting for the tree: the focus does not move over it.
+        MSG pending{};
+        if (::PeekMessage(&pending, tree.m_hWnd, WM_PROPTREE_DELETEITEM, WM_PROPTREE_DELETEITEM, PM_NOREMOVE | PM_NOYIELD)) {
+            if (focused != nullptr)
+                focused->Activate();
+            break;
+        }
+        PropTree::CPropTreeItem* next = argument == 1 ? tree.FocusNext() : tree.FocusPrev();
+        if (next == nullptr) {
+            if (CWnd* host = HostWindow())
+                host->SendMessage(WM_ENABLEBUTTONS, 111, 0);
+            m_ConfigDlg.SetNameFieldActive(1);
+            tree.DeselectAll();
+            tree.SetFocusedItem(nullptr);
+        } else {
+            m_ConfigDlg.SetNameFieldActive(0);
+            if (!next->IsReadOnly())
+                next->Activate();
+        }
+        break;
+    }
+    case 81:
+        if (focused != nullptr && focused->GetChild() != nullptr) {
+            focused->Expand(!focused->IsExpanded());
+            tree.Invalidate();
+        }
+        break;
+    default: break;
+    }
+}

@@ -30,6 +30,9 @@ public:
     void SaveCurrentScrewTable();
     void UpdateTabSelection();
     void SelectNextTab();
+    // The page's soft-key commands: 2 value key pressed (argument 1 up, 2 down), 3 released,
+    // 4 move (1 next, 2 previous), 81 expand, 102 and 103 start a run.
+    void Navigate(int command, int argument);
 
     CtrimpageConfigDlg& GetConfigDlg() { return m_ConfigDlg; }
     CScrewTableDlg& GetScrewTableDlg() { return m_ScrewTableDlg; }
@@ -57,6 +60,7 @@ private:
     // A configuration renamed to the name of another stored one gets its own name back.
     void RefuseTakenConfigurationName();
     void ShowScrewTable(const std::string& name);
+    void NavigateSettings(int command, int argument);
 
     std::unique_ptr<PreBalDB::CPreBalDatabase> m_pDatabase;
     BYTE m_SensorAdaption1 = 0xFF;

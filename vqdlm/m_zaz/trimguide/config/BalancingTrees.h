@@ -1,6 +1,7 @@
 // The plane part of the configuration's property tree: CBalancingBase and its single-plane kind
 // CSinglePlaneBalancingTree (rotation direction, the stored calibration for service staff, the
-// compensation-method choice with its sub-tree). It writes the edited values back and decides
+// compensation-method choice with its sub-tree) and its two-plane kind CTwoPlaneBalancingTree
+// (one rotation direction, a method choice and sub-tree per plane). It writes the edited values back and decides
 // whether the configuration still counts as calibrated after an edit.
 //
 // Threads: the user-interface thread. Ownership: the base tree owns the plane tree; the plane
@@ -10,6 +11,7 @@
 #include "vqdlm/m_zaz/trimguide/config/CompensationTrees.h"
 #include "vqdll/plantdata/prebaldb/PreBalBaseTableEntry.h"
 #include "vqdll/plantdata/prebaldb/SinglePlaneBalancingTableEntry.h"
+#include "vqdll/plantdata/prebaldb/TwoPlaneBalancingTableEntry.h"
 
 #include <memory>
 #include <vector>
@@ -68,4 +70,37 @@ private:
     PropTree::CPropTreeItem* m_pHeader = nullptr;
     PropTree::CPropTreeItemCombo* m_pCompensationMethod = nullptr;
     std::unique_ptr<CCompensationBase> m_pCompensation;
+};
+
+class CTwoPlaneBalancingTree : public CBalancingBase {
+public:
+    using CBalancingBase::CBalancingBase;
+    ~CTwoPlaneBalancingTree() override;
+
+    int GetBalancingMethod() override { return 1; }
+    void RemoveItems() override;
+    // A plane whose chosen method changed gets a new sub-tree with defaults; the other plane
+    // keeps its edited values.
+    void UpdateChangedConfig(PreBalDB::CPreBalBaseTableEntry& config, int& calibrated) override;
+    void SetServiceView(int serviceView) override;
+    bool HasScrewCompensation() override;
+
+    void SetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& row, int mode, PropTree::CPropTreeItem* header,
+                   const Base::CStringArray& screwTableNames);
+    // Plane 1 first; the first blocking item is returned.
+    PropTree::CPropTreeItem* GetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& row);
+
+    PropTree::CPropTreeItemCombo* GetRotationDirectionItem() const { return m_pRotationDirection; }
+    PropTree::CPropTreeItemCombo* GetCompensationMethodItem(int plane) const { return m_pMethod[plane]; }
+    CCompensationBase* GetCompensationTree(int plane) const { return m_pCompensation[plane].get(); }
+
+private:
+    void MakeCompensationTree(int plane, int method, const PreBalDB::CTwoPlaneBalancingTableEntry* row);
+    PropTree::CPropTreeItemStatic* AddText(const CString& label, const CString& value);
+
+    PropTree::CPropTreeItemCombo* m_pRotationDirection = nullptr;
+    std::vector<PropTree::CPropTreeItemStatic*> m_ServiceItems;  // adaptions, speed input, INV, UA
+    PropTree::CPropTreeItem* m_pHeader = nullptr;
+    PropTree::CPropTreeItemCombo* m_pMethod[2] = {nullptr, nullptr};
+    std::unique_ptr<CCompensationBase> m_pCompensation[2];
 };

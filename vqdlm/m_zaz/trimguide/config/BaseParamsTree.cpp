@@ -129,9 +129,13 @@ void CBaseParamsTree::SetConfig(PreBalDB::CPreBalBaseTableEntry& config, int mod
         tree->SetServiceView(m_ServiceView);
         tree->SetConfig(*single, mode, m_pHeader, screwTableNames);
         m_pPlaneTree = std::move(tree);
-    } else if (config.GetTwoPlane() != nullptr) {
-        // The two-plane tree is not built yet: the configuration is shown without its planes.
-        PB_LOG(PB_LEVEL_ERROR, "two-plane configuration: no plane tree");
+    } else if (PreBalDB::CTwoPlaneBalancingTableEntry* two = config.GetTwoPlane()) {
+        if (mode != 2)
+            PB_LOG(PB_LEVEL_ERROR, "inconsistent configuration");
+        auto tree = std::make_unique<CTwoPlaneBalancingTree>(&m_Tree);
+        tree->SetServiceView(m_ServiceView);
+        tree->SetConfig(*two, mode, m_pHeader, screwTableNames);
+        m_pPlaneTree = std::move(tree);
     } else {
         PB_CHECK_FALSE("Invalid configuration");
     }
@@ -154,7 +158,10 @@ CPropTreeItem* CBaseParamsTree::GetConfig(PreBalDB::CPreBalBaseTableEntry& confi
             row = &config.CreateSinglePlane();
         return static_cast<CSinglePlaneBalancingTree*>(m_pPlaneTree.get())->GetConfig(*row);
     }
-    return m_pHeader;
+    PreBalDB::CTwoPlaneBalancingTableEntry* row = config.GetTwoPlane();
+    if (row == nullptr)
+        row = &config.CreateTwoPlane();
+    return static_cast<CTwoPlaneBalancingTree*>(m_pPlaneTree.get())->GetConfig(*row);
 }
 
 int CBaseParamsTree::UpdateChangedConfig(PreBalDB::CPreBalBaseTableEntry& config)

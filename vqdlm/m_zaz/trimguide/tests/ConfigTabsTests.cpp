@@ -159,7 +159,9 @@ TEST_F(ConfigTabs, RotationDirectionChangeLosesTheCalibrationAndBackRegainsIt)
     ASSERT_EQ(m_Tabs.GetConfigDlg().GetConfigurationName(), "Calibrated");
     ASSERT_TRUE(m_Tabs.GetConfigDlg().IsCalibrated());
     const std::pair<int, int> steps[] = {{1, 0}, {0, 1}};
-    for (const auto& [rotation, calibrated] : steps) {
+    for (const auto& step : steps) {
+        const int rotation = step.first;
+        const int calibrated = step.second;
         Plane().GetRotationDirectionItem()->SetCurSel(rotation);
         Commit();
         EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return m_Tabs.GetLastCalibrationReport() == calibrated; })) << rotation;
@@ -193,6 +195,45 @@ TEST_F(ConfigTabs, RenamingToAStoredNameIsRefusedAndQuotesRoundTrip)
     kvtest::ui::Pump();
     EXPECT_EQ(Stored(machine), (std::vector<std::string>{"A", "B's wheel", "C'x \"wheel\""}));
     EXPECT_EQ(StoredTolerance(machine, "C'x \"wheel\""), 20u);
+}
+
+// From the name field "next" focuses the first item; "previous" from the first item gives the
+// focus back to the name field.
+TEST_F(ConfigTabs, MovingBetweenTheNameFieldAndTheTree)
+{
+    Open("0#3#255-0-MOVE-1-1");
+    kvtest::ui::Pump();
+    PropTree::CPropTree& tree = m_Tabs.GetConfigDlg().GetTree();
+    tree.SetFocusedItem(nullptr);
+    m_Tabs.GetConfigDlg().SetNameFieldActive(1);
+    m_Tabs.Navigate(4, 1);
+    ASSERT_NE(tree.GetFocusedItem(), nullptr);
+    EXPECT_FALSE(m_Tabs.GetConfigDlg().IsNameFieldActive());
+    m_Tabs.Navigate(4, 2);
+    EXPECT_EQ(tree.GetFocusedItem(), nullptr);
+    EXPECT_TRUE(m_Tabs.GetConfigDlg().IsNameFieldActive());
+}
+
+// The increment key on the name field stores the shown configuration and steps to the next
+// name, wrapping at the end.
+TEST_F(ConfigTabs, IncrementKeyOnTheNameFieldStepsThroughTheConfigurationsWrapping)
+{
+    const char* machine = "0#3#255-0-STEP-1-1";
+    Store(machine, "One", 20, false);
+    Store(machine, "Two", 30, false);
+    Open(machine);
+    CtrimpageConfigDlg& dialog = m_Tabs.GetConfigDlg();
+    const std::string first = dialog.GetConfigurationName().StdString();
+    const std::string second = first == "One" ? "Two" : "One";
+    dialog.GetTree().SetFocusedItem(nullptr);
+    dialog.SetNameFieldActive(1);
+    for (const std::string& expected : {second, first}) {
+        m_Tabs.Navigate(2, 1);
+        ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return m_Tabs.GetCurrentConfiguration()->GetProcessName() == expected; }))
+            << expected;
+        EXPECT_EQ(dialog.GetConfigurationName(), expected.c_str());
+    }
+    EXPECT_EQ(Stored(machine), (std::vector<std::string>{"One", "Two"}));
 }
 
 }  // namespace

@@ -139,4 +139,40 @@ TEST_F(ConfigTree, MeasurementTimeInSecondsAndSamplesRounded)
     kvtest::ui::Pump();
 }
 
+// Two planes: switching plane 2's method gives it defaults and keeps plane 1's edited values.
+TEST_F(ConfigTree, TwoPlanesSwitchingOnePlaneKeepsTheOther)
+{
+    auto& config = m_Db.ReadConfiguration("Two");
+    auto& planes = config.CreateTwoPlane();
+    auto& screws = planes.CreatePlane1ScrewCompensationTableEntry();
+    screws.SetScrewTableName("Default(M4)");
+    screws.SetNumberOfHoles(8);
+    planes.CreatePlane2WeightCompensationTableEntry();
+    config.SetIsCalibrated(1);
+    Base::CStringArray names;
+    names.Add("Default(M4)");
+    m_Tree.SetConfig(config, 2, names);
+    auto& tree = *static_cast<CTwoPlaneBalancingTree*>(m_Tree.GetPlaneTree());
+    ASSERT_EQ(tree.GetBalancingMethod(), 1);
+    EXPECT_TRUE(tree.HasScrewCompensation());
+    auto* plane1 = static_cast<CScrewCompensationTree*>(tree.GetCompensationTree(0));
+    ASSERT_EQ(plane1->GetHolesItem()->m_Value, 8);
+    plane1->GetHolesItem()->SetItemValue(static_cast<unsigned short>(16));
+
+    tree.GetCompensationMethodItem(1)->SetCurSel(1);
+    EXPECT_EQ(m_Tree.UpdateChangedConfig(config), 0);
+    EXPECT_EQ(tree.GetCompensationTree(0), plane1);
+    EXPECT_EQ(plane1->GetHolesItem()->m_Value, 16);
+    auto* plane2 = static_cast<CScrewCompensationTree*>(tree.GetCompensationTree(1));
+    ASSERT_EQ(plane2->GetCompensationMethod(), 1);
+    EXPECT_EQ(plane2->GetHolesItem()->m_Value, 12);
+
+    EXPECT_EQ(m_Tree.GetConfig(config), nullptr);
+    EXPECT_EQ(planes.GetPlane1ScrewCompensationTableEntry()->GetNumberOfHoles(), 16u);
+    ASSERT_NE(planes.GetPlane2ScrewCompensationTableEntry(), nullptr);
+    EXPECT_EQ(planes.GetPlane2ScrewCompensationTableEntry()->GetNumberOfHoles(), 12u);
+    EXPECT_EQ(planes.GetPlane2ScrewCompensationTableEntry()->GetPlane(), CTypeBase::ePlane2);
+    kvtest::ui::Pump();
+}
+
 }  // namespace
