@@ -310,7 +310,9 @@ TEST_F(PlaneHandlerLoopback, BalancerRequestsCarryTheirSubCodes)
                                                      {&IFToCommunication::QueryModuleState, "State"},
                                                      {&IFToCommunication::QueryRPMData, "RPM"},
                                                      {&IFToCommunication::QueryUnbalanceXYValues, "XY"}};
-    for (const auto& [query, callback] : queries) {
+    for (const auto& entry : queries) {
+        const Query query = entry.first;  // a named copy: lambdas of clang 14 cannot capture bindings
+        const char* const callback = entry.second;
         EXPECT_EQ(Call([query](IFToCommunication& c) { return (c.*query)(); }), 1) << callback;
         // Both modules answer the vector query; the others are reported once.
         ASSERT_TRUE(page.WaitFor(callback, std::string(callback) == "XY" ? 2 : 1)) << callback;
