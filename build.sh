@@ -43,7 +43,10 @@ install_missing_packages() {
 }
 
 # The test programs of the layers that do not go through Qt's event queue: ThreadSanitizer
-# reports false races inside Debian's uninstrumented Qt, so only these run under it.
+# reports false races inside Debian's uninstrumented Qt (an event posted from one thread and read
+# on another is handed over by Qt's own locks, which it cannot see), so only these run under it,
+# without their suites that run the message core in Qt's loop.
+tsan_qt_suites="QtLoop.*:QtSocket.*"
 tsan_tests=(platform_core_messages_tests platform_core_sync_tests platform_core_serial_tests
             platform_core_sockets_tests vqcom_tests devlink_tests vqprt_core_tests)
 
@@ -150,8 +153,9 @@ case "$mode" in
     # Each program runs whole, several at a time; the first race fails it.
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
     printf '%s\n' "${tsan_tests[@]}" |
-      xargs -P "$jobs" -I{} sh -c '"$1/bin/$2" --gtest_brief=1 >"$1/$2.tsan.log" 2>&1 ||
-        { echo "$2 failed under ThreadSanitizer:"; tail -n 60 "$1/$2.tsan.log"; exit 1; }' sh "$build_dir" {}
+      xargs -P "$jobs" -I{} sh -c '"$1/bin/$2" --gtest_brief=1 --gtest_filter="-$3" >"$1/$2.tsan.log" 2>&1 ||
+        { echo "$2 failed under ThreadSanitizer:"; grep -m1 -A40 "WARNING: ThreadSanitizer" "$1/$2.tsan.log";
+          tail -n 60 "$1/$2.tsan.log"; exit 1; }' sh "$build_dir" {} "$tsan_qt_suites"
     echo "ThreadSanitizer: ${#tsan_tests[@]} test programs passed"
     ;;
   run)

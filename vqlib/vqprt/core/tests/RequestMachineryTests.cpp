@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -236,6 +237,9 @@ TEST_F(RequestMachinery, AnAnswerArrivingAgainInsideItsOwnCallbackIsNotReportedT
 
 TEST_F(RequestMachinery, RetriesResendTheStoredCopyAndTheFinalTimeoutFreesTheRecord)
 {
+    // Each time-out starts before its telegram leaves, so the three of them are measured from
+    // before the request was made.
+    const auto beforeRequest = std::chrono::steady_clock::now();
     const int id = Send(kMatchSubCode, {17, 0xCD, kModule, 8}, 30, 2);
     ASSERT_NE(id, 0);
     ASSERT_TRUE(protocol->WaitForReports(1));
@@ -247,7 +251,7 @@ TEST_F(RequestMachinery, RetriesResendTheStoredCopyAndTheFinalTimeoutFreesTheRec
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].kind, Report::Timeout);
     EXPECT_EQ(reports[0].transactionID, id);
-    EXPECT_GE(reports[0].at - sent[0].at, std::chrono::milliseconds(3 * 30 - 5));
+    EXPECT_GE(reports[0].at - beforeRequest, std::chrono::milliseconds(3 * 30));
     EXPECT_EQ(FindByTransaction(id), nullptr);
     EXPECT_EQ(Receive({17, kModule, kPc, 8}), 0) << "a late answer pairs with nothing";
 }
@@ -256,10 +260,12 @@ TEST_F(RequestMachinery, ACancelledRequestIsNeitherRetriedNorReportedAndItsRecor
 {
     const int cancelled = Send(kMatchSubCode, {17, 0xCD, kModule, 8}, 30, 2);
     ASSERT_NE(cancelled, 0);
+    size_t sentByTheCancel = 0;  // a loaded machine may have retried before the cancel
     loop.Run([&] {
         protocol->CancelRequest(cancelled + 1000);  // names nothing: no effect
         EXPECT_NE(protocol->FindRequestByTransactionID(cancelled), nullptr);
         protocol->CancelRequest(cancelled);
+        sentByTheCancel = protocol->SentCount();
     });
     EXPECT_EQ(FindByTransaction(cancelled), nullptr);
     EXPECT_EQ(Receive({17, kModule, kPc, 8}), 0) << "an answer pairs with nothing";
@@ -273,7 +279,7 @@ TEST_F(RequestMachinery, ACancelledRequestIsNeitherRetriedNorReportedAndItsRecor
     const std::vector<Report> reports = protocol->Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].transactionID, later);
-    EXPECT_EQ(protocol->SentCount(), 2u);
+    EXPECT_EQ(protocol->SentCount(), sentByTheCancel + 1);
 }
 
 TEST_F(RequestMachinery, ARetryThatCannotBeTimedEndsInATimeoutReport)
