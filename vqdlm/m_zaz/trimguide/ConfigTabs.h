@@ -38,6 +38,7 @@ public:
     CScrewTableDlg& GetScrewTableDlg() { return m_ScrewTableDlg; }
     PreBalDB::CPreBalDatabase* GetDatabase() const { return m_pDatabase.get(); }
     PreBalDB::CPreBalBaseTableEntry* GetCurrentConfiguration() const { return m_pCurrentConfig; }
+    PreBalDB::CScrewTableEntry* GetCurrentScrewTable() const { return m_pCurrentScrewTable; }
     int GetLastCalibrationReport() const { return m_LastCalibrationReport; }
 
 protected:
