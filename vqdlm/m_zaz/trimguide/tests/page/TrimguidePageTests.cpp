@@ -124,6 +124,7 @@ protected:
         CloseConnection();
         pagetest::Pump();
         SetTransmitAddress(100);
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
     bool HostGot(UINT message, WPARAM wParam, LPARAM lParam) const
     {
@@ -210,6 +211,35 @@ TEST_F(TrimguidePage, StateRequestsWithoutARun)
     EXPECT_EQ(host->Send(kSetState, 0, 0), 0) << "nothing to end";
     EXPECT_EQ(host->Send(kSetState, 2, 0), 1) << "a calibrated configuration re-balances";
     EXPECT_EQ(host->Send(kSetState, 0, 0), 1);
+}
+
+TEST_F(TrimguidePage, ASecondInitWindowOnlyRefreshesTheSpeedSettings)
+{
+    Online();
+    const std::string ini = trimguidetest::Installation().Cnf() + "/speedctrl.ini";
+    ASSERT_TRUE(kvtest::WriteFile(ini, "[Configuration]\nRPM=1500\nINCREMENT=15\nINCREMENT_BELOW=45\n"));
+    sim.ClearReceived();
+    EXPECT_EQ(host->Send(WM_INITWINDOW, kModule, 0), 1);
+    std::filesystem::remove(ini);
+    CWeightPositionStore store;
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.m_RPM, 1500);
+    EXPECT_EQ(store.m_Increment, 15);
+    EXPECT_EQ(store.m_IncrementBelow, 45);
+    pagetest::Pump();
+    EXPECT_TRUE(Requests().empty()) << "the page is initialised: no new bring-up";
+}
+
+TEST_F(TrimguidePage, TheEndOfTheViewEndsTheRunAndClosesTheDatabase)
+{
+    Online();
+    host->Send(WM_MODULEACTION, 102, 0);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 1, 0); }));
+    EXPECT_EQ(host->Send(WM_DESTROYPENDING, 0, 0), 1);
+    EXPECT_TRUE(HostGot(kSetMenu, static_cast<WPARAM>(-1), 0)) << "sent at once";
+    // Without a database the start key does nothing.
+    host->Send(WM_MODULEACTION, 102, 0);
+    EXPECT_EQ(host->Send(kSetState, 2, 0), 0);
 }
 
 }  // namespace
