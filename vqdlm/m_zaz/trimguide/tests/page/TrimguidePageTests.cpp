@@ -218,6 +218,9 @@ TEST_F(TrimguidePage, ASecondInitWindowOnlyRefreshesTheSpeedSettings)
     Online();
     const std::string ini = trimguidetest::Installation().Cnf() + "/speedctrl.ini";
     ASSERT_TRUE(kvtest::WriteFile(ini, "[Configuration]\nRPM=1500\nINCREMENT=15\nINCREMENT_BELOW=45\n"));
+    // The bring-up ends with its fifth request (the vector); its answer ends the chain.
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 5; }));
+    pagetest::Pump();
     sim.ClearReceived();
     EXPECT_EQ(host->Send(WM_INITWINDOW, kModule, 0), 1);
     std::filesystem::remove(ini);
