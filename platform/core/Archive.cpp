@@ -177,6 +177,7 @@ CArchive& CArchive::operator<<(int value) { return Put(value); }
 CArchive& CArchive::operator<<(DWORD value) { return Put(value); }
 CArchive& CArchive::operator<<(ULONGLONG value) { return Put(value); }
 CArchive& CArchive::operator<<(double value) { return Put(value); }
+CArchive& CArchive::operator<<(bool value) { return Put(static_cast<BYTE>(value ? 1 : 0)); }
 
 CArchive& CArchive::operator<<(const CString& text)
 {
@@ -227,6 +228,14 @@ CArchive& CArchive::operator>>(int& value) { return Get(value); }
 CArchive& CArchive::operator>>(DWORD& value) { return Get(value); }
 CArchive& CArchive::operator>>(ULONGLONG& value) { return Get(value); }
 CArchive& CArchive::operator>>(double& value) { return Get(value); }
+
+CArchive& CArchive::operator>>(bool& value)
+{
+    BYTE byte = 0;
+    Get(byte);
+    value = byte != 0;
+    return *this;
+}
 
 CArchive& CArchive::operator>>(CString& text)
 {

@@ -116,6 +116,8 @@ public:
     CArchive& operator<<(DWORD value);
     CArchive& operator<<(ULONGLONG value);
     CArchive& operator<<(double value);
+    // One byte, 0 or 1.
+    CArchive& operator<<(bool value);
     // The text form: a length byte below 255, else 0xFF and a 16-bit length below 0xFFFF, else
     // 0xFF, 0xFFFF and a 32-bit length; then the bytes without terminator.
     CArchive& operator<<(const CString& text);
@@ -131,6 +133,8 @@ public:
     CArchive& operator>>(DWORD& value);
     CArchive& operator>>(ULONGLONG& value);
     CArchive& operator>>(double& value);
+    // One byte; any value other than 0 reads as true.
+    CArchive& operator>>(bool& value);
     CArchive& operator>>(CString& text);
 
 private:

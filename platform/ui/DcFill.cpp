@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -24,20 +25,30 @@ DcState* FindOrFail(HDC hdc)
     return dc;
 }
 
-// The pixels of one image that a flood fill may take, and the walk that finds them.
+// The pixels of one image that a flood fill may take, and the walk that finds them. Pixels are
+// read from the image's scan lines. The mask of taken pixels is kept per thread and reused: a
+// pixel counts as taken when its stamp is this fill's number, so no fill clears or allocates a
+// mask of the whole surface (only a wrap of the 16-bit numbers clears it).
 class FloodArea {
 public:
     FloodArea(const QImage& image, const QRect& bounds, QRgb color, bool border)
         : m_image(image), m_bounds(bounds), m_color(color & 0x00FFFFFFu), m_border(border),
-          m_taken(static_cast<std::size_t>(bounds.width()) * static_cast<std::size_t>(bounds.height()), 0)
+          m_direct(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+                   image.format() == QImage::Format_ARGB32_Premultiplied),
+          m_premultiplied(image.format() == QImage::Format_ARGB32_Premultiplied)
     {
+        const std::size_t size = static_cast<std::size_t>(bounds.width()) * static_cast<std::size_t>(bounds.height());
+        if (t_stamps.size() < size)
+            t_stamps.resize(size, 0);
+        if (++t_fill == 0) {
+            std::fill(t_stamps.begin(), t_stamps.end(), 0);
+            t_fill = 1;
+        }
+        m_stamps = t_stamps.data();
+        m_fill = t_fill;
     }
 
-    bool Fillable(int x, int y) const
-    {
-        const bool same = (m_image.pixel(x, y) & 0x00FFFFFFu) == m_color;
-        return m_border ? !same : same;
-    }
+    bool Fillable(int x, int y) const { return FillableIn(Row(y), x, y); }
 
     // Device rectangles of the area reached from (x, y), one run per rectangle, sorted by row
     // then column.
@@ -48,24 +59,28 @@ public:
         while (!seeds.empty()) {
             const QPoint seed = seeds.back();
             seeds.pop_back();
-            if (!Open(seed.x(), seed.y()))
+            const int y0 = seed.y();
+            const QRgb* line = Row(y0);
+            std::uint16_t* taken = Taken(y0);
+            if (!Open(line, taken, seed.x(), y0))
                 continue;
             int left = seed.x();
             int right = seed.x();
-            while (left > m_bounds.left() && Open(left - 1, seed.y()))
+            while (left > m_bounds.left() && Open(line, taken, left - 1, y0))
                 --left;
-            while (right < m_bounds.right() && Open(right + 1, seed.y()))
+            while (right < m_bounds.right() && Open(line, taken, right + 1, y0))
                 ++right;
-            for (int i = left; i <= right; ++i)
-                Take(i, seed.y());
-            runs.emplace_back(QPoint(left, seed.y()), QPoint(right, seed.y()));
-            for (const int row : {seed.y() - 1, seed.y() + 1}) {
+            std::fill(taken + (left - m_bounds.left()), taken + (right - m_bounds.left() + 1), m_fill);
+            runs.emplace_back(QPoint(left, y0), QPoint(right, y0));
+            for (const int row : {y0 - 1, y0 + 1}) {
                 if (row < m_bounds.top() || row > m_bounds.bottom())
                     continue;
+                const QRgb* rowLine = Row(row);
+                const std::uint16_t* rowTaken = Taken(row);
                 // One seed per stretch of open pixels next to the run.
                 bool inStretch = false;
                 for (int i = left; i <= right; ++i) {
-                    const bool open = Open(i, row);
+                    const bool open = Open(rowLine, rowTaken, i, row);
                     if (open && !inStretch)
                         seeds.emplace_back(i, row);
                     inStretch = open;
@@ -79,20 +94,50 @@ public:
     }
 
 private:
-    std::size_t Index(int x, int y) const
+    // The scan line of row y when the pixels can be read from it directly, else null.
+    const QRgb* Row(int y) const
     {
-        return static_cast<std::size_t>(y - m_bounds.top()) * static_cast<std::size_t>(m_bounds.width()) +
-               static_cast<std::size_t>(x - m_bounds.left());
+        return m_direct ? reinterpret_cast<const QRgb*>(m_image.constScanLine(y)) : nullptr;
     }
-    bool Open(int x, int y) const { return m_taken[Index(x, y)] == 0 && Fillable(x, y); }
-    void Take(int x, int y) { m_taken[Index(x, y)] = 1; }
+    QRgb PixelOf(const QRgb* line, int x, int y) const
+    {
+        if (line != nullptr) {
+            const QRgb value = line[x];
+            // A premultiplied pixel that is not opaque is read as the image reads it.
+            if (!m_premultiplied || qAlpha(value) == 255)
+                return value;
+        }
+        return m_image.pixel(x, y);
+    }
+    bool FillableIn(const QRgb* line, int x, int y) const
+    {
+        const bool same = (PixelOf(line, x, y) & 0x00FFFFFFu) == m_color;
+        return m_border ? !same : same;
+    }
+    std::uint16_t* Taken(int y) const
+    {
+        return m_stamps + static_cast<std::size_t>(y - m_bounds.top()) * static_cast<std::size_t>(m_bounds.width());
+    }
+    bool Open(const QRgb* line, const std::uint16_t* taken, int x, int y) const
+    {
+        return taken[x - m_bounds.left()] != m_fill && FillableIn(line, x, y);
+    }
 
     const QImage& m_image;
     QRect m_bounds;
     QRgb m_color;
     bool m_border;
-    std::vector<unsigned char> m_taken;
+    bool m_direct;         // 32-bit pixels read from the scan lines
+    bool m_premultiplied;  // ... premultiplied ones, read by the image unless opaque
+    std::uint16_t* m_stamps = nullptr;  // the thread's mask, one stamp per pixel of the bounds
+    std::uint16_t m_fill = 0;           // this fill's stamp
+
+    static thread_local std::vector<std::uint16_t> t_stamps;
+    static thread_local std::uint16_t t_fill;
 };
+
+thread_local std::vector<std::uint16_t> FloodArea::t_stamps;
+thread_local std::uint16_t FloodArea::t_fill = 0;
 
 bool IsHatch(const QBrush& brush)
 {

@@ -9,7 +9,10 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <chm_lib.h>
+
 #include <algorithm>
+#include <memory>
 #include <cctype>
 
 namespace platform {
@@ -42,7 +45,7 @@ bool HasParentStep(const std::string& path)
 
 }  // namespace
 
-std::string HelpPageFile(const std::string& url)
+bool ParseHelpAddress(const std::string& url, std::string& helpFile, std::string& page)
 {
     std::string rest;
     for (const char* prefix : {"mk:@MSITStore:", "ms-its:"}) {
@@ -52,26 +55,68 @@ std::string HelpPageFile(const std::string& url)
         }
     }
     if (rest.empty())
-        return {};
+        return false;
     std::replace(rest.begin(), rest.end(), '\\', '/');
     const size_t separator = rest.find("::/");
     if (separator == std::string::npos)
+        return false;
+    helpFile = rest.substr(0, separator);
+    page = rest.substr(separator + 3);
+    const size_t slash = helpFile.rfind('/');
+    const size_t dot = helpFile.rfind('.');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t nameEnd = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : helpFile.size();
+    const std::string name = helpFile.substr(nameStart, nameEnd - nameStart);
+    return !name.empty() && !page.empty() && name != ".." && !HasParentStep(page);
+}
+
+std::string HelpPageFile(const std::string& url)
+{
+    std::string helpFile;
+    std::string page;
+    if (!ParseHelpAddress(url, helpFile, page))
         return {};
-    std::string helpFile = rest.substr(0, separator);
-    std::string page = rest.substr(separator + 3);
     const size_t slash = helpFile.rfind('/');
     const size_t dot = helpFile.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         helpFile.erase(dot);
-    const std::string name = slash == std::string::npos ? helpFile : helpFile.substr(slash + 1);
-    if (name.empty() || page.empty() || name == ".." || HasParentStep(page))
-        return {};
     return helpFile + "/" + page;
+}
+
+HelpTopicResult ReadCompiledHelpTopic(const std::string& helpFile, const std::string& page, std::string& text)
+{
+    text.clear();
+    if (!QFileInfo(QString::fromStdString(helpFile)).isFile())
+        return HelpTopicResult::NoHelpFile;
+    struct Closer {
+        void operator()(chmFile* file) const { chm_close(file); }
+    };
+    const std::unique_ptr<chmFile, Closer> file(chm_open(helpFile.c_str()));
+    if (!file)
+        return HelpTopicResult::Damaged;
+    chmUnitInfo unit{};
+    const std::string path = "/" + page;
+    if (path.size() > CHM_MAX_PATHLEN || chm_resolve_object(file.get(), path.c_str(), &unit) != CHM_RESOLVE_SUCCESS)
+        return HelpTopicResult::NoTopic;
+    if (unit.length > kMaxHelpTopicBytes)
+        return HelpTopicResult::Damaged;
+    text.resize(static_cast<size_t>(unit.length));
+    const LONGINT64 read = unit.length == 0 ? 0
+        : chm_retrieve_object(file.get(), &unit, reinterpret_cast<unsigned char*>(text.data()), 0, static_cast<LONGINT64>(unit.length));
+    if (read != static_cast<LONGINT64>(unit.length)) {
+        text.clear();
+        return HelpTopicResult::Damaged;
+    }
+    return HelpTopicResult::Found;
 }
 
 }  // namespace platform
 
 namespace platform::ui::detail {
+
+using platform::HelpTopicResult;
+using platform::ParseHelpAddress;
+using platform::ReadCompiledHelpTopic;
 
 namespace {
 
@@ -83,8 +128,22 @@ public:
     {
         m_url = url;
         m_file.clear();
+        m_result = HelpTopicResult::NoHelpFile;
         if (!m_browser)
             return false;
+        std::string helpFile;
+        std::string page;
+        if (ParseHelpAddress(url, helpFile, page)) {
+            // The compiled help file itself first; its topic is shown from memory.
+            std::string html;
+            m_result = ReadCompiledHelpTopic(helpFile, page, html);
+            if (m_result == HelpTopicResult::Found) {
+                m_browser->setSource(QUrl());
+                m_browser->setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
+                m_file = helpFile + "::/" + page;
+                return true;
+            }
+        }
         const std::string file = platform::HelpPageFile(url);
         if (file.empty() || !QFileInfo(QString::fromStdString(file)).isFile()) {
             m_browser->setSource(QUrl());
@@ -93,8 +152,10 @@ public:
         }
         m_browser->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
         m_file = file;
+        m_result = HelpTopicResult::Found;
         return true;
     }
+    HelpTopicResult Result() const { return m_result; }
     const std::string& Url() const { return m_url; }
     const std::string& File() const { return m_file; }
     std::string Text() const { return m_browser ? m_browser->toPlainText().toStdString() : std::string(); }
@@ -114,6 +175,7 @@ private:
     QTextBrowser* m_browser = nullptr;
     std::string m_url;   // last address asked for
     std::string m_file;  // file shown, empty for an empty page
+    HelpTopicResult m_result = HelpTopicResult::NoHelpFile;  // of the last Navigate
 };
 
 HelpViewHost* HelpOf(HWND hwnd)
@@ -161,4 +223,19 @@ CString CHelpView::GetShownText() const
 {
     auto* host = HelpOf(m_hWnd);
     return host ? CString(host->Text().c_str()) : CString();
+}
+
+platform::HelpTopicResult CHelpView::GetLastResult() const
+{
+    auto* host = HelpOf(m_hWnd);
+    return host ? host->Result() : platform::HelpTopicResult::NoHelpFile;
+}
+
+BOOL CWebBrowser2::Create(LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    if (!CHelpView::Create(style, rect, parent, id))
+        return FALSE;
+    if (windowName)
+        SetWindowText(windowName);
+    return TRUE;
 }

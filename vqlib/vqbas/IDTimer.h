@@ -79,8 +79,10 @@ public:
 
     // Nonzero while the owner's timer with that ID runs; 0 for an ID of no timer of the owner.
     BOOL IsActive(UINT TimerID);
-    // True while any timer of the owner runs.
+    // True while any timer of the owner runs (logs nothing).
     BOOL HasActiveTimer();
+    // The same query under the name the guide page's runs use.
+    BOOL IsAnyActive() { return HasActiveTimer(); }
 
     // Called at every tick; may start new time-outs (after the last tick even getting this ID
     // again).

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -287,6 +288,93 @@ TEST(GdiPixels, BitBltCopiesFromAnotherMemoryContext)
     BitBlt(target.dc(), 0, 0, 10, 10, source.dc(), 0, 0, SRCINVERT);
     BitBlt(target.dc(), 0, 0, 10, 10, source.dc(), 0, 0, SRCINVERT);
     EXPECT_EQ(target.Pixels().Pixel(3, 3), kWhite);
+}
+
+// An arc ends at the rays through its radial points to the degree: ink a few degrees inside each
+// end, none a few degrees outside, for ends on and off whole degrees and sweeps across 0 degrees.
+TEST(GdiPixels, ArcKeepsItsEndAngles)
+{
+    struct Case {
+        double from;  // degrees, counter-clockwise from 3 o'clock
+        double to;
+    };
+    const Case cases[] = {{10, 80}, {33.5, 147.25}, {300, 45}, {91, 269}, {180.5, 181.0 + 179.0}};
+    constexpr int kSize = 201;
+    constexpr double kCentre = 100.5;  // the box's centre
+    constexpr double kRadius = 100.0;
+    constexpr double kMargin = 3.0;    // degrees: about 5 pixels along the circle
+    const auto rad = [](double degrees) { return degrees * 3.141592653589793 / 180.0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " .. " << c.to);
+        Canvas canvas(kSize, kSize);
+        SolidPen(canvas.dc(), kBlack);
+        const auto ray = [&](double degrees, double length, POINT& point) {
+            point.x = static_cast<LONG>(std::lround(kCentre + length * std::cos(rad(degrees))));
+            point.y = static_cast<LONG>(std::lround(kCentre - length * std::sin(rad(degrees))));
+        };
+        // Radial points far out, so their rounding moves the ray by less than 0.01 degree.
+        POINT start{};
+        POINT end{};
+        ray(c.from, 20000.0, start);
+        ray(c.to, 20000.0, end);
+        ASSERT_TRUE(Arc(canvas.dc(), 0, 0, kSize, kSize, start.x, start.y, end.x, end.y));
+        const platform::ImageData pixels = canvas.Pixels();
+        const auto inkNear = [&](double degrees) {
+            const int x = static_cast<int>(std::floor(kCentre + (kRadius - 0.5) * std::cos(rad(degrees))));
+            const int y = static_cast<int>(std::floor(kCentre - (kRadius - 0.5) * std::sin(rad(degrees))));
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && y + dy >= 0 && x + dx < kSize && y + dy < kSize && pixels.Pixel(x + dx, y + dy) == kBlack)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(inkNear(c.from + kMargin));
+        EXPECT_FALSE(inkNear(c.from - kMargin));
+        EXPECT_TRUE(inkNear(c.to - kMargin));
+        EXPECT_FALSE(inkNear(c.to + kMargin));
+    }
+}
+
+// A memory context started as a copy of a window: what the window shows is in the bitmap, and the
+// bitmap drawn on and copied back shows both.
+TEST(GdiPixels, MemoryContextStartsAsACopyOfTheWindow)
+{
+    using namespace uitest;
+    LoopWatchdog watchdog;
+    RecordingWnd window;
+    window.fill = kGray;
+    window.paint = [](CDC& dc) {
+        RECT all{0, 0, 60, 40};
+        dc.FillSolidRect(&all, kGray);
+        RECT square{10, 10, 20, 20};
+        dc.FillSolidRect(&square, kRed);
+    };
+    ASSERT_TRUE(window.CreateTopLevel("copied", CRect(0, 0, 60, 40), WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(PumpUntil([&] { return Picture(window.m_hWnd).Pixel(15, 15) == kRed; }));
+
+    HDC screen = ::GetDC(window.m_hWnd);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 40);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    ASSERT_TRUE(BitBlt(memory, 0, 0, 60, 40, screen, 0, 0, SRCCOPY));
+    platform::ImageData copy;
+    ASSERT_TRUE(platform::ReadBitmapPixels(bitmap, copy));
+    EXPECT_EQ(copy.Pixel(15, 15), kRed);
+    EXPECT_EQ(copy.Pixel(40, 30), kGray);
+
+    RECT dot{40, 25, 45, 30};
+    HBRUSH black = CreateSolidBrush(kBlack);
+    FillRect(memory, &dot, black);
+    DeleteObject(black);
+    ASSERT_TRUE(BitBlt(screen, 0, 0, 60, 40, memory, 0, 0, SRCCOPY));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ::ReleaseDC(window.m_hWnd, screen);
+    const platform::ImageData shown = Picture(window.m_hWnd);
+    EXPECT_EQ(shown.Pixel(15, 15), kRed);
+    EXPECT_EQ(shown.Pixel(42, 27), kBlack);
+    EXPECT_EQ(shown.Pixel(50, 10), kGray);
 }
 
 TEST(GdiPixels, BitBltWithinOneBitmapScrolls)

@@ -131,6 +131,43 @@ TEST(IDTimer, OneShotIsInactiveInItsOwnTimeoutAndUnknownIdsAreInactive)
         EXPECT_FALSE(owner.IsActive(unknown));
 }
 
+// The two queries of the runs: an ID never issued, a running timer, an expired one, a stopped one,
+// and an owner without timers.
+TEST(IDTimer, QueriesOfTheOwnersTimers)
+{
+    struct Case {
+        const char* name;
+        std::function<UINT(CRecordingOwner&)> prepare;  // the ID to ask about
+        BOOL active;
+        BOOL anyActive;
+    };
+    const Case cases[] = {
+        {"owner without timers", [](CRecordingOwner&) { return 12345u; }, FALSE, FALSE},
+        {"running", [](CRecordingOwner& o) { return o.Start(60000); }, TRUE, TRUE},
+        {"never issued beside a running one", [](CRecordingOwner& o) { return o.Start(60000) + 1000; }, FALSE, TRUE},
+        {"stopped",
+         [](CRecordingOwner& o) {
+             const UINT id = o.Start(60000);
+             o.Stop(id);
+             return id;
+         },
+         FALSE, FALSE},
+        {"expired",
+         [](CRecordingOwner& o) {
+             const UINT id = o.Start(10, 1);
+             EXPECT_TRUE(kvtest::PumpUntil([&] { return o.ExpiredCount() == 1; }, kBound));
+             return id;
+         },
+         FALSE, FALSE},
+    };
+    for (const Case& c : cases) {
+        CRecordingOwner owner;
+        const UINT id = c.prepare(owner);
+        EXPECT_EQ(owner.IsActive(id), c.active) << c.name;
+        EXPECT_EQ(owner.IsAnyActive(), c.anyActive) << c.name;
+    }
+}
+
 TEST(IDTimer, OnIDTimeoutMayStartANewTimeoutThatGetsTheExpiredId)
 {
     CRecordingOwner owner;

@@ -36,6 +36,8 @@ public:
     // Stores the owner window and the module's bus address; sends nothing.
     void AttachToModule(HWND hWnd, BYTE moduleAddress);
     HWND GetOwnerWindow() const { return m_hWnd; }
+    // The module name that the log lines of the protocol carry ("ocx" until set).
+    void SetLogID(const char* logID) { m_LogID = logID != nullptr ? logID : ""; }
 
     // --- the operations every machine needs --------------------------------------------------------
     int SendRequestToProtocol(int matchType, BYTE* data, UINT length, int msTimeout, UINT retries,

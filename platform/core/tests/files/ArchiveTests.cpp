@@ -1,6 +1,7 @@
 // The binary archive on real files: the byte layout of each value and of the text form, reading
 // back, the end of the file inside a value, the wrong direction, and the class registry.
 #include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
 #include "platform/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,56 @@ TEST(Archive, EndOfFileInsideAValueOrAText)
                   }),
                   CArchiveException::endOfFile);
     }
+}
+
+TEST(Archive, BoolIsOneByteAndAnyNonZeroByteReadsTrue)
+{
+    kvtest::TempDir dir;
+    EXPECT_EQ(Stored(dir, [](CArchive& ar) { ar << true << false; }), (std::vector<unsigned char>{0x01, 0x00}));
+    const unsigned char bytes[] = {0x00, 0x01, 0x7F};
+    CMemFile file(bytes, sizeof bytes);
+    CArchive ar(&file, CArchive::load);
+    bool values[3] = {true, false, false};
+    ar >> values[0] >> values[1] >> values[2];
+    EXPECT_FALSE(values[0]);
+    EXPECT_TRUE(values[1]);
+    EXPECT_TRUE(values[2]);
+    EXPECT_EQ(CauseOf([&] { ar >> values[0]; }), CArchiveException::endOfFile);
+}
+
+// The same bytes through a memory file as through a file on disk, and back.
+TEST(Archive, MemoryFileHoldsTheArchiveBytes)
+{
+    kvtest::TempDir dir;
+    const auto write = [](CArchive& ar) { ar << CString("3.1") << -1 << true << 2.5 << static_cast<ULONGLONG>(4); };
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        write(ar);
+        ar.Close();
+    }
+    const auto onDisk = Stored(dir, write);
+    EXPECT_EQ(std::vector<unsigned char>(memory.GetData().begin(), memory.GetData().end()), onDisk);
+
+    memory.SeekToBegin();
+    CArchive ar(&memory, CArchive::load);
+    CString version;
+    int rpm = 0;
+    bool flag = false;
+    double angle = 0;
+    ULONGLONG count = 0;
+    ar >> version >> rpm >> flag >> angle >> count;
+    EXPECT_STREQ(version.GetString(), "3.1");
+    EXPECT_EQ(rpm, -1);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(angle, 2.5);
+    EXPECT_EQ(count, 4u);
+    // A text whose length runs past the end of the memory is refused before it is read.
+    const unsigned char shortText[] = {0x09, 'a', 'b'};
+    CMemFile truncated(shortText, sizeof shortText);
+    CArchive textAr(&truncated, CArchive::load);
+    CString text;
+    EXPECT_EQ(CauseOf([&] { textAr >> text; }), CArchiveException::endOfFile);
 }
 
 TEST(Archive, WrongDirectionThrows)

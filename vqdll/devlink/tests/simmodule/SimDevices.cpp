@@ -9,6 +9,7 @@
 #include "SimMerlin.h"
 #include "SimOsprey.h"
 #include "SimPalomir.h"
+#include "SimTarvos.h"
 #include "SimWren.h"
 
 namespace simmodule {
@@ -84,6 +85,8 @@ const DeviceFamily kDeviceFamilies[] = {
     {kHydroBalTypeCode, MakeSimMechBal},
     // The hydro balancer with its records and live stream, for the balancer pages.
     {kHydroBalRecordsTypeCode, MakeSimHydroBal},
+    // The balancer modules as the guide page's balancer client sees them.
+    {kTarvosTypeCode, MakeSimTarvos}, {kKestrelTypeCode, MakeSimTarvos},
 };
 
 }  // namespace

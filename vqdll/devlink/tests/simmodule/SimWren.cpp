@@ -334,6 +334,12 @@ Bytes CSimWren::BalConfiguration(BYTE subCode) const
     return subCode < 4 ? m_balConfiguration[subCode] : Bytes();
 }
 
+void CSimWren::SetIdentification(const Bytes& record)
+{
+    std::lock_guard lock(m_lock);
+    m_identification = record;
+}
+
 Bytes CSimWren::ModuleConfiguration(BYTE subCode) const
 {
     std::lock_guard lock(m_lock);

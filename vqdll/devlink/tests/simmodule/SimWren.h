@@ -59,6 +59,9 @@ public:
     Bytes ModuleConfiguration(BYTE subCode = 4) const;
     // The 7 bytes of the module-state record.
     void SetModuleState(const Bytes& record);
+    // The 45 bytes of the identification behind its sub-code: type, year, week, software, T
+    // number, article number (3 bytes), serial number (32-bit), working hours, ...
+    void SetIdentification(const Bytes& record);
     // Measured values of a plane (0 or 1).
     void SetMeasuredValues(BYTE plane, WORD rpm, WORD amplitude, WORD x, WORD y);
 

@@ -461,7 +461,7 @@ bool CPreBalancing::HasStoredRecordOfThisKind()
 {
     CWeightPositionStore& store = m_rPage.GetWeightPositionStore();
     const std::string key = GetWeightPositionKey();
-    return store.HasWeightPositions(key) && store.IsSinglePlaneRecord(key) == (GetNumberOfPlanes() == 1);
+    return store.GetTestPositionsStored(key) && store.GetSinglePlaneRecord(key) == (GetNumberOfPlanes() == 1);
 }
 
 void CPreBalancing::TakeNeutralPosition()
@@ -484,9 +484,9 @@ bool CPreBalancing::AdoptStoredPositions()
 {
     CWeightPositionStore& store = m_rPage.GetWeightPositionStore();
     const std::string key = GetWeightPositionKey();
-    if (!store.HasRecord(key))
+    if (!store.Contains(key))
         return false;
-    const WeightPos2Plane& record = store.GetRecord(key);
+    const WeightPos2Plane& record = store.Get(key);
     std::vector<Matrix> angles = {record.m_Plane1Positions};
     if (GetNumberOfPlanes() == 2)
         angles.push_back(record.m_Plane2Positions);
@@ -500,10 +500,10 @@ void CPreBalancing::RecordCalibrationSpeed()
 {
     CWeightPositionStore& store = m_rPage.GetWeightPositionStore();
     const std::string key = GetWeightPositionKey();
-    WeightPos2Plane record = store.HasRecord(key) ? store.GetRecord(key) : WeightPos2Plane();
+    WeightPos2Plane record = store.Contains(key) ? store.Get(key) : WeightPos2Plane();
     record.m_RPM = m_wRPM;
     record.m_SinglePlaneRecord = GetNumberOfPlanes() == 1;
-    WriteWeightPositionRecord(key, record);
+    ::StoreWeightPositions(key, record);
     store.Load();
 }
 
@@ -511,13 +511,13 @@ void CPreBalancing::StoreWeightPositions()
 {
     CWeightPositionStore& store = m_rPage.GetWeightPositionStore();
     const std::string key = GetWeightPositionKey();
-    WeightPos2Plane record = store.HasRecord(key) ? store.GetRecord(key) : WeightPos2Plane();
+    WeightPos2Plane record = store.Contains(key) ? store.Get(key) : WeightPos2Plane();
     record.m_Plane1Positions = m_Methods[0]->GetTestUnbalanceVectorInDeg();
     if (GetNumberOfPlanes() == 2)
         record.m_Plane2Positions = m_Methods[1]->GetTestUnbalanceVectorInDeg();
     record.m_PositionsStored = true;
     record.m_SinglePlaneRecord = GetNumberOfPlanes() == 1;
-    WriteWeightPositionRecord(key, record);
+    ::StoreWeightPositions(key, record);
 }
 
 // ---- compensation methods -------------------------------------------------------------------

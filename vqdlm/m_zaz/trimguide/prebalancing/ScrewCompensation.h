@@ -25,8 +25,9 @@ public:
 
     // Appends two (three) screws to rScrews (passed empty) with the best combination and writes
     // the vector they realise, in units of UA, to rAchievedUA; the percentage (may be null) is
-    // how far the target exceeds the capacity (0 when it does not). Always true; an empty table
-    // or too few holes leave the screws unfilled (hole 0) and the achieved vector (0, 0).
+    // how far the target exceeds the capacity (0 when it does not). Always true; an empty table,
+    // no holes or fewer holes than screws find no combination: the screws stay unfilled (hole 0,
+    // which is how "no combination" is reported) and the achieved vector is (0, 0).
     bool UA2Screws(const math::matrix<double>& UA, std::vector<CScrew>& rScrews, double referenceWeight,
                    double* pPerCent, math::matrix<double>& rAchievedUA);
 

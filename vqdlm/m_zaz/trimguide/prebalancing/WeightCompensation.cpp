@@ -9,17 +9,21 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// Degrees 0..359 of an angle in radians: +360, floor (ceiling only above a fraction of .5).
-int ToWholeDegrees(double radians)
+double ToDegrees(double radians)
 {
-    const double degrees = radians * 180.0 / kPi + 360.0;
-    double whole = std::floor(degrees);
-    if (degrees - whole > 0.5)
-        whole += 1.0;
-    return static_cast<int>(whole) % 360;
+    return radians * 180.0 / kPi;
 }
 
 }  // namespace
+
+int CWeightCompensation::ToWholeDegrees(double degrees)
+{
+    const double shifted = degrees + 360.0;
+    double whole = std::floor(shifted);
+    if (shifted - whole > 0.5)
+        whole += 1.0;
+    return static_cast<int>(whole) % 360;
+}
 
 bool CWeightCompensation::UA2Angles(const math::matrix<double>& UA, int& rAngleWeight1, int& rAngleWeight2,
                                     double* pPerCent) const
@@ -37,8 +41,8 @@ bool CWeightCompensation::UA2Angles(const math::matrix<double>& UA, int& rAngleW
         if (pPerCent)
             *pPerCent = 0.0;
     }
-    const int a = ToWholeDegrees(phi + alpha);
-    const int b = ToWholeDegrees(phi - alpha);
+    const int a = ToWholeDegrees(ToDegrees(phi + alpha));
+    const int b = ToWholeDegrees(ToDegrees(phi - alpha));
     const bool ccw = m_ScalingDirection != 0;
     const int A = ccw ? 360 - a : a;
     const int B = ccw ? 360 - b : b;

@@ -22,6 +22,10 @@ public:
 
     int GetScalingDirection() const { return m_ScalingDirection; }
 
+    // Whole degrees 0..359 of an angle in degrees (-360..360): 360 added, the floor taken, the
+    // ceiling only when the fraction exceeds .5 (an exact half rounds down).
+    static int ToWholeDegrees(double degrees);
+
 protected:
     // The plane and the scale run in opposite senses: angles and y are mirrored.
     bool IsMirrored() const { return (m_Plane == 0) != (m_ScalingDirection == 0); }

@@ -22,20 +22,16 @@ void LoadPositions(CArchive& ar, math::matrix<double>& positions)
 void WeightPos2Plane::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << static_cast<BYTE>(m_PositionsStored ? 1 : 0) << m_RPM;
+        ar << m_PositionsStored << m_RPM;
         StorePositions(ar, m_Plane1Positions);
         ar << m_Reserved1;
         StorePositions(ar, m_Plane2Positions);
-        ar << m_Reserved2 << static_cast<BYTE>(m_SinglePlaneRecord ? 1 : 0);
+        ar << m_Reserved2 << m_SinglePlaneRecord;
         return;
     }
-    BYTE stored = 0;
-    BYTE single = 0;
-    ar >> stored >> m_RPM;
+    ar >> m_PositionsStored >> m_RPM;
     LoadPositions(ar, m_Plane1Positions);
     ar >> m_Reserved1;
     LoadPositions(ar, m_Plane2Positions);
-    ar >> m_Reserved2 >> single;
-    m_PositionsStored = stored != 0;
-    m_SinglePlaneRecord = single != 0;
+    ar >> m_Reserved2 >> m_SinglePlaneRecord;
 }

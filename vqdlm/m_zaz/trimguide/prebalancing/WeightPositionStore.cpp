@@ -1,13 +1,22 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/MemFile.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
 IMPLEMENT_SERIAL(CWeightPositionStore, CObject, 1)
+
+namespace {
+
+// The longest wait for another page's read-modify-write of the file (a few ms each).
+constexpr std::chrono::milliseconds kWeightPositionLockWait{2000};
+
+}  // namespace
 
 CWeightPositionStore::~CWeightPositionStore() = default;
 
@@ -16,7 +25,7 @@ std::string CWeightPositionStore::GetFilePath()
     return GetPreBalancingTempFilePath().GetString();
 }
 
-const WeightPos2Plane& CWeightPositionStore::GetRecord(const std::string& key) const
+const WeightPos2Plane& CWeightPositionStore::Get(const std::string& key) const
 {
     const auto it = m_Records.find(key);
     if (it == m_Records.end())
@@ -24,16 +33,25 @@ const WeightPos2Plane& CWeightPositionStore::GetRecord(const std::string& key) c
     return it->second;
 }
 
-bool CWeightPositionStore::HasWeightPositions(const std::string& key) const
+bool CWeightPositionStore::GetTestPositionsStored(const std::string& key) const
 {
     const auto it = m_Records.find(key);
     return it != m_Records.end() && it->second.m_PositionsStored;
 }
 
-bool CWeightPositionStore::IsSinglePlaneRecord(const std::string& key) const
+bool CWeightPositionStore::GetSinglePlaneRecord(const std::string& key) const
 {
     const auto it = m_Records.find(key);
     return it == m_Records.end() || it->second.m_SinglePlaneRecord;
+}
+
+std::vector<std::string> CWeightPositionStore::GetKeys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(m_Records.size());
+    for (const auto& entry : m_Records)
+        keys.push_back(entry.first);
+    return keys;
 }
 
 void CWeightPositionStore::Serialize(CArchive& ar)
@@ -97,36 +115,50 @@ bool CWeightPositionStore::Load()
         loaded.Serialize(ar);
     } catch (CException* e) {
         e->Delete();
-        PB_LOG(LOGLEVEL_ERROR, "weight position file %s is damaged", path.c_str());
+        PB_LOG(LOGLEVEL_ERROR, "weight position file %s is short or damaged; read as missing", path.c_str());
         return false;
     }
     *this = loaded;
     return true;
 }
 
-bool CWeightPositionStore::Save()
+bool CWeightPositionStore::Save() const
 {
     const std::string path = GetFilePath();
-    CFile file;
-    if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite))
-        return false;
+    CMemFile bytes;
     try {
-        CArchive ar(&file, CArchive::store);
-        Serialize(ar);
+        CArchive ar(&bytes, CArchive::store);
+        // Serialize is not const only because it also loads.
+        const_cast<CWeightPositionStore*>(this)->Serialize(ar);
         ar.Close();
     } catch (CException* e) {
         e->Delete();
-        PB_LOG(LOGLEVEL_ERROR, "weight position file %s could not be written", path.c_str());
+        PB_LOG(LOGLEVEL_ERROR, "weight position store could not be encoded");
+        return false;
+    }
+    const platform::FileResult written = platform::AtomicWriteFile(path, bytes.GetData());
+    if (!written) {
+        PB_LOG(LOGLEVEL_ERROR, "weight position file %s could not be written (error %u)", path.c_str(),
+               static_cast<unsigned>(written.error));
         return false;
     }
     return true;
 }
 
-bool WriteWeightPositionRecord(const std::string& key, const WeightPos2Plane& record)
+bool StoreWeightPositions(const std::string& key, const WeightPos2Plane& record)
 {
+    const std::string path = CWeightPositionStore::GetFilePath();
+    platform::FileLock lock;
+    const platform::FileResult locked =
+        lock.LockCompanion(path, platform::FileLock::Mode::Exclusive, kWeightPositionLockWait);
+    if (!locked) {
+        PB_LOG(LOGLEVEL_ERROR, "weight position file %s is locked by another writer (error %u); record %s not stored",
+               path.c_str(), static_cast<unsigned>(locked.error), key.c_str());
+        return false;
+    }
     CWeightPositionStore store;
     store.Load();
-    store.SetRecord(key, record);
+    store.Set(key, record);
     return store.Save();
 }
 

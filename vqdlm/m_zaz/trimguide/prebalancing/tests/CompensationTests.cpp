@@ -36,6 +36,28 @@ TEST(WeightCompensation, CapacityLimit)
     EXPECT_NEAR(percent, 100.0, 1e-9);
 }
 
+// Degrees to whole degrees: an exact half rounds down, anything above it up, into 0..359.
+TEST(WeightCompensation, WholeDegreesRoundExactHalvesDown)
+{
+    const std::pair<double, int> cases[] = {{12.5, 12}, {12.51, 13}, {12.49, 12}, {0.0, 0},   {-0.5, 359},
+                                            {-0.6, 359}, {359.5, 359}, {359.6, 0}, {-359.5, 0}, {719.4, 359}};
+    for (const auto& [degrees, whole] : cases)
+        EXPECT_EQ(CWeightCompensation::ToWholeDegrees(degrees), whole) << degrees;
+}
+
+// Beyond the capacity both weights point along UA: the same rounding through the split.
+TEST(WeightCompensation, SplitRoundsTheAngleOfAnOverlongVector)
+{
+    const CWeightCompensation split(0, 0);
+    const std::pair<double, int> cases[] = {{12.51, 13}, {12.49, 12}, {200.2, 200}};
+    for (const auto& [degrees, whole] : cases) {
+        const double radians = degrees * 3.141592653589793 / 180.0;
+        int a1 = -1, a2 = -1;
+        EXPECT_FALSE(split.UA2Angles(Vec(2 * std::cos(radians), 2 * std::sin(radians)), a1, a2, nullptr));
+        EXPECT_EQ(std::make_pair(a1, a2), std::make_pair(whole, whole)) << degrees;
+    }
+}
+
 TEST(WeightCompensation, AnglesBackToTheVectorInEveryFrame)
 {
     const pbtest::Matrix vectors[] = {Vec(1.2, 0.3), Vec(-0.4, 1.1), Vec(0.05, -1.9), Vec(-1.0, -1.0)};
@@ -100,16 +122,35 @@ TEST(ScrewCompensation, PlaneTwoMirrorsTargetAndResult)
     EXPECT_NEAR(a1(1, 0), -a2(1, 0), 1e-12);
 }
 
-TEST(ScrewCompensation, EmptyTableFindsNoCombination)
+// Where no combination exists the split still answers true, with unfilled screws (hole 0) and
+// nothing achieved; it never reads past the table.
+TEST(ScrewCompensation, NoCombinationWithoutScrewsOrEnoughHoles)
 {
-    CScrewCompensation split({}, 40.0, 3, 8, 0);
-    std::vector<CScrew> screws;
-    double percent = -1;
-    pbtest::Matrix achieved(2, 1);
-    EXPECT_TRUE(split.UA2Screws(Vec(1, 0), screws, 10.0, &percent, achieved));
-    ASSERT_EQ(screws.size(), 3u);
-    EXPECT_EQ(screws[0].m_Hole, 0);
-    EXPECT_EQ(achieved, Vec(0, 0));
+    struct Case {
+        const char* name;
+        std::vector<PreBalDB::CScrew> table;
+        int screws;
+        int holes;
+    };
+    const std::vector<Case> cases = {
+        {"empty table, three screws", {}, 3, 8},
+        {"empty table, two screws", {}, 2, 8},
+        {"no holes", OneScrewOfTenGrams(), 2, 0},
+        {"one hole for two screws", OneScrewOfTenGrams(), 2, 1},
+        {"two holes for three screws", OneScrewOfTenGrams(), 3, 2},
+    };
+    for (const Case& c : cases) {
+        CScrewCompensation split(c.table, 40.0, c.screws, c.holes, 0);
+        std::vector<CScrew> screws;
+        double percent = -1;
+        pbtest::Matrix achieved(2, 1);
+        EXPECT_TRUE(split.UA2Screws(Vec(1, 0), screws, 10.0, &percent, achieved)) << c.name;
+        ASSERT_EQ(screws.size(), static_cast<size_t>(c.screws)) << c.name;
+        for (const CScrew& screw : screws)
+            EXPECT_EQ(screw.m_Hole, 0) << c.name;
+        EXPECT_EQ(achieved, Vec(0, 0)) << c.name;
+        EXPECT_GE(percent, 0.0) << c.name;
+    }
 }
 
 }  // namespace

@@ -147,10 +147,10 @@ TEST_F(SinglePlaneRun, WholeRunCommitsTheCalibrationAndStoresThePositions)
     EXPECT_GE(m_Config->GetCalibrationDateTime().GetTime(), before);
     CWeightPositionStore store;
     ASSERT_TRUE(store.Load());
-    ASSERT_TRUE(store.HasRecord("000007_3"));
-    EXPECT_TRUE(store.HasWeightPositions("000007_3"));
-    EXPECT_TRUE(store.IsSinglePlaneRecord("000007_3"));
-    EXPECT_EQ(store.GetRecord("000007_3").m_RPM, 3000);
+    ASSERT_TRUE(store.Contains("000007_3"));
+    EXPECT_TRUE(store.GetTestPositionsStored("000007_3"));
+    EXPECT_TRUE(store.GetSinglePlaneRecord("000007_3"));
+    EXPECT_EQ(store.Get("000007_3").m_RPM, 3000);
 
     // What the guide page then writes is what a second reader finds.
     ASSERT_EQ(m_Db->WriteConfiguration(), 1);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 #include <string>
 
 namespace {
@@ -171,6 +172,23 @@ TEST(ScrewPlaneView, OccupiedAndEmptyHoles)
     const platform::ImageData many = ScrewPlane(36, screws);
     EXPECT_EQ(At(many, 122, 10), kRing);  // hole 2 of 36: empty holes are not drawn
     EXPECT_EQ(At(many, 122, -4), kInk);
+}
+
+// 36 holes with two screws: of the 36 hole places on the circle only the two occupied ones,
+// holes 1 and 20, show the screws' ink (an empty hole is drawn only up to 24 holes).
+TEST(ScrewPlaneView, ThirtySixHolesWithTwoScrewsDrawTwoHoles)
+{
+    const platform::ImageData many = ScrewPlane(36, {{1, 12.5, ""}, {20, 8, ""}});
+    std::vector<int> inked;
+    for (int hole = 1; hole <= 36; ++hole) {
+        const double centre = (hole - 1) * 10.0;
+        bool ink = false;
+        for (double a = centre - 4; a <= centre + 4 && !ink; a += 0.5)
+            ink = At(many, 122, a) == kInk;
+        if (ink)
+            inked.push_back(hole);
+    }
+    EXPECT_EQ(inked, (std::vector<int>{1, 20}));
 }
 
 TEST(ScrewPlaneView, LabelsByNameOrWeight)

@@ -1,0 +1,7 @@
+// Export macro of the OPC client library (libncbridge.so): it marks the connection, the group,
+// the item base, the pre-balancing items and the server registration; everything else is hidden.
+#pragma once
+
+#include "platform/core/Export.h"
+
+#define NCBRIDGE_API KV_EXPORT

@@ -1,0 +1,324 @@
+// The settings tab of the configuration tabs (see ConfigDlg.h).
+#include "vqdlm/m_zaz/trimguide/ConfigDlg.h"
+
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/GdiObjects.h"
+#include "vqdlm/m_zaz/trimguide/TrimguideMessages.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdll/lexicon/Lexicon.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+constexpr COLORREF kActiveShaded = RGB(0xFF, 0xCC, 0x85);
+constexpr COLORREF kActiveFlat = RGB(0xFF, 0x80, 0x00);
+constexpr int kTreeTop = 40;
+constexpr UINT kKeysOfTheTab = 111;
+constexpr WPARAM kReBalancingKey = 64;
+constexpr UINT_PTR kFocusTimer = 1;
+
+void RegisterTemplate()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        platform::DialogTemplate t;
+        t.cx = 197;
+        t.cy = 127;
+        t.style = DS_SETFONT | WS_CHILD;
+        t.items = {
+            platform::DialogItem::EditText(IDC_CONFIG_NAME, 100, 4, 80, 12, ES_AUTOHSCROLL),
+            platform::DialogItem::Control("", IDC_CONFIG_SPIN, "msctls_updown32",
+                                          WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 180, 4, 10, 12),
+        };
+        platform::RegisterDialogTemplate(IDD_CONFIG, t);
+    });
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CtrimpageConfigDlg, CDialog)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_SHOWWINDOW()
+ON_WM_TIMER()
+ON_EN_SETFOCUS(IDC_CONFIG_NAME, OnNameSetFocus)
+ON_EN_CHANGE(IDC_CONFIG_NAME, OnNameChange)
+ON_NOTIFY(UDN_DELTAPOS, IDC_CONFIG_SPIN, OnDeltaposConfigSpin)
+ON_NOTIFY(PTN_ITEMCHANGED, PropTree::kPropTreeControlId, OnItemChanged)
+ON_NOTIFY(PTN_SELCHANGE, PropTree::kPropTreeControlId, OnTreeFocusChanged)
+END_MESSAGE_MAP()
+
+CtrimpageConfigDlg::CtrimpageConfigDlg() : CDialog(IDD_CONFIG)
+{
+    LOGFONT logFont{};
+    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
+    logFont.lfWeight = FW_BOLD;
+    m_BoldFont.CreateFontIndirect(&logFont);
+}
+
+CtrimpageConfigDlg::~CtrimpageConfigDlg()
+{
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+}
+
+BOOL CtrimpageConfigDlg::Create(CWnd* parent)
+{
+    RegisterTemplate();
+    return CDialog::Create(IDD_CONFIG, parent);
+}
+
+int CtrimpageConfigDlg::OnCreate(LPCREATESTRUCT create)
+{
+    if (CDialog::OnCreate(create) == -1)
+        return -1;
+    CRect client;
+    GetClientRect(&client);
+    if (!m_Tree.Create(client, this))
+        return -1;
+    SetTimer(kFocusTimer, 300);  // then the name field takes the focus
+    return 0;
+}
+
+void CtrimpageConfigDlg::OnTimer(UINT_PTR id)
+{
+    if (id == kFocusTimer) {
+        KillTimer(kFocusTimer);
+        SelectName();
+        return;
+    }
+    CDialog::OnTimer(id);
+}
+
+BOOL CtrimpageConfigDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_NameField.SubclassDlgItem(IDC_CONFIG_NAME, this);
+    m_Spin.SubclassDlgItem(IDC_CONFIG_SPIN, this);
+    m_Header.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 8, 200, 32), this, IDC_CONFIG_HEADER);
+    CClientDC screen(this);
+    const bool manyColours = screen.GetDeviceCaps(BITSPIXEL) > 8;
+    m_Header.m_bHighlightedShaded = manyColours ? 1 : 0;
+    m_Header.m_NormalColor = ::GetSysColor(COLOR_BTNFACE);
+    m_Header.m_HighlightedColor = manyColours ? kActiveShaded : kActiveFlat;
+    m_Header.m_pFont = &m_BoldFont;
+    SetSetNumber(0);
+    m_NameField.SetWindowText("");
+    UDACCEL accel{0, 1};
+    m_Spin.SetAccel(1, &accel);
+    m_Spin.SetRange32(1, 1);
+    m_Spin.SetPos32(1);
+    m_NameField.SetParent(&m_Header);
+    m_Spin.SetParent(&m_Header);
+    CRect client;
+    GetClientRect(&client);
+    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    return TRUE;
+}
+
+void CtrimpageConfigDlg::SetSetNumber(int set)
+{
+    m_Header.m_sText.Format("%s (%s %d)", static_cast<LPCTSTR>(GetText("PREBAL_CONFIG")), static_cast<LPCTSTR>(GetText("SET")), set);
+    if (m_Header.m_hWnd != nullptr)
+        m_Header.Invalidate();
+}
+
+void CtrimpageConfigDlg::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (m_Tree.m_hWnd != nullptr)
+        m_Tree.MoveWindow(0, kTreeTop, cx, std::max(0, cy - kTreeTop));
+    if (m_Header.m_hWnd != nullptr)
+        m_Header.MoveWindow(10, 8, std::max(0, cx - 14), 24);
+    if (m_NameField.m_hWnd != nullptr)
+        m_NameField.MoveWindow(cx / 2 - 6, 2, cx - cx / 2 - 26, 20);
+    if (m_Spin.m_hWnd != nullptr)
+        m_Spin.MoveWindow(cx - 31, 2, 15, 20);
+}
+
+CWnd* CtrimpageConfigDlg::HostWindow() const
+{
+    CWnd* tabs = GetParent();
+    CWnd* page = tabs ? tabs->GetParent() : nullptr;
+    return page ? page->GetParent() : nullptr;
+}
+
+void CtrimpageConfigDlg::PostToParent(UINT message, WPARAM wParam)
+{
+    if (CWnd* parent = GetParent())
+        parent->PostMessage(message, wParam, 0);
+}
+
+void CtrimpageConfigDlg::SelectName()
+{
+    m_NameField.SetFocus();
+    m_NameField.SetSel(0, -1);
+}
+
+CString CtrimpageConfigDlg::GetConfigurationName() const
+{
+    CString name;
+    m_NameField.GetWindowText(name);
+    return name;
+}
+
+bool CtrimpageConfigDlg::IsCalibrated() const
+{
+    return m_pConfig != nullptr && m_pConfig->IsCalibrated() != 0;
+}
+
+void CtrimpageConfigDlg::SetBalancingConfigurations(const Base::CStringArray& names, int refresh)
+{
+    m_Names = names;
+    if (refresh == 0) {
+        if (m_Names.GetSize() == 0)
+            m_Names.Add("Default");
+        m_Spin.SetRange32(0, static_cast<int>(m_Names.GetSize()) - 1);
+        m_Spin.SetPos32(0);
+        m_NameField.SetWindowText(m_Names[0]);
+        PostToParent(WM_UPDATECONFIGURATION);
+        if (IsWindowVisible())
+            SelectName();
+        return;
+    }
+    const CString name = GetConfigurationName();
+    int position = -1;
+    for (INT_PTR i = 0; i < m_Names.GetSize(); ++i)
+        if (m_Names[i] == name)
+            position = static_cast<int>(i);
+    if (position < 0) {
+        PB_CHECK_FALSE("impossible");
+        return;
+    }
+    m_Spin.SetRange32(0, static_cast<int>(m_Names.GetSize()) - 1);
+    m_Spin.SetPos32(position);
+}
+
+void CtrimpageConfigDlg::SetConfiguration(PreBalDB::CPreBalBaseTableEntry& config, int mode,
+                                          const Base::CStringArray& screwTableNames)
+{
+    const bool first = m_pConfig == nullptr;
+    m_pConfig = &config;
+    SetConfig(config, mode, screwTableNames);
+    if (first && config.GetProcessName() == "Default")
+        PostToParent(WM_SAVECONFIGURATION);  // the default the database has just made is stored at once
+    if (CWnd* host = HostWindow())
+        host->SendMessage(WM_ENABLEBUTTONSEX, kReBalancingKey, config.IsCalibrated() ? kReBalancingKey : 0);
+    m_LastScrewState = GetPlaneTree() != nullptr && GetPlaneTree()->HasScrewCompensation() ? 1 : 0;
+    m_LastCalibrationState = config.IsCalibrated();
+}
+
+void CtrimpageConfigDlg::ReleaseTreeFocus()
+{
+    if (PropTree::CPropTreeItem* focused = m_Tree.GetFocusedItem()) {
+        focused->Commit();
+        m_Tree.SetFocusedItem(nullptr);
+        m_Tree.DeselectAll();
+        m_Tree.Invalidate();
+    }
+}
+
+void CtrimpageConfigDlg::SetNameFieldActive(int active)
+{
+    const int old = m_Header.m_bHighlighted;
+    m_Header.m_bHighlighted = active;
+    if (m_Header.m_hWnd != nullptr)
+        m_Header.Invalidate();
+    if (m_hWnd == nullptr)
+        return;
+    if (CWnd* host = HostWindow())
+        host->SendMessage(WM_ENABLEBUTTONS, kKeysOfTheTab, 0);
+    if (!IsWindowVisible())
+        return;
+    if (active) {
+        SelectName();
+    } else {
+        m_Tree.SetFocus();
+        if (old == 1)
+            PostToParent(WM_SAVECONFIGURATION);
+    }
+}
+
+void CtrimpageConfigDlg::OnShowWindow(BOOL show, UINT status)
+{
+    CDialog::OnShowWindow(show, status);
+    if (!show)
+        return;
+    ReleaseTreeFocus();
+    m_Header.m_bHighlighted = 1;
+    m_Header.Invalidate();
+    SelectName();
+}
+
+void CtrimpageConfigDlg::OnNameSetFocus()
+{
+    ReleaseTreeFocus();
+    if (!m_Header.m_bHighlighted)
+        SetNameFieldActive(1);
+    m_NameField.SetSel(0, -1);
+}
+
+void CtrimpageConfigDlg::OnNameChange()
+{
+    PostToParent(WM_CONFIGURATIONNAMECHANGED);
+}
+
+void CtrimpageConfigDlg::OnDeltaposConfigSpin(NMHDR* header, LRESULT* result)
+{
+    const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
+    ReleaseTreeFocus();
+    int lower = 0;
+    int upper = 0;
+    m_Spin.GetRange32(lower, upper);
+    int index = change->iPos + change->iDelta;
+    if (index < lower)
+        index = upper;
+    else if (index > upper)
+        index = lower;
+    if (index >= 0 && index < m_Names.GetSize()) {
+        m_NameField.SetWindowText(m_Names[index]);
+        PostToParent(WM_UPDATECONFIGURATION);
+    } else {
+        PB_CHECK_FALSE("impossible");
+    }
+    SetNameFieldActive(1);
+    *result = 0;
+}
+
+void CtrimpageConfigDlg::OnTreeFocusChanged(NMHDR*, LRESULT* result)
+{
+    if (m_Header.m_bHighlighted)
+        SetNameFieldActive(0);
+    *result = 0;
+}
+
+void CtrimpageConfigDlg::OnItemChanged(NMHDR*, LRESULT* result)
+{
+    *result = 0;
+    if (m_pConfig == nullptr) {
+        PB_CHECK_FALSE("impossible");
+        return;
+    }
+    const int calibrated = UpdateChangedConfig(*m_pConfig);
+    const int screws = GetPlaneTree() != nullptr && GetPlaneTree()->HasScrewCompensation() ? 1 : 0;
+    if (screws != m_LastScrewState) {
+        m_LastScrewState = screws;
+        PostToParent(WM_UPDATETABS, static_cast<WPARAM>(screws));
+    }
+    if (calibrated != m_LastCalibrationState)
+        PostToParent(WM_CALIBRATIONCHANGED, static_cast<WPARAM>(calibrated));
+    m_LastCalibrationState = calibrated;
+    if (CWnd* host = HostWindow())
+        host->SendMessage(WM_ENABLEBUTTONSEX, kReBalancingKey, calibrated ? kReBalancingKey : 0);
+}
+
+void CtrimpageConfigDlg::StepSpin(bool up)
+{
+    CRect spin;
+    m_Spin.GetClientRect(&spin);
+    const LPARAM point = up ? MAKELPARAM(0, 0) : MAKELPARAM(0, spin.bottom);
+    m_Spin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
+    m_Spin.PostMessage(WM_LBUTTONUP, 0, point);
+}

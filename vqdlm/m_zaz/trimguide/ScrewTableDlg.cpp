@@ -1,0 +1,384 @@
+// The screw-table tab of the configuration tabs (see ScrewTableDlg.h).
+#include "vqdlm/m_zaz/trimguide/ScrewTableDlg.h"
+
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/GdiObjects.h"
+#include "vqdlm/m_zaz/trimguide/TrimguideMessages.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdll/lexicon/Lexicon.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+constexpr COLORREF kActiveShaded = RGB(0xFF, 0xCC, 0x85);  // light orange
+constexpr COLORREF kActiveFlat = RGB(0xFF, 0x80, 0x00);    // orange
+constexpr int kGridTop = 40;                               // pixels below the top
+constexpr UINT kKeysOfTheTab = 111;                        // WM_ENABLEBUTTONS key flags
+constexpr WPARAM kValueKeys = 12;                          // increment and decrement
+
+#define PB_LEVEL_ERROR LOG_LEVEL_ARGS(0x00000001u, "Error")
+
+void RegisterTemplate()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        platform::DialogTemplate t;
+        t.cx = 197;
+        t.cy = 127;
+        t.style = DS_SETFONT | WS_CHILD;
+        t.fontName = "MS Shell Dlg";
+        t.fontPoints = 8;
+        t.items = {
+            platform::DialogItem::EditText(IDC_SCREWTABLE_NAME, 100, 4, 80, 12, ES_AUTOHSCROLL),
+            platform::DialogItem::Control("", IDC_SCREWTABLE_SPIN, "msctls_updown32",
+                                          WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 180, 4, 10, 12),
+        };
+        platform::RegisterDialogTemplate(IDD_SCREWTABLE, t);
+    });
+}
+
+}  // namespace
+
+LRESULT CScrewTableHeader::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The name field and the spin live in the strip; their reports belong to the editor.
+    if ((message == WM_COMMAND || message == WM_NOTIFY) && GetParent() != nullptr)
+        return GetParent()->SendMessage(message, wParam, lParam);
+    return CStaticLabel::WindowProc(message, wParam, lParam);
+}
+
+BEGIN_MESSAGE_MAP(CScrewTableDlg, CDialog)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_SHOWWINDOW()
+ON_EN_SETFOCUS(IDC_SCREWTABLE_NAME, OnNameSetFocus)
+ON_EN_CHANGE(IDC_SCREWTABLE_NAME, OnNameChange)
+ON_NOTIFY(UDN_DELTAPOS, IDC_SCREWTABLE_SPIN, OnDeltaPosSpin)
+ON_NOTIFY(FTN_ITEMSELECTED, IDC_SCREWTABLE_GRID, OnItemSelected)
+END_MESSAGE_MAP()
+
+CScrewTableDlg::CScrewTableDlg() : CDialog(IDD_SCREWTABLE)
+{
+    LOGFONT logFont{};
+    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
+    logFont.lfWeight = FW_BOLD;
+    m_BoldFont.CreateFontIndirect(&logFont);
+}
+
+CScrewTableDlg::~CScrewTableDlg()
+{
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+}
+
+BOOL CScrewTableDlg::Create(CWnd* parent)
+{
+    RegisterTemplate();
+    return CDialog::Create(IDD_SCREWTABLE, parent);
+}
+
+int CScrewTableDlg::OnCreate(LPCREATESTRUCT create)
+{
+    if (CDialog::OnCreate(create) == -1)
+        return -1;
+    CRect client;
+    GetClientRect(&client);
+    if (!m_FlexTable.Create(WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE | 1, client, this, IDC_SCREWTABLE_GRID))
+        return -1;
+    return 0;
+}
+
+BOOL CScrewTableDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_NameField.SubclassDlgItem(IDC_SCREWTABLE_NAME, this);
+    m_Spin.SubclassDlgItem(IDC_SCREWTABLE_SPIN, this);
+    CRect strip(10, 8, 200, 32);
+    m_Header.Create(nullptr, "", WS_CHILD | WS_VISIBLE, strip, this, IDC_SCREWTABLE_HEADER);
+    CClientDC screen(this);
+    const bool manyColours = screen.GetDeviceCaps(BITSPIXEL) > 8;
+    m_Header.m_bNormalShaded = 0;
+    m_Header.m_bHighlightedShaded = manyColours ? 1 : 0;
+    m_Header.m_bHighlighted = 0;
+    m_Header.m_sText = GetText("MASS_TABLE");
+    m_Header.m_NormalColor = ::GetSysColor(COLOR_BTNFACE);
+    m_Header.m_HighlightedColor = manyColours ? kActiveShaded : kActiveFlat;
+    m_Header.m_pFont = &m_BoldFont;
+    m_NameField.SetWindowText("");
+    UDACCEL accel{0, 1};
+    m_Spin.SetAccel(1, &accel);
+    m_Spin.SetRange32(1, 1);
+    m_Spin.SetPos32(1);
+    m_NameField.SetParent(&m_Header);
+    m_Spin.SetParent(&m_Header);
+    CRect client;
+    GetClientRect(&client);
+    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    return TRUE;
+}
+
+void CScrewTableDlg::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (m_FlexTable.m_hWnd != nullptr)
+        m_FlexTable.MoveWindow(0, kGridTop, cx, std::max(0, cy - kGridTop));
+    if (m_Header.m_hWnd != nullptr)
+        m_Header.MoveWindow(10, 8, std::max(0, cx - 14), 24);
+    if (m_NameField.m_hWnd != nullptr)
+        m_NameField.MoveWindow(cx / 2 - 6, 2, cx - cx / 2 - 26, 20);
+    if (m_Spin.m_hWnd != nullptr)
+        m_Spin.MoveWindow(cx - 31, 2, 15, 20);
+}
+
+CWnd* CScrewTableDlg::HostWindow() const
+{
+    CWnd* tabs = GetParent();
+    CWnd* page = tabs ? tabs->GetParent() : nullptr;
+    return page ? page->GetParent() : nullptr;
+}
+
+void CScrewTableDlg::PostToParent(UINT message)
+{
+    if (CWnd* parent = GetParent())
+        parent->PostMessage(message, 0, 0);
+}
+
+void CScrewTableDlg::SelectName()
+{
+    m_NameField.SetFocus();
+    m_NameField.SetSel(0, -1);
+}
+
+void CScrewTableDlg::SetScrewTables(const Base::CStringArray& names, int refresh)
+{
+    m_TableNames = names;
+    const int count = static_cast<int>(m_TableNames.GetSize());
+    if (count == 0)
+        PB_CHECK_FALSE("impossible");
+    if (refresh == 0) {
+        m_Spin.SetRange32(0, count - 1);
+        m_Spin.SetPos32(0);
+        m_NameField.SetWindowText(count > 0 ? m_TableNames[0] : CString());
+        m_NameField.GetWindowText(m_RememberedName);  // the loaded table's own name
+        PostToParent(WM_UPDATESCREWTABLE);
+        if (IsWindowVisible())
+            SelectName();
+        return;
+    }
+    m_Spin.SetRange32(0, count - 1);
+    CString name;
+    m_NameField.GetWindowText(name);
+    for (int i = 0; i < count; ++i) {
+        if (m_TableNames[i] == name) {
+            m_Spin.SetPos32(i);
+            break;
+        }
+    }
+}
+
+void CScrewTableDlg::ClearGrid()
+{
+    m_FlexTable.RemoveAll();
+    m_FlexTable.AddColumn(CFlexTableTypes::eString, GetText("NAME"), "");
+    m_FlexTable.AddDoubleColumn(0);
+    m_FlexTable.EnableAutoAppend();
+}
+
+void CScrewTableDlg::SetConfig(const PreBalDB::CScrewArray& screws)
+{
+    const CString placeholder = GetText("NAME");
+    m_FlexTable.RemoveAll();
+    m_FlexTable.AddColumn(CFlexTableTypes::eString, placeholder, "");
+    m_FlexTable.AddDoubleColumn(0);
+    for (INT_PTR i = 0; i < screws.GetSize(); ++i) {
+        const int row = m_FlexTable.AddRow();
+        const std::string& name = screws[i].GetScrewName();
+        m_FlexTable.SetItemData(row, 0, name.empty() ? placeholder : CString(name.c_str()));
+        m_FlexTable.SetItemData(row, 1, screws[i].GetWeight());
+    }
+    m_FlexTable.EnableAutoAppend();
+}
+
+void CScrewTableDlg::GetConfig(PreBalDB::CScrewArray& screws)
+{
+    screws.RemoveAll();
+    const CString placeholder = GetText("NAME");
+    CString name;
+    double weight = 0.0;
+    for (int row = 0; row < m_FlexTable.GetRowCount() - 1; ++row) {
+        if (!m_FlexTable.GetItemData(row, 0, name))
+            PB_LOG(PB_LEVEL_ERROR, "CFlexTable::GetItemData failed (ScrewName)!");
+        if (!m_FlexTable.GetItemData(row, 1, weight))
+            PB_LOG(PB_LEVEL_ERROR, "CFlexTable::GetItemData failed (Weight)!");
+        if (weight == 0.0)
+            continue;
+        // A weight may appear at most twice: compared with every row above.
+        int same = 0;
+        if (CFlexTableItem* cell = m_FlexTable.GetItem(row, 1)) {
+            for (int above = 0; above < row; ++above) {
+                CFlexTableItem* other = m_FlexTable.GetItem(above, 1);
+                if (other != nullptr && cell->IsEqual(*other))
+                    ++same;
+            }
+        }
+        if (same >= 2)
+            continue;
+        screws.Add(PreBalDB::CScrew(name == placeholder ? std::string() : name.StdString(), weight));
+    }
+}
+
+bool CScrewTableDlg::RefuseTakenName()
+{
+    CString typed;
+    m_NameField.GetWindowText(typed);
+    if (typed == m_RememberedName)
+        return false;
+    for (INT_PTR i = 0; i < m_TableNames.GetSize(); ++i) {
+        if (m_TableNames[i] == typed) {
+            PB_LOG(PB_LEVEL_FLOW, "Screw table name '%s' is taken by another table: back to '%s'",
+                   static_cast<LPCTSTR>(typed), static_cast<LPCTSTR>(m_RememberedName));
+            m_NameField.SetWindowText(m_RememberedName);  // the parent is told the name again
+            return true;
+        }
+    }
+    return false;
+}
+
+void CScrewTableDlg::SetNameFieldActive(int active)
+{
+    if (active)
+        m_NameField.GetWindowText(m_RememberedName);
+    if (active == m_Header.m_bHighlighted || m_hWnd == nullptr)
+        return;
+    m_Header.m_bHighlighted = active;
+    m_Header.Invalidate();
+    CWnd* host = HostWindow();
+    if (IsWindowVisible()) {
+        if (active) {
+            SelectName();
+            m_FlexTable.SelectItem(-1, -1);
+            PostToParent(WM_SAVESCREWTABLE);
+            if (host)
+                host->SendMessage(WM_ENABLEBUTTONSEX, kValueKeys, kValueKeys);
+        } else {
+            m_FlexTable.SetFocus();
+            if (m_FlexTable.GetSelectedRow() < 0)
+                m_FlexTable.SelectItem(0, 0);
+            const bool refused = RefuseTakenName();
+            CString name;
+            m_NameField.GetWindowText(name);
+            if (!refused && name != m_RememberedName)
+                ClearGrid();  // a new table starts empty
+            PostToParent(WM_SAVESCREWTABLE);
+            if (host)
+                host->SendMessage(WM_ENABLEBUTTONSEX, kValueKeys, 0);
+        }
+    }
+    if (host)
+        host->SendMessage(WM_ENABLEBUTTONS, kKeysOfTheTab, 0);
+}
+
+void CScrewTableDlg::OnShowWindow(BOOL show, UINT status)
+{
+    CDialog::OnShowWindow(show, status);
+    if (!show)
+        return;
+    m_Header.m_bHighlighted = 1;
+    m_Header.Invalidate();
+    SelectName();
+}
+
+void CScrewTableDlg::OnNameSetFocus()
+{
+    SetNameFieldActive(1);
+    m_NameField.SetSel(0, -1);
+}
+
+void CScrewTableDlg::OnNameChange()
+{
+    PostToParent(WM_SCREWTABLENAMECHANGED);
+}
+
+void CScrewTableDlg::OnDeltaPosSpin(NMHDR* header, LRESULT* result)
+{
+    const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
+    RefuseTakenName();
+    PostToParent(WM_SAVESCREWTABLE);
+    int lower = 0;
+    int upper = 0;
+    m_Spin.GetRange32(lower, upper);
+    int index = change->iPos + change->iDelta;
+    if (index < lower)
+        index = upper;
+    else if (index > upper)
+        index = lower;
+    if (index >= 0 && index < m_TableNames.GetSize()) {
+        m_NameField.SetWindowText(m_TableNames[index]);
+        PostToParent(WM_UPDATESCREWTABLE);
+    } else {
+        PB_CHECK_FALSE("impossible");
+    }
+    SetNameFieldActive(1);
+    SelectName();
+    *result = 0;  // the spin may move
+}
+
+void CScrewTableDlg::OnItemSelected(NMHDR*, LRESULT* result)
+{
+    SetNameFieldActive(m_FlexTable.GetSelectedRow() >= 0 ? 0 : 1);
+    *result = 0;
+}
+
+void CScrewTableDlg::Navigate(int command, int argument)
+{
+    if (command == 2 && (argument == 1 || argument == 2)) {
+        if (!m_Header.m_bHighlighted)
+            return;
+        RefuseTakenName();
+        if (CWnd* parent = GetParent())
+            parent->SendMessage(WM_SAVESCREWTABLE, 0, 0);
+        CRect spin;
+        m_Spin.GetClientRect(&spin);
+        const LPARAM point = argument == 1 ? MAKELPARAM(0, 0) : MAKELPARAM(0, spin.bottom);
+        m_Spin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
+        m_Spin.PostMessage(WM_LBUTTONUP, 0, point);
+        return;
+    }
+    if (command != 4)
+        return;
+    if (argument != 1 && argument != 2) {
+        PB_CHECK_FALSE("impossible");
+        return;
+    }
+    const int rows = m_FlexTable.GetRowCount();
+    const bool selected = m_FlexTable.GetItem(m_FlexTable.GetSelectedRow(), m_FlexTable.GetSelectedColumn()) != nullptr;
+    const int row = selected ? m_FlexTable.GetSelectedRow() : 0;
+    const int column = selected ? m_FlexTable.GetSelectedColumn() : 0;
+    if (argument == 1) {
+        if (m_Header.m_bHighlighted) {
+            SetNameFieldActive(0);
+            m_FlexTable.SelectItem(0, 0);
+        } else if (column == 0) {
+            m_FlexTable.SelectItem(row, 1);
+        } else if (row + 1 < rows) {
+            m_FlexTable.SelectItem(row + 1, 0);
+        } else {
+            m_FlexTable.SelectItem(-1, -1);
+            SetNameFieldActive(1);
+        }
+        return;
+    }
+    if (m_Header.m_bHighlighted) {
+        SetNameFieldActive(0);
+        m_FlexTable.SelectItem(rows - 1, 1);
+    } else if (column == 1) {
+        m_FlexTable.SelectItem(row, 0);
+    } else if (row > 0) {
+        m_FlexTable.SelectItem(row - 1, 1);
+    } else {
+        m_FlexTable.SelectItem(-1, -1);
+        SetNameFieldActive(1);
+    }
+}

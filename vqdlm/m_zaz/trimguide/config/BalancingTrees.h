@@ -1,0 +1,106 @@
+// The plane part of the configuration's property tree: CBalancingBase and its single-plane kind
+// CSinglePlaneBalancingTree (rotation direction, the stored calibration for service staff, the
+// compensation-method choice with its sub-tree) and its two-plane kind CTwoPlaneBalancingTree
+// (one rotation direction, a method choice and sub-tree per plane). It writes the edited values back and decides
+// whether the configuration still counts as calibrated after an edit.
+//
+// Threads: the user-interface thread. Ownership: the base tree owns the plane tree; the plane
+// tree owns its compensation sub-tree; the property tree owns the items.
+#pragma once
+
+#include "vqdlm/m_zaz/trimguide/config/CompensationTrees.h"
+#include "vqdll/plantdata/prebaldb/PreBalBaseTableEntry.h"
+#include "vqdll/plantdata/prebaldb/SinglePlaneBalancingTableEntry.h"
+#include "vqdll/plantdata/prebaldb/TwoPlaneBalancingTableEntry.h"
+
+#include <memory>
+#include <vector>
+
+class CBalancingBase {
+public:
+    explicit CBalancingBase(PropTree::CPropTree* pTree) : m_pTree(pTree) {}
+    virtual ~CBalancingBase() = default;
+    CBalancingBase(const CBalancingBase&) = delete;
+    CBalancingBase& operator=(const CBalancingBase&) = delete;
+
+    // 0 single plane, 1 two planes.
+    virtual int GetBalancingMethod() = 0;
+    virtual void RemoveItems() = 0;
+    // After a committed item: adapts the sub-trees and gives the calibrated flag (in and out).
+    virtual void UpdateChangedConfig(PreBalDB::CPreBalBaseTableEntry& config, int& calibrated) = 0;
+    virtual void SetServiceView(int serviceView) { m_ServiceView = serviceView; }
+    virtual bool HasScrewCompensation() = 0;
+
+protected:
+    PropTree::CPropTree* m_pTree;  // not owned
+    Base::CStringArray m_ScrewTableNames;
+    int m_ServiceView = 0;
+};
+
+class CSinglePlaneBalancingTree : public CBalancingBase {
+public:
+    using CBalancingBase::CBalancingBase;
+    ~CSinglePlaneBalancingTree() override;
+
+    int GetBalancingMethod() override { return 0; }
+    void RemoveItems() override;
+    void UpdateChangedConfig(PreBalDB::CPreBalBaseTableEntry& config, int& calibrated) override;
+    void SetServiceView(int serviceView) override;
+    bool HasScrewCompensation() override;
+
+    // mode: 0 plane 1, 1 plane 2.
+    void SetConfig(PreBalDB::CSinglePlaneBalancingTableEntry& row, int mode, PropTree::CPropTreeItem* header,
+                   const Base::CStringArray& screwTableNames);
+    PropTree::CPropTreeItem* GetConfig(PreBalDB::CSinglePlaneBalancingTableEntry& row);
+
+    PropTree::CPropTreeItemCombo* GetRotationDirectionItem() const { return m_pRotationDirection; }
+    PropTree::CPropTreeItemCombo* GetCompensationMethodItem() const { return m_pCompensationMethod; }
+    CCompensationBase* GetCompensationTree() const { return m_pCompensation.get(); }
+
+private:
+    // Makes the sub-tree of a method (0 weights, 1 screws) under the method choice from a row
+    // (or defaults without one).
+    void MakeCompensationTree(int method, PreBalDB::CSinglePlaneBalancingTableEntry* row);
+    void RemoveCompensationTree();
+    PropTree::CPropTreeItemStatic* AddText(const char* label, const CString& value);
+
+    int m_Plane = PreBalDB::CTypeBase::eUnknownPlane;  // 0 plane 1, 1 plane 2, 255 not set
+    PropTree::CPropTreeItemCombo* m_pRotationDirection = nullptr;
+    std::vector<PropTree::CPropTreeItemStatic*> m_ServiceItems;  // adaption, speed input, INV, UA
+    PropTree::CPropTreeItem* m_pHeader = nullptr;
+    PropTree::CPropTreeItemCombo* m_pCompensationMethod = nullptr;
+    std::unique_ptr<CCompensationBase> m_pCompensation;
+};
+
+class CTwoPlaneBalancingTree : public CBalancingBase {
+public:
+    using CBalancingBase::CBalancingBase;
+    ~CTwoPlaneBalancingTree() override;
+
+    int GetBalancingMethod() override { return 1; }
+    void RemoveItems() override;
+    // A plane whose chosen method changed gets a new sub-tree with defaults; the other plane
+    // keeps its edited values.
+    void UpdateChangedConfig(PreBalDB::CPreBalBaseTableEntry& config, int& calibrated) override;
+    void SetServiceView(int serviceView) override;
+    bool HasScrewCompensation() override;
+
+    void SetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& row, int mode, PropTree::CPropTreeItem* header,
+                   const Base::CStringArray& screwTableNames);
+    // Plane 1 first; the first blocking item is returned.
+    PropTree::CPropTreeItem* GetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& row);
+
+    PropTree::CPropTreeItemCombo* GetRotationDirectionItem() const { return m_pRotationDirection; }
+    PropTree::CPropTreeItemCombo* GetCompensationMethodItem(int plane) const { return m_pMethod[plane]; }
+    CCompensationBase* GetCompensationTree(int plane) const { return m_pCompensation[plane].get(); }
+
+private:
+    void MakeCompensationTree(int plane, int method, const PreBalDB::CTwoPlaneBalancingTableEntry* row);
+    PropTree::CPropTreeItemStatic* AddText(const CString& label, const CString& value);
+
+    PropTree::CPropTreeItemCombo* m_pRotationDirection = nullptr;
+    std::vector<PropTree::CPropTreeItemStatic*> m_ServiceItems;  // adaptions, speed input, INV, UA
+    PropTree::CPropTreeItem* m_pHeader = nullptr;
+    PropTree::CPropTreeItemCombo* m_pMethod[2] = {nullptr, nullptr};
+    std::unique_ptr<CCompensationBase> m_pCompensation[2];
+};

@@ -1,0 +1,178 @@
+// The configuration's property tree for a single plane in a real offscreen tree: calibration
+// items only for calibrated configurations, the calibrated flag after edits (rotation direction
+// and back, a changed method and back, a speed tolerance), and the measurement time in seconds
+// against the stored number of samples (rounded to the nearest sample).
+#include "vqdlm/m_zaz/trimguide/config/BaseParamsTree.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
+
+#include "TrimguideTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_tests");
+
+using PreBalDB::CTypeBase;
+
+class TestTree : public CBaseParamsTree {
+public:
+    BOOL Open(CWnd* parent) { return m_Tree.Create(CRect(0, 0, 300, 400), parent); }
+};
+
+class ConfigTree : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
+        ASSERT_TRUE(m_Page.CreateEx(0, cls, "config page", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 400), nullptr, 0));
+        ASSERT_TRUE(m_Tree.Open(&m_Page));
+        m_Config = &m_Db.ReadConfiguration("Wheel");
+        m_Config->SetRPMTolerance(50);
+        m_Config->SetTargetUnbalance(10);
+        m_Config->SetNumberOfSamples(40);
+        auto& plane = m_Config->CreateSinglePlane();
+        plane.SetRotationDirection(CTypeBase::eCW);
+        plane.CreateWeightCompensationTableEntry().SetScalingDirection(CTypeBase::eCW);
+    }
+    void TearDown() override { m_Page.DestroyWindow(); }
+    CSinglePlaneBalancingTree& Plane() { return *static_cast<CSinglePlaneBalancingTree*>(m_Tree.GetPlaneTree()); }
+
+    const kvtest::OdbcTestInstallation& m_Installation = trimguidetest::Installation();
+    platform::ScopedMessageBoxAnswer m_Boxes;
+    kvtest::ui::LoopWatchdog m_Watchdog{kvtest::ui::kBound, "config tree test loop"};
+    CWnd m_Page;
+    TestTree m_Tree;
+    PreBalDB::CPreBalDatabase m_Db{"Tree-2"};  // rows in memory only
+    PreBalDB::CPreBalBaseTableEntry* m_Config = nullptr;
+};
+
+TEST_F(ConfigTree, CalibrationItemsOnlyForACalibratedConfiguration)
+{
+    m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
+    EXPECT_EQ(m_Tree.GetCalibrationDateItem(), nullptr);
+    m_Config->SetIsCalibrated(1);
+    m_Config->SetCalibrationDateTime(CTime(2026, 12, 14, 22, 20, 5));
+    m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
+    ASSERT_NE(m_Tree.GetCalibrationDateItem(), nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(m_Tree.GetCalibrationDateItem()->GetItemValue()), "14.12.2026");
+    EXPECT_EQ(m_Tree.GetRPMToleranceItem()->m_Value, 50);
+    EXPECT_EQ(m_Tree.GetTargetUnbalanceItem()->m_Value, 10);
+}
+
+// The rotation direction the calibration ran with: changed, the configuration is no longer
+// calibrated; changed back, it is again. A speed tolerance does not touch it.
+TEST_F(ConfigTree, RotationDirectionChangeClearsTheCalibrationAndBackRestoresIt)
+{
+    m_Config->SetIsCalibrated(1);
+    m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
+    const struct {
+        int rotation;
+        int calibrated;
+    } steps[] = {{1, 0}, {0, 1}, {1, 0}, {0, 1}};
+    for (const auto& step : steps) {
+        Plane().GetRotationDirectionItem()->SetCurSel(step.rotation);
+        EXPECT_EQ(m_Tree.UpdateChangedConfig(*m_Config), step.calibrated) << step.rotation;
+    }
+    m_Tree.GetRPMToleranceItem()->SetItemValue(static_cast<unsigned short>(80));
+    EXPECT_EQ(m_Tree.UpdateChangedConfig(*m_Config), 1);
+    EXPECT_EQ(m_Tree.GetConfig(*m_Config), nullptr);
+    EXPECT_EQ(m_Config->GetRPMTolerance(), 80u);
+    EXPECT_EQ(m_Config->IsCalibrated(), 1);
+}
+
+// Screws chosen: a screw sub-tree with defaults and no calibration; weights again: a new weight
+// sub-tree without a selected direction counts as cw, the stored one: calibrated at once.
+TEST_F(ConfigTree, ChangedMethodReplacesTheSubTree)
+{
+    m_Config->SetIsCalibrated(1);
+    Base::CStringArray names;
+    names.Add("Default(M4)");
+    m_Tree.SetConfig(*m_Config, 0, names);
+    ASSERT_EQ(Plane().GetCompensationTree()->GetCompensationMethod(), 0);
+    EXPECT_FALSE(Plane().HasScrewCompensation());
+
+    Plane().GetCompensationMethodItem()->SetCurSel(1);
+    EXPECT_EQ(m_Tree.UpdateChangedConfig(*m_Config), 0);
+    ASSERT_EQ(Plane().GetCompensationTree()->GetCompensationMethod(), 1);
+    EXPECT_TRUE(Plane().HasScrewCompensation());
+    auto* screws = static_cast<CScrewCompensationTree*>(Plane().GetCompensationTree());
+    EXPECT_EQ(screws->GetHolesItem()->m_Value, 12);
+    EXPECT_EQ(screws->GetScrewsItem()->m_Value, 2);
+
+    Plane().GetCompensationMethodItem()->SetCurSel(0);
+    EXPECT_EQ(m_Tree.UpdateChangedConfig(*m_Config), 1);
+    auto* weights = static_cast<CWeightCompensationTree*>(Plane().GetCompensationTree());
+    ASSERT_EQ(weights->GetCompensationMethod(), 0);
+    EXPECT_EQ(weights->GetScalingDirectionItem()->GetCurSel(), -1);
+    kvtest::ui::Pump();  // the deferred deletions of the replaced items
+}
+
+TEST_F(ConfigTree, MeasurementTimeInSecondsAndSamplesRounded)
+{
+    // 1.5 s with 32 steps of 0.1 s added one by one: 4.699999... s, still 94 samples.
+    double stepped = 1.5;
+    for (int i = 0; i < 32; ++i)
+        stepped += 0.1;
+    const std::pair<double, UINT> toSamples[] = {{1.5, 30}, {15.0, 300}, {stepped, 94}, {4.7, 94}, {2.0, 40}, {0.0, 0}};
+    for (const auto& [seconds, samples] : toSamples)
+        EXPECT_EQ(CBaseParamsTree::MeasurementTimeToSamples(seconds), samples) << seconds;
+
+    const struct {
+        UINT stored;
+        double shown;
+        UINT written;
+    } cases[] = {{40, 2.0, 40}, {20, 1.5, 30}, {300, 15.0, 300}, {94, 4.7, 94}};
+    for (const auto& c : cases) {
+        m_Config->SetNumberOfSamples(c.stored);
+        m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
+        EXPECT_DOUBLE_EQ(m_Tree.GetMeasurementTimeItem()->m_Value, c.shown) << c.stored;
+        EXPECT_EQ(m_Tree.GetConfig(*m_Config), nullptr);
+        EXPECT_EQ(m_Config->GetNumberOfSamples(), c.written) << c.stored;
+    }
+    m_Tree.GetMeasurementTimeItem()->m_Value = stepped;
+    m_Tree.GetConfig(*m_Config);
+    EXPECT_EQ(m_Config->GetNumberOfSamples(), 94u);
+    kvtest::ui::Pump();
+}
+
+// Two planes: switching plane 2's method gives it defaults and keeps plane 1's edited values.
+TEST_F(ConfigTree, TwoPlanesSwitchingOnePlaneKeepsTheOther)
+{
+    auto& config = m_Db.ReadConfiguration("Two");
+    auto& planes = config.CreateTwoPlane();
+    auto& screws = planes.CreatePlane1ScrewCompensationTableEntry();
+    screws.SetScrewTableName("Default(M4)");
+    screws.SetNumberOfHoles(8);
+    planes.CreatePlane2WeightCompensationTableEntry();
+    config.SetIsCalibrated(1);
+    Base::CStringArray names;
+    names.Add("Default(M4)");
+    m_Tree.SetConfig(config, 2, names);
+    auto& tree = *static_cast<CTwoPlaneBalancingTree*>(m_Tree.GetPlaneTree());
+    ASSERT_EQ(tree.GetBalancingMethod(), 1);
+    EXPECT_TRUE(tree.HasScrewCompensation());
+    auto* plane1 = static_cast<CScrewCompensationTree*>(tree.GetCompensationTree(0));
+    ASSERT_EQ(plane1->GetHolesItem()->m_Value, 8);
+    plane1->GetHolesItem()->SetItemValue(static_cast<unsigned short>(16));
+
+    tree.GetCompensationMethodItem(1)->SetCurSel(1);
+    EXPECT_EQ(m_Tree.UpdateChangedConfig(config), 0);
+    EXPECT_EQ(tree.GetCompensationTree(0), plane1);
+    EXPECT_EQ(plane1->GetHolesItem()->m_Value, 16);
+    auto* plane2 = static_cast<CScrewCompensationTree*>(tree.GetCompensationTree(1));
+    ASSERT_EQ(plane2->GetCompensationMethod(), 1);
+    EXPECT_EQ(plane2->GetHolesItem()->m_Value, 12);
+
+    EXPECT_EQ(m_Tree.GetConfig(config), nullptr);
+    EXPECT_EQ(planes.GetPlane1ScrewCompensationTableEntry()->GetNumberOfHoles(), 16u);
+    ASSERT_NE(planes.GetPlane2ScrewCompensationTableEntry(), nullptr);
+    EXPECT_EQ(planes.GetPlane2ScrewCompensationTableEntry()->GetNumberOfHoles(), 12u);
+    EXPECT_EQ(planes.GetPlane2ScrewCompensationTableEntry()->GetPlane(), CTypeBase::ePlane2);
+    kvtest::ui::Pump();
+}
+
+}  // namespace

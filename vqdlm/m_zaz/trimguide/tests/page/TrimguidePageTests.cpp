@@ -1,0 +1,248 @@
+// The guide page plug-in loaded by the control's page host and fed by the simulated pre-balancer
+// over loopback TCP, on a real SQLite pre-balancing database in a temporary installation: the
+// bring-up asks one query at a time, the set and identification open the machine's configuration
+// under its key and report its calibration to the host; the layout (tabs left, help right) and the
+// run that takes the whole client area when a soft key starts it, drawn offscreen.
+#include "SimModule.h"
+#include "SimWren.h"
+#include "TrimguideTestSupport.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/Printing.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
+#include "vqdlm/testing/PageTestHost.h"
+#include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqprt/wren/Plane.h"
+#include "vqlib/vqprt/wren/Set.h"
+#include "vqlib/vqprt/wren/SetParams.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_page_tests");
+
+using simmodule::Bytes;
+using PreBalDB::CTypeBase;
+
+constexpr BYTE kModule = 5;
+constexpr BYTE kPc = 100;
+constexpr UINT kSetMenu = 0x433;
+constexpr UINT kStateChanged = 0x464;
+constexpr UINT kSetState = 0x463;
+constexpr const char* kMachineKey = "0#3#255-0-0A1B2C-512-2";
+constexpr COLORREF kBackground = RGB(236, 233, 216);
+constexpr COLORREF kRing = RGB(192, 192, 192);
+constexpr COLORREF kWeight = 0x683800;
+
+// Set 2 of a one-plane pre-balancer: plane 1 on speed input 0 with adaption 3, speed factor 1.
+Bytes PlaneOneSetBlocks()
+{
+    Wren::CSet set("test");
+    set.SetSetNumber(2);
+    Wren::CSetParams* params = set.GetSetParams();
+    params->SetMode(1);
+    params->SetAnalogScaling(1);
+    params->SetSetName("Wheel");
+    set.GetFirstPlane()->SetSensorAdaption(3);
+    set.GetFirstPlane()->SetRPMInput(0);
+    set.GetSecondPlane()->SetSensorAdaption(4);
+    set.GetSecondPlane()->SetRPMInput(1);
+    BYTE buffer[256];
+    UINT written = 0;
+    EXPECT_EQ(set.Encode(buffer, sizeof buffer, &written), 1);
+    return Bytes(buffer + 1, buffer + written);
+}
+
+// A calibrated one-plane configuration with weights, stored for the machine key the page builds.
+void StoreCalibratedConfiguration()
+{
+    PreBalDB::CPreBalDatabase db(kMachineKey);
+    auto& config = db.ReadConfiguration("Wheel");
+    config.SetIsCalibrated(1);
+    config.SetCalibratedRPM(2000);
+    config.SetRPMTolerance(50);
+    config.SetTargetUnbalance(10);
+    config.SetNumberOfSamples(4);
+    config.SetCalibrationDateTime(CTime::GetCurrentTime());
+    auto& plane = config.CreateSinglePlane();
+    plane.SetProximitySwitchInput(CTypeBase::ePlane1);
+    plane.SetSensorAdaption(3);
+    plane.SetRotationDirection(CTypeBase::eCW);
+    plane.CreateWeightCompensationTableEntry().SetPlane(CTypeBase::ePlane1);
+    ASSERT_EQ(db.WriteConfiguration(), 1);
+}
+
+size_t CountPixels(const platform::ImageData& image, COLORREF colour)
+{
+    size_t count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            count += image.Pixel(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+class TrimguidePage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        trimguidetest::Installation();
+        trimguidetest::EmptyDatabase();
+        std::filesystem::remove(CWeightPositionStore::GetFilePath());
+        StoreCalibratedConfiguration();
+        SetTransmitAddress(kPc);
+        ASSERT_TRUE(sim.ListenTcp(0));
+        wren = dynamic_cast<simmodule::CSimWren*>(sim.Device(kModule));
+        ASSERT_NE(wren, nullptr);
+        Bytes identification(45, 0);
+        identification[0] = simmodule::kWrenTypeCode;
+        identification[5] = 0x0A;
+        identification[6] = 0x1B;
+        identification[7] = 0x2C;
+        identification[9] = 0x02;  // serial 512
+        wren->SetIdentification(identification);
+        wren->StoreSet(2, PlaneOneSetBlocks());
+        wren->SwitchActiveSetItself(2);  // nobody listens yet
+        wren->SetMeasuredValues(0, 2000, 0, 5, 6);
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+        sim.ClearReceived();
+        // The host's WM_INITWINDOW carries no module type here: the page says so and works with
+        // the pre-balancer's mapper.
+        host = std::make_unique<pagetest::CPageTestHost>("trimguide.dll", kModule);
+        ASSERT_TRUE(host->Created());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        CloseConnection();
+        pagetest::Pump();
+        SetTransmitAddress(100);
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+    }
+    bool HostGot(UINT message, WPARAM wParam, LPARAM lParam) const
+    {
+        for (const auto& m : host->ParentMessages())
+            if (m.message == message && m.wParam == wParam && m.lParam == lParam)
+                return true;
+        return false;
+    }
+    std::vector<Bytes> Requests() const
+    {
+        std::vector<Bytes> requests;
+        for (const Bytes& t : sim.Received())
+            if (!t.empty() && t[0] != 4)
+                requests.push_back(t);
+        return requests;
+    }
+    CRect ChildRect(UINT id) const
+    {
+        CRect rect(-1, -1, -1, -1);
+        if (CWnd* child = host->Page()->GetDlgItem(static_cast<int>(id))) {
+            child->GetWindowRect(&rect);
+            host->Page()->ScreenToClient(&rect);
+        }
+        return rect;
+    }
+    void Online()
+    {
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 0, 1); }))
+            << "the calibrated configuration of " << kMachineKey << " was not reported";
+    }
+
+    platform::ScopedMessageBoxAnswer boxes;
+    simmodule::CSimModule sim{{{kModule, simmodule::kWrenTypeCode}}};
+    simmodule::CSimWren* wren = nullptr;  // owned by sim
+    std::unique_ptr<pagetest::CPageTestHost> host;
+};
+
+TEST_F(TrimguidePage, BringUpAsksOneQueryAtATimeAndReportsTheCalibratedConfiguration)
+{
+    Online();
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 5; }));
+    pagetest::Pump();
+    const std::vector<Bytes> expected = {{0x11, kPc, kModule, 8}, {0x10, kPc, kModule, 2}, {0x08, kPc, kModule},
+                                         {0x1C, kPc, kModule}, {0x1E, kPc, kModule}};
+    EXPECT_EQ(Requests(), expected);
+    // Without speedctrl.ini the page writes the speed settings -1, 10 and 30.
+    CWeightPositionStore store;
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.m_RPM, -1);
+    EXPECT_EQ(store.m_Increment, 10);
+    EXPECT_EQ(store.m_IncrementBelow, 30);
+}
+
+TEST_F(TrimguidePage, TabsLeftHelpRightAndARunTakesTheWholeArea)
+{
+    Online();
+    EXPECT_EQ(ChildRect(101), CRect(0, 0, 300, 440));
+    EXPECT_EQ(ChildRect(103).left, 300);
+    EXPECT_EQ(ChildRect(103).right, 600);
+
+    host->Send(WM_MODULEACTION, 102, 0);  // start pre-balancing
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 1, 0); }));
+    host->Send(WM_MODULEACTION, 4502, 0);  // the planes with their weights
+    EXPECT_EQ(host->Page()->GetDlgItem(103), nullptr) << "the help pane goes while a run draws";
+    const platform::ImageData picture = host->Picture();
+    EXPECT_EQ(picture.width, 600);
+    EXPECT_EQ(picture.height, 440);
+    EXPECT_GT(CountPixels(picture, kBackground), 0u);
+    EXPECT_GT(CountPixels(picture, kRing), 0u);
+    EXPECT_GT(CountPixels(picture, kWeight), 0u);
+    const std::string folder = KV_TRIMGUIDE_ARTIFACT_DIR;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/trimguide-run.png"));
+
+    host->Send(WM_MODULEACTION, 4501, 0);  // end the run: tabs and help come back
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kSetMenu, static_cast<WPARAM>(-1), 0); }));
+    EXPECT_EQ(ChildRect(103).left, 300);
+    EXPECT_TRUE(host->Page()->GetDlgItem(101)->IsWindowVisible());
+}
+
+TEST_F(TrimguidePage, StateRequestsWithoutARun)
+{
+    Online();
+    EXPECT_EQ(host->Send(kSetState, 0, 0), 0) << "nothing to end";
+    EXPECT_EQ(host->Send(kSetState, 2, 0), 1) << "a calibrated configuration re-balances";
+    EXPECT_EQ(host->Send(kSetState, 0, 0), 1);
+}
+
+TEST_F(TrimguidePage, ASecondInitWindowOnlyRefreshesTheSpeedSettings)
+{
+    Online();
+    const std::string ini = trimguidetest::Installation().Cnf() + "/speedctrl.ini";
+    ASSERT_TRUE(kvtest::WriteFile(ini, "[Configuration]\nRPM=1500\nINCREMENT=15\nINCREMENT_BELOW=45\n"));
+    // The bring-up ends with its fifth request (the vector); its answer ends the chain.
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 5; }));
+    pagetest::Pump();
+    sim.ClearReceived();
+    EXPECT_EQ(host->Send(WM_INITWINDOW, kModule, 0), 1);
+    std::filesystem::remove(ini);
+    CWeightPositionStore store;
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.m_RPM, 1500);
+    EXPECT_EQ(store.m_Increment, 15);
+    EXPECT_EQ(store.m_IncrementBelow, 45);
+    pagetest::Pump();
+    EXPECT_TRUE(Requests().empty()) << "the page is initialised: no new bring-up";
+}
+
+TEST_F(TrimguidePage, TheEndOfTheViewEndsTheRunAndClosesTheDatabase)
+{
+    Online();
+    host->Send(WM_MODULEACTION, 102, 0);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 1, 0); }));
+    EXPECT_EQ(host->Send(WM_DESTROYPENDING, 0, 0), 1);
+    EXPECT_TRUE(HostGot(kSetMenu, static_cast<WPARAM>(-1), 0)) << "sent at once";
+    // Without a database the start key does nothing.
+    host->Send(WM_MODULEACTION, 102, 0);
+    EXPECT_EQ(host->Send(kSetState, 2, 0), 0);
+}
+
+}  // namespace

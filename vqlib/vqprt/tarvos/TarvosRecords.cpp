@@ -1,0 +1,159 @@
+#include "vqlib/vqprt/tarvos/TarvosRecords.h"
+
+#include "vqlib/vqprt/tarvos/TarvosLog.h"
+
+#include <cstdio>
+
+namespace Tarvos {
+
+namespace {
+
+DWORD Dword(const BYTE* bytes)
+{
+    return static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 | static_cast<DWORD>(bytes[2]) << 16 |
+           static_cast<DWORD>(bytes[3]) << 24;
+}
+
+const char* Invalid()
+{
+    PROTOCOL_CHECK_FALSE("impossible");
+    return "invalid";
+}
+
+}  // namespace
+
+// ---- identification -------------------------------------------------------------------------
+
+CModuleIdentification::CModuleIdentification(const char* logName) : m_LogName(LogNameOrDefault(logName)) {}
+
+bool CModuleIdentification::Decode(const BYTE* telegram, UINT length)
+{
+    constexpr UINT kEnd = 20;  // the last byte read is 19
+    if (telegram == nullptr || length < kEnd)
+        return false;
+    ModuleTyp = telegram[4];
+    YearOfProduction = telegram[5];
+    CalendarWeekOfProduction = telegram[6];
+    SoftwareVersion = telegram[7];
+    TNumber = telegram[8];
+    ArticleNumber.Format("%02X%02X%02X", telegram[9], telegram[10], telegram[11]);
+    SerialNumber = Dword(telegram + 12);
+    WorkingHours = Dword(telegram + 16);
+    return true;
+}
+
+void CModuleIdentification::Log() const
+{
+    if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))
+        return;
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "CModuleIdentification");
+    CLogBlockScope block(Base::g_pLogProtocols);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "ModuleTyp= %d", ModuleTyp);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "YearOfProduction = %d", YearOfProduction);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "CalendarWeekOfProduction = %d", CalendarWeekOfProduction);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "SoftwareVersion = %d", SoftwareVersion);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "TNumber = %d", TNumber);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "ArticleNumber = %s", ArticleNumber.GetString());
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "SerialNumber = %d", static_cast<int>(SerialNumber));
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "WorkingHours = %d", static_cast<int>(WorkingHours));
+}
+
+// ---- set ------------------------------------------------------------------------------------
+
+CSet::CSet(const char* logName) : m_LogName(LogNameOrDefault(logName)) {}
+
+bool CSet::Decode(const BYTE* telegram, UINT length)
+{
+    if (telegram == nullptr || length < 9)
+        return false;
+    Set = telegram[4];
+    RPMFactor = telegram[5];
+    SensorAdaption = telegram[8];
+    return true;
+}
+
+void CSet::Log() const
+{
+    if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))
+        return;
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "CSet");
+    CLogBlockScope block(Base::g_pLogProtocols);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "Set: %d", Set);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "RPMFactor: %d", RPMFactor);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "SensorAdaption: %s", SensorAdaptionToString(SensorAdaption));
+}
+
+const char* CSet::SensorAdaptionToString(int code)
+{
+    static const char* const kNames[32] = {
+        "Div6",    "Div3",    "Div2",    "Div1",    "5Div6",   "5Div3",   "5Div2",   "5Div1",
+        "Value8",  "Value9",  "Value10", "Value11", "Value12", "Value13", "Value14", "Value15",
+        "Value16", "Value17", "Value18", "Value19", "Value20", "Value21", "Value22", "Value23",
+        "Value24", "Value25", "Value26", "Value27", "Value28", "Value29", "Value30", "Value31"};
+    if (code >= 0 && code < 32)
+        return kNames[code];
+    if (code == 255)
+        return "UnknownAdaption";
+    return Invalid();
+}
+
+// ---- module state ---------------------------------------------------------------------------
+
+CModuleStateResponse::CModuleStateResponse(const char* logName) : m_LogName(LogNameOrDefault(logName)) {}
+
+bool CModuleStateResponse::Decode(const BYTE* telegram, UINT length)
+{
+    if (telegram == nullptr || length < 8)
+        return false;
+    ModuleState = telegram[3] > 10 ? 255 : telegram[3];
+    Parameter = telegram[4] > 5 ? 255 : telegram[4];
+    UILocked = (telegram[5] & 0x80) != 0 ? 1 : 0;
+    OutOfLock = (telegram[7] & 0x20) != 0 ? 1 : 0;
+    InvalidRPM = (telegram[7] & 0x08) != 0 ? 1 : 0;
+    return true;
+}
+
+void CModuleStateResponse::Log() const
+{
+    if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))
+        return;
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "ModuleStateResponse");
+    CLogBlockScope block(Base::g_pLogProtocols);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "UI locked: %d", UILocked);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "ModuleState = %s", CModuleStateRequest::ModuleStateToString(ModuleState));
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "Parameter = %s", CModuleStateRequest::StateParamsToString(Parameter));
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "OutOfLock: %d", OutOfLock);
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "InvalidRPM: %d", InvalidRPM);
+}
+
+const char* CModuleStateRequest::ModuleStateToString(int state)
+{
+    static const char* const kNames[11] = {"Idle",
+                                           "AutomaticModeStop",
+                                           "AutomaticModeStart",
+                                           "AutomaticNeutralPositionStart",
+                                           "ManualModeStop",
+                                           "ManualModeStart",
+                                           "ManualModeNeutralPositionStart",
+                                           "PrebalancingStart",
+                                           "SpectrumStart",
+                                           "TwoPlaneBalancingStop",
+                                           "TwoPlaneBalancingStart"};
+    if (state >= 0 && state <= 10)
+        return kNames[state];
+    if (state == eInvalid)
+        return "InvalidState";
+    return Invalid();
+}
+
+const char* CModuleStateRequest::StateParamsToString(int parameter)
+{
+    static const char* const kNames[6] = {"NoSBA", "SBA1", "SBA2", "SBA3", "SBA4", "SBA5"};
+    if (parameter >= 0 && parameter <= 5)
+        return kNames[parameter];
+    if (parameter == eInvalid)
+        return "InvalidParam";
+    return Invalid();
+}
+
+}  // namespace Tarvos

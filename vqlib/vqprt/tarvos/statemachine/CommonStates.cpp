@@ -1,0 +1,210 @@
+#include "vqlib/vqprt/tarvos/statemachine/CommonStates.h"
+
+#include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/tarvos/TarvosLog.h"
+
+namespace Tarvos {
+
+using namespace ModuleTelegram;
+
+namespace {
+
+constexpr BYTE kRPMData = 0x1C;
+constexpr BYTE kUnbalanceXY = 0x1E;
+
+WORD Word(const BYTE* bytes) { return static_cast<WORD>(bytes[0] | bytes[1] << 8); }
+
+}  // namespace
+
+int CCommonStates::Send(BYTE* telegram, UINT length, int matchType, int state, const char* sentLine)
+{
+    if (!IsCommandPossible())
+        return 0;
+    const int id = SendRequestToProtocol(matchType, telegram, length, m_Timeout, static_cast<UINT>(m_Retries), nullptr);
+    if (id == 0) {
+        TARVOS_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
+        return 0;
+    }
+    m_TransactionID = id;
+    TARVOS_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", sentLine);
+    ChangeState(state);
+    return 1;
+}
+
+int CCommonStates::QueryModuleIdentification()
+{
+    BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, GetModuleAddress(), kIdentification};
+    return Send(telegram, sizeof telegram, kMatchSubCode, eQueryModuleIdentification,
+                "<-- Sending QueryModuleIdentification (0x11-8)");
+}
+
+int CCommonStates::QueryRPMData()
+{
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "QueryRPMData called");
+    BYTE telegram[] = {kRPMData, kRequestSenderPlaceholder, GetModuleAddress()};
+    return Send(telegram, sizeof telegram, kMatchHeader, eQueryRPMData, "<-- Sending QueryRPMData (0x1C)");
+}
+
+int CCommonStates::QueryUnbalanceXYValues()
+{
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "QueryUnbalanceXYValues called");
+    BYTE telegram[] = {kUnbalanceXY, kRequestSenderPlaceholder, GetModuleAddress()};
+    return Send(telegram, sizeof telegram, kMatchHeader, eQueryUnbalanceCoordinates,
+                "<-- Sending QueryUnbalanceXYValues (0x1E)");
+}
+
+int CCommonStates::IsCommandPossible()
+{
+    if (m_State == eIdle)
+        return 1;
+    TARVOS_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Command only possible, if no other is in progress: %s",
+               StateToString(m_State));
+    return 0;
+}
+
+void CCommonStates::ChangeState(int state)
+{
+    if (state == m_State)
+        return;
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "New CommonState: %s (OldState: %s)", StateToString(state),
+               StateToString(m_State));
+    m_State = state;
+}
+
+int CCommonStates::PostIndicationHandler(const BYTE* data, UINT length)
+{
+    ModuleStateIndication(data, length);  // never takes the telegram
+    if (SetIndication(data, length) != 0)
+        return 1;
+    return CommonIndication(data, length);
+}
+
+int CCommonStates::CommonIndication(const BYTE* data, UINT length)
+{
+    if (data == nullptr || length < 4 || data[kSenderOffset] != GetModuleAddress())
+        return 0;
+    if (data[kCommandOffset] == kRPMData && length >= 5) {
+        const WORD rpm = Word(data + 3);
+        OnRPMData(eIndication, &rpm);
+        return 1;
+    }
+    if (data[kCommandOffset] == kUnbalanceXY && length >= 7) {
+        const short x = static_cast<short>(Word(data + 3));
+        const short y = static_cast<short>(Word(data + 5));
+        OnUnbalanceXYValues(eIndication, &x, &y);
+        return 1;
+    }
+    return 0;
+}
+
+bool CCommonStates::ModuleIdentificationResponse(const BYTE* data, UINT size)
+{
+    if (size < 45) {
+        TARVOS_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data");
+        return false;
+    }
+    if (data[0] != kIdentification) {
+        TARVOS_CHECK_LOG(GetLogID(), "FALSE", "invalid request type");
+        return false;
+    }
+    if (size < 46)
+        return false;
+    CModuleIdentification identification(GetLogID());
+    identification.Decode(data - 3, size + 3);
+    TARVOS_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> ModuleIdentificationResponse(0x11-8)");
+    identification.Log();
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(),
+               "calling OnQueryModuleIdentification(Reason=eSuccess, pModuleConfiguration=%d)", 1);
+    OnQueryModuleIdentification(eSuccess, &identification);
+    return true;
+}
+
+int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length)
+{
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "CCommonStates::PutResponseFromProtocol(TransactionID=%d) called",
+               transactionID);
+    if (transactionID == 0 || transactionID != m_TransactionID)
+        return 0;
+    const int state = m_State;
+    ChangeState(eIdle);
+    m_TransactionID = 0;
+    if (data != nullptr && length >= 5) {
+        const BYTE* const payload = data + 3;
+        const UINT size = length - 3;
+        switch (state) {
+        case eQueryModuleIdentification:
+            if (ModuleIdentificationResponse(payload, size))
+                return 1;
+            break;
+        case eQueryRPMData:
+            if (size >= 2) {
+                TARVOS_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> RPMDataResponse received(0x1C)...");
+                const WORD rpm = Word(payload);
+                OnRPMData(eSuccess, &rpm);
+                return 1;
+            }
+            break;
+        case eQueryUnbalanceCoordinates:
+            if (size >= 4) {
+                TARVOS_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> UnbalanceCoordonatesResponse received(0x1E)...");
+                const short x = static_cast<short>(Word(payload));
+                const short y = static_cast<short>(Word(payload + 2));
+                OnUnbalanceXYValues(eSuccess, &x, &y);
+                return 1;
+            }
+            break;
+        default:
+            TARVOS_CHECK_LOG(GetLogID(), "FALSE", "impossible");
+            break;
+        }
+    }
+    TARVOS_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
+    FailureHandler(eError, state);
+    return 1;
+}
+
+void CCommonStates::FailureHandler(int reason, int state)
+{
+    switch (state) {
+    case eQueryModuleIdentification:
+        TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnQueryModuleIdentification(%s, NULL)",
+                   ReasonToString(reason));
+        OnQueryModuleIdentification(reason, nullptr);
+        break;
+    case eQueryRPMData:
+        TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnRPMData(%s, NULL, NULL)", ReasonToString(reason));
+        OnRPMData(reason, nullptr);
+        break;
+    case eQueryUnbalanceCoordinates:
+        TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnUnbalanceXYValues(%s, NULL, NULL, NULL)",
+                   ReasonToString(reason));
+        OnUnbalanceXYValues(reason, nullptr, nullptr);
+        break;
+    default:
+        TARVOS_CHECK_LOG(GetLogID(), "FALSE", "impossible");
+        break;
+    }
+}
+
+const char* CCommonStates::StateToString(int state)
+{
+    switch (state) {
+    case eIdle:
+        return "eIdle";
+    case eQueryModuleIdentification:
+        return "eQueryModuleIdentification";
+    case eQueryRPMData:
+        return "eQueryRPMData";
+    case eQueryUnbalanceCoordinates:
+        return "eQueryUnbalanceCoordinates";
+    default:
+        PROTOCOL_CHECK_FALSE("invalid state");
+        return "invalid state";
+    }
+}
+
+void CCommonStates::OnQueryModuleIdentification(int, const CModuleIdentification*) {}
+void CCommonStates::OnRPMData(int, const WORD*) {}
+void CCommonStates::OnUnbalanceXYValues(int, const short*, const short*) {}
+
+}  // namespace Tarvos
