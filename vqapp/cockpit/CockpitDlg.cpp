@@ -550,8 +550,9 @@ void CCockpitDlg::OnActiveXState(short state)
 {
     const int wasStarted = m_started;
     // While the password is asked, further reports wait for its answer: the start level and
-    // the first page come only with an accepted password.
-    if (!m_started && !m_passwordDialogOpen)
+    // the first page come only with an accepted password. Once the program has ended (a refused
+    // start), the reports of the closing connection start nothing.
+    if (!m_started && !m_passwordDialogOpen && !m_ended)
         StartAtFirstReport();
     if (m_started && m_menuBarShown && g_pLogCockpit) {
         const CString connecting = GetText("CONNECTING");

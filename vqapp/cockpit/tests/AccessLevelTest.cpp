@@ -130,8 +130,13 @@ TEST_F(AccessLevelTest, StartEntryDecidesLevelAndPasswordQuestion)
             EXPECT_EQ(m_dialog->AccessLevel(), row.level);
         }
         EXPECT_EQ(rejected, row.rejectedBox ? 1 : 0);
-        // A refused start ends the program.
+        // A refused start ends the program; a later report (the connection closing) asks nothing.
         EXPECT_EQ(m_dialog->HasEnded() != 0, !row.started);
+        if (!row.started) {
+            m_dialog->OnActiveXState(0);
+            EXPECT_EQ(asked, 1);
+            EXPECT_EQ(m_dialog->IsStarted(), 0);
+        }
         m_dialog->DestroyWindow();
         m_dialog.reset();
     }

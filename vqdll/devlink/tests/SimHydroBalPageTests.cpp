@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 using simmodule::Bytes;
 using simmodule::CSimBalStream;
@@ -132,8 +133,12 @@ TEST_F(SimHydroBalPage, LiveAnswersCarryTheValuesAtTheirLengths)
 TEST_F(SimHydroBalPage, PacedVectorsLeaveAtTheirRate)
 {
     module.SetVector(-3, 5);
+    const auto start = std::chrono::steady_clock::now();
     module.SetLiveRate(CSimBalStream::kVector, 200, kPc);
     ASSERT_TRUE(sent.WaitUntil([](const std::vector<Bytes>& all) { return all.size() >= 5; }));
+    // Never faster than the rate: the first leaves at once, the fifth four periods later at the
+    // earliest (a loaded machine only makes them later).
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
     module.SetLiveRate(CSimBalStream::kVector, 0);
     EXPECT_EQ(sent.Events().front(), (Bytes{0x1E, kModule, kPc, 0xFD, 0xFF, 0x05, 0x00}));
     EXPECT_GE(module.PacedSent(), 5u);

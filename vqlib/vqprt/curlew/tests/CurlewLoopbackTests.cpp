@@ -344,14 +344,26 @@ TEST_F(CurlewLoopback, ASilentUnitEndsAReadWithTimeoutAfterThreeAttemptsOfFourTr
 
 TEST_F(CurlewLoopback, ASecondTransferWhileOneRunsIsRefusedAndTheFirstGoesOn)
 {
-    ASSERT_TRUE(Read(0, 800));
+    // The second transfer is tried at the first progress report, while the first one is
+    // certainly running (its next block not yet asked for).
+    int tries = 0;
     bool second = true;
+    CDAProtocolEx::EState stateThen = CDAProtocolEx::eIdle;
+    CByteArray block;
+    block.SetSize(8);
     loop.Run([&] {
-        second = protocol->ReadData(0, 8) || protocol->WriteData(0, CByteArray());
-        EXPECT_EQ(protocol->GetState(), CDAProtocolEx::eRead);
+        protocol->onProgress = [&] {
+            if (tries++ > 0)
+                return;
+            second = protocol->ReadData(0, 8) || protocol->WriteData(0, block);
+            stateThen = protocol->GetState();
+        };
     });
-    EXPECT_FALSE(second);
+    ASSERT_TRUE(Read(0, 800));
     ASSERT_TRUE(protocol->WaitFor("OnReadData", 1));
+    loop.Run([&] { protocol->onProgress = nullptr; });
+    EXPECT_FALSE(second);
+    EXPECT_EQ(stateThen, CDAProtocolEx::eRead);
     EXPECT_EQ(protocol->Named("OnReadData").size(), 1u);
     EXPECT_EQ(protocol->Named("OnReadData")[0].data, Initial(0, 800));
     EXPECT_EQ(Requests().size(), 100u);
