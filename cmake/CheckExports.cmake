@@ -1,6 +1,9 @@
 # Checks that a shared library exports exactly what it should: every defined dynamic symbol
 # (demangled) must match one of the ALLOWED regular expressions, and every REQUIRED text must be
-# among them. Run as a test:
+# among them. Weak copies of the standard library's inline code are not the library's own: the
+# standard headers give namespace std default visibility, so an unoptimised build exports the
+# instances it did not inline, and the dynamic linker merges them with every other copy. Run as a
+# test:
 #   cmake -DLIBRARY=<file> -DALLOWED=<re@@re@@...> -DREQUIRED=<text@@...> -P CheckExports.cmake
 find_program(KV_NM nm REQUIRED)
 string(REPLACE "@@" ";" ALLOWED "${ALLOWED}")
@@ -12,9 +15,14 @@ endif()
 string(REPLACE "\n" ";" lines "${listing}")
 set(symbols "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^[0-9a-f]+ [A-Za-z] (.+)$")
-    set(symbol "${CMAKE_MATCH_1}")
+  if(line MATCHES "^[0-9a-f]+ ([A-Za-z]) (.+)$")
+    set(kind "${CMAKE_MATCH_1}")
+    set(symbol "${CMAKE_MATCH_2}")
     if(symbol MATCHES "^(_edata|_end|__bss_start|_init|_fini)$")
+      continue()
+    endif()
+    if(kind MATCHES "^[WVu]$" AND
+       symbol MATCHES "^((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?([A-Za-z_:]+ )?std::")
       continue()
     endif()
     list(APPEND symbols "${symbol}")
