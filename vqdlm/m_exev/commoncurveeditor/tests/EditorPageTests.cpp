@@ -97,9 +97,7 @@ TEST_P(FamilyTest, TheSpinStepsTheParameterOfTheModeAndShowsIt)
     StepNotified(10000);
     EXPECT_DOUBLE_EQ(edited.GetUpperLimit(2), edited.GetUpperLimit(1));
     // Unchecking the mode button leaves no mode: the value text is empty.
-    HWND button = ::GetDlgItem(Page()->GetEditWnd().GetSafeHwnd(),
-                               static_cast<int>(CEditEnvelopeWnd::kButtonIds[CEditEnvelopeWnd::kUpperLimit]));
-    ::SendMessage(button, BM_CLICK, 0, 0);
+    ASSERT_TRUE(ClickModeButton(CEditEnvelopeWnd::kUpperLimit));
     EXPECT_EQ(Page()->GetEditWnd().GetMode(), CEditEnvelopeWnd::kNone);
     EXPECT_TRUE(Page()->GetEditWnd().GetValueText().IsEmpty());
 }
@@ -223,6 +221,7 @@ TEST_P(FamilyTest, APagingClickDuringAWriteWaitsUntilTheWriteHasEnded)
     // Then the click asked for its set, and the pending deletion let go of the module.
     EXPECT_TRUE(pagetest::PumpUntil([&] { return EnvelopeReads(afterWrite).size() == 1; }));
     EXPECT_EQ(Page()->GetCommunicationWnd().IsAttached(), 0);
+    EXPECT_EQ(Page()->GetEditWnd().GetToolBar().GetToolBarCtrl().GetImageList(), nullptr);
 }
 
 TEST_P(FamilyTest, TheContextMenuShowsItsTextsAndStatesAndRunsTheChosenCommand)

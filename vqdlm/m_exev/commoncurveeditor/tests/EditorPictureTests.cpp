@@ -1,7 +1,7 @@
 // Pictures of the envelope editor drawn offscreen, checked pixel by pixel: the previews' curves,
 // the hatch of a set without envelope, the set-number box (white for the active set), the frame
 // of the selected set, "ERROR" in orange and "LOADING" in white, the module-offline text, and the
-// edit window's mode buttons.
+// edit window's tool bar.
 #include "EditorFixture.h"
 
 #include "platform/ui/UiServices.h"
@@ -115,30 +115,34 @@ TEST_F(Pictures, OfflineShowsTheTextOnThePageBackground)
     EXPECT_GT(Count(picture, text, kBlack), 20);
 }
 
-TEST_F(Pictures, TheEditWindowShowsItsFourModeButtonsWithTheCheckedOneSunken)
+TEST_F(Pictures, TheEditWindowsToolBarShowsItsPicturesWithTheCheckedButtonSunken)
 {
-    CEditEnvelopeWnd& edit = Page()->GetEditWnd();
-    const platform::ImageData picture = host->Picture();
+    CToolBarCtrl& bar = Page()->GetEditWnd().GetToolBar().GetToolBarCtrl();
+    const CRect barRect = ClientInPage(bar.GetSafeHwnd());
     CRect buttons[4];
     for (int i = 0; i < 4; ++i) {
-        buttons[i] = ClientInPage(edit.GetModeButton(i).GetSafeHwnd());
+        ASSERT_TRUE(bar.GetItemRect(i, &buttons[i]));
+        buttons[i].OffsetRect(barRect.left, barRect.top);
         ASSERT_GT(buttons[i].Width(), 20) << i;
         if (i > 0) {
             EXPECT_EQ(buttons[i].left, buttons[i - 1].right) << i;
         }
     }
-    EXPECT_EQ(edit.GetModeButton(CEditEnvelopeWnd::kZoom).GetCheck(), BST_CHECKED);
-    // The checked (zoom) button is drawn unlike an unchecked one.
-    int differing = 0;
-    for (int y = 0; y < buttons[0].Height(); ++y) {
-        for (int x = 0; x < buttons[0].Width(); ++x) {
-            differing += picture.Pixel(buttons[3].left + x, buttons[3].top + y) !=
-                                 picture.Pixel(buttons[0].left + x, buttons[0].top + y)
-                             ? 1
-                             : 0;
-        }
-    }
-    EXPECT_GT(differing, 10);
+    EXPECT_TRUE(bar.IsButtonChecked(CEditEnvelopeWnd::kButtonIds[CEditEnvelopeWnd::kZoom]));
+    const platform::ImageData picture = host->Picture();
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    // Pictures of bitmap 3009, 3 pixels below the top (a caption is under them) and centred; the
+    // magenta around them is see-through.
+    const int imageLeft = (buttons[0].Width() - 16) / 2;
+    const CRect offset = buttons[CEditEnvelopeWnd::kOffset];
+    EXPECT_EQ(picture.Pixel(offset.left + imageLeft + 8, offset.top + 3 + 7), kBlack) << "the offset's bar";
+    EXPECT_EQ(picture.Pixel(offset.left + imageLeft + 8, offset.top + 3 + 2), face);
+    EXPECT_EQ(picture.Pixel(offset.left + 1, offset.top + 1), face) << "an unchecked button is flat";
+    // The checked zoom button: sunken, its face dithered, its lens one pixel right and down.
+    const CRect zoom = buttons[CEditEnvelopeWnd::kZoom];
+    EXPECT_EQ(picture.Pixel(zoom.left + imageLeft + 1 + 5, zoom.top + 3 + 1 + 5), kBlack);
+    EXPECT_EQ(picture.Pixel(zoom.left, zoom.top + zoom.Height() / 2), ::GetSysColor(COLOR_3DSHADOW));
+    EXPECT_NE(picture.Pixel(zoom.left + 2, zoom.top + 2), picture.Pixel(zoom.left + 3, zoom.top + 2));
 }
 
 }  // namespace
