@@ -4,6 +4,9 @@
 // edit window's tool bar.
 #include "EditorFixture.h"
 
+#include "vqdlm/m_exev/commoncurveeditor/MenuButton.h"
+
+#include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 
 #include <functional>
@@ -143,6 +146,43 @@ TEST_F(Pictures, TheEditWindowsToolBarShowsItsPicturesWithTheCheckedButtonSunken
     EXPECT_EQ(picture.Pixel(zoom.left + imageLeft + 1 + 5, zoom.top + 3 + 1 + 5), kBlack);
     EXPECT_EQ(picture.Pixel(zoom.left, zoom.top + zoom.Height() / 2), ::GetSysColor(COLOR_3DSHADOW));
     EXPECT_NE(picture.Pixel(zoom.left + 2, zoom.top + 2), picture.Pixel(zoom.left + 3, zoom.top + 2));
+}
+
+TEST(MenuButtonPicture, AnIconIsDrawn32By32InTheCentreAndGreyedWhileDisabled)
+{
+    // A 16 x 16 icon: white with a black square from (4, 4) to (11, 11), drawn twice as large.
+    constexpr UINT kIcon = 39201;
+    platform::ImageData icon;
+    icon.width = 16;
+    icon.height = 16;
+    icon.pixels.assign(16u * 16u, 0xFFFFFFu);
+    for (int y = 4; y < 12; ++y) {
+        for (int x = 4; x < 12; ++x)
+            icon.pixels[static_cast<size_t>(y * 16 + x)] = 0;
+    }
+    platform::RegisterIconResource(kIcon, icon);
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "buttons", WS_POPUP | WS_VISIBLE, 0, 0, 120, 60, nullptr, nullptr));
+    CMenuButton button;
+    ASSERT_TRUE(button.CreateButton("<", WS_VISIBLE, CRect(0, 0, 60, 50), &parent, CEnvelopeWnd::kPreviousId));
+    EXPECT_EQ(button.SetIcon(::LoadIcon(nullptr, MAKEINTRESOURCE(kIcon))), nullptr);
+    // The icon's top-left corner is at ((60 - 32) / 2, (50 - 32) / 2) = (14, 9).
+    const struct {
+        BOOL enabled;
+        COLORREF square;  // at (30, 25), inside the square
+        COLORREF margin;  // at (16, 11), white in the icon
+    } rows[] = {{TRUE, kBlack, kWhite}, {FALSE, ::GetSysColor(COLOR_3DSHADOW), RGB(0xFA, 0xFA, 0xF8)}};
+    for (const auto& row : rows) {
+        button.EnableWindow(row.enabled);
+        ASSERT_TRUE(pagetest::PumpUntil([&] {
+            return kvtest::ui::Picture(button.GetSafeHwnd()).Pixel(30, 25) == row.square;
+        })) << row.enabled;
+        const platform::ImageData picture = kvtest::ui::Picture(button.GetSafeHwnd());
+        EXPECT_EQ(picture.Pixel(16, 11), row.margin) << row.enabled;
+        EXPECT_EQ(picture.Pixel(5, 5), RGB(0xFA, 0xFA, 0xF8)) << "the face's light top rows";
+    }
+    button.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 }  // namespace
