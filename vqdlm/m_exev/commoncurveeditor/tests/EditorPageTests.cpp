@@ -57,6 +57,26 @@ TEST_P(FamilyTest, TheLoadReadsTheShownSetsInOrderAndSelectsTheFirst)
         EXPECT_TRUE(Samples(page->GetPreview(i).GetEnvelope()).empty()) << i;
 }
 
+TEST_P(FamilyTest, PagingEitherWayAsksOnlyForSetsOfTheModulesRange)
+{
+    ASSERT_TRUE(WaitLoaded());
+    const int lowest = Page()->GetLowestSet();
+    const int highest = Page()->GetHighestSet();
+    for (UINT button : {CEnvelopeWnd::kPreviousId, CEnvelopeWnd::kPreviousId, CEnvelopeWnd::kNextId,
+                        CEnvelopeWnd::kNextId}) {
+        SCOPED_TRACE(testing::Message() << "button " << button << " range " << lowest << ".." << highest);
+        const size_t mark = Mark();
+        ::SendMessage(Page()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+        ASSERT_TRUE(WaitLoaded());
+        const std::vector<int> reads = EnvelopeReads(mark);
+        EXPECT_FALSE(reads.empty());
+        for (int set : reads) {
+            EXPECT_GE(set, lowest);
+            EXPECT_LE(set, highest);
+        }
+    }
+}
+
 TEST_P(FamilyTest, TheSpinStepsTheParameterOfTheModeAndShowsIt)
 {
     ASSERT_TRUE(WaitLoaded());

@@ -1,6 +1,6 @@
 // Pictures of the envelope editor drawn offscreen, checked pixel by pixel: the previews' curves,
 // the hatch of a set without envelope, the set-number box (white for the active set), the frame
-// of the selected set, "ERROR" in orange and "LOADING" in white, the module-offline text, and the
+// of the selected set, "ERROR" in orange, "LOADING" and "SAVING" in white, the module-offline text, and the
 // edit window's tool bar.
 #include "EditorFixture.h"
 
@@ -104,6 +104,23 @@ TEST_F(Pictures, AFailedQueryShowsErrorInOrangeAndALoadShowsLoadingInWhite)
     EXPECT_EQ(Page()->GetPreview(0).GetEnvelope().GetError(), 1);
     EXPECT_TRUE(WaitForPicture([&](const platform::ImageData& p) { return Count(p, centre, kOrange) > 10; }))
         << "ERROR";
+}
+
+TEST_F(Pictures, AWriteShowsSavingInWhiteInPlaceOfTheCurves)
+{
+    CRect centre = PreviewRect(1);
+    centre.DeflateRect(4, 14, 4, 4);
+    EXPECT_GT(Count(host->Picture(), centre, kCurve), 20);
+    // The page marks the preview and redraws it while it writes (its wait lets no picture of the
+    // test through), so the mark is set and drawn here as the page does.
+    Page()->GetPreview(1).SetSaving(1);
+    Page()->GetPreview(1).Invalidate();
+    EXPECT_TRUE(WaitForPicture([&](const platform::ImageData& p) {
+        return Count(p, centre, kWhite) > 10 && Count(p, centre, kCurve) == 0;
+    })) << "SAVING";
+    Page()->GetPreview(1).SetSaving(0);
+    Page()->GetPreview(1).Invalidate();
+    EXPECT_TRUE(WaitForPicture([&](const platform::ImageData& p) { return Count(p, centre, kCurve) > 20; }));
 }
 
 TEST_F(Pictures, OfflineShowsTheTextOnThePageBackground)
