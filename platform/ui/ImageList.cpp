@@ -46,6 +46,18 @@ QImage PictureOf(LPARAM data, UINT kind)
 
 }  // namespace
 
+void MakeSeeThrough(QImage& picture, COLORREF color)
+{
+    const QRgb key = ToRgb(color) & 0x00FFFFFFu;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((line[x] & 0x00FFFFFFu) == key)
+                line[x] = 0;
+        }
+    }
+}
+
 QImage ImageListPicture(HIMAGELIST list, int index)
 {
     if (!list || index < 0 || index >= list->count)
@@ -86,16 +98,8 @@ BOOL CImageList::Create(UINT bitmapId, int cx, int /*grow*/, COLORREF mask)
     ::DeleteObject(bitmap);
     if (strip.width() < cx)
         return FALSE;
-    if (mask != CLR_NONE) {
-        const QRgb key = ToRgb(mask) & 0x00FFFFFFu;
-        for (int y = 0; y < strip.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
-            for (int x = 0; x < strip.width(); ++x) {
-                if ((line[x] & 0x00FFFFFFu) == key)
-                    line[x] = 0;
-            }
-        }
-    }
+    if (mask != CLR_NONE)
+        MakeSeeThrough(strip, mask);
     auto data = std::make_unique<ImageListData>();
     data->count = strip.width() / cx;
     data->width = cx;

@@ -87,18 +87,19 @@ BOOL CToolBarCtrl::AddButtons(int count, const TBBUTTON* buttons)
 
 BOOL CToolBarCtrl::SetButtonSize(SIZE size)
 {
-    if (size.cx <= 0 || size.cy <= 0)
-        return FALSE;
-    m_buttonSize = size;
-    Invalidate();
-    return TRUE;
+    return SetSize(m_buttonSize, size);
 }
 
 BOOL CToolBarCtrl::SetBitmapSize(SIZE size)
 {
+    return SetSize(m_imageSize, size);
+}
+
+BOOL CToolBarCtrl::SetSize(SIZE& member, SIZE size)
+{
     if (size.cx <= 0 || size.cy <= 0)
         return FALSE;
-    m_imageSize = size;
+    member = size;
     Invalidate();
     return TRUE;
 }

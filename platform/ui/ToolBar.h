@@ -91,6 +91,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    BOOL SetSize(SIZE& member, SIZE size);  // a button or picture size; FALSE when not positive
     int ButtonWidth() const;
     int HitTest(CPoint point) const;
     void DrawButton(CDC& dc, int index);

@@ -18,6 +18,9 @@ struct ImageListData {
     int count = 0;
 };
 
+// Makes every pixel of `color` see-through in an ARGB32 picture.
+void MakeSeeThrough(QImage& picture, COLORREF color);
+
 // Picture `index` of a list; null for a bad list or index.
 QImage ImageListPicture(HIMAGELIST list, int index);
 
