@@ -1,5 +1,6 @@
 #include "vqdlm/m_harrier/harrier/HarrierTabCtrl.h"
 
+#include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -88,6 +89,39 @@ void CHarrierTabCtrl::SetModuleID(int address)
     m_setDlg->Configuration().SetModuleID(address);
 }
 
+// --- The tabs' pictures -------------------------------------------------------------------------------
+
+void RegisterTabBitmap()
+{
+    if (HBITMAP given = platform::LoadBitmapResource(kTabBitmap)) {
+        ::DeleteObject(given);
+        return;
+    }
+    // A set (three stacked bars), settings (a sine-like curve of steps), identification (a plate
+    // with two lines), each in black on the see-through colour.
+    constexpr uint32_t kSeeThrough = 0x00FFCCu;  // the COLORREF 0xCCFF00 as 0xRRGGBB
+    platform::ImageData strip;
+    strip.width = 48;
+    strip.height = 16;
+    strip.pixels.assign(48u * 16u, kSeeThrough);
+    const auto fill = [&](int left, int top, int right, int bottom, uint32_t colour) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x)
+                strip.pixels[static_cast<size_t>(y) * 48u + static_cast<size_t>(x)] = colour;
+        }
+    };
+    for (int bar = 0; bar < 3; ++bar)
+        fill(2, 3 + bar * 4, 14, 5 + bar * 4, 0x000080u);
+    const int steps[] = {10, 6, 4, 6, 10, 12, 10, 6};
+    for (int i = 0; i < 8; ++i)
+        fill(16 + 1 + i * 2, steps[i], 16 + 3 + i * 2, steps[i] + 2, 0x008000u);
+    fill(32 + 2, 3, 32 + 14, 13, 0x000000u);
+    fill(32 + 3, 4, 32 + 13, 12, 0xFFFFFFu);
+    fill(32 + 5, 6, 32 + 11, 7, 0x000000u);
+    fill(32 + 5, 9, 32 + 11, 10, 0x000000u);
+    platform::RegisterBitmapResource(kTabBitmap, strip);
+}
+
 // --- Tabs and panes -----------------------------------------------------------------------------------
 
 void CHarrierTabCtrl::CreateDialogs()
@@ -102,9 +136,12 @@ void CHarrierTabCtrl::CreateDialogs()
     m_setDlg->Configuration().GetTree().SetDynamicHelpIF(m_owner);
     m_aeDlg->Tree().SetDynamicHelpIF(m_owner);
     m_moduleDlg->Tree().SetDynamicHelpIF(m_owner);
-    InsertItem(0, GetText("SET_PARAMETER"));
-    InsertItem(1, GetText("PARAMETER"));
-    InsertItem(2, GetText("IDENTIFICATION_DATA"));
+    RegisterTabBitmap();
+    if (m_images.GetSafeHandle() != nullptr || m_images.Create(kTabBitmap, 16, 3, kTabBitmapMask))
+        SetImageList(&m_images);
+    const char* const texts[kTabs] = {"SET_PARAMETER", "PARAMETER", "IDENTIFICATION_DATA"};
+    for (int tab = 0; tab < kTabs; ++tab)
+        InsertItem(TCIF_TEXT | TCIF_IMAGE, tab, GetText(texts[tab]), tab, 0);
     LayoutDialogs();
     ShowCurrentPage();
 }

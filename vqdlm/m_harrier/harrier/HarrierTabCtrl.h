@@ -9,6 +9,7 @@
 // Thread: the host's user-interface thread. Owner: the page window (CHarrierModuleCtrl).
 #pragma once
 
+#include "platform/ui/ImageList.h"
 #include "platform/ui/TabCtrl.h"
 #include "vqlib/vqbas/BaseTimer.h"
 #include "vqlib/vqprt/harrier/Harrier.h"
@@ -26,6 +27,12 @@ class CLogComponent;
 #ifndef WM_ENABLEBUTTONSEX
 #define WM_ENABLEBUTTONSEX (WM_USER + 98)
 #endif
+
+// The tabs' pictures: three 16 x 16 images, the colour 0xCCFF00 see-through.
+inline constexpr UINT kTabBitmap = 2000;
+inline constexpr COLORREF kTabBitmapMask = 0xCCFF00;
+// Registers bitmap 2000 (drawn here) unless the program registered a picture of its own.
+void RegisterTabBitmap();
 
 class CHarrierTabCtrl : public CTabCtrl, public Harrier::CHarrier, public Base::CTimer {
 public:
@@ -89,6 +96,7 @@ private:
 
     CHarrierModuleCtrl* m_owner;
     CFont m_font;
+    CImageList m_images;  // the tabs' pictures, bitmap 2000
     int m_phase = eIdle;
     std::unique_ptr<CSetDlg> m_setDlg;
     std::unique_ptr<Harrier::CSet> m_undoSet;

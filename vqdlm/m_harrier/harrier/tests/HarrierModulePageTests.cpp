@@ -349,6 +349,15 @@ TEST_F(HarrierModulePage, TabsAreDialogsFromTheirTemplates)
         EXPECT_EQ(::GetParent(dialog.Tree().GetSafeHwnd()), dialog.GetSafeHwnd());
         EXPECT_EQ(dialog.IsWindowVisible() != FALSE, tab == 0) << tab;
     }
+    // The tabs' pictures: images 0 to 2 of bitmap 2000.
+    ASSERT_NE(tabs.GetImageList(), nullptr);
+    EXPECT_EQ(tabs.GetImageList()->GetImageCount(), 3);
+    for (int tab = 0; tab < CHarrierTabCtrl::kTabs; ++tab) {
+        TCITEM item{};
+        item.mask = TCIF_IMAGE;
+        ASSERT_TRUE(tabs.GetItem(tab, &item));
+        EXPECT_EQ(item.iImage, tab);
+    }
     // The set dialog's header comes from template 122: caption, number box and up-down.
     CSetDlg& set = tabs.GetSetDlg();
     EXPECT_EQ(set.GetCaption().GetSafeHwnd(), ::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kCaptionID));
