@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-class CSignalSourceTree : public PropTree::CIFPropTreeItemComboBoxEvents {
+class CSignalSourceTree final : public PropTree::CIFPropTreeItemComboBoxEvents {
 public:
     // `parent`: the channel's heading (null in quick-menu mode); `channelText` prefixes labels
     // in quick-menu mode.

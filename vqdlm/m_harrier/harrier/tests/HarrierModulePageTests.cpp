@@ -171,9 +171,16 @@ TEST_F(HarrierModulePage, PanesShareTheClientArea)
 
 TEST_F(HarrierModulePage, QuickMenuMarksAreStoredUnderTheBusAddress)
 {
+    for (BYTE range : {BYTE{125}, BYTE{126}, BYTE{127}}) {
+        harrier->StoreSet(range, harrier->SetData(1));
+        harrier->SetRangeSetNumber(range, 1);
+    }
     host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
     ASSERT_TRUE(host->Created());
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CHarrierSetConfiguration& configuration = Page().GetTabs().GetSetDlg().Configuration();
+    ASSERT_NE(configuration.GetAETree().GetItem(0), nullptr);
+    configuration.GetAETree().GetItem(0)->Check(TRUE);  // AE_INPUT marked
     host->Send(WM_MODULEACTION, 5, 0);
     CDirectSQL sql;
     ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
@@ -184,6 +191,16 @@ TEST_F(HarrierModulePage, QuickMenuMarksAreStoredUnderTheBusAddress)
     sql.GetCol(2, set);
     EXPECT_EQ(module, kModule);
     EXPECT_EQ(set, 1);
+    // A data page's quick menu of the same module reads the marks the module page stored.
+    const Harrier::CSet shown = Page().GetTabs().GetSetDlg().Configuration().GetSet(nullptr);
+    CHarrierSetConfiguration dataPage(true, kModule);
+    Harrier::CSet unmarked = shown;
+    if (unmarked.GetAE() != nullptr)
+        unmarked.GetAE()->SetQuickMenuFlags(0);
+    dataPage.SetSet(unmarked, CHarrierSetConfiguration::eLoadQuickMenu);
+    ASSERT_NE(shown.GetAE(), nullptr);
+    EXPECT_NE(shown.GetAE()->GetQuickMenuFlags() & 0x0004, 0);
+    EXPECT_EQ(dataPage.CurrentSet().GetAE()->GetQuickMenuFlags(), shown.GetAE()->GetQuickMenuFlags());
 }
 
 TEST_F(HarrierModulePage, SetNumberStepsWrapAndSwitchTheActiveSet)
@@ -363,6 +380,10 @@ TEST_F(HarrierModulePage, TabsAreDialogsFromTheirTemplates)
     EXPECT_EQ(set.GetCaption().GetSafeHwnd(), ::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kCaptionID));
     EXPECT_EQ(set.GetSpin().GetSafeHwnd(), ::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kSpinID));
     EXPECT_NE(::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kBoxID), nullptr);
+    // Tree rows are 21 pixels high.
+    PropTree::CPropTreeItem* first = set.Tree().GetRootItem()->GetChild();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetHeight(), 21);
     // Shown, the set number is selected: the caption in its highlighted colour.
     EXPECT_TRUE(set.IsSetNumberSelected());
     CRect caption;
