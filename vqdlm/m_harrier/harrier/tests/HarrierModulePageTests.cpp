@@ -9,6 +9,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/DirectSQL.h"
@@ -390,6 +391,22 @@ TEST_F(HarrierModulePage, TabsAreDialogsFromTheirTemplates)
     set.GetCaption().GetWindowRect(&caption);
     Page().ScreenToClient(&caption);
     EXPECT_EQ(host->Picture().Pixel(caption.left + 4, caption.top + 2), COLORREF{0x85CCFF});
+    EXPECT_EQ(set.GetCaption().m_bHighlightedShaded, 1);
+}
+
+TEST_F(HarrierModulePage, FewColoursHighlightTheSetNumberFlatOrange)
+{
+    platform::SetScreenBitsPerPixel(8);
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    platform::SetScreenBitsPerPixel(0);
+    ASSERT_TRUE(host->Created());
+    CSetDlg& set = Page().GetTabs().GetSetDlg();
+    EXPECT_EQ(set.GetCaption().m_HighlightedColor, COLORREF{0x0080FF});
+    EXPECT_EQ(set.GetCaption().m_bHighlightedShaded, 0);
+    CRect caption;
+    set.GetCaption().GetWindowRect(&caption);
+    Page().ScreenToClient(&caption);
+    EXPECT_EQ(host->Picture().Pixel(caption.left + 4, caption.bottom - 3), COLORREF{0x0080FF});
 }
 
 TEST_F(HarrierModulePage, TreeSelectionTellsTheHostWhichSoftKeysApply)
