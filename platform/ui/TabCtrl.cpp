@@ -12,8 +12,11 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
+#include "platform/ui/internal/ImageDrawing.h"
 
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
@@ -221,8 +224,34 @@ int TabHost::Insert(int item, const TCITEM& info)
     Programmatic guard(*this);
     m_bar->insertTab(position, text);
     m_params.insert(m_params.begin() + position, (info.mask & TCIF_PARAM) ? info.lParam : 0);
+    m_images.insert(m_images.begin() + position, (info.mask & TCIF_IMAGE) ? info.iImage : -1);
+    ShowImage(position);
     m_current = m_bar->currentIndex();
     return position;
+}
+
+CImageList* TabHost::SetImageList(CImageList* list)
+{
+    CImageList* previous = m_imageList;
+    m_imageList = list;
+    for (int item = 0; m_bar && item < m_bar->count(); ++item)
+        ShowImage(item);
+    return previous;
+}
+
+void TabHost::ShowImage(int item)
+{
+    if (!m_bar || item < 0 || item >= m_bar->count())
+        return;
+    const int image = m_images[static_cast<size_t>(item)];
+    const QImage picture =
+        m_imageList ? ImageListPicture(m_imageList->GetSafeHandle(), image) : QImage();
+    if (picture.isNull()) {
+        m_bar->setTabIcon(item, QIcon());
+        return;
+    }
+    m_bar->setIconSize(picture.size());
+    m_bar->setTabIcon(item, QIcon(QPixmap::fromImage(picture)));
 }
 
 bool TabHost::Delete(int item)
@@ -232,6 +261,7 @@ bool TabHost::Delete(int item)
     Programmatic guard(*this);
     m_bar->removeTab(item);
     m_params.erase(m_params.begin() + item);
+    m_images.erase(m_images.begin() + item);
     m_current = m_bar->currentIndex();
     return true;
 }
@@ -244,6 +274,7 @@ void TabHost::DeleteAll()
     while (m_bar->count() > 0)
         m_bar->removeTab(0);
     m_params.clear();
+    m_images.clear();
     m_current = -1;
 }
 
@@ -261,7 +292,7 @@ bool TabHost::GetItem(int item, TCITEM& info) const
     if (info.mask & TCIF_PARAM)
         info.lParam = m_params[static_cast<size_t>(item)];
     if (info.mask & TCIF_IMAGE)
-        info.iImage = -1;
+        info.iImage = m_images[static_cast<size_t>(item)];
     if (info.mask & TCIF_STATE)
         info.dwState = 0;
     return true;
@@ -275,6 +306,10 @@ bool TabHost::SetItem(int item, const TCITEM& info)
         m_bar->setTabText(item, QString::fromUtf8(info.pszText));
     if (info.mask & TCIF_PARAM)
         m_params[static_cast<size_t>(item)] = info.lParam;
+    if (info.mask & TCIF_IMAGE) {
+        m_images[static_cast<size_t>(item)] = info.iImage;
+        ShowImage(item);
+    }
     return true;
 }
 
@@ -373,6 +408,18 @@ LONG CTabCtrl::InsertItem(UINT mask, int item, LPCTSTR text, int image, LPARAM l
     info.iImage = image;
     info.lParam = lParam;
     return InsertItem(item, &info);
+}
+
+CImageList* CTabCtrl::SetImageList(CImageList* list)
+{
+    TabHost* host = TabOf(m_hWnd);
+    return host ? host->SetImageList(list) : nullptr;
+}
+
+CImageList* CTabCtrl::GetImageList() const
+{
+    TabHost* host = TabOf(m_hWnd);
+    return host ? host->GetImageList() : nullptr;
 }
 
 BOOL CTabCtrl::DeleteItem(int item)

@@ -13,6 +13,8 @@
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Wnd.h"
 
+class CImageList;
+
 #define WC_TABCONTROL "SysTabControl32"
 
 #define TCS_BOTTOM 0x0002u
@@ -71,6 +73,10 @@ public:
     LONG InsertItem(int item, LPCTSTR text);
     LONG InsertItem(int item, TCITEM* info);
     LONG InsertItem(UINT mask, int item, LPCTSTR text, int image, LPARAM lParam);
+    // The pictures that TCIF_IMAGE indexes name (borrowed: the list must outlive its use here);
+    // returns the previous list.
+    CImageList* SetImageList(CImageList* list);
+    CImageList* GetImageList() const;
     BOOL DeleteItem(int item);
     BOOL DeleteAllItems();
     int GetItemCount() const;

@@ -237,6 +237,9 @@ public:
     void AdjustRect(bool larger, RECT& rect) const;
     int HitTest(TCHITTESTINFO& info) const;
     void SetItemSize(SIZE size) { m_itemSize = size; }
+    // The pictures of the tabs (TCIF_IMAGE indexes); borrowed, null for none.
+    CImageList* SetImageList(CImageList* list);
+    CImageList* GetImageList() const { return m_imageList; }
     // TCS_OWNERDRAWFIXED: the parent draws the inside of each tab.
     bool OwnerDraws() const;
     // Has the parent draw one tab's inside (`inner`, tab-row coordinates) and paints it there.
@@ -250,9 +253,12 @@ protected:
 private:
     int BarHeight() const;
     void OnQtCurrentChanged(int index);
+    void ShowImage(int item);
     QTabBar* m_bar = nullptr;
     int m_current = -1;
     std::vector<LPARAM> m_params;
+    std::vector<int> m_images;  // picture of each tab in the image list, -1 none
+    CImageList* m_imageList = nullptr;
     SIZE m_itemSize{0, 0};
 };
 

@@ -11,7 +11,7 @@
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
-#include "vqdlm/m_harrier/harrier/SettingPanes.h"
+#include "vqdlm/m_harrier/harrier/SettingDialogs.h"
 
 #include <cstdio>
 
@@ -75,7 +75,7 @@ int CHarrierModuleCtrl::OnCreate(LPCREATESTRUCT create)
         return -1;
     m_help.Create(WS_CHILD | WS_VISIBLE | WS_DLGFRAME, CRect(), this, kHelpID);
     m_tabs.Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM | TCS_FOCUSNEVER, CRect(0, 0, 10, 10), this, kTabsID);
-    m_tabs.CreatePanes();
+    m_tabs.CreateDialogs();
     m_graph.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME, CRect(), this, kGraphID);
     m_graph.DrawScale();
     const COLORREF colors[] = {kGreen, kRed};
@@ -90,7 +90,7 @@ void CHarrierModuleCtrl::OnSize(UINT type, int cx, int cy)
     if (m_tabs.GetSafeHwnd() == nullptr)
         return;
     m_tabs.MoveWindow(0, 0, cx / 2, cy);
-    m_tabs.LayoutPanes();
+    m_tabs.LayoutDialogs();
     m_graph.MoveWindow(cx / 2, 0, cx / 2, cy / 2);
     m_help.MoveWindow(cx / 2, cy / 2, cx / 2, cy / 2);
 }
@@ -221,7 +221,7 @@ void CHarrierModuleCtrl::PlaceLimits(const Harrier::CSignalSource& source)
 
 void CHarrierModuleCtrl::ShowSignal(int type, BYTE index)
 {
-    const Harrier::CSet set = m_tabs.GetSetPane().Configuration().GetSet(nullptr);
+    const Harrier::CSet set = m_tabs.GetSetDlg().Configuration().GetSet(nullptr);
     if (const Harrier::CSetParams* params = set.GetSetParams()) {
         m_graph.SetTimeRange(params->GetMeasurementTime(), params->GetMeasurementTime());
         m_graph.SetStatusText(CString());

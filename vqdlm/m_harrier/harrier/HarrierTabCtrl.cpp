@@ -1,19 +1,19 @@
 #include "vqdlm/m_harrier/harrier/HarrierTabCtrl.h"
 
+#include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_ae/pageframe/PageLibrary.h"
-#include "vqdlm/m_harrier/harrier/AESettingsPane.h"
+#include "vqdlm/m_harrier/harrier/AESettingsDlg.h"
 #include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
-#include "vqdlm/m_harrier/harrier/ModuleSettingsPane.h"
-#include "vqdlm/m_harrier/harrier/SettingPanes.h"
+#include "vqdlm/m_harrier/harrier/ModuleSettingsDlg.h"
+#include "vqdlm/m_harrier/harrier/SettingDialogs.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
 
 namespace {
 
-constexpr UINT kFirstPaneID = 122;
 constexpr WPARAM kAllKeys = 127;
 constexpr WPARAM kAllButFifth = 111;
 constexpr WPARAM kUndoKey = 64;
@@ -33,8 +33,8 @@ bool ModuleConfigurationsDiffer(const Harrier::CModuleConfiguration& a, const Ha
 }  // namespace
 
 CHarrierTabCtrl::CHarrierTabCtrl(CHarrierModuleCtrl* owner)
-    : Harrier::CHarrier("cfg"), m_owner(owner), m_setPane(std::make_unique<CSetPane>(static_cast<Harrier::CSetStates*>(this))),
-      m_aePane(std::make_unique<CAESettingsPane>()), m_modulePane(std::make_unique<CModuleSettingsPane>()),
+    : Harrier::CHarrier("cfg"), m_owner(owner), m_setDlg(std::make_unique<CSetDlg>(static_cast<Harrier::CSetStates*>(this))),
+      m_aeDlg(std::make_unique<CAESettingsDlg>()), m_moduleDlg(std::make_unique<CModuleSettingsDlg>()),
       m_aeConfiguration("cfg"), m_moduleConfiguration("cfg")
 {
     SetModuleName("cfg");
@@ -45,9 +45,9 @@ CHarrierTabCtrl::~CHarrierTabCtrl()
 {
     if (Base::CTimer::IsActive())
         Base::CTimer::Stop();
-    m_setPane.reset();
-    m_aePane.reset();
-    m_modulePane.reset();
+    m_setDlg.reset();
+    m_aeDlg.reset();
+    m_moduleDlg.reset();
     if (GetSafeHwnd() != nullptr)
         DestroyWindow();
 }
@@ -63,35 +63,68 @@ int CHarrierTabCtrl::SendDataToModule(const BYTE* data, UINT length)
     return 1;
 }
 
-CSettingPane& CHarrierTabCtrl::GetPane(int tab) const
+CSettingDlg& CHarrierTabCtrl::GetDialog(int tab) const
 {
     switch (tab) {
-    case 0: return *m_setPane;
-    case 1: return *m_aePane;
-    default: return *m_modulePane;
+    case 0: return *m_setDlg;
+    case 1: return *m_aeDlg;
+    default: return *m_moduleDlg;
     }
 }
 
 void CHarrierTabCtrl::SetService(int service)
 {
-    m_aePane->SetService(service);
-    m_modulePane->SetService(service);
+    m_aeDlg->SetService(service);
+    m_moduleDlg->SetService(service);
 }
 
 void CHarrierTabCtrl::DropServiceBranches()
 {
-    m_aePane->DropServiceBranch();
-    m_modulePane->DropServiceBranches();
+    m_aeDlg->DropServiceBranch();
+    m_moduleDlg->DropServiceBranches();
 }
 
 void CHarrierTabCtrl::SetModuleID(int address)
 {
-    m_setPane->Configuration().SetModuleID(address);
+    m_setDlg->Configuration().SetModuleID(address);
+}
+
+// --- The tabs' pictures -------------------------------------------------------------------------------
+
+void RegisterTabBitmap()
+{
+    if (HBITMAP given = platform::LoadBitmapResource(kTabBitmap)) {
+        ::DeleteObject(given);
+        return;
+    }
+    // A set (three stacked bars), settings (a sine-like curve of steps), identification (a plate
+    // with two lines), each in black on the see-through colour.
+    constexpr uint32_t kSeeThrough = 0x00FFCCu;  // the COLORREF 0xCCFF00 as 0xRRGGBB
+    platform::ImageData strip;
+    strip.width = 48;
+    strip.height = 16;
+    strip.pixels.assign(48u * 16u, kSeeThrough);
+    const auto fill = [&](int left, int top, int right, int bottom, uint32_t colour) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x)
+                strip.pixels[static_cast<size_t>(y) * 48u + static_cast<size_t>(x)] = colour;
+        }
+    };
+    for (int bar = 0; bar < 3; ++bar)
+        fill(2, 3 + bar * 4, 14, 5 + bar * 4, 0x000080u);
+    const int steps[] = {10, 6, 4, 6, 10, 12, 10, 6};
+    for (int i = 0; i < 8; ++i)
+        fill(16 + 1 + i * 2, steps[i], 16 + 3 + i * 2, steps[i] + 2, 0x008000u);
+    fill(32 + 2, 3, 32 + 14, 13, 0x000000u);
+    fill(32 + 3, 4, 32 + 13, 12, 0xFFFFFFu);
+    fill(32 + 5, 6, 32 + 11, 7, 0x000000u);
+    fill(32 + 5, 9, 32 + 11, 10, 0x000000u);
+    platform::RegisterBitmapResource(kTabBitmap, strip);
 }
 
 // --- Tabs and panes -----------------------------------------------------------------------------------
 
-void CHarrierTabCtrl::CreatePanes()
+void CHarrierTabCtrl::CreateDialogs()
 {
     LOGFONT font{};
     font.lfHeight = 14;
@@ -99,25 +132,28 @@ void CHarrierTabCtrl::CreatePanes()
     m_font.CreateFontIndirect(&font);
     SetFont(&m_font, TRUE);
     for (int tab = 0; tab < kTabs; ++tab)
-        GetPane(tab).CreatePane(this, kFirstPaneID + static_cast<UINT>(tab));
-    m_setPane->Configuration().GetTree().SetDynamicHelpIF(m_owner);
-    m_aePane->Tree().SetDynamicHelpIF(m_owner);
-    m_modulePane->Tree().SetDynamicHelpIF(m_owner);
-    InsertItem(0, GetText("SET_PARAMETER"));
-    InsertItem(1, GetText("PARAMETER"));
-    InsertItem(2, GetText("IDENTIFICATION_DATA"));
-    LayoutPanes();
+        GetDialog(tab).CreateTab(this);
+    m_setDlg->Configuration().GetTree().SetDynamicHelpIF(m_owner);
+    m_aeDlg->Tree().SetDynamicHelpIF(m_owner);
+    m_moduleDlg->Tree().SetDynamicHelpIF(m_owner);
+    RegisterTabBitmap();
+    if (m_images.GetSafeHandle() != nullptr || m_images.Create(kTabBitmap, 16, 3, kTabBitmapMask))
+        SetImageList(&m_images);
+    const char* const texts[kTabs] = {"SET_PARAMETER", "PARAMETER", "IDENTIFICATION_DATA"};
+    for (int tab = 0; tab < kTabs; ++tab)
+        InsertItem(TCIF_TEXT | TCIF_IMAGE, tab, GetText(texts[tab]), tab, 0);
+    LayoutDialogs();
     ShowCurrentPage();
 }
 
-void CHarrierTabCtrl::LayoutPanes()
+void CHarrierTabCtrl::LayoutDialogs()
 {
     if (GetSafeHwnd() == nullptr)
         return;
     CRect client;
     GetClientRect(&client);
     for (int tab = 0; tab < kTabs; ++tab) {
-        CSettingPane& pane = GetPane(tab);
+        CSettingDlg& pane = GetDialog(tab);
         if (pane.GetSafeHwnd() == nullptr)
             continue;
         CRect item;
@@ -137,8 +173,8 @@ void CHarrierTabCtrl::ShowCurrentPage()
     const int tab = GetCurSel();
     if (tab >= 0 && tab < kTabs) {
         for (int other = 0; other < kTabs; ++other) {
-            if (GetPane(other).GetSafeHwnd() != nullptr)
-                GetPane(other).ShowWindow(other == tab ? SW_SHOW : SW_HIDE);
+            if (GetDialog(other).GetSafeHwnd() != nullptr)
+                GetDialog(other).ShowWindow(other == tab ? SW_SHOW : SW_HIDE);
         }
         if (tab == 0) {
             SendEnableButtons(kAllButFifth, 0);
@@ -158,7 +194,7 @@ void CHarrierTabCtrl::UpdateUndoKey()
     if (CWnd* page = GetParent(); page != nullptr && page->GetParent() != nullptr)
         page->GetParent()->SendMessage(WM_ENABLEBUTTONSEX, kUndoKey, IsModified(tab) != 0 ? kUndoKey : 0);
     if (tab >= 0 && tab < kTabs) {
-        if (PropTree::CPropTreeItem* item = GetPane(tab).Tree().GetFocusedItem())
+        if (PropTree::CPropTreeItem* item = GetDialog(tab).Tree().GetFocusedItem())
             item->OnActivate();
     }
 }
@@ -189,13 +225,21 @@ void CHarrierTabCtrl::Navigate(int command, LPARAM argument)
         LOG_ASSERT(Log(), false, "impossible");
         return;
     }
-    PropTree::CPropTree& tree = GetPane(tab).Tree();
+    PropTree::CPropTree& tree = GetDialog(tab).Tree();
     if (tree.IsDisabled())
         return;
     PropTree::CPropTreeItem* item = tree.GetFocusedItem();
     switch (command) {
     case 2:
-        if (item != nullptr && (argument == 1 || argument == 2)) {
+        if (item == nullptr && tab == 0 && m_setDlg->IsSetNumberSelected() && (argument == 1 || argument == 2)) {
+            // The set number steps as if its up-down were clicked at the top or bottom edge.
+            CSpinButtonCtrl& spin = m_setDlg->GetSpin();
+            CRect area;
+            spin.GetClientRect(&area);
+            const LPARAM point = MAKELPARAM(area.Width() / 2, argument == 1 ? 0 : area.Height() - 1);
+            spin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
+            spin.PostMessage(WM_LBUTTONUP, 0, point);
+        } else if (item != nullptr && (argument == 1 || argument == 2)) {
             if (argument == 1)
                 item->StartAutoIncrement();
             else
@@ -215,16 +259,31 @@ void CHarrierTabCtrl::Navigate(int command, LPARAM argument)
             item->StopAutoDecrement();
             item->Commit();
         }
-        if (argument == 1 || argument == 2) {
+        if (MSG queued{}; tree.GetSafeHwnd() != nullptr &&
+                          ::PeekMessage(&queued, tree.GetSafeHwnd(), WM_PROPTREE_DELETEITEM, WM_PROPTREE_DELETEITEM,
+                                        PM_NOREMOVE | PM_NOYIELD)) {
+            // Items are about to go (the set's trees are rebuilt): the focus stays where it is.
+        } else if (argument == 1 || argument == 2) {
             PropTree::CPropTreeItem* moved = argument == 1 ? tree.FocusPrev() : tree.FocusNext();
             if (moved == nullptr && tab != 0)
                 moved = argument == 1 ? tree.FocusLast() : tree.FocusFirst();
-            item = moved != nullptr ? moved : item;
+            if (tab == 0 && moved == nullptr) {
+                SendEnableButtons(kAllButFifth, 0);
+                m_selectedType = 0;
+                m_setDlg->SetSetNumberSelected(true);
+                tree.DeselectAll();
+                tree.SetFocusedItem(nullptr);
+                item = nullptr;
+            } else if (moved != nullptr) {
+                if (tab == 0)
+                    m_setDlg->SetSetNumberSelected(false);
+                item = moved;
+            }
         }
         if (item != nullptr && !item->IsReadOnly())
             item->OnActivate();
         break;
-    case 5: m_setPane->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr); break;
+    case 5: m_setDlg->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr); break;
     case 80:
         if (tab == 0 && item != nullptr) {
             item->Check(!item->IsChecked());
@@ -247,6 +306,13 @@ void CHarrierTabCtrl::Navigate(int command, LPARAM argument)
 
 LRESULT CHarrierTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DELETEENVELOPEDATA) {
+        if (wParam < 256 && lParam >= 0 && lParam < 256)
+            DeleteEnvelopeData(static_cast<BYTE>(wParam));
+        else
+            LOG_ASSERT(Log(), false, "invalid Parameter");
+        return 0;
+    }
     if (message == WM_SIGNALSELECTED) {
         const BYTE index = static_cast<BYTE>(lParam & 0xFF);
         if (static_cast<int>(wParam) != m_selectedType || index != m_selectedIndex) {
@@ -258,18 +324,18 @@ LRESULT CHarrierTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message != WM_CONFIGURATIONCHANGED)
         return CTabCtrl::WindowProc(message, wParam, lParam);
-    if (wParam == reinterpret_cast<WPARAM>(m_setPane.get())) {
+    if (wParam == reinterpret_cast<WPARAM>(m_setDlg.get())) {
         LOG_MSG(Log(), LOGLEVEL_DEBUG, "SetDlg changed. Sending set configuration...");
-        const Harrier::CSet set = m_setPane->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
+        const Harrier::CSet set = m_setDlg->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
         if (CSetStates::SetSet(set) == 0)
             LOG_MSG(Log(), LOGLEVEL_WARNING, "sending set failed");
-    } else if (wParam == reinterpret_cast<WPARAM>(m_aePane.get())) {
+    } else if (wParam == reinterpret_cast<WPARAM>(m_aeDlg.get())) {
         LOG_MSG(Log(), LOGLEVEL_DEBUG, "AESettingsDlg changed. Sending new configuration...");
-        if (SetAEConfiguration(m_aePane->GetAEConfiguration()) == 0)
+        if (SetAEConfiguration(m_aeDlg->GetAEConfiguration()) == 0)
             LOG_MSG(Log(), LOGLEVEL_WARNING, "sending AE configuration failed");
-    } else if (wParam == reinterpret_cast<WPARAM>(m_modulePane.get())) {
+    } else if (wParam == reinterpret_cast<WPARAM>(m_moduleDlg.get())) {
         LOG_MSG(Log(), LOGLEVEL_DEBUG, "ModuleSettingsDlg changed");
-        if (const auto changed = m_modulePane->GetChangedConfiguration()) {
+        if (const auto changed = m_moduleDlg->GetChangedConfiguration()) {
             if (SetModuleConfiguration(*changed) == 0)
                 LOG_MSG(Log(), LOGLEVEL_WARNING, "send module configuration failed");
         }
@@ -286,11 +352,11 @@ void CHarrierTabCtrl::SetPhase(int phase)
     m_phase = phase;
     if (phase == eOffline) {
         for (int tab = 0; tab < kTabs; ++tab)
-            GetPane(tab).Tree().SetDisabled(TRUE);
+            GetDialog(tab).Tree().SetDisabled(TRUE);
         Base::CTimer::Start();
     } else if (phase == eOnline) {
         for (int tab = 0; tab < kTabs; ++tab)
-            GetPane(tab).Tree().SetDisabled(FALSE);
+            GetDialog(tab).Tree().SetDisabled(FALSE);
     }
 }
 
@@ -354,7 +420,7 @@ void CHarrierTabCtrl::OnMinSetValues(int reason, const Harrier::CSetRange* range
     Harrier::CHarrier::OnMinSetValues(reason, range);
     if (!Loading() || !IsSuccess(reason) || range == nullptr)
         return Unexpected(reason, range != nullptr);
-    m_setPane->Configuration().m_MinSetValues = *range;
+    m_setDlg->Configuration().m_MinSetValues = *range;
     Continue(QueryMaxSetValues());
 }
 
@@ -363,7 +429,7 @@ void CHarrierTabCtrl::OnMaxSetValues(int reason, const Harrier::CSetRange* range
     Harrier::CHarrier::OnMaxSetValues(reason, range);
     if (!Loading() || !IsSuccess(reason) || range == nullptr)
         return Unexpected(reason, range != nullptr);
-    m_setPane->Configuration().SetMaxSetValues(*range);
+    m_setDlg->Configuration().SetMaxSetValues(*range);
     Continue(QueryDefaultSetValues());
 }
 
@@ -372,19 +438,19 @@ void CHarrierTabCtrl::OnDefaultSetValues(int reason, const Harrier::CSetRange* r
     Harrier::CHarrier::OnDefaultSetValues(reason, range);
     if (!Loading() || !IsSuccess(reason) || range == nullptr)
         return Unexpected(reason, range != nullptr);
-    m_setPane->Configuration().m_DefaultSetValues = *range;
+    m_setDlg->Configuration().m_DefaultSetValues = *range;
     Continue(QueryActiveSet());
 }
 
 void CHarrierTabCtrl::OnSetRequest(int reason, const Harrier::CSet* set)
 {
     Harrier::CHarrier::OnSetRequest(reason, set);
-    CHarrierSetConfiguration& configuration = m_setPane->Configuration();
+    CHarrierSetConfiguration& configuration = m_setDlg->Configuration();
     if (reason == eTimeout || reason == eError || set == nullptr) {
         if (m_phase != eOffline)
             SetPhase(eOffline);
         if (m_undoSet)
-            m_setPane->SetSet(*m_undoSet, CHarrierSetConfiguration::eKeepQuickMenu);
+            m_setDlg->SetSet(*m_undoSet, CHarrierSetConfiguration::eKeepQuickMenu);
         m_modified[0] = 0;
         UpdateUndoKey();
         return;
@@ -393,15 +459,15 @@ void CHarrierTabCtrl::OnSetRequest(int reason, const Harrier::CSet* set)
         Continue(QueryMinAEConfiguration());
     if (m_undoSet && m_phase == eOnline && set->GetSet() != m_undoSet->GetSet()) {
         // The module switched sets: the marks of the old set are kept before the new one shows.
-        m_setPane->EndEdit();
+        m_setDlg->EndEdit();
         configuration.GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
         m_undoSet.reset();
     }
     if (!m_undoSet) {
-        m_setPane->SetSet(*set, CHarrierSetConfiguration::eLoadQuickMenu);
+        m_setDlg->SetSet(*set, CHarrierSetConfiguration::eLoadQuickMenu);
         m_undoSet = std::make_unique<Harrier::CSet>(configuration.GetSet(nullptr));
     } else {
-        m_setPane->SetSet(*set, CHarrierSetConfiguration::eKeepQuickMenu);
+        m_setDlg->SetSet(*set, CHarrierSetConfiguration::eKeepQuickMenu);
     }
     m_modified[0] = set->IsEqual(*m_undoSet) ? 0 : 1;
     m_owner->RefreshSignal();
@@ -416,7 +482,7 @@ void CHarrierTabCtrl::OnQueryMinAEConfiguration(int reason, const Harrier::CAECo
     if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
         return Unexpected(reason, configuration != nullptr);
     Continue(QueryMaxAEConfiguration());
-    m_aePane->SetMinimum(*configuration);
+    m_aeDlg->SetMinimum(*configuration);
 }
 
 void CHarrierTabCtrl::OnMaxQueryAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)
@@ -425,7 +491,7 @@ void CHarrierTabCtrl::OnMaxQueryAEConfiguration(int reason, const Harrier::CAECo
     if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
         return Unexpected(reason, configuration != nullptr);
     Continue(QueryAEConfiguration());
-    m_aePane->SetMaximum(*configuration);
+    m_aeDlg->SetMaximum(*configuration);
 }
 
 void CHarrierTabCtrl::OnAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)
@@ -438,8 +504,8 @@ void CHarrierTabCtrl::OnAEConfiguration(int reason, const Harrier::CAEConfigurat
             Continue(QueryMinModuleConfiguration());
         m_aeConfiguration = *configuration;
         m_owner->SetAEConfiguration(*configuration);
-        m_aePane->SetCurrent(*configuration);
-        m_aePane->UpdateTree();
+        m_aeDlg->SetCurrent(*configuration);
+        m_aeDlg->UpdateTree();
     }
     if (!m_undoAE && configuration != nullptr && Loading())
         m_undoAE = std::make_unique<Harrier::CAEConfiguration>(*configuration);
@@ -453,7 +519,7 @@ void CHarrierTabCtrl::OnQueryMinModuleConfiguration(int reason, const Harrier::C
     if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
         return Unexpected(reason, configuration != nullptr);
     Continue(QueryMaxModuleConfiguration());
-    m_modulePane->SetConfigurationRange(configuration, nullptr);
+    m_moduleDlg->SetConfigurationRange(configuration, nullptr);
 }
 
 void CHarrierTabCtrl::OnQueryMaxModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration)
@@ -462,7 +528,7 @@ void CHarrierTabCtrl::OnQueryMaxModuleConfiguration(int reason, const Harrier::C
     if (!Loading() || !IsSuccess(reason) || configuration == nullptr)
         return Unexpected(reason, configuration != nullptr);
     Continue(QueryModuleConfiguration());
-    m_modulePane->SetConfigurationRange(nullptr, configuration);
+    m_moduleDlg->SetConfigurationRange(nullptr, configuration);
 }
 
 void CHarrierTabCtrl::OnModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration)
@@ -474,7 +540,7 @@ void CHarrierTabCtrl::OnModuleConfiguration(int reason, const Harrier::CModuleCo
         if (IsSuccess(reason) && Loading())
             Continue(QueryModuleIdentification());
         m_moduleConfiguration = *configuration;
-        m_modulePane->SetModuleConfiguration(*configuration);
+        m_moduleDlg->SetModuleConfiguration(*configuration);
     }
     if (!m_undoModule && configuration != nullptr && Loading())
         m_undoModule = std::make_unique<Harrier::CModuleConfiguration>(*configuration);
@@ -488,7 +554,7 @@ void CHarrierTabCtrl::OnQueryModuleIdentification(int reason, const Harrier::CMo
     Harrier::CHarrier::OnQueryModuleIdentification(reason, identification);
     if (!Loading() || !IsSuccess(reason) || identification == nullptr)
         return Unexpected(reason, identification != nullptr);
-    m_modulePane->SetModuleIdentification(*identification);
+    m_moduleDlg->SetModuleIdentification(*identification);
     Continue(QueryModuleDiagnosisData());
 }
 
@@ -497,7 +563,7 @@ void CHarrierTabCtrl::OnModuleDiagnosisData(int reason, const Harrier::CModuleDi
     Harrier::CHarrier::OnModuleDiagnosisData(reason, data);
     if (data == nullptr || (!IsSuccess(reason) && reason != eIndication))
         return;
-    m_modulePane->SetModuleDiagnosisData(*data);
+    m_moduleDlg->SetModuleDiagnosisData(*data);
     if (!IsSuccess(reason))
         return;
     if (m_phase != eOnline)

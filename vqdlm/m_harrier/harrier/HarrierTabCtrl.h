@@ -9,6 +9,7 @@
 // Thread: the host's user-interface thread. Owner: the page window (CHarrierModuleCtrl).
 #pragma once
 
+#include "platform/ui/ImageList.h"
 #include "platform/ui/TabCtrl.h"
 #include "vqlib/vqbas/BaseTimer.h"
 #include "vqlib/vqprt/harrier/Harrier.h"
@@ -17,15 +18,21 @@
 #include <memory>
 
 class CHarrierModuleCtrl;
-class CSettingPane;
-class CAESettingsPane;
-class CModuleSettingsPane;
-class CSetPane;
+class CSettingDlg;
+class CAESettingsDlg;
+class CModuleSettingsDlg;
+class CSetDlg;
 class CLogComponent;
 
 #ifndef WM_ENABLEBUTTONSEX
 #define WM_ENABLEBUTTONSEX (WM_USER + 98)
 #endif
+
+// The tabs' pictures: three 16 x 16 images, the colour 0xCCFF00 see-through.
+inline constexpr UINT kTabBitmap = 2000;
+inline constexpr COLORREF kTabBitmapMask = 0xCCFF00;
+// Registers bitmap 2000 (drawn here) unless the program registered a picture of its own.
+void RegisterTabBitmap();
 
 class CHarrierTabCtrl : public CTabCtrl, public Harrier::CHarrier, public Base::CTimer {
 public:
@@ -39,8 +46,8 @@ public:
     CHarrierTabCtrl& operator=(const CHarrierTabCtrl&) = delete;
 
     // Creates the tabs and the three panes (after the control's window exists).
-    void CreatePanes();
-    void LayoutPanes();
+    void CreateDialogs();
+    void LayoutDialogs();
     // Starts the chain (phase idle); in another phase reports "impossible" and only asks.
     void QueryModuleState();
     void ShowCurrentPage();
@@ -50,13 +57,13 @@ public:
     void SetPhase(int phase);
     int GetPhase() const { return m_phase; }
     void SetModuleID(int address);
-    CSetPane& GetSetPane() { return *m_setPane; }
-    CAESettingsPane& GetAEPane() { return *m_aePane; }
-    CModuleSettingsPane& GetModulePane() { return *m_modulePane; }
+    CSetDlg& GetSetDlg() { return *m_setDlg; }
+    CAESettingsDlg& GetAEDlg() { return *m_aeDlg; }
+    CModuleSettingsDlg& GetModuleDlg() { return *m_moduleDlg; }
     // The service branches follow the access level: given at attach, removed when it drops.
     void SetService(int service);
     void DropServiceBranches();
-    CSettingPane& GetPane(int tab) const;
+    CSettingDlg& GetDialog(int tab) const;
     int IsModified(int tab) const { return tab >= 0 && tab < kTabs ? m_modified[tab] : 0; }
 
 protected:
@@ -89,12 +96,13 @@ private:
 
     CHarrierModuleCtrl* m_owner;
     CFont m_font;
+    CImageList m_images;  // the tabs' pictures, bitmap 2000
     int m_phase = eIdle;
-    std::unique_ptr<CSetPane> m_setPane;
+    std::unique_ptr<CSetDlg> m_setDlg;
     std::unique_ptr<Harrier::CSet> m_undoSet;
-    std::unique_ptr<CAESettingsPane> m_aePane;
+    std::unique_ptr<CAESettingsDlg> m_aeDlg;
     std::unique_ptr<Harrier::CAEConfiguration> m_undoAE;
-    std::unique_ptr<CModuleSettingsPane> m_modulePane;
+    std::unique_ptr<CModuleSettingsDlg> m_moduleDlg;
     std::unique_ptr<Harrier::CModuleConfiguration> m_undoModule;
     Harrier::CAEConfiguration m_aeConfiguration;
     Harrier::CModuleConfiguration m_moduleConfiguration;

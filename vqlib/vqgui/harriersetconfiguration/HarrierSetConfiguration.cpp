@@ -4,7 +4,10 @@
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/BaseLog.h"
 #include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
+#include "vqlib/vqgui/harriersetconfiguration/SignalSourceTree.h"
 #include "vqlib/vqprt/harrier/QuickMenu.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +42,11 @@ CHarrierSetConfiguration::~CHarrierSetConfiguration()
 {
     if (m_Tree.GetSafeHwnd() != nullptr)
         m_Tree.DestroyWindow();
+}
+
+void CHarrierSetConfiguration::OnDeleteEnvelope(BYTE /*set*/, BYTE /*envelopeID*/)
+{
+    LOG_ASSERT(Log(), false, "impossible");
 }
 
 CLogComponent* CHarrierSetConfiguration::Log() const
@@ -110,6 +118,17 @@ Harrier::CSet CHarrierSetConfiguration::GetSet(Harrier::CSet* previous)
         LOG_ASSERT(Log(), false, "GetVoltage failed");
         return m_Set;
     }
+    auto& channels = m_Set.GetProfibusArray();
+    if (channels.GetSize() < 1 || channels.GetSize() > 4)
+        return m_Set;
+    for (size_t n = 0; n < m_ProfibusTrees.size(); ++n) {
+        if (!m_ProfibusTrees[n] || static_cast<INT_PTR>(n) >= channels.GetSize())
+            continue;
+        if (m_ProfibusTrees[n]->GetProfibus(channels[static_cast<INT_PTR>(n)]) == 0) {
+            LOG_MSG(Log(), LOGLEVEL_WARNING, "GetProfibus%d failed", static_cast<int>(n + 1));
+            break;
+        }
+    }
     return m_Set;
 }
 
@@ -136,6 +155,14 @@ Harrier::CSet CHarrierSetConfiguration::GetSet(int mode, Harrier::CSet* previous
 void CHarrierSetConfiguration::SetMaxSetValues(const Harrier::CSetRange& maximum)
 {
     m_MaxSetValues = maximum;
+    for (auto& tree : m_ProfibusTrees) {
+        if (tree)
+            tree->RemoveItems();
+        tree.reset();
+    }
+    const auto count = std::min<INT_PTR>(m_MaxSetValues.GetProfibusArray().GetSize(), 4);
+    for (INT_PTR n = 0; n < count; ++n)
+        m_ProfibusTrees[static_cast<size_t>(n)] = std::make_unique<CProfibusTree>(this, &m_Tree);
 }
 
 // --- The tree ------------------------------------------------------------------------------------------
@@ -162,6 +189,26 @@ void CHarrierSetConfiguration::UpdateTree()
     if (m_MaxSetValues.GetProfibusArray().GetSize() != m_Set.GetProfibusArray().GetSize()) {
         m_ProfibusMismatch = 1;
         LOG_MSG(Log(), LOGLEVEL_WARNING, "Profibus values are different with the Min/Max-values!!!!!!");
+        if (m_quickMenuMode) {
+            for (auto& tree : m_ProfibusTrees) {
+                if (tree)
+                    tree->RemoveItems();
+                tree.reset();
+            }
+        }
+    }
+    const auto& minimum = m_MinSetValues.GetProfibusArray();
+    const auto& maximum = m_MaxSetValues.GetProfibusArray();
+    const auto& value = m_Set.GetProfibusArray();
+    for (INT_PTR n = 0; n < 4; ++n) {
+        if (minimum.GetSize() <= n || maximum.GetSize() <= n || value.GetSize() <= n)
+            continue;
+        CProfibusTree* tree = m_ProfibusTrees[static_cast<size_t>(n)].get();
+        if (tree == nullptr) {
+            LOG_ASSERT(Log(), tree != nullptr, "impossible");
+            continue;
+        }
+        tree->Update(minimum[n], maximum[n], value[n]);
     }
 }
 
@@ -170,6 +217,10 @@ void CHarrierSetConfiguration::RemoveTreeItems()
     m_SetParamsTree.RemoveAll();
     m_AETree.RemoveItems();
     m_VoltageTree.RemoveItems();
+    for (auto& tree : m_ProfibusTrees) {
+        if (tree)
+            tree->RemoveItems();
+    }
 }
 
 int CHarrierSetConfiguration::GetSignalSource(const PropTree::CPropTreeItem* item, int& type, BYTE& id) const
@@ -197,7 +248,109 @@ int CHarrierSetConfiguration::GetSignalSource(const PropTree::CPropTreeItem* ite
         id = m_VoltageTree.GetID();
         return 1;
     }
+    for (size_t n = 0; n < m_ProfibusTrees.size(); ++n) {
+        if (m_ProfibusTrees[n] && top == m_ProfibusTrees[n]->GetHeading()) {
+            LOG_MSG(Log(), LOGLEVEL_DEBUG, "Profibus%dTree selected", static_cast<int>(n + 1));
+            type = 5;
+            id = m_ProfibusTrees[n]->GetID();
+            return 1;
+        }
+    }
     return 0;
+}
+
+// --- Strategies -------------------------------------------------------------------------------------------
+
+int CHarrierSetConfiguration::FreeStrategies(std::vector<CStrategy>& list, bool envelopesAllowed) const
+{
+    const Harrier::CSupervisionStrategy* minimum = m_MinSetValues.GetSupervisionStrategy();
+    const Harrier::CSupervisionStrategy* maximum = m_MaxSetValues.GetSupervisionStrategy();
+    const Harrier::CSupervisionStrategy* defaults = m_DefaultSetValues.GetSupervisionStrategy();
+    if (minimum == nullptr || maximum == nullptr || defaults == nullptr ||
+        minimum->GetLimitArray().GetSize() != maximum->GetLimitArray().GetSize() ||
+        minimum->GetLimitArray().GetSize() != defaults->GetLimitArray().GetSize() ||
+        minimum->GetEnvelopeArray().GetSize() != maximum->GetEnvelopeArray().GetSize() ||
+        minimum->GetEnvelopeArray().GetSize() != defaults->GetEnvelopeArray().GetSize()) {
+        LOG_ASSERT(Log(), false, "not all strategies available");
+        return 0;
+    }
+    list.clear();
+    for (INT_PTR i = 0; i < minimum->GetLimitArray().GetSize(); ++i) {
+        const BYTE id = minimum->GetLimitArray()[i].GetID();
+        Harrier::CLimit found;
+        if (m_MaxSetValues.FindLimit(id, found) == 0 || m_DefaultSetValues.FindLimit(id, found) == 0) {
+            LOG_ASSERT(Log(), false, "limit not available in all entities (inconsistent)");
+            return 0;
+        }
+        list.push_back({kLimitStrategy, id});
+    }
+    if (envelopesAllowed) {
+        for (INT_PTR i = 0; i < minimum->GetEnvelopeArray().GetSize(); ++i) {
+            const BYTE id = minimum->GetEnvelopeArray()[i].GetID();
+            Harrier::CEnvelope found;
+            if (m_MaxSetValues.FindEnvelope(id, found) == 0 || m_DefaultSetValues.FindEnvelope(id, found) == 0) {
+                LOG_ASSERT(Log(), false, "envelope not available in all entities (inconsistent)");
+                return 0;
+            }
+            list.push_back({kEnvelopeStrategy, id});
+        }
+    }
+    std::vector<const CChannelTree*> channels = {&m_AETree, &m_VoltageTree};
+    for (const auto& tree : m_ProfibusTrees) {
+        if (tree)
+            channels.push_back(tree.get());
+    }
+    for (const CChannelTree* channel : channels) {
+        const CSignalSourceTree* strategies = channel->GetSignalSourceTree();
+        if (strategies != nullptr && strategies->RemoveUsedStrategies(list, envelopesAllowed) == 0)
+            return 0;
+    }
+    return 1;
+}
+
+int CHarrierSetConfiguration::CollectStrategies(int comboCode, CComboBox* combo, bool envelopesAllowed)
+{
+    std::vector<CStrategy> list;
+    if (FreeStrategies(list, envelopesAllowed) == 0)
+        return 0;
+    combo->ResetContent();
+    const int kind = (comboCode >> 16) & 0xFFFF;
+    auto add = [combo](const CString& text, DWORD_PTR data) {
+        const int index = combo->AddString(text.GetString());
+        if (index >= 0)
+            combo->SetItemData(index, data);
+    };
+    if (kind == 0) {
+        add(GetText("ADD"), kAddEntry);
+    } else if (kind == 1 || kind == 2) {
+        add(GetText("CHANGE"), kChangeEntry);
+        add(GetText("DELETE"), kDeleteEntry + static_cast<DWORD_PTR>(comboCode & 0xFFFF));
+    } else {
+        LOG_ASSERT(Log(), false, "impossible");
+    }
+    LOG_MSG(Log(), LOGLEVEL_DEBUG, "Available strategies:");
+    for (const CStrategy& strategy : list) {
+        CString text;
+        text.Format("%s %d", GetText(strategy.m_Type == kLimitStrategy ? "LIMIT" : "ENV_Envelope").GetString(),
+                    strategy.m_ID + 1);
+        add(text, static_cast<DWORD_PTR>(strategy.m_Type) * 256 + strategy.m_ID);
+    }
+    combo->SetCurSel(0);
+    return 1;
+}
+
+void CHarrierSetConfiguration::RemoveUsedSignalSource(BYTE profibusID, std::vector<BYTE>& sources) const
+{
+    const auto& channels = m_Set.GetProfibusArray();
+    for (INT_PTR i = 0; i < channels.GetSize(); ++i) {
+        if (channels[i].GetID() == profibusID || channels[i].GetSignalSource() == CProfibusTree::kSourceOff)
+            continue;
+        const auto found = std::find(sources.begin(), sources.end(), channels[i].GetSignalSource());
+        if (found == sources.end())
+            LOG_ASSERT(Log(), false, "inconsistent");
+        else
+            sources.erase(found);
+    }
 }
 
 // --- The QuickMenu table ----------------------------------------------------------------------------------

@@ -13,6 +13,11 @@
 //   quick.SetSet(active, CHarrierSetConfiguration::eLoadQuickMenu);
 //   ... on PTN_ITEMCHANGED: Harrier::CSet edited = quick.GetSet(nullptr);
 //
+// Supervision strategies (limits, envelopes) come from a catalogue, the supervision-strategy part
+// of the three range records; each belongs to at most one channel of the set. In full mode each
+// channel heading is an "ADD" combo box and each strategy a combo box ("CHANGE", "DELETE", the
+// free strategies); CollectStrategies fills them.
+//
 // Module IDs and set numbers reach SQL as bound parameters; the column Set is quoted ([Set]).
 // Thread: the user-interface thread of the tree. Owner: the page that shows the tree; the items
 // belong to the tree.
@@ -22,8 +27,14 @@
 #include "vqlib/vqbas/DataString.h"
 #include "vqlib/vqgui/PropTree.h"
 #include "vqlib/vqgui/harriersetconfiguration/ParamTrees.h"
+#include "vqlib/vqgui/harriersetconfiguration/ProfibusTree.h"
+#include "vqlib/vqgui/harriersetconfiguration/StrategyNodes.h"
 #include "vqlib/vqprt/harrier/Set.h"
 #include "vqlib/vqprt/harrier/SetRange.h"
+
+#include <array>
+#include <memory>
+#include <vector>
 
 class CLogComponent;
 
@@ -41,6 +52,10 @@ public:
     CHarrierSetConfiguration(bool quickMenuMode, int moduleID = kNoModule);
     ~CHarrierSetConfiguration() override;
 
+    // Called before an envelope is removed from a channel; the set dialog deletes it in the
+    // module. Here: "impossible" (no owner that can delete envelopes).
+    virtual void OnDeleteEnvelope(BYTE set, BYTE envelopeID);
+
     bool IsQuickMenuMode() const { return m_quickMenuMode; }
     // The module whose QuickMenu rows are read and written.
     void SetModuleID(int moduleID) { m_ModuleID = static_cast<BYTE>(moduleID & 0xFF); }
@@ -57,9 +72,16 @@ public:
     void SetMaxSetValues(const Harrier::CSetRange& maximum);
     void UpdateTree();
     void RemoveTreeItems();
-    // The channel an item belongs to: type 0 (set parameters, ID 0), 2 (AE) or 7 (voltage) with
-    // the channel's ID; 1 when the item lies below one of these headings, else 0.
+    // The channel an item belongs to: type 0 (set parameters, ID 0), 2 (AE), 7 (voltage) or 5
+    // (Profibus) with the channel's ID; 1 when the item lies below one of these headings, else 0.
     int GetSignalSource(const PropTree::CPropTreeItem* item, int& type, BYTE& id) const;
+    // Fills a strategy combo box (code: see StrategyNodes.h) with the fixed entries and the
+    // catalogue's strategies no channel uses; 1, or 0 (list untouched) when inconsistent.
+    int CollectStrategies(int comboCode, CComboBox* combo, bool envelopesAllowed);
+    // The catalogue's strategies no channel uses (envelopes only when allowed); 0 when inconsistent.
+    int FreeStrategies(std::vector<CStrategy>& list, bool envelopesAllowed) const;
+    // Strikes from `sources` the signal sources of the set's other Profibus channels (off never).
+    void RemoveUsedSignalSource(BYTE profibusID, std::vector<BYTE>& sources) const;
     // 1 when a row was read into the data string.
     int LoadDataStringFromDataBase();
     void SaveDataStringToDataBase();
@@ -71,6 +93,8 @@ public:
     CSetParamsTree& GetSetParamsTree() { return m_SetParamsTree; }
     CAETree& GetAETree() { return m_AETree; }
     CVoltageTree& GetVoltageTree() { return m_VoltageTree; }
+    // Profibus tree n (0..3); null when the maximum set values have no such channel.
+    CProfibusTree* GetProfibusTree(size_t n) const { return n < m_ProfibusTrees.size() ? m_ProfibusTrees[n].get() : nullptr; }
 
     Harrier::CSetRange m_MinSetValues;
     Harrier::CSetRange m_MaxSetValues;
@@ -84,6 +108,7 @@ private:
     CSetParamsTree m_SetParamsTree;
     CAETree m_AETree;
     CVoltageTree m_VoltageTree;
+    std::array<std::unique_ptr<CProfibusTree>, 4> m_ProfibusTrees;
     Base::CDataString m_DataString;
     BYTE m_ModuleID;
     int m_ProfibusMismatch = 0;

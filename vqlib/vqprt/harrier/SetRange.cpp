@@ -96,6 +96,34 @@ void CSetRange::SetSupervisionStrategy(const CSupervisionStrategy& strategy)
     CopyIn(m_SupervisionStrategy, strategy);
 }
 
+int CSetRange::FindLimit(BYTE id, CLimit& found) const
+{
+    if (!m_SupervisionStrategy)
+        return 0;
+    const auto& limits = m_SupervisionStrategy->GetLimitArray();
+    for (INT_PTR i = 0; i < limits.GetSize(); ++i) {
+        if (limits[i].GetID() == id) {
+            found = limits[i];
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CSetRange::FindEnvelope(BYTE id, CEnvelope& found) const
+{
+    if (!m_SupervisionStrategy)
+        return 0;
+    const auto& envelopes = m_SupervisionStrategy->GetEnvelopeArray();
+    for (INT_PTR i = 0; i < envelopes.GetSize(); ++i) {
+        if (envelopes[i].GetID() == id) {
+            found = envelopes[i];
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int CSetRange::Decode(const BYTE* data, UINT size, UINT* consumed)
 {
     *consumed = 0;

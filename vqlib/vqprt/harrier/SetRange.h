@@ -42,6 +42,11 @@ public:
     void SetSupervisionStrategy(const CSupervisionStrategy& strategy);
     void SetProfibusArray(const Base::CAKArray<CProfibus>& channels) { m_Profibus = channels; }
 
+    // The first limit or envelope of the supervision strategy with that ID, copied to `found`;
+    // 0 when the record has no supervision strategy or no such entry.
+    int FindLimit(BYTE id, CLimit& found) const;
+    int FindEnvelope(BYTE id, CEnvelope& found) const;
+
 private:
     BYTE m_Set = 0;
     CString m_LogID;

@@ -1,20 +1,22 @@
 // The Harrier module page loaded by the control's page host against the simulated Harrier module
 // over loopback TCP, with a real configuration database: the thirteen loading requests in order,
 // then one WM_DISPLAYLAYERLOADED and enabled trees; a silent module (four state queries, disabled
-// trees, a new chain after the retry time); the three panes' layout; the quick-menu marks stored
-// under the module's bus address; every receive slot given back.
+// trees, a new chain after the retry time); the three panes' layout; the tab dialogs from their
+// templates; the soft keys a tree selection enables; an envelope's deletion sent to the module;
+// the quick-menu marks stored under the module's bus address; every receive slot given back.
 #include "SimHarrier.h"
 #include "SimModule.h"
 
 #include "platform/core/Registry.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/DirectSQL.h"
-#include "vqdlm/m_harrier/harrier/AESettingsPane.h"
+#include "vqdlm/m_harrier/harrier/AESettingsDlg.h"
 #include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
-#include "vqdlm/m_harrier/harrier/ModuleSettingsPane.h"
-#include "vqdlm/m_harrier/harrier/SettingPanes.h"
+#include "vqdlm/m_harrier/harrier/ModuleSettingsDlg.h"
+#include "vqdlm/m_harrier/harrier/SettingDialogs.h"
 #include "vqdlm/testing/PageTestHost.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
@@ -97,7 +99,7 @@ protected:
     bool TreesDisabled()
     {
         for (int tab = 0; tab < CHarrierTabCtrl::kTabs; ++tab) {
-            if (!Page().GetTabs().GetPane(tab).Tree().IsDisabled())
+            if (!Page().GetTabs().GetDialog(tab).Tree().IsDisabled())
                 return false;
         }
         return true;
@@ -120,7 +122,7 @@ TEST_F(HarrierModulePage, LoadingChainAsksThirteenRequestsThenReportsLoaded)
                                       {0x11, 0x04}, {0x11, 0x08}, {0x11, 0x09}};
     EXPECT_EQ(Requests(), chain);
     EXPECT_EQ(Page().GetTabs().GetPhase(), CHarrierTabCtrl::eOnline);
-    EXPECT_FALSE(Page().GetTabs().GetPane(0).Tree().IsDisabled());
+    EXPECT_FALSE(Page().GetTabs().GetDialog(0).Tree().IsDisabled());
     EXPECT_EQ(Page().IsService(), 1);
     pagetest::Pump();
     EXPECT_EQ(Loaded(), 1u);
@@ -170,9 +172,16 @@ TEST_F(HarrierModulePage, PanesShareTheClientArea)
 
 TEST_F(HarrierModulePage, QuickMenuMarksAreStoredUnderTheBusAddress)
 {
+    for (BYTE range : {BYTE{125}, BYTE{126}, BYTE{127}}) {
+        harrier->StoreSet(range, harrier->SetData(1));
+        harrier->SetRangeSetNumber(range, 1);
+    }
     host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
     ASSERT_TRUE(host->Created());
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CHarrierSetConfiguration& configuration = Page().GetTabs().GetSetDlg().Configuration();
+    ASSERT_NE(configuration.GetAETree().GetItem(0), nullptr);
+    configuration.GetAETree().GetItem(0)->Check(TRUE);  // AE_INPUT marked
     host->Send(WM_MODULEACTION, 5, 0);
     CDirectSQL sql;
     ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
@@ -183,6 +192,16 @@ TEST_F(HarrierModulePage, QuickMenuMarksAreStoredUnderTheBusAddress)
     sql.GetCol(2, set);
     EXPECT_EQ(module, kModule);
     EXPECT_EQ(set, 1);
+    // A data page's quick menu of the same module reads the marks the module page stored.
+    const Harrier::CSet shown = Page().GetTabs().GetSetDlg().Configuration().GetSet(nullptr);
+    CHarrierSetConfiguration dataPage(true, kModule);
+    Harrier::CSet unmarked = shown;
+    if (unmarked.GetAE() != nullptr)
+        unmarked.GetAE()->SetQuickMenuFlags(0);
+    dataPage.SetSet(unmarked, CHarrierSetConfiguration::eLoadQuickMenu);
+    ASSERT_NE(shown.GetAE(), nullptr);
+    EXPECT_NE(shown.GetAE()->GetQuickMenuFlags() & 0x0004, 0);
+    EXPECT_EQ(dataPage.CurrentSet().GetAE()->GetQuickMenuFlags(), shown.GetAE()->GetQuickMenuFlags());
 }
 
 TEST_F(HarrierModulePage, SetNumberStepsWrapAndSwitchTheActiveSet)
@@ -194,7 +213,7 @@ TEST_F(HarrierModulePage, SetNumberStepsWrapAndSwitchTheActiveSet)
     host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
     ASSERT_TRUE(host->Created());
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
-    CSetPane& pane = Page().GetTabs().GetSetPane();
+    CSetDlg& pane = Page().GetTabs().GetSetDlg();
     EXPECT_EQ(std::string(pane.GetBoxText()), " 8");
     struct Step {
         int y;              // where the up-down is pressed: its upper or lower half
@@ -237,7 +256,7 @@ TEST_F(HarrierModulePage, ServiceBranchGoesWhenTheLevelDrops)
     host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
     ASSERT_TRUE(host->Created());
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
-    CAESettingsPane& pane = Page().GetTabs().GetAEPane();
+    CAESettingsDlg& pane = Page().GetTabs().GetAEDlg();
     const auto topLevel = [&] {
         int n = 0;
         for (PropTree::CPropTreeItem* item = pane.Tree().GetRootItem()->GetChild(); item; item = item->GetSibling())
@@ -253,7 +272,7 @@ TEST_F(HarrierModulePage, ServiceBranchGoesWhenTheLevelDrops)
     EXPECT_EQ(pane.GetAEConfiguration().GetMaxAEDatarate(), rate);
     EXPECT_EQ(pane.IsService(), 0);
     // The module tab keeps its identification only; a configuration edit is no longer taken.
-    CModuleSettingsPane& module = Page().GetTabs().GetModulePane();
+    CModuleSettingsDlg& module = Page().GetTabs().GetModuleDlg();
     EXPECT_TRUE(pagetest::PumpUntil([&] { return module.Tree().GetRootItem()->GetChild()->GetSibling() == nullptr; }));
     EXPECT_FALSE(module.GetChangedConfiguration().has_value());
 }
@@ -263,7 +282,7 @@ TEST_F(HarrierModulePage, ModuleConfigurationEditIsSentAsTheModuleRecord)
     host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
     ASSERT_TRUE(host->Created());
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
-    CModuleSettingsPane& pane = Page().GetTabs().GetModulePane();
+    CModuleSettingsDlg& pane = Page().GetTabs().GetModuleDlg();
     PropTree::CPropTreeItem* root = pane.Tree().GetRootItem()->GetChild();
     ASSERT_NE(root, nullptr);
     std::vector<PropTree::CPropTreeItem*> items;
@@ -273,7 +292,7 @@ TEST_F(HarrierModulePage, ModuleConfigurationEditIsSentAsTheModuleRecord)
     EXPECT_EQ(std::string(items[4]->GetLabelText()), "Slave");
     EXPECT_FALSE(pane.ValueOf("PRODUCTION_YEAR").IsEmpty());
     // 19200 baud (code 4), two stop bits, fan on at 45, no test flags, slave 3.
-    static_cast<PropTree::CPropTreeItemCombo*>(items[0])->SetCurSel(CModuleSettingsPane::EntryOfBaudRate(4));
+    static_cast<PropTree::CPropTreeItemCombo*>(items[0])->SetCurSel(CModuleSettingsDlg::EntryOfBaudRate(4));
     static_cast<PropTree::CPropTreeItemCombo*>(items[1])->SetCurSel(1);
     static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[2])->SetItemValue(static_cast<unsigned char>(45));
     static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[3])->SetItemValue(static_cast<unsigned char>(0));
@@ -293,8 +312,8 @@ TEST(BaudRateEntries, CodesAndListEntries)
 {
     const int codes[][2] = {{0, 0}, {10, 10}, {16, 11}, {23, 18}, {25, 20}};
     for (const auto& c : codes) {
-        EXPECT_EQ(CModuleSettingsPane::EntryOfBaudRate(c[0]), c[1]);
-        EXPECT_EQ(CModuleSettingsPane::BaudRateOfEntry(c[1]), c[0]);
+        EXPECT_EQ(CModuleSettingsDlg::EntryOfBaudRate(c[0]), c[1]);
+        EXPECT_EQ(CModuleSettingsDlg::BaudRateOfEntry(c[1]), c[0]);
     }
 }
 
@@ -308,7 +327,7 @@ TEST_F(HarrierModulePage, ChosenAEItemShowsItsChannelsInTheGraph)
     host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
     ASSERT_TRUE(host->Created());
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
-    CSetPane& pane = Page().GetTabs().GetSetPane();
+    CSetDlg& pane = Page().GetTabs().GetSetDlg();
     PropTree::CPropTree& tree = pane.Tree();
     // The focus moves over the rows as last drawn: the tree is drawn first.
     ASSERT_TRUE(pagetest::PumpUntil([&] {
@@ -333,4 +352,145 @@ TEST_F(HarrierModulePage, ChosenAEItemShowsItsChannelsInTheGraph)
     ASSERT_TRUE(harrier->SendDataBlock(0x1D, 0, 0, 1, {1}));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return graph.GetSampleCount(2) == 3; }));
     EXPECT_EQ(graph.GetSampleCount(1), 0u);
+}
+
+TEST_F(HarrierModulePage, TabsAreDialogsFromTheirTemplates)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CHarrierTabCtrl& tabs = Page().GetTabs();
+    for (int tab = 0; tab < CHarrierTabCtrl::kTabs; ++tab) {
+        CSettingDlg& dialog = tabs.GetDialog(tab);
+        EXPECT_EQ(dialog.GetTemplateId(), static_cast<UINT>(122 + tab));
+        EXPECT_EQ(dialog.GetParent(), &tabs);
+        EXPECT_EQ(::GetParent(dialog.Tree().GetSafeHwnd()), dialog.GetSafeHwnd());
+        EXPECT_EQ(dialog.IsWindowVisible() != FALSE, tab == 0) << tab;
+    }
+    // The tabs' pictures: images 0 to 2 of bitmap 2000.
+    ASSERT_NE(tabs.GetImageList(), nullptr);
+    EXPECT_EQ(tabs.GetImageList()->GetImageCount(), 3);
+    for (int tab = 0; tab < CHarrierTabCtrl::kTabs; ++tab) {
+        TCITEM item{};
+        item.mask = TCIF_IMAGE;
+        ASSERT_TRUE(tabs.GetItem(tab, &item));
+        EXPECT_EQ(item.iImage, tab);
+    }
+    // The set dialog's header comes from template 122: caption, number box and up-down.
+    CSetDlg& set = tabs.GetSetDlg();
+    EXPECT_EQ(set.GetCaption().GetSafeHwnd(), ::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kCaptionID));
+    EXPECT_EQ(set.GetSpin().GetSafeHwnd(), ::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kSpinID));
+    EXPECT_NE(::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kBoxID), nullptr);
+    // Tree rows are 21 pixels high.
+    PropTree::CPropTreeItem* first = set.Tree().GetRootItem()->GetChild();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetHeight(), 21);
+    // Shown, the set number is selected: the caption in its highlighted colour.
+    EXPECT_TRUE(set.IsSetNumberSelected());
+    CRect caption;
+    set.GetCaption().GetWindowRect(&caption);
+    Page().ScreenToClient(&caption);
+    EXPECT_EQ(host->Picture().Pixel(caption.left + 4, caption.top + 2), COLORREF{0x85CCFF});
+    EXPECT_EQ(set.GetCaption().m_bHighlightedShaded, 1);
+}
+
+TEST_F(HarrierModulePage, FewColoursHighlightTheSetNumberFlatOrange)
+{
+    platform::SetScreenBitsPerPixel(8);
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    platform::SetScreenBitsPerPixel(0);
+    ASSERT_TRUE(host->Created());
+    CSetDlg& set = Page().GetTabs().GetSetDlg();
+    EXPECT_EQ(set.GetCaption().m_HighlightedColor, COLORREF{0x0080FF});
+    EXPECT_EQ(set.GetCaption().m_bHighlightedShaded, 0);
+    CRect caption;
+    set.GetCaption().GetWindowRect(&caption);
+    Page().ScreenToClient(&caption);
+    EXPECT_EQ(host->Picture().Pixel(caption.left + 4, caption.bottom - 3), COLORREF{0x0080FF});
+}
+
+TEST_F(HarrierModulePage, TreeSelectionTellsTheHostWhichSoftKeysApply)
+{
+    for (BYTE range : {BYTE{125}, BYTE{126}, BYTE{127}}) {
+        harrier->StoreSet(range, harrier->SetData(1));
+        harrier->SetRangeSetNumber(range, 1);
+    }
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CHarrierTabCtrl& tabs = Page().GetTabs();
+    CSetDlg& set = tabs.GetSetDlg();
+    CAESettingsDlg& ae = tabs.GetAEDlg();
+    CHarrierSetConfiguration& configuration = set.Configuration();
+    PropTree::CPropTreeItem* aeRoot = ae.Tree().GetRootItem()->GetChild();
+    ASSERT_NE(aeRoot, nullptr);
+    struct Case {
+        const char* name;
+        int tab;
+        PropTree::CPropTreeItem* item;
+        WPARAM keys;
+        LPARAM fifthKey;
+    };
+    const Case cases[] = {
+        {"set: a channel heading", 0, configuration.GetAETree().GetHeading(), 127, 1},
+        {"set: a parameter with its quick-menu box", 0, configuration.GetAETree().GetItem(0), 127, 0},
+        {"set: the set name", 0, configuration.GetSetParamsTree().GetHeading()->GetChild(), 111, 0},
+        {"AE settings: a branch", 1, aeRoot, 127, 1},
+        {"AE settings: a value", 1, aeRoot->GetChild(), 111, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.item, nullptr);
+        tabs.SetCurSel(c.tab);
+        tabs.ShowCurrentPage();
+        PropTree::CPropTree& tree = tabs.GetDialog(c.tab).Tree();
+        // The focus moves over the rows as last drawn: the tree is drawn first. Then the focus
+        // walks to the item, one row away and back, the last move being the one looked at.
+        ASSERT_TRUE(pagetest::PumpUntil([&] {
+            tree.InvalidateTree();
+            host->Picture();
+            return tree.GetVisibleList() != nullptr;
+        }));
+        PropTree::CPropTreeItem* item = tree.FocusFirst();
+        while (item != nullptr && item != c.item)
+            item = tree.FocusNext();
+        ASSERT_EQ(item, c.item);
+        const bool below = tree.FocusNext() != nullptr;
+        if (!below)
+            tree.FocusPrev();
+        host->ViewWindow().received.clear();
+        ASSERT_EQ(below ? tree.FocusPrev() : tree.FocusNext(), c.item);
+        std::vector<std::pair<WPARAM, LPARAM>> keys;
+        for (const pagetest::ParentMessage& m : host->ParentMessages()) {
+            if (m.message == WM_ENABLEBUTTONS)
+                keys.emplace_back(m.wParam, m.lParam);
+        }
+        EXPECT_EQ(keys, (std::vector<std::pair<WPARAM, LPARAM>>{{c.keys, c.fifthKey}}));
+        if (c.tab == 0) {
+            EXPECT_FALSE(set.IsSetNumberSelected());
+        }
+    }
+    // Leaving the set tree at its top selects the set number again.
+    tabs.SetCurSel(0);
+    tabs.ShowCurrentPage();
+    set.Tree().FocusFirst();
+    tabs.Navigate(4, 1);
+    EXPECT_TRUE(set.IsSetNumberSelected());
+    EXPECT_EQ(set.Tree().GetFocusedItem(), nullptr);
+}
+
+TEST_F(HarrierModulePage, EnvelopeDeletedInTheSetTreeIsDeletedInTheModule)
+{
+    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
+    ASSERT_TRUE(host->Created());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    const auto deletions = [&](BYTE set) {
+        return sim.CountReceived([&](const Bytes& t) { return t.size() >= 4 && t[0] == 0x19 && t[3] == set; });
+    };
+    // Out of range: nothing goes out.
+    ::PostMessage(Page().GetTabs().GetSafeHwnd(), WM_DELETEENVELOPEDATA, 256, 0);
+    // The set configuration reports the envelope about to go; the tab control deletes it.
+    Page().GetTabs().GetSetDlg().Configuration().OnDeleteEnvelope(3, 1);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return deletions(3) == 1; }));
+    EXPECT_EQ(sim.CountReceived([](const Bytes& t) { return !t.empty() && t[0] == 0x19; }), 1u);
 }

@@ -2,7 +2,8 @@
 // another number (the shown items are removed, the QuickMenu row of the new set is read through
 // unixODBC from SysConfig, the tree is built again) until the tree has handled its deferred
 // deletions, beside the same SELECT through the sqlite3 C API on the same file (prepare, bind,
-// step, read the text, finalize). Reports the median of repetitions.
+// step, read the text, finalize). Reports the median of repetitions. The sets have the AE and
+// voltage channels and two Profibus channels, with limits; their marked items are shown.
 // The program makes a private installation (KORVEL_ROOT_DIR, ODBCSYSINI) before the first call.
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
@@ -49,17 +50,43 @@ Harrier::CSet MakeSet(BYTE number)
     voltage.SetVoltageAmplification(Harrier::e0To1_Volt);
     voltage.SetVoltageOffsetRange(Harrier::eVoltageUpTo25);
     set.SetVoltage(voltage);
+    set.GetAE()->SetQuickMenuFlags(0x0065);
+    Harrier::CLimit limit;
+    limit.SetID(0);
+    limit.SetLimit(40);
+    limit.SetQuickMenuFlags(0x01);
+    set.GetAE()->GetLimitArray().Add(limit);
+    for (BYTE id = 0; id < 2; ++id) {
+        Harrier::CProfibus channel;
+        channel.SetID(id);
+        channel.SetOffsetRange(Harrier::eProfibusUpTo66);
+        channel.SetSignalSource(id == 0 ? 1 : 8);
+        channel.SetSignalSourceType(Harrier::eTorque);
+        channel.SetFilterType(Harrier::eBlockFilter);
+        channel.SetQuickMenuFlags(0x000C);
+        limit.SetID(static_cast<BYTE>(id + 1));
+        channel.GetLimitArray().Add(limit);
+        set.GetProfibusArray().Add(channel);
+    }
     return set;
 }
 
 Harrier::CSetRange Range(BYTE number)
 {
-    BYTE bytes[256];
+    BYTE bytes[512];
     UINT written = 0;
     MakeSet(number).Encode(bytes, sizeof bytes, &written);
     Harrier::CSetRange range;
     UINT used = 0;
     range.Decode(bytes, written, &used);
+    Harrier::CSupervisionStrategy catalogue;
+    for (BYTE id = 0; id < 5; ++id) {
+        Harrier::CLimit limit;
+        limit.SetID(id);
+        limit.SetLimit(number == 1 ? 1 : 90);
+        catalogue.GetLimitArray().Add(limit);
+    }
+    range.SetSupervisionStrategy(catalogue);
     return range;
 }
 
@@ -100,6 +127,10 @@ void BM_QuickMenuSetSwitch(benchmark::State& state)
         Pump();  // the removed items are deleted by the tree's deferred deletion
         next ^= 1;
     }
+    int shown = 0;
+    for (auto* item = g_host->GetTree().GetRootItem()->GetChild(); item != nullptr; item = item->GetSibling())
+        ++shown;
+    state.counters["items"] = shown;
 }
 BENCHMARK(BM_QuickMenuSetSwitch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -151,12 +182,13 @@ int main(int argc, char** argv)
     if (!parent.Open())
         return 1;
     {
-        // Rows for sets 1 and 2 of the module: the default selection, saved once.
+        // Rows for sets 1 and 2 of the module: the sets' own marks, saved once.
         CHarrierSetConfiguration writer(true, kModule);
         writer.m_MinSetValues = Range(1);
         writer.SetMaxSetValues(Range(8));
+        writer.m_DefaultSetValues = writer.m_MinSetValues;
         for (BYTE number : {BYTE{1}, BYTE{2}}) {
-            writer.SetSet(MakeSet(number), CHarrierSetConfiguration::eDefaultQuickMenu);
+            writer.SetSet(MakeSet(number), CHarrierSetConfiguration::eKeepQuickMenu);
             writer.GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
         }
     }
@@ -164,6 +196,7 @@ int main(int argc, char** argv)
     host->GetTree().Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 100);
     host->m_MinSetValues = Range(1);
     host->SetMaxSetValues(Range(8));
+    host->m_DefaultSetValues = host->m_MinSetValues;
     g_sets[0] = MakeSet(1);
     g_sets[1] = MakeSet(2);
     g_host = host.get();

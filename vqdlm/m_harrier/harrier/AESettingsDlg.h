@@ -1,4 +1,4 @@
-// CAESettingsPane: the AE settings tab of the Harrier module page. Shows the module's AE
+// CAESettingsDlg: the AE settings tab (dialog template 123) of the Harrier module page. Shows the module's AE
 // configuration (sensors, hold, hold time, envelope memory in use, communication tact) in a
 // property tree bounded by the minimum and maximum records, and at the service access level a
 // branch with the 21 data-rate bytes. A committed change that alters the record is posted to the
@@ -7,7 +7,7 @@
 // Thread: the host's user-interface thread. Owner: the tab control.
 #pragma once
 
-#include "vqdlm/m_harrier/harrier/SettingPanes.h"
+#include "vqdlm/m_harrier/harrier/SettingDialogs.h"
 #include "vqlib/vqprt/harrier/AEConfiguration.h"
 
 #include <vector>
@@ -16,11 +16,11 @@
 // maximum of 0 with free pages shows "--".
 CString EnvelopeUsageText(WORD freePages, WORD maximumFreePages, const CString& usedText);
 
-class CAESettingsPane : public CSettingPane {
+class CAESettingsDlg : public CSettingDlg {
 public:
     static constexpr int kRateBytes = 21;
 
-    CAESettingsPane();
+    CAESettingsDlg();
 
     void SetService(int service) { m_service = service; }
     int IsService() const { return m_service; }

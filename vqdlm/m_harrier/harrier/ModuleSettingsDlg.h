@@ -1,4 +1,4 @@
-// CModuleSettingsPane: the identification tab of the Harrier module page. One property tree with
+// CModuleSettingsDlg: the identification tab (dialog template 124) of the Harrier module page. One property tree with
 // up to three branches: the module's serial-interface configuration (editable, service level
 // only), its identification, and its diagnosis data (service level only). The tab control feeds
 // them from the module's answers and sends a changed configuration. When the access level drops
@@ -7,15 +7,15 @@
 // Thread: the host's user-interface thread. Owner: the tab control.
 #pragma once
 
-#include "vqdlm/m_harrier/harrier/SettingPanes.h"
+#include "vqdlm/m_harrier/harrier/SettingDialogs.h"
 #include "vqlib/vqprt/harrier/ModuleRecords.h"
 
 #include <optional>
 #include <vector>
 
-class CModuleSettingsPane : public CSettingPane {
+class CModuleSettingsDlg : public CSettingDlg {
 public:
-    CModuleSettingsPane();
+    CModuleSettingsDlg();
 
     void SetService(int service) { m_service = service; }
     int IsService() const { return m_service; }

@@ -1,4 +1,4 @@
-#include "vqdlm/m_harrier/harrier/ModuleSettingsPane.h"
+#include "vqdlm/m_harrier/harrier/ModuleSettingsDlg.h"
 
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqgui/PropTreeItemStatic.h"
@@ -33,22 +33,22 @@ CString Text(const char* format, int value)
 
 }  // namespace
 
-CModuleSettingsPane::CModuleSettingsPane() : m_minimum("notSet"), m_maximum("notSet"), m_current("notSet")
+CModuleSettingsDlg::CModuleSettingsDlg() : CSettingDlg(kModuleSettingsTemplate), m_minimum("notSet"), m_maximum("notSet"), m_current("notSet")
 {
     Tree().SetDefaultHelpText("_D001");
 }
 
-int CModuleSettingsPane::EntryOfBaudRate(int code)
+int CModuleSettingsDlg::EntryOfBaudRate(int code)
 {
     return code <= 10 ? code : code - 5;
 }
 
-int CModuleSettingsPane::BaudRateOfEntry(int entry)
+int CModuleSettingsDlg::BaudRateOfEntry(int entry)
 {
     return entry <= 10 ? entry : entry + 5;
 }
 
-void CModuleSettingsPane::SetConfigurationRange(const Harrier::CModuleConfiguration* minimum,
+void CModuleSettingsDlg::SetConfigurationRange(const Harrier::CModuleConfiguration* minimum,
                                                 const Harrier::CModuleConfiguration* maximum)
 {
     if (m_configurationRoot != nullptr)
@@ -59,7 +59,7 @@ void CModuleSettingsPane::SetConfigurationRange(const Harrier::CModuleConfigurat
         m_maximum = *maximum;
 }
 
-void CModuleSettingsPane::SetModuleConfiguration(const Harrier::CModuleConfiguration& configuration)
+void CModuleSettingsDlg::SetModuleConfiguration(const Harrier::CModuleConfiguration& configuration)
 {
     m_current = configuration;
     PropTree::CPropTree& tree = Tree();
@@ -103,7 +103,7 @@ void CModuleSettingsPane::SetModuleConfiguration(const Harrier::CModuleConfigura
     static_cast<CByteSpin*>(m_configurationItems[4])->SetItemValue(m_current.GetAttachedSlaveModuleID());
 }
 
-std::optional<Harrier::CModuleConfiguration> CModuleSettingsPane::GetChangedConfiguration()
+std::optional<Harrier::CModuleConfiguration> CModuleSettingsDlg::GetChangedConfiguration()
 {
     if (m_configurationRoot == nullptr || m_service == 0)
         return std::nullopt;
@@ -125,7 +125,7 @@ std::optional<Harrier::CModuleConfiguration> CModuleSettingsPane::GetChangedConf
     return m_current;
 }
 
-void CModuleSettingsPane::SetRow(std::vector<Row>& rows, CPropTreeItem* root, const CString& key, const CString& label,
+void CModuleSettingsDlg::SetRow(std::vector<Row>& rows, CPropTreeItem* root, const CString& key, const CString& label,
                                  const CString& value)
 {
     for (Row& row : rows) {
@@ -140,7 +140,7 @@ void CModuleSettingsPane::SetRow(std::vector<Row>& rows, CPropTreeItem* root, co
     rows.push_back({key, item});
 }
 
-void CModuleSettingsPane::SetModuleIdentification(const Harrier::CModuleIdentification& id)
+void CModuleSettingsDlg::SetModuleIdentification(const Harrier::CModuleIdentification& id)
 {
     if (m_identificationRoot == nullptr) {
         m_identificationRoot = Tree().InsertItem(new PropTree::CPropTreeItemStatic());
@@ -170,7 +170,7 @@ void CModuleSettingsPane::SetModuleIdentification(const Harrier::CModuleIdentifi
     }
 }
 
-void CModuleSettingsPane::SetModuleDiagnosisData(const Harrier::CModuleDiagnosisData& data)
+void CModuleSettingsDlg::SetModuleDiagnosisData(const Harrier::CModuleDiagnosisData& data)
 {
     if (m_service == 0)
         return;
@@ -206,7 +206,7 @@ void CModuleSettingsPane::SetModuleDiagnosisData(const Harrier::CModuleDiagnosis
         SetRow(m_diagnosisRows, m_diagnosisRoot, row.key, row.label, row.value);
 }
 
-void CModuleSettingsPane::DropServiceBranches()
+void CModuleSettingsDlg::DropServiceBranches()
 {
     m_service = 0;
     for (CPropTreeItem** root : {&m_configurationRoot, &m_diagnosisRoot}) {
@@ -218,7 +218,7 @@ void CModuleSettingsPane::DropServiceBranches()
     m_diagnosisRows.clear();
 }
 
-CString CModuleSettingsPane::ValueOf(const char* key) const
+CString CModuleSettingsDlg::ValueOf(const char* key) const
 {
     for (const std::vector<Row>* rows : {&m_identificationRows, &m_diagnosisRows}) {
         for (const Row& row : *rows) {

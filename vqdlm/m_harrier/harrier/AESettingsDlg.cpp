@@ -1,4 +1,4 @@
-#include "vqdlm/m_harrier/harrier/AESettingsPane.h"
+#include "vqdlm/m_harrier/harrier/AESettingsDlg.h"
 
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -91,24 +91,24 @@ CString EnvelopeUsageText(WORD freePages, WORD maximumFreePages, const CString& 
     return text;
 }
 
-CAESettingsPane::CAESettingsPane() : m_minimum("notSet"), m_maximum("notSet"), m_current("notSet")
+CAESettingsDlg::CAESettingsDlg() : CSettingDlg(kAESettingsTemplate), m_minimum("notSet"), m_maximum("notSet"), m_current("notSet")
 {
     Tree().SetDefaultHelpText("_D001");
 }
 
-void CAESettingsPane::SetMinimum(const Harrier::CAEConfiguration& minimum)
+void CAESettingsDlg::SetMinimum(const Harrier::CAEConfiguration& minimum)
 {
     m_minimum = minimum;
     m_minimumReceived = true;
 }
 
-void CAESettingsPane::SetMaximum(const Harrier::CAEConfiguration& maximum)
+void CAESettingsDlg::SetMaximum(const Harrier::CAEConfiguration& maximum)
 {
     m_maximum = maximum;
     m_maximumReceived = true;
 }
 
-void CAESettingsPane::CreateTree()
+void CAESettingsDlg::CreateTree()
 {
     LOG_ASSERT(Log(), m_minimumReceived, "CAESettingsDlg::CreateTree(): no min values received!");
     LOG_ASSERT(Log(), m_maximumReceived, "CAESettingsDlg::CreateTree(): no max values received!");
@@ -178,7 +178,7 @@ void CAESettingsPane::CreateTree()
     }
 }
 
-void CAESettingsPane::UpdateTree()
+void CAESettingsDlg::UpdateTree()
 {
     LOG_ASSERT(Log(), GetSafeHwnd() != nullptr, "UpdateTree must not be called at this time (too early)!");
     if (m_minimumReceived && m_maximumReceived && !m_treeCreated)
@@ -200,7 +200,7 @@ void CAESettingsPane::UpdateTree()
     }
 }
 
-void CAESettingsPane::UpdateConfiguration()
+void CAESettingsDlg::UpdateConfiguration()
 {
     LOG_ASSERT(Log(), GetSafeHwnd() != nullptr, "UpdateConfiguration must not be called at this time (too early)!");
     if (!m_treeCreated)
@@ -215,14 +215,14 @@ void CAESettingsPane::UpdateConfiguration()
     }
 }
 
-const Harrier::CAEConfiguration& CAESettingsPane::GetAEConfiguration()
+const Harrier::CAEConfiguration& CAESettingsDlg::GetAEConfiguration()
 {
     if (m_treeCreated)
         UpdateConfiguration();
     return m_current;
 }
 
-void CAESettingsPane::DropServiceBranch()
+void CAESettingsDlg::DropServiceBranch()
 {
     m_service = 0;
     if (m_serviceBranch == nullptr)
@@ -232,7 +232,7 @@ void CAESettingsPane::DropServiceBranch()
     m_rates.clear();
 }
 
-void CAESettingsPane::OnItemChanged(NMHDR*, LRESULT* result)
+void CAESettingsDlg::OnItemChanged(NMHDR*, LRESULT* result)
 {
     if (result != nullptr)
         *result = 0;
