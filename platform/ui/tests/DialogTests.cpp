@@ -259,6 +259,67 @@ TEST_F(Dialogs, ModelessDialogIsMadeFromItsTemplateInDialogUnits)
     owner.DestroyWindow();
 }
 
+// Counts the change notifications of the name and count fields; a change of the count is taken
+// at once (UpdateData TRUE) and written back in its canonical form (UpdateData FALSE).
+class ChangeCountingDialog : public SettingsDialog {
+public:
+    using SettingsDialog::SettingsDialog;
+    int nameChanges = 0;
+    int countChanges = 0;
+
+protected:
+    void OnNameChange() { ++nameChanges; }
+    void OnCountChange()
+    {
+        ++countChanges;
+        if (UpdateData(TRUE))
+            UpdateData(FALSE);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ChangeCountingDialog, SettingsDialog)
+ON_EN_CHANGE(kName, OnNameChange)
+ON_EN_CHANGE(kCount, OnCountChange)
+END_MESSAGE_MAP()
+
+TEST_F(Dialogs, TheDataExchangeRefillsFieldsWithoutChangeNotifications)
+{
+    RecordingWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel("Owner", CRect(0, 0, 600, 400)));
+    ChangeCountingDialog dialog(&owner);
+    ASSERT_TRUE(dialog.Create(kSettingsDialog, &owner));  // OnInitDialog's UpdateData(FALSE) filled them
+    EXPECT_EQ(TextOf(dialog.m_hWnd, kName), "Spindle");
+    EXPECT_EQ(dialog.nameChanges, 0);
+    EXPECT_EQ(dialog.countChanges, 0);
+
+    dialog.name = "Wheel";
+    EXPECT_TRUE(dialog.UpdateData(FALSE));
+    EXPECT_EQ(TextOf(dialog.m_hWnd, kName), "Wheel");
+    EXPECT_EQ(dialog.nameChanges, 0);
+
+    // A change from outside the exchange is reported, once; the handler's own exchange is quiet.
+    ::SetDlgItemText(dialog.m_hWnd, kName, "Disk");
+    EXPECT_EQ(dialog.nameChanges, 1);
+    ::SetDlgItemText(dialog.m_hWnd, kCount, " 042");
+    EXPECT_EQ(dialog.countChanges, 1);
+    EXPECT_EQ(dialog.count, 42);
+    EXPECT_EQ(TextOf(dialog.m_hWnd, kCount), "42");
+    EXPECT_EQ(dialog.name, "Disk");  // the handler's UpdateData(TRUE) took every field
+
+    // The lockout ends with the exchange, a refused one included.
+    {
+        platform::ScopedMessageBoxAnswer answer(IDOK);
+        ::SetDlgItemText(dialog.m_hWnd, kCount, "500");  // outside 0..100: refused, told
+        EXPECT_EQ(answer.Count(), 1u);
+    }
+    EXPECT_EQ(dialog.countChanges, 2);
+    ::SetDlgItemText(dialog.m_hWnd, kName, "Hub");
+    EXPECT_EQ(dialog.nameChanges, 2);
+    dialog.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 TEST_F(Dialogs, TheProgramsMainDialogRunsItsLoopOffscreenAndWithAHook)
 {
     platform::ScopedMessageBoxAnswer hook(IDCANCEL);  // would answer any other dialog
