@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BinaryResource.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/RangeCtrls.h"
 
 #include <QApplication>
 #include <QTest>
@@ -316,6 +317,74 @@ TEST_F(Dialogs, TheDataExchangeRefillsFieldsWithoutChangeNotifications)
     EXPECT_EQ(dialog.countChanges, 2);
     ::SetDlgItemText(dialog.m_hWnd, kName, "Hub");
     EXPECT_EQ(dialog.nameChanges, 2);
+    dialog.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+// An edit with its up-down (auto buddy, buddy integer, arrow keys, wrap) in a child dialog.
+class UpDownDialog : public CDialog {
+public:
+    static constexpr int kField = 301;
+    static constexpr int kUpDown = 302;
+    int changes = 0;
+
+    static platform::DialogTemplate Template()
+    {
+        platform::DialogTemplate t;
+        t.style = WS_CHILD | WS_VISIBLE | DS_SETFONT;
+        t.cx = 100;
+        t.cy = 40;
+        t.items = {
+            DialogItem::EditText(kField, 10, 10, 40, 14),
+            DialogItem::Control("", kUpDown, UPDOWN_CLASS,
+                                WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ARROWKEYS,
+                                51, 10, 11, 14),
+        };
+        return t;
+    }
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SendDlgItemMessage(kUpDown, UDM_SETRANGE, 0, MAKELPARAM(2, 0));
+        return TRUE;
+    }
+    void OnFieldChange() { ++changes; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(UpDownDialog, CDialog)
+ON_EN_CHANGE(UpDownDialog::kField, OnFieldChange)
+END_MESSAGE_MAP()
+
+TEST_F(Dialogs, ArrowKeysOnTheBuddyStepItsUpDownWithWrap)
+{
+    RecordingWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel("Owner", CRect(0, 0, 400, 300)));
+    UpDownDialog dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(UpDownDialog::Template(), &owner));
+    const HWND field = ::GetDlgItem(dialog.m_hWnd, UpDownDialog::kField);
+    const HWND upDown = ::GetDlgItem(dialog.m_hWnd, UpDownDialog::kUpDown);
+    ASSERT_TRUE(field && upDown);
+    EXPECT_EQ(reinterpret_cast<HWND>(::SendMessage(upDown, UDM_GETBUDDY, 0, 0)), field);
+    EXPECT_EQ(::SendMessage(upDown, UDM_GETRANGE, 0, 0), MAKELONG(2, 0));
+    struct Case {
+        WPARAM key;
+        const char* shown;
+    };
+    const Case cases[] = {{VK_UP, "1"}, {VK_UP, "2"}, {VK_UP, "0"}, {VK_DOWN, "2"}};
+    int changes = dialog.changes;
+    for (const Case& c : cases) {
+        ::SendMessage(field, WM_KEYDOWN, c.key, 0);
+        ::SendMessage(field, WM_KEYUP, c.key, 0);
+        EXPECT_EQ(TextOf(dialog.m_hWnd, UpDownDialog::kField), c.shown);
+        EXPECT_EQ(dialog.changes, ++changes) << "the step is the user's change";
+    }
+    // A disabled up-down takes no keys; other keys are the field's own.
+    ::EnableWindow(upDown, FALSE);
+    ::SendMessage(field, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(TextOf(dialog.m_hWnd, UpDownDialog::kField), "2");
     dialog.DestroyWindow();
     owner.DestroyWindow();
 }
