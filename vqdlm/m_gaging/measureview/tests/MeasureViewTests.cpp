@@ -213,6 +213,26 @@ TEST_F(ViewFixture, OfflineHidesTheLinesAndTheNextTelegramStartsOver)
     EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/measureview_online.png"));
 }
 
+TEST_F(ViewFixture, TheFrameShowsTheSelectionInTheActiveColour)
+{
+    Open();
+    CRect client;
+    page->GetClientRect(&client);
+    struct Case {
+        WPARAM selected;
+        COLORREF frame;
+    };
+    const Case cases[] = {{1, RGB(255, 128, 0)}, {0, RGB(236, 233, 216)}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Message(WM_SELECTVIEW, c.selected), 1);
+        const platform::ImageData picture = host->Picture();
+        for (const int inset : {0, 1, 2})
+            EXPECT_EQ(picture.Pixel(client.Width() / 2, inset), c.frame) << inset;
+        EXPECT_EQ(picture.Pixel(client.Width() / 2, 3), RGB(255, 255, 255));  // the raised edge
+        EXPECT_EQ(picture.Pixel(client.Width() - 4, client.Height() / 2), RGB(113, 111, 100));
+    }
+}
+
 TEST_F(ViewFixture, AFailedSequenceQueryHoldsTheStartUpUntilOfflineAndBack)
 {
     merlin->RefuseNext();  // the answer to the sequence minimum comes back refused
