@@ -108,9 +108,12 @@ CEditChannelDialog::CEditChannelDialog(CEditChannelOwner* owner)
     : CDialog(IDD), CResizer(this), m_pOwner(owner), m_BkColor(::GetSysColor(COLOR_BACKGROUND))
 {
     m_BkBrush.CreateSolidBrush(m_BkColor);
+    // The page library registers them at its start; a dialog made without it still has them.
     platform::DialogTemplate registered;
     if (!platform::FindDialogTemplate(IDD, registered))
-        RegisterResources();
+        RegisterChannelDialogTemplate();
+    if (platform::LoadIconResource(kArrowIcon) == nullptr)
+        platform::RegisterIconResource(kArrowIcon, ArrowPicture());
 }
 
 CEditChannelDialog::~CEditChannelDialog()

@@ -9,6 +9,8 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/RangeCtrls.h"
+#include "platform/ui/Static.h"
+#include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
 #include "vqdlm/m_gaging/dialogtemplates/GagingDialogTemplates.h"
 
@@ -94,6 +96,9 @@ TEST_F(ChannelDialog, TheMarkerWrapsAndEditabilityFollowsTheFullOrPartialCall)
 {
     dialog.SetEditable(false);
     EXPECT_TRUE(Visible(kArrow0Icon));
+    const HICON marker = reinterpret_cast<HICON>(dialog.SendDlgItemMessage(kArrow0Icon, STM_GETICON, 0, 0));
+    EXPECT_NE(marker, nullptr);
+    EXPECT_EQ(marker, platform::LoadIconResource(kArrowIcon));
     EXPECT_FALSE(ReadOnly(kIdentificationEdit));
     EXPECT_TRUE(Enabled(kReleaseUpDown));
     const int ups[] = {2, 1, 0, 2};
