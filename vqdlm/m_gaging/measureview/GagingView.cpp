@@ -23,8 +23,6 @@ namespace {
 
 constexpr DWORD kNotifyMask = 0xB0;  // module state, module data and record telegrams
 constexpr UINT kStartupPeriodMs = 500;
-constexpr BYTE kModuleStateCommand = 8;
-constexpr BYTE kRecordCommand = 16;
 constexpr BYTE kLayoutCommand = 17;
 constexpr BYTE kLineValuesCommand = 28;
 constexpr BYTE kLiveValuesCommand = 29;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kTelegramOffset = CDeliveredTelegram::kFrameType;  // lParam counts 3 bytes before the command
 constexpr int kRecordOffset = CDeliveredTelegram::kData + 1;      // the record behind the sub-code
-constexpr BYTE kRecordCommand = 16;
 constexpr BYTE kLayoutCommand = 17;
 constexpr BYTE kLineValuesCommand = 28;
 constexpr BYTE kLiveValuesCommand = 29;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr UINT kRepeatPeriodMs = 350;
-constexpr BYTE kModuleStateCommand = 8;
 constexpr BYTE kLiveValuesCommand = 29;
 
 // Offset steps in counts by unit index (inch, thousandths of an inch, mm, µm) and step index.
