@@ -841,6 +841,16 @@ void EditHost::InsertCharacter(WPARAM code)
 LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if ((wParam == VK_UP || wParam == VK_DOWN) && m_arrowKeyUpDown && IsWindow(m_arrowKeyUpDown)) {
+            if (message == WM_KEYDOWN)
+                StepUpDownByKey(m_arrowKeyUpDown, wParam == VK_UP ? +1 : -1);
+            else
+                EndUpDownKeySteps(m_arrowKeyUpDown);
+            return 0;
+        }
+        return ControlHost::ControlProc(message, wParam, lParam);
     case WM_CHAR:
         // The field inserts what WM_CHAR carries, so that a character changed on its way
         // (PreTranslateMessage, a subclass) is the one typed; control characters and

@@ -235,7 +235,13 @@ int SpinHost::Pos(bool* error) const
 HWND SpinHost::SetBuddy(HWND buddy)
 {
     const HWND previous = m_buddy;
+    if (auto* edit = previous && IsWindow(previous) ? dynamic_cast<EditHost*>(WindowHost::Of(previous)) : nullptr) {
+        if (edit->ArrowKeyUpDown() == Hwnd())
+            edit->SetArrowKeyUpDown(nullptr);
+    }
     m_buddy = IsWindow(buddy) ? buddy : nullptr;
+    if (auto* edit = m_buddy && (Style() & UDS_ARROWKEYS) ? dynamic_cast<EditHost*>(WindowHost::Of(m_buddy)) : nullptr)
+        edit->SetArrowKeyUpDown(Hwnd());
     AlignToBuddy();
     ShowInBuddy();
     return previous;
@@ -304,6 +310,36 @@ void SpinHost::Step(int direction)
 
 LRESULT SpinHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    switch (message) {
+    case UDM_SETRANGE:
+        SetRange(static_cast<short>(HIWORD(lParam)), static_cast<short>(LOWORD(lParam)));
+        return 0;
+    case UDM_GETRANGE: return MAKELONG(static_cast<WORD>(m_upper), static_cast<WORD>(m_lower));
+    case UDM_SETRANGE32: SetRange(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
+    case UDM_GETRANGE32:
+        if (wParam)
+            *reinterpret_cast<int*>(wParam) = m_lower;
+        if (lParam)
+            *reinterpret_cast<int*>(lParam) = m_upper;
+        return 0;
+    case UDM_SETPOS: return SetPos(static_cast<short>(LOWORD(lParam)));
+    case UDM_SETPOS32: return SetPos(static_cast<int>(lParam));
+    case UDM_GETPOS: {
+        bool error = false;
+        const int pos = Pos(&error);
+        return MAKELONG(static_cast<WORD>(pos), error ? 1 : 0);
+    }
+    case UDM_GETPOS32: {
+        bool error = false;
+        const int pos = Pos(&error);
+        if (lParam)
+            *reinterpret_cast<BOOL*>(lParam) = error ? TRUE : FALSE;
+        return pos;
+    }
+    case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(SetBuddy(reinterpret_cast<HWND>(wParam)));
+    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(m_buddy);
+    default: break;
+    }
     if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) && !InQtInput()) {
         if (message == WM_LBUTTONUP) {
             StepReleased();
@@ -319,6 +355,18 @@ LRESULT SpinHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return ControlHost::ControlProc(message, wParam, lParam);
+}
+
+void StepUpDownByKey(HWND upDown, int direction)
+{
+    if (auto* spin = dynamic_cast<SpinHost*>(WindowHost::Of(upDown)); spin && IsWindowEnabled(upDown))
+        spin->Step(direction);
+}
+
+void EndUpDownKeySteps(HWND upDown)
+{
+    if (auto* spin = dynamic_cast<SpinHost*>(WindowHost::Of(upDown)))
+        spin->StepReleased();
 }
 
 void SpinHost::StepReleased()

@@ -179,9 +179,35 @@ std::vector<HWND> RadioGroup(HWND first)
 
 // --- UpdateData and CDataExchange --------------------------------------------------------------
 
+HWND& platform::ui::detail::LockoutNotifyWindow()
+{
+    thread_local HWND window = nullptr;
+    return window;
+}
+
+namespace {
+
+// Holds the control notifications of one window back for the length of its data exchange.
+class NotifyLockout {
+public:
+    explicit NotifyLockout(HWND window) : m_previous(platform::ui::detail::LockoutNotifyWindow())
+    {
+        platform::ui::detail::LockoutNotifyWindow() = window;
+    }
+    ~NotifyLockout() { platform::ui::detail::LockoutNotifyWindow() = m_previous; }
+    NotifyLockout(const NotifyLockout&) = delete;
+    NotifyLockout& operator=(const NotifyLockout&) = delete;
+
+private:
+    HWND m_previous;
+};
+
+}  // namespace
+
 BOOL CWnd::UpdateData(BOOL saveAndValidate)
 {
     CDataExchange exchange(this, saveAndValidate);
+    const NotifyLockout lockout(m_hWnd);
     try {
         DoDataExchange(&exchange);
     } catch (CUserException* failure) {

@@ -107,6 +107,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     const int code = static_cast<short>(HIWORD(wParam));
     const auto control = reinterpret_cast<HWND>(lParam);
+    if (control && m_hWnd && platform::ui::detail::LockoutNotifyWindow() == m_hWnd)
+        return TRUE;  // our own data exchange changed the control: not the user's doing
     if (control && ReflectLastMsg(control, WM_COMMAND, wParam, lParam, nullptr))
         return TRUE;  // the control handled its own notification
     return OnCmdMsg(id, code, nullptr, nullptr);

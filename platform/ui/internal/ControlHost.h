@@ -149,6 +149,9 @@ public:
     char PasswordChar() const { return m_passwordChar; }
     // The caret's top-left corner in client coordinates.
     POINT CaretPos() const;
+    // The up-down (UDS_ARROWKEYS) whose buddy this field is: the up and down arrow keys step it.
+    void SetArrowKeyUpDown(HWND upDown) { m_arrowKeyUpDown = upDown; }
+    HWND ArrowKeyUpDown() const { return m_arrowKeyUpDown; }
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTextChanged(const char* text) override;
 
@@ -168,7 +171,13 @@ private:
     int m_limit = 0x7FFFFFFE;  // bytes; Windows' largest limit
     bool m_modified = false;
     char m_passwordChar = 0;
+    HWND m_arrowKeyUpDown = nullptr;  // checked with IsWindow at use
 };
+
+// An arrow key on an up-down's buddy: one step of the up-down (+1 towards its upper end) while
+// the up-down is enabled; its release ends the steps. Defined with the up-down.
+void StepUpDownByKey(HWND upDown, int direction);
+void EndUpDownKeySteps(HWND upDown);
 
 class ComboHost final : public ControlHost {
 public:

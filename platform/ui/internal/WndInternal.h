@@ -29,4 +29,9 @@ T* WindowObject(HWND hwnd)
         [](CWnd* wnd) { return dynamic_cast<T*>(wnd) != nullptr; }));
 }
 
+// The window whose UpdateData runs on this thread (null when none): control notifications
+// (WM_COMMAND from a control) to it are ignored meanwhile, so a field refilled by the data
+// exchange is never taken for the user's input.
+HWND& LockoutNotifyWindow();
+
 }  // namespace platform::ui::detail

@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BinaryResource.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/RangeCtrls.h"
 
 #include <QApplication>
 #include <QTest>
@@ -255,6 +256,135 @@ TEST_F(Dialogs, ModelessDialogIsMadeFromItsTemplateInDialogUnits)
     EXPECT_EQ(::GetNextDlgTabItem(dialog.m_hWnd, ::GetDlgItem(dialog.m_hWnd, kName), FALSE), ::GetDlgItem(dialog.m_hWnd, kCount));
     EXPECT_EQ(::GetNextDlgGroupItem(dialog.m_hWnd, ::GetDlgItem(dialog.m_hWnd, kModeC), FALSE),
               ::GetDlgItem(dialog.m_hWnd, kModeA));
+    dialog.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+// Counts the change notifications of the name and count fields; a change of the count is taken
+// at once (UpdateData TRUE) and written back in its canonical form (UpdateData FALSE).
+class ChangeCountingDialog : public SettingsDialog {
+public:
+    using SettingsDialog::SettingsDialog;
+    int nameChanges = 0;
+    int countChanges = 0;
+
+protected:
+    void OnNameChange() { ++nameChanges; }
+    void OnCountChange()
+    {
+        ++countChanges;
+        if (UpdateData(TRUE))
+            UpdateData(FALSE);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ChangeCountingDialog, SettingsDialog)
+ON_EN_CHANGE(kName, OnNameChange)
+ON_EN_CHANGE(kCount, OnCountChange)
+END_MESSAGE_MAP()
+
+TEST_F(Dialogs, TheDataExchangeRefillsFieldsWithoutChangeNotifications)
+{
+    RecordingWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel("Owner", CRect(0, 0, 600, 400)));
+    ChangeCountingDialog dialog(&owner);
+    ASSERT_TRUE(dialog.Create(kSettingsDialog, &owner));  // OnInitDialog's UpdateData(FALSE) filled them
+    EXPECT_EQ(TextOf(dialog.m_hWnd, kName), "Spindle");
+    EXPECT_EQ(dialog.nameChanges, 0);
+    EXPECT_EQ(dialog.countChanges, 0);
+
+    dialog.name = "Wheel";
+    EXPECT_TRUE(dialog.UpdateData(FALSE));
+    EXPECT_EQ(TextOf(dialog.m_hWnd, kName), "Wheel");
+    EXPECT_EQ(dialog.nameChanges, 0);
+
+    // A change from outside the exchange is reported, once; the handler's own exchange is quiet.
+    ::SetDlgItemText(dialog.m_hWnd, kName, "Disk");
+    EXPECT_EQ(dialog.nameChanges, 1);
+    ::SetDlgItemText(dialog.m_hWnd, kCount, " 042");
+    EXPECT_EQ(dialog.countChanges, 1);
+    EXPECT_EQ(dialog.count, 42);
+    EXPECT_EQ(TextOf(dialog.m_hWnd, kCount), "42");
+    EXPECT_EQ(dialog.name, "Disk");  // the handler's UpdateData(TRUE) took every field
+
+    // The lockout ends with the exchange, a refused one included.
+    {
+        platform::ScopedMessageBoxAnswer answer(IDOK);
+        ::SetDlgItemText(dialog.m_hWnd, kCount, "500");  // outside 0..100: refused, told
+        EXPECT_EQ(answer.Count(), 1u);
+    }
+    EXPECT_EQ(dialog.countChanges, 2);
+    ::SetDlgItemText(dialog.m_hWnd, kName, "Hub");
+    EXPECT_EQ(dialog.nameChanges, 2);
+    dialog.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+// An edit with its up-down (auto buddy, buddy integer, arrow keys, wrap) in a child dialog.
+class UpDownDialog : public CDialog {
+public:
+    static constexpr int kField = 301;
+    static constexpr int kUpDown = 302;
+    int changes = 0;
+
+    static platform::DialogTemplate Template()
+    {
+        platform::DialogTemplate t;
+        t.style = WS_CHILD | WS_VISIBLE | DS_SETFONT;
+        t.cx = 100;
+        t.cy = 40;
+        t.items = {
+            DialogItem::EditText(kField, 10, 10, 40, 14),
+            DialogItem::Control("", kUpDown, UPDOWN_CLASS,
+                                WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ARROWKEYS,
+                                51, 10, 11, 14),
+        };
+        return t;
+    }
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SendDlgItemMessage(kUpDown, UDM_SETRANGE, 0, MAKELPARAM(2, 0));
+        return TRUE;
+    }
+    void OnFieldChange() { ++changes; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(UpDownDialog, CDialog)
+ON_EN_CHANGE(UpDownDialog::kField, OnFieldChange)
+END_MESSAGE_MAP()
+
+TEST_F(Dialogs, ArrowKeysOnTheBuddyStepItsUpDownWithWrap)
+{
+    RecordingWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel("Owner", CRect(0, 0, 400, 300)));
+    UpDownDialog dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(UpDownDialog::Template(), &owner));
+    const HWND field = ::GetDlgItem(dialog.m_hWnd, UpDownDialog::kField);
+    const HWND upDown = ::GetDlgItem(dialog.m_hWnd, UpDownDialog::kUpDown);
+    ASSERT_TRUE(field && upDown);
+    EXPECT_EQ(reinterpret_cast<HWND>(::SendMessage(upDown, UDM_GETBUDDY, 0, 0)), field);
+    EXPECT_EQ(::SendMessage(upDown, UDM_GETRANGE, 0, 0), MAKELONG(2, 0));
+    struct Case {
+        WPARAM key;
+        const char* shown;
+    };
+    const Case cases[] = {{VK_UP, "1"}, {VK_UP, "2"}, {VK_UP, "0"}, {VK_DOWN, "2"}};
+    int changes = dialog.changes;
+    for (const Case& c : cases) {
+        ::SendMessage(field, WM_KEYDOWN, c.key, 0);
+        ::SendMessage(field, WM_KEYUP, c.key, 0);
+        EXPECT_EQ(TextOf(dialog.m_hWnd, UpDownDialog::kField), c.shown);
+        EXPECT_EQ(dialog.changes, ++changes) << "the step is the user's change";
+    }
+    // A disabled up-down takes no keys; other keys are the field's own.
+    ::EnableWindow(upDown, FALSE);
+    ::SendMessage(field, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(TextOf(dialog.m_hWnd, UpDownDialog::kField), "2");
     dialog.DestroyWindow();
     owner.DestroyWindow();
 }
