@@ -1,4 +1,4 @@
-// CConfigDlg: template, creation, lists, row layout, showing and reading a block, the fields'
+// CConfigDlg: creation, lists, row layout, showing and reading a block, the fields'
 // notifications, geometry and painting (see ConfigDlg.h).
 #include "vqdlm/m_gaging/measurelayout/ConfigDlg.h"
 
@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 using ScreenLayout::CLayoutEntry;
 using ScreenLayout::CScreenLayoutBlock;
@@ -54,44 +53,6 @@ bool IsList(int control)
     return control == CConfigDlg::kKind || control == CConfigDlg::kType || control == CConfigDlg::kAlignment;
 }
 
-// Template 1000: 403 x 204 dialog units, eight rows of the eight controls. The form places the
-// controls itself (PlaceControls); the template's places only give a sensible first picture.
-void RegisterTemplate()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        platform::DialogTemplate t;
-        t.cx = 403;
-        t.cy = 204;
-        t.style = DS_SETFONT | DS_FIXEDSYS | DS_CONTROL | WS_CHILD | WS_VISIBLE;
-        t.fontName = "MS Shell Dlg";
-        t.fontPoints = 8;
-        const DWORD spinStyle = WS_VISIBLE | UDS_WRAP | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY |
-                                UDS_ARROWKEYS | UDS_NOTHOUSANDS;
-        for (int row = 0; row < CConfigDlg::kRows; ++row) {
-            const int id = CConfigDlg::kFirstControlId + CConfigDlg::kControlsPerRow * row;
-            const int y = 24 + 22 * row;
-            t.items.push_back(platform::DialogItem::ComboBox(id + CConfigDlg::kKind, 7, y, 90, 100,
-                                                             CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
-            t.items.push_back(platform::DialogItem::ComboBox(id + CConfigDlg::kType, 104, y, 45, 60,
-                                                             CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
-            t.items.push_back(platform::DialogItem::EditText(id + CConfigDlg::kNumber, 156, y, 45, 14,
-                                                             ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP));
-            t.items.push_back(platform::DialogItem::Control("", id + CConfigDlg::kNumberSpin, UPDOWN_CLASS, spinStyle,
-                                                            201, y, 11, 14));
-            t.items.push_back(platform::DialogItem::EditText(id + CConfigDlg::kDigits, 214, y, 45, 14,
-                                                             ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP));
-            t.items.push_back(platform::DialogItem::Control("", id + CConfigDlg::kDigitsSpin, UPDOWN_CLASS, spinStyle,
-                                                            259, y, 11, 14));
-            t.items.push_back(platform::DialogItem::ComboBox(id + CConfigDlg::kAlignment, 272, y, 45, 100,
-                                                             CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
-            t.items.push_back(platform::DialogItem::EditText(id + CConfigDlg::kScale, 324, y, 72, 14,
-                                                             ES_AUTOHSCROLL | WS_TABSTOP));
-        }
-        platform::RegisterDialogTemplate(CConfigDlg::IDD, t);
-    });
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CConfigDlg, CDialog)
@@ -116,7 +77,6 @@ CConfigDlg::~CConfigDlg()
 
 BOOL CConfigDlg::Create(CWnd* parent)
 {
-    RegisterTemplate();
     return CDialog::Create(IDD, parent);
 }
 

@@ -4,7 +4,7 @@
 // reads the form back into one, moves a cursor frame over the fields and steps the field under
 // it, and posts WM_LAYOUTCHANGED to its parent whenever a field changed.
 //
-// ConfigDlg.cpp: template, creation, lists, row layout, showing and reading, notifications,
+// ConfigDlg.cpp: creation, lists, row layout, showing and reading, notifications,
 // geometry and painting. ConfigDlgCursor.cpp: the cursor, its moves and the stepping of fields.
 //
 // Thread: the user-interface thread of the page. Owned by the page window (CConfigWindow), whose
@@ -14,6 +14,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/MessageMap.h"
+#include "vqdlm/m_gaging/dialogtemplates/GagingDialogTemplates.h"
 #include "vqdlm/m_gaging/measurelayout/FPEdit.h"
 #include "vqdlm/m_gaging/screenlayout/ScreenLayoutBlock.h"
 
@@ -23,20 +24,29 @@
 
 class CConfigDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 1000;
+    static constexpr UINT IDD = GagingDialogs::kLayoutDialogId;
     static constexpr int kRows = ScreenLayout::kEntries;
     static constexpr int kColumns = 6;
-    static constexpr int kControlsPerRow = 8;
-    static constexpr int kFirstControlId = 1002;
-    // A row's controls, in template order (identifier = kFirstControlId + 8 row + control).
-    enum Control { kKind = 0, kType, kNumber, kNumberSpin, kDigits, kDigitsSpin, kAlignment, kScale };
+    static constexpr int kControlsPerRow = GagingDialogs::kLayoutControlsPerRow;
+    static constexpr int kFirstControlId = GagingDialogs::kLayoutFirstControl;
+    // A row's controls, in template order.
+    enum Control {
+        kKind = GagingDialogs::kKindList,
+        kType = GagingDialogs::kVarTypeList,
+        kNumber = GagingDialogs::kVarNumberEdit,
+        kNumberSpin = GagingDialogs::kVarNumberUpDown,
+        kDigits = GagingDialogs::kDigitsEdit,
+        kDigitsSpin = GagingDialogs::kDigitsUpDown,
+        kAlignment = GagingDialogs::kAlignmentList,
+        kScale = GagingDialogs::kScaleEdit,
+    };
     // Soft-key commands of the form (lParam of the module's action 32).
     enum Command { kStepUp = 1, kStepDown = 2, kRowUp = 33, kRowDown = 34, kColumnLeft = 35, kColumnRight = 36 };
 
     CConfigDlg();
     ~CConfigDlg() override;
 
-    // Makes the form as a child of `parent` from template 1000.
+    // Makes the form as a child of `parent` from template 1000 (registered by the page library).
     BOOL Create(CWnd* parent);
     BOOL OnInitDialog() override;
 
@@ -55,7 +65,7 @@ public:
     void SetScaleUnit(const ScreenLayout::CScaleUnit& unit) { m_Unit = unit; }
 
     // --- What the page and the tests read ----------------------------------------------------
-    int ControlId(int row, int control) const { return kFirstControlId + kControlsPerRow * row + control; }
+    int ControlId(int row, int control) const { return GagingDialogs::LayoutControlId(row, control); }
     CWnd* Field(int row, int column) const;
     int CursorRow() const { return m_nCursorRow; }
     int CursorColumn() const { return m_nCursorColumn; }

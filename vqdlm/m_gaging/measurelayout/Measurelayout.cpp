@@ -2,6 +2,7 @@
 // picture and its five exports. A 600 x 300 view that may be scaled.
 #include "platform/ui/UiServices.h"
 #include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/m_gaging/dialogtemplates/GagingDialogTemplates.h"
 #include "vqdlm/m_gaging/measurelayout/ConfigWindow.h"
 
 namespace {
@@ -16,9 +17,11 @@ CWnd* MakeWindow()
     return new CConfigWindow;
 }
 
-// The preview of the view wizard: a heading rule and eight form rows of fields.
+// The form's template and the preview of the view wizard (a heading rule and eight form rows of
+// fields).
 void RegisterResources()
 {
+    GagingDialogs::RegisterLayoutDialogTemplate();
     platform::ImageData preview;
     preview.width = kPreviewWidth;
     preview.height = kPreviewHeight;
