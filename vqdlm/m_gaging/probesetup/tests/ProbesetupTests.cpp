@@ -134,6 +134,18 @@ TEST_F(ProbesetupPage, RotateFromTheLastChannelAsksForChannelZero)
     EXPECT_EQ(Requests().front(), (Bytes{16, 7, 0}));
 }
 
+TEST_F(ProbesetupPage, AClickOnATileAsksForItsChannelAndSelectsItWithTheAnswer)
+{
+    Open();
+    sim.ClearReceived();
+    CRect client;
+    page->Tile(2).GetClientRect(&client);
+    kvtest::ui::Click(page->Tile(2).GetSafeHwnd(), POINT{client.Width() / 2, client.Height() - 5});
+    ASSERT_TRUE(WaitForProperties(2));
+    EXPECT_FALSE(page->Tile(0).IsSelected());
+    EXPECT_EQ(Requests().front(), (Bytes{16, 7, 2}));
+}
+
 TEST_F(ProbesetupPage, ASensorActionShowsItsProgressAndEndsWithTheChannelsProperties)
 {
     Open();
