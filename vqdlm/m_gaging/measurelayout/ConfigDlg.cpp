@@ -83,8 +83,13 @@ BOOL CConfigDlg::Create(CWnd* parent)
 BOOL CConfigDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (int row = 0; row < kRows; ++row)
-        m_ScaleEdits[row].SubclassDlgItem(static_cast<UINT>(ControlId(row, kScale)), this);
+    for (int row = 0; row < kRows; ++row) {
+        CWnd* const controls[kControlsPerRow] = {&m_KindLists[row],   &m_TypeLists[row],   &m_NumberEdits[row],
+                                                 &m_NumberSpins[row], &m_DigitsEdits[row], &m_DigitsSpins[row],
+                                                 &m_AlignmentLists[row], &m_ScaleEdits[row]};
+        for (int control = 0; control < kControlsPerRow; ++control)
+            controls[control]->SubclassDlgItem(static_cast<UINT>(ControlId(row, control)), this);
+    }
     FillLists();
     for (int row = 0; row < kRows; ++row) {
         static_cast<CComboBox*>(GetDlgItem(ControlId(row, kKind)))->SetCurSel(0);

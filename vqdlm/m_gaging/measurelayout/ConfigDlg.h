@@ -11,9 +11,12 @@
 // child it is.
 #pragma once
 
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/RangeCtrls.h"
 #include "vqdlm/m_gaging/dialogtemplates/GagingDialogTemplates.h"
 #include "vqdlm/m_gaging/measurelayout/FPEdit.h"
 #include "vqdlm/m_gaging/screenlayout/ScreenLayoutBlock.h"
@@ -104,6 +107,15 @@ private:
     // The column leftwards of `column` (inclusive) whose field row `row` shows.
     int VisibleColumnLeftOf(int row, int column) const;
 
+    // The form's controls, subclassed from the template's windows in OnInitDialog (so that the
+    // dialog's items are these objects).
+    CComboBox m_KindLists[kRows];
+    CComboBox m_TypeLists[kRows];
+    CEdit m_NumberEdits[kRows];
+    CSpinButtonCtrl m_NumberSpins[kRows];
+    CEdit m_DigitsEdits[kRows];
+    CSpinButtonCtrl m_DigitsSpins[kRows];
+    CComboBox m_AlignmentLists[kRows];
     CFPEdit m_ScaleEdits[kRows];
     CRect m_Cells[kRows][kColumns];
     int m_nCursorRow = -1;
