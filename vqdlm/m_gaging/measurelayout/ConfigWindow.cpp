@@ -1,0 +1,285 @@
+// CConfigWindow: creation, the attach and start-up requests, the module's telegrams, apply and
+// restore, the soft keys and the view frame (see ConfigWindow.h).
+#include "vqdlm/m_gaging/measurelayout/ConfigWindow.h"
+
+#include "platform/ui/DeviceContext.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
+#include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqlib/vqbas/PageMessages.h"
+
+#include <algorithm>
+#include <cstring>
+
+using PageFrame::CDeliveredTelegram;
+
+namespace {
+
+constexpr DWORD kNotifyMask = 0x90;  // module state and record telegrams
+constexpr BYTE kModuleStateCommand = 8;
+constexpr BYTE kRecordCommand = 16;
+constexpr BYTE kLayoutCommand = 17;
+constexpr BYTE kLayoutSubCode = 0;
+constexpr BYTE kBasicSettingsSubCode = 5;
+constexpr int kDialogInset = 4;  // pixels between the client edge and the form
+// Offsets in a delivered telegram (see CDeliveredTelegram): the current screen in the module
+// state, the sub-code of a record and the first byte after it.
+constexpr int kScreenOffset = CDeliveredTelegram::kData + 1;
+constexpr int kSubCodeOffset = CDeliveredTelegram::kData;
+constexpr int kRecordOffset = CDeliveredTelegram::kData + 1;
+constexpr int kUnitOffset = kRecordOffset + 5;  // the display unit in the basic settings
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CConfigWindow, CWnd)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
+ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
+ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
+ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
+ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
+ON_MESSAGE(WM_MODULESTATE, OnModuleState)
+ON_MESSAGE(WM_MODULESET, OnModuleSet)
+ON_MESSAGE(WM_LAYOUTCHANGED, OnLayoutChanged)
+END_MESSAGE_MAP()
+
+CConfigWindow::CConfigWindow() = default;
+
+CConfigWindow::~CConfigWindow()
+{
+    if (GetSafeHwnd() != nullptr) {
+        if (m_nModuleAddress >= 0)
+            Notify(GetSafeHwnd(), 0, m_nModuleAddress);
+        DestroyWindow();
+    }
+}
+
+// --- Creation, layout, drawing ---------------------------------------------------------------------
+
+int CConfigWindow::OnCreate(LPCREATESTRUCT create)
+{
+    if (CWnd::OnCreate(create) == -1)
+        return -1;
+    {
+        CClientDC dc(this);
+        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
+        m_BkColor = colors.inactive;
+        m_ActiveColor = colors.active;
+    }
+    if (!m_Dialog.Create(this))
+        return -1;
+    CRect client;
+    GetClientRect(&client);
+    PlaceForm(client.Width(), client.Height());
+    return 0;
+}
+
+void CConfigWindow::PlaceForm(int cx, int cy)
+{
+    if (m_Dialog.GetSafeHwnd() != nullptr)
+        m_Dialog.MoveWindow(kDialogInset, kDialogInset, std::max(1, cx - 2 * kDialogInset), std::max(1, cy - 2 * kDialogInset));
+}
+
+void CConfigWindow::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    PlaceForm(cx, cy);
+}
+
+BOOL CConfigWindow::OnEraseBkgnd(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, m_BkColor);
+    return TRUE;
+}
+
+void CConfigWindow::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    PageFrame::DrawRaisedBorder(&dc, client, m_bSelected ? m_ActiveColor : m_BkColor);
+}
+
+LRESULT CConfigWindow::OnSelectView(WPARAM wParam, LPARAM)
+{
+    m_bSelected = wParam != 0;
+    CClientDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    PageFrame::DrawSelectionFrame(&dc, client, m_bSelected ? m_ActiveColor : m_BkColor);
+    return 1;
+}
+
+LRESULT CConfigWindow::OnLanguageChanged(WPARAM, LPARAM)
+{
+    m_Dialog.FillLists();
+    ShowCurrent();
+    m_Dialog.Invalidate();
+    return 1;
+}
+
+LRESULT CConfigWindow::OnDestroyPending(WPARAM, LPARAM)
+{
+    return 1;
+}
+
+// --- Attach and start-up ---------------------------------------------------------------------------
+
+LRESULT CConfigWindow::OnInitWindow(WPARAM wParam, LPARAM)
+{
+    m_nModuleAddress = static_cast<int>(wParam & 0xFF);
+    Notify(GetSafeHwnd(), kNotifyMask, m_nModuleAddress);
+    m_nState = kWaitModuleState;
+    SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
+    SendRequest(kWaitModuleState);
+    return 1;
+}
+
+void CConfigWindow::SendRequest(int state)
+{
+    if (m_nModuleAddress < 0)
+        return;
+    switch (state) {
+    case kWaitModuleState: SendData(kModuleStateCommand, m_nModuleAddress, nullptr, 0); break;
+    case kWaitLayout: SendData(kLayoutCommand, m_nModuleAddress, &kLayoutSubCode, 1); break;
+    case kWaitBasicSettings: SendData(kRecordCommand, m_nModuleAddress, &kBasicSettingsSubCode, 1); break;
+    default: break;
+    }
+}
+
+void CConfigWindow::SendWrite(const BYTE* payload)
+{
+    if (m_nModuleAddress >= 0)
+        SendData(kLayoutCommand, m_nModuleAddress, payload, static_cast<int>(ScreenLayout::kWritePayloadSize));
+}
+
+void CConfigWindow::OnTimer(UINT_PTR id)
+{
+    if (id != kRequestTimer) {
+        CWnd::OnTimer(id);
+        return;
+    }
+    if (m_nState == kReady)
+        KillTimer(kRequestTimer);
+    else
+        SendRequest(m_nState);
+}
+
+// --- Telegrams -------------------------------------------------------------------------------------
+
+LRESULT CConfigWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
+{
+    const CDeliveredTelegram telegram(wParam, lParam);
+    // Only a module state with its record (a keep-alive has none).
+    if (telegram.Length() <= CDeliveredTelegram::kData || telegram.FrameType() != kModuleStateCommand)
+        return 1;
+    const int screen = telegram.Byte(kScreenOffset);
+    if (m_nState == kWaitModuleState) {
+        m_nState = kWaitLayout;
+        SendRequest(kWaitLayout);
+    } else if (screen != m_nLastScreen && m_nLastScreen != -1) {
+        m_nState = kWaitLayout;
+        SendRequest(kWaitLayout);
+        SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
+    }
+    m_nLastScreen = screen;
+    return 1;
+}
+
+LRESULT CConfigWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
+{
+    const CDeliveredTelegram telegram(wParam, lParam);
+    if (telegram.Length() <= kSubCodeOffset + 1)
+        return 1;  // no record after the sub-code
+    const BYTE command = telegram.FrameType();
+    const BYTE subCode = telegram.Byte(kSubCodeOffset);
+    if (command == kLayoutCommand && subCode == kLayoutSubCode) {
+        const UINT length = std::min<UINT>(static_cast<UINT>(telegram.Length() - kRecordOffset), ScreenLayout::kBlockSize);
+        TakeLayout(telegram.Bytes(kRecordOffset, static_cast<int>(length)), length);
+    } else if (command == kRecordCommand && subCode == kBasicSettingsSubCode) {
+        if (m_nState == kWaitBasicSettings)
+            m_nState = kReady;
+        if (telegram.Length() > kUnitOffset)
+            TakeBasicSettings(telegram.Byte(kUnitOffset));
+    }
+    return 1;
+}
+
+void CConfigWindow::TakeLayout(const BYTE* block, UINT length)
+{
+    if (block == nullptr)
+        return;
+    if (m_nState == kWaitLayout) {
+        m_nState = kWaitBasicSettings;
+        SendRequest(kWaitBasicSettings);
+        std::memcpy(m_Restore + 1, block, length);
+        std::memcpy(m_Current + 1, block, length);
+        m_bLayoutReceived = true;
+    } else {
+        if (std::memcmp(m_Current + 1, block, length) == 0)
+            return;
+        std::memcpy(m_Current + 1, block, length);
+    }
+    if (length == ScreenLayout::kBlockSize) {
+        m_Dialog.ShowLayout(m_Current + 1, length);
+        m_bLayoutShown = true;
+    }
+}
+
+void CConfigWindow::TakeBasicSettings(BYTE unit)
+{
+    const double factor = m_Unit.Factor();
+    const int decimals = m_Unit.Decimals();
+    if (!m_Unit.SetDisplayUnit(unit) || (factor == m_Unit.Factor() && decimals == m_Unit.Decimals()))
+        return;
+    // The scale fields show the new unit at once: read back in the old one they would change the
+    // module's scales at the next write.
+    m_Dialog.SetScaleUnit(m_Unit);
+    ShowCurrent();
+}
+
+void CConfigWindow::ShowCurrent()
+{
+    if (m_bLayoutShown)
+        m_Dialog.ShowLayout(m_Current + 1, ScreenLayout::kBlockSize);
+}
+
+// --- Apply, restore, soft keys ---------------------------------------------------------------------
+
+LRESULT CConfigWindow::OnLayoutChanged(WPARAM, LPARAM)
+{
+    BYTE edited[ScreenLayout::kWritePayloadSize];
+    std::memcpy(edited, m_Current, sizeof edited);
+    m_Dialog.ReadLayout(edited + 1);
+    // Nothing is written before the module's layout and unit are known and shown: a form that
+    // never showed the module's layout would overwrite its screen.
+    if (m_nState != kReady || !m_bLayoutShown)
+        return 1;
+    if (std::memcmp(edited + 1, m_Current + 1, ScreenLayout::kBlockSize) == 0)
+        return 1;
+    std::memcpy(m_Current, edited, sizeof edited);
+    SendWrite(m_Current);
+    return 1;
+}
+
+LRESULT CConfigWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
+{
+    switch (wParam) {
+    case kApply: OnLayoutChanged(0, 0); break;
+    case kRestore:
+        // Before a layout was read the restore copy is all zeros: sending it would wipe the
+        // module's screen.
+        if (m_bLayoutReceived)
+            SendWrite(m_Restore);
+        break;
+    case kFormCommand: m_Dialog.Command(static_cast<int>(lParam)); break;
+    default: break;
+    }
+    return 1;
+}
