@@ -21,7 +21,7 @@ build_dir=${BUILD_DIR:-$here/build}
 jobs=${JOBS:-$(nproc)}
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache mold
+  build-essential cmake ninja-build pkg-config ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqt6printsupport6 qt6-serialport-dev libxkbcommon-dev fonts-dejavu-core
   unixodbc unixodbc-dev odbcinst libsqliteodbc libsqlite3-dev libxerces-c-dev

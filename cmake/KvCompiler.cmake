@@ -6,12 +6,11 @@ if(KV_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
 endif()
 
-# The fastest linker at hand: mold, else lld, else the default one.
-find_program(KV_MOLD ld.mold)
+# A fast linker: lld, else the default one. Debian 12's mold (1.10) can place .tbss so that
+# the loader's RELRO mprotect fails ("cannot apply additional memory protection after
+# relocation") for some layouts, so it is not used.
 find_program(KV_LLD ld.lld)
-if(KV_MOLD)
-  add_link_options(-fuse-ld=mold)
-elseif(KV_LLD)
+if(KV_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
