@@ -145,6 +145,13 @@ std::string Query(const std::string& db, const std::string& sql)
 
 TEST_F(StoreTelegrams, QuickMenuClickClearsTheBitInTheDatabase)
 {
+    // The installation lives as long as the program: a click of an earlier test or repeat left
+    // its mask in the module's row. Without the row the page adds it with every bit set.
+    const std::string db = Installation().DbFile("SysConfig");
+    const std::string where = " FROM ModuleParameters WHERE ModuleID = " + std::to_string(kModule) +
+                              " AND ModuleType = 'AE'";
+    if (!Query(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'ModuleParameters'").empty())
+        Installation().RunScript("SysConfig", "DELETE" + where + ";");
     Open(kAdministrator);
     page->GetTabCtrl().SetCurSel(2);
     page->OnTabSelChange();
@@ -155,9 +162,6 @@ TEST_F(StoreTelegrams, QuickMenuClickClearsTheBitInTheDatabase)
     ASSERT_NE(widget, nullptr);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return !page->GetMainGrid().IsCheckBoxChecked(3); }));
-    const std::string db = Installation().DbFile("SysConfig");
-    const std::string where = " FROM ModuleParameters WHERE ModuleID = " + std::to_string(kModule) +
-                              " AND ModuleType = 'AE'";
     EXPECT_EQ(Query(db, "SELECT nParam2" + where), std::to_string(0x7FFFFFFF & ~(1 << 3)));
     EXPECT_EQ(Query(db, "SELECT nParam1" + where), std::to_string(0x7FFFFFFF));
     EXPECT_EQ(page->GetUnsaved(), 1);

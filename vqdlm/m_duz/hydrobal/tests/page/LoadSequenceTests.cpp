@@ -70,17 +70,23 @@ TEST_F(LoadSequence, ModuleSilentOnTheDiagnosisStopsTheSequenceAndStoreDoesNothi
 {
     hydro->SetSilentOn(0x11, 9);
     Open(kAdministrator, false);
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetLoadStep() == 14; }));
+    // The page is in step 14 as soon as it has sent the diagnosis request; the module has it
+    // only once the telegram has crossed the link.
+    ASSERT_TRUE(pagetest::PumpUntil([&] {
+        return page->GetLoadStep() == 14 && !Requests().empty() && Requests().back() == Request(0x11, 9);
+    }));
     // Two request periods: nothing more is asked, the identification never.
-    EXPECT_FALSE(pagetest::PumpUntil([&] { return Requests().back() != Request(0x11, 9); },
-                                     std::chrono::milliseconds(2200)));
+    const size_t asked = Requests().size();
+    EXPECT_FALSE(pagetest::PumpUntil([&] { return Requests().size() != asked; }, std::chrono::milliseconds(2200)));
+    EXPECT_EQ(page->GetLoadStep(), 14);
     for (const Request& r : Requests())
         EXPECT_NE(r, Request(0x11, 8));
     const size_t writes = Writes(0x10).size();
     page->SendMessage(WM_MODULEACTION, 5, 0);
     page->SendMessage(WM_MODULEACTION, 6, 0);
-    pagetest::Pump();
-    EXPECT_EQ(Writes(0x10).size(), writes) << "store and revert wait for the loaded records";
+    // A write would reach the module over the link: wait for one a little while.
+    EXPECT_FALSE(pagetest::PumpUntil([&] { return Writes(0x10).size() != writes; }, std::chrono::milliseconds(500)))
+        << "store and revert wait for the loaded records";
     EXPECT_TRUE(Parent(WM_DISPLAYLAYERLOADED).empty());
 }
 

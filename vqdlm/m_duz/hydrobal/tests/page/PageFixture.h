@@ -63,7 +63,8 @@ protected:
         page = dynamic_cast<CHBAModuleCtl*>(host->Page());
         ASSERT_NE(page, nullptr);
         if (waitLoaded) {
-            ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetLoadStep() == CHBAModuleCtl::kLoadComplete; }));
+            ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetLoadStep() == CHBAModuleCtl::kLoadComplete; }))
+                << "load step " << page->GetLoadStep() << ", module received " << ::testing::PrintToString(Requests());
             pagetest::Pump();
         }
     }
