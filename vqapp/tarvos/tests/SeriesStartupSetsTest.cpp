@@ -8,6 +8,7 @@
 #include "SimHarrier.h"
 #include "SimOsprey.h"
 #include "SimWren.h"
+#include "platform/core/MessageBox.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/modules/DeviceModule.h"
@@ -18,6 +19,7 @@
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
 #include "vqdll/plantdata/AESysDB.h"
 #include "vqdll/plantdata/DirectSQL.h"
+#include "vqdll/lexicon/Lexicon.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +312,47 @@ TEST_F(SeriesStartupSets, DamagedEntriesOfAFileAreNeverSent)
     EXPECT_EQ(sent(kHarrier, 25, 2), 0u) << "no envelope";
     EXPECT_TRUE(Logged("damaged set 1 of module " + ae));
     EXPECT_TRUE(Logged("damaged parameter1 of module " + ae));
+}
+
+// A message-box hook also answers dialogs, so it is installed only once the transfer dialog runs
+// (from a timer of the dialog's loop): the retry question is then answered in turn.
+simmodule::CSimModule* g_bus = nullptr;
+std::unique_ptr<platform::ScopedMessageBoxAnswer> g_answers;
+void CALLBACK AnswerOnceRunning(HWND, UINT, UINT_PTR, DWORD)
+{
+    const auto writing = [](const Bytes& t) { return t.size() > 10 && t[0] == 16 && t[2] == kAe; };
+    if (!g_answers && g_bus != nullptr && g_bus->CountReceived(writing) > 0)
+        g_answers = std::make_unique<platform::ScopedMessageBoxAnswer>(std::vector<int>{IDRETRY, IDCANCEL});
+}
+
+TEST_F(SeriesStartupSets, ARefusedSetAsksTheOperatorRetryWritesTheSetsAgainCancelGoesOnWithTheBlocks)
+{
+    const std::string path = files / "refused.ibn";
+    ASSERT_EQ(m_control->CreateSeriesStartup(path.c_str()), 1);
+    simmodule::OspreyState without = Osprey().State();
+    without.sets.erase(3);  // the module refuses a write of set 3
+    Osprey().SetState(without);
+    m_sim->ClearReceived();
+    g_bus = m_sim.get();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, AnswerOnceRunning);
+    SHORT addresses[] = {kAe};
+    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 0, addresses, 1), 1);
+    ::KillTimer(nullptr, timer);
+    g_bus = nullptr;
+    const std::unique_ptr<platform::ScopedMessageBoxAnswer> answers = std::move(g_answers);
+    ASSERT_NE(answers, nullptr);
+    ASSERT_EQ(answers->Count(), 2u);
+    EXPECT_EQ(answers->Boxes()[0].text, GetText("IMPORT_RETRY").GetString());
+    EXPECT_EQ(answers->Boxes()[0].caption, "Korvel Cockpit");
+    EXPECT_EQ(answers->Boxes()[0].type & MB_TYPEMASK, MB_RETRYCANCEL);
+    const auto sets = [this](BYTE set) {
+        return m_sim->CountReceived([=](const Bytes& t) { return t.size() > 10 && t[0] == 16 && t[2] == kAe && t[3] == set; });
+    };
+    EXPECT_EQ(sets(1), 2u) << "written again after Retry";
+    EXPECT_EQ(sets(3), 2u);
+    EXPECT_EQ(sets(4), 0u) << "skipped after Cancel";
+    EXPECT_EQ(m_sim->CountReceived([](const Bytes& t) { return t.size() == 3 + 12 && t[0] == 17 && t[3] == 0; }), 1u)
+        << "parameter1 and the rest of block 0";
 }
 
 }  // namespace
