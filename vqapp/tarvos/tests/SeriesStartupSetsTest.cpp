@@ -314,6 +314,21 @@ TEST_F(SeriesStartupSets, DamagedEntriesOfAFileAreNeverSent)
     EXPECT_TRUE(Logged("damaged parameter1 of module " + ae));
 }
 
+TEST_F(SeriesStartupSets, ABusyOrFailingEnvelopeBlockIsReadAgainAndTheEnvelopeComesWhole)
+{
+    Harrier().BusyFor(std::chrono::milliseconds(300));  // block 0 answered "busy" for a while
+    Harrier().FailEnvelopeBlock(1, 1);                   // and block 1 failed once
+    const std::string path = files / "envelopes.ibn";
+    ASSERT_EQ(m_control->CreateSeriesStartup(path.c_str()), 1);
+    CSeriesStartupDocument document;
+    ASSERT_TRUE(document.Load(path.c_str()));
+    Bytes envelope;
+    ASSERT_FALSE(Set(document, kHarrier, 1, &envelope).empty());
+    EXPECT_EQ(envelope, Harrier().Envelope(1)) << "no failure code, no block twice";
+    ASSERT_FALSE(Set(document, kHarrier, 2, &envelope).empty());
+    EXPECT_EQ(envelope, Harrier().Envelope(2));
+}
+
 // A message-box hook also answers dialogs, so it is installed only once the transfer dialog runs
 // (from a timer of the dialog's loop): the retry question is then answered in turn.
 simmodule::CSimModule* g_bus = nullptr;
