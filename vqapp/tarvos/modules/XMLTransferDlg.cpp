@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kConfigurationCommand = 17;
-constexpr BYTE kImageSubCode = 1;
 constexpr int kSetMask = 0x80;  // Notify: set telegrams
 constexpr int kHeaderBytes = 6;  // lParam of WM_MODULESET: data bytes + 6
 
