@@ -15,6 +15,7 @@
 #include "platform/ui/GdiObjects.h"
 #include "vqapp/tarvos/DispatchText.h"
 #include "vqapp/tarvos/IOSettings.h"
+#include "vqapp/tarvos/LogEventHandler.h"
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/OpcLink.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
@@ -203,6 +204,9 @@ private:
     void RefreshFunctionsKey();
     // The access settings of a series start-up file into the configuration store.
     void ImportAccessRights(const CSeriesStartupDocument& document);
+    // The OPC connection records into / from a series start-up document (TarvosSeriesStartup.cpp).
+    void ExportOpcSettings(CSeriesStartupDocument& document);
+    void ImportOpcSettings(CSeriesStartupDocument& document);
     // Marks the keys of the access menu that cannot be chosen now.
     void PrepareAccessMenu();
     int ChooseAccessLevel(int event);
@@ -280,4 +284,5 @@ private:
 
     // Owned objects.
     CSystemConfiguration m_systemConfiguration;
+    CLogEventHandler m_logEventHandler;  // the diagnosis log window's switches
 };

@@ -1,11 +1,10 @@
 // CTarvosCtrl: the series start-up files. CreateSeriesStartup adds the view records of the free
-// screens, the user functions and the memory images of the gauging devices to the document
-// (keeping what the control-center program wrote into it); ImportSeriesStartup writes the images
-// back into the devices and replaces the view records and the user functions. The gauging
-// modules are told that a set transfer runs for as long as the transfer dialog works; the access
-// settings the control-center program wrote are taken into the configuration store. The
-// diagnosis log settings, the OPC connections and the parameter sets of the other module types
-// are not part of these files yet.
+// screens, the user functions, the diagnosis log switches, the OPC connections and the devices'
+// sets, configuration blocks and memory images to the document (keeping what the control-center
+// program wrote into it); ImportSeriesStartup writes the devices' part back into the devices and
+// replaces the view records, the user functions, the diagnosis log switches, the access settings
+// and the OPC connections. The gauging modules are told that a set transfer runs for as long as
+// the transfer dialog works.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
@@ -13,6 +12,7 @@
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
 #include "vqdll/plantdata/MdbViews.h"
+#include "vqdll/plantdata/OpcDatabase.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 
@@ -69,6 +69,8 @@ SHORT CTarvosCtrl::CreateSeriesStartup(LPCSTR strXMLFile)
         if (MDB_GetFunction(position, &function) != 0)
             document->AddFunction(position, function);
     }
+    document->SetLogEvent(m_logEventHandler.GetDoAutoShow(), m_logEventHandler.GetDoAutoHide());
+    ExportOpcSettings(*document);
 
     {
         CGagingTransferBracket bracket(m_systemConfiguration.GetModules());
@@ -94,7 +96,8 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
         std::vector<WORD> addresses(moduleConfiguration, moduleConfiguration + numberOfModules);
         CGagingTransferBracket bracket(m_systemConfiguration.GetModules());
         CXMLTransferDlg transfer(this);
-        transfer.SetImportFromDocument(addresses.data(), static_cast<int>(addresses.size()), &document);
+        transfer.SetImportFromDocument(addresses.data(), static_cast<int>(addresses.size()), &document,
+                                       &m_systemConfiguration);
         transfer.DoModal();
     }
     if ((dbImport & 1) != 0) {
@@ -118,9 +121,92 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
         }
         ShowMenu(0);
     }
-    if ((dbImport & 4) != 0)
+    if ((dbImport & 4) != 0) {
+        int autoShow = 0;
+        int autoHide = 0;
+        if (document.GetLogEvent(&autoShow, &autoHide)) {
+            LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing log event settings ...");
+            m_logEventHandler.SetDoAutoShow(autoShow);
+            m_logEventHandler.SetDoAutoHide(autoHide);
+        }
         ImportAccessRights(document);
+        ImportOpcSettings(document);
+    }
     return static_cast<SHORT>(call.Returns(1));
+}
+
+namespace {
+
+// Holds the OPC database object for the OPC steps of the series start-up files.
+class COpcDatabaseHold {
+public:
+    explicit COpcDatabaseHold(const char* caller) : m_database(COpcDatabase::GetInstance()), m_caller(caller)
+    {
+        m_held = m_database.AddRef(caller);
+    }
+    ~COpcDatabaseHold()
+    {
+        if (m_held)
+            m_database.Release(m_caller);
+    }
+    COpcDatabaseHold(const COpcDatabaseHold&) = delete;
+    COpcDatabaseHold& operator=(const COpcDatabaseHold&) = delete;
+    COpcDatabase* operator->() const { return &m_database; }
+
+private:
+    COpcDatabase& m_database;
+    const char* m_caller;
+    bool m_held = false;
+};
+
+constexpr const char* kOpcCaller = "CreateSeriesStartup()";
+
+}  // namespace
+
+void CTarvosCtrl::ExportOpcSettings(CSeriesStartupDocument& document)
+{
+    LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_INFO, "trying to export opc settings...");
+    COpcDatabaseHold database(kOpcCaller);
+    Base::CStringArray connections;
+    Base::CStringArray links;
+    database->GetConnectionNames(connections);
+    database->GetOpcLinkItemNames(links);
+    const CString selected = database->GetSelectedConnectionName();
+    for (INT_PTR i = 0; i < connections.GetSize(); ++i) {
+        const CString name = connections.GetAt(i);
+        if (name == selected)
+            document.AddOpcItem(name, "Active", "1", nullptr);
+        document.AddOpcItem(name, "OpcServer", database->GetOpcServer(name), nullptr);
+        for (INT_PTR j = 0; j < links.GetSize(); ++j) {
+            CString item;
+            CString type;
+            database->GetOpcLinkDescription(name, links.GetAt(j), item, type);
+            document.AddOpcItem(name, links.GetAt(j), item, type);
+        }
+    }
+}
+
+void CTarvosCtrl::ImportOpcSettings(CSeriesStartupDocument& document)
+{
+    LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing opc settings ...");
+    COpcDatabaseHold database(kOpcCaller);
+    Base::CStringArray links;
+    database->GetOpcLinkItemNames(links);
+    database->DeleteAllOpcConnections();
+    CString name;
+    for (bool found = document.GetFirstOpcConnection(name); found; found = document.GetNextOpcConnection(name)) {
+        CString value;
+        CString type;
+        if (document.GetOpcItem(name, "OpcServer", value, nullptr))
+            database->SetOpcServer(name, value);
+        for (INT_PTR j = 0; j < links.GetSize(); ++j) {
+            type.Empty();
+            if (document.GetOpcItem(name, links.GetAt(j), value, &type))
+                database->SetOpcLinkDescription(name, links.GetAt(j), value, type);
+        }
+        if (document.GetOpcItem(name, "Active", value, nullptr) && value == "1")
+            database->SelectOpcServer(name);
+    }
 }
 
 void CTarvosCtrl::ImportAccessRights(const CSeriesStartupDocument& document)

@@ -317,6 +317,16 @@ void CXMLBase::AddSet(UINT set, const BYTE* bytes, int count)
     }
 }
 
+void CXMLBase::AddBlock(const char* name, const BYTE* bytes, int count)
+{
+    if (m_pDocument == nullptr || m_pCurrentModule == nullptr || name == nullptr)
+        return;
+    try {
+        AppendValues(AppendElement(m_pCurrentModule, name), bytes, count);
+    } catch (...) {
+    }
+}
+
 void CXMLBase::AddEnvelope(const BYTE* bytes, int count)
 {
     if (m_pDocument == nullptr || m_pCurrentModule == nullptr || m_pCurrentSet == nullptr)
@@ -345,6 +355,14 @@ bool CXMLBase::ReadModule(DOMNode* module, int* moduleID, int* moduleType) const
         return false;
     *moduleType = GetModuleTypeFromName(GetNodeValue(type, "type"));
     return true;
+}
+
+bool CXMLBase::IsModule(DOMNode* node, int moduleID) const
+{
+    if (node == nullptr || node->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(node->getNodeName(), "module"))
+        return false;
+    DOMElement* id = FindChildElement(node, "id");
+    return id != nullptr && vqxml::ReadNumber(GetNodeValue(id, "id").GetString()) == moduleID;
 }
 
 bool CXMLBase::GetFirstModule(int* moduleID, int* moduleType)
@@ -437,4 +455,41 @@ bool CXMLBase::GetEnvelope(BYTE* bytes, int capacity, int* count)
     if (envelope == nullptr)
         return false;
     return ReadValues(envelope, bytes, capacity, count);
+}
+
+bool CXMLBase::GetBlock(int moduleID, const char* name, BYTE* bytes, int capacity, int* count)
+{
+    *count = 0;
+    DOMElement* section = ModuleSection();
+    if (section == nullptr || name == nullptr)
+        return false;
+    for (DOMNode* module = section->getFirstChild(); module != nullptr; module = module->getNextSibling()) {
+        if (!IsModule(module, moduleID))
+            continue;
+        m_pCursor = FindChildElement(module, name);
+        if (m_pCursor != nullptr && FindChildElement(m_pCursor, "value") != nullptr)
+            return ReadValues(m_pCursor, bytes, capacity, count);
+    }
+    return false;
+}
+
+int CXMLBase::GetSetCount(int moduleID)
+{
+    DOMElement* section = ModuleSection();
+    if (section == nullptr)
+        return 0;
+    for (DOMNode* module = section->getFirstChild(); module != nullptr; module = module->getNextSibling()) {
+        if (!IsModule(module, moduleID))
+            continue;
+        int sets = 0;
+        for (DOMNode* child = FindChildElement(module, "id"); child != nullptr; child = child->getNextSibling()) {
+            if (child->getNodeType() != DOMNode::ELEMENT_NODE)
+                continue;
+            if (NameEquals(child->getNodeName(), "dta-block"))
+                return -1;
+            sets += NameEquals(child->getNodeName(), "set") ? 1 : 0;
+        }
+        return sets;
+    }
+    return 0;
 }

@@ -47,9 +47,11 @@ public:
     // All text below `node` when its name is `name`, else (or for null) an empty text.
     CString GetNodeValue(xercesc::DOMNode* node, const char* name) const;
 
-    // Writing: a module (id and type name), its set with the set's bytes, the set's envelope.
+    // Writing: a module (id and type name), its set with the set's bytes, a named block of
+    // bytes of the module ("parameter1", "dta-block", ...), the set's envelope.
     virtual void AddModuleElement(UINT moduleID, int moduleType);
     virtual void AddSet(UINT set, const BYTE* bytes, int count);
+    virtual void AddBlock(const char* name, const BYTE* bytes, int count);
     virtual void AddEnvelope(const BYTE* bytes, int count);
 
     // Reading. The byte readers copy at most `capacity` values and set *count to the number of
@@ -58,7 +60,13 @@ public:
     virtual bool GetNextModule(int* moduleID, int* moduleType);
     virtual bool GetFirstSet(int moduleID, int* set, BYTE* bytes, int capacity, int* count);
     virtual bool GetNextSet(int* set, BYTE* bytes, int capacity, int* count);
+    // The first block `name` with at least one value of the first such module with bus address
+    // `moduleID`.
+    virtual bool GetBlock(int moduleID, const char* name, BYTE* bytes, int capacity, int* count);
     virtual bool GetEnvelope(BYTE* bytes, int capacity, int* count);
+    // The number of sets of the first module with bus address `moduleID`; -1 when it holds a
+    // "dta-block" (a memory image, no sets); 0 without such a module.
+    virtual int GetSetCount(int moduleID);
 
     bool HasDocument() const { return m_pDocument != nullptr; }
 
@@ -71,6 +79,8 @@ protected:
     xercesc::DOMElement* ModuleSection() const;
     // Reads id and type of the module element `module`.
     bool ReadModule(xercesc::DOMNode* module, int* moduleID, int* moduleType) const;
+    // True when `node` is a module element whose id reads as `moduleID`.
+    bool IsModule(xercesc::DOMNode* node, int moduleID) const;
     // A set element with a number attribute first and at least one value child.
     bool SetQualifies(xercesc::DOMNode* set) const;
     bool ReadSet(xercesc::DOMNode* set, int* number, BYTE* bytes, int capacity, int* count) const;

@@ -1,3 +1,5 @@
+// CXMLTransferDlg: set-up, the dialog, taking the modules one after the other, giving up a module
+// that makes no progress, and the delivery of the set telegrams to the export and import parts.
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
 
 #include "vqapp/tarvos/modules/DeviceModule.h"
@@ -11,9 +13,6 @@
 
 namespace {
 
-constexpr UINT_PTR kTransferTimer = 1;
-constexpr int kConfigurationCommand = 17;
-constexpr BYTE kImageSubCode = 1;
 constexpr int kSetMask = 0x80;  // Notify: set telegrams
 constexpr int kHeaderBytes = 6;  // lParam of WM_MODULESET: data bytes + 6
 
@@ -87,12 +86,14 @@ void CXMLTransferDlg::SetExportToDocument(const CModuleList* modules, CSeriesSta
     m_pDocument = document;
 }
 
-void CXMLTransferDlg::SetImportFromDocument(const WORD* addresses, int count, CSeriesStartupDocument* document)
+void CXMLTransferDlg::SetImportFromDocument(const WORD* addresses, int count, CSeriesStartupDocument* document,
+                                            const CSystemConfiguration* lookup)
 {
     m_nMode = 0;
     m_pAddresses = addresses;
     m_nAddressCount = addresses != nullptr ? count : 0;
     m_pDocument = document;
+    m_pLookup = lookup;
 }
 
 INT_PTR CXMLTransferDlg::DoModal()
@@ -125,7 +126,7 @@ BOOL CXMLTransferDlg::OnInitDialog()
     } else if (m_nMode == 0 && m_pAddresses != nullptr && m_nAddressCount > 0 && target) {
         SetWindowText(GetText("IMPORT_RUNNING"));
         m_overallBar.SetRange32(0, m_nAddressCount);
-        m_nWriteState = kWriteImage;
+        m_nWriteState = kAskParameter1;
     } else {
         EndDialog(IDCANCEL);
         return TRUE;
@@ -134,10 +135,15 @@ BOOL CXMLTransferDlg::OnInitDialog()
         EndDialog(IDOK);
         return TRUE;
     }
+    StartTimer();
+    return TRUE;
+}
+
+void CXMLTransferDlg::StartTimer()
+{
     // The module timers' divisor (tests run them faster) applies to the transfer tick too.
     const int divisor = std::max(1, CDeviceModule::GetTimerDivisor());
-    SetTimer(kTransferTimer, std::max<UINT>(1, kTimerMs / static_cast<UINT>(divisor)), nullptr);
-    return TRUE;
+    SetTimer(kTransferTimerId, std::max<UINT>(1, kTimerMs / static_cast<UINT>(divisor)), nullptr);
 }
 
 void CXMLTransferDlg::Register(int address)
@@ -149,8 +155,29 @@ void CXMLTransferDlg::Register(int address)
         ::Notify(m_hWnd, kSetMask, address);
 }
 
+int CXMLTransferDlg::CurrentAddress() const
+{
+    if (m_nMode == 1)
+        return m_pCurrentModule != nullptr ? m_pCurrentModule->m_nAddress : -1;
+    return m_nAddressIndex >= 0 && m_nAddressIndex < m_nAddressCount ? m_pAddresses[m_nAddressIndex] : -1;
+}
+
+int CXMLTransferDlg::CurrentType() const
+{
+    if (m_nMode == 1)
+        return m_pCurrentModule != nullptr ? m_pCurrentModule->m_nModuleType : ModuleType_Unknown;
+    const CModule* module = m_pLookup != nullptr ? m_pLookup->FindModule(CurrentAddress()) : nullptr;
+    return module != nullptr ? module->m_nModuleType : ModuleType_Unknown;
+}
+
+void CXMLTransferDlg::Send(int command, const BYTE* data, int count)
+{
+    ::SendData(command, CurrentAddress(), data, count);
+}
+
 bool CXMLTransferDlg::NextModule()
 {
+    m_nIdleTicks = 0;
     return m_nMode == 1 ? NextExportModule() : NextImportModule();
 }
 
@@ -166,24 +193,27 @@ bool CXMLTransferDlg::NextExportModule()
             continue;  // offline: skipped
         if (module->m_nAddress >= 100)
             break;  // the PC's and the other masters' addresses end the list
-        if (module->m_nModuleType != ModuleType_VUVERI) {
-            LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: module %d (type %d) skipped",
-                    module->m_nAddress, module->m_nModuleType);
-            continue;
-        }
+        if (m_pDocument == nullptr && module->m_nModuleType != ModuleType_VUVERI)
+            continue;  // a raw file holds a memory image only
         CString header;
         header.Format("%s: %s", GetText("XML_TRANSFER_HEADER2").GetString(), module->m_strLabel.GetString());
         SetDlgItemText(kModuleTextId, header);
         m_pCurrentModule = module;
         Register(module->m_nAddress);
-        m_nBlockIndex = 0;
-        m_moduleBar.SetRange32(0, kImageBlocks);
-        m_nReadState = kReadImage;
+        m_nEnvelopeLength = 0;
+        m_nFragmentCounter = 0;
+        if (module->m_nModuleType == ModuleType_VUVERI) {
+            m_nBlockIndex = 0;
+            m_moduleBar.SetRange32(0, kImageBlocks);
+            m_nReadState = kReadImage;
+        } else {
+            m_nReadState = kReadFirstSetNumber;
+        }
         if (m_pDocument != nullptr)
             m_pDocument->AddModuleElement(static_cast<UINT>(module->m_nAddress), module->m_nModuleType);
         return true;
     }
-    KillTimer(kTransferTimer);
+    KillTimer(kTransferTimerId);
     return false;
 }
 
@@ -191,28 +221,40 @@ bool CXMLTransferDlg::NextImportModule()
 {
     for (++m_nAddressIndex; m_nAddressIndex < m_nAddressCount; ++m_nAddressIndex) {
         m_transfer.fill(0);
+        m_configuration.clear();
+        ClearEnvelopeState();
         m_overallBar.StepIt();
         m_moduleBar.SetPos(0);
         const int address = m_pAddresses[m_nAddressIndex];
-        if (m_pDocument != nullptr) {
-            if (m_pDocument->GetDtaBlockCount(address) <= 0 ||
-                !m_pDocument->GetDtaImage(address, m_transfer.data(), kImageBlocks, kBlockSize)) {
-                LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: module %d skipped (no memory image)",
-                        address);
+        const int sets = m_pDocument != nullptr ? m_pDocument->GetSetCount(address) : -1;
+        if (sets < 0) {
+            // A memory image: 8192 bytes from the raw file (fewer leave the rest 0) or the document.
+            if (m_pDocument == nullptr) {
+                m_pFile->Read(m_transfer.data(), static_cast<UINT>(m_transfer.size()));
+            } else if (!m_pDocument->GetDtaImage(address, m_transfer.data(), kImageBlocks, kBlockSize)) {
+                LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING,
+                        "Set transfer: module %d skipped (damaged memory image)", address);
                 continue;
             }
+            m_moduleBar.SetRange32(0, kImageBlocks);
+            m_nWriteState = kWriteImage;
+            m_nBlockIndex = 0;
         } else {
-            // A raw file holds the memory image: 8192 bytes (fewer leave the rest 0).
-            m_pFile->Read(m_transfer.data(), static_cast<UINT>(m_transfer.size()));
+            m_moduleBar.SetRange32(0, sets + 1);
+            m_nWriteState = kAskParameter1;
         }
-        m_moduleBar.SetRange32(0, kImageBlocks);
-        m_nWriteState = kWriteImage;
-        m_nBlockIndex = 0;
+        m_bFirstSet = 1;
+        m_bPrepared = false;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_bAnswered = 0;
+            m_nWaitCounter = 0;
+        }
         Register(address);
         return true;
     }
     Register(-1);
-    KillTimer(kTransferTimer);
+    KillTimer(kTransferTimerId);
     m_pAddresses = nullptr;
     m_nAddressCount = 0;
     m_nAddressIndex = -1;
@@ -225,36 +267,31 @@ void CXMLTransferDlg::Finish()
         EndDialog(IDOK);
 }
 
+void CXMLTransferDlg::GiveUp()
+{
+    LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "Set transfer: module %d makes no progress; given up",
+            CurrentAddress());
+    ++m_nGivenUp;
+    if (m_nMode == 1 && m_pDocument != nullptr)
+        m_pDocument->RemoveCurrentModule();
+    m_nReadState = kModuleDone;
+    Finish();
+}
+
 void CXMLTransferDlg::OnTimer(UINT_PTR id)
 {
-    if (id != kTransferTimer)
+    if (id != kTransferTimerId || m_bAsking)
         return;
+    if (CurrentAddress() < 0)
+        return;
+    if (++m_nIdleTicks > kGiveUpTicks) {
+        GiveUp();
+        return;
+    }
     if (m_nMode == 1)
         ReadTick();
     else
         WriteTick();
-}
-
-void CXMLTransferDlg::ReadTick()
-{
-    if (m_pCurrentModule == nullptr || m_nReadState != kReadImage)
-        return;
-    const BYTE request[] = {kImageSubCode, static_cast<BYTE>(m_nBlockIndex)};
-    ::SendData(kConfigurationCommand, m_pCurrentModule->m_nAddress, request, sizeof request);
-}
-
-void CXMLTransferDlg::WriteTick()
-{
-    if (m_nWriteState != kWriteImage || m_nAddressIndex < 0 || m_nAddressIndex >= m_nAddressCount)
-        return;
-    if (m_nBlockIndex >= kImageBlocks) {
-        Finish();
-        return;
-    }
-    BYTE request[2 + kBlockSize] = {kImageSubCode, static_cast<BYTE>(m_nBlockIndex)};
-    std::memcpy(request + 2, m_transfer.data() + static_cast<size_t>(kBlockSize) * static_cast<size_t>(m_nBlockIndex),
-                kBlockSize);
-    ::SendData(kConfigurationCommand, m_pAddresses[m_nAddressIndex], request, sizeof request);
 }
 
 LRESULT CXMLTransferDlg::OnModuleSet(WPARAM wParam, LPARAM lParam)
@@ -269,49 +306,13 @@ LRESULT CXMLTransferDlg::OnModuleSet(WPARAM wParam, LPARAM lParam)
             LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "pData[3..6] = 0x%02x 0x%02x 0x%02x 0x%02x", telegram[0],
                     telegram[1], telegram[2], data[0]);
         }
-        if (m_nMode == 1 && m_pCurrentModule != nullptr && sender == m_pCurrentModule->m_nAddress && count >= 3)
-            OnReadAnswer(command, data, count);
-        else if (m_nMode == 0 && m_nAddressIndex >= 0 && m_nAddressIndex < m_nAddressCount)
-            OnWriteAnswer(command, data, count);
+        if (sender == CurrentAddress() && count > 0) {
+            if (m_nMode == 1)
+                OnReadAnswer(command, data, count);
+            else
+                OnWriteAnswer(command, data, count);
+        }
     }
     FreeTelegram(wParam);
     return 1;
-}
-
-void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
-{
-    if (command != kConfigurationCommand || m_nReadState != kReadImage)
-        return;
-    if ((data[0] & 0x80) != 0 || (data[0] & 0x7F) != kImageSubCode || data[1] != m_nBlockIndex)
-        return;
-    if (m_nBlockIndex < kImageBlocks && count == 2 + kBlockSize) {
-        if (m_pDocument != nullptr)
-            m_pDocument->AddDtaBlock(data + 2, kBlockSize);
-        else
-            m_pFile->Write(data + 2, kBlockSize);
-        ++m_nBlockIndex;
-        m_moduleBar.StepIt();
-    }
-    if (m_nBlockIndex >= kImageBlocks) {
-        m_nReadState = kModuleDone;
-        Finish();
-    }
-}
-
-void CXMLTransferDlg::OnWriteAnswer(int command, const BYTE* data, int count)
-{
-    if (m_nWriteState != kWriteImage || command != kConfigurationCommand || count < 1)
-        return;
-    if ((data[0] & 0x80) != 0) {
-        m_nBlockIndex = 0;  // refused: the image again from its start
-        m_moduleBar.SetPos(0);
-        return;
-    }
-    if (count >= 2 && data[1] == m_nBlockIndex && m_nBlockIndex < kImageBlocks) {
-        m_moduleBar.StepIt();
-        ++m_nBlockIndex;
-    }
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_bAnswered = 1;
-    m_nWaitCounter = 0;
 }

@@ -19,4 +19,5 @@ public:
     static int CurrentMenu(const CTarvosCtrl& control) { return control.m_nCurrentMenu; }
     static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_menus.Code(menu, key); }
     static int CurrentCode(const CTarvosCtrl& control, int key) { return control.m_currentCodes[key]; }
+    static CLogEventHandler& LogEvents(CTarvosCtrl& control) { return control.m_logEventHandler; }
 };

@@ -13,6 +13,7 @@
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
 #include "vqdll/plantdata/MdbViews.h"
+#include "vqdll/plantdata/OpcDatabase.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,53 @@ TEST_F(SeriesStartup, TheAccessSettingsOfTheFileGoIntoTheStore)
     for (int i = 0; i < 4; ++i)
         store.SetStoredPassword(levels[i], before[i]);
     store.Save();
+}
+
+TEST_F(SeriesStartup, TheDiagnosisLogSwitchesAndTheOpcConnectionsGoIntoTheFileAndBack)
+{
+    CLogEventHandler& switches = CTarvosCtrlTestAccess::LogEvents(*m_control);
+    switches.SetDoAutoShow(0);
+    switches.SetDoAutoHide(1);
+    COpcDatabase& opc = COpcDatabase::GetInstance();
+    ASSERT_TRUE(opc.AddRef("SeriesStartupTest"));
+    opc.DeleteAllOpcConnections();
+    ASSERT_EQ(opc.SetOpcServer("Line 1", "OPC.First"), 1);
+    ASSERT_EQ(opc.SetOpcServer("Line 2", "OPC.Second"), 1);
+    ASSERT_EQ(opc.SetOpcLinkDescription("Line 2", "DriveLoad", "/Channel/load'; DROP TABLE x", "R4"), 1);
+    ASSERT_EQ(opc.SelectOpcServer("Line 2"), 1);
+    const std::string path = files / "opc.ibn";
+    ASSERT_EQ(m_control->CreateSeriesStartup(path.c_str()), 1);
+    const std::string text = ReadFile(path);
+    EXPECT_NE(text.find("<autoShow>0</autoShow>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<autoHide>1</autoHide>"), std::string::npos);
+    EXPECT_EQ(text.find("<Active>"), text.rfind("<Active>")) << "only the selected connection is active";
+
+    // Another machine: other switches, one other connection.
+    switches.SetDoAutoShow(1);
+    switches.SetDoAutoHide(0);
+    opc.DeleteAllOpcConnections();
+    opc.SetOpcServer("Elsewhere", "OPC.Else");
+    opc.SelectOpcServer("Elsewhere");
+    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 1, nullptr, 0), 1);
+    EXPECT_EQ(switches.GetDoAutoShow(), 1) << "bit 4 not set: untouched";
+    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 4, nullptr, 0), 1);
+    EXPECT_EQ(switches.GetDoAutoShow(), 0);
+    EXPECT_EQ(switches.GetDoAutoHide(), 1);
+    EXPECT_EQ(CLogEventHandler().GetDoAutoShow(), 0) << "kept in the log settings";
+    Base::CStringArray names;
+    opc.GetConnectionNames(names);
+    ASSERT_EQ(names.GetSize(), 2);
+    EXPECT_EQ(names.Find("Elsewhere"), -1);
+    EXPECT_EQ(opc.GetSelectedConnectionName(), "Line 2");
+    EXPECT_EQ(opc.GetOpcServer("Line 1"), "OPC.First");
+    CString item;
+    CString type;
+    ASSERT_EQ(opc.GetOpcLinkDescription("Line 2", "DriveLoad", item, type), 1);
+    EXPECT_EQ(item, "/Channel/load'; DROP TABLE x");
+    EXPECT_EQ(type, "R4");
+    switches.SetDoAutoShow(1);
+    opc.DeleteAllOpcConnections();
+    opc.Release("SeriesStartupTest");
 }
 
 }  // namespace

@@ -120,6 +120,41 @@ TEST(XMLBase, ModulesSetsAndEnvelopesRoundTrip)
     EXPECT_EQ(ReadSet(document, 6, &set), Bytes{});
 }
 
+TEST(XMLBase, NamedBlocksAndSetCounts)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir / "blocks.xml";
+    {
+        CXMLBase document;
+        document.AddBlock("parameter1", Bytes{1}.data(), 1);  // no module yet: nothing
+        document.AddModuleElement(5, 3);
+        document.AddSet(1, Bytes{1}.data(), 1);
+        document.AddSet(2, nullptr, 0);  // counted, never read
+        document.AddBlock("parameter1", nullptr, 0);
+        document.AddBlock("parameter1", Bytes{7, 8}.data(), 2);
+        document.AddModuleElement(6, 4);
+        document.AddSet(1, Bytes{1}.data(), 1);
+        document.AddBlock("dta-block", Bytes{3}.data(), 1);
+        document.AddModuleElement(5, 3);  // a second module 5 only counts for blocks
+        document.AddBlock("parameter2", Bytes{9}.data(), 1);
+        ASSERT_TRUE(document.Save(path.c_str()));
+    }
+    CXMLBase document;
+    ASSERT_TRUE(document.Load(path.c_str()));
+    EXPECT_EQ(document.GetSetCount(5), 2);
+    EXPECT_EQ(document.GetSetCount(6), -1) << "a memory image, whatever came before";
+    EXPECT_EQ(document.GetSetCount(7), 0);
+    Bytes bytes(4);
+    int count = -1;
+    EXPECT_FALSE(document.GetBlock(5, "parameter1", bytes.data(), 4, &count)) << "the first block is empty";
+    ASSERT_TRUE(document.GetBlock(5, "parameter2", bytes.data(), 4, &count));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(bytes[0], 9);
+    EXPECT_FALSE(document.GetBlock(6, "parameter1", bytes.data(), 4, &count));
+    EXPECT_FALSE(document.GetBlock(5, "parameter2", bytes.data(), 0, &count)) << "beyond the capacity";
+    EXPECT_EQ(count, 1);
+}
+
 TEST(XMLBase, ByteReadersKeepToTheirCapacity)
 {
     kvtest::TempDir dir;

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 namespace tarvostest {
 
@@ -79,6 +80,9 @@ protected:
         if (keepAlive.joinable())
             keepAlive.join();
         control.modules.DeleteAllViews(0);
+        // The installation is shared: the view records this test added go with it.
+        for (const auto& [page, address, type] : addedViews)
+            MDB_DeleteViews(page, address, static_cast<_ModuleType_>(type));
         while (control.modules.GetModuleCount() > 0)
             control.modules.RemoveModule(control.modules.GetFirstModule());
         CModule::m_wndList.RemoveAll();
@@ -123,9 +127,11 @@ protected:
     {
         ASSERT_TRUE(sim->SendTelegram(telegram));
     }
-    static void AddViewRecord(int page, int address, int type, const char* dll, CRect place, int config,
-                              const char* label = "view")
+    // Adds a view record; the records of its page, module and type are deleted after the test.
+    void AddViewRecord(int page, int address, int type, const char* dll, CRect place, int config,
+                       const char* label = "view")
     {
+        addedViews.insert({page, address, type});
         _DLLView_ row{};
         row.PageID = page;
         row.ModuleID = address;
@@ -155,6 +161,7 @@ protected:
     CTestControl control;
     std::unique_ptr<simmodule::CSimModule> sim;
     std::set<BYTE> alive;
+    std::set<std::tuple<int, int, int>> addedViews;  // page, address, type
     std::thread keepAlive;
     std::mutex busLock;
     std::condition_variable busCv;

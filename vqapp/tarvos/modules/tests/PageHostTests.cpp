@@ -250,9 +250,13 @@ protected:
     void TearDown() override
     {
         PageHost::TearDown();
+        MDB_DeleteViews(kForeignPage, kForeignAddress, ModuleType_AE);  // the installation is shared
         MDB_Close(nullptr);
         platform::SetRegistryFile("");
     }
+
+    static constexpr int kForeignPage = 3;
+    static constexpr int kForeignAddress = 8;
 
     std::vector<_DLLView_> Rows(int page, int address)
     {
@@ -269,8 +273,8 @@ protected:
 TEST_F(PageHostRecords, ViewsAreSavedToAndPlacedFromPagesRows)
 {
     _DLLView_ foreign{};
-    foreign.PageID = 3;
-    foreign.ModuleID = 8;
+    foreign.PageID = kForeignPage;
+    foreign.ModuleID = kForeignAddress;
     foreign.ModuleType = ModuleType_AE;
     std::strcpy(foreign.DLLName, "other.dll");
     ASSERT_EQ(MDB_AddView(&foreign), 0);

@@ -111,6 +111,22 @@ kvtest::OdbcTestInstallation& SharedOdbcInstallation()
     return installation;
 }
 
+namespace {
+
+// The log control names its settings file once per process, at its first line, in the log folder
+// of the root known then; the module trace reads its switches from there. So the program's root
+// is the shared installation before the first test runs, whichever test that is: otherwise a test
+// that logs before any installation exists binds the settings to a folder that does not exist.
+class CInstallationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { SharedOdbcInstallation(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_installationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CInstallationEnvironment);
+
+}  // namespace
+
 bool IsLibraryLoaded(const char* fileName)
 {
     return ::GetModuleHandleA((ProgramFolder() + "/" + fileName).c_str()) != nullptr;

@@ -41,6 +41,7 @@ protected:
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "module trace test");
         Setting("ModuleTrace", 1);
         Setting("ModuleTraceLength", CTRCTraceModuleData::kDefaultMaxLength);
+        ASSERT_EQ(::Tarvos::g_pLogTarvos->LogGetSetting("ModuleTrace", 0u), 1u) << "the log settings can be kept";
         path = CTRCTraceModuleData::TraceFilePath(kAddress);
         std::filesystem::remove(path.GetString());
     }
@@ -140,6 +141,7 @@ TEST_F(BalancerTrace, TheHydroBalancersStateTelegramsAreTraced)
     StartBus({{kDuz, simmodule::kHydroBalTypeCode}});
     LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "module trace test");  // see ModuleTrace
     ::Tarvos::g_pLogTarvos->LogSetSetting("ModuleTrace", 1u);
+    ASSERT_EQ(::Tarvos::g_pLogTarvos->LogGetSetting("ModuleTrace", 0u), 1u) << "the log settings can be kept";
     const CString path = CTRCTraceModuleData::TraceFilePath(kDuz);
     std::filesystem::remove(path.GetString());
     auto* duz = Add(new CModuleDUZ(&control, kDuz, "   H:62"));

@@ -331,7 +331,7 @@ std::optional<Bytes> CSimOsprey::BlockAnswer(const Bytes& request, BYTE set)
     Bytes answer = Head(request, set);
     const Bytes& record = m_state.sets[set];
     answer.insert(answer.end(), record.begin(), record.end());
-    answer.push_back(static_cast<BYTE>(block | (last ? kLastBlock : 0)));
+    answer.push_back(static_cast<BYTE>(kBlockRequest | block | (last ? kLastBlock : 0)));
     const size_t begin = std::min(envelope.size(), block * kBlockBytes);
     const size_t end = std::min(envelope.size(), begin + kBlockBytes);
     answer.insert(answer.end(), envelope.begin() + static_cast<std::ptrdiff_t>(begin),

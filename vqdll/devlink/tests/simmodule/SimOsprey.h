@@ -13,8 +13,8 @@
 //   0x10 / n           the record of set n (header and transfer flags 0x80); with a record of
 //                      exactly 41 bytes: stored as set n's header (envelope kept), answered
 //                      with it
-//   0x10 / n, 0x40+b   block b of set n's envelope: header, transfer flags (b, bit 7 on the last
-//                      block), up to 256 sample bytes
+//   0x10 / n, 0x40+b   block b of set n's envelope: header, transfer flags (0x40 + b, bit 7 on the
+//                      last block), up to 256 sample bytes
 //   0x10 / n, record   a written block (transfer flags in byte 45): block 0 starts the envelope,
 //                      the last block (bit 7) stores header and envelope and is confirmed with
 //                      the stored record; other blocks are confirmed with the record sent

@@ -1,5 +1,6 @@
 #include "SimWren.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace simmodule {
@@ -228,7 +229,13 @@ bool CSimWren::WriteSetAnswer(const Bytes& request, Bytes& answer)
 {
     if (request.size() < 5)
         return false;
-    m_sets[request[4]] = Bytes(request.begin() + 5, request.end());
+    if (request.size() == 5 && m_sets.count(request[4]) == 0) {
+        answer = Head(request);
+        answer.insert(answer.end(), {kSetWrite, request[4], kNoSuchSet});
+        return true;
+    }
+    if (request.size() > 5)
+        m_sets[request[4]] = Bytes(request.begin() + 5, request.end());
     answer = SetTelegram(request[1], kSetWrite, request[4]);
     return true;
 }
@@ -236,7 +243,24 @@ bool CSimWren::WriteSetAnswer(const Bytes& request, Bytes& answer)
 bool CSimWren::LimitSetAnswer(const Bytes& request, Bytes& answer)
 {
     answer = SetTelegram(request[1], request[3], request[3]);
+    if (m_nameRangeBySets && request[3] != kSetDefault) {
+        BYTE lowest = 0;
+        BYTE highest = 0;
+        for (const auto& [set, blocks] : m_sets) {
+            if (set >= kSetMinimum)
+                continue;
+            lowest = lowest == 0 ? set : std::min(lowest, set);
+            highest = std::max(highest, set);
+        }
+        answer[4] = request[3] == kSetMaximum ? highest : lowest;
+    }
     return true;
+}
+
+void CSimWren::NameRangeBySets(bool name)
+{
+    std::lock_guard lock(m_lock);
+    m_nameRangeBySets = name;
 }
 
 bool CSimWren::BalConfigurationAnswer(const Bytes& request, Bytes& answer)

@@ -7,6 +7,9 @@
 // module would: an active-set indication when it switches sets by itself, keep-alives every
 // second, and RPM, amplitude and XY telegrams (commands 28-30) at a rate the test sets.
 //
+// A set request [16][PC][module][1][set] without data asks for the stored set (answered like a
+// write, or [1][set][3] for a set the module does not have).
+//
 // Records travel as the module's bytes (set data behind the set number, 14-byte balancer
 // configuration, ...); the simulator does not interpret them beyond the set number.
 //
@@ -78,6 +81,10 @@ public:
     void AnswerNextWith(const Bytes& afterHeader);
     void DelayNext(std::chrono::milliseconds delay);
     void SilentForNext();
+    // The minimum and maximum range records (125, 127) name the lowest and the highest stored set
+    // (below 125) as their set number, as a module with those sets does; off (the start): the
+    // record number.
+    void NameRangeBySets(bool name);
     // Requests the module has taken so far (answered, delayed or ignored by a switch).
     size_t RequestsTaken() const;
 
@@ -129,6 +136,7 @@ private:
     std::chrono::milliseconds m_delayNext{0};
     bool m_silentNext = false;
     bool m_refuseConfigurations = false;
+    bool m_nameRangeBySets = false;
     size_t m_requestsTaken = 0;
 
     std::chrono::milliseconds m_streamPeriod{0};  // 0: no stream
