@@ -123,8 +123,10 @@ void CPreBalancingMainWnd::CreateNCItems()
     if (!connection->IsConnected())
         connect = !opc.GetOpcLinkItem("trimpageInterfaceFromNC").IsEmpty() ||
                   !opc.GetOpcLinkItem("trimpageInterfaceToNC").IsEmpty();
-    for (const char* link : {"trimpageInterfaceFromNCTargetUnbalance", "trimpageInterfaceToNCWarnings",
-                             "trimpageInterfaceFromNCRotationDirection"}) {
+    // The columns as the connection table spells them (its column names, like SQL's, are one
+    // name whatever their case).
+    for (const char* link : {"trimpageInterfaceFromNcTargetUnbalance", "trimpageInterfaceToNCWarnings",
+                             "trimpageInterfaceFromNcRotationDirection"}) {
         if (connect)
             break;
         connect = !opc.GetOpcLinkItem(link).IsEmpty();
