@@ -65,10 +65,10 @@ Bytes PlaneOneSetBlocks()
     return Bytes(buffer + 1, buffer + written);
 }
 
-// A one-plane configuration with weights, stored for the machine key the page builds.
-void StoreConfiguration(bool calibrated)
+// A configuration "Wheel" with weights for a machine key: one plane (plane 1) or two planes.
+void StoreConfiguration(const char* machineKey, bool calibrated, bool twoPlanes)
 {
-    PreBalDB::CPreBalDatabase db(kMachineKey);
+    PreBalDB::CPreBalDatabase db(machineKey);
     auto& config = db.ReadConfiguration("Wheel");
     config.SetIsCalibrated(calibrated ? 1 : 0);
     config.SetCalibratedRPM(2000);
@@ -76,32 +76,21 @@ void StoreConfiguration(bool calibrated)
     config.SetTargetUnbalance(10);
     config.SetNumberOfSamples(4);
     config.SetCalibrationDateTime(CTime::GetCurrentTime());
-    auto& plane = config.CreateSinglePlane();
-    plane.SetProximitySwitchInput(CTypeBase::ePlane1);
-    plane.SetSensorAdaption(3);
-    plane.SetRotationDirection(CTypeBase::eCW);
-    plane.CreateWeightCompensationTableEntry().SetPlane(CTypeBase::ePlane1);
-    ASSERT_EQ(db.WriteConfiguration(), 1);
-}
-
-// A calibrated two-plane configuration with weights on both planes.
-void StoreCalibratedTwoPlaneConfiguration()
-{
-    PreBalDB::CPreBalDatabase db(kTwoPlaneKey);
-    auto& config = db.ReadConfiguration("Wheel");
-    config.SetIsCalibrated(1);
-    config.SetCalibratedRPM(2000);
-    config.SetRPMTolerance(50);
-    config.SetTargetUnbalance(10);
-    config.SetNumberOfSamples(4);
-    config.SetCalibrationDateTime(CTime::GetCurrentTime());
-    auto& planes = config.CreateTwoPlane();
-    planes.SetProximitySwitchInput(CTypeBase::ePlane1);
-    planes.SetPlane1SensorAdaption(3);
-    planes.SetPlane2SensorAdaption(4);
-    planes.SetRotationDirection(CTypeBase::eCW);
-    planes.CreatePlane1WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane1);
-    planes.CreatePlane2WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane2);
+    if (twoPlanes) {
+        auto& planes = config.CreateTwoPlane();
+        planes.SetProximitySwitchInput(CTypeBase::ePlane1);
+        planes.SetPlane1SensorAdaption(3);
+        planes.SetPlane2SensorAdaption(4);
+        planes.SetRotationDirection(CTypeBase::eCW);
+        planes.CreatePlane1WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane1);
+        planes.CreatePlane2WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane2);
+    } else {
+        auto& plane = config.CreateSinglePlane();
+        plane.SetProximitySwitchInput(CTypeBase::ePlane1);
+        plane.SetSensorAdaption(3);
+        plane.SetRotationDirection(CTypeBase::eCW);
+        plane.CreateWeightCompensationTableEntry().SetPlane(CTypeBase::ePlane1);
+    }
     ASSERT_EQ(db.WriteConfiguration(), 1);
 }
 
@@ -132,7 +121,7 @@ protected:
         trimguidetest::Installation();
         trimguidetest::EmptyDatabase();
         std::filesystem::remove(CWeightPositionStore::GetFilePath());
-        StoreConfiguration(calibrated);
+        StoreConfiguration(kMachineKey, calibrated, false);
         SetTransmitAddress(kPc);
         ASSERT_TRUE(sim.ListenTcp(0));
         wren = dynamic_cast<simmodule::CSimWren*>(sim.Device(kModule));
@@ -290,7 +279,7 @@ TEST_F(TrimguidePage, TwoPlaneRunHatchesTheInactivePlane)
 {
     Online();
     EXPECT_EQ(host->Send(WM_DESTROYPENDING, 0, 0), 1);
-    StoreCalibratedTwoPlaneConfiguration();
+    StoreConfiguration(kTwoPlaneKey, true, true);
     host->ViewWindow().received.clear();
     // The answer to the bring-up's last query (the vector) may still be on its way: an
     // identification query refused meanwhile is asked again by the next WM_INITWINDOW, as the
