@@ -88,9 +88,9 @@ void CPreBalItem::OnItemChanged(const COPCValue& value, const FILETIME& timeStam
             KeepValue(number);
             OPC_LOG(LOGLEVEL_DEBUG, "OnItemChanged: %s: %d, (%d)", m_rTable.valueName, number, number);
         }
-        DeliverChange(number, timeStamp, quality);
+        DeliverInteger(number, timeStamp, quality);
     } else {
-        DeliverChange(real, timeStamp, quality);
+        DeliverReal(real, timeStamp, quality);
     }
     OPC_CHECK(m_OwnBaseClassCalled, "%s", m_rTable.changedCheck);
 }
@@ -133,7 +133,7 @@ int CPreBalInterfaceFromNC::GetValueFromNC(int& value) { return ReadInt(value) ?
 
 int CPreBalInterfaceFromNC::SetValueFromNC(int value) { return SetSyncValue(COPCValue::Int(value)); }
 
-void CPreBalInterfaceFromNC::DeliverChange(int value, const FILETIME& timeStamp, WORD quality)
+void CPreBalInterfaceFromNC::DeliverInteger(int value, const FILETIME& timeStamp, WORD quality)
 {
     OnValueFromNCChanged(value, timeStamp, quality);
     if (m_pCallback != nullptr)
@@ -160,7 +160,7 @@ CPreBalInterfaceFromNcRotationDirection::CPreBalInterfaceFromNcRotationDirection
 
 CPreBalInterfaceFromNcRotationDirection::~CPreBalInterfaceFromNcRotationDirection() = default;
 
-void CPreBalInterfaceFromNcRotationDirection::DeliverChange(int value, const FILETIME& timeStamp, WORD quality)
+void CPreBalInterfaceFromNcRotationDirection::DeliverInteger(int value, const FILETIME& timeStamp, WORD quality)
 {
     OnValueFromNCRotationDirectionChanged(value, timeStamp, quality);
     if (m_pCallback != nullptr)
@@ -189,7 +189,7 @@ CPreBalInterfaceFromNcTargetUnbalance::CPreBalInterfaceFromNcTargetUnbalance(COP
 {
 }
 
-void CPreBalInterfaceFromNcTargetUnbalance::DeliverChange(int value, const FILETIME& timeStamp, WORD quality)
+void CPreBalInterfaceFromNcTargetUnbalance::DeliverInteger(int value, const FILETIME& timeStamp, WORD quality)
 {
     OnValueFromNCTargetUnbalanceChanged(value, timeStamp, quality);
     if (m_pCallback != nullptr)
@@ -235,7 +235,7 @@ bool CPreBalInterfaceFromNcTestWeight::GetValueFromNC(CString& text)
     return true;
 }
 
-void CPreBalInterfaceFromNcTestWeight::DeliverChange(double value, const FILETIME& timeStamp, WORD quality)
+void CPreBalInterfaceFromNcTestWeight::DeliverReal(double value, const FILETIME& timeStamp, WORD quality)
 {
     m_Value = value / 100;
     m_ValueText.Format("%.3f", m_Value);

@@ -48,7 +48,7 @@ struct CPreBalItemTable {
 
 // The mechanism of the six items: typed synchronous reads, and changes and failures delivered
 // first to the item's own handler (whose base body must run, else the table's check is logged)
-// and then to the user's callback (DeliverChange, DeliverFailure).
+// and then to the user's callback (DeliverInteger or DeliverReal, DeliverFailure).
 class NCBRIDGE_API CPreBalItem : public COPCItem {
 protected:
     CPreBalItem(COPCGroup* group, const char* name, const CPreBalItemTable& table);
@@ -59,8 +59,8 @@ protected:
 
     void OnItemChanged(const COPCValue& value, const FILETIME& timeStamp, WORD quality) override;
     void OnItemFailure() override;
-    virtual void DeliverChange(int /*value*/, const FILETIME& /*timeStamp*/, WORD /*quality*/) {}
-    virtual void DeliverChange(double /*value*/, const FILETIME& /*timeStamp*/, WORD /*quality*/) {}
+    virtual void DeliverInteger(int /*value*/, const FILETIME& /*timeStamp*/, WORD /*quality*/) {}
+    virtual void DeliverReal(double /*value*/, const FILETIME& /*timeStamp*/, WORD /*quality*/) {}
     virtual void DeliverFailure() = 0;
     // A kept value (table's valueName) as it arrived; the value items store it.
     virtual void KeepValue(int /*value*/) {}
@@ -94,7 +94,7 @@ public:
     int SetValueFromNC(int value);
 
 protected:
-    void DeliverChange(int value, const FILETIME& timeStamp, WORD quality) override;
+    void DeliverInteger(int value, const FILETIME& timeStamp, WORD quality) override;
     void DeliverFailure() override;
     virtual void OnValueFromNCChanged(int value, const FILETIME& timeStamp, WORD quality);
     virtual void OnValueFromNCFailure();
@@ -111,7 +111,7 @@ public:
     ~CPreBalInterfaceFromNcRotationDirection() override;
 
 protected:
-    void DeliverChange(int value, const FILETIME& timeStamp, WORD quality) override;
+    void DeliverInteger(int value, const FILETIME& timeStamp, WORD quality) override;
     void DeliverFailure() override;
     virtual void OnValueFromNCRotationDirectionChanged(int value, const FILETIME& timeStamp, WORD quality);
     virtual void OnValueFromNCRotationDirectionFailure();
@@ -127,7 +127,7 @@ public:
                                           CPreBalTargetUnbalanceInterface* callback = nullptr);
 
 protected:
-    void DeliverChange(int value, const FILETIME& timeStamp, WORD quality) override;
+    void DeliverInteger(int value, const FILETIME& timeStamp, WORD quality) override;
     void DeliverFailure() override;
     virtual void OnValueFromNCTargetUnbalanceChanged(int value, const FILETIME& timeStamp, WORD quality);
     virtual void OnValueFromNCTargetUnbalanceFailure();
@@ -148,7 +148,7 @@ public:
     CString m_ValueText;
 
 protected:
-    void DeliverChange(double value, const FILETIME& timeStamp, WORD quality) override;
+    void DeliverReal(double value, const FILETIME& timeStamp, WORD quality) override;
     void DeliverFailure() override;
     virtual void OnValueFromNCTestWeightChanged(double value, const FILETIME& timeStamp, WORD quality);
     virtual void OnValueFromNCTestWeightFailure();
