@@ -4,6 +4,7 @@
 #include "vqdll/plantdata/OpcDatabase.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -13,7 +14,29 @@ using namespace OPCVarTypes;
 const OPCVarType kFromNCTypes[] = {kBstr, kI4, kUI2, kUI4};
 const OPCVarType kTextOrUI4[] = {kBstr, kUI4};
 const OPCVarType kTextOnly[] = {kBstr};
-constexpr int kCount2 = 2;
+
+constexpr int Count(const auto& types) { return static_cast<int>(std::size(types)); }
+
+using Table = CPreBalItemTable;
+
+const Table kRequest = {"trimpageInterfaceFromNC", kFromNCTypes, Count(kFromNCTypes), Table::eInteger, nullptr,
+                        "CPreBalInterfaceFromNC::OnValueFromNCChanged BaseClass not called",
+                        "CPreBalInterfaceFromNC::OnValurFromNCFailure() BaseClass not called"};
+const Table kRotationDirection = {
+    "trimpageInterfaceFromNcRotationDirection", kTextOrUI4, Count(kTextOrUI4), Table::eInteger, "RotationDirection",
+    "CPreBalInterfaceFromNcRotationDirection::OnItemChanged BaseClass not called",
+    "CPreBalInterfaceFromNcRotationDirection::OnItemFailure() BaseClass not called"};
+const Table kTargetUnbalance = {
+    "trimpageInterfaceFromNcTargetUnbalance", kTextOrUI4, Count(kTextOrUI4), Table::eInteger, "TargetUnbalance",
+    "CPreBalInterfaceFromNcTargetUnbalance::OnItemChanged BaseClass not called",
+    "CPreBalInterfaceFromNcTargetUnbalance::OnItemFailure() BaseClass not called"};
+const Table kTestWeight = {"trimpageInterfaceFromNcTestWeight", kTextOrUI4, Count(kTextOrUI4), Table::eReal, nullptr,
+                           "CPreBalInterfaceFromNcTestWeight::OnItemChanged BaseClass not called",
+                           "CPreBalInterfaceFromNcTestWeight::OnItemFailure() BaseClass not called"};
+const Table kResult = {"trimpageInterfaceToNC", kTextOnly, Count(kTextOnly), Table::eIgnored, nullptr, "",
+                       "CPreBalInterfaceToNC::OnValurToNCFailure() BaseClass not called"};
+const Table kWarnings = {"trimpageInterfaceToNCWarnings", kTextOrUI4, Count(kTextOrUI4), Table::eIgnored, nullptr, "",
+                         "CPreBalInterfaceToNCWarnings::OnValueToNCWarningFailure() BaseClass not called"};
 
 // The item path of a link column of the active OPC connection (empty when the cell is empty).
 std::string LinkPath(const char* column) { return COpcDatabase::GetInstance().GetOpcLinkItem(column).GetString(); }
@@ -26,47 +49,102 @@ CPreBalFromNCInterface::~CPreBalFromNCInterface() = default;
 CPreBalRotationDirectionInterface::~CPreBalRotationDirectionInterface() = default;
 CPreBalTargetUnbalanceInterface::~CPreBalTargetUnbalanceInterface() = default;
 
-// ---- request ---------------------------------------------------------------------------------
+// ---- the shared mechanism --------------------------------------------------------------------
 
-CPreBalInterfaceFromNC::CPreBalInterfaceFromNC(COPCGroup* group, const char* name, CPreBalFromNCInterface* callback)
-    : COPCItem(group, name, LinkPath("trimpageInterfaceFromNC").c_str(), LinkType("trimpageInterfaceFromNC")),
-      m_pCallback(callback)
+CPreBalItem::CPreBalItem(COPCGroup* group, const char* name, const CPreBalItemTable& table)
+    : COPCItem(group, name, LinkPath(table.link).c_str(), LinkType(table.link)), m_rTable(table)
 {
 }
 
-int CPreBalInterfaceFromNC::GetValueFromNC(int& value)
+bool CPreBalItem::ReadInt(int& value)
 {
     COPCValue read;
-    if (!GetSyncValue(read))
-        return 0;
-    return VariantToInt(value, read, kFromNCTypes, 4);
+    return GetSyncValue(read) && VariantToInt(value, read, m_rTable.types, m_rTable.typeCount) != 0;
 }
 
-int CPreBalInterfaceFromNC::SetValueFromNC(int value) { return SetSyncValue(COPCValue::Int(value)); }
+bool CPreBalItem::ReadDouble(double& value)
+{
+    COPCValue read;
+    return GetSyncValue(read) && VariantToDouble(value, read, m_rTable.types, m_rTable.typeCount) != 0;
+}
 
-void CPreBalInterfaceFromNC::OnItemChanged(const COPCValue& value, const FILETIME& timeStamp, WORD quality)
+void CPreBalItem::OnItemChanged(const COPCValue& value, const FILETIME& timeStamp, WORD quality)
 {
     COPCItem::OnItemChanged(value, timeStamp, quality);
+    if (m_rTable.delivery == CPreBalItemTable::eIgnored)
+        return;
     int number = 0;
-    if (!VariantToInt(number, value, kFromNCTypes, 4)) {
+    double real = 0;
+    const bool converted = m_rTable.delivery == CPreBalItemTable::eInteger
+                               ? VariantToInt(number, value, m_rTable.types, m_rTable.typeCount) != 0
+                               : VariantToDouble(real, value, m_rTable.types, m_rTable.typeCount) != 0;
+    if (!converted) {
         OPC_LOG(LOGLEVEL_ERROR, "wrong type");
         return;
     }
     m_OwnBaseClassCalled = 0;
-    OnValueFromNCChanged(number, timeStamp, quality);
-    if (m_pCallback != nullptr)
-        m_pCallback->OnValueFromNCChanged(number, timeStamp, quality);
-    OPC_CHECK(m_OwnBaseClassCalled, "CPreBalInterfaceFromNC::OnValueFromNCChanged BaseClass not called");
+    if (m_rTable.delivery == CPreBalItemTable::eInteger) {
+        if (m_rTable.valueName != nullptr) {
+            KeepValue(number);
+            OPC_LOG(LOGLEVEL_DEBUG, "OnItemChanged: %s: %d, (%d)", m_rTable.valueName, number, number);
+        }
+        DeliverInteger(number, timeStamp, quality);
+    } else {
+        DeliverReal(real, timeStamp, quality);
+    }
+    OPC_CHECK(m_OwnBaseClassCalled, "%s", m_rTable.changedCheck);
 }
 
-void CPreBalInterfaceFromNC::OnItemFailure()
+void CPreBalItem::OnItemFailure()
 {
     COPCItem::OnItemFailure();
     m_OwnBaseClassCalled = 0;
+    DeliverFailure();
+    OPC_CHECK(m_OwnBaseClassCalled, "%s", m_rTable.failureCheck);
+}
+
+bool CPreBalNCValueItem::GetValueFromNC(int& value) { return ReadInt(value); }
+
+bool CPreBalNCValueItem::GetValueFromNC(CString& text)
+{
+    int value = 0;
+    if (!ReadInt(value))
+        return false;
+    KeepValue(value);
+    text = m_ValueText;
+    OPC_LOG(LOGLEVEL_DEBUG, "GetValueFromNC: %s: %d, (%s)", m_rTable.valueName, m_Value, m_ValueText.GetString());
+    return true;
+}
+
+void CPreBalNCValueItem::KeepValue(int value)
+{
+    m_Value = value;
+    m_ValueText.Format("%d", value);
+}
+
+// ---- request ---------------------------------------------------------------------------------
+
+CPreBalInterfaceFromNC::CPreBalInterfaceFromNC(COPCGroup* group, const char* name, CPreBalFromNCInterface* callback)
+    : CPreBalItem(group, name, kRequest), m_pCallback(callback)
+{
+}
+
+int CPreBalInterfaceFromNC::GetValueFromNC(int& value) { return ReadInt(value) ? 1 : 0; }
+
+int CPreBalInterfaceFromNC::SetValueFromNC(int value) { return SetSyncValue(COPCValue::Int(value)); }
+
+void CPreBalInterfaceFromNC::DeliverInteger(int value, const FILETIME& timeStamp, WORD quality)
+{
+    OnValueFromNCChanged(value, timeStamp, quality);
+    if (m_pCallback != nullptr)
+        m_pCallback->OnValueFromNCChanged(value, timeStamp, quality);
+}
+
+void CPreBalInterfaceFromNC::DeliverFailure()
+{
     OnValueFromNCFailure();
     if (m_pCallback != nullptr)
         m_pCallback->OnValueFromNCFailure();
-    OPC_CHECK(m_OwnBaseClassCalled, "CPreBalInterfaceFromNC::OnValurFromNCFailure() BaseClass not called");
 }
 
 void CPreBalInterfaceFromNC::OnValueFromNCChanged(int, const FILETIME&, WORD) { m_OwnBaseClassCalled = 1; }
@@ -76,59 +154,24 @@ void CPreBalInterfaceFromNC::OnValueFromNCFailure() { m_OwnBaseClassCalled = 1; 
 
 CPreBalInterfaceFromNcRotationDirection::CPreBalInterfaceFromNcRotationDirection(
     COPCGroup* group, const char* name, CPreBalRotationDirectionInterface* callback)
-    : COPCItem(group, name, LinkPath("trimpageInterfaceFromNcRotationDirection").c_str(),
-               LinkType("trimpageInterfaceFromNcRotationDirection")),
-      m_pCallback(callback)
+    : CPreBalNCValueItem(group, name, kRotationDirection), m_pCallback(callback)
 {
 }
 
 CPreBalInterfaceFromNcRotationDirection::~CPreBalInterfaceFromNcRotationDirection() = default;
 
-bool CPreBalInterfaceFromNcRotationDirection::GetValueFromNC(int& value)
+void CPreBalInterfaceFromNcRotationDirection::DeliverInteger(int value, const FILETIME& timeStamp, WORD quality)
 {
-    COPCValue read;
-    return GetSyncValue(read) && VariantToInt(value, read, kTextOrUI4, kCount2) != 0;
-}
-
-bool CPreBalInterfaceFromNcRotationDirection::GetValueFromNC(CString& text)
-{
-    int value = 0;
-    if (!GetValueFromNC(value))
-        return false;
-    m_Value = value;
-    m_ValueText.Format("%d", value);
-    text = m_ValueText;
-    OPC_LOG(LOGLEVEL_DEBUG, "GetValueFromNC: RotationDirection: %d, (%s)", m_Value, m_ValueText.GetString());
-    return true;
-}
-
-void CPreBalInterfaceFromNcRotationDirection::OnItemChanged(const COPCValue& value, const FILETIME& timeStamp,
-                                                            WORD quality)
-{
-    COPCItem::OnItemChanged(value, timeStamp, quality);
-    int number = 0;
-    if (!VariantToInt(number, value, kTextOrUI4, kCount2)) {
-        OPC_LOG(LOGLEVEL_ERROR, "wrong type");
-        return;
-    }
-    m_Value = number;
-    m_ValueText.Format("%d", number);
-    OPC_LOG(LOGLEVEL_DEBUG, "OnItemChanged: RotationDirection: %d, (%s)", m_Value, m_ValueText.GetString());
-    m_OwnBaseClassCalled = 0;
-    OnValueFromNCRotationDirectionChanged(number, timeStamp, quality);
+    OnValueFromNCRotationDirectionChanged(value, timeStamp, quality);
     if (m_pCallback != nullptr)
-        m_pCallback->OnValueFromNCRotationDirectionChanged(number, timeStamp, quality);
-    OPC_CHECK(m_OwnBaseClassCalled, "CPreBalInterfaceFromNcRotationDirection::OnItemChanged BaseClass not called");
+        m_pCallback->OnValueFromNCRotationDirectionChanged(value, timeStamp, quality);
 }
 
-void CPreBalInterfaceFromNcRotationDirection::OnItemFailure()
+void CPreBalInterfaceFromNcRotationDirection::DeliverFailure()
 {
-    COPCItem::OnItemFailure();
-    m_OwnBaseClassCalled = 0;
     OnValueFromNCRotationDirectionFailure();
     if (m_pCallback != nullptr)
         m_pCallback->OnValueFromNCRotationDirectionFailure();
-    OPC_CHECK(m_OwnBaseClassCalled, "CPreBalInterfaceFromNcRotationDirection::OnItemFailure() BaseClass not called");
 }
 
 void CPreBalInterfaceFromNcRotationDirection::OnValueFromNCRotationDirectionChanged(int, const FILETIME&, WORD)
@@ -142,57 +185,22 @@ void CPreBalInterfaceFromNcRotationDirection::OnValueFromNCRotationDirectionFail
 
 CPreBalInterfaceFromNcTargetUnbalance::CPreBalInterfaceFromNcTargetUnbalance(COPCGroup* group, const char* name,
                                                                              CPreBalTargetUnbalanceInterface* callback)
-    : COPCItem(group, name, LinkPath("trimpageInterfaceFromNcTargetUnbalance").c_str(),
-               LinkType("trimpageInterfaceFromNcTargetUnbalance")),
-      m_pCallback(callback)
+    : CPreBalNCValueItem(group, name, kTargetUnbalance), m_pCallback(callback)
 {
 }
 
-bool CPreBalInterfaceFromNcTargetUnbalance::GetValueFromNC(int& value)
+void CPreBalInterfaceFromNcTargetUnbalance::DeliverInteger(int value, const FILETIME& timeStamp, WORD quality)
 {
-    COPCValue read;
-    return GetSyncValue(read) && VariantToInt(value, read, kTextOrUI4, kCount2) != 0;
-}
-
-bool CPreBalInterfaceFromNcTargetUnbalance::GetValueFromNC(CString& text)
-{
-    int value = 0;
-    if (!GetValueFromNC(value))
-        return false;
-    m_Value = value;
-    m_ValueText.Format("%d", value);
-    text = m_ValueText;
-    OPC_LOG(LOGLEVEL_DEBUG, "GetValueFromNC: TargetUnbalance: %d, (%s)", m_Value, m_ValueText.GetString());
-    return true;
-}
-
-void CPreBalInterfaceFromNcTargetUnbalance::OnItemChanged(const COPCValue& value, const FILETIME& timeStamp,
-                                                          WORD quality)
-{
-    COPCItem::OnItemChanged(value, timeStamp, quality);
-    int number = 0;
-    if (!VariantToInt(number, value, kTextOrUI4, kCount2)) {
-        OPC_LOG(LOGLEVEL_ERROR, "wrong type");
-        return;
-    }
-    m_Value = number;
-    m_ValueText.Format("%d", number);
-    OPC_LOG(LOGLEVEL_DEBUG, "OnItemChanged: TargetUnbalance: %d, (%s)", m_Value, m_ValueText.GetString());
-    m_OwnBaseClassCalled = 0;
-    OnValueFromNCTargetUnbalanceChanged(number, timeStamp, quality);
+    OnValueFromNCTargetUnbalanceChanged(value, timeStamp, quality);
     if (m_pCallback != nullptr)
-        m_pCallback->OnValueFromNCTargetUnbalanceChanged(number, timeStamp, quality);
-    OPC_CHECK(m_OwnBaseClassCalled, "CPreBalInterfaceFromNcTargetUnbalance::OnItemChanged BaseClass not called");
+        m_pCallback->OnValueFromNCTargetUnbalanceChanged(value, timeStamp, quality);
 }
 
-void CPreBalInterfaceFromNcTargetUnbalance::OnItemFailure()
+void CPreBalInterfaceFromNcTargetUnbalance::DeliverFailure()
 {
-    COPCItem::OnItemFailure();
-    m_OwnBaseClassCalled = 0;
     OnValueFromNCTargetUnbalanceFailure();
     if (m_pCallback != nullptr)
         m_pCallback->OnValueFromNCTargetUnbalanceFailure();
-    OPC_CHECK(m_OwnBaseClassCalled, "CPreBalInterfaceFromNcTargetUnbalance::OnItemFailure() BaseClass not called");
 }
 
 void CPreBalInterfaceFromNcTargetUnbalance::OnValueFromNCTargetUnbalanceChanged(int, const FILETIME&, WORD)
@@ -205,16 +213,14 @@ void CPreBalInterfaceFromNcTargetUnbalance::OnValueFromNCTargetUnbalanceFailure(
 // ---- test weight -----------------------------------------------------------------------------
 
 CPreBalInterfaceFromNcTestWeight::CPreBalInterfaceFromNcTestWeight(COPCGroup* group, const char* name)
-    : COPCItem(group, name, LinkPath("trimpageInterfaceFromNcTestWeight").c_str(),
-               LinkType("trimpageInterfaceFromNcTestWeight"))
+    : CPreBalItem(group, name, kTestWeight)
 {
 }
 
 bool CPreBalInterfaceFromNcTestWeight::GetValueFromNC(double& value)
 {
-    COPCValue read;
     double number = 0;
-    if (!GetSyncValue(read) || !VariantToDouble(number, read, kTextOrUI4, kCount2))
+    if (!ReadDouble(number))
         return false;
     value = number / 100;
     return true;
@@ -229,28 +235,14 @@ bool CPreBalInterfaceFromNcTestWeight::GetValueFromNC(CString& text)
     return true;
 }
 
-void CPreBalInterfaceFromNcTestWeight::OnItemChanged(const COPCValue& value, const FILETIME& timeStamp, WORD quality)
+void CPreBalInterfaceFromNcTestWeight::DeliverReal(double value, const FILETIME& timeStamp, WORD quality)
 {
-    COPCItem::OnItemChanged(value, timeStamp, quality);
-    double number = 0;
-    if (!VariantToDouble(number, value, kTextOrUI4, kCount2)) {
-        OPC_LOG(LOGLEVEL_ERROR, "wrong type");
-        return;
-    }
-    m_Value = number / 100;
+    m_Value = value / 100;
     m_ValueText.Format("%.3f", m_Value);
-    m_OwnBaseClassCalled = 0;
     OnValueFromNCTestWeightChanged(m_Value, timeStamp, quality);
-    OPC_CHECK(m_OwnBaseClassCalled, "CPreBalInterfaceFromNcTestWeight::OnItemChanged BaseClass not called");
 }
 
-void CPreBalInterfaceFromNcTestWeight::OnItemFailure()
-{
-    COPCItem::OnItemFailure();
-    m_OwnBaseClassCalled = 0;
-    OnValueFromNCTestWeightFailure();
-    OPC_CHECK(m_OwnBaseClassCalled, "CPreBalInterfaceFromNcTestWeight::OnItemFailure() BaseClass not called");
-}
+void CPreBalInterfaceFromNcTestWeight::DeliverFailure() { OnValueFromNCTestWeightFailure(); }
 
 void CPreBalInterfaceFromNcTestWeight::OnValueFromNCTestWeightChanged(double, const FILETIME&, WORD)
 {
@@ -261,12 +253,11 @@ void CPreBalInterfaceFromNcTestWeight::OnValueFromNCTestWeightFailure() { m_OwnB
 
 // ---- results to the NC -----------------------------------------------------------------------
 
-CPreBalInterfaceToNC::CPreBalInterfaceToNC(COPCGroup* group, const char* name)
-    : COPCItem(group, name, LinkPath("trimpageInterfaceToNC").c_str(), LinkType("trimpageInterfaceToNC"))
+CPreBalInterfaceToNC::CPreBalInterfaceToNC(COPCGroup* group, const char* name) : CPreBalItem(group, name, kResult)
 {
     COPCValue current;
     CString text;
-    if (!GetSyncValue(current) || !VariantToString(text, current, kTextOnly, 1)) {
+    if (!GetSyncValue(current) || !VariantToString(text, current, kTextOnly, Count(kTextOnly))) {
         OPC_CHECK_FALSE("impossible");
         m_NumberOfElements = 0;
         return;
@@ -292,23 +283,17 @@ int CPreBalInterfaceToNC::SetNCData(const CArray<int, int const&>& data)
     return SetSyncValue(COPCValue::Text(text));
 }
 
-void CPreBalInterfaceToNC::OnItemFailure()
-{
-    COPCItem::OnItemFailure();
-    m_OwnBaseClassCalled = 0;
-    OnValueToNCFailure();
-    OPC_CHECK(m_OwnBaseClassCalled, "CPreBalInterfaceToNC::OnValurToNCFailure() BaseClass not called");
-}
+void CPreBalInterfaceToNC::DeliverFailure() { OnValueToNCFailure(); }
 
 void CPreBalInterfaceToNC::OnValueToNCFailure() { m_OwnBaseClassCalled = 1; }
 
 // ---- warnings to the NC ----------------------------------------------------------------------
 
 CPreBalInterfaceToNCWarnings::CPreBalInterfaceToNCWarnings(COPCGroup* group, const char* name)
-    : COPCItem(group, name, LinkPath("trimpageInterfaceToNCWarnings").c_str(), LinkType("trimpageInterfaceToNCWarnings"))
+    : CPreBalItem(group, name, kWarnings)
 {
     COPCValue current;
-    if (!GetSyncValue(current) || !IsValidVarType(current, kTextOrUI4, kCount2))
+    if (!GetSyncValue(current) || !IsValidVarType(current, kTextOrUI4, Count(kTextOrUI4)))
         OPC_CHECK_FALSE("impossible");
 }
 
@@ -317,13 +302,6 @@ int CPreBalInterfaceToNCWarnings::SetWarningMode(DWORD mode)
     return SetSyncValue(COPCValue::Int(static_cast<LONG>(mode)));
 }
 
-void CPreBalInterfaceToNCWarnings::OnItemFailure()
-{
-    COPCItem::OnItemFailure();
-    m_OwnBaseClassCalled = 0;
-    OnValueToNCWarningFailure();
-    OPC_CHECK(m_OwnBaseClassCalled,
-              "CPreBalInterfaceToNCWarnings::OnValueToNCWarningFailure() BaseClass not called");
-}
+void CPreBalInterfaceToNCWarnings::DeliverFailure() { OnValueToNCWarningFailure(); }
 
 void CPreBalInterfaceToNCWarnings::OnValueToNCWarningFailure() { m_OwnBaseClassCalled = 1; }

@@ -1,7 +1,9 @@
 // The six NC items of pre-balancing and the three callback interfaces that the guide page
 // implements: the NC's request, target unbalance, rotation direction and test weight, and the
 // page's result text and warning mode. Each item takes its path and type from the link column of
-// the active OPC connection (COpcDatabase) and joins the given group.
+// the active OPC connection (COpcDatabase) and joins the given group. What the items share is in
+// CPreBalItem; each item's table says its link column, the value types it accepts, how a changed
+// value is delivered and the texts of its checks.
 // Threads: the user-interface thread that creates the items; callbacks arrive there. Ownership:
 // the page owns the items; an item never owns its callback interface.
 #pragma once
@@ -31,8 +33,60 @@ public:
     virtual void OnValueFromNCTargetUnbalanceFailure() = 0;
 };
 
+// One item's table.
+struct CPreBalItemTable {
+    enum Delivery { eIgnored, eInteger, eReal };  // how a changed value reaches the item
+
+    const char* link;          // link column of the OPC connection table
+    const OPCVarType* types;   // the value types the item accepts
+    int typeCount;
+    Delivery delivery;
+    const char* valueName;     // the kept value's name in the debug lines; null: not kept
+    const char* changedCheck;  // the check when an own change handler did not call its base
+    const char* failureCheck;  // the same for the failure handler
+};
+
+// The mechanism of the six items: typed synchronous reads, and changes and failures delivered
+// first to the item's own handler (whose base body must run, else the table's check is logged)
+// and then to the user's callback (DeliverInteger or DeliverReal, DeliverFailure).
+class NCBRIDGE_API CPreBalItem : public COPCItem {
+protected:
+    CPreBalItem(COPCGroup* group, const char* name, const CPreBalItemTable& table);
+
+    // The server value converted by the table; false on failure (the value is left as it was).
+    bool ReadInt(int& value);
+    bool ReadDouble(double& value);
+
+    void OnItemChanged(const COPCValue& value, const FILETIME& timeStamp, WORD quality) override;
+    void OnItemFailure() override;
+    virtual void DeliverInteger(int /*value*/, const FILETIME& /*timeStamp*/, WORD /*quality*/) {}
+    virtual void DeliverReal(double /*value*/, const FILETIME& /*timeStamp*/, WORD /*quality*/) {}
+    virtual void DeliverFailure() = 0;
+    // A kept value (table's valueName) as it arrived; the value items store it.
+    virtual void KeepValue(int /*value*/) {}
+
+    int m_OwnBaseClassCalled = 0;  // set by the base bodies of the items' own handlers
+    const CPreBalItemTable& m_rTable;
+};
+
+// An integer the NC offers and the page follows: the last value and its text.
+class NCBRIDGE_API CPreBalNCValueItem : public CPreBalItem {
+public:
+    // Reads synchronously; false on failure (the value is left as it was).
+    bool GetValueFromNC(int& value);
+    // Also keeps the value and its text.
+    bool GetValueFromNC(CString& text);
+
+    int m_Value = 0;
+    CString m_ValueText;  // "%d" of m_Value
+
+protected:
+    using CPreBalItem::CPreBalItem;
+    void KeepValue(int value) override;
+};
+
 // The NC's request ("trimpageInterfaceFromNC"; text, I4, UI2, UI4).
-class NCBRIDGE_API CPreBalInterfaceFromNC : public COPCItem {
+class NCBRIDGE_API CPreBalInterfaceFromNC : public CPreBalItem {
 public:
     CPreBalInterfaceFromNC(COPCGroup* group, const char* name, CPreBalFromNCInterface* callback = nullptr);
     int GetValueFromNC(int& value);
@@ -40,64 +94,50 @@ public:
     int SetValueFromNC(int value);
 
 protected:
-    void OnItemChanged(const COPCValue& value, const FILETIME& timeStamp, WORD quality) override;
-    void OnItemFailure() override;
+    void DeliverInteger(int value, const FILETIME& timeStamp, WORD quality) override;
+    void DeliverFailure() override;
     virtual void OnValueFromNCChanged(int value, const FILETIME& timeStamp, WORD quality);
     virtual void OnValueFromNCFailure();
 
 private:
     CPreBalFromNCInterface* m_pCallback;  // not owned; may be null
-    int m_OwnBaseClassCalled = 0;
 };
 
 // The NC's rotation direction ("trimpageInterfaceFromNcRotationDirection"; text, UI4).
-class NCBRIDGE_API CPreBalInterfaceFromNcRotationDirection : public COPCItem {
+class NCBRIDGE_API CPreBalInterfaceFromNcRotationDirection : public CPreBalNCValueItem {
 public:
     CPreBalInterfaceFromNcRotationDirection(COPCGroup* group, const char* name,
                                             CPreBalRotationDirectionInterface* callback = nullptr);
     ~CPreBalInterfaceFromNcRotationDirection() override;
-    // Reads synchronously; false on failure (the value is left as it was).
-    bool GetValueFromNC(int& value);
-    bool GetValueFromNC(CString& text);
-
-    int m_Value = 0;
-    CString m_ValueText;  // "%d" of m_Value
 
 protected:
-    void OnItemChanged(const COPCValue& value, const FILETIME& timeStamp, WORD quality) override;
-    void OnItemFailure() override;
+    void DeliverInteger(int value, const FILETIME& timeStamp, WORD quality) override;
+    void DeliverFailure() override;
     virtual void OnValueFromNCRotationDirectionChanged(int value, const FILETIME& timeStamp, WORD quality);
     virtual void OnValueFromNCRotationDirectionFailure();
 
 private:
     CPreBalRotationDirectionInterface* m_pCallback;
-    int m_OwnBaseClassCalled = 0;
 };
 
 // The NC's target unbalance ("trimpageInterfaceFromNcTargetUnbalance"; text, UI4).
-class NCBRIDGE_API CPreBalInterfaceFromNcTargetUnbalance : public COPCItem {
+class NCBRIDGE_API CPreBalInterfaceFromNcTargetUnbalance : public CPreBalNCValueItem {
 public:
     CPreBalInterfaceFromNcTargetUnbalance(COPCGroup* group, const char* name,
                                           CPreBalTargetUnbalanceInterface* callback = nullptr);
-    bool GetValueFromNC(int& value);
-    bool GetValueFromNC(CString& text);
-
-    int m_Value = 0;
-    CString m_ValueText;
 
 protected:
-    void OnItemChanged(const COPCValue& value, const FILETIME& timeStamp, WORD quality) override;
-    void OnItemFailure() override;
+    void DeliverInteger(int value, const FILETIME& timeStamp, WORD quality) override;
+    void DeliverFailure() override;
     virtual void OnValueFromNCTargetUnbalanceChanged(int value, const FILETIME& timeStamp, WORD quality);
     virtual void OnValueFromNCTargetUnbalanceFailure();
 
 private:
     CPreBalTargetUnbalanceInterface* m_pCallback;
-    int m_OwnBaseClassCalled = 0;
 };
 
 // The NC's test weight ("trimpageInterfaceFromNcTestWeight"; text, UI4), in 1/100 of its unit.
-class NCBRIDGE_API CPreBalInterfaceFromNcTestWeight : public COPCItem {
+class NCBRIDGE_API CPreBalInterfaceFromNcTestWeight : public CPreBalItem {
 public:
     CPreBalInterfaceFromNcTestWeight(COPCGroup* group, const char* name);
     // The value divided by 100; false when there is none or it has another type.
@@ -108,17 +148,15 @@ public:
     CString m_ValueText;
 
 protected:
-    void OnItemChanged(const COPCValue& value, const FILETIME& timeStamp, WORD quality) override;
-    void OnItemFailure() override;
+    void DeliverReal(double value, const FILETIME& timeStamp, WORD quality) override;
+    void DeliverFailure() override;
     virtual void OnValueFromNCTestWeightChanged(double value, const FILETIME& timeStamp, WORD quality);
     virtual void OnValueFromNCTestWeightFailure();
-
-private:
-    int m_OwnBaseClassCalled = 0;
 };
 
-// The page's results to the NC ("trimpageInterfaceToNC"; text "{v1|v2|...}").
-class NCBRIDGE_API CPreBalInterfaceToNC : public COPCItem {
+// The page's results to the NC ("trimpageInterfaceToNC"; text "{v1|v2|...}"). The NC's writes
+// are ignored.
+class NCBRIDGE_API CPreBalInterfaceToNC : public CPreBalItem {
 public:
     // Reads the item's current text: its element count is 1 plus its number of "|".
     CPreBalInterfaceToNC(COPCGroup* group, const char* name);
@@ -128,27 +166,22 @@ public:
     DWORD GetNumberOfElements() const { return m_NumberOfElements; }
 
 protected:
-    void OnItemChanged(const COPCValue&, const FILETIME&, WORD) override {}  // the NC's writes are ignored
-    void OnItemFailure() override;
+    void DeliverFailure() override;
     virtual void OnValueToNCFailure();
 
 private:
     DWORD m_NumberOfElements = 0;
-    int m_OwnBaseClassCalled = 0;
 };
 
-// The page's warning mode ("trimpageInterfaceToNCWarnings"; text, UI4).
-class NCBRIDGE_API CPreBalInterfaceToNCWarnings : public COPCItem {
+// The page's warning mode ("trimpageInterfaceToNCWarnings"; text, UI4). The NC's writes are
+// ignored.
+class NCBRIDGE_API CPreBalInterfaceToNCWarnings : public CPreBalItem {
 public:
     CPreBalInterfaceToNCWarnings(COPCGroup* group, const char* name);
     // Writes the mode synchronously (I4); nonzero when written.
     int SetWarningMode(DWORD mode);
 
 protected:
-    void OnItemChanged(const COPCValue&, const FILETIME&, WORD) override {}
-    void OnItemFailure() override;
+    void DeliverFailure() override;
     virtual void OnValueToNCWarningFailure();
-
-private:
-    int m_OwnBaseClassCalled = 0;
 };

@@ -310,9 +310,11 @@ LRESULT CtrimpageConfigTabs::OnUpdateTabs(WPARAM wParam, LPARAM)
 
 LRESULT CtrimpageConfigTabs::OnCalibrationChanged(WPARAM wParam, LPARAM)
 {
-    // The NC notification of the step ("ParameterWithReBal" 2, "Parameter" 1) is the page
-    // window's; the tabs keep what they were told.
+    // The NC learns whether a re-balancing is possible: step "ParameterWithReBal" (2) or
+    // "Parameter" (1).
     m_LastCalibrationReport = static_cast<int>(wParam);
+    if (m_pOwner != nullptr)
+        m_pOwner->SetPreBalNotification(wParam == 1 ? 2 : 1);
     return 0;
 }
 

@@ -3,7 +3,8 @@
 // mass-table tab (CScrewTableDlg). It owns the machine's pre-balancing database object, keeps the
 // current configuration and screw table, answers its pages' messages and stores what they edit.
 // Renaming a configuration or a screw table to the name of another stored one is refused: the
-// name goes back and nothing stored is replaced.
+// name goes back and nothing stored is replaced. A change of the calibration state goes to the
+// owner (the page window) as the NC step "ParameterWithReBal" (2) or "Parameter" (1).
 //
 // Threads: the user-interface thread. Ownership: a member of the guide page window; owns its
 // pages and the database object.
@@ -16,12 +17,22 @@
 
 #include <memory>
 
+// What the tabs tell their owner, the page window.
+class CConfigTabsOwner {
+public:
+    virtual ~CConfigTabsOwner() = default;
+    // The NC notification of a step without a run (1 "Parameter", 2 "ParameterWithReBal").
+    virtual void SetPreBalNotification(int step) = 0;
+};
+
 class CtrimpageConfigTabs : public CTabCtrl {
 public:
     CtrimpageConfigTabs();
     ~CtrimpageConfigTabs() override;
 
     void SetBalancingMode(int mode) { m_BalancingMode = mode; }
+    // The owner that receives the calibration state for the NC (not owned; may be null).
+    void SetOwner(CConfigTabsOwner* owner) { m_pOwner = owner; }
     void InitDatabase(const std::string& machineName, BYTE sensorAdaption1, BYTE sensorAdaption2,
                       PreBalDB::CTypeBase::AffectedPlane speedInput);
     void CloseDatabase();
@@ -73,6 +84,7 @@ private:
     PreBalDB::CScrewTableEntry* m_pCurrentScrewTable = nullptr;   // kept by the database object
     std::string m_LoadedScrewTableName;
     int m_LastCalibrationReport = -1;  // wParam of the last WM_CALIBRATIONCHANGED
+    CConfigTabsOwner* m_pOwner = nullptr;
     CFont m_Font;
     CtrimpageConfigDlg m_ConfigDlg;
     CScrewTableDlg m_ScrewTableDlg;

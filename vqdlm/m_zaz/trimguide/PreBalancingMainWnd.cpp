@@ -106,6 +106,7 @@ int CPreBalancingMainWnd::OnCreate(LPCREATESTRUCT create)
     if (CWnd::OnCreate(create) == -1)
         return -1;
     CreateNCItems();
+    m_tabCtrl.SetOwner(this);
     if (!m_tabCtrl.Create(WS_CHILD | WS_VISIBLE | TCS_FOCUSNEVER | TCS_BOTTOM, CRect(0, 0, 200, 200), this, kTabsId))
         PB_CHECK_FALSE("TabCtrl not created");
     m_tabCtrl.GetConfigDlg().GetTree().SetDynamicHelpIF(this);
@@ -122,8 +123,10 @@ void CPreBalancingMainWnd::CreateNCItems()
     if (!connection->IsConnected())
         connect = !opc.GetOpcLinkItem("trimpageInterfaceFromNC").IsEmpty() ||
                   !opc.GetOpcLinkItem("trimpageInterfaceToNC").IsEmpty();
-    for (const char* link : {"trimpageInterfaceFromNCTargetUnbalance", "trimpageInterfaceToNCWarnings",
-                             "trimpageInterfaceFromNCRotationDirection"}) {
+    // The columns as the connection table spells them (its column names, like SQL's, are one
+    // name whatever their case).
+    for (const char* link : {"trimpageInterfaceFromNcTargetUnbalance", "trimpageInterfaceToNCWarnings",
+                             "trimpageInterfaceFromNcRotationDirection"}) {
         if (connect)
             break;
         connect = !opc.GetOpcLinkItem(link).IsEmpty();

@@ -33,7 +33,8 @@ class CPreBalancingMainWnd : public CWnd,
                              public IFFromCommunication,
                              public PropTree::CDynamicHelpIF,
                              public CPreBalMainWndInterface,
-                             public CNCCouplingOwner {
+                             public CNCCouplingOwner,
+                             public CConfigTabsOwner {
 public:
     enum BalancingMode { eModePlane1 = 0, eModePlane2 = 1, eModeTwoPlane = 2 };
     static constexpr UINT kTabsId = 101;
@@ -81,6 +82,9 @@ public:
     int CommitChanges() override;
     int SaveDatabase() override { return m_tabCtrl.SaveDatabase(); }
     void TerminatePrebalancingSequence() override;
+
+    // ---- CConfigTabsOwner: the calibration state of the edited configuration for the NC ----
+    void SetPreBalNotification(int step) override { SendNCStep(step); }
 
     // The run object, created when needed with the current configuration; null without one.
     CPreBalancing* StartPrebalancingSequence();

@@ -43,6 +43,21 @@
             ::Base::g_pLogProtocols->LogDump(level, data, static_cast<DWORD>(length), __VA_ARGS__); \
     } while (0)
 
+// An entry under a log ID (a protocol object's module name), as the device families log.
+#define PROTOCOL_LOG_ID(level, id, ...)                                 \
+    do {                                                                \
+        if (PROTOCOL_LOG_IS_ON(level))                                  \
+            ::Base::g_pLogProtocols->LogID(level, id, __VA_ARGS__);     \
+    } while (0)
+// A failed check under a log ID with the expression text `expr`: logged only (LOG), or also
+// shown in the "Error" box (BOX).
+#define PROTOCOL_CHECK_LOG_ID(id, expr, ...)                                                                   \
+    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
+                              false, __VA_ARGS__)
+#define PROTOCOL_CHECK_BOX_ID(id, expr, ...)                                                                   \
+    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
+                              true, __VA_ARGS__)
+
 // A check of the protocol code; yields whether `expr` held (see BaseLog.h).
 #define PROTOCOL_CHECK(expr, ...)                                                                          \
     (static_cast<bool>(expr) ||                                                                            \

@@ -8,20 +8,12 @@
 #include "vqlib/vqprt/core/ProtocolLog.h"
 
 // An entry at `level` under the log ID `id` (const char*).
-#define HARRIER_LOG(level, id, ...)                                        \
-    do {                                                                \
-        if (PROTOCOL_LOG_IS_ON(level))                                  \
-            ::Base::g_pLogProtocols->LogID(level, id, __VA_ARGS__);     \
-    } while (0)
+#define HARRIER_LOG PROTOCOL_LOG_ID  // (level, id, format, ...)
 
 // A failed check under the log ID with the expression text `expr`; logged only.
-#define HARRIER_CHECK_LOG(id, expr, ...)                                                                          \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
-                              false, __VA_ARGS__)
+#define HARRIER_CHECK_LOG PROTOCOL_CHECK_LOG_ID  // (id, expr, format, ...)
 // A failed check under the log ID that also shows its message in the "Error" box.
-#define HARRIER_CHECK_BOX(id, expr, ...)                                                                          \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
-                              true, __VA_ARGS__)
+#define HARRIER_CHECK_BOX PROTOCOL_CHECK_BOX_ID  // (id, expr, format, ...)
 
 namespace Harrier {
 

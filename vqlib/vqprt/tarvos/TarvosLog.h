@@ -6,18 +6,10 @@
 
 #include "vqlib/vqprt/core/ProtocolLog.h"
 
-#define TARVOS_LOG(level, id, ...)                                      \
-    do {                                                                \
-        if (PROTOCOL_LOG_IS_ON(level))                                  \
-            ::Base::g_pLogProtocols->LogID(level, id, __VA_ARGS__);     \
-    } while (0)
+#define TARVOS_LOG PROTOCOL_LOG_ID  // (level, id, format, ...)
 
-#define TARVOS_CHECK_LOG(id, expr, ...)                                                                        \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
-                              false, __VA_ARGS__)
-#define TARVOS_CHECK_BOX(id, expr, ...)                                                                        \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
-                              true, __VA_ARGS__)
+#define TARVOS_CHECK_LOG PROTOCOL_CHECK_LOG_ID  // (id, expr, format, ...)
+#define TARVOS_CHECK_BOX PROTOCOL_CHECK_BOX_ID  // (id, expr, format, ...)
 
 namespace Tarvos {
 

@@ -1,123 +1,20 @@
 #include "vqlib/vqprt/wren/ModuleStates.h"
 
-#include "vqlib/vqprt/core/ModuleTelegram.h"
-#include "vqlib/vqprt/wren/WrenLog.h"
-
 namespace Wren {
 
-using namespace ModuleTelegram;
-
-int CModuleStates::QueryModuleState()
+bool CModuleStates::DecodeModuleState(CModuleStateResponse& record, const BYTE* data, UINT length, bool indication)
 {
-    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "QueryModuleState called");
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[] = {kModuleState, kRequestSenderPlaceholder, GetModuleAddress()};
-    const int id = SendRequestToProtocol(kMatchHeader, telegram, sizeof telegram, m_Timeout,
-                                         static_cast<UINT>(m_Retries), nullptr);
-    if (id == 0) {
-        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
-        return 0;
-    }
-    m_TransactionID = id;
-    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "<-- Sending QueryModuleState (0x08)");
-    ChangeState(eQueryModuleState);
-    return 1;
-}
-
-int CModuleStates::IsCommandPossible()
-{
-    if (m_State == eModuleStateIdle)
-        return 1;
-    WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Command only possible, if no other is in progress: %s",
-             ModuleStateToString(m_State));
-    return 0;
-}
-
-void CModuleStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "NewState: %s (OldState: %s)", ModuleStateToString(state),
-             ModuleStateToString(m_State));
-    m_State = state;
-}
-
-int CModuleStates::PostIndicationHandler(const BYTE* data, UINT length)
-{
-    if (data == nullptr || length <= kHeaderLength || data[kCommandOffset] != kModuleState ||
-        data[kSenderOffset] != GetModuleAddress())
-        return 0;
-    CModuleStateResponse moduleState(GetLogID());
+    using ModuleTelegram::kHeaderLength;
+    // An indication needs a record after the header; an answer of the bare header fails to decode.
+    if (data == nullptr || length < kHeaderLength || (indication && length == kHeaderLength))
+        return false;
     UINT consumed = 0;
-    if (moduleState.Decode(data + kHeaderLength, length - kHeaderLength, &consumed, GetSwap()) == 0)
-        return 0;
-    if (m_State != eModuleStateIdle)
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Indication in invalid state received");
-    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> ModuleStateResponseIndication received (0x08)");
-    moduleState.Log();
-    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "OnModuleState(eIndication, ...)");
-    OnModuleState(eIndication, &moduleState);
-    return 0;
-}
-
-int CModuleStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length)
-{
-    if (transactionID == 0 || transactionID != m_TransactionID)
-        return 0;
-    if (m_State != eQueryModuleState && m_State != eSetModuleState) {
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "invalid state");
-        return 1;
-    }
-    CModuleStateResponse moduleState(GetLogID());
-    UINT consumed = 0;
-    const bool decoded = data != nullptr && length >= kHeaderLength &&
-                         moduleState.Decode(data + kHeaderLength, length - kHeaderLength, &consumed, GetSwap()) != 0;
-    m_TransactionID = 0;
-    if (decoded) {
-        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> ModuleStateResponse (0x08)");
-        moduleState.Log();
-        ChangeState(eModuleStateIdle);
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "OnModuleState(eSuccess, ...)");
-        OnModuleState(eSuccess, &moduleState);
-    } else {
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "--> ModuleStateResponse failure(0x08)");
-        ChangeState(eModuleStateIdle);
-        OnModuleState(eError, nullptr);
-    }
-    return 1;
-}
-
-int CModuleStates::PutRequestTimeoutProtocol(int transactionID)
-{
-    if (transactionID == 0 || transactionID != m_TransactionID)
-        return 0;
-    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> ModuleStateResponse NoChange(0x08))");
-    m_TransactionID = 0;
-    if (m_State == eQueryModuleState || m_State == eSetModuleState) {
-        ChangeState(eModuleStateIdle);
-        OnModuleState(eTimeout, nullptr);
-    } else {
-        WREN_CHECK_LOG(GetLogID(), "FALSE", "invalid state");
-    }
-    return 1;
+    return record.Decode(data + kHeaderLength, length - kHeaderLength, &consumed, GetSwap()) != 0;
 }
 
 const char* CModuleStates::ModuleStateToString(int state)
 {
-    switch (state) {
-    case eModuleStateIdle:
-        return "eModuleStateIdle";
-    case eQueryModuleState:
-        return "eQueryModuleState";
-    case eSetModuleState:
-        return "eSetModuleState";
-    default:
-        PROTOCOL_CHECK_FALSE("invalid module state!!");
-        return "invalid module state!!";
-    }
+    return StateNameOf(state, {"eModuleStateIdle", "eQueryModuleState", "eSetModuleState"});
 }
-
-void CModuleStates::OnModuleState(int, const CModuleStateResponse*) {}
 
 }  // namespace Wren

@@ -5,9 +5,5 @@
 
 #include "vqlib/vqprt/core/ProtocolLog.h"
 
-#define COMM_CHECK_LOG(id, expr, ...)                                                                          \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
-                              false, __VA_ARGS__)
-#define COMM_CHECK_BOX(id, expr, ...)                                                                          \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
-                              true, __VA_ARGS__)
+#define COMM_CHECK_LOG PROTOCOL_CHECK_LOG_ID  // (id, expr, format, ...)
+#define COMM_CHECK_BOX PROTOCOL_CHECK_BOX_ID  // (id, expr, format, ...)

@@ -3,6 +3,7 @@
 
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqlib/vqprt/wren/Plane.h"
 
 using PreBalDB::CCompensationTableEntry;
 using PreBalDB::CTypeBase;
@@ -40,9 +41,52 @@ CString SpeedInputText(CTypeBase::AffectedPlane input)
     return text;
 }
 
+// The rotation-direction item of the NC, made anew for every configuration shown.
+void CreateNCRotationDirection(CTreeNCItem<CPreBalInterfaceFromNcRotationDirection>& item,
+                               CPreBalRotationDirectionInterface* callback)
+{
+    item.Create("trimpageInterfaceFromNcRotationDirection", "CBaseParamsTree",
+                "CBaseParamsTree::CPreBalInterfaceFromNcRotationDirection", callback);
+}
+
+// The NC's direction while the NC offers one (a failed read leaves the choice without a
+// selection), else the stored one.
+void SelectRotationDirection(CPropTreeItemCombo* choice, CPreBalInterfaceFromNcRotationDirection* nc, int stored)
+{
+    if (nc == nullptr) {
+        choice->SetCurSel(stored);
+        return;
+    }
+    int value = 0;
+    if (nc->GetValueFromNC(value)) {
+        choice->SetCurSel(value);
+    } else {
+        PB_LOG(LOG_LEVEL_ARGS(0x00000001u, "Error"), "Opc: SetItemValue failed!");
+        choice->SetCurSel(-1);
+    }
+}
+
+void ShowNCRotationDirection(CPropTreeItemCombo* choice, int value)
+{
+    if (choice != nullptr)
+        choice->SetCurSel(value);
+}
+
+void ReportNCReadFailure()
+{
+    PB_LOG(LOG_LEVEL_ARGS(0x00000001u, "Error"), "OPC Item read failed!");
+}
+
 }  // namespace
 
 CSinglePlaneBalancingTree::~CSinglePlaneBalancingTree() = default;
+
+void CSinglePlaneBalancingTree::OnValueFromNCRotationDirectionChanged(int value, const FILETIME&, WORD)
+{
+    ShowNCRotationDirection(m_pRotationDirection, value);
+}
+
+void CSinglePlaneBalancingTree::OnValueFromNCRotationDirectionFailure() { ReportNCReadFailure(); }
 
 CPropTreeItemStatic* CSinglePlaneBalancingTree::AddText(const char* label, const CString& value)
 {
@@ -65,6 +109,7 @@ void CSinglePlaneBalancingTree::SetServiceView(int serviceView)
 void CSinglePlaneBalancingTree::SetConfig(PreBalDB::CSinglePlaneBalancingTableEntry& row, int mode,
                                           CPropTreeItem* header, const Base::CStringArray& screwTableNames)
 {
+    CreateNCRotationDirection(m_NCRotationDirection, this);
     m_ScrewTableNames = screwTableNames;
     m_pHeader = header;
     if (mode == 0 || mode == 1) {
@@ -75,12 +120,11 @@ void CSinglePlaneBalancingTree::SetConfig(PreBalDB::CSinglePlaneBalancingTableEn
     }
     if (m_pRotationDirection == nullptr)
         m_pRotationDirection = MakeChoice(m_pTree, header, GetText("PB_ROTATION_DIRECTION_TEXT"), "PB_006", {"CW_TEXT", "CCW_TEXT"});
-    m_pRotationDirection->SetCurSel(row.GetRotationDirection());
+    SelectRotationDirection(m_pRotationDirection, m_NCRotationDirection.Get(), row.GetRotationDirection());
 
     if (m_ServiceView && m_ServiceItems.empty()) {
         CString value;
-        value.Format("%d", static_cast<int>(row.GetSensorAdaption()));
-        AddText(GetText("PB_SENSOR_ADAPTATION_TEXT"), value);
+        AddText(GetText("PB_SENSOR_ADAPTATION_TEXT"), Wren::CPlane::SensorAdaptionToString(row.GetSensorAdaption()));
         AddText(GetText("RPM_INPUT"), SpeedInputText(row.GetProximitySwitchInput()));
         const math::matrix<double>& inv = row.GetInvA();
         for (size_t r = 0; r < 2; ++r)
@@ -214,6 +258,13 @@ void CSinglePlaneBalancingTree::RemoveItems()
 
 CTwoPlaneBalancingTree::~CTwoPlaneBalancingTree() = default;
 
+void CTwoPlaneBalancingTree::OnValueFromNCRotationDirectionChanged(int value, const FILETIME&, WORD)
+{
+    ShowNCRotationDirection(m_pRotationDirection, value);
+}
+
+void CTwoPlaneBalancingTree::OnValueFromNCRotationDirectionFailure() { ReportNCReadFailure(); }
+
 CPropTreeItemStatic* CTwoPlaneBalancingTree::AddText(const CString& label, const CString& value)
 {
     auto* item = new CPropTreeItemStatic();
@@ -238,6 +289,7 @@ void CTwoPlaneBalancingTree::SetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& r
 {
     if (mode != 2)
         PB_LOG(LOG_LEVEL_ARGS(0x00000001u, "Error"), "invalid mode");
+    CreateNCRotationDirection(m_NCRotationDirection, this);
     m_ScrewTableNames = screwTableNames;
     m_pHeader = header;
     const CString planeText = GetText("PB_PLANE_TEXT");
@@ -246,7 +298,7 @@ void CTwoPlaneBalancingTree::SetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& r
         label.Format("%s %s 1", static_cast<LPCTSTR>(GetText("PB_ROTATION_DIRECTION_TEXT")), static_cast<LPCTSTR>(planeText));
         m_pRotationDirection = MakeChoice(m_pTree, header, label, "PB_006", {"CW_TEXT", "CCW_TEXT"});
     }
-    m_pRotationDirection->SetCurSel(row.GetRotationDirection());
+    SelectRotationDirection(m_pRotationDirection, m_NCRotationDirection.Get(), row.GetRotationDirection());
 
     if (m_ServiceView && m_ServiceItems.empty()) {
         CString label;
@@ -255,8 +307,7 @@ void CTwoPlaneBalancingTree::SetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& r
         for (int plane = 0; plane < 2; ++plane) {
             label.Format("%s %s %d", static_cast<LPCTSTR>(GetText("PB_SENSOR_ADAPTATION_TEXT")), static_cast<LPCTSTR>(planeText),
                          plane + 1);
-            value.Format("%d", static_cast<int>(adaptions[plane]));
-            AddText(label, value);
+            AddText(label, Wren::CPlane::SensorAdaptionToString(adaptions[plane]));
         }
         AddText(GetText("RPM_INPUT"), SpeedInputText(row.GetProximitySwitchInput()));
         for (size_t r = 0; r < 4; ++r)

@@ -2,13 +2,17 @@
 // CSinglePlaneBalancingTree (rotation direction, the stored calibration for service staff, the
 // compensation-method choice with its sub-tree) and its two-plane kind CTwoPlaneBalancingTree
 // (one rotation direction, a method choice and sub-tree per plane). It writes the edited values back and decides
-// whether the configuration still counts as calibrated after an edit.
+// whether the configuration still counts as calibrated after an edit. While the OPC client is
+// connected and the NC offers a rotation direction, the choice shows the NC's direction and
+// follows it.
 //
 // Threads: the user-interface thread. Ownership: the base tree owns the plane tree; the plane
 // tree owns its compensation sub-tree; the property tree owns the items.
 #pragma once
 
 #include "vqdlm/m_zaz/trimguide/config/CompensationTrees.h"
+#include "vqdlm/m_zaz/trimguide/config/TreeNCItem.h"
+#include "vqdll/ncbridge/PreBalItems.h"
 #include "vqdll/plantdata/prebaldb/PreBalBaseTableEntry.h"
 #include "vqdll/plantdata/prebaldb/SinglePlaneBalancingTableEntry.h"
 #include "vqdll/plantdata/prebaldb/TwoPlaneBalancingTableEntry.h"
@@ -37,10 +41,14 @@ protected:
     int m_ServiceView = 0;
 };
 
-class CSinglePlaneBalancingTree : public CBalancingBase {
+class CSinglePlaneBalancingTree : public CBalancingBase, public CPreBalRotationDirectionInterface {
 public:
     using CBalancingBase::CBalancingBase;
     ~CSinglePlaneBalancingTree() override;
+
+    // The NC's rotation direction: that entry of the choice is selected.
+    void OnValueFromNCRotationDirectionChanged(int value, const FILETIME& timeStamp, WORD quality) override;
+    void OnValueFromNCRotationDirectionFailure() override;
 
     int GetBalancingMethod() override { return 0; }
     void RemoveItems() override;
@@ -56,6 +64,8 @@ public:
     PropTree::CPropTreeItemCombo* GetRotationDirectionItem() const { return m_pRotationDirection; }
     PropTree::CPropTreeItemCombo* GetCompensationMethodItem() const { return m_pCompensationMethod; }
     CCompensationBase* GetCompensationTree() const { return m_pCompensation.get(); }
+    CPreBalInterfaceFromNcRotationDirection* GetNCRotationDirection() const { return m_NCRotationDirection.Get(); }
+    const std::vector<PropTree::CPropTreeItemStatic*>& GetServiceItems() const { return m_ServiceItems; }
 
 private:
     // Makes the sub-tree of a method (0 weights, 1 screws) under the method choice from a row
@@ -70,12 +80,17 @@ private:
     PropTree::CPropTreeItem* m_pHeader = nullptr;
     PropTree::CPropTreeItemCombo* m_pCompensationMethod = nullptr;
     std::unique_ptr<CCompensationBase> m_pCompensation;
+    CTreeNCItem<CPreBalInterfaceFromNcRotationDirection> m_NCRotationDirection;  // none without the NC's value
 };
 
-class CTwoPlaneBalancingTree : public CBalancingBase {
+class CTwoPlaneBalancingTree : public CBalancingBase, public CPreBalRotationDirectionInterface {
 public:
     using CBalancingBase::CBalancingBase;
     ~CTwoPlaneBalancingTree() override;
+
+    // The NC's rotation direction: that entry of the choice is selected.
+    void OnValueFromNCRotationDirectionChanged(int value, const FILETIME& timeStamp, WORD quality) override;
+    void OnValueFromNCRotationDirectionFailure() override;
 
     int GetBalancingMethod() override { return 1; }
     void RemoveItems() override;
@@ -93,6 +108,8 @@ public:
     PropTree::CPropTreeItemCombo* GetRotationDirectionItem() const { return m_pRotationDirection; }
     PropTree::CPropTreeItemCombo* GetCompensationMethodItem(int plane) const { return m_pMethod[plane]; }
     CCompensationBase* GetCompensationTree(int plane) const { return m_pCompensation[plane].get(); }
+    CPreBalInterfaceFromNcRotationDirection* GetNCRotationDirection() const { return m_NCRotationDirection.Get(); }
+    const std::vector<PropTree::CPropTreeItemStatic*>& GetServiceItems() const { return m_ServiceItems; }
 
 private:
     void MakeCompensationTree(int plane, int method, const PreBalDB::CTwoPlaneBalancingTableEntry* row);
@@ -103,4 +120,5 @@ private:
     PropTree::CPropTreeItem* m_pHeader = nullptr;
     PropTree::CPropTreeItemCombo* m_pMethod[2] = {nullptr, nullptr};
     std::unique_ptr<CCompensationBase> m_pCompensation[2];
+    CTreeNCItem<CPreBalInterfaceFromNcRotationDirection> m_NCRotationDirection;  // none without the NC's value
 };

@@ -34,6 +34,7 @@ CBaseParamsTree::CBaseParamsTree() = default;
 CBaseParamsTree::~CBaseParamsTree()
 {
     m_pPlaneTree.reset();
+    m_NCTargetUnbalance.Reset();
     if (m_Tree.m_hWnd != nullptr)
         m_Tree.DestroyWindow();
 }
@@ -63,6 +64,10 @@ void CBaseParamsTree::SetConfig(PreBalDB::CPreBalBaseTableEntry& config, int mod
         m_pMeasurementTime = nullptr;
         m_pPlaneTree.reset();
     }
+    // The NC's target unbalance (the table's column of the link; the lookup holds the table
+    // under the link's name).
+    m_NCTargetUnbalance.Create("trimpageInterfaceFromNcTargetUnbalance", "trimpageInterfaceFromNCTargetUnbalance",
+                               "CBaseParamsTree::CPreBalInterfaceFromNCTargetUnbalance", this);
 
     CString headerText;
     if (mode == 0 || mode == 1)
@@ -104,14 +109,23 @@ void CBaseParamsTree::SetConfig(PreBalDB::CPreBalBaseTableEntry& config, int mod
     m_Tree.InsertItem(m_pRPMTolerance, m_pHeader);
     m_pRPMTolerance->SetItemValue(Percent(config.GetRPMTolerance()));
 
-    // Without an OPC client the stored target unbalance is shown (no NC item).
+    // The NC's target unbalance replaces the stored one while the NC offers it; a failed read
+    // keeps the stored value.
     m_pTargetUnbalance = new CPropTreeItemSpinEdit<unsigned short>(kMinPercent, kMaxPercent,
                                                                     Percent(config.GetTargetUnbalance()), 1, "µm/s", TRUE,
                                                                     FALSE, nullptr);
     m_pTargetUnbalance->SetLabelText(GetText("PB_UNBAL_TOLERANCE_TEXT"));
     m_pTargetUnbalance->SetHelpText("PB_005");
     m_Tree.InsertItem(m_pTargetUnbalance, m_pHeader);
-    m_pTargetUnbalance->SetItemValue(Percent(config.GetTargetUnbalance()));
+    UINT targetUnbalance = config.GetTargetUnbalance();
+    if (CPreBalInterfaceFromNcTargetUnbalance* nc = m_NCTargetUnbalance.Get()) {
+        int value = 0;
+        if (nc->GetValueFromNC(value))
+            targetUnbalance = value < 0 ? 0u : static_cast<UINT>(value);
+        else
+            PB_LOG(PB_LEVEL_ERROR, "Opc: SetItemValue failed!");
+    }
+    m_pTargetUnbalance->SetItemValue(Percent(targetUnbalance));
 
     const double seconds = SamplesToMeasurementTime(config.GetNumberOfSamples());
     m_pMeasurementTime = new CPropTreeItemSpinEdit<double>(kMinMeasurementTime, kMaxMeasurementTime,
@@ -162,6 +176,17 @@ CPropTreeItem* CBaseParamsTree::GetConfig(PreBalDB::CPreBalBaseTableEntry& confi
     if (row == nullptr)
         row = &config.CreateTwoPlane();
     return static_cast<CTwoPlaneBalancingTree*>(m_pPlaneTree.get())->GetConfig(*row);
+}
+
+void CBaseParamsTree::OnValueFromNCTargetUnbalanceChanged(int value, const FILETIME&, WORD)
+{
+    if (m_pTargetUnbalance != nullptr)
+        m_pTargetUnbalance->SetItemValue(Percent(value < 0 ? 0u : static_cast<UINT>(value)));
+}
+
+void CBaseParamsTree::OnValueFromNCTargetUnbalanceFailure()
+{
+    PB_LOG(PB_LEVEL_ERROR, "OPC Item read failed!");
 }
 
 int CBaseParamsTree::UpdateChangedConfig(PreBalDB::CPreBalBaseTableEntry& config)

@@ -3,19 +3,22 @@
 // and the plane tree. It builds the tree from a configuration, writes the edited values back
 // (returning the item that blocks a save) and recomputes the calibrated flag after an edit.
 // The measurement time is shown in seconds and stored as a number of samples (one per 50 ms),
-// rounded to the nearest sample.
+// rounded to the nearest sample. While the OPC client is connected and the NC offers a target
+// unbalance, the item shows the NC's value and follows it.
 //
 // Threads: the user-interface thread. Ownership: the configuration dialog derives from it and
 // creates the tree window; the tree owns its items, this object the plane tree.
 #pragma once
 
 #include "vqdlm/m_zaz/trimguide/config/BalancingTrees.h"
+#include "vqdlm/m_zaz/trimguide/config/TreeNCItem.h"
+#include "vqdll/ncbridge/PreBalItems.h"
 #include "vqdll/plantdata/prebaldb/PreBalBaseTableEntry.h"
 
-class CBaseParamsTree {
+class CBaseParamsTree : public CPreBalTargetUnbalanceInterface {
 public:
     CBaseParamsTree();
-    virtual ~CBaseParamsTree();
+    ~CBaseParamsTree() override;
     CBaseParamsTree(const CBaseParamsTree&) = delete;
     CBaseParamsTree& operator=(const CBaseParamsTree&) = delete;
 
@@ -23,6 +26,10 @@ public:
     void SetConfig(PreBalDB::CPreBalBaseTableEntry& config, int mode, const Base::CStringArray& screwTableNames);
     PropTree::CPropTreeItem* GetConfig(PreBalDB::CPreBalBaseTableEntry& config);
     int UpdateChangedConfig(PreBalDB::CPreBalBaseTableEntry& config);
+
+    // The NC's target unbalance: shown clamped to 1 .. 100 while the item exists.
+    void OnValueFromNCTargetUnbalanceChanged(int value, const FILETIME& timeStamp, WORD quality) override;
+    void OnValueFromNCTargetUnbalanceFailure() override;
     void SetServiceView(int serviceView) { m_ServiceView = serviceView; }
 
     // Seconds of a measurement of that many samples, and back (nearest sample).
@@ -37,6 +44,7 @@ public:
     PropTree::CPropTreeItemSpinEdit<double>* GetMeasurementTimeItem() const { return m_pMeasurementTime; }
     CBalancingBase* GetPlaneTree() const { return m_pPlaneTree.get(); }
     int GetCalibrated() const { return m_Calibrated; }
+    CPreBalInterfaceFromNcTargetUnbalance* GetNCTargetUnbalance() const { return m_NCTargetUnbalance.Get(); }
 
 protected:
     PropTree::CPropTree m_Tree;
@@ -52,4 +60,5 @@ private:
     PropTree::CPropTreeItemSpinEdit<unsigned short>* m_pTargetUnbalance = nullptr;  // 1 .. 100
     PropTree::CPropTreeItemSpinEdit<double>* m_pMeasurementTime = nullptr;          // 1.5 .. 15 s
     std::unique_ptr<CBalancingBase> m_pPlaneTree;
+    CTreeNCItem<CPreBalInterfaceFromNcTargetUnbalance> m_NCTargetUnbalance;  // none without the NC's value
 };

@@ -1,7 +1,8 @@
 // The configuration tabs on a real SQLite pre-balancing database in a temporary installation,
 // below a page and a recording host window: an empty database stores "Default" at once; screws
 // chosen for the plane add the mass-table tab and switch the tab key on; the rotation direction
-// of a calibrated configuration changed and back reports the calibration lost and regained; a
+// of a calibrated configuration changed and back reports the calibration lost and regained (and
+// tells the owner the NC step "Parameter" and then "ParameterWithReBal"); a
 // configuration renamed to another stored name is refused; names with a quote round-trip.
 #include "vqdlm/m_zaz/trimguide/ConfigTabs.h"
 
@@ -42,6 +43,12 @@ protected:
     }
 };
 
+class Owner : public CConfigTabsOwner {
+public:
+    void SetPreBalNotification(int step) override { steps.push_back(step); }
+    std::vector<int> steps;
+};
+
 std::vector<std::string> Names(const Base::CStringArray& array)
 {
     std::vector<std::string> names;
@@ -61,6 +68,7 @@ protected:
         trimguidetest::EmptyDatabase();
         ASSERT_TRUE(m_Host.Make(nullptr, WS_POPUP | WS_VISIBLE));
         ASSERT_TRUE(m_Page.Make(&m_Host, WS_CHILD | WS_VISIBLE));
+        m_Tabs.SetOwner(&m_Owner);
         ASSERT_TRUE(m_Tabs.Create(WS_CHILD | WS_VISIBLE | TCS_FOCUSNEVER | TCS_BOTTOM, CRect(0, 0, 300, 440), &m_Page, 101));
         m_Tabs.SetBalancingMode(0);
     }
@@ -124,6 +132,7 @@ protected:
     kvtest::ui::LoopWatchdog m_Watchdog{kvtest::ui::kBound, "configuration tabs test loop"};
     Host m_Host;
     Host m_Page;
+    Owner m_Owner;
     CtrimpageConfigTabs m_Tabs;
 };
 
@@ -167,6 +176,7 @@ TEST_F(ConfigTabs, RotationDirectionChangeLosesTheCalibrationAndBackRegainsIt)
         EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return m_Tabs.GetLastCalibrationReport() == calibrated; })) << rotation;
         EXPECT_EQ(m_Host.keysEx.back(), (std::pair<WPARAM, LPARAM>(64, calibrated ? 64 : 0)));
     }
+    EXPECT_EQ(m_Owner.steps, (std::vector<int>{1, 2}));
 }
 
 // Renamed to another stored name: the name goes back and the other configuration keeps its

@@ -1,12 +1,17 @@
 // The configuration's property tree for a single plane in a real offscreen tree: calibration
 // items only for calibrated configurations, the calibrated flag after edits (rotation direction
-// and back, a changed method and back, a speed tolerance), and the measurement time in seconds
-// against the stored number of samples (rounded to the nearest sample).
+// and back, a changed method and back, a speed tolerance), the measurement time in seconds
+// against the stored number of samples (rounded to the nearest sample), the sensor adaptions of
+// the service view as texts, and the NC's target unbalance and rotation direction from a
+// stand-in NC over the OPC client.
 #include "vqdlm/m_zaz/trimguide/config/BaseParamsTree.h"
 
+#include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqlib/vqbas/testing/LogCaptureRoot.h"
 
 #include "TrimguideTestSupport.h"
 
@@ -15,6 +20,14 @@
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_tests");
+
+class LogToDebugOutput : public ::testing::Environment {
+public:
+    void SetUp() override { kvtest::RouteLogToDebugOutput(g_pLogTrimguide); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_logEnvironment =
+    ::testing::AddGlobalTestEnvironment(new LogToDebugOutput);
 
 using PreBalDB::CTypeBase;
 
@@ -40,10 +53,20 @@ protected:
     }
     void TearDown() override { m_Page.DestroyWindow(); }
     CSinglePlaneBalancingTree& Plane() { return *static_cast<CSinglePlaneBalancingTree*>(m_Tree.GetPlaneTree()); }
+    // The NC offers its target unbalance and rotation direction with these first values.
+    void LinkNC(const COPCValue& target, const COPCValue& direction)
+    {
+        m_pNC = std::make_unique<trimguidetest::CNCLink>(std::vector<trimguidetest::CNCLink::Link>{
+            {"trimpageInterfaceFromNcTargetUnbalance", "/NC/Target", "UI4", target},
+            {"trimpageInterfaceFromNcRotationDirection", "/NC/Direction", "BSTR", direction}});
+        ASSERT_TRUE(m_pNC->Connected());
+    }
 
     const kvtest::OdbcTestInstallation& m_Installation = trimguidetest::Installation();
     platform::ScopedMessageBoxAnswer m_Boxes;
+    platform::DebugOutputCapture m_Log;
     kvtest::ui::LoopWatchdog m_Watchdog{kvtest::ui::kBound, "config tree test loop"};
+    std::unique_ptr<trimguidetest::CNCLink> m_pNC;  // outlives the tree's NC items
     CWnd m_Page;
     TestTree m_Tree;
     PreBalDB::CPreBalDatabase m_Db{"Tree-2"};  // rows in memory only
@@ -172,6 +195,81 @@ TEST_F(ConfigTree, TwoPlanesSwitchingOnePlaneKeepsTheOther)
     ASSERT_NE(planes.GetPlane2ScrewCompensationTableEntry(), nullptr);
     EXPECT_EQ(planes.GetPlane2ScrewCompensationTableEntry()->GetNumberOfHoles(), 12u);
     EXPECT_EQ(planes.GetPlane2ScrewCompensationTableEntry()->GetPlane(), CTypeBase::ePlane2);
+    kvtest::ui::Pump();
+}
+
+// The service view shows the stored sensor adaptions by their names.
+TEST_F(ConfigTree, ServiceViewNamesTheSensorAdaptions)
+{
+    const std::pair<BYTE, const char*> cases[] = {{0, ":6"}, {3, ":1"}, {5, "5:3"}, {7, "5:1"}, {17, "17"}, {40, "UnknownAdaption"}};
+    m_Tree.SetServiceView(1);
+    for (const auto& [code, text] : cases) {
+        m_Config->GetSinglePlane()->SetSensorAdaption(code);
+        m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
+        ASSERT_FALSE(Plane().GetServiceItems().empty());
+        EXPECT_STREQ(reinterpret_cast<const char*>(Plane().GetServiceItems()[0]->GetItemValue()), text) << int(code);
+    }
+    auto& config = m_Db.ReadConfiguration("Two");
+    auto& two = config.CreateTwoPlane();
+    two.SetPlane1SensorAdaption(1);
+    two.SetPlane2SensorAdaption(31);
+    two.CreatePlane1WeightCompensationTableEntry();
+    two.CreatePlane2WeightCompensationTableEntry();
+    m_Tree.SetConfig(config, 2, Base::CStringArray());
+    const auto& items = static_cast<CTwoPlaneBalancingTree*>(m_Tree.GetPlaneTree())->GetServiceItems();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(items[0]->GetItemValue()), ":3");
+    EXPECT_STREQ(reinterpret_cast<const char*>(items[1]->GetItemValue()), "31");
+    kvtest::ui::Pump();
+}
+
+// With the OPC client connected, the NC's target unbalance and rotation direction replace the
+// stored ones and follow the NC (the target clamped to 1 .. 100); a failure is logged.
+TEST_F(ConfigTree, NCValuesReplaceTheStoredOnesAndFollowTheNC)
+{
+    LinkNC(COPCValue::UInt(42), COPCValue::Text("1"));
+    m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
+    ASSERT_NE(m_Tree.GetNCTargetUnbalance(), nullptr);
+    ASSERT_NE(Plane().GetNCRotationDirection(), nullptr);
+    EXPECT_EQ(m_Tree.GetTargetUnbalanceItem()->m_Value, 42);
+    EXPECT_EQ(Plane().GetRotationDirectionItem()->GetCurSel(), 1);
+
+    m_pNC->NC().SetValue("/NC/Target", COPCValue::UInt(150));
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return m_Tree.GetTargetUnbalanceItem()->m_Value == 100; }));
+    m_pNC->NC().SetValue("/NC/Direction", COPCValue::Text("0"));
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return Plane().GetRotationDirectionItem()->GetCurSel() == 0; }));
+    m_pNC->NC().FailItem("/NC/Direction");
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return m_Log.Contains("OPC Item read failed!"); }));
+
+    // A value of a type the items do not take: the stored target unbalance, no direction chosen.
+    m_pNC->NC().SetValue("/NC/Target", COPCValue::Real(42.5));
+    m_pNC->NC().SetValue("/NC/Direction", COPCValue::Real(1.0));
+    m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
+    EXPECT_EQ(m_Tree.GetTargetUnbalanceItem()->m_Value, 10);
+    EXPECT_EQ(Plane().GetRotationDirectionItem()->GetCurSel(), -1);
+    EXPECT_TRUE(m_Log.Contains("Opc: SetItemValue failed!"));
+
+    // Two planes: one rotation direction, the NC's.
+    m_pNC->NC().SetValue("/NC/Direction", COPCValue::Text("1"));
+    auto& config = m_Db.ReadConfiguration("Two");
+    auto& two = config.CreateTwoPlane();
+    two.SetRotationDirection(CTypeBase::eCW);
+    two.CreatePlane1WeightCompensationTableEntry();
+    two.CreatePlane2WeightCompensationTableEntry();
+    m_Tree.SetConfig(config, 2, Base::CStringArray());
+    EXPECT_EQ(static_cast<CTwoPlaneBalancingTree*>(m_Tree.GetPlaneTree())->GetRotationDirectionItem()->GetCurSel(), 1);
+    kvtest::ui::Pump();
+}
+
+// Without a link cell the tree makes no NC item and shows the stored values.
+TEST_F(ConfigTree, NoNCItemWithoutItsLink)
+{
+    m_pNC = std::make_unique<trimguidetest::CNCLink>(std::vector<trimguidetest::CNCLink::Link>{
+        {"trimpageInterfaceFromNcTargetUnbalance", "/NC/Target", "UI4", COPCValue::UInt(42)}});
+    m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
+    EXPECT_NE(m_Tree.GetNCTargetUnbalance(), nullptr);
+    EXPECT_EQ(Plane().GetNCRotationDirection(), nullptr);
+    EXPECT_EQ(Plane().GetRotationDirectionItem()->GetCurSel(), 0);
     kvtest::ui::Pump();
 }
 

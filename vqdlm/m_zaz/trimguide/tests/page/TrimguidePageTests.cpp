@@ -2,7 +2,8 @@
 // over loopback TCP, on a real SQLite pre-balancing database in a temporary installation: the
 // bring-up asks one query at a time, the set and identification open the machine's configuration
 // under its key and report its calibration to the host; the layout (tabs left, help right) and the
-// run that takes the whole client area when a soft key starts it, drawn offscreen.
+// run that takes the whole client area when a soft key starts it, drawn offscreen; a two-plane run
+// with its inactive plane hatched; the NC coupling with a stand-in NC behind the OPC client.
 #include "SimModule.h"
 #include "SimWren.h"
 #include "TrimguideTestSupport.h"
@@ -21,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,8 @@ constexpr UINT kSetMenu = 0x433;
 constexpr UINT kStateChanged = 0x464;
 constexpr UINT kSetState = 0x463;
 constexpr const char* kMachineKey = "0#3#255-0-0A1B2C-512-2";
+// The same set seen in two planes: plane 1's speed input and adaption, plane 2's adaption.
+constexpr const char* kTwoPlaneKey = "0#3#4-2-0A1B2C-512-2";
 constexpr COLORREF kBackground = RGB(236, 233, 216);
 constexpr COLORREF kRing = RGB(192, 192, 192);
 constexpr COLORREF kWeight = 0x683800;
@@ -60,23 +65,44 @@ Bytes PlaneOneSetBlocks()
     return Bytes(buffer + 1, buffer + written);
 }
 
-// A calibrated one-plane configuration with weights, stored for the machine key the page builds.
-void StoreCalibratedConfiguration()
+// A configuration "Wheel" with weights for a machine key: one plane (plane 1) or two planes.
+void StoreConfiguration(const char* machineKey, bool calibrated, bool twoPlanes)
 {
-    PreBalDB::CPreBalDatabase db(kMachineKey);
+    PreBalDB::CPreBalDatabase db(machineKey);
     auto& config = db.ReadConfiguration("Wheel");
-    config.SetIsCalibrated(1);
+    config.SetIsCalibrated(calibrated ? 1 : 0);
     config.SetCalibratedRPM(2000);
     config.SetRPMTolerance(50);
     config.SetTargetUnbalance(10);
     config.SetNumberOfSamples(4);
     config.SetCalibrationDateTime(CTime::GetCurrentTime());
-    auto& plane = config.CreateSinglePlane();
-    plane.SetProximitySwitchInput(CTypeBase::ePlane1);
-    plane.SetSensorAdaption(3);
-    plane.SetRotationDirection(CTypeBase::eCW);
-    plane.CreateWeightCompensationTableEntry().SetPlane(CTypeBase::ePlane1);
+    if (twoPlanes) {
+        auto& planes = config.CreateTwoPlane();
+        planes.SetProximitySwitchInput(CTypeBase::ePlane1);
+        planes.SetPlane1SensorAdaption(3);
+        planes.SetPlane2SensorAdaption(4);
+        planes.SetRotationDirection(CTypeBase::eCW);
+        planes.CreatePlane1WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane1);
+        planes.CreatePlane2WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane2);
+    } else {
+        auto& plane = config.CreateSinglePlane();
+        plane.SetProximitySwitchInput(CTypeBase::ePlane1);
+        plane.SetSensorAdaption(3);
+        plane.SetRotationDirection(CTypeBase::eCW);
+        plane.CreateWeightCompensationTableEntry().SetPlane(CTypeBase::ePlane1);
+    }
     ASSERT_EQ(db.WriteConfiguration(), 1);
+}
+
+// Pixels of the colour in the columns [left, right), counted apart by the parity of x - y.
+std::pair<size_t, size_t> CountByDiagonalParity(const platform::ImageData& image, COLORREF colour, int left, int right)
+{
+    std::pair<size_t, size_t> counts;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = left; x < right; ++x)
+            if (image.Pixel(x, y) == colour)
+                ((x - y) % 2 == 0 ? counts.first : counts.second) += 1;
+    return counts;
 }
 
 size_t CountPixels(const platform::ImageData& image, COLORREF colour)
@@ -95,7 +121,7 @@ protected:
         trimguidetest::Installation();
         trimguidetest::EmptyDatabase();
         std::filesystem::remove(CWeightPositionStore::GetFilePath());
-        StoreCalibratedConfiguration();
+        StoreConfiguration(kMachineKey, calibrated, false);
         SetTransmitAddress(kPc);
         ASSERT_TRUE(sim.ListenTcp(0));
         wren = dynamic_cast<simmodule::CSimWren*>(sim.Device(kModule));
@@ -152,10 +178,11 @@ protected:
     }
     void Online()
     {
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 0, 1); }))
-            << "the calibrated configuration of " << kMachineKey << " was not reported";
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 0, calibrated ? 1 : 0); }))
+            << "the configuration of " << kMachineKey << " was not reported";
     }
 
+    bool calibrated = true;  // the stored configuration
     platform::ScopedMessageBoxAnswer boxes;
     simmodule::CSimModule sim{{{kModule, simmodule::kWrenTypeCode}}};
     simmodule::CSimWren* wren = nullptr;  // owned by sim
@@ -243,6 +270,102 @@ TEST_F(TrimguidePage, TheEndOfTheViewEndsTheRunAndClosesTheDatabase)
     // Without a database the start key does nothing.
     host->Send(WM_MODULEACTION, 102, 0);
     EXPECT_EQ(host->Send(kSetState, 2, 0), 0);
+}
+
+// The same module seen as a two-plane pre-balancer (after the end of the first view): plane 1
+// shows its weights, plane 2 is hatched: every other diagonal of its ring is background, while
+// plane 1's ring covers both.
+TEST_F(TrimguidePage, TwoPlaneRunHatchesTheInactivePlane)
+{
+    Online();
+    EXPECT_EQ(host->Send(WM_DESTROYPENDING, 0, 0), 1);
+    StoreConfiguration(kTwoPlaneKey, true, true);
+    host->ViewWindow().received.clear();
+    // The answer to the bring-up's last query (the vector) may still be on its way: an
+    // identification query refused meanwhile is asked again by the next WM_INITWINDOW, as the
+    // page stays uninitialised until the identification answers.
+    constexpr LPARAM kWrenTwoPlanes = (9 << 16) | 2;
+    const Bytes identification = {0x11, kPc, kModule, 8};
+    const auto asked = [&] {
+        const std::vector<Bytes> requests = Requests();
+        return std::find(requests.begin(), requests.end(), identification) != requests.end();
+    };
+    sim.ClearReceived();
+    for (int attempt = 0; attempt < 20 && !asked(); ++attempt) {
+        EXPECT_EQ(host->Send(WM_INITWINDOW, kModule, kWrenTwoPlanes), 1);
+        pagetest::PumpUntil(asked, std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(asked());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 0, 1); }))
+        << "the calibrated configuration of " << kTwoPlaneKey << " was not reported";
+
+    host->Send(WM_MODULEACTION, 102, 0);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 1, 0); }));
+    host->Send(WM_MODULEACTION, 4502, 0);  // plane 1 with its weights, plane 2 inactive
+    const platform::ImageData picture = host->Picture();
+    ASSERT_EQ(picture.width, 600);
+    const auto plane1Ring = CountByDiagonalParity(picture, kRing, 0, 300);
+    const auto plane2Ring = CountByDiagonalParity(picture, kRing, 300, 600);
+    EXPECT_GT(plane1Ring.first, 0u);
+    EXPECT_GT(plane1Ring.second, 0u);
+    EXPECT_GT(plane2Ring.first + plane2Ring.second, 0u) << "plane 2 is drawn";
+    // Hatched: the ring is left on one diagonal of two (a few pixels at the square's edge aside).
+    EXPECT_LT(std::min(plane2Ring.first, plane2Ring.second) * 50, std::max(plane2Ring.first, plane2Ring.second));
+    EXPECT_GT(CountPixels(picture, kWeight), 0u);
+    const std::string folder = KV_TRIMGUIDE_ARTIFACT_DIR;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/trimguide-two-planes.png"));
+}
+
+// The page with a stand-in NC behind its OPC connection (request, notification and warning
+// items) and a configuration that is not calibrated.
+class TrimguidePageWithNC : public TrimguidePage {
+protected:
+    void SetUp() override
+    {
+        calibrated = false;
+        trimguidetest::Installation();
+        nc = std::make_unique<trimguidetest::CNCLink>(std::vector<trimguidetest::CNCLink::Link>{
+            {"trimpageInterfaceFromNC", "/NC/Request", "I4", COPCValue::Int(0)},
+            {"trimpageInterfaceToNC", "/NC/Result", "BSTR", COPCValue::Text("{0|0|0|0|0|0|0|0|0|0|0|0|0|0}")},
+            {"trimpageInterfaceToNCWarnings", "/NC/Warning", "UI4", COPCValue::UInt(0)}});
+        ASSERT_TRUE(nc->Connected());
+        TrimguidePage::SetUp();
+    }
+    std::vector<COPCValue> Writes(const char* path) const
+    {
+        std::vector<COPCValue> values;
+        for (const auto& [written, value] : nc->NC().GetWrites())
+            if (written == path)
+                values.push_back(value);
+        return values;
+    }
+
+    std::unique_ptr<trimguidetest::CNCLink> nc;  // outlives the page's items
+};
+
+// The database is ready: the NC learns step 1 (not calibrated: no re-balancing) and its request
+// item is reset; a re-balancing request is refused, a start request runs the pre-balancing; the
+// end of the view is step 0.
+TEST_F(TrimguidePageWithNC, TheNCLearnsTheStepAndStartsARun)
+{
+    Online();
+    const COPCValue parameter = COPCValue::Text("{1|0|0|0|0|0|0|0|0|0|0|0|0|0}");
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return nc->NC().GetValue("/NC/Result") == parameter; }));
+    EXPECT_EQ(Writes("/NC/Request"), std::vector<COPCValue>{COPCValue::Int(0)});
+
+    nc->NC().SetValue("/NC/Request", COPCValue::Int(2));  // not calibrated: refused
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Writes("/NC/Request").size() >= 2; }));
+    EXPECT_EQ(Writes("/NC/Request")[1], COPCValue::Int(-1));
+    EXPECT_NE(host->Page()->GetDlgItem(103), nullptr) << "no run: the help pane stays";
+
+    nc->NC().SetValue("/NC/Request", COPCValue::Int(0));
+    nc->NC().SetValue("/NC/Request", COPCValue::Int(1));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 1, 0); }));
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return Writes("/NC/Request").back() == COPCValue::Int(0); }));
+
+    EXPECT_EQ(host->Send(WM_DESTROYPENDING, 0, 0), 1);
+    EXPECT_EQ(nc->NC().GetValue("/NC/Result"), COPCValue::Text("{0|0|0|0|0|0|0|0|0|0|0|0|0|0}"));
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// CTreeNCItem<Item>: an NC item of a configuration tree (the NC's target unbalance or rotation
+// direction) together with the reference on the process's OPC connection that keeps the item's
+// group alive. Create makes the item on the connection's 100 ms group (mode 0) only while the
+// connection is connected and the active OPC connection names an item path for the link column;
+// otherwise the tree works with its stored values.
+//
+// Thread: the user-interface thread of the tree (the item's callbacks arrive there). Ownership:
+// a member of the tree; it owns the item and gives its connection reference back after the item.
+#pragma once
+
+#include "vqdll/ncbridge/OPCConnection.h"
+#include "vqdll/plantdata/OpcDatabase.h"
+
+#include <memory>
+
+template <class Item>
+class CTreeNCItem {
+public:
+    static constexpr DWORD kUpdateRate = 100;  // ms
+
+    CTreeNCItem() = default;
+    ~CTreeNCItem() { Reset(); }
+    CTreeNCItem(const CTreeNCItem&) = delete;
+    CTreeNCItem& operator=(const CTreeNCItem&) = delete;
+
+    // linkColumn: the column of the OPC connection table; owner: the name the lookup holds its
+    // reference on the table under; name: the item's name; callback: not owned.
+    template <class Callback>
+    void Create(const char* linkColumn, const char* owner, const char* name, Callback* callback)
+    {
+        Reset();
+        COPCConnection* connection = COPCConnection::CreateInstance();
+        if (connection->IsConnected() && IsLinked(linkColumn, owner)) {
+            m_pConnection = connection;
+            m_pItem = std::make_unique<Item>(&connection->CreateGroup(kUpdateRate, COPCGroup::OPCAsync), name, callback);
+        } else {
+            connection->Release();
+        }
+    }
+
+    // Deletes the item (it leaves its group) and gives the connection reference back.
+    void Reset()
+    {
+        m_pItem.reset();
+        if (m_pConnection != nullptr)
+            m_pConnection->Release();
+        m_pConnection = nullptr;
+    }
+
+    Item* Get() const { return m_pItem.get(); }
+
+private:
+    static bool IsLinked(const char* linkColumn, const char* owner)
+    {
+        COpcDatabase& table = COpcDatabase::GetInstance();
+        table.AddRef(owner);
+        const bool linked = !table.GetOpcLinkItem(linkColumn).IsEmpty();
+        table.Release(owner);
+        return linked;
+    }
+
+    COPCConnection* m_pConnection = nullptr;  // a reference held while the item exists
+    std::unique_ptr<Item> m_pItem;
+};
