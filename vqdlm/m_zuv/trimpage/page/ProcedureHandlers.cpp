@@ -1,6 +1,10 @@
-// The window handlers that serve the procedure: background, the repeat timer, the access level,
-// the end of the pre-balancing and the module change; the access-level record.
+// The window handlers that serve the procedure: background, the repeat timer of a held value key,
+// the access level, the end of the pre-balancing and the module change; the access-level record.
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+
+#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
+
+#include <cstdio>
 
 bool CAccessLevel::IsKindReached() const
 {
@@ -28,14 +32,56 @@ BOOL CPreBalWindow::OnEraseBkgnd(CDC* /*dc*/)
 
 void CPreBalWindow::OnTimer(UINT_PTR id)
 {
-    if (id == trimpage::kRepeatTimer)
-        RepeatTick();
+    if (id == trimpage::kRepeatTimer) {
+        if (HWND main = ::FindWindow(nullptr, trimpage::kCaption); main != nullptr) {
+            if (::GetForegroundWindow() != main)
+                StopAutoRepeat();
+            else if (m_bAutoRepeat == 1)
+                RepeatValueCommand();
+        }
+    }
     CWnd::OnTimer(id);
 }
 
-LRESULT CPreBalWindow::OnAccessLevelChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
+void CPreBalWindow::RepeatValueCommand()
 {
+    const bool down = m_nRepeatDirection != 0;
+    if (down)
+        OnValueDown(m_nSelectedRow, m_nRepeatStep);
+    else
+        OnValueUp(m_nSelectedRow, m_nRepeatStep);
+    ++m_nRepeatCount;
+    // The value the repeat changes: the parameter grid's row below the cursor index.
+    int value = 0;
+    if (m_nSelectedRow == 2 || m_nSelectedRow == 3)
+        std::sscanf(m_pParamGrid->GetItemText(static_cast<int>(m_nSelectedRow) + 1, 1).GetString(), "%d", &value);
+    const PreBalProcedure::RepeatPlan plan =
+        PreBalProcedure::PlanAfterRepeatTick(m_nRepeatCount, m_nSelectedRow, value, down, m_nRepeatStep);
+    if (plan.fastTimer) {
+        KillTimer(trimpage::kRepeatTimer);
+        SetTimer(trimpage::kRepeatTimer, PreBalProcedure::kRepeatFastPeriodMs, nullptr);
+    }
+    m_nRepeatStep = plan.step;
+}
+
+LRESULT CPreBalWindow::OnAccessLevelChanged(WPARAM wParam, LPARAM /*lParam*/)
+{
+    m_nAccessLevel = static_cast<int16_t>(static_cast<uint32_t>(wParam) >> 24);
+    SetAccessLevel(static_cast<BYTE>(m_nAccessLevel & 0xFF));
     return 1;
+}
+
+BYTE CPreBalWindow::SetAccessLevel(BYTE level)
+{
+    if (level == m_pAccessLevels->m_nLevel)
+        return m_pAccessLevels->m_nLevel;
+    if (level <= 5) {
+        m_pAccessLevels->m_nLevel = level;
+        for (CAccessLevel& cell : m_pAccessLevels->m_Cells)
+            cell.m_nLevel = level;
+    }
+    UpdateControlStates();
+    return m_pAccessLevels->m_nLevel;
 }
 
 LRESULT CPreBalWindow::OnEndPrebalancing(WPARAM /*wParam*/, LPARAM /*lParam*/)
@@ -47,11 +93,6 @@ LRESULT CPreBalWindow::OnEndPrebalancing(WPARAM /*wParam*/, LPARAM /*lParam*/)
 
 LRESULT CPreBalWindow::OnModuleChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
-    HandleProcedureEvent(27);
+    HandleProcedureEvent(PreBalProcedure::kEventModuleChanged);
     return 0;
-}
-
-BYTE CPreBalWindow::SetAccessLevel(BYTE level)
-{
-    return level;
 }
