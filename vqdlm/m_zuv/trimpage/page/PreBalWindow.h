@@ -250,8 +250,6 @@ public:
     void FinishNeutralScreen(const char* instruction);
     void ResetSampleRings();
     void ShowPositions(CDisplayOnlyGridCtrl& grid, const math::matrix<int>& angles);
-    // One tick of the repeating value command on timer 2 (ProcedureHandlers.cpp).
-    void RepeatValueCommand();
 
     // Access level.
     BYTE SetAccessLevel(BYTE level);

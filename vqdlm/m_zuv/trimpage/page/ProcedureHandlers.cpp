@@ -4,8 +4,6 @@
 
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
-#include <cstdio>
-
 bool CAccessLevel::IsKindReached() const
 {
     return m_nLevel >= m_nKind;
@@ -32,36 +30,9 @@ BOOL CPreBalWindow::OnEraseBkgnd(CDC* /*dc*/)
 
 void CPreBalWindow::OnTimer(UINT_PTR id)
 {
-    if (id == trimpage::kRepeatTimer) {
-        if (HWND main = ::FindWindow(nullptr, trimpage::kCaption); main != nullptr) {
-            if (::GetForegroundWindow() != main)
-                StopAutoRepeat();
-            else if (m_bAutoRepeat == 1)
-                RepeatValueCommand();
-        }
-    }
+    if (id == trimpage::kRepeatTimer)
+        RepeatTick();
     CWnd::OnTimer(id);
-}
-
-void CPreBalWindow::RepeatValueCommand()
-{
-    const bool down = m_nRepeatDirection != 0;
-    if (down)
-        OnValueDown(m_nSelectedRow, m_nRepeatStep);
-    else
-        OnValueUp(m_nSelectedRow, m_nRepeatStep);
-    ++m_nRepeatCount;
-    // The value the repeat changes: the parameter grid's row below the cursor index.
-    int value = 0;
-    if (m_nSelectedRow == 2 || m_nSelectedRow == 3)
-        std::sscanf(m_pParamGrid->GetItemText(static_cast<int>(m_nSelectedRow) + 1, 1).GetString(), "%d", &value);
-    const PreBalProcedure::RepeatPlan plan =
-        PreBalProcedure::PlanAfterRepeatTick(m_nRepeatCount, m_nSelectedRow, value, down, m_nRepeatStep);
-    if (plan.fastTimer) {
-        KillTimer(trimpage::kRepeatTimer);
-        SetTimer(trimpage::kRepeatTimer, PreBalProcedure::kRepeatFastPeriodMs, nullptr);
-    }
-    m_nRepeatStep = plan.step;
 }
 
 LRESULT CPreBalWindow::OnAccessLevelChanged(WPARAM wParam, LPARAM /*lParam*/)

@@ -193,22 +193,4 @@ CString PlaneListMessage(const CString& head, const CString& planeText, bool pla
     return text;
 }
 
-RepeatPlan PlanAfterRepeatTick(int count, unsigned position, int value, bool down, int step)
-{
-    RepeatPlan plan;
-    plan.step = step;
-    plan.fastTimer = count == 6;
-    const bool tens = position == 2 || position == 3;
-    if (tens && count == 16) {
-        const int digit = std::abs(value) % 10;
-        if (down)
-            plan.step = digit == 0 ? 10 : digit;
-        else
-            plan.step = 10 - digit;
-    } else if (tens && count >= 17) {
-        plan.step = 10;
-    }
-    return plan;
-}
-
 }  // namespace PreBalProcedure

@@ -1,8 +1,7 @@
 // The rules of the pre-balancing procedure that need no window: the events of the procedure and
 // the soft-key commands that raise them, the soft-key menus and key masks, the run numbers of
-// the screens, the speed tolerance, the moves of the test masses, the screw cells of the position
-// grids and the schedule of the repeating value command. Pure functions; any thread; owns
-// nothing.
+// the screens, the speed tolerance, the moves of the test masses and the screw cells of the
+// position grids. Pure functions; any thread; owns nothing.
 #pragma once
 
 #include "platform/core/CString.h"
@@ -121,21 +120,5 @@ int ScrewsShown(int run);
 // "<plane><sep1>" for plane 1 and " <plane><sep2>" for plane 2 (sep "1"/"2" or " 1"/" 2").
 CString PlaneListMessage(const CString& head, const CString& planeText, bool plane1Changed, bool plane2Changed,
                          bool spaceBeforeNumber);
-
-// --- Repeating value command ------------------------------------------------------------------
-constexpr unsigned kRepeatTimer = 2;
-constexpr unsigned kRepeatFirstPeriodMs = 500;
-constexpr unsigned kRepeatFastPeriodMs = 200;
-
-// What the tick with the given count (after its increment) changes for the ticks that follow.
-struct RepeatPlan {
-    bool fastTimer = false;  // kill the timer and set it again with 200 ms
-    int step = 1;            // step of the next ticks
-};
-// `position` is the arrow cursor's row, `value` the value the repeat changes (read after this
-// tick), `down` its direction. At count 16 on the speed tolerance or the target unbalance
-// (positions 2 and 3) the next step brings the value to a multiple of 10, from count 17 on the
-// step is 10 there.
-RepeatPlan PlanAfterRepeatTick(int count, unsigned position, int value, bool down, int step);
 
 }  // namespace PreBalProcedure

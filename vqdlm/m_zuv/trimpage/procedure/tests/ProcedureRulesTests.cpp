@@ -1,6 +1,6 @@
 // The window-free rules of the pre-balancing procedure: command to event, run numbers and their
-// texts, the speed tolerance edge, the mass moves with wrap and direction, the screw cells, the
-// plane lists of the messages and the repeat schedule of a held Inc key.
+// texts, the speed tolerance edge, the mass moves with wrap and direction, the screw cells and the
+// plane lists of the messages.
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
 #include <gtest/gtest.h>
@@ -126,35 +126,4 @@ TEST(ProcedureRules, PlaneListsOfTheMessages)
     EXPECT_EQ(PlaneListMessage("Small", "Plane", false, true, true), CString("Small (Plane 1)"));
     EXPECT_EQ(PlaneListMessage("Small", "Plane", false, false, true), CString("Small (Plane 1 Plane 2)"));
     EXPECT_EQ(PlaneListMessage("Small", "Plane", true, true, true), CString("Small ()"));
-}
-
-TEST(ProcedureRules, HeldIncStepsByOneThenByTen)
-{
-    // The repeat starts with one command of step 1; then the ticks. Speed tolerance from 4 up.
-    int value = 4 + 1;
-    int step = 1;
-    std::vector<int> changes;
-    bool fast = false;
-    for (int count = 1; count <= 20; ++count) {
-        value += step;
-        changes.push_back(step);
-        const RepeatPlan plan = PlanAfterRepeatTick(count, 2, value, false, step);
-        if (plan.fastTimer) {
-            EXPECT_EQ(count, 6);
-            fast = true;
-        }
-        step = plan.step;
-    }
-    EXPECT_TRUE(fast);
-    for (int tick = 1; tick <= 16; ++tick)
-        EXPECT_EQ(changes[tick - 1], 1) << tick;
-    EXPECT_EQ(changes[16], 9);  // tick 17: from 21 to the multiple of 10
-    EXPECT_EQ(value, 60);       // ticks 18 to 20 added 10 each
-    for (int tick = 18; tick <= 20; ++tick)
-        EXPECT_EQ(changes[tick - 1], 10) << tick;
-    // Other positions keep step 1; going down the 17th tick also lands on a multiple of 10.
-    EXPECT_EQ(PlanAfterRepeatTick(17, 4, 55, false, 1).step, 1);
-    EXPECT_EQ(PlanAfterRepeatTick(16, 3, 57, true, 1).step, 7);
-    EXPECT_EQ(PlanAfterRepeatTick(16, 3, 50, true, 1).step, 10);
-    EXPECT_FALSE(PlanAfterRepeatTick(7, 2, 0, false, 1).fastTimer);
 }
