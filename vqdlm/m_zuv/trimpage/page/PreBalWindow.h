@@ -221,6 +221,36 @@ public:
     CString PlanesNotChangedText(const char* key, bool spaceBeforeNumber) const;
     bool IsSpeedInTolerance() const;
 
+    // Helpers of the procedure (PreBalProcedure.cpp, CalibrationSteps.cpp, RebalancingSteps.cpp,
+    // CorrectionPositions.cpp, ProcedureScreens.cpp).
+    bool IsTwoPlaneSet() const;
+    void OpenConfiguration();
+    void ReturnToParameterTab();
+    void EndScrewTableEdit();
+    void FillScrewTableEditor(const CString& name);
+    void LeaveScrewTableEditor();
+    void ShowCorrectionScreen(int n);
+    int FirstTestRun() const;
+    void SetDisplaysActive(BOOL active);
+    void PassTestAnglesAgain();
+    void StartMeasuring(int step, int n, int menu);
+    void ShowCheckRunValues();
+    void AbandonCalibration();
+    void EnterRebalancingCorrection(int n);
+    void ContinueRebalancing(int correctionRun, int stopRun);
+    void TakeTwoPlaneMassAngles();
+    void StoreRebalancedUA();
+    void StepMassByOneDegree(int event);
+    void CheckWeightsAgain();
+    void SearchScrews(int plane, const math::matrix<double>& ua, math::matrix<double>& angles,
+                      math::matrix<double>& weights);
+    void ShowProcedurePositionGrids();
+    void ShowSpeedGroups();
+    void HideProcedureControls(bool screwDisplaysToo);
+    void FinishNeutralScreen(const char* instruction);
+    void ResetSampleRings();
+    void ShowPositions(CDisplayOnlyGridCtrl& grid, const math::matrix<int>& angles);
+
     // Access level.
     BYTE SetAccessLevel(BYTE level);
 

@@ -1,6 +1,8 @@
-// The window handlers that serve the procedure: background, the repeat timer, the access level,
-// the end of the pre-balancing and the module change; the access-level record.
+// The window handlers that serve the procedure: background, the repeat timer of a held value key,
+// the access level, the end of the pre-balancing and the module change; the access-level record.
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+
+#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
 bool CAccessLevel::IsKindReached() const
 {
@@ -33,9 +35,24 @@ void CPreBalWindow::OnTimer(UINT_PTR id)
     CWnd::OnTimer(id);
 }
 
-LRESULT CPreBalWindow::OnAccessLevelChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
+LRESULT CPreBalWindow::OnAccessLevelChanged(WPARAM wParam, LPARAM /*lParam*/)
 {
+    m_nAccessLevel = static_cast<int16_t>(static_cast<uint32_t>(wParam) >> 24);
+    SetAccessLevel(static_cast<BYTE>(m_nAccessLevel & 0xFF));
     return 1;
+}
+
+BYTE CPreBalWindow::SetAccessLevel(BYTE level)
+{
+    if (level == m_pAccessLevels->m_nLevel)
+        return m_pAccessLevels->m_nLevel;
+    if (level <= 5) {
+        m_pAccessLevels->m_nLevel = level;
+        for (CAccessLevel& cell : m_pAccessLevels->m_Cells)
+            cell.m_nLevel = level;
+    }
+    UpdateControlStates();
+    return m_pAccessLevels->m_nLevel;
 }
 
 LRESULT CPreBalWindow::OnEndPrebalancing(WPARAM /*wParam*/, LPARAM /*lParam*/)
@@ -47,11 +64,6 @@ LRESULT CPreBalWindow::OnEndPrebalancing(WPARAM /*wParam*/, LPARAM /*lParam*/)
 
 LRESULT CPreBalWindow::OnModuleChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
-    HandleProcedureEvent(27);
+    HandleProcedureEvent(PreBalProcedure::kEventModuleChanged);
     return 0;
-}
-
-BYTE CPreBalWindow::SetAccessLevel(BYTE level)
-{
-    return level;
 }
