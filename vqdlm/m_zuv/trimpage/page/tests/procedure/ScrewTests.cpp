@@ -1,0 +1,92 @@
+// Screw correction in the procedure: the one-plane calibration with a test screw at hole 1, the
+// stored UA, the correction screws shown with their weights and hole numbers, and the two-plane
+// test screws of run 21 when the spindle is already at rest.
+#include "ProcedureTestSupport.h"
+
+#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace trimpagetest;
+
+class ScrewTest : public testing::Test {
+protected:
+    void SetUp() override { ResetDatabase(); }
+};
+
+TEST_F(ScrewTest, OnePlaneCalibrationWithScrews)
+{
+    ProcedurePage p(false);
+    StoreScrewTable(p.Machine(), "T1", {1.0, 2.0, 3.0, 4.0, 5.0});
+    p.Start(true);
+    CPreBalWindow& page = p.Page();
+    ASSERT_TRUE(page.m_pSet->SelectScrewTable("T1"));
+    const double reference = page.m_pSet->GetScrewWeight();
+    const cd u(3.0, 4.0);
+    const cd alpha(-6.0, 4.5);
+    p.Command(17);
+    ASSERT_EQ(p.Step(), 5);
+    EXPECT_TRUE(page.m_pScrewDisplay1->IsWindowVisible());
+    p.Speed(1000);
+    p.Command(15);
+    p.Measure(u);
+    p.Command(1);
+    page.m_pPositionGrid1->SetItemText(2, 2, "x");
+    p.Speed(0);
+    ASSERT_EQ(p.Step(), 9);
+    // One test screw of the selected weight in hole 1; the second column is left alone.
+    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(1, 1), PreBalProcedure::ScrewWeightText(reference));
+    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, 1), CString("1"));
+    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, 2), CString("x"));
+    p.Speed(1000);
+    ASSERT_EQ(p.Step(), 12);
+    // The test screw's vector is the unit of the compensation.
+    p.Measure(u + alpha);
+    p.Command(15);
+    ASSERT_EQ(p.Step(), 18);
+    const cd ua = -u / alpha;
+    const StoredSet stored = ReadStored(p.Machine(), false);
+    EXPECT_TRUE(stored.calibrated);
+    EXPECT_NEAR(stored.ua(0, 0), ua.real(), 1e-9);
+    EXPECT_NEAR(stored.ua(1, 0), ua.imag(), 1e-9);
+    p.Speed(0);
+    ASSERT_EQ(p.Step(), 19);
+    // The correction: the search's two screws with their weights and hole numbers.
+    math::matrix<double> angles;
+    math::matrix<double> weights;
+    ASSERT_TRUE(page.m_pScrewSearch->GetResult(angles, weights));
+    const int holes = static_cast<int>(page.m_pSet->Data().m_Holes1.GetValue());
+    cd correction(0, 0);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(angles(i, 0), -1.0);
+        EXPECT_EQ(page.m_pPositionGrid1->GetItemText(1, i + 1), PreBalProcedure::ScrewWeightText(weights(i, 0)));
+        CString hole;
+        hole.Format("%d", PreBalProcedure::HoleNumber(holes, angles(i, 0)));
+        EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, i + 1), hole);
+        correction += std::polar(weights(i, 0) / reference, angles(i, 0));
+    }
+    // The screws reduce the unbalance of the wheel.
+    EXPECT_LT(std::abs(u + alpha * correction), std::abs(u));
+}
+
+TEST_F(ScrewTest, TwoPlaneTestScrewsShownWhenTheSpindleIsAtRest)
+{
+    ProcedurePage p(true);
+    StoreScrewTable(p.Machine(), "T1", {1.0, 2.0, 3.0});
+    p.Start(true);
+    CPreBalWindow& page = p.Page();
+    p.Command(17);
+    p.Speed(1000);
+    p.Command(15);
+    p.Speed(0);
+    p.Measure(cd(1, 1), cd(2, 2));
+    p.Command(1);
+    ASSERT_EQ(p.Step(), 9);
+    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, 1), CString("1"));
+    EXPECT_EQ(page.m_pPositionGrid2->GetItemText(1, 1), CString("--"));
+    EXPECT_EQ(page.m_pPositionGrid2->GetItemText(2, 1), CString("--"));
+}
+
+}  // namespace
