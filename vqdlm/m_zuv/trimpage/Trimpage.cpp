@@ -3,6 +3,7 @@
 #include "vqdlm/m_ae/pageframe/PageExports.h"
 #include "vqdlm/m_zuv/trimpage/grids/InputDialogs.h"
 #include "vqdlm/m_zuv/trimpage/grids/PageGrids.h"
+#include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 
 namespace {
@@ -12,10 +13,16 @@ CWnd* MakeWindow()
     return new CPreBalWindow;
 }
 
+constexpr DWORD kCalculationsColour = 0x707070;
+
+// At the library's start: the templates and icons of the page, and the page log's level of the
+// calculations.
 void RegisterResources()
 {
     RegisterInputDialogTemplates();
     RegisterArrowIcons();
+    if (g_pLogPrebalancing != nullptr)
+        g_pLogPrebalancing->AddLevelDescription(TP_LEVEL_CALC, kCalculationsColour);
 }
 
 const PageFrame::CPageRow kPageRow{
