@@ -4,6 +4,7 @@
 #include "ProcedureTestSupport.h"
 
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
+#include "vqdll/lexicon/Lexicon.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,51 @@ TEST_F(ScrewTest, TwoPlaneTestScrewsShownWhenTheSpindleIsAtRest)
     EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, 1), CString("1"));
     EXPECT_EQ(page.m_pPositionGrid2->GetItemText(1, 1), CString("--"));
     EXPECT_EQ(page.m_pPositionGrid2->GetItemText(2, 1), CString("--"));
+}
+
+TEST_F(ScrewTest, TheScrewTableEditorStoresOnlyTablesWithScrews)
+{
+    platform::ScopedMessageBoxAnswer answers(IDOK);
+    ProcedurePage p(false);
+    StoreScrewTable(p.Machine(), "T1", {1.0, 2.0});
+    p.Start(true);
+    CPreBalWindow& page = p.Page();
+    ASSERT_TRUE(page.m_pSet->SelectScrewTable("T1"));
+    p.Command(24);  // Edit screw table
+    ASSERT_EQ(p.Step(), 2);
+    EXPECT_EQ(p.LastMenu(), 10);
+    EXPECT_TRUE(page.m_pScrewTableAdmin->IsWindowVisible());
+    EXPECT_FALSE(page.m_pSetNameGrid->IsWindowVisible());
+    CStringList shown;
+    page.m_pScrewTableAdmin->GetScrewWeights(shown);
+    EXPECT_EQ(shown.GetCount(), 2);
+    // A table without screws is refused with a message; the editor closes.
+    page.m_pScrewTableAdmin->SetTableName("Empty");
+    page.m_pScrewTableAdmin->SetScrewWeights(CStringList());
+    p.Command(15);
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Boxes()[0].text, std::string(::GetText("PB_NO_SCREW_ENTRIES_TEXT").GetString()));
+    EXPECT_EQ(p.Step(), 1);
+    EXPECT_EQ(p.LastMenu(), 9);
+    EXPECT_FALSE(page.m_pScrewTableAdmin->IsWindowVisible());
+    EXPECT_TRUE(page.m_pSetNameGrid->IsWindowVisible());
+    EXPECT_LT(page.m_pSet->GetScrewTableNames().Find("Empty"), 0);
+    // A table with screws is stored under its name.
+    p.Command(24);
+    page.m_pScrewTableAdmin->SetTableName("Quote's");
+    CStringList weights;
+    weights.AddTail("1.5");
+    weights.AddTail("3");
+    page.m_pScrewTableAdmin->SetScrewWeights(weights);
+    p.Command(15);
+    EXPECT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(p.Step(), 1);
+    EXPECT_GE(page.m_pSet->GetScrewTableNames().Find("Quote's"), 0);
+    // Back leaves the editor without storing.
+    p.Command(24);
+    ASSERT_EQ(p.Step(), 2);
+    p.Command(0);
+    EXPECT_EQ(p.Step(), 1);
 }
 
 }  // namespace
