@@ -334,8 +334,9 @@ LRESULT CPreBalWindow::OnEditSaveAsText(WPARAM wParam, LPARAM /*lParam*/)
 LRESULT CPreBalWindow::OnDestroyPending(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     SendRestoreTelegram();
-    // The host ends the registration of the master's address; the slave's is the page's own.
-    if (IsTwoPlane())
+    // The host ends the registration of the master's address; the second one (the slave's, or
+    // 0 without a slave) is the page's own.
+    if (m_nMasterAddress != 0 && m_nSlaveAddress != m_nMasterAddress)
         ::Notify(GetSafeHwnd(), 0, m_nSlaveAddress);
     if (m_pSet == nullptr) {
         LOG_ASSERT(g_pLogPrebalancing, FALSE, "m_pSet == NULL");

@@ -1,7 +1,8 @@
 // The pre-balancing page plug-in loaded by the control's page host (with the slave's address as
 // the parameter of WM_INITWINDOW) and fed by two simulated balancers over loopback TCP, on a
 // private installation with an empty SQLite pre-balancing database: the requests of the init
-// and their one repetition, and the restore telegram when the host deletes the view.
+// and their one repetition, the default set stored for the two modules once their data is
+// complete, and the restore telegram when the host deletes the view.
 #include "SimMechBal.h"
 #include "SimModule.h"
 
@@ -9,6 +10,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/testing/PageTestHost.h"
+#include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
@@ -100,6 +102,14 @@ TEST_F(TrimpagePage, InitAsksBothModulesAndTheFirstDeliveryRepeatsTheMastersRequ
     };
     EXPECT_EQ(Requests(), expected);
     EXPECT_EQ(host->Page()->GetDlgItem(1356)->GetParent(), host->Page());
+
+    // The machine of both modules (article number and serial number each) got its default set.
+    PreBalDB::CPreBalDatabase db("123456-261 + 123456-262");
+    const Base::CStringArray names =
+        db.GetProcessNames(PreBalDB::CPreBalDatabase::eModeTwoPlane, PreBalDB::CTypeBase::ePlane1, 3, 4);
+    ASSERT_EQ(names.GetSize(), 1);
+    EXPECT_STREQ(names.GetAt(0), "DefaultSet");
+    EXPECT_EQ(db.ReadConfiguration("DefaultSet").GetRPMTolerance(), 10u);
 }
 
 TEST_F(TrimpagePage, DeletingTheViewSendsTheRestoreTelegram)
