@@ -90,6 +90,63 @@ TEST_F(ScrewTest, TwoPlaneTestScrewsShownWhenTheSpindleIsAtRest)
     EXPECT_EQ(page.m_pPositionGrid2->GetItemText(2, 1), CString("--"));
 }
 
+TEST_F(ScrewTest, TwoPlaneCalibrationWithScrews)
+{
+    ProcedurePage p(true);
+    StoreScrewTable(p.Machine(), "T1", {1.0, 2.0, 3.0, 4.0});
+    p.Start(true);
+    CPreBalWindow& page = p.Page();
+    ASSERT_TRUE(page.m_pSet->SelectScrewTable("T1"));
+    const Wheel wheel{{cd(3.0, -1.2), cd(-0.8, 2.1)}, {{cd(4.0, 1.0), cd(0.8, -0.6)}, {cd(-0.4, 1.2), cd(3.0, -2.2)}}};
+    const cd none(0, 0);
+    const cd one(1, 0);  // a test screw of the reference weight in hole 1
+    p.Command(17);
+    p.Speed(1000);
+    p.Command(15);
+    p.Measure(wheel.Sensor(0, none, none), wheel.Sensor(1, none, none));
+    p.Speed(0);
+    p.Command(1);
+    ASSERT_EQ(p.Step(), 9);
+    p.Speed(1000);
+    ASSERT_EQ(p.Step(), 12);
+    p.Measure(wheel.Sensor(0, one, none), wheel.Sensor(1, one, none));
+    p.Command(15);
+    ASSERT_EQ(p.Step(), 13);
+    p.Speed(0);
+    ASSERT_EQ(p.Step(), 14);
+    EXPECT_EQ(page.m_pPositionGrid2->GetItemText(2, 1), CString("1"));
+    p.Speed(1000);
+    ASSERT_EQ(p.Step(), 17);
+    p.Measure(wheel.Sensor(0, one, one), wheel.Sensor(1, one, one));
+    p.Command(15);
+    ASSERT_EQ(p.Step(), 18);
+    const cd(&a)[2][2] = wheel.alpha;
+    const cd det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+    const cd ua1 = (-wheel.U[0] * a[1][1] + wheel.U[1] * a[0][1]) / det;
+    const cd ua2 = (-wheel.U[1] * a[0][0] + wheel.U[0] * a[1][0]) / det;
+    const StoredSet stored = ReadStored(p.Machine(), true);
+    EXPECT_TRUE(stored.calibrated);
+    EXPECT_NEAR(stored.ua(0, 0), ua1.real(), 1e-9);
+    EXPECT_NEAR(stored.ua(3, 0), ua2.imag(), 1e-9);
+    // The correction screws: plane 2's shown mirrored, as its display sees the ring.
+    p.Speed(0);
+    ASSERT_EQ(p.Step(), 19);
+    math::matrix<double> angles;
+    math::matrix<double> weights;
+    page.m_pSet->GetScrewResults(angles, weights);
+    ASSERT_EQ(angles.RowNo(), 4u);
+    const int holes1 = static_cast<int>(page.m_pSet->Data().m_Holes1.GetValue());
+    const int holes2 = static_cast<int>(page.m_pSet->Data().m_Holes2.GetValue());
+    for (int i = 0; i < 2; ++i) {
+        CString hole;
+        hole.Format("%d", PreBalProcedure::HoleNumber(holes1, angles(i, 0)));
+        EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, i + 1), hole);
+        hole.Format("%d", PreBalProcedure::HoleNumber(holes2, PreBalProcedure::MirroredScrewAngle(angles(i + 2, 0))));
+        EXPECT_EQ(page.m_pPositionGrid2->GetItemText(2, i + 1), hole);
+        EXPECT_EQ(page.m_pPositionGrid2->GetItemText(1, i + 1), PreBalProcedure::ScrewWeightText(weights(i + 2, 0)));
+    }
+}
+
 TEST_F(ScrewTest, TheScrewTableEditorStoresOnlyTablesWithScrews)
 {
     platform::ScopedMessageBoxAnswer answers(IDOK);
