@@ -235,8 +235,29 @@ TEST_F(ProcedureTest, TwoPlaneWeightsCalibrationMatchesTheComplexSolve)
     EXPECT_LT(std::abs(kWheel.Sensor(1, c1, c2)), 0.05 * std::abs(kWheel.U[1]));
     p.Measure(kWheel.Sensor(0, c1, c2), kWheel.Sensor(1, c1, c2));
     p.Command(5);  // Re-balance with the spindle in tolerance: re-balancing run 1
-    EXPECT_EQ(p.Step(), 104);
+    ASSERT_EQ(p.Step(), 104);
     EXPECT_EQ(p.Page().m_nCurrentTab, 2);
+    EXPECT_EQ(p.LastMenu(), 4);
+    // The residual of the placed masses corrects UA; its correction, placed, leaves a small residual.
+    p.Measure(kWheel.Sensor(0, c1, c2), kWheel.Sensor(1, c1, c2));
+    p.Command(15);
+    ASSERT_EQ(p.Step(), 105);
+    EXPECT_EQ(p.LastMenu(), 2);
+    p.Speed(0);
+    ASSERT_EQ(p.Step(), 106);
+    const cd d1 = p.ShownMasses(1);
+    const cd d2 = p.ShownMasses(2);
+    p.Speed(kRpm);
+    ASSERT_EQ(p.Step(), 108);
+    p.Measure(kWheel.Sensor(0, d1, d2), kWheel.Sensor(1, d1, d2));
+    p.Command(15);  // Save: stores the re-balanced UA and ends on the parameter tab
+    EXPECT_EQ(p.Step(), 1);
+    const StoredSet rebalanced = ReadStored(p.Machine(), true);
+    EXPECT_TRUE(rebalanced.calibrated);
+    const cd r1(rebalanced.ua(0, 0), rebalanced.ua(1, 0));
+    const cd r2(rebalanced.ua(2, 0), rebalanced.ua(3, 0));
+    EXPECT_LT(std::abs(kWheel.Sensor(0, r1, r2)), 0.05 * std::abs(kWheel.U[0]));
+    EXPECT_LT(std::abs(kWheel.Sensor(1, r1, r2)), 0.05 * std::abs(kWheel.U[1]));
 }
 
 TEST_F(ProcedureTest, TwoPlaneTestRunsThatChangeNothingAreRefused)

@@ -79,6 +79,7 @@ ProcedurePage::ProcedurePage(bool twoPlanes, int height)
     : m_page(std::make_unique<CPreBalWindow>()), m_twoPlanes(twoPlanes)
 {
     Install();
+    RegisterInputDialogTemplates();  // the library does it when it loads
     m_page->Create(nullptr, "trimpage", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, height), &m_control, 1);
 }
 

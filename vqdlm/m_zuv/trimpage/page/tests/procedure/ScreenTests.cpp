@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using namespace trimpagetest;
@@ -17,6 +20,27 @@ class ScreenTest : public testing::Test {
 protected:
     void SetUp() override { ResetDatabase(); }
 };
+
+// The page's pixels; with KV_PICTURE_DIR set also written there as <name>.png for a look.
+platform::ImageData PagePicture(CPreBalWindow& page, const char* name)
+{
+    page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    kvtest::ui::Pump();
+    if (const char* folder = std::getenv("KV_PICTURE_DIR"))
+        platform::RenderWindowToPng(&page, std::string(folder) + "/" + name + ".png");
+    return kvtest::ui::Picture(page.GetSafeHwnd());
+}
+
+// The number of different colours inside the rectangle (counting stops at 2).
+int ColoursIn(const platform::ImageData& image, const CRect& r)
+{
+    const COLORREF first = image.Pixel(r.left + 1, r.top + 1);
+    for (int y = r.top + 1; y < r.bottom - 1; ++y)
+        for (int x = r.left + 1; x < r.right - 1; ++x)
+            if (image.Pixel(x, y) != first)
+                return 2;
+    return 1;
+}
 
 CRect InTab(CPreBalWindow& page, CWnd& child)
 {
@@ -42,6 +66,12 @@ TEST_F(ScreenTest, TwoPlaneDisplaysNeedATabHigherThan550)
         EXPECT_EQ(p.Page().m_pAngleDisplay2->IsWindowVisible() != FALSE, shown);
         EXPECT_TRUE(p.Page().m_pPositionGrid1->IsWindowVisible());
         EXPECT_TRUE(p.Page().m_pPositionGrid2->IsWindowVisible());
+        // The page as drawn: the dial region carries the display's drawing or only the tab's face.
+        const platform::ImageData image = PagePicture(p.Page(), tabHeight == 551 ? "dials551" : "dials550");
+        CRect dial;
+        p.Page().m_pAngleDisplay1->GetWindowRect(&dial);
+        p.Page().ScreenToClient(&dial);
+        EXPECT_EQ(ColoursIn(image, dial) > 1, shown);
     }
 }
 
