@@ -56,17 +56,6 @@ CPageTestHost::CPageTestHost(const char* dllName, int address, int accessLevel) 
     CModule::m_wndList.AddTail(m_view->m_pWnd);
 }
 
-CPageTestHost::CPageTestHost(const char* dllName, int address, InitParameter parameter)
-{
-    auto* view = new CModuleView(&m_views);
-    if (view->CreateViewWithParameter(dllName, address, &m_viewWindow, parameter.value) != 1) {
-        delete view;
-        return;
-    }
-    m_view = view;
-    CModule::m_wndList.AddTail(m_view->m_pWnd);
-}
-
 CPageTestHost::~CPageTestHost()
 {
     DeleteView();

@@ -58,12 +58,6 @@ class CPageTestHost {
 public:
     // Loads `dllName` ("emitbasic2.dll") for the module at `address` and creates its view.
     CPageTestHost(const char* dllName, int address, int accessLevel = 0);
-    // As the control loads a page that takes a parameter of its own with WM_INITWINDOW (the
-    // pre-balancing page: the second module's address) in place of the access level.
-    struct InitParameter {
-        LPARAM value;
-    };
-    CPageTestHost(const char* dllName, int address, InitParameter parameter);
     // Deletes the view the host's way when it still exists.
     ~CPageTestHost();
     CPageTestHost(const CPageTestHost&) = delete;

@@ -1,5 +1,5 @@
-// The pre-balancing page plug-in loaded by the control's page host (with the slave's address as
-// the parameter of WM_INITWINDOW) and fed by two simulated balancers over loopback TCP, on a
+// The pre-balancing page plug-in loaded by the control's page host as the control loads it for
+// pre-balancing (CreateViewWithParameter: the slave's address as the parameter of WM_INITWINDOW) and fed by two simulated balancers over loopback TCP, on a
 // private installation with an empty SQLite pre-balancing database: the requests of the init
 // and their one repetition, the default set stored for the two modules once their data is
 // complete, and the restore telegram when the host deletes the view.
@@ -9,6 +9,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqapp/tarvos/modules/Module.h"
+#include "vqapp/tarvos/modules/ModuleView.h"
 #include "vqdlm/testing/PageTestHost.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqlib/vqbas/PageMessages.h"
@@ -57,13 +59,17 @@ protected:
         ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
         ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
         sim.ClearReceived();
-        host = std::make_unique<pagetest::CPageTestHost>("trimpage.dll", kMaster,
-                                                         pagetest::CPageTestHost::InitParameter{kSlave});
-        ASSERT_TRUE(host->Created());
+        auto* made = new CModuleView(&views);
+        if (made->CreateViewWithParameter("trimpage.dll", kMaster, &viewWindow, kSlave) != 1) {
+            delete made;
+            FAIL() << "the page was not created";
+        }
+        view = made;
+        CModule::m_wndList.AddTail(view->m_pWnd);
     }
     void TearDown() override
     {
-        host.reset();
+        DeleteView();
         CloseConnection();
         pagetest::Pump();
         SetTransmitAddress(100);
@@ -77,6 +83,15 @@ protected:
                 requests.push_back(t);
         return requests;
     }
+    // The host's deletion: WM_DESTROYPENDING, DeleteDllWindow, unload.
+    void DeleteView()
+    {
+        if (view != nullptr) {
+            CModuleView* const deleting = view;
+            view = nullptr;
+            deleting->DeleteView();
+        }
+    }
     void Settle()
     {
         for (int round = 0; round < 3; ++round) {
@@ -87,7 +102,9 @@ protected:
 
     platform::ScopedMessageBoxAnswer boxes{0};
     simmodule::CSimModule sim{{{kMaster, simmodule::kMechBalTypeCode}, {kSlave, simmodule::kMechBalTypeCode}}};
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    pagetest::CViewWindow viewWindow;
+    CModuleViewList views;
+    CModuleView* view = nullptr;  // deletes itself in DeleteView
 };
 
 TEST_F(TrimpagePage, InitAsksBothModulesAndTheFirstDeliveryRepeatsTheMastersRequests)
@@ -101,7 +118,7 @@ TEST_F(TrimpagePage, InitAsksBothModulesAndTheFirstDeliveryRepeatsTheMastersRequ
         {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
     };
     EXPECT_EQ(Requests(), expected);
-    EXPECT_EQ(host->Page()->GetDlgItem(1356)->GetParent(), host->Page());
+    EXPECT_EQ(view->m_pWnd->GetDlgItem(1356)->GetParent(), view->m_pWnd);
 
     // The machine of both modules (article number and serial number each) got its default set.
     PreBalDB::CPreBalDatabase db("123456-261 + 123456-262");
@@ -117,7 +134,7 @@ TEST_F(TrimpagePage, DeletingTheViewSendsTheRestoreTelegram)
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 15; }));
     Settle();
     sim.ClearReceived();
-    host->DeleteView();
+    DeleteView();
     ASSERT_TRUE(sim.WaitUntil([&] { return !Requests().empty(); }, pagetest::kBound));
     const Bytes restore = {0x10, kPc, kMaster, 0,    0xFF, 1,    0xFF, 0,    3,    0xFF, 0,    0xFF, 0,
                            0xFF, 0,    0xFF,   0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0xFF, 0xFF, 0xFF};
