@@ -7,6 +7,8 @@ namespace {
 constexpr BYTE kStateCommand = 8;
 constexpr BYTE kSetCommand = 16;
 constexpr BYTE kConfigurationCommand = 17;
+constexpr BYTE kSpeedCommand = 28;
+constexpr BYTE kVectorCommand = 30;
 // A data-rate configuration: sub-code 0, two configuration bytes, three rate indices, five zeros.
 constexpr size_t kRateRecordSize = 11;
 constexpr size_t kFirstRate = 3 + 3;  // in the request telegram
@@ -23,8 +25,8 @@ CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
           {kConfigurationCommand, 3, {3, 0, 0, 9, 9, 9}},
           // sub-code, three bytes, the partner address (0: none), one byte
           {kConfigurationCommand, 4, {4, 0, 0, 0, 0, 0}},
-          // set 0: set number, then the set bytes (byte 0 the first of the settings)
-          {kSetCommand, 0, {0, 0x2A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x00, 14, 15, 0x50, 17, 18, 19}},
+          // set 0: set number, then the 22 set bytes (byte 0 the first of the settings)
+          {kSetCommand, 0, {0, 0x2A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x00, 14, 15, 0x50, 17, 18, 19, 20, 21}},
       }
 {
 }
@@ -57,11 +59,13 @@ Bytes CSimMechBal::Row(BYTE command, BYTE subCode) const
     return {};
 }
 
-void CSimMechBal::SetState(BYTE state, BYTE flags)
+void CSimMechBal::SetState(BYTE state, BYTE flags, BYTE status1, BYTE status2)
 {
     std::lock_guard lock(m_lock);
     m_state = state;
     m_flags = flags;
+    m_status1 = status1;
+    m_status2 = status2;
     m_stateScripted = true;
 }
 
@@ -73,7 +77,46 @@ void CSimMechBal::SetRateMode(RateMode mode)
 
 Bytes CSimMechBal::StateTelegram(BYTE receiver) const
 {
-    return Bytes{kStateCommand, m_module.address, receiver, m_state, 0, m_flags, 0x11, 0x22};
+    return Bytes{kStateCommand, m_module.address, receiver, m_state, 0, m_flags, m_status1, m_status2};
+}
+
+void CSimMechBal::SetMeasured(WORD speed, int16_t x, int16_t y)
+{
+    std::lock_guard lock(m_lock);
+    m_speed = speed;
+    m_x = x;
+    m_y = y;
+}
+
+Bytes CSimMechBal::SpeedTelegram(BYTE receiver) const
+{
+    return Bytes{kSpeedCommand, m_module.address, receiver, static_cast<BYTE>(m_speed & 0xFF),
+                 static_cast<BYTE>(m_speed >> 8)};
+}
+
+Bytes CSimMechBal::VectorTelegram(BYTE receiver) const
+{
+    const auto x = static_cast<WORD>(m_x);
+    const auto y = static_cast<WORD>(m_y);
+    return Bytes{kVectorCommand,
+                 m_module.address,
+                 receiver,
+                 static_cast<BYTE>(x & 0xFF),
+                 static_cast<BYTE>(x >> 8),
+                 static_cast<BYTE>(y & 0xFF),
+                 static_cast<BYTE>(y >> 8)};
+}
+
+bool CSimMechBal::SendMeasured(BYTE receiver)
+{
+    Bytes speed;
+    Bytes vector;
+    {
+        std::lock_guard lock(m_lock);
+        speed = SpeedTelegram(receiver);
+        vector = VectorTelegram(receiver);
+    }
+    return m_send(speed) && m_send(vector);
 }
 
 bool CSimMechBal::SendState(BYTE receiver)
@@ -94,6 +137,10 @@ std::optional<Bytes> CSimMechBal::Answer(const Bytes& request)
     std::lock_guard lock(m_lock);
     if (command == kStateCommand && m_stateScripted)
         return StateTelegram(request[1]);
+    if (command == kSpeedCommand && request.size() == 3)
+        return SpeedTelegram(request[1]);
+    if (command == kVectorCommand && request.size() == 3)
+        return VectorTelegram(request[1]);
     if (command == kConfigurationCommand && request.size() == 3 + kRateRecordSize && request[3] == 0) {
         AnswerRow* current = FindRow(kConfigurationCommand, 0);
         if (m_rateMode == RateMode::kIgnore || current == nullptr)

@@ -4,7 +4,8 @@
 // the partner address) and the active-set query (16 [0]); a test may replace a row's data. The
 // state telegram (command 8: state, reserved, flags, two status bytes) carries a state byte the
 // test scripts; once scripted it answers every command-8 request (before, the answer rules do) and
-// can be sent on its own. A data-rate
+// can be sent on its own. The measured values (speed, command 28, and unbalance vector, command
+// 30) answer their requests and can be sent as indications. A data-rate
 // configuration (command 17 with the 11-byte record) is taken, refused (answered with the rates
 // unchanged) or ignored (no answer), as the test switches. Every other request goes to the
 // answer rules of SimDevices.h.
@@ -15,6 +16,7 @@
 
 #include "SimDevices.h"
 
+#include <cstdint>
 #include <mutex>
 
 namespace simmodule {
@@ -35,11 +37,16 @@ public:
     // Replaces the answer data (from the sub-code or set number on) of a row.
     void SetRow(BYTE command, BYTE subCode, const Bytes& data);
     Bytes Row(BYTE command, BYTE subCode) const;
-    // The state telegram's state byte and flags.
-    void SetState(BYTE state, BYTE flags = 0);
+    // The state telegram's state byte, flags and two status bytes.
+    void SetState(BYTE state, BYTE flags = 0, BYTE status1 = 0x11, BYTE status2 = 0x22);
     // Sends the state telegram to `receiver` on its own; false without a link.
     bool SendState(BYTE receiver);
     void SetRateMode(RateMode mode);
+    // The speed (command 28: two bytes) and the unbalance vector (command 30: x and y, signed,
+    // two bytes each) that answer their requests and SendMeasured.
+    void SetMeasured(WORD speed, int16_t x, int16_t y);
+    // Sends speed and vector to `receiver` as indications; false without a link.
+    bool SendMeasured(BYTE receiver);
 
 private:
     struct AnswerRow {
@@ -48,6 +55,8 @@ private:
         Bytes data;  // from byte 3 of the answer on
     };
     Bytes StateTelegram(BYTE receiver) const;
+    Bytes SpeedTelegram(BYTE receiver) const;
+    Bytes VectorTelegram(BYTE receiver) const;
     AnswerRow* FindRow(BYTE command, BYTE subCode);
 
     const ModuleConfig m_module;
@@ -56,8 +65,13 @@ private:
     std::vector<AnswerRow> m_rows;
     BYTE m_state = 1;
     BYTE m_flags = 0;
+    BYTE m_status1 = 0x11;
+    BYTE m_status2 = 0x22;
     bool m_stateScripted = false;  // until SetState, command 8 gets the answer rules' state answer
     RateMode m_rateMode = RateMode::kTake;
+    WORD m_speed = 0;
+    int16_t m_x = 0;
+    int16_t m_y = 0;
 };
 
 std::unique_ptr<CSimDevice> MakeSimMechBal(const ModuleConfig& module, CSimDevice::Sender send);

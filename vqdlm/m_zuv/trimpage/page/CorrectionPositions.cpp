@@ -1,0 +1,453 @@
+// The measured-value memo of the pre-balancing procedure and the test and correction positions of
+// masses and screws. The memo of a calibration's test run keeps its results in memory; the steps
+// write them once the run's check has passed (CalibrationSteps.cpp).
+#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+
+#include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
+#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
+#include "vqdll/lexicon/Lexicon.h"
+
+using namespace PreBalProcedure;
+
+#define TP_LEVEL_DEBUG LOG_LEVEL_ARGS(0x00008000u, "Debug")
+
+namespace {
+
+math::matrix<int> Angles(int a1, int a2)
+{
+    math::matrix<int> m(2, 1);
+    m(0, 0) = a1;
+    m(1, 0) = a2;
+    return m;
+}
+
+math::matrix<double> Rows(const math::matrix<double>& m, std::size_t first)
+{
+    math::matrix<double> out(2, 1);
+    if (m.RowNo() >= first + 2) {
+        out(0, 0) = m(first, 0);
+        out(1, 0) = m(first + 1, 0);
+    }
+    return out;
+}
+
+// Two screws: the first at `angle` with `weight`, the second missing (-1).
+void OneScrew(double angle, double weight, math::matrix<double>& angles, math::matrix<double>& weights)
+{
+    angles.SetSize(2, 1);
+    weights.SetSize(2, 1);
+    angles(0, 0) = angle;
+    angles(1, 0) = -1.0;
+    weights(0, 0) = weight;
+    weights(1, 0) = 0.0;
+}
+
+}  // namespace
+
+void CPreBalWindow::TwoPlaneSaveRValue()
+{
+    m_pCalculations->SetInitialRun({m_MasterMeanX, m_MasterMeanY}, {m_SlaveMeanX, m_SlaveMeanY});
+    TP_LOG(TP_LEVEL_MATH, "Raw Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", m_MasterMeanX, m_MasterMeanY, m_SlaveMeanX,
+           m_SlaveMeanY);
+}
+
+void CPreBalWindow::TwoPlaneSaveKRValue(int n)
+{
+    const TrimVector master{m_MasterMeanX, m_MasterMeanY};
+    const TrimVector slave{m_SlaveMeanX, m_SlaveMeanY};
+    if (n == 2) {
+        m_pCalculations->SetTestRunPlane1(master, slave);
+        TP_LOG(TP_LEVEL_MATH, "First Test Run Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", master.x, master.y,
+               slave.x, slave.y);
+    } else if (n == 22) {
+        m_pCalculations->SetTestRunPlane2(master, slave);
+        TP_LOG(TP_LEVEL_MATH, "Second Test Run Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", master.x, master.y,
+               slave.x, slave.y);
+    } else if (n == 4) {
+        TP_LOG(TP_LEVEL_MATH, "Rebal Vector Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", master.x, master.y, slave.x,
+               slave.y);
+        if (!m_pCalculations->Rebalance(master, slave))
+            MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", false).GetString(), trimpage::kCaption,
+                       MB_ICONWARNING);
+    }
+}
+
+void CPreBalWindow::SearchScrews(int plane, const math::matrix<double>& ua, math::matrix<double>& angles,
+                                 math::matrix<double>& weights)
+{
+    const CPreBalSetData& data = m_pSet->Data();
+    const bool second = plane == 2;
+    m_pScrewSearch->SetNumberOfHoles(static_cast<int>((second ? data.m_Holes2 : data.m_Holes1).GetValue()));
+    m_pScrewSearch->SetNumberOfScrews(static_cast<int>((second ? data.m_Screws2 : data.m_Screws1).GetValue()));
+    m_pScrewSearch->SetRadius((second ? data.m_Radius2 : data.m_Radius1).GetValue());
+    m_pScrewSearch->SetReferenceWeight(m_pSet->GetScrewWeightChecked());
+    math::matrix<double> screwWeights;
+    m_pSet->GetScrewWeights(screwWeights);
+    m_pScrewSearch->SetScrewWeights(screwWeights);
+    m_pScrewSearch->Calculate(ua);
+    m_pScrewSearch->GetResult(angles, weights);
+}
+
+void CPreBalWindow::MemoUnbalanceValues(int n)
+{
+    const bool twoPlanes = IsTwoPlaneSet();
+    CPreBalSetData& data = m_pSet->Data();
+    switch (n) {
+    case 1:
+        if (twoPlanes) {
+            TwoPlaneSaveRValue();
+        } else {
+            m_pSinglePlaneMath->Evaluate(0);
+            const math::matrix<double>& v0 = m_pSinglePlaneMath->GetV0();
+            TP_LOG(TP_LEVEL_DEBUG, "Vector Raw: [%10.4lf %10.4lf]", v0(0, 0), v0(1, 0));
+        }
+        break;
+    case 2:
+    case 4:
+        if (twoPlanes) {
+            TwoPlaneSaveKRValue(n);
+            if (n == 4) {
+                m_pSet->SetUA(m_pCalculations->GetUA());
+                m_pSet->SetInvA(m_pCalculations->GetInvA());
+                ShowScrewCorrection();
+            }
+            break;
+        }
+        {
+            m_pSinglePlaneMath->Evaluate(n == 2 ? 1 : 3);
+            math::matrix<double> ua;
+            math::matrix<double> invA;
+            m_pSinglePlaneMath->GetUA(ua);
+            m_pSinglePlaneMath->GetInvA(invA);
+            m_pSet->SetUA(ua);
+            m_pSet->SetInvA(invA);
+            if (IsWeightCompensation()) {
+                m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
+                m_pWeightCompensation->Calculate(ua);
+                math::matrix<int> angles(2, 1);
+                m_pWeightCompensation->GetAngles(angles);
+                m_pSet->SetWeightPositions(angles);
+            } else {
+                if (n == 2)
+                    m_pSet->TakeScrewWeight();
+                math::matrix<double> angles;
+                math::matrix<double> weights;
+                SearchScrews(1, ua, angles, weights);
+            }
+            data.m_Calibrated.SetValue(1);
+            // The test run (n 2) is written once its check has passed.
+            if (n == 4)
+                m_pSet->Save();
+        }
+        break;
+    case 22: {
+        TwoPlaneSaveKRValue(22);
+        m_nBuildMatricesResult = m_pCalculations->BuildMatrices();
+        m_pCalculations->CalculateUAValues();
+        const math::matrix<double> ua = m_pCalculations->GetUA();
+        m_pSet->SetUA(ua);
+        m_pSet->SetInvA(m_pCalculations->GetInvA());
+        if (!IsWeightCompensation()) {
+            math::matrix<double> resultAngles(4, 1);
+            math::matrix<double> resultWeights(4, 1);
+            for (int plane = 1; plane <= 2; ++plane) {
+                math::matrix<double> angles;
+                math::matrix<double> weights;
+                SearchScrews(plane, Rows(ua, plane == 1 ? 0 : 2), angles, weights);
+                (plane == 1 ? m_pScrewDisplay1 : m_pScrewDisplay2)->SetScrews(angles, weights);
+                for (std::size_t i = 0; i < 2 && i < angles.RowNo(); ++i) {
+                    resultAngles(2 * (plane - 1) + i, 0) = angles(i, 0);
+                    resultWeights(2 * (plane - 1) + i, 0) = weights(i, 0);
+                }
+            }
+            m_pSet->SetScrewResults(resultAngles, resultWeights);
+        } else {
+            m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
+            m_pWeightCompensation->Calculate(Rows(ua, 0));
+            math::matrix<int> angles(2, 1);
+            m_pWeightCompensation->GetAngles(angles);
+            m_pSet->SetWeightPositions(angles);
+        }
+        // Written once the checks of the second test run have passed.
+        data.m_Calibrated.SetValue(1);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CPreBalWindow::TwoPlaneCalculateTransformationMatrixFromDrawAngles(int a1, int a2, int b1, int b2)
+{
+    if (m_nStep == 9 || m_nStep == 11 || m_nStep == 12) {
+        m_pCalculations->SetTestWeightAngles(0, a1, a2);
+        TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@1 called with Angles %d %d", a1, a2);
+    } else {
+        m_pCalculations->SetTestWeightAngles(1, b1, b2);
+        TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@2 called with Angles %d %d", b1, b2);
+    }
+}
+
+void CPreBalWindow::SetTwoPlaneCurrentAngles(int a1, int a2, int b1, int b2)
+{
+    m_pCalculations->SetCurrentWeightAngles(a1, a2, b1, b2);
+}
+
+int CPreBalWindow::TwoPlaneCalculateWeights()
+{
+    m_pCalculations->RecalculateWeightAngles();
+    math::matrix<int> positions(4, 1);
+    m_pCalculations->GetAllWeightAngles(positions);
+    m_pSet->SetWeightPositions(positions);
+    return 0;
+}
+
+void CPreBalWindow::ShowProcedurePositionGrids()
+{
+    const bool twoPlanes = IsTwoPlaneSet();
+    m_pPositionGrid1->ShowWindow(SW_SHOW);
+    m_pValueGrid1->ShowWindow(SW_HIDE);
+    if (twoPlanes) {
+        m_pPlaneLabel1->ShowWindow(SW_SHOW);
+        m_pPlaneLabel2->ShowWindow(SW_SHOW);
+        m_pPositionGrid2->ShowWindow(SW_SHOW);
+        m_pValueGrid2->ShowWindow(SW_HIDE);
+    }
+    ShowSpeedGroups();
+    m_pWarnGroup->SetWarning("");
+    Invalidate();
+}
+
+void CPreBalWindow::SetupMoveWeightsToIndicatedPosition(int n)
+{
+    const bool twoPlanes = IsTwoPlaneSet();
+    math::matrix<int> plane1(2, 1);
+    math::matrix<int> plane2(2, 1);
+    if (n == 2 || n == 21) {
+        plane1 = Angles(0, 120);
+        plane2 = Angles(0, 180);
+        if (twoPlanes) {
+            m_pCalculations->SetTestWeightAngles(0, 0, 120);
+            TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@3 called with Angles %d %d", 0, 120);
+            m_pCalculations->SetTestWeightAngles(1, 0, 180);
+            TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@4 called with Angles %d %d", 0, 180);
+        } else {
+            m_pSinglePlaneMath->SetTestWeightAngles(plane1);
+        }
+    } else if (n == 22) {
+        m_pAngleDisplay1->GetAngles(plane1);
+        plane2 = Angles(0, 120);
+        m_pCalculations->SetTestWeightAngles(1, 0, 120);
+        TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@5 called with Angles %d %d", 0, 120);
+    } else if (n == 0) {
+        m_pAngleDisplay1->GetAngles(plane1);
+        m_pAngleDisplay2->GetAngles(plane2);
+    } else {
+        math::matrix<int> stored;
+        m_pSet->GetWeightPositions(stored);
+        if (stored.RowNo() >= 2)
+            plane1 = Angles(stored(0, 0), stored(1, 0));
+        if (twoPlanes && stored.RowNo() >= 4)
+            plane2 = Angles(stored(2, 0), stored(3, 0));
+    }
+    if (twoPlanes && ShownStep(n) == 3) {
+        int angles[2] = {0, 0};
+        m_pCalculations->GetWeightAngles(0, angles);
+        plane1 = Angles(angles[0], angles[1]);
+        m_pCalculations->GetWeightAngles(1, angles);
+        plane2 = Angles(angles[0], angles[1]);
+    }
+    m_pAngleDisplay1->SetAngles(plane1);
+    ShowPlane1Positions(plane1);
+    if (twoPlanes) {
+        m_pAngleDisplay2->SetAngles(plane2);
+        ShowPlane2Positions(plane2);
+    }
+    if (n == 4) {
+        m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
+        m_pArrowCursor->Show(SW_SHOW);
+    } else {
+        m_pArrowCursor->Show(SW_HIDE);
+    }
+    SetRunTitle(n);
+    m_pOrderGroup->SetText(::GetText(CorrectionInstructionKey(n, false)));
+    m_pScrewDisplay1->ShowWindow(SW_HIDE);
+    m_pScrewDisplay2->ShowWindow(SW_HIDE);
+    if (twoPlanes) {
+        const int show = TwoPlaneDisplaysFit() ? SW_SHOW : SW_HIDE;
+        m_pAngleDisplay1->ShowWindow(show);
+        m_pAngleDisplay2->ShowWindow(show);
+    } else {
+        m_pAngleDisplay1->ShowWindow(SW_SHOW);
+    }
+    m_pAngleDisplay1->Invalidate();
+    m_pAngleDisplay2->Invalidate();
+    ShowProcedurePositionGrids();
+}
+
+void CPreBalWindow::SetupMoveScrewsToIndicatedPosition(int n)
+{
+    const bool twoPlanes = IsTwoPlaneSet();
+    const CPreBalSetData& data = m_pSet->Data();
+    m_pScrewDisplay1->SetRotationDirection(static_cast<BYTE>(data.m_RotationDir.GetValue()));
+    m_pScrewDisplay1->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir1.GetValue()));
+    m_pScrewDisplay1->m_nNumberOfScrews = static_cast<int>(data.m_Screws1.GetValue());
+    m_pScrewDisplay1->m_nNumberOfHoles = static_cast<int>(data.m_Holes1.GetValue());
+    m_pScrewDisplay1->SetRadius(static_cast<int>(data.m_Radius1.GetValue()));
+    m_pScrewDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
+    m_pScrewDisplay2->m_nNumberOfScrews = static_cast<int>(data.m_Screws2.GetValue());
+    m_pScrewDisplay2->m_nNumberOfHoles = static_cast<int>(data.m_Holes2.GetValue());
+    m_pScrewDisplay2->SetRadius(static_cast<int>(data.m_Radius2.GetValue()));
+
+    math::matrix<double> angles1;
+    math::matrix<double> weights1;
+    math::matrix<double> angles2;
+    math::matrix<double> weights2;
+    const double testWeight = m_pSet->GetScrewWeightChecked();
+    OneScrew(-1.0, 0.0, angles2, weights2);
+    if (n == 2 || n == 21) {
+        OneScrew(0.0, testWeight, angles1, weights1);
+    } else if (n == 22) {
+        OneScrew(0.0, testWeight, angles1, weights1);
+        OneScrew(0.0, testWeight, angles2, weights2);
+    } else if (twoPlanes) {
+        math::matrix<double> angles;
+        math::matrix<double> weights;
+        m_pSet->GetScrewResults(angles, weights);
+        angles1 = Rows(angles, 0);
+        weights1 = Rows(weights, 0);
+        angles2 = Rows(angles, 2);
+        weights2 = Rows(weights, 2);
+        for (std::size_t i = 0; i < 2; ++i)
+            angles2(i, 0) = MirroredScrewAngle(angles2(i, 0));
+    } else {
+        m_pScrewSearch->GetResult(angles1, weights1);
+    }
+    m_pScrewDisplay1->SetScrews(angles1, weights1);
+    ShowScrewPositions(m_pPositionGrid1.get(), n, angles1, weights1);
+    if (twoPlanes) {
+        m_pScrewDisplay2->SetScrews(angles2, weights2);
+        ShowScrewPositions(m_pPositionGrid2.get(), n, angles2, weights2);
+    }
+    if (n == 4) {
+        m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
+        m_pArrowCursor->Show(SW_SHOW);
+    } else {
+        m_pArrowCursor->Show(SW_HIDE);
+    }
+    SetRunTitle(n);
+    m_pOrderGroup->SetText(::GetText(CorrectionInstructionKey(n, true)));
+    m_pAngleDisplay1->ShowWindow(SW_HIDE);
+    m_pAngleDisplay2->ShowWindow(SW_HIDE);
+    if (twoPlanes) {
+        const int show = TwoPlaneDisplaysFit() ? SW_SHOW : SW_HIDE;
+        m_pScrewDisplay1->ShowWindow(show);
+        m_pScrewDisplay2->ShowWindow(show);
+        if (ShownStep(n) == 3) {
+            math::matrix<double> shownAngles;
+            math::matrix<double> shownWeights;
+            m_pScrewDisplay1->GetScrews(shownAngles, shownWeights);
+            ShowScrewPositions(m_pPositionGrid1.get(), n, shownAngles, shownWeights);
+        }
+    } else {
+        m_pScrewDisplay1->ShowWindow(SW_SHOW);
+    }
+    m_pScrewDisplay1->Invalidate();
+    m_pScrewDisplay2->Invalidate();
+    ShowProcedurePositionGrids();
+}
+
+void CPreBalWindow::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const math::matrix<double>& angles,
+                                       const math::matrix<double>& weights)
+{
+    if (grid == nullptr)
+        return;
+    const CPreBalSetData& data = m_pSet->Data();
+    const int holes = static_cast<int>(
+        (grid == m_pPositionGrid2.get() ? data.m_Holes2 : data.m_Holes1).GetValue());
+    const int shown = ScrewsShown(n);
+    for (int i = 0; i < shown && static_cast<std::size_t>(i) < angles.RowNo(); ++i) {
+        if (angles(i, 0) == -1.0) {
+            grid->SetItemText(1, i + 1, "--");
+            grid->SetItemText(2, i + 1, "--");
+            break;
+        }
+        const double weight = static_cast<std::size_t>(i) < weights.RowNo() ? weights(i, 0) : 0.0;
+        grid->SetItemText(1, i + 1, ScrewWeightText(weight).GetString());
+        CString hole;
+        hole.Format("%d", HoleNumber(holes, angles(i, 0)));
+        grid->SetItemText(2, i + 1, hole.GetString());
+    }
+}
+
+void CPreBalWindow::MoveWeights(int event, int plane)
+{
+    const bool second = plane == 2;
+    CAngleDisplay* display = second ? m_pAngleDisplay2.get() : m_pAngleDisplay1.get();
+    CDisplayOnlyGridCtrl* grid = second ? m_pPositionGrid2.get() : m_pPositionGrid1.get();
+    const CPreBalSetData& data = m_pSet->Data();
+    const int scaling = static_cast<int>((second ? data.m_ScalingDir2 : data.m_ScalingDir1).GetValue());
+    int first = display->GetAngle1();
+    int other = display->GetAngle2();
+    MoveMasses(event, scaling, first, other);
+    if (IsTwoPlaneSet()) {
+        m_pCalculations->SetTestWeightAngles(plane - 1, first, other);
+        TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@6 called with Angles %d %d", first, other);
+    } else {
+        m_pSinglePlaneMath->SetTestWeightAngles(Angles(first, other));
+    }
+    display->SetAngles(Angles(first, other));
+    CString text1;
+    CString text2;
+    display->GetAngleTexts(text1, text2);
+    grid->SetItemText(1, 1, text1.GetString());
+    grid->SetItemText(2, 1, text2.GetString());
+    display->Invalidate();
+    grid->Invalidate();
+}
+
+void CPreBalWindow::ShowScrewCorrection()
+{
+    if (IsWeightCompensation())
+        return;
+    const CPreBalSetData& data = m_pSet->Data();
+    math::matrix<double> ua;
+    m_pSet->GetUA(ua);
+    math::matrix<double> resultAngles(4, 1);
+    math::matrix<double> resultWeights(4, 1);
+    const int planes = IsTwoPlaneSet() ? 2 : 1;
+    if (planes == 2)
+        m_pCalculations->SetUA(ua);
+    for (int plane = 1; plane <= planes; ++plane) {
+        math::matrix<double> angles;
+        math::matrix<double> weights;
+        SearchScrews(plane, Rows(ua, plane == 1 ? 0 : 2), angles, weights);
+        CScrewDisplay* display = plane == 1 ? m_pScrewDisplay1.get() : m_pScrewDisplay2.get();
+        display->SetRadius(static_cast<int>((plane == 1 ? data.m_Radius1 : data.m_Radius2).GetValue()));
+        display->SetScaleDirection(static_cast<BYTE>((plane == 1 ? data.m_ScalingDir1 : data.m_ScalingDir2).GetValue()));
+        display->SetScrews(angles, weights);
+        for (std::size_t i = 0; i < 2 && i < angles.RowNo(); ++i) {
+            resultAngles(2 * (plane - 1) + i, 0) = angles(i, 0);
+            resultWeights(2 * (plane - 1) + i, 0) = weights(i, 0);
+        }
+    }
+    m_pSet->SetScrewResults(resultAngles, resultWeights);
+}
+
+void CPreBalWindow::ShowCompensationGrid()
+{
+    if (!IsWeightCompensation()) {
+        m_pScrewGrid->ShowWindow(SW_SHOW);
+        m_pWeightGrid->ShowWindow(SW_HIDE);
+        PlaceArrowCursor();
+        ShowScrewCorrection();
+        return;
+    }
+    m_pScrewGrid->ShowWindow(SW_HIDE);
+    m_pWeightGrid->ShowWindow(SW_SHOW);
+    CRect grid;
+    m_pScrewGrid->GetWindowRect(&grid);
+    ScreenToClient(&grid);
+    int rows[2] = {grid.top + m_pScrewGrid->GetRowMidY(1), grid.top + m_pScrewGrid->GetRowMidY(2)};
+    m_pArrowCursor->SetRowPositions(3, rows, IsTwoPlaneSet() ? 2 : 1);
+}

@@ -1,0 +1,409 @@
+// CPreBalWindow: the page window of the balancer pre-balancing page (trimpage). It talks to the
+// balancer module of plane 1 (the master) and, with two planes, of plane 2 (the slave), keeps
+// their live values, supervises their sets, shows the data set on the parameter tab and runs the
+// calibration and re-balancing procedure on the other two tabs. CPreBalTabCtrl is its tab
+// control, CPageAccessLevels its access-level record.
+//
+// The class is implemented in several files of this folder:
+//   PreBalWindow.cpp        construction, children, message map, init, activation, texts,
+//                           save-as, destruction
+//   ModuleTraffic.cpp       requests, telegrams, averages, set supervision, warning line
+//   PreBalTabCtrl.cpp       the tab control
+//   GridValues.cpp          grid texts and values, control states, tabs
+//   ValueCommands.cpp       cell, value and spin commands, the repeat, arrow-cursor navigation
+//   PreBalProcedure*.cpp, ProcedureScreens.cpp, ProcedureHandlers.cpp, CalibrationSteps.cpp
+//                           the procedure: events and steps, screens, soft keys, layout, memo,
+//                           correction positions, timer, access level
+//
+// Thread: the host's user-interface thread. Made by the library's GetWindow, deleted through
+// DeleteDllWindow (or at the library's end); it owns every child object and record below.
+#pragma once
+
+#include "platform/core/Collections.h"
+#include "platform/matrix/Matrix.h"
+#include "platform/ui/AfxGdi.h"
+#include "platform/ui/MessageMap.h"
+#include "platform/ui/Static.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/Wnd.h"
+#include "vqdlm/m_zuv/trimpage/data/PreBalSet.h"
+#include "vqdlm/m_zuv/trimpage/displays/AngleDisplay.h"
+#include "vqdlm/m_zuv/trimpage/displays/Groups.h"
+#include "vqdlm/m_zuv/trimpage/displays/ScrewDisplay.h"
+#include "vqdlm/m_zuv/trimpage/grids/InputDialogs.h"
+#include "vqdlm/m_zuv/trimpage/grids/PageGrids.h"
+#include "vqdlm/m_zuv/trimpage/math/Calculations.h"
+#include "vqdlm/m_zuv/trimpage/math/Compensation.h"
+#include "vqdlm/m_zuv/trimpage/math/SinglePlaneMath.h"
+#include "vqdlm/m_zuv/trimpage/records/MBARecords.h"
+
+#include <cstdint>
+#include <memory>
+
+// Messages of the page (numbers as the control knows them).
+namespace trimpage {
+constexpr UINT kMsgModuleChanged = WM_USER + 31;       // 0x41F
+constexpr UINT kMsgAccessLevelChanged = WM_USER + 33;  // 0x421
+constexpr UINT kMsgValueUp = WM_USER + 26;             // 0x41A
+constexpr UINT kMsgValueDown = WM_USER + 27;           // 0x41B
+constexpr UINT kMsgCellNext = WM_USER + 35;            // 0x423
+constexpr UINT kMsgCellPrevious = WM_USER + 36;        // 0x424
+constexpr UINT kMsgSpinStop = WM_USER + 37;            // 0x425
+constexpr UINT kMsgEnableButtons = WM_USER + 41;       // 0x429 to the parent: wParam key mask
+constexpr UINT kMsgSetPrebalMenu = WM_USER + 51;       // 0x433 to the parent: wParam menu
+constexpr UINT kMsgPrebalCommand = WM_USER + 52;       // 0x434: wParam soft-key command
+constexpr UINT kMsgEditSaveAsText = WM_USER + 53;      // 0x435: wParam the asking grid
+constexpr UINT kMsgEndPrebalancing = WM_USER + 76;     // 0x44C
+constexpr UINT kMsgSpinReleased = WM_USER + 92;        // 0x45C
+constexpr UINT kMsgSpinPressed = WM_USER + 93;         // 0x45D
+constexpr UINT kMsgDoNotDisturb = WM_USER + 97;        // 0x461 to the parent: 1 before, 0 after
+
+constexpr UINT kTabCtrlId = 1356;
+constexpr UINT kArrowCursorId = 1361;
+constexpr UINT kTitleGroupId = 1456;
+constexpr UINT_PTR kRepeatTimer = 2;
+constexpr const char* kCaption = "Korvel Cockpit";
+constexpr const char* kMutexName = "COCKPIT_SAFER";
+}  // namespace trimpage
+
+// The page's tab control: button-face background, Arial 14, the tabs of the data set.
+class CPreBalTabCtrl : public CTabCtrl {
+public:
+    CPreBalTabCtrl();
+    ~CPreBalTabCtrl() override;
+
+    // The control, then its font and background colour.
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // Deletes all tabs; inserts tabs 0 and 1, and tab 2 when `calibrated`.
+    void SetTabs(int mode, BOOL calibrated);
+    // Rewrites the captions of tabs 0, 1 and, when `calibrated`, 2.
+    void RefreshTabTexts(BOOL calibrated);
+    void SetCurrentIndex(int index) { m_nCurrentIndex = index; }
+    int GetCurrentIndex() const { return m_nCurrentIndex; }
+    int GetTabMode() const { return m_nTabMode; }
+    COLORREF GetBackgroundColour() const { return m_clrBackground; }
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    COLORREF m_clrBackground = 0;
+    CFont m_font;
+    int m_nTabMode = 0;
+    int m_nCurrentIndex = 0;
+};
+
+// One access-level cell: kind, a second byte (0) and the level.
+class CAccessLevel {
+public:
+    // True when the cell's level is at least its kind.
+    bool IsKindReached() const;
+    // True when the cell's level is at least the second byte (always, as that byte is 0).
+    bool IsBaseReached() const;
+
+    BYTE m_nKind = 0;
+    BYTE m_nBase = 0;
+    BYTE m_nLevel = 0;
+};
+
+// The page's access-level record: a level and seven cells of the kinds 3, 2, 2, 2, 1, 2, 3.
+class CPageAccessLevels {
+public:
+    static constexpr int kCells = 7;
+    // Record and cells at `level`.
+    explicit CPageAccessLevels(BYTE level);
+
+    BYTE m_nLevel = 0;
+    CAccessLevel m_Cells[kCells];
+};
+
+class CPreBalWindow : public CWnd {
+public:
+    CPreBalWindow();
+    ~CPreBalWindow() override;
+    CPreBalWindow(const CPreBalWindow&) = delete;
+    CPreBalWindow& operator=(const CPreBalWindow&) = delete;
+
+    // WM_UPDATEUISTATE is answered with 0 and not passed on.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // --- Module traffic and set supervision ----------------------------------------------------
+    // Registration with the device communication library and the requests of the init.
+    void RegisterAndRequest();
+    // The repetition of 0x08, 0x1C, 0x1E, 0x10[0] to the master at the first delivery message.
+    void RepeatRequestsOnce();
+    // The restore telegram to the master (held back while the master's set has not arrived).
+    void SendRestoreTelegram();
+    // The warning line: over limit, acceleration pickup, out of lock, limit 2, or empty.
+    void UpdateWarning(bool overLimit);
+    // The progress check of steps 7, 12 and 17 (key mask 224 or 160).
+    void CheckMeasuringProgress();
+    // The set check (named mutex, speed input, sensor adaptation).
+    void CheckSets();
+
+    // --- Grids, tabs and value commands --------------------------------------------------------
+    void FillGrids(int tab);
+    // Row 0..7: one row of the parameter grid (row + 1); -1 everything of the current tab.
+    void UpdateValues(int row);
+    void UpdateControlStates();
+    // The tab control's selection and index := m_nCurrentTab, the procedure's entry step
+    // (EnterTab), and on the parameter tab values, menu 9 / 239 and the cursor at its start.
+    void StartTab();
+    void OnTabSelected();
+    void QuerySaveParameters();
+    // The grid of an arrow-cursor kind (0 machine, 1 data set, 2 parameters, 3 compensation,
+    // 4 set name); null for other kinds.
+    CGridCtrl* GetGridByKind(int kind) const;
+    void PlaceArrowCursor();
+    // 0 down, 1 up, 2 back to the start.
+    void MoveArrowCursor(int direction);
+    void ResetCalibration();
+    // 1 down, 0 up.
+    void StartAutoRepeat(int direction);
+    void StopAutoRepeat();
+    // One tick of timer 2 (the repeating value command); called by OnTimer.
+    void RepeatTick();
+
+    // --- Procedure ----------------------------------------------------------------------------
+    void HandleProcedureEvent(int event);
+    // The tab's first step (Part of the procedure's tab start); called by StartTab.
+    void EnterTab();
+    void SetPrebalMenu(int menu, uint64_t keys);
+    void EnableKeys(uint64_t keys);
+
+    // Screens.
+    void SetupStopSpindle(int n);
+    void SetupRunAtDesiredRPM(int n);
+    void SetupRunAtSelectedRPM(int n);
+    void SetupMoveWeightsToNeutral();
+    void SetupScrewsToNeutral();
+    void SetupMeasureUnbalance(int n);
+    void SetupAdjustWeights();
+    void StoreCalibratedRPM();
+    void ShowUnbalanceValues();
+    void ClearWarnings();
+    void ShowPlane1Positions(const math::matrix<int>& angles);
+    void ShowPlane2Positions(const math::matrix<int>& angles);
+    void SetPlane1PositionTexts(const CString& text1, const CString& text2);
+    void SetPlane2PositionAngles(const CString& text1, const CString& text2);
+    // Title band of run n: the run title, the shown step and the set name.
+    void SetRunTitle(int n);
+    // The 551-pixel rule of the two-plane displays.
+    bool TwoPlaneDisplaysFit() const;
+
+    // Measured values and correction positions.
+    void MemoUnbalanceValues(int n);
+    void TwoPlaneSaveRValue();
+    void TwoPlaneSaveKRValue(int n);
+    void TwoPlaneCalculateTransformationMatrixFromDrawAngles(int a1, int a2, int b1, int b2);
+    void SetTwoPlaneCurrentAngles(int a1, int a2, int b1, int b2);
+    int TwoPlaneCalculateWeights();
+    void SetupMoveWeightsToIndicatedPosition(int n);
+    void SetupMoveScrewsToIndicatedPosition(int n);
+    void ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const math::matrix<double>& angles,
+                            const math::matrix<double>& weights);
+    void MoveWeights(int event, int plane);
+    void ShowScrewCorrection();
+    void ShowCompensationGrid();
+
+    // Steps of the procedure.
+    void HandleTabEvent(int event);
+    void HandleParameterStep(int event);    // steps 0, 1
+    void HandleScrewEditorStep(int event);  // step 2
+    void HandleCalibrationStep(int event);  // steps 4 to 21
+    void HandleRebalancingStep(int event);  // steps 100 to 108
+    void CheckSinglePlaneTestRun();
+    void CheckTwoPlaneTestRun();
+    // "<key> (" and the planes whose test run did not change their vector, then ")".
+    CString PlanesNotChangedText(const char* key, bool spaceBeforeNumber) const;
+    bool IsSpeedInTolerance() const;
+
+    // Helpers of the procedure (PreBalProcedure.cpp, CalibrationSteps.cpp, RebalancingSteps.cpp,
+    // CorrectionPositions.cpp, ProcedureScreens.cpp).
+    bool IsTwoPlaneSet() const;
+    void OpenConfiguration();
+    void ReturnToParameterTab();
+    void EndScrewTableEdit();
+    void FillScrewTableEditor(const CString& name);
+    void LeaveScrewTableEditor();
+    void ShowCorrectionScreen(int n);
+    int FirstTestRun() const;
+    void SetDisplaysActive(BOOL active);
+    void PassTestAnglesAgain();
+    void StartMeasuring(int step, int n, int menu);
+    void ShowCheckRunValues();
+    void AbandonCalibration();
+    void EnterRebalancingCorrection(int n);
+    void ContinueRebalancing(int correctionRun, int stopRun);
+    void TakeTwoPlaneMassAngles();
+    void StoreRebalancedUA();
+    void StepMassByOneDegree(int event);
+    void CheckWeightsAgain();
+    void SearchScrews(int plane, const math::matrix<double>& ua, math::matrix<double>& angles,
+                      math::matrix<double>& weights);
+    void ShowProcedurePositionGrids();
+    void ShowSpeedGroups();
+    void HideProcedureControls(bool screwDisplaysToo);
+    void FinishNeutralScreen(const char* instruction);
+    void ResetSampleRings();
+    void ShowPositions(CDisplayOnlyGridCtrl& grid, const math::matrix<int>& angles);
+
+    // Access level.
+    BYTE SetAccessLevel(BYTE level);
+
+    // --- State for the page's own tests ---------------------------------------------------------
+    int GetStep() const { return m_nStep; }
+    int GetCurrentTab() const { return m_nCurrentTab; }
+    uint64_t GetKeyMask() const { return m_nKeyMask; }
+    bool IsTwoPlane() const { return m_nSlaveAddress > 0; }
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg int OnCreate(LPCREATESTRUCT createStruct);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnShowWindow(BOOL show, UINT status);
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnTabSelChange(NMHDR* header, LRESULT* result);
+    afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleOther(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPrebalCommand(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCellNext(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCellPrevious(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinStop(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinReleased(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpinPressed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnValueUp(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnValueDown(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEditSaveAsText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDestroyPending(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEndPrebalancing(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnModuleChanged(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    // Telegram handling (ModuleTraffic.cpp).
+    void HandleStateTelegram(const BYTE* telegram, int length);
+    void HandleSpeedTelegram(const BYTE* telegram, int length);
+    void HandleVectorTelegram(const BYTE* telegram, int length);
+    void HandleConfigTelegram(const BYTE* telegram, int length);
+    void HandleSetTelegram(const BYTE* telegram, int length);
+    // A value command of the given direction (0 up, 1 down) on cursor index `index`.
+    void ValueCommand(int direction, int index, int step);
+    // The cell commands of Next (0) and Previous (1).
+    void CellCommand(int direction, int index, CWnd* grid);
+    // Parameter-tab layout and the other tabs' layout.
+    void LayoutParameterTab(int width, int height);
+    void LayoutProcedureTab(int width, int height);
+    bool IsWeightCompensation() const;
+    CString ModuleTitleSuffix(const CMBAIdentification& ident, int address) const;
+
+public:
+    // Members in declaration order (the children are made without windows at construction).
+    std::unique_ptr<CCockpitGrid> m_pSetGrid;
+    std::unique_ptr<CCockpitGrid> m_pSetNameGrid;
+    std::unique_ptr<CCockpitGrid> m_pMachineGrid;
+    std::unique_ptr<CCockpitGrid> m_pParamGrid;
+    std::unique_ptr<CScrewCockpitGrid> m_pScrewGrid;
+    std::unique_ptr<CCockpitGrid> m_pWeightGrid;
+    std::unique_ptr<CPreBalTabCtrl> m_pTabCtrl;
+    std::unique_ptr<CDisplayOnlyGridCtrl> m_pPositionGrid1;
+    std::unique_ptr<CDisplayOnlyGridCtrl> m_pPositionGrid2;
+    std::unique_ptr<CDisplayOnlyGridCtrl> m_pValueGrid1;
+    std::unique_ptr<CDisplayOnlyGridCtrl> m_pValueGrid2;
+    std::unique_ptr<CAngleDisplay> m_pAngleDisplay1;
+    std::unique_ptr<CAngleDisplay> m_pAngleDisplay2;
+    std::unique_ptr<CScrewDisplay> m_pScrewDisplay1;
+    std::unique_ptr<CScrewDisplay> m_pScrewDisplay2;
+    std::unique_ptr<CScrewSearch> m_pScrewSearch;
+    std::unique_ptr<CWeightCompensation> m_pWeightCompensation;
+    std::unique_ptr<CTitleGroup> m_pTitleGroup;
+    std::unique_ptr<COrderGroup> m_pOrderGroup;
+    std::unique_ptr<CWarnGroup> m_pWarnGroup;
+    std::unique_ptr<CRPMGroup> m_pCalibratedRPMGroup;
+    std::unique_ptr<CRPMGroup> m_pCurrentRPMGroup;
+    std::unique_ptr<CStatic> m_pPlaneLabel1;
+    std::unique_ptr<CStatic> m_pPlaneLabel2;
+    std::unique_ptr<CScrewTableAdmin> m_pScrewTableAdmin;
+    CSaveAsEdit* m_pOpenDialog = nullptr;  // the save-as dialog while it runs (not owned)
+    CFont m_SmallFont;
+    CFont m_LargeFont;
+    std::unique_ptr<CPreBalSet> m_pSet;
+    std::unique_ptr<CMBASet> m_pMasterSet;
+    std::unique_ptr<CMBASet> m_pSlaveSet;
+    std::unique_ptr<CMBAIdentification> m_pMasterIdent;
+    std::unique_ptr<CMBAIdentification> m_pSlaveIdent;
+    std::unique_ptr<CMBAConfiguration> m_pMasterConfig;
+    std::unique_ptr<CMBAConfiguration> m_pSlaveConfig;
+    std::unique_ptr<CArrowCursor> m_pArrowCursor;
+    COLORREF m_clrText = 0;
+    COLORREF m_clrWindow = 0;
+    COLORREF m_clrFace = 0;
+    COLORREF m_clrShadow = 0;
+    COLORREF m_clrGrey = 0xC0C0C0;
+    COLORREF m_clrInactiveFrame = 0;
+    COLORREF m_clrActiveFrame = 0x0080FF;
+    BYTE m_bModuleLocked = 0;
+    uint64_t m_nKeyMask = 0;
+    std::unique_ptr<CSinglePlaneMath> m_pSinglePlaneMath;
+    std::unique_ptr<CCalculations> m_pCalculations;
+    math::matrix<double> m_WorkUA{2, 1};
+    math::matrix<double> m_WorkInvA{2, 2};
+    double m_MasterMeanX = 0.0;
+    double m_MasterMeanY = 0.0;
+    double m_SlaveMeanX = 0.0;
+    double m_SlaveMeanY = 0.0;
+    math::matrix<int> m_MassAngles{4, 1};
+    int m_bModified = 0;
+    int m_bTerminated = 0;
+    int m_bMasterSetReceived = 0;
+    int m_bSlaveSetReceived = 0;
+    int m_bSensorAdaptationWarned = 0;
+    int m_bMasterConfigReceived = 0;
+    int m_bSlaveConfigReceived = 0;
+    int m_bMasterIdentReceived = 0;
+    int m_bSlaveIdentReceived = 0;
+    std::unique_ptr<CPageAccessLevels> m_pAccessLevels;
+    int m_nCurrentTab = 0;
+    BYTE m_bRequestsRepeated = 0;
+    BYTE m_bActive = 0;
+    BYTE m_bAutoRepeat = 0;
+    BYTE m_bConfigurationLoaded = 0;
+    int m_nRepeatDirection = 0;
+    int m_nMasterAddress = 0;
+    int m_nSlaveAddress = 0;
+    int m_nCurrentRPM = 0;
+    int m_nMasterSamples = 0;
+    int m_nSlaveSamples = 0;
+    double m_MasterMagnitude = 0.0;
+    double m_SlaveMagnitude = 0.0;
+    double m_MasterAngle = 0.0;
+    double m_SlaveAngle = 0.0;
+    int m_nLastX = 0;
+    int m_nLastY = 0;
+    int m_MasterX[100] = {};
+    int m_MasterY[100] = {};
+    int m_nMasterIndex = 0;
+    int m_SlaveX[100] = {};
+    int m_SlaveY[100] = {};
+    int m_nSlaveIndex = 0;
+    uint32_t m_nSelectedRow = 0;
+    int m_nRepeatStep = 0;
+    int m_nRepeatCount = 0;
+    int16_t m_nAccessLevel = 0;
+    uint16_t m_nModuleStatus = 0;
+    int m_bInLock = 0;
+    int m_nStep = 0;
+    BYTE m_bSetChanged = 0;
+
+    // Beyond the table: what the procedure remembers between its steps.
+    int m_nBuildMatricesResult = 0;  // BuildMatrices of the second two-plane test run
+};

@@ -1,0 +1,231 @@
+// The re-balancing steps (100 to 108) of the pre-balancing procedure: the correction of the
+// stored UA (with one plane and weights fine-tuned degree by degree), one measuring run that
+// gives the new UA with the stored InvA, its correction and the check run that stores it.
+#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+
+#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
+#include "vqdll/lexicon/Lexicon.h"
+
+using namespace PreBalProcedure;
+
+void CPreBalWindow::EnterRebalancingCorrection(int n)
+{
+    if (IsWeightCompensation())
+        SetupMoveWeightsToIndicatedPosition(n);
+    else
+        SetupMoveScrewsToIndicatedPosition(n);
+    m_nStep = 101;
+    if (!IsTwoPlaneSet() && IsWeightCompensation()) {
+        SetPrebalMenu(kMenuCorrection, kKeysAll);
+        m_pArrowCursor->Show(SW_SHOW);
+    } else {
+        SetPrebalMenu(kMenuCorrection, kKeysJumpStore);
+        m_pArrowCursor->Show(SW_HIDE);
+    }
+}
+
+void CPreBalWindow::TakeTwoPlaneMassAngles()
+{
+    int angles[2] = {0, 0};
+    for (int plane = 0; plane < 2; ++plane) {
+        m_pCalculations->GetWeightAngles(plane, angles);
+        m_MassAngles(2 * plane, 0) = angles[0];
+        m_MassAngles(2 * plane + 1, 0) = angles[1];
+    }
+}
+
+void CPreBalWindow::StoreRebalancedUA()
+{
+    if (IsTwoPlaneSet()) {
+        m_pSet->SetUA(m_pCalculations->GetUA());
+    } else {
+        // The single-plane math corrected UA in the re-balancing run; the working UA follows it.
+        m_pSinglePlaneMath->GetUA(m_WorkUA);
+        m_pSet->SetUA(m_WorkUA);
+    }
+    m_pSet->MarkCalibrated();
+    m_pSet->MarkCalibratedNow();
+}
+
+void CPreBalWindow::StepMassByOneDegree(int event)
+{
+    if (m_pArrowCursor->GetColumn() != 5)
+        return;
+    const int mass = m_pArrowCursor->GetRow() == 1 ? 1 : 0;
+    math::matrix<int> stored;
+    m_pSet->GetWeightPositions(stored);
+    math::matrix<int> angles(2, 1);
+    if (stored.RowNo() >= 2) {
+        angles(0, 0) = stored(0, 0);
+        angles(1, 0) = stored(1, 0);
+    }
+    const int scaling = static_cast<int>(m_pSet->Data().m_ScalingDir1.GetValue());
+    angles(mass, 0) = StepMassDegree(angles(mass, 0), event, scaling);
+    if (stored.RowNo() >= 2) {
+        stored(0, 0) = angles(0, 0);
+        stored(1, 0) = angles(1, 0);
+    } else {
+        stored = angles;
+    }
+    m_pSet->SetWeightPositions(stored);
+    m_pAngleDisplay1->SetAngles(angles);
+    m_pAngleDisplay1->Invalidate();
+    ShowPlane1Positions(angles);
+    m_pPositionGrid1->Invalidate();
+    m_pSinglePlaneMath->SetCurrentWeightAngles(angles);
+}
+
+void CPreBalWindow::CheckWeightsAgain()
+{
+    if (m_nCurrentRPM != 0) {
+        const uint64_t keys = m_nStep == 107 ? kKeysAll : kKeysNoStore;
+        SetupStopSpindle(4);
+        m_nStep = 100;
+        SetPrebalMenu(kMenuSave, keys);
+    } else {
+        m_nStep = 100;
+        HandleRebalancingStep(kEventSpeed);
+    }
+}
+
+void CPreBalWindow::HandleRebalancingStep(int event)
+{
+    const bool stopped = m_nCurrentRPM == 0;
+    const bool twoPlanes = IsTwoPlaneSet();
+    switch (m_nStep) {
+    case 100:
+        if (event == kEventSpeed && stopped) {
+            if (twoPlanes) {
+                TwoPlaneCalculateWeights();
+                TakeTwoPlaneMassAngles();
+            } else {
+                math::matrix<double> ua;
+                m_pSet->GetUA(ua);
+                m_pWeightCompensation->Calculate(ua);
+            }
+            EnterRebalancingCorrection(4);
+        } else if (event == kEventVector) {
+            ShowUnbalanceValues();
+        }
+        break;
+    case 101:
+        if (event == kEventSpeed && IsSpeedInTolerance()) {
+            StartMeasuring(104, 4, kMenuCheckWeights);
+            m_pArrowCursor->Show(SW_HIDE);
+        } else if (event == kEventUp) {
+            MoveArrowCursor(1);
+        } else if (event == kEventDown) {
+            MoveArrowCursor(0);
+        } else if (event == kEventOK) {
+            m_pArrowCursor->Show(SW_HIDE);
+            m_nStep = 103;
+            if (IsSpeedInTolerance()) {
+                HandleRebalancingStep(kEventSpeed);
+            } else {
+                SetupRunAtSelectedRPM(4);
+                SetPrebalMenu(kMenuCheckWeights, kKeysNoStore);
+            }
+        } else if (event == kEventIncPressed || event == kEventDecPressed) {
+            StepMassByOneDegree(event);
+        }
+        break;
+    case 103:
+        if (event == kEventSpeed) {
+            if (IsSpeedInTolerance())
+                StartMeasuring(104, 4, kMenuCheckWeights);
+            else
+                EnableKeys(kKeysNoStore);
+        } else if (event == kEventCheckWeights) {
+            CheckWeightsAgain();
+        }
+        break;
+    case 104:
+        if (event == kEventSpeed) {
+            if (IsSpeedInTolerance())
+                SetPrebalMenu(kMenuCheckWeights, kKeysAll);
+            else
+                EnableKeys(kKeysNoStore);
+        } else if (event == kEventVector) {
+            ShowUnbalanceValues();
+            if (m_MasterMagnitude > kRepositionMagnitude) {
+                EnableKeys(kKeysNoStore);
+                m_pWarnGroup->SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
+            } else if (IsSpeedInTolerance()) {
+                EnableKeys(kKeysAll);
+            }
+        } else if (event == kEventNext || event == kEventSave) {
+            MemoUnbalanceValues(4);
+            if (twoPlanes) {
+                TwoPlaneCalculateWeights();
+                TakeTwoPlaneMassAngles();
+                m_pSet->SetUA(m_pCalculations->GetUA());
+                m_nStep = 105;
+                SetupStopSpindle(4);
+                SetPrebalMenu(kMenuSave, kKeysNoStore);
+                break;
+            }
+            math::matrix<double> ua;
+            m_pSet->GetUA(ua);
+            if (!m_pWeightCompensation->Calculate(ua)) {
+                ReturnToParameterTab();
+                break;
+            }
+            m_pSinglePlaneMath->GetUA(m_WorkUA);
+            m_pSet->SetUA(m_WorkUA);
+            m_nStep = 105;
+            SetupStopSpindle(4);
+            SetPrebalMenu(kMenuCheckWeights, kKeysNoStore);
+        } else if (event == kEventCheckWeights) {
+            CheckWeightsAgain();
+        }
+        break;
+    case 105:
+        if (event != kEventSpeed)
+            break;
+        if (!stopped) {
+            EnableKeys(kKeysNoStore);
+        } else {
+            if (IsWeightCompensation())
+                SetupMoveWeightsToIndicatedPosition(5);
+            else
+                SetupMoveScrewsToIndicatedPosition(5);
+            m_nStep = 106;
+            SetPrebalMenu(kMenuNext, kKeysAll);
+        }
+        break;
+    case 106:
+    case 107:
+        if (event == kEventSpeed && IsSpeedInTolerance()) {
+            StartMeasuring(108, 5, kMenuRebalance);
+        } else if (event == kEventNext && m_nStep == 106) {
+            m_nStep = 107;
+            if (IsSpeedInTolerance()) {
+                HandleRebalancingStep(kEventSpeed);
+            } else {
+                SetupRunAtSelectedRPM(5);
+                SetPrebalMenu(kMenuSave, kKeysNoStore);
+            }
+        } else if (event == kEventCheckWeights && m_nStep == 107) {
+            CheckWeightsAgain();
+        }
+        break;
+    case 108:
+        if (event == kEventVector) {
+            ShowCheckRunValues();
+        } else if (event == kEventOK || event == kEventSave) {
+            m_nStep = 1;
+            StoreRebalancedUA();
+            m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), TRUE);
+            m_pSet->Save();
+            ReturnToParameterTab();
+            UpdateValues(-1);
+        } else if (event == kEventRebalance) {
+            StoreRebalancedUA();
+            m_pSet->Save();
+            ContinueRebalancing(6, 3);
+        }
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,81 @@
+// The page window of the balancer pre-balancing page made directly under a recording view window
+// and fed by two simulated mechanical balancers (master 5, slave 6) over loopback TCP, on a
+// private installation with an empty SQLite pre-balancing database per test. The tests of this
+// folder derive from it.
+// Thread: the test's thread (the user-interface thread). Owned by the test.
+#pragma once
+
+#include "SimMechBal.h"
+#include "SimModule.h"
+
+#include "platform/core/MessageBox.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+#include "vqdlm/testing/PageTestHost.h"
+#include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqbas/testing/OdbcTestInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace trimpagetest {
+
+using simmodule::Bytes;
+
+constexpr BYTE kPc = 100;
+constexpr BYTE kMaster = 5;
+constexpr BYTE kSlave = 6;
+
+const kvtest::OdbcTestInstallation& Installation();
+
+// The 23 data bytes of a set-0 answer: set number 0, then the 22 set bytes.
+struct SetFields {
+    BYTE setNumber = 1;
+    BYTE rpmInput = 1;
+    BYTE sensorAdaptation = 3;
+    BYTE strategyAndHold = 0x10;
+};
+Bytes SetAnswer(const SetFields& fields);
+
+class PreBalPageTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the page window and posts WM_INITWINDOW (slave address 0 for one plane).
+    void MakePage(bool twoPlanes);
+    // Makes the page and waits until both modules' (or the master's) set, configuration and
+    // identification arrived and every request was answered.
+    void StartPage(bool twoPlanes);
+    // Pumps until the simulated modules answered everything they saw and the page took it.
+    void Settle();
+    // PC requests (keep-alives left out) in the order the modules saw them.
+    std::vector<Bytes> Requests() const;
+    bool ParentGot(UINT message, WPARAM wParam, LPARAM lParam) const;
+    bool ParentGot(UINT message) const;
+    size_t CountParent(UINT message) const;
+    // Sends a telegram from a module to the PC and waits until the page handled it (a speed
+    // telegram of the master follows it as the mark).
+    void FromModule(const Bytes& telegram);
+
+    // Every message box: its text recorded, answered with `boxAnswer` (0: its default button).
+    // The save-as dialog (answered through the same hook) gets `saveAsName` typed and
+    // `saveAsButton` pressed.
+    std::vector<platform::MessageBoxRequest> boxesShown;
+    int boxAnswer = 0;
+    std::string saveAsName;
+    int saveAsButton = IDOK;
+    int AnswerBox(const platform::MessageBoxRequest& box);
+    platform::ScopedMessageBoxAnswer boxes{[this](const platform::MessageBoxRequest& box) { return AnswerBox(box); }};
+    bool BoxShown(const char* text) const;
+    simmodule::CSimModule sim{{{kMaster, simmodule::kMechBalTypeCode}, {kSlave, simmodule::kMechBalTypeCode}}};
+    simmodule::CSimMechBal* master = nullptr;  // owned by sim
+    simmodule::CSimMechBal* slave = nullptr;
+    std::unique_ptr<pagetest::CViewWindow> view;
+    std::unique_ptr<CPreBalWindow> page;
+};
+
+}  // namespace trimpagetest

@@ -1,0 +1,109 @@
+// The page window itself: made without a window, its children and fonts, the frame of the
+// selected view, WM_UPDATEUISTATE, the save-as dialog (names with leading blanks, a listed name
+// refused, a second request while open) and the set-changed message after the dialog.
+#include "PreBalPageFixture.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+
+
+namespace trimpagetest {
+namespace {
+
+using PreBalWindow = PreBalPageTest;
+
+TEST_F(PreBalWindow, MadeWithoutWindowAtStepZeroWithLevelFourEverywhere)
+{
+    CPreBalWindow window;
+    EXPECT_EQ(window.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(window.GetStep(), 0);
+    EXPECT_EQ(window.m_clrGrey, 0xC0C0C0u);
+    EXPECT_EQ(window.m_pAccessLevels->m_nLevel, 4);
+    for (const CAccessLevel& cell : window.m_pAccessLevels->m_Cells)
+        EXPECT_EQ(cell.m_nLevel, 4);
+}
+
+TEST_F(PreBalWindow, CreationMakesTheTabsGridsDisplaysAndTheFirstMenu)
+{
+    MakePage(false);
+    EXPECT_EQ(page->m_pTabCtrl->GetDlgCtrlID(), static_cast<int>(trimpage::kTabCtrlId));
+    EXPECT_TRUE(page->m_pTabCtrl->GetStyle() & TCS_BOTTOM);
+    EXPECT_EQ(page->m_pTabCtrl->GetItemCount(), 2) << "a set not calibrated has no re-balancing tab";
+    EXPECT_EQ(page->m_pArrowCursor->GetDlgCtrlID(), static_cast<int>(trimpage::kArrowCursorId));
+    EXPECT_EQ(page->m_pArrowCursor->GetParent(), page.get());
+    EXPECT_EQ(page->m_pParamGrid->GetParent(), page->m_pTabCtrl.get());
+    EXPECT_EQ(page->m_pParamGrid->GetColumnCount(), 4);
+    EXPECT_EQ(page->m_pSetGrid->GetRowCount(), 4);
+    EXPECT_FALSE(page->m_pAngleDisplay1->IsWindowVisible());
+    EXPECT_FALSE(page->m_pScrewTableAdmin->IsWindowVisible());
+    EXPECT_FALSE(page->m_pPlaneLabel1->IsWindowVisible());
+    EXPECT_TRUE(ParentGot(trimpage::kMsgSetPrebalMenu, 1, 0));
+    EXPECT_TRUE(ParentGot(trimpage::kMsgEnableButtons, 255, 0));
+    EXPECT_EQ(page->m_clrActiveFrame, 0x0080FFu);
+    EXPECT_EQ(page->SendMessage(0x0128, 0, 0), 0) << "WM_UPDATEUISTATE";
+}
+
+TEST_F(PreBalWindow, TheSelectedViewHasTheActiveFrame)
+{
+    MakePage(false);
+    // Where the layout puts the tab control: 4 pixels inside the page.
+    page->m_pTabCtrl->MoveWindow(4, 4, 592, 432);
+    const struct {
+        WPARAM select;
+        COLORREF frame;
+    } cases[] = {{1, 0x0080FF}, {2, ::GetSysColor(COLOR_BTNFACE)}, {0, ::GetSysColor(COLOR_BTNFACE)}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(page->SendMessage(WM_SELECTVIEW, c.select, 0), 1);
+        const platform::ImageData picture = kvtest::ui::Picture(page->GetSafeHwnd());
+        for (int inset = 0; inset < 4; ++inset) {
+            EXPECT_EQ(picture.Pixel(inset, 200), c.frame) << c.select << " inset " << inset;
+            EXPECT_EQ(picture.Pixel(300, picture.height - 1 - inset), c.frame) << c.select << " inset " << inset;
+        }
+    }
+}
+
+TEST_F(PreBalWindow, SaveAsStoresTheNameWithoutLeadingBlanks)
+{
+    StartPage(false);
+    ASSERT_EQ(page->m_pSet->Open("123456-261", false, 3, 0), 1);
+    saveAsName = " \t Wheel 'A'";
+    EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText, reinterpret_cast<WPARAM>(page->m_pSetNameGrid.get()), 0),
+              0);
+    EXPECT_EQ(page->m_pOpenDialog, nullptr);
+    EXPECT_STREQ(page->m_pSetNameGrid->GetItemText(0, 1), "Wheel 'A'");
+    EXPECT_STREQ(page->m_pSetGrid->GetItemText(0, 1), "Wheel 'A'");
+    EXPECT_TRUE(page->m_pSet->Contains("Wheel 'A'"));
+    EXPECT_TRUE(ParentGot(trimpage::kMsgDoNotDisturb, 1, 0));
+    EXPECT_TRUE(ParentGot(trimpage::kMsgDoNotDisturb, 0, 0));
+}
+
+TEST_F(PreBalWindow, ACancelledListedNameStoresNothingAndShowsThePendingEnd)
+{
+    StartPage(false);
+    ASSERT_EQ(page->m_pSet->Open("123456-261", false, 3, 0), 1);
+    const CString before = page->m_pSetNameGrid->GetItemText(0, 1);
+    page->m_bSetChanged = 1;
+    boxAnswer = IDCANCEL;
+    saveAsName = "DefaultSet";
+    EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText, reinterpret_cast<WPARAM>(page->m_pSetNameGrid.get()), 0),
+              -1);
+    EXPECT_TRUE(BoxShown("PB_NAME_EXISTS_STORE_ANYWAY"));
+    EXPECT_TRUE(BoxShown("PB_TERMINATE_TEXT2"));
+    EXPECT_EQ(page->m_bSetChanged, 0);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return ParentGot(trimpage::kMsgEndPrebalancing, 0, 0); }));
+    EXPECT_STREQ(page->m_pSetNameGrid->GetItemText(0, 1), before);
+}
+
+TEST_F(PreBalWindow, ASecondSaveAsWhileOneIsOpenChangesNothing)
+{
+    MakePage(false);
+    CSaveAsEdit open(page.get());
+    page->m_pOpenDialog = &open;
+    view->received.clear();
+    EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText, 0, 0), 0);
+    EXPECT_EQ(page->m_pOpenDialog, &open);
+    EXPECT_FALSE(ParentGot(trimpage::kMsgDoNotDisturb));
+    page->m_pOpenDialog = nullptr;
+}
+
+}  // namespace
+}  // namespace trimpagetest

@@ -1,0 +1,173 @@
+// Support of the procedure tests: the control stand-in, the page made directly and the data sets
+// read back from the database file.
+#include "ProcedureTestSupport.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
+#include "vqlib/vqbas/testing/OdbcTestInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace trimpagetest {
+
+namespace {
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimpage_procedure_tests");
+
+const kvtest::OdbcTestInstallation& Install()
+{
+    static const kvtest::OdbcTestInstallation installation;
+    return installation;
+}
+
+math::matrix<double> Vec(cd v)
+{
+    math::matrix<double> m(2, 1);
+    m(0, 0) = v.real();
+    m(1, 0) = v.imag();
+    return m;
+}
+
+}  // namespace
+
+cd Masses(int a1, int a2)
+{
+    const double k = std::numbers::pi / 180.0;
+    return std::polar(1.0, a1 * k) + std::polar(1.0, a2 * k);
+}
+
+void ResetDatabase()
+{
+    ASSERT_TRUE(kvtest::WriteFile(Install().DbFile("PBConfig"), ""));
+}
+
+void StoreScrewTable(const std::string& machine, const std::string& name, const std::vector<double>& weights)
+{
+    PreBalDB::CPreBalDatabase db(machine);
+    PreBalDB::CScrewTableEntry& table = db.ReadScrewTable(name);
+    PreBalDB::CScrewArray screws;
+    for (const double w : weights)
+        screws.Add(PreBalDB::CScrew(w));
+    table.SetScrewArray(screws);
+    ASSERT_NE(db.WriteScrewTable(), 0);
+}
+
+CControlStandIn::CControlStandIn()
+{
+    CreateEx(0, AfxRegisterWndClass(0), "Control", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 900, nullptr,
+             nullptr);
+}
+
+CControlStandIn::~CControlStandIn()
+{
+    if (::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+LRESULT CControlStandIn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == trimpage::kMsgSetPrebalMenu)
+        menus.push_back(static_cast<int>(wParam));
+    else if (message == trimpage::kMsgEnableButtons)
+        keys.push_back(static_cast<uint64_t>(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+ProcedurePage::ProcedurePage(bool twoPlanes, int height)
+    : m_page(std::make_unique<CPreBalWindow>()), m_twoPlanes(twoPlanes)
+{
+    Install();
+    RegisterInputDialogTemplates();  // the library does it when it loads
+    m_page->Create(nullptr, "trimpage", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, height), &m_control, 1);
+}
+
+ProcedurePage::~ProcedurePage()
+{
+    m_page.reset();
+}
+
+std::string ProcedurePage::Machine() const
+{
+    return m_twoPlanes ? "R27500-11 + R27500-12" : "R27500-11";
+}
+
+void ProcedurePage::Start(bool screws, int scaling1, int scaling2)
+{
+    CPreBalWindow& page = *m_page;
+    page.m_nMasterAddress = 1;
+    page.m_nSlaveAddress = m_twoPlanes ? 2 : 0;
+    page.m_pMasterIdent->m_articleNumber = "R27500";
+    page.m_pMasterIdent->m_moduleNumber = "11";
+    page.m_pSlaveIdent->m_articleNumber = "R27500";
+    page.m_pSlaveIdent->m_moduleNumber = "12";
+    page.m_pMasterSet->SetRpmInput(1);
+    page.m_pSlaveSet->SetRpmInput(1);
+    page.m_bMasterSetReceived = page.m_bSlaveSetReceived = 1;
+    page.m_bMasterIdentReceived = page.m_bSlaveIdentReceived = 1;
+    page.m_bMasterConfigReceived = page.m_bSlaveConfigReceived = 1;
+    page.HandleProcedureEvent(30);
+    CPreBalSetData& data = page.m_pSet->Data();
+    data.m_CompMethod1.SetValue(screws ? 1 : 0);
+    data.m_CompMethod2.SetValue(screws ? 1 : 0);
+    data.m_ScalingDir1.SetValue(static_cast<uint32_t>(scaling1));
+    data.m_ScalingDir2.SetValue(static_cast<uint32_t>(scaling2));
+}
+
+void ProcedurePage::Command(int command)
+{
+    m_page->SendMessage(trimpage::kMsgPrebalCommand, static_cast<WPARAM>(command), 0);
+}
+
+void ProcedurePage::Speed(int rpm)
+{
+    m_page->m_nCurrentRPM = rpm;
+    m_page->m_pCurrentRPMGroup->SetRpm(rpm);
+    m_page->HandleProcedureEvent(4);
+}
+
+void ProcedurePage::Measure(cd master, cd slave)
+{
+    CPreBalWindow& page = *m_page;
+    // The single-plane mathematics takes the module's raw vectors, 32 times the averaged ones.
+    if (!m_twoPlanes)
+        for (int i = 0; i < 32; ++i)
+            page.m_pSinglePlaneMath->AddSample(Vec(32.0 * master));
+    page.m_MasterMeanX = master.real();
+    page.m_MasterMeanY = master.imag();
+    page.m_SlaveMeanX = slave.real();
+    page.m_SlaveMeanY = slave.imag();
+    page.m_MasterMagnitude = std::abs(master);
+    page.m_SlaveMagnitude = std::abs(slave);
+    page.m_nMasterSamples += 32;
+    page.m_nSlaveSamples += 32;
+    page.HandleProcedureEvent(5);
+}
+
+void ProcedurePage::SelectTab(int tab)
+{
+    m_page->m_nCurrentTab = tab;
+    m_page->m_pTabCtrl->SetCurSel(tab);
+    m_page->OnTabSelected();
+}
+
+cd ProcedurePage::ShownMasses(int plane) const
+{
+    const CAngleDisplay& display = plane == 1 ? *m_page->m_pAngleDisplay1 : *m_page->m_pAngleDisplay2;
+    return Masses(display.GetAngle1(), display.GetAngle2());
+}
+
+StoredSet ReadStored(const std::string& machine, bool twoPlanes)
+{
+    StoredSet stored;
+    CPreBalSet set(nullptr);
+    set.Open(machine.c_str(), twoPlanes, 0, 0);
+    stored.calibrated = set.Data().m_Calibrated.GetValue() == 1;
+    set.GetUA(stored.ua);
+    set.GetInvA(stored.invA);
+    stored.calibratedRpm = set.GetCalibratedRPM();
+    return stored;
+}
+
+}  // namespace trimpagetest

@@ -1,0 +1,261 @@
+// The screens and the layout of the procedure tabs on the page window: the two-plane displays at a
+// tab height of 550 and 551 pixels, the position grids of a 592-pixel tab, the measured-value and
+// position cells, the instructions of the measuring screens, the tab and command edges, the
+// adjustment of the test masses by hand and the access level.
+#include "ProcedureTestSupport.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqdll/lexicon/Lexicon.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace trimpagetest;
+
+class ScreenTest : public testing::Test {
+protected:
+    void SetUp() override { ResetDatabase(); }
+};
+
+// The page's pixels; with KV_PICTURE_DIR set also written there as <name>.png for a look.
+platform::ImageData PagePicture(CPreBalWindow& page, const char* name)
+{
+    page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    kvtest::ui::Pump();
+    if (const char* folder = std::getenv("KV_PICTURE_DIR"))
+        platform::RenderWindowToPng(&page, std::string(folder) + "/" + name + ".png");
+    return kvtest::ui::Picture(page.GetSafeHwnd());
+}
+
+// The number of different colours inside the rectangle (counting stops at 2).
+int ColoursIn(const platform::ImageData& image, const CRect& r)
+{
+    const COLORREF first = image.Pixel(r.left + 1, r.top + 1);
+    for (int y = r.top + 1; y < r.bottom - 1; ++y)
+        for (int x = r.left + 1; x < r.right - 1; ++x)
+            if (image.Pixel(x, y) != first)
+                return 2;
+    return 1;
+}
+
+CRect InTab(CPreBalWindow& page, CWnd& child)
+{
+    CRect r;
+    child.GetWindowRect(&r);
+    page.m_pTabCtrl->ScreenToClient(&r);
+    return r;
+}
+
+TEST_F(ScreenTest, TwoPlaneDisplaysNeedATabHigherThan550)
+{
+    for (const int tabHeight : {550, 551}) {
+        SCOPED_TRACE(tabHeight);
+        ProcedurePage p(true, tabHeight + 8);
+        p.Start(false);
+        p.Command(17);
+        ASSERT_EQ(p.Step(), 5);
+        CRect client;
+        p.Page().m_pTabCtrl->GetClientRect(&client);
+        ASSERT_EQ(client.Height(), tabHeight);
+        const bool shown = tabHeight == 551;
+        EXPECT_EQ(p.Page().m_pAngleDisplay1->IsWindowVisible() != FALSE, shown);
+        EXPECT_EQ(p.Page().m_pAngleDisplay2->IsWindowVisible() != FALSE, shown);
+        EXPECT_TRUE(p.Page().m_pPositionGrid1->IsWindowVisible());
+        EXPECT_TRUE(p.Page().m_pPositionGrid2->IsWindowVisible());
+        // The page as drawn: the dial region carries the display's drawing or only the tab's face.
+        const platform::ImageData image = PagePicture(p.Page(), tabHeight == 551 ? "dials551" : "dials550");
+        CRect dial;
+        p.Page().m_pAngleDisplay1->GetWindowRect(&dial);
+        p.Page().ScreenToClient(&dial);
+        EXPECT_EQ(ColoursIn(image, dial) > 1, shown);
+    }
+}
+
+TEST_F(ScreenTest, PositionGridsOfA592PixelTab)
+{
+    for (const bool twoPlanes : {true, false}) {
+        SCOPED_TRACE(twoPlanes);
+        ProcedurePage p(twoPlanes, 640);
+        p.Start(false);
+        p.Command(17);
+        CRect client;
+        p.Page().m_pTabCtrl->GetClientRect(&client);
+        ASSERT_EQ(client.Width(), 592);
+        const CRect grid1 = InTab(p.Page(), *p.Page().m_pPositionGrid1);
+        EXPECT_EQ(grid1.left, twoPlanes ? 25 : 35);
+        EXPECT_EQ(grid1.right, 283);
+        if (twoPlanes) {
+            const CRect grid2 = InTab(p.Page(), *p.Page().m_pPositionGrid2);
+            EXPECT_EQ(grid2.left, 310);
+            EXPECT_EQ(grid2.right, 568);
+        }
+    }
+}
+
+TEST_F(ScreenTest, MeasuredValuesAndPositionCells)
+{
+    ProcedurePage p(false);
+    p.Start(false);
+    CPreBalWindow& page = p.Page();
+    page.m_MasterMagnitude = 12.9;
+    page.m_MasterAngle = 359.7;
+    page.ShowUnbalanceValues();
+    EXPECT_EQ(page.m_pValueGrid1->GetItemText(1, 1), CString("12 um/s"));
+    EXPECT_EQ(page.m_pValueGrid1->GetItemText(2, 1), CString("359 \xC2\xB0"));
+    page.ShowPlane1Positions(math::matrix<int>(1, 1));
+    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(1, 1), CString("--"));
+    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, 1), CString("--"));
+    math::matrix<int> angles(2, 1);
+    angles(0, 0) = 5;
+    angles(1, 0) = 355;
+    page.ShowPlane1Positions(angles);
+    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(1, 1), CString("5"));
+    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, 1), CString("355"));
+}
+
+TEST_F(ScreenTest, InstructionsOfTheMeasuringScreens)
+{
+    ProcedurePage p(true);
+    p.Start(false);
+    CPreBalWindow& page = p.Page();
+    page.m_nCurrentTab = 1;
+    struct Case {
+        int tab;
+        int run;
+        const char* key;
+    };
+    for (const Case& c : {Case{1, 21, "PB_GOON_BY_STORE_KEY_TEXT"}, Case{1, 22, "PB_GOON_BY_STORE_KEY_TEXT"},
+                          Case{1, 3, "PB_GOON_BY_OK_REBAL_TEXT"}, Case{2, 4, "PB_GOON_BY_STORE_OR_CHECK_TEXT"},
+                          Case{2, 5, "PB_GOON_BY_OK_REBAL_TEXT"}}) {
+        page.m_nCurrentTab = c.tab;
+        page.SetupMeasureUnbalance(c.run);
+        EXPECT_EQ(page.m_pOrderGroup->GetText(), ::GetText(c.key)) << c.run;
+    }
+}
+
+TEST_F(ScreenTest, TabAndCommandEdges)
+{
+    ProcedurePage p(false);
+    // Before the module data only event 30 and the tab events act.
+    p.Command(1);
+    p.Speed(100);
+    EXPECT_EQ(p.Step(), 0);
+    p.Start(false);
+    ASSERT_EQ(p.Step(), 1);
+    const std::size_t menus = p.Control().menus.size();
+    for (const int command : {19, 20, 99})
+        p.Command(command);
+    p.Page().SendMessage(trimpage::kMsgModuleChanged, 0, 0);
+    EXPECT_EQ(p.Step(), 1);
+    EXPECT_EQ(p.Control().menus.size(), menus);
+    // Jump from the last tab goes back to the parameters.
+    p.Page().m_pTabCtrl->SetTabs(0, TRUE);
+    p.SelectTab(2);
+    ASSERT_EQ(p.Page().m_nCurrentTab, 2);
+    p.Command(17);
+    EXPECT_EQ(p.Page().m_nCurrentTab, 0);
+    EXPECT_EQ(p.Step(), 1);
+}
+
+TEST_F(ScreenTest, MovingTheTestMassesByHand)
+{
+    ProcedurePage p(false);
+    p.Start(false);
+    const cd u(30, -40);
+    p.Command(17);
+    p.Speed(1000);
+    p.Command(15);
+    p.Measure(u);
+    p.Speed(0);
+    p.Command(1);
+    ASSERT_EQ(p.Step(), 9);
+    p.Command(14);  // Extras: adjust by hand
+    ASSERT_EQ(p.Step(), 10);
+    EXPECT_EQ(p.LastMenu(), 7);
+    p.Command(9);  // both masses +10
+    EXPECT_EQ(p.Page().m_pAngleDisplay1->GetAngle1(), 10);
+    EXPECT_EQ(p.Page().m_pAngleDisplay1->GetAngle2(), 130);
+    EXPECT_EQ(p.Page().m_pPositionGrid1->GetItemText(1, 1), CString("10"));
+    EXPECT_EQ(p.Page().m_pSinglePlaneMath->GetTestAngles()(0, 0), 10);
+    // A speed at rest keeps the adjustment; above 10 rpm it returns to stopping the spindle.
+    p.Speed(5);
+    EXPECT_EQ(p.Step(), 10);
+    p.Speed(11);
+    EXPECT_EQ(p.Step(), 8);
+    p.Speed(0);
+    ASSERT_EQ(p.Step(), 9);
+    p.Command(14);
+    p.Command(6);  // both masses -10 from the test positions 0 and 120
+    p.Command(15);  // Save: the moved positions are the test positions
+    EXPECT_EQ(p.Step(), 9);
+    EXPECT_EQ(p.Page().m_MassAngles(0, 0), 350);
+    EXPECT_EQ(p.Page().m_MassAngles(1, 0), 110);
+    EXPECT_EQ(p.Page().m_pAngleDisplay1->GetAngle1(), 350);
+}
+
+TEST_F(ScreenTest, RebalanceAtStep108OutOfToleranceShowsStopSpindleOfRun3)
+{
+    ProcedurePage p(false);
+    p.Start(false);
+    CPreBalWindow& page = p.Page();
+    page.m_pTabCtrl->SetTabs(0, TRUE);
+    page.m_nCurrentTab = 2;
+    page.m_nStep = 108;
+    page.m_pCalibratedRPMGroup->SetRpm(1000);
+    page.m_nCurrentRPM = 2000;
+    p.Command(5);
+    EXPECT_EQ(p.Step(), 100);
+    EXPECT_EQ(page.m_pOrderGroup->GetText(), ::GetText("PB_STOP_SPINDLE_TEXT"));
+    EXPECT_EQ(page.m_pTitleGroup->GetStepText(), ::GetText("PB_STEP_TEXT") + " 3");
+    EXPECT_EQ(p.LastMenu(), 2);
+    EXPECT_EQ(p.LastKeys(), 255u);
+}
+
+TEST_F(ScreenTest, LeavingTheRebalancingCheckRunByTab)
+{
+    ProcedurePage p(false);
+    p.Start(false);
+    CPreBalWindow& page = p.Page();
+    page.m_pTabCtrl->SetTabs(0, TRUE);
+    // Tab 1 while step 108 is active: the calibration time is stored.
+    page.m_nStep = 108;
+    p.SelectTab(1);
+    EXPECT_TRUE(ReadStored(p.Machine(), false).calibrated);
+    EXPECT_EQ(p.Step(), 5);
+    // Tab 0 while step 108 is active: the set is read again from the database.
+    page.m_nStep = 108;
+    math::matrix<double> ua(2, 1);
+    ua(0, 0) = 0.5;
+    page.m_pSet->SetUA(ua);
+    p.SelectTab(0);
+    math::matrix<double> now;
+    page.m_pSet->GetUA(now);
+    EXPECT_EQ(now, math::matrix<double>(2, 1));
+    EXPECT_EQ(p.Step(), 1);
+    EXPECT_EQ(p.LastMenu(), 9);
+    EXPECT_EQ(p.LastKeys(), 239u);
+}
+
+TEST_F(ScreenTest, AccessLevels)
+{
+    ProcedurePage p(false);
+    CPreBalWindow& page = p.Page();
+    ASSERT_EQ(page.m_pAccessLevels->m_nLevel, 4);
+    page.SendMessage(trimpage::kMsgAccessLevelChanged, static_cast<WPARAM>(2u << 24), 0);
+    EXPECT_EQ(page.m_nAccessLevel, 2);
+    EXPECT_EQ(page.m_pAccessLevels->m_nLevel, 2);
+    for (const CAccessLevel& cell : page.m_pAccessLevels->m_Cells)
+        EXPECT_EQ(cell.m_nLevel, 2);
+    EXPECT_TRUE(page.m_pAccessLevels->m_Cells[4].IsKindReached());   // kind 1
+    EXPECT_FALSE(page.m_pAccessLevels->m_Cells[0].IsKindReached());  // kind 3
+    EXPECT_TRUE(page.m_pAccessLevels->m_Cells[0].IsBaseReached());
+    page.SendMessage(trimpage::kMsgAccessLevelChanged, static_cast<WPARAM>(6u << 24), 0);
+    EXPECT_EQ(page.m_nAccessLevel, 6);
+    EXPECT_EQ(page.m_pAccessLevels->m_nLevel, 2);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The pre-balancing page plug-in loaded by the control's page host as the control loads it for
+// pre-balancing (CreateViewWithParameter: the slave's address as the parameter of WM_INITWINDOW) and fed by two simulated balancers over loopback TCP, on a
+// private installation with an empty SQLite pre-balancing database: the requests of the init
+// and their one repetition, the default set stored for the two modules once their data is
+// complete, and the restore telegram when the host deletes the view.
+#include "SimMechBal.h"
+#include "SimModule.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqapp/tarvos/modules/Module.h"
+#include "vqapp/tarvos/modules/ModuleView.h"
+#include "vqdlm/testing/PageTestHost.h"
+#include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
+#include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqbas/testing/OdbcTestInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimpage_page_tests");
+
+using simmodule::Bytes;
+
+constexpr BYTE kPc = 100;
+constexpr BYTE kMaster = 5;
+constexpr BYTE kSlave = 6;
+
+const kvtest::OdbcTestInstallation& Installation()
+{
+    static const kvtest::OdbcTestInstallation installation;
+    return installation;
+}
+
+// Set 0 with speed input 1 and sensor adaptation `adaptation`.
+Bytes SetAnswer(BYTE adaptation)
+{
+    return Bytes{0, 1, 1, 0xB8, 0x0B, adaptation, 10, 0, 200, 0, 0xB8, 0x0B, 0x40, 0x9C, 0, 0, 0, 0x10, 90, 0, 2, 0, 1};
+}
+
+class TrimpagePage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kvtest::WriteFile(Installation().DbFile("PBConfig"), ""));
+        SetTransmitAddress(kPc);
+        for (BYTE address : {kMaster, kSlave}) {
+            auto* module = dynamic_cast<simmodule::CSimMechBal*>(sim.Device(address));
+            ASSERT_NE(module, nullptr);
+            module->SetState(7, 0, 0, 0);
+            module->SetRow(0x10, 0, SetAnswer(address == kMaster ? 3 : 4));
+            module->SetRow(0x11, 4, {4, 1, 2, 3, 4, 5, 6});
+        }
+        ASSERT_TRUE(sim.ListenTcp(0));
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+        sim.ClearReceived();
+        auto* made = new CModuleView(&views);
+        if (made->CreateViewWithParameter("trimpage.dll", kMaster, &viewWindow, kSlave) != 1) {
+            delete made;
+            FAIL() << "the page was not created";
+        }
+        view = made;
+        CModule::m_wndList.AddTail(view->m_pWnd);
+    }
+    void TearDown() override
+    {
+        DeleteView();
+        CloseConnection();
+        pagetest::Pump();
+        SetTransmitAddress(100);
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+    }
+    std::vector<Bytes> Requests() const
+    {
+        std::vector<Bytes> requests;
+        for (const Bytes& t : sim.Received())
+            if (t.size() >= 3 && t[0] != 4 && t[1] == kPc)
+                requests.push_back(t);
+        return requests;
+    }
+    // The host's deletion: WM_DESTROYPENDING, DeleteDllWindow, unload.
+    void DeleteView()
+    {
+        if (view != nullptr) {
+            CModuleView* const deleting = view;
+            view = nullptr;
+            deleting->DeleteView();
+        }
+    }
+    void Settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(sim.WaitAnswered(pagetest::kBound));
+            pagetest::Pump();
+        }
+    }
+
+    platform::ScopedMessageBoxAnswer boxes{0};
+    simmodule::CSimModule sim{{{kMaster, simmodule::kMechBalTypeCode}, {kSlave, simmodule::kMechBalTypeCode}}};
+    pagetest::CViewWindow viewWindow;
+    CModuleViewList views;
+    CModuleView* view = nullptr;  // deletes itself in DeleteView
+};
+
+TEST_F(TrimpagePage, InitAsksBothModulesAndTheFirstDeliveryRepeatsTheMastersRequests)
+{
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 15; }));
+    Settle();
+    const std::vector<Bytes> expected = {
+        {0x08, kPc, kMaster},    {0x08, kPc, kSlave},     {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},
+        {0x1E, kPc, kSlave},     {0x11, kPc, kMaster, 4}, {0x11, kPc, kSlave, 4},  {0x11, kPc, kMaster, 8},
+        {0x11, kPc, kSlave, 8},  {0x10, kPc, kMaster, 0}, {0x10, kPc, kSlave, 0},  {0x08, kPc, kMaster},
+        {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
+    };
+    EXPECT_EQ(Requests(), expected);
+    EXPECT_EQ(view->m_pWnd->GetDlgItem(1356)->GetParent(), view->m_pWnd);
+
+    // The machine of both modules (article number and serial number each) got its default set.
+    PreBalDB::CPreBalDatabase db("123456-261 + 123456-262");
+    const Base::CStringArray names =
+        db.GetProcessNames(PreBalDB::CPreBalDatabase::eModeTwoPlane, PreBalDB::CTypeBase::ePlane1, 3, 4);
+    ASSERT_EQ(names.GetSize(), 1);
+    EXPECT_STREQ(names.GetAt(0), "DefaultSet");
+    EXPECT_EQ(db.ReadConfiguration("DefaultSet").GetRPMTolerance(), 10u);
+}
+
+TEST_F(TrimpagePage, DeletingTheViewSendsTheRestoreTelegram)
+{
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 15; }));
+    Settle();
+    sim.ClearReceived();
+    DeleteView();
+    ASSERT_TRUE(sim.WaitUntil([&] { return !Requests().empty(); }, pagetest::kBound));
+    const Bytes restore = {0x10, kPc, kMaster, 0,    0xFF, 1,    0xFF, 0,    3,    0xFF, 0,    0xFF, 0,
+                           0xFF, 0,    0xFF,   0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(Requests(), std::vector<Bytes>{restore});
+}
+
+}  // namespace
