@@ -2,12 +2,36 @@
 # (demangled) must match one of the ALLOWED regular expressions, and every REQUIRED text must be
 # among them. Weak copies of the standard library's inline code are not the library's own: the
 # standard headers give namespace std default visibility, so an unoptimised build exports the
-# instances it did not inline, and the dynamic linker merges them with every other copy. Run as a
-# test:
-#   cmake -DLIBRARY=<file> -DALLOWED=<re@@re@@...> -DREQUIRED=<text@@...> -P CheckExports.cmake
+# instances it did not inline, and the dynamic linker merges them with every other copy. The same
+# holds for weak copies of the virtual tables and type information of classes that a library it
+# needs exports (a class without an out-of-line virtual function has them emitted wherever it is
+# used). Run as a test:
+#   cmake -DLIBRARY=<file> -DALLOWED=<re@@re@@...> -DREQUIRED=<text@@...> [-DLIBRARY_DIR=<dir>]
+#         -P CheckExports.cmake
+cmake_policy(SET CMP0057 NEW)
 find_program(KV_NM nm REQUIRED)
+find_program(KV_OBJDUMP objdump REQUIRED)
 string(REPLACE "@@" ";" ALLOWED "${ALLOWED}")
 string(REPLACE "@@" ";" REQUIRED "${REQUIRED}")
+
+# Classes whose virtual tables or type information the project's libraries that LIBRARY needs export.
+set(needed_classes "")
+if(LIBRARY_DIR)
+  execute_process(COMMAND ${KV_OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+  string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
+  foreach(entry IN LISTS needed)
+    string(REGEX REPLACE "NEEDED +" "" name "${entry}")
+    string(STRIP "${name}" name)
+    if(EXISTS "${LIBRARY_DIR}/${name}")
+      execute_process(COMMAND ${KV_NM} -D --defined-only -C "${LIBRARY_DIR}/${name}" OUTPUT_VARIABLE theirs)
+      string(REGEX MATCHALL "\n[0-9a-f]+ [A-Za-z] (typeinfo|typeinfo name|vtable|VTT) for [^\n]+" found "\n${theirs}")
+      foreach(symbol IN LISTS found)
+        string(REGEX REPLACE "^\n[0-9a-f]+ [A-Za-z] (typeinfo name|typeinfo|vtable|VTT) for " "" class "${symbol}")
+        list(APPEND needed_classes "${class}")
+      endforeach()
+    endif()
+  endforeach()
+endif()
 execute_process(COMMAND ${KV_NM} -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -24,6 +48,11 @@ foreach(line IN LISTS lines)
     if(kind MATCHES "^[WVu]$" AND
        symbol MATCHES "^((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?([A-Za-z_:]+ )?std::")
       continue()
+    endif()
+    if(kind MATCHES "^[WV]$" AND symbol MATCHES "^(typeinfo name|typeinfo|vtable|VTT) for (.+)$")
+      if("${CMAKE_MATCH_2}" IN_LIST needed_classes)
+        continue()
+      endif()
     endif()
     list(APPEND symbols "${symbol}")
     set(matched FALSE)

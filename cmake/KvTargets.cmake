@@ -221,6 +221,7 @@ function(kv_add_export_check target)
   string(REPLACE ";" "@@" required "${ARG_REQUIRED}")
   add_test(NAME ${target}_exports
            COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${target}> "-DALLOWED=${allowed}" "-DREQUIRED=${required}"
+                   -DLIBRARY_DIR=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}
                    -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
   set_tests_properties(${target}_exports PROPERTIES LABELS exports)
 endfunction()

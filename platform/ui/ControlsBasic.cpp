@@ -1008,6 +1008,8 @@ void CButton::Click()
         host->Click();
 }
 
+CEdit::~CEdit() = default;
+
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CWnd::Create(WC_EDIT, nullptr, style, rect, parent, id);

@@ -635,6 +635,8 @@ int CScrollBar::GetScrollLimit() const
 
 // --- CSpinButtonCtrl ---------------------------------------------------------------------------
 
+CSpinButtonCtrl::~CSpinButtonCtrl() = default;
+
 BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CWnd::Create(UPDOWN_CLASS, nullptr, style, rect, parent, id);

@@ -53,6 +53,7 @@
 
 class PLATFORM_API CEdit : public CWnd {
 public:
+    ~CEdit() override;  // out of line: this library holds the class's virtual table
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // Byte positions; end -1 selects to the end, start -1 removes the selection.
     void SetSel(int start, int end, BOOL noScroll = FALSE);

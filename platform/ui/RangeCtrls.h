@@ -83,6 +83,7 @@ struct UDACCEL {
 
 class PLATFORM_API CSpinButtonCtrl : public CWnd {
 public:
+    ~CSpinButtonCtrl() override;  // out of line: this library holds the class's virtual table
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetRange(short lower, short upper) { SetRange32(lower, upper); }
     void SetRange32(int lower, int upper);
