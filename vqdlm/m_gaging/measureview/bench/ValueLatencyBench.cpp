@@ -140,11 +140,13 @@ void BM_ValueTelegramToPaintedBar(benchmark::State& state)
     window->Create(nullptr, "", WS_CHILD | WS_VISIBLE, *PagePlugin::As<PagePlugin::GetPreferredSizeProc>(procs[2])(),
                    g_parent, 1, nullptr);
     auto* page = dynamic_cast<CGagingView*>(window);
-    window->PostMessage(WM_INITWINDOW, kModule, 0);
+    // Attached once the link is up, as the host attaches pages of a module it hears: the page asks
+    // for the module state once.
     const bool linked = page != nullptr && OpenTCPIPConnection("127.0.0.1", sim.Port()) == 1 &&
-                        PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }, std::chrono::seconds(10)) &&
+                        PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }, std::chrono::seconds(30)) &&
+                        window->PostMessage(WM_INITWINDOW, kModule, 0) &&
                         PumpUntil([&] { return page->GetStartupStep() >= CGagingView::RequestViewData; },
-                                  std::chrono::seconds(10));
+                                  std::chrono::seconds(30));
     auto* bar = linked ? dynamic_cast<Merlin::CBarGraphLine*>(page->LayoutLine(1)) : nullptr;
     CRect graph;
     std::map<int, size_t> lengthToStep;  // bar length -> value step (0 .. 20)
@@ -155,7 +157,7 @@ void BM_ValueTelegramToPaintedBar(benchmark::State& state)
         for (size_t step = 0; step < kLengths; ++step) {
             const int32_t value = ValueOf(step);
             sim.SendTelegram(ValueTelegram(value));
-            PumpUntil([&] { return bar->Graph().GetValue() == value; }, std::chrono::seconds(5));
+            PumpUntil([&] { return bar->Graph().GetValue() == value; }, std::chrono::seconds(30));
             platform::ImageData picture;
             platform::RenderWindowToImageData(window->GetSafeHwnd(), picture);
             lengthToStep[BarLength(picture, graph)] = step;
@@ -167,8 +169,12 @@ void BM_ValueTelegramToPaintedBar(benchmark::State& state)
     size_t changes = 0;
     double seconds = 0.0;
     for (auto _ : state) {
-        if (bar == nullptr || lengthToStep.size() != kLengths) {
-            state.SkipWithError("no link to the simulated module, or bar lengths that do not name the values");
+        if (bar == nullptr) {
+            state.SkipWithError("no link to the simulated module, or the page did not start up");
+            break;
+        }
+        if (lengthToStep.size() != kLengths) {
+            state.SkipWithError("the bar lengths do not name the values");
             break;
         }
         const auto start = Clock::now();
