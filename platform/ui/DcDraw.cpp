@@ -3,6 +3,7 @@
 // covers left..right-1 (and a Rectangle without pen fills one pixel less each way).
 #include "platform/ui/UiServices.h"
 #include "platform/ui/internal/GdiInternal.h"
+#include "platform/ui/internal/ImageDrawing.h"
 
 #include "platform/core/LastError.h"
 
@@ -759,14 +760,7 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
         return FALSE;
     const QRect sourceRect = QRect(xSrc, ySrc, widthSrc, heightSrc).translated(from->Offset());
     QImage masked = from->Target()->Image().copy(sourceRect).convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = ToRgb(transparentColor) & 0x00FFFFFFu;
-    for (int row = 0; row < masked.height(); ++row) {
-        auto* line = reinterpret_cast<QRgb*>(masked.scanLine(row));
-        for (int col = 0; col < masked.width(); ++col) {
-            if ((line[col] & 0x00FFFFFFu) == key)
-                line[col] = 0;
-        }
-    }
+    MakeSeeThrough(masked, transparentColor);
     QPainter* painter = dc->Painter();
     if (!painter)
         return FALSE;

@@ -34,6 +34,33 @@ constexpr DWORD kNotifyMask = 0x90;
 constexpr BYTE kSets = 0x10;
 constexpr BYTE kConfiguration = 0x11;
 
+using Cycle = PageFrame::CRequestCycle;
+
+// The load sequence: the set records (maximum, minimum, default, active set number, the active
+// set), then the configuration records chained on any 0x11 answer; each state's request is sent
+// again once a second. State 0 (the active set, when the module names one) is the page's own.
+std::vector<Cycle::Link> RequestLinks()
+{
+    const int any = Cycle::kAny;
+    std::vector<Cycle::Link> links = {{4, any, 0x7F, kSets, 0x7D, 3},
+                                      {3, any, 0x7D, kSets, 0x7E, 2},
+                                      {2, any, 0x7E, kSets, 0x00, 0},
+                                      {1, any, any, kConfiguration, 1, 6},
+                                      {14, any, any, Cycle::kNone, 0, CAEModuleCtl::kCycleComplete}};
+    Cycle::AppendConfigurationChain(links, kConfiguration, 13, 14);
+    return links;
+}
+
+std::vector<Cycle::Repeat> RequestRepeats()
+{
+    std::vector<Cycle::Repeat> repeats = {{4, kSets, 0x7F, 4},       {3, kSets, 0x7D, 0},
+                                          {2, kSets, 0x7E, 2},       {0, kSets, 0, 0},
+                                          {1, kSets, 0, 1},          {5, kConfiguration, 0, 5},
+                                          {13, kConfiguration, 9, 13}, {14, kConfiguration, 8, 14}};
+    Cycle::AppendConfigurationRepeats(repeats, kConfiguration);
+    return repeats;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAEModuleCtl, CWnd)
@@ -69,7 +96,9 @@ CAEModuleCtl::CAEModuleCtl()
       m_mainGrid(std::make_unique<CCockpitGrid>(31)), m_setGrid(std::make_unique<CCockpitGrid>(1)),
       m_saveAsGrid(std::make_unique<CCockpitGrid>(1)), m_levels(std::make_unique<CPageAccessLevels>()),
       m_caption(std::make_unique<CStatic>()), m_gauge(std::make_unique<CProgressCtrl>()),
-      m_windowColor(GetSysColor(COLOR_WINDOW)), m_gridBackColor(GetSysColor(COLOR_BTNSHADOW))
+      m_windowColor(GetSysColor(COLOR_WINDOW)), m_gridBackColor(GetSysColor(COLOR_BTNSHADOW)),
+      m_requestCycle(4, kCycleComplete, RequestLinks(), RequestRepeats(),
+                     [this](int command, int subCode) { SendRequest(command, subCode); })
 {
     LOGFONT font{};
     const HGDIOBJ gui = ::GetStockObject(DEFAULT_GUI_FONT);
@@ -149,7 +178,7 @@ int CAEModuleCtl::OnCreate(LPCREATESTRUCT create)
     m_caption->Create("Env-Storage", WS_CHILD | WS_VISIBLE, CRect(0, 96, 133, 115), m_tabs.get(), 0xFFFF);
     m_caption->SetFont(m_pageFont.get());
     m_unsaved = 0;
-    m_requestState = 4;
+    m_requestCycle.SetStep(4);
     UpdateControls(true);
     ShowView(m_tabs->GetView());
     SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
@@ -362,63 +391,22 @@ void CAEModuleCtl::SendRequest(int command, int subCode)
 
 void CAEModuleCtl::RunRequestCycle(int command, int subCode, const BYTE* payload, size_t length)
 {
-    const int sub = subCode & 0x7F;
-    switch (m_requestState) {
-    case 4:
-        if (sub == 0x7F) {
-            SendRequest(kSets, 0x7D);
-            m_requestState = 3;
-        }
-        break;
-    case 3:
-        if (sub == 0x7D) {
-            SendRequest(kSets, 0x7E);
-            m_requestState = 2;
-        }
-        break;
-    case 2:
-        if (sub == 0x7E) {
-            SendRequest(kSets, 0x00);
-            m_requestState = 0;
-        }
-        break;
-    case 0:
-        if (sub == 0) {
+    if (m_requestCycle.Step() == 0) {
+        if ((subCode & 0x7F) == 0) {
             const int n = length >= 1 ? payload[0] : 0;
             SendRequest(kSets, n);
             if (n != 0) {
                 m_requestedSet = n;
                 m_saveAsNumber = n;
-                m_requestState = 1;
+                m_requestCycle.SetStep(1);
             }
         }
-        break;
-    case 1:
-        SendRequest(kConfiguration, 1);
-        m_requestState = 6;
-        break;
-    case 14:
-        m_requestState = kCycleComplete;
+        return;
+    }
+    if (m_requestCycle.Advance(command, subCode) && m_requestCycle.IsComplete()) {
         if (CWnd* parent = GetParent())
             parent->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);
         OnTabSelChange();
-        break;
-    default:
-        if (command == kConfiguration) {
-            // States 5..13: the next configuration request on any 0x11 reply.
-            static const struct {
-                int state, send, next;
-            } kChain[] = {{6, 2, 7}, {7, 3, 8}, {8, 0, 5}, {5, 5, 10}, {10, 6, 11}, {11, 7, 12}, {12, 4, 9},
-                          {9, 9, 13}, {13, 8, 14}};
-            for (const auto& step : kChain) {
-                if (step.state == m_requestState) {
-                    SendRequest(kConfiguration, step.send);
-                    m_requestState = step.next;
-                    break;
-                }
-            }
-        }
-        break;
     }
 }
 
@@ -426,25 +414,8 @@ void CAEModuleCtl::RequestTick()
 {
     if (m_moduleAddress < 0)
         return;  // not attached: the module's address is not known yet
-    static const struct {
-        int state, command, sub;
-    } kResend[] = {{4, kSets, 0x7F}, {3, kSets, 0x7D}, {2, kSets, 0x7E}, {0, kSets, 0},
-                   {1, kSets, 0},    {6, kConfiguration, 1}, {7, kConfiguration, 2}, {8, kConfiguration, 3},
-                   {5, kConfiguration, 0}, {10, kConfiguration, 5}, {11, kConfiguration, 6},
-                   {12, kConfiguration, 7}, {9, kConfiguration, 4}, {13, kConfiguration, 9},
-                   {14, kConfiguration, 8}};
-    if (m_requestState == kCycleComplete) {
+    if (!m_requestCycle.RepeatRequest())
         KillTimer(kRequestTimer);
-        return;
-    }
-    for (const auto& r : kResend) {
-        if (r.state == m_requestState) {
-            SendRequest(r.command, r.sub);
-            break;
-        }
-    }
-    if (m_requestState == 3)
-        m_requestState = 0;
 }
 
 void CAEModuleCtl::OnTimer(UINT_PTR id)

@@ -14,6 +14,7 @@
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_ae/emitbasic/AEControls.h"
 #include "vqdlm/m_ae/emitbasic/AEPageData.h"
+#include "vqdlm/m_ae/pageframe/RequestCycle.h"
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
     ~CAEModuleCtl() override;
 
     // --- What tests and the views read ---------------------------------------------------------
-    int GetRequestState() const { return m_requestState; }
+    int GetRequestState() const { return m_requestCycle.Step(); }
     int GetViewIndex() const { return m_view; }
     int GetCurrentRow() const { return m_currentRow; }
     int GetSaveAsNumber() const { return m_saveAsNumber; }
@@ -187,7 +188,7 @@ private:
     COLORREF m_gridLineColor = RGB(0xC0, 0xC0, 0xC0);
     COLORREF m_windowColor = 0;
     COLORREF m_gridBackColor = 0;
-    int m_requestState = 4;
+    PageFrame::CRequestCycle m_requestCycle;  // the load sequence; state 4 first, kCycleComplete last
     int m_requestedSet = 1;
     int m_saveAsNumber = 1;
     int m_unsaved = 0;

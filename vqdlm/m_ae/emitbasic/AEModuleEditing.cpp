@@ -486,14 +486,14 @@ void CAEModuleCtl::Accept()
 {
     if (m_unsaved)
         ApplyEditText(true, false);
-    if (m_requestState == kCycleComplete)
+    if (m_requestCycle.IsComplete())
         SaveView();
     m_unsaved = 0;
 }
 
 void CAEModuleCtl::Discard()
 {
-    if (m_requestState == kCycleComplete)
+    if (m_requestCycle.IsComplete())
         RevertView();
     m_unsaved = 0;
 }

@@ -29,6 +29,32 @@ constexpr DWORD kNotifyMask = 0x90;  // WM_MODULESTATE and WM_MODULESET
 constexpr BYTE kSets = 0x10;
 constexpr BYTE kRecords = 0x11;
 
+using Cycle = PageFrame::CRequestCycle;
+
+// The load sequence: the set records (maximum, minimum, active set number, default, the active
+// set), then the configuration records chained on any 0x11 answer; each step's request is sent
+// again once a second. Step 2 (the active set, whose number step 0 took) is the page's own.
+std::vector<Cycle::Link> LoadLinks()
+{
+    const int any = Cycle::kAny;
+    std::vector<Cycle::Link> links = {{4, any, 0x7F, kSets, 0x7D, 3},
+                                      {3, any, 0x7D, kSets, 0x00, 0},
+                                      {0, any, 0x00, kSets, 0x7E, 2},
+                                      {1, any, any, kRecords, 1, 6},
+                                      {13, any, any, Cycle::kNone, 0, CHBAModuleCtl::kLoadComplete}};
+    Cycle::AppendConfigurationChain(links, kRecords, 14, 13);
+    return links;
+}
+
+std::vector<Cycle::Repeat> LoadRepeats()
+{
+    std::vector<Cycle::Repeat> repeats = {{0, kSets, 0x00, 0}, {1, kSets, 0x00, 1},   {2, kSets, 0x7E, 2},
+                                          {3, kSets, 0x7D, 0}, {4, kSets, 0x7F, 4},   {5, kRecords, 0, 6},
+                                          {13, kRecords, 8, 13}, {14, Cycle::kNone, 0, 14}};
+    Cycle::AppendConfigurationRepeats(repeats, kRecords);
+    return repeats;
+}
+
 // The rows whose auto-repeat moves to round numbers (the number rows of the set views).
 bool RoundsRepeat(int row)
 {
@@ -67,7 +93,9 @@ CHBAModuleCtl::CHBAModuleCtl()
       m_tabs(std::make_unique<CBALTabCtrl>()), m_grid(std::make_unique<CCockpitGrid>(19)),
       m_setField(std::make_unique<CCockpitGrid>(1)), m_saveAsField(std::make_unique<CCockpitGrid>(1)),
       m_levels(std::make_unique<CPageAccessLevels>()), m_shadowColor(GetSysColor(COLOR_BTNSHADOW)),
-      m_windowColor(GetSysColor(COLOR_WINDOW))
+      m_windowColor(GetSysColor(COLOR_WINDOW)),
+      m_load(4, kLoadComplete, LoadLinks(), LoadRepeats(),
+             [this](int command, int subCode) { SendRequest(static_cast<BYTE>(command), static_cast<BYTE>(subCode)); })
 {
     m_levels->SetLevel(4);  // the page starts at the level that an attach with level 4 leaves alone
     LOGFONT font{};
@@ -133,7 +161,7 @@ int CHBAModuleCtl::OnCreate(LPCREATESTRUCT create)
     m_grid->SetGridLineColor(m_gridLineColor);
     m_grid->SetEditable(TRUE);
     m_cursor->Create("", WS_CHILD | WS_VISIBLE | SS_ICON, CRect(1, 1, 33, 33), this, kCursorId);
-    m_loadStep = 4;
+    m_load.SetStep(4);
     EnableSoftKeys(true);
     SelectView(m_tabs->GetView());
     SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
@@ -253,89 +281,26 @@ void CHBAModuleCtl::SendModuleParameters()
 void CHBAModuleCtl::AdvanceLoad(int command, int subCode, const BYTE* data, size_t length)
 {
     const int sub = subCode & 0x7F;
-    switch (m_loadStep) {
-    case 4:
-        if (sub == 0x7F) {
-            SendRequest(kSets, 0x7D);
-            m_loadStep = 3;
-        }
-        break;
-    case 3:
-        if (sub == 0x7D) {
-            SendRequest(kSets, 0x00);
-            m_loadStep = 0;
-        }
-        break;
-    case 0:
-        if (sub == 0x00) {
-            if (length >= 1)
-                m_setNumber = data[0];  // the active set number
-            SendRequest(kSets, 0x7E);
-            m_loadStep = 2;
-        }
-        break;
-    case 2:
+    if (m_load.Step() == 2) {
         if (sub == 0x7E) {
             SendRequest(kSets, static_cast<BYTE>(m_setNumber));
-            m_loadStep = 1;
+            m_load.SetStep(1);
         }
-        break;
-    case 1:
-        SendRequest(kRecords, 1);
-        m_loadStep = 6;
-        break;
-    case 13:
-        m_loadStep = kLoadComplete;
+        return;
+    }
+    if (m_load.Step() == 0 && sub == 0x00 && length >= 1)
+        m_setNumber = data[0];  // the active set number
+    if (m_load.Advance(command, subCode) && m_load.IsComplete()) {
         if (CWnd* parent = GetParent())
             parent->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);
         OnTabChange();
-        break;
-    case kLoadComplete: break;
-    default: {
-        if (command != kRecords)
-            break;
-        // Steps 6..12, 5, 9 and 14: the next configuration request on any 0x11 telegram.
-        static const struct {
-            int step;
-            BYTE send;
-            int next;
-        } kChain[] = {{6, 2, 7},   {7, 3, 8},   {8, 0, 5},  {5, 5, 10}, {10, 6, 11},
-                      {11, 7, 12}, {12, 4, 9}, {9, 9, 14}, {14, 8, 13}};
-        for (const auto& link : kChain) {
-            if (link.step == m_loadStep) {
-                SendRequest(kRecords, link.send);
-                m_loadStep = link.next;
-                break;
-            }
-        }
-        break;
-    }
     }
 }
 
 void CHBAModuleCtl::RequestRepeat()
 {
-    switch (m_loadStep) {
-    case 0:
-    case 1: SendRequest(kSets, 0x00); break;
-    case 2: SendRequest(kSets, 0x7E); break;
-    case 3:
-        SendRequest(kSets, 0x7D);
-        m_loadStep = 0;
-        break;
-    case 4: SendRequest(kSets, 0x7F); break;
-    case 5:
-        SendRequest(kRecords, 0);
-        m_loadStep = 6;
-        break;
-    case 13: SendRequest(kRecords, 8); break;
-    case 14: break;
-    case kLoadComplete: KillTimer(kRequestTimer); break;
-    default:
-        if (m_loadStep >= 6 && m_loadStep <= 12)
-            SendRequest(kRecords, static_cast<BYTE>(m_loadStep - 5));
-        break;
-    }
+    if (!m_load.RepeatRequest())
+        KillTimer(kRequestTimer);
 }
 
 void CHBAModuleCtl::OnTimer(UINT_PTR id)

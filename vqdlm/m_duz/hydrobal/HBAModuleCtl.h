@@ -12,6 +12,7 @@
 
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Wnd.h"
+#include "vqdlm/m_ae/pageframe/RequestCycle.h"
 #include "vqdlm/m_duz/hydrobal/HBAControls.h"
 #include "vqdlm/m_duz/hydrobal/HBAPageData.h"
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"
@@ -39,7 +40,7 @@ public:
     ~CHBAModuleCtl() override;
 
     // --- What tests read -----------------------------------------------------------------------------
-    int GetLoadStep() const { return m_loadStep; }
+    int GetLoadStep() const { return m_load.Step(); }
     int GetView() const { return m_view; }
     int GetCurrentRow() const { return m_currentRow; }
     int GetSetNumberRegister() const { return m_setNumber; }
@@ -158,7 +159,7 @@ private:
     COLORREF m_shadowColor = 0;
     COLORREF m_windowColor = 0;
     COLORREF m_gridLineColor = RGB(0xC0, 0xC0, 0xC0);
-    int m_loadStep = 4;
+    PageFrame::CRequestCycle m_load;  // the load sequence; step 4 first, kLoadComplete last
     int m_setNumber = 0;
     int m_modified = 0;
     bool m_repeatRunning = false;  // timer 2 is set

@@ -48,14 +48,14 @@ LRESULT CHBAModuleCtl::OnModuleAction(WPARAM wParam, LPARAM lParam)
         if (Level() > 1) {
             if (m_modified == 1)
                 TakeTypedValue(false);
-            if (m_loadStep == kLoadComplete)
+            if (m_load.IsComplete())
                 Store();
             m_modified = 0;
         }
         break;
     case 6:
         if (Level() > 1) {
-            if (m_loadStep == kLoadComplete)
+            if (m_load.IsComplete())
                 Revert();
             m_modified = 0;
         }

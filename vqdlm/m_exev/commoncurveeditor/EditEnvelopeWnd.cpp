@@ -1,6 +1,7 @@
 #include "vqdlm/m_exev/commoncurveeditor/EditEnvelopeWnd.h"
 
 #include "vqdlm/m_exev/commoncurveeditor/CurveEditorLog.h"
+#include "vqdlm/m_exev/commoncurveeditor/CurveEditorResources.h"
 #include "vqdlm/m_exev/commoncurveeditor/EnvelopeWnd.h"
 
 #include "platform/ui/GdiObjects.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr double kOffsetStep = 0.01;  // s
 constexpr double kLimitStep = 0.5;    // %
 constexpr int kSelector = 2;          // the current value
+constexpr int kImageSize = 16;        // pixels of a button picture
+constexpr COLORREF kImageMask = RGB(255, 0, 255);  // see-through in bitmap 3009
 
 struct ButtonTexts {
     const char* caption;
@@ -29,7 +32,7 @@ BEGIN_MESSAGE_MAP(CEditEnvelopeWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_PAINT()
-    ON_CONTROL_RANGE(BN_CLICKED, 32771, 32776, OnModeButton)
+    ON_COMMAND_RANGE(32771, 32776, OnModeButton)
     ON_NOTIFY(UDN_DELTAPOS, CEditEnvelopeWnd::kSpinId, OnDeltaPos)
 END_MESSAGE_MAP()
 
@@ -88,9 +91,23 @@ int CEditEnvelopeWnd::OnCreate(LPCREATESTRUCT create)
     if (CWnd::OnCreate(create) == -1)
         return -1;
     const CRect none(0, 0, 0, 0);
+    m_toolbar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TOOLTIPS, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP);
+    CToolBarCtrl& bar = m_toolbar.GetToolBarCtrl();
+    bar.SetButtonWidth(16, 150);
+    bar.SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS);
+    m_pImageList = std::make_unique<CImageList>();
+    if (m_pImageList->Create(CurveEditor::kToolbarBitmap, kImageSize, 0, kImageMask))
+        bar.SetImageList(m_pImageList.get());
+    TBBUTTON buttons[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        buttons[i].iBitmap = i;
+        buttons[i].idCommand = static_cast<int>(kButtonIds[i]);
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].fsStyle = TBSTYLE_CHECK;
+    }
+    bar.AddButtons(4, buttons);
     m_toolTips.Create(this);
-    for (int i = 0; i < 4; ++i)
-        m_buttons[i].Create("", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE, none, this, kButtonIds[i]);
+    bar.SetToolTips(&m_toolTips);
     m_spin.Create(WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS, none, this, kSpinId);
     m_value.Create(" ", WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_CENTERIMAGE, none, this, 0xFFFF);
     EnableControls(m_pEnvelope != nullptr);
@@ -106,12 +123,15 @@ void CEditEnvelopeWnd::OnSize(UINT type, int cx, int cy)
     const int a = large ? 37 : 23;
     const int barWidth = cx - 95;
     const int y = (cy - a + 1) / 2;
-    const int buttonWidth = barWidth / 4;
+    for (int i = 0; i < 4; ++i)
+        m_toolbar.SetButtonText(i, large ? GetText(kTexts[i].caption) : CString());
+    m_toolbar.MoveWindow(5, y, barWidth, a);
+    m_toolbar.SetSizes(CSize(barWidth / 4, a), CSize(kImageSize, kImageSize));
     for (int i = 0; i < 4; ++i) {
-        m_buttons[i].SetWindowText(large ? GetText(kTexts[i].caption) : CString());
-        m_buttons[i].MoveWindow(5 + i * buttonWidth, y, buttonWidth, a);
-        m_toolTips.DelTool(&m_buttons[i]);
-        m_toolTips.AddTool(&m_buttons[i], GetText(kTexts[i].tip));
+        CRect rect;
+        m_toolbar.GetToolBarCtrl().GetItemRect(i, &rect);
+        m_toolTips.DelTool(&m_toolbar, kButtonIds[i]);
+        m_toolTips.AddTool(&m_toolbar, GetText(kTexts[i].tip), &rect, kButtonIds[i]);
     }
     m_spin.MoveWindow(cx - 30, 0, 25, cy);
     m_value.MoveWindow(cx - 85, 0, 50, cy);
@@ -143,7 +163,7 @@ void CEditEnvelopeWnd::OnModeButton(UINT id)
     }
     if (mode == kNone)
         return;
-    if (m_buttons[mode].GetCheck() == BST_CHECKED) {
+    if (m_toolbar.GetToolBarCtrl().IsButtonChecked(static_cast<int>(id))) {
         SetMode(mode);
         if (mode <= kLowerLimit && m_pEnvelope != nullptr) {
             InitializeSpinControlValues();
@@ -154,7 +174,7 @@ void CEditEnvelopeWnd::OnModeButton(UINT id)
     }
     for (int i = 0; i < 4; ++i) {
         if (i != mode)
-            m_buttons[i].SetCheck(BST_UNCHECKED);
+            m_toolbar.GetToolBarCtrl().CheckButton(static_cast<int>(kButtonIds[i]), FALSE);
     }
     EnableControls(TRUE);
 }
@@ -162,12 +182,10 @@ void CEditEnvelopeWnd::OnModeButton(UINT id)
 void CEditEnvelopeWnd::SetEnvelope(CommonAE::CCommonEnvelope* envelope)
 {
     if (m_pEnvelope == nullptr && envelope != nullptr) {
-        for (int i = 0; i < 4; ++i)
-            m_buttons[i].SetCheck(i == kZoom ? BST_CHECKED : BST_UNCHECKED);
+        CheckOnly(kZoom);
         SetMode(kZoom);
     } else if (m_pEnvelope != nullptr && envelope == nullptr) {
-        for (int i = 0; i < 4; ++i)
-            m_buttons[i].SetCheck(BST_UNCHECKED);
+        CheckOnly(kNone);
         SetMode(kNone);
     }
     m_pEnvelope = envelope;
@@ -189,8 +207,21 @@ void CEditEnvelopeWnd::EnableControls(BOOL enable)
     } else {
         m_spin.EnableWindow(enable);
     }
-    for (CButton& button : m_buttons)
-        button.EnableWindow(enable);
+    for (UINT id : kButtonIds)
+        m_toolbar.GetToolBarCtrl().EnableButton(static_cast<int>(id), enable);
+}
+
+void CEditEnvelopeWnd::CheckOnly(int mode)
+{
+    for (int i = 0; i < 4; ++i)
+        m_toolbar.GetToolBarCtrl().CheckButton(static_cast<int>(kButtonIds[i]), i == mode);
+}
+
+void CEditEnvelopeWnd::DeleteToolbarImages()
+{
+    if (m_toolbar.GetSafeHwnd() != nullptr)
+        m_toolbar.GetToolBarCtrl().SetImageList(nullptr);
+    m_pImageList.reset();
 }
 
 bool CEditEnvelopeWnd::Limits(double& minimum, double& maximum) const

@@ -1,5 +1,5 @@
 // CEditEnvelopeWnd: the strip at the bottom right of the envelope editor page. Four check buttons
-// choose what the mouse and the spin control change in the edited envelope (0 horizontal offset,
+// of a tool bar (pictures of bitmap 3009) choose what the mouse and the spin control change in the edited envelope (0 horizontal offset,
 // 1 upper limit, 2 lower limit, 3 zoom, 4 none); the spin control steps the offset by 0.01 s and
 // the limits by 0.5 % (the lower limit the other way round) and the value text shows it.
 // The spin arithmetic is the static part (GetRange, PosToValue, ValueToPos) so that it can be
@@ -8,13 +8,16 @@
 // (not owned), which outlives it.
 #pragma once
 
-#include "platform/ui/Button.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/RangeCtrls.h"
 #include "platform/ui/Static.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/Wnd.h"
 #include "vqlib/vqprt/commonae/CommonEnvelope.h"
+
+#include <memory>
 
 class CEnvelopeWnd;
 
@@ -34,7 +37,9 @@ public:
     int GetMode() const { return m_mode; }
     CString GetValueText() const { return m_valueString; }
     CSpinButtonCtrl& GetSpin() { return m_spin; }
-    CButton& GetModeButton(int mode) { return m_buttons[mode]; }
+    CToolBar& GetToolBar() { return m_toolbar; }
+    // Lets go of the tool bar's pictures (the page does it before it is deleted).
+    void DeleteToolbarImages();
 
     // The spin arithmetic of a mode for the parameter's minimum and maximum.
     static int GetRange(int mode, double minimum, double maximum);
@@ -63,7 +68,10 @@ private:
     CEnvelopeWnd* m_pParent = nullptr;              // the page; not owned
     CommonAE::CCommonEnvelope* m_pEnvelope = nullptr;  // not owned
     int m_mode = kNone;
-    CButton m_buttons[4];
+    void CheckOnly(int mode);  // checks the button of `mode` (kNone: none), unchecks the others
+
+    CToolBar m_toolbar;
+    std::unique_ptr<CImageList> m_pImageList;  // the tool bar's pictures; the bar borrows them
     CSpinButtonCtrl m_spin;
     CStatic m_value;
     CString m_valueString;

@@ -220,6 +220,7 @@ void CEnvelopeWnd::ShowChildren(int show)
 LRESULT CEnvelopeWnd::OnDestroyPending(WPARAM, LPARAM)
 {
     QuerySaveChanges(1);
+    m_editWnd.DeleteToolbarImages();
     m_communication.Release();
     return 1;
 }

@@ -4,9 +4,16 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/UserApi.h"
 
 #include <algorithm>
+
+namespace {
+
+constexpr int kIconSize = 32;  // pixels
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CMenuButton, CWnd)
     ON_WM_PAINT()
@@ -21,6 +28,15 @@ BOOL CMenuButton::CreateButton(LPCTSTR text, DWORD style, const RECT& rect, CWnd
     if (m_font.GetSafeHandle() == nullptr)
         CurveEditor::CreateGuiFontVariant(&m_font, "Arial", 14, FW_NORMAL);
     return Create(nullptr, text, style | WS_CHILD, rect, parent, id, nullptr);
+}
+
+HICON CMenuButton::SetIcon(HICON icon)
+{
+    const HICON previous = m_hIcon;
+    m_hIcon = icon;
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(FALSE);
+    return previous;
 }
 
 void CMenuButton::DrawFace(CDC* dc, const CRect& rect, bool pressed)
@@ -44,6 +60,14 @@ void CMenuButton::DrawFace(CDC* dc, const CRect& rect, bool pressed)
     CRect textRect = rect;
     if (pressed)
         textRect.OffsetRect(1, 1);
+    if (m_hIcon != nullptr) {
+        const int x = textRect.left + (textRect.Width() - kIconSize) / 2;
+        const int y = textRect.top + (textRect.Height() - kIconSize) / 2;
+        const UINT state = IsWindowEnabled() ? DSS_NORMAL : DSS_DISABLED;
+        ::DrawState(dc->GetSafeHdc(), nullptr, nullptr, reinterpret_cast<LPARAM>(m_hIcon), 0, x, y, kIconSize,
+                    kIconSize, DST_ICON | state);
+        return;
+    }
     CString text;
     GetWindowText(text);
     CFont* oldFont = dc->SelectObject(&m_font);

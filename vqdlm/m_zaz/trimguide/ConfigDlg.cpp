@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr COLORREF kActiveShaded = RGB(0xFF, 0xCC, 0x85);
-constexpr COLORREF kActiveFlat = RGB(0xFF, 0x80, 0x00);
 constexpr int kTreeTop = 40;
 constexpr UINT kKeysOfTheTab = 111;
 constexpr WPARAM kReBalancingKey = 64;
@@ -23,16 +21,7 @@ void RegisterTemplate()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        platform::DialogTemplate t;
-        t.cx = 197;
-        t.cy = 127;
-        t.style = DS_SETFONT | WS_CHILD;
-        t.items = {
-            platform::DialogItem::EditText(IDC_CONFIG_NAME, 100, 4, 80, 12, ES_AUTOHSCROLL),
-            platform::DialogItem::Control("", IDC_CONFIG_SPIN, "msctls_updown32",
-                                          WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 180, 4, 10, 12),
-        };
-        platform::RegisterDialogTemplate(IDD_CONFIG, t);
+        platform::RegisterDialogTemplate(IDD_CONFIG, HeaderStrip::MakeTemplate(IDC_CONFIG_NAME, IDC_CONFIG_SPIN));
     });
 }
 
@@ -52,10 +41,7 @@ END_MESSAGE_MAP()
 
 CtrimpageConfigDlg::CtrimpageConfigDlg() : CDialog(IDD_CONFIG)
 {
-    LOGFONT logFont{};
-    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
-    logFont.lfWeight = FW_BOLD;
-    m_BoldFont.CreateFontIndirect(&logFont);
+    HeaderStrip::CreateBoldFont(m_BoldFont);
 }
 
 CtrimpageConfigDlg::~CtrimpageConfigDlg()
@@ -95,23 +81,9 @@ void CtrimpageConfigDlg::OnTimer(UINT_PTR id)
 BOOL CtrimpageConfigDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_NameField.SubclassDlgItem(IDC_CONFIG_NAME, this);
-    m_Spin.SubclassDlgItem(IDC_CONFIG_SPIN, this);
-    m_Header.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 8, 200, 32), this, IDC_CONFIG_HEADER);
-    CClientDC screen(this);
-    const bool manyColours = screen.GetDeviceCaps(BITSPIXEL) > 8;
-    m_Header.m_bHighlightedShaded = manyColours ? 1 : 0;
-    m_Header.m_NormalColor = ::GetSysColor(COLOR_BTNFACE);
-    m_Header.m_HighlightedColor = manyColours ? kActiveShaded : kActiveFlat;
-    m_Header.m_pFont = &m_BoldFont;
+    HeaderStrip::SetUp(*this, {m_Header, m_NameField, m_Spin}, IDC_CONFIG_HEADER, IDC_CONFIG_NAME, IDC_CONFIG_SPIN,
+                       m_BoldFont);
     SetSetNumber(0);
-    m_NameField.SetWindowText("");
-    UDACCEL accel{0, 1};
-    m_Spin.SetAccel(1, &accel);
-    m_Spin.SetRange32(1, 1);
-    m_Spin.SetPos32(1);
-    m_NameField.SetParent(&m_Header);
-    m_Spin.SetParent(&m_Header);
     CRect client;
     GetClientRect(&client);
     OnSize(SIZE_RESTORED, client.Width(), client.Height());
@@ -130,12 +102,7 @@ void CtrimpageConfigDlg::OnSize(UINT type, int cx, int cy)
     CDialog::OnSize(type, cx, cy);
     if (m_Tree.m_hWnd != nullptr)
         m_Tree.MoveWindow(0, kTreeTop, cx, std::max(0, cy - kTreeTop));
-    if (m_Header.m_hWnd != nullptr)
-        m_Header.MoveWindow(10, 8, std::max(0, cx - 14), 24);
-    if (m_NameField.m_hWnd != nullptr)
-        m_NameField.MoveWindow(cx / 2 - 6, 2, cx - cx / 2 - 26, 20);
-    if (m_Spin.m_hWnd != nullptr)
-        m_Spin.MoveWindow(cx - 31, 2, 15, 20);
+    HeaderStrip::LayOut({m_Header, m_NameField, m_Spin}, cx);
 }
 
 CWnd* CtrimpageConfigDlg::HostWindow() const

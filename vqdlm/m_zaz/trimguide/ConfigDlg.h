@@ -11,7 +11,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/RangeCtrls.h"
-#include "vqdlm/m_zaz/trimguide/ScrewTableDlg.h"
+#include "vqdlm/m_zaz/trimguide/HeaderStrip.h"
 #include "vqdlm/m_zaz/trimguide/config/BaseParamsTree.h"
 
 #define IDD_CONFIG 122

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr COLORREF kActiveShaded = RGB(0xFF, 0xCC, 0x85);  // light orange
-constexpr COLORREF kActiveFlat = RGB(0xFF, 0x80, 0x00);    // orange
 constexpr int kGridTop = 40;                               // pixels below the top
 constexpr UINT kKeysOfTheTab = 111;                        // WM_ENABLEBUTTONS key flags
 constexpr WPARAM kValueKeys = 12;                          // increment and decrement
@@ -24,30 +22,14 @@ void RegisterTemplate()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        platform::DialogTemplate t;
-        t.cx = 197;
-        t.cy = 127;
-        t.style = DS_SETFONT | WS_CHILD;
+        platform::DialogTemplate t = HeaderStrip::MakeTemplate(IDC_SCREWTABLE_NAME, IDC_SCREWTABLE_SPIN);
         t.fontName = "MS Shell Dlg";
         t.fontPoints = 8;
-        t.items = {
-            platform::DialogItem::EditText(IDC_SCREWTABLE_NAME, 100, 4, 80, 12, ES_AUTOHSCROLL),
-            platform::DialogItem::Control("", IDC_SCREWTABLE_SPIN, "msctls_updown32",
-                                          WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 180, 4, 10, 12),
-        };
         platform::RegisterDialogTemplate(IDD_SCREWTABLE, t);
     });
 }
 
 }  // namespace
-
-LRESULT CScrewTableHeader::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // The name field and the spin live in the strip; their reports belong to the editor.
-    if ((message == WM_COMMAND || message == WM_NOTIFY) && GetParent() != nullptr)
-        return GetParent()->SendMessage(message, wParam, lParam);
-    return CStaticLabel::WindowProc(message, wParam, lParam);
-}
 
 BEGIN_MESSAGE_MAP(CScrewTableDlg, CDialog)
 ON_WM_CREATE()
@@ -61,10 +43,7 @@ END_MESSAGE_MAP()
 
 CScrewTableDlg::CScrewTableDlg() : CDialog(IDD_SCREWTABLE)
 {
-    LOGFONT logFont{};
-    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof logFont, &logFont);
-    logFont.lfWeight = FW_BOLD;
-    m_BoldFont.CreateFontIndirect(&logFont);
+    HeaderStrip::CreateBoldFont(m_BoldFont);
 }
 
 CScrewTableDlg::~CScrewTableDlg()
@@ -93,26 +72,9 @@ int CScrewTableDlg::OnCreate(LPCREATESTRUCT create)
 BOOL CScrewTableDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_NameField.SubclassDlgItem(IDC_SCREWTABLE_NAME, this);
-    m_Spin.SubclassDlgItem(IDC_SCREWTABLE_SPIN, this);
-    CRect strip(10, 8, 200, 32);
-    m_Header.Create(nullptr, "", WS_CHILD | WS_VISIBLE, strip, this, IDC_SCREWTABLE_HEADER);
-    CClientDC screen(this);
-    const bool manyColours = screen.GetDeviceCaps(BITSPIXEL) > 8;
-    m_Header.m_bNormalShaded = 0;
-    m_Header.m_bHighlightedShaded = manyColours ? 1 : 0;
-    m_Header.m_bHighlighted = 0;
+    HeaderStrip::SetUp(*this, {m_Header, m_NameField, m_Spin}, IDC_SCREWTABLE_HEADER, IDC_SCREWTABLE_NAME,
+                       IDC_SCREWTABLE_SPIN, m_BoldFont);
     m_Header.m_sText = GetText("MASS_TABLE");
-    m_Header.m_NormalColor = ::GetSysColor(COLOR_BTNFACE);
-    m_Header.m_HighlightedColor = manyColours ? kActiveShaded : kActiveFlat;
-    m_Header.m_pFont = &m_BoldFont;
-    m_NameField.SetWindowText("");
-    UDACCEL accel{0, 1};
-    m_Spin.SetAccel(1, &accel);
-    m_Spin.SetRange32(1, 1);
-    m_Spin.SetPos32(1);
-    m_NameField.SetParent(&m_Header);
-    m_Spin.SetParent(&m_Header);
     CRect client;
     GetClientRect(&client);
     OnSize(SIZE_RESTORED, client.Width(), client.Height());
@@ -124,12 +86,7 @@ void CScrewTableDlg::OnSize(UINT type, int cx, int cy)
     CDialog::OnSize(type, cx, cy);
     if (m_FlexTable.m_hWnd != nullptr)
         m_FlexTable.MoveWindow(0, kGridTop, cx, std::max(0, cy - kGridTop));
-    if (m_Header.m_hWnd != nullptr)
-        m_Header.MoveWindow(10, 8, std::max(0, cx - 14), 24);
-    if (m_NameField.m_hWnd != nullptr)
-        m_NameField.MoveWindow(cx / 2 - 6, 2, cx - cx / 2 - 26, 20);
-    if (m_Spin.m_hWnd != nullptr)
-        m_Spin.MoveWindow(cx - 31, 2, 15, 20);
+    HeaderStrip::LayOut({m_Header, m_NameField, m_Spin}, cx);
 }
 
 CWnd* CScrewTableDlg::HostWindow() const

@@ -16,19 +16,13 @@
 #include "vqdll/plantdata/StringArray.h"
 #include "vqdll/plantdata/prebaldb/ScrewTableEntry.h"
 #include "vqdlm/m_zaz/trimguide/FlexTable.h"
-#include "vqlib/vqgui/timegraph/StaticLabel.h"
+#include "vqdlm/m_zaz/trimguide/HeaderStrip.h"
 
 #define IDD_SCREWTABLE 123
 #define IDC_SCREWTABLE_HEADER 8001
 #define IDC_SCREWTABLE_NAME 8002
 #define IDC_SCREWTABLE_SPIN 8003
 #define IDC_SCREWTABLE_GRID 101
-
-// The header strip: a static label that hands its children's notifications on to the editor.
-class CScrewTableHeader : public CStaticLabel {
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-};
 
 class CScrewTableDlg : public CDialog {
 public:

@@ -139,9 +139,9 @@ void EditorFixture::Select(int index) const
 void EditorFixture::Step(int mode, int delta) const
 {
     CEditEnvelopeWnd& edit = Page()->GetEditWnd();
-    HWND button = ::GetDlgItem(edit.GetSafeHwnd(), static_cast<int>(CEditEnvelopeWnd::kButtonIds[mode]));
-    if (::SendMessage(button, BM_GETCHECK, 0, 0) != BST_CHECKED)
-        ::SendMessage(button, BM_CLICK, 0, 0);
+    if (!edit.GetToolBar().GetToolBarCtrl().IsButtonChecked(static_cast<int>(CEditEnvelopeWnd::kButtonIds[mode]))) {
+        EXPECT_TRUE(ClickModeButton(mode));
+    }
     // Presses on the up-down's upper (up) or lower half, as the operator's clicks.
     HWND spin = edit.GetSpin().GetSafeHwnd();
     RECT rect{};
@@ -152,6 +152,19 @@ void EditorFixture::Step(int mode, int delta) const
         ::PostMessage(spin, WM_LBUTTONUP, 0, MAKELPARAM(2, y));
         pagetest::Pump();
     }
+}
+
+bool EditorFixture::ClickModeButton(int mode) const
+{
+    CToolBarCtrl& bar = Page()->GetEditWnd().GetToolBar().GetToolBarCtrl();
+    const int id = static_cast<int>(CEditEnvelopeWnd::kButtonIds[mode]);
+    const BOOL checked = bar.IsButtonChecked(id);
+    CRect rect;
+    bar.GetItemRect(mode, &rect);
+    const LPARAM centre = MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y);
+    ::PostMessage(bar.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    ::PostMessage(bar.GetSafeHwnd(), WM_LBUTTONUP, 0, centre);
+    return pagetest::PumpUntil([&] { return bar.IsButtonChecked(id) != checked; });
 }
 
 void EditorFixture::StepNotified(int delta) const

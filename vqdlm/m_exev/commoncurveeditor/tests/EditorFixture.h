@@ -71,6 +71,9 @@ protected:
     void Select(int index) const;
     // Steps the edit window's spin by `delta` in `mode` (0 offset, 1 upper, 2 lower limit).
     void Step(int mode, int delta) const;
+    // The operator's click on the edit window's tool-bar button of `mode`; true when the click
+    // came through (the button changed its checked state).
+    bool ClickModeButton(int mode) const;
     // The up-down's notification of a step of `delta` from its position, as it sends it.
     void StepNotified(int delta) const;
 

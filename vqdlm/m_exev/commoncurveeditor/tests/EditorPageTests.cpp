@@ -57,6 +57,26 @@ TEST_P(FamilyTest, TheLoadReadsTheShownSetsInOrderAndSelectsTheFirst)
         EXPECT_TRUE(Samples(page->GetPreview(i).GetEnvelope()).empty()) << i;
 }
 
+TEST_P(FamilyTest, PagingEitherWayAsksOnlyForSetsOfTheModulesRange)
+{
+    ASSERT_TRUE(WaitLoaded());
+    const int lowest = Page()->GetLowestSet();
+    const int highest = Page()->GetHighestSet();
+    for (UINT button : {CEnvelopeWnd::kPreviousId, CEnvelopeWnd::kPreviousId, CEnvelopeWnd::kNextId,
+                        CEnvelopeWnd::kNextId}) {
+        SCOPED_TRACE(testing::Message() << "button " << button << " range " << lowest << ".." << highest);
+        const size_t mark = Mark();
+        ::SendMessage(Page()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+        ASSERT_TRUE(WaitLoaded());
+        const std::vector<int> reads = EnvelopeReads(mark);
+        EXPECT_FALSE(reads.empty());
+        for (int set : reads) {
+            EXPECT_GE(set, lowest);
+            EXPECT_LE(set, highest);
+        }
+    }
+}
+
 TEST_P(FamilyTest, TheSpinStepsTheParameterOfTheModeAndShowsIt)
 {
     ASSERT_TRUE(WaitLoaded());
@@ -97,9 +117,7 @@ TEST_P(FamilyTest, TheSpinStepsTheParameterOfTheModeAndShowsIt)
     StepNotified(10000);
     EXPECT_DOUBLE_EQ(edited.GetUpperLimit(2), edited.GetUpperLimit(1));
     // Unchecking the mode button leaves no mode: the value text is empty.
-    HWND button = ::GetDlgItem(Page()->GetEditWnd().GetSafeHwnd(),
-                               static_cast<int>(CEditEnvelopeWnd::kButtonIds[CEditEnvelopeWnd::kUpperLimit]));
-    ::SendMessage(button, BM_CLICK, 0, 0);
+    ASSERT_TRUE(ClickModeButton(CEditEnvelopeWnd::kUpperLimit));
     EXPECT_EQ(Page()->GetEditWnd().GetMode(), CEditEnvelopeWnd::kNone);
     EXPECT_TRUE(Page()->GetEditWnd().GetValueText().IsEmpty());
 }
@@ -223,6 +241,7 @@ TEST_P(FamilyTest, APagingClickDuringAWriteWaitsUntilTheWriteHasEnded)
     // Then the click asked for its set, and the pending deletion let go of the module.
     EXPECT_TRUE(pagetest::PumpUntil([&] { return EnvelopeReads(afterWrite).size() == 1; }));
     EXPECT_EQ(Page()->GetCommunicationWnd().IsAttached(), 0);
+    EXPECT_EQ(Page()->GetEditWnd().GetToolBar().GetToolBarCtrl().GetImageList(), nullptr);
 }
 
 TEST_P(FamilyTest, TheContextMenuShowsItsTextsAndStatesAndRunsTheChosenCommand)

@@ -1,9 +1,12 @@
 // Pictures of the envelope editor drawn offscreen, checked pixel by pixel: the previews' curves,
 // the hatch of a set without envelope, the set-number box (white for the active set), the frame
-// of the selected set, "ERROR" in orange and "LOADING" in white, the module-offline text, and the
-// edit window's mode buttons.
+// of the selected set, "ERROR" in orange, "LOADING" and "SAVING" in white, the module-offline text, and the
+// edit window's tool bar.
 #include "EditorFixture.h"
 
+#include "vqdlm/m_exev/commoncurveeditor/MenuButton.h"
+
+#include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 
 #include <functional>
@@ -103,6 +106,23 @@ TEST_F(Pictures, AFailedQueryShowsErrorInOrangeAndALoadShowsLoadingInWhite)
         << "ERROR";
 }
 
+TEST_F(Pictures, AWriteShowsSavingInWhiteInPlaceOfTheCurves)
+{
+    CRect centre = PreviewRect(1);
+    centre.DeflateRect(4, 14, 4, 4);
+    EXPECT_GT(Count(host->Picture(), centre, kCurve), 20);
+    // The page marks the preview and redraws it while it writes (its wait lets no picture of the
+    // test through), so the mark is set and drawn here as the page does.
+    Page()->GetPreview(1).SetSaving(1);
+    Page()->GetPreview(1).Invalidate();
+    EXPECT_TRUE(WaitForPicture([&](const platform::ImageData& p) {
+        return Count(p, centre, kWhite) > 10 && Count(p, centre, kCurve) == 0;
+    })) << "SAVING";
+    Page()->GetPreview(1).SetSaving(0);
+    Page()->GetPreview(1).Invalidate();
+    EXPECT_TRUE(WaitForPicture([&](const platform::ImageData& p) { return Count(p, centre, kCurve) > 20; }));
+}
+
 TEST_F(Pictures, OfflineShowsTheTextOnThePageBackground)
 {
     const CRect graph = ClientInPage(Page()->GetGraph().GetSafeHwnd());
@@ -115,30 +135,71 @@ TEST_F(Pictures, OfflineShowsTheTextOnThePageBackground)
     EXPECT_GT(Count(picture, text, kBlack), 20);
 }
 
-TEST_F(Pictures, TheEditWindowShowsItsFourModeButtonsWithTheCheckedOneSunken)
+TEST_F(Pictures, TheEditWindowsToolBarShowsItsPicturesWithTheCheckedButtonSunken)
 {
-    CEditEnvelopeWnd& edit = Page()->GetEditWnd();
-    const platform::ImageData picture = host->Picture();
+    CToolBarCtrl& bar = Page()->GetEditWnd().GetToolBar().GetToolBarCtrl();
+    const CRect barRect = ClientInPage(bar.GetSafeHwnd());
     CRect buttons[4];
     for (int i = 0; i < 4; ++i) {
-        buttons[i] = ClientInPage(edit.GetModeButton(i).GetSafeHwnd());
+        ASSERT_TRUE(bar.GetItemRect(i, &buttons[i]));
+        buttons[i].OffsetRect(barRect.left, barRect.top);
         ASSERT_GT(buttons[i].Width(), 20) << i;
         if (i > 0) {
             EXPECT_EQ(buttons[i].left, buttons[i - 1].right) << i;
         }
     }
-    EXPECT_EQ(edit.GetModeButton(CEditEnvelopeWnd::kZoom).GetCheck(), BST_CHECKED);
-    // The checked (zoom) button is drawn unlike an unchecked one.
-    int differing = 0;
-    for (int y = 0; y < buttons[0].Height(); ++y) {
-        for (int x = 0; x < buttons[0].Width(); ++x) {
-            differing += picture.Pixel(buttons[3].left + x, buttons[3].top + y) !=
-                                 picture.Pixel(buttons[0].left + x, buttons[0].top + y)
-                             ? 1
-                             : 0;
-        }
+    EXPECT_TRUE(bar.IsButtonChecked(CEditEnvelopeWnd::kButtonIds[CEditEnvelopeWnd::kZoom]));
+    const platform::ImageData picture = host->Picture();
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    // Pictures of bitmap 3009, 3 pixels below the top (a caption is under them) and centred; the
+    // magenta around them is see-through.
+    const int imageLeft = (buttons[0].Width() - 16) / 2;
+    const CRect offset = buttons[CEditEnvelopeWnd::kOffset];
+    EXPECT_EQ(picture.Pixel(offset.left + imageLeft + 8, offset.top + 3 + 7), kBlack) << "the offset's bar";
+    EXPECT_EQ(picture.Pixel(offset.left + imageLeft + 8, offset.top + 3 + 2), face);
+    EXPECT_EQ(picture.Pixel(offset.left + 1, offset.top + 1), face) << "an unchecked button is flat";
+    // The checked zoom button: sunken, its face dithered, its lens one pixel right and down.
+    const CRect zoom = buttons[CEditEnvelopeWnd::kZoom];
+    EXPECT_EQ(picture.Pixel(zoom.left + imageLeft + 1 + 5, zoom.top + 3 + 1 + 5), kBlack);
+    EXPECT_EQ(picture.Pixel(zoom.left, zoom.top + zoom.Height() / 2), ::GetSysColor(COLOR_3DSHADOW));
+    EXPECT_NE(picture.Pixel(zoom.left + 2, zoom.top + 2), picture.Pixel(zoom.left + 3, zoom.top + 2));
+}
+
+TEST(MenuButtonPicture, AnIconIsDrawn32By32InTheCentreAndGreyedWhileDisabled)
+{
+    // A 16 x 16 icon: white with a black square from (4, 4) to (11, 11), drawn twice as large.
+    constexpr UINT kIcon = 39201;
+    platform::ImageData icon;
+    icon.width = 16;
+    icon.height = 16;
+    icon.pixels.assign(16u * 16u, 0xFFFFFFu);
+    for (int y = 4; y < 12; ++y) {
+        for (int x = 4; x < 12; ++x)
+            icon.pixels[static_cast<size_t>(y * 16 + x)] = 0;
     }
-    EXPECT_GT(differing, 10);
+    platform::RegisterIconResource(kIcon, icon);
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "buttons", WS_POPUP | WS_VISIBLE, 0, 0, 120, 60, nullptr, nullptr));
+    CMenuButton button;
+    ASSERT_TRUE(button.CreateButton("<", WS_VISIBLE, CRect(0, 0, 60, 50), &parent, CEnvelopeWnd::kPreviousId));
+    EXPECT_EQ(button.SetIcon(::LoadIcon(nullptr, MAKEINTRESOURCE(kIcon))), nullptr);
+    // The icon's top-left corner is at ((60 - 32) / 2, (50 - 32) / 2) = (14, 9).
+    const struct {
+        BOOL enabled;
+        COLORREF square;  // at (30, 25), inside the square
+        COLORREF margin;  // at (16, 11), white in the icon
+    } rows[] = {{TRUE, kBlack, kWhite}, {FALSE, ::GetSysColor(COLOR_3DSHADOW), RGB(0xFA, 0xFA, 0xF8)}};
+    for (const auto& row : rows) {
+        button.EnableWindow(row.enabled);
+        ASSERT_TRUE(pagetest::PumpUntil([&] {
+            return kvtest::ui::Picture(button.GetSafeHwnd()).Pixel(30, 25) == row.square;
+        })) << row.enabled;
+        const platform::ImageData picture = kvtest::ui::Picture(button.GetSafeHwnd());
+        EXPECT_EQ(picture.Pixel(16, 11), row.margin) << row.enabled;
+        EXPECT_EQ(picture.Pixel(5, 5), RGB(0xFA, 0xFA, 0xF8)) << "the face's light top rows";
+    }
+    button.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// Image lists and DrawState: pictures cut from bitmap resources, drawn as they are or embossed.
+#include "platform/ui/ImageList.h"
+
+#include "platform/ui/AfxGdi.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/internal/GdiInternal.h"
+#include "platform/ui/internal/ImageDrawing.h"
+
+#include "platform/core/LastError.h"
+
+namespace platform::ui::detail {
+
+namespace {
+
+// The shape of a picture as a one-colour image of `color`.
+QImage Shape(const QImage& picture, QRgb color)
+{
+    QImage shape(picture.size(), QImage::Format_ARGB32);
+    shape.fill(Qt::transparent);
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(shape.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            if (qAlpha(in[x]) != 0 && (in[x] & 0x00FFFFFFu) != 0x00FFFFFFu)
+                out[x] = color | 0xFF000000u;
+        }
+    }
+    return shape;
+}
+
+// The pixels of a bitmap or of an icon's bitmap; null when the handle is neither.
+QImage PictureOf(LPARAM data, UINT kind)
+{
+    HBITMAP bitmap = nullptr;
+    if (kind == DST_ICON)
+        bitmap = platform::IconBitmap(reinterpret_cast<HICON>(data));
+    else if (kind == DST_BITMAP)
+        bitmap = reinterpret_cast<HBITMAP>(data);
+    const BitmapObject* object = bitmap ? FindBitmap(bitmap) : nullptr;
+    if (!object || !object->surface)
+        return {};
+    return object->surface->Image().copy();
+}
+
+}  // namespace
+
+void MakeSeeThrough(QImage& picture, COLORREF color)
+{
+    const QRgb key = ToRgb(color) & 0x00FFFFFFu;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((line[x] & 0x00FFFFFFu) == key)
+                line[x] = 0;
+        }
+    }
+}
+
+QImage ImageListPicture(HIMAGELIST list, int index)
+{
+    if (!list || index < 0 || index >= list->count)
+        return {};
+    return list->strip.copy(index * list->width, 0, list->width, list->strip.height());
+}
+
+void DrawEmbossed(QPainter& painter, const QImage& picture, QPoint at)
+{
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(at + QPoint(1, 1), Shape(picture, ToRgb(::GetSysColor(COLOR_3DHILIGHT))));
+    painter.drawImage(at, Shape(picture, ToRgb(::GetSysColor(COLOR_3DSHADOW))));
+    painter.restore();
+}
+
+}  // namespace platform::ui::detail
+
+using platform::ui::detail::ImageListData;
+
+CImageList::CImageList() = default;
+
+CImageList::~CImageList() = default;
+
+BOOL CImageList::Create(UINT bitmapId, int cx, int /*grow*/, COLORREF mask)
+{
+    using namespace platform::ui::detail;
+    if (m_data || cx <= 0)
+        return FALSE;
+    const HBITMAP bitmap = platform::LoadBitmapResource(bitmapId);
+    if (!bitmap) {
+        ::SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return FALSE;
+    }
+    QImage strip;
+    if (const BitmapObject* object = FindBitmap(bitmap); object && object->surface)
+        strip = object->surface->Image().convertToFormat(QImage::Format_ARGB32);
+    ::DeleteObject(bitmap);
+    if (strip.width() < cx)
+        return FALSE;
+    if (mask != CLR_NONE)
+        MakeSeeThrough(strip, mask);
+    auto data = std::make_unique<ImageListData>();
+    data->count = strip.width() / cx;
+    data->width = cx;
+    data->strip = std::move(strip);
+    m_data = std::move(data);
+    return TRUE;
+}
+
+BOOL CImageList::DeleteImageList()
+{
+    if (!m_data)
+        return FALSE;
+    m_data.reset();
+    return TRUE;
+}
+
+int CImageList::GetImageCount() const
+{
+    return m_data ? m_data->count : 0;
+}
+
+BOOL CImageList::Draw(CDC* dc, int image, POINT point, UINT /*style*/)
+{
+    using namespace platform::ui::detail;
+    const QImage picture = ImageListPicture(m_data.get(), image);
+    DcState* state = dc ? FindDc(dc->GetSafeHdc()) : nullptr;
+    QPainter* painter = state ? state->Painter() : nullptr;
+    if (picture.isNull() || !painter)
+        return FALSE;
+    // See-through pixels are left alone whatever the style: the list has no background colour.
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->drawImage(QPoint(point.x, point.y), picture);
+    state->MarkDrawnLogical(QRect(QPoint(point.x, point.y), picture.size()));
+    return TRUE;
+}
+
+BOOL DrawState(HDC hdc, HBRUSH /*brush*/, void* /*outputFunc*/, LPARAM lData, WPARAM /*wData*/, int x, int y, int cx,
+               int cy, UINT flags)
+{
+    using namespace platform::ui::detail;
+    QImage picture = PictureOf(lData, flags & 0x000Fu);
+    DcState* state = FindDc(hdc);
+    QPainter* painter = state ? state->Painter() : nullptr;
+    if (picture.isNull() || !painter)
+        return FALSE;
+    if (cx > 0 && cy > 0 && picture.size() != QSize(cx, cy))
+        picture = picture.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (flags & DSS_DISABLED) {
+        DrawEmbossed(*painter, picture, QPoint(x, y));
+    } else {
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter->drawImage(QPoint(x, y), picture);
+    }
+    state->MarkDrawnLogical(QRect(QPoint(x, y), picture.size() + QSize(1, 1)));
+    return TRUE;
+}

@@ -1,0 +1,58 @@
+// CImageList: a strip of equally wide pictures cut from a bitmap resource, one colour of it made
+// see-through, drawn into device contexts; DrawState: a picture (icon or bitmap) drawn as it is
+// or greyed the way a disabled control shows it (its shape embossed in the highlight and shadow
+// colours).
+//
+// Threads: UI thread. Ownership: a CImageList owns its pictures; a window given the list (a tool
+// bar) only borrows it and must not outlive it unless it is given another one first.
+#pragma once
+
+#include "platform/core/Export.h"
+#include "platform/core/Types.h"
+
+#include <memory>
+
+class CDC;
+
+namespace platform::ui::detail {
+struct ImageListData;
+}
+typedef platform::ui::detail::ImageListData* HIMAGELIST;
+
+#define ILD_NORMAL 0x0000u
+#define ILD_TRANSPARENT 0x0001u
+
+// DrawState: what lData holds, and how it is drawn.
+#define DST_ICON 0x0003u
+#define DST_BITMAP 0x0004u
+#define DSS_NORMAL 0x0000u
+#define DSS_DISABLED 0x0020u
+
+class PLATFORM_API CImageList {
+public:
+    CImageList();
+    ~CImageList();
+    CImageList(const CImageList&) = delete;
+    CImageList& operator=(const CImageList&) = delete;
+
+    // Pictures `cx` pixels wide cut from bitmap resource `bitmapId` (as many as fit its width, all
+    // of its height); pixels of `mask` are see-through (CLR_NONE: none). `grow` is kept for the
+    // class library's shape: the list never grows. FALSE when the bitmap is unknown or narrower
+    // than one picture, or the list exists already.
+    BOOL Create(UINT bitmapId, int cx, int grow, COLORREF mask);
+    BOOL DeleteImageList();
+    HIMAGELIST GetSafeHandle() const { return m_data.get(); }
+    int GetImageCount() const;
+    // Draws picture `image` with its top-left corner at `point`; FALSE for a bad index.
+    BOOL Draw(CDC* dc, int image, POINT point, UINT style);
+
+private:
+    std::unique_ptr<platform::ui::detail::ImageListData> m_data;
+};
+
+// Draws the icon (DST_ICON) or bitmap (DST_BITMAP) of lData at (x, y), `cx` x `cy` pixels (0: its
+// own size); DSS_DISABLED draws only its shape (the pixels that are not white) embossed: in
+// COLOR_3DHILIGHT one pixel right and down, then in COLOR_3DSHADOW. The brush, callback and wData
+// of the Windows call are not used (no text or callback kinds).
+PLATFORM_API BOOL DrawState(HDC hdc, HBRUSH brush, void* outputFunc, LPARAM lData, WPARAM wData, int x, int y, int cx,
+                            int cy, UINT flags);
