@@ -136,7 +136,7 @@ void CConfigDlg::FillLists()
         const int alignment = alignments->GetCurSel();
         kinds->ResetContent();
         for (int i = 0; i < ScreenLayout::kKindCount; ++i)
-            kinds->AddString(GetText(KindAt(i).key));
+            kinds->AddString(GetGagingText(KindAt(i).key));
         types->ResetContent();
         for (const char t : kTypes)
             types->AddString(CString(t));
@@ -440,7 +440,7 @@ void CConfigDlg::OnPaint()
     dc.SetTextColor(kBlack);
     for (int column = 0; column < kColumns; ++column) {
         CRect heading(m_Cells[0][column].left, 5, m_Cells[0][column].right, rule);
-        const CString text = GetText(kHeadingKeys[column]);
+        const CString text = GetGagingText(kHeadingKeys[column]);
         dc.DrawText(text, &heading, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     dc.SelectObject(oldFont);

@@ -1,0 +1,60 @@
+// Every language text the gauging pages (measurement screen, screen-layout editor, sensor
+// configuration page and its channel dialog) ask for is among the default texts of the database
+// its lookup reads (GetText: the control center's, GetGagingText: the gauging one), in each
+// language of the file: a missing one would show as its ID.
+#include "vqdlm/m_gaging/screenlayout/ScreenLayoutBlock.h"
+#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const CLanguageTextTable* Table(const char* title)
+{
+    for (const CLanguageTextTable& table : GetDefaultLanguageTexts()) {
+        if (table.title == title)
+            return &table;
+    }
+    return nullptr;
+}
+
+void ExpectTextsInEachLanguage(const char* title, const std::vector<std::string>& keys)
+{
+    const CLanguageTextTable* table = Table(title);
+    ASSERT_NE(table, nullptr) << title;
+    for (const std::string& key : keys) {
+        const std::vector<std::string>* found = nullptr;
+        for (const auto& row : table->rows) {
+            if (row[0] == key)
+                found = &row;
+        }
+        ASSERT_NE(found, nullptr) << key << " in " << title;
+        for (size_t column = 1; column < table->columns.size(); ++column)
+            EXPECT_FALSE((*found)[column].empty()) << key << " in " << title << ", " << table->columns[column];
+    }
+}
+
+TEST(GagingTexts, TheControlCenterTextsOfThePagesExistInEachLanguage)
+{
+    // The offline text of the measurement screen and the sensor configuration page.
+    ExpectTextsInEachLanguage("LanguageSetCenter", {"MODULE_IS_OFFLINE"});
+}
+
+TEST(GagingTexts, TheGaugingTextsOfThePagesExistInEachLanguage)
+{
+    std::vector<std::string> keys = {
+        "ERROR", "ZERO", "CONFIG", "GAGING_MSR_CHANNEL_NR2", "GAGING_MSR_SECTO_RATE",     // measurement screen
+        "KIND_OF_VIEW", "VAR_TYPE", "VAR_NUMBER", "NUMBER_OF_DIGITS", "ALIGNMENT", "SCALE",  // editor headings
+        "IDENTIFICATION", "ANALOG", "NOT_ASSIGNED",                                          // sensor page
+        "ACTION", "GAGING_FREIGABE", "GAGING_MESSKOPFTYP", "GAGING_SOFTWARE_VERSION",        // channel dialog
+        "GAGING_STATUS1", "GAGING_STATUS2", "GAGING_STATUS3", "GAGING_STATUS4", "YES", "NO"};
+    // The editor's kind list shows the text of each kind's key.
+    for (int i = 0; i < ScreenLayout::kKindCount; ++i)
+        keys.emplace_back(ScreenLayout::KindAt(i).key);
+    ExpectTextsInEachLanguage("LanguageSetGaging", keys);
+}
+
+}  // namespace
