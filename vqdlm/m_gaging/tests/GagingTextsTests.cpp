@@ -1,7 +1,8 @@
 // Every language text the gauging pages (measurement screen, screen-layout editor, sensor
-// configuration page and its channel dialog) ask for is among the default texts of the database
+// configuration page and its channel dialog, gauging settings page) ask for is among the default texts of the database
 // its lookup reads (GetText: the control center's, GetGagingText: the gauging one), in each
 // language of the file: a missing one would show as its ID.
+#include "vqdlm/m_gaging/gaging/GagingTabCtrl.h"
 #include "vqdlm/m_gaging/screenlayout/ScreenLayoutBlock.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 
@@ -41,6 +42,11 @@ TEST(GagingTexts, TheControlCenterTextsOfThePagesExistInEachLanguage)
 {
     // The offline text of the measurement screen and the sensor configuration page.
     ExpectTextsInEachLanguage("LanguageSetCenter", {"MODULE_IS_OFFLINE"});
+    // The settings page's error word, save query and the choice texts of its records.
+    ExpectTextsInEachLanguage("LanguageSetCenter",
+                              {"ERROR", "SAVE_QUERY", "IS_FEED_LIMIT_TEXT", "IS_TOLERANCE_LIMIT_TEXT", "IS_NOT_MATCHED",
+                               "IS_MATCHED", "GAGING_STANDBY", "GAGING_MANUAL", "GAGING_AUTO", "GAGING_100MS",
+                               "GAGING_10MS"});
 }
 
 TEST(GagingTexts, TheGaugingTextsOfThePagesExistInEachLanguage)
@@ -54,6 +60,23 @@ TEST(GagingTexts, TheGaugingTextsOfThePagesExistInEachLanguage)
     // The editor's kind list shows the text of each kind's key.
     for (int i = 0; i < ScreenLayout::kKindCount; ++i)
         keys.emplace_back(ScreenLayout::KindAt(i).key);
+    ExpectTextsInEachLanguage("LanguageSetGaging", keys);
+}
+
+TEST(GagingTexts, TheGaugingTextsOfTheSettingsPageExistInEachLanguage)
+{
+    // Its view titles and number captions, row captions and reset notice.
+    std::vector<std::string> keys = {
+        "GAGING_MSR_CHANNEL_NR", "GAGING_FEED_TOLERANCE_NR", "GAGING_SEQUENCE_NR", "GAGING_VALUE", "GAGING_UNIT",
+        "GAGING_MSR_SAMPLING_FACTOR", "GAGING_MSR_SECTO_RATE", "GAGING_CALIB_ZERO_OFFSET", "GAGING_CALIB_MASTER",
+        "GAGING_FEED_TOLERANCE_TYPE", "GAGING_INFEED_NR", "GAGING_TOLERANCE_NR", "GAGING_SEQUENCE_CONFIG_TYPE",
+        "GAGING_SEQUENCE_MATCHING", "GAGING_SEQUENCE_OPERATION", "GAGING_MODULE_NR", "GAGING_PROFIBUS_ADDRESS",
+        "GAGING_CAN_ADDRESS", "GAGING_PWR_ON_OPMODE", "GAGING_TIME_BASE", "GAGING_DISPLAYED_UNIT_BASE",
+        "GAGING_MODULE_TYPE", "GAGING_USER_PROGRAM", "GAGING_USER_PROGRAM_VERSION", "GAGING_SYSTEM_PROCESSOR",
+        "GAGING_SYSTEM_VERSION", "GAGING_COMMUNICATOR", "GAGING_COMMUNICATOR_VERSION", "GAGING_RESET_MODULE_TEXT"};
+    // The tab captions, which are also the view titles.
+    for (int tab = 0; tab < CGagingTabCtrl::kTabs; ++tab)
+        keys.emplace_back(CGagingTabCtrl::CaptionKey(tab));
     ExpectTextsInEachLanguage("LanguageSetGaging", keys);
 }
 
