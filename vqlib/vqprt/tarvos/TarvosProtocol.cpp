@@ -1,5 +1,6 @@
 #include "vqlib/vqprt/tarvos/TarvosProtocol.h"
 
+#include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/tarvos/TarvosLog.h"
 
 namespace Tarvos {
@@ -58,20 +59,10 @@ void CTarvosProtocol::OnRequestTimeout(int transactionID)
 {
     if (CModuleStates::PutRequestTimeoutProtocol(transactionID) != 0)
         return;
-    if (transactionID != 0 && transactionID == CSetStates::GetTransactionID()) {
-        const int state = CSetStates::GetState();
-        CSetStates::SetTransactionID(0);
-        CSetStates::ChangeState(CSetStates::eSetIdle);
-        CSetStates::FailureHandler(eTimeout, state);
+    if (EndTimedOutRequest(static_cast<CSetStates&>(*this), transactionID, CSetStates::eSetIdle, eTimeout) != 0)
         return;
-    }
-    if (transactionID != 0 && transactionID == CCommonStates::GetTransactionID()) {
-        const int state = CCommonStates::GetState();
-        CCommonStates::SetTransactionID(0);
-        CCommonStates::ChangeState(CCommonStates::eIdle);
-        CCommonStates::FailureHandler(eTimeout, state);
+    if (EndTimedOutRequest(static_cast<CCommonStates&>(*this), transactionID, CCommonStates::eIdle, eTimeout) != 0)
         return;
-    }
     TARVOS_CHECK_LOG(m_ModuleName, "FALSE", "unhandled timeout!");
 }
 
