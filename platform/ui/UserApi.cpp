@@ -78,9 +78,7 @@ void Activate(HWND hwnd)
     const HWND top = TopLevelOf(hwnd);
     InputState& input = Input();
     input.active = input.foreground = top;
-    g_activationMs = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
+    platform::ui::detail::NoteSystemActivation();
     if (WindowHost* host = WindowHost::Of(top); host && host->Widget()) {
         if (PlatformStacksWindows())
             host->Widget()->raise();
@@ -117,6 +115,13 @@ namespace platform::ui::detail {
 uint64_t LastActivationMs()
 {
     return g_activationMs;
+}
+
+void NoteSystemActivation()
+{
+    g_activationMs = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 std::vector<HWND> ChildWindows(HWND parent)

@@ -1,6 +1,7 @@
 // The input of windows: Qt's mouse, wheel, key, focus and enter/leave events become WM_*
 // messages with Windows' coordinates, flags and virtual-key codes; key state, cursors and
 // mouse tracking.
+#include "platform/ui/internal/ActivationClock.h"
 #include "platform/ui/internal/CursorResources.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/internal/WindowHost.h"
@@ -310,6 +311,8 @@ bool WindowHost::FilterEvent(QWidget* widget, QEvent* event)
             const bool active = event->type() == QEvent::WindowActivate;
             InputState& input = Input();
             if (active) {
+                if (input.active != m_hwnd)
+                    NoteSystemActivation();  // not the echo of the layer's own activation
                 input.active = input.foreground = m_hwnd;
             } else if (input.active == m_hwnd) {
                 input.active = nullptr;

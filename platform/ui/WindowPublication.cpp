@@ -12,7 +12,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -40,16 +39,6 @@ constexpr size_t kMaxRequestBytes = 512;
 constexpr size_t kMaxAnswerBytes = 1u << 20;
 // How often the UI thread renews what it publishes, in ms.
 constexpr int kRefreshMs = 100;
-
-// When Qt last moved this program's focus to a window (steady clock, ms); 0 before that. UI thread.
-std::atomic<uint64_t> g_lastActivationMs{0};
-
-uint64_t NowMs()
-{
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-}
 
 void Note(const std::string& text)
 {
@@ -157,11 +146,10 @@ std::vector<HWND> ThreadWindows()
     return windows;
 }
 
-// When this program last moved its focus: the layer's own activations (SetForegroundWindow
-// and its kin) and Qt's focus changes (the user's clicks).
+// When this program last moved its focus (the layer's activations and the user's clicks).
 uint64_t ActivationMs()
 {
-    return std::max(g_lastActivationMs.load(), platform::ui::detail::LastActivationMs());
+    return platform::ui::detail::LastActivationMs();
 }
 
 bool IsActiveForeground(HWND hwnd)
@@ -492,15 +480,6 @@ bool WindowPublisher::Start()
     m_impl->listener.reset(fd.release());
     m_impl->path = path;
     m_impl->uiThreadObject = std::make_unique<QObject>();
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QObject::connect(application, &QGuiApplication::focusWindowChanged, m_impl->uiThreadObject.get(),
-                         [](QWindow* window) {
-                             if (window != nullptr)
-                                 g_lastActivationMs = NowMs();
-                         });
-        if (QGuiApplication::focusWindow() != nullptr)
-            g_lastActivationMs = NowMs();
-    }
     Impl* impl = m_impl.get();
     impl->Refresh();
     m_impl->refresh = std::make_unique<QTimer>();

@@ -1,5 +1,8 @@
-// When the layer last made a window the foreground window of this program (SetForegroundWindow,
-// SetActiveWindow and their kin), for the window publication. UI thread.
+// When this program last moved its focus, for the window publication: the layer's own
+// activations (SetForegroundWindow, SetActiveWindow and their kin) and activations that come
+// from the window system (the user's clicks). The window system's echo of the layer's own
+// activation keeps the earlier time, so that it cannot overtake another program's later one.
+// UI thread.
 #pragma once
 
 #include <cstdint>
@@ -8,5 +11,8 @@ namespace platform::ui::detail {
 
 // Milliseconds of the steady clock (common to all processes); 0 before the first activation.
 uint64_t LastActivationMs();
+
+// Notes an activation that the window system made (not the layer) now.
+void NoteSystemActivation();
 
 }  // namespace platform::ui::detail

@@ -8,11 +8,15 @@
 #include "platform/ui/UserApi.h"
 #include "platform/ui/WindowPublication.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -87,6 +91,48 @@ TEST(WindowPublication, PeerFindsTheWindowAndOnlyCarriedMessagesReachIt)
     EXPECT_EQ(window.Count(WM_KEYDOWN), 0u);
     EXPECT_EQ(window.Count(WM_CLOSE), 0u);
     window.DestroyWindow();
+}
+
+// The desktop's foreground is the window activated last across programs, so the time of an
+// activation must not move when the window system answers it later: a program whose answer
+// arrived after another program's activation would otherwise win over it.
+TEST(WindowPublication, TheWindowSystemsAnswerToAnActivationKeepsItsTime)
+{
+    RecordingWnd first;
+    RecordingWnd second;
+    ASSERT_TRUE(first.CreateTopLevel("Activated first", CRect(10, 20, 210, 120)));
+    ASSERT_TRUE(second.CreateTopLevel("Clicked second", CRect(220, 20, 420, 120)));
+    platform::WindowPublisher publisher;
+    ASSERT_TRUE(publisher.Start());
+    kvtest::ui::Pump();
+    const auto activatedMs = [] {
+        const auto front = platform::GetDesktopForegroundWindow();
+        return front ? front->activatedMs : 0;
+    };
+
+    first.SetForegroundWindow();
+    const uint64_t byTheProgram = activatedMs();
+    ASSERT_NE(byTheProgram, 0u);
+    std::this_thread::sleep_for(20ms);
+    kvtest::ui::Pump();  // the window system's answer
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return QApplication::activeWindow() != nullptr; }));
+    EXPECT_EQ(activatedMs(), byTheProgram);
+    EXPECT_EQ(platform::GetDesktopForegroundWindow()->handle, reinterpret_cast<uintptr_t>(first.GetSafeHwnd()));
+
+    // A click on the second window: the window system activates it, and that is a new time.
+    QWidget* clicked = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle() == "Clicked second")
+            clicked = widget;
+    }
+    ASSERT_NE(clicked, nullptr);
+    std::this_thread::sleep_for(20ms);
+    clicked->activateWindow();
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return ::GetForegroundWindow() == second.GetSafeHwnd(); }));
+    EXPECT_GT(activatedMs(), byTheProgram);
+    EXPECT_EQ(platform::GetDesktopForegroundWindow()->handle, reinterpret_cast<uintptr_t>(second.GetSafeHwnd()));
+    first.DestroyWindow();
+    second.DestroyWindow();
 }
 
 }  // namespace
