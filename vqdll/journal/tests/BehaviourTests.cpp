@@ -9,11 +9,7 @@
 
 namespace {
 
-using journaltest::Named;
-using journaltest::ProbeInstall;
-using journaltest::ProbeOptions;
-using journaltest::ProbeResult;
-using journaltest::RunToEnd;
+using namespace journaltest;
 
 bool Contains(const std::string& text, const std::string& part)
 {

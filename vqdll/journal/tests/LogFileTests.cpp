@@ -17,11 +17,7 @@
 
 namespace {
 
-using journaltest::Named;
-using journaltest::ProbeInstall;
-using journaltest::ProbeOptions;
-using journaltest::ProbeResult;
-using journaltest::RunToEnd;
+using namespace journaltest;
 
 constexpr char kClock[] = "2024-03-05 14:07:09.250";
 constexpr char kStamp[] = "2024-03-05 14:07:09.250";

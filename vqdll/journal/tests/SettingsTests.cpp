@@ -11,13 +11,7 @@
 
 namespace {
 
-using journaltest::Named;
-using journaltest::ProbeInstall;
-using journaltest::ProbeOptions;
-using journaltest::ProbeResult;
-using journaltest::RunToEnd;
-using journaltest::Setting;
-using journaltest::StopProbe;
+using namespace journaltest;
 
 TEST(LogSettings, NewFileHoldsEveryDefault)
 {
