@@ -156,18 +156,20 @@ int Truncate(const std::string& name)
 int Watch(const std::string& name)
 {
     CLogComponent* log = nullptr;
-    auto net = std::make_unique<CLogComponent>("Net", &log);
-    net->SetApplicationName(name.c_str(), 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int beat = 0; !FileExists(g_work + "/stop"); ++beat) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return 3;
-        LOG_MSG(log, LOGLEVEL_INFO, "beat %d", beat);
-        LOG_MSG(log, LOGLEVEL_DEBUG, "debug beat %d", beat);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    const auto stopping = std::chrono::steady_clock::now();
-    net.reset();
+    std::chrono::steady_clock::time_point stopping;
+    {
+        CLogComponent net("Net", &log);
+        net.SetApplicationName(name.c_str(), 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int beat = 0; !FileExists(g_work + "/stop"); ++beat) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return 3;
+            LOG_MSG(log, LOGLEVEL_INFO, "beat %d", beat);
+            LOG_MSG(log, LOGLEVEL_DEBUG, "debug beat %d", beat);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        stopping = std::chrono::steady_clock::now();
+    }  // the last component ends here
     Fact("stop_ms", static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                          std::chrono::steady_clock::now() - stopping)
                                                          .count()));
