@@ -1,5 +1,6 @@
 #include "platform/com/DispatchTable.h"
 
+#include "platform/com/internal/OutString.h"
 #include "platform/com/internal/StaticObject.h"
 #include "platform/core/DebugOutput.h"
 #include "platform/core/Unicode.h"
@@ -7,19 +8,6 @@
 #include <algorithm>
 
 namespace platform::com {
-
-namespace {
-
-// A string for an output parameter; E_OUTOFMEMORY when it cannot be made.
-HRESULT GiveString(const std::string& text, BSTR* out)
-{
-    if (out == nullptr)
-        return S_OK;
-    *out = BstrFromUtf8(text);
-    return *out == nullptr ? E_OUTOFMEMORY : S_OK;
-}
-
-}  // namespace
 
 MemberEntry Event(DISPID id, std::string name, std::initializer_list<VARTYPE> parameters, std::string helpString)
 {

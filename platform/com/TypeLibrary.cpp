@@ -1,5 +1,6 @@
 #include "platform/com/TypeLibrary.h"
 
+#include "platform/com/internal/OutString.h"
 #include "platform/com/internal/RegistryKeys.h"
 #include "platform/com/internal/StaticObject.h"
 
@@ -8,14 +9,6 @@
 namespace platform::com {
 
 namespace {
-
-HRESULT GiveString(const std::string& text, BSTR* out)
-{
-    if (out == nullptr)
-        return S_OK;
-    *out = BstrFromUtf8(text);
-    return *out == nullptr ? E_OUTOFMEMORY : S_OK;
-}
 
 HRESULT GiveDocumentation(const std::string& name, const std::string& help, const std::string& file, BSTR* nameOut,
                           BSTR* docOut, DWORD* contextOut, BSTR* fileOut)

@@ -271,10 +271,7 @@ std::shared_ptr<ProcessObject> Spawn(SpawnRequest request)
 
 std::shared_ptr<ProcessObject> ResolveProcess(HANDLE handle)
 {
-    auto process = platform::kernel::ResolveHandleAs<ProcessObject>(handle);
-    if (!process)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return process;
+    return platform::kernel::ResolveHandleOrFail<ProcessObject>(handle);
 }
 
 // "A=1\0B=2\0\0" -> {"A=1", "B=2"}

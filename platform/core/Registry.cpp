@@ -228,6 +228,36 @@ LONG ResolveSubKey(HKEY key, LPCSTR subKey, bool badNameIsMissing, OpenKey& base
     return error == ERROR_INVALID_PARAMETER && badNameIsMissing ? ERROR_FILE_NOT_FOUND : error;
 }
 
+// Resolves a handle that must grant `access`: ERROR_SUCCESS, ERROR_INVALID_HANDLE or
+// ERROR_ACCESS_DENIED.
+LONG ResolveWithAccess(HKEY key, REGSAM access, OpenKey& opened)
+{
+    if (!Handles().Resolve(key, opened))
+        return ERROR_INVALID_HANDLE;
+    return Allows(opened, access) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+// Reads (`read(node, fileTime)`) or changes (`change(node, changed)`) the node of an open key
+// under the store's lock: ERROR_KEY_DELETED when the key was deleted since it was opened, by
+// this or another handle or process.
+template <class ReadNodeFn>
+LONG ReadNode(const OpenKey& opened, ReadNodeFn read)
+{
+    return Store::Instance().Read([&](const KeyNode& top, const FILETIME& fileTime) -> LONG {
+        const KeyNode* node = Find(top, opened.root, opened.path);
+        return node ? read(*node, fileTime) : ERROR_KEY_DELETED;
+    });
+}
+
+template <class ChangeNodeFn>
+LONG ChangeNode(const OpenKey& opened, ChangeNodeFn change)
+{
+    return Store::Instance().Write([&](KeyNode& top, bool& changed) -> LONG {
+        KeyNode* node = Find(top, opened.root, opened.path);
+        return node ? change(*node, changed) : ERROR_KEY_DELETED;
+    });
+}
+
 }  // namespace
 
 LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result)
@@ -326,16 +356,11 @@ LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE d
     if (data && !dataSize)
         return Result(ERROR_INVALID_PARAMETER);
     OpenKey opened;
-    if (!Handles().Resolve(key, opened))
-        return Result(ERROR_INVALID_HANDLE);
-    if (!Allows(opened, KEY_QUERY_VALUE))
-        return Result(ERROR_ACCESS_DENIED);
+    if (const LONG error = ResolveWithAccess(key, KEY_QUERY_VALUE, opened); error != ERROR_SUCCESS)
+        return Result(error);
     const std::string_view name = valueName ? valueName : "";
-    return Result(Store::Instance().Read([&](const KeyNode& top, const FILETIME&) -> LONG {
-        const KeyNode* node = Find(top, opened.root, opened.path);
-        if (!node)
-            return ERROR_KEY_DELETED;
-        const Value* value = node->FindValue(name);
+    return Result(ReadNode(opened, [&](const KeyNode& node, const FILETIME&) -> LONG {
+        const Value* value = node.FindValue(name);
         if (!value)
             return ERROR_FILE_NOT_FOUND;
         return CopyData(*value, type, data, dataSize);
@@ -350,21 +375,16 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* da
     if (name.size() > kMaxValueNameBytes)
         return Result(ERROR_INVALID_PARAMETER);
     OpenKey opened;
-    if (!Handles().Resolve(key, opened))
-        return Result(ERROR_INVALID_HANDLE);
-    if (!Allows(opened, KEY_SET_VALUE))
-        return Result(ERROR_ACCESS_DENIED);
+    if (const LONG error = ResolveWithAccess(key, KEY_SET_VALUE, opened); error != ERROR_SUCCESS)
+        return Result(error);
     std::vector<BYTE> bytes = NormalizeData(type, data, dataSize);
-    return Result(Store::Instance().Write([&](KeyNode& top, bool& changed) -> LONG {
-        KeyNode* node = Find(top, opened.root, opened.path);
-        if (!node)
-            return ERROR_KEY_DELETED;
-        if (Value* value = node->FindValue(name)) {
+    return Result(ChangeNode(opened, [&](KeyNode& node, bool& changed) -> LONG {
+        if (Value* value = node.FindValue(name)) {
             changed = value->type != type || value->data != bytes;
             value->type = type;
             value->data = bytes;
         } else {
-            node->values.push_back(Value{name, type, bytes});
+            node.values.push_back(Value{name, type, bytes});
             changed = true;
         }
         return ERROR_SUCCESS;
@@ -377,17 +397,12 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, 
     if (!name || !nameSize)
         return Result(ERROR_INVALID_PARAMETER);
     OpenKey opened;
-    if (!Handles().Resolve(key, opened))
-        return Result(ERROR_INVALID_HANDLE);
-    if (!Allows(opened, KEY_ENUMERATE_SUB_KEYS))
-        return Result(ERROR_ACCESS_DENIED);
-    return Result(Store::Instance().Read([&](const KeyNode& top, const FILETIME& fileTime) -> LONG {
-        const KeyNode* node = Find(top, opened.root, opened.path);
-        if (!node)
-            return ERROR_KEY_DELETED;
-        if (index >= node->subkeys.size())
+    if (const LONG error = ResolveWithAccess(key, KEY_ENUMERATE_SUB_KEYS, opened); error != ERROR_SUCCESS)
+        return Result(error);
+    return Result(ReadNode(opened, [&](const KeyNode& node, const FILETIME& fileTime) -> LONG {
+        if (index >= node.subkeys.size())
             return ERROR_NO_MORE_ITEMS;
-        auto it = node->subkeys.begin();
+        auto it = node.subkeys.begin();
         std::advance(it, index);
         if (const LONG error = CopyName(it->second->name, name, nameSize); error != ERROR_SUCCESS)
             return error;
@@ -412,17 +427,12 @@ LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize,
     if (!valueName || !valueNameSize || (data && !dataSize))
         return Result(ERROR_INVALID_PARAMETER);
     OpenKey opened;
-    if (!Handles().Resolve(key, opened))
-        return Result(ERROR_INVALID_HANDLE);
-    if (!Allows(opened, KEY_QUERY_VALUE))
-        return Result(ERROR_ACCESS_DENIED);
-    return Result(Store::Instance().Read([&](const KeyNode& top, const FILETIME&) -> LONG {
-        const KeyNode* node = Find(top, opened.root, opened.path);
-        if (!node)
-            return ERROR_KEY_DELETED;
-        if (index >= node->values.size())
+    if (const LONG error = ResolveWithAccess(key, KEY_QUERY_VALUE, opened); error != ERROR_SUCCESS)
+        return Result(error);
+    return Result(ReadNode(opened, [&](const KeyNode& node, const FILETIME&) -> LONG {
+        if (index >= node.values.size())
             return ERROR_NO_MORE_ITEMS;
-        const Value& value = node->values[index];
+        const Value& value = node.values[index];
         if (const LONG error = CopyName(value.name, valueName, valueNameSize); error != ERROR_SUCCESS)
             return error;
         return CopyData(value, type, data, dataSize);
@@ -434,20 +444,15 @@ LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPDWO
                      LPDWORD securityDescriptorSize, FILETIME* lastWriteTime)
 {
     OpenKey opened;
-    if (!Handles().Resolve(key, opened))
-        return Result(ERROR_INVALID_HANDLE);
-    if (!Allows(opened, KEY_QUERY_VALUE))
-        return Result(ERROR_ACCESS_DENIED);
-    return Result(Store::Instance().Read([&](const KeyNode& top, const FILETIME& fileTime) -> LONG {
-        const KeyNode* node = Find(top, opened.root, opened.path);
-        if (!node)
-            return ERROR_KEY_DELETED;
+    if (const LONG error = ResolveWithAccess(key, KEY_QUERY_VALUE, opened); error != ERROR_SUCCESS)
+        return Result(error);
+    return Result(ReadNode(opened, [&](const KeyNode& node, const FILETIME& fileTime) -> LONG {
         DWORD longestSubkey = 0;
-        for (const auto& [folded, child] : node->subkeys)
+        for (const auto& [folded, child] : node.subkeys)
             longestSubkey = std::max(longestSubkey, static_cast<DWORD>(child->name.size()));
         DWORD longestName = 0;
         DWORD largestData = 0;
-        for (const Value& value : node->values) {
+        for (const Value& value : node.values) {
             longestName = std::max(longestName, static_cast<DWORD>(value.name.size()));
             largestData = std::max(largestData, static_cast<DWORD>(value.data.size()));
         }
@@ -456,13 +461,13 @@ LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPDWO
         if (classSize)
             *classSize = 0;
         if (subKeys)
-            *subKeys = static_cast<DWORD>(node->subkeys.size());
+            *subKeys = static_cast<DWORD>(node.subkeys.size());
         if (maxSubKeyLength)
             *maxSubKeyLength = longestSubkey;
         if (maxClassLength)
             *maxClassLength = 0;
         if (values)
-            *values = static_cast<DWORD>(node->values.size());
+            *values = static_cast<DWORD>(node.values.size());
         if (maxValueNameLength)
             *maxValueNameLength = longestName;
         if (maxValueLength)
@@ -478,19 +483,14 @@ LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPDWO
 LONG RegDeleteValue(HKEY key, LPCSTR valueName)
 {
     OpenKey opened;
-    if (!Handles().Resolve(key, opened))
-        return Result(ERROR_INVALID_HANDLE);
-    if (!Allows(opened, KEY_SET_VALUE))
-        return Result(ERROR_ACCESS_DENIED);
+    if (const LONG error = ResolveWithAccess(key, KEY_SET_VALUE, opened); error != ERROR_SUCCESS)
+        return Result(error);
     const std::string name = valueName ? valueName : "";
-    return Result(Store::Instance().Write([&](KeyNode& top, bool& changed) -> LONG {
-        KeyNode* node = Find(top, opened.root, opened.path);
-        if (!node)
-            return ERROR_KEY_DELETED;
-        const Value* value = node->FindValue(name);
+    return Result(ChangeNode(opened, [&](KeyNode& node, bool& changed) -> LONG {
+        const Value* value = node.FindValue(name);
         if (!value)
             return ERROR_FILE_NOT_FOUND;
-        node->values.erase(node->values.begin() + (value - node->values.data()));
+        node.values.erase(node.values.begin() + (value - node.values.data()));
         changed = true;
         return ERROR_SUCCESS;
     }));
@@ -535,13 +535,10 @@ LONG RegDeleteTree(HKEY key, LPCSTR subKey)
     if (names.empty()) {
         if (!Allows(opened, DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE))
             return Result(ERROR_ACCESS_DENIED);
-        return Result(Store::Instance().Write([&](KeyNode& top, bool& changed) -> LONG {
-            KeyNode* node = Find(top, opened.root, opened.path);
-            if (!node)
-                return ERROR_KEY_DELETED;
-            changed = !node->subkeys.empty() || !node->values.empty();
-            node->subkeys.clear();
-            node->values.clear();
+        return Result(ChangeNode(opened, [](KeyNode& node, bool& changed) -> LONG {
+            changed = !node.subkeys.empty() || !node.values.empty();
+            node.subkeys.clear();
+            node.values.clear();
             return ERROR_SUCCESS;
         }));
     }

@@ -198,10 +198,7 @@ HANDLE CreateNamed(const std::string& objectName, uint64_t size, bool writable)
 
 std::shared_ptr<FileMappingObject> ResolveMapping(HANDLE handle)
 {
-    auto mapping = platform::kernel::ResolveHandleAs<FileMappingObject>(handle);
-    if (!mapping)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return mapping;
+    return platform::kernel::ResolveHandleOrFail<FileMappingObject>(handle);
 }
 
 }  // namespace

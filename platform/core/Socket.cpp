@@ -3,6 +3,7 @@
 #include "platform/core/Socket.h"
 
 #include "platform/core/LastError.h"
+#include "platform/core/internal/KernelObjectPosix.h"
 
 #include <cerrno>
 #include <cstring>
@@ -165,6 +166,8 @@ bool ResolveIPv4(const char* host, unsigned port, sockaddr_in* address)
 
 }  // namespace platform
 
+using platform::kernel::RetryOnEintr;
+
 namespace {
 
 // Handles are descriptors; anything that does not fit an int is no socket.
@@ -190,6 +193,30 @@ bool IsNonBlocking(int fd)
     return flags >= 0 && (flags & O_NONBLOCK) != 0;
 }
 
+// The socket and buffer length of the data calls (send, recv, sendto, recvfrom): a negative
+// length is refused.
+bool ToFdAndLength(SOCKET s, int length, int* fd)
+{
+    if (!ToFd(s, fd))
+        return false;
+    if (length < 0) {
+        WSASetLastError(WSAEINVAL);
+        return false;
+    }
+    return true;
+}
+
+// The error of a failed receive (errno `err`): a blocking socket only "would block" when its
+// receive time-out ran out.
+int FailReceive(int fd, int flags, int err)
+{
+    if ((err == EAGAIN || err == EWOULDBLOCK) && !(flags & MSG_DONTWAIT) && !IsNonBlocking(fd))
+        WSASetLastError(WSAETIMEDOUT);
+    else
+        WSASetLastError(platform::WsaErrorFromErrno(err));
+    return SOCKET_ERROR;
+}
+
 // The length argument of the address calls: negative lengths are refused as on Windows.
 bool ToSockLen(int length, socklen_t* out)
 {
@@ -206,10 +233,7 @@ bool ToSockLen(int length, socklen_t* out)
 int FinishInterruptedConnect(int fd)
 {
     pollfd entry{fd, POLLOUT, 0};
-    int ready;
-    do {
-        ready = poll(&entry, 1, -1);
-    } while (ready < 0 && errno == EINTR);
+    const int ready = RetryOnEintr([&] { return poll(&entry, 1, -1); });
     if (ready < 0)
         return errno;
     int error = 0;
@@ -338,10 +362,8 @@ SOCKET accept(SOCKET s, SOCKADDR* addr, int* addrLength)
     if (addr && addrLength && !ToSockLen(*addrLength, &length))
         return INVALID_SOCKET;
     const int flags = SOCK_CLOEXEC | (IsNonBlocking(fd) ? SOCK_NONBLOCK : 0);
-    int accepted;
-    do {
-        accepted = ::accept4(fd, addrLength ? addr : nullptr, addrLength ? &length : nullptr, flags);
-    } while (accepted < 0 && errno == EINTR);
+    const int accepted =
+        RetryOnEintr([&] { return ::accept4(fd, addrLength ? addr : nullptr, addrLength ? &length : nullptr, flags); });
     if (accepted < 0) {
         FailWithErrno();
         return INVALID_SOCKET;
@@ -375,16 +397,10 @@ int connect(SOCKET s, const SOCKADDR* name, int nameLength)
 int send(SOCKET s, const char* buffer, int length, int flags)
 {
     int fd;
-    if (!ToFd(s, &fd))
+    if (!ToFdAndLength(s, length, &fd))
         return SOCKET_ERROR;
-    if (length < 0) {
-        WSASetLastError(WSAEINVAL);
-        return SOCKET_ERROR;
-    }
-    ssize_t sent;
-    do {
-        sent = ::send(fd, static_cast<const void*>(buffer), static_cast<size_t>(length), flags | MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
+    const ssize_t sent = RetryOnEintr(
+        [&] { return ::send(fd, static_cast<const void*>(buffer), static_cast<size_t>(length), flags | MSG_NOSIGNAL); });
     if (sent < 0)
         return FailWithErrno();
     return static_cast<int>(sent);
@@ -393,26 +409,12 @@ int send(SOCKET s, const char* buffer, int length, int flags)
 int recv(SOCKET s, char* buffer, int length, int flags)
 {
     int fd;
-    if (!ToFd(s, &fd))
+    if (!ToFdAndLength(s, length, &fd))
         return SOCKET_ERROR;
-    if (length < 0) {
-        WSASetLastError(WSAEINVAL);
-        return SOCKET_ERROR;
-    }
-    ssize_t got;
-    do {
-        got = ::recv(fd, static_cast<void*>(buffer), static_cast<size_t>(length), flags);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        const int err = errno;
-        // A blocking socket only "would block" when its receive time-out ran out.
-        if ((err == EAGAIN || err == EWOULDBLOCK) && !(flags & MSG_DONTWAIT) && !IsNonBlocking(fd)) {
-            WSASetLastError(WSAETIMEDOUT);
-            return SOCKET_ERROR;
-        }
-        WSASetLastError(platform::WsaErrorFromErrno(err));
-        return SOCKET_ERROR;
-    }
+    const ssize_t got =
+        RetryOnEintr([&] { return ::recv(fd, static_cast<void*>(buffer), static_cast<size_t>(length), flags); });
+    if (got < 0)
+        return FailReceive(fd, flags, errno);
     return static_cast<int>(got);
 }
 
@@ -426,11 +428,10 @@ int sendto(SOCKET s, const char* buffer, int length, int flags, const SOCKADDR* 
         WSASetLastError(WSAEINVAL);
         return SOCKET_ERROR;
     }
-    ssize_t sent;
-    do {
-        sent = ::sendto(fd, static_cast<const void*>(buffer), static_cast<size_t>(length), flags | MSG_NOSIGNAL, to,
+    const ssize_t sent = RetryOnEintr([&] {
+        return ::sendto(fd, static_cast<const void*>(buffer), static_cast<size_t>(length), flags | MSG_NOSIGNAL, to,
                         to ? addressLength : 0);
-    } while (sent < 0 && errno == EINTR);
+    });
     if (sent < 0)
         return FailWithErrno();
     return static_cast<int>(sent);
@@ -439,12 +440,8 @@ int sendto(SOCKET s, const char* buffer, int length, int flags, const SOCKADDR* 
 int recvfrom(SOCKET s, char* buffer, int length, int flags, SOCKADDR* from, int* fromLength)
 {
     int fd;
-    if (!ToFd(s, &fd))
+    if (!ToFdAndLength(s, length, &fd))
         return SOCKET_ERROR;
-    if (length < 0) {
-        WSASetLastError(WSAEINVAL);
-        return SOCKET_ERROR;
-    }
     socklen_t addressLength = 0;
     if (from && fromLength && !ToSockLen(*fromLength, &addressLength))
         return SOCKET_ERROR;
@@ -454,19 +451,9 @@ int recvfrom(SOCKET s, char* buffer, int length, int flags, SOCKADDR* from, int*
     header.msg_namelen = (from && fromLength) ? addressLength : 0;
     header.msg_iov = &part;
     header.msg_iovlen = 1;
-    ssize_t got;
-    do {
-        got = ::recvmsg(fd, &header, flags);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        const int err = errno;
-        if ((err == EAGAIN || err == EWOULDBLOCK) && !(flags & MSG_DONTWAIT) && !IsNonBlocking(fd)) {
-            WSASetLastError(WSAETIMEDOUT);
-            return SOCKET_ERROR;
-        }
-        WSASetLastError(platform::WsaErrorFromErrno(err));
-        return SOCKET_ERROR;
-    }
+    const ssize_t got = RetryOnEintr([&] { return ::recvmsg(fd, &header, flags); });
+    if (got < 0)
+        return FailReceive(fd, flags, errno);
     if (from && fromLength)
         *fromLength = static_cast<int>(header.msg_namelen);
     // Windows fails a datagram that did not fit (the buffer holds its first part).

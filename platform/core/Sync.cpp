@@ -208,10 +208,7 @@ HANDLE OpenNamed(LPCSTR name)
 template <class T>
 std::shared_ptr<T> Resolve(HANDLE handle)
 {
-    auto object = platform::kernel::ResolveHandleAs<T>(handle);
-    if (!object)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return object;
+    return platform::kernel::ResolveHandleOrFail<T>(handle);
 }
 
 }  // namespace

@@ -125,10 +125,7 @@ void* ThreadMain(void* argument)
 
 std::shared_ptr<ThreadObject> ResolveThread(HANDLE handle)
 {
-    auto thread = platform::kernel::ResolveHandleAs<ThreadObject>(handle);
-    if (!thread)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return thread;
+    return platform::kernel::ResolveHandleOrFail<ThreadObject>(handle);
 }
 
 bool IsKnownPriority(int priority)

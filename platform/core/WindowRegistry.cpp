@@ -104,26 +104,24 @@ std::vector<std::shared_ptr<WindowRecord>> WindowRegistry::RemoveOwnedBy(const T
 std::shared_ptr<WindowRecord> WindowRegistry::Find(HWND hwnd) const
 {
     std::shared_lock lock(m_mutex);
-    uint32_t slot = 0;
-    uint32_t generation = 0;
-    if (!Decode(hwnd, &slot, &generation) || slot >= m_slots.size())
-        return nullptr;
-    const Slot& entry = m_slots[slot];
-    if (entry.generation != generation)
-        return nullptr;
-    return entry.record;
+    const Slot* entry = LiveSlot(hwnd);
+    return entry ? entry->record : nullptr;
 }
 
-WindowRecord* WindowRegistry::Lookup(HWND hwnd) const
+const WindowRegistry::Slot* WindowRegistry::LiveSlot(HWND hwnd) const
 {
     uint32_t slot = 0;
     uint32_t generation = 0;
     if (!Decode(hwnd, &slot, &generation) || slot >= m_slots.size())
         return nullptr;
     const Slot& entry = m_slots[slot];
-    if (entry.generation != generation)
-        return nullptr;
-    return entry.record.get();
+    return entry.generation == generation ? &entry : nullptr;
+}
+
+WindowRecord* WindowRegistry::Lookup(HWND hwnd) const
+{
+    const Slot* entry = LiveSlot(hwnd);
+    return entry ? entry->record.get() : nullptr;
 }
 
 void WindowRegistry::Unlink(WindowRecord& record)

@@ -138,12 +138,6 @@ private:
     int m_limit = 0x7FFFFFFE;
 };
 
-template <class Host>
-std::unique_ptr<WindowHost> Make(HWND hwnd, const CREATESTRUCT& create)
-{
-    return std::make_unique<Host>(hwnd, create);
-}
-
 }  // namespace
 
 // --- ControlHost ---------------------------------------------------------------------------------
@@ -186,6 +180,18 @@ void ControlHost::ApplyCtlColor()
     // A read-only edit asks with WM_CTLCOLORSTATIC and shows that brush in its text area.
     if (message == WM_CTLCOLORSTATIC && (qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QLineEdit*>(widget)))
         palette.setColor(QPalette::Base, QColor(back));
+    widget->setPalette(palette);
+}
+
+void ShowColorInPalette(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles, COLORREF color,
+                        int systemDefault)
+{
+    if (!widget)
+        return;
+    QPalette palette = widget->palette();
+    const QColor shown(ToRgb(color == CLR_DEFAULT ? GetSysColor(systemDefault) : color));
+    for (QPalette::ColorRole role : roles)
+        palette.setColor(role, shown);
     widget->setPalette(palette);
 }
 
@@ -919,9 +925,9 @@ LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterBasicControlClasses()
 {
-    RegisterHostClass(WC_STATIC, 0, nullptr, &Make<StaticHost>);
-    RegisterHostClass(WC_BUTTON, CS_DBLCLKS, nullptr, &Make<ButtonHost>);
-    RegisterHostClass(WC_EDIT, CS_DBLCLKS, nullptr, &Make<EditHost>);
+    RegisterHostClass(WC_STATIC, 0, nullptr, &MakeHost<StaticHost>);
+    RegisterHostClass(WC_BUTTON, CS_DBLCLKS, nullptr, &MakeHost<ButtonHost>);
+    RegisterHostClass(WC_EDIT, CS_DBLCLKS, nullptr, &MakeHost<EditHost>);
 }
 
 }  // namespace platform::ui::detail

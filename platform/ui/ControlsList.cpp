@@ -67,12 +67,6 @@ LRESULT CopyOut(const std::string& text, LPARAM buffer)
     return static_cast<LRESULT>(text.size());
 }
 
-template <class Host>
-std::unique_ptr<WindowHost> Make(HWND hwnd, const CREATESTRUCT& create)
-{
-    return std::make_unique<Host>(hwnd, create);
-}
-
 }  // namespace
 
 // --- Combo box ---------------------------------------------------------------------------------
@@ -684,8 +678,8 @@ LRESULT ListBoxHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterListControlClasses()
 {
-    RegisterHostClass(WC_COMBOBOX, CS_DBLCLKS, nullptr, &Make<ComboHost>);
-    RegisterHostClass(WC_LISTBOX, CS_DBLCLKS, nullptr, &Make<ListBoxHost>);
+    RegisterHostClass(WC_COMBOBOX, CS_DBLCLKS, nullptr, &MakeHost<ComboHost>);
+    RegisterHostClass(WC_LISTBOX, CS_DBLCLKS, nullptr, &MakeHost<ListBoxHost>);
 }
 
 }  // namespace platform::ui::detail

@@ -22,12 +22,6 @@ namespace platform::ui::detail {
 
 namespace {
 
-template <class Host>
-std::unique_ptr<WindowHost> Make(HWND hwnd, const CREATESTRUCT& create)
-{
-    return std::make_unique<Host>(hwnd, create);
-}
-
 // Mouse input of a control's inner widget (an up-down's arrow buttons) goes through the
 // control's window first, as WM_*BUTTON* and WM_MOUSEMOVE in its client coordinates, so that a
 // subclass sees it; the inner widget handles what reaches the default processing.
@@ -81,22 +75,10 @@ void ScrollBarHost::Send(UINT code, int pos)
 void ScrollBarHost::OnAction(int action)
 {
     Busy busy(*this);
-    UINT code;
-    int pos = m_model.Info().nPos;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-    case QAbstractSlider::SliderMove:
-        code = SB_THUMBTRACK;
-        pos = m_bar ? m_bar->sliderPosition() : pos;
-        m_model.SetTrackPos(pos);
-        break;
-    default: return;
-    }
+    UINT code = 0;
+    int pos = 0;
+    if (!m_model.TakeAction(action, m_bar, code, pos))
+        return;
     Send(code, pos);
     if (code != SB_THUMBTRACK) {
         Send(SB_ENDSCROLL, 0);
@@ -563,27 +545,15 @@ int ProgressHost::StepIt()
 
 COLORREF ProgressHost::SetBarColor(COLORREF color)
 {
-    const COLORREF previous = m_barColor;
-    m_barColor = color;
-    if (m_bar) {
-        QPalette palette = m_bar->palette();
-        palette.setColor(QPalette::Highlight, color == CLR_DEFAULT ? QColor(ToRgb(GetSysColor(COLOR_HIGHLIGHT))) : QColor(ToRgb(color)));
-        m_bar->setPalette(palette);
-    }
+    const COLORREF previous = std::exchange(m_barColor, color);
+    ShowColorInPalette(m_bar, {QPalette::Highlight}, color, COLOR_HIGHLIGHT);
     return previous;
 }
 
 COLORREF ProgressHost::SetBackColor(COLORREF color)
 {
-    const COLORREF previous = m_backColor;
-    m_backColor = color;
-    if (m_bar) {
-        QPalette palette = m_bar->palette();
-        const QColor back = color == CLR_DEFAULT ? QColor(ToRgb(GetSysColor(COLOR_3DFACE))) : QColor(ToRgb(color));
-        palette.setColor(QPalette::Base, back);
-        palette.setColor(QPalette::Window, back);
-        m_bar->setPalette(palette);
-    }
+    const COLORREF previous = std::exchange(m_backColor, color);
+    ShowColorInPalette(m_bar, {QPalette::Base, QPalette::Window}, color, COLOR_3DFACE);
     return previous;
 }
 
@@ -599,10 +569,10 @@ void ProgressHost::SetMarquee(bool on)
 
 void RegisterRangeControlClasses()
 {
-    RegisterHostClass(WC_SCROLLBAR, CS_DBLCLKS, nullptr, &Make<ScrollBarHost>);
-    RegisterHostClass(UPDOWN_CLASS, 0, nullptr, &Make<SpinHost>);
-    RegisterHostClass(TRACKBAR_CLASS, 0, nullptr, &Make<SliderHost>);
-    RegisterHostClass(PROGRESS_CLASS, 0, nullptr, &Make<ProgressHost>);
+    RegisterHostClass(WC_SCROLLBAR, CS_DBLCLKS, nullptr, &MakeHost<ScrollBarHost>);
+    RegisterHostClass(UPDOWN_CLASS, 0, nullptr, &MakeHost<SpinHost>);
+    RegisterHostClass(TRACKBAR_CLASS, 0, nullptr, &MakeHost<SliderHost>);
+    RegisterHostClass(PROGRESS_CLASS, 0, nullptr, &MakeHost<ProgressHost>);
 }
 
 }  // namespace platform::ui::detail

@@ -26,7 +26,7 @@ public:
 
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
-    void OnFocusChanged(bool gained) override;
+    void OnFocusChanged(bool gained) override { NotifyFocus(gained); }
 
 private:
     bool ShowsTime() const { return (Style() & DTS_TIMEFORMAT) == DTS_TIMEFORMAT; }
@@ -137,13 +137,6 @@ void DateTimeHost::OnPopup(bool shown)
     Notify(header);
 }
 
-void DateTimeHost::OnFocusChanged(bool gained)
-{
-    NMHDR header{};
-    header.code = gained ? NM_SETFOCUS : NM_KILLFOCUS;
-    Notify(header);
-}
-
 bool DateTimeHost::SetTime(const SYSTEMTIME* time)
 {
     if (!time) {
@@ -200,9 +193,7 @@ LRESULT DateTimeHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterDateTimeClass()
 {
-    RegisterHostClass(DATETIMEPICK_CLASS, 0, nullptr, [](HWND hwnd, const CREATESTRUCT& create) -> std::unique_ptr<WindowHost> {
-        return std::make_unique<DateTimeHost>(hwnd, create);
-    });
+    RegisterHostClass(DATETIMEPICK_CLASS, 0, nullptr, &MakeHost<DateTimeHost>);
 }
 
 }  // namespace platform::ui::detail

@@ -65,14 +65,6 @@ QPainter::CompositionMode Rop2Mode(int rop2)
     }
 }
 
-DcState* FindOrFail(HDC hdc)
-{
-    DcState* dc = FindDc(hdc);
-    if (!dc)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return dc;
-}
-
 QRect NormalizedRect(int left, int top, int right, int bottom)
 {
     CRect r(left, top, right, bottom);
@@ -581,11 +573,16 @@ COLORREF GetPixel(HDC hdc, int x, int y)
     return ToColorRef(image.pixel(device));
 }
 
-int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
+namespace {
+
+// The common frame of the calls that paint a rectangle (FillRect, FrameRect, DrawFocusRect):
+// no context, no rectangle or `valid` false fails; an empty rectangle succeeds without drawing;
+// otherwise `paint` draws into the normalised box.
+template <typename Paint>
+BOOL PaintInRect(HDC hdc, const RECT* rect, bool valid, Paint paint)
 {
     DcState* dc = FindOrFail(hdc);
-    BrushObject* fill = FindBrush(brush);
-    if (!dc || !rect || !fill)
+    if (!dc || !rect || !valid)
         return FALSE;
     const QRect box = NormalizedRect(rect->left, rect->top, rect->right, rect->bottom);
     if (box.isEmpty())
@@ -593,34 +590,40 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
     QPainter* painter = dc->Painter();
     if (!painter)
         return FALSE;
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    FillWithBrush(*dc, *painter, box, BrushOf(*fill, dc->a));
+    paint(*dc, *painter, box);
     return TRUE;
+}
+
+// PaintInRect with a brush (a handle or a system colour index + 1), over what is there.
+template <typename Paint>
+int PaintWithBrush(HDC hdc, const RECT* rect, HBRUSH brush, Paint paint)
+{
+    BrushObject* fill = FindBrush(brush);
+    return PaintInRect(hdc, rect, fill != nullptr, [&](DcState& dc, QPainter& painter, const QRect& box) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paint(dc, painter, box, BrushOf(*fill, dc.a));
+    });
+}
+
+}  // namespace
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
+{
+    return PaintWithBrush(hdc, rect, brush, &FillWithBrush);
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush)
 {
-    DcState* dc = FindOrFail(hdc);
-    BrushObject* fill = FindBrush(brush);
-    if (!dc || !rect || !fill)
-        return FALSE;
-    const QRect box = NormalizedRect(rect->left, rect->top, rect->right, rect->bottom);
-    if (box.isEmpty())
-        return TRUE;
-    QPainter* painter = dc->Painter();
-    if (!painter)
-        return FALSE;
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QBrush paint = BrushOf(*fill, dc->a);
-    FillWithBrush(*dc, *painter, QRect(box.left(), box.top(), box.width(), 1), paint);
-    if (box.height() > 1)
-        FillWithBrush(*dc, *painter, QRect(box.left(), box.bottom(), box.width(), 1), paint);
-    if (box.height() > 2) {
-        FillWithBrush(*dc, *painter, QRect(box.left(), box.top() + 1, 1, box.height() - 2), paint);
-        if (box.width() > 1)
-            FillWithBrush(*dc, *painter, QRect(box.right(), box.top() + 1, 1, box.height() - 2), paint);
-    }
-    return TRUE;
+    return PaintWithBrush(hdc, rect, brush, [](DcState& dc, QPainter& painter, const QRect& box, const QBrush& paint) {
+        FillWithBrush(dc, painter, QRect(box.left(), box.top(), box.width(), 1), paint);
+        if (box.height() > 1)
+            FillWithBrush(dc, painter, QRect(box.left(), box.bottom(), box.width(), 1), paint);
+        if (box.height() > 2) {
+            FillWithBrush(dc, painter, QRect(box.left(), box.top() + 1, 1, box.height() - 2), paint);
+            if (box.width() > 1)
+                FillWithBrush(dc, painter, QRect(box.right(), box.top() + 1, 1, box.height() - 2), paint);
+        }
+    });
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rect)
@@ -816,6 +819,14 @@ BOOL PaintRegion(HDC hdc, const QRegion& region, const std::function<void(DcStat
     return TRUE;
 }
 
+BOOL FillRegionWithBrush(HDC hdc, const QRegion& region, const BrushObject& fill)
+{
+    return PaintRegion(hdc, region, [&fill](DcState& dc, QPainter& painter, const QRect& rect) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        FillWithBrush(dc, painter, rect, BrushOf(fill, dc.a));
+    });
+}
+
 }  // namespace
 
 BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush)
@@ -824,10 +835,7 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush)
     BrushObject* fill = FindBrush(brush);
     if (!area || !fill)
         return FALSE;
-    return PaintRegion(hdc, area->region, [&](DcState& dc, QPainter& painter, const QRect& rect) {
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        FillWithBrush(dc, painter, rect, BrushOf(*fill, dc.a));
-    });
+    return FillRegionWithBrush(hdc, area->region, *fill);
 }
 
 BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height)
@@ -839,10 +847,7 @@ BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height)
     // The frame is what is left of the region when it is shrunk by the frame's width and height.
     const QRegion inner = area->region & area->region.translated(width, 0) & area->region.translated(-width, 0) &
                           area->region.translated(0, height) & area->region.translated(0, -height);
-    return PaintRegion(hdc, area->region - inner, [&](DcState& dc, QPainter& painter, const QRect& rect) {
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        FillWithBrush(dc, painter, rect, BrushOf(*fill, dc.a));
-    });
+    return FillRegionWithBrush(hdc, area->region - inner, *fill);
 }
 
 BOOL InvertRgn(HDC hdc, HRGN region)
@@ -859,32 +864,24 @@ BOOL InvertRgn(HDC hdc, HRGN region)
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc || !rect)
-        return FALSE;
-    const QRect box = NormalizedRect(rect->left, rect->top, rect->right, rect->bottom);
-    if (box.isEmpty())
-        return TRUE;
-    QPainter* painter = dc->Painter();
-    if (!painter)
-        return FALSE;
-    // Every other pixel of the frame is inverted, on a checkerboard fixed to the device.
-    painter->setCompositionMode(QPainter::RasterOp_NotDestination);
-    const QPoint offset = dc->Offset();
-    auto invert = [&](int px, int py) {
-        if (((px + offset.x() + py + offset.y()) & 1) == 0)
-            painter->fillRect(QRect(px, py, 1, 1), Qt::black);
-    };
-    for (int px = box.left(); px <= box.right(); ++px) {
-        invert(px, box.top());
-        if (box.bottom() != box.top())
-            invert(px, box.bottom());
-    }
-    for (int py = box.top() + 1; py < box.bottom(); ++py) {
-        invert(box.left(), py);
-        if (box.right() != box.left())
-            invert(box.right(), py);
-    }
-    dc->MarkDrawnLogical(box);
-    return TRUE;
+    return PaintInRect(hdc, rect, true, [](DcState& dc, QPainter& painter, const QRect& box) {
+        // Every other pixel of the frame is inverted, on a checkerboard fixed to the device.
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        const QPoint offset = dc.Offset();
+        auto invert = [&](int px, int py) {
+            if (((px + offset.x() + py + offset.y()) & 1) == 0)
+                painter.fillRect(QRect(px, py, 1, 1), Qt::black);
+        };
+        for (int px = box.left(); px <= box.right(); ++px) {
+            invert(px, box.top());
+            if (box.bottom() != box.top())
+                invert(px, box.bottom());
+        }
+        for (int py = box.top() + 1; py < box.bottom(); ++py) {
+            invert(box.left(), py);
+            if (box.right() != box.left())
+                invert(box.right(), py);
+        }
+        dc.MarkDrawnLogical(box);
+    });
 }

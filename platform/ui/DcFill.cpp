@@ -17,14 +17,6 @@ using namespace platform::ui::detail;
 
 namespace {
 
-DcState* FindOrFail(HDC hdc)
-{
-    DcState* dc = FindDc(hdc);
-    if (!dc)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return dc;
-}
-
 // The pixels of one image that a flood fill may take, and the walk that finds them. Pixels are
 // read from the image's scan lines. The mask of taken pixels is kept per thread and reused: a
 // pixel counts as taken when its stamp is this fill's number, so no fill clears or allocates a

@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include <atomic>
+#include <type_traits>
 #include <utility>
 
 namespace platform::ui::detail {
@@ -54,28 +55,37 @@ int RegionKind(const QRegion& region)
     return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
+enum class SelectionChange { kTake, kGiveBack };
+
+// Counts the selections of every object one state holds (pen, brush, font, bitmap): a state
+// that holds an object keeps it selected; giving the last selection back carries out a deletion
+// that waited for it.
+void CountSelections(const DcAttributes& state, SelectionChange change)
+{
+    GdiRegistry& registry = GdiRegistry::Instance();
+    for (const void* handle : {AsObject(state.pen), AsObject(state.brush), AsObject(state.font), AsObject(state.bitmap)}) {
+        GdiObject* object = registry.Find(handle);
+        if (change == SelectionChange::kTake)
+            registry.Reselect(nullptr, object);
+        else
+            registry.Reselect(object, nullptr);
+    }
+}
+
 void SelectDefaults(DcState& dc)
 {
     dc.a.pen = reinterpret_cast<HPEN>(GetStockObject(BLACK_PEN));
     dc.a.brush = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     dc.a.font = reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    GdiRegistry& registry = GdiRegistry::Instance();
-    registry.Reselect(nullptr, registry.Find(dc.a.pen));
-    registry.Reselect(nullptr, registry.Find(dc.a.brush));
-    registry.Reselect(nullptr, registry.Find(dc.a.font));
+    CountSelections(dc.a, SelectionChange::kTake);  // no bitmap yet: a memory context selects its own
     dc.BindObjects();
 }
 
 void ReleaseSelections(DcState& dc)
 {
-    GdiRegistry& registry = GdiRegistry::Instance();
-    registry.Reselect(registry.Find(dc.a.pen), nullptr);
-    registry.Reselect(registry.Find(dc.a.brush), nullptr);
-    registry.Reselect(registry.Find(dc.a.font), nullptr);
-    if (BitmapObject* bitmap = FindBitmap(dc.a.bitmap)) {
+    if (BitmapObject* bitmap = FindBitmap(dc.a.bitmap))
         bitmap->selectedInto = false;
-        registry.Reselect(bitmap, nullptr);
-    }
+    CountSelections(dc.a, SelectionChange::kGiveBack);
 }
 
 // Replaces one selected object of the current state, keeping the selection counts right.
@@ -87,12 +97,14 @@ void Swap(Handle& slot, Handle value)
     slot = value;
 }
 
-DcState* FindOrFail(HDC hdc)
+// Selects a pen, brush or font into the current state and returns the one it replaces.
+template <class Handle>
+HGDIOBJ SelectDrawingObject(DcState& dc, Handle DcAttributes::*slot, HGDIOBJ object)
 {
-    DcState* dc = FindDc(hdc);
-    if (!dc)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return dc;
+    const HGDIOBJ old = AsObject(dc.a.*slot);
+    Swap(dc.a.*slot, reinterpret_cast<Handle>(object));
+    dc.BindObjects();
+    return old;
 }
 
 QRect LogicalToDevice(const DcState& dc, int left, int top, int right, int bottom)
@@ -145,13 +157,8 @@ DcState::~DcState()
 {
     EndPainting();
     ReleaseSelections(*this);
-    GdiRegistry& registry = GdiRegistry::Instance();
-    for (const DcAttributes& state : saved) {
-        registry.Reselect(registry.Find(state.pen), nullptr);
-        registry.Reselect(registry.Find(state.brush), nullptr);
-        registry.Reselect(registry.Find(state.font), nullptr);
-        registry.Reselect(registry.Find(state.bitmap), nullptr);
-    }
+    for (const DcAttributes& state : saved)
+        CountSelections(state, SelectionChange::kGiveBack);
 }
 
 void DcState::SetTarget(std::shared_ptr<Surface> surface)
@@ -289,24 +296,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
         return nullptr;
     }
     switch (found->kind) {
-    case GdiKind::kPen: {
-        const HGDIOBJ old = AsObject(dc->a.pen);
-        Swap(dc->a.pen, reinterpret_cast<HPEN>(object));
-        dc->BindObjects();
-        return old;
-    }
-    case GdiKind::kBrush: {
-        const HGDIOBJ old = AsObject(dc->a.brush);
-        Swap(dc->a.brush, reinterpret_cast<HBRUSH>(object));
-        dc->BindObjects();
-        return old;
-    }
-    case GdiKind::kFont: {
-        const HGDIOBJ old = AsObject(dc->a.font);
-        Swap(dc->a.font, reinterpret_cast<HFONT>(object));
-        dc->BindObjects();
-        return old;
-    }
+    case GdiKind::kPen: return SelectDrawingObject(*dc, &DcAttributes::pen, object);
+    case GdiKind::kBrush: return SelectDrawingObject(*dc, &DcAttributes::brush, object);
+    case GdiKind::kFont: return SelectDrawingObject(*dc, &DcAttributes::font, object);
     case GdiKind::kBitmap: {
         auto* bitmap = static_cast<BitmapObject*>(found);
         if (dc->kind != DcState::Kind::kMemory || (bitmap->selectedInto && AsObject(dc->a.bitmap) != object)) {
@@ -406,11 +398,7 @@ int SaveDC(HDC hdc)
         return 0;
     dc->saved.push_back(dc->a);
     // A saved state keeps its objects selected, as Windows does.
-    GdiRegistry& registry = GdiRegistry::Instance();
-    registry.Reselect(nullptr, registry.Find(dc->a.pen));
-    registry.Reselect(nullptr, registry.Find(dc->a.brush));
-    registry.Reselect(nullptr, registry.Find(dc->a.font));
-    registry.Reselect(nullptr, registry.Find(dc->a.bitmap));
+    CountSelections(dc->a, SelectionChange::kTake);
     return static_cast<int>(dc->saved.size());
 }
 
@@ -425,15 +413,9 @@ BOOL RestoreDC(HDC hdc, int savedDc)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    GdiRegistry& registry = GdiRegistry::Instance();
     // States newer than the restored one give their extra selections back.
-    for (int i = count - 1; i > index; --i) {
-        const DcAttributes& dropped = dc->saved[static_cast<size_t>(i)];
-        registry.Reselect(registry.Find(dropped.pen), nullptr);
-        registry.Reselect(registry.Find(dropped.brush), nullptr);
-        registry.Reselect(registry.Find(dropped.font), nullptr);
-        registry.Reselect(registry.Find(dropped.bitmap), nullptr);
-    }
+    for (int i = count - 1; i > index; --i)
+        CountSelections(dc->saved[static_cast<size_t>(i)], SelectionChange::kGiveBack);
     DcAttributes restored = dc->saved[static_cast<size_t>(index)];
     dc->saved.resize(static_cast<size_t>(index));
     // The restored state's selections move back to the current state; the current ones go.
@@ -450,102 +432,99 @@ BOOL RestoreDC(HDC hdc, int savedDc)
     return TRUE;
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF color)
+namespace {
+
+// Replaces one attribute of the current state and returns the old value; `failure` for an
+// unknown context or a value the attribute does not take.
+template <class T>
+T ExchangeAttribute(HDC hdc, T DcAttributes::*field, std::type_identity_t<T> value, std::type_identity_t<T> failure, bool valid = true)
 {
     DcState* dc = FindOrFail(hdc);
-    if (!dc)
-        return CLR_INVALID;
-    return std::exchange(dc->a.textColor, color & 0x00FFFFFFu);
+    if (!dc || !valid)
+        return failure;
+    return std::exchange(dc->a.*field, value);
+}
+
+template <class T>
+T ReadAttribute(HDC hdc, T DcAttributes::*field, std::type_identity_t<T> failure)
+{
+    DcState* dc = FindOrFail(hdc);
+    return dc ? dc->a.*field : failure;
+}
+
+constexpr COLORREF kColorBits = 0x00FFFFFFu;
+constexpr UINT kGdiError = 0xFFFFFFFFu;  // GDI_ERROR
+
+}  // namespace
+
+COLORREF SetTextColor(HDC hdc, COLORREF color)
+{
+    return ExchangeAttribute(hdc, &DcAttributes::textColor, color & kColorBits, CLR_INVALID);
 }
 
 COLORREF GetTextColor(HDC hdc)
 {
-    DcState* dc = FindOrFail(hdc);
-    return dc ? dc->a.textColor : CLR_INVALID;
+    return ReadAttribute(hdc, &DcAttributes::textColor, CLR_INVALID);
 }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc)
-        return CLR_INVALID;
-    return std::exchange(dc->a.bkColor, color & 0x00FFFFFFu);
+    return ExchangeAttribute(hdc, &DcAttributes::bkColor, color & kColorBits, CLR_INVALID);
 }
 
 COLORREF GetBkColor(HDC hdc)
 {
-    DcState* dc = FindOrFail(hdc);
-    return dc ? dc->a.bkColor : CLR_INVALID;
+    return ReadAttribute(hdc, &DcAttributes::bkColor, CLR_INVALID);
 }
 
 int SetBkMode(HDC hdc, int mode)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
-    return std::exchange(dc->a.bkMode, mode);
+    return ExchangeAttribute(hdc, &DcAttributes::bkMode, mode, 0, mode == TRANSPARENT || mode == OPAQUE);
 }
 
 int GetBkMode(HDC hdc)
 {
-    DcState* dc = FindOrFail(hdc);
-    return dc ? dc->a.bkMode : 0;
+    return ReadAttribute(hdc, &DcAttributes::bkMode, 0);
 }
 
 int SetROP2(HDC hdc, int mode)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc || mode < R2_BLACK || mode > R2_WHITE)
-        return 0;
-    return std::exchange(dc->a.rop2, mode);
+    return ExchangeAttribute(hdc, &DcAttributes::rop2, mode, 0, mode >= R2_BLACK && mode <= R2_WHITE);
 }
 
 int GetROP2(HDC hdc)
 {
-    DcState* dc = FindOrFail(hdc);
-    return dc ? dc->a.rop2 : 0;
+    return ReadAttribute(hdc, &DcAttributes::rop2, 0);
 }
 
 int SetPolyFillMode(HDC hdc, int mode)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc || (mode != ALTERNATE && mode != WINDING))
-        return 0;
-    return std::exchange(dc->a.polyFillMode, mode);
+    return ExchangeAttribute(hdc, &DcAttributes::polyFillMode, mode, 0, mode == ALTERNATE || mode == WINDING);
 }
 
 int GetPolyFillMode(HDC hdc)
 {
-    DcState* dc = FindOrFail(hdc);
-    return dc ? dc->a.polyFillMode : 0;
+    return ReadAttribute(hdc, &DcAttributes::polyFillMode, 0);
 }
 
 int SetStretchBltMode(HDC hdc, int mode)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
-        return 0;
-    return std::exchange(dc->a.stretchMode, mode);
+    return ExchangeAttribute(hdc, &DcAttributes::stretchMode, mode, 0, mode >= BLACKONWHITE && mode <= HALFTONE);
 }
 
 int GetStretchBltMode(HDC hdc)
 {
-    DcState* dc = FindOrFail(hdc);
-    return dc ? dc->a.stretchMode : 0;
+    return ReadAttribute(hdc, &DcAttributes::stretchMode, 0);
 }
 
 UINT SetTextAlign(HDC hdc, UINT align)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc)
-        return 0xFFFFFFFFu;  // GDI_ERROR
-    return std::exchange(dc->a.textAlign, align);
+    return ExchangeAttribute(hdc, &DcAttributes::textAlign, align, kGdiError);
 }
 
 UINT GetTextAlign(HDC hdc)
 {
-    DcState* dc = FindOrFail(hdc);
-    return dc ? dc->a.textAlign : 0xFFFFFFFFu;
+    return ReadAttribute(hdc, &DcAttributes::textAlign, kGdiError);
 }
 
 int SetMapMode(HDC hdc, int mode)
@@ -563,41 +542,59 @@ int GetMapMode(HDC hdc)
 
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc)
-        return CLR_INVALID;
-    return std::exchange(dc->a.dcBrushColor, color & 0x00FFFFFFu);
+    return ExchangeAttribute(hdc, &DcAttributes::dcBrushColor, color & kColorBits, CLR_INVALID);
 }
 
 COLORREF SetDCPenColor(HDC hdc, COLORREF color)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc)
-        return CLR_INVALID;
-    return std::exchange(dc->a.dcPenColor, color & 0x00FFFFFFu);
+    return ExchangeAttribute(hdc, &DcAttributes::dcPenColor, color & kColorBits, CLR_INVALID);
 }
 
 namespace {
 
-BOOL MoveOrigin(HDC hdc, QPoint DcAttributes::*field, int x, int y, bool relative, LPPOINT previous)
+// Moves one point of the current state (an origin or the current position), handing out the
+// old one; nullptr for an unknown context.
+DcState* MovePoint(HDC hdc, QPoint DcAttributes::*field, int x, int y, bool relative, LPPOINT previous)
 {
     DcState* dc = FindOrFail(hdc);
     if (!dc)
-        return FALSE;
-    QPoint& origin = dc->a.*field;
+        return nullptr;
+    QPoint& point = dc->a.*field;
     if (previous)
-        *previous = POINT{origin.x(), origin.y()};
-    origin = relative ? origin + QPoint(x, y) : QPoint(x, y);
+        *previous = POINT{point.x(), point.y()};
+    point = relative ? point + QPoint(x, y) : QPoint(x, y);
+    return dc;
+}
+
+BOOL MoveOrigin(HDC hdc, QPoint DcAttributes::*field, int x, int y, bool relative, LPPOINT previous)
+{
+    DcState* dc = MovePoint(hdc, field, x, y, relative, previous);
+    if (!dc)
+        return FALSE;
     dc->InvalidatePainterState();
     return TRUE;
 }
 
-BOOL ReadOrigin(HDC hdc, QPoint DcAttributes::*field, LPPOINT origin)
+BOOL ReadPoint(HDC hdc, QPoint DcAttributes::*field, LPPOINT point)
 {
     DcState* dc = FindOrFail(hdc);
-    if (!dc || !origin)
+    if (!dc || !point)
         return FALSE;
-    *origin = POINT{(dc->a.*field).x(), (dc->a.*field).y()};
+    *point = POINT{(dc->a.*field).x(), (dc->a.*field).y()};
+    return TRUE;
+}
+
+// Moves points between logical and device coordinates: `direction` +1 to device, -1 back.
+BOOL ShiftPoints(HDC hdc, LPPOINT points, int count, int direction)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || (!points && count > 0))
+        return FALSE;
+    const QPoint offset = dc->Offset() * direction;
+    for (int i = 0; i < count; ++i) {
+        points[i].x += offset.x();
+        points[i].y += offset.y();
+    }
     return TRUE;
 }
 
@@ -615,7 +612,7 @@ BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous)
 
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin)
 {
-    return ReadOrigin(hdc, &DcAttributes::viewportOrg, origin);
+    return ReadPoint(hdc, &DcAttributes::viewportOrg, origin);
 }
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT previous)
@@ -630,7 +627,7 @@ BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT previous)
 
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT origin)
 {
-    return ReadOrigin(hdc, &DcAttributes::windowOrg, origin);
+    return ReadPoint(hdc, &DcAttributes::windowOrg, origin);
 }
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous)
@@ -640,28 +637,12 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous)
 
 BOOL LPtoDP(HDC hdc, LPPOINT points, int count)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc || (!points && count > 0))
-        return FALSE;
-    const QPoint offset = dc->Offset();
-    for (int i = 0; i < count; ++i) {
-        points[i].x += offset.x();
-        points[i].y += offset.y();
-    }
-    return TRUE;
+    return ShiftPoints(hdc, points, count, 1);
 }
 
 BOOL DPtoLP(HDC hdc, LPPOINT points, int count)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc || (!points && count > 0))
-        return FALSE;
-    const QPoint offset = dc->Offset();
-    for (int i = 0; i < count; ++i) {
-        points[i].x -= offset.x();
-        points[i].y -= offset.y();
-    }
-    return TRUE;
+    return ShiftPoints(hdc, points, count, -1);
 }
 
 int SelectClipRgn(HDC hdc, HRGN region)
@@ -769,20 +750,11 @@ BOOL RectVisible(HDC hdc, const RECT* rect)
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc)
-        return FALSE;
-    if (previous)
-        *previous = POINT{dc->a.currentPos.x(), dc->a.currentPos.y()};
-    dc->a.currentPos = QPoint(x, y);
-    return TRUE;
+    // The current position is logical: the painter's state stays as it is.
+    return MovePoint(hdc, &DcAttributes::currentPos, x, y, false, previous) ? TRUE : FALSE;
 }
 
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT position)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc || !position)
-        return FALSE;
-    *position = POINT{dc->a.currentPos.x(), dc->a.currentPos.y()};
-    return TRUE;
+    return ReadPoint(hdc, &DcAttributes::currentPos, position);
 }

@@ -56,14 +56,6 @@ FontObject* CurrentFontObject(const DcAttributes& a)
     return a.fontObject ? a.fontObject : FindFont(GetStockObject(SYSTEM_FONT));
 }
 
-DcState* FindOrFail(HDC hdc)
-{
-    DcState* dc = FindDc(hdc);
-    if (!dc)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return dc;
-}
-
 QString FromUtf8(LPCSTR text, int count)
 {
     if (!text)

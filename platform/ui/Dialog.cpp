@@ -227,8 +227,7 @@ void RegisterDialogClassAs(const char* className)
 {
     RegisterHostClass(
         className, CS_DBLCLKS | CS_SAVEBITS, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_3DFACE + 1)),
-        [](HWND hwnd, const CREATESTRUCT& create) -> std::unique_ptr<WindowHost> { return std::make_unique<DialogHost>(hwnd, create); },
-        &DialogWndProc);
+        &MakeHost<DialogHost>, &DialogWndProc);
 }
 
 void RegisterDialogClass()

@@ -293,6 +293,14 @@ DcState* FindDc(HDC hdc)
     return GdiRegistry::Instance().FindDc(hdc);
 }
 
+DcState* FindOrFail(HDC hdc)
+{
+    DcState* dc = FindDc(hdc);
+    if (!dc)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return dc;
+}
+
 }  // namespace platform::ui::detail
 
 using namespace platform::ui::detail;

@@ -256,52 +256,22 @@ public:
     void operator-=(LPCRECT rect) noexcept { DeflateRect(rect); }
     void operator&=(const RECT& rect) noexcept { IntersectRect(this, &rect); }
     void operator|=(const RECT& rect) noexcept { UnionRect(this, &rect); }
-    CRect operator+(POINT point) const noexcept
+    CRect operator+(POINT point) const noexcept { return Changed([point](CRect& r) { r += point; }); }
+    CRect operator-(POINT point) const noexcept { return Changed([point](CRect& r) { r -= point; }); }
+    CRect operator+(SIZE size) const noexcept { return Changed([size](CRect& r) { r += size; }); }
+    CRect operator-(SIZE size) const noexcept { return Changed([size](CRect& r) { r -= size; }); }
+    CRect operator+(LPCRECT rect) const noexcept { return Changed([rect](CRect& r) { r += rect; }); }
+    CRect operator-(LPCRECT rect) const noexcept { return Changed([rect](CRect& r) { r -= rect; }); }
+    CRect operator&(const RECT& rect) const noexcept { return Changed([&rect](CRect& r) { r &= rect; }); }
+    CRect operator|(const RECT& rect) const noexcept { return Changed([&rect](CRect& r) { r |= rect; }); }
+
+private:
+    // A copy of this rectangle with one of the changes above applied.
+    template <class Change>
+    CRect Changed(Change change) const noexcept
     {
         CRect r(*this);
-        r.OffsetRect(point);
-        return r;
-    }
-    CRect operator-(POINT point) const noexcept
-    {
-        CRect r(*this);
-        r.OffsetRect(-point.x, -point.y);
-        return r;
-    }
-    CRect operator+(SIZE size) const noexcept
-    {
-        CRect r(*this);
-        r.OffsetRect(size);
-        return r;
-    }
-    CRect operator-(SIZE size) const noexcept
-    {
-        CRect r(*this);
-        r.OffsetRect(-size.cx, -size.cy);
-        return r;
-    }
-    CRect operator+(LPCRECT rect) const noexcept
-    {
-        CRect r(*this);
-        r.InflateRect(rect);
-        return r;
-    }
-    CRect operator-(LPCRECT rect) const noexcept
-    {
-        CRect r(*this);
-        r.DeflateRect(rect);
-        return r;
-    }
-    CRect operator&(const RECT& rect) const noexcept
-    {
-        CRect r;
-        r.IntersectRect(this, &rect);
-        return r;
-    }
-    CRect operator|(const RECT& rect) const noexcept
-    {
-        CRect r;
-        r.UnionRect(this, &rect);
+        change(r);
         return r;
     }
 };
@@ -347,48 +317,53 @@ inline BOOL EqualRect(const RECT* a, const RECT* b)
 {
     return a && b && CRect(a).EqualRect(b);
 }
-inline BOOL OffsetRect(LPRECT rect, int dx, int dy)
+
+namespace platform::detail {
+
+// A Win32 rectangle function that changes one rectangle in place: FALSE for a null one.
+template <class Change>
+inline BOOL ChangeRect(LPRECT rect, Change change)
 {
     if (!rect)
         return FALSE;
     CRect r(rect);
-    r.OffsetRect(dx, dy);
+    change(r);
     *rect = r;
     return TRUE;
+}
+
+// A Win32 rectangle function that combines two rectangles with one of CRect's (`combine`):
+// FALSE for a null argument, else the combination's own result.
+template <class Combine>
+inline BOOL CombineRects(LPRECT dst, const RECT* a, const RECT* b, Combine combine)
+{
+    if (!dst || !a || !b)
+        return FALSE;
+    CRect r;
+    const BOOL result = (r.*combine)(a, b);
+    *dst = r;
+    return result;
+}
+
+}  // namespace platform::detail
+
+inline BOOL OffsetRect(LPRECT rect, int dx, int dy)
+{
+    return platform::detail::ChangeRect(rect, [dx, dy](CRect& r) { r.OffsetRect(dx, dy); });
 }
 inline BOOL InflateRect(LPRECT rect, int dx, int dy)
 {
-    if (!rect)
-        return FALSE;
-    CRect r(rect);
-    r.InflateRect(dx, dy);
-    *rect = r;
-    return TRUE;
+    return platform::detail::ChangeRect(rect, [dx, dy](CRect& r) { r.InflateRect(dx, dy); });
 }
 inline BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b)
 {
-    if (!dst || !a || !b)
-        return FALSE;
-    CRect r;
-    const BOOL result = r.IntersectRect(a, b);
-    *dst = r;
-    return result;
+    return platform::detail::CombineRects(dst, a, b, &CRect::IntersectRect);
 }
 inline BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b)
 {
-    if (!dst || !a || !b)
-        return FALSE;
-    CRect r;
-    const BOOL result = r.UnionRect(a, b);
-    *dst = r;
-    return result;
+    return platform::detail::CombineRects(dst, a, b, &CRect::UnionRect);
 }
 inline BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b)
 {
-    if (!dst || !a || !b)
-        return FALSE;
-    CRect r;
-    const BOOL result = r.SubtractRect(a, b);
-    *dst = r;
-    return result;
+    return platform::detail::CombineRects(dst, a, b, &CRect::SubtractRect);
 }

@@ -187,9 +187,7 @@ HelpViewHost* HelpOf(HWND hwnd)
 
 void RegisterHelpViewClass()
 {
-    RegisterHostClass(WC_HELPVIEW, 0, nullptr, [](HWND hwnd, const CREATESTRUCT& create) -> std::unique_ptr<WindowHost> {
-        return std::make_unique<HelpViewHost>(hwnd, create);
-    });
+    RegisterHostClass(WC_HELPVIEW, 0, nullptr, &MakeHost<HelpViewHost>);
 }
 
 }  // namespace platform::ui::detail

@@ -6,6 +6,7 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
+#include "platform/ui/internal/ViewportRelay.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -16,7 +17,6 @@
 #include <QTimer>
 
 #include <cstring>
-#include <functional>
 
 namespace platform::ui::detail {
 
@@ -41,27 +41,6 @@ void CopyText(const std::string& text, LPSTR out, int capacity)
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
 }
-
-// Passes mouse events of a view's viewport to a handler (the viewport is a child widget,
-// so its events do not pass through the control's own widget).
-class ViewportRelay final : public QObject {
-public:
-    explicit ViewportRelay(std::function<void(QMouseEvent*)> handler, QObject* parent)
-        : QObject(parent), m_handler(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)
-            m_handler(static_cast<QMouseEvent*>(event));
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(QMouseEvent*)> m_handler;
-};
 
 }  // namespace
 
@@ -137,26 +116,10 @@ QWidget* ListViewHost::MakeWidget(QWidget* parent)
     return table;
 }
 
-void ListViewHost::OnFocusChanged(bool gained)
-{
-    NMHDR header{};
-    header.code = gained ? NM_SETFOCUS : NM_KILLFOCUS;
-    Notify(header);
-}
-
 LRESULT ListViewHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_KEYDOWN) {
-        NMLVKEYDOWN key{};
-        key.hdr.code = LVN_KEYDOWN;
-        key.wVKey = static_cast<WORD>(wParam);
-        Notify(key.hdr);
-        if (wParam == VK_RETURN) {
-            NMHDR header{};
-            header.code = NM_RETURN;
-            Notify(header);
-        }
-    }
+    if (message == WM_KEYDOWN)
+        NotifyKeyDown<NMLVKEYDOWN>(LVN_KEYDOWN, wParam);
     return ControlHost::ControlProc(message, wParam, lParam);
 }
 
@@ -644,9 +607,7 @@ void ListViewHost::SetColors(COLORREF* back, COLORREF* text, COLORREF* textBack)
 
 void RegisterListViewClass()
 {
-    RegisterHostClass(WC_LISTVIEW, CS_DBLCLKS, nullptr, [](HWND hwnd, const CREATESTRUCT& create) -> std::unique_ptr<WindowHost> {
-        return std::make_unique<ListViewHost>(hwnd, create);
-    });
+    RegisterHostClass(WC_LISTVIEW, CS_DBLCLKS, nullptr, &MakeHost<ListViewHost>);
 }
 
 }  // namespace platform::ui::detail
@@ -659,6 +620,16 @@ namespace {
 ListViewHost* ListOf(HWND hwnd)
 {
     return ControlHost::As<ListViewHost>(hwnd);
+}
+
+// Sets the colours given (null: unchanged); FALSE for a window that is no list view.
+BOOL SetListColors(HWND hwnd, COLORREF* back, COLORREF* text, COLORREF* textBack)
+{
+    ListViewHost* host = ListOf(hwnd);
+    if (!host)
+        return FALSE;
+    host->SetColors(back, text, textBack);
+    return TRUE;
 }
 
 }  // namespace
@@ -940,11 +911,7 @@ int CListCtrl::SubItemHitTest(LVHITTESTINFO* info) const
 
 BOOL CListCtrl::SetBkColor(COLORREF color)
 {
-    ListViewHost* host = ListOf(m_hWnd);
-    if (!host)
-        return FALSE;
-    host->SetColors(&color, nullptr, nullptr);
-    return TRUE;
+    return SetListColors(m_hWnd, &color, nullptr, nullptr);
 }
 
 COLORREF CListCtrl::GetBkColor() const
@@ -955,11 +922,7 @@ COLORREF CListCtrl::GetBkColor() const
 
 BOOL CListCtrl::SetTextColor(COLORREF color)
 {
-    ListViewHost* host = ListOf(m_hWnd);
-    if (!host)
-        return FALSE;
-    host->SetColors(nullptr, &color, nullptr);
-    return TRUE;
+    return SetListColors(m_hWnd, nullptr, &color, nullptr);
 }
 
 COLORREF CListCtrl::GetTextColor() const
@@ -970,11 +933,7 @@ COLORREF CListCtrl::GetTextColor() const
 
 BOOL CListCtrl::SetTextBkColor(COLORREF color)
 {
-    ListViewHost* host = ListOf(m_hWnd);
-    if (!host)
-        return FALSE;
-    host->SetColors(nullptr, nullptr, &color);
-    return TRUE;
+    return SetListColors(m_hWnd, nullptr, nullptr, &color);
 }
 
 COLORREF CListCtrl::GetTextBkColor() const

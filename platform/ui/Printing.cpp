@@ -47,6 +47,37 @@ public:
     virtual int FinishPage(DcState& dc) = 0;
     virtual int Finish() = 0;
     virtual int Abort() = 0;
+
+protected:
+    // Starts a page on a white sheet.
+    int OpenPage(DcState& dc)
+    {
+        dc.EndPainting();
+        Image().fill(Qt::white);
+        m_pageOpen = true;
+        return 1;
+    }
+
+    // GetDeviceCaps of a printer page of `size` pixels at `dpi` dots per inch with `colors`
+    // colours (2: monochrome); nullopt where the screen's answer stands.
+    static std::optional<int> PageCaps(int index, QSize size, int dpi, int colors)
+    {
+        switch (index) {
+        case TECHNOLOGY: return DT_RASPRINTER;
+        case HORZRES: return size.width();
+        case VERTRES: return size.height();
+        case LOGPIXELSX:
+        case LOGPIXELSY: return dpi;
+        case HORZSIZE: return MulDiv(size.width(), 254, dpi * 10);
+        case VERTSIZE: return MulDiv(size.height(), 254, dpi * 10);
+        case NUMCOLORS: return colors;
+        case BITSPIXEL: return colors <= 2 ? 1 : 24;
+        case PLANES: return 1;
+        default: return std::nullopt;
+        }
+    }
+
+    bool m_pageOpen = false;
 };
 
 // Colours a colour printer reports (NUMCOLORS); a monochrome one reports 2.
@@ -67,19 +98,8 @@ public:
 
     std::optional<int> DeviceCaps(int index) const override
     {
-        switch (index) {
-        case TECHNOLOGY: return DT_RASPRINTER;
-        case HORZRES: return m_pageSize.width();
-        case VERTRES: return m_pageSize.height();
-        case LOGPIXELSX:
-        case LOGPIXELSY: return m_printer->resolution();
-        case HORZSIZE: return MulDiv(m_pageSize.width(), 254, m_printer->resolution() * 10);
-        case VERTSIZE: return MulDiv(m_pageSize.height(), 254, m_printer->resolution() * 10);
-        case NUMCOLORS: return m_printer->colorMode() == QPrinter::GrayScale ? 2 : kTrueColorCount;
-        case BITSPIXEL: return m_printer->colorMode() == QPrinter::GrayScale ? 1 : 24;
-        case PLANES: return 1;
-        default: return std::nullopt;
-        }
+        return PageCaps(index, m_pageSize, m_printer->resolution(),
+                        m_printer->colorMode() == QPrinter::GrayScale ? 2 : kTrueColorCount);
     }
 
     int Start(const DOCINFO* info) override
@@ -103,15 +123,7 @@ public:
         m_pages = 0;
         return 1;
     }
-    int BeginPage(DcState& dc) override
-    {
-        if (!m_painter)
-            return SP_ERROR;
-        dc.EndPainting();
-        Image().fill(Qt::white);
-        m_pageOpen = true;
-        return 1;
-    }
+    int BeginPage(DcState& dc) override { return m_painter ? OpenPage(dc) : SP_ERROR; }
     int FinishPage(DcState& dc) override
     {
         if (!m_painter || !m_pageOpen)
@@ -152,7 +164,6 @@ private:
     std::unique_ptr<QPainter> m_painter;
     QSize m_pageSize{Image().size()};
     int m_pages = 0;
-    bool m_pageOpen = false;
 };
 
 // A printer context whose pages stay in memory: the last finished (or the open) page can be read
@@ -165,22 +176,7 @@ public:
         Image().fill(Qt::white);
     }
 
-    std::optional<int> DeviceCaps(int index) const override
-    {
-        switch (index) {
-        case TECHNOLOGY: return DT_RASPRINTER;
-        case HORZRES: return m_size.width();
-        case VERTRES: return m_size.height();
-        case LOGPIXELSX:
-        case LOGPIXELSY: return m_dpi;
-        case HORZSIZE: return MulDiv(m_size.width(), 254, m_dpi * 10);
-        case VERTSIZE: return MulDiv(m_size.height(), 254, m_dpi * 10);
-        case NUMCOLORS: return m_colors;
-        case BITSPIXEL: return m_colors <= 2 ? 1 : 24;
-        case PLANES: return 1;
-        default: return std::nullopt;
-        }
-    }
+    std::optional<int> DeviceCaps(int index) const override { return PageCaps(index, m_size, m_dpi, m_colors); }
     int Start(const DOCINFO*) override
     {
         if (m_started)
@@ -188,15 +184,7 @@ public:
         m_started = true;
         return 1;
     }
-    int BeginPage(DcState& dc) override
-    {
-        if (!m_started)
-            return SP_ERROR;
-        dc.EndPainting();
-        Image().fill(Qt::white);
-        m_pageOpen = true;
-        return 1;
-    }
+    int BeginPage(DcState& dc) override { return m_started ? OpenPage(dc) : SP_ERROR; }
     int FinishPage(DcState& dc) override
     {
         if (!m_started || !m_pageOpen)
@@ -219,7 +207,6 @@ private:
     int m_dpi;
     int m_colors;
     bool m_started = false;
-    bool m_pageOpen = false;
 };
 
 std::pair<DcState*, PrintSurface*> PrinterOf(HDC hdc)

@@ -362,9 +362,7 @@ int TabHost::HitTest(TCHITTESTINFO& info) const
 
 void RegisterTabClass()
 {
-    RegisterHostClass(WC_TABCONTROL, CS_DBLCLKS, nullptr, [](HWND hwnd, const CREATESTRUCT& create) -> std::unique_ptr<WindowHost> {
-        return std::make_unique<TabHost>(hwnd, create);
-    });
+    RegisterHostClass(WC_TABCONTROL, CS_DBLCLKS, nullptr, &MakeHost<TabHost>);
 }
 
 }  // namespace platform::ui::detail

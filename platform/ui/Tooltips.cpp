@@ -142,9 +142,7 @@ bool ShowToolTipFor(HWND hwnd, const QPoint& clientPos, const QPoint& globalPos)
 
 void RegisterToolTipClass()
 {
-    RegisterHostClass(TOOLTIPS_CLASS, 0, nullptr, [](HWND hwnd, const CREATESTRUCT& create) -> std::unique_ptr<WindowHost> {
-        return std::make_unique<ToolTipHost>(hwnd, create);
-    });
+    RegisterHostClass(TOOLTIPS_CLASS, 0, nullptr, &MakeHost<ToolTipHost>);
 }
 
 }  // namespace platform::ui::detail

@@ -7,6 +7,7 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
+#include "platform/ui/internal/ViewportRelay.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -15,33 +16,12 @@
 #include <QTreeWidget>
 
 #include <cstring>
-#include <functional>
 
 namespace platform::ui::detail {
 
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;  // LPARAM of an item
-
-// Mouse clicks on the tree's viewport become NM_CLICK, NM_DBLCLK and NM_RCLICK.
-class TreeViewportRelay final : public QObject {
-public:
-    TreeViewportRelay(std::function<void(QMouseEvent*)> handler, QObject* parent)
-        : QObject(parent), m_handler(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)
-            m_handler(static_cast<QMouseEvent*>(event));
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(QMouseEvent*)> m_handler;
-};
 
 }  // namespace
 
@@ -93,7 +73,7 @@ QWidget* TreeViewHost::MakeWidget(QWidget* parent)
             item->setExpanded(true);
         }
     });
-    tree->viewport()->installEventFilter(new TreeViewportRelay(
+    tree->viewport()->installEventFilter(new ViewportRelay(
         [this](QMouseEvent* event) {
             Busy busy(*this);
             NMHDR header{};
@@ -161,26 +141,10 @@ void TreeViewHost::OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* p
     Notify(info.hdr);
 }
 
-void TreeViewHost::OnFocusChanged(bool gained)
-{
-    NMHDR header{};
-    header.code = gained ? NM_SETFOCUS : NM_KILLFOCUS;
-    Notify(header);
-}
-
 LRESULT TreeViewHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_KEYDOWN) {
-        NMTVKEYDOWN key{};
-        key.hdr.code = TVN_KEYDOWN;
-        key.wVKey = static_cast<WORD>(wParam);
-        Notify(key.hdr);
-        if (wParam == VK_RETURN) {
-            NMHDR header{};
-            header.code = NM_RETURN;
-            Notify(header);
-        }
-    }
+    if (message == WM_KEYDOWN)
+        NotifyKeyDown<NMTVKEYDOWN>(TVN_KEYDOWN, wParam);
     return ControlHost::ControlProc(message, wParam, lParam);
 }
 
@@ -530,33 +494,21 @@ void TreeViewHost::SetIndent(UINT indent)
 
 COLORREF TreeViewHost::SetBackColor(COLORREF color)
 {
-    const COLORREF previous = m_backColor;
-    m_backColor = color;
-    if (m_tree) {
-        QPalette palette = m_tree->palette();
-        palette.setColor(QPalette::Base, QColor(ToRgb(color == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : color)));
-        m_tree->setPalette(palette);
-    }
+    const COLORREF previous = std::exchange(m_backColor, color);
+    ShowColorInPalette(m_tree, {QPalette::Base}, color, COLOR_WINDOW);
     return previous;
 }
 
 COLORREF TreeViewHost::SetTextColor(COLORREF color)
 {
-    const COLORREF previous = m_textColor;
-    m_textColor = color;
-    if (m_tree) {
-        QPalette palette = m_tree->palette();
-        palette.setColor(QPalette::Text, QColor(ToRgb(color == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : color)));
-        m_tree->setPalette(palette);
-    }
+    const COLORREF previous = std::exchange(m_textColor, color);
+    ShowColorInPalette(m_tree, {QPalette::Text}, color, COLOR_WINDOWTEXT);
     return previous;
 }
 
 void RegisterTreeViewClass()
 {
-    RegisterHostClass(WC_TREEVIEW, CS_DBLCLKS, nullptr, [](HWND hwnd, const CREATESTRUCT& create) -> std::unique_ptr<WindowHost> {
-        return std::make_unique<TreeViewHost>(hwnd, create);
-    });
+    RegisterHostClass(WC_TREEVIEW, CS_DBLCLKS, nullptr, &MakeHost<TreeViewHost>);
 }
 
 }  // namespace platform::ui::detail

@@ -109,6 +109,25 @@ void ScrollModel::Get(SCROLLINFO& info) const
         info.nTrackPos = m_info.nTrackPos;
 }
 
+bool ScrollModel::TakeAction(int action, const QScrollBar* bar, UINT& code, int& pos)
+{
+    pos = m_info.nPos;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; return true;
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; return true;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; return true;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; return true;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; return true;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; return true;
+    case QAbstractSlider::SliderMove:
+        code = SB_THUMBTRACK;
+        pos = bar ? bar->sliderPosition() : pos;
+        m_info.nTrackPos = pos;
+        return true;
+    default: return false;
+    }
+}
+
 void ScrollModel::ShowIn(QScrollBar& bar) const
 {
     const QSignalBlocker blocker(bar);
@@ -541,22 +560,10 @@ void WindowHost::OnScrollAction(int bar, int action)
         return;
     QScrollBar* scrollBar = bar == SB_VERT ? m_vBar.data() : m_hBar.data();
     ScrollModel& model = Bar(bar);
-    UINT code;
-    int pos = model.Info().nPos;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-    case QAbstractSlider::SliderMove:
-        code = SB_THUMBTRACK;
-        pos = scrollBar ? scrollBar->sliderPosition() : pos;
-        model.SetTrackPos(pos);
-        break;
-    default: return;
-    }
+    UINT code = 0;
+    int pos = 0;
+    if (!model.TakeAction(action, scrollBar, code, pos))
+        return;
     Busy busy(*this);
     const UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
     SendMessage(m_hwnd, message, MAKEWPARAM(code, pos), 0);

@@ -250,12 +250,7 @@ void CLogControl::WriteLine(CLogControlComponent* handle, const char* file, DWOR
                             DWORD level, const char* levelName, const char* id, DWORD color, const char* message)
 {
     std::lock_guard lock(m_mutex);
-    if (m_shutDown || m_loggingDisabled)
-        return;
-    if (m_applicationName.IsEmpty())
-        DetectApplicationName();
-
-    if (!Passes(handle, level))
+    if (!Writes(handle, level))
         return;
 
     journal::LogLineValues values;
@@ -288,6 +283,15 @@ void CLogControl::WriteLine(CLogControlComponent* handle, const char* file, DWOR
     }
 }
 
+bool CLogControl::Writes(const CLogControlComponent* handle, DWORD level)
+{
+    if (m_shutDown || m_loggingDisabled)
+        return false;
+    if (m_applicationName.IsEmpty())
+        DetectApplicationName();
+    return Passes(handle, level);
+}
+
 bool CLogControl::Passes(const CLogControlComponent* handle, DWORD level) const
 {
     const bool passes = (level & m_masterLevel) != 0 || (handle == nullptr && level < m_masterLevel);
@@ -299,11 +303,7 @@ void CLogControl::WriteDump(CLogControlComponent* handle, const char* file, DWOR
                             DWORD color, const char* caption)
 {
     std::lock_guard lock(m_mutex);
-    if (m_shutDown || m_loggingDisabled)
-        return;
-    if (m_applicationName.IsEmpty())
-        DetectApplicationName();
-    if (!Passes(handle, level))
+    if (!Writes(handle, level))
         return;  // nothing would be written: the dump is not built
     const std::string text = journal::BuildDumpText(data, length, caption, m_dump);
     WriteLine(handle, file, line, function, level, levelName, id, color, text.c_str());

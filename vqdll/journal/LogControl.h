@@ -95,6 +95,9 @@ private:
     // True when a line of `level` from `handle` (null: no component) goes to some output device.
     // Under m_mutex.
     bool Passes(const CLogControlComponent* handle, DWORD level) const;
+    // Passes, for a logging that is on: false after shutdown or while logging is off; names the
+    // application first when it has not named itself. Under m_mutex.
+    bool Writes(const CLogControlComponent* handle, DWORD level);
     using Mutex = std::recursive_mutex;
 
     // Takes the control lock; on the watcher thread gives up (false) once the watcher is asked to

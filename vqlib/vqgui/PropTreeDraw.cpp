@@ -1,6 +1,8 @@
 // Drawing helpers of the property tree (see PropTreeDraw.h).
 #include "vqlib/vqgui/PropTreeDraw.h"
 
+#include "vqlib/vqgui/PropTree.h"
+
 #include <algorithm>
 
 namespace PropTree {
@@ -72,6 +74,18 @@ void DrawDottedLine(CDC* pDC, LONG y, LONG right)
 bool IsHighColor(CDC* pDC)
 {
     return pDC && pDC->GetDeviceCaps(BITSPIXEL) > 8;
+}
+
+void DrawValueText(CDC* pDC, const RECT& rc, const CString& text, COLORREF color, UINT format)
+{
+    CFont* font = CPropTree::GetNormalFont();
+    CDCSelection fontScope(pDC, font ? font->m_hObject : nullptr);
+    const COLORREF previousColor = pDC->SetTextColor(color);
+    const int previousMode = pDC->SetBkMode(TRANSPARENT);
+    CRect area(rc);
+    pDC->DrawText(text, &area, format);
+    pDC->SetBkMode(previousMode);
+    pDC->SetTextColor(previousColor);
 }
 
 }  // namespace PropTree

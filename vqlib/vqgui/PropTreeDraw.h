@@ -1,11 +1,12 @@
 // Drawing helpers of the property tree: the gradient band behind top-level rows and selected
-// labels, the expand box, the dotted row separator, and a scope that selects a GDI object into a
-// device context and puts the previous one back.
+// labels, the expand box, the dotted row separator, the text of an item's value, and a scope that
+// selects a GDI object into a device context and puts the previous one back.
 //
 // Threads: the user-interface thread (or any thread that owns the device context). Nothing here
 // owns the device context; CDCSelection owns nothing but the duty to restore.
 #pragma once
 
+#include "platform/core/CString.h"
 #include "platform/ui/AfxGdi.h"
 
 namespace PropTree {
@@ -37,6 +38,11 @@ void DrawDottedLine(CDC* pDC, LONG y, LONG right);
 
 // True when the context has more than 8 bits per pixel (gradients instead of flat fills).
 bool IsHighColor(CDC* pDC);
+
+// The text of an item's value: `text` drawn into rc in the tree's normal font and `color` on a
+// transparent background, with the DT_* `format`; the context's font, text colour and background
+// mode are put back.
+void DrawValueText(CDC* pDC, const RECT& rc, const CString& text, COLORREF color, UINT format);
 
 // Selects a GDI object for the life of the scope and restores the previous one. The object must
 // outlive the scope.

@@ -16,15 +16,8 @@ void CPropTreeItemStatic::DrawAttribute(CDC* pDC, const RECT& rc)
         return;
     if (IsSelected())
         DrawHighlightFrame(pDC, rc);
-    CFont* font = CPropTree::GetNormalFont();
-    CDCSelection fontScope(pDC, font ? font->m_hObject : nullptr);
-    const COLORREF previousColor = pDC->SetTextColor(kDimTextColor);
-    const int previousMode = pDC->SetBkMode(TRANSPARENT);
-    CRect area(rc);
     const UINT format = m_nHeight == kRowHeight ? (DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX) : DT_NOPREFIX;
-    pDC->DrawText(m_sAttribute, &area, format);
-    pDC->SetBkMode(previousMode);
-    pDC->SetTextColor(previousColor);
+    DrawValueText(pDC, rc, m_sAttribute, kDimTextColor, format);
 }
 
 LONG CPropTreeItemStatic::GetHeight()

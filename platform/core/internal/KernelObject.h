@@ -6,6 +6,7 @@
 // running thread, a reaper, a mapped view) holds its own reference for as long as it does.
 #pragma once
 
+#include "platform/core/LastError.h"
 #include "platform/core/Types.h"
 
 #include <condition_variable>
@@ -79,6 +80,16 @@ template <class T>
 std::shared_ptr<T> ResolveHandleAs(HANDLE handle)
 {
     return std::dynamic_pointer_cast<T>(ResolveHandle(handle));
+}
+// ResolveHandleAs for the API calls: a handle of no object of that type sets
+// ERROR_INVALID_HANDLE.
+template <class T>
+std::shared_ptr<T> ResolveHandleOrFail(HANDLE handle)
+{
+    auto object = ResolveHandleAs<T>(handle);
+    if (!object)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return object;
 }
 // Drops the table's reference; false when the handle was not in the table. The object is
 // destroyed here if nobody else holds it (outside the table's lock).

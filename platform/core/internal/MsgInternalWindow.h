@@ -135,6 +135,8 @@ private:
         std::shared_ptr<WindowRecord> record;
     };
 
+    // The slot of a live handle (caller holds the lock); nullptr for a dead or bogus one.
+    const Slot* LiveSlot(HWND hwnd) const;
     WindowRecord* Lookup(HWND hwnd) const;
     void Unlink(WindowRecord& record);
 

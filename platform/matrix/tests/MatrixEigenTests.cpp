@@ -1,5 +1,6 @@
 // The kit's arithmetic, norm, determinant and inverse against an independent computation by
 // Eigen on the same matrices; the size rules of SetSize, Null and Unit.
+#include "MatrixMake.h"
 #include "platform/matrix/Matrix.h"
 
 #include <Eigen/Dense>
@@ -9,17 +10,8 @@
 
 namespace {
 
-using Matrix = math::matrix<double>;
-
-Matrix Make(std::size_t rows, std::size_t columns, std::initializer_list<double> rowWise)
-{
-    Matrix m(rows, columns);
-    auto it = rowWise.begin();
-    for (std::size_t r = 0; r < rows; ++r)
-        for (std::size_t c = 0; c < columns; ++c)
-            m(r, c) = *it++;
-    return m;
-}
+using matrixtest::Make;
+using matrixtest::Matrix;
 
 Eigen::MatrixXd ToEigen(const Matrix& m)
 {

@@ -1,3 +1,4 @@
+#include "MatrixMake.h"
 #include "platform/matrix/Matrix.h"
 
 #include <gtest/gtest.h>
@@ -6,17 +7,8 @@
 
 namespace {
 
-using Matrix = math::matrix<double>;
-
-Matrix Make(std::size_t rows, std::size_t columns, std::initializer_list<double> rowWise)
-{
-    Matrix m(rows, columns);
-    auto it = rowWise.begin();
-    for (std::size_t r = 0; r < rows; ++r)
-        for (std::size_t c = 0; c < columns; ++c)
-            m(r, c) = *it++;
-    return m;
-}
+using matrixtest::Make;
+using matrixtest::Matrix;
 
 TEST(Matrix, NewMatrixHasItsSizeAndZeros)
 {

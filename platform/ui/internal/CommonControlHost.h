@@ -160,7 +160,7 @@ public:
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
-    void OnFocusChanged(bool gained) override;
+    void OnFocusChanged(bool gained) override { NotifyFocus(gained); }
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -206,7 +206,7 @@ public:
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
-    void OnFocusChanged(bool gained) override;
+    void OnFocusChanged(bool gained) override { NotifyFocus(gained); }
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -6,9 +6,13 @@
 #pragma once
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ControlNotify.h"
 #include "platform/ui/internal/WindowHost.h"
 
 #include <QColor>
+#include <QPalette>
+
+#include <initializer_list>
 
 #include <string>
 #include <vector>
@@ -54,6 +58,28 @@ protected:
     void ApplyCtlColor();
     LRESULT Notify(NMHDR& header);
     LRESULT NotifyCode(UINT code);
+    // NM_SETFOCUS or NM_KILLFOCUS, for the controls that report their focus with WM_NOTIFY.
+    void NotifyFocus(bool gained)
+    {
+        NMHDR header{};
+        header.code = gained ? NM_SETFOCUS : NM_KILLFOCUS;
+        Notify(header);
+    }
+    // A key pressed in a list or tree view: the view's own key-down notification (`KeyDown`:
+    // its NM*KEYDOWN structure, `code`: its notification code), then NM_RETURN for Enter.
+    template <class KeyDown>
+    void NotifyKeyDown(UINT code, WPARAM key)
+    {
+        KeyDown info{};
+        info.hdr.code = code;
+        info.wVKey = static_cast<WORD>(key);
+        Notify(info.hdr);
+        if (key == VK_RETURN) {
+            NMHDR header{};
+            header.code = NM_RETURN;
+            Notify(header);
+        }
+    }
 
     // Set while the program changes the control, so that Qt's signals are not taken for the user.
     int m_programmatic = 0;
@@ -73,6 +99,11 @@ private:
     QRgb m_appliedBack = 0;
     bool m_colorsApplied = false;
 };
+
+// Shows a colour that the program set on a control in roles of its widget's palette;
+// CLR_DEFAULT stands for the system colour `systemDefault` (COLOR_*). Nothing without a widget.
+void ShowColorInPalette(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles, COLORREF color,
+                        int systemDefault);
 
 class StaticHost final : public ControlHost {
 public:

@@ -286,6 +286,8 @@ private:
 };
 
 DcState* FindDc(HDC hdc);
+// FindDc for the drawing calls: an unknown handle sets ERROR_INVALID_HANDLE.
+DcState* FindOrFail(HDC hdc);
 
 // The picture of DIB rows (1, 4, 8, 24 or 32 bits, BI_RGB), top row first, as RGB32; null for
 // another format. `colours` holds `colourCount` entries for 8 bits or fewer (missing ones black).

@@ -59,6 +59,9 @@ public:
     bool CanScroll() const;
     int MaxPos() const;
 
+    // The SB_* code and position a QAbstractSlider action of a bar showing this model sends; the
+    // thumb's drag also sets the track position. False for an action that sends nothing.
+    bool TakeAction(int action, const QScrollBar* bar, UINT& code, int& pos);
     // Shows the model in a Qt scroll bar (without echoing signals).
     void ShowIn(QScrollBar& bar) const;
 
@@ -265,6 +268,12 @@ LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 // Registers a built-in window class whose windows get a host made by `factory`.
 using HostFactory = std::unique_ptr<WindowHost> (*)(HWND hwnd, const CREATESTRUCT& create);
+// The factory of the hosts of one class.
+template <class Host>
+std::unique_ptr<WindowHost> MakeHost(HWND hwnd, const CREATESTRUCT& create)
+{
+    return std::make_unique<Host>(hwnd, create);
+}
 void RegisterHostClass(const char* className, UINT classStyle, HBRUSH background, HostFactory factory,
                        WNDPROC proc = ControlWindowProc);
 // Registers every built-in class (controls, dialogs) once; the one entry point to the

@@ -1,6 +1,7 @@
 // Flood fills and gradient fills on memory contexts, checked pixel by pixel: the area a
 // border or surface fill reaches (also round corners, with clipping and shifted origins), the
 // cases it refuses, and the colour course of horizontal and vertical gradients.
+#include "MemoryCanvas.h"
 #include "UiTestSupport.h"
 
 #include "platform/ui/AfxGdi.h"
@@ -22,35 +23,24 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
 // A memory context with a white 30 × 20 bitmap and a green brush selected.
-class Canvas {
+class Canvas : public MemoryCanvas {
 public:
-    Canvas()
+    Canvas() : MemoryCanvas(30, 20)
     {
-        m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap = CreateCompatibleBitmap(m_dc, 30, 20);
-        m_oldBitmap = SelectObject(m_dc, m_bitmap);
-        Paint(0, 0, 30, 20, kWhite);
         m_brush = CreateSolidBrush(kGreen);
-        m_oldBrush = SelectObject(m_dc, m_brush);
+        m_oldBrush = SelectObject(dc(), m_brush);
     }
     ~Canvas()
     {
-        SelectObject(m_dc, m_oldBrush);
-        SelectObject(m_dc, m_oldBitmap);
+        SelectObject(dc(), m_oldBrush);
         DeleteObject(m_brush);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
     }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    HDC dc() const { return m_dc; }
 
     void Paint(int left, int top, int right, int bottom, COLORREF color) const
     {
         HBRUSH brush = CreateSolidBrush(color);
         RECT rect{left, top, right, bottom};
-        FillRect(m_dc, &rect, brush);
+        FillRect(dc(), &rect, brush);
         DeleteObject(brush);
     }
     // A one-pixel frame in `color` around left..right-1, top..bottom-1.
@@ -63,9 +53,6 @@ public:
     }
 
 private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_oldBitmap;
     HBRUSH m_brush;
     HGDIOBJ m_oldBrush;
 };

@@ -4,6 +4,7 @@
 // 2-pixel pens (the dial with the 2-pixel pen it is drawn with: a 1-pixel LineTo leaves out its
 // end pixel on the rim, as on Windows). The fill must stay inside the outline: no filled pixel lies outside the shape
 // grown by the pen width.
+#include "MemoryCanvas.h"
 #include "UiTestSupport.h"
 
 #include "platform/ui/DeviceContext.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr int kSize = 201;
@@ -28,50 +28,33 @@ constexpr int kCentre = 100;
 constexpr double kPi = std::numbers::pi;
 
 // A white kSize × kSize memory context with a pen of the given width and colour, no brush.
-class Sheet {
+class Sheet : public MemoryCanvas {
 public:
-    Sheet(int penWidth, COLORREF penColor)
+    Sheet(int penWidth, COLORREF penColor) : MemoryCanvas(kSize, kSize)
     {
-        m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap = CreateCompatibleBitmap(m_dc, kSize, kSize);
-        m_oldBitmap = SelectObject(m_dc, m_bitmap);
-        HBRUSH white = CreateSolidBrush(kWhite);
-        RECT all{0, 0, kSize, kSize};
-        FillRect(m_dc, &all, white);
-        DeleteObject(white);
         m_pen = CreatePen(PS_SOLID, penWidth, penColor);
-        m_oldPen = SelectObject(m_dc, m_pen);
-        m_oldBrush = SelectObject(m_dc, GetStockObject(NULL_BRUSH));
+        m_oldPen = SelectObject(dc(), m_pen);
+        m_oldBrush = SelectObject(dc(), GetStockObject(NULL_BRUSH));
     }
     ~Sheet()
     {
-        SelectObject(m_dc, m_oldBrush);
-        SelectObject(m_dc, m_oldPen);
-        SelectObject(m_dc, m_oldBitmap);
+        SelectObject(dc(), m_oldBrush);
+        SelectObject(dc(), m_oldPen);
         DeleteObject(m_pen);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
     }
-    Sheet(const Sheet&) = delete;
-    Sheet& operator=(const Sheet&) = delete;
-
-    HDC dc() const { return m_dc; }
 
     // Fills from (x, y) to the border colour with a solid brush of `fill`.
     BOOL Fill(int x, int y, COLORREF border, COLORREF fill) const
     {
         HBRUSH brush = CreateSolidBrush(fill);
-        HGDIOBJ old = SelectObject(m_dc, brush);
-        const BOOL done = FloodFill(m_dc, x, y, border);
-        SelectObject(m_dc, old);
+        HGDIOBJ old = SelectObject(dc(), brush);
+        const BOOL done = FloodFill(dc(), x, y, border);
+        SelectObject(dc(), old);
         DeleteObject(brush);
         return done;
     }
 
 private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_oldBitmap;
     HPEN m_pen;
     HGDIOBJ m_oldPen;
     HGDIOBJ m_oldBrush;

@@ -1,6 +1,7 @@
 // Drawing into memory contexts: Windows' pixel rules (exclusive right and bottom edges,
 // LineTo without its end point, the 1-pixel pen rectangle), raster operations, blits,
 // clipping, origins, saved states, text placement and the GDI object rules.
+#include "MemoryCanvas.h"
 #include "UiTestSupport.h"
 
 #include "platform/ui/AfxGdi.h"
@@ -23,37 +24,16 @@ constexpr COLORREF kGray = RGB(128, 128, 128);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
 // A memory context with a white 40 × 30 bitmap selected.
-class Canvas {
+class Canvas : public MemoryCanvas {
 public:
-    Canvas(int width = 40, int height = 30)
-    {
-        m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap = CreateCompatibleBitmap(m_dc, width, height);
-        m_old = SelectObject(m_dc, m_bitmap);
-        RECT all{0, 0, width, height};
-        FillRect(m_dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    }
-    ~Canvas()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
+    Canvas(int width = 40, int height = 30) : MemoryCanvas(width, height) {}
 
-    HDC dc() const { return m_dc; }
     platform::ImageData Pixels() const
     {
         platform::ImageData image;
-        platform::ReadBitmapPixels(m_bitmap, image);
+        platform::ReadBitmapPixels(bitmap(), image);
         return image;
     }
-
-private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
 };
 
 struct Expect {

@@ -9,9 +9,7 @@
 
 namespace {
 
-using journaltest::ProbeInstall;
-using journaltest::ProbeOptions;
-using journaltest::RunProbe;
+using namespace journaltest;
 
 bool Contains(const std::string& text, const std::string& part)
 {
@@ -75,13 +73,10 @@ std::vector<std::string> BarLines(const std::string& file)
 TEST(LogBehaviour, MasksLinesIdentifiersAssertsAndBlocks)
 {
     ProbeInstall install;
-    ASSERT_TRUE(install.WriteSettings("Behaviour", {{"config", "Filename", "behaviour.txt"},
-                                                    {"config", "Format", "LEVELSTRING|ID|MESSAGE"}}));
-    ProbeOptions options;
-    options.name = "Behaviour";
-    const auto result = RunProbe(install, "behaviour", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "behaviour", Named("Behaviour"),
+                                     {{"config", "Filename", "behaviour.txt"}, {"config", "Format", "LEVELSTRING|ID|MESSAGE"}},
+                                     result));
 
     const std::vector<std::string> expected = {
         "||old zero",
@@ -111,13 +106,10 @@ TEST(LogBehaviour, MasksLinesIdentifiersAssertsAndBlocks)
 TEST(LogBehaviour, FormatsFromOutsideAreCheckedBeforeUse)
 {
     ProbeInstall install;
-    ASSERT_TRUE(install.WriteSettings("Formats", {{"config", "Filename", "formats.txt"},
-                                                  {"config", "Format", "LEVELSTRING|ID|MESSAGE"}}));
-    ProbeOptions options;
-    options.name = "Formats";
-    const auto result = RunProbe(install, "formats", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "formats", Named("Formats"),
+                                     {{"config", "Filename", "formats.txt"}, {"config", "Format", "LEVELSTRING|ID|MESSAGE"}},
+                                     result));
     const std::vector<std::string> expected = {
         "Information||count %n done",
         "Information||%s%n",
@@ -131,12 +123,10 @@ TEST(LogBehaviour, FormatsFromOutsideAreCheckedBeforeUse)
 TEST(LogBehaviour, FunctionTokenReplacesTheFunctionPrefix)
 {
     ProbeInstall install;
-    ASSERT_TRUE(install.WriteSettings("Func", {{"config", "Filename", "func.txt"},
-                                               {"config", "Format", "FUNCTION|LINE|MESSAGE"}}));
-    ProbeOptions options;
-    options.name = "Func";
-    const auto result = RunProbe(install, "behaviour", options);
-    ASSERT_TRUE(result.finished);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "behaviour", Named("Func"),
+                                     {{"config", "Filename", "func.txt"}, {"config", "Format", "FUNCTION|LINE|MESSAGE"}},
+                                     result));
     const std::string line = "FunctionForLogFunc|" + result.facts.at("funcline") + "|func text\r\n";
     EXPECT_TRUE(Contains(kvtest::ReadFile(install.LogFile("func.txt")), line));
 }
@@ -144,11 +134,8 @@ TEST(LogBehaviour, FunctionTokenReplacesTheFunctionPrefix)
 TEST(LogBehaviour, EightThreadsNeverInterleaveALine)
 {
     ProbeInstall install;
-    ProbeOptions options;
-    options.name = "Threads";
-    const auto result = RunProbe(install, "threads", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "threads", Named("Threads"), {}, result));
 
     const std::string file = kvtest::ReadFile(install.LogFile("log_Threads.htm"));
     std::set<std::pair<int, int>> seen;
@@ -170,13 +157,9 @@ TEST(LogBehaviour, EightThreadsNeverInterleaveALine)
 TEST(LogBehaviour, FileIsTruncatedAtItsMaximumSize)
 {
     ProbeInstall install;
-    ASSERT_TRUE(install.WriteSettings("Trunc", {{"config", "MaxLogFileSize", "20000"},
-                                                {"config", "Format", "MESSAGE"}}));
-    ProbeOptions options;
-    options.name = "Trunc";
-    const auto result = RunProbe(install, "truncate", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "truncate", Named("Trunc"),
+                                     {{"config", "MaxLogFileSize", "20000"}, {"config", "Format", "MESSAGE"}}, result));
 
     const std::string file = kvtest::ReadFile(install.LogFile("log_Trunc.htm"));
     EXPECT_EQ(file.rfind("<!DOCTYPE", 0), 0u);
@@ -204,9 +187,8 @@ TEST(LogBehaviour, FileIsTruncatedAtItsMaximumSize)
 TEST(LogBehaviour, ProgramThatDoesNotNameItselfIsNamedByItsFile)
 {
     ProbeInstall install;
-    const auto result = RunProbe(install, "detect");
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "detect", {}, {}, result));
     const std::string file = kvtest::ReadFile(install.LogFile("log_journal_probe_detected.htm"));
     EXPECT_TRUE(Contains(file, "first line without a name"));
     EXPECT_TRUE(Contains(file, "second line"));
@@ -221,9 +203,8 @@ TEST(LogBehaviour, InstallerNamesCreateNoFiles)
     std::filesystem::copy_file(journaltest::ProbeProgram(), copy);
     ProbeOptions options;
     options.program = copy;
-    const auto result = RunProbe(install, "detect", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "detect", options, {}, result));
     EXPECT_TRUE(std::filesystem::is_empty(install.LogDir()));
     EXPECT_TRUE(Contains(result.debugOutput, "use LOG_SETAPPLICATION(Name)"));
 }
@@ -231,9 +212,8 @@ TEST(LogBehaviour, InstallerNamesCreateNoFiles)
 TEST(LogBehaviour, SecondApplicationNameSwitchesLoggingOff)
 {
     ProbeInstall install;
-    const auto result = RunProbe(install, "twice");
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "twice", {}, {}, result));
     const std::string file = kvtest::ReadFile(install.LogFile("log_First.htm"));
     EXPECT_TRUE(Contains(file, "line one"));
     EXPECT_FALSE(Contains(file, "line two"));
@@ -245,14 +225,12 @@ TEST(LogBehaviour, SecondApplicationNameSwitchesLoggingOff)
 TEST(LogBehaviour, ResetEmptiesTheFileAndBothOutputsGetTheLines)
 {
     ProbeInstall install;
-    ASSERT_TRUE(install.WriteSettings("Reset", {{"config", "Filename", "reset.txt"},
-                                                {"config", "Format", "LEVELSTRING|ID|MESSAGE"},
-                                                {"config", "OutputDevice", "3"}}));
-    ProbeOptions options;
-    options.name = "Reset";
-    const auto result = RunProbe(install, "reset", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "reset", Named("Reset"),
+                                     {{"config", "Filename", "reset.txt"},
+                                      {"config", "Format", "LEVELSTRING|ID|MESSAGE"},
+                                      {"config", "OutputDevice", "3"}},
+                                     result));
     const std::string file = kvtest::ReadFile(install.LogFile("reset.txt"));
     EXPECT_EQ(file.rfind("Bridgehead Version:", 0), 0u);
     EXPECT_EQ(BarLines(file), std::vector<std::string>{"Information||after reset"});

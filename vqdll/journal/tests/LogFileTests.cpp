@@ -17,12 +17,18 @@
 
 namespace {
 
-using journaltest::ProbeInstall;
-using journaltest::ProbeOptions;
-using journaltest::RunProbe;
+using namespace journaltest;
 
 constexpr char kClock[] = "2024-03-05 14:07:09.250";
 constexpr char kStamp[] = "2024-03-05 14:07:09.250";
+
+// The layout scenario's application at the fixed clock.
+ProbeOptions LayoutOptions()
+{
+    ProbeOptions options = Named("Layout Test");
+    options.clock = kClock;
+    return options;
+}
 
 std::string Pad(const std::string& text, size_t width)
 {
@@ -113,13 +119,8 @@ std::string HtmlHead()
 TEST(LogFile, TextLayoutForAFixedClock)
 {
     ProbeInstall install;
-    ASSERT_TRUE(install.WriteSettings("Layout Test", {{"config", "Filename", "layout.txt"}}));
-    ProbeOptions options;
-    options.name = "Layout Test";
-    options.clock = kClock;
-    const auto result = RunProbe(install, "layout", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "layout", LayoutOptions(), {{"config", "Filename", "layout.txt"}}, result));
     const std::string tid = result.facts.at("tid");
     const std::string dump = "Dump: 0x" + result.facts.at("dump");
 
@@ -143,12 +144,8 @@ TEST(LogFile, TextLayoutForAFixedClock)
 TEST(LogFile, HtmlLayoutForAFixedClock)
 {
     ProbeInstall install;
-    ProbeOptions options;
-    options.name = "Layout Test";
-    options.clock = kClock;
-    const auto result = RunProbe(install, "layout", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "layout", LayoutOptions(), {}, result));
     const std::string tid = result.facts.at("tid");
     const std::string dump = "Dump: 0x" + result.facts.at("dump");
 
@@ -222,11 +219,8 @@ XMLSize_t CountElements(xercesc::DOMDocument* document, const char* tag)
 TEST(LogFile, HtmlTableAndLinesAreWellFormed)
 {
     ProbeInstall install;
-    ProbeOptions options;
-    options.name = "Layout Test";
-    const auto result = RunProbe(install, "layout", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "layout", Named("Layout Test"), {}, result));
     const std::string page = kvtest::ReadFile(install.LogFile("log_Layout_Test.htm"));
     const size_t table = page.find("<table class=\"header\">");
     const size_t end = page.rfind("</body>");

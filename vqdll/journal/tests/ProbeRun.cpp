@@ -2,6 +2,8 @@
 
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -102,6 +104,32 @@ ProbeResult RunProbe(const ProbeInstall& install, const std::string& scenario, c
 {
     platform::Process process = StartProbe(install, scenario, options);
     return CollectProbe(install, process, options.timeoutMs);
+}
+
+ProbeOptions Named(const std::string& name)
+{
+    ProbeOptions options;
+    options.name = name;
+    return options;
+}
+
+void RunToEnd(const ProbeInstall& install, const std::string& scenario, const ProbeOptions& options,
+              const std::vector<Setting>& settings, ProbeResult& result)
+{
+    if (!settings.empty()) {
+        ASSERT_TRUE(install.WriteSettings(options.name, settings));
+    }
+    result = RunProbe(install, scenario, options);
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.exitCode, 0u);
+}
+
+void StopProbe(const ProbeInstall& install, platform::Process& process, ProbeResult& result)
+{
+    ASSERT_TRUE(kvtest::WriteFile(install.Work() + "/stop", ""));
+    result = CollectProbe(install, process, 10000);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
 }
 
 size_t CountOf(const std::string& text, const std::string& part)

@@ -60,10 +60,21 @@ std::vector<std::pair<std::string, std::string>> ProbeEnvironment(const ProbeIns
                                                                   const ProbeOptions& options);
 // Runs one scenario to its end.
 ProbeResult RunProbe(const ProbeInstall& install, const std::string& scenario, const ProbeOptions& options = {});
+// Options that give the scenario an application name.
+ProbeOptions Named(const std::string& name);
+// Writes `settings` into the settings file of `options.name` (none: no file is written), then runs
+// one scenario to its end. A file that cannot be written, a run that does not end and an exit code
+// other than 0 are fatal failures: call it through ASSERT_NO_FATAL_FAILURE.
+void RunToEnd(const ProbeInstall& install, const std::string& scenario, const ProbeOptions& options,
+              const std::vector<Setting>& settings, ProbeResult& result);
 // Starts a scenario that runs until the test lets it end.
 platform::Process StartProbe(const ProbeInstall& install, const std::string& scenario,
                              const ProbeOptions& options = {});
 ProbeResult CollectProbe(const ProbeInstall& install, platform::Process& process, DWORD timeoutMs);
+// Lets a scenario that runs until the test lets it end stop (its "stop" file) and collects it
+// within 10 s. A stop file that cannot be written and a run that does not end are fatal failures
+// (call it through ASSERT_NO_FATAL_FAILURE); an exit code other than 0 fails the test.
+void StopProbe(const ProbeInstall& install, platform::Process& process, ProbeResult& result);
 
 // Waits until the predicate holds, polling every 20 ms; false after the time-out.
 template <typename Predicate>

@@ -11,19 +11,13 @@
 
 namespace {
 
-using journaltest::ProbeInstall;
-using journaltest::ProbeOptions;
-using journaltest::RunProbe;
-using journaltest::Setting;
+using namespace journaltest;
 
 TEST(LogSettings, NewFileHoldsEveryDefault)
 {
     ProbeInstall install;
-    ProbeOptions options;
-    options.name = "Line Tester";
-    const auto result = RunProbe(install, "settings", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "settings", Named("Line Tester"), {}, result));
     EXPECT_TRUE(std::filesystem::exists(install.LogFile("log_Line_Tester.htm")));
     ASSERT_TRUE(std::filesystem::exists(install.SettingsFile("Line Tester")));
 
@@ -93,11 +87,8 @@ TEST(LogSettings, ComponentAndProcessSwitches)
     };
     for (const Case& c : cases) {
         ProbeInstall install;
-        ASSERT_TRUE(install.WriteSettings("Switches", c.settings)) << c.name;
-        ProbeOptions options;
-        options.name = "Switches";
-        const auto result = RunProbe(install, "settings", options);
-        ASSERT_TRUE(result.finished) << c.name;
+        ProbeResult result;
+        ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "settings", Named("Switches"), c.settings, result)) << c.name;
         EXPECT_EQ(result.facts.at("mask"), c.mask) << c.name;
         EXPECT_EQ(result.facts.at("stop"), c.stop) << c.name;
     }
@@ -106,11 +97,9 @@ TEST(LogSettings, ComponentAndProcessSwitches)
 TEST(LogSettings, MissingMarkerValueIsReplacedByTheDefault)
 {
     ProbeInstall install;
-    ASSERT_TRUE(install.WriteSettings("Marker", {{"config", "MaxLogFileSize", "0xA5A51234"},
-                                                 {"config", "Format", ""}}));
-    ProbeOptions options;
-    options.name = "Marker";
-    ASSERT_TRUE(RunProbe(install, "settings", options).finished);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "settings", Named("Marker"),
+                                     {{"config", "MaxLogFileSize", "0xA5A51234"}, {"config", "Format", ""}}, result));
     EXPECT_EQ(install.ReadSetting("Marker", "config", "MaxLogFileSize"), "100000000");
     EXPECT_EQ(install.ReadSetting("Marker", "config", "Format"), "DATETIME [THREAD] #3C;LEVELSTRING!14ID!6#3E; MESSAGE");
 }
@@ -119,11 +108,9 @@ TEST(LogSettings, FileNameOutsideTheLogDirectoryIsRefused)
 {
     for (const char* name : {"../escape.htm", "sub/inner.htm", "..", "a\\b.htm"}) {
         ProbeInstall install;
-        ASSERT_TRUE(install.WriteSettings("Guard", {{"config", "Filename", name}}));
-        ProbeOptions options;
-        options.name = "Guard";
-        const auto result = RunProbe(install, "settings", options);
-        ASSERT_TRUE(result.finished) << name;
+        ProbeResult result;
+        ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "settings", Named("Guard"), {{"config", "Filename", name}}, result))
+            << name;
         EXPECT_EQ(result.facts.at("filename"), "log_Guard.htm") << name;
         EXPECT_TRUE(std::filesystem::exists(install.LogFile("log_Guard.htm"))) << name;
         EXPECT_FALSE(std::filesystem::exists(install.Root() + "/escape.htm")) << name;
@@ -135,13 +122,9 @@ TEST(LogSettings, FileNameOutsideTheLogDirectoryIsRefused)
 TEST(LogSettings, HexDumpFormatMustBeOneIntegerConversion)
 {
     ProbeInstall install;
-    ASSERT_TRUE(install.WriteSettings("Dump Format", {{"config", "Filename", "dump.txt"},
-                                                      {"config", "HexDumpFormat", "%s%n"}}));
-    ProbeOptions options;
-    options.name = "Dump Format";
-    const auto result = RunProbe(install, "layout", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "layout", Named("Dump Format"),
+                                     {{"config", "Filename", "dump.txt"}, {"config", "HexDumpFormat", "%s%n"}}, result));
     const std::string file = kvtest::ReadFile(install.LogFile("dump.txt"));
     EXPECT_NE(file.find("[4] ->\t0x41, 0x42, 0x00, 0x7A, "), std::string::npos);
     EXPECT_NE(result.debugOutput.find("is not one integer conversion"), std::string::npos);
@@ -151,9 +134,7 @@ TEST(LogSettings, HexDumpFormatMustBeOneIntegerConversion)
 TEST(LogSettings, EditsOnDiskArePickedUpLive)
 {
     ProbeInstall install;
-    ProbeOptions options;
-    options.name = "Live";
-    platform::Process probe = journaltest::StartProbe(install, "watch", options);
+    platform::Process probe = journaltest::StartProbe(install, "watch", Named("Live"));
     ASSERT_TRUE(probe.IsStarted());
     const std::string logFile = install.LogFile("log_Live.htm");
     auto fileHas = [&](const std::string& path, const std::string& part) {
@@ -198,10 +179,8 @@ TEST(LogSettings, EditsOnDiskArePickedUpLive)
     // Stopping wakes the watcher at once: the last component ends without waiting for the
     // watcher's next look (measured in the program, so that a loaded machine's process start and
     // exit do not count).
-    ASSERT_TRUE(kvtest::WriteFile(install.Work() + "/stop", ""));
-    const auto result = journaltest::CollectProbe(install, probe, 10000);
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(StopProbe(install, probe, result));
     ASSERT_EQ(result.facts.count("stop_ms"), 1u);
     EXPECT_LT(std::stoi(result.facts.at("stop_ms")), 900);
     const std::string renamed = kvtest::ReadFile(install.LogFile("renamed.htm"));
@@ -214,17 +193,13 @@ TEST(LogSettings, LinesReachTheFileWithinASecond)
 {
     ProbeInstall install;
     ASSERT_TRUE(install.WriteSettings("Quiet", {{"config", "FileLinesToFlush", "100000"}}));
-    ProbeOptions options;
-    options.name = "Quiet";
-    platform::Process probe = journaltest::StartProbe(install, "watch", options);
+    platform::Process probe = journaltest::StartProbe(install, "watch", Named("Quiet"));
     ASSERT_TRUE(probe.IsStarted());
     const std::string logFile = install.LogFile("log_Quiet.htm");
     EXPECT_TRUE(journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("beat 1<") != std::string::npos; },
                                      2500));
-    ASSERT_TRUE(kvtest::WriteFile(install.Work() + "/stop", ""));
-    const auto result = journaltest::CollectProbe(install, probe, 10000);
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(StopProbe(install, probe, result));
 }
 
 // A settings file that does not load is reported, once for each state of the file, and changes
@@ -237,11 +212,8 @@ TEST(LogSettings, DamagedFileAtTheStartIsReportedAndLeftAlone)
     const std::string settings = install.SettingsFile("Damaged");
     const std::string damaged = kvtest::ReadFile(settings) + "appended";
     ASSERT_TRUE(kvtest::WriteFile(settings, damaged));
-    ProbeOptions options;
-    options.name = "Damaged";
-    const auto result = RunProbe(install, "settings", options);
-    ASSERT_TRUE(result.finished);
-    ASSERT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "settings", Named("Damaged"), {}, result));
     const std::string warning = "Logging WARNING: the settings file \"" + settings + "\" cannot be used (";
     EXPECT_EQ(journaltest::CountOf(result.debugOutput, warning), 1u) << result.debugOutput;
     EXPECT_NE(result.debugOutput.find("Text after the last element"), std::string::npos);
@@ -257,9 +229,7 @@ TEST(LogSettings, DamagedFileWhileRunningKeepsTheSettingsInForce)
     // A log file of an earlier run under the default name: nothing may empty it.
     ASSERT_TRUE(std::filesystem::create_directories(install.LogDir()) || std::filesystem::exists(install.LogDir()));
     ASSERT_TRUE(kvtest::WriteFile(install.LogFile("log_Running.htm"), "earlier run"));
-    ProbeOptions options;
-    options.name = "Running";
-    platform::Process probe = journaltest::StartProbe(install, "watch", options);
+    platform::Process probe = journaltest::StartProbe(install, "watch", Named("Running"));
     ASSERT_TRUE(probe.IsStarted());
     const std::string logFile = install.LogFile("custom.htm");
     const std::string debug = install.Work() + "/debug.txt";
@@ -292,10 +262,8 @@ TEST(LogSettings, DamagedFileWhileRunningKeepsTheSettingsInForce)
     ASSERT_TRUE(journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("Information|beat") != std::string::npos; },
                                      5000));
 
-    ASSERT_TRUE(kvtest::WriteFile(install.Work() + "/stop", ""));
-    const auto result = journaltest::CollectProbe(install, probe, 10000);
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(StopProbe(install, probe, result));
     EXPECT_EQ(kvtest::ReadFile(install.LogFile("log_Running.htm")), "earlier run");
     EXPECT_EQ(journaltest::CountOf(result.debugOutput, warning), 2u);
 }
@@ -308,12 +276,10 @@ TEST(LogSettings, ANamedPipeAtTheSettingsFileIsNotWaitedFor)
     ASSERT_TRUE(std::filesystem::create_directories(install.LogDir()) || std::filesystem::exists(install.LogDir()));
     const std::string settings = install.SettingsFile("Piped");
     ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
-    ProbeOptions options;
-    options.name = "Piped";
+    ProbeOptions options = Named("Piped");
     options.timeoutMs = 30000;
-    const auto result = RunProbe(install, "settings", options);
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.exitCode, 0u);
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "settings", options, {}, result));
     EXPECT_EQ(journaltest::CountOf(result.debugOutput, "Logging WARNING: the settings file \"" + settings +
                                                            "\" cannot be used (Cannot read the file"),
               1u)

@@ -5,16 +5,29 @@
 
 namespace PropTree::detail {
 
+BOOL CreateChoiceList(CComboBox& list, const CPropTreeItem& item)
+{
+    CPropTree* pProp = item.GetPropOwner();
+    if (!pProp)
+        return FALSE;
+    if (list.m_hWnd && ::IsWindow(list.m_hWnd))
+        list.DestroyWindow();
+    if (!list.Create(WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(), pProp->GetList(), item.GetItemID()))
+        return FALSE;
+    if (CFont* font = CPropTree::GetNormalFont())
+        list.SetFont(font, FALSE);
+    return TRUE;
+}
+
+void NotifyChanged(CPropTreeItem& item)
+{
+    if (CPropTree* pProp = item.GetPropOwner())
+        pProp->SendNotify(PTN_ITEMCHANGED, &item);
+}
+
 void DrawChoiceText(CDC* pDC, const RECT& rc, const CString& text, bool readOnly)
 {
-    CFont* font = CPropTree::GetNormalFont();
-    CDCSelection fontScope(pDC, font ? font->m_hObject : nullptr);
-    const COLORREF previousColor = pDC->SetTextColor(readOnly ? RGB(128, 128, 128) : RGB(0, 0, 0));
-    const int previousMode = pDC->SetBkMode(TRANSPARENT);
-    CRect area(rc);
-    pDC->DrawText(text, &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    pDC->SetBkMode(previousMode);
-    pDC->SetTextColor(previousColor);
+    DrawValueText(pDC, rc, text, readOnly ? RGB(128, 128, 128) : RGB(0, 0, 0), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 void PlaceChoiceList(CComboBox& list, const CRect& rc, LONG extra, bool show)
@@ -44,6 +57,25 @@ bool PointerInside(CComboBox& list)
     return client.PtInRect(pointer) != FALSE;
 }
 
+int CyclicStep(int current, int count, bool forward)
+{
+    return forward ? (current + 1) % count : (current + count - 1) % count;
+}
+
+bool PassKeyToTree(CPropTreeItem& item, UINT nChar, UINT nRepCnt)
+{
+    const bool sideways = (nChar == VK_LEFT || nChar == VK_RIGHT) && item.GetChild();
+    if (nChar != VK_UP && nChar != VK_DOWN && !sideways)
+        return false;
+    item.Commit();
+    CPropTree* pProp = item.GetPropOwner();
+    if (nRepCnt != 0 && pProp)
+        pProp->GetList()->PostMessage(WM_KEYDOWN, nChar, static_cast<LPARAM>(nRepCnt));
+    else
+        ScrollTreeLine(pProp, nChar);
+    return true;
+}
+
 void ScrollTreeLine(CPropTree* pProp, UINT nChar)
 {
     if (!pProp || !::IsWindow(pProp->GetList()->GetSafeHwnd()))
@@ -57,6 +89,12 @@ LONGLONG DataOf(CComboBox& list, int index)
     if (index < 0 || index >= list.GetCount())
         return 0;
     return static_cast<LONGLONG>(list.GetItemData(index));
+}
+
+void TakeCurrent(CComboBox& list, int& selection, LONGLONG& value)
+{
+    selection = list.GetCurSel();
+    value = DataOf(list, selection);
 }
 
 bool DisplayOnly(CPropTree* pProp)

@@ -30,15 +30,7 @@ CPropTreeItemCombo::~CPropTreeItemCombo()
 
 BOOL CPropTreeItemCombo::CreateComboBox()
 {
-    if (!m_pProp)
-        return FALSE;
-    if (ListExists())
-        DestroyWindow();
-    if (!Create(WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(), m_pProp->GetList(), GetItemID()))
-        return FALSE;
-    if (CFont* font = CPropTree::GetNormalFont())
-        SetFont(font, FALSE);
-    return TRUE;
+    return detail::CreateChoiceList(*this, *this);
 }
 
 int CPropTreeItemCombo::AddString(LPCTSTR text)
@@ -75,8 +67,7 @@ int CPropTreeItemCombo::SetCurSel(int index)
 {
     AddPlaceholders();
     const int result = CComboBox::SetCurSel(index - static_cast<int>(m_nFirstIndex));
-    m_nSelection = CComboBox::GetCurSel();
-    m_lValue = detail::DataOf(*this, m_nSelection);
+    detail::TakeCurrent(*this, m_nSelection, m_lValue);
     InvalidateList();
     return result;
 }
@@ -95,8 +86,7 @@ void CPropTreeItemCombo::InvalidateList()
 
 void CPropTreeItemCombo::Notify()
 {
-    if (m_pProp)
-        m_pProp->SendNotify(PTN_ITEMCHANGED, this);
+    detail::NotifyChanged(*this);
 }
 
 void CPropTreeItemCombo::DrawAttribute(CDC* pDC, const RECT& rc)
@@ -125,8 +115,7 @@ void CPropTreeItemCombo::SetItemValue(LPARAM lParam)
 void CPropTreeItemCombo::OnMove()
 {
     if (ListExists() && IsWindowVisible())
-        SetWindowPos(nullptr, m_rc.left, m_rc.top, m_rc.right - m_rc.left + 1, m_rc.bottom - m_rc.top,
-                     SWP_NOZORDER | SWP_SHOWWINDOW);
+        detail::PlaceChoiceList(*this, m_rc, 0, true);
 }
 
 void CPropTreeItemCombo::OnRefresh()
@@ -139,8 +128,7 @@ void CPropTreeItemCombo::OnCommit()
 {
     if (!ListExists())
         return;
-    m_nSelection = CComboBox::GetCurSel();
-    m_lValue = detail::DataOf(*this, m_nSelection);
+    detail::TakeCurrent(*this, m_nSelection, m_lValue);
     ShowWindow(SW_HIDE);
 }
 
@@ -166,7 +154,7 @@ void CPropTreeItemCombo::Step(bool forward)
         const int current = CComboBox::GetCurSel();
         const int count = GetCount();
         if (current >= 0 && count > 0) {
-            const int next = forward ? (current + 1) % count : (current + count - 1) % count;
+            const int next = detail::CyclicStep(current, count, forward);
             CComboBox::SetCurSel(next);
             m_nSelection = next;
             m_lValue = detail::DataOf(*this, next);
@@ -193,15 +181,8 @@ void CPropTreeItemCombo::OnDecrement()
 
 void CPropTreeItemCombo::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    const bool sideways = (nChar == VK_LEFT || nChar == VK_RIGHT) && GetChild();
-    if (!m_bOpenedByReturn && (nChar == VK_UP || nChar == VK_DOWN || sideways)) {
-        Commit();
-        if (nRepCnt != 0 && m_pProp)
-            m_pProp->GetList()->PostMessage(WM_KEYDOWN, nChar, static_cast<LPARAM>(nRepCnt));
-        else
-            detail::ScrollTreeLine(m_pProp, nChar);
+    if (!m_bOpenedByReturn && detail::PassKeyToTree(*this, nChar, nRepCnt))
         return;
-    }
     CComboBox::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
@@ -216,8 +197,7 @@ void CPropTreeItemCombo::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
         ShowDropDown(TRUE);
         return;
     }
-    m_nSelection = CComboBox::GetCurSel();
-    m_lValue = detail::DataOf(*this, m_nSelection);
+    detail::TakeCurrent(*this, m_nSelection, m_lValue);
     Notify();
     m_bOpenedByReturn = FALSE;
     ShowDropDown(FALSE);

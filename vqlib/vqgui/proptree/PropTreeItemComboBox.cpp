@@ -27,21 +27,12 @@ CPropTreeItemComboBox::~CPropTreeItemComboBox()
 
 BOOL CPropTreeItemComboBox::CreateComboBox()
 {
-    if (!m_pProp)
-        return FALSE;
-    if (ListExists())
-        DestroyWindow();
-    if (!Create(WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(), m_pProp->GetList(), GetItemID()))
-        return FALSE;
-    if (CFont* font = CPropTree::GetNormalFont())
-        SetFont(font, FALSE);
-    return TRUE;
+    return detail::CreateChoiceList(*this, *this);
 }
 
 void CPropTreeItemComboBox::Notify()
 {
-    if (m_pProp)
-        m_pProp->SendNotify(PTN_ITEMCHANGED, this);
+    detail::NotifyChanged(*this);
 }
 
 void CPropTreeItemComboBox::DrawAttribute(CDC* pDC, const RECT& rc)
@@ -79,8 +70,7 @@ void CPropTreeItemComboBox::SetItemValue(LPARAM lParam)
 void CPropTreeItemComboBox::OnMove()
 {
     if (ListExists() && IsWindowVisible())
-        SetWindowPos(nullptr, m_rc.left, m_rc.top, m_rc.right - m_rc.left + 1, m_rc.bottom - m_rc.top,
-                     SWP_NOZORDER | SWP_SHOWWINDOW);
+        detail::PlaceChoiceList(*this, m_rc, 0, true);
 }
 
 void CPropTreeItemComboBox::OnRefresh()
@@ -93,8 +83,7 @@ void CPropTreeItemComboBox::OnCommit()
 {
     if (!ListExists())
         return;
-    m_nSelection = CComboBox::GetCurSel();
-    m_lValue = detail::DataOf(*this, m_nSelection);
+    detail::TakeCurrent(*this, m_nSelection, m_lValue);
     if (m_pEvents)
         m_pEvents->OnCommitted(m_nIdentifier, m_lValue);
     ShowWindow(SW_HIDE);
@@ -127,7 +116,7 @@ void CPropTreeItemComboBox::Step(bool forward)
         const int current = CComboBox::GetCurSel();
         const int count = GetCount();
         if (current >= 0 && count > 0) {
-            const int next = forward ? (current + 1) % count : (current + count - 1) % count;
+            const int next = detail::CyclicStep(current, count, forward);
             CComboBox::SetCurSel(next);
             m_nLastStepIndex = next;
             if (outside && !GetChild()) {
@@ -156,13 +145,7 @@ void CPropTreeItemComboBox::OnDecrement()
 
 void CPropTreeItemComboBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    const bool sideways = (nChar == VK_LEFT || nChar == VK_RIGHT) && GetChild();
-    if (!m_bOpenedByReturn && (nChar == VK_UP || nChar == VK_DOWN || sideways)) {
-        Commit();
-        if (nRepCnt != 0 && m_pProp)
-            m_pProp->GetList()->PostMessage(WM_KEYDOWN, nChar, static_cast<LPARAM>(nRepCnt));
-        else
-            detail::ScrollTreeLine(m_pProp, nChar);
+    if (!m_bOpenedByReturn && detail::PassKeyToTree(*this, nChar, nRepCnt)) {
         m_bOpenedByReturn = FALSE;
         return;
     }
@@ -181,8 +164,7 @@ void CPropTreeItemComboBox::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
         CComboBox::OnKeyUp(nChar, nRepCnt, nFlags);
         return;
     }
-    m_nSelection = CComboBox::GetCurSel();
-    m_lValue = detail::DataOf(*this, m_nSelection);
+    detail::TakeCurrent(*this, m_nSelection, m_lValue);
     if (m_pEvents) {
         m_pEvents->OnCommitted(m_nIdentifier, m_lValue);
         if (m_pProp)
@@ -200,8 +182,7 @@ void CPropTreeItemComboBox::OnKillFocusReflect()
 {
     if (!ListExists())
         return;
-    m_nSelection = CComboBox::GetCurSel();
-    m_lValue = detail::DataOf(*this, m_nSelection);
+    detail::TakeCurrent(*this, m_nSelection, m_lValue);
     ShowWindow(SW_HIDE);
 }
 

@@ -36,19 +36,13 @@ void CPropTreeItemEdit::DrawAttribute(CDC* pDC, const RECT& rc)
         return;
     if (IsSelected())
         DrawHighlightFrame(pDC, rc);
-    CFont* font = CPropTree::GetNormalFont();
-    CDCSelection fontScope(pDC, font ? font->m_hObject : nullptr);
-    const COLORREF previousColor = pDC->SetTextColor(IsReadOnly() ? RGB(128, 128, 128) : RGB(0, 0, 0));
-    const int previousMode = pDC->SetBkMode(TRANSPARENT);
     CString shown = m_sEdit;
     if (m_bPassword) {
         for (int i = 0; i < shown.GetLength(); ++i)
             shown.SetAt(i, '*');
     }
-    CRect area(rc);
-    pDC->DrawText(shown, &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    pDC->SetBkMode(previousMode);
-    pDC->SetTextColor(previousColor);
+    DrawValueText(pDC, rc, shown, IsReadOnly() ? RGB(128, 128, 128) : RGB(0, 0, 0),
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 LPARAM CPropTreeItemEdit::GetItemValue()

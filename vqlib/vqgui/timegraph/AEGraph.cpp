@@ -35,6 +35,18 @@ LOGFONT StockGuiLogFont()
     return log;
 }
 
+// Sets the display mark of the limits a variable argument list names (`count` numbers
+// 1..kLimitCount; others are skipped).
+template <class Limits>
+void MarkLimits(Limits& limits, int limitCount, int count, va_list args, int displayed)
+{
+    for (int i = 0; i < count; ++i) {
+        const int limit = va_arg(args, int);
+        if (limit >= 1 && limit <= limitCount)
+            limits[limit - 1].displayed = displayed;
+    }
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAEGraph, CWnd)
@@ -270,11 +282,7 @@ void CAEGraph::ShowItems(int count, ...)
         return;
     va_list args;
     va_start(args, count);
-    for (int i = 0; i < count; ++i) {
-        const int limit = va_arg(args, int);
-        if (limit >= 1 && limit <= kLimitCount)
-            m_limits[limit - 1].displayed = 1;
-    }
+    MarkLimits(m_limits, kLimitCount, count, args, 1);
     va_end(args);
     if (GetSafeHwnd() != nullptr) {
         DrawEnvelopeAndLimits();
@@ -288,11 +296,7 @@ void CAEGraph::HideItems(int count, ...)
         return;
     va_list args;
     va_start(args, count);
-    for (int i = 0; i < count; ++i) {
-        const int limit = va_arg(args, int);
-        if (limit >= 1 && limit <= kLimitCount)
-            m_limits[limit - 1].displayed = 0;
-    }
+    MarkLimits(m_limits, kLimitCount, count, args, 0);
     va_end(args);
     if (GetSafeHwnd() != nullptr)
         DrawEnvelopeAndLimits();

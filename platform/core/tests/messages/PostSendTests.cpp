@@ -1,4 +1,5 @@
 // Posting, sending and retrieving between real threads running the layer's own loop.
+#include "PerSenderOrder.h"
 #include "platform/testing/loop/TestWindow.h"
 
 #include "platform/core/LastError.h"
@@ -45,12 +46,8 @@ HWND CreateStatelessWindow()
 
 TEST(PostMessage, PostsFromManyThreadsArriveInPerSenderOrder)
 {
-    constexpr int kSenders = 4;
-    constexpr int kPerSender = 10000;
     LoopThread loop;
-    std::array<LPARAM, kSenders> next{};
-    int received = 0;
-    int outOfOrder = 0;
+    PerSenderOrder<4, 10000> posts;
     DWORD handledOn = 0;
     HWND hwnd = nullptr;
     loop.Run([&] {
@@ -58,33 +55,19 @@ TEST(PostMessage, PostsFromManyThreadsArriveInPerSenderOrder)
             if (message != WM_USER)
                 return std::nullopt;
             handledOn = ThisThread();
-            if (next[sender] != seq)
-                ++outOfOrder;
-            next[sender] = seq + 1;
-            if (++received == kSenders * kPerSender)
-                PostQuitMessage(0);
+            posts.Take(sender, seq);
             return 0;
         });
     });
     ASSERT_TRUE(hwnd);
 
-    std::vector<std::thread> senders;
-    std::atomic<int> failedPosts{0};
-    for (int s = 0; s < kSenders; ++s) {
-        senders.emplace_back([&, s] {
-            for (int i = 0; i < kPerSender; ++i) {
-                if (!PostMessage(hwnd, WM_USER, static_cast<WPARAM>(s), i))
-                    ++failedPosts;
-            }
-        });
-    }
-    for (std::thread& sender : senders)
-        sender.join();
+    posts.StartSenders(hwnd);
+    posts.JoinSenders();
 
     EXPECT_EQ(loop.WaitForExit(), 0);
-    EXPECT_EQ(failedPosts.load(), 0);
-    EXPECT_EQ(received, kSenders * kPerSender);
-    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_EQ(posts.failedPosts.load(), 0);
+    EXPECT_EQ(posts.received, posts.kTotal);
+    EXPECT_EQ(posts.outOfOrder, 0);
     EXPECT_EQ(handledOn, loop.ThreadId());
 }
 

@@ -1,5 +1,6 @@
 // The message core on the thread of a QCoreApplication: Qt's event loop drives posting,
 // sending, timers and fd watches, and GetMessage still works there.
+#include "PerSenderOrder.h"
 #include "platform/testing/loop/TestWindow.h"
 
 #include "platform/core/Messages.h"
@@ -46,36 +47,21 @@ protected:
 
 TEST_F(QtLoop, PostsFromThreadsAreHandledInPerSenderOrder)
 {
-    constexpr int kSenders = 4;
-    constexpr int kPerSender = 10000;
-    std::array<LPARAM, kSenders> next{};
-    int received = 0;
-    int outOfOrder = 0;
+    PerSenderOrder<4, 10000> posts;
     bool onMainThread = true;
     const HWND hwnd = CreateTestWindow([&](HWND, UINT message, WPARAM sender, LPARAM seq) -> std::optional<LRESULT> {
         if (message != WM_USER)
             return std::nullopt;
         onMainThread = onMainThread && ThisThread() == static_cast<DWORD>(getpid());
-        if (next[sender] != seq)
-            ++outOfOrder;
-        next[sender] = seq + 1;
-        if (++received == kSenders * kPerSender)
-            PostQuitMessage(0);
+        posts.Take(sender, seq);
         return 0;
     });
     ASSERT_TRUE(hwnd);
-    std::vector<std::thread> senders;
-    for (int s = 0; s < kSenders; ++s) {
-        senders.emplace_back([hwnd, s] {
-            for (int i = 0; i < kPerSender; ++i)
-                PostMessage(hwnd, WM_USER, static_cast<WPARAM>(s), i);
-        });
-    }
+    posts.StartSenders(hwnd);
     EXPECT_EQ(Exec(), 0);
-    for (std::thread& sender : senders)
-        sender.join();
-    EXPECT_EQ(received, kSenders * kPerSender);
-    EXPECT_EQ(outOfOrder, 0);
+    posts.JoinSenders();
+    EXPECT_EQ(posts.received, posts.kTotal);
+    EXPECT_EQ(posts.outOfOrder, 0);
     EXPECT_TRUE(onMainThread);
     DestroyWindow(hwnd);
 }
