@@ -433,13 +433,12 @@ void CAEModuleCtl::OnTimer(UINT_PTR id)
 LRESULT CAEModuleCtl::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram t(wParam, lParam);  // gives the slot back when the handler ends
-    const int command = t.FrameType();
-    const int subCode = t.Byte(CDeliveredTelegram::kData);
-    const int payloadOffset = CDeliveredTelegram::kData + 1;
-    const size_t length = t.Length() > payloadOffset ? static_cast<size_t>(t.Length() - payloadOffset) : 0;
-    const BYTE* payload = length > 0 ? t.Bytes(payloadOffset, static_cast<int>(length)) : nullptr;
     if (t.Length() <= CDeliveredTelegram::kData)
         return 1;  // no sub-code: nothing to match or decode
+    const int command = t.FrameType();
+    const int subCode = t.SubCode();
+    const size_t length = static_cast<size_t>(t.PayloadLength());
+    const BYTE* payload = t.Payload();
     RunRequestCycle(command, subCode, payload, length);
     if ((subCode & 0x80) == 0)
         DecodeReply(command, subCode, payload, length);

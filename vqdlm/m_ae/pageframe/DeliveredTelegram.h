@@ -34,7 +34,15 @@ public:
     // The valid bytes from `offset` on, or null when `count` of them are not all valid.
     const BYTE* Bytes(int offset, int count) const;
 
+    // A record telegram: the sub-code (the first data byte; 0 when there is none) and the bytes
+    // after it, null and 0 bytes when there are none.
+    BYTE SubCode() const { return Byte(kData); }
+    int PayloadLength() const { return m_length > kPayload ? m_length - kPayload : 0; }
+    const BYTE* Payload() const { return PayloadLength() > 0 ? m_block + kPayload : nullptr; }
+
 private:
+    static constexpr int kPayload = kData + 1;  // after the sub-code
+
     const BYTE* m_block;  // null for a message without a slot
     int m_length;
 };

@@ -57,6 +57,45 @@ void EnableControl(CWnd* dialog, int id, bool enable)
         control->EnableWindow(enable ? TRUE : FALSE);
 }
 
+// The address range both dialogs start with: "complete memory" and the start and end addresses.
+void ExchangeAddressRange(CDataExchange* pDX, int& completeMemory, UINT& start, UINT& end)
+{
+    DDX_Check(pDX, IDC_COMPLETE_MEMORY, completeMemory);
+    DDX_Text(pDX, IDC_START_ADDRESS, start);
+    DDV_MinMaxUInt(pDX, start, 0, kLastAddress);
+    DDX_Text(pDX, IDC_END_ADDRESS, end);
+    DDV_MinMaxUInt(pDX, end, 0, kLastAddress);
+}
+
+// The address fields are for typing only while "complete memory" is off.
+void EnableAddressFields(CWnd* dialog, int completeMemory)
+{
+    EnableControl(dialog, IDC_START_ADDRESS, !completeMemory);
+    EnableControl(dialog, IDC_END_ADDRESS, !completeMemory);
+}
+
+// "Complete memory" clicked: the whole memory when it is on, then the fields follow it.
+void TakeCompleteMemory(CWnd* dialog, int& completeMemory, UINT& start, UINT& end)
+{
+    dialog->UpdateData(TRUE);
+    if (completeMemory) {
+        start = 0;
+        end = kLastAddress;
+        dialog->UpdateData(FALSE);
+    }
+    EnableAddressFields(dialog, completeMemory);
+}
+
+// False (after telling the user) when the end lies below the start.
+bool AddressRangeInOrder(HWND dialog, UINT start, UINT end)
+{
+    if (end < start) {
+        ::MessageBox(dialog, kRangeMessage, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace DADialogs {
@@ -130,11 +169,7 @@ CReadFromDAModuleDialog::CReadFromDAModuleDialog(CWnd* parent) : CDialog(kReadDi
 void CReadFromDAModuleDialog::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Check(pDX, IDC_COMPLETE_MEMORY, m_bCompleteMemory);
-    DDX_Text(pDX, IDC_START_ADDRESS, m_nStartAddress);
-    DDV_MinMaxUInt(pDX, m_nStartAddress, 0, kLastAddress);
-    DDX_Text(pDX, IDC_END_ADDRESS, m_nEndAddress);
-    DDV_MinMaxUInt(pDX, m_nEndAddress, 0, kLastAddress);
+    ExchangeAddressRange(pDX, m_bCompleteMemory, m_nStartAddress, m_nEndAddress);
     DDX_Radio(pDX, IDC_MODE_DISPLAY, m_nMode);
     DDX_Text(pDX, IDC_READ_FILE, m_strFileName);
     DDX_Check(pDX, IDC_DECIMAL, m_bDecimal);
@@ -144,8 +179,7 @@ void CReadFromDAModuleDialog::DoDataExchange(CDataExchange* pDX)
 BOOL CReadFromDAModuleDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    EnableControl(this, IDC_START_ADDRESS, !m_bCompleteMemory);
-    EnableControl(this, IDC_END_ADDRESS, !m_bCompleteMemory);
+    EnableAddressFields(this, m_bCompleteMemory);
     ShowFileControls(false);
     return TRUE;
 }
@@ -158,14 +192,7 @@ void CReadFromDAModuleDialog::ShowFileControls(bool show)
 
 void CReadFromDAModuleDialog::OnCompleteMemory()
 {
-    UpdateData(TRUE);
-    if (m_bCompleteMemory) {
-        m_nStartAddress = 0;
-        m_nEndAddress = kLastAddress;
-        UpdateData(FALSE);
-    }
-    EnableControl(this, IDC_START_ADDRESS, !m_bCompleteMemory);
-    EnableControl(this, IDC_END_ADDRESS, !m_bCompleteMemory);
+    TakeCompleteMemory(this, m_bCompleteMemory, m_nStartAddress, m_nEndAddress);
 }
 
 void CReadFromDAModuleDialog::OnMode()
@@ -192,10 +219,8 @@ void CReadFromDAModuleDialog::OnOK()
 {
     if (!UpdateData(TRUE))
         return;  // the range check told the user already
-    if (m_nEndAddress < m_nStartAddress) {
-        ::MessageBox(m_hWnd, kRangeMessage, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (!AddressRangeInOrder(m_hWnd, m_nStartAddress, m_nEndAddress))
         return;
-    }
     EndDialog(IDOK);
 }
 
@@ -223,11 +248,7 @@ CWriteToDAModuleDialog::~CWriteToDAModuleDialog()
 void CWriteToDAModuleDialog::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Check(pDX, IDC_COMPLETE_MEMORY, m_bCompleteMemory);
-    DDX_Text(pDX, IDC_START_ADDRESS, m_nStartAddress);
-    DDV_MinMaxUInt(pDX, m_nStartAddress, 0, kLastAddress);
-    DDX_Text(pDX, IDC_END_ADDRESS, m_nEndAddress);
-    DDV_MinMaxUInt(pDX, m_nEndAddress, 0, kLastAddress);
+    ExchangeAddressRange(pDX, m_bCompleteMemory, m_nStartAddress, m_nEndAddress);
     DDX_Radio(pDX, IDC_SOURCE_MANUAL, m_nSource);
     DDX_Text(pDX, IDC_WRITE_TEXT, m_strText);
     DDX_Text(pDX, IDC_WRITE_FILE, m_strFileName);
@@ -238,8 +259,7 @@ void CWriteToDAModuleDialog::DoDataExchange(CDataExchange* pDX)
 BOOL CWriteToDAModuleDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    EnableControl(this, IDC_START_ADDRESS, !m_bCompleteMemory);
-    EnableControl(this, IDC_END_ADDRESS, !m_bCompleteMemory);
+    EnableAddressFields(this, m_bCompleteMemory);
     ShowSourceControls(0);
     return TRUE;
 }
@@ -254,14 +274,7 @@ void CWriteToDAModuleDialog::ShowSourceControls(int source)
 
 void CWriteToDAModuleDialog::OnCompleteMemory()
 {
-    UpdateData(TRUE);
-    if (m_bCompleteMemory) {
-        m_nStartAddress = 0;
-        m_nEndAddress = kLastAddress;
-        UpdateData(FALSE);
-    }
-    EnableControl(this, IDC_START_ADDRESS, !m_bCompleteMemory);
-    EnableControl(this, IDC_END_ADDRESS, !m_bCompleteMemory);
+    TakeCompleteMemory(this, m_bCompleteMemory, m_nStartAddress, m_nEndAddress);
 }
 
 void CWriteToDAModuleDialog::OnSource()
@@ -286,10 +299,8 @@ void CWriteToDAModuleDialog::OnOK()
         LOG_MSG(m_pLog, LOGLEVEL_WARNING, "UpdateData failed: wrong range!");
         return;
     }
-    if (m_nEndAddress < m_nStartAddress) {
-        ::MessageBox(m_hWnd, kRangeMessage, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (!AddressRangeInOrder(m_hWnd, m_nStartAddress, m_nEndAddress))
         return;
-    }
     const UINT count = m_nEndAddress - m_nStartAddress + 1;
     switch (m_nSource) {
     case 0: {

@@ -321,10 +321,9 @@ LRESULT CHBAModuleCtl::OnModuleSet(WPARAM wParam, LPARAM lParam)
     if (telegram.Length() <= CDeliveredTelegram::kData)
         return 1;  // no set byte or sub-code: nothing to match or decode
     const int command = telegram.FrameType();
-    const int subCode = telegram.Byte(CDeliveredTelegram::kData);
-    const int offset = CDeliveredTelegram::kData + 1;
-    const size_t length = telegram.Length() > offset ? static_cast<size_t>(telegram.Length() - offset) : 0;
-    const BYTE* data = length > 0 ? telegram.Bytes(offset, static_cast<int>(length)) : nullptr;
+    const int subCode = telegram.SubCode();
+    const size_t length = static_cast<size_t>(telegram.PayloadLength());
+    const BYTE* data = telegram.Payload();
     AdvanceLoad(command, subCode, data, length);
     RouteTelegram(command, subCode, data, length);
     return 1;

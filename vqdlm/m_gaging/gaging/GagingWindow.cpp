@@ -433,10 +433,8 @@ LRESULT CGagingWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
         m_bOnline = true;
     }
     const int length = telegram.Length();
-    const BYTE subCode = telegram.Byte(CDeliveredTelegram::kData);
-    const int payloadLength = length - kTelegramHeader - 1;
-    const BYTE* payload = payloadLength > 0 ? telegram.Bytes(CDeliveredTelegram::kData + 1, payloadLength) : nullptr;
-    DecodeRecord(telegram.FrameType(), subCode, payload, payload != nullptr ? payloadLength : 0, length);
+    const BYTE subCode = telegram.SubCode();
+    DecodeRecord(telegram.FrameType(), subCode, telegram.Payload(), telegram.PayloadLength(), length);
     TakeAnswer(static_cast<BYTE>(subCode & 0x7F), length);
     return 0;
 }

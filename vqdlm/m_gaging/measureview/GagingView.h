@@ -189,6 +189,8 @@ private:
     void HideCoveredLines();
     void ShowMainLines(int command);
     void ShowModeLines(std::array<LinePtr, kModeLines>& lines, int command);
+    void ShowModeScreen(std::array<LinePtr, kModeLines>& lines, CZeroLine* zeroLine);
+    void LeaveModeScreen(std::array<LinePtr, kModeLines>& lines, bool mainLines);
     void ClearStatusRightWhenNoMode();
     void SetStatusRight(const char* format, int number);
     void ShowCaption(const char* key);

@@ -145,6 +145,39 @@ void CGagingView::ShowZeroMode(bool on)
     ClearStatusRightWhenNoMode();
 }
 
+// --- The screens of the channel-zero and configuration modes ---------------------------------------------
+
+// The mode's lines and zero line over the header and status lines, in place of the layout's lines
+// and the graph.
+void CGagingView::ShowModeScreen(std::array<LinePtr, kModeLines>& lines, CZeroLine* zeroLine)
+{
+    ShowLine(m_pLayoutZeroLine.get(), 0);
+    ShowModeLines(lines, SW_SHOW);
+    ShowLine(m_pHeaderLine.get(), 1);
+    ShowLine(m_pStatusLine.get(), 1);
+    for (LinePtr& line : m_pLines)
+        ShowLine(line.get(), 0);
+    if (m_pGraphicView)
+        m_pGraphicView->ShowWindow(SW_HIDE);
+    m_pLED->ShowWindow(SW_SHOW);
+    ShowLine(zeroLine, 1);
+}
+
+// The mode's lines hidden again: the graph when there is one, else the layout's lines (when
+// `mainLines`).
+void CGagingView::LeaveModeScreen(std::array<LinePtr, kModeLines>& lines, bool mainLines)
+{
+    ShowModeLines(lines, SW_HIDE);
+    if (m_pGraphicView) {
+        ShowMainLines(SW_HIDE);
+        m_pGraphicView->ShowWindow(SW_SHOW);
+        m_pLED->ShowWindow(SW_HIDE);
+    } else if (mainLines) {
+        ShowMainLines(SW_SHOW);
+    }
+    ClearStatusRightWhenNoMode();
+}
+
 // --- Channel-zero mode ------------------------------------------------------------------------------------
 
 LRESULT CGagingView::OnChannelZero(WPARAM wParam, LPARAM)
@@ -159,16 +192,7 @@ void CGagingView::ShowChannelZeroMode(bool on, bool withRequests)
     if (!m_pHeaderLine)
         return;
     if (on && m_pChannelZeroZeroLine) {
-        ShowLine(m_pLayoutZeroLine.get(), 0);
-        ShowModeLines(m_pChannelZeroLines, SW_SHOW);
-        ShowLine(m_pHeaderLine.get(), 1);
-        ShowLine(m_pStatusLine.get(), 1);
-        for (LinePtr& line : m_pLines)
-            ShowLine(line.get(), 0);
-        if (m_pGraphicView)
-            m_pGraphicView->ShowWindow(SW_HIDE);
-        m_pLED->ShowWindow(SW_SHOW);
-        ShowLine(m_pChannelZeroZeroLine.get(), 1);
+        ShowModeScreen(m_pChannelZeroLines, m_pChannelZeroZeroLine.get());
         if (m_nSelectedChannel >= 0)
             SetStatusRight("G112.%d ", m_nSelectedChannel);
         ShowCaption("ZERO");
@@ -180,16 +204,7 @@ void CGagingView::ShowChannelZeroMode(bool on, bool withRequests)
     }
     ShowLine(m_pLayoutZeroLine.get(), 0);
     ShowLine(m_pChannelZeroZeroLine.get(), 0);
-    if (m_pGraphicView) {
-        ShowModeLines(m_pChannelZeroLines, SW_HIDE);
-        ShowMainLines(SW_HIDE);
-        m_pGraphicView->ShowWindow(SW_SHOW);
-        m_pLED->ShowWindow(SW_HIDE);
-    } else {
-        ShowModeLines(m_pChannelZeroLines, SW_HIDE);
-        ShowMainLines(SW_SHOW);
-    }
-    ClearStatusRightWhenNoMode();
+    LeaveModeScreen(m_pChannelZeroLines, true);
     ShowZeroMode(m_bZeroMode);
     HideCaption();
 }
@@ -213,32 +228,13 @@ void CGagingView::ShowConfigMode(bool on, bool withRequests)
             DeleteChannelRecords();
             AfterSpacing(PendingRequest::kMinimumChannel);
         }
-        ShowLine(m_pLayoutZeroLine.get(), 0);
-        ShowModeLines(m_pConfigLines, SW_SHOW);
-        ShowLine(m_pHeaderLine.get(), 1);
-        ShowLine(m_pStatusLine.get(), 1);
-        for (LinePtr& line : m_pLines)
-            ShowLine(line.get(), 0);
-        if (m_pGraphicView)
-            m_pGraphicView->ShowWindow(SW_HIDE);
-        m_pLED->ShowWindow(SW_SHOW);
-        ShowLine(m_pConfigZeroLine.get(), 1);
+        ShowModeScreen(m_pConfigLines, m_pConfigZeroLine.get());
         SetStatusRight("G120.%d ", m_nSelectedChannel);
         ShowCaption("CONFIG");
         return;
     }
     ShowLine(m_pConfigZeroLine.get(), 0);
-    if (m_pGraphicView) {
-        ShowModeLines(m_pConfigLines, SW_HIDE);
-        ShowMainLines(SW_HIDE);
-        m_pGraphicView->ShowWindow(SW_SHOW);
-        m_pLED->ShowWindow(SW_HIDE);
-    } else {
-        ShowModeLines(m_pConfigLines, SW_HIDE);
-        if (!m_bZeroMode)
-            ShowMainLines(SW_SHOW);
-    }
-    ClearStatusRightWhenNoMode();
+    LeaveModeScreen(m_pConfigLines, !m_bZeroMode);
     HideCaption();
 }
 

@@ -7,7 +7,6 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqdll/lexicon/Lexicon.h"
 
-#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -100,16 +99,12 @@ void CtrimpageConfigDlg::SetSetNumber(int set)
 void CtrimpageConfigDlg::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    if (m_Tree.m_hWnd != nullptr)
-        m_Tree.MoveWindow(0, kTreeTop, cx, std::max(0, cy - kTreeTop));
-    HeaderStrip::LayOut({m_Header, m_NameField, m_Spin}, cx);
+    HeaderStrip::LayOut({m_Header, m_NameField, m_Spin}, m_Tree, kTreeTop, cx, cy);
 }
 
 CWnd* CtrimpageConfigDlg::HostWindow() const
 {
-    CWnd* tabs = GetParent();
-    CWnd* page = tabs ? tabs->GetParent() : nullptr;
-    return page ? page->GetParent() : nullptr;
+    return HeaderStrip::HostOf(*this);
 }
 
 void CtrimpageConfigDlg::PostToParent(UINT message, WPARAM wParam)
@@ -120,8 +115,7 @@ void CtrimpageConfigDlg::PostToParent(UINT message, WPARAM wParam)
 
 void CtrimpageConfigDlg::SelectName()
 {
-    m_NameField.SetFocus();
-    m_NameField.SetSel(0, -1);
+    HeaderStrip::SelectName({m_Header, m_NameField, m_Spin});
 }
 
 CString CtrimpageConfigDlg::GetConfigurationName() const
@@ -236,14 +230,7 @@ void CtrimpageConfigDlg::OnDeltaposConfigSpin(NMHDR* header, LRESULT* result)
 {
     const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
     ReleaseTreeFocus();
-    int lower = 0;
-    int upper = 0;
-    m_Spin.GetRange32(lower, upper);
-    int index = change->iPos + change->iDelta;
-    if (index < lower)
-        index = upper;
-    else if (index > upper)
-        index = lower;
+    const int index = HeaderStrip::SpinTarget(m_Spin, *change);
     if (index >= 0 && index < m_Names.GetSize()) {
         m_NameField.SetWindowText(m_Names[index]);
         PostToParent(WM_UPDATECONFIGURATION);
@@ -283,9 +270,5 @@ void CtrimpageConfigDlg::OnItemChanged(NMHDR*, LRESULT* result)
 
 void CtrimpageConfigDlg::StepSpin(bool up)
 {
-    CRect spin;
-    m_Spin.GetClientRect(&spin);
-    const LPARAM point = up ? MAKELPARAM(0, 0) : MAKELPARAM(0, spin.bottom);
-    m_Spin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
-    m_Spin.PostMessage(WM_LBUTTONUP, 0, point);
+    HeaderStrip::PressSpin(m_Spin, up);
 }

@@ -76,4 +76,46 @@ void LayOut(const Parts& parts, int cx)
         parts.spin.MoveWindow(cx - 31, 2, 15, 20);
 }
 
+void LayOut(const Parts& parts, CWnd& body, int bodyTop, int cx, int cy)
+{
+    if (body.m_hWnd != nullptr)
+        body.MoveWindow(0, bodyTop, cx, std::max(0, cy - bodyTop));
+    LayOut(parts, cx);
+}
+
+void SelectName(const Parts& parts)
+{
+    parts.name.SetFocus();
+    parts.name.SetSel(0, -1);
+}
+
+int SpinTarget(CSpinButtonCtrl& spin, const NMUPDOWN& change)
+{
+    int lower = 0;
+    int upper = 0;
+    spin.GetRange32(lower, upper);
+    const int index = change.iPos + change.iDelta;
+    if (index < lower)
+        return upper;
+    if (index > upper)
+        return lower;
+    return index;
+}
+
+void PressSpin(CSpinButtonCtrl& spin, bool up)
+{
+    CRect client;
+    spin.GetClientRect(&client);
+    const LPARAM point = up ? MAKELPARAM(0, 0) : MAKELPARAM(0, client.bottom);
+    spin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
+    spin.PostMessage(WM_LBUTTONUP, 0, point);
+}
+
+CWnd* HostOf(const CWnd& page)
+{
+    CWnd* tabs = page.GetParent();
+    CWnd* host = tabs ? tabs->GetParent() : nullptr;
+    return host ? host->GetParent() : nullptr;
+}
+
 }  // namespace HeaderStrip

@@ -39,5 +39,15 @@ void SetUp(CDialog& page, const Parts& parts, UINT headerId, UINT nameId, UINT s
 // For a page `cx` pixels wide: the label 24 high at (10, 8), the name field in its right half,
 // the spin at its right end.
 void LayOut(const Parts& parts, int cx);
+// The strip laid out, and the page's body (the tree or the table) below it from `bodyTop` on.
+void LayOut(const Parts& parts, CWnd& body, int bodyTop, int cx, int cy);
+// The name field with the focus and its whole text selected.
+void SelectName(const Parts& parts);
+// The position the spin's change asks for, wrapped round its range.
+int SpinTarget(CSpinButtonCtrl& spin, const NMUPDOWN& change);
+// Posts a click on the spin's upper (up) or lower arrow.
+void PressSpin(CSpinButtonCtrl& spin, bool up);
+// The window of the page host: the parent of the page the configuration tabs lie on.
+CWnd* HostOf(const CWnd& page);
 
 }  // namespace HeaderStrip

@@ -7,7 +7,6 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqdll/lexicon/Lexicon.h"
 
-#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -84,16 +83,12 @@ BOOL CScrewTableDlg::OnInitDialog()
 void CScrewTableDlg::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    if (m_FlexTable.m_hWnd != nullptr)
-        m_FlexTable.MoveWindow(0, kGridTop, cx, std::max(0, cy - kGridTop));
-    HeaderStrip::LayOut({m_Header, m_NameField, m_Spin}, cx);
+    HeaderStrip::LayOut({m_Header, m_NameField, m_Spin}, m_FlexTable, kGridTop, cx, cy);
 }
 
 CWnd* CScrewTableDlg::HostWindow() const
 {
-    CWnd* tabs = GetParent();
-    CWnd* page = tabs ? tabs->GetParent() : nullptr;
-    return page ? page->GetParent() : nullptr;
+    return HeaderStrip::HostOf(*this);
 }
 
 void CScrewTableDlg::PostToParent(UINT message)
@@ -104,8 +99,7 @@ void CScrewTableDlg::PostToParent(UINT message)
 
 void CScrewTableDlg::SelectName()
 {
-    m_NameField.SetFocus();
-    m_NameField.SetSel(0, -1);
+    HeaderStrip::SelectName({m_Header, m_NameField, m_Spin});
 }
 
 void CScrewTableDlg::SetScrewTables(const Base::CStringArray& names, int refresh)
@@ -263,14 +257,7 @@ void CScrewTableDlg::OnDeltaPosSpin(NMHDR* header, LRESULT* result)
     const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
     RefuseTakenName();
     PostToParent(WM_SAVESCREWTABLE);
-    int lower = 0;
-    int upper = 0;
-    m_Spin.GetRange32(lower, upper);
-    int index = change->iPos + change->iDelta;
-    if (index < lower)
-        index = upper;
-    else if (index > upper)
-        index = lower;
+    const int index = HeaderStrip::SpinTarget(m_Spin, *change);
     if (index >= 0 && index < m_TableNames.GetSize()) {
         m_NameField.SetWindowText(m_TableNames[index]);
         PostToParent(WM_UPDATESCREWTABLE);
@@ -296,11 +283,7 @@ void CScrewTableDlg::Navigate(int command, int argument)
         RefuseTakenName();
         if (CWnd* parent = GetParent())
             parent->SendMessage(WM_SAVESCREWTABLE, 0, 0);
-        CRect spin;
-        m_Spin.GetClientRect(&spin);
-        const LPARAM point = argument == 1 ? MAKELPARAM(0, 0) : MAKELPARAM(0, spin.bottom);
-        m_Spin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
-        m_Spin.PostMessage(WM_LBUTTONUP, 0, point);
+        HeaderStrip::PressSpin(m_Spin, argument == 1);
         return;
     }
     if (command != 4)

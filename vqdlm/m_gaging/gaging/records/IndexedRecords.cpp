@@ -190,16 +190,19 @@ void CMsrChannel::Decode(const BYTE* payload, UINT length)
 
 void CMsrChannel::DecodeMin(const BYTE* payload, UINT length)
 {
-    LimitByte(m_Number, true, payload, length, 0);
-    LimitInt(m_ProbeFactor, true, payload, length, 17);
-    LimitWord(m_SectoRate, true, payload, length, 21);
+    DecodeLimits(payload, length, true);
 }
 
 void CMsrChannel::DecodeMax(const BYTE* payload, UINT length)
 {
-    LimitByte(m_Number, false, payload, length, 0);
-    LimitInt(m_ProbeFactor, false, payload, length, 17);
-    LimitWord(m_SectoRate, false, payload, length, 21);
+    DecodeLimits(payload, length, false);
+}
+
+void CMsrChannel::DecodeLimits(const BYTE* payload, UINT length, bool isMin)
+{
+    LimitByte(m_Number, isMin, payload, length, 0);
+    LimitInt(m_ProbeFactor, isMin, payload, length, 17);
+    LimitWord(m_SectoRate, isMin, payload, length, 21);
 }
 
 void CMsrChannel::Encode(BYTE* out) const
@@ -263,16 +266,19 @@ void CCalibData::Decode(const BYTE* payload, UINT length)
 
 void CCalibData::DecodeMin(const BYTE* payload, UINT length)
 {
-    LimitByte(m_Number, true, payload, length, 0);
-    for (int i = 0; i <= kMasters; ++i)
-        LimitInt(*Lengths(i), true, payload, length, 17 + 4 * static_cast<UINT>(i));
+    DecodeLimits(payload, length, true);
 }
 
 void CCalibData::DecodeMax(const BYTE* payload, UINT length)
 {
-    LimitByte(m_Number, false, payload, length, 0);
+    DecodeLimits(payload, length, false);
+}
+
+void CCalibData::DecodeLimits(const BYTE* payload, UINT length, bool isMin)
+{
+    LimitByte(m_Number, isMin, payload, length, 0);
     for (int i = 0; i <= kMasters; ++i)
-        LimitInt(*Lengths(i), false, payload, length, 17 + 4 * static_cast<UINT>(i));
+        LimitInt(*Lengths(i), isMin, payload, length, 17 + 4 * static_cast<UINT>(i));
 }
 
 void CCalibData::Encode(BYTE* out) const
@@ -342,18 +348,20 @@ void CFeedTolerance::Decode(const BYTE* payload, UINT length)
 
 void CFeedTolerance::DecodeMin(const BYTE* payload, UINT length)
 {
-    LimitByte(m_Number, true, payload, length, 0);
-    LimitByte(m_Kind, true, payload, length, 17);
-    for (int i = 0; i < 4; ++i)
-        LimitInt(*Limits(i), true, payload, length, 18 + 4 * static_cast<UINT>(i));
+    DecodeLimits(payload, length, true);
 }
 
 void CFeedTolerance::DecodeMax(const BYTE* payload, UINT length)
 {
-    LimitByte(m_Number, false, payload, length, 0);
-    LimitByte(m_Kind, false, payload, length, 17);
+    DecodeLimits(payload, length, false);
+}
+
+void CFeedTolerance::DecodeLimits(const BYTE* payload, UINT length, bool isMin)
+{
+    LimitByte(m_Number, isMin, payload, length, 0);
+    LimitByte(m_Kind, isMin, payload, length, 17);
     for (int i = 0; i < 4; ++i)
-        LimitInt(*Limits(i), false, payload, length, 18 + 4 * static_cast<UINT>(i));
+        LimitInt(*Limits(i), isMin, payload, length, 18 + 4 * static_cast<UINT>(i));
 }
 
 void CFeedTolerance::Encode(BYTE* out) const
@@ -423,18 +431,20 @@ void CSequence::Decode(const BYTE* payload, UINT length)
 
 void CSequence::DecodeMin(const BYTE* payload, UINT length)
 {
-    LimitByte(m_Number, true, payload, length, 0);
-    LimitByte(m_ConfigType, true, payload, length, 1);
-    LimitByte(m_Matching, true, payload, length, 22);
-    LimitByte(m_BitmapNumber, true, payload, length, 23);
+    DecodeLimits(payload, length, true);
 }
 
 void CSequence::DecodeMax(const BYTE* payload, UINT length)
 {
-    LimitByte(m_Number, false, payload, length, 0);
-    LimitByte(m_ConfigType, false, payload, length, 1);
-    LimitByte(m_Matching, false, payload, length, 22);
-    LimitByte(m_BitmapNumber, false, payload, length, 23);
+    DecodeLimits(payload, length, false);
+}
+
+void CSequence::DecodeLimits(const BYTE* payload, UINT length, bool isMin)
+{
+    LimitByte(m_Number, isMin, payload, length, 0);
+    LimitByte(m_ConfigType, isMin, payload, length, 1);
+    LimitByte(m_Matching, isMin, payload, length, 22);
+    LimitByte(m_BitmapNumber, isMin, payload, length, 23);
 }
 
 void CSequence::Encode(BYTE* out) const

@@ -53,6 +53,10 @@ public:
     CString m_Title;  // characters 5 to 16 of the name
     CIntParameter m_ProbeFactor{0x10000000, 0x7FFFFFFF, kProbeFactorOne};  // 1/65536
     CWordParameter m_SectoRate{0, 65535, 1};                               // ms
+
+private:
+    // The limits of a minimum (isMin) or maximum record.
+    void DecodeLimits(const BYTE* payload, UINT length, bool isMin);
 };
 
 class CCalibData : public CConfigurableIndexes {
@@ -81,6 +85,8 @@ public:
     CIntParameter m_Master3{INT32_MIN, INT32_MAX, 0};
 
 private:
+    // The limits of a minimum (isMin) or maximum record.
+    void DecodeLimits(const BYTE* payload, UINT length, bool isMin);
     CIntParameter* Lengths(int i);
 };
 
@@ -109,6 +115,8 @@ public:
     CIntParameter m_Limit4{INT32_MIN, INT32_MAX, 0};  // -- or infeed 1
 
 private:
+    // The limits of a minimum (isMin) or maximum record.
+    void DecodeLimits(const BYTE* payload, UINT length, bool isMin);
     CIntParameter* Limits(int i);
 };
 
@@ -141,6 +149,10 @@ public:
     CByteParameter m_Matching{0, 1, 0};
     CByteParameter m_BitmapNumber{0, 255, 0};
     CByteParameter m_Operation{0, 100, 0};  // module state byte 4 minus 1
+
+private:
+    // The limits of a minimum (isMin) or maximum record.
+    void DecodeLimits(const BYTE* payload, UINT length, bool isMin);
 };
 
 // The digital sensors: only the mask, which travels with the basic settings.

@@ -4,13 +4,10 @@
 #pragma once
 
 #include "SimMerlin.h"
-#include "SimModule.h"
 
-#include "platform/core/MessageBox.h"
-#include "vqdll/devlink/Devlink.h"
 #include "vqdlm/m_gaging/gaging/GagingWindow.h"
 #include "vqdlm/m_gaging/gaging/frame/CockpitGrid.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,38 +20,14 @@ constexpr BYTE kModule = 20;
 constexpr BYTE kPc = 100;
 constexpr LPARAM kExpert = 0x02000000;
 
-class PageFixture : public ::testing::Test {
+class PageFixture : public pagetest::CSimPageFixture<simmodule::CSimMerlin, CGagingWindow> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        merlin = dynamic_cast<simmodule::CSimMerlin*>(sim.Device(kModule));
-        ASSERT_NE(merlin, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        previousHook = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& box) {
-            boxes.push_back(box);
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        if (host)
-            host->DeleteView();
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        platform::SetMessageBoxHook(previousHook);
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
-    }
+    PageFixture() : CSimPageFixture(kModule, simmodule::kMerlinTypeCode, "gaging.dll", MessageBoxes::kRecorded) {}
 
     // Loads the page at the access level (bits 24-31) and, when asked, waits for the loaded state.
     void Open(LPARAM level, bool waitLoaded = true)
     {
-        host = std::make_unique<pagetest::CPageTestHost>("gaging.dll", kModule, static_cast<int>(level));
-        ASSERT_TRUE(host->Created());
-        page = dynamic_cast<CGagingWindow*>(host->Page());
-        ASSERT_NE(page, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Load(static_cast<int>(level)));
         if (waitLoaded) {
             ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetLoadStep() == CGagingWindow::kLoaded; }))
                 << "load step " << page->GetLoadStep();
@@ -84,24 +57,10 @@ protected:
         }
         return writes;
     }
-    // Changes the simulated module's records before the page asks for them.
-    template <class Change>
-    void ChangeState(Change change)
-    {
-        simmodule::MerlinState state = merlin->State();
-        change(state);
-        merlin->SetState(state);
-    }
     void Action(WPARAM action, LPARAM argument = 0) { host->Send(WM_MODULEACTION, action, argument); }
     CString Cell(int row, int column) const { return page->ParameterGrid().GetItemText(row, column); }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kMerlinTypeCode}}};
-    simmodule::CSimMerlin* merlin = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
-    CGagingWindow* page = nullptr;  // owned by the page library
-    std::vector<platform::MessageBoxRequest> boxes;
-    int answer = IDYES;
-    platform::MessageBoxHandler previousHook;
+    simmodule::CSimMerlin*& merlin = device;
 };
 
 inline int32_t Int32At(const simmodule::Bytes& bytes, size_t offset)

@@ -4,12 +4,10 @@
 #pragma once
 
 #include "SimMerlin.h"
-#include "SimModule.h"
 
 #include "platform/ui/ComboBox.h"
-#include "vqdll/devlink/Devlink.h"
 #include "vqdlm/m_gaging/measurelayout/ConfigWindow.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
@@ -55,33 +53,14 @@ inline simmodule::Bytes Block(BYTE sequence, BYTE carried, const std::vector<sim
     return block;
 }
 
-class LayoutEditorPage : public ::testing::Test {
+class LayoutEditorPage : public pagetest::CSimPageFixture<simmodule::CSimMerlin, CConfigWindow> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        merlin = dynamic_cast<simmodule::CSimMerlin*>(sim.Device(kModule));
-        ASSERT_NE(merlin, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-    }
-    void TearDown() override
-    {
-        if (host)
-            host->DeleteView();
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
-    }
+    LayoutEditorPage() : CSimPageFixture(kModule, simmodule::kMerlinTypeCode, "measurelayout.dll") {}
 
     // Loads the page and, when asked, waits until it is ready (state, layout, settings read).
     void Open(bool waitReady = true)
     {
-        host = std::make_unique<pagetest::CPageTestHost>("measurelayout.dll", kModule);
-        ASSERT_TRUE(host->Created());
-        page = dynamic_cast<CConfigWindow*>(host->Page());
-        ASSERT_NE(page, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Load(0));
         if (waitReady) {
             ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetState() == CConfigWindow::kReady; }))
                 << "state " << page->GetState();
@@ -122,13 +101,6 @@ protected:
         }
         return requests;
     }
-    template <class Change>
-    void ChangeState(Change change)
-    {
-        simmodule::MerlinState state = merlin->State();
-        change(state);
-        merlin->SetState(state);
-    }
     void SetUnit(BYTE unit)
     {
         ChangeState([&](simmodule::MerlinState& s) { s.records[{5, 0, 0}][5] = unit; });
@@ -144,10 +116,7 @@ protected:
     CComboBox* List(int row, int column) const { return static_cast<CComboBox*>(page->Form().Field(row, column)); }
     bool Shown(int row, int column) const { return (page->Form().Field(row, column)->GetStyle() & WS_VISIBLE) != 0; }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kMerlinTypeCode}}};
-    simmodule::CSimMerlin* merlin = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
-    CConfigWindow* page = nullptr;  // owned by the page library
+    simmodule::CSimMerlin*& merlin = device;
 };
 
 }  // namespace layouteditor

@@ -4,11 +4,9 @@
 #pragma once
 
 #include "SimMerlin.h"
-#include "SimModule.h"
 
-#include "vqdll/devlink/Devlink.h"
 #include "vqdlm/m_gaging/measureview/GagingView.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,33 +54,14 @@ inline Bytes Layout(BYTE sequence, const std::vector<Bytes>& entries)
     return block;
 }
 
-class ViewFixture : public ::testing::Test {
+class ViewFixture : public pagetest::CSimPageFixture<simmodule::CSimMerlin, CGagingView> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        merlin = dynamic_cast<simmodule::CSimMerlin*>(sim.Device(kModule));
-        ASSERT_NE(merlin, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-    }
-    void TearDown() override
-    {
-        if (host)
-            host->DeleteView();
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
-    }
+    ViewFixture() : CSimPageFixture(kModule, simmodule::kMerlinTypeCode, "measureview.dll") {}
 
     // Loads the page and, when asked, waits until its start-up chain is through.
     void Open(bool waitReady = true)
     {
-        host = std::make_unique<pagetest::CPageTestHost>("measureview.dll", kModule, 0);
-        ASSERT_TRUE(host->Created());
-        page = dynamic_cast<CGagingView*>(host->Page());
-        ASSERT_NE(page, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Load(0));
         if (waitReady) {
             ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetStartupStep() == CGagingView::Ready; }))
                 << "start-up step " << page->GetStartupStep();
@@ -110,14 +89,6 @@ protected:
             n += r == request ? 1 : 0;
         return n;
     }
-    // Changes the simulated module's state (before the page asks for it).
-    template <class Change>
-    void ChangeState(Change change)
-    {
-        simmodule::MerlinState state = merlin->State();
-        change(state);
-        merlin->SetState(state);
-    }
     // A function-28 telegram of the module with the mask and the values.
     bool SendLineValues(WORD mask, const std::vector<int32_t>& values)
     {
@@ -142,10 +113,7 @@ protected:
     }
     LRESULT Message(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return host->Send(message, wParam, lParam); }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kMerlinTypeCode}}};
-    simmodule::CSimMerlin* merlin = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
-    CGagingView* page = nullptr;  // owned by the page library
+    simmodule::CSimMerlin*& merlin = device;
 };
 
 // The requests without the repeats that a slow answer may have caused.

@@ -96,34 +96,21 @@ simmodule::Bytes SensorEntry(const std::string& name, BYTE identification, BYTE 
 void ProbesetupPage::SetUp()
 {
     ASSERT_FALSE(Root().empty());
-    ASSERT_TRUE(sim.ListenTcp(0));
-    merlin = dynamic_cast<simmodule::CSimMerlin*>(sim.Device(kModule));
-    ASSERT_NE(merlin, nullptr);
+    CSimPageFixture::SetUp();
+}
+
+void ProbesetupPage::PrepareDevice()
+{
     // Properties for every channel, so that each one can be selected.
     ChangeState([](simmodule::MerlinState& s) {
         for (BYTE n = 2; n < 8; ++n)
             s.sensorProperties[n] = s.sensorProperties[0];
     });
-    ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-}
-
-void ProbesetupPage::TearDown()
-{
-    if (host)
-        host->DeleteView();
-    CloseConnection();
-    pagetest::Pump();
-    host.reset();
-    EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
 }
 
 void ProbesetupPage::Open(int level, bool waitChain)
 {
-    host = std::make_unique<pagetest::CPageTestHost>("probesetup.dll", kModule, level);
-    ASSERT_TRUE(host->Created());
-    page = dynamic_cast<CProbesetupWnd*>(host->Page());
-    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Load(level));
     if (waitChain) {
         ASSERT_TRUE(WaitForProperties(0));
     }

@@ -5,12 +5,10 @@
 #pragma once
 
 #include "SimMerlin.h"
-#include "SimModule.h"
 
 #include "platform/testing/TempDir.h"
-#include "vqdll/devlink/Devlink.h"
 #include "vqdlm/m_gaging/probesetup/ProbesetupWnd.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +40,12 @@ void WritePicture(const std::string& path, uint32_t colour, int width = 20, int 
 // A 13-byte sensor entry of the configuration.
 simmodule::Bytes SensorEntry(const std::string& name, BYTE identification, BYTE colours, const std::string& type);
 
-class ProbesetupPage : public ::testing::Test {
+class ProbesetupPage : public pagetest::CSimPageFixture<simmodule::CSimMerlin, CProbesetupWnd> {
 protected:
+    ProbesetupPage() : CSimPageFixture(kModule, simmodule::kMerlinTypeCode, "probesetup.dll") {}
+
     void SetUp() override;
-    void TearDown() override;
+    void PrepareDevice() override;
 
     // Loads the page at the access level and waits until the refresh chain asked for the
     // properties of channel `channel` and they arrived.
@@ -54,21 +54,11 @@ protected:
     std::vector<simmodule::Bytes> Requests() const;
     // The menu pairs the page sent to its parent: (menu, keys).
     std::vector<std::pair<int, int>> Menus() const;
-    template <class Change>
-    void ChangeState(Change change)
-    {
-        simmodule::MerlinState state = merlin->State();
-        change(state);
-        merlin->SetState(state);
-    }
     // Sensor entry `channel` of the module's configuration.
     void SetSensor(int channel, const simmodule::Bytes& entry);
     bool WaitForProperties(int channel);
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kMerlinTypeCode}}};
-    simmodule::CSimMerlin* merlin = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
-    CProbesetupWnd* page = nullptr;  // owned by the page library
+    simmodule::CSimMerlin*& merlin = device;
 };
 
 }  // namespace probesetup

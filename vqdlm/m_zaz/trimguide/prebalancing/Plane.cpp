@@ -175,12 +175,7 @@ void CPlane::MeasurementsCompleteActivities()
     PB_DUMP(FirstCrossWeightsAsNormalizedVector, "FirstCrossWeightsAsNormalizedVector");
 }
 
-int CMasterPlane::AddXYValue(int x, int y)
-{
-    return StoreSample(m_RotationDirection == 0 ? -x : x, y);
-}
-
-void CMasterPlane::SetUnbalance(int type)
+void CPlane::TakeUnbalance(int type, const MeasurementRoles& roles)
 {
     switch (type) {
     case ubtFirst:
@@ -188,16 +183,16 @@ void CMasterPlane::SetUnbalance(int type)
         break;
     case ubtSum: {
         const Matrix v = CalculateSmoothedValue();
-        SecondMeasurementUnbalance = v;
-        TakeOwn(v, FirstMeasurementUnbalance);
-        CompleteIfReady("Calculating Master Plane:", "RawUnbalance in path ubtSum");
+        roles.own = v;
+        TakeOwn(v, roles.ownReference);
+        CompleteIfReady(roles.ownCaption, "RawUnbalance in path ubtSum");
         break;
     }
     case ubtCrossSum: {
         const Matrix v = CalculateSmoothedValue();
-        ThirdMeasurementUnbalance = v;
-        TakeCross(v, SecondMeasurementUnbalance);
-        CompleteIfReady("Calculating Master Plane:", "RawUnbalance in path ubtCrossSum");
+        roles.cross = v;
+        TakeCross(v, roles.crossReference);
+        CompleteIfReady(roles.crossCaption, "RawUnbalance in path ubtCrossSum");
         break;
     }
     case ubtRebal:
@@ -206,6 +201,18 @@ void CMasterPlane::SetUnbalance(int type)
     default:
         break;
     }
+}
+
+int CMasterPlane::AddXYValue(int x, int y)
+{
+    return StoreSample(m_RotationDirection == 0 ? -x : x, y);
+}
+
+void CMasterPlane::SetUnbalance(int type)
+{
+    // Plane 1 sees its own test weight second and plane 2's third.
+    TakeUnbalance(type, {SecondMeasurementUnbalance, FirstMeasurementUnbalance, ThirdMeasurementUnbalance,
+                         SecondMeasurementUnbalance, "Calculating Master Plane:", "Calculating Master Plane:"});
 }
 
 int CSlavePlane::AddXYValue(int x, int y)
@@ -215,28 +222,7 @@ int CSlavePlane::AddXYValue(int x, int y)
 
 void CSlavePlane::SetUnbalance(int type)
 {
-    switch (type) {
-    case ubtFirst:
-        TakeFirst(CalculateSmoothedValue());
-        break;
-    case ubtSum: {
-        const Matrix v = CalculateSmoothedValue();
-        ThirdMeasurementUnbalance = v;
-        TakeOwn(v, SecondMeasurementUnbalance);
-        CompleteIfReady("Calculating Slave Plane:", "RawUnbalance in path ubtSum");
-        break;
-    }
-    case ubtCrossSum: {
-        const Matrix v = CalculateSmoothedValue();
-        SecondMeasurementUnbalance = v;
-        TakeCross(v, FirstMeasurementUnbalance);
-        CompleteIfReady("Logging Slave Plane:", "RawUnbalance in path ubtCrossSum");
-        break;
-    }
-    case ubtRebal:
-        FirstMeasurementUnbalance = CalculateSmoothedValue();
-        break;
-    default:
-        break;
-    }
+    // Plane 2 sees plane 1's test weight second and its own third.
+    TakeUnbalance(type, {ThirdMeasurementUnbalance, SecondMeasurementUnbalance, SecondMeasurementUnbalance,
+                         FirstMeasurementUnbalance, "Calculating Slave Plane:", "Logging Slave Plane:"});
 }

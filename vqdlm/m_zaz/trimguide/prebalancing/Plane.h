@@ -52,6 +52,19 @@ protected:
     void TakeOwn(const Matrix& v, const Matrix& reference);
     void TakeCross(const Matrix& v, const Matrix& reference);
     void CompleteIfReady(const char* caption, const char* rawLabel);
+    // Where a plane keeps the measurements with a test weight: the one with its own (`own`, its
+    // difference taken against `ownReference`) and the one with the other plane's (`cross`,
+    // against `crossReference`), and the log captions of each.
+    struct MeasurementRoles {
+        Matrix& own;
+        const Matrix& ownReference;
+        Matrix& cross;
+        const Matrix& crossReference;
+        const char* ownCaption;
+        const char* crossCaption;
+    };
+    // The smoothed value of the window taken as the measurement `type` (UnbalanceType).
+    void TakeUnbalance(int type, const MeasurementRoles& roles);
     int StoreSample(int x, int y);
 
     CXYMovingAverage m_MovingAverage;

@@ -102,6 +102,12 @@ protected:
     virtual int SampleEventOfPlane(int plane) const = 0;
     // Two planes: plane 1 and plane 2 exchange the active display; false when not possible.
     virtual bool ToggleActivePlane() { return false; }
+    // The neutral-position steps' keys for extras (and plane toggling); false for other keys.
+    virtual bool HandleNeutralExtrasKey(int keyAction) = 0;
+    // The mathematics takes the neutral-position measurement.
+    virtual void MathApplyNeutralPosition() = 0;
+    // The mathematics takes the test weights of `plane` as the test unbalance.
+    virtual void SetTestUnbalanceOfMath(int plane) = 0;
 
     // ---- shared mechanics -------------------------------------------------------------------
     int SetEvent(int kind);
@@ -133,6 +139,48 @@ protected:
     std::unique_ptr<CPlaneBalancingMethod> MakeMethod(int kind, PreBalDB::CWeightCompensationTableEntry* weightRow,
                                                       PreBalDB::CScrewCompensationTableEntry* screwRow, int plane);
     void SetMachineNameTail();
+
+    // ---- the pre-balancing steps both runs take (PreBalancingSteps.cpp) -----------------------
+    // The states of the neutral-position steps and the number of steps of a run entered at the
+    // spindle stop or at the removal of the weights.
+    struct NeutralPositionStates {
+        int spindleStop;
+        int removeWeights;
+        int speedStart;
+        int measurement;
+        unsigned stepsFromSpindleStop;
+        unsigned stepsFromRemoveWeights;
+    };
+    // The speed, lock and speed-validity flags a run starts with.
+    void TakeStartValues(WORD wRPM, int NotLocked, int InvalidRPM);
+    // What a state answers an event it does not name: 0 for the commit, else 1.
+    static int Unnamed(int kind) { return kind == kCommitChanges ? 0 : 1; }
+    // The warning, menu and notification of a speed start after the speed or the lock changed.
+    void NotifySpeedStart();
+    // A measuring state's speed, lock and sample events (samples of the run's planes); false for
+    // the other events.
+    bool TakeMeasuringEvent(int kind, bool final);
+    // The failure a test result's status names (1: no result, any other nonzero: a fault); false
+    // for 0, the result to take.
+    bool EnterFailureOfStatus(int status);
+    // The capacity the correction lacks (percent, 0 none), logged when there is some.
+    void SetMissingCapacity(double percent);
+    int HandleNeutralSpindleStop(int state, int kind, const NeutralPositionStates& states);
+    int HandleNeutralRemoveWeights(int state, int kind, const NeutralPositionStates& states);
+    int HandleNeutralSpeedStart(int state, int kind, const NeutralPositionStates& states);
+    // The neutral-position measurement; the next key takes it and enters `nextState`.
+    int HandleNeutralMeasurement(int state, int kind, int nextState);
+    // The spindle stop before the test weights of `tested` (null: before the correction); the
+    // stopped spindle enters the next state.
+    int HandleSpindleStop(int state, int kind, CPlaneBalancingMethod* tested);
+    // The test weights of `plane`; then the speed start (state + 1) and the measurement (+ 2).
+    int HandleTestSetWeights(int state, int kind, int plane);
+    // A speed start; the speed in tolerance enters the measurement (state + 1).
+    int HandleSpeedStart(int state, int kind);
+    // The correction weights; then the speed start (state + 1) and the final measurement (+ 2).
+    int HandleCorrectionSetWeights(int state, int kind);
+    // The final measurement, from which the rebalance key enters the re-balancing branch.
+    int HandleFinalMeasurement(int state, int kind);
 
     // ---- the re-balancing branch (state - FirstReBalancingState(): 0 to 8) ------------------
     int HandleReBalancingState(int branchState, int kind);

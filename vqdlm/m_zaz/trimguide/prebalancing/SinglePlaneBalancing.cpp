@@ -109,11 +109,7 @@ int CSinglePlaneBalancing::StartPreBalancing(WORD wRPM, int NotLocked, int Inval
 {
     PB_LOG(PB_LEVEL_FLOW, "CSinglePlaneBalancing::StartPreBalancing(wRPM=%d, NotLocked=%d, InvalidRPM=%d) called", wRPM,
            NotLocked, InvalidRPM);
-    m_wRPM = wRPM;
-    m_bNotLocked = NotLocked;
-    m_bInvalidRPM = InvalidRPM;
-    m_FailurePercentage = 0.0;
-    CStatusView::m_CurrentRPM = wRPM;
+    TakeStartValues(wRPM, NotLocked, InvalidRPM);
     return SetEvent(kStart);
 }
 
@@ -177,7 +173,22 @@ void CSinglePlaneBalancing::SetFirstWeightsOfMath(const std::vector<Matrix>& ang
     m_pMath->SetRawUnbalanceVector(angles[0], static_cast<unsigned>(GetMethod(0).GetScalingDirection()));
 }
 
-void CSinglePlaneBalancing::SetTestUnbalanceVector()
+bool CSinglePlaneBalancing::HandleNeutralExtrasKey(int keyAction)
+{
+    if (keyAction != PreBal::eExtras)
+        return false;
+    Method& method = GetMethod(0);
+    method.SetPlainDisplayMode(Method::eNeutralPosition);
+    SetMenu(method.GetNeutralPositionMenu(1));
+    return true;
+}
+
+void CSinglePlaneBalancing::MathApplyNeutralPosition()
+{
+    m_pMath->ApplyNeutralPositionXYValues();
+}
+
+void CSinglePlaneBalancing::SetTestUnbalanceOfMath(int)
 {
     const Matrix test = GetMethod(0).GetTestUnbalanceVectorInDeg();
     m_pMath->SetTestUnbalanceVector(&test, static_cast<unsigned>(GetMethod(0).GetScalingDirection()));
@@ -189,231 +200,32 @@ int CSinglePlaneBalancing::TakeTestResult()
     Matrix invA(2, 2), ua(2, 1);
     int status = -1;
     m_pMath->GetPrebalanceResult(invA, ua, status);
-    if (status == 1) {
-        EnterFailure(2, 5);
+    if (EnterFailureOfStatus(status))
         return 1;
-    }
-    if (status != 0) {
-        PB_CHECK_FALSE("impossible");
-        EnterFailure(1, 1);
-        return 1;
-    }
     m_FailurePercentage = 0.0;
     PreBalDB::CSinglePlaneBalancingTableEntry& entry = m_rBaseTableEntry.CreateSinglePlane();
     entry.SetInvA(invA);
     double percent = 0.0;
     Method& method = GetMethod(0);
     entry.SetUA(method.SetUA(ua, &percent, 1) ? method.GetUA() : ua);
-    if (percent != 0.0) {
-        m_FailurePercentage = percent;
-        PB_LOG(LOGLEVEL_WARNING, "Compensation SetUA failed %.2lf%% failure (not enough capacity)", percent);
-    }
+    SetMissingCapacity(percent);
     return HandlePreBalancingState(ePreBalanceSpindleStop, kNewState);
 }
 
 int CSinglePlaneBalancing::HandlePreBalancingState(int state, int kind)
 {
+    static const NeutralPositionStates neutral = {eNeutralPosSpindleStop, eNeutralPosRemoveWeights, eNeutralPosRPMStart,
+                                                  eNeutralPosMeasurement, 12, 11};
     Method& method = GetMethod(0);
-    const bool weights = IsWeightRun();
-    const int key = m_KeyAction;
-    auto enter = [&](int next) { return HandlePreBalancingState(next, kNewState); };
-    auto skipTo = [&](int next) {
-        SetCurrentStep(m_CurrentStep + 1);
-        return enter(next);
-    };
-    auto rpmStartNotification = [&] {
-        SetWarning(m_bNotLocked ? 3 : 0);
-        if (m_bNotLocked || m_bInvalidRPM) {
-            SetMenu(4);
-            Notify(kSetup, Note::eNone);
-        } else {
-            SetMenu(0);
-            Notify(kSetup, Note::eSetSpindleSpeed);
-        }
-    };
-    auto measuring = [&](bool final) {
-        if (kind == kRPMChanged || kind == kOutOfLockChanged) {
-            FeedSubState();
-            return true;
-        }
-        if (kind == kSamplePlane1) {
-            MeasuredSample(0, m_X[0], m_Y[0], final, 0, kSetup);
-            return true;
-        }
-        return false;
-    };
-    const int unnamed = kind == kCommitChanges ? 0 : 1;
-
     switch (state) {
-    case eNeutralPosSpindleStop:
-        if (kind == kNewState) {
-            m_NumberOfSteps = 12;
-            m_CurrentStep = 0;
-            const int result = EnterState(state, 1, 1);
-            method.SetDisplayMode(Method::eNeutralPosition);
-            method.SetDisplayMode(Method::eInactive);
-            SetMenu(!weights ? 14 : (HasStoredRecordOfThisKind() ? 29 : 28));
-            Notify(kSetup, Note::eSpindleStop);
-            return result;
-        }
-        if (kind == kKeyPressed) {
-            if (key == PreBal::eNeutralPositionAdjusted || (weights && key == PreBal::eNext)) {
-                TakeNeutralPosition();
-                return skipTo(eNeutralPosRPMStart);
-            }
-            if (!weights)
-                return 1;
-            if (key == PreBal::eExtras) {
-                method.SetPlainDisplayMode(Method::eNeutralPosition);
-                SetMenu(method.GetNeutralPositionMenu(1));
-            } else if (key == PreBal::ePositionAdoption) {
-                if (AdoptStoredPositions())
-                    return skipTo(eNeutralPosRPMStart);
-            } else {
-                HandleChangeWeightKeys(key);
-            }
-            return 1;
-        }
-        if (kind == kRPMChanged && m_wRPM == 0)
-            return enter(eNeutralPosRemoveWeights);
-        return unnamed;
-
-    case eNeutralPosRemoveWeights:
-        if (kind == kNewState) {
-            const bool fromSpindleStop = m_CurrentStep == 1;
-            if (!fromSpindleStop) {
-                m_NumberOfSteps = 11;
-                m_CurrentStep = 0;
-            }
-            const int result = EnterState(state, 1, 3);
-            if (weights && fromSpindleStop)
-                method.SetPlainDisplayMode(Method::eNeutralPosition);
-            else
-                method.SetDisplayMode(Method::eNeutralPosition);
-            SetMenu(!weights ? 0 : (HasStoredRecordOfThisKind() ? 19 : 30));
-            Notify(kSetup, Note::eSetWeights);
-            return result;
-        }
-        if (kind == kKeyPressed) {
-            if (key == PreBal::eNext) {
-                TakeNeutralPosition();
-                return enter(eNeutralPosRPMStart);
-            }
-            if (!weights)
-                return 1;
-            if (key == PreBal::eExtras) {
-                method.SetPlainDisplayMode(Method::eNeutralPosition);
-                SetMenu(method.GetNeutralPositionMenu(1));
-            } else if (key == PreBal::ePositionAdoption) {
-                AdoptStoredPositions();
-            } else {
-                HandleChangeWeightKeys(key);
-            }
-            return 1;
-        }
-        if (kind == kInvalidRPMChanged && !m_bInvalidRPM) {
-            TakeNeutralPosition();
-            return enter(eNeutralPosRPMStart);
-        }
-        return unnamed;
-
-    case eNeutralPosRPMStart:
-        if (kind == kNewState) {
-            const int result = EnterState(state, 1, 5);
-            method.SetDisplayMode(Method::eInactive);
-            rpmStartNotification();
-            return result;
-        }
-        if (kind == kKeyPressed) {
-            if (key == PreBal::eNext && !m_bInvalidRPM && (!m_bNotLocked || IgnoresOutOfLock()))
-                return enter(eNeutralPosMeasurement);
-            return 1;
-        }
-        if (kind == kInvalidRPMChanged || kind == kOutOfLockChanged) {
-            rpmStartNotification();
-            return 1;
-        }
-        return unnamed;
-
-    case eNeutralPosMeasurement:
-        if (kind == kNewState) {
-            const int result = EnterState(state, 1, 6);
-            method.SetDisplayMode(Method::eMeasurementValues);
-            AddCurrentCoordinates();
-            m_rBaseTableEntry.SetCalibratedRPM(m_wRPM);
-            SetCalibratedRPM(m_wRPM);
-            m_TargetRPM = m_wRPM;
-            StartMeasuring(1);
-            if (weights)
-                RecordCalibrationSpeed();
-            SetMenu(4);
-            Notify(kSetup, Note::eMeasure);
-            return result;
-        }
-        if (kind == kKeyPressed) {
-            if (GetMenu() == 0 && key == PreBal::eNext) {
-                m_pMath->ApplyNeutralPositionXYValues();
-                StopMeasurement();
-                return enter(eTestUnbalanceSpindleStop);
-            }
-            return 1;
-        }
-        return measuring(false) ? 1 : unnamed;
-
-    case eTestUnbalanceSpindleStop:
-    case ePreBalanceSpindleStop:
-        if (kind == kNewState) {
-            const int result = EnterState(state, 1, 2);
-            if (state == eTestUnbalanceSpindleStop)
-                method.SetDisplayMode(Method::eTestUnbalance);
-            method.SetDisplayMode(Method::eInactive);
-            SetMenu(4);
-            Notify(kSetup, Note::eSpindleStop);
-            return result;
-        }
-        if (kind == kRPMChanged && m_wRPM == 0)
-            return enter(state + 1);
-        return unnamed;
-
-    case eTestUnbalanceSetWeights:
-        if (kind == kNewState) {
-            const int result = EnterState(state, 1, 7);
-            method.SetPlainDisplayMode(Method::eTestUnbalance);
-            SetMenu(method.GetSetWeightsMenu());
-            Notify(kSetup, Note::eSetWeights);
-            return result;
-        }
-        if (kind == kKeyPressed) {
-            if (key == PreBal::eNext) {
-                SetTestUnbalanceVector();
-                return enter(eTestUnbalanceRPMStart);
-            }
-            if (key == PreBal::eExtras)
-                SetMenu(method.GetTestWeightsExtrasMenu());
-            else
-                HandleChangeWeightKeys(key);
-            return 1;
-        }
-        if (kind == kInvalidRPMChanged && !m_bInvalidRPM) {
-            SetTestUnbalanceVector();
-            return skipTo(eTestUnbalanceMeasurement);
-        }
-        return unnamed;
-
+    case eNeutralPosSpindleStop: return HandleNeutralSpindleStop(state, kind, neutral);
+    case eNeutralPosRemoveWeights: return HandleNeutralRemoveWeights(state, kind, neutral);
+    case eNeutralPosRPMStart: return HandleNeutralSpeedStart(state, kind, neutral);
+    case eNeutralPosMeasurement: return HandleNeutralMeasurement(state, kind, eTestUnbalanceSpindleStop);
+    case eTestUnbalanceSpindleStop: return HandleSpindleStop(state, kind, &method);
+    case eTestUnbalanceSetWeights: return HandleTestSetWeights(state, kind, 0);
     case eTestUnbalanceRPMStart:
-    case ePreBalanceRPMStart:
-        if (kind == kNewState) {
-            const int result = EnterState(state, 1, 4);
-            method.SetDisplayMode(Method::eInactive);
-            SetMenu(4);
-            Notify(kSetup, Note::eSpindleStart);
-            if (RPMInTolerance())
-                return enter(state + 1);
-            return result;
-        }
-        if ((kind == kRPMChanged && RPMInTolerance()) || (kind == kInvalidRPMChanged && !m_bInvalidRPM))
-            return enter(state + 1);
-        return unnamed;
+    case ePreBalanceRPMStart: return HandleSpeedStart(state, kind);
 
     case eTestUnbalanceMeasurement:
         if (kind == kNewState) {
@@ -426,50 +238,15 @@ int CSinglePlaneBalancing::HandlePreBalancingState(int state, int kind)
             return result;
         }
         if (kind == kKeyPressed) {
-            if (GetMenu() == 0 && key == PreBal::eNext)
+            if (GetMenu() == 0 && m_KeyAction == PreBal::eNext)
                 return TakeTestResult();
             return 1;
         }
-        return measuring(false) ? 1 : unnamed;
+        return TakeMeasuringEvent(kind, false) ? 1 : Unnamed(kind);
 
-    case ePreBalanceSetWeights:
-        if (kind == kNewState) {
-            const int result = EnterState(state, 1, 8);
-            if (m_FailurePercentage > 0.0)
-                SetWarning(6);
-            method.SetDisplayMode(Method::eUACompensation);
-            SetMenu(0);
-            Notify(kSetup, Note::eSetWeights);
-            return result;
-        }
-        if (kind == kKeyPressed)
-            return key == PreBal::eNext ? enter(ePreBalanceRPMStart) : 1;
-        if (kind == kInvalidRPMChanged && !m_bInvalidRPM)
-            return skipTo(ePreBalanceMeasurement);
-        return unnamed;
-
-    case ePreBalanceMeasurement:
-        if (kind == kNewState) {
-            const int result = EnterState(state, 1, 6);
-            method.SetDisplayMode(Method::eMeasurementValues);
-            AddCurrentCoordinates();
-            SetMenu(5);
-            StartMeasuring(0);
-            FillNotificationWeights();
-            m_Notification.m_Action = Note::eMeasure;
-            return result;
-        }
-        if (kind == kKeyPressed) {
-            if (key == PreBal::eRebalance) {
-                StopMeasurement();
-                SetCurrentStep(0);
-                return HandleReBalancingState(2, kNewState);
-            }
-            return 1;
-        }
-        if (kind == kCommitChanges)
-            return 1;
-        return measuring(true) ? 1 : unnamed;
+    case ePreBalanceSpindleStop: return HandleSpindleStop(state, kind, nullptr);
+    case ePreBalanceSetWeights: return HandleCorrectionSetWeights(state, kind);
+    case ePreBalanceMeasurement: return HandleFinalMeasurement(state, kind);
 
     default:
         PB_CHECK_FALSE("invalid state: %d", state);

@@ -68,10 +68,12 @@ protected:
     bool IsWeightRun() const override { return m_MethodKinds[0] == 0; }
     void SetFirstWeightsOfMath(const std::vector<math::matrix<double>>& angles) override;
     int SampleEventOfPlane(int) const override { return kSamplePlane1; }
+    bool HandleNeutralExtrasKey(int keyAction) override;
+    void MathApplyNeutralPosition() override;
+    void SetTestUnbalanceOfMath(int plane) override;
 
 private:
     void TakeXY(short xValue, short yValue);
-    void SetTestUnbalanceVector();
     int TakeTestResult();
 
     std::unique_ptr<CSinglePlaneBalancingMath> m_pMath;

@@ -110,11 +110,7 @@ int CTwoPlaneBalancing::StartPreBalancing(WORD wRPM, int NotLocked, int InvalidR
 {
     PB_LOG(PB_LEVEL_FLOW, "CTwoPlaneBalancing::StartPreBalancing(wRPM=%d, NotLocked=%d, InvalidRPM=%d) called", wRPM,
            NotLocked, InvalidRPM);
-    m_wRPM = wRPM;
-    m_bNotLocked = NotLocked;
-    m_bInvalidRPM = InvalidRPM;
-    m_FailurePercentage = 0.0;
-    CStatusView::m_CurrentRPM = wRPM;
+    TakeStartValues(wRPM, NotLocked, InvalidRPM);
     if (IsWeightRun())
         m_pMath->SetNeutralFirstMeasurementWeights(static_cast<unsigned>(GetMethod(0).GetScalingDirection()),
                                                    static_cast<unsigned>(GetMethod(1).GetScalingDirection()));
@@ -232,15 +228,8 @@ int CTwoPlaneBalancing::TakeTestResult()
     Matrix invA(4, 4), ua1(2, 1), ua2(2, 1);
     int status = -1;
     m_pMath->GetPrebalanceResult(invA, ua1, ua2, status);
-    if (status == 1) {
-        EnterFailure(2, 5);
+    if (EnterFailureOfStatus(status))
         return 1;
-    }
-    if (status != 0) {
-        PB_CHECK_FALSE("impossible");
-        EnterFailure(1, 1);
-        return 1;
-    }
     m_FailurePercentage = 0.0;
     PreBalDB::CTwoPlaneBalancingTableEntry& entry = m_rBaseTableEntry.CreateTwoPlane();
     entry.SetInvA(invA);
@@ -252,9 +241,6 @@ int CTwoPlaneBalancing::TakeTestResult()
         SetStoredUA(plane, method.SetUA(*computed[plane], &percent, 1) ? method.GetUA() : *computed[plane]);
         worst = std::max(worst, percent);
     }
-    if (worst != 0.0) {
-        m_FailurePercentage = worst;
-        PB_LOG(LOGLEVEL_WARNING, "Compensation SetUA failed %.2lf%% failure (not enough capacity)", worst);
-    }
+    SetMissingCapacity(worst);
     return HandlePreBalancingState(15, kNewState);
 }

@@ -44,6 +44,9 @@ protected:
     bool IsWeightRun() const override { return m_MethodKinds[0] == 0 && m_MethodKinds[1] == 0; }
     void SetFirstWeightsOfMath(const std::vector<math::matrix<double>>& angles) override;
     int SampleEventOfPlane(int plane) const override { return plane == 0 ? kSamplePlane1 : kSamplePlane2; }
+    bool HandleNeutralExtrasKey(int keyAction) override;
+    void MathApplyNeutralPosition() override;
+    void SetTestUnbalanceOfMath(int plane) override;
 
 private:
     void TakeXY(int plane, short xValue, short yValue);

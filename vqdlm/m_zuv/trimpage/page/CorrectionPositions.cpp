@@ -218,6 +218,31 @@ void CPreBalWindow::ShowProcedurePositionGrids()
     Invalidate();
 }
 
+void CPreBalWindow::ShowCorrectionDisplays(int n, bool screws)
+{
+    if (n == 4) {
+        m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
+        m_pArrowCursor->Show(SW_SHOW);
+    } else {
+        m_pArrowCursor->Show(SW_HIDE);
+    }
+    SetRunTitle(n);
+    m_pOrderGroup->SetText(::GetText(CorrectionInstructionKey(n, screws)));
+    CWnd* const angles[2] = {m_pAngleDisplay1.get(), m_pAngleDisplay2.get()};
+    CWnd* const screwDisplays[2] = {m_pScrewDisplay1.get(), m_pScrewDisplay2.get()};
+    CWnd* const* shown = screws ? screwDisplays : angles;
+    CWnd* const* hidden = screws ? angles : screwDisplays;
+    hidden[0]->ShowWindow(SW_HIDE);
+    hidden[1]->ShowWindow(SW_HIDE);
+    if (IsTwoPlaneSet()) {
+        const int show = TwoPlaneDisplaysFit() ? SW_SHOW : SW_HIDE;
+        shown[0]->ShowWindow(show);
+        shown[1]->ShowWindow(show);
+    } else {
+        shown[0]->ShowWindow(SW_SHOW);
+    }
+}
+
 void CPreBalWindow::SetupMoveWeightsToIndicatedPosition(int n)
 {
     const bool twoPlanes = IsTwoPlaneSet();
@@ -263,23 +288,7 @@ void CPreBalWindow::SetupMoveWeightsToIndicatedPosition(int n)
         m_pAngleDisplay2->SetAngles(plane2);
         ShowPlane2Positions(plane2);
     }
-    if (n == 4) {
-        m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
-        m_pArrowCursor->Show(SW_SHOW);
-    } else {
-        m_pArrowCursor->Show(SW_HIDE);
-    }
-    SetRunTitle(n);
-    m_pOrderGroup->SetText(::GetText(CorrectionInstructionKey(n, false)));
-    m_pScrewDisplay1->ShowWindow(SW_HIDE);
-    m_pScrewDisplay2->ShowWindow(SW_HIDE);
-    if (twoPlanes) {
-        const int show = TwoPlaneDisplaysFit() ? SW_SHOW : SW_HIDE;
-        m_pAngleDisplay1->ShowWindow(show);
-        m_pAngleDisplay2->ShowWindow(show);
-    } else {
-        m_pAngleDisplay1->ShowWindow(SW_SHOW);
-    }
+    ShowCorrectionDisplays(n, false);
     m_pAngleDisplay1->Invalidate();
     m_pAngleDisplay2->Invalidate();
     ShowProcedurePositionGrids();
@@ -329,28 +338,12 @@ void CPreBalWindow::SetupMoveScrewsToIndicatedPosition(int n)
         m_pScrewDisplay2->SetScrews(angles2, weights2);
         ShowScrewPositions(m_pPositionGrid2.get(), n, angles2, weights2);
     }
-    if (n == 4) {
-        m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
-        m_pArrowCursor->Show(SW_SHOW);
-    } else {
-        m_pArrowCursor->Show(SW_HIDE);
-    }
-    SetRunTitle(n);
-    m_pOrderGroup->SetText(::GetText(CorrectionInstructionKey(n, true)));
-    m_pAngleDisplay1->ShowWindow(SW_HIDE);
-    m_pAngleDisplay2->ShowWindow(SW_HIDE);
-    if (twoPlanes) {
-        const int show = TwoPlaneDisplaysFit() ? SW_SHOW : SW_HIDE;
-        m_pScrewDisplay1->ShowWindow(show);
-        m_pScrewDisplay2->ShowWindow(show);
-        if (ShownStep(n) == 3) {
-            math::matrix<double> shownAngles;
-            math::matrix<double> shownWeights;
-            m_pScrewDisplay1->GetScrews(shownAngles, shownWeights);
-            ShowScrewPositions(m_pPositionGrid1.get(), n, shownAngles, shownWeights);
-        }
-    } else {
-        m_pScrewDisplay1->ShowWindow(SW_SHOW);
+    ShowCorrectionDisplays(n, true);
+    if (twoPlanes && ShownStep(n) == 3) {
+        math::matrix<double> shownAngles;
+        math::matrix<double> shownWeights;
+        m_pScrewDisplay1->GetScrews(shownAngles, shownWeights);
+        ShowScrewPositions(m_pPositionGrid1.get(), n, shownAngles, shownWeights);
     }
     m_pScrewDisplay1->Invalidate();
     m_pScrewDisplay2->Invalidate();

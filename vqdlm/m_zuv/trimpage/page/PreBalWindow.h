@@ -203,6 +203,9 @@ public:
     int TwoPlaneCalculateWeights();
     void SetupMoveWeightsToIndicatedPosition(int n);
     void SetupMoveScrewsToIndicatedPosition(int n);
+    // What both kinds of correction show at step n: the calibrated speed (step 4), the titles, and
+    // the displays of the kind (screws or weight angles) in place of the other kind's.
+    void ShowCorrectionDisplays(int n, bool screws);
     void ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const math::matrix<double>& angles,
                             const math::matrix<double>& weights);
     void MoveWeights(int event, int plane);

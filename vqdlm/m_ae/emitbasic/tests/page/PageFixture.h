@@ -3,13 +3,10 @@
 // real SQLite file reached through ODBC. Helpers read the requests the module received.
 #pragma once
 
-#include "SimModule.h"
 #include "SimOsprey.h"
 
-#include "platform/core/MessageBox.h"
-#include "vqdll/devlink/Devlink.h"
 #include "vqdlm/m_ae/emitbasic/AEModuleCtl.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
@@ -43,39 +40,20 @@ inline kvtest::OdbcTestInstallation& Installation()
 // A request the PC sent: command and sub-code (the first data byte).
 using Request = std::pair<BYTE, BYTE>;
 
-class PageFixture : public ::testing::Test {
+class PageFixture : public pagetest::CSimPageFixture<simmodule::CSimOsprey, CAEModuleCtl> {
 protected:
+    PageFixture() : CSimPageFixture(kModule, simmodule::kOspreyTypeCode, "emitbasic.dll", MessageBoxes::kRecorded) {}
+
     void SetUp() override
     {
         Installation();
-        ASSERT_TRUE(sim.ListenTcp(0));
-        osprey = dynamic_cast<simmodule::CSimOsprey*>(sim.Device(kModule));
-        ASSERT_NE(osprey, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        previousHook = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& box) {
-            boxes.push_back(box);
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        if (host)
-            host->DeleteView();
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        platform::SetMessageBoxHook(previousHook);
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+        CSimPageFixture::SetUp();
     }
 
     // Loads the page at `level` and waits until its request cycle is complete (when asked).
     void Open(int level, bool waitLoaded = true)
     {
-        host = std::make_unique<pagetest::CPageTestHost>("emitbasic.dll", kModule, level);
-        ASSERT_TRUE(host->Created());
-        page = dynamic_cast<CAEModuleCtl*>(host->Page());
-        ASSERT_NE(page, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Load(level));
         if (waitLoaded) {
             ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetRequestState() == CAEModuleCtl::kCycleComplete; }));
         }
@@ -109,13 +87,7 @@ protected:
         return n;
     }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kOspreyTypeCode}}};
-    simmodule::CSimOsprey* osprey = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
-    CAEModuleCtl* page = nullptr;  // owned by the page library
-    std::vector<platform::MessageBoxRequest> boxes;
-    int answer = IDYES;
-    platform::MessageBoxHandler previousHook;
+    simmodule::CSimOsprey*& osprey = device;
 };
 
 }  // namespace aepage

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "SimHydroBal.h"
-#include "SimModule.h"
 
-#include "platform/core/MessageBox.h"
-#include "vqdll/devlink/Devlink.h"
 #include "vqdlm/m_duz/hydrobal/HBAModuleCtl.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
@@ -30,38 +27,17 @@ using simmodule::Bytes;
 // A request the PC sent: command and its one data byte.
 using Request = std::pair<BYTE, BYTE>;
 
-class PageFixture : public ::testing::Test {
+class PageFixture : public pagetest::CSimPageFixture<simmodule::CSimHydroBal, CHBAModuleCtl> {
 protected:
-    void SetUp() override
+    PageFixture()
+        : CSimPageFixture(kModule, simmodule::kHydroBalRecordsTypeCode, "hydrobal.dll", MessageBoxes::kRecorded)
     {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        hydro = dynamic_cast<simmodule::CSimHydroBal*>(sim.Device(kModule));
-        ASSERT_NE(hydro, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        previousHook = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& box) {
-            boxes.push_back(box);
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        if (host)
-            host->DeleteView();
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        platform::SetMessageBoxHook(previousHook);
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
 
     // Loads the page at `level` and waits until its load sequence is complete (when asked).
     void Open(int level, bool waitLoaded = true)
     {
-        host = std::make_unique<pagetest::CPageTestHost>("hydrobal.dll", kModule, level);
-        ASSERT_TRUE(host->Created());
-        page = dynamic_cast<CHBAModuleCtl*>(host->Page());
-        ASSERT_NE(page, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Load(level));
         if (waitLoaded) {
             ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetLoadStep() == CHBAModuleCtl::kLoadComplete; }))
                 << "load step " << page->GetLoadStep() << ", module received " << ::testing::PrintToString(Requests());
@@ -111,13 +87,7 @@ protected:
         return found.empty() ? -1 : static_cast<long long>(found.back().wParam);
     }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kHydroBalRecordsTypeCode}}};
-    simmodule::CSimHydroBal* hydro = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
-    CHBAModuleCtl* page = nullptr;  // owned by the page library
-    std::vector<platform::MessageBoxRequest> boxes;
-    int answer = IDYES;
-    platform::MessageBoxHandler previousHook;
+    simmodule::CSimHydroBal*& hydro = device;
 };
 
 }  // namespace hydrobal
