@@ -7,6 +7,7 @@
 
 #include "platform/core/Messages.h"
 #include "platform/core/Timers.h"
+#include "platform/testing/BenchStats.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,14 +64,7 @@ void StopTimers(Probe& probe)
     t_probe = nullptr;
 }
 
-double Percentile(std::vector<double> samples, double fraction)
-{
-    if (samples.empty())
-        return 0;
-    const size_t index = std::min(samples.size() - 1, static_cast<size_t>(fraction * static_cast<double>(samples.size())));
-    std::nth_element(samples.begin(), samples.begin() + static_cast<long>(index), samples.end());
-    return samples[index];
-}
+using kvbench::Percentile;
 
 void Report(benchmark::State& state, const Probe& probe)
 {

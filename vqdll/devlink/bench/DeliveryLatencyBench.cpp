@@ -13,6 +13,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Window.h"
+#include "platform/testing/BenchStats.h"
 #include "vqdll/devlink/app/DevlinkApp.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
@@ -116,13 +117,10 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds bound)
     return true;
 }
 
-double Percentile(std::vector<int64_t> values, double fraction)
+// Nanoseconds in, microseconds out.
+double Percentile(const std::vector<int64_t>& values, double fraction)
 {
-    if (values.empty())
-        return 0.0;
-    const size_t rank = std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
-    return static_cast<double>(values[rank]) / 1000.0;
+    return kvbench::Percentile(values, fraction) / 1000.0;
 }
 
 // The module's telegrams at 2000 per second, each with its write time.

@@ -6,6 +6,7 @@
 // All timers are callback-mode timers of the benchmark's own thread, which runs the loop.
 #include "platform/core/Messages.h"
 #include "platform/core/Timers.h"
+#include "platform/testing/BenchStats.h"
 #include "vqlib/vqbas/BaseTimer.h"
 #include "vqlib/vqbas/IDTimer.h"
 
@@ -76,14 +77,7 @@ private:
     std::vector<double>& m_Samples;
 };
 
-double Percentile(std::vector<double> samples, double fraction)
-{
-    if (samples.empty())
-        return 0;
-    const size_t index = std::min(samples.size() - 1, static_cast<size_t>(fraction * static_cast<double>(samples.size())));
-    std::nth_element(samples.begin(), samples.begin() + static_cast<long>(index), samples.end());
-    return samples[index];
-}
+using kvbench::Percentile;
 
 void BM_TickLatency(benchmark::State& state)
 {

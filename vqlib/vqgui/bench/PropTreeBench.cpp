@@ -3,6 +3,7 @@
 // is the ratio of the two). Run with --benchmark_repetitions=N for medians; every benchmark
 // reports its median by itself.
 #include "platform/core/Messages.h"
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
 #include "vqlib/vqgui/PropTree.h"
@@ -17,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,11 +78,7 @@ protected:
 
 BenchPage* g_page = nullptr;
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using kvbench::Settle;
 
 // WM_PAINT of the list pane: the visible-item chain, every row into the off-screen bitmap, the
 // edge, and the copy to the window.
@@ -212,20 +208,5 @@ BENCHMARK(BM_QPainterDirect)->Unit(benchmark::kMillisecond)->Repetitions(15)->Re
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    auto page = std::make_unique<BenchPage>();
-    if (!page->Open())
-        return 1;
-    g_page = page.get();
-    Settle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_page = nullptr;
-    page.reset();
-    Settle();
-    return 0;
+    return kvbench::RunUiBenchmarksWith(argc, argv, g_page, true);
 }

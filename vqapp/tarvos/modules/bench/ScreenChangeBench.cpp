@@ -7,6 +7,8 @@
 // under 100 ms; run with --benchmark_repetitions=N for the median.
 //
 //   build-X/bin/bench_tarvos_ScreenChangeBench --benchmark_repetitions=9
+#include "BenchControl.h"
+
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/UiServices.h"
@@ -17,7 +19,6 @@
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
 #include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
@@ -34,14 +35,8 @@ namespace {
 constexpr int kViewsPerModule = 5;
 constexpr int kScreens[] = {1, 2};
 
-class BenchControl : public CWnd, public CTarvosControlInterface {
+class BenchControl : public TBenchControl<WS_POPUP | WS_VISIBLE, 800, 600> {
 public:
-    bool Open()
-    {
-        const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        return CreateEx(0, cls, "Bench control", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr) != FALSE;
-    }
-    int GetValidAccessLevel() const override { return 0x03000000; }
     void RemoveModule(CModule* module) override { modules.RemoveModule(module); }
     CSystemConfiguration* GetModuleList() override { return &modules; }
     CSystemConfiguration modules;

@@ -7,22 +7,21 @@
 // Target: p99 under 5 ms.
 //
 //   build-X/bin/bench_tarvos_TileRepaintBench
+#include "BenchControl.h"
 #include "SimModule.h"
 
 #include "platform/core/Messages.h"
+#include "platform/testing/BenchStats.h"
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqdll/devlink/Devlink.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -34,16 +33,7 @@ using Clock = std::chrono::steady_clock;
 constexpr BYTE kModule = 7;
 constexpr BYTE kPc = 100;
 
-class BenchControl : public CWnd, public CTarvosControlInterface {
-public:
-    bool Open()
-    {
-        const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        return CreateEx(0, cls, "Bench control", WS_POPUP | WS_VISIBLE, 0, 0, 400, 150, nullptr, nullptr) != FALSE;
-    }
-    int GetValidAccessLevel() const override { return 0x03000000; }
-    void RemoveModule(CModule*) override {}
-};
+using BenchControl = TBenchControl<WS_POPUP | WS_VISIBLE, 400, 150>;
 
 // A tile that repaints for every state telegram and notes, at each paint, the latency of every
 // telegram since the last one.
@@ -90,27 +80,13 @@ END_MESSAGE_MAP()
 
 BenchControl* g_control = nullptr;
 
-double Percentile(std::vector<int64_t> values, double fraction)
+// Nanoseconds in, microseconds out.
+double PercentileUs(const std::vector<int64_t>& values, double fraction)
 {
-    if (values.empty())
-        return 0.0;
-    const size_t rank = std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
-    return static_cast<double>(values[rank]) / 1000.0;
+    return kvbench::Percentile(values, fraction) / 1000.0;
 }
 
-// Pumps this thread's loop until `done` holds or the bound passes.
-template <typename Condition>
-bool PumpUntil(Condition done, std::chrono::seconds bound)
-{
-    const auto deadline = Clock::now() + bound;
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
+using kvbench::PumpUntil;
 
 void BM_StateTelegramToRepaintedTileAt2000PerSecond(benchmark::State& state)
 {
@@ -157,9 +133,9 @@ void BM_StateTelegramToRepaintedTileAt2000PerSecond(benchmark::State& state)
     SetTransmitAddress(100);
 
     state.counters["telegrams"] = static_cast<double>(latencies.size());
-    state.counters["p50_us"] = Percentile(latencies, 0.50);
-    state.counters["p99_us"] = Percentile(latencies, 0.99);
-    state.counters["max_us"] = Percentile(latencies, 1.0);
+    state.counters["p50_us"] = PercentileUs(latencies, 0.50);
+    state.counters["p99_us"] = PercentileUs(latencies, 0.99);
+    state.counters["max_us"] = PercentileUs(latencies, 1.0);
 }
 
 BENCHMARK(BM_StateTelegramToRepaintedTileAt2000PerSecond)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -168,17 +144,5 @@ BENCHMARK(BM_StateTelegramToRepaintedTileAt2000PerSecond)->Arg(4000)->Iterations
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    BenchControl control;
-    if (!control.Open())
-        return 1;
-    g_control = &control;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_control = nullptr;
-    return 0;
+    return kvbench::RunUiBenchmarksWith(argc, argv, g_control);
 }

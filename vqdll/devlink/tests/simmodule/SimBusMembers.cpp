@@ -26,21 +26,17 @@ const BusMemberRow* FindBusMemberRow(BYTE typeCode)
 }
 
 CSimBusMember::CSimBusMember(const ModuleConfig& module, const BusMemberRow& row, Sender send)
-    : m_module(module), m_row(row), m_send(std::move(send))
+    : m_module(module), m_row(row), m_next(SimClock::now() + row.period), m_worker(m_lock, std::move(send))
 {
-    if (m_row.periodicCommand != 0)
-        m_thread = std::thread([this] { Run(); });
-}
-
-CSimBusMember::~CSimBusMember()
-{
-    {
-        std::lock_guard lock(m_lock);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_row.periodicCommand == 0)
+        return;
+    m_worker.Start([this](SimClock::time_point now, std::vector<Bytes>& due) {
+        if (m_next <= now) {
+            due.push_back(Bytes{m_row.periodicCommand, m_module.address, 0});
+            m_next = now + m_row.period;
+        }
+        return m_next;
+    });
 }
 
 std::optional<Bytes> CSimBusMember::Answer(const Bytes& request)
@@ -48,16 +44,6 @@ std::optional<Bytes> CSimBusMember::Answer(const Bytes& request)
     if (m_row.answersKeepAlive && request.size() >= 3 && request[0] == kKeepAlive)
         return Bytes{kKeepAlive, m_module.address, request[1]};
     return std::nullopt;
-}
-
-void CSimBusMember::Run()
-{
-    std::unique_lock lock(m_lock);
-    while (!m_wake.wait_for(lock, m_row.period, [this] { return m_stop; })) {
-        lock.unlock();
-        m_send(Bytes{m_row.periodicCommand, m_module.address, 0});
-        lock.lock();
-    }
 }
 
 std::unique_ptr<CSimDevice> MakeSimBusMember(const ModuleConfig& module, CSimDevice::Sender send)

@@ -9,11 +9,10 @@
 #pragma once
 
 #include "SimDevices.h"
+#include "SimWorker.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace simmodule {
 
@@ -36,22 +35,17 @@ const BusMemberRow* FindBusMemberRow(BYTE typeCode);
 class CSimBusMember final : public CSimDevice {
 public:
     CSimBusMember(const ModuleConfig& module, const BusMemberRow& row, Sender send);
-    ~CSimBusMember() override;
     CSimBusMember(const CSimBusMember&) = delete;
     CSimBusMember& operator=(const CSimBusMember&) = delete;
 
     std::optional<Bytes> Answer(const Bytes& request) override;
 
 private:
-    void Run();
-
     const ModuleConfig m_module;
     const BusMemberRow m_row;
-    const Sender m_send;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    std::thread m_thread;
+    std::mutex m_lock;                 // guards m_next
+    SimClock::time_point m_next;       // of the periodic telegram
+    CSimWorker m_worker;  // last: runs only for a row with a periodic telegram
 };
 
 std::unique_ptr<CSimDevice> MakeSimBusMember(const ModuleConfig& module, CSimDevice::Sender send);

@@ -5,32 +5,20 @@ namespace simmodule {
 namespace {
 
 constexpr BYTE kBlockCommand = 0x1A;
-constexpr BYTE kKeepAliveCommand = 0x04;
 constexpr size_t kHeader = 3;
 constexpr size_t kReadRequest = kHeader + 2;
 constexpr size_t kWriteRequest = kReadRequest + kCurlewBlockSize;
 constexpr BYTE kReadInvalidAddress = 2;
 constexpr BYTE kWriteSuccess = 0;
-constexpr auto kKeepAliveInterval = std::chrono::seconds(1);
 
 }  // namespace
 
 CSimCurlew::CSimCurlew(const ModuleConfig& module, Sender send)
-    : m_module(module), m_send(std::move(send)), m_memory(kCurlewMemorySize), m_thread([this] { Run(); })
+    : m_module(module), m_memory(kCurlewMemorySize), m_keepAlive(module.address), m_worker(m_mutex, std::move(send))
 {
-    std::lock_guard lock(m_mutex);
     for (size_t i = 0; i < m_memory.size(); ++i)
         m_memory[i] = InitialByte(i);
-}
-
-CSimCurlew::~CSimCurlew()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_cv.notify_all();
-    m_thread.join();
+    m_worker.Start([this](SimClock::time_point now, std::vector<Bytes>& due) { return m_keepAlive.Collect(now, due); });
 }
 
 std::optional<BYTE> CSimCurlew::TakeReason(std::map<WORD, Script>& scripts, WORD block)
@@ -116,20 +104,6 @@ void CSimCurlew::SetMemory(const Bytes& memory)
     std::lock_guard lock(m_mutex);
     m_memory = memory;
     m_memory.resize(kCurlewMemorySize);
-}
-
-void CSimCurlew::Run()
-{
-    std::unique_lock lock(m_mutex);
-    Clock::time_point next = Clock::now();
-    while (!m_stop) {
-        if (m_cv.wait_until(lock, next, [this] { return m_stop; }))
-            break;
-        next = Clock::now() + kKeepAliveInterval;
-        lock.unlock();
-        m_send(Bytes{kKeepAliveCommand, m_module.address, 0});
-        lock.lock();
-    }
 }
 
 std::unique_ptr<CSimDevice> MakeSimCurlew(const ModuleConfig& module, CSimDevice::Sender send)

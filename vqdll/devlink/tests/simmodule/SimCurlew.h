@@ -18,13 +18,12 @@
 #pragma once
 
 #include "SimDevices.h"
+#include "SimWorker.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace simmodule {
@@ -36,7 +35,6 @@ inline constexpr size_t kCurlewBlockSize = 8;
 class CSimCurlew final : public CSimDevice {
 public:
     CSimCurlew(const ModuleConfig& module, Sender send);
-    ~CSimCurlew() override;
     CSimCurlew(const CSimCurlew&) = delete;
     CSimCurlew& operator=(const CSimCurlew&) = delete;
 
@@ -62,23 +60,18 @@ private:
         std::vector<BYTE> reasons;
         bool forever = false;
     };
-    using Clock = std::chrono::steady_clock;
-
     // The next scripted reason for the block, if any.
     static std::optional<BYTE> TakeReason(std::map<WORD, Script>& scripts, WORD block);
-    void Run();
 
     const ModuleConfig m_module;
-    const Sender m_send;
 
     mutable std::mutex m_mutex;  // guards everything below
-    std::condition_variable m_cv;
     Bytes m_memory;
     std::map<WORD, Script> m_readScripts;
     std::map<WORD, Script> m_writeScripts;
     std::optional<int> m_silentBlock;  // -1: every block
-    bool m_stop = false;
-    std::thread m_thread;  // last: starts when everything above exists
+    CSimKeepAlive m_keepAlive;
+    CSimWorker m_worker;  // last: starts when everything above exists
 };
 
 std::unique_ptr<CSimDevice> MakeSimCurlew(const ModuleConfig& module, CSimDevice::Sender send);

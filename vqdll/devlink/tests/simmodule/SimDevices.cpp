@@ -141,18 +141,17 @@ Bytes IdentificationRecord(const ModuleConfig& module)
     return record;
 }
 
+bool RowTakes(BYTE command, int subCode, const Bytes& request)
+{
+    return !request.empty() && request[0] == command && (subCode < 0 || (request.size() > 3 && request[3] == subCode));
+}
+
 std::optional<Bytes> AnswerFor(const ModuleConfig& module, const Bytes& request)
 {
     if (request.size() < 3)
         return std::nullopt;
-    for (const AnswerRule& rule : kAnswerRules) {
-        if (rule.command != request[0])
-            continue;
-        if (rule.subCode >= 0 && (request.size() < 4 || request[3] != rule.subCode))
-            continue;
-        return rule.build(module, request);
-    }
-    return std::nullopt;
+    const AnswerRule* rule = FindRow(kAnswerRules, request);
+    return rule != nullptr ? std::optional<Bytes>(rule->build(module, request)) : std::nullopt;
 }
 
 }  // namespace simmodule

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace simmodule {
@@ -58,6 +59,38 @@ public:
     virtual ~CSimDevice() = default;
     // The answer to send at once, or nothing.
     virtual std::optional<Bytes> Answer(const Bytes& request) = 0;
+};
+
+// True when `request` has `command` and, for a sub-code of 0 or more, carries it as byte 3: the
+// match of the (command, sub-code) rows of the answer rules and of the families' own tables.
+bool RowTakes(BYTE command, int subCode, const Bytes& request);
+
+// The first row of `rows` (each with a `command` and a `subCode`, -1 any) that takes `request`;
+// null when none does.
+template <class Row, size_t N>
+const Row* FindRow(const Row (&rows)[N], const Bytes& request)
+{
+    for (const Row& row : rows) {
+        if (RowTakes(row.command, row.subCode, request))
+            return &row;
+    }
+    return nullptr;
+}
+
+// The switch "no answer to requests of this command (and sub-code)" of a simulated module.
+// Plain data, guarded by its owner's lock.
+class SilenceSwitch {
+public:
+    // `subCode` -1: every request of the command.
+    void Set(BYTE command, int subCode) { m_silentFor = std::make_pair(command, subCode); }
+    void End() { m_silentFor.reset(); }
+    bool Covers(const Bytes& request) const
+    {
+        return m_silentFor && RowTakes(m_silentFor->first, m_silentFor->second, request);
+    }
+
+private:
+    std::optional<std::pair<BYTE, int>> m_silentFor;
 };
 
 // The stateful simulation registered for `module`'s type code; null when the answer rules serve

@@ -7,19 +7,9 @@ namespace simmodule {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Commands and sub-codes the Harrier module answers.
-constexpr BYTE kModuleState = 0x08;
-constexpr BYTE kSets = 0x10;
-constexpr BYTE kConfiguration = 0x11;
+// Commands the Harrier module answers beside those of every set module.
 constexpr BYTE kEnvelope = 0x19;
 constexpr BYTE kDiagnosisBlock = 0x1F;
-constexpr BYTE kSetRecord = 1;
-constexpr BYTE kSetActive = 2;
-constexpr BYTE kSetMinimum = 125;
-constexpr BYTE kSetDefault = 126;
-constexpr BYTE kSetMaximum = 127;
 
 // Envelope block header (byte 5): block number, the mark of every block, the last block.
 constexpr BYTE kBlockNumber = 0x0F;
@@ -29,8 +19,10 @@ constexpr BYTE kLastBlock = 0x80;
 constexpr BYTE kDataFailure = 1;
 constexpr BYTE kSequenceFailure = 4;
 constexpr BYTE kBusy = 8;
-// Failure code of a set the module does not have.
-constexpr BYTE kNoSuchSet = 3;
+
+// The Harrier's answers: the module state takes a state write; only set answers name the set
+// in a failure answer; the default record is named by the sets too.
+constexpr SetModuleRules kHarrierRules{true, true, false};
 
 // A set-parameter record (type 1): ID, continuous measurement, measurement time, the name.
 Bytes SetParamsRecord(BYTE id, const char* name)
@@ -60,34 +52,11 @@ Bytes StrategyRecord(BYTE limitValue)
     return Bytes{0x00, 8, 9, 0x20, 5, 1, limitValue, 0};
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 }  // namespace
 
-// The rows (command, sub-code) -> handler; a request no row takes is left to the peer's table.
+// The Harrier's own rows (command, sub-code) -> handler; a request neither they nor the common
+// rows of a set module take is left to the peer's table.
 const CSimHarrier::Rule CSimHarrier::kRules[] = {
-    {kModuleState, -1, &CSimHarrier::ModuleStateAnswer},
-    {kSets, kSetRecord, &CSimHarrier::SetAnswer},
-    {kSets, kSetActive, &CSimHarrier::ActiveSetAnswer},
-    {kSets, kSetMinimum, &CSimHarrier::RangeAnswer},
-    {kSets, kSetDefault, &CSimHarrier::RangeAnswer},
-    {kSets, kSetMaximum, &CSimHarrier::RangeAnswer},
-    {kConfiguration, 0, &CSimHarrier::AEConfigurationAnswer},
-    {kConfiguration, 1, &CSimHarrier::AEConfigurationAnswer},
-    {kConfiguration, 2, &CSimHarrier::AEConfigurationAnswer},
-    {kConfiguration, 3, &CSimHarrier::AEConfigurationAnswer},
-    {kConfiguration, 4, &CSimHarrier::ModuleConfigurationAnswer},
-    {kConfiguration, 5, &CSimHarrier::ModuleConfigurationAnswer},
-    {kConfiguration, 6, &CSimHarrier::ModuleConfigurationAnswer},
-    {kConfiguration, 7, &CSimHarrier::ModuleConfigurationAnswer},
-    {kConfiguration, 8, &CSimHarrier::IdentificationAnswer},
-    {kConfiguration, 9, &CSimHarrier::DiagnosisAnswer},
     {kEnvelope, -1, &CSimHarrier::EnvelopeAnswer},
 };
 
@@ -96,7 +65,8 @@ std::unique_ptr<CSimDevice> MakeSimHarrier(const ModuleConfig& module, CSimDevic
     return std::make_unique<CSimHarrier>(module, std::move(send));
 }
 
-CSimHarrier::CSimHarrier(const ModuleConfig& module, Sender send) : m_module(module), m_send(std::move(send))
+CSimHarrier::CSimHarrier(const ModuleConfig& module, Sender send)
+    : CSimSetModule(module, send, kHarrierRules), m_sender(m_lock, send)
 {
     m_sets[1] = Concat({SetParamsRecord(1, "Roughing"), AERecord(1), VoltageRecord()});
     m_sets[2] = Concat({SetParamsRecord(2, "Finishing"), AERecord(2)});
@@ -106,7 +76,7 @@ CSimHarrier::CSimHarrier(const ModuleConfig& module, Sender send) : m_module(mod
     // Sensors 1 and 2 with positive hold, hold time 10 ms, free envelope pages (differing
     // between current, minimum, default and maximum), then the data rates.
     for (BYTE i = 0; i < 4; ++i) {
-        Bytes& record = m_aeConfiguration[i];
+        Bytes& record = m_familyConfiguration[i];
         record = Bytes(27, 0);
         record[0] = 0x13;
         record[2] = 1;
@@ -121,17 +91,7 @@ CSimHarrier::CSimHarrier(const ModuleConfig& module, Sender send) : m_module(mod
     m_identification = IdentificationRecord(module);
     m_diagnosis = {35, 61, 0x01, 4, 0x10, 0x01, 0x20, 0, 0x30, 0, 4, 0, 5, 0, 6, 0, 'o', 'k', 0};
     m_moduleState = {1, 0, 0x41, 0, 0x34, 0x12};
-    m_sender = std::thread([this] { RunSender(); });
-}
-
-CSimHarrier::~CSimHarrier()
-{
-    {
-        std::lock_guard lock(m_lock);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    m_sender.join();
+    m_sender.Start([this](SimClock::time_point now, std::vector<Bytes>& due) { return CollectStream(now, due); });
 }
 
 std::optional<Bytes> CSimHarrier::Answer(const Bytes& request)
@@ -139,162 +99,25 @@ std::optional<Bytes> CSimHarrier::Answer(const Bytes& request)
     if (request.size() < 3)
         return AnswerFor(m_module, request);
     std::lock_guard lock(m_lock);
-    const Rule* rule = nullptr;
-    for (const Rule& candidate : kRules) {
-        if (candidate.command == request[0] &&
-            (candidate.subCode < 0 || (request.size() > 3 && request[3] == candidate.subCode))) {
-            rule = &candidate;
-            break;
-        }
-    }
-    if (rule == nullptr)
+    const Rule* rule = FindRow(kRules, request);
+    const Handler common = rule == nullptr ? CommonHandler(request) : nullptr;
+    if (rule == nullptr && common == nullptr)
         return AnswerFor(m_module, request);
-    ++m_requestsTaken;
-    if (m_silentNext) {
-        m_silentNext = false;
+    if (!TakeRequest())
         return std::nullopt;
-    }
     if (request[0] == kEnvelope) {
         std::optional<Bytes> answer;
         if (EnvelopeSwitch(request, answer))
             return answer;
+        if (const std::optional<BYTE> code = TakeFailCode())
+            return EnvelopeFailure(request, *code);
     }
+    if (std::optional<Bytes> failure = TakeFailure(request))
+        return failure;
     Bytes answer;
-    if (m_failCode >= 0) {
-        const BYTE code = static_cast<BYTE>(m_failCode);
-        m_failCode = -1;
-        if (request[0] == kEnvelope)
-            return EnvelopeFailure(request, code);
-        answer = Head(request);
-        answer.push_back(request.size() > 3 ? request[3] : 0);
-        if (request[0] == kSets)
-            answer.push_back(request.size() > 4 ? request[4] : m_activeSet);
-        answer.push_back(code);
-        return answer;
-    }
-    if (!(this->*rule->handle)(request, answer))
+    if (!(rule != nullptr ? (this->*rule->handle)(request, answer) : (this->*common)(request, answer)))
         return std::nullopt;
     return answer;
-}
-
-Bytes CSimHarrier::Head(const Bytes& request) const
-{
-    return Bytes{request[0], m_module.address, request[1]};
-}
-
-Bytes CSimHarrier::SetTelegram(BYTE receiver, BYTE subCode, BYTE setNumber) const
-{
-    Bytes telegram{kSets, m_module.address, receiver, subCode, setNumber};
-    const auto set = m_sets.find(setNumber);
-    if (set != m_sets.end())
-        telegram.insert(telegram.end(), set->second.begin(), set->second.end());
-    return telegram;
-}
-
-bool CSimHarrier::ModuleStateAnswer(const Bytes& request, Bytes& answer)
-{
-    // A set request carries the wanted state first.
-    if (request.size() >= 5 && (request[3] == 1 || request[3] == 2))
-        m_moduleState[0] = request[3];
-    answer = Head(request);
-    answer.insert(answer.end(), m_moduleState.begin(), m_moduleState.end());
-    return true;
-}
-
-bool CSimHarrier::SetAnswer(const Bytes& request, Bytes& answer)
-{
-    if (request.size() < 5)
-        return false;
-    const BYTE number = request[4];
-    if (request.size() > 5) {
-        m_sets[number] = Bytes(request.begin() + 5, request.end());
-    } else if (m_sets.count(number) == 0) {
-        answer = Head(request);
-        answer.insert(answer.end(), {kSetRecord, number, kNoSuchSet});
-        return true;
-    }
-    answer = SetTelegram(request[1], kSetRecord, number);
-    return true;
-}
-
-bool CSimHarrier::ActiveSetAnswer(const Bytes& request, Bytes& answer)
-{
-    if (request.size() > 4) {
-        const BYTE wanted = request[4];
-        if (m_sets.count(wanted) == 0) {
-            answer = Head(request);
-            answer.insert(answer.end(), {kSetActive, wanted, kNoSuchSet});
-            return true;
-        }
-        m_activeSet = wanted;
-    }
-    answer = SetTelegram(request[1], static_cast<BYTE>(kSetActive | (m_markActiveSet ? 0x80 : 0)), m_activeSet);
-    return true;
-}
-
-bool CSimHarrier::RangeAnswer(const Bytes& request, Bytes& answer)
-{
-    answer = SetTelegram(request[1], request[3], request[3]);
-    if (m_nameRangeBySets && answer.size() > 4) {
-        BYTE lowest = 0;
-        BYTE highest = 0;
-        for (const auto& [set, records] : m_sets) {
-            if (set >= kSetMinimum)
-                continue;
-            lowest = lowest == 0 ? set : std::min(lowest, set);
-            highest = std::max(highest, set);
-        }
-        answer[4] = request[3] == kSetMaximum ? highest : lowest;
-    }
-    // A number the test set for this record answers in any case.
-    const auto number = m_rangeSetNumbers.find(request[3]);
-    if (number != m_rangeSetNumbers.end())
-        answer[4] = number->second;
-    return true;
-}
-
-void CSimHarrier::NameRangeBySets(bool name)
-{
-    std::lock_guard lock(m_lock);
-    m_nameRangeBySets = name;
-}
-
-bool CSimHarrier::AEConfigurationAnswer(const Bytes& request, Bytes& answer)
-{
-    Bytes& record = m_aeConfiguration[request[3]];
-    if (request[3] == 0 && !m_refuseWrites && request.size() >= 4 + record.size())
-        record.assign(request.begin() + 4, request.begin() + 4 + static_cast<std::ptrdiff_t>(record.size()));
-    answer = Head(request);
-    answer.push_back(request[3]);
-    answer.insert(answer.end(), record.begin(), record.end());
-    return true;
-}
-
-bool CSimHarrier::ModuleConfigurationAnswer(const Bytes& request, Bytes& answer)
-{
-    Bytes& record = m_moduleConfiguration[request[3] - 4];
-    if (request[3] == 4 && request.size() >= 4 + 6)
-        record.assign(request.begin() + 4, request.begin() + 10);
-    answer = Head(request);
-    answer.push_back(request[3]);
-    answer.insert(answer.end(), record.begin(), record.end());
-    return true;
-}
-
-bool CSimHarrier::IdentificationAnswer(const Bytes& request, Bytes& answer)
-{
-    answer = Head(request);
-    answer.push_back(8);
-    answer.insert(answer.end(), m_identification.begin(), m_identification.end());
-    return true;
-}
-
-bool CSimHarrier::DiagnosisAnswer(const Bytes& request, Bytes& answer)
-{
-    answer = Head(request);
-    answer.push_back(9);
-    answer.insert(answer.end(), m_diagnosis.begin(), m_diagnosis.end());
-    return true;
 }
 
 // --- envelopes -----------------------------------------------------------------------------------
@@ -322,7 +145,7 @@ bool CSimHarrier::EnvelopeSwitch(const Bytes& request, std::optional<Bytes>& ans
         answer = EnvelopeFailure(request, m_failBlockCode);
         return true;
     }
-    if (block == 0 && Clock::now() < m_busyUntil) {
+    if (block == 0 && SimClock::now() < m_busyUntil) {
         answer = EnvelopeFailure(request, kBusy);
         return true;
     }
@@ -399,74 +222,11 @@ bool CSimHarrier::EnvelopeWrite(const Bytes& request, Bytes& answer)
     return true;
 }
 
-// --- state, switches and indications ---------------------------------------------------------------
-
-Bytes CSimHarrier::SetData(BYTE setNumber) const
-{
-    std::lock_guard lock(m_lock);
-    const auto set = m_sets.find(setNumber);
-    return set != m_sets.end() ? set->second : Bytes();
-}
-
-void CSimHarrier::StoreSet(BYTE setNumber, const Bytes& records)
-{
-    std::lock_guard lock(m_lock);
-    m_sets[setNumber] = records;
-}
-
-BYTE CSimHarrier::ActiveSet() const
-{
-    std::lock_guard lock(m_lock);
-    return m_activeSet;
-}
-
-bool CSimHarrier::SwitchActiveSetItself(BYTE setNumber)
-{
-    Bytes indication;
-    {
-        std::lock_guard lock(m_lock);
-        if (m_sets.count(setNumber) == 0)
-            return false;
-        m_activeSet = setNumber;
-        indication = SetTelegram(0, kSetActive, setNumber);
-    }
-    return m_send(indication);
-}
-
-Bytes CSimHarrier::AEConfiguration(BYTE subCode) const
-{
-    std::lock_guard lock(m_lock);
-    return subCode < 4 ? m_aeConfiguration[subCode] : Bytes();
-}
-
-void CSimHarrier::SetAEConfiguration(BYTE subCode, const Bytes& record)
-{
-    std::lock_guard lock(m_lock);
-    if (subCode < 4)
-        m_aeConfiguration[subCode] = record;
-}
-
-void CSimHarrier::RefuseConfigurationWrites(bool refuse)
-{
-    std::lock_guard lock(m_lock);
-    m_refuseWrites = refuse;
-}
-
-Bytes CSimHarrier::ModuleConfiguration(BYTE subCode) const
-{
-    std::lock_guard lock(m_lock);
-    return subCode >= 4 && subCode < 8 ? m_moduleConfiguration[subCode - 4] : Bytes();
-}
-
-void CSimHarrier::SetModuleState(const Bytes& record)
-{
-    std::lock_guard lock(m_lock);
-    m_moduleState = record;
-}
+// --- switches and indications ----------------------------------------------------------------------
 
 bool CSimHarrier::SendModuleStateIndication()
 {
-    Bytes indication{kModuleState, m_module.address, 0};
+    Bytes indication{kModuleStateCommand, m_module.address, 0};
     {
         std::lock_guard lock(m_lock);
         indication.insert(indication.end(), m_moduleState.begin(), m_moduleState.end());
@@ -497,36 +257,26 @@ void CSimHarrier::StreamDataBlocks(std::chrono::milliseconds period, BYTE receiv
         m_streamPeriod = period;
         m_streamReceiver = receiver;
     }
-    m_wake.notify_all();
+    m_sender.Wake();
 }
 
-void CSimHarrier::RunSender()
+SimClock::time_point CSimHarrier::CollectStream(SimClock::time_point now, std::vector<Bytes>& due)
 {
-    std::unique_lock lock(m_lock);
-    while (!m_stop) {
-        if (m_streamPeriod.count() == 0) {
-            m_wake.wait(lock, [this] { return m_stop || m_streamPeriod.count() > 0; });
-            continue;
-        }
-        // One block of each kind: AE and voltage of channel 1, Profibus of channel 2, diagnosis.
-        ++m_streamCounter;
-        const BYTE address = m_module.address;
-        const BYTE receiver = m_streamReceiver;
-        const WORD counter = m_streamCounter;
-        const Bytes data{static_cast<BYTE>(counter & 0xFF), 10, 20, 30};
-        const Bytes blocks[] = {
-            DataBlockTelegram(address, receiver, 0x1C, 1, 0, counter, data),
-            DataBlockTelegram(address, receiver, 0x1D, 1, 0, counter, data),
-            DataBlockTelegram(address, receiver, 0x1E, 2, 0, counter, data),
-            DataBlockTelegram(address, receiver, kDiagnosisBlock, 0, 0, counter, data),
-        };
-        // Written without the lock, so the link thread can take requests meanwhile.
-        lock.unlock();
-        for (const Bytes& block : blocks)
-            m_send(block);
-        lock.lock();
-        m_wake.wait_for(lock, m_streamPeriod, [this] { return m_stop; });
-    }
+    if (m_streamPeriod.count() == 0)
+        return SimClock::time_point::max();
+    if (now < m_nextStream)
+        return m_nextStream;
+    // One block of each kind: AE and voltage of channel 1, Profibus of channel 2, diagnosis.
+    ++m_streamCounter;
+    const BYTE address = m_module.address;
+    const WORD counter = m_streamCounter;
+    const Bytes data{static_cast<BYTE>(counter & 0xFF), 10, 20, 30};
+    due.push_back(DataBlockTelegram(address, m_streamReceiver, 0x1C, 1, 0, counter, data));
+    due.push_back(DataBlockTelegram(address, m_streamReceiver, 0x1D, 1, 0, counter, data));
+    due.push_back(DataBlockTelegram(address, m_streamReceiver, 0x1E, 2, 0, counter, data));
+    due.push_back(DataBlockTelegram(address, m_streamReceiver, kDiagnosisBlock, 0, 0, counter, data));
+    m_nextStream = now + m_streamPeriod;
+    return m_nextStream;
 }
 
 Bytes CSimHarrier::Envelope(BYTE setNumber) const
@@ -545,13 +295,7 @@ void CSimHarrier::StoreEnvelope(BYTE setNumber, BYTE envelopeID, const Bytes& he
 void CSimHarrier::BusyFor(std::chrono::milliseconds span)
 {
     std::lock_guard lock(m_lock);
-    m_busyUntil = Clock::now() + span;
-}
-
-void CSimHarrier::FailNext(BYTE code)
-{
-    std::lock_guard lock(m_lock);
-    m_failCode = code;
+    m_busyUntil = SimClock::now() + span;
 }
 
 void CSimHarrier::FailEnvelopeBlock(BYTE block, BYTE code)
@@ -567,12 +311,6 @@ void CSimHarrier::DropEnvelopeBlock(BYTE block)
     m_dropBlock = block;
 }
 
-void CSimHarrier::SilentForNext()
-{
-    std::lock_guard lock(m_lock);
-    m_silentNext = true;
-}
-
 void CSimHarrier::MarkActiveSetAnswers(bool mark)
 {
     std::lock_guard lock(m_lock);
@@ -583,12 +321,6 @@ void CSimHarrier::SetRangeSetNumber(BYTE subCode, BYTE setNumber)
 {
     std::lock_guard lock(m_lock);
     m_rangeSetNumbers[subCode] = setNumber;
-}
-
-size_t CSimHarrier::RequestsTaken() const
-{
-    std::lock_guard lock(m_lock);
-    return m_requestsTaken;
 }
 
 }  // namespace simmodule

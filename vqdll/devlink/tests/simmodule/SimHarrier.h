@@ -20,26 +20,27 @@
 // Streams: data blocks of commands 0x1C (AE), 0x1D (voltage), 0x1E (Profibus) and 0x1F
 // (diagnosis) at a rate the test sets, each kind with its own block counter.
 //
+// The sets, configurations, module state and the common switches are those of CSimSetModule;
+// this class adds the family's records, the envelopes and the streams.
+//
 // Threads: Answer on the peer's link thread; a sender thread of its own for the streams, which
 // the destructor stops; every public method from any thread (one lock guards the state). Owned
 // by the module peer (CSimModule).
 #pragma once
 
-#include "SimDevices.h"
+#include "SimSetModule.h"
+#include "SimWorker.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace simmodule {
 
 // The device type code of the Harrier module.
 inline constexpr BYTE kHarrierTypeCode = 9;
 
-class CSimHarrier final : public CSimDevice {
+class CSimHarrier final : public CSimSetModule {
 public:
     // Bytes of a stored envelope before its data: duration (32 bits), sample interval, number
     // of synchronisation points, their factor (16 bits each), all little-endian.
@@ -47,30 +48,18 @@ public:
     static constexpr size_t kEnvelopeBlockData = 256;
 
     CSimHarrier(const ModuleConfig& module, Sender send);
-    ~CSimHarrier() override;
     CSimHarrier(const CSimHarrier&) = delete;
     CSimHarrier& operator=(const CSimHarrier&) = delete;
 
     std::optional<Bytes> Answer(const Bytes& request) override;
 
-    // --- the module's state ------------------------------------------------------------------------
-    // The sub-records of a set behind its number; empty when the set does not exist.
-    Bytes SetData(BYTE setNumber) const;
-    void StoreSet(BYTE setNumber, const Bytes& records);
-    BYTE ActiveSet() const;
-    // Switches to an existing set as the module does by itself and sends the indication
-    // [0x10][module][0][2][set][records]. False when the set does not exist.
-    bool SwitchActiveSetItself(BYTE setNumber);
-    // The 27 bytes of the AE configuration (sub-code 0-3), the 6 of the module configuration (4-7).
-    Bytes AEConfiguration(BYTE subCode = 0) const;
-    Bytes ModuleConfiguration(BYTE subCode = 4) const;
+    // --- the module's state (sets, active set, module configuration: CSimSetModule) ----------------
+    // The 27 bytes of the AE configuration (sub-code 0-3).
+    Bytes AEConfiguration(BYTE subCode = 0) const { return FamilyConfiguration(subCode); }
     // Replaces the AE configuration record of sub-code 0-3 (27 bytes).
-    void SetAEConfiguration(BYTE subCode, const Bytes& record);
-    // Writes of the AE configuration (sub-code 0) are answered without being taken.
-    void RefuseConfigurationWrites(bool refuse);
-    // The module-state record (from byte 3 of the answer) and the telegrams of that command the
-    // module got; SendModuleStateIndication sends the record to every PC.
-    void SetModuleState(const Bytes& record);
+    void SetAEConfiguration(BYTE subCode, const Bytes& record) { SetFamilyConfiguration(subCode, record); }
+    // SetModuleState (CSimSetModule) sets the module-state record; SendModuleStateIndication sends
+    // it to every PC.
     bool SendModuleStateIndication();
     // A data block [command][module][0][id][subType][counter, 16 bits][data] (for 0x1F
     // [0x1F][module][0][counter][data]).
@@ -84,36 +73,27 @@ public:
     Bytes Envelope(BYTE setNumber) const;
     void StoreEnvelope(BYTE setNumber, BYTE envelopeID, const Bytes& headerAndData);
 
-    // --- switches ----------------------------------------------------------------------------------
+    // --- switches (FailNext, SilentForNext, NameRangeBySets: CSimSetModule) --------------------------
     // Every envelope request for block 0 gets failure code 8 until `span` from now has passed.
     void BusyFor(std::chrono::milliseconds span);
-    // The next request gets the failure answer with `code`: [sub-code][set][code] for sets,
-    // [set][ID][header][code] for envelope blocks, [sub-code][code] otherwise.
-    void FailNext(BYTE code);
+    // FailNext (CSimSetModule) answers an envelope request with [set][ID][header][code].
     // The next envelope request for block `block` gets the failure answer with `code`.
     void FailEnvelopeBlock(BYTE block, BYTE code);
     // The next envelope request for block `block` gets no answer.
     void DropEnvelopeBlock(BYTE block);
-    void SilentForNext();
     void MarkActiveSetAnswers(bool mark);
     // The set number that the answers of the minimum, default and maximum set values carry
     // (sub-code 125, 126, 127); by default the sub-code itself.
     void SetRangeSetNumber(BYTE subCode, BYTE setNumber);
-    // The minimum and maximum range records (125, 127) name the lowest and the highest stored set
-    // (below 125) as their set number, as a module with those sets does; off: the record number.
-    void NameRangeBySets(bool name);
-    // Requests the module has taken so far (answered or ignored by a switch).
-    size_t RequestsTaken() const;
 
 private:
-    using Handler = bool (CSimHarrier::*)(const Bytes& request, Bytes& answer);
+    // The family's own rows, looked at before the common ones.
     struct Rule {
         BYTE command;
         int subCode;  // byte 3 the request must carry; -1 any (or none)
-        Handler handle;
+        bool (CSimHarrier::*handle)(const Bytes& request, Bytes& answer);
     };
     static const Rule kRules[];
-    bool m_refuseWrites = false;  // guarded by the state lock
 
     struct StoredEnvelope {
         BYTE id = 0;
@@ -121,60 +101,34 @@ private:
     };
 
     // Handlers, under m_lock: build the answer (from byte 0); false when there is none.
-    bool ModuleStateAnswer(const Bytes& request, Bytes& answer);
-    bool SetAnswer(const Bytes& request, Bytes& answer);
-    bool ActiveSetAnswer(const Bytes& request, Bytes& answer);
-    bool RangeAnswer(const Bytes& request, Bytes& answer);
-    bool AEConfigurationAnswer(const Bytes& request, Bytes& answer);
-    bool ModuleConfigurationAnswer(const Bytes& request, Bytes& answer);
-    bool IdentificationAnswer(const Bytes& request, Bytes& answer);
-    bool DiagnosisAnswer(const Bytes& request, Bytes& answer);
     bool EnvelopeAnswer(const Bytes& request, Bytes& answer);
     bool EnvelopeRead(const Bytes& request, Bytes& answer);
     bool EnvelopeWrite(const Bytes& request, Bytes& answer);
 
     // Envelope switches for the request; true when one of them answered (or dropped) it.
     bool EnvelopeSwitch(const Bytes& request, std::optional<Bytes>& answer);
-    Bytes Head(const Bytes& request) const;
     Bytes EnvelopeFailure(const Bytes& request, BYTE code) const;
-    Bytes SetTelegram(BYTE receiver, BYTE subCode, BYTE setNumber) const;
     static Bytes DataBlockTelegram(BYTE module, BYTE receiver, BYTE command, BYTE id, BYTE subType, WORD counter,
                                    const Bytes& data);
-    void RunSender();
+    // The worker's collection: the stream's blocks when they are due.
+    SimClock::time_point CollectStream(SimClock::time_point now, std::vector<Bytes>& due);
 
-    const ModuleConfig m_module;
-    const Sender m_send;
-
-    mutable std::mutex m_lock;  // guards everything below
-    std::map<BYTE, Bytes> m_sets;
-    BYTE m_activeSet = 1;
-    Bytes m_aeConfiguration[4];
-    Bytes m_moduleConfiguration[4];
-    Bytes m_identification;
-    Bytes m_diagnosis;
-    Bytes m_moduleState;
+    // Guarded by m_lock:
     std::map<BYTE, StoredEnvelope> m_envelopes;
     std::optional<StoredEnvelope> m_incoming;  // an envelope being written
     BYTE m_incomingSet = 0;
     BYTE m_nextBlock = 0;                      // of the envelope being written
 
-    std::chrono::steady_clock::time_point m_busyUntil;
-    int m_failCode = -1;          // -1: none
+    SimClock::time_point m_busyUntil;
     int m_failBlock = -1;         // envelope block of m_failBlockCode; -1 none
     BYTE m_failBlockCode = 0;
     int m_dropBlock = -1;         // -1: none
-    bool m_silentNext = false;
-    bool m_markActiveSet = false;
-    std::map<BYTE, BYTE> m_rangeSetNumbers;  // sub-code -> set number answered
-    bool m_nameRangeBySets = false;
-    size_t m_requestsTaken = 0;
 
-    std::condition_variable m_wake;
     std::chrono::milliseconds m_streamPeriod{0};  // 0: no stream
     BYTE m_streamReceiver = 0;
     WORD m_streamCounter = 0;
-    bool m_stop = false;
-    std::thread m_sender;  // last: started when everything above exists
+    SimClock::time_point m_nextStream;
+    CSimWorker m_sender;  // last: started when everything above exists
 };
 
 std::unique_ptr<CSimDevice> MakeSimHarrier(const ModuleConfig& module, CSimDevice::Sender send);

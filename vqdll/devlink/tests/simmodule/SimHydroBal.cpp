@@ -41,9 +41,14 @@ SetValues StoredSet(unsigned number)
 }  // namespace
 
 CSimHydroBal::CSimHydroBal(const ModuleConfig& module, Sender send)
-    : m_module(module), m_send(std::move(send)), m_thread([this] { Run(); })
+    : m_module(module),
+      m_send(send),
+      // Counted before it leaves: whoever has seen the telegram arrive also sees it counted.
+      m_worker(m_mutex, [this, send](const Bytes& telegram) {
+          ++m_pacedSent;
+          return send(telegram);
+      })
 {
-    std::lock_guard lock(m_mutex);
     m_records[{kSets, kMaximum}] =
         SetBytes({4, 3, 30000, 7, 200, 2000, 40000, 40000, 2, 100, 200, 2, 360, 10, 20, 28, 50, 3, 1, 10});
     m_records[{kSets, kMinimum}] = SetBytes({1, 0, 100, 0, 0, 50, 400, 400, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0});
@@ -67,16 +72,7 @@ CSimHydroBal::CSimHydroBal(const ModuleConfig& module, Sender send)
     m_records[{kRecords, 8}] = Bytes{3, 21, 7, 35, 7, 0x12, 0x34, 0x56, 0x40, 0xE2, 0x01, 0, 0xE8, 0x03, 0, 0};
     // diagnosis: temperatures, two bytes, six words, a text
     m_records[{kRecords, 9}] = Bytes{40, 55, 1, 2, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 'O', 'K', 0};
-}
-
-CSimHydroBal::~CSimHydroBal()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_cv.notify_all();
-    m_thread.join();
+    m_worker.Start([this](SimClock::time_point now, std::vector<Bytes>& due) { return CollectPaced(now, due); });
 }
 
 Bytes CSimHydroBal::RecordAnswer(const Bytes& request, BYTE command, BYTE subCode) const
@@ -213,9 +209,9 @@ void CSimHydroBal::SetLiveRate(BYTE command, int perSecond, BYTE receiver)
         if (perSecond <= 0)
             m_paces.erase(command);
         else
-            m_paces[command] = Pace{perSecond, receiver, Clock::now()};
+            m_paces[command] = Pace{perSecond, receiver, SimClock::now()};
     }
-    m_cv.notify_all();
+    m_worker.Wake();
 }
 
 uint64_t CSimHydroBal::PacedSent() const
@@ -223,38 +219,19 @@ uint64_t CSimHydroBal::PacedSent() const
     return m_pacedSent.load();
 }
 
-void CSimHydroBal::Run()
+SimClock::time_point CSimHydroBal::CollectPaced(SimClock::time_point now, std::vector<Bytes>& due)
 {
-    std::unique_lock lock(m_mutex);
-    while (!m_stop) {
-        if (m_paces.empty()) {
-            m_cv.wait(lock);
-            continue;
-        }
-        Clock::time_point next = Clock::time_point::max();
-        for (const auto& [command, pace] : m_paces)
-            next = std::min(next, pace.next);
-        m_cv.wait_until(lock, next);
-        if (m_stop)
-            break;
-        const Clock::time_point now = Clock::now();
-        std::vector<Bytes> due;
-        for (auto& [command, pace] : m_paces) {
-            if (pace.next > now)
-                continue;
+    SimClock::time_point next = SimClock::time_point::max();
+    for (auto& [command, pace] : m_paces) {
+        if (pace.next <= now) {
             due.push_back(m_stream.Telegram(m_module.address, command, pace.receiver));
             pace.next += std::chrono::microseconds(1000000 / pace.perSecond);
             if (pace.next < now)
                 pace.next = now;  // no catch-up burst after a stall
         }
-        lock.unlock();
-        for (const Bytes& telegram : due) {
-            // Counted before it leaves: whoever has seen the telegram arrive also sees it counted.
-            ++m_pacedSent;
-            m_send(telegram);
-        }
-        lock.lock();
+        next = std::min(next, pace.next);
     }
+    return next;
 }
 
 std::unique_ptr<CSimDevice> MakeSimHydroBal(const ModuleConfig& module, CSimDevice::Sender send)

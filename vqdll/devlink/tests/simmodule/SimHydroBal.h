@@ -17,14 +17,13 @@
 
 #include "SimBalStream.h"
 #include "SimDevices.h"
+#include "SimWorker.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
-#include <thread>
 
 namespace simmodule {
 
@@ -38,7 +37,6 @@ public:
     static constexpr BYTE kRecords = 0x11;
 
     CSimHydroBal(const ModuleConfig& module, Sender send);
-    ~CSimHydroBal() override;
 
     std::optional<Bytes> Answer(const Bytes& request) override;
 
@@ -63,27 +61,25 @@ public:
     uint64_t PacedSent() const;
 
 private:
-    using Clock = std::chrono::steady_clock;
     struct Pace {
         int perSecond = 0;
         BYTE receiver = 0;
-        Clock::time_point next;
+        SimClock::time_point next;
     };
     std::optional<Bytes> TakeWrite(const Bytes& request);
     Bytes RecordAnswer(const Bytes& request, BYTE command, BYTE subCode) const;
-    void Run();
+    // The worker's collection: the paced telegrams that are due.
+    SimClock::time_point CollectPaced(SimClock::time_point now, std::vector<Bytes>& due);
 
     const ModuleConfig m_module;
     const Sender m_send;
     std::atomic<uint64_t> m_pacedSent{0};
     mutable std::mutex m_mutex;  // guards everything below
-    std::condition_variable m_cv;
     std::map<std::pair<BYTE, BYTE>, Bytes> m_records;
     std::set<std::pair<BYTE, BYTE>> m_silentOn;
     CSimBalStream m_stream;
     std::map<BYTE, Pace> m_paces;
-    bool m_stop = false;
-    std::thread m_thread;  // last: starts when everything above exists
+    CSimWorker m_worker;  // last: starts when everything above exists
 };
 
 std::unique_ptr<CSimDevice> MakeSimHydroBal(const ModuleConfig& module, CSimDevice::Sender send);

@@ -7,7 +7,6 @@ namespace simmodule {
 
 namespace {
 
-constexpr BYTE kKeepAliveCommand = 0x04;
 constexpr BYTE kModuleStateCommand = 0x08;
 constexpr BYTE kRecordCommand = 0x10;
 constexpr BYTE kConfigurationCommand = 0x11;
@@ -34,7 +33,6 @@ constexpr BYTE kLanguageSubCode = 0x0A;
 
 constexpr BYTE kReset = 'R';
 constexpr size_t kHeader = 3;  // command, sender, receiver
-constexpr auto kKeepAliveInterval = std::chrono::seconds(1);
 constexpr auto kProgressInterval = std::chrono::milliseconds(20);
 
 // Record sizes of command 0x10 by kind (0: no such kind).
@@ -236,18 +234,12 @@ MerlinState CSimMerlin::InitialState(const ModuleConfig& module)
 }
 
 CSimMerlin::CSimMerlin(const ModuleConfig& module, Sender send)
-    : m_module(module), m_send(std::move(send)), m_state(InitialState(module)), m_thread([this] { Run(); })
+    : m_module(module), m_send(send), m_state(InitialState(module)), m_keepAlive(module.address), m_worker(m_mutex, send)
 {
-}
-
-CSimMerlin::~CSimMerlin()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_cv.notify_all();
-    m_thread.join();
+    m_worker.Start([this](SimClock::time_point now, std::vector<Bytes>& due) {
+        const SimClock::time_point progress = m_scheduled.Collect(now, due);
+        return std::min(progress, m_keepAlive.Collect(now, due));
+    });
 }
 
 std::optional<Bytes> CSimMerlin::Answer(const Bytes& request)
@@ -255,8 +247,7 @@ std::optional<Bytes> CSimMerlin::Answer(const Bytes& request)
     if (request.size() < kHeader)
         return std::nullopt;
     std::lock_guard lock(m_mutex);
-    const int subCode = request.size() > kHeader ? request[kHeader] : -1;
-    if (m_silentFor && m_silentFor->first == request[0] && (m_silentFor->second < 0 || m_silentFor->second == subCode))
+    if (m_silence.Covers(request))
         return std::nullopt;
     std::optional<Bytes> answer = AnswerFromState(request);
     if (answer && (request[0] == kRecordCommand || request[0] == kConfigurationCommand))
@@ -364,22 +355,20 @@ std::optional<Bytes> CSimMerlin::SensorCommandAnswer(const Bytes& request)
     head.insert(head.end(), request.begin() + kHeader + 1, request.begin() + static_cast<std::ptrdiff_t>(kHeader + fields));
     const BYTE aktion = request[kHeader + fields];
     // A new command (or a reset) ends the progress of the one before.
-    m_scheduled.erase(std::remove_if(m_scheduled.begin(), m_scheduled.end(),
-                                     [&](const Scheduled& s) { return s.telegram[3] == subCode; }),
-                      m_scheduled.end());
+    m_scheduled.RemoveIf([&](const Bytes& telegram) { return telegram[3] == subCode; });
     if (aktion == kReset || m_refuseNext || m_wrongModeNext || m_shortNext || m_state.progressSteps.empty()) {
         Bytes final = head;
         final.push_back(0);
         return final;
     }
-    auto due = Clock::now();
+    auto due = SimClock::now();
     for (const BYTE step : m_state.progressSteps) {
         due += kProgressInterval;
         Bytes telegram = head;
         telegram.push_back(step);
-        m_scheduled.push_back({due, std::move(telegram)});
+        m_scheduled.Add(due, std::move(telegram));
     }
-    m_cv.notify_all();
+    m_worker.Wake();
     return std::nullopt;
 }
 
@@ -472,13 +461,13 @@ void CSimMerlin::ShortNext()
 void CSimMerlin::SilenceFor(BYTE command, int subCode)
 {
     std::lock_guard lock(m_mutex);
-    m_silentFor = std::make_pair(command, subCode);
+    m_silence.Set(command, subCode);
 }
 
 void CSimMerlin::EndSilence()
 {
     std::lock_guard lock(m_mutex);
-    m_silentFor.reset();
+    m_silence.End();
 }
 
 bool CSimMerlin::IndicateState()
@@ -509,39 +498,6 @@ void CSimMerlin::SetState(const MerlinState& state)
 {
     std::lock_guard lock(m_mutex);
     m_state = state;
-}
-
-void CSimMerlin::Run()
-{
-    std::unique_lock lock(m_mutex);
-    while (!m_stop) {
-        Clock::time_point next = m_nextKeepAlive;
-        for (const Scheduled& s : m_scheduled)
-            next = std::min(next, s.due);
-        m_cv.wait_until(lock, next);
-        if (m_stop)
-            break;
-        const Clock::time_point now = Clock::now();
-        std::vector<Bytes> due;
-        for (auto it = m_scheduled.begin(); it != m_scheduled.end();) {
-            if (it->due <= now) {
-                due.push_back(std::move(it->telegram));
-                it = m_scheduled.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (m_nextKeepAlive <= now) {
-            due.push_back(Bytes{kKeepAliveCommand, m_module.address, 0});
-            m_nextKeepAlive = now + kKeepAliveInterval;
-        }
-        if (due.empty())
-            continue;
-        lock.unlock();
-        for (const Bytes& telegram : due)
-            m_send(telegram);
-        lock.lock();
-    }
 }
 
 std::unique_ptr<CSimDevice> MakeSimMerlin(const ModuleConfig& module, CSimDevice::Sender send)

@@ -35,15 +35,14 @@
 #pragma once
 
 #include "SimDevices.h"
+#include "SimWorker.h"
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -80,7 +79,6 @@ struct MerlinState {
 class CSimMerlin final : public CSimDevice {
 public:
     CSimMerlin(const ModuleConfig& module, Sender send);
-    ~CSimMerlin() override;
     CSimMerlin(const CSimMerlin&) = delete;
     CSimMerlin& operator=(const CSimMerlin&) = delete;
 
@@ -109,12 +107,6 @@ public:
     static MerlinState InitialState(const ModuleConfig& module);
 
 private:
-    using Clock = std::chrono::steady_clock;
-    struct Scheduled {
-        Clock::time_point due;
-        Bytes telegram;
-    };
-
     std::optional<Bytes> AnswerFromState(const Bytes& request);
     std::optional<Bytes> ModuleStateAnswer(const Bytes& request);
     std::optional<Bytes> RecordAnswer(const Bytes& request);
@@ -124,22 +116,19 @@ private:
     std::optional<Bytes> LiveValuesAnswer(const Bytes& request);
     // Applies the switches of the next request to an answer.
     void ApplySwitches(Bytes& answer);
-    void Run();
 
     const ModuleConfig m_module;
     const Sender m_send;
 
     mutable std::mutex m_mutex;  // guards everything below
-    std::condition_variable m_cv;
     MerlinState m_state;
     bool m_refuseNext = false;
     bool m_wrongModeNext = false;
     bool m_shortNext = false;
-    std::optional<std::pair<BYTE, int>> m_silentFor;
-    std::vector<Scheduled> m_scheduled;
-    Clock::time_point m_nextKeepAlive{};
-    bool m_stop = false;
-    std::thread m_thread;  // last: starts when everything above exists
+    SilenceSwitch m_silence;
+    CSimSchedule m_scheduled;  // progress telegrams
+    CSimKeepAlive m_keepAlive;
+    CSimWorker m_worker;  // last: starts when everything above exists
 };
 
 // Makes the simulated gauging module (the family registration of SimDevices.cpp).

@@ -46,7 +46,6 @@ constexpr size_t kAlarmBits = 4;
 
 constexpr size_t kHeader = 4;  // command, sender, receiver, selector
 constexpr size_t kFlagsOffset = kHeader + CSimOsprey::kRecordSize;  // telegram byte 45
-constexpr auto kKeepAliveInterval = std::chrono::seconds(1);
 
 Bytes Envelope(size_t samples)
 {
@@ -123,20 +122,10 @@ OspreyState CSimOsprey::InitialState()
 }
 
 CSimOsprey::CSimOsprey(const ModuleConfig& module, Sender send)
-    : m_module(module), m_send(std::move(send)), m_state(InitialState()), m_thread([this] { Run(); })
+    : m_module(module), m_send(send), m_state(InitialState()), m_keepAlive(module.address), m_worker(m_mutex, send)
 {
-    std::lock_guard lock(m_mutex);
     m_state.identification = IdentificationRecord(m_module);
-}
-
-CSimOsprey::~CSimOsprey()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_cv.notify_all();
-    m_thread.join();
+    m_worker.Start([this](SimClock::time_point now, std::vector<Bytes>& due) { return CollectDue(now, due); });
 }
 
 Bytes CSimOsprey::Head(const Bytes& request, BYTE selector) const
@@ -189,9 +178,7 @@ std::optional<Bytes> CSimOsprey::AnswerFromState(const Bytes& request)
         {kConfigurationCommand, -1, 0, &CSimOsprey::ConfigurationAnswer},
     };
     for (const OspreyRow& row : kRows) {
-        if (row.command != request[0] || (row.subCode >= 0 && (request.size() < 4 || request[3] != row.subCode)))
-            continue;
-        if (row.length != 0 && request.size() != row.length)
+        if (!RowTakes(row.command, row.subCode, request) || (row.length != 0 && request.size() != row.length))
             continue;
         return (this->*row.answer)(request);
     }
@@ -478,9 +465,9 @@ void CSimOsprey::SetDataRate(int telegramsPerSecond, size_t samples)
         std::lock_guard lock(m_mutex);
         m_telegramsPerSecond = std::max(telegramsPerSecond, 0);
         m_samplesPerTelegram = samples;
-        m_nextBlock = Clock::now();
+        m_nextBlock = SimClock::now();
     }
-    m_cv.notify_all();
+    m_worker.Wake();
 }
 
 bool CSimOsprey::SendSamples(size_t channel, const Bytes& samples)
@@ -578,36 +565,19 @@ void CSimOsprey::SetState(const OspreyState& state)
     m_state = state;
 }
 
-void CSimOsprey::Run()
+SimClock::time_point CSimOsprey::CollectDue(SimClock::time_point now, std::vector<Bytes>& due)
 {
-    std::unique_lock lock(m_mutex);
-    while (!m_stop) {
-        Clock::time_point next = m_nextKeepAlive;
-        if (m_telegramsPerSecond > 0)
-            next = std::min(next, m_nextBlock);
-        m_cv.wait_until(lock, next);
-        if (m_stop)
-            break;
-        const Clock::time_point now = Clock::now();
-        std::vector<Bytes> due;
-        if (m_nextKeepAlive <= now) {
-            due.push_back(Bytes{kKeepAliveCommand, m_module.address, 0});
-            m_nextKeepAlive = now + kKeepAliveInterval;
-        }
-        if (m_telegramsPerSecond > 0 && m_nextBlock <= now) {
-            for (Bytes& telegram : m_stream.NextOfEach(m_module.address, m_samplesPerTelegram))
-                due.push_back(std::move(telegram));
-            m_nextBlock += std::chrono::microseconds(1000000 / m_telegramsPerSecond);
-            if (m_nextBlock < now)
-                m_nextBlock = now;  // no catch-up burst after a stall
-        }
-        if (due.empty())
-            continue;
-        lock.unlock();
-        for (const Bytes& telegram : due)
-            m_send(telegram);
-        lock.lock();
+    const SimClock::time_point next = m_keepAlive.Collect(now, due);
+    if (m_telegramsPerSecond == 0)
+        return next;
+    if (m_nextBlock <= now) {
+        for (Bytes& telegram : m_stream.NextOfEach(m_module.address, m_samplesPerTelegram))
+            due.push_back(std::move(telegram));
+        m_nextBlock += std::chrono::microseconds(1000000 / m_telegramsPerSecond);
+        if (m_nextBlock < now)
+            m_nextBlock = now;  // no catch-up burst after a stall
     }
+    return std::min(next, m_nextBlock);
 }
 
 std::unique_ptr<CSimDevice> MakeSimOsprey(const ModuleConfig& module, CSimDevice::Sender send)

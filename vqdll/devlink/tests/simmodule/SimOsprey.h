@@ -51,13 +51,12 @@
 
 #include "SimDevices.h"
 #include "SimSampleStream.h"
+#include "SimWorker.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace simmodule {
 
@@ -87,7 +86,6 @@ public:
     static constexpr size_t kBlockBytes = 256;
 
     CSimOsprey(const ModuleConfig& module, Sender send);
-    ~CSimOsprey() override;
     CSimOsprey(const CSimOsprey&) = delete;
     CSimOsprey& operator=(const CSimOsprey&) = delete;
 
@@ -149,8 +147,6 @@ public:
     static Bytes SetRecord(BYTE number, bool envelopeOn);
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     std::optional<Bytes> AnswerFromState(const Bytes& request);
     std::optional<Bytes> ModuleStateAnswer(const Bytes& request);
     std::optional<Bytes> RangeRecordAnswer(const Bytes& request);
@@ -166,13 +162,13 @@ private:
     // Command, module, asker, selector.
     Bytes Head(const Bytes& request, BYTE selector) const;
     Bytes Refusal(const Bytes& request, BYTE code) const;
-    void Run();
+    // The worker's collection: the keep-alive and the sample telegrams.
+    SimClock::time_point CollectDue(SimClock::time_point now, std::vector<Bytes>& due);
 
     const ModuleConfig m_module;
     const Sender m_send;
 
     mutable std::mutex m_mutex;  // guards everything below
-    std::condition_variable m_cv;
     OspreyState m_state;
     std::optional<BYTE> m_failNext;
     std::optional<Bytes> m_answerNext;
@@ -188,10 +184,9 @@ private:
     int m_telegramsPerSecond = 0;
     size_t m_samplesPerTelegram = 0;
     CSimSampleStream m_stream;
-    Clock::time_point m_nextBlock{};
-    Clock::time_point m_nextKeepAlive{};
-    bool m_stop = false;
-    std::thread m_thread;  // last: starts when everything above exists
+    SimClock::time_point m_nextBlock{};
+    CSimKeepAlive m_keepAlive;
+    CSimWorker m_worker;  // last: starts when everything above exists
 };
 
 // Makes the simulated Osprey module (the family registration of SimDevices.cpp).

@@ -6,7 +6,6 @@ namespace simmodule {
 
 namespace {
 
-constexpr BYTE kKeepAliveCommand = 0x04;
 constexpr BYTE kModuleStateCommand = 0x08;
 constexpr BYTE kSetsCommand = 0x10;
 constexpr BYTE kConfigurationCommand = 0x11;
@@ -25,8 +24,6 @@ constexpr BYTE kUndefined = 0xFF;
 // Offsets of the working values in a set record.
 constexpr size_t kSetValueOffsets[] = {3, 5, 6, 7, 15};
 constexpr size_t kInputOffset = 3;
-// Interval of the module's keep-alive.
-constexpr auto kKeepAliveInterval = std::chrono::seconds(1);
 
 Bytes SetRecord(BYTE number, BYTE input, BYTE range, BYTE aeAmplification, BYTE aeOffset, BYTE crashAmplification)
 {
@@ -78,18 +75,9 @@ PalomirState CSimPalomir::InitialState()
 }
 
 CSimPalomir::CSimPalomir(const ModuleConfig& module, Sender send)
-    : m_module(module), m_send(std::move(send)), m_state(InitialState()), m_thread([this] { Run(); })
+    : m_module(module), m_send(send), m_state(InitialState()), m_keepAlive(module.address), m_worker(m_mutex, send)
 {
-}
-
-CSimPalomir::~CSimPalomir()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_cv.notify_all();
-    m_thread.join();
+    m_worker.Start([this](SimClock::time_point now, std::vector<Bytes>& due) { return CollectDue(now, due); });
 }
 
 std::optional<Bytes> CSimPalomir::Answer(const Bytes& request)
@@ -98,9 +86,9 @@ std::optional<Bytes> CSimPalomir::Answer(const Bytes& request)
         return std::nullopt;
     std::lock_guard lock(m_mutex);
     const int subCode = request.size() > 3 ? request[3] : -1;
-    if (m_silentFor && m_silentFor->first == request[0] && (m_silentFor->second < 0 || m_silentFor->second == subCode))
+    if (m_silence.Covers(request))
         return std::nullopt;
-    if (!m_lateRequest.empty() && Clock::now() < m_lateDue && request == m_lateRequest)
+    if (!m_lateRequest.empty() && SimClock::now() < m_lateDue && request == m_lateRequest)
         return std::nullopt;  // a retry while its late answer waits
 
     std::optional<Bytes> answer;
@@ -115,10 +103,10 @@ std::optional<Bytes> CSimPalomir::Answer(const Bytes& request)
     }
     if (answer && m_lateNext) {
         m_lateRequest = request;
-        m_lateDue = Clock::now() + *m_lateNext;
-        m_scheduled.push_back({m_lateDue, *answer});
+        m_lateDue = SimClock::now() + *m_lateNext;
+        m_scheduled.Add(m_lateDue, *answer);
         m_lateNext.reset();
-        m_cv.notify_all();
+        m_worker.Wake();
         return std::nullopt;
     }
     return answer;
@@ -131,11 +119,8 @@ std::optional<Bytes> CSimPalomir::AnswerFromState(const Bytes& request)
         {kSetsCommand, -1, &CSimPalomir::SetsAnswer},
         {kConfigurationCommand, -1, &CSimPalomir::ConfigurationAnswer},
     };
-    for (const PalomirRow& row : kRows) {
-        if (row.command != request[0] || (row.subCode >= 0 && (request.size() < 4 || request[3] != row.subCode)))
-            continue;
-        return (this->*row.answer)(request);
-    }
+    if (const PalomirRow* row = FindRow(kRows, request))
+        return (this->*row->answer)(request);
     return AnswerFor(m_module, request);  // keep-alive and whatever the common rules answer
 }
 
@@ -230,13 +215,13 @@ void CSimPalomir::AnswerNextLate(std::chrono::milliseconds delay)
 void CSimPalomir::SilenceFor(BYTE command, int subCode)
 {
     std::lock_guard lock(m_mutex);
-    m_silentFor = std::make_pair(command, subCode);
+    m_silence.Set(command, subCode);
 }
 
 void CSimPalomir::EndSilence()
 {
     std::lock_guard lock(m_mutex);
-    m_silentFor.reset();
+    m_silence.End();
 }
 
 bool CSimPalomir::SwitchItself(BYTE setNumber)
@@ -261,9 +246,9 @@ void CSimPalomir::SetSampleRate(int blocksPerSecond, size_t samples)
         std::lock_guard lock(m_mutex);
         m_blocksPerSecond = std::max(blocksPerSecond, 0);
         m_samplesPerBlock = samples;
-        m_nextBlock = Clock::now();
+        m_nextBlock = SimClock::now();
     }
-    m_cv.notify_all();
+    m_worker.Wake();
 }
 
 PalomirState CSimPalomir::State() const
@@ -278,55 +263,26 @@ void CSimPalomir::SetState(const PalomirState& state)
     m_state = state;
 }
 
-void CSimPalomir::Run()
+SimClock::time_point CSimPalomir::CollectDue(SimClock::time_point now, std::vector<Bytes>& due)
 {
-    std::unique_lock lock(m_mutex);
-    while (!m_stop) {
-        std::optional<Clock::time_point> next = m_nextKeepAlive;
-        for (const Scheduled& s : m_scheduled)
-            next = next ? std::min(*next, s.due) : s.due;
-        if (m_blocksPerSecond > 0)
-            next = next ? std::min(*next, m_nextBlock) : m_nextBlock;
-        if (next)
-            m_cv.wait_until(lock, *next);
-        else
-            m_cv.wait(lock);
-        if (m_stop)
-            break;
-
-        const Clock::time_point now = Clock::now();
-        std::vector<Bytes> due;
-        for (auto it = m_scheduled.begin(); it != m_scheduled.end();) {
-            if (it->due <= now) {
-                due.push_back(std::move(it->telegram));
-                it = m_scheduled.erase(it);
-            } else {
-                ++it;
-            }
+    // Late answers first, then the keep-alive, then the sample blocks.
+    const SimClock::time_point late = m_scheduled.Collect(now, due);
+    const SimClock::time_point next = std::min(late, m_keepAlive.Collect(now, due));
+    if (m_blocksPerSecond == 0)
+        return next;
+    if (m_nextBlock <= now) {
+        for (const BYTE command : {kAESamples, kCrashSamples}) {
+            Bytes block{command, m_module.address, 0, m_blockCounter, 0};
+            for (size_t i = 0; i < m_samplesPerBlock; ++i)
+                block.push_back(static_cast<BYTE>(i + m_blockCounter));
+            due.push_back(std::move(block));
         }
-        if (m_nextKeepAlive <= now) {
-            due.push_back(Bytes{kKeepAliveCommand, m_module.address, 0});
-            m_nextKeepAlive = now + kKeepAliveInterval;
-        }
-        if (m_blocksPerSecond > 0 && m_nextBlock <= now) {
-            for (const BYTE command : {kAESamples, kCrashSamples}) {
-                Bytes block{command, m_module.address, 0, m_blockCounter, 0};
-                for (size_t i = 0; i < m_samplesPerBlock; ++i)
-                    block.push_back(static_cast<BYTE>(i + m_blockCounter));
-                due.push_back(std::move(block));
-            }
-            ++m_blockCounter;
-            m_nextBlock += std::chrono::microseconds(1000000 / m_blocksPerSecond);
-            if (m_nextBlock < now)
-                m_nextBlock = now;  // no catch-up burst after a stall
-        }
-        if (due.empty())
-            continue;
-        lock.unlock();
-        for (const Bytes& telegram : due)
-            m_send(telegram);
-        lock.lock();
+        ++m_blockCounter;
+        m_nextBlock += std::chrono::microseconds(1000000 / m_blocksPerSecond);
+        if (m_nextBlock < now)
+            m_nextBlock = now;  // no catch-up burst after a stall
     }
+    return std::min(next, m_nextBlock);
 }
 
 std::unique_ptr<CSimDevice> MakeSimPalomir(const ModuleConfig& module, CSimDevice::Sender send)

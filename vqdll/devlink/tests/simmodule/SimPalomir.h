@@ -24,13 +24,12 @@
 #pragma once
 
 #include "SimDevices.h"
+#include "SimWorker.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace simmodule {
@@ -55,7 +54,6 @@ struct PalomirState {
 class CSimPalomir final : public CSimDevice {
 public:
     CSimPalomir(const ModuleConfig& module, Sender send);
-    ~CSimPalomir() override;
     CSimPalomir(const CSimPalomir&) = delete;
     CSimPalomir& operator=(const CSimPalomir&) = delete;
 
@@ -88,38 +86,31 @@ public:
     static PalomirState InitialState();
 
 private:
-    struct Scheduled {
-        std::chrono::steady_clock::time_point due;
-        Bytes telegram;
-    };
-    using Clock = std::chrono::steady_clock;
-
     // The answer the state gives (the rows of the table); nothing when no row answers.
     std::optional<Bytes> AnswerFromState(const Bytes& request);
     std::optional<Bytes> ModuleStateAnswer(const Bytes& request);
     std::optional<Bytes> SetsAnswer(const Bytes& request);
     std::optional<Bytes> ConfigurationAnswer(const Bytes& request);
-    void Run();
+    // The worker's collection: late answers, the keep-alive and the sample blocks.
+    SimClock::time_point CollectDue(SimClock::time_point now, std::vector<Bytes>& due);
 
     const ModuleConfig m_module;
     const Sender m_send;
 
     mutable std::mutex m_mutex;  // guards everything below
-    std::condition_variable m_cv;
     PalomirState m_state;
     std::optional<Bytes> m_failNext;
     std::optional<std::chrono::milliseconds> m_lateNext;
     Bytes m_lateRequest;                  // the request a late answer is pending for
-    Clock::time_point m_lateDue{};
-    std::optional<std::pair<BYTE, int>> m_silentFor;
-    std::vector<Scheduled> m_scheduled;
+    SimClock::time_point m_lateDue{};
+    SilenceSwitch m_silence;
+    CSimSchedule m_scheduled;  // late answers
     int m_blocksPerSecond = 0;
     size_t m_samplesPerBlock = 0;
-    Clock::time_point m_nextBlock{};
-    Clock::time_point m_nextKeepAlive{};
+    SimClock::time_point m_nextBlock{};
+    CSimKeepAlive m_keepAlive;
     BYTE m_blockCounter = 0;
-    bool m_stop = false;
-    std::thread m_thread;  // last: starts when everything above exists
+    CSimWorker m_worker;  // last: starts when everything above exists
 };
 
 // Makes the simulated Palomir module (the family registration of SimDevices.cpp).

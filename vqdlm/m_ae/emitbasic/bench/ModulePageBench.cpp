@@ -9,21 +9,19 @@
 #include "SimModule.h"
 #include "SimOsprey.h"
 
+#include "platform/testing/BenchStats.h"
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
 #include "platform/ui/Wnd.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdlm/m_ae/emitbasic/AEModuleCtl.h"
+#include "vqdlm/testing/pagebench/PageBench.h"
 #include "vqlib/vqbas/PageMessages.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -33,35 +31,9 @@ using Clock = std::chrono::steady_clock;
 constexpr BYTE kModule = 6;
 constexpr int kCycleRequests = 15;
 
-void Pump()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-template <typename Condition>
-bool PumpUntil(Condition done, std::chrono::seconds bound = std::chrono::seconds(10))
-{
-    const auto deadline = Clock::now() + bound;
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        Pump();
-    }
-    return true;
-}
-
-double Micros(Clock::duration d)
-{
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double Percentile(std::vector<double> v, double fraction)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(fraction * static_cast<double>(v.size())))];
-}
+using kvbench::Micros;
+using kvbench::Percentile;
+using kvbench::PumpUntil;
 
 CWnd* g_parent = nullptr;
 
@@ -73,14 +45,12 @@ struct Rig {
 
     Rig()
     {
-        linked = sim.ListenTcp(0) && OpenTCPIPConnection("127.0.0.1", sim.Port()) == 1 &&
-                 PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); });
+        linked = sim.ListenTcp(0) && pagebench::LinkTo(sim);
     }
     ~Rig()
     {
         page.reset();
-        CloseConnection();
-        PumpUntil([] { return GetWorkload() == 0.0; }, std::chrono::seconds(5));
+        pagebench::Unlink();
     }
     // Creates and attaches a page; `attached` is when the attach handler (machine database
     // opened, first request sent) has returned.
@@ -124,21 +94,6 @@ void BM_ViewBuildOnTabChangeBesideOneRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_ViewBuildOnTabChangeBesideOneRepaint)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// A window that counts the set telegrams delivered to it.
-class CReplyCounter : public CWnd {
-public:
-    int replies = 0;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_MODULESET) {
-            ++replies;
-            FreeBuffer(*reinterpret_cast<const WORD*>(wParam));
-            return 1;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
-
 void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
 {
     Rig rig;
@@ -146,20 +101,7 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
         state.SkipWithError("no simulated module");
         return;
     }
-    CReplyCounter counter;
-    counter.CreateEx(0, AfxRegisterWndClass(0), "counter", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0);
-    Notify(counter.GetSafeHwnd(), 0x80, kModule);
-    std::vector<double> roundTrips;
-    for (int i = 0; i < 200; ++i) {
-        const int before = counter.replies;
-        const BYTE sub = 0x7F;
-        const auto start = Clock::now();
-        SendData(0x10, kModule, &sub, 1);
-        if (!PumpUntil([&] { return counter.replies > before; }))
-            break;
-        roundTrips.push_back(Micros(Clock::now() - start));
-    }
-    Notify(counter.GetSafeHwnd(), 0, kModule);
+    const std::vector<double> roundTrips = pagebench::SetQueryRoundTripsUs(kModule, 200);
     std::vector<double> perRequest;
     std::vector<double> cyclePerRequest;
     for (auto _ : state) {
@@ -184,7 +126,6 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
     state.counters["cycle_per_request_median_us"] = cycle;
     state.counters["cycle_per_round_trip"] = roundTrip > 0 ? cycle / roundTrip : 0;
     state.counters["round_trip_median_us"] = roundTrip;
-    counter.DestroyWindow();
 }
 BENCHMARK(BM_AttachToLoadedPerRequestBesideARoundTrip)->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -229,17 +170,5 @@ BENCHMARK(BM_CurrentSetTelegramToPaintedGrid)->Iterations(500)->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    CWnd parent;
-    parent.CreateEx(0, AfxRegisterWndClass(0), "Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400),
-                    nullptr, 0);
-    g_parent = &parent;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    parent.DestroyWindow();
-    return 0;
+    return pagebench::RunPageBenchmarks(argc, argv, g_parent, {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)});
 }

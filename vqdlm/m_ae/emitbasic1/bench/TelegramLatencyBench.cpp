@@ -4,23 +4,22 @@
 // (the client surface the widget shows). The page runs the whole road: devlink's socket thread, the delivery message, the page's
 // telegram handler, the graph's plot bitmap and the copy of the changed columns. Reports the
 // median and the 99th percentile of the batches as counters (milliseconds).
-#include "vqdlm/m_ae/emitbasic1/AEWindow.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdlm/m_ae/emitbasic1/AEWindow.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include "SimBusMembers.h"
 #include "SimModule.h"
 
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
-
-#include <QApplication>
+#include "vqdlm/testing/pagebench/PageBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -36,35 +35,12 @@ constexpr int kBatch = 10;  // samples per curve and telegram: 10 ms at 1000 a s
 constexpr int kPageWidth = 1000;
 constexpr int kPageHeight = 600;
 
-class CView : public CWnd {
-public:
-    bool Open()
-    {
-        const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        return CreateEx(0, cls, "view", WS_POPUP | WS_VISIBLE, 0, 0, kPageWidth, kPageHeight, nullptr, nullptr) != FALSE;
-    }
-};
-
-void Pump()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-template <class Condition>
-bool PumpUntil(Condition condition, std::chrono::milliseconds bound = std::chrono::seconds(10))
-{
-    const auto deadline = Clock::now() + bound;
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        Pump();
-    }
-    return true;
-}
+using kvbench::Pump;
+using kvbench::PumpUntil;
 
 struct Rig {
     std::unique_ptr<simmodule::CSimModule> sim;
-    CView view;
+    CWnd view;  // the pages' parent
     std::unique_ptr<CAEWindow> page;
 
     void Send(BYTE command, const Bytes& data) const
@@ -96,9 +72,8 @@ struct Rig {
         sim = std::make_unique<simmodule::CSimModule>(
             std::vector<simmodule::ModuleConfig>{{kModule, 1}, {kMaster, simmodule::kMasterTypeCode}});
         sim->SetSilent(true);
-        if (!sim->ListenTcp(0) || OpenTCPIPConnection("127.0.0.1", sim->Port()) != 1)
-            return false;
-        if (!PumpUntil([] { return IsConnected() == 1; }) || !view.Open())
+        if (!sim->ListenTcp(0) || !pagebench::LinkTo(*sim) ||
+            !pagebench::CreateParentWindow(view, {"view", WS_POPUP | WS_VISIBLE, CRect(0, 0, kPageWidth, kPageHeight)}))
             return false;
         page = std::make_unique<CAEWindow>();
         if (!page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kPageWidth, kPageHeight), &view, 1))
@@ -208,18 +183,5 @@ BENCHMARK(BM_TelegramToPaintedPixel)->UseManualTime()->Iterations(500)->Unit(ben
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    auto rig = std::make_unique<Rig>();
-    if (!rig->Open())
-        return 1;
-    g_rig = rig.get();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_rig = nullptr;
-    rig->Close();
-    return 0;
+    return kvbench::RunUiBenchmarksWith(argc, argv, g_rig);
 }

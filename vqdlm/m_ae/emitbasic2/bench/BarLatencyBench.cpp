@@ -11,24 +11,19 @@
 #include "SimModule.h"
 #include "SimOsprey.h"
 
-#include "platform/core/Library.h"
 #include "platform/core/Messages.h"
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
 #include "platform/ui/Wnd.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdlm/testing/pagebench/PageBench.h"
 #include "vqdlm/testing/paintprobe/PaintLatencyProbe.h"
-#include "vqlib/vqbas/LibraryProcs.h"
 #include "vqlib/vqbas/PageMessages.h"
-#include "vqlib/vqbas/PagePlugin.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -46,22 +41,7 @@ int HeightOf(size_t id)
     return static_cast<int>(1 + id % kHeights);
 }
 
-void Pump()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-template <typename Condition>
-bool PumpUntil(Condition done, std::chrono::seconds bound)
-{
-    const auto deadline = Clock::now() + bound;
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        Pump();
-    }
-    return true;
-}
+using kvbench::PumpUntil;
 
 CWnd* g_parent = nullptr;
 
@@ -70,23 +50,15 @@ void BM_TelegramToPaintedBarAt1000SamplesPerSecondTimesThree(benchmark::State& s
     const size_t telegrams = static_cast<size_t>(state.range(0));
     simmodule::CSimModule sim({{kModule, simmodule::kOspreyTypeCode}});
     auto* osprey = sim.ListenTcp(0) ? dynamic_cast<simmodule::CSimOsprey*>(sim.Device(kModule)) : nullptr;
-    HMODULE library = nullptr;
-    FARPROC procs[3] = {};
-    if (osprey == nullptr ||
-        !LoadLibraryWithProcs(&library, "emitbasic2.dll", 3, &procs[0], PagePlugin::kGetWindow, &procs[1],
-                              PagePlugin::kDeleteDllWindow, &procs[2], PagePlugin::kGetPreferredSize)) {
+    pagebench::CBenchPagePlugin plugin("emitbasic2.dll");
+    if (osprey == nullptr || !plugin.IsLoaded()) {
         state.SkipWithError("no simulated module or no emitbasic2.so beside the program");
-        if (library != nullptr)
-            ::FreeLibrary(library);
         return;
     }
     SetTransmitAddress(kPc);
-    CWnd* const page = PagePlugin::As<PagePlugin::GetWindowProc>(procs[0])();
-    page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, *PagePlugin::As<PagePlugin::GetPreferredSizeProc>(procs[2])(),
-                 g_parent, 1, nullptr);
+    CWnd* const page = plugin.CreatePage(g_parent);
     page->PostMessage(WM_INITWINDOW, kModule, 0);
-    const bool linked = OpenTCPIPConnection("127.0.0.1", sim.Port()) == 1 &&
-                        PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }, std::chrono::seconds(10)) &&
+    const bool linked = pagebench::LinkTo(sim) &&
                         PumpUntil([&] { return page->GetDlgItem(101)->IsWindowVisible(); }, std::chrono::seconds(10));
     osprey->SetMeasurementState(1);
 
@@ -97,40 +69,29 @@ void BM_TelegramToPaintedBarAt1000SamplesPerSecondTimesThree(benchmark::State& s
             state.SkipWithError("no link to the simulated module");
             break;
         }
-        std::thread sender([&] {
-            probe.RunPaced(std::chrono::microseconds(1000), [&](size_t id) {
+        const bool shown = pagebench::RunPaced(
+            probe, handle, std::chrono::microseconds(1000),
+            [&](size_t id) {
                 const BYTE sample = static_cast<BYTE>(6 * 2 * HeightOf(id));  // one sample: the bar value 2 x height
                 return osprey->SendModuleState() && osprey->SendSamples(0, simmodule::Bytes{sample}) &&
                        osprey->SendSamples(1, simmodule::Bytes{sample}) && osprey->SendSamples(2, simmodule::Bytes{sample});
-            });
-        });
-        const bool shown = probe.WatchPicture(
-            handle, Pump,
+            },
             [&](const platform::ImageData& picture) -> std::optional<size_t> {
                 int height = 0;
                 while (picture.Pixel(kBarX, kBarBottom - height - 1) == RGB(0, 0, 0))
                     ++height;
-                const size_t written = probe.Written();
-                if (height == 0 || written == 0)
+                if (height == 0)
                     return std::nullopt;
-                const size_t last = written - 1;
-                const size_t back = (static_cast<size_t>(HeightOf(last)) + kHeights - static_cast<size_t>(height)) % kHeights;
-                return back <= last ? std::optional<size_t>(last - back) : std::nullopt;
+                // Telegram id shows height 1 + id % kHeights.
+                return pagebench::CycledTelegram(probe.Written(), kHeights, static_cast<size_t>(height - 1));
             },
             std::chrono::milliseconds(30000));
-        sender.join();
         if (!shown)
             state.SkipWithError("the page did not show every telegram");
     }
-    CloseConnection();
-    PumpUntil([] { return GetWorkload() == 0.0; }, std::chrono::seconds(5));
-    PagePlugin::As<PagePlugin::DeleteDllWindowProc>(procs[1])(page);
-    ::FreeLibrary(library);
+    pagebench::Unlink();
 
-    state.counters["telegrams"] = static_cast<double>(probe.LatenciesUs().size());
-    state.counters["p50_us"] = probe.PercentileUs(0.50);
-    state.counters["p99_us"] = probe.PercentileUs(0.99);
-    state.counters["max_us"] = probe.PercentileUs(1.0);
+    pagebench::ReportLatencies(state, probe);
 }
 
 BENCHMARK(BM_TelegramToPaintedBarAt1000SamplesPerSecondTimesThree)
@@ -142,18 +103,5 @@ BENCHMARK(BM_TelegramToPaintedBarAt1000SamplesPerSecondTimesThree)
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    CWnd parent;
-    const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-    if (!parent.CreateEx(0, cls, "Bench view", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr))
-        return 1;
-    g_parent = &parent;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_parent = nullptr;
-    return 0;
+    return pagebench::RunPageBenchmarks(argc, argv, g_parent);
 }

@@ -11,17 +11,15 @@
 #include "SimModule.h"
 
 #include "platform/core/Messages.h"
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Wnd.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/testing/PageTestHost.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -91,12 +89,5 @@ BENCHMARK(BM_DebugTextAtLines)->Arg(10)->Arg(100)->Arg(990)->UseRealTime()->Unit
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunUiBenchmarks(argc, argv);
 }

@@ -7,10 +7,10 @@
 //
 //   build/bin/bench_diaggraph_GraphSampleBench
 #include "platform/core/Messages.h"
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_diag/diaggraph/FourChannelTimeGraph.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -25,7 +25,16 @@ constexpr int kWidth = 270;
 constexpr int kHeight = 180;
 constexpr int kBatch = 1000;  // samples per iteration
 
-CWnd* g_parent = nullptr;
+// The top-level window the graphs are made in.
+struct BenchParent : CWnd {
+    bool Open()
+    {
+        const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr);
+        return CreateEx(0, cls, "Bench page", WS_POPUP | WS_VISIBLE, 0, 0, 290, 200, nullptr, nullptr) != FALSE;
+    }
+};
+
+BenchParent* g_parent = nullptr;
 
 const CDiagGraphLook kQuad{4, {RGB(0, 255, 0), RGB(255, 255, 0), RGB(255, 0, 0), RGB(0, 255, 255)}, 58, 2, 3};
 
@@ -82,18 +91,5 @@ BENCHMARK(BM_QPainterSegments)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    CWnd parent;
-    const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr);
-    if (!parent.CreateEx(0, cls, "Bench page", WS_POPUP | WS_VISIBLE, 0, 0, 290, 200, nullptr, nullptr))
-        return 1;
-    g_parent = &parent;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_parent = nullptr;
-    return 0;
+    return kvbench::RunUiBenchmarksWith(argc, argv, g_parent);
 }

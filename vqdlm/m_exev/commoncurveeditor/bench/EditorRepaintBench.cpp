@@ -6,13 +6,13 @@
 #include "../../../../vqlib/vqprt/commonae/tests/EnvelopeFixtures.h"
 
 #include "platform/core/Messages.h"
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_exev/commoncurveeditor/CurveEditorResources.h"
 #include "vqdlm/m_exev/commoncurveeditor/EnvelopeWnd.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -20,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -32,10 +31,12 @@ constexpr DWORD kSamples = 2000;
 
 class BenchHost : public CWnd {
 public:
-    std::unique_ptr<CEnvelopeWnd> page = std::make_unique<CEnvelopeWnd>(CommonAE::CommonAEEnums::AE);
+    std::unique_ptr<CEnvelopeWnd> page;
 
     bool Open()
     {
+        CurveEditor::RegisterResources();
+        page = std::make_unique<CEnvelopeWnd>(CommonAE::CommonAEEnums::AE);
         const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
         if (!CreateEx(0, cls, "Bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr))
             return false;
@@ -56,11 +57,7 @@ public:
 
 BenchHost* g_host = nullptr;
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using kvbench::Settle;
 
 void BM_EditorRepaint(benchmark::State& state)
 {
@@ -134,22 +131,5 @@ BENCHMARK(BM_QPainterPolylines)->Unit(benchmark::kMillisecond)->Repetitions(15)-
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    CurveEditor::RegisterResources();
-    auto host = std::make_unique<BenchHost>();
-    if (!host->Open())
-        return 1;
-    g_host = host.get();
-    Settle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_host = nullptr;
-    host->Close();
-    host.reset();
-    Settle();
-    return 0;
+    return kvbench::RunUiBenchmarksWith(argc, argv, g_host, true);
 }

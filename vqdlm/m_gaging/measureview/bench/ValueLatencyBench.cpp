@@ -13,27 +13,22 @@
 #include "SimMerlin.h"
 #include "SimModule.h"
 
-#include "platform/core/Library.h"
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
 #include "platform/ui/Wnd.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/m_gaging/gaginglines/IndicatorLines.h"
 #include "vqdlm/m_gaging/measureview/GagingView.h"
+#include "vqdlm/testing/pagebench/PageBench.h"
 #include "vqdlm/testing/paintprobe/PaintLatencyProbe.h"
-#include "vqlib/vqbas/LibraryProcs.h"
 #include "vqlib/vqbas/PageMessages.h"
-#include "vqlib/vqbas/PagePlugin.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -46,22 +41,7 @@ constexpr size_t kLengths = 21;        // bar lengths that name a telegram
 constexpr int32_t kCountsPerStep = 300;  // value step between two bar lengths (counts)
 constexpr double kFrameUs = 16000.0;   // one frame at 60 Hz
 
-void Pump()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-template <typename Condition>
-bool PumpUntil(Condition done, std::chrono::seconds bound)
-{
-    const auto deadline = Clock::now() + bound;
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        Pump();
-    }
-    return true;
-}
+using kvbench::PumpUntil;
 
 // The bar value of telegram `id` (1 .. 21 steps above zero, cycling).
 int32_t ValueOf(size_t id)
@@ -120,14 +100,9 @@ void BM_ValueTelegramToPaintedBar(benchmark::State& state)
     const size_t telegrams = static_cast<size_t>(state.range(1));
     simmodule::CSimModule sim({{kModule, simmodule::kMerlinTypeCode}});
     auto* merlin = sim.ListenTcp(0) ? dynamic_cast<simmodule::CSimMerlin*>(sim.Device(kModule)) : nullptr;
-    HMODULE library = nullptr;
-    FARPROC procs[3] = {};
-    if (merlin == nullptr ||
-        !LoadLibraryWithProcs(&library, "measureview.dll", 3, &procs[0], PagePlugin::kGetWindow, &procs[1],
-                              PagePlugin::kDeleteDllWindow, &procs[2], PagePlugin::kGetPreferredSize)) {
+    pagebench::CBenchPagePlugin plugin("measureview.dll");
+    if (merlin == nullptr || !plugin.IsLoaded()) {
         state.SkipWithError("no simulated module or no measureview.so beside the program");
-        if (library != nullptr)
-            ::FreeLibrary(library);
         return;
     }
     simmodule::MerlinState module = merlin->State();
@@ -136,14 +111,11 @@ void BM_ValueTelegramToPaintedBar(benchmark::State& state)
     merlin->SilenceFor(28);  // the page's own value requests: only the paced telegrams count
 
     SetTransmitAddress(kPc);
-    CWnd* const window = PagePlugin::As<PagePlugin::GetWindowProc>(procs[0])();
-    window->Create(nullptr, "", WS_CHILD | WS_VISIBLE, *PagePlugin::As<PagePlugin::GetPreferredSizeProc>(procs[2])(),
-                   g_parent, 1, nullptr);
+    CWnd* const window = plugin.CreatePage(g_parent);
     auto* page = dynamic_cast<CGagingView*>(window);
     // Attached once the link is up, as the host attaches pages of a module it hears: the page asks
     // for the module state once.
-    const bool linked = page != nullptr && OpenTCPIPConnection("127.0.0.1", sim.Port()) == 1 &&
-                        PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }, std::chrono::seconds(30)) &&
+    const bool linked = page != nullptr && pagebench::LinkTo(sim, std::chrono::seconds(30)) &&
                         window->PostMessage(WM_INITWINDOW, kModule, 0) &&
                         PumpUntil([&] { return page->GetStartupStep() >= CGagingView::RequestViewData; },
                                   std::chrono::seconds(30));
@@ -178,13 +150,10 @@ void BM_ValueTelegramToPaintedBar(benchmark::State& state)
             break;
         }
         const auto start = Clock::now();
-        std::thread sender([&] {
-            probe.RunPaced(std::chrono::microseconds(1000000 / perSecond),
-                           [&](size_t id) { return sim.SendTelegram(ValueTelegram(ValueOf(id))); });
-        });
         int lastLength = -1;
-        const bool shown = probe.WatchPicture(
-            window->GetSafeHwnd(), Pump,
+        const bool shown = pagebench::RunPaced(
+            probe, window->GetSafeHwnd(), std::chrono::microseconds(1000000 / perSecond),
+            [&](size_t id) { return sim.SendTelegram(ValueTelegram(ValueOf(id))); },
             [&](const platform::ImageData& picture) -> std::optional<size_t> {
                 ++pictures;
                 const int length = BarLength(picture, graph);
@@ -193,28 +162,19 @@ void BM_ValueTelegramToPaintedBar(benchmark::State& state)
                     lastLength = length;
                 }
                 const auto found = lengthToStep.find(length);
-                const size_t written = probe.Written();
-                if (found == lengthToStep.end() || written == 0)
+                if (found == lengthToStep.end())
                     return std::nullopt;
-                const size_t last = written - 1;
-                const size_t back = (last % kLengths + kLengths - found->second) % kLengths;
-                return back <= last ? std::optional<size_t>(last - back) : std::nullopt;
+                // Telegram id shows value step id % kLengths.
+                return pagebench::CycledTelegram(probe.Written(), kLengths, found->second);
             },
             std::chrono::milliseconds(60000));
-        sender.join();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!shown)
             state.SkipWithError("the page did not show every telegram");
     }
-    CloseConnection();
-    PumpUntil([] { return GetWorkload() == 0.0; }, std::chrono::seconds(5));
-    PagePlugin::As<PagePlugin::DeleteDllWindowProc>(procs[1])(window);
-    ::FreeLibrary(library);
+    pagebench::Unlink();
 
-    state.counters["telegrams"] = static_cast<double>(probe.LatenciesUs().size());
-    state.counters["p50_us"] = probe.PercentileUs(0.50);
-    state.counters["p99_us"] = probe.PercentileUs(0.99);
-    state.counters["max_us"] = probe.PercentileUs(1.0);
+    pagebench::ReportLatencies(state, probe);
     state.counters["p99_vs_16ms"] = probe.PercentileUs(0.99) / kFrameUs;
     state.counters["pictures_per_s"] = seconds > 0 ? static_cast<double>(pictures) / seconds : 0.0;
     state.counters["changes_per_s"] = seconds > 0 ? static_cast<double>(changes) / seconds : 0.0;
@@ -227,18 +187,5 @@ BENCHMARK(BM_ValueTelegramToPaintedBar)->Args({100, 500})->Args({1000, 5000})->I
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    CWnd parent;
-    const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-    if (!parent.CreateEx(0, cls, "Bench view", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr))
-        return 1;
-    g_parent = &parent;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_parent = nullptr;
-    return 0;
+    return pagebench::RunPageBenchmarks(argc, argv, g_parent);
 }

@@ -11,16 +11,15 @@
 #include "SimHarrier.h"
 #include "SimModule.h"
 
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
-
-#include <QApplication>
+#include "vqdlm/testing/pagebench/PageBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -36,36 +35,13 @@ constexpr int kPageHeight = 600;
 // Curves 1-4: AE, crash, voltage, Profibus 1.
 constexpr unsigned kConfiguration = 1u | (2u << 3) | (3u << 6) | (4u << 9);
 
-class CView : public CWnd {
-public:
-    bool Open()
-    {
-        const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        return CreateEx(0, cls, "view", WS_POPUP | WS_VISIBLE, 0, 0, kPageWidth, kPageHeight, nullptr, nullptr) != FALSE;
-    }
-};
-
-void Pump()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-template <class Condition>
-bool PumpUntil(Condition condition, std::chrono::milliseconds bound = std::chrono::seconds(10))
-{
-    const auto deadline = Clock::now() + bound;
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        Pump();
-    }
-    return true;
-}
+using kvbench::Pump;
+using kvbench::PumpUntil;
 
 struct Rig {
     std::unique_ptr<simmodule::CSimModule> sim;
     simmodule::CSimHarrier* harrier = nullptr;
-    CView view;
+    CWnd view;  // the pages' parent
     std::unique_ptr<CStandardDataWindow> page;
 
     bool Open()
@@ -81,9 +57,8 @@ struct Rig {
             record[i] = 0xB0;  // 1000 a second
         harrier->SetAEConfiguration(0, record);
         harrier->SetModuleState({2, 0, 0x41, 0, 0x34, 0x12});  // measuring
-        if (!sim->ListenTcp(0) || OpenTCPIPConnection("127.0.0.1", sim->Port()) != 1)
-            return false;
-        if (!PumpUntil([] { return IsConnected() == 1; }) || !view.Open())
+        if (!sim->ListenTcp(0) || !pagebench::LinkTo(*sim) ||
+            !pagebench::CreateParentWindow(view, {"view", WS_POPUP | WS_VISIBLE, CRect(0, 0, kPageWidth, kPageHeight)}))
             return false;
         page = std::make_unique<CStandardDataWindow>();
         if (!page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kPageWidth, kPageHeight), &view, 1))
@@ -182,18 +157,5 @@ BENCHMARK(BM_DataBlockToPaintedPixel)->UseManualTime()->Iterations(500)->Unit(be
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    auto rig = std::make_unique<Rig>();
-    if (!rig->Open())
-        return 1;
-    g_rig = rig.get();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_rig = nullptr;
-    rig->Close();
-    return 0;
+    return kvbench::RunUiBenchmarksWith(argc, argv, g_rig);
 }

@@ -3,11 +3,11 @@
 // polylines drawn with QPainter into a QImage of that size (the cost of the layer's GDI shape and
 // of the graph's own work is the ratio of the two). Every benchmark reports its median itself.
 #include "platform/core/Messages.h"
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -58,11 +57,7 @@ public:
 
 BenchHost* g_host = nullptr;
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using kvbench::Settle;
 
 void BM_GraphFullRedrawAndPaint(benchmark::State& state)
 {
@@ -111,20 +106,5 @@ BENCHMARK(BM_QPainterPolylines)->Unit(benchmark::kMillisecond)->Repetitions(15)-
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    auto host = std::make_unique<BenchHost>();
-    if (!host->Open())
-        return 1;
-    g_host = host.get();
-    Settle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_host = nullptr;
-    host.reset();
-    Settle();
-    return 0;
+    return kvbench::RunUiBenchmarksWith(argc, argv, g_host, true);
 }

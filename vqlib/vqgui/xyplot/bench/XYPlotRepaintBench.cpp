@@ -2,11 +2,11 @@
 // platform, and the same polyline drawn with QPainter::drawPolyline into a QImage of that size
 // (the cost of the layer's GDI shape is the ratio of the two medians). Every benchmark reports
 // its median by itself.
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
 #include "vqlib/vqgui/xyplot/XYWnd.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -48,11 +47,7 @@ public:
     CXYWnd plot;
 };
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using kvbench::Settle;
 
 void BM_XYWndFullRepaint(benchmark::State& state)
 {
@@ -107,14 +102,11 @@ BENCHMARK(BM_QPainterPolyline)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    Settle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Settle();
-    return 0;
+    return kvbench::RunUiBenchmarks(
+        argc, argv,
+        [] {
+            Settle();
+            return true;
+        },
+        Settle);
 }

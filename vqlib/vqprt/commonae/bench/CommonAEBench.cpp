@@ -21,6 +21,7 @@
 #include "SimModuleProcess.h"
 #include "SimOsprey.h"
 
+#include "platform/testing/BenchStats.h"
 #include "vqlib/vqprt/commonae/CommunicationWnd.h"
 #include "vqlib/vqprt/osprey/AEProtocol.h"
 
@@ -37,7 +38,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -159,13 +159,7 @@ void BM_OspreyCalculateEnvelope(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kOspreySamples);
 }
 
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using kvbench::ProcessCpuSeconds;
 
 // Writes the envelope, reads it back when the write ended, and again, batch by batch; the
 // owner's handler runs on the loop thread with the window.

@@ -12,6 +12,7 @@
 #include "SimModuleProcess.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
+#include "platform/testing/BenchStats.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
@@ -26,21 +27,13 @@
 #include <memory>
 #include <optional>
 
-#include <sys/resource.h>
-
 namespace {
 
 constexpr BYTE kUnit = 5;
 constexpr UINT kMemory = 3840;
 constexpr UINT kBlocks = kMemory / 8;
 
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using kvbench::ProcessCpuSeconds;
 
 class CBenchDA final : public Curlew::CDAProtocolEx {
 public:

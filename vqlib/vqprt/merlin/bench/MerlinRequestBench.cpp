@@ -10,9 +10,10 @@
 // Counters: items_per_second (requests per second) and cpu_us_per_request.
 //
 //   build/bin/bench_vqprt_merlin_MerlinRequestBench
-#include "SimModuleProcess.h"
+#include "SimBenchLink.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
+#include "platform/testing/BenchStats.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
@@ -26,8 +27,6 @@
 #include <memory>
 #include <optional>
 
-#include <sys/resource.h>
-
 namespace {
 
 using namespace ModuleTelegram;
@@ -36,90 +35,32 @@ constexpr BYTE kModule = 5;
 constexpr int kBatch = 500;  // requests per benchmark iteration
 constexpr UINT kNextRequest = WM_APP + 1;  // posted to the owner window: send the next request
 
-// What the owner window does with a telegram; runs on the loop thread.
-class ITelegramSink {
-public:
-    virtual void OnTelegram(const BYTE* data, UINT length) = 0;
+using simmodule::ITelegramSink;
 
-protected:
-    ~ITelegramSink() = default;
-};
+// One batch of requests (the benchmark thread begins and waits, the loop thread answers).
+using CBatch = simmodule::CBenchBatch;
 
-// One batch of requests: how many answers are still due and how many requests may still be
-// sent. Begin on the benchmark thread before the batch starts; the rest on the loop thread.
-class CBatch {
-public:
-    void Begin(int requests, int inFlight)
-    {
-        m_done = std::make_unique<kvtest::Signal>();
-        m_answersDue.store(requests);
-        m_sendsLeft.store(requests - inFlight);
-    }
-    // Counts an answer; true when another request is to go out. The last answer raises the flag.
-    bool OnAnswer()
-    {
-        if (m_answersDue.fetch_sub(1) == 1)
-            m_done->Raise();
-        return m_sendsLeft.fetch_sub(1) > 0;
-    }
-    bool Wait() { return m_done->WaitFor(kvtest::kBoundMs); }
-
-private:
-    std::unique_ptr<kvtest::Signal> m_done;
-    std::atomic<int> m_answersDue{0};
-    std::atomic<int> m_sendsLeft{0};
-};
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using kvbench::ProcessCpuSeconds;
 
 // The link to the module, the loop thread and the owner window of one benchmark run. The window
-// hands every telegram of the module to the sink and gives the slot back.
-class CBenchLink {
+// hands every telegram of the module, and (null) every turn of the next request, to the sink.
+class CBenchLink : public simmodule::CSimBenchLink {
 public:
     explicit CBenchLink(ITelegramSink& sink)
-        : m_window(m_loop, [&sink](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
-              if (message == kNextRequest) {
-                  sink.OnTelegram(nullptr, 0);
-                  return 0;
-              }
-              if (message < WM_MODULEDEBUGTEXT || message >= WM_MODULERAWDATA)
-                  return std::nullopt;
-              if (const auto telegram = CView::FromDelivery(wParam, lParam))
-                  sink.OnTelegram(telegram->Data(), static_cast<UINT>(telegram->Length()));
-              FreeBuffer(Devlink::SlotIndexOf(wParam));
-              return 0;
-          })
+        : CSimBenchLink({"--module", "5:100"}, kModule,
+                        Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleVector,
+                        [&sink](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+                            if (message == kNextRequest) {
+                                sink.OnTelegram(nullptr, 0);
+                                return 0;
+                            }
+                            return simmodule::TakeDelivery(message, wParam, lParam, [&sink](WPARAM w, LPARAM l) {
+                                if (const auto telegram = CView::FromDelivery(w, l))
+                                    sink.OnTelegram(telegram->Data(), static_cast<UINT>(telegram->Length()));
+                            });
+                        })
     {
-        if (m_sim.Port() == 0)
-            return;
-        Notify(m_window.Handle(),
-               Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleVector, kModule);
-        m_ready = OpenTCPIPConnection("127.0.0.1", m_sim.Port()) == 1 &&
-                  kvtest::WaitUntil([] { return IsConnected() == 1; });
     }
-    ~CBenchLink()
-    {
-        Notify(m_window.Handle(), 0, kModule);
-        m_loop.Run([] { CloseConnection(); });
-    }
-    CBenchLink(const CBenchLink&) = delete;
-    CBenchLink& operator=(const CBenchLink&) = delete;
-
-    bool Ready() const { return m_ready; }
-    HWND Window() const { return m_window.Handle(); }
-    kvtest::LoopThread& Loop() { return m_loop; }
-
-private:
-    simmodule::CSimModuleProcess m_sim{{"--module", "5:100"}};
-    kvtest::LoopThread m_loop;
-    kvtest::HandlerWindow m_window;
-    bool m_ready = false;
 };
 
 // The Merlin protocol: every module-state answer sends the next request.

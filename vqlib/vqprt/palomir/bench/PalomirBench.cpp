@@ -15,6 +15,7 @@
 //   build/bin/bench_vqprt_PalomirBench
 #include "SimModuleProcess.h"
 #include "platform/core/Messages.h"
+#include "platform/testing/BenchStats.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
@@ -32,7 +33,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,13 +142,7 @@ private:
     bool m_Written = false;
 };
 
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using kvbench::ProcessCpuSeconds;
 
 void BM_PalomirSetReadModifyWrite(benchmark::State& state)
 {

@@ -16,6 +16,7 @@
 #include "SimModuleProcess.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
+#include "platform/testing/BenchStats.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
@@ -33,7 +34,6 @@
 #include <string>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,13 +158,7 @@ private:
     kvtest::Signal* m_done = nullptr;
 };
 
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using kvbench::ProcessCpuSeconds;
 
 void BM_SetWriteReadBack(benchmark::State& state)
 {

@@ -3,12 +3,12 @@
 // arrows, status band) into a memory picture of the window's size. Reported: the median time of
 // one repaint (target below 16 ms, one frame at 60 Hz). The configuration is made in memory
 // only (no database file is needed for it).
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/AfxGdi.h"
-#include "platform/ui/UiApplication.h"
+#include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalKeyActions.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/TwoPlaneBalancing.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
-#include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,10 +81,5 @@ BENCHMARK(BM_TwoPlaneRunRepaint1920x1080)->Unit(benchmark::kMillisecond)->Iterat
 // The painting needs the program's user-interface application (offscreen without a display).
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::UiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunUiBenchmarks(argc, argv);
 }

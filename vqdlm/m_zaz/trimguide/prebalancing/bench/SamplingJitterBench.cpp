@@ -5,8 +5,8 @@
 // and the same for a plain timerfd periodic loop on its own thread as the reference, and for a
 // timerfd that the painting thread itself polls between two fills (the same work on a thread that
 // never sleeps: what is left of the tick's deviation beyond it is the message path's own).
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/AfxGdi.h"
-#include "platform/ui/UiApplication.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/MeasurementSubState.h"
 
 #include <benchmark/benchmark.h>
@@ -167,10 +167,5 @@ BENCHMARK(BM_TimerfdPolledWhilePainting)->Iterations(1)->Unit(benchmark::kMillis
 // The painting needs the program's user-interface application (offscreen without a display).
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::UiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunUiBenchmarks(argc, argv);
 }

@@ -5,7 +5,7 @@
 // children (RedrawWindow with RDW_UPDATENOW and RDW_ALLCHILDREN), and the same with the whole
 // window rendered into a picture afterwards (the capture copies 8 MB). Reported: the median time
 // and its ratio to 16 ms (one frame at 60 Hz; target below it).
-#include "platform/ui/UiApplication.h"
+#include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "vqdlm/m_zuv/trimpage/grids/InputDialogs.h"
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
@@ -93,10 +93,5 @@ BENCHMARK(BM_PageRepaintAndCaptureTwoPlanes1920x1080)->Unit(benchmark::kMillisec
 // The painting needs the program's user-interface application (offscreen without a display).
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::UiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunUiBenchmarks(argc, argv);
 }

@@ -1,0 +1,89 @@
+// What the page libraries' benchmarks share: the program's main function with the pages' parent
+// window (RunPageBenchmarks), libdevlink's link to a simulated module over loopback TCP (LinkTo,
+// Unlink), a page plug-in loaded by its bare name with its page made as the control's page host
+// makes it (CBenchPagePlugin), and the latency counters of a paint probe (ReportLatencies).
+//
+// Threads: the user-interface thread of the benchmark program (kvbench::RunUiBenchmarks), which
+// these calls pump while they wait. A CBenchPagePlugin is owned by the benchmark that loads it.
+#pragma once
+
+#include "SimModule.h"
+
+#include "platform/core/Library.h"
+#include "platform/core/Types.h"
+#include "platform/ui/Wnd.h"
+#include "vqdlm/testing/paintprobe/PaintLatencyProbe.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace pagebench {
+
+// The top-level window the benchmarks make their pages in.
+struct ParentWindow {
+    const char* caption = "Bench view";
+    DWORD style = WS_POPUP | WS_VISIBLE;
+    CRect rect{0, 0, 400, 300};
+};
+
+// Makes `window` as the top-level window `look` describes; false when it could not be made.
+bool CreateParentWindow(CWnd& window, const ParentWindow& look = {});
+
+// The main function of a page benchmark program: kvbench::RunUiBenchmarks with the pages' parent
+// window made before the benchmarks and destroyed after them; `parent` points to it meanwhile
+// (null before and after). 1 when the window cannot be made.
+int RunPageBenchmarks(int& argc, char** argv, CWnd*& parent, const ParentWindow& window = {});
+
+// Opens libdevlink's TCP link to `sim` (listening) and pumps until both ends hold it; false when
+// it failed or `bound` passed first.
+bool LinkTo(simmodule::CSimModule& sim, std::chrono::milliseconds bound = std::chrono::seconds(10));
+// Closes libdevlink's link and pumps until it has nothing left to deliver (at most 5 s).
+void Unlink();
+// The floor of a page's requests: `count` bare round trips of the set query 0x10 [0x7F] to
+// `module` over the link (SendData, its answer delivered to a window of this thread), in µs; fewer
+// when an answer did not come within 10 s.
+std::vector<double> SetQueryRoundTripsUs(BYTE module, int count);
+
+// A page plug-in ("<name>.dll", which the layer finds as <name>.so beside the program) and the
+// page it makes. The destructor deletes the page the plug-in's way and frees the library.
+class CBenchPagePlugin {
+public:
+    explicit CBenchPagePlugin(const char* dllName);
+    ~CBenchPagePlugin();
+    CBenchPagePlugin(const CBenchPagePlugin&) = delete;
+    CBenchPagePlugin& operator=(const CBenchPagePlugin&) = delete;
+
+    // The library and its page functions are there.
+    bool IsLoaded() const { return m_library != nullptr; }
+    // Makes the plug-in's page, a visible child (id 1) of `parent` at its preferred size; null
+    // when the plug-in is not loaded.
+    CWnd* CreatePage(CWnd* parent);
+
+private:
+    HMODULE m_library = nullptr;
+    FARPROC m_procs[3] = {};  // GetWindow, DeleteDllWindow, GetPreferredSize
+    CWnd* m_page = nullptr;
+};
+
+// One paced run of `probe`: a sender thread writes the telegrams through `send`, one every
+// `period`, while this thread pumps and pictures `page` until the last one is shown (`shown`
+// names the telegram a picture shows, as CPaintLatencyProbe::WatchPicture asks) or `bound`
+// passes. False when the page did not show every telegram.
+bool RunPaced(pagetest::CPaintLatencyProbe& probe, HWND page, std::chrono::microseconds period,
+              const std::function<bool(size_t id)>& send,
+              const std::function<std::optional<size_t>(const platform::ImageData&)>& shown,
+              std::chrono::milliseconds bound);
+
+// The telegram a picture shows when telegram `id` sets the value of place id % `cycle` of a
+// cycle of values and the picture shows place `place`: the last of the `written` telegrams with
+// that place; nothing before the first one or when none of them had it.
+std::optional<size_t> CycledTelegram(size_t written, size_t cycle, size_t place);
+
+// The probe's figures as the benchmark's counters: telegrams, p50_us, p99_us and max_us.
+void ReportLatencies(benchmark::State& state, const pagetest::CPaintLatencyProbe& probe);
+
+}  // namespace pagebench
