@@ -221,14 +221,6 @@ void CModuleGaging::EnableMeasureViewKeys()
     }
 }
 
-void CModuleGaging::SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners)
-{
-    if (menu < 0 || menu >= kMenuCount)
-        return;
-    m_nMenu = menu;
-    GetMenu(codes, captions, owners);
-}
-
 void CModuleGaging::OnEnableButtons(int flags, int /*variant*/)
 {
     for (int key = 0; key < kOwnedKeys; ++key)
