@@ -4,34 +4,21 @@
 // reference: copying the same table of 37 x 8 code words. Report the ratio of the two.
 //
 //   build-X/bin/bench_tarvos_ModuleLockBench
-#include "platform/core/Messages.h"
-#include "platform/ui/UiServices.h"
+#include "BenchControl.h"
+
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
 
-class BenchControl : public CWnd, public CTarvosControlInterface {
-public:
-    bool Open()
-    {
-        const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        return CreateEx(0, cls, "Bench control", WS_POPUP, 0, 0, 400, 150, nullptr, nullptr) != FALSE;
-    }
-    int GetValidAccessLevel() const override { return 0x03000000; }
-    void RemoveModule(CModule*) override {}
-};
+using benchsupport::BenchControl;
 
 BenchControl* g_control = nullptr;
 
@@ -66,17 +53,5 @@ BENCHMARK(BM_CopyMenuTable);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    BenchControl control;
-    if (!control.Open())
-        return 1;
-    g_control = &control;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_control = nullptr;
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, g_control, false, 400, 150);
 }

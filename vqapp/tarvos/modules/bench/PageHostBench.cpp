@@ -2,19 +2,15 @@
 // the view's window and deleting it again through the library (which unloads it), on the
 // offscreen platform; beside it the bare load and unload of the same library. The target for
 // the whole cycle is under 5 ms. Run with --benchmark_repetitions=N for medians.
+#include "BenchControl.h"
+
 #include "platform/core/Library.h"
-#include "platform/core/Messages.h"
-#include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/modules/Module.h"
 #include "vqapp/tarvos/modules/ModuleView.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -22,17 +18,7 @@ namespace {
 constexpr int kAddress = 7;
 constexpr char kPage[] = "testpage_full.dll";
 
-// The control window the views are children of.
-class BenchControl : public CWnd, public CTarvosControlInterface {
-public:
-    bool Open()
-    {
-        const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        return CreateEx(0, cls, "Bench control", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr) != FALSE;
-    }
-    int GetValidAccessLevel() const override { return 0x03000000; }
-    void RemoveModule(CModule*) override {}
-};
+using benchsupport::BenchControl;
 
 BenchControl* g_control = nullptr;
 
@@ -73,17 +59,5 @@ BENCHMARK(LoadAndUnloadLibraryOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    BenchControl control;
-    if (!control.Open())
-        return 1;
-    g_control = &control;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_control = nullptr;
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, g_control, true, 800, 600);
 }

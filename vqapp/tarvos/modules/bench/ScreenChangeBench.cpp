@@ -7,6 +7,8 @@
 // under 100 ms; run with --benchmark_repetitions=N for the median.
 //
 //   build-X/bin/bench_tarvos_ScreenChangeBench --benchmark_repetitions=9
+#include "BenchControl.h"
+
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/UiServices.h"
@@ -26,7 +28,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,14 +35,9 @@ namespace {
 constexpr int kViewsPerModule = 5;
 constexpr int kScreens[] = {1, 2};
 
-class BenchControl : public CWnd, public CTarvosControlInterface {
+// The bench control with the module list.
+class BenchControl : public benchsupport::BenchControl {
 public:
-    bool Open()
-    {
-        const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        return CreateEx(0, cls, "Bench control", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr) != FALSE;
-    }
-    int GetValidAccessLevel() const override { return 0x03000000; }
     void RemoveModule(CModule* module) override { modules.RemoveModule(module); }
     CSystemConfiguration* GetModuleList() override { return &modules; }
     CSystemConfiguration modules;
@@ -174,8 +170,7 @@ BENCHMARK(ScreenChange10x5WithoutSaving)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsupport::PreferOffscreenPlatform();
     QApplication application(argc, argv);
     platform::AttachCurrentThreadToQtLoop();
     kvtest::OdbcTestInstallation installation;
@@ -184,7 +179,7 @@ int main(int argc, char** argv)
     if (!EnsureDefaultDatabases(&error) || MDB_Open("Cockpit_SysConfig") != 0)
         return 1;
     BenchControl control;
-    if (!control.Open())
+    if (!control.Open(true, 800, 600))
         return 1;
     g_control = &control;
     if (!Populate())

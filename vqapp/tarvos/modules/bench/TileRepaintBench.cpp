@@ -7,22 +7,17 @@
 // Target: p99 under 5 ms.
 //
 //   build-X/bin/bench_tarvos_TileRepaintBench
+#include "BenchControl.h"
 #include "SimModule.h"
 
-#include "platform/core/Messages.h"
-#include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqdll/devlink/Devlink.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -34,16 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr BYTE kModule = 7;
 constexpr BYTE kPc = 100;
 
-class BenchControl : public CWnd, public CTarvosControlInterface {
-public:
-    bool Open()
-    {
-        const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        return CreateEx(0, cls, "Bench control", WS_POPUP | WS_VISIBLE, 0, 0, 400, 150, nullptr, nullptr) != FALSE;
-    }
-    int GetValidAccessLevel() const override { return 0x03000000; }
-    void RemoveModule(CModule*) override {}
-};
+using benchsupport::BenchControl;
 
 // A tile that repaints for every state telegram and notes, at each paint, the latency of every
 // telegram since the last one.
@@ -168,17 +154,5 @@ BENCHMARK(BM_StateTelegramToRepaintedTileAt2000PerSecond)->Arg(4000)->Iterations
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
-    BenchControl control;
-    if (!control.Open())
-        return 1;
-    g_control = &control;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_control = nullptr;
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv, g_control, true, 400, 150);
 }
