@@ -50,6 +50,15 @@ void CTestControl::RemoveModule(CModule* module)
     Invalidate(TRUE);
 }
 
+void CTestControl::ReleaseModules()
+{
+    modules.DeleteAllViews(0);
+    while (modules.GetModuleCount() > 0)
+        modules.RemoveModule(modules.GetFirstModule());
+    CModule::m_wndList.RemoveAll();
+    CModule::m_nTotalWeight = 1;
+}
+
 CTestModule::CTestModule(CWnd* control, int address, int moduleType)
     : CModule(address, moduleType, 1, CString("   M:") + CString(std::to_string(address).c_str()))
 {

@@ -35,6 +35,9 @@ public:
 
     int GetValidAccessLevel() const override { return accessLevel; }
     void RemoveModule(CModule* module) override;
+    // The end of a test with modules: every view deleted unsaved, every module removed from the
+    // list (uncounted), the shared window list emptied and the weight total back at 1.
+    void ReleaseModules();
     CSystemConfiguration* GetModuleList() override { return &modules; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
