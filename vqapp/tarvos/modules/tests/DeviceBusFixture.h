@@ -36,10 +36,7 @@ protected:
     // Puts `devices` on the bus (and a keep-alive-only member at 99 that keeps the link up).
     void StartBus(std::vector<simmodule::ModuleConfig> devices)
     {
-        platform::SetRegistryFile(install.Dir() / "registry.reg");
-        CString error;
-        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+        ASSERT_NO_FATAL_FAILURE(tarvostest::OpenSharedMachineDatabase());
         CDeviceModule::SetTimerDivisor(kDivisor);
         SetTransmitAddress(kPc);
         std::set<BYTE> alive;
@@ -56,8 +53,7 @@ protected:
             MDB_DeleteViews(page, address, static_cast<_ModuleType_>(type));
         control.ReleaseModules();
         CloseSimBus();
-        MDB_Close(nullptr);
-        platform::SetRegistryFile("");
+        tarvostest::CloseSharedMachineDatabase();
         CDeviceModule::SetTimerDivisor(1);
     }
 

@@ -8,14 +8,12 @@
 
 #include "SimMechBal.h"
 #include "SimModule.h"
-#include "platform/core/Registry.h"
 #include "platform/ui/Printing.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/plantdata/MdbViews.h"
-#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <gtest/gtest.h>
@@ -579,16 +577,12 @@ class ZuvFreeScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetRegistryFile(install.Dir() / "registry.reg");
-        CString error;
-        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+        ASSERT_NO_FATAL_FAILURE(tarvostest::OpenSharedMachineDatabase());
     }
     void TearDown() override
     {
         control.ReleaseModules();
-        MDB_Close(nullptr);
-        platform::SetRegistryFile("");
+        tarvostest::CloseSharedMachineDatabase();
     }
     CRect ClientRect(const CModuleView* view)
     {

@@ -73,6 +73,11 @@ bool AttachPageSink(const char* fileName, TestPageSink* sink);
 // process's installation root again on every call: the database library keeps the first root it
 // sees for the life of the process, so every test with databases shares this one.
 kvtest::OdbcTestInstallation& SharedOdbcInstallation();
+// Opens the machine database of the shared installation (its registry file, the default
+// databases made where missing); a failure is a fatal failure of the test.
+void OpenSharedMachineDatabase();
+// Closes the machine database and forgets the registry file.
+void CloseSharedMachineDatabase();
 // Whether the library is loaded in this process now.
 bool IsLibraryLoaded(const char* fileName);
 // The folder of the running test program (where the test page libraries are).
