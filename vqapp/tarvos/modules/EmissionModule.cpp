@@ -133,6 +133,21 @@ void CEmissionModule::PostToActiveView(UINT message, WPARAM wParam, LPARAM lPara
         m_pActiveView->PostMessage(message, wParam, lParam);
 }
 
+CModuleView* CEmissionModule::QuickMenuView() const
+{
+    for (size_t i = 0; i < m_values.quickMenuPageCount; ++i) {
+        if (CModuleView* view = FindView(m_values.quickMenuPages[i]))
+            return view;
+    }
+    return nullptr;
+}
+
+void CEmissionModule::PostToQuickMenuPages(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    for (size_t i = 0; i < m_values.quickMenuPageCount; ++i)
+        PostMessageToViews(message, wParam, lParam, m_values.quickMenuPages[i]);
+}
+
 void CEmissionModule::StopScroll()
 {
     if (m_nRepeatDir != 0) {

@@ -23,6 +23,8 @@ public:
         const char* startText;   // caption of the start key while the device does not run
         const char* stopText;    // ... while it runs
         const char* editorPage;  // the envelope editor of screen 120
+        const char* const* quickMenuPages;  // the pages of the quick menu (menu 6), first found first
+        size_t quickMenuPageCount;
     };
 
     // --- CModule -------------------------------------------------------------------------------
@@ -84,6 +86,10 @@ protected:
     // --- Views -------------------------------------------------------------------------------
     void ShowGridRule(CModuleView* view);
     void PostToActiveView(UINT message, WPARAM wParam, LPARAM lParam);
+    // The first quick-menu page on screen (null when none).
+    CModuleView* QuickMenuView() const;
+    // Posts to every quick-menu page, in the order of the class's list.
+    void PostToQuickMenuPages(UINT message, WPARAM wParam, LPARAM lParam);
     void SelectOwnScreen(int page);
     void StopScroll();
 

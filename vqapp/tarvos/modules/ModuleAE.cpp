@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -40,12 +41,14 @@ const CDeviceModule::Traits kTraits = {ModuleType_AE,
                                        kChain,
                                        sizeof kChain / sizeof kChain[0],
                                        4};
-const CEmissionModule::Values kValues = {"START_AE", "STOP_AE", "curveeditor.dll"};
+const char* const kQuickMenuPages[] = {"emitbasic1.dll", "envview1.dll"};
+const CEmissionModule::Values kValues = {"START_AE", "STOP_AE", "curveeditor.dll", kQuickMenuPages,
+                                         std::size(kQuickMenuPages)};
 
 bool IsGraphView(const CModuleView* view)
 {
-    return view->m_strDLLName.CompareNoCase("emitbasic1.dll") == 0 ||
-           view->m_strDLLName.CompareNoCase("envview1.dll") == 0;
+    return std::any_of(std::begin(kQuickMenuPages), std::end(kQuickMenuPages),
+                       [&](const char* page) { return view->m_strDLLName.CompareNoCase(page) == 0; });
 }
 
 }  // namespace

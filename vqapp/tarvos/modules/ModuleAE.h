@@ -51,7 +51,6 @@ protected:
 private:
     // Menus (ModuleAEMenus.cpp).
     void FillMenuTable();
-    CModuleView* QuickMenuView() const;
 
     // Screens (ModuleAE.cpp).
     void BuildSettingsScreen();

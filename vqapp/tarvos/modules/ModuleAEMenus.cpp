@@ -85,13 +85,6 @@ void CModuleAE::OnEnableButtons(int flags, int /*variant*/)
     SetKeyBit(m_nMenu, 6, 6, kStateDisableBit, !((flags >> 6 & 1) != 0 && m_nPage == 110));
 }
 
-CModuleView* CModuleAE::QuickMenuView() const
-{
-    if (CModuleView* view = FindView("emitbasic1.dll"))
-        return view;
-    return FindView("envview1.dll");
-}
-
 // Held keys: to the quick-menu view or the first frequency page; a press enables the page's
 // save key.
 bool CModuleAE::ActOnHeldKey(int event, bool pressed)
@@ -130,14 +123,12 @@ void CModuleAE::ActOnOwnKey(int event, int& menu)
         SelectOwnScreen(110);
         break;
     case 0x1080:
-        PostMessageToViews(WM_MODULEACTION, 7, 3, "emitbasic1.dll");
-        PostMessageToViews(WM_MODULEACTION, 7, 3, "envview1.dll");
+        PostToQuickMenuPages(WM_MODULEACTION, 7, 3);
         menu = 6;
         break;
     case 0x107C:
     case 0x107D:
-        PostMessageToViews(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1, "emitbasic1.dll");
-        PostMessageToViews(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1, "envview1.dll");
+        PostToQuickMenuPages(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1);
         break;
     case 0x1082:
         if (CModuleView* view = QuickMenuView()) {
@@ -147,8 +138,7 @@ void CModuleAE::ActOnOwnKey(int event, int& menu)
         }
         break;
     case 0x1081:
-        PostMessageToViews(WM_MODULEACTION, 7, 4, "emitbasic1.dll");
-        PostMessageToViews(WM_MODULEACTION, 7, 4, "envview1.dll");
+        PostToQuickMenuPages(WM_MODULEACTION, 7, 4);
         menu = 0;
         break;
     case 0x1087:

@@ -8,6 +8,7 @@
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -30,7 +31,9 @@ const CDeviceModule::Traits kTraits = {ModuleType_HARRIER,
                                        nullptr,
                                        0,
                                        4};
-const CEmissionModule::Values kValues = {"START_SUPERVISION", "STOP_SUPERVISION", "curveeditorx.dll"};
+const char* const kQuickMenuPages[] = {"harrier001.dll", "harrier002.dll", "harrier003.dll"};
+const CEmissionModule::Values kValues = {"START_SUPERVISION", "STOP_SUPERVISION", "curveeditorx.dll", kQuickMenuPages,
+                                         std::size(kQuickMenuPages)};
 
 bool IsDataView(const CModuleView* view)
 {

@@ -67,6 +67,4 @@ private:
 
     // Menus (ModuleHarrierMenus.cpp).
     void FillMenuTable();
-    CModuleView* QuickMenuView() const;
-    void PostToDataPages(UINT message, WPARAM wParam, LPARAM lParam);
 };

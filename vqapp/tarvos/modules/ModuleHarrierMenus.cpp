@@ -53,8 +53,6 @@ const KeyRow kKeys[] = {
     {8, 2, 0x1132, T::kText, "EV_EDIT"},                 {8, 5, 0, T::kText, "MENU_BACK"},
 };
 
-const char* const kDataPages[] = {"harrier001.dll", "harrier002.dll", "harrier003.dll"};
-
 }  // namespace
 
 void CModuleHarrier::FillMenuTable()
@@ -103,21 +101,6 @@ void CModuleHarrier::OnEnableButtonsEx(int mask, int states)
         if ((mask >> key & 1) != 0)
             SetKeyBit(m_nMenu, key, key, kStateDisableBit, (states >> key & 1) == 0);
     }
-}
-
-CModuleView* CModuleHarrier::QuickMenuView() const
-{
-    for (const char* page : kDataPages) {
-        if (CModuleView* view = FindView(page))
-            return view;
-    }
-    return nullptr;
-}
-
-void CModuleHarrier::PostToDataPages(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    for (const char* page : kDataPages)
-        PostMessageToViews(message, wParam, lParam, page);
 }
 
 // Held keys: to the quick-menu view or the frequency page.
@@ -169,18 +152,18 @@ void CModuleHarrier::ActOnOwnKey(int event, int& menu)
         PostToActiveView(WM_MODULEACTION, 101, 0);
         break;
     case 0x1080:
-        PostToDataPages(WM_MODULEACTION, 7, 3);
+        PostToQuickMenuPages(WM_MODULEACTION, 7, 3);
         menu = 6;
         break;
     case 0x107C:
     case 0x107D:
-        PostToDataPages(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1);
+        PostToQuickMenuPages(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1);
         break;
     case 0x1166:
         toView(QuickMenuView(), WM_MODULEACTION, 7, 6);
         break;
     case 0x1081:
-        PostToDataPages(WM_MODULEACTION, 7, 4);
+        PostToQuickMenuPages(WM_MODULEACTION, 7, 4);
         menu = 0;
         break;
     case 0x1087:
