@@ -250,6 +250,18 @@ bool CEmissionModule::ActOnEvent(int event, bool final, bool pressed, int& menu)
     case 0x102A:
         PostMessageToViews(WM_GRAPHNAVIGATE, 16, 18);
         break;
+    case 0x1087:
+        PostMessageToViews(WM_MODULEACTION, 7, 3, m_values.setupPage);
+        menu = 7;
+        break;
+    case 0x1083:
+    case 0x1084:
+        PostMessageToViews(WM_MODULEACTION, 4, event == 0x1083 ? 2 : 1, m_values.setupPage);
+        break;
+    case 0x1088:
+        PostMessageToViews(WM_MODULEACTION, 7, 4, m_values.setupPage);
+        menu = 3;
+        break;
     default:
         ActOnOwnKey(event, menu);
         break;

@@ -23,6 +23,7 @@ public:
         const char* startText;   // caption of the start key while the device does not run
         const char* stopText;    // ... while it runs
         const char* editorPage;  // the envelope editor of screen 120
+        const char* setupPage;   // the setup page of screen 110 (menu 7's keys act on it)
         const char* const* quickMenuPages;  // the pages of the quick menu (menu 6), first found first
         size_t quickMenuPageCount;
     };

@@ -42,8 +42,8 @@ const CDeviceModule::Traits kTraits = {ModuleType_AE,
                                        sizeof kChain / sizeof kChain[0],
                                        4};
 const char* const kQuickMenuPages[] = {"emitbasic1.dll", "envview1.dll"};
-const CEmissionModule::Values kValues = {"START_AE", "STOP_AE", "curveeditor.dll", kQuickMenuPages,
-                                         std::size(kQuickMenuPages)};
+const CEmissionModule::Values kValues = {"START_AE",           "STOP_AE",       "curveeditor.dll",
+                                         "emitbasicband.dll", kQuickMenuPages, std::size(kQuickMenuPages)};
 
 bool IsGraphView(const CModuleView* view)
 {

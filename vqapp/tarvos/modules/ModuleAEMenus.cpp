@@ -141,19 +141,11 @@ void CModuleAE::ActOnOwnKey(int event, int& menu)
         PostToQuickMenuPages(WM_MODULEACTION, 7, 4);
         menu = 0;
         break;
-    case 0x1087:
-        PostMessageToViews(WM_MODULEACTION, 7, 3, "emitbasicband.dll");
-        menu = 7;
-        break;
     case 0x108A:
         PostToActiveView(WM_MODULEACTION, 8, 0);
         break;
     case 0x1073:
         PostToActiveView(WM_GRAPHNAVIGATE, 48, 0);
-        break;
-    case 0x1083:
-    case 0x1084:
-        PostMessageToViews(WM_MODULEACTION, 4, event == 0x1083 ? 2 : 1, "emitbasicband.dll");
         break;
     case 0x1089:
         if (CModuleView* view = FindView("emitbasicband.dll")) {
@@ -161,10 +153,6 @@ void CModuleAE::ActOnOwnKey(int event, int& menu)
                 view->m_pWnd->PostMessage(WM_MODULEACTION, 7, 5);
             SetKeyBit(7, 4, 4, kStateDisableBit, true);
         }
-        break;
-    case 0x1088:
-        PostMessageToViews(WM_MODULEACTION, 7, 4, "emitbasicband.dll");
-        menu = 3;
         break;
     case 0x1130:
     case 0x1131: {

@@ -32,8 +32,8 @@ const CDeviceModule::Traits kTraits = {ModuleType_HARRIER,
                                        0,
                                        4};
 const char* const kQuickMenuPages[] = {"harrier001.dll", "harrier002.dll", "harrier003.dll"};
-const CEmissionModule::Values kValues = {"START_SUPERVISION", "STOP_SUPERVISION", "curveeditorx.dll", kQuickMenuPages,
-                                         std::size(kQuickMenuPages)};
+const CEmissionModule::Values kValues = {"START_SUPERVISION", "STOP_SUPERVISION", "curveeditorx.dll",
+                                         "harrier_freq.dll",  kQuickMenuPages,     std::size(kQuickMenuPages)};
 
 bool IsDataView(const CModuleView* view)
 {

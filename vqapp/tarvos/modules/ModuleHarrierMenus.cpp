@@ -166,23 +166,11 @@ void CModuleHarrier::ActOnOwnKey(int event, int& menu)
         PostToQuickMenuPages(WM_MODULEACTION, 7, 4);
         menu = 0;
         break;
-    case 0x1087:
-        PostMessageToViews(WM_MODULEACTION, 7, 3, "harrier_freq.dll");
-        menu = 7;
-        break;
     case 0x108A:
         PostToActiveView(WM_MODULEACTION, 8, 7);
         break;
     case 0x108D:
         toView(FindView("harrier_freq.dll"), WM_MODULEACTION, 8, 6);
-        break;
-    case 0x1083:
-    case 0x1084:
-        PostMessageToViews(WM_MODULEACTION, 4, event == 0x1083 ? 2 : 1, "harrier_freq.dll");
-        break;
-    case 0x1088:
-        PostMessageToViews(WM_MODULEACTION, 7, 4, "harrier_freq.dll");
-        menu = 3;
         break;
     case 0x1130:
     case 0x1131:
