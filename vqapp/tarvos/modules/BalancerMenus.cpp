@@ -170,13 +170,7 @@ void CBalancerModule::LoadMenuCaptions()
 
 void CBalancerModule::UpdateMenuTexts()
 {
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
-        CModuleView* view = m_viewList.GetNext(pos);
-        if (view->HasWindow()) {
-            view->m_pWnd->Invalidate();
-            view->m_pWnd->PostMessage(WM_LANGUAGECHANGED, 0, 0);
-        }
-    }
+    TellViewsLanguageChanged();
     if (!m_codes.twoLevelCaptions) {
         // The start key's caption by its whole code word and whether a partner is named.
         const bool start = m_nMenuCode[kMenuMain][0] == (0x01000000 | m_codes.startAuto);

@@ -102,6 +102,25 @@ void CDeviceModule::GetMenu(int* codes, CString* captions, CModule** owners)
     }
 }
 
+void CDeviceModule::SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners)
+{
+    if (menu < 0 || menu >= GetMenuCount())
+        return;
+    m_nMenu = menu;
+    GetMenu(codes, captions, owners);
+}
+
+void CDeviceModule::TellViewsLanguageChanged()
+{
+    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
+        CModuleView* view = m_viewList.GetNext(pos);
+        if (!view->HasWindow())
+            continue;
+        view->m_pWnd->Invalidate(TRUE);
+        view->m_pWnd->PostMessage(WM_LANGUAGECHANGED, 0, 0);
+    }
+}
+
 bool CDeviceModule::SetKeyBit(int menu, int first, int last, int bit, bool set)
 {
     if (menu < 0 || menu >= GetMenuCount())

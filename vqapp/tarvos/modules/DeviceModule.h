@@ -76,6 +76,8 @@ public:
     // --- Menus -------------------------------------------------------------------------------
     // Copies code word, caption and owner of keys 0..6 of the current menu that this module owns.
     void GetMenu(int* codes, CString* captions, CModule** owners) override;
+    // Makes `menu` the menu shown (none outside the table) and copies its keys as GetMenu does.
+    void SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners) override;
     int GetMenuCount() const { return static_cast<int>(m_nMenuCode.size()); }
 
     std::vector<std::array<int, kSoftkeyCount>> m_nMenuCode;
@@ -145,6 +147,9 @@ protected:
     // Sets code word and caption of a key; true when either changed.
     bool SetKey(int menu, int key, int code, const CString& caption);
     void PostModuleChanged();
+    // The first step of a language change: every view with a window repainted and told
+    // (WM_LANGUAGECHANGED posted).
+    void TellViewsLanguageChanged();
 
     // --- Views -------------------------------------------------------------------------------
     // Deletes every view: unregisters its window, subtracts its weights, deletes it.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr BYTE kSetCommand = 16;
 constexpr BYTE kConfigurationCommand = 17;
 constexpr int kRateConfiguringAddress = 100;
 constexpr int kAvailablePerModule = 170;
-constexpr int kLastFreeScreen = 99;
 // Slot offsets: telegram byte n is slot byte n + 3.
 constexpr LPARAM kTelegram = 3;
 constexpr LPARAM kStateLength = 11;          // telegram bytes 0..7
@@ -41,25 +41,23 @@ const CDeviceModule::Traits kTraits = {ModuleType_AE,
                                        kChain,
                                        sizeof kChain / sizeof kChain[0],
                                        4};
+const char* const kQuickMenuPages[] = {"emitbasic1.dll", "envview1.dll"};
+const CEmissionModule::Values kValues = {"START_AE",           "STOP_AE",       "curveeditor.dll",
+                                         "emitbasicband.dll", kQuickMenuPages, std::size(kQuickMenuPages)};
 
 bool IsGraphView(const CModuleView* view)
 {
-    return view->m_strDLLName.CompareNoCase("emitbasic1.dll") == 0 ||
-           view->m_strDLLName.CompareNoCase("envview1.dll") == 0;
+    return std::any_of(std::begin(kQuickMenuPages), std::end(kQuickMenuPages),
+                       [&](const char* page) { return view->m_strDLLName.CompareNoCase(page) == 0; });
 }
 
 }  // namespace
 
 CModuleAE::CModuleAE(CWnd* parent, int address, const CString& name, int currentPage)
-    : CDeviceModule(kTraits, address, name)
+    : CEmissionModule(kTraits, kValues, address, name)
 {
-    m_bRateDisabled = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
     FillMenuTable();
-    UpdateMenuTexts();
-    OnModuleIdentified();
-    CreateTile(parent);
-    if (currentPage >= 0)
-        SelectPage(currentPage, 1);
+    OpenTile(parent, currentPage);
 }
 
 CModuleAE::~CModuleAE()
@@ -75,25 +73,7 @@ void CModuleAE::SendFirstRequests()
     ::SendData(kSetCommand, m_nAddress, &activeSet, 1);
 }
 
-void CModuleAE::OnBackOnline()
-{
-    PostMessageToViews(WM_MODULEOFFLINE, 1, 0, "curveeditor.dll");
-}
-
-void CModuleAE::OnModuleIdentified()
-{
-    int& envelope = m_nMenuCode[0][3];
-    envelope = (envelope & kStateDisableBit) | 0x02000000 | 8;
-    PostModuleChanged();
-}
-
 // --- State telegrams -----------------------------------------------------------------------------
-
-void CModuleAE::SetStartKeys(int event, const char* caption)
-{
-    for (int menu : {0, 3})
-        SetKey(menu, 0, 0x01000000 | event, GetText(caption));
-}
 
 void CModuleAE::OnStateTelegram(const BYTE* slot, LPARAM length)
 {
@@ -103,51 +83,9 @@ void CModuleAE::OnStateTelegram(const BYTE* slot, LPARAM length)
     const int state = telegram[3];
     const bool lockBit = (telegram[5] & 0x80) != 0;
     bool changed = false;
-    const auto disableRunKeys = [&](bool disable) {
-        SetKeyBit(2, 0, 4, kStateDisableBit, disable);
-        SetKeyBit(0, 3, 3, kStateDisableBit, disable);
-        SetKeyBit(8, 0, 2, kStateDisableBit, disable);
-    };
-    if (state == 1 && (m_nMenuCode[0][0] & 0xFFFFFF) != 0x101B) {
-        SetStartKeys(0x101B, "START_AE");
-        if (!m_bLocked)
-            disableRunKeys(false);
-        if (GridShown())
-            PostMessageToViews(WM_SHOWGRID, 1, 0);
-        changed = true;
-    } else if (state == 2 && (m_nMenuCode[0][0] & 0xFFFFFF) != 0x101C) {
-        if (m_nRepeatDir != 0)
-            StopKeyRepeat();
-        SetStartKeys(0x101C, "STOP_AE");
-        disableRunKeys(true);
-        PostMessageToViews(WM_SHOWGRID, 0, 0);
-        changed = true;
-    }
-    if (lockBit) {
-        m_nLockSaved = 0;
-        for (int key = 0; key < kOwnedKeys; ++key)
-            m_nLockSaved |= (m_nMenuCode[3][static_cast<size_t>(key)] & kStateDisableBit) != 0 ? 1 << key : 0;
-        SetKeyBitInMenus(0, kMenuCount - 1, 0, 6, kStateDisableBit, true);
-        SetKeyBit(8, 5, 5, kStateDisableBit, false);
-        m_bLocked = 1;
-        if (m_nRepeatDir != 0)
-            StopKeyRepeat();
-        changed = true;
-    } else if (m_bLocked) {
-        const bool running = Running();
-        for (int menu = 0; menu < kMenuCount; ++menu) {
-            if (running && menu == 8)
-                continue;
-            const int first = running && menu == 2 ? 5 : 0;
-            for (int key = first; key < kOwnedKeys; ++key) {
-                if (menu == 3 && (m_nLockSaved >> key & 1) != 0)
-                    continue;
-                SetKeyBit(menu, key, key, kStateDisableBit, false);
-            }
-        }
-        m_bLocked = 0;
-        changed = true;
-    }
+    if (state == 1 || state == 2)
+        changed = ShowRunState(state == 2);
+    changed = FollowLock(lockBit) || changed;
     m_nStateWord = telegram[7] << 24 | telegram[6] << 16 | telegram[5] << 8 | telegram[3];
     m_nModuleState = telegram[3];
     if (changed)
@@ -281,6 +219,11 @@ void CModuleAE::GetCurrentDataRate(double* rate1, double* rate2, double* rate3, 
 
 // --- Screens -------------------------------------------------------------------------------------
 
+void CModuleAE::OnSetupMenuLeft()
+{
+    SendDataTransmissionRequest(m_rateRequest[7], kModeNormal);
+}
+
 bool CModuleAE::UpdateViewKeys()
 {
     bool graph = false;
@@ -300,17 +243,6 @@ bool CModuleAE::UpdateViewKeys()
     return before[0] != m_nMenuCode[0][1] || before[1] != m_nMenuCode[0][2] || before[2] != m_nMenu;
 }
 
-void CModuleAE::ShowGridRule(CModuleView* view)
-{
-    if (!Running() && GridShown() && view != nullptr && view->HasWindow())
-        view->m_pWnd->SendMessage(WM_SHOWGRID, 1, 0);
-}
-
-bool CModuleAE::DropsOverlap(int previousPage, int page) const
-{
-    return previousPage != 100 && page != 0;
-}
-
 void CModuleAE::RestoreView(CModuleView* view)
 {
     const int config = view->m_nParameter[0];
@@ -320,19 +252,6 @@ void CModuleAE::RestoreView(CModuleView* view)
     ShowGridRule(view);
     if (m_bSelected)
         SelectView(view);
-}
-
-void CModuleAE::OnViewAdded(CModuleView* view)
-{
-    ShowGridRule(view);
-    if (UpdateViewKeys())
-        PostModuleChanged();
-}
-
-void CModuleAE::OnViewDeleted()
-{
-    if (UpdateViewKeys())
-        PostModuleChanged();
 }
 
 void CModuleAE::BuildSettingsScreen()
@@ -371,44 +290,14 @@ void CModuleAE::BuildSettingsScreen()
     m_pActiveView = page->m_pWnd;
 }
 
-void CModuleAE::SelectPage(int page, int save)
+void CModuleAE::BuildOwnScreen(int page)
 {
-    if (save)
-        SaveViews();
-    m_nRateSends = 0;
-    const int previous = m_nPage;
-    RemoveAllViews();
-    bool changed = UpdateViewKeys();
-    if (page >= 0 && page <= kLastFreeScreen) {
-        if (m_nMenu == 3 || m_nMenu == 7) {
-            m_nMenu = 0;
-            SendDataTransmissionRequest(m_rateRequest[7], kModeNormal);
-            changed = true;
-        } else if (m_nMenu == 1 || m_nMenu == 9) {
-            m_nMenu = 0;
-            changed = true;
-        }
-        LoadFreeScreenViews(page, previous);
-        changed = UpdateViewKeys() || changed;
-    } else if (m_bSelected && page == 100) {
+    if (page == 100) {
         BuildSettingsScreen();
-        changed = true;
-    } else if (m_bSelected && page == 110) {
-        m_nMenu = 3;
-        m_nPage = 110;
-        SendDataTransmissionRequest(0xA0, kModeSetup);
-        BuildFullPage("emitbasicband.dll");
-        changed = true;
-    } else if (m_bSelected && page == 120) {
-        m_nMenu = 9;
-        CModuleView* editor = BuildFullPage("curveeditor.dll");
-        if (editor != nullptr && !m_bOnline)
-            editor->m_pWnd->SendMessage(WM_MODULEOFFLINE, 0, 0);
-        changed = true;
+        return;
     }
-    m_nPage = page;
-    if (CSystemConfiguration* list = ModuleList())
-        list->ConfigModuleDataRates();
-    if (changed)
-        PostModuleChanged();
+    m_nMenu = 3;
+    m_nPage = 110;
+    SendDataTransmissionRequest(0xA0, kModeSetup);
+    BuildFullPage("emitbasicband.dll");
 }

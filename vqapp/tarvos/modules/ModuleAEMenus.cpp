@@ -1,5 +1,6 @@
 // The soft-key menus of the acoustic-emission module: the table of its ten menus, the captions,
-// the key events with the graph scroll repeat, and the enabling of keys by the pages.
+// its own key events and the enabling of keys by the pages (the keys both acoustic-emission
+// classes share are CEmissionModule's).
 #include "vqapp/tarvos/modules/ModuleAE.h"
 
 #include "vqapp/tarvos/modules/TarvosMessages.h"
@@ -66,219 +67,68 @@ void CModuleAE::FillMenuTable()
 
 void CModuleAE::UpdateMenuTexts()
 {
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
-        CModuleView* view = m_viewList.GetNext(pos);
-        if (!view->HasWindow())
-            continue;
-        view->m_pWnd->Invalidate(TRUE);
-        view->m_pWnd->PostMessage(WM_LANGUAGECHANGED, 0, 0);
-    }
+    TellViewsLanguageChanged();
     for (const KeyRow& row : kKeys) {
         if (IsIcon(row.text))
             continue;
         m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = GetText(row.text);
     }
-    m_strMenuCaption[2][4] = GetText(GridShown() ? "HIDE_GRID" : "SHOW_GRID");
-    const CString start = GetText(Running() ? "STOP_AE" : "START_AE");
-    m_strMenuCaption[0][0] = start;
-    m_strMenuCaption[3][0] = start;
-}
-
-void CModuleAE::SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners)
-{
-    if (menu < 0 || menu >= kMenuCount)
-        return;
-    m_nMenu = menu;
-    GetMenu(codes, captions, owners);
+    UpdateStateCaptions();
 }
 
 void CModuleAE::OnEnableButtons(int flags, int /*variant*/)
 {
-    if (m_nMenu != 1 && m_nMenu != 3)
+    if (!TakesEnableFlags(flags))
         return;
-    if (m_nMenu == 3 && m_bLocked) {
-        m_nLockSaved = static_cast<BYTE>(~flags & 0xFF);
-        return;
-    }
     for (int key = 0; key < 6; ++key)
         SetKeyBit(m_nMenu, key, key, kStateDisableBit, (flags >> key & 1) == 0);
     SetKeyBit(m_nMenu, 6, 6, kStateDisableBit, !((flags >> 6 & 1) != 0 && m_nPage == 110));
 }
 
-CModuleView* CModuleAE::QuickMenuView() const
+// Held keys: to the quick-menu view or the first frequency page; a press enables the page's
+// save key.
+bool CModuleAE::ActOnHeldKey(int event, bool pressed)
 {
-    if (CModuleView* view = FindView("emitbasic1.dll"))
-        return view;
-    return FindView("envview1.dll");
-}
-
-void CModuleAE::PostToActiveView(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (m_pActiveView != nullptr && ::IsWindow(m_pActiveView->GetSafeHwnd()))
-        m_pActiveView->PostMessage(message, wParam, lParam);
-}
-
-void CModuleAE::PostToFirst(const char* dll, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    CModuleView* view = FindView(dll);
-    if (view != nullptr && view->HasWindow())
-        view->m_pWnd->PostMessage(message, wParam, lParam);
-}
-
-void CModuleAE::StopScroll()
-{
-    if (m_nRepeatDir != 0) {
-        StopKeyRepeat();
-        m_nRepeatDir = 0;
+    int saveMenu = 0;
+    CModuleView* view = nullptr;
+    if (event == 0x107E || event == 0x107F) {
+        saveMenu = 6;
+        view = QuickMenuView();
+    } else if (event == 0x1085 || event == 0x1086) {
+        saveMenu = 7;
+        view = FindView("emitbasicband.dll");
+    } else {
+        return false;
     }
-}
-
-void CModuleAE::OnKeyRepeat()
-{
-    PostMessageToViews(WM_GRAPHNAVIGATE, 32, m_nRepeatDir);
-}
-
-void CModuleAE::SelectOwnScreen(int page)
-{
-    if (CWnd* control = GetParent())
-        control->SendMessage(WM_SELECTMODULEPAGE, static_cast<WPARAM>(page), m_nAddress);
-    m_bKeyUpHandled = 1;
-}
-
-void CModuleAE::ProcessEvent(short execState, int event, short softkeyState)
-{
-    if (m_bKeyUpHandled && softkeyState == 0)
-        return;
-    m_bKeyUpHandled = 0;
-    const bool final = softkeyState == execState;
-    const bool pressed = softkeyState == 1;
-    int menu = event >= 0 && event <= 9 ? event : -1;
-    const bool handled = ActOnEvent(event, final, pressed, menu);
-    if (!handled || !final || menu < 0 || menu >= kMenuCount)
-        return;
-    m_nMenu = menu;
-    m_bKeyUpHandled = 1;
-}
-
-// Runs the action of `event`; `menu` becomes the menu that follows (-1: none). False for the
-// keys that act on press and release, which change no menu.
-bool CModuleAE::ActOnEvent(int event, bool final, bool pressed, int& menu)
-{
-    // Held keys: to the active view (0), the quick-menu view (1) or the first frequency page (2).
-    const auto held = [&](int target, LPARAM argument) {
-        const WPARAM action = pressed ? 2 : 3;
-        const LPARAM value = pressed ? argument : 0;
-        if (target == 0) {
-            PostToActiveView(WM_MODULEACTION, action, value);
-        } else if (target == 1) {
-            if (CModuleView* view = QuickMenuView()) {
-                if (view->HasWindow())
-                    view->m_pWnd->PostMessage(WM_MODULEACTION, action, value);
-                if (pressed)
-                    SetKeyBit(6, 4, 4, kStateDisableBit, false);
-            }
-        } else {
-            if (CModuleView* view = FindView("emitbasicband.dll")) {
-                if (view->HasWindow())
-                    view->m_pWnd->PostMessage(WM_MODULEACTION, action, value);
-                if (pressed)
-                    SetKeyBit(7, 4, 4, kStateDisableBit, false);
-            }
-        }
-    };
-    switch (event) {
-    case 0x1018:
-        held(0, 1);
-        return false;
-    case 0x1019:
-        held(0, 2);
-        return false;
-    case 0x107E:
-        held(1, 1);
-        return false;
-    case 0x107F:
-        held(1, 2);
-        return false;
-    case 0x1085:
-        held(2, 1);
-        return false;
-    case 0x1086:
-        held(2, 2);
-        return false;
-    case 0x102B:
-    case 0x102C:
-        if (pressed) {
-            m_nRepeatDir = event == 0x102B ? 33 : 34;
-            StartKeyRepeat(m_nRepeatDir);
-            PostMessageToViews(WM_GRAPHNAVIGATE, 32, m_nRepeatDir);
-        } else {
-            StopScroll();
-        }
-        return false;
-    default:
-        break;
+    if (view != nullptr) {
+        const LPARAM argument = event == 0x107E || event == 0x1085 ? 1 : 2;
+        if (view->HasWindow())
+            view->m_pWnd->PostMessage(WM_MODULEACTION, pressed ? 2 : 3, pressed ? argument : 0);
+        if (pressed)
+            SetKeyBit(saveMenu, 4, 4, kStateDisableBit, false);
     }
-    if (!final)
-        return true;
+    return true;
+}
+
+void CModuleAE::RequestRun(bool start)
+{
+    const BYTE data[] = {static_cast<BYTE>(start ? 2 : 1), 0};
+    ::SendData(8, m_nAddress, data, 2);
+}
+
+void CModuleAE::ActOnOwnKey(int event, int& menu)
+{
     switch (event) {
-    case 1:
-        SelectOwnScreen(100);
-        break;
     case 3:
         SelectOwnScreen(110);
         break;
-    case 0x1132:
-        SelectOwnScreen(120);
-        break;
-    case 0x101B: {
-        const BYTE data[] = {2, 0};
-        ::SendData(8, m_nAddress, data, 2);
-        SetKeyBit(2, 4, 4, kStateDisableBit, true);
-        PostMessageToViews(WM_SHOWGRID, 0, 0);
-        break;
-    }
-    case 0x101C: {
-        const BYTE data[] = {1, 0};
-        ::SendData(8, m_nAddress, data, 2);
-        if (!m_bLocked)
-            SetKeyBit(2, 4, 4, kStateDisableBit, false);
-        break;
-    }
-    case 0x1027:
-        m_nMenuCode[2][4] = (m_nMenuCode[2][4] & 0xFF000000) | 0x1028;
-        m_strMenuCaption[2][4] = GetText("HIDE_GRID");
-        if (!Running())
-            PostMessageToViews(WM_SHOWGRID, 1, 0);
-        break;
-    case 0x1028:
-        m_nMenuCode[2][4] = (m_nMenuCode[2][4] & 0xFF000000) | 0x1027;
-        m_strMenuCaption[2][4] = GetText("SHOW_GRID");
-        PostMessageToViews(WM_SHOWGRID, 0, 0);
-        break;
-    case 0x1016:
-        PostToActiveView(WM_MODULEACTION, 4, 2);
-        break;
-    case 0x1017:
-        PostToActiveView(WM_MODULEACTION, 4, 1);
-        break;
-    case 0x101A:
-        PostToActiveView(WM_MODULEACTION, 1, 0);
-        break;
-    case 0x1029:
-        PostMessageToViews(WM_GRAPHNAVIGATE, 16, 17);
-        break;
-    case 0x102A:
-        PostMessageToViews(WM_GRAPHNAVIGATE, 16, 18);
-        break;
     case 0x1080:
-        PostMessageToViews(WM_MODULEACTION, 7, 3, "emitbasic1.dll");
-        PostMessageToViews(WM_MODULEACTION, 7, 3, "envview1.dll");
+        PostToQuickMenuPages(WM_MODULEACTION, 7, 3);
         menu = 6;
         break;
     case 0x107C:
     case 0x107D:
-        PostMessageToViews(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1, "emitbasic1.dll");
-        PostMessageToViews(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1, "envview1.dll");
+        PostToQuickMenuPages(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1);
         break;
     case 0x1082:
         if (CModuleView* view = QuickMenuView()) {
@@ -288,13 +138,8 @@ bool CModuleAE::ActOnEvent(int event, bool final, bool pressed, int& menu)
         }
         break;
     case 0x1081:
-        PostMessageToViews(WM_MODULEACTION, 7, 4, "emitbasic1.dll");
-        PostMessageToViews(WM_MODULEACTION, 7, 4, "envview1.dll");
+        PostToQuickMenuPages(WM_MODULEACTION, 7, 4);
         menu = 0;
-        break;
-    case 0x1087:
-        PostMessageToViews(WM_MODULEACTION, 7, 3, "emitbasicband.dll");
-        menu = 7;
         break;
     case 0x108A:
         PostToActiveView(WM_MODULEACTION, 8, 0);
@@ -302,20 +147,12 @@ bool CModuleAE::ActOnEvent(int event, bool final, bool pressed, int& menu)
     case 0x1073:
         PostToActiveView(WM_GRAPHNAVIGATE, 48, 0);
         break;
-    case 0x1083:
-    case 0x1084:
-        PostMessageToViews(WM_MODULEACTION, 4, event == 0x1083 ? 2 : 1, "emitbasicband.dll");
-        break;
     case 0x1089:
         if (CModuleView* view = FindView("emitbasicband.dll")) {
             if (view->HasWindow())
                 view->m_pWnd->PostMessage(WM_MODULEACTION, 7, 5);
             SetKeyBit(7, 4, 4, kStateDisableBit, true);
         }
-        break;
-    case 0x1088:
-        PostMessageToViews(WM_MODULEACTION, 7, 4, "emitbasicband.dll");
-        menu = 3;
         break;
     case 0x1130:
     case 0x1131: {
@@ -328,5 +165,4 @@ bool CModuleAE::ActOnEvent(int event, bool final, bool pressed, int& menu)
     default:
         break;
     }
-    return true;
 }

@@ -59,14 +59,6 @@ CModuleDA::~CModuleDA()
         DestroyWindow();
 }
 
-void CModuleDA::SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners)
-{
-    if (menu < 0 || menu >= kMenuCount)
-        return;
-    m_nMenu = menu;
-    GetMenu(codes, captions, owners);
-}
-
 void CModuleDA::PostToPages(UINT message, WPARAM wParam)
 {
     for (const char* page : {"acqview1.dll", "acqview2.dll"}) {
@@ -116,13 +108,7 @@ void CModuleDA::OnStateTelegram(const BYTE* slot, LPARAM length)
 
 void CModuleDA::UpdateMenuTexts()
 {
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
-        CModuleView* view = m_viewList.GetNext(pos);
-        if (!view->HasWindow())
-            continue;
-        view->m_pWnd->Invalidate(TRUE);
-        view->m_pWnd->PostMessage(WM_LANGUAGECHANGED, 0, 0);
-    }
+    TellViewsLanguageChanged();
     for (const KeyRow& row : kKeys) {
         m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] =
             row.text != nullptr ? GetText(row.text) : CString();

@@ -16,7 +16,6 @@ public:
     CModuleDA(CWnd* parent, int address, const CString& name, int currentPage = -1);
     ~CModuleDA() override;
 
-    void SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners) override;
     void ProcessEvent(short execState, int event, short softkeyState) override;
     void SelectPage(int page, int save) override;
     void UpdateMenuTexts() override;

@@ -129,6 +129,43 @@ const KeyRow kKeys[] = {
     {20, 5, 0x1111, T::kCommon, "MENU_BACK"},
 };
 
+// Keys that post one message to the active view or the measure view and change no menu.
+struct PostRow {
+    int event;
+    bool toMeasureView;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+const PostRow kPosts[] = {
+    {0x10B6, false, WM_MODULEACTION, 4, 2},
+    {0x10B7, false, WM_MODULEACTION, 4, 1},
+    {0x10BA, false, WM_MODULEACTION, 1, 0},
+    {0x10CB, true, WM_ADJUSTZERO, 0x40, 0},
+    {0x10EC, false, WM_MODULEACTION, 0x20, 0x21},
+    {0x10ED, false, WM_MODULEACTION, 0x20, 0x22},
+    {0x10EE, false, WM_MODULEACTION, 0x20, 0x23},
+    {0x10EF, false, WM_MODULEACTION, 0x20, 0x24},
+    {0x10F0, false, WM_MODULEACTION, 0x20, 1},
+    {0x10F1, false, WM_MODULEACTION, 0x20, 2},
+    {0x10FF, true, WM_SELECTCHANNEL, 0, 1},
+    {0x1100, true, WM_SELECTCHANNEL, 0, 2},
+    {0x1102, false, WM_MODULEACTION, 0x30, 0},
+    {0x1103, false, WM_SENSORACTION, 3, 0},
+    {0x1104, false, WM_SENSORACTION, 4, 0},
+    {0x1105, false, WM_MODULEACTION, 0x40, 0},
+    {0x1106, false, WM_MODULEACTION, 0x20, 0x21},
+    {0x1107, false, WM_MODULEACTION, 0x20, 0x22},
+    {0x110A, false, WM_SENSORACTION, 1, 0},
+    {0x110B, false, WM_SENSORACTION, 2, 0},
+    {0x110C, false, WM_SENSORACTION, 5, 0},
+    {0x1112, true, WM_SECTORRATE, 0, 1},
+    {0x1113, true, WM_SECTORRATE, 0, 2},
+    {0x1114, true, WM_STEPSCONF, 0, 1},
+    {0x1115, true, WM_STEPSCONF, 0, 2},
+};
+
 // Literal captions set again at every language change (the others keep their present text).
 bool LiteralReloaded(int menu, int key)
 {
@@ -219,14 +256,6 @@ void CModuleGaging::EnableMeasureViewKeys()
     } else {
         SetKeyBit(0, 0, 2, kStateDisableBit, true);
     }
-}
-
-void CModuleGaging::SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners)
-{
-    if (menu < 0 || menu >= kMenuCount)
-        return;
-    m_nMenu = menu;
-    GetMenu(codes, captions, owners);
 }
 
 void CModuleGaging::OnEnableButtons(int flags, int /*variant*/)
@@ -356,6 +385,15 @@ bool CModuleGaging::ActOnEvent(int& event, bool final, bool pressed)
     }
     if (!final)
         return false;
+    for (const PostRow& row : kPosts) {
+        if (row.event != event)
+            continue;
+        if (row.toMeasureView)
+            PostToMeasureView(row.message, row.wParam, row.lParam);
+        else
+            PostToActiveView(row.message, row.wParam, row.lParam);
+        return false;
+    }
     CWnd* control = GetParent();
     const auto selectScreen = [&](int screen) {
         if (control != nullptr)
@@ -389,15 +427,6 @@ bool CModuleGaging::ActOnEvent(int& event, bool final, bool pressed)
             PostToActiveView(WM_SENSORACTION, 7, 0);
         m_bKeyUpHandled = 1;
         return true;
-    case 0x10B6:
-        PostToActiveView(WM_MODULEACTION, 4, 2);
-        return false;
-    case 0x10B7:
-        PostToActiveView(WM_MODULEACTION, 4, 1);
-        return false;
-    case 0x10BA:
-        PostToActiveView(WM_MODULEACTION, 1, 0);
-        return false;
     case 0x10C8:
         SendMessageToViews(WM_SHOWZERO, 1);
         event = 4;
@@ -412,9 +441,6 @@ bool CModuleGaging::ActOnEvent(int& event, bool final, bool pressed)
         SendRecord();
         event = 0;
         return true;
-    case 0x10CB:
-        PostToMeasureView(WM_ADJUSTZERO, 0x40, 0);
-        return false;
     case 0x10CC:
     case 0x10CD:
     case 0x10CE:
@@ -431,26 +457,6 @@ bool CModuleGaging::ActOnEvent(int& event, bool final, bool pressed)
     case 0x10E3:
     case 0x10E4:
         SelectScreenKey(event);
-        return false;
-    case 0x10EC:
-    case 0x1106:
-        PostToActiveView(WM_MODULEACTION, 0x20, 0x21);
-        return false;
-    case 0x10ED:
-    case 0x1107:
-        PostToActiveView(WM_MODULEACTION, 0x20, 0x22);
-        return false;
-    case 0x10EE:
-        PostToActiveView(WM_MODULEACTION, 0x20, 0x23);
-        return false;
-    case 0x10EF:
-        PostToActiveView(WM_MODULEACTION, 0x20, 0x24);
-        return false;
-    case 0x10F0:
-        PostToActiveView(WM_MODULEACTION, 0x20, 1);
-        return false;
-    case 0x10F1:
-        PostToActiveView(WM_MODULEACTION, 0x20, 2);
         return false;
     case 0x10F2:
         SendMessageToViews(WM_ZEROADJUST, 1);
@@ -477,33 +483,6 @@ bool CModuleGaging::ActOnEvent(int& event, bool final, bool pressed)
         SendModeRecord(0);
         event = 0;
         return true;
-    case 0x10FF:
-        PostToMeasureView(WM_SELECTCHANNEL, 0, 1);
-        return false;
-    case 0x1100:
-        PostToMeasureView(WM_SELECTCHANNEL, 0, 2);
-        return false;
-    case 0x1102:
-        PostToActiveView(WM_MODULEACTION, 0x30, 0);
-        return false;
-    case 0x1103:
-        PostToActiveView(WM_SENSORACTION, 3, 0);
-        return false;
-    case 0x1104:
-        PostToActiveView(WM_SENSORACTION, 4, 0);
-        return false;
-    case 0x1105:
-        PostToActiveView(WM_MODULEACTION, 0x40, 0);
-        return false;
-    case 0x110A:
-        PostToActiveView(WM_SENSORACTION, 1, 0);
-        return false;
-    case 0x110B:
-        PostToActiveView(WM_SENSORACTION, 2, 0);
-        return false;
-    case 0x110C:
-        PostToActiveView(WM_SENSORACTION, 5, 0);
-        return false;
     case 0x110D:
         if (HasView("measureview.dll")) {
             m_bCoarseValueStep = !m_bCoarseValueStep;
@@ -527,18 +506,6 @@ bool CModuleGaging::ActOnEvent(int& event, bool final, bool pressed)
         SendMessageToViews(WM_SHOWTR, 0);
         event = m_nPage == 220 ? 17 : 19;
         return true;
-    case 0x1112:
-        PostToMeasureView(WM_SECTORRATE, 0, 1);
-        return false;
-    case 0x1113:
-        PostToMeasureView(WM_SECTORRATE, 0, 2);
-        return false;
-    case 0x1114:
-        PostToMeasureView(WM_STEPSCONF, 0, 1);
-        return false;
-    case 0x1115:
-        PostToMeasureView(WM_STEPSCONF, 0, 2);
-        return false;
     default:
         return event >= 0 && event < kMenuCount;
     }

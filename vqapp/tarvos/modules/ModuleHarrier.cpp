@@ -8,6 +8,7 @@
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -15,7 +16,6 @@ namespace {
 constexpr BYTE kConfigurationCommand = 17;
 constexpr int kRateConfiguringAddress = 100;
 constexpr int kAvailablePerModule = 340;
-constexpr int kLastFreeScreen = 99;
 constexpr LPARAM kTelegram = 3;  // slot offset of the command byte
 constexpr LPARAM kIdentificationLength = 44;
 constexpr int kViewKeyLevelOff = 0x06000000;
@@ -31,6 +31,9 @@ const CDeviceModule::Traits kTraits = {ModuleType_HARRIER,
                                        nullptr,
                                        0,
                                        4};
+const char* const kQuickMenuPages[] = {"harrier001.dll", "harrier002.dll", "harrier003.dll"};
+const CEmissionModule::Values kValues = {"START_SUPERVISION", "STOP_SUPERVISION", "curveeditorx.dll",
+                                         "harrier_freq.dll",  kQuickMenuPages,     std::size(kQuickMenuPages)};
 
 bool IsDataView(const CModuleView* view)
 {
@@ -67,16 +70,11 @@ const SignalFields kFields[kSignals] = {
 }  // namespace
 
 CModuleHarrier::CModuleHarrier(CWnd* parent, int address, const CString& name, int currentPage)
-    : CDeviceModule(kTraits, address, name), Harrier::CHarrier("ocx"), m_minAEConfig("notSet"),
+    : CEmissionModule(kTraits, kValues, address, name), Harrier::CHarrier("ocx"), m_minAEConfig("notSet"),
       m_maxAEConfig("notSet"), m_curAEConfig("notSet")
 {
-    m_bRateDisabled = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
     FillMenuTable();
-    UpdateMenuTexts();
-    OnModuleIdentified();
-    CreateTile(parent);
-    if (currentPage >= 0)
-        SelectPage(currentPage, 1);
+    OpenTile(parent, currentPage);
 }
 
 CModuleHarrier::~CModuleHarrier()
@@ -91,13 +89,6 @@ int CModuleHarrier::SendDataToModule(const BYTE* data, UINT length)
     return 1;
 }
 
-void CModuleHarrier::OnModuleIdentified()
-{
-    int& envelope = m_nMenuCode[0][3];
-    envelope = (envelope & kStateDisableBit) | 0x02000000 | 8;
-    PostModuleChanged();
-}
-
 // --- Telegrams and the chain ---------------------------------------------------------------------
 
 void CModuleHarrier::SendFirstRequests()
@@ -105,11 +96,6 @@ void CModuleHarrier::SendFirstRequests()
     AttachToModule(GetSafeHwnd(), static_cast<BYTE>(m_nAddress));
     m_nConfigStep = kStepMinimum;
     QueryMinAEConfiguration();
-}
-
-void CModuleHarrier::OnBackOnline()
-{
-    PostMessageToViews(WM_MODULEOFFLINE, 1, 0, "curveeditorx.dll");
 }
 
 void CModuleHarrier::OnBackOnlineAsked()
@@ -154,12 +140,6 @@ void CModuleHarrier::OnSetTelegram(const BYTE* slot, LPARAM length)
     ToProtocol(slot, length);
 }
 
-void CModuleHarrier::SetStartKeys(int event)
-{
-    for (int menu : {0, 3})
-        SetKey(menu, 0, 0x01000000 | event, GetText(event == 0x101B ? "START_SUPERVISION" : "STOP_SUPERVISION"));
-}
-
 void CModuleHarrier::OnModuleState(int reason, const Harrier::CModuleStateResponse* response)
 {
     Harrier::CHarrier::OnModuleState(reason, response);
@@ -175,57 +155,12 @@ void CModuleHarrier::OnModuleState(int reason, const Harrier::CModuleStateRespon
         return;
     }
     bool changed = false;
-    const auto disableRunKeys = [&](bool disable) {
-        SetKeyBit(2, 0, 4, kStateDisableBit, disable);
-        SetKeyBit(0, 3, 3, kStateDisableBit, disable);
-        SetKeyBit(8, 0, 2, kStateDisableBit, disable);
-    };
     const int state = response->GetModuleState();
-    if (state == Harrier::CModuleStateRequest::eAEStopped) {
-        if ((m_nMenuCode[0][0] & 0xFFFFFF) != 0x101B) {
-            SetStartKeys(0x101B);
-            if (!m_bLocked)
-                disableRunKeys(false);
-            if (GridShown())
-                PostMessageToViews(WM_SHOWGRID, 1, 0);
-            changed = true;
-        }
-    } else if (state == Harrier::CModuleStateRequest::eAEStarted) {
-        if ((m_nMenuCode[0][0] & 0xFFFFFF) != 0x101C) {
-            if (m_nRepeatDir != 0)
-                StopKeyRepeat();
-            SetStartKeys(0x101C);
-            disableRunKeys(true);
-            PostMessageToViews(WM_SHOWGRID, 0, 0);
-            changed = true;
-        }
-    } else {
+    if (state == Harrier::CModuleStateRequest::eAEStopped || state == Harrier::CModuleStateRequest::eAEStarted)
+        changed = ShowRunState(state == Harrier::CModuleStateRequest::eAEStarted);
+    else
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "unknown module state");
-    }
-    if (response->GetLockUI()) {
-        m_nLockSaved = 0;
-        for (int key = 0; key < kOwnedKeys; ++key)
-            m_nLockSaved |= (m_nMenuCode[3][static_cast<size_t>(key)] & kStateDisableBit) != 0 ? 1 << key : 0;
-        SetKeyBitInMenus(0, kMenuCount - 1, 0, 6, kStateDisableBit, true);
-        SetKeyBit(8, 5, 5, kStateDisableBit, false);
-        m_bLocked = 1;
-        if (m_nRepeatDir != 0)
-            StopKeyRepeat();
-        changed = true;
-    } else if (m_bLocked) {
-        const bool running = Running();
-        for (int menu = 0; menu < kMenuCount; ++menu) {
-            if (running && menu == 8)
-                continue;
-            for (int key = running && menu == 2 ? 5 : 0; key < kOwnedKeys; ++key) {
-                if (menu == 3 && (m_nLockSaved >> key & 1) != 0)
-                    continue;
-                SetKeyBit(menu, key, key, kStateDisableBit, false);
-            }
-        }
-        m_bLocked = 0;
-        changed = true;
-    }
+    changed = FollowLock(response->GetLockUI() != 0) || changed;
     if (changed)
         PostModuleChanged();
 }
@@ -374,7 +309,7 @@ void CModuleHarrier::GetCurrentDataRate(double* rate1, double* rate2, double* ra
 
 // --- Screens -------------------------------------------------------------------------------------
 
-bool CModuleHarrier::UpdateViewKey()
+bool CModuleHarrier::UpdateViewKeys()
 {
     bool data = false;
     for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr && !data;)
@@ -384,17 +319,6 @@ bool CModuleHarrier::UpdateViewKey()
     if (!data && (m_nMenu == 2 || m_nMenu == 6))
         m_nMenu = 0;
     return before[0] != m_nMenuCode[0][1] || before[1] != m_nMenu;
-}
-
-void CModuleHarrier::ShowGridRule(CModuleView* view)
-{
-    if (!Running() && GridShown() && view != nullptr && view->HasWindow())
-        view->m_pWnd->SendMessage(WM_SHOWGRID, 1, 0);
-}
-
-bool CModuleHarrier::DropsOverlap(int previousPage, int page) const
-{
-    return previousPage != 100 && page != 0;
 }
 
 void CModuleHarrier::RestoreView(CModuleView* view)
@@ -419,56 +343,17 @@ void CModuleHarrier::RestoreView(CModuleView* view)
         view->m_pWnd->SendMessage(WM_MODULEOFFLINE, 0, 0);
 }
 
-void CModuleHarrier::OnViewAdded(CModuleView* view)
+void CModuleHarrier::BuildOwnScreen(int page)
 {
-    ShowGridRule(view);
-    if (UpdateViewKey())
-        PostModuleChanged();
-}
-
-void CModuleHarrier::OnViewDeleted()
-{
-    if (UpdateViewKey())
-        PostModuleChanged();
-}
-
-void CModuleHarrier::SelectPage(int page, int save)
-{
-    if (save)
-        SaveViews();
-    m_nRateSends = 0;
-    const int previous = m_nPage;
-    RemoveAllViews();
-    bool changed = UpdateViewKey();
-    if (page >= 0 && page <= kLastFreeScreen) {
-        if (m_nMenu == 3 || m_nMenu == 7 || m_nMenu == 1 || m_nMenu == 9) {
-            m_nMenu = 0;
-            changed = true;
-        }
-        LoadFreeScreenViews(page, previous);
-        changed = UpdateViewKey() || changed;
-    } else if (m_bSelected && page == 100) {
+    if (page == 100) {
         m_nMenu = 1;
         if (CModuleView* view = CreatePlacedView("harrier.dll", m_nAddress)) {
             PlaceFullScreen(view);
             SelectView(view);
             m_pActiveView = view->m_pWnd;
         }
-        changed = true;
-    } else if (m_bSelected && page == 110) {
-        m_nMenu = 3;
-        BuildFullPage("harrier_freq.dll");
-        changed = true;
-    } else if (m_bSelected && page == 120) {
-        m_nMenu = 9;
-        CModuleView* editor = BuildFullPage("curveeditorx.dll");
-        if (editor != nullptr && !m_bOnline)
-            editor->m_pWnd->SendMessage(WM_MODULEOFFLINE, 0, 0);
-        changed = true;
+        return;
     }
-    m_nPage = page;
-    if (CSystemConfiguration* list = ModuleList())
-        list->ConfigModuleDataRates();
-    if (changed)
-        PostModuleChanged();
+    m_nMenu = 3;
+    BuildFullPage("harrier_freq.dll");
 }

@@ -1,5 +1,6 @@
-// The soft-key menus of the Harrier module: the table of its ten menus, the captions, the key
-// events with the graph scroll repeat, and the enabling of keys by the pages.
+// The soft-key menus of the Harrier module: the table of its ten menus, the captions, its own key
+// events and the enabling of keys by the pages (the keys both acoustic-emission classes share
+// are CEmissionModule's).
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
 
 #include "platform/core/MessageBox.h"
@@ -52,8 +53,6 @@ const KeyRow kKeys[] = {
     {8, 2, 0x1132, T::kText, "EV_EDIT"},                 {8, 5, 0, T::kText, "MENU_BACK"},
 };
 
-const char* const kDataPages[] = {"harrier001.dll", "harrier002.dll", "harrier003.dll"};
-
 }  // namespace
 
 void CModuleHarrier::FillMenuTable()
@@ -71,13 +70,7 @@ void CModuleHarrier::FillMenuTable()
 
 void CModuleHarrier::UpdateMenuTexts()
 {
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
-        CModuleView* view = m_viewList.GetNext(pos);
-        if (!view->HasWindow())
-            continue;
-        view->m_pWnd->Invalidate(TRUE);
-        view->m_pWnd->PostMessage(WM_LANGUAGECHANGED, 0, 0);
-    }
+    TellViewsLanguageChanged();
     for (const KeyRow& row : kKeys) {
         CString& caption = m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)];
         if (row.kind == Text::kText)
@@ -86,28 +79,13 @@ void CModuleHarrier::UpdateMenuTexts()
             caption = CString("AE ") + GetText(row.text);
     }
     m_strMenuCaption[1][4] = GetText((m_nMenuCode[1][4] & 0xFFFFFF) == 0x1163 ? "TOGGLE_TREE" : "QUICK_MENU");
-    m_strMenuCaption[2][4] = GetText(GridShown() ? "HIDE_GRID" : "SHOW_GRID");
-    const CString start = GetText(Running() ? "STOP_SUPERVISION" : "START_SUPERVISION");
-    m_strMenuCaption[0][0] = start;
-    m_strMenuCaption[3][0] = start;
-}
-
-void CModuleHarrier::SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners)
-{
-    if (menu < 0 || menu >= kMenuCount)
-        return;
-    m_nMenu = menu;
-    GetMenu(codes, captions, owners);
+    UpdateStateCaptions();
 }
 
 void CModuleHarrier::OnEnableButtons(int flags, int variant)
 {
-    if (m_nMenu != 1 && m_nMenu != 3)
+    if (!TakesEnableFlags(flags))
         return;
-    if (m_nMenu == 3 && m_bLocked) {
-        m_nLockSaved = static_cast<BYTE>(~flags & 0xFF);
-        return;
-    }
     for (int key = 0; key < 5; ++key)
         SetKeyBit(m_nMenu, key, key, kStateDisableBit, (flags >> key & 1) == 0);
     const int top = m_nMenuCode[1][4] & 0xFF000000;
@@ -125,101 +103,36 @@ void CModuleHarrier::OnEnableButtonsEx(int mask, int states)
     }
 }
 
-CModuleView* CModuleHarrier::QuickMenuView() const
+// Held keys: to the quick-menu view or the frequency page.
+bool CModuleHarrier::ActOnHeldKey(int event, bool pressed)
 {
-    for (const char* page : kDataPages) {
-        if (CModuleView* view = FindView(page))
-            return view;
-    }
-    return nullptr;
+    CModuleView* view = nullptr;
+    if (event == 0x107E || event == 0x107F)
+        view = QuickMenuView();
+    else if (event == 0x1085 || event == 0x1086)
+        view = FindView("harrier_freq.dll");
+    else
+        return false;
+    const LPARAM argument = event == 0x107E || event == 0x1085 ? 1 : 2;
+    if (view != nullptr && view->HasWindow())
+        view->m_pWnd->PostMessage(WM_MODULEACTION, pressed ? 2 : 3, pressed ? argument : 0);
+    return true;
 }
 
-void CModuleHarrier::PostToActiveView(UINT message, WPARAM wParam, LPARAM lParam)
+void CModuleHarrier::RequestRun(bool start)
 {
-    if (m_pActiveView != nullptr && ::IsWindow(m_pActiveView->GetSafeHwnd()))
-        m_pActiveView->PostMessage(message, wParam, lParam);
+    Harrier::CModuleStateRequest request("CModuleHarrier");
+    request.SetModuleState(start ? Harrier::CModuleStateRequest::eAEStarted : Harrier::CModuleStateRequest::eAEStopped);
+    SetModuleState(request);
 }
 
-void CModuleHarrier::PostToDataPages(UINT message, WPARAM wParam, LPARAM lParam)
+void CModuleHarrier::ActOnOwnKey(int event, int& menu)
 {
-    for (const char* page : kDataPages)
-        PostMessageToViews(message, wParam, lParam, page);
-}
-
-void CModuleHarrier::StopScroll()
-{
-    if (m_nRepeatDir != 0) {
-        StopKeyRepeat();
-        m_nRepeatDir = 0;
-    }
-}
-
-void CModuleHarrier::OnKeyRepeat()
-{
-    PostMessageToViews(WM_GRAPHNAVIGATE, 32, m_nRepeatDir);
-}
-
-void CModuleHarrier::SelectOwnScreen(int page)
-{
-    if (CWnd* control = GetParent())
-        control->SendMessage(WM_SELECTMODULEPAGE, static_cast<WPARAM>(page), m_nAddress);
-    m_bKeyUpHandled = 1;
-}
-
-void CModuleHarrier::ProcessEvent(short execState, int event, short softkeyState)
-{
-    if (m_bKeyUpHandled && softkeyState == 0)
-        return;
-    m_bKeyUpHandled = 0;
-    const bool final = softkeyState == execState;
-    const bool pressed = softkeyState == 1;
-    int menu = event >= 0 && event <= 9 ? event : -1;
-    if (!ActOnEvent(event, final, pressed, menu) || !final || menu < 0 || menu >= kMenuCount)
-        return;
-    m_nMenu = menu;
-    m_bKeyUpHandled = 1;
-}
-
-bool CModuleHarrier::ActOnEvent(int event, bool final, bool pressed, int& menu)
-{
-    const WPARAM action = pressed ? 2 : 3;
-    const auto value = [&](LPARAM argument) { return pressed ? argument : 0; };
     const auto toView = [](CModuleView* view, UINT message, WPARAM wParam, LPARAM lParam) {
         if (view != nullptr && view->HasWindow())
             view->m_pWnd->PostMessage(message, wParam, lParam);
     };
     switch (event) {
-    case 0x1018:
-    case 0x1019:
-        PostToActiveView(WM_MODULEACTION, action, value(event == 0x1018 ? 1 : 2));
-        return false;
-    case 0x107E:
-    case 0x107F:
-        toView(QuickMenuView(), WM_MODULEACTION, action, value(event == 0x107E ? 1 : 2));
-        return false;
-    case 0x1085:
-    case 0x1086:
-        toView(FindView("harrier_freq.dll"), WM_MODULEACTION, action, value(event == 0x1085 ? 1 : 2));
-        return false;
-    case 0x102B:
-    case 0x102C:
-        if (pressed) {
-            m_nRepeatDir = event == 0x102B ? 33 : 34;
-            StartKeyRepeat(m_nRepeatDir);
-            PostMessageToViews(WM_GRAPHNAVIGATE, 32, m_nRepeatDir);
-        } else {
-            StopScroll();
-        }
-        return false;
-    default:
-        break;
-    }
-    if (!final)
-        return true;
-    switch (event) {
-    case 1:
-        SelectOwnScreen(100);
-        break;
     case 3:
         if (::GetTransmitAddress() == kRateConfiguringAddress) {
             SelectOwnScreen(110);
@@ -229,90 +142,35 @@ bool CModuleHarrier::ActOnEvent(int event, bool final, bool pressed, int& menu)
             m_bKeyUpHandled = 1;
         }
         break;
-    case 0x1132:
-        SelectOwnScreen(120);
-        break;
-    case 0x101B:
-    case 0x101C: {
-        Harrier::CModuleStateRequest request("CModuleHarrier");
-        request.SetModuleState(event == 0x101B ? Harrier::CModuleStateRequest::eAEStarted
-                                               : Harrier::CModuleStateRequest::eAEStopped);
-        SetModuleState(request);
-        if (event == 0x101B) {
-            SetKeyBit(2, 4, 4, kStateDisableBit, true);
-            PostMessageToViews(WM_SHOWGRID, 0, 0);
-        } else if (!m_bLocked) {
-            SetKeyBit(2, 4, 4, kStateDisableBit, false);
-        }
-        break;
-    }
-    case 0x1027:
-        m_nMenuCode[2][4] = (m_nMenuCode[2][4] & 0xFF000000) | 0x1028;
-        m_strMenuCaption[2][4] = GetText("HIDE_GRID");
-        if (!Running())
-            PostMessageToViews(WM_SHOWGRID, 1, 0);
-        break;
-    case 0x1028:
-        m_nMenuCode[2][4] = (m_nMenuCode[2][4] & 0xFF000000) | 0x1027;
-        m_strMenuCaption[2][4] = GetText("SHOW_GRID");
-        PostMessageToViews(WM_SHOWGRID, 0, 0);
-        break;
-    case 0x1016:
-        PostToActiveView(WM_MODULEACTION, 4, 2);
-        break;
-    case 0x1017:
-        PostToActiveView(WM_MODULEACTION, 4, 1);
-        break;
     case 0x1162:
         PostToActiveView(WM_MODULEACTION, 80, 0);
         break;
     case 0x1163:
         PostToActiveView(WM_MODULEACTION, 81, 0);
         break;
-    case 0x101A:
-        PostToActiveView(WM_MODULEACTION, 1, 0);
-        break;
     case 0x1164:
         PostToActiveView(WM_MODULEACTION, 101, 0);
         break;
-    case 0x1029:
-        PostMessageToViews(WM_GRAPHNAVIGATE, 16, 17);
-        break;
-    case 0x102A:
-        PostMessageToViews(WM_GRAPHNAVIGATE, 16, 18);
-        break;
     case 0x1080:
-        PostToDataPages(WM_MODULEACTION, 7, 3);
+        PostToQuickMenuPages(WM_MODULEACTION, 7, 3);
         menu = 6;
         break;
     case 0x107C:
     case 0x107D:
-        PostToDataPages(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1);
+        PostToQuickMenuPages(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1);
         break;
     case 0x1166:
         toView(QuickMenuView(), WM_MODULEACTION, 7, 6);
         break;
     case 0x1081:
-        PostToDataPages(WM_MODULEACTION, 7, 4);
+        PostToQuickMenuPages(WM_MODULEACTION, 7, 4);
         menu = 0;
-        break;
-    case 0x1087:
-        PostMessageToViews(WM_MODULEACTION, 7, 3, "harrier_freq.dll");
-        menu = 7;
         break;
     case 0x108A:
         PostToActiveView(WM_MODULEACTION, 8, 7);
         break;
     case 0x108D:
         toView(FindView("harrier_freq.dll"), WM_MODULEACTION, 8, 6);
-        break;
-    case 0x1083:
-    case 0x1084:
-        PostMessageToViews(WM_MODULEACTION, 4, event == 0x1083 ? 2 : 1, "harrier_freq.dll");
-        break;
-    case 0x1088:
-        PostMessageToViews(WM_MODULEACTION, 7, 4, "harrier_freq.dll");
-        menu = 3;
         break;
     case 0x1130:
     case 0x1131:
@@ -322,5 +180,4 @@ bool CModuleHarrier::ActOnEvent(int event, bool final, bool pressed, int& menu)
     default:
         break;
     }
-    return true;
 }

@@ -207,13 +207,7 @@ void CPBAModule::FillMenuTable()
 
 void CPBAModule::UpdateMenuTexts()
 {
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
-        CModuleView* view = m_viewList.GetNext(pos);
-        if (view->HasWindow()) {
-            view->m_pWnd->Invalidate();
-            view->m_pWnd->PostMessage(WM_LANGUAGECHANGED, 0, 0);
-        }
-    }
+    TellViewsLanguageChanged();
     for (int menu = 0; menu < kMenuCount; ++menu) {
         for (int key = 0; key < 7; ++key) {
             if (menu == 0 && key != 5)

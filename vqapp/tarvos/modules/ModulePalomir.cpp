@@ -157,13 +157,7 @@ void CModulePalomir::FillMenuTable()
 
 void CModulePalomir::UpdateMenuTexts()
 {
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
-        CModuleView* view = m_viewList.GetNext(pos);
-        if (view->HasWindow()) {
-            view->m_pWnd->Invalidate();
-            view->m_pWnd->PostMessage(WM_LANGUAGECHANGED, 0, 0);
-        }
-    }
+    TellViewsLanguageChanged();
     auto& main = m_strMenuCaption[kMenuMain];
     main[0] = "IDI_ROTATE";
     main[1] = "IDI_INC";
@@ -205,14 +199,6 @@ void CModulePalomir::UpdateUILock()
 {
     SetKeyBitInMenus(0, kMenuCount - 1, 0, 6, kDeviceLockBit, GetModuleState().GetLockUI() != 0);
     PostModuleChanged();
-}
-
-void CModulePalomir::SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners)
-{
-    if (menu < 0 || menu >= kMenuCount)
-        return;
-    m_nMenu = menu;
-    GetMenu(codes, captions, owners);
 }
 
 void CModulePalomir::OnEnableButtons(int /*flags*/, int /*variant*/)

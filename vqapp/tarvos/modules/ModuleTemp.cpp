@@ -128,14 +128,6 @@ void CModuleTemp::OnStateTelegram(const BYTE* slot, LPARAM length)
         PostModuleChanged();
 }
 
-void CModuleTemp::SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners)
-{
-    if (menu < 0 || menu >= kMenuCount)
-        return;
-    m_nMenu = menu;
-    GetMenu(codes, captions, owners);
-}
-
 void CModuleTemp::PostToActiveView(WPARAM wParam, LPARAM lParam)
 {
     if (m_pActiveView != nullptr && ::IsWindow(m_pActiveView->GetSafeHwnd()))

@@ -17,7 +17,6 @@ public:
     ~CModuleTemp() override;
 
     void DeleteView(CModuleView* view, int save) override;
-    void SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners) override;
     void ProcessEvent(short execState, int event, short softkeyState) override;
     void SelectPage(int page, int save) override;
     void UpdateMenuTexts() override;

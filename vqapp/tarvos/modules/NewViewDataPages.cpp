@@ -199,7 +199,6 @@ bool CNewViewCFG1::OnWizardNext()
 
 namespace {
 constexpr int kSwatchFirstId = 240;
-constexpr int kSwatchSecondId = 241;
 constexpr int kSwatchFirstTextId = 273;
 constexpr int kSwatchSecondTextId = 274;
 }  // namespace
@@ -218,11 +217,7 @@ BOOL CNewViewCFG4::OnInitDialog()
 {
     CNewViewPage::OnInitDialog();
     SetButtonTexts();
-    MakeSwatch(m_swatches[0], kSwatchFirstId, CRect(10, 36, 24, 48), kGreen);
-    MakeSwatch(m_swatches[1], kSwatchSecondId, CRect(10, 56, 24, 68), kRed);
-    m_pWizard->m_colors[0] = kGreen;
-    m_pWizard->m_colors[1] = kRed;
-    m_pWizard->m_nColorCount = 2;
+    MakeSwatchPair(m_swatches, kSwatchFirstId, 10, 36, kGreen, kRed);
     InitRecordingTime();
     SetDlgItemText(kSwatchFirstTextId, GetText("EV_COLOR1"));
     SetDlgItemText(kSwatchSecondTextId, GetText("EV_COLOR2"));
@@ -232,14 +227,8 @@ BOOL CNewViewCFG4::OnInitDialog()
 
 BOOL CNewViewCFG4::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (NotifyCode(wParam) == BN_CLICKED && ControlId(wParam) == kSwatchFirstId) {
-        ChooseSwatchColor(m_swatches[0], 0, true);  // pure blue is refused too
+    if (OnSwatchPairCommand(wParam, m_swatches, kSwatchFirstId, true))  // pure blue is refused too
         return TRUE;
-    }
-    if (NotifyCode(wParam) == BN_CLICKED && ControlId(wParam) == kSwatchSecondId) {
-        ChooseSwatchColor(m_swatches[1], 1);
-        return TRUE;
-    }
     return CNewViewPage::OnCommand(wParam, lParam);
 }
 
@@ -378,11 +367,7 @@ BOOL CNewViewCFG6::OnInitDialog()
 {
     CNewViewPage::OnInitDialog();
     SetButtonTexts();
-    MakeSwatch(m_swatches[0], kSwatchFirstId, CRect(10, 50, 24, 62), kGreen);
-    MakeSwatch(m_swatches[1], kSwatchSecondId, CRect(10, 70, 24, 82), kRed);
-    m_pWizard->m_colors[0] = kGreen;
-    m_pWizard->m_colors[1] = kRed;
-    m_pWizard->m_nColorCount = 2;
+    MakeSwatchPair(m_swatches, kSwatchFirstId, 10, 50, kGreen, kRed);
     SetDlgItemText(kSwatchFirstTextId, GetText("COLOR_STD"));
     SetDlgItemText(kSwatchSecondTextId, GetText("COLOR_ERR"));
     InitRecordingTime();
@@ -411,11 +396,8 @@ BOOL CNewViewCFG6::OnCommand(WPARAM wParam, LPARAM lParam)
         UpdateButtons();
         return TRUE;
     }
-    if (NotifyCode(wParam) == BN_CLICKED && (ControlId(wParam) == kSwatchFirstId || ControlId(wParam) == kSwatchSecondId)) {
-        const int slot = ControlId(wParam) - kSwatchFirstId;
-        ChooseSwatchColor(m_swatches[slot], slot);
+    if (OnSwatchPairCommand(wParam, m_swatches, kSwatchFirstId))
         return TRUE;
-    }
     return CNewViewPage::OnCommand(wParam, lParam);
 }
 
@@ -473,11 +455,7 @@ BOOL CNewViewCFG8::OnInitDialog()
 {
     CNewViewPage::OnInitDialog();
     SetButtonTexts();
-    MakeSwatch(m_swatches[0], kSwatchFirstId, CRect(12, 126, 26, 138), kGreen);
-    MakeSwatch(m_swatches[1], kSwatchSecondId, CRect(12, 146, 26, 158), 0x80FFFF);
-    m_pWizard->m_colors[0] = kGreen;
-    m_pWizard->m_colors[1] = 0x80FFFF;
-    m_pWizard->m_nColorCount = 2;
+    MakeSwatchPair(m_swatches, kSwatchFirstId, 12, 126, kGreen, 0x80FFFF);
     SetDlgItemText(kItemPathLabelId, "OPC " + GetText("OPC_AXIS_SORCE"));
     SetDlgItemText(kItemPathId, m_strItemPath);
     SetDlgItemText(kSignalListLabelId, GetText("PROFIBUS_SIGNALSOURCE"));
@@ -513,11 +491,8 @@ BOOL CNewViewCFG8::OnInitDialog()
 
 BOOL CNewViewCFG8::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (NotifyCode(wParam) == BN_CLICKED && (ControlId(wParam) == kSwatchFirstId || ControlId(wParam) == kSwatchSecondId)) {
-        const int slot = ControlId(wParam) - kSwatchFirstId;
-        ChooseSwatchColor(m_swatches[slot], slot);
+    if (OnSwatchPairCommand(wParam, m_swatches, kSwatchFirstId))
         return TRUE;
-    }
     return CNewViewPage::OnCommand(wParam, lParam);
 }
 

@@ -84,6 +84,26 @@ void CNewViewPage::MakeSwatch(CColoredButton& swatch, UINT id, const CRect& rect
     swatch.SetColor(color);
 }
 
+void CNewViewPage::MakeSwatchPair(CColoredButton (&swatches)[2], UINT firstId, int left, int top, COLORREF first,
+                                  COLORREF second)
+{
+    MakeSwatch(swatches[0], firstId, CRect(left, top, left + 14, top + 12), first);
+    MakeSwatch(swatches[1], firstId + 1, CRect(left, top + 20, left + 14, top + 32), second);
+    m_pWizard->m_colors[0] = first;
+    m_pWizard->m_colors[1] = second;
+    m_pWizard->m_nColorCount = 2;
+}
+
+bool CNewViewPage::OnSwatchPairCommand(WPARAM wParam, CColoredButton (&swatches)[2], UINT firstId, bool refuseBlueFirst)
+{
+    const UINT id = LOWORD(wParam);
+    if (HIWORD(wParam) != BN_CLICKED || (id != firstId && id != firstId + 1))
+        return false;
+    const int slot = static_cast<int>(id - firstId);
+    ChooseSwatchColor(swatches[slot], slot, slot == 0 && refuseBlueFirst);
+    return true;
+}
+
 bool CNewViewPage::ChooseSwatchColor(CColoredButton& swatch, int slot, bool refuseBlue)
 {
     CColorDialog dialog(swatch.GetColor(), CC_RGBINIT, this);

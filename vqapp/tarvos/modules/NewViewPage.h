@@ -60,6 +60,13 @@ protected:
     // when refuseBlue) is refused with "COLOR_TOO_DARK", else it goes to the swatch and to the
     // wizard's colour slot. True when the colour was taken.
     bool ChooseSwatchColor(CColoredButton& swatch, int slot, bool refuseBlue = false);
+    // A pair of swatches, `firstId` and the next identifier, 14 x 12 dialog units at (left, top)
+    // and 20 below, coloured `first` and `second`; those are the wizard's two colours.
+    void MakeSwatchPair(CColoredButton (&swatches)[2], UINT firstId, int left, int top, COLORREF first,
+                        COLORREF second);
+    // A click on swatch `firstId` or the next one: its colour chosen (ChooseSwatchColor, pure
+    // blue refused for the first when refuseBlueFirst). False for any other command.
+    bool OnSwatchPairCommand(WPARAM wParam, CColoredButton (&swatches)[2], UINT firstId, bool refuseBlueFirst = false);
 
     // The CPU-load group: radios 244..247; `choice` 0 low .. 3 extreme.
     static void AddCpuLoadItems(platform::DialogTemplate& page, int x, int y);

@@ -85,38 +85,43 @@ void CSeriesStartupDocument::AddView(const _DLLView_& view)
     }
 }
 
+bool CSeriesStartupDocument::ChildText(DOMNode* entry, const char* name, CString& value) const
+{
+    DOMElement* element = FindChildElement(entry, name);
+    if (element == nullptr)
+        return false;
+    value = GetNodeValue(element, name);
+    return true;
+}
+
+bool CSeriesStartupDocument::ChildNumber(DOMNode* entry, const char* name, int& value) const
+{
+    CString read;
+    if (!ChildText(entry, name, read))
+        return false;
+    value = std::atoi(read.GetString());
+    return true;
+}
+
 bool CSeriesStartupDocument::ReadView(DOMNode* entry, _DLLView_* view) const
 {
-    const auto text = [this, entry](const char* name, CString& value) {
-        DOMElement* element = FindChildElement(entry, name);
-        if (element == nullptr)
-            return false;
-        value = GetNodeValue(element, name);
-        return true;
-    };
-    const auto number = [&text](const char* name, int& value) {
-        CString read;
-        if (!text(name, read))
-            return false;
-        value = std::atoi(read.GetString());
-        return true;
-    };
     *view = _DLLView_{};
     CString type;
     CString dll;
-    bool complete = number("PageID", view->PageID) && number("ModuleID", view->ModuleID) && text("ModuleType", type) &&
-                    text("DLLName", dll) && number("PosX", view->PosX) && number("PosY", view->PosY) &&
-                    number("SizeX", view->SizeX) && number("SizeY", view->SizeY);
+    bool complete = ChildNumber(entry, "PageID", view->PageID) && ChildNumber(entry, "ModuleID", view->ModuleID) &&
+                    ChildText(entry, "ModuleType", type) && ChildText(entry, "DLLName", dll) &&
+                    ChildNumber(entry, "PosX", view->PosX) && ChildNumber(entry, "PosY", view->PosY) &&
+                    ChildNumber(entry, "SizeX", view->SizeX) && ChildNumber(entry, "SizeY", view->SizeY);
     int* configs[] = {&view->Config1, &view->Config2, &view->Config3, &view->Config4};
     for (int i = 0; complete && i < 4; ++i)
-        complete = number(kConfigNames[i], *configs[i]);
+        complete = ChildNumber(entry, kConfigNames[i], *configs[i]);
     int* colors[] = {&view->Color1, &view->Color2, &view->Color3, &view->Color4, &view->Color5, &view->Color6};
     for (int i = 0; complete && i < 6; ++i)
-        complete = number(kColorNames[i], *colors[i]);
+        complete = ChildNumber(entry, kColorNames[i], *colors[i]);
     char* labels[] = {view->Label1, view->Label2, view->Label3, view->Label4};
     for (int i = 0; complete && i < 4; ++i) {
         CString label;
-        complete = text(kLabelNames[i], label);
+        complete = ChildText(entry, kLabelNames[i], label);
         CopyText(labels[i], sizeof view->Label1, label);
     }
     if (!complete)
@@ -193,39 +198,25 @@ void CSeriesStartupDocument::AddFunction(int position, const _MacroFN_& function
 
 bool CSeriesStartupDocument::ReadFunction(DOMNode* entry, _MacroFN_* function) const
 {
-    const auto text = [this, entry](const char* name, CString& value) {
-        DOMElement* element = FindChildElement(entry, name);
-        if (element == nullptr)
-            return false;
-        value = GetNodeValue(element, name);
-        return true;
-    };
-    const auto number = [&text](const char* name, int& value) {
-        CString read;
-        if (!text(name, read))
-            return false;
-        value = std::atoi(read.GetString());
-        return true;
-    };
     *function = _MacroFN_{};
     bool complete = true;
     for (int slot = 0; complete && slot < 16; ++slot) {
         CString name;
         name.Format("Language%d", slot);
         CString value;
-        complete = text(name, value);
+        complete = ChildText(entry, name, value);
         CopyText(LanguageText(*function, slot), kFunctionText, value);
     }
     CString type;
-    complete = complete && number("ModuleID", function->ModuleID) && text("ModuleType", type) &&
-               number("PageID", function->PageID) && number("Set", function->Set) &&
-               number("Option1", function->Option1) && number("Option2", function->Option2) &&
-               number("Option3", function->Option3);
+    complete = complete && ChildNumber(entry, "ModuleID", function->ModuleID) &&
+               ChildText(entry, "ModuleType", type) && ChildNumber(entry, "PageID", function->PageID) &&
+               ChildNumber(entry, "Set", function->Set) && ChildNumber(entry, "Option1", function->Option1) &&
+               ChildNumber(entry, "Option2", function->Option2) && ChildNumber(entry, "Option3", function->Option3);
     char* options[] = {function->Option4, function->Option5, function->Option6};
     const char* optionNames[] = {"Option4", "Option5", "Option6"};
     for (int i = 0; complete && i < 3; ++i) {
         CString value;
-        complete = text(optionNames[i], value);
+        complete = ChildText(entry, optionNames[i], value);
         CopyText(options[i], kFunctionText, value);
     }
     if (!complete)

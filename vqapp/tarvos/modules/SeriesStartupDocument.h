@@ -73,6 +73,9 @@ public:
     bool GetDtaImage(int moduleID, BYTE* image, int blocks, int blockSize) const;
 
 private:
+    // The text (or number) of the child element `name` of `entry`; false without one.
+    bool ChildText(xercesc::DOMNode* entry, const char* name, CString& value) const;
+    bool ChildNumber(xercesc::DOMNode* entry, const char* name, int& value) const;
     bool ReadView(xercesc::DOMNode* entry, _DLLView_* view) const;
     bool ReadFunction(xercesc::DOMNode* entry, _MacroFN_* function) const;
     xercesc::DOMElement* FindModule(int moduleID) const;

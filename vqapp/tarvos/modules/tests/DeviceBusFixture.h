@@ -5,6 +5,7 @@
 // the telegrams the devices received and add view records. UI thread of the test.
 #pragma once
 
+#include "SimBus.h"
 #include "TarvosTestSupport.h"
 
 #include "SimModule.h"
@@ -17,13 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <set>
-#include <thread>
 #include <tuple>
 
 namespace tarvostest {
@@ -31,7 +28,7 @@ namespace tarvostest {
 using simmodule::Bytes;
 using namespace std::chrono_literals;
 
-class DeviceBusFixture : public ::testing::Test {
+class DeviceBusFixture : public ::testing::Test, protected SimBus {
 protected:
     static constexpr BYTE kPc = 100;
     static constexpr int kDivisor = 5;
@@ -39,58 +36,24 @@ protected:
     // Puts `devices` on the bus (and a keep-alive-only member at 99 that keeps the link up).
     void StartBus(std::vector<simmodule::ModuleConfig> devices)
     {
-        platform::SetRegistryFile(install.Dir() / "registry.reg");
-        CString error;
-        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+        ASSERT_NO_FATAL_FAILURE(tarvostest::OpenSharedMachineDatabase());
         CDeviceModule::SetTimerDivisor(kDivisor);
         SetTransmitAddress(kPc);
+        std::set<BYTE> alive;
         for (const auto& device : devices)
             alive.insert(device.address);
         devices.push_back({99, 200});
-        sim = std::make_unique<simmodule::CSimModule>(devices);
-        ASSERT_TRUE(sim->ListenTcp(0));
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(PumpUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, 10s));
-        keepAlive = std::thread([this] {
-            std::unique_lock lock(busLock);
-            while (!busCv.wait_for(lock, 150ms, [this] { return busStop; })) {
-                sim->SendTelegram(Bytes{4, 99, kPc, 0});
-                for (BYTE address : alive)
-                    sim->SendTelegram(Bytes{4, address, kPc, 0});
-            }
-        });
-    }
-    void SetAlive(BYTE address, bool on)
-    {
-        std::lock_guard lock(busLock);
-        if (on)
-            alive.insert(address);
-        else
-            alive.erase(address);
+        OpenSimBus(std::move(devices), kPc, 99, 150ms, std::move(alive));
     }
     void TearDown() override
     {
-        {
-            std::lock_guard lock(busLock);
-            busStop = true;
-        }
-        busCv.notify_all();
-        if (keepAlive.joinable())
-            keepAlive.join();
-        control.modules.DeleteAllViews(0);
+        StopAnswers();
         // The installation is shared: the view records this test added go with it.
         for (const auto& [page, address, type] : addedViews)
             MDB_DeleteViews(page, address, static_cast<_ModuleType_>(type));
-        while (control.modules.GetModuleCount() > 0)
-            control.modules.RemoveModule(control.modules.GetFirstModule());
-        CModule::m_wndList.RemoveAll();
-        CModule::m_nTotalWeight = 1;
-        CloseConnection();
-        sim.reset();
-        MDB_Close(nullptr);
-        platform::SetRegistryFile("");
+        control.ReleaseModules();
+        CloseSimBus();
+        tarvostest::CloseSharedMachineDatabase();
         CDeviceModule::SetTimerDivisor(1);
     }
 
@@ -159,13 +122,7 @@ protected:
     kvtest::OdbcTestInstallation& install = SharedOdbcInstallation();
     TestPageSink sink;  // outlives the pages
     CTestControl control;
-    std::unique_ptr<simmodule::CSimModule> sim;
-    std::set<BYTE> alive;
     std::set<std::tuple<int, int, int>> addedViews;  // page, address, type
-    std::thread keepAlive;
-    std::mutex busLock;
-    std::condition_variable busCv;
-    bool busStop = false;
 };
 
 }  // namespace tarvostest

@@ -5,6 +5,7 @@
 // Everything runs on the test's thread (the UI thread) but the simulator's own threads.
 #pragma once
 
+#include "SimBus.h"
 #include "TarvosTestSupport.h"
 
 #include "SimModule.h"
@@ -15,20 +16,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace tarvostest {
 
-class ModuleOnTheBus : public ::testing::Test {
+class ModuleOnTheBus : public ::testing::Test, protected SimBus {
 protected:
-    // A further module that keeps the link (the TCP channel takes a link without a command-4
-    // telegram for 5 s as lost) while the modules under test fall silent.
+    // A further module that keeps the link while the modules under test fall silent.
     static constexpr BYTE kBusKeeper = 90;
 
     // Opens the bus to simulated modules of these (address, type code) pairs, as PC `pc`.
@@ -38,33 +34,13 @@ protected:
         CDeviceModule::SetTimerDivisor(timerDivisor);
         SetTransmitAddress(pc);
         modules.push_back({kBusKeeper, 200});
-        sim = std::make_unique<simmodule::CSimModule>(modules);
-        ASSERT_TRUE(sim->ListenTcp(0));
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(PumpUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, 10s));
-        keeper = std::thread([this, pc] {
-            std::unique_lock lock(keeperLock);
-            while (!keeperCv.wait_for(lock, 300ms, [this] { return keeperStop; }))
-                sim->SendTelegram(simmodule::Bytes{4, kBusKeeper, pc, 0});
-        });
+        OpenSimBus(std::move(modules), pc, kBusKeeper, 300ms);
     }
     void TearDown() override
     {
-        {
-            std::lock_guard lock(keeperLock);
-            keeperStop = true;
-        }
-        keeperCv.notify_all();
-        if (keeper.joinable())
-            keeper.join();
-        control.modules.DeleteAllViews(0);
-        while (control.modules.GetModuleCount() > 0)
-            control.modules.RemoveModule(control.modules.GetFirstModule());
-        CModule::m_wndList.RemoveAll();
-        CModule::m_nTotalWeight = 1;
-        CloseConnection();
-        sim.reset();
+        StopAnswers();
+        control.ReleaseModules();
+        CloseSimBus();
         CDeviceModule::SetTimerDivisor(1);
         SetTransmitAddress(100);
     }
@@ -125,13 +101,6 @@ protected:
 
     TestPageSink sink;  // outlives the pages, which record into it until they are unloaded
     CTestControl control;
-    std::unique_ptr<simmodule::CSimModule> sim;
-
-private:
-    std::thread keeper;
-    std::mutex keeperLock;
-    std::condition_variable keeperCv;
-    bool keeperStop = false;
 };
 
 }  // namespace tarvostest

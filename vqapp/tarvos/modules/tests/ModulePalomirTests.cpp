@@ -5,11 +5,9 @@
 #include "ModuleBusFixture.h"
 
 #include "SimPalomir.h"
-#include "platform/core/Registry.h"
 #include "vqapp/tarvos/modules/ModulePalomir.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/MdbViews.h"
-#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <gtest/gtest.h>
@@ -260,18 +258,14 @@ class PalomirFreeScreen : public PalomirOnTheBus {
 protected:
     void SetUp() override
     {
-        platform::SetRegistryFile(install.Dir() / "registry.reg");
-        CString error;
-        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+        ASSERT_NO_FATAL_FAILURE(tarvostest::OpenSharedMachineDatabase());
         PalomirOnTheBus::SetUp();
     }
     void TearDown() override
     {
         PalomirOnTheBus::TearDown();
         MDB_DeleteViews(4, kPalomir, ModuleType_PALOMIR);
-        MDB_Close(nullptr);
-        platform::SetRegistryFile("");
+        tarvostest::CloseSharedMachineDatabase();
     }
     kvtest::OdbcTestInstallation& install = tarvostest::SharedOdbcInstallation();
 };

@@ -2,6 +2,7 @@
 // opened directly through the device communication library): the dummy's tile goes offline
 // 2.5 to 5 s after the last command-4 telegram and comes back, with one identification request,
 // at the next one; a master stays while it sends and leaves the module list when it goes silent.
+#include "SimBus.h"
 #include "TarvosTestSupport.h"
 
 #include "SimModule.h"
@@ -12,17 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using simmodule::Bytes;
-using simmodule::CSimModule;
 using tarvostest::CTestControl;
 using tarvostest::PumpUntil;
 
@@ -40,36 +37,17 @@ double Seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
-class ModuleWatchdogs : public ::testing::Test {
+class ModuleWatchdogs : public ::testing::Test, protected tarvostest::SimBus {
 protected:
     void SetUp() override
     {
         SetTransmitAddress(kPc);
-        sim = std::make_unique<CSimModule>(std::vector<simmodule::ModuleConfig>{{kDummyAddress, 200}});
-        ASSERT_TRUE(sim->ListenTcp(0));
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(PumpUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, 10s));
-        // Another module on the bus keeps the link alive (the TCP channel takes a link without a
-        // command-4 telegram for 5 s as lost) while the modules under test fall silent.
-        busAlive = std::thread([this] {
-            std::unique_lock lock(busLock);
-            while (!busCv.wait_for(lock, 1s, [this] { return busStop; }))
-                sim->SendTelegram(Bytes{4, kOtherModule, kPc, 0});
-        });
+        // Another module on the bus keeps the link alive while the modules under test fall silent.
+        OpenSimBus({{kDummyAddress, 200}}, kPc, kOtherModule, 1s);
     }
     void TearDown() override
     {
-        if (busAlive.joinable()) {
-            {
-                std::lock_guard lock(busLock);
-                busStop = true;
-            }
-            busCv.notify_all();
-            busAlive.join();
-        }
-        CloseConnection();
-        sim.reset();
+        CloseSimBus();
         SetTransmitAddress(100);
     }
 
@@ -83,11 +61,6 @@ protected:
     }
 
     CTestControl control;
-    std::unique_ptr<CSimModule> sim;
-    std::thread busAlive;
-    std::mutex busLock;
-    std::condition_variable busCv;
-    bool busStop = false;
 };
 
 TEST_F(ModuleWatchdogs, ADummyGoesOfflineAfterTheLastKeepAliveAndComesBackWithOneIdentificationRequest)

@@ -3,32 +3,27 @@
 // five: the start-up chain and its repetition while the device is silent, offline and back, the
 // data-rate configuration and the address conflict, the manual-balancing key, the telegrams of
 // the pre-balancing screen, the pages of the module's own screens and of a free screen.
+#include "SimBus.h"
 #include "TarvosTestSupport.h"
 
 #include "SimMechBal.h"
 #include "SimModule.h"
-#include "platform/core/Registry.h"
 #include "platform/ui/Printing.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/plantdata/MdbViews.h"
-#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include <unistd.h>
 
@@ -37,7 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 using simmodule::Bytes;
 using simmodule::CSimMechBal;
-using simmodule::CSimModule;
 using tarvostest::AttachPageSink;
 using tarvostest::CountOf;
 using tarvostest::CTestControl;
@@ -51,45 +45,21 @@ constexpr BYTE kPartner = 6;
 constexpr BYTE kOther = 9;
 constexpr int kDivisor = 5;  // watchdog 500 ms, manual-key repeat 100 ms
 
-class ZuvOnTheBus : public ::testing::Test {
+class ZuvOnTheBus : public ::testing::Test, protected tarvostest::SimBus {
 protected:
     void SetUp() override
     {
         CDeviceModule::SetTimerDivisor(kDivisor);
         SetTransmitAddress(kPc);
-        sim = std::make_unique<CSimModule>(
-            std::vector<simmodule::ModuleConfig>{{kZuv, 1}, {kPartner, 1}, {kOther, 200}});
-        ASSERT_TRUE(sim->ListenTcp(0));
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(PumpUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, 10s));
         // Keep-alive answers: always from another module (the channel keeps the link), from the
         // balancer while the test wants it online.
-        busAlive = std::thread([this] {
-            std::unique_lock lock(busLock);
-            while (!busCv.wait_for(lock, 150ms, [this] { return busStop; })) {
-                sim->SendTelegram(Bytes{4, kOther, kPc, 0});
-                if (zuvAlive.load())
-                    sim->SendTelegram(Bytes{4, kZuv, kPc, 0});
-            }
-        });
+        OpenSimBus({{kZuv, 1}, {kPartner, 1}, {kOther, 200}}, kPc, kOther, 150ms, {kZuv});
     }
     void TearDown() override
     {
-        {
-            std::lock_guard lock(busLock);
-            busStop = true;
-        }
-        busCv.notify_all();
-        if (busAlive.joinable())
-            busAlive.join();
-        control.modules.DeleteAllViews(0);
-        while (control.modules.GetModuleCount() > 0)
-            control.modules.RemoveModule(control.modules.GetFirstModule());
-        CModule::m_wndList.RemoveAll();
-        CModule::m_nTotalWeight = 1;
-        CloseConnection();
-        sim.reset();
+        StopAnswers();
+        control.ReleaseModules();
+        CloseSimBus();
         CDeviceModule::SetTimerDivisor(1);
     }
 
@@ -134,12 +104,6 @@ protected:
 
     TestPageSink sink;  // outlives the pages, which record into it until they are unloaded
     CTestControl control;
-    std::unique_ptr<CSimModule> sim;
-    std::atomic<bool> zuvAlive{true};
-    std::thread busAlive;
-    std::mutex busLock;
-    std::condition_variable busCv;
-    bool busStop = false;
 };
 
 TEST_F(ZuvOnTheBus, TheStartUpChainRunsInOrderAndItsPendingQueryIsRepeatedOnEachTickWhileTheDeviceIsSilent)
@@ -183,7 +147,7 @@ TEST_F(ZuvOnTheBus, ASilentWatchdogPeriodTakesTheModuleOfflineAndOneKeepAliveBri
     EXPECT_EQ(tilePixel(30, 3), zuv->m_clrOnline);
     EXPECT_EQ(tilePixel(2, 10), RGB(0, 0, 0)) << "the selection bar";
 
-    zuvAlive = false;
+    SetAlive(kZuv, false);
     ASSERT_TRUE(PumpUntil([&] { return zuv->m_bOnline == 0; }));
     EXPECT_EQ(tilePixel(30, 3), zuv->m_clrOffline);
     EXPECT_EQ(CountOf(sink, TestPageEvent::kMessage, WM_MODULEOFFLINE), 1u);
@@ -613,20 +577,12 @@ class ZuvFreeScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetRegistryFile(install.Dir() / "registry.reg");
-        CString error;
-        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+        ASSERT_NO_FATAL_FAILURE(tarvostest::OpenSharedMachineDatabase());
     }
     void TearDown() override
     {
-        control.modules.DeleteAllViews(0);
-        while (control.modules.GetModuleCount() > 0)
-            control.modules.RemoveModule(control.modules.GetFirstModule());
-        CModule::m_wndList.RemoveAll();
-        CModule::m_nTotalWeight = 1;
-        MDB_Close(nullptr);
-        platform::SetRegistryFile("");
+        control.ReleaseModules();
+        tarvostest::CloseSharedMachineDatabase();
     }
     CRect ClientRect(const CModuleView* view)
     {

@@ -6,10 +6,8 @@
 #include "TarvosTestSupport.h"
 
 #include "platform/core/MessageBox.h"
-#include "platform/core/Registry.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/plantdata/MdbViews.h"
-#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <gtest/gtest.h>
@@ -241,18 +239,14 @@ class PageHostRecords : public PageHost {
 protected:
     void SetUp() override
     {
-        platform::SetRegistryFile(install.Dir() / "registry.reg");
-        CString error;
-        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+        ASSERT_NO_FATAL_FAILURE(tarvostest::OpenSharedMachineDatabase());
         PageHost::SetUp();
     }
     void TearDown() override
     {
         PageHost::TearDown();
         MDB_DeleteViews(kForeignPage, kForeignAddress, ModuleType_AE);  // the installation is shared
-        MDB_Close(nullptr);
-        platform::SetRegistryFile("");
+        tarvostest::CloseSharedMachineDatabase();
     }
 
     static constexpr int kForeignPage = 3;

@@ -3,8 +3,11 @@
 #include "TarvosTestSupport.h"
 
 #include "platform/core/Library.h"
+#include "platform/core/Registry.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,15 @@ void CTestControl::RemoveModule(CModule* module)
     ++removed;
     modules.RemoveModule(module);
     Invalidate(TRUE);
+}
+
+void CTestControl::ReleaseModules()
+{
+    modules.DeleteAllViews(0);
+    while (modules.GetModuleCount() > 0)
+        modules.RemoveModule(modules.GetFirstModule());
+    CModule::m_wndList.RemoveAll();
+    CModule::m_nTotalWeight = 1;
 }
 
 CTestModule::CTestModule(CWnd* control, int address, int moduleType)
@@ -109,6 +121,20 @@ kvtest::OdbcTestInstallation& SharedOdbcInstallation()
     static kvtest::OdbcTestInstallation installation;
     EXPECT_TRUE(SetRootDirectory(installation.Root().c_str()));
     return installation;
+}
+
+void OpenSharedMachineDatabase()
+{
+    platform::SetRegistryFile(SharedOdbcInstallation().Dir() / "registry.reg");
+    CString error;
+    ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+    ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+}
+
+void CloseSharedMachineDatabase()
+{
+    MDB_Close(nullptr);
+    platform::SetRegistryFile("");
 }
 
 namespace {

@@ -35,6 +35,9 @@ public:
 
     int GetValidAccessLevel() const override { return accessLevel; }
     void RemoveModule(CModule* module) override;
+    // The end of a test with modules: every view deleted unsaved, every module removed from the
+    // list (uncounted), the shared window list emptied and the weight total back at 1.
+    void ReleaseModules();
     CSystemConfiguration* GetModuleList() override { return &modules; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -70,6 +73,11 @@ bool AttachPageSink(const char* fileName, TestPageSink* sink);
 // process's installation root again on every call: the database library keeps the first root it
 // sees for the life of the process, so every test with databases shares this one.
 kvtest::OdbcTestInstallation& SharedOdbcInstallation();
+// Opens the machine database of the shared installation (its registry file, the default
+// databases made where missing); a failure is a fatal failure of the test.
+void OpenSharedMachineDatabase();
+// Closes the machine database and forgets the registry file.
+void CloseSharedMachineDatabase();
 // Whether the library is loaded in this process now.
 bool IsLibraryLoaded(const char* fileName);
 // The folder of the running test program (where the test page libraries are).
