@@ -33,7 +33,6 @@ constexpr BYTE kLanguageSubCode = 0x0A;
 
 constexpr BYTE kReset = 'R';
 constexpr size_t kHeader = 3;  // command, sender, receiver
-constexpr auto kProgressInterval = std::chrono::milliseconds(20);
 
 // Record sizes of command 0x10 by kind (0: no such kind).
 size_t RecordSize(BYTE kind)
@@ -363,7 +362,7 @@ std::optional<Bytes> CSimMerlin::SensorCommandAnswer(const Bytes& request)
     }
     auto due = SimClock::now();
     for (const BYTE step : m_state.progressSteps) {
-        due += kProgressInterval;
+        due += m_state.progressInterval;
         Bytes telegram = head;
         telegram.push_back(step);
         m_scheduled.Add(due, std::move(telegram));

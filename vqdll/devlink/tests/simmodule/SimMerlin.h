@@ -13,8 +13,8 @@
 //                        kinds 1 to 4) and echoed
 //   0x10 / 7, n [, rec]  properties of digital sensor n (33 bytes); with the record a write
 //   0x10 / 8, ch, id, a  sensor connect/search; 0x10 / 9, ch, id, nr, a sensor action: the
-//                        progress telegrams (default 3, 2, 1, then the final 0) follow a few ms
-//                        apart; Aktion 'R' (reset) answers the final telegram at once
+//                        progress telegrams (default 3, 2, 1, then the final 0) follow 20 ms
+//                        apart (progressInterval); Aktion 'R' (reset) answers the final telegram at once
 //   0x11 / 0 [, block]   the 170-byte screen layout; with a block a write, stored, unanswered
 //   0x11 / 2             the configuration of the eight digital sensors with the life list
 //   0x11 / 8, 9          identification (the common record: type code = model letter first),
@@ -74,6 +74,7 @@ struct MerlinState {
     std::array<int32_t, 16> lineValues{};    // function 28, by line
     std::map<BYTE, int32_t> channelOffsets;  // function 29 with an offset
     std::vector<BYTE> progressSteps;         // progress values of the sensor commands, last = final
+    std::chrono::milliseconds progressInterval{20};  // between the progress telegrams
 };
 
 class CSimMerlin final : public CSimDevice {

@@ -7,6 +7,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace probesetup {
@@ -149,6 +150,10 @@ TEST_F(ProbesetupPage, AClickOnATileAsksForItsChannelAndSelectsItWithTheAnswer)
 TEST_F(ProbesetupPage, ASensorActionShowsItsProgressAndEndsWithTheChannelsProperties)
 {
     Open();
+    // The progress telegrams far enough apart that the loop sees each position.
+    simmodule::MerlinState state = merlin->State();
+    state.progressInterval = std::chrono::milliseconds(250);
+    merlin->SetState(state);
     std::vector<int> positions;
     sim.ClearReceived();
     host->Send(WM_SENSORCOMMAND, 3, 0);  // retract the jaw: action 20
