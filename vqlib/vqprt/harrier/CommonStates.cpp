@@ -1,6 +1,7 @@
 #include "vqlib/vqprt/harrier/CommonStates.h"
 
 #include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/harrier/HarrierLog.h"
 
 #include <cstdint>
@@ -117,27 +118,17 @@ const DataBlockKind kDataBlockKinds[] = {
 
 }  // namespace
 
-CCommonStates::CCommonStates(const char* logID) : m_EnvelopeData(logID) {}
+CCommonStates::CCommonStates(const char* logID)
+    : CRequestMachine("New CommonState: %s (OldState: %s)"), m_EnvelopeData(logID)
+{
+}
 
 // --- requests ------------------------------------------------------------------------------------
 
-int CCommonStates::StartRequest(BYTE* telegram, UINT length, int state, const char* sendingText)
-{
-    if (SendMachineRequest(kMatchSubCode, telegram, length, m_Timeout, static_cast<UINT>(m_Retries),
-                           &m_TransactionID, sendingText) == 0)
-        return 0;
-    ChangeState(state);
-    return 1;
-}
-
 int CCommonStates::QueryConfiguration(BYTE subCode, const char* calledText, int state, const char* sendingText)
 {
-    if (calledText != nullptr)
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "%s", calledText);
-    if (!IsCommandPossible())
-        return 0;
     BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, GetModuleAddress(), subCode};
-    return StartRequest(telegram, sizeof telegram, state, sendingText);
+    return StartRequest(calledText, kMatchSubCode, telegram, sizeof telegram, state, sendingText);
 }
 
 int CCommonStates::QueryAEConfiguration()
@@ -158,7 +149,8 @@ int CCommonStates::SetAEConfiguration(const CAEConfiguration& configuration)
         HARRIER_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "rAEConfiguration.Encode() failed!!");
         return 0;
     }
-    if (StartRequest(telegram, sizeof telegram, eSetAEConfiguration, "<-- Sending SetAEConfiguration (0x11-0)") == 0)
+    if (SendAndEnter(kMatchSubCode, telegram, sizeof telegram, eSetAEConfiguration,
+                     "<-- Sending SetAEConfiguration (0x11-0)") == 0)
         return 0;
     configuration.Log();
     return 1;
@@ -199,7 +191,7 @@ int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configurat
         HARRIER_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "CModuleConfiguration::Encode failed");
         return 0;
     }
-    if (StartRequest(telegram, sizeof telegram, eSetModuleConfiguration,
+    if (SendAndEnter(kMatchSubCode, telegram, sizeof telegram, eSetModuleConfiguration,
                      "<-- Sending SetModuleConfiguration (0x11-4)") == 0)
         return 0;
     configuration.Log();
@@ -234,20 +226,6 @@ int CCommonStates::QueryModuleDiagnosisData()
 {
     return QueryConfiguration(kModuleDiagnosis, "QueryModuleDiagnosisData called", eQueryModuleDiagnosisData,
                               "<-- Sending eQueryModuleDiagnosisData (0x11-9)");
-}
-
-int CCommonStates::IsCommandPossible()
-{
-    return m_State == eIdle ? 1 : RefuseCommand(StateToString(m_State));
-}
-
-void CCommonStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "New CommonState: %s (OldState: %s)", StateToString(state),
-                StateToString(m_State));
-    m_State = state;
 }
 
 const char* CCommonStates::StateToString(int state)
@@ -293,11 +271,11 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
 {
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "CCommonStates::PutResponseFromProtocol(TransactionID=%d) called",
                 transactionID);
-    if (transactionID == 0 || transactionID != m_TransactionID)
+    if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
     // The transaction ID stays while the answer is handled: the busy handling resends the
     // stored copy of this very request.
-    m_PreviousState = m_State;
+    m_PreviousState = GetState();
     ChangeState(eIdle);
     int handled = 0;
     if (data != nullptr && length > 5) {
@@ -314,8 +292,8 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
     }
     if (handled == 0 && (m_PreviousState == eQueryEnvelopeData || m_PreviousState == eSetEnvelopeData))
         handled = EnvelopeBusyHandler();
-    if (m_TransactionID == transactionID)
-        m_TransactionID = 0;  // nothing new was sent
+    if (GetTransactionID() == transactionID)
+        SetTransactionID(0);  // nothing new was sent
     if (handled == 0) {
         HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
         FailureHandler(eError, m_PreviousState);
@@ -400,13 +378,7 @@ int CCommonStates::ConfigurationResponse(int state, const BYTE* d, UINT n)
 
 int CCommonStates::PutRequestTimeoutProtocol(int transactionID)
 {
-    if (transactionID == 0 || transactionID != m_TransactionID)
-        return 0;
-    const int state = m_State;
-    m_TransactionID = 0;
-    ChangeState(eIdle);
-    FailureHandler(eTimeout, state);
-    return 1;
+    return EndTimedOutRequest(*this, transactionID, eIdle, eTimeout);
 }
 
 void CCommonStates::FailureHandler(int reason, int state)

@@ -1,6 +1,7 @@
 #include "vqlib/vqprt/harrier/SetStates.h"
 
 #include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/harrier/HarrierLog.h"
 
 #include <cstdint>
@@ -55,25 +56,11 @@ const RangeAnswer* FindRangeAnswer(int state)
 
 // --- requests ------------------------------------------------------------------------------------
 
-int CSetStates::SendSetRequest(const char* calledText, BYTE* telegram, UINT length, int state,
-                               const char* sendingText)
-{
-    if (calledText != nullptr)
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "%s", calledText);
-    if (!IsCommandPossible())
-        return 0;
-    if (SendMachineRequest(kMatchSubCode, telegram, length, m_Timeout, static_cast<UINT>(m_Retries),
-                           &m_TransactionID, sendingText) == 0)
-        return 0;
-    ChangeState(state);
-    return 1;
-}
-
 int CSetStates::QuerySet(BYTE setNumber)
 {
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "QuerySet(%d) called", setNumber);
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetWrite, setNumber};
-    return SendSetRequest(nullptr, telegram, sizeof telegram, eSet, "<-- Sending QuerySet (0x10)");
+    return StartRequest(nullptr, kMatchSubCode, telegram, sizeof telegram, eSet, "<-- Sending QuerySet (0x10)");
 }
 
 int CSetStates::SetSet(const CSet& set)
@@ -87,8 +74,8 @@ int CSetStates::SetSet(const CSet& set)
         HARRIER_CHECK_LOG(GetLogID(), "FALSE", "Encode failed");
         return 0;
     }
-    if (SendSetRequest(nullptr, telegram, static_cast<UINT>(kPayloadOffset) + written, eSet,
-                       "<-- Sending SetSet (0x10)") == 0)
+    if (SendAndEnter(kMatchSubCode, telegram, static_cast<UINT>(kPayloadOffset) + written, eSet,
+                     "<-- Sending SetSet (0x10)") == 0)
         return 0;
     set.Log();
     return 1;
@@ -97,21 +84,21 @@ int CSetStates::SetSet(const CSet& set)
 int CSetStates::QueryActiveSet()
 {
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive};
-    return SendSetRequest("QueryActiveSet(...) called", telegram, sizeof telegram, eSet,
-                          "<-- Sending ActiveSet (0x10)");
+    return StartRequest("QueryActiveSet(...) called", kMatchSubCode, telegram, sizeof telegram, eSet,
+                        "<-- Sending ActiveSet (0x10)");
 }
 
 int CSetStates::SwitchActiveSet(BYTE setNumber)
 {
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive, setNumber};
-    return SendSetRequest("SwitchActiveSet(...) called", telegram, sizeof telegram, eSet,
-                          "<-- Sending SwitchActiveSet (0x10)");
+    return StartRequest("SwitchActiveSet(...) called", kMatchSubCode, telegram, sizeof telegram, eSet,
+                        "<-- Sending SwitchActiveSet (0x10)");
 }
 
 int CSetStates::QueryRange(BYTE subCode, const char* calledText, int state, const char* sendingText)
 {
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), subCode};
-    return SendSetRequest(calledText, telegram, sizeof telegram, state, sendingText);
+    return StartRequest(calledText, kMatchSubCode, telegram, sizeof telegram, state, sendingText);
 }
 
 int CSetStates::QueryMinSetValues()
@@ -130,20 +117,6 @@ int CSetStates::QueryDefaultSetValues()
 {
     return QueryRange(kSetDefault, "QueryDefaultSetValues() called", eQueryDefaultValues,
                       "<-- Sending DefaultSetValues (0x10)");
-}
-
-int CSetStates::IsCommandPossible()
-{
-    return m_State == eSetIdle ? 1 : RefuseCommand(SetStatesToString(m_State));
-}
-
-void CSetStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "NewState: %s (OldState: %s)", SetStatesToString(state),
-                SetStatesToString(m_State));
-    m_State = state;
 }
 
 const char* CSetStates::SetStatesToString(int state)
@@ -185,11 +158,9 @@ int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
 
 int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length)
 {
-    if (transactionID == 0 || transactionID != m_TransactionID)
+    if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
-    const int answered = m_State;
-    m_TransactionID = 0;
-    ChangeState(eSetIdle);
+    const int answered = EndRequest();
     if (data != nullptr && length >= kSetFailureAnswerLength) {
         const BYTE* d = data + kPayloadOffset;
         const UINT n = length - static_cast<UINT>(kPayloadOffset);
@@ -261,13 +232,7 @@ int CSetStates::RangeResponse(int state, const BYTE* d, UINT n)
 
 int CSetStates::PutRequestTimeoutProtocol(int transactionID)
 {
-    if (transactionID == 0 || transactionID != m_TransactionID)
-        return 0;
-    const int state = m_State;
-    m_TransactionID = 0;
-    ChangeState(eSetIdle);
-    FailureHandler(eTimeout, state);
-    return 1;
+    return EndTimedOutRequest(*this, transactionID, eSetIdle, eTimeout);
 }
 
 void CSetStates::FailureHandler(int reason, int state)

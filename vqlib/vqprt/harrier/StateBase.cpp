@@ -21,24 +21,4 @@ const char* CStateBase::ReasonToString(int reason)
     }
 }
 
-int CStateBase::SendMachineRequest(int matchType, BYTE* telegram, UINT length, int msTimeout, UINT retries,
-                                   int* transactionID, const char* sendingText)
-{
-    const int id = SendRequestToProtocol(matchType, telegram, length, msTimeout, retries, nullptr);
-    if (id == 0) {
-        HARRIER_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
-        return 0;
-    }
-    *transactionID = id;
-    HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", sendingText);
-    return 1;
-}
-
-int CStateBase::RefuseCommand(const char* stateName)
-{
-    HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Command only possible, if no other is in progress: %s",
-                stateName);
-    return 0;
-}
-
 }  // namespace Harrier

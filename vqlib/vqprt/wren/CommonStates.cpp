@@ -88,20 +88,8 @@ WORD ReadWord(const BYTE* data)
 int CCommonStates::StartRequest(const char* calledText, BYTE* telegram, UINT length, int state,
                                 const char* sendingText)
 {
-    if (calledText != nullptr)
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "%s", calledText);
-    if (!IsCommandPossible())
-        return 0;
-    const int id = SendRequestToProtocol(MatchTypeFor(telegram[kCommandOffset]), telegram, length, m_Timeout,
-                                         static_cast<UINT>(m_Retries), nullptr);
-    if (id == 0) {
-        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
-        return 0;
-    }
-    m_TransactionID = id;
-    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", sendingText);
-    ChangeState(state);
-    return 1;
+    return CRequestMachine::StartRequest(calledText, MatchTypeFor(telegram[kCommandOffset]), telegram, length, state,
+                                         sendingText);
 }
 
 int CCommonStates::Query(BYTE command, const char* calledText, int state, const char* sendingText)
@@ -219,24 +207,6 @@ int CCommonStates::QueryUnbalanceXYValues()
                  "<-- Sending QueryUnbalanceXYValues (0x1E)");
 }
 
-int CCommonStates::IsCommandPossible()
-{
-    if (m_State == eIdle)
-        return 1;
-    WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Command only possible, if no other is in progress: %s",
-             StateToString(m_State));
-    return 0;
-}
-
-void CCommonStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "New CommonState: %s (OldState: %s)", StateToString(state),
-             StateToString(m_State));
-    m_State = state;
-}
-
 // --- answers, indications and failures ----------------------------------------------------------
 
 template <typename Call>
@@ -252,11 +222,9 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
 {
     WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "CCommonStates::PutResponseFromProtocol(TransactionID=%d) called",
              transactionID);
-    if (transactionID == 0 || transactionID != m_TransactionID)
+    if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
-    m_AnsweredState = m_State;
-    m_TransactionID = 0;
-    ChangeState(eIdle);
+    m_AnsweredState = EndRequest();
 
     int handled = 0;
     if (data != nullptr && length > 5) {
@@ -279,7 +247,7 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
         WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
         FailureHandler(eError, m_AnsweredState);
     }
-    m_AnsweredState = m_State;
+    m_AnsweredState = GetState();
     return 1;
 }
 
