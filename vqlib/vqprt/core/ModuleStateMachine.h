@@ -16,6 +16,7 @@
 // Thread: the owner's user-interface thread, as part of the family's protocol object.
 #pragma once
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/core/ProtocolLog.h"
 #include "vqlib/vqprt/core/RequestMachine.h"
@@ -107,10 +108,7 @@ protected:
     // is the check "invalid module state!!" (with the box) and gives that text.
     static const char* StateNameOf(int state, std::initializer_list<const char*> names)
     {
-        if (state >= 0 && static_cast<size_t>(state) < names.size())
-            return names.begin()[state];
-        PROTOCOL_CHECK_FALSE("invalid module state!!");
-        return "invalid module state!!";
+        return MachineNames::StateName(state, names, "invalid module state!!");
     }
 
     // The family's record of a module-state telegram (from its command byte); false when the

@@ -18,6 +18,7 @@
 // Thread: the owner's user-interface thread, as part of the family's protocol object.
 #pragma once
 
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/core/ProtocolLog.h"
 
 template <class StateBase>
@@ -102,6 +103,31 @@ protected:
         if (!IsCommandPossible())
             return 0;
         return SendAndEnter(matchType, telegram, length, state, sendingText);
+    }
+
+    // A request that carries a record: [command][PC][module][subCode] and kRecordSize bytes that
+    // `encode` (BYTE* into, UINT room) writes, false when it cannot. The "called" line, the
+    // refusal while another request is open, the record (a failure is the error line
+    // `encodeError`, and nothing is sent), SendAndEnter with the command's match type, then the
+    // record's own lines (record.Log()). 1 when sent.
+    template <UINT kRecordSize, class Record, class Encode>
+    int StartRecordRequest(const char* calledText, BYTE command, BYTE subCode, const Record& record, Encode&& encode,
+                           const char* encodeError, int state, const char* sendingText)
+    {
+        using namespace ModuleTelegram;
+        PROTOCOL_LOG_ID(PROTOCOL_LEVEL_DETAIL, this->GetLogID(), "%s", calledText);
+        if (!IsCommandPossible())
+            return 0;
+        BYTE telegram[kPayloadOffset + kRecordSize] = {command, kRequestSenderPlaceholder, this->GetModuleAddress(),
+                                                       subCode};
+        if (!encode(telegram + kPayloadOffset, kRecordSize)) {
+            PROTOCOL_LOG_ID(PROTOCOL_LEVEL_ERROR, this->GetLogID(), "%s", encodeError);
+            return 0;
+        }
+        if (SendAndEnter(MatchTypeFor(command), telegram, sizeof telegram, state, sendingText) == 0)
+            return 0;
+        record.Log();
+        return 1;
     }
 
     // The open request has ended (answered or timed out): no open transaction, idle again.

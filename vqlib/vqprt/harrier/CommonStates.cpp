@@ -1,5 +1,6 @@
 #include "vqlib/vqprt/harrier/CommonStates.h"
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/harrier/HarrierLog.h"
@@ -139,21 +140,13 @@ int CCommonStates::QueryAEConfiguration()
 
 int CCommonStates::SetAEConfiguration(const CAEConfiguration& configuration)
 {
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetAEConfiguration called");
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[kPayloadOffset + CAEConfiguration::kEncodedSize] = {kConfiguration, kRequestSenderPlaceholder,
-                                                                      GetModuleAddress(), kDeviceConfiguration};
-    UINT written = 0;
-    if (configuration.Encode(telegram + kPayloadOffset, CAEConfiguration::kEncodedSize, &written) == 0) {
-        HARRIER_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "rAEConfiguration.Encode() failed!!");
-        return 0;
-    }
-    if (SendAndEnter(kMatchSubCode, telegram, sizeof telegram, eSetAEConfiguration,
-                     "<-- Sending SetAEConfiguration (0x11-0)") == 0)
-        return 0;
-    configuration.Log();
-    return 1;
+    return StartRecordRequest<CAEConfiguration::kEncodedSize>(
+        "SetAEConfiguration called", kConfiguration, kDeviceConfiguration, configuration,
+        [&](BYTE* into, UINT room) {
+            UINT written = 0;
+            return configuration.Encode(into, room, &written) != 0;
+        },
+        "rAEConfiguration.Encode() failed!!", eSetAEConfiguration, "<-- Sending SetAEConfiguration (0x11-0)");
 }
 
 int CCommonStates::QueryMinAEConfiguration()
@@ -182,20 +175,10 @@ int CCommonStates::QueryModuleConfiguration()
 
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
 {
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetModuleConfiguration called");
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[kPayloadOffset + CModuleConfiguration::kSize] = {kConfiguration, kRequestSenderPlaceholder,
-                                                                   GetModuleAddress(), kModuleConfiguration};
-    if (configuration.Encode(telegram + kPayloadOffset, CModuleConfiguration::kSize) == 0) {
-        HARRIER_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "CModuleConfiguration::Encode failed");
-        return 0;
-    }
-    if (SendAndEnter(kMatchSubCode, telegram, sizeof telegram, eSetModuleConfiguration,
-                     "<-- Sending SetModuleConfiguration (0x11-4)") == 0)
-        return 0;
-    configuration.Log();
-    return 1;
+    return StartRecordRequest<CModuleConfiguration::kSize>(
+        "SetModuleConfiguration called", kConfiguration, kModuleConfiguration, configuration,
+        [&](BYTE* into, UINT room) { return configuration.Encode(into, room) != 0; },
+        "CModuleConfiguration::Encode failed", eSetModuleConfiguration, "<-- Sending SetModuleConfiguration (0x11-4)");
 }
 
 int CCommonStates::QueryMinModuleConfiguration()
@@ -230,28 +213,24 @@ int CCommonStates::QueryModuleDiagnosisData()
 
 const char* CCommonStates::StateToString(int state)
 {
-    static const char* const kNames[] = {
-        "eIdle",
-        "eQueryAEConfiguration",
-        "eSetAEConfiguration",
-        "eQueryMinAEConfiguration",
-        "eQueryDefaultAEConfiguration",
-        "eQueryMaxAEConfiguration",
-        "eQueryModuleConfiguration",
-        "eSetModuleConfiguration",
-        "eQueryMinModuleConfiguration",
-        "eQueryDefaultModuleConfiguration",
-        "eQueryMaxModuleConfiguration",
-        "eQueryModuleIdentification",
-        "eQueryModuleDiagnosisData",
-        "eSetModuleDiagnosisData",
-        "eQueryEnvelopeData",
-        "eSetEnvelopeData",
-    };
-    if (state >= 0 && state < static_cast<int>(sizeof kNames / sizeof kNames[0]))
-        return kNames[state];
-    PROTOCOL_CHECK_FALSE("invalid state");
-    return "invalid state";
+    return MachineNames::StateName(state,
+                                   {"eIdle",
+                                    "eQueryAEConfiguration",
+                                    "eSetAEConfiguration",
+                                    "eQueryMinAEConfiguration",
+                                    "eQueryDefaultAEConfiguration",
+                                    "eQueryMaxAEConfiguration",
+                                    "eQueryModuleConfiguration",
+                                    "eSetModuleConfiguration",
+                                    "eQueryMinModuleConfiguration",
+                                    "eQueryDefaultModuleConfiguration",
+                                    "eQueryMaxModuleConfiguration",
+                                    "eQueryModuleIdentification",
+                                    "eQueryModuleDiagnosisData",
+                                    "eSetModuleDiagnosisData",
+                                    "eQueryEnvelopeData",
+                                    "eSetEnvelopeData"},
+                                   "invalid state");
 }
 
 const char* CCommonStates::FailureCodeToString(int code)

@@ -1,5 +1,6 @@
 #include "vqlib/vqprt/harrier/SetStates.h"
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/harrier/HarrierLog.h"
@@ -121,21 +122,8 @@ int CSetStates::QueryDefaultSetValues()
 
 const char* CSetStates::SetStatesToString(int state)
 {
-    switch (state) {
-    case eSetIdle:
-        return "eSetIdle";
-    case eSet:
-        return "eSet";
-    case eSetQueryMinValues:
-        return "eSetQueryMinValues";
-    case eSetQueryMaxValues:
-        return "eSetQueryMaxValues";
-    case eQueryDefaultValues:
-        return "eQueryDefaultValues";
-    default:
-        PROTOCOL_CHECK_FALSE("invalid state!");
-        return "invalid state!";
-    }
+    return MachineNames::StateName(
+        state, {"eSetIdle", "eSet", "eSetQueryMinValues", "eSetQueryMaxValues", "eQueryDefaultValues"}, "invalid state!");
 }
 
 // --- answers, indications and failures ----------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "vqlib/vqprt/wren/CommonStates.h"
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/wren/WrenLog.h"
 
@@ -112,21 +113,13 @@ int CCommonStates::QueryBalConfiguration()
 
 int CCommonStates::SetBalConfiguration(const CBalConfiguration& configuration)
 {
-    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetBalConfiguration called");
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[kPayloadOffset + CBalConfiguration::kSize] = {kConfiguration, kRequestSenderPlaceholder,
-                                                                GetModuleAddress(), kDeviceConfiguration};
-    UINT written = 0;
-    if (configuration.Encode(telegram + kPayloadOffset, CBalConfiguration::kSize, &written, GetSwap()) == 0) {
-        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "rBalConfiguration.Encode() failed!!");
-        return 0;
-    }
-    if (StartRequest(nullptr, telegram, sizeof telegram, eSetBalConfiguration,
-                     "<-- Sending SetBalConfiguration (0x11-0)") == 0)
-        return 0;
-    configuration.Log();
-    return 1;
+    return StartRecordRequest<CBalConfiguration::kSize>(
+        "SetBalConfiguration called", kConfiguration, kDeviceConfiguration, configuration,
+        [&](BYTE* into, UINT room) {
+            UINT written = 0;
+            return configuration.Encode(into, room, &written, GetSwap()) != 0;
+        },
+        "rBalConfiguration.Encode() failed!!", eSetBalConfiguration, "<-- Sending SetBalConfiguration (0x11-0)");
 }
 
 int CCommonStates::QueryMinBalConfiguration()
@@ -149,21 +142,13 @@ int CCommonStates::QueryModuleConfiguration()
 
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
 {
-    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetModuleConfiguration called");
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[kPayloadOffset + CModuleConfiguration::kSize] = {kConfiguration, kRequestSenderPlaceholder,
-                                                                   GetModuleAddress(), kModuleConfiguration};
-    UINT written = 0;
-    if (configuration.Encode(telegram + kPayloadOffset, CModuleConfiguration::kSize, &written) == 0) {
-        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "CModuleConfiguration::Encode failed");
-        return 0;
-    }
-    if (StartRequest(nullptr, telegram, sizeof telegram, eSetModuleConfiguration,
-                     "<-- Sending SetModuleConfiguration (0x11-4)") == 0)
-        return 0;
-    configuration.Log();
-    return 1;
+    return StartRecordRequest<CModuleConfiguration::kSize>(
+        "SetModuleConfiguration called", kConfiguration, kModuleConfiguration, configuration,
+        [&](BYTE* into, UINT room) {
+            UINT written = 0;
+            return configuration.Encode(into, room, &written) != 0;
+        },
+        "CModuleConfiguration::Encode failed", eSetModuleConfiguration, "<-- Sending SetModuleConfiguration (0x11-4)");
 }
 
 int CCommonStates::QueryMinModuleConfiguration()
@@ -530,30 +515,26 @@ UINT* CCommonStates::VevuvoSwapDataSource(UINT* plane)
 
 const char* CCommonStates::StateToString(int state)
 {
-    static const char* const kNames[] = {
-        "eIdle",
-        "eQueryBalConfiguration",
-        "eSetBalConfiguration",
-        "eQueryMinBalConfiguration",
-        "eQueryDefaultBalConfiguration",
-        "eQueryMaxBalConfiguration",
-        "eQueryModuleConfiguration",
-        "eSetModuleConfiguration",
-        "eQueryMinModuleConfiguration",
-        "eQueryDefaultModuleConfiguration",
-        "eQueryMaxModuleConfiguration",
-        "eQueryModuleIdentification",
-        "eQueryModuleDiagnosisData",
-        "eSetModuleDiagnosisData",
-        "eQueryRPMData",
-        "eQueryUnbalanceAmplitude",
-        "eQueryUnbalanceCoordinates",
-        "eQueryDiagnosis",
-    };
-    if (state >= 0 && state < static_cast<int>(std::size(kNames)))
-        return kNames[state];
-    PROTOCOL_CHECK_FALSE("invalid state");
-    return "invalid state";
+    return MachineNames::StateName(state,
+                                   {"eIdle",
+                                    "eQueryBalConfiguration",
+                                    "eSetBalConfiguration",
+                                    "eQueryMinBalConfiguration",
+                                    "eQueryDefaultBalConfiguration",
+                                    "eQueryMaxBalConfiguration",
+                                    "eQueryModuleConfiguration",
+                                    "eSetModuleConfiguration",
+                                    "eQueryMinModuleConfiguration",
+                                    "eQueryDefaultModuleConfiguration",
+                                    "eQueryMaxModuleConfiguration",
+                                    "eQueryModuleIdentification",
+                                    "eQueryModuleDiagnosisData",
+                                    "eSetModuleDiagnosisData",
+                                    "eQueryRPMData",
+                                    "eQueryUnbalanceAmplitude",
+                                    "eQueryUnbalanceCoordinates",
+                                    "eQueryDiagnosis"},
+                                   "invalid state");
 }
 
 // --- callbacks: the base only notes that it was called -----------------------------------------

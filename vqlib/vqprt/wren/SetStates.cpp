@@ -1,5 +1,6 @@
 #include "vqlib/vqprt/wren/SetStates.h"
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/wren/WrenLog.h"
 
@@ -231,21 +232,8 @@ void CSetStates::FailureHandler(int reason, int state)
 
 const char* CSetStates::SetStatesToString(int state)
 {
-    switch (state) {
-    case eSetIdle:
-        return "eSetIdle";
-    case eSet:
-        return "eSet";
-    case eSetQueryMinValues:
-        return "eSetQueryMinValues";
-    case eSetQueryMaxValues:
-        return "eSetQueryMaxValues";
-    case eQueryDefaultValues:
-        return "eQueryDefaultValues";
-    default:
-        PROTOCOL_CHECK_FALSE("invalid state!");
-        return "invalid state!";
-    }
+    return MachineNames::StateName(
+        state, {"eSetIdle", "eSet", "eSetQueryMinValues", "eSetQueryMaxValues", "eQueryDefaultValues"}, "invalid state!");
 }
 
 void CSetStates::OnSetRequest(int, const CSet*) {}
