@@ -128,6 +128,17 @@ private:
     // Answer of command 0x11: d from the telegram's byte 3 (the sub-code), n bytes.
     int ConfigurationResponse(int state, const BYTE* d, UINT n);
     int ConfigurationIndication(const BYTE* data, UINT length);
+    // The callback of a record of command 0x11 by its sub-code (null for eTimeout and eError).
+    void DeliverRecord(BYTE subCode, int reason, const CAEConfiguration* configuration);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleIdentification* identification);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleDiagnosisData* diagnosisData);
+    // Decodes the record of an answer or indication of command 0x11 (`length` bytes), logs it
+    // (RecordAnswer) and delivers it; 1 when delivered.
+    template <class RecordType>
+    int AnswerRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
+    template <class RecordType>
+    int IndicateRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
     int DataBlockIndication(const BYTE* data, UINT length);
 
     // --- envelope transfer (EnvelopeTransfer.cpp) ----------------------------------------------------

@@ -2,10 +2,9 @@
 
 #include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/core/RecordAnswer.h"
 #include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/harrier/HarrierLog.h"
-
-#include <cstdint>
 
 namespace Harrier {
 
@@ -17,12 +16,6 @@ namespace {
 constexpr UINT kMaxSetRecord = 252;
 // The module's failure answer [set][reason] behind the sub-code.
 constexpr UINT kFailureAnswer = 2;
-
-// The "%d" of the "calling" texts shows the record's address.
-int AddressText(const void* record)
-{
-    return static_cast<int>(reinterpret_cast<uintptr_t>(record));
-}
 
 struct RangeAnswer {
     int state;
@@ -122,8 +115,10 @@ int CSetStates::QueryDefaultSetValues()
 
 const char* CSetStates::SetStatesToString(int state)
 {
-    return MachineNames::StateName(
-        state, {"eSetIdle", "eSet", "eSetQueryMinValues", "eSetQueryMaxValues", "eQueryDefaultValues"}, "invalid state!");
+    return MachineNames::StateName(state,
+                                   {"eSetIdle", "eSet", "eSetQueryMinValues", "eSetQueryMaxValues",
+                                    "eQueryDefaultValues"},
+                                   "invalid state!");
 }
 
 // --- answers, indications and failures ----------------------------------------------------------
@@ -184,9 +179,8 @@ int CSetStates::SetResponse(const BYTE* d, UINT n)
     UINT used = 0;
     if (set.Decode(d, n, &used) == 0)
         return 0;
-    HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> SetResponse (0x10)");
-    set.Log();
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnSetRequest(Reason=eSuccess, pSet=%d)", AddressText(&set));
+    RecordAnswer::LogAnswer(GetLogID(), "--> SetResponse (0x10)", set,
+                            "calling OnSetRequest(Reason=eSuccess, pSet=%d)");
     OnSetRequest(eSuccess, &set);
     return 1;
 }
@@ -206,9 +200,7 @@ int CSetStates::RangeResponse(int state, const BYTE* d, UINT n)
     UINT used = 0;
     if (range.Decode(d, n, &used) == 0)
         return 0;
-    HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", answer->successText);
-    range.Log();
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), answer->callingText, AddressText(&range));
+    RecordAnswer::LogAnswer(GetLogID(), answer->successText, range, answer->callingText);
     if (state == eSetQueryMinValues)
         OnMinSetValues(eSuccess, &range);
     else if (state == eSetQueryMaxValues)

@@ -112,6 +112,25 @@ private:
     int MeasuredDataHandler(BYTE command, int reason, const BYTE* d, UINT m);
     int DiagnosisReceiveHandler(int reason, const BYTE* d, UINT m);
     int ConfigurationIndication(const BYTE* data, UINT length);
+    // The callback of a record of command 17 by its sub-code (null for reasons 2 and 3); the
+    // caller runs it through CallBack.
+    void DeliverRecord(BYTE subCode, int reason, const CBalConfiguration* configuration);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleIdentification* identification);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleDiagnosisData* diagnosisData);
+    // The callback of a failed request of command 17 by its sub-code, with a null record.
+    void DeliverFailure(BYTE subCode, int reason);
+    // The record decoders of command 17 (balancer records with the swap flag); true when decoded.
+    bool DecodeRecord(CBalConfiguration& record, const BYTE* data, UINT length);
+    static bool DecodeRecord(CModuleConfiguration& record, const BYTE* data, UINT length);
+    static bool DecodeRecord(CModuleIdentification& record, const BYTE* data, UINT length);
+    static bool DecodeRecord(CModuleDiagnosisData& record, const BYTE* data, UINT length);
+    // Decodes the record of an answer or indication of command 17 (`length` bytes), logs it
+    // (RecordAnswer) and delivers it; 1 when delivered.
+    template <class RecordType>
+    int AnswerRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
+    template <class RecordType>
+    int IndicateRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
 
     int m_AnsweredState = eIdle;  // the state whose answer or failure is being handled
 };

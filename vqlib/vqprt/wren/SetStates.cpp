@@ -232,8 +232,10 @@ void CSetStates::FailureHandler(int reason, int state)
 
 const char* CSetStates::SetStatesToString(int state)
 {
-    return MachineNames::StateName(
-        state, {"eSetIdle", "eSet", "eSetQueryMinValues", "eSetQueryMaxValues", "eQueryDefaultValues"}, "invalid state!");
+    return MachineNames::StateName(state,
+                                   {"eSetIdle", "eSet", "eSetQueryMinValues", "eSetQueryMaxValues",
+                                    "eQueryDefaultValues"},
+                                   "invalid state!");
 }
 
 void CSetStates::OnSetRequest(int, const CSet*) {}
