@@ -108,7 +108,32 @@ protected:
             PROTOCOL_LOG_ID(PROTOCOL_LEVEL_WARNING, this->GetLogID(), "Invalid response received");
     }
 
+    // Whether a set answer (d from byte 4 on, n bytes) carries a record. The module's failure
+    // answer [set][reason] is the "Protocol" line `failureText` (with set and reason; then the
+    // warning "not enough data to decode" too when `warnOnFailure`), a shorter answer that
+    // warning alone.
+    bool CarriesSetRecord(const BYTE* d, UINT n, const char* failureText, bool warnOnFailure)
+    {
+        if (n == kFailureAnswer) {
+            PROTOCOL_LOG_ID(PROTOCOL_LEVEL_PROTOCOL, this->GetLogID(), failureText, d[0], d[1]);
+            if (warnOnFailure)
+                PROTOCOL_LOG_ID(PROTOCOL_LEVEL_WARNING, this->GetLogID(), "not enough data to decode");
+            return false;
+        }
+        if (n < kFailureAnswer) {
+            PROTOCOL_LOG_ID(PROTOCOL_LEVEL_WARNING, this->GetLogID(), "not enough data to decode");
+            return false;
+        }
+        return true;
+    }
+
+    // The failure line of a set query or write.
+    static constexpr const char* kSetFailureText = "--> SetFailure (Set: %d, Reason: %d (0x10))";
+
 private:
+    // The module's failure answer [set][reason] behind the sub-code.
+    static constexpr UINT kFailureAnswer = 2;
+
     int QueryValues(BYTE subCode, const char* calledText, int state, const char* sendingText)
     {
         BYTE telegram[] = {ModuleTelegram::kSets, ModuleTelegram::kRequestSenderPlaceholder, this->GetModuleAddress(),

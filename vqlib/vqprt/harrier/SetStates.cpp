@@ -13,8 +13,6 @@ namespace {
 
 // A set record of a request is at most this long.
 constexpr UINT kMaxSetRecord = 252;
-// The module's failure answer [set][reason] behind the sub-code.
-constexpr UINT kFailureAnswer = 2;
 
 }  // namespace
 
@@ -88,14 +86,8 @@ int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UIN
 
 int CSetStates::SetResponse(const BYTE* d, UINT n)
 {
-    if (n == kFailureAnswer) {
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> SetFailure (Set: %d, Reason: %d (0x10))", d[0], d[1]);
+    if (!CarriesSetRecord(d, n, kSetFailureText, false))
         return 0;
-    }
-    if (n < kFailureAnswer) {
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
-        return 0;
-    }
     CSet set(GetLogID());
     UINT used = 0;
     if (set.Decode(d, n, &used) == 0)
@@ -109,26 +101,25 @@ int CSetStates::SetResponse(const BYTE* d, UINT n)
 int CSetStates::RangeResponse(int state, const BYTE* d, UINT n)
 {
     const SValuesTexts* answer = ValuesTexts(state);
-    if (n == kFailureAnswer) {
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), answer->failure, d[0], d[1]);
+    if (!CarriesSetRecord(d, n, answer->failure, false))
         return 0;
-    }
-    if (n < kFailureAnswer) {
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
-        return 0;
-    }
     CSetRange range(GetLogID());
     UINT used = 0;
     if (range.Decode(d, n, &used) == 0)
         return 0;
     RecordAnswer::LogAnswer(GetLogID(), answer->answer, range, answer->calling);
-    if (state == eSetQueryMinValues)
-        OnMinSetValues(eSuccess, &range);
-    else if (state == eSetQueryMaxValues)
-        OnMaxSetValues(eSuccess, &range);
-    else
-        OnDefaultSetValues(eSuccess, &range);
+    DeliverValues(state, eSuccess, &range);
     return 1;
+}
+
+void CSetStates::DeliverValues(int state, int reason, const CSetRange* range)
+{
+    if (state == eSetQueryMinValues)
+        OnMinSetValues(reason, range);
+    else if (state == eSetQueryMaxValues)
+        OnMaxSetValues(reason, range);
+    else
+        OnDefaultSetValues(reason, range);
 }
 
 int CSetStates::PutRequestTimeoutProtocol(int transactionID)
@@ -155,12 +146,7 @@ void CSetStates::FailureHandler(int reason, int state)
         return;
     }
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), answer->failureCalling, ReasonToString(reason));
-    if (state == eSetQueryMinValues)
-        OnMinSetValues(reason, nullptr);
-    else if (state == eSetQueryMaxValues)
-        OnMaxSetValues(reason, nullptr);
-    else
-        OnDefaultSetValues(reason, nullptr);
+    DeliverValues(state, reason, nullptr);
 }
 
 void CSetStates::OnSetRequest(int /*reason*/, const CSet* /*set*/) {}

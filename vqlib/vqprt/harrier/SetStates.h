@@ -42,6 +42,8 @@ private:
     // Answer handlers: d from the telegram's byte 4 on, n bytes; 1 when reported.
     int SetResponse(const BYTE* d, UINT n);
     int RangeResponse(int state, const BYTE* d, UINT n);
+    // The callback of a value query in `state`.
+    void DeliverValues(int state, int reason, const CSetRange* range);
 };
 
 }  // namespace Harrier

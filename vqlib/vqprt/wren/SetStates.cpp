@@ -87,15 +87,8 @@ int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UIN
 
 int CSetStates::SetResponse(const BYTE* telegram, const BYTE* data, UINT length)
 {
-    if (length == 2) {
-        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> SetFailure (Set: %d, Reason: %d (0x10))", data[0], data[1]);
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
+    if (!CarriesSetRecord(data, length, kSetFailureText, true))
         return 0;
-    }
-    if (length < 2) {
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
-        return 0;
-    }
     CSet set(GetLogID());
     UINT consumed = 0;
     if (set.Decode(data, length, &consumed) == 0)
@@ -115,28 +108,26 @@ int CSetStates::SetResponse(const BYTE* telegram, const BYTE* data, UINT length)
 int CSetStates::SetQueryValuesResponse(int state, const BYTE* data, UINT length)
 {
     const SValuesTexts* texts = ValuesTexts(state);
-    if (length == 2) {
-        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), texts->failure, data[0], data[1]);
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
+    if (!CarriesSetRecord(data, length, texts->failure, true))
         return 0;
-    }
-    if (length < 2) {
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
-        return 0;
-    }
     CSet set(GetLogID());
     UINT consumed = 0;
     if (set.Decode(data, length, &consumed) == 0)
         return 0;
     WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", texts->answer);
     set.Log();
-    if (state == eSetQueryMinValues)
-        OnMinSetValues(eSuccess, &set);
-    else if (state == eSetQueryMaxValues)
-        OnMaxSetValues(eSuccess, &set);
-    else
-        OnDefaultSetValues(eSuccess, &set);
+    DeliverValues(state, eSuccess, &set);
     return 1;
+}
+
+void CSetStates::DeliverValues(int state, int reason, const CSet* set)
+{
+    if (state == eSetQueryMinValues)
+        OnMinSetValues(reason, set);
+    else if (state == eSetQueryMaxValues)
+        OnMaxSetValues(reason, set);
+    else
+        OnDefaultSetValues(reason, set);
 }
 
 void CSetStates::FailureHandler(int reason, int state)
@@ -151,12 +142,7 @@ void CSetStates::FailureHandler(int reason, int state)
     case eSetQueryMaxValues:
     case eQueryDefaultValues:
         WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), ValuesTexts(state)->failureCalling, ReasonToString(reason));
-        if (state == eSetQueryMinValues)
-            OnMinSetValues(reason, nullptr);
-        else if (state == eSetQueryMaxValues)
-            OnMaxSetValues(reason, nullptr);
-        else
-            OnDefaultSetValues(reason, nullptr);
+        DeliverValues(state, reason, nullptr);
         break;
     case eSetIdle:
         WREN_CHECK_LOG(GetLogID(), "FALSE", "Failure in Idle state ?!?");

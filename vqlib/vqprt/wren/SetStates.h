@@ -45,6 +45,8 @@ protected:
 private:
     int SetResponse(const BYTE* telegram, const BYTE* data, UINT length);
     int SetQueryValuesResponse(int state, const BYTE* data, UINT length);
+    // The callback of a value query in `state`.
+    void DeliverValues(int state, int reason, const CSet* set);
 };
 
 }  // namespace Wren
