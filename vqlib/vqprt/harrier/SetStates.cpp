@@ -1,9 +1,9 @@
 #include "vqlib/vqprt/harrier/SetStates.h"
 
 #include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/core/RecordAnswer.h"
+#include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/harrier/HarrierLog.h"
-
-#include <cstdint>
 
 namespace Harrier {
 
@@ -13,67 +13,16 @@ namespace {
 
 // A set record of a request is at most this long.
 constexpr UINT kMaxSetRecord = 252;
-// The module's failure answer [set][reason] behind the sub-code.
-constexpr UINT kFailureAnswer = 2;
-
-// The "%d" of the "calling" texts shows the record's address.
-int AddressText(const void* record)
-{
-    return static_cast<int>(reinterpret_cast<uintptr_t>(record));
-}
-
-struct RangeAnswer {
-    int state;
-    const char* failureText;
-    const char* successText;
-    const char* callingText;
-    const char* failureCallingText;
-};
-
-const RangeAnswer kRangeAnswers[] = {
-    {CSetStates::eSetQueryMinValues, "--> QueryMinValues Failure (Set: %d, Reason: %d (0x10)",
-     "--> QueryMinValuesResponse (0x10)", "calling OnMinSetValues(Reason=eSuccess, pSet=%d)",
-     "calling OnMinSetValues(Reason=%s, pSet=NULL)"},
-    {CSetStates::eSetQueryMaxValues, "--> QueryMaxValues Failure (Set: %d, Reason: %d (0x10)",
-     "--> QueryMaxValuesResponse (0x10)", "calling OnMaxSetValues(Reason=eSuccess, pSet=%d)",
-     "calling OnMaxSetValues(Reason=%s, pSet=NULL)"},
-    {CSetStates::eQueryDefaultValues, "--> QueryDefaultValues Failure (Set: %d, Reason: %d (0x10)",
-     "--> QueryDefaultValuesResponse (0x10)", "calling OnDefaultSetValues(Reason=eSuccess, pSet=%d)",
-     "calling OnDefaultSetValues(Reason=%s, pSet=NULL)"},
-};
-
-const RangeAnswer* FindRangeAnswer(int state)
-{
-    for (const RangeAnswer& answer : kRangeAnswers) {
-        if (answer.state == state)
-            return &answer;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
 // --- requests ------------------------------------------------------------------------------------
 
-int CSetStates::SendSetRequest(const char* calledText, BYTE* telegram, UINT length, int state,
-                               const char* sendingText)
-{
-    if (calledText != nullptr)
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "%s", calledText);
-    if (!IsCommandPossible())
-        return 0;
-    if (SendMachineRequest(kMatchSubCode, telegram, length, m_Timeout, static_cast<UINT>(m_Retries),
-                           &m_TransactionID, sendingText) == 0)
-        return 0;
-    ChangeState(state);
-    return 1;
-}
-
 int CSetStates::QuerySet(BYTE setNumber)
 {
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "QuerySet(%d) called", setNumber);
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetWrite, setNumber};
-    return SendSetRequest(nullptr, telegram, sizeof telegram, eSet, "<-- Sending QuerySet (0x10)");
+    return StartRequest(nullptr, kMatchSubCode, telegram, sizeof telegram, eSet, "<-- Sending QuerySet (0x10)");
 }
 
 int CSetStates::SetSet(const CSet& set)
@@ -87,82 +36,11 @@ int CSetStates::SetSet(const CSet& set)
         HARRIER_CHECK_LOG(GetLogID(), "FALSE", "Encode failed");
         return 0;
     }
-    if (SendSetRequest(nullptr, telegram, static_cast<UINT>(kPayloadOffset) + written, eSet,
-                       "<-- Sending SetSet (0x10)") == 0)
+    if (SendAndEnter(kMatchSubCode, telegram, static_cast<UINT>(kPayloadOffset) + written, eSet,
+                     "<-- Sending SetSet (0x10)") == 0)
         return 0;
     set.Log();
     return 1;
-}
-
-int CSetStates::QueryActiveSet()
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive};
-    return SendSetRequest("QueryActiveSet(...) called", telegram, sizeof telegram, eSet,
-                          "<-- Sending ActiveSet (0x10)");
-}
-
-int CSetStates::SwitchActiveSet(BYTE setNumber)
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive, setNumber};
-    return SendSetRequest("SwitchActiveSet(...) called", telegram, sizeof telegram, eSet,
-                          "<-- Sending SwitchActiveSet (0x10)");
-}
-
-int CSetStates::QueryRange(BYTE subCode, const char* calledText, int state, const char* sendingText)
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), subCode};
-    return SendSetRequest(calledText, telegram, sizeof telegram, state, sendingText);
-}
-
-int CSetStates::QueryMinSetValues()
-{
-    return QueryRange(kSetMinimum, "QueryMinSetValues() called", eSetQueryMinValues,
-                      "<-- Sending QueryMinSetValues (0x10)");
-}
-
-int CSetStates::QueryMaxSetValues()
-{
-    return QueryRange(kSetMaximum, "QueryMaxSetValues() called", eSetQueryMaxValues,
-                      "<-- Sending MaxSetValues (0x10)");
-}
-
-int CSetStates::QueryDefaultSetValues()
-{
-    return QueryRange(kSetDefault, "QueryDefaultSetValues() called", eQueryDefaultValues,
-                      "<-- Sending DefaultSetValues (0x10)");
-}
-
-int CSetStates::IsCommandPossible()
-{
-    return m_State == eSetIdle ? 1 : RefuseCommand(SetStatesToString(m_State));
-}
-
-void CSetStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "NewState: %s (OldState: %s)", SetStatesToString(state),
-                SetStatesToString(m_State));
-    m_State = state;
-}
-
-const char* CSetStates::SetStatesToString(int state)
-{
-    switch (state) {
-    case eSetIdle:
-        return "eSetIdle";
-    case eSet:
-        return "eSet";
-    case eSetQueryMinValues:
-        return "eSetQueryMinValues";
-    case eSetQueryMaxValues:
-        return "eSetQueryMaxValues";
-    case eQueryDefaultValues:
-        return "eQueryDefaultValues";
-    default:
-        PROTOCOL_CHECK_FALSE("invalid state!");
-        return "invalid state!";
-    }
 }
 
 // --- answers, indications and failures ----------------------------------------------------------
@@ -185,89 +63,68 @@ int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
 
 int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length)
 {
-    if (transactionID == 0 || transactionID != m_TransactionID)
+    if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
-    const int answered = m_State;
-    m_TransactionID = 0;
-    ChangeState(eSetIdle);
+    const int answered = EndRequest();
     if (data != nullptr && length >= kSetFailureAnswerLength) {
         const BYTE* d = data + kPayloadOffset;
         const UINT n = length - static_cast<UINT>(kPayloadOffset);
         int handled = 0;
         if (answered == eSet)
             handled = SetResponse(d, n);
-        else if (FindRangeAnswer(answered) != nullptr)
+        else if (ValuesTexts(answered) != nullptr)
             handled = RangeResponse(answered, d, n);
         else
             HARRIER_CHECK_LOG(GetLogID(), "FALSE", "impossible");
         if (handled != 0)
             return 1;
     }
-    if (data != nullptr && length == kSetFailureAnswerLength && data[kCommandOffset] == kSets)
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Set Failure Code: 0x%02X", data[5]);
-    else
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
+    LogUnreportedAnswer(data, length);
     FailureHandler(eError, answered);
     return 1;
 }
 
 int CSetStates::SetResponse(const BYTE* d, UINT n)
 {
-    if (n == kFailureAnswer) {
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> SetFailure (Set: %d, Reason: %d (0x10))", d[0], d[1]);
+    if (!CarriesSetRecord(d, n, kSetFailureText, false))
         return 0;
-    }
-    if (n < kFailureAnswer) {
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
-        return 0;
-    }
     CSet set(GetLogID());
     UINT used = 0;
     if (set.Decode(d, n, &used) == 0)
         return 0;
-    HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> SetResponse (0x10)");
-    set.Log();
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnSetRequest(Reason=eSuccess, pSet=%d)", AddressText(&set));
+    RecordAnswer::LogAnswer(GetLogID(), "--> SetResponse (0x10)", set,
+                            "calling OnSetRequest(Reason=eSuccess, pSet=%d)");
     OnSetRequest(eSuccess, &set);
     return 1;
 }
 
 int CSetStates::RangeResponse(int state, const BYTE* d, UINT n)
 {
-    const RangeAnswer* answer = FindRangeAnswer(state);
-    if (n == kFailureAnswer) {
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), answer->failureText, d[0], d[1]);
+    const SValuesTexts* answer = ValuesTexts(state);
+    if (!CarriesSetRecord(d, n, answer->failure, false))
         return 0;
-    }
-    if (n < kFailureAnswer) {
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
-        return 0;
-    }
     CSetRange range(GetLogID());
     UINT used = 0;
     if (range.Decode(d, n, &used) == 0)
         return 0;
-    HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", answer->successText);
-    range.Log();
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), answer->callingText, AddressText(&range));
-    if (state == eSetQueryMinValues)
-        OnMinSetValues(eSuccess, &range);
-    else if (state == eSetQueryMaxValues)
-        OnMaxSetValues(eSuccess, &range);
-    else
-        OnDefaultSetValues(eSuccess, &range);
+    RecordAnswer::LogAnswer(GetLogID(), answer->answer, range, answer->calling);
+    DeliverValues(state, eSuccess, &range);
     return 1;
+}
+
+void CSetStates::DeliverValues(int state, int reason, const CSetRange* range)
+{
+    if (state == eSetQueryMinValues)
+        OnMinSetValues(reason, range);
+    else if (state == eSetQueryMaxValues)
+        OnMaxSetValues(reason, range);
+    else
+        OnDefaultSetValues(reason, range);
 }
 
 int CSetStates::PutRequestTimeoutProtocol(int transactionID)
 {
-    if (transactionID == 0 || transactionID != m_TransactionID)
-        return 0;
-    const int state = m_State;
-    m_TransactionID = 0;
-    ChangeState(eSetIdle);
-    FailureHandler(eTimeout, state);
-    return 1;
+    return EndTimedOutRequest(*this, transactionID, eSetIdle, eTimeout);
 }
 
 void CSetStates::FailureHandler(int reason, int state)
@@ -283,18 +140,13 @@ void CSetStates::FailureHandler(int reason, int state)
         OnSetRequest(reason, nullptr);
         return;
     }
-    const RangeAnswer* answer = FindRangeAnswer(state);
+    const SValuesTexts* answer = ValuesTexts(state);
     if (answer == nullptr) {
         HARRIER_CHECK_LOG(GetLogID(), "FALSE", "invalid state");
         return;
     }
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), answer->failureCallingText, ReasonToString(reason));
-    if (state == eSetQueryMinValues)
-        OnMinSetValues(reason, nullptr);
-    else if (state == eSetQueryMaxValues)
-        OnMaxSetValues(reason, nullptr);
-    else
-        OnDefaultSetValues(reason, nullptr);
+    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), answer->failureCalling, ReasonToString(reason));
+    DeliverValues(state, reason, nullptr);
 }
 
 void CSetStates::OnSetRequest(int /*reason*/, const CSet* /*set*/) {}

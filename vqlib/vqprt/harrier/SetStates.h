@@ -6,40 +6,19 @@
 // Thread: the owner's thread, as part of Harrier::CHarrier.
 #pragma once
 
+#include "vqlib/vqprt/core/SetMachine.h"
 #include "vqlib/vqprt/harrier/ModuleRecords.h"
 #include "vqlib/vqprt/harrier/Set.h"
 #include "vqlib/vqprt/harrier/StateBase.h"
 
 namespace Harrier {
 
-class CSetStates : public CStateBase {
+class CSetStates : public CSetMachine<CStateBase> {
 public:
-    enum State {
-        eSetIdle = 0,
-        eSet = 1,
-        eSetQueryMinValues = 2,
-        eSetQueryMaxValues = 3,
-        eQueryDefaultValues = 4,
-    };
-
-    // Each returns 1 when the request was sent, 0 when busy, not encodable or not sent.
+    // Each returns 1 when the request was sent, 0 when busy, not encodable or not sent. (The
+    // active set and the value queries come with the shared machine.)
     int QuerySet(BYTE setNumber);
     int SetSet(const CSet& set);
-    int QueryActiveSet();
-    int SwitchActiveSet(BYTE setNumber);
-    int QueryMinSetValues();
-    int QueryMaxSetValues();
-    int QueryDefaultSetValues();
-
-    int IsCommandPossible();
-    void ChangeState(int state);
-    int GetState() const { return m_State; }
-    int GetTransactionID() const { return m_TransactionID; }
-    void SetTransactionID(int transactionID) { m_TransactionID = transactionID; }
-    int GetTimeout() const { return m_Timeout; }
-    void SetTimeout(int msTimeout) { m_Timeout = msTimeout; }
-    int GetRetries() const { return m_Retries; }
-    void SetRetries(int retries) { m_Retries = retries; }
 
     // 1 when the telegram was the module's active-set indication and decoded, else 0.
     int PostIndicationHandler(const BYTE* data, UINT length);
@@ -48,9 +27,6 @@ public:
     int PutRequestTimeoutProtocol(int transactionID);
     // Reports a failed request of `state` with `reason` to the callback of the state.
     void FailureHandler(int reason, int state);
-
-    // The state names; any other value is the check "invalid state!".
-    static const char* SetStatesToString(int state);
 
 protected:
     CSetStates() = default;
@@ -63,16 +39,11 @@ protected:
     virtual void OnDefaultSetValues(int reason, const CSetRange* range);
 
 private:
-    int SendSetRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText);
-    int QueryRange(BYTE subCode, const char* calledText, int state, const char* sendingText);
     // Answer handlers: d from the telegram's byte 4 on, n bytes; 1 when reported.
     int SetResponse(const BYTE* d, UINT n);
     int RangeResponse(int state, const BYTE* d, UINT n);
-
-    int m_State = eSetIdle;
-    int m_TransactionID = 0;  // of the pending request; 0 when none
-    int m_Timeout = 500;      // ms
-    int m_Retries = 3;
+    // The callback of a value query in `state`.
+    void DeliverValues(int state, int reason, const CSetRange* range);
 };
 
 }  // namespace Harrier

@@ -13,52 +13,7 @@ namespace {
 // set-parameter block and two plane blocks.
 constexpr UINT kSetTelegramSize = 256;
 
-// The answer text of a query-values state.
-const char* ValuesAnswerText(int state)
-{
-    switch (state) {
-    case CSetStates::eSetQueryMinValues:
-        return "--> QueryMinValuesResponse (0x10)";
-    case CSetStates::eSetQueryMaxValues:
-        return "--> QueryMaxValuesResponse (0x10)";
-    default:
-        return "--> QueryDefaultValuesResponse (0x10)";
-    }
-}
-
 }  // namespace
-
-int CSetStates::StartRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText)
-{
-    if (calledText != nullptr)
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "%s", calledText);
-    if (!IsCommandPossible())
-        return 0;
-    const int id = SendRequestToProtocol(kMatchSubCode, telegram, length, m_Timeout, static_cast<UINT>(m_Retries),
-                                         nullptr);
-    if (id == 0) {
-        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
-        return 0;
-    }
-    m_TransactionID = id;
-    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", sendingText);
-    ChangeState(state);
-    return 1;
-}
-
-int CSetStates::QueryActiveSet()
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive};
-    return StartRequest("QueryActiveSet(...) called", telegram, sizeof telegram, eSet,
-                        "<-- Sending ActiveSet (0x10)");
-}
-
-int CSetStates::SwitchActiveSet(BYTE setNumber)
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive, setNumber};
-    return StartRequest("SwitchActiveSet(...) called", telegram, sizeof telegram, eSet,
-                        "<-- Sending SwitchActiveSet (0x10)");
-}
 
 int CSetStates::SetSet(CSet& set)
 {
@@ -73,56 +28,12 @@ int CSetStates::SetSet(CSet& set)
         WREN_CHECK_LOG(GetLogID(), "FALSE", "Encode failed");
         return 0;
     }
-    const int id = SendRequestToProtocol(kMatchSubCode, telegram, static_cast<UINT>(kPayloadOffset) + written,
-                                         m_Timeout, static_cast<UINT>(m_Retries), nullptr);
-    if (id == 0) {
-        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
+    if (SendMachineRequest(kMatchSubCode, telegram, static_cast<UINT>(kPayloadOffset) + written, GetTimeout(),
+                           static_cast<UINT>(GetRetries()), "<-- Sending SetSet (0x10)") == 0)
         return 0;
-    }
-    m_TransactionID = id;
-    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "<-- Sending SetSet (0x10)");
     set.Log();
     ChangeState(eSet);
     return 1;
-}
-
-int CSetStates::QueryMinSetValues()
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetMinimum};
-    return StartRequest("QueryMinSetValues() called", telegram, sizeof telegram, eSetQueryMinValues,
-                        "<-- Sending QueryMinSetValues (0x10)");
-}
-
-int CSetStates::QueryMaxSetValues()
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetMaximum};
-    return StartRequest("QueryMaxSetValues() called", telegram, sizeof telegram, eSetQueryMaxValues,
-                        "<-- Sending MaxSetValues (0x10)");
-}
-
-int CSetStates::QueryDefaultSetValues()
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetDefault};
-    return StartRequest("QueryDefaultSetValues() called", telegram, sizeof telegram, eQueryDefaultValues,
-                        "<-- Sending DefaultSetValues (0x10)");
-}
-
-int CSetStates::IsCommandPossible()
-{
-    if (m_State == eSetIdle)
-        return 1;
-    WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Command only possible, if no other is in progress: %s",
-             SetStatesToString(m_State));
-    return 0;
-}
-
-void CSetStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "NewState: %s (OldState: %s)", SetStatesToString(state),
-             SetStatesToString(m_State));
-    m_State = state;
 }
 
 int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
@@ -143,13 +54,11 @@ int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
 
 int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length)
 {
-    if (transactionID == 0 || transactionID != m_TransactionID)
+    if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
     WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "CSetStates::PutResponseFromProtocol(TransactionID=%d) called",
              transactionID);
-    const int answered = m_State;
-    m_TransactionID = 0;
-    ChangeState(eSetIdle);
+    const int answered = EndRequest();
 
     int handled = 0;
     if (data != nullptr && length > 5) {
@@ -171,25 +80,15 @@ int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UIN
     }
     if (handled != 0)
         return 1;
-    if (data != nullptr && length == kSetFailureAnswerLength && data[kCommandOffset] == kSets)
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Set Failure Code: 0x%02X", data[5]);
-    else
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
+    LogUnreportedAnswer(data, length);
     FailureHandler(eError, answered);
     return 1;
 }
 
 int CSetStates::SetResponse(const BYTE* telegram, const BYTE* data, UINT length)
 {
-    if (length == 2) {
-        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> SetFailure (Set: %d, Reason: %d (0x10))", data[0], data[1]);
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
+    if (!CarriesSetRecord(data, length, kSetFailureText, true))
         return 0;
-    }
-    if (length < 2) {
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
-        return 0;
-    }
     CSet set(GetLogID());
     UINT consumed = 0;
     if (set.Decode(data, length, &consumed) == 0)
@@ -208,36 +107,27 @@ int CSetStates::SetResponse(const BYTE* telegram, const BYTE* data, UINT length)
 
 int CSetStates::SetQueryValuesResponse(int state, const BYTE* data, UINT length)
 {
-    if (length == 2) {
-        if (state == eSetQueryMinValues)
-            WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> QueryMinValues Failure (Set: %d, Reason: %d (0x10)",
-                     data[0], data[1]);
-        else if (state == eSetQueryMaxValues)
-            WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> QueryMaxValues Failure (Set: %d, Reason: %d (0x10)",
-                     data[0], data[1]);
-        else
-            WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(),
-                     "--> QueryDefaultValues Failure (Set: %d, Reason: %d (0x10)", data[0], data[1]);
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
+    const SValuesTexts* texts = ValuesTexts(state);
+    if (!CarriesSetRecord(data, length, texts->failure, true))
         return 0;
-    }
-    if (length < 2) {
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
-        return 0;
-    }
     CSet set(GetLogID());
     UINT consumed = 0;
     if (set.Decode(data, length, &consumed) == 0)
         return 0;
-    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", ValuesAnswerText(state));
+    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", texts->answer);
     set.Log();
-    if (state == eSetQueryMinValues)
-        OnMinSetValues(eSuccess, &set);
-    else if (state == eSetQueryMaxValues)
-        OnMaxSetValues(eSuccess, &set);
-    else
-        OnDefaultSetValues(eSuccess, &set);
+    DeliverValues(state, eSuccess, &set);
     return 1;
+}
+
+void CSetStates::DeliverValues(int state, int reason, const CSet* set)
+{
+    if (state == eSetQueryMinValues)
+        OnMinSetValues(reason, set);
+    else if (state == eSetQueryMaxValues)
+        OnMaxSetValues(reason, set);
+    else
+        OnDefaultSetValues(reason, set);
 }
 
 void CSetStates::FailureHandler(int reason, int state)
@@ -249,19 +139,10 @@ void CSetStates::FailureHandler(int reason, int state)
         OnSetRequest(reason, nullptr);
         break;
     case eSetQueryMinValues:
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnMinSetValues(Reason=%s, pSet=NULL)",
-                 ReasonToString(reason));
-        OnMinSetValues(reason, nullptr);
-        break;
     case eSetQueryMaxValues:
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnMaxSetValues(Reason=%s, pSet=NULL)",
-                 ReasonToString(reason));
-        OnMaxSetValues(reason, nullptr);
-        break;
     case eQueryDefaultValues:
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnDefaultSetValues(Reason=%s, pSet=NULL)",
-                 ReasonToString(reason));
-        OnDefaultSetValues(reason, nullptr);
+        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), ValuesTexts(state)->failureCalling, ReasonToString(reason));
+        DeliverValues(state, reason, nullptr);
         break;
     case eSetIdle:
         WREN_CHECK_LOG(GetLogID(), "FALSE", "Failure in Idle state ?!?");
@@ -269,25 +150,6 @@ void CSetStates::FailureHandler(int reason, int state)
     default:
         WREN_CHECK_BOX(GetLogID(), "FALSE", "invalid state");
         break;
-    }
-}
-
-const char* CSetStates::SetStatesToString(int state)
-{
-    switch (state) {
-    case eSetIdle:
-        return "eSetIdle";
-    case eSet:
-        return "eSet";
-    case eSetQueryMinValues:
-        return "eSetQueryMinValues";
-    case eSetQueryMaxValues:
-        return "eSetQueryMaxValues";
-    case eQueryDefaultValues:
-        return "eQueryDefaultValues";
-    default:
-        PROTOCOL_CHECK_FALSE("invalid state!");
-        return "invalid state!";
     }
 }
 

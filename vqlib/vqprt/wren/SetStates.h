@@ -11,33 +11,18 @@
 // Thread: the owner's user-interface thread, as part of Wren::CWrenProtocol.
 #pragma once
 
+#include "vqlib/vqprt/core/SetMachine.h"
 #include "vqlib/vqprt/wren/Set.h"
 #include "vqlib/vqprt/wren/StateBase.h"
 
 namespace Wren {
 
-class CSetStates : public CStateBase {
+class CSetStates : public CSetMachine<CStateBase> {
 public:
-    enum State { eSetIdle = 0, eSet = 1, eSetQueryMinValues = 2, eSetQueryMaxValues = 3, eQueryDefaultValues = 4 };
-
-    // Each returns 1 when the request was sent, 0 when busy or not sent.
-    int QueryActiveSet();
-    int SwitchActiveSet(BYTE setNumber);
-    // Writes the set (its plane records get the IDs 0 and 1); 0 at once without set parameters.
+    // Writes the set (its plane records get the IDs 0 and 1); 0 at once without set parameters;
+    // 1 when the request was sent. (The active set and the value queries come with the shared
+    // machine.)
     int SetSet(CSet& set);
-    int QueryMinSetValues();
-    int QueryMaxSetValues();
-    int QueryDefaultSetValues();
-
-    int IsCommandPossible();
-    void ChangeState(int state);
-    int GetState() const { return m_State; }
-    int GetTransactionID() const { return m_TransactionID; }
-    void SetTransactionID(int transactionID) { m_TransactionID = transactionID; }
-    int GetTimeout() const { return m_Timeout; }
-    void SetTimeout(int msTimeout) { m_Timeout = msTimeout; }
-    int GetRetries() const { return m_Retries; }
-    void SetRetries(int retries) { m_Retries = retries; }
 
     // 1 for an active-set indication of the module (delivered as OnSetRequest (1, set)).
     int PostIndicationHandler(const BYTE* data, UINT length);
@@ -45,9 +30,6 @@ public:
     int PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length);
     // Reports a failed request of `state` with `reason` (2 or 3) to the callback of the state.
     void FailureHandler(int reason, int state);
-
-    // The state names; any other value is the check "invalid state!" (with the box).
-    static const char* SetStatesToString(int state);
 
 protected:
     CSetStates() = default;
@@ -61,15 +43,10 @@ protected:
     virtual void OnDefaultSetValues(int reason, const CSet* set);
 
 private:
-    // The common steps of every request: "called" text, busy check, send, sending text, state.
-    int StartRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText);
     int SetResponse(const BYTE* telegram, const BYTE* data, UINT length);
     int SetQueryValuesResponse(int state, const BYTE* data, UINT length);
-
-    int m_State = eSetIdle;
-    int m_TransactionID = 0;  // of the pending request; 0 when none
-    int m_Timeout = 500;      // ms
-    int m_Retries = 3;
+    // The callback of a value query in `state`.
+    void DeliverValues(int state, int reason, const CSet* set);
 };
 
 }  // namespace Wren

@@ -3,6 +3,8 @@
 // duplicate check across channels, and every record cut short.
 #include "vqlib/vqprt/harrier/Set.h"
 
+#include "RecordCodecTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,44 +12,9 @@
 #include <vector>
 
 using namespace Harrier;
-using Bytes = std::vector<BYTE>;
+using namespace harriertest;
 
 namespace {
-
-template <typename Record>
-Bytes Encoded(const Record& record, UINT room = 255)
-{
-    Bytes bytes(room, 0xEE);
-    UINT written = 99;
-    if (record.Encode(bytes.data(), room, &written) == 0) {
-        EXPECT_EQ(written, 0u);
-        return {};
-    }
-    bytes.resize(written);
-    return bytes;
-}
-
-template <typename Record>
-bool Decodes(Record& record, const Bytes& bytes)
-{
-    UINT consumed = 99;
-    const int ok = record.Decode(bytes.data(), static_cast<UINT>(bytes.size()), &consumed);
-    EXPECT_EQ(consumed, ok != 0 ? bytes.size() : 0u);
-    return ok != 0;
-}
-
-template <typename Record>
-void ExpectEveryCutFails(const Bytes& bytes)
-{
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
-        Record record;
-        UINT consumed = 99;
-        EXPECT_EQ(record.Decode(prefix.empty() ? nullptr : prefix.data(), static_cast<UINT>(cut), &consumed), 0)
-            << "cut at " << cut;
-        EXPECT_EQ(consumed, 0u);
-    }
-}
 
 CLimit Limit(BYTE id, BYTE value)
 {

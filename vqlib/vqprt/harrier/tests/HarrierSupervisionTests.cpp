@@ -4,54 +4,17 @@
 #include "vqlib/vqprt/harrier/SignalSource.h"
 #include "vqlib/vqprt/harrier/SupervisionStrategy.h"
 
+#include "RecordCodecTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 using namespace Harrier;
-using Bytes = std::vector<BYTE>;
+using namespace harriertest;
 
 namespace {
-
-template <typename Record>
-Bytes Encoded(const Record& record, UINT room = 255)
-{
-    Bytes bytes(room, 0xEE);
-    UINT written = 0;
-    if (record.Encode(bytes.data(), room, &written) == 0) {
-        EXPECT_EQ(written, 0u);
-        return {};
-    }
-    bytes.resize(written);
-    return bytes;
-}
-
-template <typename Record>
-bool Decodes(Record& record, const Bytes& bytes, UINT expectedConsumed)
-{
-    UINT consumed = 99;
-    const int ok = record.Decode(bytes.data(), static_cast<UINT>(bytes.size()), &consumed);
-    EXPECT_EQ(consumed, ok != 0 ? expectedConsumed : 0u);
-    return ok != 0;
-}
-
-// Every proper prefix of a record fails to decode (and so never reads past its end), except a
-// cut between two entries, which leaves a shorter valid record.
-template <typename Record>
-void ExpectEveryCutFails(const Bytes& bytes, const std::vector<size_t>& boundaries = {})
-{
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
-        Record record;
-        UINT consumed = 99;
-        const bool boundary = std::find(boundaries.begin(), boundaries.end(), cut) != boundaries.end();
-        EXPECT_EQ(record.Decode(prefix.empty() ? nullptr : prefix.data(), static_cast<UINT>(cut), &consumed) != 0,
-                  boundary)
-            << "cut at " << cut;
-        EXPECT_EQ(consumed, boundary ? cut : 0u);
-    }
-}
 
 CEnvelope MakeEnvelope(BYTE id, double upper, double offset, std::optional<int> sync)
 {
