@@ -8,6 +8,7 @@
 
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
@@ -18,10 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,22 +60,22 @@ public:
     void SetTimeout(int ms) { m_nTimeout = ms; }
     std::vector<Outcome> Named(const std::string& name) const
     {
-        std::lock_guard lock(m_mutex);
         std::vector<Outcome> named;
-        for (const Outcome& o : m_outcomes)
+        for (const Outcome& o : m_outcomes.Events())
             if (o.name == name)
                 named.push_back(o);
         return named;
     }
     bool WaitFor(const std::string& name, size_t count, std::chrono::milliseconds bound = kBoundMs) const
     {
-        std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, bound, [&] {
-            size_t seen = 0;
-            for (const Outcome& o : m_outcomes)
-                seen += o.name == name ? 1 : 0;
-            return seen >= count;
-        });
+        return m_outcomes.WaitUntil(
+            [&](const std::vector<Outcome>& outcomes) {
+                size_t seen = 0;
+                for (const Outcome& o : outcomes)
+                    seen += o.name == name ? 1 : 0;
+                return seen >= count;
+            },
+            bound);
     }
 
 protected:
@@ -105,16 +104,10 @@ private:
     void Record(Outcome o)
     {
         o.at = Clock::now();
-        {
-            std::lock_guard lock(m_mutex);
-            m_outcomes.push_back(o);
-        }
-        m_cv.notify_all();
+        m_outcomes.Add(o);
     }
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Outcome> m_outcomes;
+    kvtest::Recorder<Outcome> m_outcomes;
 };
 
 class CurlewLoopback : public ::testing::Test {

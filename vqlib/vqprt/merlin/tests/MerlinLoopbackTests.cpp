@@ -7,6 +7,7 @@
 #include "SimModule.h"
 
 #include "platform/core/Messages.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -62,27 +62,23 @@ public:
     }
     std::vector<Event> Named(const std::string& name) const
     {
-        std::lock_guard lock(m_mutex);
         std::vector<Event> named;
-        for (const Event& e : m_events)
+        for (const Event& e : m_events.Events())
             if (e.name == name)
                 named.push_back(e);
         return named;
     }
-    size_t Total() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_events.size();
-    }
+    size_t Total() const { return m_events.Count(); }
     bool WaitFor(const std::string& name, size_t count, std::chrono::milliseconds bound = kBoundMs) const
     {
-        std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, bound, [&] {
-            size_t seen = 0;
-            for (const Event& e : m_events)
-                seen += e.name == name ? 1 : 0;
-            return seen >= count;
-        });
+        return m_events.WaitUntil(
+            [&](const std::vector<Event>& events) {
+                size_t seen = 0;
+                for (const Event& e : events)
+                    seen += e.name == name ? 1 : 0;
+                return seen >= count;
+            },
+            bound);
     }
 
 protected:
@@ -143,18 +139,12 @@ private:
     {
         e.stateInCallback = GetState();
         e.at = Clock::now();
-        {
-            std::lock_guard lock(m_mutex);
-            m_events.push_back(e);
-        }
-        m_cv.notify_all();
+        m_events.Add(e);
         if (onEvent)
             onEvent(*this, e);
     }
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Event> m_events;
+    kvtest::Recorder<Event> m_events;
 };
 
 class MerlinLoopback : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "SimModule.h"
 #include "SimOsprey.h"
 
+#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqlib/vqprt/osprey/AEProtocol.h"
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -65,9 +65,8 @@ protected:
 private:
     void Record(Event event, const Osprey::CEnvelopeContainer* envelope = nullptr);
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Event> m_events;
+    kvtest::Recorder<Event> m_events;
+    mutable std::mutex m_mutex;  // guards m_lastReceived
     Osprey::CEnvelopeContainer m_lastReceived;
 };
 
@@ -113,9 +112,7 @@ protected:
 private:
     std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Bytes> m_unconsumed;
+    kvtest::Recorder<Bytes> m_unconsumed;
     std::unique_ptr<kvtest::HandlerWindow> m_window;
 };
 

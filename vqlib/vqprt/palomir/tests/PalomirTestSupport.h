@@ -8,6 +8,7 @@
 #include "SimModule.h"
 #include "SimPalomir.h"
 
+#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqlib/vqprt/palomir/Palomir.h"
@@ -15,10 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,9 +85,7 @@ protected:
 private:
     void Record(Event event);
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Event> m_events;
+    kvtest::Recorder<Event> m_events;
 };
 
 // The module, the device object and its window, connected through libdevlink over loopback TCP.
@@ -135,9 +132,7 @@ protected:
 private:
     std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Bytes> m_unconsumed;
+    kvtest::Recorder<Bytes> m_unconsumed;
     std::unique_ptr<kvtest::HandlerWindow> m_window;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
@@ -21,10 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -91,21 +90,9 @@ std::ostream& operator<<(std::ostream& out, const Event& e)
 
 class CRecordingTarvos : public Tarvos::CTarvosProtocol {
 public:
-    std::vector<Event> Events() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_events;
-    }
-    bool WaitForEvents(size_t count) const
-    {
-        std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, 5s, [&] { return m_events.size() >= count; });
-    }
-    void Clear()
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.clear();
-    }
+    std::vector<Event> Events() const { return m_events.Events(); }
+    bool WaitForEvents(size_t count) const { return m_events.WaitForCount(count, 5s); }
+    void Clear() { m_events.Clear(); }
 
 protected:
     int SendDataToModule(const BYTE* data, UINT length) override
@@ -141,15 +128,9 @@ protected:
     }
 
 private:
-    void Record(Event event)
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(std::move(event));
-        m_cv.notify_all();
-    }
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Event> m_events;
+    void Record(Event event) { m_events.Add(std::move(event)); }
+
+    kvtest::Recorder<Event> m_events;
 };
 
 class TarvosLoopback : public ::testing::Test {
