@@ -4,7 +4,9 @@
 // time-out, each reported through OnModuleState once the machine is idle again (so that the
 // callback may ask again). The family supplies its state base (sending, module address, log ID,
 // the reasons), its state record with the record's decoding (DecodeModuleState) and the names of
-// its states; a family with more states that wait for an answer says so in IsRequestState.
+// its states; a family with more states that wait for an answer says so in IsRequestState, one
+// whose request may end in silence says which reason its time-out reports (TimeoutReason). The
+// state, transaction, refusal and sending are those of every request machine (CRequestMachine).
 //
 //   class CModuleStates : public CModuleStateMachine<CStateBase, CModuleStateResponse> {
 //       bool DecodeModuleState(CModuleStateResponse& r, const BYTE* data, UINT length, bool) override;
@@ -14,61 +16,26 @@
 // Thread: the owner's user-interface thread, as part of the family's protocol object.
 #pragma once
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/core/ProtocolLog.h"
+#include "vqlib/vqprt/core/RequestMachine.h"
 
 #include <initializer_list>
 
 template <class StateBase, class Record>
-class CModuleStateMachine : public StateBase {
+class CModuleStateMachine : public CRequestMachine<StateBase> {
 public:
     enum State { eModuleStateIdle = 0, eQueryModuleState = 1 };
 
     // Sends [0x08][PC][module]; 1 when sent, 0 when busy or not sent.
     int QueryModuleState()
     {
-        PROTOCOL_LOG_ID(PROTOCOL_LEVEL_DETAIL, this->GetLogID(), "QueryModuleState called");
-        if (!IsCommandPossible())
-            return 0;
         BYTE telegram[] = {ModuleTelegram::kModuleState, ModuleTelegram::kRequestSenderPlaceholder,
                            this->GetModuleAddress()};
-        const int id = this->SendRequestToProtocol(ModuleTelegram::kMatchHeader, telegram, sizeof telegram, m_Timeout,
-                                                   static_cast<UINT>(m_Retries), nullptr);
-        if (id == 0) {
-            PROTOCOL_LOG_ID(PROTOCOL_LEVEL_ERROR, this->GetLogID(), "SendRequestToProtocol failed");
-            return 0;
-        }
-        m_TransactionID = id;
-        PROTOCOL_LOG_ID(PROTOCOL_LEVEL_PROTOCOL, this->GetLogID(), "<-- Sending QueryModuleState (0x08)");
-        ChangeState(eQueryModuleState);
-        return 1;
+        return this->StartRequest("QueryModuleState called", ModuleTelegram::kMatchHeader, telegram, sizeof telegram,
+                                  eQueryModuleState, "<-- Sending QueryModuleState (0x08)");
     }
-
-    // 1 when idle, else the warning "Command only possible, if no other is in progress: %s".
-    int IsCommandPossible()
-    {
-        if (m_State == eModuleStateIdle)
-            return 1;
-        PROTOCOL_LOG_ID(PROTOCOL_LEVEL_WARNING, this->GetLogID(), "Command only possible, if no other is in progress: %s",
-                        StateName(m_State));
-        return 0;
-    }
-
-    void ChangeState(int state)
-    {
-        if (state == m_State)
-            return;
-        PROTOCOL_LOG_ID(PROTOCOL_LEVEL_DETAIL, this->GetLogID(), "NewState: %s (OldState: %s)", StateName(state),
-                        StateName(m_State));
-        m_State = state;
-    }
-
-    int GetState() const { return m_State; }
-    int GetTransactionID() const { return m_TransactionID; }
-    int GetTimeout() const { return m_Timeout; }
-    void SetTimeout(int msTimeout) { m_Timeout = msTimeout; }
-    int GetRetries() const { return m_Retries; }
-    void SetRetries(int retries) { m_Retries = retries; }
 
     // A state indication of the module is delivered as OnModuleState (eIndication, record), even
     // during an open request (with a warning); the result is always 0, so the other indication
@@ -82,11 +49,11 @@ public:
         Record record(this->GetLogID());
         if (!DecodeModuleState(record, data, length, true))
             return 0;
-        if (m_State != eModuleStateIdle)
+        if (this->GetState() != eModuleStateIdle)
             PROTOCOL_LOG_ID(PROTOCOL_LEVEL_WARNING, this->GetLogID(), "Indication in invalid state received");
         PROTOCOL_LOG_ID(PROTOCOL_LEVEL_PROTOCOL, this->GetLogID(), "--> ModuleStateResponseIndication received (0x08)");
         record.Log();
-        PROTOCOL_LOG_ID(PROTOCOL_LEVEL_DETAIL, this->GetLogID(), "OnModuleState(eIndication, ...)");
+        LogCallbackCall("OnModuleState(eIndication, ...)");
         OnModuleState(StateBase::eIndication, &record);
         return 0;
     }
@@ -94,23 +61,23 @@ public:
     // 1 when the transaction is this machine's (and has been reported), else 0.
     int PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length)
     {
-        if (transactionID == 0 || transactionID != m_TransactionID)
+        if (transactionID == 0 || transactionID != this->GetTransactionID())
             return 0;
-        if (!IsRequestState(m_State)) {
+        if (!IsRequestState(this->GetState())) {
             PROTOCOL_LOG_ID(PROTOCOL_LEVEL_WARNING, this->GetLogID(), "invalid state");
             return 1;
         }
         Record record(this->GetLogID());
         if (!DecodeModuleState(record, data, length, false)) {
             PROTOCOL_LOG_ID(PROTOCOL_LEVEL_WARNING, this->GetLogID(), "--> ModuleStateResponse failure(0x08)");
-            EndRequest();
+            this->EndRequest();
             OnModuleState(StateBase::eError, nullptr);
             return 1;
         }
         PROTOCOL_LOG_ID(PROTOCOL_LEVEL_PROTOCOL, this->GetLogID(), "--> ModuleStateResponse (0x08)");
         record.Log();
-        EndRequest();
-        PROTOCOL_LOG_ID(PROTOCOL_LEVEL_DETAIL, this->GetLogID(), "OnModuleState(eSuccess, ...)");
+        this->EndRequest();
+        LogCallbackCall("OnModuleState(eSuccess, ...)");
         OnModuleState(StateBase::eSuccess, &record);
         return 1;
     }
@@ -118,13 +85,14 @@ public:
     // 1 when the transaction is this machine's, else 0.
     int PutRequestTimeoutProtocol(int transactionID)
     {
-        if (transactionID == 0 || transactionID != m_TransactionID)
+        if (transactionID == 0 || transactionID != this->GetTransactionID())
             return 0;
         PROTOCOL_LOG_ID(PROTOCOL_LEVEL_PROTOCOL, this->GetLogID(), "--> ModuleStateResponse NoChange(0x08))");
-        m_TransactionID = 0;
-        if (IsRequestState(m_State)) {
-            ChangeState(eModuleStateIdle);
-            OnModuleState(StateBase::eTimeout, nullptr);
+        this->SetTransactionID(0);
+        const int state = this->GetState();
+        if (IsRequestState(state)) {
+            this->ChangeState(eModuleStateIdle);
+            OnModuleState(TimeoutReason(state), nullptr);
         } else {
             PROTOCOL_CHECK_LOG_ID(this->GetLogID(), "FALSE", "invalid state");
         }
@@ -132,40 +100,35 @@ public:
     }
 
 protected:
-    CModuleStateMachine() = default;
+    // logCallbackCalls: the answer and the indication log their callback call at "ProtocolDetail".
+    explicit CModuleStateMachine(bool logCallbackCalls = true) : m_LogCallbackCalls(logCallbackCalls) {}
     ~CModuleStateMachine() = default;
 
     // The name of a state by the family's list of names (its states from 0 on); any other value
     // is the check "invalid module state!!" (with the box) and gives that text.
     static const char* StateNameOf(int state, std::initializer_list<const char*> names)
     {
-        if (state >= 0 && static_cast<size_t>(state) < names.size())
-            return names.begin()[state];
-        PROTOCOL_CHECK_FALSE("invalid module state!!");
-        return "invalid module state!!";
+        return MachineNames::StateName(state, names, "invalid module state!!");
     }
 
     // The family's record of a module-state telegram (from its command byte); false when the
     // telegram is not one to report. indication: the module sent it unasked.
     virtual bool DecodeModuleState(Record& record, const BYTE* data, UINT length, bool indication) = 0;
-    // The name of a state in the log lines.
-    virtual const char* StateName(int state) = 0;
     // States whose request waits for an answer.
     virtual bool IsRequestState(int state) { return state == eQueryModuleState; }
+    // The reason OnModuleState reports when the request of `state` runs out of time.
+    virtual int TimeoutReason(int /*state*/) { return StateBase::eTimeout; }
 
     // The base implementation does nothing; the record lives only during the call (null for
     // eTimeout and eError).
     virtual void OnModuleState(int /*reason*/, const Record* /*record*/) {}
 
 private:
-    void EndRequest()
+    void LogCallbackCall(const char* text)
     {
-        m_TransactionID = 0;
-        ChangeState(eModuleStateIdle);
+        if (m_LogCallbackCalls)
+            PROTOCOL_LOG_ID(PROTOCOL_LEVEL_DETAIL, this->GetLogID(), "%s", text);
     }
 
-    int m_State = eModuleStateIdle;
-    int m_TransactionID = 0;  // of the open request; 0 when none
-    int m_Timeout = 500;      // ms
-    int m_Retries = 3;
+    bool m_LogCallbackCalls;
 };

@@ -1,9 +1,10 @@
 #include "vqlib/vqprt/harrier/CommonStates.h"
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/core/RecordAnswer.h"
+#include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/harrier/HarrierLog.h"
-
-#include <cstdint>
 
 namespace Harrier {
 
@@ -95,10 +96,29 @@ const ConfigurationAnswer* FindConfigurationAnswer(int state)
     return nullptr;
 }
 
-// The "%d" of the "calling" texts shows the record's address.
-int AddressText(const void* record)
+// The record decoders of command 0x11; true when decoded.
+bool DecodeRecord(CAEConfiguration& record, const BYTE* data, UINT length)
 {
-    return static_cast<int>(reinterpret_cast<uintptr_t>(record));
+    UINT used = 0;
+    return record.Decode(data, length, &used) != 0;
+}
+
+bool DecodeRecord(CModuleConfiguration& record, const BYTE* data, UINT length)
+{
+    BYTE used = 0;
+    return record.Decode(data, length, &used) != 0;
+}
+
+bool DecodeRecord(CModuleIdentification& record, const BYTE* data, UINT length)
+{
+    UINT used = 0;
+    return record.Decode(data, length, &used) != 0;
+}
+
+bool DecodeRecord(CModuleDiagnosisData& record, const BYTE* data, UINT length)
+{
+    UINT used = 0;
+    return record.Decode(data, length, &used) != 0;
 }
 
 // The unasked data blocks: command, byte 4 (-1: any) -> type; the ID is byte 3 (0 for 0x1F).
@@ -117,27 +137,17 @@ const DataBlockKind kDataBlockKinds[] = {
 
 }  // namespace
 
-CCommonStates::CCommonStates(const char* logID) : m_EnvelopeData(logID) {}
+CCommonStates::CCommonStates(const char* logID)
+    : CRequestMachine("New CommonState: %s (OldState: %s)"), m_EnvelopeData(logID)
+{
+}
 
 // --- requests ------------------------------------------------------------------------------------
 
-int CCommonStates::StartRequest(BYTE* telegram, UINT length, int state, const char* sendingText)
-{
-    if (SendMachineRequest(kMatchSubCode, telegram, length, m_Timeout, static_cast<UINT>(m_Retries),
-                           &m_TransactionID, sendingText) == 0)
-        return 0;
-    ChangeState(state);
-    return 1;
-}
-
 int CCommonStates::QueryConfiguration(BYTE subCode, const char* calledText, int state, const char* sendingText)
 {
-    if (calledText != nullptr)
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "%s", calledText);
-    if (!IsCommandPossible())
-        return 0;
     BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, GetModuleAddress(), subCode};
-    return StartRequest(telegram, sizeof telegram, state, sendingText);
+    return StartRequest(calledText, kMatchSubCode, telegram, sizeof telegram, state, sendingText);
 }
 
 int CCommonStates::QueryAEConfiguration()
@@ -148,20 +158,13 @@ int CCommonStates::QueryAEConfiguration()
 
 int CCommonStates::SetAEConfiguration(const CAEConfiguration& configuration)
 {
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetAEConfiguration called");
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[kPayloadOffset + CAEConfiguration::kEncodedSize] = {kConfiguration, kRequestSenderPlaceholder,
-                                                                      GetModuleAddress(), kDeviceConfiguration};
-    UINT written = 0;
-    if (configuration.Encode(telegram + kPayloadOffset, CAEConfiguration::kEncodedSize, &written) == 0) {
-        HARRIER_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "rAEConfiguration.Encode() failed!!");
-        return 0;
-    }
-    if (StartRequest(telegram, sizeof telegram, eSetAEConfiguration, "<-- Sending SetAEConfiguration (0x11-0)") == 0)
-        return 0;
-    configuration.Log();
-    return 1;
+    return StartRecordRequest<CAEConfiguration::kEncodedSize>(
+        "SetAEConfiguration called", kConfiguration, kDeviceConfiguration, configuration,
+        [&](BYTE* into, UINT room) {
+            UINT written = 0;
+            return configuration.Encode(into, room, &written) != 0;
+        },
+        "rAEConfiguration.Encode() failed!!", eSetAEConfiguration, "<-- Sending SetAEConfiguration (0x11-0)");
 }
 
 int CCommonStates::QueryMinAEConfiguration()
@@ -190,20 +193,10 @@ int CCommonStates::QueryModuleConfiguration()
 
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
 {
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetModuleConfiguration called");
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[kPayloadOffset + CModuleConfiguration::kSize] = {kConfiguration, kRequestSenderPlaceholder,
-                                                                   GetModuleAddress(), kModuleConfiguration};
-    if (configuration.Encode(telegram + kPayloadOffset, CModuleConfiguration::kSize) == 0) {
-        HARRIER_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "CModuleConfiguration::Encode failed");
-        return 0;
-    }
-    if (StartRequest(telegram, sizeof telegram, eSetModuleConfiguration,
-                     "<-- Sending SetModuleConfiguration (0x11-4)") == 0)
-        return 0;
-    configuration.Log();
-    return 1;
+    return StartRecordRequest<CModuleConfiguration::kSize>(
+        "SetModuleConfiguration called", kConfiguration, kModuleConfiguration, configuration,
+        [&](BYTE* into, UINT room) { return configuration.Encode(into, room) != 0; },
+        "CModuleConfiguration::Encode failed", eSetModuleConfiguration, "<-- Sending SetModuleConfiguration (0x11-4)");
 }
 
 int CCommonStates::QueryMinModuleConfiguration()
@@ -236,44 +229,26 @@ int CCommonStates::QueryModuleDiagnosisData()
                               "<-- Sending eQueryModuleDiagnosisData (0x11-9)");
 }
 
-int CCommonStates::IsCommandPossible()
-{
-    return m_State == eIdle ? 1 : RefuseCommand(StateToString(m_State));
-}
-
-void CCommonStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "New CommonState: %s (OldState: %s)", StateToString(state),
-                StateToString(m_State));
-    m_State = state;
-}
-
 const char* CCommonStates::StateToString(int state)
 {
-    static const char* const kNames[] = {
-        "eIdle",
-        "eQueryAEConfiguration",
-        "eSetAEConfiguration",
-        "eQueryMinAEConfiguration",
-        "eQueryDefaultAEConfiguration",
-        "eQueryMaxAEConfiguration",
-        "eQueryModuleConfiguration",
-        "eSetModuleConfiguration",
-        "eQueryMinModuleConfiguration",
-        "eQueryDefaultModuleConfiguration",
-        "eQueryMaxModuleConfiguration",
-        "eQueryModuleIdentification",
-        "eQueryModuleDiagnosisData",
-        "eSetModuleDiagnosisData",
-        "eQueryEnvelopeData",
-        "eSetEnvelopeData",
-    };
-    if (state >= 0 && state < static_cast<int>(sizeof kNames / sizeof kNames[0]))
-        return kNames[state];
-    PROTOCOL_CHECK_FALSE("invalid state");
-    return "invalid state";
+    return MachineNames::StateName(state,
+                                   {"eIdle",
+                                    "eQueryAEConfiguration",
+                                    "eSetAEConfiguration",
+                                    "eQueryMinAEConfiguration",
+                                    "eQueryDefaultAEConfiguration",
+                                    "eQueryMaxAEConfiguration",
+                                    "eQueryModuleConfiguration",
+                                    "eSetModuleConfiguration",
+                                    "eQueryMinModuleConfiguration",
+                                    "eQueryDefaultModuleConfiguration",
+                                    "eQueryMaxModuleConfiguration",
+                                    "eQueryModuleIdentification",
+                                    "eQueryModuleDiagnosisData",
+                                    "eSetModuleDiagnosisData",
+                                    "eQueryEnvelopeData",
+                                    "eSetEnvelopeData"},
+                                   "invalid state");
 }
 
 const char* CCommonStates::FailureCodeToString(int code)
@@ -293,11 +268,11 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
 {
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "CCommonStates::PutResponseFromProtocol(TransactionID=%d) called",
                 transactionID);
-    if (transactionID == 0 || transactionID != m_TransactionID)
+    if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
     // The transaction ID stays while the answer is handled: the busy handling resends the
     // stored copy of this very request.
-    m_PreviousState = m_State;
+    m_PreviousState = GetState();
     ChangeState(eIdle);
     int handled = 0;
     if (data != nullptr && length > 5) {
@@ -314,8 +289,8 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
     }
     if (handled == 0 && (m_PreviousState == eQueryEnvelopeData || m_PreviousState == eSetEnvelopeData))
         handled = EnvelopeBusyHandler();
-    if (m_TransactionID == transactionID)
-        m_TransactionID = 0;  // nothing new was sent
+    if (GetTransactionID() == transactionID)
+        SetTransactionID(0);  // nothing new was sent
     if (handled == 0) {
         HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
         FailureHandler(eError, m_PreviousState);
@@ -326,87 +301,100 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
 int CCommonStates::ConfigurationResponse(int state, const BYTE* d, UINT n)
 {
     const ConfigurationAnswer* answer = FindConfigurationAnswer(state);
-    if (n < answer->minimum) {
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data");
+    if (!RecordAnswer::Check(GetLogID(), answer->minimum, answer->subCode, d, n))
         return 0;
-    }
-    if (d[0] != answer->subCode) {
-        HARRIER_CHECK_LOG(GetLogID(), "FALSE", "invalid request type");
-        return 0;
-    }
     const BYTE* record = d + 1;
     const UINT recordLength = n - 1;
-    const char* const id = GetLogID();
-    UINT consumed = 0;
     switch (answer->record) {
-    case Record::AEConfiguration: {
-        CAEConfiguration configuration(id);
-        if (configuration.Decode(record, recordLength, &consumed) == 0)
-            return 0;
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->receiveText);
-        configuration.Log();
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&configuration));
-        if (answer->subCode == kDeviceConfiguration)
-            OnAEConfiguration(eSuccess, &configuration);
-        else if (answer->subCode == kDeviceConfigurationMinimum)
-            OnQueryMinAEConfiguration(eSuccess, &configuration);
-        else if (answer->subCode == kDeviceConfigurationDefault)
-            OnQueryDefaultAEConfiguration(eSuccess, &configuration);
-        else
-            OnMaxQueryAEConfiguration(eSuccess, &configuration);
-        return 1;
-    }
-    case Record::ModuleConfiguration: {
-        CModuleConfiguration configuration(id);
-        BYTE used = 0;
-        if (configuration.Decode(record, recordLength, &used) == 0)
-            return 0;
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->receiveText);
-        configuration.Log();
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&configuration));
-        if (answer->subCode == kModuleConfiguration)
-            OnModuleConfiguration(eSuccess, &configuration);
-        else if (answer->subCode == kModuleConfigurationMinimum)
-            OnQueryMinModuleConfiguration(eSuccess, &configuration);
-        else if (answer->subCode == kModuleConfigurationDefault)
-            OnQueryDefaultModuleConfiguration(eSuccess, &configuration);
-        else
-            OnQueryMaxModuleConfiguration(eSuccess, &configuration);
-        return 1;
-    }
-    case Record::Identification: {
-        CModuleIdentification identification(id);
-        if (identification.Decode(record, recordLength, &consumed) == 0)
-            return 0;
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->receiveText);
-        identification.Log();
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&identification));
-        OnQueryModuleIdentification(eSuccess, &identification);
-        return 1;
-    }
-    case Record::Diagnosis: {
-        CModuleDiagnosisData diagnosis(id);
-        if (diagnosis.Decode(record, recordLength, &consumed) == 0)
-            return 0;
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->receiveText);
-        diagnosis.Log();
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&diagnosis));
-        OnModuleDiagnosisData(eSuccess, &diagnosis);
-        return 1;
-    }
+    case Record::AEConfiguration:
+        return AnswerRecord<CAEConfiguration>(answer->subCode, record, recordLength, answer->receiveText,
+                                              answer->callingText);
+    case Record::ModuleConfiguration:
+        return AnswerRecord<CModuleConfiguration>(answer->subCode, record, recordLength, answer->receiveText,
+                                                  answer->callingText);
+    case Record::Identification:
+        return AnswerRecord<CModuleIdentification>(answer->subCode, record, recordLength, answer->receiveText,
+                                                   answer->callingText);
+    case Record::Diagnosis:
+        return AnswerRecord<CModuleDiagnosisData>(answer->subCode, record, recordLength, answer->receiveText,
+                                                  answer->callingText);
     }
     return 0;
 }
 
+template <class RecordType>
+int CCommonStates::AnswerRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText,
+                                const char* callingText)
+{
+    RecordType record(GetLogID());
+    if (!DecodeRecord(record, data, length))
+        return 0;
+    RecordAnswer::LogAnswer(GetLogID(), receivedText, record, callingText);
+    DeliverRecord(subCode, eSuccess, &record);
+    return 1;
+}
+
+template <class RecordType>
+int CCommonStates::IndicateRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText,
+                                  const char* callingText)
+{
+    RecordType record(GetLogID());
+    if (!DecodeRecord(record, data, length))
+        return 0;
+    RecordAnswer::LogIndication(GetLogID(), receivedText, callingText);
+    DeliverRecord(subCode, eIndication, &record);
+    return 1;
+}
+
+void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CAEConfiguration* configuration)
+{
+    switch (subCode) {
+    case kDeviceConfiguration:
+        OnAEConfiguration(reason, configuration);
+        break;
+    case kDeviceConfigurationMinimum:
+        OnQueryMinAEConfiguration(reason, configuration);
+        break;
+    case kDeviceConfigurationDefault:
+        OnQueryDefaultAEConfiguration(reason, configuration);
+        break;
+    default:
+        OnMaxQueryAEConfiguration(reason, configuration);
+        break;
+    }
+}
+
+void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration)
+{
+    switch (subCode) {
+    case kModuleConfiguration:
+        OnModuleConfiguration(reason, configuration);
+        break;
+    case kModuleConfigurationMinimum:
+        OnQueryMinModuleConfiguration(reason, configuration);
+        break;
+    case kModuleConfigurationDefault:
+        OnQueryDefaultModuleConfiguration(reason, configuration);
+        break;
+    default:
+        OnQueryMaxModuleConfiguration(reason, configuration);
+        break;
+    }
+}
+
+void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleIdentification* identification)
+{
+    OnQueryModuleIdentification(reason, identification);
+}
+
+void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleDiagnosisData* diagnosisData)
+{
+    OnModuleDiagnosisData(reason, diagnosisData);
+}
+
 int CCommonStates::PutRequestTimeoutProtocol(int transactionID)
 {
-    if (transactionID == 0 || transactionID != m_TransactionID)
-        return 0;
-    const int state = m_State;
-    m_TransactionID = 0;
-    ChangeState(eIdle);
-    FailureHandler(eTimeout, state);
-    return 1;
+    return EndTimedOutRequest(*this, transactionID, eIdle, eTimeout);
 }
 
 void CCommonStates::FailureHandler(int reason, int state)
@@ -430,38 +418,18 @@ void CCommonStates::FailureHandler(int reason, int state)
         return;
     }
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), answer->failureText, ReasonToString(reason));
-    switch (state) {
-    case eQueryAEConfiguration:
-    case eSetAEConfiguration:
-        OnAEConfiguration(reason, nullptr);
+    switch (answer->record) {
+    case Record::AEConfiguration:
+        DeliverRecord(answer->subCode, reason, static_cast<const CAEConfiguration*>(nullptr));
         break;
-    case eQueryMinAEConfiguration:
-        OnQueryMinAEConfiguration(reason, nullptr);
+    case Record::ModuleConfiguration:
+        DeliverRecord(answer->subCode, reason, static_cast<const CModuleConfiguration*>(nullptr));
         break;
-    case eQueryDefaultAEConfiguration:
-        OnQueryDefaultAEConfiguration(reason, nullptr);
+    case Record::Identification:
+        DeliverRecord(answer->subCode, reason, static_cast<const CModuleIdentification*>(nullptr));
         break;
-    case eQueryMaxAEConfiguration:
-        OnMaxQueryAEConfiguration(reason, nullptr);
-        break;
-    case eQueryModuleConfiguration:
-    case eSetModuleConfiguration:
-        OnModuleConfiguration(reason, nullptr);
-        break;
-    case eQueryMinModuleConfiguration:
-        OnQueryMinModuleConfiguration(reason, nullptr);
-        break;
-    case eQueryDefaultModuleConfiguration:
-        OnQueryDefaultModuleConfiguration(reason, nullptr);
-        break;
-    case eQueryMaxModuleConfiguration:
-        OnQueryMaxModuleConfiguration(reason, nullptr);
-        break;
-    case eQueryModuleIdentification:
-        OnQueryModuleIdentification(reason, nullptr);
-        break;
-    default:
-        OnModuleDiagnosisData(reason, nullptr);
+    case Record::Diagnosis:
+        DeliverRecord(answer->subCode, reason, static_cast<const CModuleDiagnosisData*>(nullptr));
         break;
     }
 }
@@ -510,38 +478,19 @@ int CCommonStates::ConfigurationIndication(const BYTE* data, UINT length)
 {
     const BYTE* record = data + kPayloadOffset;
     const UINT recordLength = length - static_cast<UINT>(kPayloadOffset);
-    const char* const id = GetLogID();
     switch (data[kSubCodeOffset]) {
-    case kDeviceConfiguration: {
-        CAEConfiguration configuration(id);
-        UINT used = 0;
-        if (configuration.Decode(record, recordLength, &used) == 0)
-            return 0;
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> AEConfiguration indication received");
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnAEConfiguration(CStateBase::eIndication, &AEConfiguration)");
-        OnAEConfiguration(eIndication, &configuration);
-        return 1;
-    }
-    case kModuleConfiguration: {
-        CModuleConfiguration configuration(id);
-        BYTE used = 0;
-        if (configuration.Decode(record, recordLength, &used) == 0)
-            return 0;
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> ModuleConfiguration indication received");
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnModuleConfiguration(eIndication, pModuleConfiguration)");
-        OnModuleConfiguration(eIndication, &configuration);
-        return 1;
-    }
-    case kModuleDiagnosis: {
-        CModuleDiagnosisData diagnosis(id);
-        UINT used = 0;
-        if (diagnosis.Decode(record, recordLength, &used) == 0)
-            return 0;
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> ModuleDiagnosisData indication received");
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnModuleDiagnosisData(eIndication, pModuleDiagnosisData)");
-        OnModuleDiagnosisData(eIndication, &diagnosis);
-        return 1;
-    }
+    case kDeviceConfiguration:
+        return IndicateRecord<CAEConfiguration>(
+            kDeviceConfiguration, record, recordLength, "--> AEConfiguration indication received",
+            "calling OnAEConfiguration(CStateBase::eIndication, &AEConfiguration)");
+    case kModuleConfiguration:
+        return IndicateRecord<CModuleConfiguration>(
+            kModuleConfiguration, record, recordLength, "--> ModuleConfiguration indication received",
+            "calling OnModuleConfiguration(eIndication, pModuleConfiguration)");
+    case kModuleDiagnosis:
+        return IndicateRecord<CModuleDiagnosisData>(
+            kModuleDiagnosis, record, recordLength, "--> ModuleDiagnosisData indication received",
+            "calling OnModuleDiagnosisData(eIndication, pModuleDiagnosisData)");
     default:
         return 0;
     }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "vqlib/vqbas/AKArray.h"
+#include "vqlib/vqprt/core/RequestMachine.h"
 #include "vqlib/vqprt/harrier/AEConfiguration.h"
 #include "vqlib/vqprt/harrier/EnvelopeData.h"
 #include "vqlib/vqprt/harrier/ModuleRecords.h"
@@ -22,7 +23,7 @@
 
 namespace Harrier {
 
-class CCommonStates : public CStateBase {
+class CCommonStates : public CRequestMachine<CStateBase> {
 public:
     enum State {
         eIdle = 0,
@@ -80,15 +81,6 @@ public:
     int SetEnvelopeData(const CEnvelopeData& envelopeData);
     int DeleteEnvelopeData(BYTE setNumber);
 
-    int IsCommandPossible();
-    void ChangeState(int state);
-    int GetState() const { return m_State; }
-    int GetTransactionID() const { return m_TransactionID; }
-    void SetTransactionID(int transactionID) { m_TransactionID = transactionID; }
-    int GetTimeout() const { return m_Timeout; }
-    void SetTimeout(int msTimeout) { m_Timeout = msTimeout; }
-    int GetRetries() const { return m_Retries; }
-    void SetRetries(int retries) { m_Retries = retries; }
     int GetModuleFailureCode() const { return m_ModuleFailureCode; }
     const CEnvelopeData& GetEnvelopeData() const { return m_EnvelopeData; }
 
@@ -129,12 +121,24 @@ protected:
     virtual void OnSetEnvelopeData(int reason, int moduleFailureCode);
     virtual void OnDataBlock(const CDataBlock* dataBlock);
 
+    const char* StateName(int state) override { return StateToString(state); }
+
 private:
     int QueryConfiguration(BYTE subCode, const char* calledText, int state, const char* sendingText);
-    int StartRequest(BYTE* telegram, UINT length, int state, const char* sendingText);
     // Answer of command 0x11: d from the telegram's byte 3 (the sub-code), n bytes.
     int ConfigurationResponse(int state, const BYTE* d, UINT n);
     int ConfigurationIndication(const BYTE* data, UINT length);
+    // The callback of a record of command 0x11 by its sub-code (null for eTimeout and eError).
+    void DeliverRecord(BYTE subCode, int reason, const CAEConfiguration* configuration);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleIdentification* identification);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleDiagnosisData* diagnosisData);
+    // Decodes the record of an answer or indication of command 0x11 (`length` bytes), logs it
+    // (RecordAnswer) and delivers it; 1 when delivered.
+    template <class RecordType>
+    int AnswerRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
+    template <class RecordType>
+    int IndicateRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
     int DataBlockIndication(const BYTE* data, UINT length);
 
     // --- envelope transfer (EnvelopeTransfer.cpp) ----------------------------------------------------
@@ -145,16 +149,12 @@ private:
     int EnvelopeBusyHandler();
     void StoreFailureCode(BYTE code);
 
-    int m_State = eIdle;
     int m_PreviousState = eIdle;  // the state an answer was noted in
-    int m_TransactionID = 0;      // of the pending request; 0 when none
     BYTE m_BlockCounter = 0;      // envelope block being transferred
     int m_ModuleFailureCode = eNoFailure;
     DWORD m_StartTime = 0;        // tick count (ms) at the start of an envelope transfer
     CEnvelopeData m_EnvelopeData;
     Base::CAKArray<CDataBlock> m_DataBlocks;
-    int m_Timeout = 500;          // ms
-    int m_Retries = 3;            // envelope blocks go without retries
 };
 
 }  // namespace Harrier

@@ -55,14 +55,14 @@ int CCommonStates::QueryEnvelopeData(BYTE setNumber)
 
 int CCommonStates::InternalQueryEnvelopeData(BYTE setNumber, BYTE envelopeID, BYTE block)
 {
-    if (m_State != eQueryEnvelopeData) {
+    if (GetState() != eQueryEnvelopeData) {
         HARRIER_CHECK_LOG(GetLogID(), "FALSE", "Query envelope in invalid state");
         return 0;
     }
     BYTE telegram[] = {kEnvelopeData, kRequestSenderPlaceholder, GetModuleAddress(), setNumber, envelopeID,
                        static_cast<BYTE>(kBlockMark | (block & kBlockNumberMask))};
     m_ModuleFailureCode = eNoFailure;
-    return SendMachineRequest(kMatchSubCodeAndNext, telegram, sizeof telegram, m_Timeout, 0, &m_TransactionID,
+    return SendMachineRequest(kMatchSubCodeAndNext, telegram, sizeof telegram, GetTimeout(), 0,
                               "<-- Sending QueryEnvelopeData(0x19): ");
 }
 
@@ -119,7 +119,7 @@ int CCommonStates::SetEnvelopeData(const CEnvelopeData& envelopeData)
 
 int CCommonStates::InternalSetEnvelopeData(BYTE block)
 {
-    if (m_State != eSetEnvelopeData) {
+    if (GetState() != eSetEnvelopeData) {
         HARRIER_CHECK_LOG(GetLogID(), "FALSE", "invalid state");
         return 0;
     }
@@ -134,8 +134,8 @@ int CCommonStates::InternalSetEnvelopeData(BYTE block)
         0)
         return 0;
     m_ModuleFailureCode = eNoFailure;
-    return SendMachineRequest(kMatchSubCodeAndNext, telegram, static_cast<UINT>(kHeaderLength) + written, m_Timeout,
-                              0, &m_TransactionID,
+    return SendMachineRequest(kMatchSubCodeAndNext, telegram, static_cast<UINT>(kHeaderLength) + written,
+                              GetTimeout(), 0,
                               lastBlock != 0 ? "<-- Sending SetEnvelopeData(0x19): LastBlock"
                                              : "<-- Sending SetEnvelopeData(0x19): ");
 }
@@ -185,11 +185,8 @@ int CCommonStates::DeleteEnvelopeData(BYTE setNumber)
     m_BlockCounter = 0;
     m_StartTime = GetTickCount();
     m_ModuleFailureCode = eNoFailure;
-    if (SendMachineRequest(kMatchSubCode, telegram, sizeof telegram, m_Timeout, static_cast<UINT>(m_Retries),
-                           &m_TransactionID, "<-- Sending DeleteEnvelopeData (0x19)") == 0)
-        return 0;
-    ChangeState(eSetEnvelopeData);
-    return 1;
+    return SendAndEnter(kMatchSubCode, telegram, sizeof telegram, eSetEnvelopeData,
+                        "<-- Sending DeleteEnvelopeData (0x19)");
 }
 
 int CCommonStates::EnvelopeBusyHandler()
@@ -205,17 +202,13 @@ int CCommonStates::EnvelopeBusyHandler()
     }
     const BYTE* stored = nullptr;
     UINT length = 0;
-    if (GetRequestData(m_TransactionID, &stored, &length) == 0 || length == 0 || length > kMaxBlockTelegram)
+    if (GetRequestData(GetTransactionID(), &stored, &length) == 0 || length == 0 || length > kMaxBlockTelegram)
         return 0;
     BYTE telegram[kMaxBlockTelegram];
     std::memcpy(telegram, stored, length);
-    const int id = SendRequestToProtocol(kMatchSubCodeAndNext, telegram, length, m_Timeout, 0, nullptr);
-    if (id == 0) {
-        HARRIER_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
+    if (SendMachineRequest(kMatchSubCodeAndNext, telegram, length, GetTimeout(), 0,
+                           "<-- Resending last envelope due busy ") == 0)
         return 0;
-    }
-    m_TransactionID = id;
-    HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "<-- Resending last envelope due busy ");
     ChangeState(m_PreviousState);
     return 1;
 }

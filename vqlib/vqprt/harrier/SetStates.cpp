@@ -1,9 +1,10 @@
 #include "vqlib/vqprt/harrier/SetStates.h"
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/core/RecordAnswer.h"
+#include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/harrier/HarrierLog.h"
-
-#include <cstdint>
 
 namespace Harrier {
 
@@ -15,12 +16,6 @@ namespace {
 constexpr UINT kMaxSetRecord = 252;
 // The module's failure answer [set][reason] behind the sub-code.
 constexpr UINT kFailureAnswer = 2;
-
-// The "%d" of the "calling" texts shows the record's address.
-int AddressText(const void* record)
-{
-    return static_cast<int>(reinterpret_cast<uintptr_t>(record));
-}
 
 struct RangeAnswer {
     int state;
@@ -55,25 +50,11 @@ const RangeAnswer* FindRangeAnswer(int state)
 
 // --- requests ------------------------------------------------------------------------------------
 
-int CSetStates::SendSetRequest(const char* calledText, BYTE* telegram, UINT length, int state,
-                               const char* sendingText)
-{
-    if (calledText != nullptr)
-        HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "%s", calledText);
-    if (!IsCommandPossible())
-        return 0;
-    if (SendMachineRequest(kMatchSubCode, telegram, length, m_Timeout, static_cast<UINT>(m_Retries),
-                           &m_TransactionID, sendingText) == 0)
-        return 0;
-    ChangeState(state);
-    return 1;
-}
-
 int CSetStates::QuerySet(BYTE setNumber)
 {
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "QuerySet(%d) called", setNumber);
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetWrite, setNumber};
-    return SendSetRequest(nullptr, telegram, sizeof telegram, eSet, "<-- Sending QuerySet (0x10)");
+    return StartRequest(nullptr, kMatchSubCode, telegram, sizeof telegram, eSet, "<-- Sending QuerySet (0x10)");
 }
 
 int CSetStates::SetSet(const CSet& set)
@@ -87,8 +68,8 @@ int CSetStates::SetSet(const CSet& set)
         HARRIER_CHECK_LOG(GetLogID(), "FALSE", "Encode failed");
         return 0;
     }
-    if (SendSetRequest(nullptr, telegram, static_cast<UINT>(kPayloadOffset) + written, eSet,
-                       "<-- Sending SetSet (0x10)") == 0)
+    if (SendAndEnter(kMatchSubCode, telegram, static_cast<UINT>(kPayloadOffset) + written, eSet,
+                     "<-- Sending SetSet (0x10)") == 0)
         return 0;
     set.Log();
     return 1;
@@ -97,21 +78,21 @@ int CSetStates::SetSet(const CSet& set)
 int CSetStates::QueryActiveSet()
 {
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive};
-    return SendSetRequest("QueryActiveSet(...) called", telegram, sizeof telegram, eSet,
-                          "<-- Sending ActiveSet (0x10)");
+    return StartRequest("QueryActiveSet(...) called", kMatchSubCode, telegram, sizeof telegram, eSet,
+                        "<-- Sending ActiveSet (0x10)");
 }
 
 int CSetStates::SwitchActiveSet(BYTE setNumber)
 {
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive, setNumber};
-    return SendSetRequest("SwitchActiveSet(...) called", telegram, sizeof telegram, eSet,
-                          "<-- Sending SwitchActiveSet (0x10)");
+    return StartRequest("SwitchActiveSet(...) called", kMatchSubCode, telegram, sizeof telegram, eSet,
+                        "<-- Sending SwitchActiveSet (0x10)");
 }
 
 int CSetStates::QueryRange(BYTE subCode, const char* calledText, int state, const char* sendingText)
 {
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), subCode};
-    return SendSetRequest(calledText, telegram, sizeof telegram, state, sendingText);
+    return StartRequest(calledText, kMatchSubCode, telegram, sizeof telegram, state, sendingText);
 }
 
 int CSetStates::QueryMinSetValues()
@@ -132,37 +113,12 @@ int CSetStates::QueryDefaultSetValues()
                       "<-- Sending DefaultSetValues (0x10)");
 }
 
-int CSetStates::IsCommandPossible()
-{
-    return m_State == eSetIdle ? 1 : RefuseCommand(SetStatesToString(m_State));
-}
-
-void CSetStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "NewState: %s (OldState: %s)", SetStatesToString(state),
-                SetStatesToString(m_State));
-    m_State = state;
-}
-
 const char* CSetStates::SetStatesToString(int state)
 {
-    switch (state) {
-    case eSetIdle:
-        return "eSetIdle";
-    case eSet:
-        return "eSet";
-    case eSetQueryMinValues:
-        return "eSetQueryMinValues";
-    case eSetQueryMaxValues:
-        return "eSetQueryMaxValues";
-    case eQueryDefaultValues:
-        return "eQueryDefaultValues";
-    default:
-        PROTOCOL_CHECK_FALSE("invalid state!");
-        return "invalid state!";
-    }
+    return MachineNames::StateName(state,
+                                   {"eSetIdle", "eSet", "eSetQueryMinValues", "eSetQueryMaxValues",
+                                    "eQueryDefaultValues"},
+                                   "invalid state!");
 }
 
 // --- answers, indications and failures ----------------------------------------------------------
@@ -185,11 +141,9 @@ int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
 
 int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length)
 {
-    if (transactionID == 0 || transactionID != m_TransactionID)
+    if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
-    const int answered = m_State;
-    m_TransactionID = 0;
-    ChangeState(eSetIdle);
+    const int answered = EndRequest();
     if (data != nullptr && length >= kSetFailureAnswerLength) {
         const BYTE* d = data + kPayloadOffset;
         const UINT n = length - static_cast<UINT>(kPayloadOffset);
@@ -225,9 +179,8 @@ int CSetStates::SetResponse(const BYTE* d, UINT n)
     UINT used = 0;
     if (set.Decode(d, n, &used) == 0)
         return 0;
-    HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> SetResponse (0x10)");
-    set.Log();
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnSetRequest(Reason=eSuccess, pSet=%d)", AddressText(&set));
+    RecordAnswer::LogAnswer(GetLogID(), "--> SetResponse (0x10)", set,
+                            "calling OnSetRequest(Reason=eSuccess, pSet=%d)");
     OnSetRequest(eSuccess, &set);
     return 1;
 }
@@ -247,9 +200,7 @@ int CSetStates::RangeResponse(int state, const BYTE* d, UINT n)
     UINT used = 0;
     if (range.Decode(d, n, &used) == 0)
         return 0;
-    HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", answer->successText);
-    range.Log();
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), answer->callingText, AddressText(&range));
+    RecordAnswer::LogAnswer(GetLogID(), answer->successText, range, answer->callingText);
     if (state == eSetQueryMinValues)
         OnMinSetValues(eSuccess, &range);
     else if (state == eSetQueryMaxValues)
@@ -261,13 +212,7 @@ int CSetStates::RangeResponse(int state, const BYTE* d, UINT n)
 
 int CSetStates::PutRequestTimeoutProtocol(int transactionID)
 {
-    if (transactionID == 0 || transactionID != m_TransactionID)
-        return 0;
-    const int state = m_State;
-    m_TransactionID = 0;
-    ChangeState(eSetIdle);
-    FailureHandler(eTimeout, state);
-    return 1;
+    return EndTimedOutRequest(*this, transactionID, eSetIdle, eTimeout);
 }
 
 void CSetStates::FailureHandler(int reason, int state)

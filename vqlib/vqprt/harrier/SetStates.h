@@ -6,13 +6,14 @@
 // Thread: the owner's thread, as part of Harrier::CHarrier.
 #pragma once
 
+#include "vqlib/vqprt/core/RequestMachine.h"
 #include "vqlib/vqprt/harrier/ModuleRecords.h"
 #include "vqlib/vqprt/harrier/Set.h"
 #include "vqlib/vqprt/harrier/StateBase.h"
 
 namespace Harrier {
 
-class CSetStates : public CStateBase {
+class CSetStates : public CRequestMachine<CStateBase> {
 public:
     enum State {
         eSetIdle = 0,
@@ -30,16 +31,6 @@ public:
     int QueryMinSetValues();
     int QueryMaxSetValues();
     int QueryDefaultSetValues();
-
-    int IsCommandPossible();
-    void ChangeState(int state);
-    int GetState() const { return m_State; }
-    int GetTransactionID() const { return m_TransactionID; }
-    void SetTransactionID(int transactionID) { m_TransactionID = transactionID; }
-    int GetTimeout() const { return m_Timeout; }
-    void SetTimeout(int msTimeout) { m_Timeout = msTimeout; }
-    int GetRetries() const { return m_Retries; }
-    void SetRetries(int retries) { m_Retries = retries; }
 
     // 1 when the telegram was the module's active-set indication and decoded, else 0.
     int PostIndicationHandler(const BYTE* data, UINT length);
@@ -62,17 +53,13 @@ protected:
     virtual void OnMaxSetValues(int reason, const CSetRange* range);
     virtual void OnDefaultSetValues(int reason, const CSetRange* range);
 
+    const char* StateName(int state) override { return SetStatesToString(state); }
+
 private:
-    int SendSetRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText);
     int QueryRange(BYTE subCode, const char* calledText, int state, const char* sendingText);
     // Answer handlers: d from the telegram's byte 4 on, n bytes; 1 when reported.
     int SetResponse(const BYTE* d, UINT n);
     int RangeResponse(int state, const BYTE* d, UINT n);
-
-    int m_State = eSetIdle;
-    int m_TransactionID = 0;  // of the pending request; 0 when none
-    int m_Timeout = 500;      // ms
-    int m_Retries = 3;
 };
 
 }  // namespace Harrier

@@ -1,8 +1,8 @@
 // Harrier::CStateBase: what each of the three request machines of the Harrier protocol (module
 // state, sets, common) needs from the protocol object that contains it; Harrier::CHarrier
-// implements it once for all three. Also the reasons every callback of the machines reports,
-// and the one way the machines send a request (SendMachineRequest), so that the three share
-// the refusal, logging and bookkeeping of a request.
+// implements it once for all three. Also the reasons every callback of the machines reports.
+// The machines share the refusal, logging and bookkeeping of a request through the protocol
+// core's CRequestMachine.
 //
 // Reasons: 0 eSuccess (the answer to the machine's own request), 1 eIndication (a telegram the
 // module sent on its own), 2 eTimeout (no answer after all retries) and 3 eError (an answer that
@@ -39,15 +39,6 @@ protected:
     ~CStateBase() = default;
     CStateBase(const CStateBase&) = delete;
     CStateBase& operator=(const CStateBase&) = delete;
-
-    // Sends a built request (byte 1 is the placeholder 0xCD, byte 2 the module address) with a
-    // null timer window. On success stores the transaction ID in *transactionID, logs
-    // `sendingText` at "Protocol" and returns 1; otherwise logs "SendRequestToProtocol failed"
-    // and returns 0 with *transactionID untouched.
-    int SendMachineRequest(int matchType, BYTE* telegram, UINT length, int msTimeout, UINT retries,
-                           int* transactionID, const char* sendingText);
-    // The warning of a request refused while another is pending; always 0.
-    int RefuseCommand(const char* stateName);
 };
 
 }  // namespace Harrier

@@ -1,9 +1,10 @@
 #include "vqlib/vqprt/wren/CommonStates.h"
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
+#include "vqlib/vqprt/core/RecordAnswer.h"
 #include "vqlib/vqprt/wren/WrenLog.h"
 
-#include <cstdint>
 #include <iterator>
 
 namespace Wren {
@@ -70,12 +71,6 @@ const ConfigurationAnswer* FindConfigurationAnswer(int state)
     return nullptr;
 }
 
-// The "%d" of the "calling" texts shows the record's address.
-int AddressText(const void* record)
-{
-    return static_cast<int>(reinterpret_cast<uintptr_t>(record));
-}
-
 WORD ReadWord(const BYTE* data)
 {
     return static_cast<WORD>(data[0] | (data[1] << 8));
@@ -88,20 +83,8 @@ WORD ReadWord(const BYTE* data)
 int CCommonStates::StartRequest(const char* calledText, BYTE* telegram, UINT length, int state,
                                 const char* sendingText)
 {
-    if (calledText != nullptr)
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "%s", calledText);
-    if (!IsCommandPossible())
-        return 0;
-    const int id = SendRequestToProtocol(MatchTypeFor(telegram[kCommandOffset]), telegram, length, m_Timeout,
-                                         static_cast<UINT>(m_Retries), nullptr);
-    if (id == 0) {
-        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
-        return 0;
-    }
-    m_TransactionID = id;
-    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", sendingText);
-    ChangeState(state);
-    return 1;
+    return CRequestMachine::StartRequest(calledText, MatchTypeFor(telegram[kCommandOffset]), telegram, length, state,
+                                         sendingText);
 }
 
 int CCommonStates::Query(BYTE command, const char* calledText, int state, const char* sendingText)
@@ -124,21 +107,13 @@ int CCommonStates::QueryBalConfiguration()
 
 int CCommonStates::SetBalConfiguration(const CBalConfiguration& configuration)
 {
-    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetBalConfiguration called");
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[kPayloadOffset + CBalConfiguration::kSize] = {kConfiguration, kRequestSenderPlaceholder,
-                                                                GetModuleAddress(), kDeviceConfiguration};
-    UINT written = 0;
-    if (configuration.Encode(telegram + kPayloadOffset, CBalConfiguration::kSize, &written, GetSwap()) == 0) {
-        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "rBalConfiguration.Encode() failed!!");
-        return 0;
-    }
-    if (StartRequest(nullptr, telegram, sizeof telegram, eSetBalConfiguration,
-                     "<-- Sending SetBalConfiguration (0x11-0)") == 0)
-        return 0;
-    configuration.Log();
-    return 1;
+    return StartRecordRequest<CBalConfiguration::kSize>(
+        "SetBalConfiguration called", kConfiguration, kDeviceConfiguration, configuration,
+        [&](BYTE* into, UINT room) {
+            UINT written = 0;
+            return configuration.Encode(into, room, &written, GetSwap()) != 0;
+        },
+        "rBalConfiguration.Encode() failed!!", eSetBalConfiguration, "<-- Sending SetBalConfiguration (0x11-0)");
 }
 
 int CCommonStates::QueryMinBalConfiguration()
@@ -161,21 +136,13 @@ int CCommonStates::QueryModuleConfiguration()
 
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
 {
-    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetModuleConfiguration called");
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[kPayloadOffset + CModuleConfiguration::kSize] = {kConfiguration, kRequestSenderPlaceholder,
-                                                                   GetModuleAddress(), kModuleConfiguration};
-    UINT written = 0;
-    if (configuration.Encode(telegram + kPayloadOffset, CModuleConfiguration::kSize, &written) == 0) {
-        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "CModuleConfiguration::Encode failed");
-        return 0;
-    }
-    if (StartRequest(nullptr, telegram, sizeof telegram, eSetModuleConfiguration,
-                     "<-- Sending SetModuleConfiguration (0x11-4)") == 0)
-        return 0;
-    configuration.Log();
-    return 1;
+    return StartRecordRequest<CModuleConfiguration::kSize>(
+        "SetModuleConfiguration called", kConfiguration, kModuleConfiguration, configuration,
+        [&](BYTE* into, UINT room) {
+            UINT written = 0;
+            return configuration.Encode(into, room, &written) != 0;
+        },
+        "CModuleConfiguration::Encode failed", eSetModuleConfiguration, "<-- Sending SetModuleConfiguration (0x11-4)");
 }
 
 int CCommonStates::QueryMinModuleConfiguration()
@@ -219,24 +186,6 @@ int CCommonStates::QueryUnbalanceXYValues()
                  "<-- Sending QueryUnbalanceXYValues (0x1E)");
 }
 
-int CCommonStates::IsCommandPossible()
-{
-    if (m_State == eIdle)
-        return 1;
-    WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Command only possible, if no other is in progress: %s",
-             StateToString(m_State));
-    return 0;
-}
-
-void CCommonStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "New CommonState: %s (OldState: %s)", StateToString(state),
-             StateToString(m_State));
-    m_State = state;
-}
-
 // --- answers, indications and failures ----------------------------------------------------------
 
 template <typename Call>
@@ -252,11 +201,9 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
 {
     WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "CCommonStates::PutResponseFromProtocol(TransactionID=%d) called",
              transactionID);
-    if (transactionID == 0 || transactionID != m_TransactionID)
+    if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
-    m_AnsweredState = m_State;
-    m_TransactionID = 0;
-    ChangeState(eIdle);
+    m_AnsweredState = EndRequest();
 
     int handled = 0;
     if (data != nullptr && length > 5) {
@@ -279,89 +226,135 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
         WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
         FailureHandler(eError, m_AnsweredState);
     }
-    m_AnsweredState = m_State;
+    m_AnsweredState = GetState();
     return 1;
 }
 
 int CCommonStates::ConfigurationResponse(int state, const BYTE* d, UINT m)
 {
     const ConfigurationAnswer* answer = FindConfigurationAnswer(state);
-    if (answer == nullptr)
+    if (answer == nullptr || !RecordAnswer::Check(GetLogID(), answer->minimum, answer->subCode, d, m))
         return 0;
-    if (m < answer->minimum) {
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data");
-        return 0;
-    }
-    if (d[0] != answer->subCode) {
-        WREN_CHECK_LOG(GetLogID(), "FALSE", "invalid request type");
-        return 0;
-    }
     const BYTE* record = d + 1;
     const UINT recordLength = m - 1;
-    UINT consumed = 0;
-    const char* const id = GetLogID();
-    if (answer->subCode <= kDeviceConfigurationMaximum) {
-        CBalConfiguration configuration(id);
-        if (configuration.Decode(record, recordLength, &consumed, GetSwap()) == 0)
-            return 0;
-        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->protocolText);
-        configuration.Log();
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&configuration));
-        CallBack([&] {
-            switch (answer->subCode) {
-            case kDeviceConfiguration:
-                OnBalConfiguration(eSuccess, &configuration);
-                break;
-            case kDeviceConfigurationMinimum:
-                OnQueryMinBalConfiguration(eSuccess, &configuration);
-                break;
-            case kDeviceConfigurationDefault:
-                OnQueryDefaultBalConfiguration(eSuccess, &configuration);
-                break;
-            default:
-                OnMaxQueryBalConfiguration(eSuccess, &configuration);
-                break;
-            }
-        });
-    } else if (answer->subCode <= kModuleConfigurationMaximum) {
-        CModuleConfiguration configuration(id);
-        if (configuration.Decode(record, recordLength, &consumed) == 0)
-            return 0;
-        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->protocolText);
-        configuration.Log();
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, id, answer->callingText, AddressText(&configuration));
-        CallBack([&] {
-            switch (answer->subCode) {
-            case kModuleConfiguration:
-                OnModuleConfiguration(eSuccess, &configuration);
-                break;
-            case kModuleConfigurationMinimum:
-                OnQueryMinModuleConfiguration(eSuccess, &configuration);
-                break;
-            case kModuleConfigurationDefault:
-                OnQueryDefaultModuleConfiguration(eSuccess, &configuration);
-                break;
-            default:
-                OnQueryMaxModuleConfiguration(eSuccess, &configuration);
-                break;
-            }
-        });
-    } else if (answer->subCode == kIdentification) {
-        CModuleIdentification identification(id);
-        if (identification.Decode(record, recordLength, &consumed) == 0)
-            return 0;
-        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->protocolText);
-        identification.Log();
-        CallBack([&] { OnQueryModuleIdentification(eSuccess, &identification); });
-    } else {
-        CModuleDiagnosisData diagnosisData(id);
-        if (diagnosisData.Decode(record, recordLength, &consumed) == 0)
-            return 0;
-        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "%s", answer->protocolText);
-        diagnosisData.Log();
-        CallBack([&] { OnModuleDiagnosisData(eSuccess, &diagnosisData); });
-    }
+    const BYTE subCode = answer->subCode;
+    if (subCode <= kDeviceConfigurationMaximum)
+        return AnswerRecord<CBalConfiguration>(subCode, record, recordLength, answer->protocolText,
+                                               answer->callingText);
+    if (subCode <= kModuleConfigurationMaximum)
+        return AnswerRecord<CModuleConfiguration>(subCode, record, recordLength, answer->protocolText,
+                                                  answer->callingText);
+    if (subCode == kIdentification)
+        return AnswerRecord<CModuleIdentification>(subCode, record, recordLength, answer->protocolText,
+                                                   answer->callingText);
+    return AnswerRecord<CModuleDiagnosisData>(subCode, record, recordLength, answer->protocolText,
+                                              answer->callingText);
+}
+
+template <class RecordType>
+int CCommonStates::AnswerRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText,
+                                const char* callingText)
+{
+    RecordType record(GetLogID());
+    if (!DecodeRecord(record, data, length))
+        return 0;
+    RecordAnswer::LogAnswer(GetLogID(), receivedText, record, callingText);
+    CallBack([&] { DeliverRecord(subCode, eSuccess, &record); });
     return 1;
+}
+
+template <class RecordType>
+int CCommonStates::IndicateRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText,
+                                  const char* callingText)
+{
+    RecordType record(GetLogID());
+    if (!DecodeRecord(record, data, length))
+        return 0;
+    RecordAnswer::LogIndication(GetLogID(), receivedText, callingText);
+    CallBack([&] { DeliverRecord(subCode, eIndication, &record); });
+    return 1;
+}
+
+bool CCommonStates::DecodeRecord(CBalConfiguration& record, const BYTE* data, UINT length)
+{
+    UINT consumed = 0;
+    return record.Decode(data, length, &consumed, GetSwap()) != 0;
+}
+
+bool CCommonStates::DecodeRecord(CModuleConfiguration& record, const BYTE* data, UINT length)
+{
+    UINT consumed = 0;
+    return record.Decode(data, length, &consumed) != 0;
+}
+
+bool CCommonStates::DecodeRecord(CModuleIdentification& record, const BYTE* data, UINT length)
+{
+    UINT consumed = 0;
+    return record.Decode(data, length, &consumed) != 0;
+}
+
+bool CCommonStates::DecodeRecord(CModuleDiagnosisData& record, const BYTE* data, UINT length)
+{
+    UINT consumed = 0;
+    return record.Decode(data, length, &consumed) != 0;
+}
+
+void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CBalConfiguration* configuration)
+{
+    switch (subCode) {
+    case kDeviceConfiguration:
+        OnBalConfiguration(reason, configuration);
+        break;
+    case kDeviceConfigurationMinimum:
+        OnQueryMinBalConfiguration(reason, configuration);
+        break;
+    case kDeviceConfigurationDefault:
+        OnQueryDefaultBalConfiguration(reason, configuration);
+        break;
+    default:
+        OnMaxQueryBalConfiguration(reason, configuration);
+        break;
+    }
+}
+
+void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration)
+{
+    switch (subCode) {
+    case kModuleConfiguration:
+        OnModuleConfiguration(reason, configuration);
+        break;
+    case kModuleConfigurationMinimum:
+        OnQueryMinModuleConfiguration(reason, configuration);
+        break;
+    case kModuleConfigurationDefault:
+        OnQueryDefaultModuleConfiguration(reason, configuration);
+        break;
+    default:
+        OnQueryMaxModuleConfiguration(reason, configuration);
+        break;
+    }
+}
+
+void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleIdentification* identification)
+{
+    OnQueryModuleIdentification(reason, identification);
+}
+
+void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleDiagnosisData* diagnosisData)
+{
+    OnModuleDiagnosisData(reason, diagnosisData);
+}
+
+void CCommonStates::DeliverFailure(BYTE subCode, int reason)
+{
+    if (subCode <= kDeviceConfigurationMaximum)
+        DeliverRecord(subCode, reason, static_cast<const CBalConfiguration*>(nullptr));
+    else if (subCode <= kModuleConfigurationMaximum)
+        DeliverRecord(subCode, reason, static_cast<const CModuleConfiguration*>(nullptr));
+    else if (subCode == kIdentification)
+        DeliverRecord(subCode, reason, static_cast<const CModuleIdentification*>(nullptr));
+    else
+        DeliverRecord(subCode, reason, static_cast<const CModuleDiagnosisData*>(nullptr));
 }
 
 int CCommonStates::MeasuredDataHandler(BYTE command, int reason, const BYTE* d, UINT m)
@@ -432,36 +425,19 @@ int CCommonStates::ConfigurationIndication(const BYTE* data, UINT length)
 {
     const BYTE* record = data + kPayloadOffset;
     const UINT recordLength = length - static_cast<UINT>(kPayloadOffset);  // length > 3 here
-    const char* const id = GetLogID();
-    UINT consumed = 0;
     switch (data[kSubCodeOffset]) {
-    case kDeviceConfiguration: {
-        CBalConfiguration configuration(id);
-        if (configuration.Decode(record, recordLength, &consumed, GetSwap()) == 0)
-            return 0;
-        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> BalConfiguration indication received");
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnBalConfiguration(CStateBase::eIndication, &BalConfiguration)");
-        CallBack([&] { OnBalConfiguration(eIndication, &configuration); });
-        return 1;
-    }
-    case kModuleConfiguration: {
-        CModuleConfiguration configuration(id);
-        if (configuration.Decode(record, recordLength, &consumed) == 0)
-            return 0;
-        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> ModuleConfiguration indication received");
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnModuleConfiguration(eIndication, pModuleConfiguration)");
-        CallBack([&] { OnModuleConfiguration(eIndication, &configuration); });
-        return 1;
-    }
-    case kModuleDiagnosis: {
-        CModuleDiagnosisData diagnosisData(id);
-        if (diagnosisData.Decode(record, recordLength, &consumed) == 0)
-            return 0;
-        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, id, "--> ModuleDiagnosisData indication received");
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, id, "calling OnModuleDiagnosisData(eIndication, pModuleDiagnosisData)");
-        CallBack([&] { OnModuleDiagnosisData(eIndication, &diagnosisData); });
-        return 1;
-    }
+    case kDeviceConfiguration:
+        return IndicateRecord<CBalConfiguration>(
+            kDeviceConfiguration, record, recordLength, "--> BalConfiguration indication received",
+            "calling OnBalConfiguration(CStateBase::eIndication, &BalConfiguration)");
+    case kModuleConfiguration:
+        return IndicateRecord<CModuleConfiguration>(
+            kModuleConfiguration, record, recordLength, "--> ModuleConfiguration indication received",
+            "calling OnModuleConfiguration(eIndication, pModuleConfiguration)");
+    case kModuleDiagnosis:
+        return IndicateRecord<CModuleDiagnosisData>(
+            kModuleDiagnosis, record, recordLength, "--> ModuleDiagnosisData indication received",
+            "calling OnModuleDiagnosisData(eIndication, pModuleDiagnosisData)");
     default:
         return 0;
     }
@@ -497,40 +473,11 @@ void CCommonStates::FailureHandler(int reason, int state)
     CLogBlockScope block(Base::g_pLogProtocols);
     WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), kCallingTexts[state], ReasonToString(reason));
     CallBack([&] {
+        if (const ConfigurationAnswer* answer = FindConfigurationAnswer(state)) {
+            DeliverFailure(answer->subCode, reason);
+            return;
+        }
         switch (state) {
-        case eQueryBalConfiguration:
-        case eSetBalConfiguration:
-            OnBalConfiguration(reason, nullptr);
-            break;
-        case eQueryMinBalConfiguration:
-            OnQueryMinBalConfiguration(reason, nullptr);
-            break;
-        case eQueryDefaultBalConfiguration:
-            OnQueryDefaultBalConfiguration(reason, nullptr);
-            break;
-        case eQueryMaxBalConfiguration:
-            OnMaxQueryBalConfiguration(reason, nullptr);
-            break;
-        case eQueryModuleConfiguration:
-        case eSetModuleConfiguration:
-            OnModuleConfiguration(reason, nullptr);
-            break;
-        case eQueryMinModuleConfiguration:
-            OnQueryMinModuleConfiguration(reason, nullptr);
-            break;
-        case eQueryDefaultModuleConfiguration:
-            OnQueryDefaultModuleConfiguration(reason, nullptr);
-            break;
-        case eQueryMaxModuleConfiguration:
-            OnQueryMaxModuleConfiguration(reason, nullptr);
-            break;
-        case eQueryModuleIdentification:
-            OnQueryModuleIdentification(reason, nullptr);
-            break;
-        case eQueryModuleDiagnosisData:
-        case eSetModuleDiagnosisData:
-            OnModuleDiagnosisData(reason, nullptr);
-            break;
         case eQueryRPMData:
             OnRPMData(reason, nullptr, nullptr);
             break;
@@ -562,30 +509,26 @@ UINT* CCommonStates::VevuvoSwapDataSource(UINT* plane)
 
 const char* CCommonStates::StateToString(int state)
 {
-    static const char* const kNames[] = {
-        "eIdle",
-        "eQueryBalConfiguration",
-        "eSetBalConfiguration",
-        "eQueryMinBalConfiguration",
-        "eQueryDefaultBalConfiguration",
-        "eQueryMaxBalConfiguration",
-        "eQueryModuleConfiguration",
-        "eSetModuleConfiguration",
-        "eQueryMinModuleConfiguration",
-        "eQueryDefaultModuleConfiguration",
-        "eQueryMaxModuleConfiguration",
-        "eQueryModuleIdentification",
-        "eQueryModuleDiagnosisData",
-        "eSetModuleDiagnosisData",
-        "eQueryRPMData",
-        "eQueryUnbalanceAmplitude",
-        "eQueryUnbalanceCoordinates",
-        "eQueryDiagnosis",
-    };
-    if (state >= 0 && state < static_cast<int>(std::size(kNames)))
-        return kNames[state];
-    PROTOCOL_CHECK_FALSE("invalid state");
-    return "invalid state";
+    return MachineNames::StateName(state,
+                                   {"eIdle",
+                                    "eQueryBalConfiguration",
+                                    "eSetBalConfiguration",
+                                    "eQueryMinBalConfiguration",
+                                    "eQueryDefaultBalConfiguration",
+                                    "eQueryMaxBalConfiguration",
+                                    "eQueryModuleConfiguration",
+                                    "eSetModuleConfiguration",
+                                    "eQueryMinModuleConfiguration",
+                                    "eQueryDefaultModuleConfiguration",
+                                    "eQueryMaxModuleConfiguration",
+                                    "eQueryModuleIdentification",
+                                    "eQueryModuleDiagnosisData",
+                                    "eSetModuleDiagnosisData",
+                                    "eQueryRPMData",
+                                    "eQueryUnbalanceAmplitude",
+                                    "eQueryUnbalanceCoordinates",
+                                    "eQueryDiagnosis"},
+                                   "invalid state");
 }
 
 // --- callbacks: the base only notes that it was called -----------------------------------------

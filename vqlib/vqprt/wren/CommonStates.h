@@ -13,6 +13,7 @@
 // Thread: the owner's user-interface thread, as part of Wren::CWrenProtocol.
 #pragma once
 
+#include "vqlib/vqprt/core/RequestMachine.h"
 #include "vqlib/vqprt/wren/BalConfiguration.h"
 #include "vqlib/vqprt/wren/ModuleConfiguration.h"
 #include "vqlib/vqprt/wren/ModuleDiagnosisData.h"
@@ -21,7 +22,7 @@
 
 namespace Wren {
 
-class CCommonStates : public CStateBase {
+class CCommonStates : public CRequestMachine<CStateBase> {
 public:
     enum State {
         eIdle = 0,
@@ -60,16 +61,6 @@ public:
     int QueryUnbalanceAmplitude();
     int QueryUnbalanceXYValues();
 
-    int IsCommandPossible();
-    void ChangeState(int state);
-    int GetState() const { return m_State; }
-    int GetTransactionID() const { return m_TransactionID; }
-    void SetTransactionID(int transactionID) { m_TransactionID = transactionID; }
-    int GetTimeout() const { return m_Timeout; }
-    void SetTimeout(int msTimeout) { m_Timeout = msTimeout; }
-    int GetRetries() const { return m_Retries; }
-    void SetRetries(int retries) { m_Retries = retries; }
-
     // 1 when the transaction is this machine's (and has been reported), else 0.
     int PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length);
     // 1 when the telegram was taken as an indication of the module, else 0.
@@ -83,7 +74,7 @@ public:
     static const char* StateToString(int state);
 
 protected:
-    CCommonStates() = default;
+    CCommonStates() : CRequestMachine("New CommonState: %s (OldState: %s)") {}
     ~CCommonStates() = default;
 
     // Records and values live only during the call; all are null for reasons 2 and 3.
@@ -103,9 +94,12 @@ protected:
     // The diagnosis bytes (command 31) and their count; null and 0 for reasons 2 and 3.
     virtual void OnDiagnosis(int reason, const BYTE* data, DWORD count);
 
+    const char* StateName(int state) override { return StateToString(state); }
+
     BOOL m_BaseclassCalled = FALSE;
 
 private:
+    // Sends the request with the match type of its command.
     int StartRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText);
     int Query(BYTE command, const char* calledText, int state, const char* sendingText);
     int QueryConfiguration(BYTE subCode, const char* calledText, int state, const char* sendingText);
@@ -118,12 +112,27 @@ private:
     int MeasuredDataHandler(BYTE command, int reason, const BYTE* d, UINT m);
     int DiagnosisReceiveHandler(int reason, const BYTE* d, UINT m);
     int ConfigurationIndication(const BYTE* data, UINT length);
+    // The callback of a record of command 17 by its sub-code (null for reasons 2 and 3); the
+    // caller runs it through CallBack.
+    void DeliverRecord(BYTE subCode, int reason, const CBalConfiguration* configuration);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleIdentification* identification);
+    void DeliverRecord(BYTE subCode, int reason, const CModuleDiagnosisData* diagnosisData);
+    // The callback of a failed request of command 17 by its sub-code, with a null record.
+    void DeliverFailure(BYTE subCode, int reason);
+    // The record decoders of command 17 (balancer records with the swap flag); true when decoded.
+    bool DecodeRecord(CBalConfiguration& record, const BYTE* data, UINT length);
+    static bool DecodeRecord(CModuleConfiguration& record, const BYTE* data, UINT length);
+    static bool DecodeRecord(CModuleIdentification& record, const BYTE* data, UINT length);
+    static bool DecodeRecord(CModuleDiagnosisData& record, const BYTE* data, UINT length);
+    // Decodes the record of an answer or indication of command 17 (`length` bytes), logs it
+    // (RecordAnswer) and delivers it; 1 when delivered.
+    template <class RecordType>
+    int AnswerRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
+    template <class RecordType>
+    int IndicateRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
 
-    int m_State = eIdle;
     int m_AnsweredState = eIdle;  // the state whose answer or failure is being handled
-    int m_TransactionID = 0;      // of the pending request; 0 when none
-    int m_Timeout = 500;          // ms
-    int m_Retries = 3;
 };
 
 }  // namespace Wren

@@ -1,5 +1,6 @@
 #include "vqlib/vqprt/wren/SetStates.h"
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/wren/WrenLog.h"
 
@@ -28,35 +29,17 @@ const char* ValuesAnswerText(int state)
 
 }  // namespace
 
-int CSetStates::StartRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText)
-{
-    if (calledText != nullptr)
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "%s", calledText);
-    if (!IsCommandPossible())
-        return 0;
-    const int id = SendRequestToProtocol(kMatchSubCode, telegram, length, m_Timeout, static_cast<UINT>(m_Retries),
-                                         nullptr);
-    if (id == 0) {
-        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
-        return 0;
-    }
-    m_TransactionID = id;
-    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", sendingText);
-    ChangeState(state);
-    return 1;
-}
-
 int CSetStates::QueryActiveSet()
 {
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive};
-    return StartRequest("QueryActiveSet(...) called", telegram, sizeof telegram, eSet,
+    return StartRequest("QueryActiveSet(...) called", kMatchSubCode, telegram, sizeof telegram, eSet,
                         "<-- Sending ActiveSet (0x10)");
 }
 
 int CSetStates::SwitchActiveSet(BYTE setNumber)
 {
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive, setNumber};
-    return StartRequest("SwitchActiveSet(...) called", telegram, sizeof telegram, eSet,
+    return StartRequest("SwitchActiveSet(...) called", kMatchSubCode, telegram, sizeof telegram, eSet,
                         "<-- Sending SwitchActiveSet (0x10)");
 }
 
@@ -73,14 +56,9 @@ int CSetStates::SetSet(CSet& set)
         WREN_CHECK_LOG(GetLogID(), "FALSE", "Encode failed");
         return 0;
     }
-    const int id = SendRequestToProtocol(kMatchSubCode, telegram, static_cast<UINT>(kPayloadOffset) + written,
-                                         m_Timeout, static_cast<UINT>(m_Retries), nullptr);
-    if (id == 0) {
-        WREN_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
+    if (SendMachineRequest(kMatchSubCode, telegram, static_cast<UINT>(kPayloadOffset) + written, GetTimeout(),
+                           static_cast<UINT>(GetRetries()), "<-- Sending SetSet (0x10)") == 0)
         return 0;
-    }
-    m_TransactionID = id;
-    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "<-- Sending SetSet (0x10)");
     set.Log();
     ChangeState(eSet);
     return 1;
@@ -89,40 +67,22 @@ int CSetStates::SetSet(CSet& set)
 int CSetStates::QueryMinSetValues()
 {
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetMinimum};
-    return StartRequest("QueryMinSetValues() called", telegram, sizeof telegram, eSetQueryMinValues,
+    return StartRequest("QueryMinSetValues() called", kMatchSubCode, telegram, sizeof telegram, eSetQueryMinValues,
                         "<-- Sending QueryMinSetValues (0x10)");
 }
 
 int CSetStates::QueryMaxSetValues()
 {
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetMaximum};
-    return StartRequest("QueryMaxSetValues() called", telegram, sizeof telegram, eSetQueryMaxValues,
+    return StartRequest("QueryMaxSetValues() called", kMatchSubCode, telegram, sizeof telegram, eSetQueryMaxValues,
                         "<-- Sending MaxSetValues (0x10)");
 }
 
 int CSetStates::QueryDefaultSetValues()
 {
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetDefault};
-    return StartRequest("QueryDefaultSetValues() called", telegram, sizeof telegram, eQueryDefaultValues,
+    return StartRequest("QueryDefaultSetValues() called", kMatchSubCode, telegram, sizeof telegram, eQueryDefaultValues,
                         "<-- Sending DefaultSetValues (0x10)");
-}
-
-int CSetStates::IsCommandPossible()
-{
-    if (m_State == eSetIdle)
-        return 1;
-    WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Command only possible, if no other is in progress: %s",
-             SetStatesToString(m_State));
-    return 0;
-}
-
-void CSetStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "NewState: %s (OldState: %s)", SetStatesToString(state),
-             SetStatesToString(m_State));
-    m_State = state;
 }
 
 int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
@@ -143,13 +103,11 @@ int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
 
 int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length)
 {
-    if (transactionID == 0 || transactionID != m_TransactionID)
+    if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
     WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "CSetStates::PutResponseFromProtocol(TransactionID=%d) called",
              transactionID);
-    const int answered = m_State;
-    m_TransactionID = 0;
-    ChangeState(eSetIdle);
+    const int answered = EndRequest();
 
     int handled = 0;
     if (data != nullptr && length > 5) {
@@ -274,21 +232,10 @@ void CSetStates::FailureHandler(int reason, int state)
 
 const char* CSetStates::SetStatesToString(int state)
 {
-    switch (state) {
-    case eSetIdle:
-        return "eSetIdle";
-    case eSet:
-        return "eSet";
-    case eSetQueryMinValues:
-        return "eSetQueryMinValues";
-    case eSetQueryMaxValues:
-        return "eSetQueryMaxValues";
-    case eQueryDefaultValues:
-        return "eQueryDefaultValues";
-    default:
-        PROTOCOL_CHECK_FALSE("invalid state!");
-        return "invalid state!";
-    }
+    return MachineNames::StateName(state,
+                                   {"eSetIdle", "eSet", "eSetQueryMinValues", "eSetQueryMaxValues",
+                                    "eQueryDefaultValues"},
+                                   "invalid state!");
 }
 
 void CSetStates::OnSetRequest(int, const CSet*) {}

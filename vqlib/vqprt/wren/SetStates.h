@@ -11,12 +11,13 @@
 // Thread: the owner's user-interface thread, as part of Wren::CWrenProtocol.
 #pragma once
 
+#include "vqlib/vqprt/core/RequestMachine.h"
 #include "vqlib/vqprt/wren/Set.h"
 #include "vqlib/vqprt/wren/StateBase.h"
 
 namespace Wren {
 
-class CSetStates : public CStateBase {
+class CSetStates : public CRequestMachine<CStateBase> {
 public:
     enum State { eSetIdle = 0, eSet = 1, eSetQueryMinValues = 2, eSetQueryMaxValues = 3, eQueryDefaultValues = 4 };
 
@@ -28,16 +29,6 @@ public:
     int QueryMinSetValues();
     int QueryMaxSetValues();
     int QueryDefaultSetValues();
-
-    int IsCommandPossible();
-    void ChangeState(int state);
-    int GetState() const { return m_State; }
-    int GetTransactionID() const { return m_TransactionID; }
-    void SetTransactionID(int transactionID) { m_TransactionID = transactionID; }
-    int GetTimeout() const { return m_Timeout; }
-    void SetTimeout(int msTimeout) { m_Timeout = msTimeout; }
-    int GetRetries() const { return m_Retries; }
-    void SetRetries(int retries) { m_Retries = retries; }
 
     // 1 for an active-set indication of the module (delivered as OnSetRequest (1, set)).
     int PostIndicationHandler(const BYTE* data, UINT length);
@@ -60,16 +51,11 @@ protected:
     virtual void OnMaxSetValues(int reason, const CSet* set);
     virtual void OnDefaultSetValues(int reason, const CSet* set);
 
+    const char* StateName(int state) override { return SetStatesToString(state); }
+
 private:
-    // The common steps of every request: "called" text, busy check, send, sending text, state.
-    int StartRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText);
     int SetResponse(const BYTE* telegram, const BYTE* data, UINT length);
     int SetQueryValuesResponse(int state, const BYTE* data, UINT length);
-
-    int m_State = eSetIdle;
-    int m_TransactionID = 0;  // of the pending request; 0 when none
-    int m_Timeout = 500;      // ms
-    int m_Retries = 3;
 };
 
 }  // namespace Wren
