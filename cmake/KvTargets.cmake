@@ -136,10 +136,18 @@ function(kv_add_test name)
     get_target_property(dir ${tested} KV_INTERNAL_INCLUDE_DIR)
     target_include_directories(${name} PRIVATE ${dir})
   endforeach()
+  # LeakSanitizer (clang 14) misreads the dynamic thread-local blocks that glibc 2.36 allocates
+  # with malloc when a program loads libraries with thread-local data (the plug-ins), and its
+  # leak check at exit then crashes. Those blocks are heap blocks reachable from the thread's
+  # vector of blocks, so the check still sees what they hold without the interception.
+  set(environment "")
+  if(KV_SANITIZE STREQUAL "address")
+    set(environment ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120)
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120 ${environment})
   kv_install_test_target(${name})
 endfunction()
 
