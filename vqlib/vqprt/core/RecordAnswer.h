@@ -52,4 +52,14 @@ inline void LogIndication(const char* logID, const char* receivedText, const cha
     PROTOCOL_LOG_ID(PROTOCOL_LEVEL_DETAIL, logID, "%s", callingText);
 }
 
+// Calls the callback of a record that comes in four kinds, by sub-code from `firstSubCode` on:
+// the value, its minimum, its default and (for every later sub-code) its maximum.
+template <class Machine, class Record>
+void DeliverKind(Machine& machine, BYTE subCode, BYTE firstSubCode, int reason, const Record* record,
+                 void (Machine::*const (&callbacks)[4])(int, const Record*))
+{
+    const unsigned kind = static_cast<unsigned>(subCode - firstSubCode);
+    (machine.*callbacks[kind < 3 ? kind : 3])(reason, record);
+}
+
 }  // namespace RecordAnswer

@@ -348,38 +348,18 @@ int CCommonStates::IndicateRecord(BYTE subCode, const BYTE* data, UINT length, c
 
 void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CAEConfiguration* configuration)
 {
-    switch (subCode) {
-    case kDeviceConfiguration:
-        OnAEConfiguration(reason, configuration);
-        break;
-    case kDeviceConfigurationMinimum:
-        OnQueryMinAEConfiguration(reason, configuration);
-        break;
-    case kDeviceConfigurationDefault:
-        OnQueryDefaultAEConfiguration(reason, configuration);
-        break;
-    default:
-        OnMaxQueryAEConfiguration(reason, configuration);
-        break;
-    }
+    static void (CCommonStates::*const kCallbacks[4])(int, const CAEConfiguration*) = {
+        &CCommonStates::OnAEConfiguration, &CCommonStates::OnQueryMinAEConfiguration,
+        &CCommonStates::OnQueryDefaultAEConfiguration, &CCommonStates::OnMaxQueryAEConfiguration};
+    RecordAnswer::DeliverKind(*this, subCode, kDeviceConfiguration, reason, configuration, kCallbacks);
 }
 
 void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration)
 {
-    switch (subCode) {
-    case kModuleConfiguration:
-        OnModuleConfiguration(reason, configuration);
-        break;
-    case kModuleConfigurationMinimum:
-        OnQueryMinModuleConfiguration(reason, configuration);
-        break;
-    case kModuleConfigurationDefault:
-        OnQueryDefaultModuleConfiguration(reason, configuration);
-        break;
-    default:
-        OnQueryMaxModuleConfiguration(reason, configuration);
-        break;
-    }
+    static void (CCommonStates::*const kCallbacks[4])(int, const CModuleConfiguration*) = {
+        &CCommonStates::OnModuleConfiguration, &CCommonStates::OnQueryMinModuleConfiguration,
+        &CCommonStates::OnQueryDefaultModuleConfiguration, &CCommonStates::OnQueryMaxModuleConfiguration};
+    RecordAnswer::DeliverKind(*this, subCode, kModuleConfiguration, reason, configuration, kCallbacks);
 }
 
 void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleIdentification* identification)

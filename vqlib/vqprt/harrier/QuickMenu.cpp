@@ -41,6 +41,46 @@ bool TwoByteFlags(const BYTE* entry, WORD* flags)
     return true;
 }
 
+// A record's own entry: `flagBytes` bytes of its flags; the check "not enough data for encode"
+// when `room` is short.
+int EncodeOwnEntry(const CString& logID, BYTE type, BYTE id, DWORD flags, UINT flagBytes, BYTE* buffer, UINT room,
+                   UINT* written)
+{
+    *written = 0;
+    if (!WriteEntry(buffer, room, type, id, flags, flagBytes, written)) {
+        HARRIER_CHECK_LOG(logID, "FALSE", "not enough data for encode");
+        return 0;
+    }
+    return 1;
+}
+
+// The flags of a record's own entry, taken when the entry is there with all `flagBytes` bytes.
+template <class Flags>
+void DecodeOwnEntry(const BYTE* data, UINT size, BYTE type, BYTE id, UINT flagBytes, Flags& flags)
+{
+    const BYTE* entry = FindQuickMenuEntry(data, size, type, id);
+    if (flagBytes == 1) {
+        BYTE one = 0;
+        if (OneByteFlags(entry, &one))
+            flags = one;
+    } else {
+        WORD two = 0;
+        if (TwoByteFlags(entry, &two))
+            flags = two;
+    }
+}
+
+// Entries are looked for only in a string of at least `minimum` bytes (4 for a supervision, 5 for
+// the AE and Profibus channels); a shorter one is the warning "not enough data to decode quick
+// menu".
+bool EntryPossible(const CString& logID, UINT size, UINT minimum)
+{
+    if (size >= minimum)
+        return true;
+    HARRIER_LOG(PROTOCOL_LEVEL_WARNING, logID, "not enough data to decode quick menu");
+    return false;
+}
+
 // A channel entry followed by its strategies; counted only when all of them fit.
 template <class Channel>
 UINT EncodeChannel(const Channel& channel, BYTE* buffer, UINT room)
@@ -52,6 +92,14 @@ UINT EncodeChannel(const Channel& channel, BYTE* buffer, UINT room)
     if (!channel.CSignalSource::EncodeQuickMenu(buffer + own, room - own, &strategies))
         return 0;
     return own + strategies;
+}
+
+// A channel's own entry and those of its strategies.
+template <class Channel>
+void DecodeChannel(Channel& channel, const BYTE* data, UINT size)
+{
+    channel.DecodeQuickMenu(data, size);
+    channel.CSignalSource::DecodeQuickMenu(data, size);
 }
 
 }  // namespace
@@ -82,19 +130,12 @@ const BYTE* FindQuickMenuEntry(const BYTE* data, UINT size, BYTE type, BYTE id)
 
 int CSetParams::EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const
 {
-    *written = 0;
-    if (!WriteEntry(buffer, room, kQuickMenuSetParams, m_ID, m_QuickMenuFlags, 1, written)) {
-        HARRIER_CHECK_LOG(m_LogID, "FALSE", "not enough data for encode");
-        return 0;
-    }
-    return 1;
+    return EncodeOwnEntry(m_LogID, kQuickMenuSetParams, m_ID, m_QuickMenuFlags, 1, buffer, room, written);
 }
 
 int CSetParams::DecodeQuickMenu(const BYTE* data, UINT size)
 {
-    BYTE flags = 0;
-    if (OneByteFlags(FindQuickMenuEntry(data, size, kQuickMenuSetParams, m_ID), &flags))
-        m_QuickMenuFlags = flags;
+    DecodeOwnEntry(data, size, kQuickMenuSetParams, m_ID, 1, m_QuickMenuFlags);
     return 1;
 }
 
@@ -118,99 +159,58 @@ void CSetParams::SetQuickMenu(DWORD bit, BOOL on)
 
 int CAE::EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const
 {
-    *written = 0;
-    if (!WriteEntry(buffer, room, kQuickMenuAE, m_ID, m_QuickMenuFlags, 2, written)) {
-        HARRIER_CHECK_LOG(m_LogID, "FALSE", "not enough data for encode");
-        return 0;
-    }
-    return 1;
+    return EncodeOwnEntry(m_LogID, kQuickMenuAE, m_ID, m_QuickMenuFlags, 2, buffer, room, written);
 }
 
 int CAE::DecodeQuickMenu(const BYTE* data, UINT size)
 {
-    WORD flags = 0;
-    if (TwoByteFlags(FindQuickMenuEntry(data, size, kQuickMenuAE, m_ID), &flags))
-        m_QuickMenuFlags = flags;
+    DecodeOwnEntry(data, size, kQuickMenuAE, m_ID, 2, m_QuickMenuFlags);
     return 1;
 }
 
 int CVoltage::EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const
 {
-    *written = 0;
-    if (!WriteEntry(buffer, room, kQuickMenuVoltage, m_ID, m_QuickMenuFlags, 1, written)) {
-        HARRIER_CHECK_LOG(m_LogID, "FALSE", "not enough data for encode");
-        return 0;
-    }
-    return 1;
+    return EncodeOwnEntry(m_LogID, kQuickMenuVoltage, m_ID, m_QuickMenuFlags, 1, buffer, room, written);
 }
 
 int CVoltage::DecodeQuickMenu(const BYTE* data, UINT size)
 {
-    BYTE flags = 0;
-    if (OneByteFlags(FindQuickMenuEntry(data, size, kQuickMenuVoltage, m_ID), &flags))
-        m_QuickMenuFlags = flags;
+    DecodeOwnEntry(data, size, kQuickMenuVoltage, m_ID, 1, m_QuickMenuFlags);
     return 1;
 }
 
 int CProfibus::EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const
 {
-    *written = 0;
-    if (!WriteEntry(buffer, room, kQuickMenuProfibus, m_ID, m_QuickMenuFlags, 2, written)) {
-        HARRIER_CHECK_LOG(m_LogID, "FALSE", "not enough data for encode");
-        return 0;
-    }
-    return 1;
+    return EncodeOwnEntry(m_LogID, kQuickMenuProfibus, m_ID, m_QuickMenuFlags, 2, buffer, room, written);
 }
 
 int CProfibus::DecodeQuickMenu(const BYTE* data, UINT size)
 {
-    WORD flags = 0;
-    if (TwoByteFlags(FindQuickMenuEntry(data, size, kQuickMenuProfibus, m_ID), &flags))
-        m_QuickMenuFlags = flags;
+    DecodeOwnEntry(data, size, kQuickMenuProfibus, m_ID, 2, m_QuickMenuFlags);
     return 1;
 }
 
 int CLimit::EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const
 {
-    *written = 0;
-    if (!WriteEntry(buffer, room, kQuickMenuLimit, m_ID, m_QuickMenuFlags, 1, written)) {
-        HARRIER_CHECK_LOG(m_LogID, "FALSE", "not enough data for encode");
-        return 0;
-    }
-    return 1;
+    return EncodeOwnEntry(m_LogID, kQuickMenuLimit, m_ID, m_QuickMenuFlags, 1, buffer, room, written);
 }
 
 int CLimit::DecodeQuickMenu(const BYTE* data, UINT size)
 {
-    BYTE flags = 0;
-    if (size < 4) {
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, m_LogID, "not enough data to decode quick menu");
-        return 1;
-    }
-    if (OneByteFlags(FindQuickMenuEntry(data, size, kQuickMenuLimit, m_ID), &flags))
-        m_QuickMenuFlags = flags;
+    if (EntryPossible(m_LogID, size, 4))
+        DecodeOwnEntry(data, size, kQuickMenuLimit, m_ID, 1, m_QuickMenuFlags);
     return 1;
 }
 
 int CEnvelope::EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const
 {
-    *written = 0;
-    if (!WriteEntry(buffer, room, kQuickMenuEnvelope, m_ID, m_QuickMenuFlags, 2, written)) {
-        HARRIER_CHECK_LOG(m_LogID, "FALSE", "not enough data for encode");
-        return 0;
-    }
-    return 1;
+    return EncodeOwnEntry(m_LogID, kQuickMenuEnvelope, m_ID, m_QuickMenuFlags, 2, buffer, room, written);
 }
 
 int CEnvelope::DecodeQuickMenu(const BYTE* data, UINT size)
 {
-    WORD flags = 0;
-    if (size < 4) {
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, m_LogID, "not enough data to decode quick menu");
-        return 1;
-    }
-    if (TwoByteFlags(FindQuickMenuEntry(data, size, kQuickMenuEnvelope, m_ID), &flags))
-        m_QuickMenuFlags = flags;
+    if (EntryPossible(m_LogID, size, 4))
+        DecodeOwnEntry(data, size, kQuickMenuEnvelope, m_ID, 2, m_QuickMenuFlags);
     return 1;
 }
 
@@ -222,17 +222,20 @@ int CSignalSource::EncodeQuickMenu(BYTE* buffer, UINT room, UINT* written) const
         return 0;
     }
     UINT used = 0;
-    for (INT_PTR i = 0; i < m_Limits.GetSize(); ++i) {
+    auto put = [&](const auto& supervision) {
         UINT one = 0;
-        if (!m_Limits[i].EncodeQuickMenu(buffer + used, room - used, &one))
-            return 0;
+        if (!supervision.EncodeQuickMenu(buffer + used, room - used, &one))
+            return false;
         used += one;
+        return true;
+    };
+    for (INT_PTR i = 0; i < m_Limits.GetSize(); ++i) {
+        if (!put(m_Limits[i]))
+            return 0;
     }
     if (const CEnvelope* envelope = GetEnvelope()) {
-        UINT one = 0;
-        if (!envelope->EncodeQuickMenu(buffer + used, room - used, &one))
+        if (!put(*envelope))
             return 0;
-        used += one;
     }
     *written = used;
     return 1;
@@ -282,25 +285,13 @@ int CSet::DecodeQuickMenu(const BYTE* data, UINT size)
         return 0;
     if (m_SetParams)
         m_SetParams->DecodeQuickMenu(data, size);
-    if (m_AE) {
-        if (size < 5) {
-            HARRIER_LOG(PROTOCOL_LEVEL_WARNING, m_LogID, "not enough data to decode quick menu");
-        } else {
-            m_AE->DecodeQuickMenu(data, size);
-            m_AE->CSignalSource::DecodeQuickMenu(data, size);
-        }
-    }
-    if (m_Voltage) {
-        m_Voltage->DecodeQuickMenu(data, size);
-        m_Voltage->CSignalSource::DecodeQuickMenu(data, size);
-    }
+    if (m_AE && EntryPossible(m_LogID, size, 5))
+        DecodeChannel(*m_AE, data, size);
+    if (m_Voltage)
+        DecodeChannel(*m_Voltage, data, size);
     for (INT_PTR i = 0; i < m_Profibus.GetSize(); ++i) {
-        if (size < 5) {
-            HARRIER_LOG(PROTOCOL_LEVEL_WARNING, m_LogID, "not enough data to decode quick menu");
-            continue;
-        }
-        m_Profibus[i].DecodeQuickMenu(data, size);
-        m_Profibus[i].CSignalSource::DecodeQuickMenu(data, size);
+        if (EntryPossible(m_LogID, size, 5))
+            DecodeChannel(m_Profibus[i], data, size);
     }
     return 1;
 }

@@ -2,23 +2,13 @@
 
 #include "vqlib/vqprt/harrier/HarrierLog.h"
 #include "vqlib/vqprt/harrier/SupervisionStrategy.h"
+#include "vqlib/vqprt/harrier/internal/SetRecords.h"
 
 #include <cstdint>
 
 namespace Harrier {
 
 namespace {
-
-template <typename Record>
-void CopyOptional(std::unique_ptr<Record>& target, const std::unique_ptr<Record>& source)
-{
-    if (!source)
-        target.reset();
-    else if (target)
-        *target = *source;
-    else
-        target = std::make_unique<Record>(*source);
-}
 
 bool DeleteIfWithoutID(CSignalSource& source)
 {
@@ -27,20 +17,6 @@ bool DeleteIfWithoutID(CSignalSource& source)
         return false;
     source.DestroyEnvelope();
     return true;
-}
-
-// Decodes one optional sub-record into `member` unless the set already has one.
-template <typename Record>
-int DecodeOnce(std::unique_ptr<Record>& member, const CString& logID, const char* exists, const BYTE* data,
-               UINT size, UINT* used)
-{
-    *used = 0;
-    if (member) {
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, logID, "%s", exists);
-        return 1;
-    }
-    member = std::make_unique<Record>(logID);
-    return member->Decode(data, size, used);
 }
 
 }  // namespace
@@ -58,9 +34,9 @@ CSet& CSet::operator=(const CSet& other)
         return *this;
     m_Set = other.m_Set;
     m_LogID = other.m_LogID;
-    CopyOptional(m_SetParams, other.m_SetParams);
-    CopyOptional(m_AE, other.m_AE);
-    CopyOptional(m_Voltage, other.m_Voltage);
+    SetRecords::CopyOptional(m_SetParams, other.m_SetParams);
+    SetRecords::CopyOptional(m_AE, other.m_AE);
+    SetRecords::CopyOptional(m_Voltage, other.m_Voltage);
     m_Profibus = other.m_Profibus;
     return *this;
 }
@@ -69,10 +45,7 @@ CSet::~CSet() = default;
 
 void CSet::SetSetParams(const CSetParams& params)
 {
-    if (m_SetParams)
-        *m_SetParams = params;
-    else
-        m_SetParams = std::make_unique<CSetParams>(params);
+    SetRecords::CopyIn(m_SetParams, params);
 }
 
 CAE* CSet::CreateAE()
@@ -165,58 +138,20 @@ int CSet::Encode(BYTE* buffer, UINT bufferSize, UINT* written) const
 
 int CSet::Decode(const BYTE* data, UINT size, UINT* consumed)
 {
-    *consumed = 0;
-    if (data == nullptr || size == 0) {
-        HARRIER_CHECK_LOG(m_LogID, "FALSE", "CSet::Decode: Null pointer! (pData=0x%X, nSize=%d)!",
-                          static_cast<unsigned>(reinterpret_cast<uintptr_t>(data)), static_cast<int>(size));
+    if (!SetRecords::CheckInput(m_LogID, "CSet", data, size, consumed))
         return 0;
-    }
     Clear();
-    m_Set = data[0];
-    UINT position = 1;
-    while (position < size) {
-        const BYTE* record = data + position;
-        const UINT left = size - position;
-        UINT used = 0;
-        int ok = 1;
-        switch (record[0]) {
-        case CSupervisionStrategy::kType:
-            HARRIER_CHECK_LOG(m_LogID, "FALSE", "skipping data of type CSupervisionStrategy(0)!");
-            // Skipped by its length byte, which must lie within the data.
-            if (left < 2 || record[1] > left)
-                ok = 0;
-            else
-                used = record[1];
-            break;
-        case CSetParams::kType:
-            ok = DecodeOnce(m_SetParams, m_LogID, "CSetParams already exists!", record, left, &used);
-            break;
-        case CAE::kType:
-            ok = DecodeOnce(m_AE, m_LogID, "CAE already exists!", record, left, &used);
-            break;
-        case CVoltage::kType:
-            ok = DecodeOnce(m_Voltage, m_LogID, "CVoltage already exists!", record, left, &used);
-            break;
-        case CProfibus::kType: {
-            CProfibus channel(m_LogID);
-            ok = channel.Decode(record, left, &used);
-            m_Profibus.Add(channel);
-            break;
-        }
-        default:
-            HARRIER_CHECK_LOG(m_LogID, "FALSE", "CSet::Decode: unknown type!");
-            break;
-        }
-        if (ok == 0)
+    // A set carries no supervision strategy: it is skipped by its length byte, which must lie
+    // within the data. A Profibus channel that fails to decode stays in the set.
+    auto skipStrategy = [this](const BYTE* record, UINT left, UINT* used) {
+        HARRIER_CHECK_LOG(m_LogID, "FALSE", "skipping data of type CSupervisionStrategy(0)!");
+        if (left < 2 || record[1] > left)
             return 0;
-        if (used == 0) {
-            HARRIER_CHECK_LOG(m_LogID, "FALSE", "No bytes decoded!");
-            return 0;
-        }
-        position += used;
-    }
-    *consumed = size;
-    return 1;
+        *used = record[1];
+        return 1;
+    };
+    const SetRecords::SParts parts{m_Set, m_SetParams, m_AE, m_Voltage, m_Profibus};
+    return SetRecords::ReadSubRecords(m_LogID, "CSet", parts, true, skipStrategy, data, size, consumed);
 }
 
 void CSet::Log() const
@@ -226,14 +161,7 @@ void CSet::Log() const
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, m_LogID, "CSet");
     CLogBlockScope block(Base::g_pLogProtocols);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Set: %d", m_Set);
-    if (m_SetParams)
-        m_SetParams->Log();
-    if (m_AE)
-        m_AE->Log();
-    if (m_Voltage)
-        m_Voltage->Log();
-    for (INT_PTR i = 0; i < m_Profibus.GetSize(); ++i)
-        m_Profibus[i].Log();
+    SetRecords::LogParts(m_SetParams.get(), m_AE.get(), m_Voltage.get(), m_Profibus);
 }
 
 }  // namespace Harrier

@@ -1,6 +1,5 @@
 #include "vqlib/vqprt/harrier/SetStates.h"
 
-#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/core/RecordAnswer.h"
 #include "vqlib/vqprt/core/TimedOutRequest.h"
@@ -16,35 +15,6 @@ namespace {
 constexpr UINT kMaxSetRecord = 252;
 // The module's failure answer [set][reason] behind the sub-code.
 constexpr UINT kFailureAnswer = 2;
-
-struct RangeAnswer {
-    int state;
-    const char* failureText;
-    const char* successText;
-    const char* callingText;
-    const char* failureCallingText;
-};
-
-const RangeAnswer kRangeAnswers[] = {
-    {CSetStates::eSetQueryMinValues, "--> QueryMinValues Failure (Set: %d, Reason: %d (0x10)",
-     "--> QueryMinValuesResponse (0x10)", "calling OnMinSetValues(Reason=eSuccess, pSet=%d)",
-     "calling OnMinSetValues(Reason=%s, pSet=NULL)"},
-    {CSetStates::eSetQueryMaxValues, "--> QueryMaxValues Failure (Set: %d, Reason: %d (0x10)",
-     "--> QueryMaxValuesResponse (0x10)", "calling OnMaxSetValues(Reason=eSuccess, pSet=%d)",
-     "calling OnMaxSetValues(Reason=%s, pSet=NULL)"},
-    {CSetStates::eQueryDefaultValues, "--> QueryDefaultValues Failure (Set: %d, Reason: %d (0x10)",
-     "--> QueryDefaultValuesResponse (0x10)", "calling OnDefaultSetValues(Reason=eSuccess, pSet=%d)",
-     "calling OnDefaultSetValues(Reason=%s, pSet=NULL)"},
-};
-
-const RangeAnswer* FindRangeAnswer(int state)
-{
-    for (const RangeAnswer& answer : kRangeAnswers) {
-        if (answer.state == state)
-            return &answer;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -73,52 +43,6 @@ int CSetStates::SetSet(const CSet& set)
         return 0;
     set.Log();
     return 1;
-}
-
-int CSetStates::QueryActiveSet()
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive};
-    return StartRequest("QueryActiveSet(...) called", kMatchSubCode, telegram, sizeof telegram, eSet,
-                        "<-- Sending ActiveSet (0x10)");
-}
-
-int CSetStates::SwitchActiveSet(BYTE setNumber)
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive, setNumber};
-    return StartRequest("SwitchActiveSet(...) called", kMatchSubCode, telegram, sizeof telegram, eSet,
-                        "<-- Sending SwitchActiveSet (0x10)");
-}
-
-int CSetStates::QueryRange(BYTE subCode, const char* calledText, int state, const char* sendingText)
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), subCode};
-    return StartRequest(calledText, kMatchSubCode, telegram, sizeof telegram, state, sendingText);
-}
-
-int CSetStates::QueryMinSetValues()
-{
-    return QueryRange(kSetMinimum, "QueryMinSetValues() called", eSetQueryMinValues,
-                      "<-- Sending QueryMinSetValues (0x10)");
-}
-
-int CSetStates::QueryMaxSetValues()
-{
-    return QueryRange(kSetMaximum, "QueryMaxSetValues() called", eSetQueryMaxValues,
-                      "<-- Sending MaxSetValues (0x10)");
-}
-
-int CSetStates::QueryDefaultSetValues()
-{
-    return QueryRange(kSetDefault, "QueryDefaultSetValues() called", eQueryDefaultValues,
-                      "<-- Sending DefaultSetValues (0x10)");
-}
-
-const char* CSetStates::SetStatesToString(int state)
-{
-    return MachineNames::StateName(state,
-                                   {"eSetIdle", "eSet", "eSetQueryMinValues", "eSetQueryMaxValues",
-                                    "eQueryDefaultValues"},
-                                   "invalid state!");
 }
 
 // --- answers, indications and failures ----------------------------------------------------------
@@ -150,17 +74,14 @@ int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UIN
         int handled = 0;
         if (answered == eSet)
             handled = SetResponse(d, n);
-        else if (FindRangeAnswer(answered) != nullptr)
+        else if (ValuesTexts(answered) != nullptr)
             handled = RangeResponse(answered, d, n);
         else
             HARRIER_CHECK_LOG(GetLogID(), "FALSE", "impossible");
         if (handled != 0)
             return 1;
     }
-    if (data != nullptr && length == kSetFailureAnswerLength && data[kCommandOffset] == kSets)
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Set Failure Code: 0x%02X", data[5]);
-    else
-        HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
+    LogUnreportedAnswer(data, length);
     FailureHandler(eError, answered);
     return 1;
 }
@@ -187,9 +108,9 @@ int CSetStates::SetResponse(const BYTE* d, UINT n)
 
 int CSetStates::RangeResponse(int state, const BYTE* d, UINT n)
 {
-    const RangeAnswer* answer = FindRangeAnswer(state);
+    const SValuesTexts* answer = ValuesTexts(state);
     if (n == kFailureAnswer) {
-        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), answer->failureText, d[0], d[1]);
+        HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), answer->failure, d[0], d[1]);
         return 0;
     }
     if (n < kFailureAnswer) {
@@ -200,7 +121,7 @@ int CSetStates::RangeResponse(int state, const BYTE* d, UINT n)
     UINT used = 0;
     if (range.Decode(d, n, &used) == 0)
         return 0;
-    RecordAnswer::LogAnswer(GetLogID(), answer->successText, range, answer->callingText);
+    RecordAnswer::LogAnswer(GetLogID(), answer->answer, range, answer->calling);
     if (state == eSetQueryMinValues)
         OnMinSetValues(eSuccess, &range);
     else if (state == eSetQueryMaxValues)
@@ -228,12 +149,12 @@ void CSetStates::FailureHandler(int reason, int state)
         OnSetRequest(reason, nullptr);
         return;
     }
-    const RangeAnswer* answer = FindRangeAnswer(state);
+    const SValuesTexts* answer = ValuesTexts(state);
     if (answer == nullptr) {
         HARRIER_CHECK_LOG(GetLogID(), "FALSE", "invalid state");
         return;
     }
-    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), answer->failureCallingText, ReasonToString(reason));
+    HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), answer->failureCalling, ReasonToString(reason));
     if (state == eSetQueryMinValues)
         OnMinSetValues(reason, nullptr);
     else if (state == eSetQueryMaxValues)

@@ -6,31 +6,19 @@
 // Thread: the owner's thread, as part of Harrier::CHarrier.
 #pragma once
 
-#include "vqlib/vqprt/core/RequestMachine.h"
+#include "vqlib/vqprt/core/SetMachine.h"
 #include "vqlib/vqprt/harrier/ModuleRecords.h"
 #include "vqlib/vqprt/harrier/Set.h"
 #include "vqlib/vqprt/harrier/StateBase.h"
 
 namespace Harrier {
 
-class CSetStates : public CRequestMachine<CStateBase> {
+class CSetStates : public CSetMachine<CStateBase> {
 public:
-    enum State {
-        eSetIdle = 0,
-        eSet = 1,
-        eSetQueryMinValues = 2,
-        eSetQueryMaxValues = 3,
-        eQueryDefaultValues = 4,
-    };
-
-    // Each returns 1 when the request was sent, 0 when busy, not encodable or not sent.
+    // Each returns 1 when the request was sent, 0 when busy, not encodable or not sent. (The
+    // active set and the value queries come with the shared machine.)
     int QuerySet(BYTE setNumber);
     int SetSet(const CSet& set);
-    int QueryActiveSet();
-    int SwitchActiveSet(BYTE setNumber);
-    int QueryMinSetValues();
-    int QueryMaxSetValues();
-    int QueryDefaultSetValues();
 
     // 1 when the telegram was the module's active-set indication and decoded, else 0.
     int PostIndicationHandler(const BYTE* data, UINT length);
@@ -39,9 +27,6 @@ public:
     int PutRequestTimeoutProtocol(int transactionID);
     // Reports a failed request of `state` with `reason` to the callback of the state.
     void FailureHandler(int reason, int state);
-
-    // The state names; any other value is the check "invalid state!".
-    static const char* SetStatesToString(int state);
 
 protected:
     CSetStates() = default;
@@ -53,10 +38,7 @@ protected:
     virtual void OnMaxSetValues(int reason, const CSetRange* range);
     virtual void OnDefaultSetValues(int reason, const CSetRange* range);
 
-    const char* StateName(int state) override { return SetStatesToString(state); }
-
 private:
-    int QueryRange(BYTE subCode, const char* calledText, int state, const char* sendingText);
     // Answer handlers: d from the telegram's byte 4 on, n bytes; 1 when reported.
     int SetResponse(const BYTE* d, UINT n);
     int RangeResponse(int state, const BYTE* d, UINT n);

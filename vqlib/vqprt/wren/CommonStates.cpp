@@ -301,38 +301,18 @@ bool CCommonStates::DecodeRecord(CModuleDiagnosisData& record, const BYTE* data,
 
 void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CBalConfiguration* configuration)
 {
-    switch (subCode) {
-    case kDeviceConfiguration:
-        OnBalConfiguration(reason, configuration);
-        break;
-    case kDeviceConfigurationMinimum:
-        OnQueryMinBalConfiguration(reason, configuration);
-        break;
-    case kDeviceConfigurationDefault:
-        OnQueryDefaultBalConfiguration(reason, configuration);
-        break;
-    default:
-        OnMaxQueryBalConfiguration(reason, configuration);
-        break;
-    }
+    static void (CCommonStates::*const kCallbacks[4])(int, const CBalConfiguration*) = {
+        &CCommonStates::OnBalConfiguration, &CCommonStates::OnQueryMinBalConfiguration,
+        &CCommonStates::OnQueryDefaultBalConfiguration, &CCommonStates::OnMaxQueryBalConfiguration};
+    RecordAnswer::DeliverKind(*this, subCode, kDeviceConfiguration, reason, configuration, kCallbacks);
 }
 
 void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration)
 {
-    switch (subCode) {
-    case kModuleConfiguration:
-        OnModuleConfiguration(reason, configuration);
-        break;
-    case kModuleConfigurationMinimum:
-        OnQueryMinModuleConfiguration(reason, configuration);
-        break;
-    case kModuleConfigurationDefault:
-        OnQueryDefaultModuleConfiguration(reason, configuration);
-        break;
-    default:
-        OnQueryMaxModuleConfiguration(reason, configuration);
-        break;
-    }
+    static void (CCommonStates::*const kCallbacks[4])(int, const CModuleConfiguration*) = {
+        &CCommonStates::OnModuleConfiguration, &CCommonStates::OnQueryMinModuleConfiguration,
+        &CCommonStates::OnQueryDefaultModuleConfiguration, &CCommonStates::OnQueryMaxModuleConfiguration};
+    RecordAnswer::DeliverKind(*this, subCode, kModuleConfiguration, reason, configuration, kCallbacks);
 }
 
 void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleIdentification* identification)

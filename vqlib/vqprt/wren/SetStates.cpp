@@ -1,6 +1,5 @@
 #include "vqlib/vqprt/wren/SetStates.h"
 
-#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/wren/WrenLog.h"
 
@@ -14,34 +13,7 @@ namespace {
 // set-parameter block and two plane blocks.
 constexpr UINT kSetTelegramSize = 256;
 
-// The answer text of a query-values state.
-const char* ValuesAnswerText(int state)
-{
-    switch (state) {
-    case CSetStates::eSetQueryMinValues:
-        return "--> QueryMinValuesResponse (0x10)";
-    case CSetStates::eSetQueryMaxValues:
-        return "--> QueryMaxValuesResponse (0x10)";
-    default:
-        return "--> QueryDefaultValuesResponse (0x10)";
-    }
-}
-
 }  // namespace
-
-int CSetStates::QueryActiveSet()
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive};
-    return StartRequest("QueryActiveSet(...) called", kMatchSubCode, telegram, sizeof telegram, eSet,
-                        "<-- Sending ActiveSet (0x10)");
-}
-
-int CSetStates::SwitchActiveSet(BYTE setNumber)
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetActive, setNumber};
-    return StartRequest("SwitchActiveSet(...) called", kMatchSubCode, telegram, sizeof telegram, eSet,
-                        "<-- Sending SwitchActiveSet (0x10)");
-}
 
 int CSetStates::SetSet(CSet& set)
 {
@@ -62,27 +34,6 @@ int CSetStates::SetSet(CSet& set)
     set.Log();
     ChangeState(eSet);
     return 1;
-}
-
-int CSetStates::QueryMinSetValues()
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetMinimum};
-    return StartRequest("QueryMinSetValues() called", kMatchSubCode, telegram, sizeof telegram, eSetQueryMinValues,
-                        "<-- Sending QueryMinSetValues (0x10)");
-}
-
-int CSetStates::QueryMaxSetValues()
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetMaximum};
-    return StartRequest("QueryMaxSetValues() called", kMatchSubCode, telegram, sizeof telegram, eSetQueryMaxValues,
-                        "<-- Sending MaxSetValues (0x10)");
-}
-
-int CSetStates::QueryDefaultSetValues()
-{
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetDefault};
-    return StartRequest("QueryDefaultSetValues() called", kMatchSubCode, telegram, sizeof telegram, eQueryDefaultValues,
-                        "<-- Sending DefaultSetValues (0x10)");
 }
 
 int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
@@ -129,10 +80,7 @@ int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UIN
     }
     if (handled != 0)
         return 1;
-    if (data != nullptr && length == kSetFailureAnswerLength && data[kCommandOffset] == kSets)
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Set Failure Code: 0x%02X", data[5]);
-    else
-        WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
+    LogUnreportedAnswer(data, length);
     FailureHandler(eError, answered);
     return 1;
 }
@@ -166,16 +114,9 @@ int CSetStates::SetResponse(const BYTE* telegram, const BYTE* data, UINT length)
 
 int CSetStates::SetQueryValuesResponse(int state, const BYTE* data, UINT length)
 {
+    const SValuesTexts* texts = ValuesTexts(state);
     if (length == 2) {
-        if (state == eSetQueryMinValues)
-            WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> QueryMinValues Failure (Set: %d, Reason: %d (0x10)",
-                     data[0], data[1]);
-        else if (state == eSetQueryMaxValues)
-            WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> QueryMaxValues Failure (Set: %d, Reason: %d (0x10)",
-                     data[0], data[1]);
-        else
-            WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(),
-                     "--> QueryDefaultValues Failure (Set: %d, Reason: %d (0x10)", data[0], data[1]);
+        WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), texts->failure, data[0], data[1]);
         WREN_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data to decode");
         return 0;
     }
@@ -187,7 +128,7 @@ int CSetStates::SetQueryValuesResponse(int state, const BYTE* data, UINT length)
     UINT consumed = 0;
     if (set.Decode(data, length, &consumed) == 0)
         return 0;
-    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", ValuesAnswerText(state));
+    WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", texts->answer);
     set.Log();
     if (state == eSetQueryMinValues)
         OnMinSetValues(eSuccess, &set);
@@ -207,19 +148,15 @@ void CSetStates::FailureHandler(int reason, int state)
         OnSetRequest(reason, nullptr);
         break;
     case eSetQueryMinValues:
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnMinSetValues(Reason=%s, pSet=NULL)",
-                 ReasonToString(reason));
-        OnMinSetValues(reason, nullptr);
-        break;
     case eSetQueryMaxValues:
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnMaxSetValues(Reason=%s, pSet=NULL)",
-                 ReasonToString(reason));
-        OnMaxSetValues(reason, nullptr);
-        break;
     case eQueryDefaultValues:
-        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "calling OnDefaultSetValues(Reason=%s, pSet=NULL)",
-                 ReasonToString(reason));
-        OnDefaultSetValues(reason, nullptr);
+        WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), ValuesTexts(state)->failureCalling, ReasonToString(reason));
+        if (state == eSetQueryMinValues)
+            OnMinSetValues(reason, nullptr);
+        else if (state == eSetQueryMaxValues)
+            OnMaxSetValues(reason, nullptr);
+        else
+            OnDefaultSetValues(reason, nullptr);
         break;
     case eSetIdle:
         WREN_CHECK_LOG(GetLogID(), "FALSE", "Failure in Idle state ?!?");
@@ -228,14 +165,6 @@ void CSetStates::FailureHandler(int reason, int state)
         WREN_CHECK_BOX(GetLogID(), "FALSE", "invalid state");
         break;
     }
-}
-
-const char* CSetStates::SetStatesToString(int state)
-{
-    return MachineNames::StateName(state,
-                                   {"eSetIdle", "eSet", "eSetQueryMinValues", "eSetQueryMaxValues",
-                                    "eQueryDefaultValues"},
-                                   "invalid state!");
 }
 
 void CSetStates::OnSetRequest(int, const CSet*) {}

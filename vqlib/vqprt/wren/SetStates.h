@@ -11,24 +11,18 @@
 // Thread: the owner's user-interface thread, as part of Wren::CWrenProtocol.
 #pragma once
 
-#include "vqlib/vqprt/core/RequestMachine.h"
+#include "vqlib/vqprt/core/SetMachine.h"
 #include "vqlib/vqprt/wren/Set.h"
 #include "vqlib/vqprt/wren/StateBase.h"
 
 namespace Wren {
 
-class CSetStates : public CRequestMachine<CStateBase> {
+class CSetStates : public CSetMachine<CStateBase> {
 public:
-    enum State { eSetIdle = 0, eSet = 1, eSetQueryMinValues = 2, eSetQueryMaxValues = 3, eQueryDefaultValues = 4 };
-
-    // Each returns 1 when the request was sent, 0 when busy or not sent.
-    int QueryActiveSet();
-    int SwitchActiveSet(BYTE setNumber);
-    // Writes the set (its plane records get the IDs 0 and 1); 0 at once without set parameters.
+    // Writes the set (its plane records get the IDs 0 and 1); 0 at once without set parameters;
+    // 1 when the request was sent. (The active set and the value queries come with the shared
+    // machine.)
     int SetSet(CSet& set);
-    int QueryMinSetValues();
-    int QueryMaxSetValues();
-    int QueryDefaultSetValues();
 
     // 1 for an active-set indication of the module (delivered as OnSetRequest (1, set)).
     int PostIndicationHandler(const BYTE* data, UINT length);
@@ -36,9 +30,6 @@ public:
     int PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length);
     // Reports a failed request of `state` with `reason` (2 or 3) to the callback of the state.
     void FailureHandler(int reason, int state);
-
-    // The state names; any other value is the check "invalid state!" (with the box).
-    static const char* SetStatesToString(int state);
 
 protected:
     CSetStates() = default;
@@ -50,8 +41,6 @@ protected:
     virtual void OnMinSetValues(int reason, const CSet* set);
     virtual void OnMaxSetValues(int reason, const CSet* set);
     virtual void OnDefaultSetValues(int reason, const CSet* set);
-
-    const char* StateName(int state) override { return SetStatesToString(state); }
 
 private:
     int SetResponse(const BYTE* telegram, const BYTE* data, UINT length);

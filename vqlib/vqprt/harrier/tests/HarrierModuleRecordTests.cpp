@@ -403,4 +403,9 @@ TEST(HarrierSetRange, RefusesRepeatedAndUnknownSubRecords)
     range.Decode(twice.data(), static_cast<UINT>(twice.size()), &consumed);
     EXPECT_NE(range.GetSupervisionStrategy(), nullptr);
     EXPECT_EQ(range.Decode(nullptr, 0, &consumed), 0);
+    // A Profibus channel that fails to decode is not kept (a set keeps it).
+    const Bytes failingProfibus = {125, 4, 12, 3, 0, 0, 7, 0, 0, 0, 0, 0, 0};
+    CSetRange withFailure;
+    EXPECT_EQ(withFailure.Decode(failingProfibus.data(), static_cast<UINT>(failingProfibus.size()), &consumed), 0);
+    EXPECT_EQ(withFailure.GetProfibusArray().GetSize(), 0);
 }

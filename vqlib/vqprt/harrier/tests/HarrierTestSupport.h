@@ -6,15 +6,12 @@
 // and waits with bounds.
 #pragma once
 
-#include "platform/core/DebugOutput.h"
-#include "platform/testing/loop/MessageLoop.h"
-#include "platform/testing/loop/TestWindow.h"
+#include "ProtocolFamilyTesting.h"
+
 #include "vqlib/vqprt/harrier/Harrier.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,10 +61,13 @@ public:
     // Sends from this call on (counted from 1) fail as if no timer could be started; 0: none.
     int failSendFrom = 0;
 
-    std::vector<Event> Events() const;
-    std::vector<Event> EventsOf(const std::string& callback) const;
-    bool WaitForEvents(const std::string& callback, size_t count, std::chrono::milliseconds bound = kBoundMs) const;
-    std::vector<Sent> SentTelegrams() const;
+    std::vector<Event> Events() const { return m_events.Events(); }
+    std::vector<Event> EventsOf(const std::string& callback) const { return m_events.EventsOf(callback); }
+    bool WaitForEvents(const std::string& callback, size_t count, std::chrono::milliseconds bound = kBoundMs) const
+    {
+        return m_events.WaitForEvents(callback, count, bound);
+    }
+    std::vector<Sent> SentTelegrams() const { return m_sent.Events(); }
     // Sent telegrams with `command` (and byte 5 & 0x0F == block for 0x19 when block >= 0).
     size_t CountSent(BYTE command, int block = -1) const;
 
@@ -96,36 +96,15 @@ protected:
     void OnDataBlock(const Harrier::CDataBlock* dataBlock) override;
 
 private:
-    void Record(Event event);
+    void Record(Event event) { m_events.Record(std::move(event), during); }
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Event> m_events;
-    std::vector<Sent> m_sent;
+    prototest::CCallbackEvents<Event> m_events;
+    kvtest::Recorder<Sent> m_sent;
     int m_sendCalls = 0;
 };
 
-// A message-only window on `loop`, registered with libdevlink for every telegram of the module
-// at `registration`, that hands each telegram to the protocol's PutReceivedModuleData and gives
-// the slot back.
-class COwnerWindow {
-public:
-    COwnerWindow(kvtest::LoopThread& loop, CRecordingHarrier& protocol, int registration);
-    ~COwnerWindow();
-    COwnerWindow(const COwnerWindow&) = delete;
-    COwnerWindow& operator=(const COwnerWindow&) = delete;
-
-    HWND Handle() const { return m_window.Handle(); }
-    // The telegrams delivered so far and what PutReceivedModuleData returned for each.
-    std::vector<std::pair<Bytes, int>> Delivered() const;
-
-private:
-    CRecordingHarrier& m_protocol;
-    int m_registration;
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<Bytes, int>> m_delivered;
-    kvtest::HandlerWindow m_window;  // last: goes first, before what its handler uses
-};
+// The owner window that hands libdevlink's deliveries to the protocol.
+using COwnerWindow = prototest::COwnerWindow<CRecordingHarrier>;
 
 // An envelope of `samples` samples (lower i % 50, upper 100 + i % 100) over `duration` (10 ms
 // units) with the given synchronisation points.

@@ -47,53 +47,13 @@ void FillSet(Wren::CSet& set, BYTE number, const char* name)
     }
 }
 
-class WrenLoopback : public ::testing::Test {
+class WrenLoopback : public prototest::FamilyLoopback<CRecordingWren, CSimWren> {
 protected:
     void Connect(std::vector<simmodule::ModuleConfig> modules = {{kModule, kWrenTypeCode}},
                  int registration = kModule)
     {
         Log();
-        SetTransmitAddress(kPc);
-        sim = std::make_unique<CSimModule>(std::move(modules));
-        ASSERT_TRUE(sim->ListenTcp(0));
-        wren = dynamic_cast<CSimWren*>(sim->Device(kModule));
-        ASSERT_NE(wren, nullptr);
-        loop.Run([this] {
-            protocol = std::make_unique<CRecordingWren>();
-            protocol->forward = [](const BYTE* data, UINT length) { SendRawData(data, static_cast<int>(length)); };
-        });
-        owner = std::make_unique<COwnerWindow>(loop, *protocol, registration);
-        loop.Run([this] { protocol->AttachToModule(owner->Handle(), kModule); });
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kBoundMs));
-    }
-
-    void TearDown() override
-    {
-        owner.reset();
-        loop.Run([this] {
-            CloseConnection();
-            protocol.reset();
-        });
-        loop.Settle();
-        sim.reset();
-        SetTransmitAddress(100);
-    }
-
-    // Runs a request on the protocol's thread and returns its result.
-    int Call(const std::function<int(CRecordingWren&)>& request)
-    {
-        int result = 0;
-        loop.Run([&] { result = request(*protocol); });
-        return result;
-    }
-
-    // The callback's events once `count` of them arrived.
-    std::vector<Event> Await(const std::string& callback, size_t count)
-    {
-        EXPECT_TRUE(protocol->WaitForEvents(callback, count)) << callback;
-        return protocol->EventsOf(callback);
+        FamilyLoopback::Connect(kPc, std::move(modules), kModule, registration);
     }
 
     // The set as the module keeps it: the number, then its blocks.
@@ -116,11 +76,7 @@ protected:
         return last;
     }
 
-    kvtest::LoopThread loop;
-    std::unique_ptr<CSimModule> sim;
-    CSimWren* wren = nullptr;
-    std::unique_ptr<CRecordingWren> protocol;
-    std::unique_ptr<COwnerWindow> owner;
+    CSimWren*& wren = device;
 };
 
 }  // namespace

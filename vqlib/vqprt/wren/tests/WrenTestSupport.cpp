@@ -1,51 +1,8 @@
 #include "WrenTestSupport.h"
 
-#include "platform/core/Messages.h"
-#include "platform/core/Window.h"
-#include "platform/testing/TempDir.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqlib/vqbas/BaseLog.h"
-#include "vqlib/vqbas/config/VQXMLConfig.h"
-#include "vqlib/vqprt/core/ModuleTelegram.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 namespace wrentest {
 
 namespace {
-
-constexpr char kApplication[] = "WrenTests";
-
-// The installation root the log settings live in, for the life of the process.
-struct LogSetup {
-    kvtest::TempDir root;
-    std::unique_ptr<kvtest::ScopedEnv> rootEnv;
-    std::unique_ptr<kvtest::ScopedEnv> detectEnv;
-    platform::DebugOutputCapture capture;
-
-    LogSetup()
-    {
-        std::filesystem::create_directories(root / "ctrl");
-        std::filesystem::create_directories(root / "log");
-        kvtest::WriteFile(root / "ctrl/cockpit", "");
-        rootEnv = std::make_unique<kvtest::ScopedEnv>("KORVEL_ROOT_DIR", root.Path().c_str());
-        detectEnv = std::make_unique<kvtest::ScopedEnv>("KORVEL_ROOT_DIR_AUTO_DETECT", "0");
-        CVQXMLConfig settings;
-        const std::string file = root / (std::string("log/xdb_") + kApplication + ".xdb");
-        if (settings.OpenFile(file.c_str())) {
-            settings.SetString("config", "Level", "4294967295");
-            settings.SetString("config", "OutputDevice", "1");  // the debugger output only
-            settings.SetString("config", "Format", "LEVELSTRING|ID|MESSAGE");
-            settings.SetString("Protocols", "_Level", "4294967295");
-            settings.SetString("Protocols", "_StopOnAssert", "0");
-            settings.Save();
-        }
-        if (Base::g_pLogProtocols != nullptr)
-            Base::g_pLogProtocols->SetApplicationName(kApplication, 1);
-    }
-};
 
 std::optional<SetCopy> CopyOf(const Wren::CSet* set)
 {
@@ -88,51 +45,14 @@ Event MakeEvent(const char* callback, int reason, bool nullRecord)
 
 platform::DebugOutputCapture& Log()
 {
-    static LogSetup setup;
-    return setup.capture;
+    return prototest::ProtocolLog("WrenTests");
 }
 
 // --- CRecordingWren ------------------------------------------------------------------------------
 
-std::vector<Event> CRecordingWren::Events() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_events;
-}
-
-std::vector<Event> CRecordingWren::EventsOf(const std::string& callback) const
-{
-    std::vector<Event> events;
-    for (Event& event : Events()) {
-        if (event.callback == callback)
-            events.push_back(std::move(event));
-    }
-    return events;
-}
-
-bool CRecordingWren::WaitForEvents(const std::string& callback, size_t count, std::chrono::milliseconds bound) const
-{
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, bound, [&] {
-        size_t seen = 0;
-        for (const Event& event : m_events)
-            seen += event.callback == callback ? 1 : 0;
-        return seen >= count;
-    });
-}
-
-std::vector<Bytes> CRecordingWren::Sent() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_sent;
-}
-
 int CRecordingWren::SendDataToModule(const BYTE* data, UINT length)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_sent.emplace_back(data, data + length);
-    }
+    m_sent.Add(Bytes(data, data + length));
     if (forward)
         forward(data, length);
     return 1;
@@ -141,14 +61,7 @@ int CRecordingWren::SendDataToModule(const BYTE* data, UINT length)
 void CRecordingWren::Record(Event event)
 {
     event.swapAtCall = GetSwap();
-    // The hook runs first, so whoever waits for the event also sees what the hook did.
-    if (during)
-        during(event);
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(std::move(event));
-    }
-    m_cv.notify_all();
+    m_events.Record(std::move(event), during);
 }
 
 void CRecordingWren::SetEvent(const char* callback, int reason, const Wren::CSet* set)
@@ -285,42 +198,6 @@ void CRecordingWren::OnUnbalanceXYValues(int reason, const UINT* plane, const WO
     event.value = x != nullptr ? *x : 0;
     event.value2 = y != nullptr ? *y : 0;
     Record(std::move(event));
-}
-
-// --- COwnerWindow --------------------------------------------------------------------------------
-
-COwnerWindow::COwnerWindow(kvtest::LoopThread& loop, CRecordingWren& protocol, int registration)
-    : m_protocol(protocol),
-      m_registration(registration),
-      m_window(loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
-          if (message < WM_MODULEDEBUGTEXT || message >= WM_MODULERAWDATA)
-              return std::nullopt;
-          if (const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam)) {
-              const int result =
-                  m_protocol.PutReceivedModuleData(telegram->Data(), static_cast<UINT>(telegram->Length()));
-              std::lock_guard lock(m_mutex);
-              m_delivered.emplace_back(Bytes(telegram->Data(), telegram->Data() + telegram->Length()), result);
-          }
-          FreeBuffer(Devlink::SlotIndexOf(wParam));
-          return 0;
-      })
-{
-    EXPECT_NE(Handle(), nullptr);
-    Notify(Handle(),
-           Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther |
-               Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector,
-           m_registration);
-}
-
-COwnerWindow::~COwnerWindow()
-{
-    Notify(Handle(), 0, m_registration);
-}
-
-std::vector<std::pair<Bytes, int>> COwnerWindow::Delivered() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_delivered;
 }
 
 }  // namespace wrentest

@@ -5,14 +5,11 @@
 // reads the records under their lock and waits with bounds.
 #pragma once
 
-#include "platform/core/DebugOutput.h"
-#include "platform/testing/loop/MessageLoop.h"
-#include "platform/testing/loop/TestWindow.h"
+#include "ProtocolFamilyTesting.h"
+
 #include "vqlib/vqprt/wren/WrenProtocol.h"
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,10 +61,13 @@ public:
     // False: OnRPMData does not call its base implementation.
     bool rpmCallsBase = true;
 
-    std::vector<Event> Events() const;
-    std::vector<Event> EventsOf(const std::string& callback) const;
-    bool WaitForEvents(const std::string& callback, size_t count, std::chrono::milliseconds bound = kBoundMs) const;
-    std::vector<Bytes> Sent() const;
+    std::vector<Event> Events() const { return m_events.Events(); }
+    std::vector<Event> EventsOf(const std::string& callback) const { return m_events.EventsOf(callback); }
+    bool WaitForEvents(const std::string& callback, size_t count, std::chrono::milliseconds bound = kBoundMs) const
+    {
+        return m_events.WaitForEvents(callback, count, bound);
+    }
+    std::vector<Bytes> Sent() const { return m_sent.Events(); }
 
 protected:
     int SendDataToModule(const BYTE* data, UINT length) override;
@@ -92,32 +92,11 @@ private:
     void SetEvent(const char* callback, int reason, const Wren::CSet* set);
     void Record(Event event);
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Event> m_events;
-    std::vector<Bytes> m_sent;
+    prototest::CCallbackEvents<Event> m_events;
+    kvtest::Recorder<Bytes> m_sent;
 };
 
-// A message-only window on `loop`, registered with libdevlink for every telegram of the module
-// at `registration` (Devlink::kAllAddresses: of every module), that hands each telegram to the
-// protocol's PutReceivedModuleData and gives the slot back.
-class COwnerWindow {
-public:
-    COwnerWindow(kvtest::LoopThread& loop, CRecordingWren& protocol, int registration);
-    ~COwnerWindow();
-    COwnerWindow(const COwnerWindow&) = delete;
-    COwnerWindow& operator=(const COwnerWindow&) = delete;
-
-    HWND Handle() const { return m_window.Handle(); }
-    // The telegrams delivered so far and what PutReceivedModuleData returned for each.
-    std::vector<std::pair<Bytes, int>> Delivered() const;
-
-private:
-    CRecordingWren& m_protocol;
-    int m_registration;
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<Bytes, int>> m_delivered;
-    kvtest::HandlerWindow m_window;  // last: goes first, before what its handler uses
-};
+// The owner window that hands libdevlink's deliveries to the protocol.
+using COwnerWindow = prototest::COwnerWindow<CRecordingWren>;
 
 }  // namespace wrentest
