@@ -6,9 +6,10 @@
 #include "SimCurlew.h"
 #include "SimModule.h"
 
+#include "ProtocolFamilyTesting.h"
+
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
-#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
@@ -44,7 +45,7 @@ Bytes Concat(Bytes a, const Bytes& b)
 }
 
 struct Outcome {
-    std::string name{};  // "OnReadData", "OnWriteData", "OnProgress"
+    std::string callback{};  // "OnReadData", "OnWriteData", "OnProgress"
     int reason = -1;     // the progress percentage for "OnProgress"
     UINT start = 0;
     bool hasData = false;
@@ -58,24 +59,10 @@ public:
     std::function<void()> onProgress;
 
     void SetTimeout(int ms) { m_nTimeout = ms; }
-    std::vector<Outcome> Named(const std::string& name) const
-    {
-        std::vector<Outcome> named;
-        for (const Outcome& o : m_outcomes.Events())
-            if (o.name == name)
-                named.push_back(o);
-        return named;
-    }
+    std::vector<Outcome> Named(const std::string& name) const { return m_outcomes.EventsOf(name); }
     bool WaitFor(const std::string& name, size_t count, std::chrono::milliseconds bound = kBoundMs) const
     {
-        return m_outcomes.WaitUntil(
-            [&](const std::vector<Outcome>& outcomes) {
-                size_t seen = 0;
-                for (const Outcome& o : outcomes)
-                    seen += o.name == name ? 1 : 0;
-                return seen >= count;
-            },
-            bound);
+        return m_outcomes.WaitForEvents(name, count, bound);
     }
 
 protected:
@@ -104,10 +91,10 @@ private:
     void Record(Outcome o)
     {
         o.at = Clock::now();
-        m_outcomes.Add(o);
+        m_outcomes.Record(o, nullptr);
     }
 
-    kvtest::Recorder<Outcome> m_outcomes;
+    prototest::CCallbackEvents<Outcome> m_outcomes;
 };
 
 class CurlewLoopback : public ::testing::Test {

@@ -6,8 +6,9 @@
 #include "SimMerlin.h"
 #include "SimModule.h"
 
+#include "ProtocolFamilyTesting.h"
+
 #include "platform/core/Messages.h"
-#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
@@ -38,7 +39,7 @@ constexpr BYTE kModule = 7;
 
 // One callback the protocol made.
 struct Event {
-    std::string name{};
+    std::string callback{};
     int reason = -1;
     int mode = -1;      // the mode, or the sensor number of the properties callback
     bool hasRecord = false;
@@ -60,25 +61,11 @@ public:
         m_nRetries = retries;
         m_nSensorCommandTimeout = msSensorCommand;
     }
-    std::vector<Event> Named(const std::string& name) const
-    {
-        std::vector<Event> named;
-        for (const Event& e : m_events.Events())
-            if (e.name == name)
-                named.push_back(e);
-        return named;
-    }
-    size_t Total() const { return m_events.Count(); }
+    std::vector<Event> Named(const std::string& name) const { return m_events.EventsOf(name); }
+    size_t Total() const { return m_events.Events().size(); }
     bool WaitFor(const std::string& name, size_t count, std::chrono::milliseconds bound = kBoundMs) const
     {
-        return m_events.WaitUntil(
-            [&](const std::vector<Event>& events) {
-                size_t seen = 0;
-                for (const Event& e : events)
-                    seen += e.name == name ? 1 : 0;
-                return seen >= count;
-            },
-            bound);
+        return m_events.WaitForEvents(name, count, bound);
     }
 
 protected:
@@ -139,12 +126,12 @@ private:
     {
         e.stateInCallback = GetState();
         e.at = Clock::now();
-        m_events.Add(e);
+        m_events.Record(e, nullptr);
         if (onEvent)
             onEvent(*this, e);
     }
 
-    kvtest::Recorder<Event> m_events;
+    prototest::CCallbackEvents<Event> m_events;
 };
 
 class MerlinLoopback : public ::testing::Test {
@@ -566,7 +553,7 @@ TEST_F(MerlinLoopback, IndicationsAreReportedInEveryStateAndWrongOnesAsError)
 TEST_F(MerlinLoopback, AnOwnerMaySendItsNextCommandFromInsideTheCallback)
 {
     protocol->onEvent = [](CTestMerlin& p, const Event& e) {
-        if (e.name == "OnBasicSettings") {
+        if (e.callback == "OnBasicSettings") {
             EXPECT_EQ(p.SendModuleState(), TRUE);
         }
     };

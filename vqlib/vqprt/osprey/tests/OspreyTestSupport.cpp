@@ -30,11 +30,7 @@ std::vector<SEnvelopeSample> TestSamples(size_t count, BYTE seed)
 
 std::vector<Event> CTestOsprey::EventsNamed(const std::string& name) const
 {
-    std::vector<Event> named;
-    for (const Event& event : m_events.Events())
-        if (event.name == name)
-            named.push_back(event);
-    return named;
+    return m_events.EventsOf(name);
 }
 
 size_t CTestOsprey::Count(const std::string& name) const
@@ -44,14 +40,7 @@ size_t CTestOsprey::Count(const std::string& name) const
 
 bool CTestOsprey::WaitForCount(const std::string& name, size_t count, std::chrono::milliseconds bound) const
 {
-    return m_events.WaitUntil(
-        [&](const std::vector<Event>& events) {
-            size_t seen = 0;
-            for (const Event& event : events)
-                seen += event.name == name ? 1 : 0;
-            return seen >= count;
-        },
-        bound);
+    return m_events.WaitForEvents(name, count, bound);
 }
 
 CEnvelopeContainer CTestOsprey::LastReceived() const
@@ -71,11 +60,11 @@ void CTestOsprey::Record(Event event, const CEnvelopeContainer* envelope)
         if (samples != nullptr)
             event.envelope.assign(samples, samples + count);
     }
-    if (envelope != nullptr && event.name == "OnEnvelopeReceived") {
+    if (envelope != nullptr && event.callback == "OnEnvelopeReceived") {
         std::lock_guard lock(m_mutex);
         m_lastReceived = *envelope;
     }
-    m_events.Add(event);
+    m_events.Record(event, nullptr);
     if (onEvent)
         onEvent(event);
 }

@@ -8,6 +8,8 @@
 #include "SimModule.h"
 #include "SimOsprey.h"
 
+#include "ProtocolFamilyTesting.h"
+
 #include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
@@ -33,7 +35,7 @@ constexpr BYTE kModule = 7;
 
 // One callback the protocol object got.
 struct Event {
-    std::string name{};  // e.g. "OnEnvelopeReceived"
+    std::string callback{};  // e.g. "OnEnvelopeReceived"
     int reason = -1;
     int value1 = 0;  // set; OnSetRange: minimum set
     int value2 = 0;  // OnSetRange: maximum set
@@ -65,7 +67,7 @@ protected:
 private:
     void Record(Event event, const Osprey::CEnvelopeContainer* envelope = nullptr);
 
-    kvtest::Recorder<Event> m_events;
+    prototest::CCallbackEvents<Event> m_events;
     mutable std::mutex m_mutex;  // guards m_lastReceived
     Osprey::CEnvelopeContainer m_lastReceived;
 };

@@ -49,11 +49,7 @@ std::vector<Event> CTestPalomir::Events() const
 
 std::vector<Event> CTestPalomir::EventsNamed(const std::string& name) const
 {
-    std::vector<Event> named;
-    for (const Event& event : Events())
-        if (event.name == name)
-            named.push_back(event);
-    return named;
+    return m_events.EventsOf(name);
 }
 
 size_t CTestPalomir::Count(const std::string& name) const
@@ -63,20 +59,13 @@ size_t CTestPalomir::Count(const std::string& name) const
 
 bool CTestPalomir::WaitForCount(const std::string& name, size_t count, std::chrono::milliseconds bound) const
 {
-    return m_events.WaitUntil(
-        [&](const std::vector<Event>& events) {
-            size_t seen = 0;
-            for (const Event& event : events)
-                seen += event.name == name ? 1 : 0;
-            return seen >= count;
-        },
-        bound);
+    return m_events.WaitForEvents(name, count, bound);
 }
 
 void CTestPalomir::Record(Event event)
 {
     event.at = Clock::now();
-    m_events.Add(event);
+    m_events.Record(event, nullptr);
     if (onEvent)
         onEvent(event);
 }

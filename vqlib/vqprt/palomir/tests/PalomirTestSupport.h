@@ -8,6 +8,8 @@
 #include "SimModule.h"
 #include "SimPalomir.h"
 
+#include "ProtocolFamilyTesting.h"
+
 #include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
@@ -33,7 +35,7 @@ constexpr BYTE kModule = 6;
 
 // One callback the device object got.
 struct Event {
-    std::string name{};  // the callback, e.g. "OnActiveSetRequest"
+    std::string callback{};  // e.g. "OnActiveSetRequest"
     int reason = -1;    // protocol callbacks; -1 for device callbacks
     bool hasRecord = false;
     Bytes record{};     // a set or AE configuration in its wire form; module state: the two flags
@@ -85,7 +87,7 @@ protected:
 private:
     void Record(Event event);
 
-    kvtest::Recorder<Event> m_events;
+    prototest::CCallbackEvents<Event> m_events;
 };
 
 // The module, the device object and its window, connected through libdevlink over loopback TCP.

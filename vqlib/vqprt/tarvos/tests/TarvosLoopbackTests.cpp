@@ -7,22 +7,20 @@
 #include "SimModule.h"
 #include "SimTarvos.h"
 
+#include "ProtocolFamilyTesting.h"
+
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/Recorder.h"
-#include "platform/testing/TempDir.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqlib/vqbas/BaseLog.h"
-#include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/tarvos/TarvosProtocol.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,34 +39,7 @@ constexpr char kApplication[] = "TarvosTests";
 // Every entry of "Protocols" reaches the debugger output of this process as "LEVEL|ID|MESSAGE".
 platform::DebugOutputCapture& Log()
 {
-    struct Setup {
-        kvtest::TempDir root;
-        std::unique_ptr<kvtest::ScopedEnv> rootEnv;
-        std::unique_ptr<kvtest::ScopedEnv> detectEnv;
-        platform::DebugOutputCapture capture;
-        Setup()
-        {
-            std::filesystem::create_directories(root / "ctrl");
-            std::filesystem::create_directories(root / "log");
-            kvtest::WriteFile(root / "ctrl/cockpit", "");
-            rootEnv = std::make_unique<kvtest::ScopedEnv>("KORVEL_ROOT_DIR", root.Path().c_str());
-            detectEnv = std::make_unique<kvtest::ScopedEnv>("KORVEL_ROOT_DIR_AUTO_DETECT", "0");
-            CVQXMLConfig settings;
-            const std::string file = root / (std::string("log/xdb_") + kApplication + ".xdb");
-            if (settings.OpenFile(file.c_str())) {
-                settings.SetString("config", "Level", "4294967295");
-                settings.SetString("config", "OutputDevice", "1");
-                settings.SetString("config", "Format", "LEVELSTRING|ID|MESSAGE");
-                settings.SetString("Protocols", "_Level", "4294967295");
-                settings.SetString("Protocols", "_StopOnAssert", "0");
-                settings.Save();
-            }
-            if (Base::g_pLogProtocols != nullptr)
-                Base::g_pLogProtocols->SetApplicationName(kApplication, 1);
-        }
-    };
-    static Setup setup;
-    return setup.capture;
+    return prototest::ProtocolLog(kApplication);
 }
 
 struct Event {
