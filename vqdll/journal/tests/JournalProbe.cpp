@@ -151,12 +151,13 @@ int Truncate(const std::string& name)
     return 0;
 }
 
-// Logs a heartbeat until the test creates <work>/stop (at most 30 s).
+// Logs a heartbeat until the test creates <work>/stop (at most 30 s); the fact "stop_ms" is how
+// long the last component took to end (its settings watcher included).
 int Watch(const std::string& name)
 {
     CLogComponent* log = nullptr;
-    CLogComponent net("Net", &log);
-    net.SetApplicationName(name.c_str(), 1);
+    auto net = std::make_unique<CLogComponent>("Net", &log);
+    net->SetApplicationName(name.c_str(), 1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (int beat = 0; !FileExists(g_work + "/stop"); ++beat) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -165,6 +166,11 @@ int Watch(const std::string& name)
         LOG_MSG(log, LOGLEVEL_DEBUG, "debug beat %d", beat);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    const auto stopping = std::chrono::steady_clock::now();
+    net.reset();
+    Fact("stop_ms", static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         std::chrono::steady_clock::now() - stopping)
+                                                         .count()));
     return 0;
 }
 

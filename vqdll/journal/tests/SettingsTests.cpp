@@ -195,14 +195,15 @@ TEST(LogSettings, EditsOnDiskArePickedUpLive)
     ASSERT_TRUE(journaltest::WaitFor([&] { return fileHas(install.LogFile("renamed.htm"), "Information|beat"); }, 5000));
     EXPECT_TRUE(fileHas(logFile, "</html>\r\n"));
 
-    // Stopping wakes the watcher at once: the program ends without waiting for its next look.
+    // Stopping wakes the watcher at once: the last component ends without waiting for the
+    // watcher's next look (measured in the program, so that a loaded machine's process start and
+    // exit do not count).
     ASSERT_TRUE(kvtest::WriteFile(install.Work() + "/stop", ""));
-    const auto stopped = std::chrono::steady_clock::now();
     const auto result = journaltest::CollectProbe(install, probe, 10000);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopped).count(),
-              900);
+    ASSERT_EQ(result.facts.count("stop_ms"), 1u);
+    EXPECT_LT(std::stoi(result.facts.at("stop_ms")), 900);
     const std::string renamed = kvtest::ReadFile(install.LogFile("renamed.htm"));
     EXPECT_EQ(renamed.substr(renamed.size() - 9), "</html>\r\n");
 }
