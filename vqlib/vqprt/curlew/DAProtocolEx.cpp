@@ -25,20 +25,29 @@ CDAProtocolEx::CDAProtocolEx()
 
 CDAProtocolEx::~CDAProtocolEx() = default;
 
+bool CDAProtocolEx::BeginTransfer(UINT start, UINT length)
+{
+    if (m_State != eIdle) {
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "invalid state");
+        return false;
+    }
+    if (length == 0 || start + length > kMemorySize || start >= kMemorySize) {
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_ERROR, "Exceeding address space!");
+        return false;
+    }
+    m_Buffer.SetSize(static_cast<INT_PTR>(length));
+    m_StartAddress = start;
+    m_Done = 0;
+    m_Retries = kAttempts;
+    m_CurrentBlock.SetNumber(BlockOf(start));
+    return true;
+}
+
 bool CDAProtocolEx::ReadData(UINT start, UINT length)
 {
     PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "CDAProtocolEx::ReadData(%u, %u) called", start, length);
     bool result = false;
-    if (m_State != eIdle) {
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "invalid state");
-    } else if (length == 0 || start + length > kMemorySize || start >= kMemorySize) {
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_ERROR, "Exceeding address space!");
-    } else {
-        m_Buffer.SetSize(static_cast<INT_PTR>(length));
-        m_StartAddress = start;
-        m_Done = 0;
-        m_Retries = kAttempts;
-        m_CurrentBlock.SetNumber(BlockOf(start));
+    if (BeginTransfer(start, length)) {
         m_State = eRead;
         result = ReadDataBlock(BlockOf(start));
         if (!result) {
@@ -56,18 +65,9 @@ bool CDAProtocolEx::WriteData(UINT start, const CByteArray& data)
     PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "CDAProtocolEx::WriteData(%u, rData[0x%08X, %d]) called", start,
                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(data.GetData())), static_cast<int>(length));
     bool result = false;
-    if (m_State != eIdle) {
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "invalid state");
-    } else if (length == 0 || start + length > kMemorySize || start >= kMemorySize) {
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_ERROR, "Exceeding address space!");
-    } else {
-        m_Buffer.SetSize(static_cast<INT_PTR>(length));
+    if (BeginTransfer(start, length)) {
         for (UINT i = 0; i < length; ++i)
             m_Buffer[static_cast<INT_PTR>(i)] = data[static_cast<INT_PTR>(i)];
-        m_StartAddress = start;
-        m_Done = 0;
-        m_Retries = kAttempts;
-        m_CurrentBlock.SetNumber(BlockOf(start));
         if (start % kBlockSize != 0 || length < kBlockSize) {
             m_State = eReadBeforeWrite;
             result = ReadDataBlock(BlockOf(start));

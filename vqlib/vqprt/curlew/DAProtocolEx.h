@@ -42,6 +42,9 @@ protected:
     void OnWriteDataBlock(int reason, const CDataBlockWriteResponse* pResponse) override;
 
 private:
+    // The checks a transfer must pass in Idle (logged when it does not) and its set-up: the
+    // buffer of `length` bytes, the start, the attempts and the first block.
+    bool BeginTransfer(UINT start, UINT length);
     void ReadDataBlock_ReadBeforeWrite_ReceivedHandler(const CDataBlock& block);
     // Ends the transfer: idle, then the outcome.
     void EndRead(int reason);

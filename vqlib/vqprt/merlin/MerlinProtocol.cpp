@@ -16,6 +16,17 @@ constexpr UINT kHeaderAndSubCode = 4;
 
 }  // namespace
 
+// One of the two long-running sensor commands as it is sent.
+template <class Record>
+struct CMerlinProtocol::SSensorCommandRequest {
+    EState state;
+    BYTE subCode;
+    Record CMerlinProtocol::*running;  // where the command as sent is kept for its callbacks
+    const char* name;                  // the send function in the log
+    const char* sentText;              // log line of the command
+    const char* resetText;             // log line of a reset while the command runs
+};
+
 CMerlinProtocol::CMerlinProtocol() = default;
 
 CMerlinProtocol::~CMerlinProtocol() = default;
@@ -42,17 +53,50 @@ void CMerlinProtocol::ChangeState(EState newState)
     m_State = newState;
 }
 
-BOOL CMerlinProtocol::SendRecordRequest(BYTE* telegram, UINT length, EState state, const char* sentText,
+BOOL CMerlinProtocol::SendRecordRequest(int matchType, BYTE* telegram, UINT length, EState state, const char* sentText,
                                         const char* failureText)
 {
-    m_PendingTransaction = SendRequest(kMatchSubCode, telegram, length, m_nTimeout, static_cast<UINT>(m_nRetries), nullptr);
+    m_PendingTransaction = SendRequest(matchType, telegram, length, m_nTimeout, static_cast<UINT>(m_nRetries), nullptr);
     if (m_PendingTransaction == 0) {
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "%s", failureText);
+        if (failureText != nullptr)
+            PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "%s", failureText);
         return FALSE;
     }
     PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "%s", sentText);
     ChangeState(state);
     return TRUE;
+}
+
+template <class Record>
+BOOL CMerlinProtocol::SendValueSetWrite(const Record* pRecord, BYTE subCode, EState state, const char* sentText,
+                                        const char* failureText)
+{
+    if (!IsCommandPossible())
+        return FALSE;
+    m_PendingTransaction = 0;
+    m_Mode = eActualValues;
+    BYTE telegram[kHeaderAndSubCode + Record::kRecordSize] = {kRecordCommand, kRequestSenderPlaceholder,
+                                                               m_ModuleAddress, subCode};
+    UINT length = kHeaderAndSubCode;
+    if (pRecord != nullptr) {
+        const UINT encoded = pRecord->Encode(telegram + kHeaderAndSubCode, Record::kRecordSize);
+        if (encoded == 0)
+            return FALSE;
+        length += encoded;
+    }
+    return SendRecordRequest(kMatchSubCode, telegram, length, state, sentText, failureText);
+}
+
+BOOL CMerlinProtocol::SendValueSetRead(int mode, BYTE subCode, BYTE number, EState state, const char* sentText,
+                                       const char* failureText)
+{
+    if (!IsCommandPossible())
+        return FALSE;
+    m_PendingTransaction = 0;
+    m_Mode = mode;
+    BYTE telegram[] = {kRecordCommand, kRequestSenderPlaceholder, m_ModuleAddress, static_cast<BYTE>(mode | subCode),
+                       number};
+    return SendRecordRequest(kMatchSubCode, telegram, sizeof telegram, state, sentText, failureText);
 }
 
 BOOL CMerlinProtocol::SendModuleState()
@@ -62,79 +106,36 @@ BOOL CMerlinProtocol::SendModuleState()
         return FALSE;
     m_PendingTransaction = 0;
     BYTE telegram[] = {kModuleStateCommand, kRequestSenderPlaceholder, m_ModuleAddress};
-    m_PendingTransaction =
-        SendRequest(kMatchHeader, telegram, sizeof telegram, m_nTimeout, static_cast<UINT>(m_nRetries), nullptr);
-    if (m_PendingTransaction == 0)
-        return FALSE;
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "<-- Sending ModuleStateRequest (0x08)");
-    ChangeState(eModuleStateRequest);
-    return TRUE;
+    return SendRecordRequest(kMatchHeader, telegram, sizeof telegram, eModuleStateRequest,
+                             "<-- Sending ModuleStateRequest (0x08)", nullptr);
 }
 
 BOOL CMerlinProtocol::SendMeasurementChannel(const CMeasurementChannel* pChannel)
 {
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendMeasurementChannel(pChannel=%s) called", pChannel != nullptr ? "record" : "NULL");
-    if (!IsCommandPossible())
-        return FALSE;
-    m_PendingTransaction = 0;
-    m_Mode = eActualValues;
-    BYTE telegram[kHeaderAndSubCode + CMeasurementChannel::kRecordSize] = {
-        kRecordCommand, kRequestSenderPlaceholder, m_ModuleAddress, kMeasurementChannelSubCode};
-    UINT length = kHeaderAndSubCode;
-    if (pChannel != nullptr) {
-        const UINT encoded = pChannel->Encode(telegram + kHeaderAndSubCode, CMeasurementChannel::kRecordSize);
-        if (encoded == 0)
-            return FALSE;
-        length += encoded;
-    }
-    return SendRecordRequest(telegram, length, eSendMeasurementChannel, "<-- Sending SendMeasurementChannel (0x10-1)",
-                             "SendMeasurementChannel() failed");
+    return SendValueSetWrite(pChannel, kMeasurementChannelSubCode, eSendMeasurementChannel,
+                             "<-- Sending SendMeasurementChannel (0x10-1)", "SendMeasurementChannel() failed");
 }
 
 BOOL CMerlinProtocol::SendMeasurementChannel(int mode, BYTE channel)
 {
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendMeasurementChannel(Mode=%s, Channel=%d) called", LogGetMode(mode), channel);
-    if (!IsCommandPossible())
-        return FALSE;
-    m_PendingTransaction = 0;
-    m_Mode = mode;
-    BYTE telegram[] = {kRecordCommand, kRequestSenderPlaceholder, m_ModuleAddress,
-                       static_cast<BYTE>(mode | kMeasurementChannelSubCode), channel};
-    return SendRecordRequest(telegram, sizeof telegram, eSendMeasurementChannel,
-                             "<-- Sending SendMeasurementChannel (0x10-1)", "SendMeasurementChannel() failed");
+    return SendValueSetRead(mode, kMeasurementChannelSubCode, channel, eSendMeasurementChannel,
+                            "<-- Sending SendMeasurementChannel (0x10-1)", "SendMeasurementChannel() failed");
 }
 
 BOOL CMerlinProtocol::SendSequenceSettings(const CSequenceSettings* pSequence)
 {
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendSequenceSettings(pSequence=%s) called", pSequence != nullptr ? "record" : "NULL");
-    if (!IsCommandPossible())
-        return FALSE;
-    m_PendingTransaction = 0;
-    m_Mode = eActualValues;
-    BYTE telegram[kHeaderAndSubCode + CSequenceSettings::kRecordSize] = {kRecordCommand, kRequestSenderPlaceholder,
-                                                                          m_ModuleAddress, kSequenceSubCode};
-    UINT length = kHeaderAndSubCode;
-    if (pSequence != nullptr) {
-        const UINT encoded = pSequence->Encode(telegram + kHeaderAndSubCode, CSequenceSettings::kRecordSize);
-        if (encoded == 0)
-            return FALSE;
-        length += encoded;
-    }
-    return SendRecordRequest(telegram, length, eSendSequenceSettings, "<-- Sending SendSequenceSettings (0x10-4)",
-                             "SendSequenceSettings() failed");
+    return SendValueSetWrite(pSequence, kSequenceSubCode, eSendSequenceSettings,
+                             "<-- Sending SendSequenceSettings (0x10-4)", "SendSequenceSettings() failed");
 }
 
 BOOL CMerlinProtocol::SendSequenceSettings(int mode, BYTE sequence)
 {
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendSequenceSettings(Mode=%s, Sequence=%d) called", LogGetMode(mode), sequence);
-    if (!IsCommandPossible())
-        return FALSE;
-    m_PendingTransaction = 0;
-    m_Mode = mode;
-    BYTE telegram[] = {kRecordCommand, kRequestSenderPlaceholder, m_ModuleAddress,
-                       static_cast<BYTE>(mode | kSequenceSubCode), sequence};
-    return SendRecordRequest(telegram, sizeof telegram, eSendSequenceSettings, "<-- Sending SendSequenceSettings (0x10-4)",
-                             "SendSequenceSettings() failed");
+    return SendValueSetRead(mode, kSequenceSubCode, sequence, eSendSequenceSettings,
+                            "<-- Sending SendSequenceSettings (0x10-4)", "SendSequenceSettings() failed");
 }
 
 BOOL CMerlinProtocol::SendBasicSettings()
@@ -145,8 +146,8 @@ BOOL CMerlinProtocol::SendBasicSettings()
     m_PendingTransaction = 0;
     m_Mode = eActualValues;
     BYTE telegram[] = {kRecordCommand, kRequestSenderPlaceholder, m_ModuleAddress, kBasicSettingsSubCode};
-    return SendRecordRequest(telegram, sizeof telegram, eBasicSettingsRequest, "<-- Sending BasicSettings (0x10-5)",
-                             "SendBasicSettings() failed");
+    return SendRecordRequest(kMatchSubCode, telegram, sizeof telegram, eBasicSettingsRequest,
+                             "<-- Sending BasicSettings (0x10-5)", "SendBasicSettings() failed");
 }
 
 BOOL CMerlinProtocol::SendDigitalSensorProperties(BYTE sensor, const CDigitalSensorProperies* pProperties)
@@ -166,7 +167,7 @@ BOOL CMerlinProtocol::SendDigitalSensorProperties(BYTE sensor, const CDigitalSen
             return FALSE;
         length += encoded;
     }
-    return SendRecordRequest(telegram, length, eDigitalSensorPropertiesRequest,
+    return SendRecordRequest(kMatchSubCode, telegram, length, eDigitalSensorPropertiesRequest,
                              "<-- Sending DigitalSensorProperties (0x10-7)", "SendDigitalSensorProperties() failed");
 }
 
@@ -178,83 +179,67 @@ BOOL CMerlinProtocol::SendConfigurationDigitalSensors()
     m_PendingTransaction = 0;
     BYTE telegram[] = {kSensorConfigurationCommand, kRequestSenderPlaceholder, m_ModuleAddress,
                        kSensorConfigurationSubCode};
-    m_PendingTransaction =
-        SendRequest(kMatchSubCode, telegram, sizeof telegram, m_nTimeout, static_cast<UINT>(m_nRetries), nullptr);
-    if (m_PendingTransaction == 0)
+    return SendRecordRequest(kMatchSubCode, telegram, sizeof telegram, eConfigurationDigitalSensorsRequest,
+                             "<-- Sending ConfigurationDigitalSensorsRequest (0x11-2)", nullptr);
+}
+
+template <class Record>
+BOOL CMerlinProtocol::SendSensorCommand(const Record& record, const SSensorCommandRequest<Record>& command)
+{
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "%s(Aktion=%s) called", command.name, Record::GetAktionAsString(record.GetAktion()));
+    if (m_State != eIdle && m_State != command.state) {
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "Command only possible, if no other is in progress: %s",
+                          LogGetState(m_State));
         return FALSE;
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "<-- Sending ConfigurationDigitalSensorsRequest (0x11-2)");
-    ChangeState(eConfigurationDigitalSensorsRequest);
+    }
+    if (m_PendingTransaction != 0) {
+        CancelRequest(m_PendingTransaction);
+        m_PendingTransaction = 0;
+    }
+    BYTE telegram[kHeaderAndSubCode + Record::kRecordSize] = {kRecordCommand, kRequestSenderPlaceholder,
+                                                               m_ModuleAddress, command.subCode};
+    record.Encode(telegram + kHeaderAndSubCode, Record::kRecordSize);
+    if (m_State == eIdle) {
+        PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "%s", command.sentText);
+        m_PendingTransaction = SendRequest(kMatchSubCode, telegram, sizeof telegram, m_nSensorCommandTimeout, 0, nullptr);
+    } else if (record.GetAktion() == Record::eReset) {
+        PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "%s", command.resetText);
+        m_PendingTransaction =
+            SendRequest(kMatchSubCode, telegram, sizeof telegram, m_nTimeout, static_cast<UINT>(m_nRetries), nullptr);
+    } else {
+        ChangeState(eIdle);  // the running command is given up on the PC's side
+    }
+    if (m_PendingTransaction == 0) {
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "%s() failed", command.name);
+        return FALSE;
+    }
+    ChangeState(command.state);
+    this->*command.running = record;
     return TRUE;
 }
 
 BOOL CMerlinProtocol::SendDigitalSensorConnectSearch(const CDigitalSensorConnectSearch& record)
 {
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendDigitalSensorConnectSearch(Aktion=%s) called",
-                 CDigitalSensorConnectSearch::GetAktionAsString(record.GetAktion()));
-    if (m_State != eIdle && m_State != eDigitalSensorConnectSearch) {
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "Command only possible, if no other is in progress: %s",
-                          LogGetState(m_State));
-        return FALSE;
-    }
-    if (m_PendingTransaction != 0) {
-        CancelRequest(m_PendingTransaction);
-        m_PendingTransaction = 0;
-    }
-    BYTE telegram[kHeaderAndSubCode + CDigitalSensorConnectSearch::kRecordSize] = {
-        kRecordCommand, kRequestSenderPlaceholder, m_ModuleAddress, kConnectSearchSubCode};
-    record.Encode(telegram + kHeaderAndSubCode, CDigitalSensorConnectSearch::kRecordSize);
-    if (m_State == eIdle) {
-        PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "<-- Sending DigitalSensorConnectSearch (0x10-8)");
-        m_PendingTransaction = SendRequest(kMatchSubCode, telegram, sizeof telegram, m_nSensorCommandTimeout, 0, nullptr);
-    } else if (record.GetAktion() == CDigitalSensorConnectSearch::eReset) {
-        PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "<-- Sending DigitalSensorConnectSearch Reset (0x10-8)");
-        m_PendingTransaction =
-            SendRequest(kMatchSubCode, telegram, sizeof telegram, m_nTimeout, static_cast<UINT>(m_nRetries), nullptr);
-    } else {
-        ChangeState(eIdle);  // the running search is given up on the PC's side
-    }
-    if (m_PendingTransaction == 0) {
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "SendDigitalSensorConnectSearch() failed");
-        return FALSE;
-    }
-    ChangeState(eDigitalSensorConnectSearch);
-    m_ConnectSearch = record;
-    return TRUE;
+    static constexpr SSensorCommandRequest<CDigitalSensorConnectSearch> kCommand{
+        eDigitalSensorConnectSearch,
+        kConnectSearchSubCode,
+        &CMerlinProtocol::m_ConnectSearch,
+        "SendDigitalSensorConnectSearch",
+        "<-- Sending DigitalSensorConnectSearch (0x10-8)",
+        "<-- Sending DigitalSensorConnectSearch Reset (0x10-8)"};
+    return SendSensorCommand(record, kCommand);
 }
 
 BOOL CMerlinProtocol::SendDigitalSensorAction(const CDigitalSensorAction& record)
 {
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendDigitalSensorAction(Aktion=%s) called",
-                 CDigitalSensorAction::GetAktionAsString(record.GetAktion()));
-    if (m_State != eIdle && m_State != eDigitalSensorAction) {
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "Command only possible, if no other is in progress: %s",
-                          LogGetState(m_State));
-        return FALSE;
-    }
-    if (m_PendingTransaction != 0) {
-        CancelRequest(m_PendingTransaction);
-        m_PendingTransaction = 0;
-    }
-    BYTE telegram[kHeaderAndSubCode + CDigitalSensorAction::kRecordSize] = {
-        kRecordCommand, kRequestSenderPlaceholder, m_ModuleAddress, kSensorActionSubCode};
-    record.Encode(telegram + kHeaderAndSubCode, CDigitalSensorAction::kRecordSize);
-    if (m_State == eIdle) {
-        PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "<-- Sending SendDigitalSensorAction (0x10-9)");
-        m_PendingTransaction = SendRequest(kMatchSubCode, telegram, sizeof telegram, m_nSensorCommandTimeout, 0, nullptr);
-    } else if (record.GetAktion() == CDigitalSensorAction::eReset) {
-        PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "<-- Sending SendDigitalSensorAction Reset (0x10-9)");
-        m_PendingTransaction =
-            SendRequest(kMatchSubCode, telegram, sizeof telegram, m_nTimeout, static_cast<UINT>(m_nRetries), nullptr);
-    } else {
-        ChangeState(eIdle);  // the running action is given up on the PC's side
-    }
-    if (m_PendingTransaction == 0) {
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "SendDigitalSensorAction() failed");
-        return FALSE;
-    }
-    ChangeState(eDigitalSensorAction);
-    m_Action = record;
-    return TRUE;
+    static constexpr SSensorCommandRequest<CDigitalSensorAction> kCommand{
+        eDigitalSensorAction,
+        kSensorActionSubCode,
+        &CMerlinProtocol::m_Action,
+        "SendDigitalSensorAction",
+        "<-- Sending SendDigitalSensorAction (0x10-9)",
+        "<-- Sending SendDigitalSensorAction Reset (0x10-9)"};
+    return SendSensorCommand(record, kCommand);
 }
 
 const char* CMerlinProtocol::LogGetState(int state)

@@ -130,9 +130,31 @@ protected:
     int m_nSensorCommandTimeout = 40000;  // ms a connect/search or sensor action may run
 
 private:
-    // Common part of the record requests: the state check, then SendRequest with the sub-code
-    // match, the object's time-out and retries; logs `sentText` or `failureText`.
-    BOOL SendRecordRequest(BYTE* telegram, UINT length, EState state, const char* sentText, const char* failureText);
+    // Tables of the requests and answers that share one course: the state, sub-code, callback,
+    // record and log texts of each (defined where they are used).
+    struct SRecordAnswer;
+    template <class Record>
+    struct SValueSetAnswer;
+    template <class Record>
+    struct SSensorCommandAnswer;
+    template <class Record>
+    struct SSensorCommandRequest;
+
+    // Common part of the requests: SendRequest with `matchType` (ModuleTelegram), the object's
+    // time-out and retries, then `state`; logs `sentText`, or `failureText` unless null.
+    BOOL SendRecordRequest(int matchType, BYTE* telegram, UINT length, EState state, const char* sentText,
+                           const char* failureText);
+    // After the state check: a write of `pRecord` (command 0x10 / `subCode`), or without one a
+    // read of its actual values.
+    template <class Record>
+    BOOL SendValueSetWrite(const Record* pRecord, BYTE subCode, EState state, const char* sentText,
+                           const char* failureText);
+    // After the state check: a read of record `number` in the value set `mode`.
+    BOOL SendValueSetRead(int mode, BYTE subCode, BYTE number, EState state, const char* sentText,
+                          const char* failureText);
+    // A connect/search or sensor action: started in Idle, a reset while it runs, else given up.
+    template <class Record>
+    BOOL SendSensorCommand(const Record& record, const SSensorCommandRequest<Record>& command);
     bool IsCommandPossible() const;
     void ChangeState(EState newState);
 
@@ -153,6 +175,16 @@ private:
     bool DigitalSensorConnectSearchResponse(const BYTE* pData, UINT dwLength, bool isProgress);
     bool DigitalSensorActionResponse(const BYTE* pData, UINT dwLength, bool isProgress);
     bool MeasurementValuesResponse(const BYTE* pData, UINT dwLength);
+    // The shared course of the record answers: the state and length checks (whether the length
+    // held), the receipt and Idle; and the failure when the record does not decode.
+    bool OpenRecordAnswer(const SRecordAnswer& answer, bool lengthOk);
+    void FailRecordAnswer(const SRecordAnswer& answer);
+    template <class Record>
+    void ValueSetResponse(const BYTE* pData, UINT dwLength, const SValueSetAnswer<Record>& valueSet);
+    // Progress (true while the command runs on) or the answer of a sensor command.
+    template <class Record>
+    bool SensorCommandResponse(const BYTE* pData, UINT dwLength, bool isProgress,
+                               const SSensorCommandAnswer<Record>& command);
     // Ends the running sensor command's request without a callback (the command failed on the
     // PC's side before its answer came).
     void DropPendingRequest();

@@ -203,196 +203,231 @@ bool CMerlinProtocol::ModuleStateResponse(const BYTE* pData, UINT dwLength, bool
     return true;
 }
 
-void CMerlinProtocol::MeasurementChannelResponse(const BYTE* pData, UINT dwLength)
+// What the handler of one record answer names in the log, and the request state it ends.
+struct CMerlinProtocol::SRecordAnswer {
+    EState state;
+    const char* stateCheck;   // text of the state check
+    const char* lengthCheck;  // text of the length check
+    const char* lengthText;   // message of a failed length check
+    const char* received;     // log line of the answer
+    const char* failed;       // warning when the answer does not decode
+};
+
+// The value-set reads: the answer names the sub-code with the mode bits of the value set.
+template <class Record>
+struct CMerlinProtocol::SValueSetAnswer {
+    SRecordAnswer answer;
+    BYTE subCode;
+    const char* callbackName;
+    void (CMerlinProtocol::*callback)(int reason, int mode, const Record* pRecord);
+};
+
+// The two long-running sensor commands: progress telegrams while they run, then their answer.
+template <class Record>
+struct CMerlinProtocol::SSensorCommandAnswer {
+    EState state;
+    BYTE subCode;
+    EProgressKind progressKind;
+    Record CMerlinProtocol::*running;  // the protocol's copy of the command as sent
+    void (CMerlinProtocol::*callback)(int reason, const Record* pRecord);
+    const char* callbackName;
+    const char* progressName;  // the command in the progress log line
+    const char* typeCheck;     // text of the sub-code check
+    const char* stateCheck;
+    const char* lengthCheck;
+    const char* lengthText;
+    const char* progressReceived;  // log line of a progress telegram
+    const char* received;          // log line of the answer
+};
+
+bool CMerlinProtocol::OpenRecordAnswer(const SRecordAnswer& answer, bool lengthOk)
 {
-    if (m_State != eSendMeasurementChannel)
-        MERLIN_ASSERT("GetState() == eSendMeasurementChannel", false, "another command is in progress");
-    if (dwLength != 1 + CMeasurementChannel::kRecordSize)
-        MERLIN_ASSERT("dwLength == 1+23", false, "MeasurementChannelResponse with invalid length received");
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "--> MeasurementChannelResponse received (0x10-1)");
+    if (m_State != answer.state)
+        MERLIN_ASSERT(answer.stateCheck, false, "another command is in progress");
+    if (!lengthOk)
+        MERLIN_ASSERT(answer.lengthCheck, false, "%s", answer.lengthText);
+    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "%s", answer.received);
     ChangeState(eIdle);
-    CMeasurementChannel channel;
-    if (dwLength == 1 + CMeasurementChannel::kRecordSize && (pData[0] & 0x8F) == kMeasurementChannelSubCode &&
-        (pData[0] & kModeBits) == m_Mode && channel.Decode(pData + 1, CMeasurementChannel::kRecordSize)) {
+    return lengthOk;
+}
+
+void CMerlinProtocol::FailRecordAnswer(const SRecordAnswer& answer)
+{
+    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "%s", answer.failed);
+    FailureHandler(eError, answer.state);
+}
+
+template <class Record>
+void CMerlinProtocol::ValueSetResponse(const BYTE* pData, UINT dwLength, const SValueSetAnswer<Record>& valueSet)
+{
+    const bool lengthOk = OpenRecordAnswer(valueSet.answer, dwLength == 1 + Record::kRecordSize);
+    Record record;
+    if (lengthOk && (pData[0] & 0x8F) == valueSet.subCode && (pData[0] & kModeBits) == m_Mode &&
+        record.Decode(pData + 1, Record::kRecordSize)) {
         MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
-        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnMeasurementChannel(%s, %s, 0x%X) called", LogGetReason(eSuccess),
-                     LogGetMode(m_Mode), AddressOf(&channel));
-        OnMeasurementChannel(eSuccess, m_Mode, &channel);
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "%s(%s, %s, 0x%X) called", valueSet.callbackName, LogGetReason(eSuccess),
+                     LogGetMode(m_Mode), AddressOf(&record));
+        (this->*valueSet.callback)(eSuccess, m_Mode, &record);
         return;
     }
-    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "MeasurementChannelResponse failed");
-    FailureHandler(eError, eSendMeasurementChannel);
+    FailRecordAnswer(valueSet.answer);
+}
+
+void CMerlinProtocol::MeasurementChannelResponse(const BYTE* pData, UINT dwLength)
+{
+    static constexpr SValueSetAnswer<CMeasurementChannel> kAnswer{
+        {eSendMeasurementChannel, "GetState() == eSendMeasurementChannel", "dwLength == 1+23",
+         "MeasurementChannelResponse with invalid length received", "--> MeasurementChannelResponse received (0x10-1)",
+         "MeasurementChannelResponse failed"},
+        kMeasurementChannelSubCode,
+        "OnMeasurementChannel",
+        &CMerlinProtocol::OnMeasurementChannel};
+    ValueSetResponse(pData, dwLength, kAnswer);
 }
 
 void CMerlinProtocol::SequenceSettingsResponse(const BYTE* pData, UINT dwLength)
 {
-    if (m_State != eSendSequenceSettings)
-        MERLIN_ASSERT("GetState() == eSendSequenceSettings", false, "another command is in progress");
-    if (dwLength != 1 + CSequenceSettings::kRecordSize)
-        MERLIN_ASSERT("dwLength == 1+24", false, "SequenceSettingsResponse with invalid length received");
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "--> SequenceSettingsResponse received (0x10-4)");
-    ChangeState(eIdle);
-    CSequenceSettings sequence;
-    if (dwLength == 1 + CSequenceSettings::kRecordSize && (pData[0] & 0x8F) == kSequenceSubCode &&
-        (pData[0] & kModeBits) == m_Mode && sequence.Decode(pData + 1, CSequenceSettings::kRecordSize)) {
-        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
-        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnSequenceSettings(%s, %s, 0x%X) called", LogGetReason(eSuccess),
-                     LogGetMode(m_Mode), AddressOf(&sequence));
-        OnSequenceSettings(eSuccess, m_Mode, &sequence);
-        return;
-    }
-    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "SequenceSettingsResponse failed");
-    FailureHandler(eError, eSendSequenceSettings);
+    static constexpr SValueSetAnswer<CSequenceSettings> kAnswer{
+        {eSendSequenceSettings, "GetState() == eSendSequenceSettings", "dwLength == 1+24",
+         "SequenceSettingsResponse with invalid length received", "--> SequenceSettingsResponse received (0x10-4)",
+         "SequenceSettingsResponse failed"},
+        kSequenceSubCode,
+        "OnSequenceSettings",
+        &CMerlinProtocol::OnSequenceSettings};
+    ValueSetResponse(pData, dwLength, kAnswer);
 }
 
 void CMerlinProtocol::BasicSettingsResponse(const BYTE* pData, UINT dwLength)
 {
-    if (m_State != eBasicSettingsRequest)
-        MERLIN_ASSERT("GetState() == BasicSettingsRequest", false, "another command is in progress");
-    if (dwLength != 1 + CBasicSettings::kRecordSize)
-        MERLIN_ASSERT("dwLength == 1+23", false, "BasicSettingsResponse with invalid length received");
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "--> BasicSettingsResponse received (0x10-5)");
-    ChangeState(eIdle);
-    CBasicSettings settings;
-    if (dwLength == 1 + CBasicSettings::kRecordSize && (pData[0] & 0x8F) == kBasicSettingsSubCode &&
-        (pData[0] & kModeBits) == m_Mode && settings.Decode(pData + 1, CBasicSettings::kRecordSize)) {
-        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
-        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnBasicSettings(%s, %s, 0x%X) called", LogGetReason(eSuccess),
-                     LogGetMode(m_Mode), AddressOf(&settings));
-        OnBasicSettings(eSuccess, m_Mode, &settings);
-        return;
-    }
-    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "BasicSettingsResponse failed");
-    FailureHandler(eError, eBasicSettingsRequest);
+    static constexpr SValueSetAnswer<CBasicSettings> kAnswer{
+        {eBasicSettingsRequest, "GetState() == BasicSettingsRequest", "dwLength == 1+23",
+         "BasicSettingsResponse with invalid length received", "--> BasicSettingsResponse received (0x10-5)",
+         "BasicSettingsResponse failed"},
+        kBasicSettingsSubCode,
+        "OnBasicSettings",
+        &CMerlinProtocol::OnBasicSettings};
+    ValueSetResponse(pData, dwLength, kAnswer);
 }
 
 void CMerlinProtocol::DigitalSensorPropertiesResponse(const BYTE* pData, UINT dwLength)
 {
-    if (m_State != eDigitalSensorPropertiesRequest)
-        MERLIN_ASSERT("GetState() == DigitalSensorPropertiesRequest", false, "another command is in progress");
-    if (dwLength != 2 + CDigitalSensorProperies::kRecordSize)
-        MERLIN_ASSERT("dwLength == 2+33", false, "DigitalSensorPropertiesResponse with invalid length received");
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "--> DigitalSensorPropertiesResponse received (0x10-7)");
-    ChangeState(eIdle);
+    static constexpr SRecordAnswer kAnswer{
+        eDigitalSensorPropertiesRequest, "GetState() == DigitalSensorPropertiesRequest",
+        "dwLength == 2+33", "DigitalSensorPropertiesResponse with invalid length received",
+        "--> DigitalSensorPropertiesResponse received (0x10-7)", "DigitalSensorPropertiesResponsefailed"};
+    const bool lengthOk = OpenRecordAnswer(kAnswer, dwLength == 2 + CDigitalSensorProperies::kRecordSize);
     CDigitalSensorProperies properties;
-    if (dwLength == 2 + CDigitalSensorProperies::kRecordSize && pData[0] == kSensorPropertiesSubCode &&
-        pData[1] == m_SensorNumber && properties.Decode(pData + 2, CDigitalSensorProperies::kRecordSize)) {
+    if (lengthOk && pData[0] == kSensorPropertiesSubCode && pData[1] == m_SensorNumber &&
+        properties.Decode(pData + 2, CDigitalSensorProperies::kRecordSize)) {
         MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
         PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnDigitalSensorProperties(%s, %d, 0x%X) called", LogGetReason(eSuccess),
                      m_SensorNumber, AddressOf(&properties));
         OnDigitalSensorProperties(eSuccess, m_SensorNumber, &properties);
         return;
     }
-    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "DigitalSensorPropertiesResponsefailed");
-    FailureHandler(eError, eDigitalSensorPropertiesRequest);
+    FailRecordAnswer(kAnswer);
 }
 
 void CMerlinProtocol::ConfigurationDigitalSensorsResponse(const BYTE* pData, UINT dwLength)
 {
-    if (m_State != eConfigurationDigitalSensorsRequest)
-        MERLIN_ASSERT("GetState() == ConfigurationDigitalSensorsRequest", false, "another command is in progress");
-    const bool longEnough = dwLength > 1 + CConfigurationDigitalSensors::kEntriesSize - 1;
-    if (!longEnough)
-        MERLIN_ASSERT("dwLength > 1+103", false, "ConfigurationDigitalSensorsResponse with invalid length received");
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "--> ConfigurationDigitalSensors received (0x11-2)");
-    ChangeState(eIdle);
+    static constexpr SRecordAnswer kAnswer{
+        eConfigurationDigitalSensorsRequest, "GetState() == ConfigurationDigitalSensorsRequest",
+        "dwLength > 1+103", "ConfigurationDigitalSensorsResponse with invalid length received",
+        "--> ConfigurationDigitalSensors received (0x11-2)", "ConfigurationDigitalSensors failed"};
+    const bool lengthOk =
+        OpenRecordAnswer(kAnswer, dwLength > 1 + CConfigurationDigitalSensors::kEntriesSize - 1);
     CConfigurationDigitalSensors configuration;
-    if (longEnough && (pData[0] & 0x82) == kSensorConfigurationSubCode && configuration.Decode(pData + 1, dwLength - 1)) {
+    if (lengthOk && (pData[0] & 0x82) == kSensorConfigurationSubCode && configuration.Decode(pData + 1, dwLength - 1)) {
         MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
         PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnConfigurationDigitalSensors(Success, 0x%X) called", AddressOf(&configuration));
         OnConfigurationDigitalSensors(eSuccess, &configuration);
         return;
     }
-    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "ConfigurationDigitalSensors failed");
-    FailureHandler(eError, eConfigurationDigitalSensorsRequest);
+    FailRecordAnswer(kAnswer);
 }
 
-bool CMerlinProtocol::DigitalSensorConnectSearchResponse(const BYTE* pData, UINT dwLength, bool isProgress)
+template <class Record>
+bool CMerlinProtocol::SensorCommandResponse(const BYTE* pData, UINT dwLength, bool isProgress,
+                                            const SSensorCommandAnswer<Record>& command)
 {
-    const bool typeOk = (pData[0] & 0x0F) == kConnectSearchSubCode;
+    const Record& running = this->*command.running;
+    const bool typeOk = (pData[0] & 0x0F) == command.subCode;
     if (!typeOk)
-        MERLIN_ASSERT("(pData[0] & 0x0F) == 0x08", false, "invalid type");
-    if (m_State != eDigitalSensorConnectSearch)
-        MERLIN_ASSERT("GetState() == DigitalSensorConnectSearch", false, "another command is in progress");
-    const bool lengthOk = dwLength == 1 + CDigitalSensorConnectSearch::kRecordSize;
+        MERLIN_ASSERT(command.typeCheck, false, "invalid type");
+    if (m_State != command.state)
+        MERLIN_ASSERT(command.stateCheck, false, "another command is in progress");
+    const bool lengthOk = dwLength == 1 + Record::kRecordSize;
     if (!lengthOk)
-        MERLIN_ASSERT("dwLength == 1+3", false, "DigitalSensorConnectSearch with invalid length received");
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, isProgress ? "--> DigitalSensorConnectSearch Progress received (0x10-8)"
-                                                     : "--> DigitalSensorConnectSearch received (0x10-8)");
+        MERLIN_ASSERT(command.lengthCheck, false, "%s", command.lengthText);
+    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "%s", isProgress ? command.progressReceived : command.received);
     if (!isProgress)
         ChangeState(eIdle);
     MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
     if (!lengthOk || !typeOk) {
         ChangeState(eIdle);
         if (isProgress)
-            DropPendingRequest();  // the search has ended: its time-out must not report it again
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorConnectSearch(%s, %d) called", LogGetReason(eError),
-                          m_ConnectSearch.GetAktion());
-        OnDigitalSensorConnectSearch(eError, &m_ConnectSearch);
+            DropPendingRequest();  // the command has ended: its time-out must not report it again
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "%s(%s, %d) called", command.callbackName, LogGetReason(eError),
+                          running.GetAktion());
+        (this->*command.callback)(eError, &running);
         return false;
     }
     if (pData[0] & kFailedBit) {
         if (isProgress)
             return false;  // the answer completes the pending command below
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorConnectSearch(%s, %d) called", LogGetReason(eError),
-                          m_ConnectSearch.GetAktion());
-        OnDigitalSensorConnectSearch(eError, &m_ConnectSearch);
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "%s(%s, %d) called", command.callbackName, LogGetReason(eError),
+                          running.GetAktion());
+        (this->*command.callback)(eError, &running);
         return true;
     }
     if (isProgress) {
         const int progress = pData[dwLength - 1];
-        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnProgress(ConnectSearch, %s, %d) called",
-                     CDigitalSensorConnectSearch::GetAktionAsString(m_ConnectSearch.GetAktion()), progress);
-        OnProgress(eProgressConnectSearch, m_ConnectSearch.GetAktion(), progress);
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnProgress(%s, %s, %d) called", command.progressName,
+                     Record::GetAktionAsString(running.GetAktion()), progress);
+        OnProgress(command.progressKind, running.GetAktion(), progress);
         return progress != 0;
     }
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnDigitalSensorConnectSearch(Success, 0x%X) called", AddressOf(&m_ConnectSearch));
-    OnDigitalSensorConnectSearch(eSuccess, &m_ConnectSearch);
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "%s(Success, 0x%X) called", command.callbackName, AddressOf(&running));
+    (this->*command.callback)(eSuccess, &running);
     return true;
+}
+
+bool CMerlinProtocol::DigitalSensorConnectSearchResponse(const BYTE* pData, UINT dwLength, bool isProgress)
+{
+    static constexpr SSensorCommandAnswer<CDigitalSensorConnectSearch> kAnswer{
+        eDigitalSensorConnectSearch,
+        kConnectSearchSubCode,
+        eProgressConnectSearch,
+        &CMerlinProtocol::m_ConnectSearch,
+        &CMerlinProtocol::OnDigitalSensorConnectSearch,
+        "OnDigitalSensorConnectSearch",
+        "ConnectSearch",
+        "(pData[0] & 0x0F) == 0x08",
+        "GetState() == DigitalSensorConnectSearch",
+        "dwLength == 1+3",
+        "DigitalSensorConnectSearch with invalid length received",
+        "--> DigitalSensorConnectSearch Progress received (0x10-8)",
+        "--> DigitalSensorConnectSearch received (0x10-8)"};
+    return SensorCommandResponse(pData, dwLength, isProgress, kAnswer);
 }
 
 bool CMerlinProtocol::DigitalSensorActionResponse(const BYTE* pData, UINT dwLength, bool isProgress)
 {
-    const bool typeOk = (pData[0] & 0x0F) == kSensorActionSubCode;
-    if (!typeOk)
-        MERLIN_ASSERT("(pData[0] & 0x0F) == 0x09", false, "invalid type");
-    if (m_State != eDigitalSensorAction)
-        MERLIN_ASSERT("GetState() == DigitalSensorAction", false, "another command is in progress");
-    const bool lengthOk = dwLength == 1 + CDigitalSensorAction::kRecordSize;
-    if (!lengthOk)
-        MERLIN_ASSERT("dwLength == 1+4", false, "DigitalSensorAction with invalid length received");
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, isProgress ? "--> DigitalSensorAction Progress received (0x10-9)"
-                                                     : "--> DigitalSensorAction received (0x10-9)");
-    if (!isProgress)
-        ChangeState(eIdle);
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
-    if (!lengthOk || !typeOk) {
-        ChangeState(eIdle);
-        if (isProgress)
-            DropPendingRequest();  // the action has ended: its time-out must not report it again
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorAction(%s, %d) called", LogGetReason(eError),
-                          m_Action.GetAktion());
-        OnDigitalSensorAction(eError, &m_Action);
-        return false;
-    }
-    if (pData[0] & kFailedBit) {
-        if (isProgress)
-            return false;
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorAction(%s, %d) called", LogGetReason(eError),
-                          m_Action.GetAktion());
-        OnDigitalSensorAction(eError, &m_Action);
-        return true;
-    }
-    if (isProgress) {
-        const int progress = pData[dwLength - 1];
-        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnProgress(SensorAction, %s, %d) called",
-                     CDigitalSensorAction::GetAktionAsString(m_Action.GetAktion()), progress);
-        OnProgress(eProgressSensorAction, m_Action.GetAktion(), progress);
-        return progress != 0;
-    }
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnDigitalSensorAction(Success, 0x%X) called", AddressOf(&m_Action));
-    OnDigitalSensorAction(eSuccess, &m_Action);
-    return true;
+    static constexpr SSensorCommandAnswer<CDigitalSensorAction> kAnswer{
+        eDigitalSensorAction,
+        kSensorActionSubCode,
+        eProgressSensorAction,
+        &CMerlinProtocol::m_Action,
+        &CMerlinProtocol::OnDigitalSensorAction,
+        "OnDigitalSensorAction",
+        "SensorAction",
+        "(pData[0] & 0x0F) == 0x09",
+        "GetState() == DigitalSensorAction",
+        "dwLength == 1+4",
+        "DigitalSensorAction with invalid length received",
+        "--> DigitalSensorAction Progress received (0x10-9)",
+        "--> DigitalSensorAction received (0x10-9)"};
+    return SensorCommandResponse(pData, dwLength, isProgress, kAnswer);
 }
 
 bool CMerlinProtocol::MeasurementValuesResponse(const BYTE* pData, UINT dwLength)

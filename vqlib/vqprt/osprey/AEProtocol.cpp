@@ -146,26 +146,28 @@ bool CAEProtocol::SendAESetRequest(UINT length, UINT retries, const char* failTe
     return false;
 }
 
-int CAEProtocol::AESet_SendMinimumRequest()
+int CAEProtocol::SendSelectorRequest(BYTE selector, int state, UINT retries, const char* sendingText,
+                                     const char* failText)
 {
     if (m_AESetState != AESet_Idle) {
         OSPREY_CHECK_LOG("GetAESetState() == AESet_Idle", "another command is in progress");
         return 0;
     }
-    ChangeState(AESet_MinimumRequest);
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "<-- Sending AESetMinimum request");
-    return SendAESetRequest(BuildRequest(kMinimumSet), m_RetryCount, "Send AESetMinimum request failed") ? 1 : 0;
+    ChangeState(state);
+    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "%s", sendingText);
+    return SendAESetRequest(BuildRequest(selector), retries, failText) ? 1 : 0;
+}
+
+int CAEProtocol::AESet_SendMinimumRequest()
+{
+    return SendSelectorRequest(kMinimumSet, AESet_MinimumRequest, m_RetryCount, "<-- Sending AESetMinimum request",
+                               "Send AESetMinimum request failed");
 }
 
 int CAEProtocol::AESet_SendMaximumRequest()
 {
-    if (m_AESetState != AESet_Idle) {
-        OSPREY_CHECK_LOG("GetAESetState() == AESet_Idle", "another command is in progress");
-        return 0;
-    }
-    ChangeState(AESet_MaximumRequest);
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "<-- Sending AESetMaximum request");
-    return SendAESetRequest(BuildRequest(kMaximumSet), m_RetryCount, "Send AESetMaximum request failed") ? 1 : 0;
+    return SendSelectorRequest(kMaximumSet, AESet_MaximumRequest, m_RetryCount, "<-- Sending AESetMaximum request",
+                               "Send AESetMaximum request failed");
 }
 
 int CAEProtocol::AESet_SendGetEnvelopeRequest(BYTE set, BYTE block)
@@ -214,24 +216,15 @@ int CAEProtocol::AESet_SendSetEnvelopeRequest(int first, const CEnvelopeContaine
 
 int CAEProtocol::AESet_SendActiveSetRequest()
 {
-    if (m_AESetState != AESet_Idle) {
-        OSPREY_CHECK_LOG("GetAESetState() == AESet_Idle", "another command is in progress");
-        return 0;
-    }
-    ChangeState(AESet_ActiveSetRequest);
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "<-- Sending AESetCurrentSet request");
-    return SendAESetRequest(BuildRequest(kActiveSet), m_RetryCount, "AESet_SendActiveRequest failed") ? 1 : 0;
+    return SendSelectorRequest(kActiveSet, AESet_ActiveSetRequest, m_RetryCount, "<-- Sending AESetCurrentSet request",
+                               "AESet_SendActiveRequest failed");
 }
 
 int CAEProtocol::AESet_SendDeleteEnvelopeRequest(BYTE set)
 {
-    if (m_AESetState != AESet_Idle) {
-        OSPREY_CHECK_LOG("GetAESetState() == AESet_Idle", "another command is in progress");
-        return 0;
-    }
-    ChangeState(AESet_DeleteEnvelopeRequest_GetSet);
-    PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "<-- Sending DeleteEnvelopeRequest_GetSet request");
-    return SendAESetRequest(BuildRequest(set), 0, "Send AESet_SendDeleteEnvelopeRequest request failed") ? 1 : 0;
+    return SendSelectorRequest(set, AESet_DeleteEnvelopeRequest_GetSet, 0,
+                               "<-- Sending DeleteEnvelopeRequest_GetSet request",
+                               "Send AESet_SendDeleteEnvelopeRequest request failed");
 }
 
 // --- Public operations ---------------------------------------------------------------------------

@@ -117,6 +117,8 @@ private:
     bool SendAESetRequest(UINT length, UINT retries, const char* failText);
     // Builds 0x10, own, module, selector (+ block) in the send buffer.
     UINT BuildRequest(BYTE selector);
+    // In Idle: enters `state` and sends the request of `selector` without payload.
+    int SendSelectorRequest(BYTE selector, int state, UINT retries, const char* sendingText, const char* failText);
 
     int AESet_SendMinimumRequest();
     int AESet_SendMaximumRequest();

@@ -58,6 +58,15 @@ void CPalomir::ContinueInit(bool succeeded)
         EndInit(FALSE);
 }
 
+template <class Record>
+void CPalomir::ContinueInit(int reason, const Record* pRecord, Record& kept, int (CPalomirProtocol::*next)())
+{
+    const bool ok = reason == eSuccess && pRecord != nullptr;
+    if (ok)
+        kept = *pRecord;
+    ContinueInit(ok && (this->*next)());
+}
+
 void CPalomir::EndInit(BOOL success)
 {
     m_InitState = success ? eInitialized : eNotInitialized;
@@ -70,10 +79,7 @@ void CPalomir::OnModuleState(int reason, const CModuleState* pModuleState)
 {
     CPalomirProtocol::m_BaseClassCalled = TRUE;
     if (IsInitStep(reason)) {
-        const bool ok = reason == eSuccess && pModuleState != nullptr;
-        if (ok)
-            m_ModuleState = *pModuleState;
-        ContinueInit(ok && QueryMinSetValues());
+        ContinueInit(reason, pModuleState, m_ModuleState, &CPalomirProtocol::QueryMinSetValues);
         return;
     }
     if (pModuleState == nullptr || *pModuleState == m_ModuleState)
@@ -87,10 +93,7 @@ void CPalomir::OnMinSetValues(int reason, const CSet* pMinSetValues)
     CPalomirProtocol::m_BaseClassCalled = TRUE;
     if (!IsInitStep(reason))
         return;
-    const bool ok = reason == eSuccess && pMinSetValues != nullptr;
-    if (ok)
-        m_MinSetValues = *pMinSetValues;
-    ContinueInit(ok && QueryMaxSetValues());
+    ContinueInit(reason, pMinSetValues, m_MinSetValues, &CPalomirProtocol::QueryMaxSetValues);
 }
 
 void CPalomir::OnMaxSetValues(int reason, const CSet* pMaxSetValues)
@@ -98,20 +101,14 @@ void CPalomir::OnMaxSetValues(int reason, const CSet* pMaxSetValues)
     CPalomirProtocol::m_BaseClassCalled = TRUE;
     if (!IsInitStep(reason))
         return;
-    const bool ok = reason == eSuccess && pMaxSetValues != nullptr;
-    if (ok)
-        m_MaxSetValues = *pMaxSetValues;
-    ContinueInit(ok && QueryActiveSet());
+    ContinueInit(reason, pMaxSetValues, m_MaxSetValues, &CPalomirProtocol::QueryActiveSet);
 }
 
 void CPalomir::OnActiveSetRequest(int reason, const CSet* pSet)
 {
     CPalomirProtocolEx::OnActiveSetRequest(reason, pSet);
     if (IsInitStep(reason)) {
-        const bool ok = reason == eSuccess && pSet != nullptr;
-        if (ok)
-            m_ActiveSet = *pSet;
-        ContinueInit(ok && QueryMinAEConfiguration());
+        ContinueInit(reason, pSet, m_ActiveSet, &CPalomirProtocol::QueryMinAEConfiguration);
         return;
     }
     if (pSet == nullptr)
@@ -130,10 +127,7 @@ void CPalomir::OnQueryMinAEConfiguration(int reason, const CAEConfiguration* pMi
     CPalomirProtocol::m_BaseClassCalled = TRUE;
     if (!IsInitStep(reason))
         return;
-    const bool ok = reason == eSuccess && pMinAEConfiguration != nullptr;
-    if (ok)
-        m_MinAEConfiguration = *pMinAEConfiguration;
-    ContinueInit(ok && QueryMaxAEConfiguration());
+    ContinueInit(reason, pMinAEConfiguration, m_MinAEConfiguration, &CPalomirProtocol::QueryMaxAEConfiguration);
 }
 
 void CPalomir::OnQueryMaxAEConfiguration(int reason, const CAEConfiguration* pMaxAEConfiguration)
@@ -141,10 +135,7 @@ void CPalomir::OnQueryMaxAEConfiguration(int reason, const CAEConfiguration* pMa
     CPalomirProtocol::m_BaseClassCalled = TRUE;
     if (!IsInitStep(reason))
         return;
-    const bool ok = reason == eSuccess && pMaxAEConfiguration != nullptr;
-    if (ok)
-        m_MaxAEConfiguration = *pMaxAEConfiguration;
-    ContinueInit(ok && QueryAEConfiguration());
+    ContinueInit(reason, pMaxAEConfiguration, m_MaxAEConfiguration, &CPalomirProtocol::QueryAEConfiguration);
 }
 
 void CPalomir::OnAEConfiguration(int reason, const CAEConfiguration* pAEConfiguration)

@@ -109,6 +109,10 @@ private:
     // A step of the sequence: on success `next` sent the following query; otherwise the
     // sequence ends with OnInitialized (0).
     void ContinueInit(bool succeeded);
+    // A step that brought `pRecord`: kept in `kept` when the answer succeeded, then the query
+    // `next`; a failed answer or a query that did not leave ends the sequence.
+    template <class Record>
+    void ContinueInit(int reason, const Record* pRecord, Record& kept, int (CPalomirProtocol::*next)());
     void EndInit(BOOL success);
     // One step of the selected value: +1 or -1 with wrap-around between the limits.
     void Step(bool up);

@@ -126,6 +126,14 @@ int CPalomirProtocol::SendPalomirRequest(int matchType, BYTE* telegram, UINT len
     return 1;
 }
 
+int CPalomirProtocol::SendQuery(BYTE command, BYTE subCode, int state, const char* sendingText)
+{
+    if (!IsCommandPossible())
+        return 0;
+    BYTE telegram[] = {command, kRequestSenderPlaceholder, m_ModuleAddress, subCode};
+    return SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, state, sendingText);
+}
+
 int CPalomirProtocol::QueryModuleState()
 {
     if (!IsCommandPossible())
@@ -137,10 +145,7 @@ int CPalomirProtocol::QueryModuleState()
 
 int CPalomirProtocol::QueryActiveSet()
 {
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, m_ModuleAddress, kSensorSetActive};
-    return SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, eActiveSet, "<-- Sending QueryActiveSet (0x10)");
+    return SendQuery(kSets, kSensorSetActive, eActiveSet, "<-- Sending QueryActiveSet (0x10)");
 }
 
 int CPalomirProtocol::SwitchActiveSet(BYTE setNumber)
@@ -190,29 +195,18 @@ int CPalomirProtocol::SetSet(const CSet& set)
 
 int CPalomirProtocol::QueryMinSetValues()
 {
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, m_ModuleAddress, kSensorSetMinimum};
-    return SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, eMinSetValues,
-                              "<-- Sending QueryMinSetValues (0x10)");
+    return SendQuery(kSets, kSensorSetMinimum, eMinSetValues, "<-- Sending QueryMinSetValues (0x10)");
 }
 
 int CPalomirProtocol::QueryMaxSetValues()
 {
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, m_ModuleAddress, kSensorSetMaximum};
-    return SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, eMaxSetValues,
-                              "<-- Sending QueryMaxSetValues (0x10)");
+    return SendQuery(kSets, kSensorSetMaximum, eMaxSetValues, "<-- Sending QueryMaxSetValues (0x10)");
 }
 
 int CPalomirProtocol::QueryAEConfiguration()
 {
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, m_ModuleAddress, kAEConfigurationSubCode};
-    return SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, eAEConfiguration,
-                              "<-- Sending QueryAEConfiguration (0x11)");
+    return SendQuery(kConfiguration, kAEConfigurationSubCode, eAEConfiguration,
+                     "<-- Sending QueryAEConfiguration (0x11)");
 }
 
 int CPalomirProtocol::SetAEConfiguration(const CAEConfiguration& configuration)
@@ -236,29 +230,20 @@ int CPalomirProtocol::SetAEConfiguration(const CAEConfiguration& configuration)
 
 int CPalomirProtocol::QueryMinAEConfiguration()
 {
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, m_ModuleAddress, kMinAEConfigurationSubCode};
-    return SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, eQueryMinAEConfiguration,
-                              "<-- Sending QueryMinAEConfiguration (0x11)");
+    return SendQuery(kConfiguration, kMinAEConfigurationSubCode, eQueryMinAEConfiguration,
+                     "<-- Sending QueryMinAEConfiguration (0x11)");
 }
 
 int CPalomirProtocol::QueryMaxAEConfiguration()
 {
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, m_ModuleAddress, kMaxAEConfigurationSubCode};
-    return SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, eQueryMaxAEConfiguration,
-                              "<-- Sending QueryMaxAEConfiguration (0x11)");
+    return SendQuery(kConfiguration, kMaxAEConfigurationSubCode, eQueryMaxAEConfiguration,
+                     "<-- Sending QueryMaxAEConfiguration (0x11)");
 }
 
 int CPalomirProtocol::QueryPalomirIdentification()
 {
-    if (!IsCommandPossible())
-        return 0;
-    BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, m_ModuleAddress, kIdentificationSubCode};
-    return SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, eQueryPalomirIdentification,
-                              "<-- Sending QueryPalomirIdentification (0x11-8)");
+    return SendQuery(kConfiguration, kIdentificationSubCode, eQueryPalomirIdentification,
+                     "<-- Sending QueryPalomirIdentification (0x11-8)");
 }
 
 // --- Receiving -----------------------------------------------------------------------------------

@@ -143,6 +143,8 @@ protected:
 private:
     // Sends a built request (byte 1 is written by the request machinery) and enters `state`.
     int SendPalomirRequest(int matchType, BYTE* telegram, UINT length, int state, const char* sendingText);
+    // In Idle: the query `command` / `subCode` without a record, matched on its sub-code.
+    int SendQuery(BYTE command, BYTE subCode, int state, const char* sendingText);
     // Builds 0x10 / subCode / the encoded set and sends it.
     int SendSet(BYTE subCode, const CSet& set, int state, const char* sendingText);
 

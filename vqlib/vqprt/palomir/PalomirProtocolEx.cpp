@@ -147,30 +147,25 @@ void CPalomirProtocolEx::OnSetRequest(int reason, const CSet* pSet)
 {
     m_BaseClassCalled = TRUE;
     const bool saved = reason == eSuccess && pSet != nullptr;
+    const char* savedText = nullptr;  // why the set was saved
     switch (m_TransactionState) {
     case eSavingForLocalSwitch:
-        if (saved) {
-            PALOMIR_LOG_ID(PALOMIR_LEVEL_DEBUG, GetLogID(), "Set saved due local set switch");
-        } else {
-            PALOMIR_LOG_ID(PROTOCOL_LEVEL_ERROR, GetLogID(), "save settings failed");
-        }
+        savedText = "Set saved due local set switch";
         break;
     case eSavingForRemoteSwitch:
-        if (saved)
-            PALOMIR_LOG_ID(PALOMIR_LEVEL_DEBUG, GetLogID(), "Set saved due remote set switch");
-        else
-            PALOMIR_LOG_ID(PROTOCOL_LEVEL_ERROR, GetLogID(), "save settings failed");
+        savedText = "Set saved due remote set switch";
         break;
     case eSavingAfterSyncTimeout:
-        if (saved)
-            PALOMIR_LOG_ID(PALOMIR_LEVEL_DEBUG, GetLogID(), "Set saved due timer");
-        else
-            PALOMIR_LOG_ID(PROTOCOL_LEVEL_ERROR, GetLogID(), "save settings failed");
+        savedText = "Set saved due timer";
         break;
     default:
         PALOMIR_ASSERT_ID("FALSE", GetLogID(), true, "invalid state");
         return;
     }
+    if (saved)
+        PALOMIR_LOG_ID(PALOMIR_LEVEL_DEBUG, GetLogID(), "%s", savedText);
+    else
+        PALOMIR_LOG_ID(PROTOCOL_LEVEL_ERROR, GetLogID(), "save settings failed");
     const bool switchFollows = m_TransactionState == eSavingForLocalSwitch && saved;
     m_TransactionState = eNoTransaction;
     m_Changed = FALSE;

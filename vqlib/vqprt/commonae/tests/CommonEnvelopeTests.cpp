@@ -14,6 +14,7 @@
 using namespace CommonAE;
 using aetest::HarrierEnvelope;
 using aetest::OspreyEnvelope;
+using aetest::Samples;
 
 namespace {
 
@@ -34,19 +35,6 @@ bool BoxSays(const platform::ScopedMessageBoxAnswer& boxes, const std::string& t
             return true;
     }
     return false;
-}
-
-std::vector<BYTE> Samples(const CCommonEnvelope& envelope)
-{
-    const SEnvelopeSample* samples = nullptr;
-    WORD count = 0;
-    envelope.GetEnvelope(&samples, &count);
-    std::vector<BYTE> bytes;
-    for (WORD i = 0; i < count; ++i) {
-        bytes.push_back(samples[i].lower);
-        bytes.push_back(samples[i].upper);
-    }
-    return bytes;
 }
 
 }  // namespace

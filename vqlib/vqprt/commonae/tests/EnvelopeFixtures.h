@@ -13,6 +13,20 @@
 
 namespace aetest {
 
+// The envelope's samples as lower, upper, lower, ... bytes.
+inline std::vector<BYTE> Samples(const CommonAE::CCommonEnvelope& envelope)
+{
+    const CommonAE::SEnvelopeSample* samples = nullptr;
+    WORD count = 0;
+    envelope.GetEnvelope(&samples, &count);
+    std::vector<BYTE> bytes;
+    for (WORD i = 0; i < count; ++i) {
+        bytes.push_back(samples[i].lower);
+        bytes.push_back(samples[i].upper);
+    }
+    return bytes;
+}
+
 inline std::vector<CommonAE::SEnvelopeSample> Ramp(DWORD count)
 {
     std::vector<CommonAE::SEnvelopeSample> samples(count);

@@ -21,6 +21,7 @@
 using namespace CommonAE;
 using aetest::HarrierEnvelope;
 using aetest::OspreyEnvelope;
+using aetest::Samples;
 
 namespace {
 
@@ -51,19 +52,6 @@ FileCounts CountsOf(const std::string& path)
     document.GetFirstSet(id, &counts.set, bytes.data(), 8192, &counts.setValues);
     document.GetEnvelope(bytes.data(), 8192, &counts.envelopeValues);
     return counts;
-}
-
-std::vector<BYTE> Samples(const CCommonEnvelope& envelope)
-{
-    const SEnvelopeSample* samples = nullptr;
-    WORD count = 0;
-    envelope.GetEnvelope(&samples, &count);
-    std::vector<BYTE> bytes;
-    for (WORD i = 0; i < count; ++i) {
-        bytes.push_back(samples[i].lower);
-        bytes.push_back(samples[i].upper);
-    }
-    return bytes;
 }
 
 void Replace(std::string& text, const std::string& from, const std::string& to)

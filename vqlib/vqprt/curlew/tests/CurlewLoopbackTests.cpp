@@ -6,6 +6,8 @@
 #include "SimCurlew.h"
 #include "SimModule.h"
 
+#include "ProtocolFamilyTesting.h"
+
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
 #include "platform/testing/loop/MessageLoop.h"
@@ -18,10 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +45,7 @@ Bytes Concat(Bytes a, const Bytes& b)
 }
 
 struct Outcome {
-    std::string name{};  // "OnReadData", "OnWriteData", "OnProgress"
+    std::string callback{};  // "OnReadData", "OnWriteData", "OnProgress"
     int reason = -1;     // the progress percentage for "OnProgress"
     UINT start = 0;
     bool hasData = false;
@@ -59,24 +59,10 @@ public:
     std::function<void()> onProgress;
 
     void SetTimeout(int ms) { m_nTimeout = ms; }
-    std::vector<Outcome> Named(const std::string& name) const
-    {
-        std::lock_guard lock(m_mutex);
-        std::vector<Outcome> named;
-        for (const Outcome& o : m_outcomes)
-            if (o.name == name)
-                named.push_back(o);
-        return named;
-    }
+    std::vector<Outcome> Named(const std::string& name) const { return m_outcomes.EventsOf(name); }
     bool WaitFor(const std::string& name, size_t count, std::chrono::milliseconds bound = kBoundMs) const
     {
-        std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, bound, [&] {
-            size_t seen = 0;
-            for (const Outcome& o : m_outcomes)
-                seen += o.name == name ? 1 : 0;
-            return seen >= count;
-        });
+        return m_outcomes.WaitForEvents(name, count, bound);
     }
 
 protected:
@@ -105,16 +91,10 @@ private:
     void Record(Outcome o)
     {
         o.at = Clock::now();
-        {
-            std::lock_guard lock(m_mutex);
-            m_outcomes.push_back(o);
-        }
-        m_cv.notify_all();
+        m_outcomes.Record(o, nullptr);
     }
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Outcome> m_outcomes;
+    prototest::CCallbackEvents<Outcome> m_outcomes;
 };
 
 class CurlewLoopback : public ::testing::Test {

@@ -6,6 +6,8 @@
 #include "SimMerlin.h"
 #include "SimModule.h"
 
+#include "ProtocolFamilyTesting.h"
+
 #include "platform/core/Messages.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
@@ -16,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,7 +39,7 @@ constexpr BYTE kModule = 7;
 
 // One callback the protocol made.
 struct Event {
-    std::string name{};
+    std::string callback{};
     int reason = -1;
     int mode = -1;      // the mode, or the sensor number of the properties callback
     bool hasRecord = false;
@@ -60,29 +61,11 @@ public:
         m_nRetries = retries;
         m_nSensorCommandTimeout = msSensorCommand;
     }
-    std::vector<Event> Named(const std::string& name) const
-    {
-        std::lock_guard lock(m_mutex);
-        std::vector<Event> named;
-        for (const Event& e : m_events)
-            if (e.name == name)
-                named.push_back(e);
-        return named;
-    }
-    size_t Total() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_events.size();
-    }
+    std::vector<Event> Named(const std::string& name) const { return m_events.EventsOf(name); }
+    size_t Total() const { return m_events.Events().size(); }
     bool WaitFor(const std::string& name, size_t count, std::chrono::milliseconds bound = kBoundMs) const
     {
-        std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, bound, [&] {
-            size_t seen = 0;
-            for (const Event& e : m_events)
-                seen += e.name == name ? 1 : 0;
-            return seen >= count;
-        });
+        return m_events.WaitForEvents(name, count, bound);
     }
 
 protected:
@@ -143,18 +126,12 @@ private:
     {
         e.stateInCallback = GetState();
         e.at = Clock::now();
-        {
-            std::lock_guard lock(m_mutex);
-            m_events.push_back(e);
-        }
-        m_cv.notify_all();
+        m_events.Record(e, nullptr);
         if (onEvent)
             onEvent(*this, e);
     }
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Event> m_events;
+    prototest::CCallbackEvents<Event> m_events;
 };
 
 class MerlinLoopback : public ::testing::Test {
@@ -576,7 +553,7 @@ TEST_F(MerlinLoopback, IndicationsAreReportedInEveryStateAndWrongOnesAsError)
 TEST_F(MerlinLoopback, AnOwnerMaySendItsNextCommandFromInsideTheCallback)
 {
     protocol->onEvent = [](CTestMerlin& p, const Event& e) {
-        if (e.name == "OnBasicSettings") {
+        if (e.callback == "OnBasicSettings") {
             EXPECT_EQ(p.SendModuleState(), TRUE);
         }
     };

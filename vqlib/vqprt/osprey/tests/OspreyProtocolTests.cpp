@@ -265,7 +265,7 @@ TEST_F(OspreyLoopback, EnvelopesWrittenAreReadBackEqual)
     ASSERT_EQ(emptySet.GetNumberSamples(), 0);
     // Each confirmed write starts the read back from inside its callback.
     device->onEvent = [this](const Event& event) {
-        if (event.name == "OnEnvelopeSent" && event.reason == AESuccess) {
+        if (event.callback == "OnEnvelopeSent" && event.reason == AESuccess) {
             EXPECT_EQ(device->EnvelopeRequest(3), 1);
         }
     };

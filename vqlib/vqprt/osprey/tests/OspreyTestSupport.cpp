@@ -30,12 +30,7 @@ std::vector<SEnvelopeSample> TestSamples(size_t count, BYTE seed)
 
 std::vector<Event> CTestOsprey::EventsNamed(const std::string& name) const
 {
-    std::lock_guard lock(m_mutex);
-    std::vector<Event> named;
-    for (const Event& event : m_events)
-        if (event.name == name)
-            named.push_back(event);
-    return named;
+    return m_events.EventsOf(name);
 }
 
 size_t CTestOsprey::Count(const std::string& name) const
@@ -45,13 +40,7 @@ size_t CTestOsprey::Count(const std::string& name) const
 
 bool CTestOsprey::WaitForCount(const std::string& name, size_t count, std::chrono::milliseconds bound) const
 {
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, bound, [&] {
-        size_t seen = 0;
-        for (const Event& event : m_events)
-            seen += event.name == name ? 1 : 0;
-        return seen >= count;
-    });
+    return m_events.WaitForEvents(name, count, bound);
 }
 
 CEnvelopeContainer CTestOsprey::LastReceived() const
@@ -71,13 +60,11 @@ void CTestOsprey::Record(Event event, const CEnvelopeContainer* envelope)
         if (samples != nullptr)
             event.envelope.assign(samples, samples + count);
     }
-    {
+    if (envelope != nullptr && event.callback == "OnEnvelopeReceived") {
         std::lock_guard lock(m_mutex);
-        if (envelope != nullptr && event.name == "OnEnvelopeReceived")
-            m_lastReceived = *envelope;
-        m_events.push_back(event);
+        m_lastReceived = *envelope;
     }
-    m_cv.notify_all();
+    m_events.Record(event, nullptr);
     if (onEvent)
         onEvent(event);
 }
@@ -157,11 +144,7 @@ std::optional<LRESULT> OspreyLoopback::OnMessage(UINT message, WPARAM wParam, LP
         if (telegram && (!device || !device->PutReceivedModuleData(telegram->Data(),
                                                                    static_cast<UINT>(telegram->Length()))) &&
             telegram->Command() != ModuleTelegram::kKeepAlive) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_unconsumed.emplace_back(telegram->Data(), telegram->Data() + telegram->Length());
-            }
-            m_cv.notify_all();
+            m_unconsumed.Add(Bytes(telegram->Data(), telegram->Data() + telegram->Length()));
         }
         FreeBuffer(Devlink::SlotIndexOf(wParam));
         return 0;
@@ -211,14 +194,12 @@ size_t OspreyLoopback::CountRequests(const std::function<bool(const Bytes&)>& ma
 
 std::vector<Bytes> OspreyLoopback::Unconsumed() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_unconsumed;
+    return m_unconsumed.Events();
 }
 
 bool OspreyLoopback::WaitForUnconsumed(size_t count) const
 {
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, kBoundMs, [&] { return m_unconsumed.size() >= count; });
+    return m_unconsumed.WaitForCount(count);
 }
 
 }  // namespace ospreytest

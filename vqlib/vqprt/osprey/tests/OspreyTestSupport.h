@@ -8,6 +8,9 @@
 #include "SimModule.h"
 #include "SimOsprey.h"
 
+#include "ProtocolFamilyTesting.h"
+
+#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqlib/vqprt/osprey/AEProtocol.h"
@@ -15,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,7 +35,7 @@ constexpr BYTE kModule = 7;
 
 // One callback the protocol object got.
 struct Event {
-    std::string name{};  // e.g. "OnEnvelopeReceived"
+    std::string callback{};  // e.g. "OnEnvelopeReceived"
     int reason = -1;
     int value1 = 0;  // set; OnSetRange: minimum set
     int value2 = 0;  // OnSetRange: maximum set
@@ -65,9 +67,8 @@ protected:
 private:
     void Record(Event event, const Osprey::CEnvelopeContainer* envelope = nullptr);
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Event> m_events;
+    prototest::CCallbackEvents<Event> m_events;
+    mutable std::mutex m_mutex;  // guards m_lastReceived
     Osprey::CEnvelopeContainer m_lastReceived;
 };
 
@@ -113,9 +114,7 @@ protected:
 private:
     std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Bytes> m_unconsumed;
+    kvtest::Recorder<Bytes> m_unconsumed;
     std::unique_ptr<kvtest::HandlerWindow> m_window;
 };
 

@@ -220,7 +220,7 @@ TEST_F(PalomirLoopback, AFailedInitialisationStepReportsFailureAndAllowsANewInit
         } else {
             // Armed inside the step before, so that exactly the last query gets the short answer.
             device->onEvent = [this](const Event& e) {
-                if (e.name == "OnQueryMaxAEConfiguration")
+                if (e.callback == "OnQueryMaxAEConfiguration")
                     module->FailNext(Bytes(9, 0));
             };
         }

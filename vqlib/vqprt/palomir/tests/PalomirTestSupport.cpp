@@ -44,17 +44,12 @@ constexpr DWORD kEveryTelegramKind = Devlink::kNotifyModuleState | Devlink::kNot
 
 std::vector<Event> CTestPalomir::Events() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_events;
+    return m_events.Events();
 }
 
 std::vector<Event> CTestPalomir::EventsNamed(const std::string& name) const
 {
-    std::vector<Event> named;
-    for (const Event& event : Events())
-        if (event.name == name)
-            named.push_back(event);
-    return named;
+    return m_events.EventsOf(name);
 }
 
 size_t CTestPalomir::Count(const std::string& name) const
@@ -64,23 +59,13 @@ size_t CTestPalomir::Count(const std::string& name) const
 
 bool CTestPalomir::WaitForCount(const std::string& name, size_t count, std::chrono::milliseconds bound) const
 {
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, bound, [&] {
-        size_t seen = 0;
-        for (const Event& event : m_events)
-            seen += event.name == name ? 1 : 0;
-        return seen >= count;
-    });
+    return m_events.WaitForEvents(name, count, bound);
 }
 
 void CTestPalomir::Record(Event event)
 {
     event.at = Clock::now();
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(event);
-    }
-    m_cv.notify_all();
+    m_events.Record(event, nullptr);
     if (onEvent)
         onEvent(event);
 }
@@ -253,11 +238,7 @@ std::optional<LRESULT> PalomirLoopback::OnMessage(UINT message, WPARAM wParam, L
         if (telegram && (!device || !device->PutReceivedModuleData(telegram->Data(),
                                                                    static_cast<UINT>(telegram->Length()))) &&
             telegram->Command() != ModuleTelegram::kKeepAlive) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_unconsumed.emplace_back(telegram->Data(), telegram->Data() + telegram->Length());
-            }
-            m_cv.notify_all();
+            m_unconsumed.Add(Bytes(telegram->Data(), telegram->Data() + telegram->Length()));
         }
         FreeBuffer(Devlink::SlotIndexOf(wParam));
         return 0;
@@ -313,14 +294,12 @@ bool PalomirLoopback::WaitForRequests(const std::function<bool(const Bytes&)>& m
 
 std::vector<Bytes> PalomirLoopback::Unconsumed() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_unconsumed;
+    return m_unconsumed.Events();
 }
 
 bool PalomirLoopback::WaitForUnconsumed(size_t count) const
 {
-    std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, kBoundMs, [&] { return m_unconsumed.size() >= count; });
+    return m_unconsumed.WaitForCount(count);
 }
 
 bool IsSetSet(const Bytes& request)

@@ -8,6 +8,9 @@
 #include "SimModule.h"
 #include "SimPalomir.h"
 
+#include "ProtocolFamilyTesting.h"
+
+#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqlib/vqprt/palomir/Palomir.h"
@@ -15,10 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ constexpr BYTE kModule = 6;
 
 // One callback the device object got.
 struct Event {
-    std::string name{};  // the callback, e.g. "OnActiveSetRequest"
+    std::string callback{};  // e.g. "OnActiveSetRequest"
     int reason = -1;    // protocol callbacks; -1 for device callbacks
     bool hasRecord = false;
     Bytes record{};     // a set or AE configuration in its wire form; module state: the two flags
@@ -86,9 +87,7 @@ protected:
 private:
     void Record(Event event);
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Event> m_events;
+    prototest::CCallbackEvents<Event> m_events;
 };
 
 // The module, the device object and its window, connected through libdevlink over loopback TCP.
@@ -135,9 +134,7 @@ protected:
 private:
     std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Bytes> m_unconsumed;
+    kvtest::Recorder<Bytes> m_unconsumed;
     std::unique_ptr<kvtest::HandlerWindow> m_window;
 };
 

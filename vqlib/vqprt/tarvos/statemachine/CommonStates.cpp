@@ -1,5 +1,6 @@
 #include "vqlib/vqprt/tarvos/statemachine/CommonStates.h"
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/tarvos/TarvosLog.h"
 
@@ -16,59 +17,25 @@ WORD Word(const BYTE* bytes) { return static_cast<WORD>(bytes[0] | bytes[1] << 8
 
 }  // namespace
 
-int CCommonStates::Send(BYTE* telegram, UINT length, int matchType, int state, const char* sentLine)
-{
-    if (!IsCommandPossible())
-        return 0;
-    const int id = SendRequestToProtocol(matchType, telegram, length, m_Timeout, static_cast<UINT>(m_Retries), nullptr);
-    if (id == 0) {
-        TARVOS_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
-        return 0;
-    }
-    m_TransactionID = id;
-    TARVOS_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "%s", sentLine);
-    ChangeState(state);
-    return 1;
-}
-
 int CCommonStates::QueryModuleIdentification()
 {
     BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, GetModuleAddress(), kIdentification};
-    return Send(telegram, sizeof telegram, kMatchSubCode, eQueryModuleIdentification,
-                "<-- Sending QueryModuleIdentification (0x11-8)");
+    return StartRequest(nullptr, kMatchSubCode, telegram, sizeof telegram, eQueryModuleIdentification,
+                        "<-- Sending QueryModuleIdentification (0x11-8)");
 }
 
 int CCommonStates::QueryRPMData()
 {
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "QueryRPMData called");
     BYTE telegram[] = {kRPMData, kRequestSenderPlaceholder, GetModuleAddress()};
-    return Send(telegram, sizeof telegram, kMatchHeader, eQueryRPMData, "<-- Sending QueryRPMData (0x1C)");
+    return StartRequest("QueryRPMData called", kMatchHeader, telegram, sizeof telegram, eQueryRPMData,
+                        "<-- Sending QueryRPMData (0x1C)");
 }
 
 int CCommonStates::QueryUnbalanceXYValues()
 {
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "QueryUnbalanceXYValues called");
     BYTE telegram[] = {kUnbalanceXY, kRequestSenderPlaceholder, GetModuleAddress()};
-    return Send(telegram, sizeof telegram, kMatchHeader, eQueryUnbalanceCoordinates,
-                "<-- Sending QueryUnbalanceXYValues (0x1E)");
-}
-
-int CCommonStates::IsCommandPossible()
-{
-    if (m_State == eIdle)
-        return 1;
-    TARVOS_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Command only possible, if no other is in progress: %s",
-               StateToString(m_State));
-    return 0;
-}
-
-void CCommonStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "New CommonState: %s (OldState: %s)", StateToString(state),
-               StateToString(m_State));
-    m_State = state;
+    return StartRequest("QueryUnbalanceXYValues called", kMatchHeader, telegram, sizeof telegram,
+                        eQueryUnbalanceCoordinates, "<-- Sending QueryUnbalanceXYValues (0x1E)");
 }
 
 int CCommonStates::PostIndicationHandler(const BYTE* data, UINT length)
@@ -123,11 +90,9 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
 {
     TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "CCommonStates::PutResponseFromProtocol(TransactionID=%d) called",
                transactionID);
-    if (transactionID == 0 || transactionID != m_TransactionID)
+    if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
-    const int state = m_State;
-    ChangeState(eIdle);
-    m_TransactionID = 0;
+    const int state = EndRequest();
     if (data != nullptr && length >= 5) {
         const BYTE* const payload = data + 3;
         const UINT size = length - 3;
@@ -188,19 +153,8 @@ void CCommonStates::FailureHandler(int reason, int state)
 
 const char* CCommonStates::StateToString(int state)
 {
-    switch (state) {
-    case eIdle:
-        return "eIdle";
-    case eQueryModuleIdentification:
-        return "eQueryModuleIdentification";
-    case eQueryRPMData:
-        return "eQueryRPMData";
-    case eQueryUnbalanceCoordinates:
-        return "eQueryUnbalanceCoordinates";
-    default:
-        PROTOCOL_CHECK_FALSE("invalid state");
-        return "invalid state";
-    }
+    return MachineNames::StateName(
+        state, {"eIdle", "eQueryModuleIdentification", "eQueryRPMData", "eQueryUnbalanceCoordinates"}, "invalid state");
 }
 
 void CCommonStates::OnQueryModuleIdentification(int, const CModuleIdentification*) {}

@@ -6,25 +6,19 @@
 // Thread: the owner's user-interface thread, as part of Tarvos::CTarvosProtocol.
 #pragma once
 
+#include "vqlib/vqprt/core/RequestMachine.h"
 #include "vqlib/vqprt/tarvos/TarvosRecords.h"
 #include "vqlib/vqprt/tarvos/statemachine/StateBase.h"
 
 namespace Tarvos {
 
-class CCommonStates : public CStateBase {
+class CCommonStates : public CRequestMachine<CStateBase> {
 public:
     enum State { eIdle = 0, eQueryModuleIdentification = 1, eQueryRPMData = 2, eQueryUnbalanceCoordinates = 3 };
 
     int QueryModuleIdentification();
     int QueryRPMData();
     int QueryUnbalanceXYValues();
-    int IsCommandPossible();
-    void ChangeState(int state);
-    int GetState() const { return m_State; }
-    int GetTransactionID() const { return m_TransactionID; }
-    void SetTransactionID(int id) { m_TransactionID = id; }
-    void SetTimeout(int msTimeout) { m_Timeout = msTimeout; }
-    void SetRetries(int retries) { m_Retries = retries; }
 
     // The indications of all three machines of the client; nonzero when one took the telegram.
     int PostIndicationHandler(const BYTE* data, UINT length);
@@ -35,7 +29,7 @@ public:
     static const char* StateToString(int state);
 
 protected:
-    CCommonStates() = default;
+    CCommonStates() : CRequestMachine("New CommonState: %s (OldState: %s)") {}
     ~CCommonStates() = default;
     virtual void OnQueryModuleIdentification(int reason, const CModuleIdentification* identification);
     virtual void OnRPMData(int reason, const WORD* rpm);
@@ -45,15 +39,11 @@ protected:
     virtual int ModuleStateIndication(const BYTE* data, UINT length) = 0;
     virtual int SetIndication(const BYTE* data, UINT length) = 0;
 
+    const char* StateName(int state) override { return StateToString(state); }
+
 private:
-    int Send(BYTE* telegram, UINT length, int matchType, int state, const char* sentLine);
     int CommonIndication(const BYTE* data, UINT length);
     bool ModuleIdentificationResponse(const BYTE* data, UINT size);
-
-    int m_State = eIdle;
-    int m_TransactionID = 0;
-    int m_Timeout = 500;  // ms
-    int m_Retries = 3;
 };
 
 }  // namespace Tarvos

@@ -1,5 +1,6 @@
 #include "vqlib/vqprt/tarvos/statemachine/SetStates.h"
 
+#include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/tarvos/TarvosLog.h"
 
@@ -9,38 +10,9 @@ using namespace ModuleTelegram;
 
 int CSetStates::QueryActiveSet()
 {
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "QueryActiveSet() called");
-    if (!IsCommandPossible())
-        return 0;
     BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), 0};
-    const int id = SendRequestToProtocol(kMatchSubCode, telegram, sizeof telegram, m_Timeout,
-                                         static_cast<UINT>(m_Retries), nullptr);
-    if (id == 0) {
-        TARVOS_LOG(PROTOCOL_LEVEL_ERROR, GetLogID(), "SendRequestToProtocol failed");
-        return 0;
-    }
-    m_TransactionID = id;
-    TARVOS_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "<-- Sending QuerySet (0x10)");
-    ChangeState(eSet);
-    return 1;
-}
-
-int CSetStates::IsCommandPossible()
-{
-    if (m_State == eSetIdle)
-        return 1;
-    TARVOS_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Command only possible, if no other is in progress: %s",
-               SetStatesToString(m_State));
-    return 0;
-}
-
-void CSetStates::ChangeState(int state)
-{
-    if (state == m_State)
-        return;
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "NewState: %s (OldState: %s)", SetStatesToString(state),
-               SetStatesToString(m_State));
-    m_State = state;
+    return StartRequest("QueryActiveSet() called", kMatchSubCode, telegram, sizeof telegram, eSet,
+                        "<-- Sending QuerySet (0x10)");
 }
 
 int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
@@ -78,11 +50,9 @@ int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UIN
 {
     TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "CSetStates::PutResponseFromProtocol(TransactionID=%d) called",
                transactionID);
-    if (transactionID == 0 || transactionID != m_TransactionID)
+    if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
-    const int state = m_State;
-    ChangeState(eSetIdle);
-    m_TransactionID = 0;
+    const int state = EndRequest();
     if (data != nullptr && length >= 6) {
         if (state == eSet) {
             if (SetResponse(data, length))
@@ -114,15 +84,7 @@ void CSetStates::FailureHandler(int reason, int state)
 
 const char* CSetStates::SetStatesToString(int state)
 {
-    switch (state) {
-    case eSetIdle:
-        return "eSetIdle";
-    case eSet:
-        return "eSet";
-    default:
-        PROTOCOL_CHECK_FALSE("invalid state!");
-        return "invalid state!";
-    }
+    return MachineNames::StateName(state, {"eSetIdle", "eSet"}, "invalid state!");
 }
 
 void CSetStates::OnSetRequest(int, const CSet*) {}

@@ -5,25 +5,18 @@
 // Thread: the owner's user-interface thread, as part of Tarvos::CTarvosProtocol.
 #pragma once
 
+#include "vqlib/vqprt/core/RequestMachine.h"
 #include "vqlib/vqprt/tarvos/TarvosRecords.h"
 #include "vqlib/vqprt/tarvos/statemachine/StateBase.h"
 
 namespace Tarvos {
 
-class CSetStates : public CStateBase {
+class CSetStates : public CRequestMachine<CStateBase> {
 public:
     enum State { eSetIdle = 0, eSet = 1 };
 
     // Sends [0x10][PC][module][0]; 1 when sent, 0 when busy or refused.
     int QueryActiveSet();
-    int IsCommandPossible();
-    void ChangeState(int state);
-    int GetState() const { return m_State; }
-    int GetTransactionID() const { return m_TransactionID; }
-    void SetTransactionID(int id) { m_TransactionID = id; }
-    void SetTimeout(int msTimeout) { m_Timeout = msTimeout; }
-    void SetRetries(int retries) { m_Retries = retries; }
-
     // A set indication of the module (at least 9 bytes, byte 3 = 0): OnSetRequest(eIndication);
     // 1 when taken.
     int PostIndicationHandler(const BYTE* data, UINT length);
@@ -39,14 +32,11 @@ protected:
     ~CSetStates() = default;
     virtual void OnSetRequest(int reason, const CSet* set);
 
+    const char* StateName(int state) override { return SetStatesToString(state); }
+
 private:
     // Decodes the answer of the open request; true when it reached the callback.
     bool SetResponse(const BYTE* data, UINT length);
-
-    int m_State = eSetIdle;
-    int m_TransactionID = 0;
-    int m_Timeout = 500;  // ms
-    int m_Retries = 3;
 };
 
 }  // namespace Tarvos

@@ -7,24 +7,21 @@
 #include "SimModule.h"
 #include "SimTarvos.h"
 
+#include "ProtocolFamilyTesting.h"
+
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
-#include "platform/testing/TempDir.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqlib/vqbas/BaseLog.h"
-#include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/tarvos/TarvosProtocol.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <condition_variable>
-#include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,34 +39,7 @@ constexpr char kApplication[] = "TarvosTests";
 // Every entry of "Protocols" reaches the debugger output of this process as "LEVEL|ID|MESSAGE".
 platform::DebugOutputCapture& Log()
 {
-    struct Setup {
-        kvtest::TempDir root;
-        std::unique_ptr<kvtest::ScopedEnv> rootEnv;
-        std::unique_ptr<kvtest::ScopedEnv> detectEnv;
-        platform::DebugOutputCapture capture;
-        Setup()
-        {
-            std::filesystem::create_directories(root / "ctrl");
-            std::filesystem::create_directories(root / "log");
-            kvtest::WriteFile(root / "ctrl/cockpit", "");
-            rootEnv = std::make_unique<kvtest::ScopedEnv>("KORVEL_ROOT_DIR", root.Path().c_str());
-            detectEnv = std::make_unique<kvtest::ScopedEnv>("KORVEL_ROOT_DIR_AUTO_DETECT", "0");
-            CVQXMLConfig settings;
-            const std::string file = root / (std::string("log/xdb_") + kApplication + ".xdb");
-            if (settings.OpenFile(file.c_str())) {
-                settings.SetString("config", "Level", "4294967295");
-                settings.SetString("config", "OutputDevice", "1");
-                settings.SetString("config", "Format", "LEVELSTRING|ID|MESSAGE");
-                settings.SetString("Protocols", "_Level", "4294967295");
-                settings.SetString("Protocols", "_StopOnAssert", "0");
-                settings.Save();
-            }
-            if (Base::g_pLogProtocols != nullptr)
-                Base::g_pLogProtocols->SetApplicationName(kApplication, 1);
-        }
-    };
-    static Setup setup;
-    return setup.capture;
+    return prototest::ProtocolLog(kApplication);
 }
 
 struct Event {
@@ -91,21 +61,9 @@ std::ostream& operator<<(std::ostream& out, const Event& e)
 
 class CRecordingTarvos : public Tarvos::CTarvosProtocol {
 public:
-    std::vector<Event> Events() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_events;
-    }
-    bool WaitForEvents(size_t count) const
-    {
-        std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, 5s, [&] { return m_events.size() >= count; });
-    }
-    void Clear()
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.clear();
-    }
+    std::vector<Event> Events() const { return m_events.Events(); }
+    bool WaitForEvents(size_t count) const { return m_events.WaitForCount(count, 5s); }
+    void Clear() { m_events.Clear(); }
 
 protected:
     int SendDataToModule(const BYTE* data, UINT length) override
@@ -141,15 +99,9 @@ protected:
     }
 
 private:
-    void Record(Event event)
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(std::move(event));
-        m_cv.notify_all();
-    }
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_cv;
-    std::vector<Event> m_events;
+    void Record(Event event) { m_events.Add(std::move(event)); }
+
+    kvtest::Recorder<Event> m_events;
 };
 
 class TarvosLoopback : public ::testing::Test {

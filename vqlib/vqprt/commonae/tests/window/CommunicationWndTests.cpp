@@ -12,6 +12,7 @@
 #include "vqlib/vqprt/commonae/CommunicationWnd.h"
 
 #include "platform/core/Thread.h"
+#include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/Devlink.h"
@@ -19,9 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 using namespace CommonAE;
@@ -52,9 +51,7 @@ public:
               Message got{message, wParam, lParam, std::nullopt, ::GetCurrentThreadId()};
               if (message == WM_COMMONAE_ENVELOPE_RECEIVED && lParam != 0)
                   got.envelope = *reinterpret_cast<const CCommonEnvelope*>(lParam);
-              std::lock_guard lock(m_mutex);
-              m_messages.push_back(std::move(got));
-              m_cv.notify_all();
+              m_messages.Add(std::move(got));
               return 0;
           })
     {
@@ -65,50 +62,31 @@ public:
     // The messages `message` once `count` of them arrived (empty past the bound).
     std::vector<Message> Await(UINT message, size_t count = 1)
     {
-        std::unique_lock lock(m_mutex);
-        auto of = [&] {
-            std::vector<Message> found;
-            for (const Message& m : m_messages) {
-                if (m.message == message)
-                    found.push_back(m);
-            }
-            return found;
-        };
-        m_cv.wait_for(lock, kBoundMs, [&] { return of().size() >= count; });
-        return of();
+        m_messages.WaitUntil(
+            [&](const std::vector<Message>& messages) { return Of(messages, message).size() >= count; });
+        return Of(m_messages.Events(), message);
     }
 
-    size_t Count(UINT message)
-    {
-        std::lock_guard lock(m_mutex);
-        size_t n = 0;
-        for (const Message& m : m_messages)
-            n += m.message == message ? 1 : 0;
-        return n;
-    }
+    size_t Count(UINT message) { return Of(m_messages.Events(), message).size(); }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::vector<Message> m_messages;
+    static std::vector<Message> Of(const std::vector<Message>& messages, UINT message)
+    {
+        std::vector<Message> found;
+        for (const Message& m : messages) {
+            if (m.message == message)
+                found.push_back(m);
+        }
+        return found;
+    }
+
+    kvtest::Recorder<Message> m_messages;
     kvtest::HandlerWindow m_window;  // last: goes first
 };
 
 using aetest::HarrierSetRecords;
 using aetest::RangeRecords;
-
-std::vector<BYTE> Samples(const CCommonEnvelope& envelope)
-{
-    const SEnvelopeSample* samples = nullptr;
-    WORD count = 0;
-    envelope.GetEnvelope(&samples, &count);
-    Bytes bytes;
-    for (WORD i = 0; i < count; ++i) {
-        bytes.push_back(samples[i].lower);
-        bytes.push_back(samples[i].upper);
-    }
-    return bytes;
-}
+using aetest::Samples;
 
 class CommunicationWindow : public ::testing::Test {
 protected:
