@@ -137,9 +137,13 @@ std::optional<platform::PublishedWindow> CockpitProcessTest::WaitForWindow(
 
 std::string CockpitProcessTest::Output(const std::string& root)
 {
-    std::ifstream in(root + "/out.txt");
     std::stringstream text;
-    text << in.rdbuf();
+    std::ifstream out(root + "/out.txt");
+    text << out.rdbuf();
+    // The program's own log, for the steps its window watch took.
+    std::ifstream log(root + "/log/log_Falcon.htm");
+    if (log)
+        text << "\n--- log_Falcon.htm ---\n" << log.rdbuf();
     return text.str();
 }
 

@@ -43,6 +43,7 @@ protected:
     static std::optional<platform::PublishedWindow> WaitForWindow(
         const kvtest::ChildProcess& process,
         const std::function<bool(const platform::PublishedWindow&)>& condition = nullptr);
+    // What the process of `root` printed, then its log file.
     static std::string Output(const std::string& root);
 
     kvtest::TempDir m_dir;
