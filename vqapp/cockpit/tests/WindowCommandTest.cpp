@@ -7,9 +7,11 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UserApi.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -94,6 +96,14 @@ TEST_F(WindowCommandTest, AutohideFollowsTheForegroundAndAutocloseTheTarget)
     auto other = StandIn("SomethingElse");
 
     const std::string root = Root("watch");
+    // The watch's steps in the program's log, for a failure's output.
+    {
+        std::filesystem::create_directories(root + "/log");
+        CVQXMLConfig settings;
+        ASSERT_TRUE(settings.OpenFile((root + "/log/xdb_Falcon.xdb").c_str()));
+        ASSERT_TRUE(settings.SetString("config", "Level", "0x800F"));
+        ASSERT_TRUE(settings.Save() != 0);
+    }
     auto program = Start(root, {"/autohide:window", "StandInTarget", "/autoclose:window", "StandInTarget"});
     // The program's own window comes to the front first.
     ASSERT_TRUE(WaitForWindow(*program, [](const PublishedWindow& w) { return w.foreground; })) << Output(root);
