@@ -78,7 +78,7 @@ void Activate(HWND hwnd)
     const HWND top = TopLevelOf(hwnd);
     InputState& input = Input();
     input.active = input.foreground = top;
-    platform::ui::detail::NoteSystemActivation();
+    platform::ui::detail::NoteActivation();
     if (WindowHost* host = WindowHost::Of(top); host && host->Widget()) {
         if (PlatformStacksWindows())
             host->Widget()->raise();
@@ -117,7 +117,7 @@ uint64_t LastActivationMs()
     return g_activationMs;
 }
 
-void NoteSystemActivation()
+void NoteActivation()
 {
     g_activationMs = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

@@ -312,7 +312,7 @@ bool WindowHost::FilterEvent(QWidget* widget, QEvent* event)
             InputState& input = Input();
             if (active) {
                 if (input.active != m_hwnd)
-                    NoteSystemActivation();  // not the echo of the layer's own activation
+                    NoteActivation();  // not the echo of the layer's own activation
                 input.active = input.foreground = m_hwnd;
             } else if (input.active == m_hwnd) {
                 input.active = nullptr;

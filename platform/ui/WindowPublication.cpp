@@ -9,7 +9,6 @@
 
 #include <QGuiApplication>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
@@ -146,12 +145,6 @@ std::vector<HWND> ThreadWindows()
     return windows;
 }
 
-// When this program last moved its focus (the layer's activations and the user's clicks).
-uint64_t ActivationMs()
-{
-    return platform::ui::detail::LastActivationMs();
-}
-
 bool IsActiveForeground(HWND hwnd)
 {
     return QGuiApplication::applicationState() == Qt::ApplicationActive && GetForegroundWindow() == hwnd &&
@@ -170,7 +163,7 @@ std::string ListAnswer()
         GetWindowRect(hwnd, &rect);
         const bool foreground = IsActiveForeground(hwnd);
         const unsigned flags = (IsWindowVisible(hwnd) ? 1u : 0u) | (IsIconic(hwnd) ? 2u : 0u) | (foreground ? 4u : 0u);
-        out << "W\t" << reinterpret_cast<uintptr_t>(hwnd) << '\t' << (foreground ? ActivationMs() : 0) << '\t'
+        out << "W\t" << reinterpret_cast<uintptr_t>(hwnd) << '\t' << (foreground ? platform::ui::detail::LastActivationMs() : 0) << '\t'
             << static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) << '\t' << static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)) << '\t' << flags << '\t' << rect.left
             << ',' << rect.top << ',' << rect.right << ',' << rect.bottom << '\t' << Field(className) << '\t'
             << Field(title) << '\n';
@@ -554,7 +547,7 @@ std::optional<PublishedWindow> GetDesktopForegroundWindow()
             front = std::move(window);
     }
     const HWND local = GetForegroundWindow();
-    const uint64_t localMs = ActivationMs();
+    const uint64_t localMs = platform::ui::detail::LastActivationMs();
     if (localMs != 0 && local != nullptr && IsActiveForeground(local) && (!front || localMs >= front->activatedMs)) {
         PublishedWindow own;
         own.processId = static_cast<DWORD>(::getpid());

@@ -12,7 +12,8 @@ namespace platform::ui::detail {
 // Milliseconds of the steady clock (common to all processes); 0 before the first activation.
 uint64_t LastActivationMs();
 
-// Notes an activation that the window system made (not the layer) now.
-void NoteSystemActivation();
+// Notes an activation now: one the layer makes, or one the window system makes that is not the
+// echo of the layer's own.
+void NoteActivation();
 
 }  // namespace platform::ui::detail
