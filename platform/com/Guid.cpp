@@ -16,7 +16,7 @@ int HexValue(char32_t c) {
 
 // Formats into 38 characters (no terminator).
 template <typename Char>
-void Format(REFGUID guid, Char* out) {
+void FormatGuid(REFGUID guid, Char* out) {
     BYTE bytes[16];
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<BYTE>(guid.Data1 >> (24 - 8 * i));
     bytes[4] = static_cast<BYTE>(guid.Data2 >> 8);
@@ -37,7 +37,7 @@ void Format(REFGUID guid, Char* out) {
 // Parses exactly the braced form; any other length, a missing brace or dash, or a character
 // that is not a hex digit refuses the text.
 template <typename Char>
-bool Parse(const Char* text, size_t length, GUID* guid) {
+bool ParseGuid(const Char* text, size_t length, GUID* guid) {
     if (length != kTextLength || text[0] != '{' || text[kTextLength - 1] != '}') return false;
     BYTE bytes[16];
     size_t pos = 1;
@@ -67,7 +67,7 @@ bool IsEqualGUID(REFGUID a, REFGUID b) {
 
 int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int bufferChars) {
     if (buffer == nullptr || bufferChars < static_cast<int>(kTextLength + 1)) return 0;
-    Format(guid, buffer);
+    FormatGuid(guid, buffer);
     buffer[kTextLength] = u'\0';
     return static_cast<int>(kTextLength + 1);
 }
@@ -76,7 +76,7 @@ HRESULT CLSIDFromString(LPCOLESTR text, LPCLSID clsid) {
     if (text == nullptr || clsid == nullptr) return E_INVALIDARG;
     size_t length = 0;
     while (length <= kTextLength && text[length] != u'\0') ++length;
-    if (!Parse(text, length, clsid)) {
+    if (!ParseGuid(text, length, clsid)) {
         *clsid = GUID_NULL;
         return CO_E_CLASSSTRING;
     }
@@ -87,13 +87,13 @@ namespace platform {
 
 std::string GuidToString(REFGUID guid) {
     std::string text(kTextLength, '\0');
-    Format(guid, text.data());
+    FormatGuid(guid, text.data());
     return text;
 }
 
 std::optional<GUID> GuidFromString(std::string_view text) {
     GUID guid;
-    if (!Parse(text.data(), text.size(), &guid)) return std::nullopt;
+    if (!ParseGuid(text.data(), text.size(), &guid)) return std::nullopt;
     return guid;
 }
 

@@ -11,14 +11,14 @@ static_assert(std::endian::native == std::endian::little, "the archive writes th
 
 namespace {
 
-struct ClassRegistry {
+struct RuntimeClassRegistry {
     std::mutex lock;
     std::map<std::string, const CRuntimeClass*> byName;
 };
 
-ClassRegistry& Registry()
+RuntimeClassRegistry& RuntimeClasses()
 {
-    static ClassRegistry registry;
+    static RuntimeClassRegistry registry;
     return registry;
 }
 
@@ -43,7 +43,7 @@ const CRuntimeClass* CRuntimeClass::FromName(const char* className)
 {
     if (className == nullptr)
         return nullptr;
-    ClassRegistry& registry = Registry();
+    RuntimeClassRegistry& registry = RuntimeClasses();
     std::lock_guard guard(registry.lock);
     const auto it = registry.byName.find(className);
     return it == registry.byName.end() ? nullptr : it->second;
@@ -51,14 +51,14 @@ const CRuntimeClass* CRuntimeClass::FromName(const char* className)
 
 CRuntimeClassRegistration::CRuntimeClassRegistration(const CRuntimeClass* runtimeClass) : m_pClass(runtimeClass)
 {
-    ClassRegistry& registry = Registry();
+    RuntimeClassRegistry& registry = RuntimeClasses();
     std::lock_guard guard(registry.lock);
     registry.byName[runtimeClass->m_lpszClassName] = runtimeClass;
 }
 
 CRuntimeClassRegistration::~CRuntimeClassRegistration()
 {
-    ClassRegistry& registry = Registry();
+    RuntimeClassRegistry& registry = RuntimeClasses();
     std::lock_guard guard(registry.lock);
     const auto it = registry.byName.find(m_pClass->m_lpszClassName);
     // A library unloading takes only its own registration away.

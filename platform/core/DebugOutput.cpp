@@ -20,7 +20,7 @@ struct DebugOutputRoute {
     platform::DebugOutputSink sink;
 };
 
-DebugOutputRoute& Route()
+DebugOutputRoute& DebugRoute()
 {
     static DebugOutputRoute route;
     return route;
@@ -78,7 +78,7 @@ void OutputDebugStringA(LPCSTR text)
 {
     if (text == nullptr || t_insideSink)
         return;
-    DebugOutputRoute& route = Route();
+    DebugOutputRoute& route = DebugRoute();
     std::lock_guard lock(route.mutex);
     if (route.sink) {
         struct InsideSink {
@@ -116,7 +116,7 @@ namespace platform {
 
 DebugOutputSink SetDebugOutputSink(DebugOutputSink sink)
 {
-    DebugOutputRoute& route = Route();
+    DebugOutputRoute& route = DebugRoute();
     std::lock_guard lock(route.mutex);
     std::swap(route.sink, sink);
     return sink;

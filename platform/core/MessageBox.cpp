@@ -19,7 +19,7 @@ struct MessageBoxRoute {
     std::string appTitle;
 };
 
-MessageBoxRoute& Route()
+MessageBoxRoute& BoxRoute()
 {
     static MessageBoxRoute route;
     return route;
@@ -31,7 +31,7 @@ platform::MessageBoxHandler Replace(std::shared_ptr<const platform::MessageBoxHa
     auto next = handler ? std::make_shared<const platform::MessageBoxHandler>(std::move(handler)) : nullptr;
     std::shared_ptr<const platform::MessageBoxHandler> previous;
     {
-        std::lock_guard lock(Route().mutex);
+        std::lock_guard lock(BoxRoute().mutex);
         previous.swap(slot);
         slot = std::move(next);
     }
@@ -73,9 +73,9 @@ int Show(const platform::MessageBoxRequest& box)
     std::shared_ptr<const platform::MessageBoxHandler> hook;
     std::shared_ptr<const platform::MessageBoxHandler> presenter;
     {
-        std::lock_guard lock(Route().mutex);
-        hook = Route().hook;
-        presenter = Route().presenter;
+        std::lock_guard lock(BoxRoute().mutex);
+        hook = BoxRoute().hook;
+        presenter = BoxRoute().presenter;
     }
     const auto& handler = hook ? hook : presenter;
     if (handler) {
@@ -123,24 +123,24 @@ namespace platform {
 
 MessageBoxHandler SetMessageBoxPresenter(MessageBoxHandler presenter)
 {
-    return Replace(Route().presenter, std::move(presenter));
+    return Replace(BoxRoute().presenter, std::move(presenter));
 }
 
 MessageBoxHandler SetMessageBoxHook(MessageBoxHandler hook)
 {
-    return Replace(Route().hook, std::move(hook));
+    return Replace(BoxRoute().hook, std::move(hook));
 }
 
 void SetMessageBoxAppTitle(const std::string& title)
 {
-    std::lock_guard lock(Route().mutex);
-    Route().appTitle = title;
+    std::lock_guard lock(BoxRoute().mutex);
+    BoxRoute().appTitle = title;
 }
 
 std::string MessageBoxAppTitle()
 {
-    std::lock_guard lock(Route().mutex);
-    return Route().appTitle;
+    std::lock_guard lock(BoxRoute().mutex);
+    return BoxRoute().appTitle;
 }
 
 int DefaultMessageBoxAnswer(UINT type)

@@ -18,7 +18,7 @@ namespace platform::detail {
 namespace {
 
 // How often a thread that is busy with messages still looks at its watched fds.
-constexpr auto kYieldInterval = std::chrono::milliseconds(10);
+constexpr auto kFdYieldInterval = std::chrono::milliseconds(10);
 // Without an eventfd (the process ran out of fds) a sleeping thread looks at its queue this
 // often instead of being woken.
 constexpr auto kFallbackWait = std::chrono::milliseconds(10);
@@ -142,7 +142,7 @@ public:
         if (m_queue.Watches().empty())
             return;
         const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastPoll < kYieldInterval)
+        if (now - m_lastPoll < kFdYieldInterval)
             return;
         m_lastPoll = now;
         BuildPollSet(false);

@@ -26,7 +26,7 @@ namespace {
 
 // How often a retrieval call that finds messages all the time still lets Qt deliver its
 // own events (paint, input, sockets), in ms.
-constexpr auto kYieldInterval = std::chrono::milliseconds(10);
+constexpr auto kQtYieldInterval = std::chrono::milliseconds(10);
 // WM_TIMER messages one drain may hand out beyond the posted messages it found.
 constexpr size_t kTimerBudget = 64;
 
@@ -234,7 +234,7 @@ void QtDriver::Wait(std::unique_lock<std::mutex>& lock, std::optional<std::chron
 void QtDriver::Yield()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastYield < kYieldInterval)
+    if (now - m_lastYield < kQtYieldInterval)
         return;
     m_lastYield = now;
     ReleaseRetiredNotifiers();

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 using platform::kernel::DispatcherLock;
+using platform::kernel::FailHandle;
 using platform::kernel::RetryOnEintr;
 using platform::kernel::UniqueFd;
 using platform::kernel::WaitableObject;
@@ -150,12 +151,6 @@ struct SpawnRequest {
     std::string workingDirectory;   // empty: the caller's
     std::vector<std::string> environment;  // the child's whole environment, "NAME=value"
 };
-
-HANDLE Fail(DWORD error)
-{
-    SetLastError(error);
-    return nullptr;
-}
 
 // The file to start for a program name: mapped from its Windows name, made absolute when
 // relative with a folder, taken from the executable's folder when it is there.
@@ -396,7 +391,7 @@ namespace platform {
 HANDLE StartProcess(const std::vector<std::string>& argv, const ProcessOptions& options, DWORD* processId)
 {
     if (argv.empty() || argv.front().empty())
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailHandle(ERROR_INVALID_PARAMETER);
     SpawnRequest request;
     request.program = ResolveProgram(argv.front());
     request.argv = argv;

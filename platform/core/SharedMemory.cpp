@@ -24,6 +24,7 @@
 // crashed) removes it and starts afresh. All of these steps run under one per-user
 // namespace lock, so no two processes ever interleave them.
 
+using platform::kernel::FailHandle;
 using platform::kernel::KernelObject;
 using platform::kernel::RetryOnEintr;
 using platform::kernel::UniqueFd;
@@ -112,12 +113,6 @@ ViewTable& Views()
     return *table;
 }
 
-HANDLE Fail(DWORD error)
-{
-    SetLastError(error);
-    return nullptr;
-}
-
 HANDLE FailFromErrno()
 {
     platform::SetLastErrorFromErrno();
@@ -172,7 +167,7 @@ HANDLE CreateNamed(const std::string& objectName, uint64_t size, bool writable)
     if (existing.IsValid()) {
         uint64_t existingSize = 0;
         if (!IsOwnedByUser(existing.Get(), &existingSize))
-            return Fail(ERROR_ACCESS_DENIED);
+            return FailHandle(ERROR_ACCESS_DENIED);
         if (!RemoveIfStale(existing.Get(), objectName)) {
             if (!TakeLock(existing.Get(), LOCK_SH))
                 return FailFromErrno();
@@ -248,11 +243,11 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
                           DWORD maximumSizeLow, LPCSTR name)
 {
     if (file != INVALID_HANDLE_VALUE)
-        return Fail(ERROR_INVALID_HANDLE);  // mappings of files are not offered
+        return FailHandle(ERROR_INVALID_HANDLE);  // mappings of files are not offered
     const uint64_t size = (static_cast<uint64_t>(maximumSizeHigh) << 32) | maximumSizeLow;
     const DWORD protection = protect & 0xFFu;
     if (size == 0 || (protection != PAGE_READWRITE && protection != PAGE_READONLY && protection != PAGE_WRITECOPY))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailHandle(ERROR_INVALID_PARAMETER);
     const bool writable = protection != PAGE_READONLY;
     if (!name || !*name)
         return CreateUnnamed(size, writable);
@@ -262,7 +257,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
 HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL, LPCSTR name)
 {
     if (!name || !*name)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailHandle(ERROR_INVALID_PARAMETER);
     const bool writable = (desiredAccess & FILE_MAP_WRITE) != 0;
     const std::string objectName = platform::SharedMemoryObjectName(name);
 
@@ -274,9 +269,9 @@ HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL, LPCSTR name)
         return FailFromErrno();  // ENOENT: ERROR_FILE_NOT_FOUND
     uint64_t size = 0;
     if (!IsOwnedByUser(fd.Get(), &size))
-        return Fail(ERROR_ACCESS_DENIED);
+        return FailHandle(ERROR_ACCESS_DENIED);
     if (RemoveIfStale(fd.Get(), objectName))
-        return Fail(ERROR_FILE_NOT_FOUND);
+        return FailHandle(ERROR_FILE_NOT_FOUND);
     if (!TakeLock(fd.Get(), LOCK_SH))
         return FailFromErrno();
     return Insert(std::move(fd), size, writable, objectName, ERROR_SUCCESS);
@@ -290,15 +285,15 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
     const uint64_t offset = (static_cast<uint64_t>(offsetHigh) << 32) | offsetLow;
     const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     if (offset % page != 0 || offset >= object->Size())
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailHandle(ERROR_INVALID_PARAMETER);
     const uint64_t length = bytes ? bytes : object->Size() - offset;
     if (length > object->Size() - offset)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailHandle(ERROR_INVALID_PARAMETER);
 
     const bool copy = desiredAccess == FILE_MAP_COPY;
     const bool write = !copy && (desiredAccess & FILE_MAP_WRITE) != 0;
     if (write && !object->IsWritable())
-        return Fail(ERROR_ACCESS_DENIED);
+        return FailHandle(ERROR_ACCESS_DENIED);
     const int protection = PROT_READ | (write || copy ? PROT_WRITE : 0);
     void* base = mmap(nullptr, static_cast<size_t>(length), protection, copy ? MAP_PRIVATE : MAP_SHARED, object->Fd(),
                       static_cast<off_t>(offset));

@@ -16,6 +16,7 @@
 #include <sched.h>
 
 using platform::kernel::DispatcherLock;
+using platform::kernel::FailHandle;
 using platform::kernel::KernelObject;
 using platform::kernel::WaitableObject;
 
@@ -168,12 +169,6 @@ private:
     const LONG m_maximum;
 };
 
-HANDLE Fail(DWORD error)
-{
-    SetLastError(error);
-    return nullptr;
-}
-
 // Creates an object, or opens the existing object of that name (which must be of the same
 // kind: ERROR_INVALID_HANDLE otherwise). Returns a new handle.
 template <class T, class MakeFn>
@@ -186,7 +181,7 @@ HANDLE CreateOrOpenNamed(LPCSTR name, MakeFn make)
     else
         object = make();
     if (!std::dynamic_pointer_cast<T>(object))
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailHandle(ERROR_INVALID_HANDLE);
     const HANDLE handle = platform::kernel::InsertHandle(std::move(object));
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
@@ -196,12 +191,12 @@ template <class T>
 HANDLE OpenNamed(LPCSTR name)
 {
     if (!name || !*name)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailHandle(ERROR_INVALID_PARAMETER);
     std::shared_ptr<KernelObject> object = platform::kernel::FindNamed(name);
     if (!object)
-        return Fail(ERROR_FILE_NOT_FOUND);
+        return FailHandle(ERROR_FILE_NOT_FOUND);
     if (!std::dynamic_pointer_cast<T>(object))
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailHandle(ERROR_INVALID_HANDLE);
     return platform::kernel::InsertHandle(std::move(object));
 }
 
@@ -335,7 +330,7 @@ BOOL ReleaseMutex(HANDLE mutex)
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCount, LPCSTR name)
 {
     if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailHandle(ERROR_INVALID_PARAMETER);
     return CreateOrOpenNamed<SemaphoreObject>(
         name, [&] { return std::make_shared<SemaphoreObject>(initialCount, maximumCount); });
 }

@@ -12,19 +12,19 @@
 
 namespace {
 
-struct Resource {
+struct StoredResource {
     std::vector<unsigned char> bytes;
 };
 
-struct Table {
+struct ResourceTable {
     std::mutex mutex;
-    std::map<std::pair<UINT, std::string>, Resource*> byKey;
-    std::deque<Resource> all;  // stable addresses; never shrinks
+    std::map<std::pair<UINT, std::string>, StoredResource*> byKey;
+    std::deque<StoredResource> all;  // stable addresses; never shrinks
 };
 
-Table& Resources()
+ResourceTable& BinaryResources()
 {
-    static Table* table = new Table();  // lives until the process ends
+    static ResourceTable* table = new ResourceTable();  // lives until the process ends
     return *table;
 }
 
@@ -41,9 +41,9 @@ namespace platform {
 
 void RegisterBinaryResource(UINT id, const std::string& type, std::vector<unsigned char> bytes)
 {
-    Table& table = Resources();
+    ResourceTable& table = BinaryResources();
     std::lock_guard lock(table.mutex);
-    table.all.push_back(Resource{std::move(bytes)});
+    table.all.push_back(StoredResource{std::move(bytes)});
     table.byKey[{id, Upper(type)}] = &table.all.back();
 }
 
@@ -56,7 +56,7 @@ HRSRC FindResource(HMODULE, LPCSTR name, LPCSTR type)
         return nullptr;
     }
     const UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
-    Table& table = Resources();
+    ResourceTable& table = BinaryResources();
     std::lock_guard lock(table.mutex);
     const auto found = table.byKey.find({id, Upper(type)});
     if (found == table.byKey.end()) {
@@ -78,13 +78,13 @@ HGLOBAL LoadResource(HMODULE, HRSRC resource)
 
 DWORD SizeofResource(HMODULE, HRSRC resource)
 {
-    return resource ? static_cast<DWORD>(reinterpret_cast<Resource*>(resource)->bytes.size()) : 0;
+    return resource ? static_cast<DWORD>(reinterpret_cast<StoredResource*>(resource)->bytes.size()) : 0;
 }
 
 LPVOID LockResource(HGLOBAL data)
 {
     if (data == nullptr)
         return nullptr;
-    Resource* resource = reinterpret_cast<Resource*>(data);
+    StoredResource* resource = reinterpret_cast<StoredResource*>(data);
     return resource->bytes.empty() ? nullptr : resource->bytes.data();
 }

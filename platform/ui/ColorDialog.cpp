@@ -12,13 +12,13 @@
 
 namespace {
 
-std::mutex g_hookLock;
-platform::ColorDialogHandler g_hook;
+std::mutex g_colorHookLock;
+platform::ColorDialogHandler g_colorHook;
 
-platform::ColorDialogHandler InstalledHook()
+platform::ColorDialogHandler InstalledColorHook()
 {
-    std::lock_guard<std::mutex> lock(g_hookLock);
-    return g_hook;
+    std::lock_guard<std::mutex> lock(g_colorHookLock);
+    return g_colorHook;
 }
 
 platform::ColorDialogAnswer AskPerson(const platform::ColorDialogRequest& request)
@@ -38,9 +38,9 @@ namespace platform {
 
 ColorDialogHandler SetColorDialogHook(ColorDialogHandler hook)
 {
-    std::lock_guard<std::mutex> lock(g_hookLock);
-    ColorDialogHandler previous = std::move(g_hook);
-    g_hook = std::move(hook);
+    std::lock_guard<std::mutex> lock(g_colorHookLock);
+    ColorDialogHandler previous = std::move(g_colorHook);
+    g_colorHook = std::move(hook);
     return previous;
 }
 
@@ -97,7 +97,7 @@ INT_PTR CColorDialog::DoModal()
     request.owner = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr;
     request.initial = (m_flags & CC_RGBINIT) != 0 ? m_color : 0;
     platform::ColorDialogAnswer answer;
-    if (const platform::ColorDialogHandler hook = InstalledHook()) {
+    if (const platform::ColorDialogHandler hook = InstalledColorHook()) {
         answer = hook(request);
     } else if (platform::ui::detail::IsUiThread() && platform::IsUiInteractive()) {
         answer = AskPerson(request);

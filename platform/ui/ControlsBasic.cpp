@@ -54,11 +54,6 @@ QPalette ClassicPalette(QPalette palette)
     return palette;
 }
 
-std::string Utf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
 // Byte offsets of UTF-8 text (the layer's positions) and UTF-16 indexes (Qt's).
 int ByteToIndex(const QString& text, int bytes)
 {

@@ -18,16 +18,11 @@ namespace platform::ui::detail {
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole + 1;  // item data (DWORD_PTR)
+constexpr int kItemDataRole = Qt::UserRole + 1;  // item data (DWORD_PTR)
 
 QString FromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.c_str());
-}
-
-std::string Utf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
 }
 
 // The position a sorted list inserts `text` at (case-insensitive, after equal texts).
@@ -230,7 +225,7 @@ int ComboHost::SetData(int index, DWORD_PTR data)
 {
     if (!m_combo || index < 0 || index >= m_combo->count())
         return CB_ERR;
-    m_combo->setItemData(index, QVariant::fromValue<qulonglong>(data), kDataRole);
+    m_combo->setItemData(index, QVariant::fromValue<qulonglong>(data), kItemDataRole);
     return 0;
 }
 
@@ -238,7 +233,7 @@ DWORD_PTR ComboHost::Data(int index) const
 {
     if (!m_combo || index < 0 || index >= m_combo->count())
         return static_cast<DWORD_PTR>(CB_ERR);
-    return static_cast<DWORD_PTR>(m_combo->itemData(index, kDataRole).toULongLong());
+    return static_cast<DWORD_PTR>(m_combo->itemData(index, kItemDataRole).toULongLong());
 }
 
 int ComboHost::Find(int startAfter, const std::string& text, bool exact) const
@@ -521,7 +516,7 @@ int ListBoxHost::SetData(int index, DWORD_PTR data)
 {
     if (!m_list || index < 0 || index >= m_list->count())
         return LB_ERR;
-    m_list->item(index)->setData(kDataRole, QVariant::fromValue<qulonglong>(data));
+    m_list->item(index)->setData(kItemDataRole, QVariant::fromValue<qulonglong>(data));
     return 0;
 }
 
@@ -529,7 +524,7 @@ DWORD_PTR ListBoxHost::Data(int index) const
 {
     if (!m_list || index < 0 || index >= m_list->count())
         return static_cast<DWORD_PTR>(LB_ERR);
-    return static_cast<DWORD_PTR>(m_list->item(index)->data(kDataRole).toULongLong());
+    return static_cast<DWORD_PTR>(m_list->item(index)->data(kItemDataRole).toULongLong());
 }
 
 int ListBoxHost::Find(int startAfter, const std::string& text, bool exact) const

@@ -25,7 +25,7 @@ struct CursorStore {
     std::deque<RegisteredEntry> entries;  // a deque keeps the entries where handles point
 };
 
-CursorStore& Store()
+CursorStore& Cursors()
 {
     static CursorStore* store = new CursorStore();  // lives until the process ends
     return *store;
@@ -33,7 +33,7 @@ CursorStore& Store()
 
 RegisteredEntry* EntryOf(HCURSOR cursor)  // with the store's mutex held
 {
-    for (RegisteredEntry& entry : Store().entries) {
+    for (RegisteredEntry& entry : Cursors().entries) {
         if (reinterpret_cast<HCURSOR>(&entry) == cursor)
             return &entry;
     }
@@ -44,8 +44,8 @@ RegisteredEntry* EntryOf(HCURSOR cursor)  // with the store's mutex held
 
 HCURSOR FindRegisteredCursor(WORD id)
 {
-    std::lock_guard lock(Store().mutex);
-    for (RegisteredEntry& entry : Store().entries) {
+    std::lock_guard lock(Cursors().mutex);
+    for (RegisteredEntry& entry : Cursors().entries) {
         if (entry.id == id)
             return reinterpret_cast<HCURSOR>(&entry);
     }
@@ -54,7 +54,7 @@ HCURSOR FindRegisteredCursor(WORD id)
 
 bool RegisteredCursor(HCURSOR cursor, QCursor& shown)
 {
-    std::lock_guard lock(Store().mutex);
+    std::lock_guard lock(Cursors().mutex);
     RegisteredEntry* entry = EntryOf(cursor);
     if (entry == nullptr)
         return false;
@@ -82,7 +82,7 @@ void RegisterCursorResource(UINT id, const ImageData& image, POINT hotSpot, uint
             line[x] = pixel == (transparent & 0x00FFFFFFu) ? 0u : (0xFF000000u | pixel);
         }
     }
-    auto& store = ui::Store();
+    auto& store = ui::Cursors();
     std::lock_guard lock(store.mutex);
     for (ui::RegisteredEntry& entry : store.entries) {
         if (entry.id == id) {

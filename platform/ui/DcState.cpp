@@ -48,13 +48,6 @@ HBITMAP DefaultBitmap()
     return bitmap;
 }
 
-int RegionKind(const QRegion& region)
-{
-    if (region.isEmpty())
-        return NULLREGION;
-    return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
 enum class SelectionChange { kTake, kGiveBack };
 
 // Counts the selections of every object one state holds (pen, brush, font, bitmap): a state

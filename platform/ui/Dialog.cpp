@@ -328,7 +328,7 @@ private:
 };
 
 // The test hook of platform/core's message boxes, if one is installed.
-platform::MessageBoxHandler InstalledHook()
+platform::MessageBoxHandler InstalledMessageBoxHook()
 {
     platform::MessageBoxHandler hook = platform::SetMessageBoxHook({});
     platform::SetMessageBoxHook(hook);
@@ -464,7 +464,7 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
     if (!m_ended) {
-        const platform::MessageBoxHandler hook = InstalledHook();
+        const platform::MessageBoxHandler hook = InstalledMessageBoxHook();
         // The program's main window is no question to answer: its loop runs on any display.
         const bool mainWindow = AfxGetMainWnd() == this;
         if (!mainWindow && (hook || !platform::IsUiInteractive())) {

@@ -26,13 +26,13 @@ constexpr size_t kFileBufferSize = 4096;  // characters of m_ofn.lpstrFile, '\0'
 // A hook that keeps answering with refused names is cancelled after this many answers.
 constexpr int kMaxAnswers = 64;
 
-std::mutex g_hookLock;
-platform::FileDialogHandler g_hook;
+std::mutex g_fileHookLock;
+platform::FileDialogHandler g_fileHook;
 
-platform::FileDialogHandler InstalledHook()
+platform::FileDialogHandler InstalledFileHook()
 {
-    std::lock_guard<std::mutex> lock(g_hookLock);
-    return g_hook;
+    std::lock_guard<std::mutex> lock(g_fileHookLock);
+    return g_fileHook;
 }
 
 std::string Text(LPCSTR text)
@@ -106,9 +106,9 @@ std::vector<FileDialogFilter> ParseFileDialogFilter(const std::string& filter)
 
 FileDialogHandler SetFileDialogHook(FileDialogHandler hook)
 {
-    std::lock_guard<std::mutex> lock(g_hookLock);
-    FileDialogHandler previous = std::move(g_hook);
-    g_hook = std::move(hook);
+    std::lock_guard<std::mutex> lock(g_fileHookLock);
+    FileDialogHandler previous = std::move(g_fileHook);
+    g_fileHook = std::move(hook);
     return previous;
 }
 
@@ -259,7 +259,7 @@ INT_PTR CFileDialog::DoModal()
     m_chosen.clear();
     for (int answers = 0; answers < kMaxAnswers; ++answers) {
         platform::FileDialogAnswer answer;
-        if (const platform::FileDialogHandler hook = InstalledHook()) {
+        if (const platform::FileDialogHandler hook = InstalledFileHook()) {
             answer = hook(request);
         } else if (platform::ui::detail::IsUiThread() && platform::IsUiInteractive()) {
             answer = AskPerson(request);

@@ -131,13 +131,6 @@ QRegion NormalizedRectRegion(int left, int top, int right, int bottom)
     return r.IsRectEmpty() ? QRegion() : QRegion(ToQRect(r));
 }
 
-int RegionKind(const QRegion& region)
-{
-    if (region.isEmpty())
-        return NULLREGION;
-    return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
 // Converts rows of 1, 8, 24 or 32 bits per pixel, each padded to 16 bits, into the image.
 void LoadBits(QImage& image, UINT bitsPerPixel, const void* bits)
 {

@@ -22,7 +22,7 @@ namespace platform::ui::detail {
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole + 1;  // LPARAM of an item (column 0)
+constexpr int kListParamRole = Qt::UserRole + 1;  // LPARAM of an item (column 0)
 
 Qt::Alignment AlignmentOf(int format)
 {
@@ -328,7 +328,7 @@ int ListViewHost::InsertItem(const LVITEM& info)
         QTableWidgetItem* cell = Cell(position, 0, true);
         cell->setText(text);
         if (info.mask & LVIF_PARAM)
-            cell->setData(kDataRole, QVariant::fromValue<qlonglong>(info.lParam));
+            cell->setData(kListParamRole, QVariant::fromValue<qlonglong>(info.lParam));
     }
     NMLISTVIEW inserted{};
     inserted.hdr.code = LVN_INSERTITEM;
@@ -450,14 +450,14 @@ bool ListViewHost::SetItemData(int item, LPARAM data)
     QTableWidgetItem* cell = Cell(item, 0, true);
     if (!cell)
         return false;
-    cell->setData(kDataRole, QVariant::fromValue<qlonglong>(data));
+    cell->setData(kListParamRole, QVariant::fromValue<qlonglong>(data));
     return true;
 }
 
 LPARAM ListViewHost::ItemData(int item) const
 {
     const QTableWidgetItem* cell = (m_table && item >= 0 && item < m_table->rowCount()) ? m_table->item(item, 0) : nullptr;
-    return cell ? static_cast<LPARAM>(cell->data(kDataRole).toLongLong()) : 0;
+    return cell ? static_cast<LPARAM>(cell->data(kListParamRole).toLongLong()) : 0;
 }
 
 bool ListViewHost::SetItemState(int item, UINT state, UINT mask)

@@ -51,7 +51,7 @@ struct MenuStore {
     platform::TrackMenuHandler hook;
 };
 
-MenuStore& Store()
+MenuStore& Menus()
 {
     static MenuStore* store = new MenuStore;  // used until process exit, also from static destructors
     return *store;
@@ -59,7 +59,7 @@ MenuStore& Store()
 
 HMENU NewMenu()
 {
-    MenuStore& store = Store();
+    MenuStore& store = Menus();
     std::lock_guard guard(store.lock);
     store.next += 4;
     const auto handle = reinterpret_cast<HMENU>(store.next);
@@ -69,8 +69,8 @@ HMENU NewMenu()
 
 MenuRecord* Find(HMENU menu)
 {
-    const auto it = Store().menus.find(menu);
-    return it == Store().menus.end() ? nullptr : &it->second;
+    const auto it = Menus().menus.find(menu);
+    return it == Menus().menus.end() ? nullptr : &it->second;
 }
 
 // The entry at a position, or the entry with a command identifier (submenus searched too);
@@ -119,7 +119,7 @@ bool MakeItem(UINT flags, UINT_PTR item, LPCSTR text, MenuItem& out)
 
 void DestroyLocked(HMENU menu)
 {
-    MenuStore& store = Store();
+    MenuStore& store = Menus();
     const auto it = store.menus.find(menu);
     if (it == store.menus.end())
         return;
@@ -160,7 +160,7 @@ bool IsChoosable(HMENU menu, UINT id)
 {
     if (id == 0)
         return false;
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     const MenuItem* entry = FindItem(menu, id, MF_BYCOMMAND);
     return entry && !(entry->flags & (MF_GRAYED | MF_DISABLED));
 }
@@ -198,7 +198,7 @@ UINT ShowWithQt(const platform::TrackMenuRequest& request)
     }
     QMenu menu;
     {
-        std::lock_guard guard(Store().lock);
+        std::lock_guard guard(Menus().lock);
         FillQMenu(menu, request.menu);
     }
     if (request.owner) {
@@ -213,10 +213,10 @@ BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool systemMenu)
 {
     platform::TrackMenuHandler hook;
     {
-        std::lock_guard guard(Store().lock);
+        std::lock_guard guard(Menus().lock);
         if (!Find(menu))
             return FALSE;
-        hook = Store().hook;
+        hook = Menus().hook;
     }
     const platform::TrackMenuRequest request{menu, flags, x, y, owner, systemMenu};
     UINT id = hook ? hook(request) : ShowWithQt(request);
@@ -258,7 +258,7 @@ HMENU CreatePopupMenu()
 
 BOOL DestroyMenu(HMENU menu)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     if (!Find(menu))
         return FALSE;
     DestroyLocked(menu);
@@ -267,13 +267,13 @@ BOOL DestroyMenu(HMENU menu)
 
 BOOL IsMenu(HMENU menu)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     return Find(menu) ? TRUE : FALSE;
 }
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR item, LPCSTR text)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     MenuRecord* record = Find(menu);
     MenuItem entry;
     if (!record || !MakeItem(flags, item, text, entry))
@@ -284,7 +284,7 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR item, LPCSTR text)
 
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR text)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     MenuItem entry;
     if (!Find(menu) || !MakeItem(flags, item, text, entry))
         return FALSE;
@@ -305,7 +305,7 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR tex
 
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR text)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     MenuItem* entry = FindItem(menu, position, flags & MF_BYPOSITION);
     MenuItem changed;
     if (!entry || !MakeItem(flags, item, text, changed))
@@ -318,7 +318,7 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR tex
 
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     MenuRecord* owner = nullptr;
     MenuItem* entry = FindItem(menu, position, flags & MF_BYPOSITION, &owner);
     if (!entry)
@@ -329,7 +329,7 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags)
 
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     MenuItem* entry = FindItem(menu, position, flags & MF_BYPOSITION);
     if (!entry)
         return FALSE;
@@ -342,7 +342,7 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags)
 
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     MenuItem* entry = FindItem(menu, item, flags & MF_BYPOSITION);
     if (!entry)
         return 0xFFFFFFFFu;
@@ -353,7 +353,7 @@ UINT EnableMenuItem(HMENU menu, UINT item, UINT flags)
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     MenuItem* entry = FindItem(menu, item, flags & MF_BYPOSITION);
     if (!entry)
         return 0xFFFFFFFFu;
@@ -364,14 +364,14 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags)
 
 int GetMenuItemCount(HMENU menu)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     const MenuRecord* record = Find(menu);
     return record ? static_cast<int>(record->items.size()) : -1;
 }
 
 UINT GetMenuItemID(HMENU menu, int position)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     const MenuRecord* record = Find(menu);
     if (!record || position < 0 || static_cast<size_t>(position) >= record->items.size())
         return 0xFFFFFFFFu;
@@ -381,7 +381,7 @@ UINT GetMenuItemID(HMENU menu, int position)
 
 int GetMenuString(HMENU menu, UINT item, LPSTR text, int max, UINT flags)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     const MenuItem* entry = FindItem(menu, item, flags & MF_BYPOSITION);
     if (!entry) {
         if (text && max > 0)
@@ -398,7 +398,7 @@ int GetMenuString(HMENU menu, UINT item, LPSTR text, int max, UINT flags)
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     const MenuItem* entry = FindItem(menu, item, flags & MF_BYPOSITION);
     if (!entry)
         return 0xFFFFFFFFu;
@@ -411,7 +411,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags)
 
 HMENU GetSubMenu(HMENU menu, int position)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     const MenuRecord* record = Find(menu);
     if (!record || position < 0 || static_cast<size_t>(position) >= record->items.size())
         return nullptr;
@@ -423,9 +423,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
 {
     bool systemMenu = false;
     {
-        std::lock_guard guard(Store().lock);
-        const auto it = Store().systemMenus.find(owner);
-        systemMenu = it != Store().systemMenus.end() && it->second == menu;
+        std::lock_guard guard(Menus().lock);
+        const auto it = Menus().systemMenus.find(owner);
+        systemMenu = it != Menus().systemMenus.end() && it->second == menu;
     }
     return Track(menu, flags, x, y, owner, systemMenu);
 }
@@ -434,7 +434,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert)
 {
     if (!::IsWindow(hwnd) || !(static_cast<DWORD>(::GetWindowLongPtr(hwnd, GWL_STYLE)) & WS_SYSMENU))
         return nullptr;
-    MenuStore& store = Store();
+    MenuStore& store = Menus();
     std::lock_guard guard(store.lock);
     const auto it = store.systemMenus.find(hwnd);
     if (revert) {
@@ -457,9 +457,9 @@ HMENU LoadMenu(HINSTANCE, LPCSTR name)
     const auto id = static_cast<UINT>(reinterpret_cast<uintptr_t>(name));
     std::vector<platform::MenuTemplateItem> entries;
     {
-        std::lock_guard guard(Store().lock);
-        const auto it = Store().resources.find(id);
-        if (id > 0xFFFFu || it == Store().resources.end())
+        std::lock_guard guard(Menus().lock);
+        const auto it = Menus().resources.find(id);
+        if (id > 0xFFFFu || it == Menus().resources.end())
             return nullptr;
         entries = it->second;
     }
@@ -472,14 +472,14 @@ namespace platform {
 
 void RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> entries)
 {
-    std::lock_guard guard(Store().lock);
-    Store().resources[id] = std::move(entries);
+    std::lock_guard guard(Menus().lock);
+    Menus().resources[id] = std::move(entries);
 }
 
 TrackMenuHandler SetTrackMenuHook(TrackMenuHandler hook)
 {
-    std::lock_guard guard(Store().lock);
-    std::swap(Store().hook, hook);
+    std::lock_guard guard(Menus().lock);
+    std::swap(Menus().hook, hook);
     return hook;
 }
 
@@ -510,7 +510,7 @@ namespace platform::ui::detail {
 
 void ForgetSystemMenu(HWND hwnd)
 {
-    MenuStore& store = Store();
+    MenuStore& store = Menus();
     std::lock_guard guard(store.lock);
     const auto it = store.systemMenus.find(hwnd);
     if (it == store.systemMenus.end())
@@ -543,7 +543,7 @@ CMenu* PASCAL CMenu::FromHandle(HMENU menu)
 {
     if (!menu)
         return nullptr;
-    MenuStore& store = Store();
+    MenuStore& store = Menus();
     std::lock_guard guard(store.lock);
     if (!Find(menu))
         return nullptr;
@@ -560,20 +560,20 @@ CMenu* PASCAL CMenu::FromHandle(HMENU menu)
 
 BOOL CMenu::Attach(HMENU menu)
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     if (m_hMenu || !Find(menu))
         return FALSE;
     m_hMenu = menu;
-    Store().attached[menu] = this;
+    Menus().attached[menu] = this;
     return TRUE;
 }
 
 HMENU CMenu::Detach()
 {
-    std::lock_guard guard(Store().lock);
+    std::lock_guard guard(Menus().lock);
     const HMENU menu = m_hMenu;
-    if (const auto it = Store().attached.find(menu); it != Store().attached.end() && it->second == this)
-        Store().attached.erase(it);
+    if (const auto it = Menus().attached.find(menu); it != Menus().attached.end() && it->second == this)
+        Menus().attached.erase(it);
     m_hMenu = nullptr;
     return menu;
 }

@@ -21,7 +21,7 @@ namespace platform::ui::detail {
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole + 1;  // LPARAM of an item
+constexpr int kTreeParamRole = Qt::UserRole + 1;  // LPARAM of an item
 
 }  // namespace
 
@@ -96,7 +96,7 @@ TVITEM TreeViewHost::Describe(QTreeWidgetItem* item) const
     info.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
     info.hItem = HandleOf(item);
     if (item) {
-        info.lParam = static_cast<LPARAM>(item->data(0, kDataRole).toLongLong());
+        info.lParam = static_cast<LPARAM>(item->data(0, kTreeParamRole).toLongLong());
         info.state = (item->isSelected() ? TVIS_SELECTED : 0u) | (item->isExpanded() ? TVIS_EXPANDED : 0u) |
                      (item->font(0).bold() ? TVIS_BOLD : 0u);
         info.stateMask = TVIS_SELECTED | TVIS_EXPANDED | TVIS_BOLD;
@@ -178,7 +178,7 @@ HTREEITEM TreeViewHost::Insert(const TVINSERTSTRUCT& insert)
     auto* created = new QTreeWidgetItem();
     created->setText(0, text);
     if (item.mask & TVIF_PARAM)
-        created->setData(0, kDataRole, QVariant::fromValue<qlonglong>(item.lParam));
+        created->setData(0, kTreeParamRole, QVariant::fromValue<qlonglong>(item.lParam));
     if (Style() & TVS_CHECKBOXES)
         created->setCheckState(0, Qt::Unchecked);
     if ((item.mask & TVIF_CHILDREN) && item.cChildren != 0)
@@ -325,7 +325,7 @@ bool TreeViewHost::GetItem(TVITEM& info) const
         info.pszText[n] = '\0';
     }
     if (info.mask & TVIF_PARAM)
-        info.lParam = static_cast<LPARAM>(item->data(0, kDataRole).toLongLong());
+        info.lParam = static_cast<LPARAM>(item->data(0, kTreeParamRole).toLongLong());
     if (info.mask & TVIF_STATE) {
         UINT state = Describe(item).state;
         if (Style() & TVS_CHECKBOXES)
@@ -347,7 +347,7 @@ bool TreeViewHost::SetItem(const TVITEM& info)
     if ((info.mask & TVIF_TEXT) && info.pszText && info.pszText != LPSTR_TEXTCALLBACK)
         item->setText(0, QString::fromUtf8(info.pszText));
     if (info.mask & TVIF_PARAM)
-        item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(info.lParam));
+        item->setData(0, kTreeParamRole, QVariant::fromValue<qlonglong>(info.lParam));
     if (info.mask & TVIF_CHILDREN)
         item->setChildIndicatorPolicy(info.cChildren ? QTreeWidgetItem::ShowIndicator
                                                      : QTreeWidgetItem::DontShowIndicatorWhenChildless);

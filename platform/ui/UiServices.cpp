@@ -24,15 +24,15 @@ namespace {
 
 std::atomic<int> g_interactiveOverride{-1};  // -1: decided by the platform
 
-struct Resources {
+struct ResourceStore {
     std::mutex mutex;
     std::map<UINT, std::string> strings;
     std::map<UINT, QImage> bitmaps;
 };
 
-Resources& Store()
+ResourceStore& Resources()
 {
-    static Resources* resources = new Resources();  // lives until the process ends
+    static ResourceStore* resources = new ResourceStore();  // lives until the process ends
     return *resources;
 }
 
@@ -171,28 +171,28 @@ ScopedUiInteractive::~ScopedUiInteractive()
 
 void RegisterStringResource(UINT id, const std::string& text)
 {
-    std::lock_guard lock(Store().mutex);
-    Store().strings[id] = text;
+    std::lock_guard lock(Resources().mutex);
+    Resources().strings[id] = text;
 }
 
 void RegisterStringResources(const std::vector<std::pair<UINT, std::string>>& texts)
 {
-    std::lock_guard lock(Store().mutex);
+    std::lock_guard lock(Resources().mutex);
     for (const auto& [id, text] : texts)
-        Store().strings[id] = text;
+        Resources().strings[id] = text;
 }
 
 void ClearStringResources()
 {
-    std::lock_guard lock(Store().mutex);
-    Store().strings.clear();
+    std::lock_guard lock(Resources().mutex);
+    Resources().strings.clear();
 }
 
 void RegisterBitmapResource(UINT id, const ImageData& image)
 {
     QImage copy = ToQImage(image);
-    std::lock_guard lock(Store().mutex);
-    Store().bitmaps[id] = std::move(copy);
+    std::lock_guard lock(Resources().mutex);
+    Resources().bitmaps[id] = std::move(copy);
 }
 
 bool RegisterBitmapResourceFile(UINT id, const std::string& path)
@@ -201,8 +201,8 @@ bool RegisterBitmapResourceFile(UINT id, const std::string& path)
     if (image.isNull())
         return false;
     image = image.convertToFormat(QImage::Format_RGB32);
-    std::lock_guard lock(Store().mutex);
-    Store().bitmaps[id] = std::move(image);
+    std::lock_guard lock(Resources().mutex);
+    Resources().bitmaps[id] = std::move(image);
     return true;
 }
 
@@ -210,9 +210,9 @@ HBITMAP LoadBitmapResource(UINT id)
 {
     QImage image;
     {
-        std::lock_guard lock(Store().mutex);
-        const auto it = Store().bitmaps.find(id);
-        if (it == Store().bitmaps.end())
+        std::lock_guard lock(Resources().mutex);
+        const auto it = Resources().bitmaps.find(id);
+        if (it == Resources().bitmaps.end())
             return nullptr;
         image = it->second;
     }
@@ -326,9 +326,9 @@ void InstallUiServices()
 {
     platform::SetMessageBoxPresenter(&PresentWithQt);
     platform::SetStringResourceProvider([](UINT id, std::string& text) {
-        std::lock_guard lock(Store().mutex);
-        const auto it = Store().strings.find(id);
-        if (it == Store().strings.end())
+        std::lock_guard lock(Resources().mutex);
+        const auto it = Resources().strings.find(id);
+        if (it == Resources().strings.end())
             return false;
         text = it->second;
         return true;

@@ -44,13 +44,18 @@ void Note(const std::string& text)
     OutputDebugStringA(("window publication: " + text + "\n").c_str());
 }
 
+}  // namespace
+
+// WindowPublisher::Impl holds these: like Impl, they are not file-local.
+namespace ui::detail {
+
 // A descriptor closed with its owner.
-class Fd {
+class PublicationFd {
 public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
+    explicit PublicationFd(int fd = -1) : m_fd(fd) {}
+    ~PublicationFd() { reset(); }
+    PublicationFd(const PublicationFd&) = delete;
+    PublicationFd& operator=(const PublicationFd&) = delete;
     int get() const { return m_fd; }
     int release()
     {
@@ -68,6 +73,10 @@ public:
 private:
     int m_fd;
 };
+
+}  // namespace ui::detail
+
+namespace {
 
 bool PeerIsThisUser(int fd)
 {
@@ -172,8 +181,12 @@ std::string ListAnswer()
     return out.str();
 }
 
+}  // namespace
+
+namespace ui::detail {
+
 // What the UI thread last published: the LIST answer and the handles it names.
-struct Snapshot {
+struct PublicationSnapshot {
     std::mutex mutex;
     std::string list = "END\n";
     std::set<uintptr_t> handles;
@@ -191,9 +204,13 @@ struct Snapshot {
     }
 };
 
+}  // namespace ui::detail
+
+namespace {
+
 // The answer to one request; runs on the server thread. Posting is safe from any thread (a
 // window gone meanwhile refuses the post); activation is handed to the UI thread.
-std::string Answer(Snapshot& snapshot, QObject* uiThreadObject, const std::string& request)
+std::string Answer(ui::detail::PublicationSnapshot& snapshot, QObject* uiThreadObject, const std::string& request)
 {
     const std::vector<std::string> fields = Split(request);
     if (fields[0] == "LIST" && fields.size() == 1) {
@@ -235,7 +252,7 @@ std::string Answer(Snapshot& snapshot, QObject* uiThreadObject, const std::strin
 }
 
 // Reads one request line (at most kMaxRequestBytes, within the socket's time-out) and answers it.
-void Serve(int fd, Snapshot& snapshot, QObject* uiThreadObject)
+void Serve(int fd, ui::detail::PublicationSnapshot& snapshot, QObject* uiThreadObject)
 {
     std::string request;
     char buffer[256];
@@ -269,7 +286,7 @@ std::optional<std::string> Ask(const std::string& socketPath, const std::string&
     sockaddr_un address{};
     if (!MakeAddress(socketPath, address))
         return std::nullopt;
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ui::detail::PublicationFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.get() < 0)
         return std::nullopt;
     timeval timeout{kPublicationTimeoutMs / 1000, (kPublicationTimeoutMs % 1000) * 1000};
@@ -380,11 +397,11 @@ bool IsOk(const std::optional<std::string>& answer)
 // --- WindowPublisher -----------------------------------------------------------------------
 
 struct WindowPublisher::Impl {
-    Fd listener;
-    Fd stopRead;  // the server thread ends when the other end closes
-    Fd stopWrite;
+    ui::detail::PublicationFd listener;
+    ui::detail::PublicationFd stopRead;  // the server thread ends when the other end closes
+    ui::detail::PublicationFd stopWrite;
     std::string path;
-    Snapshot snapshot;
+    ui::detail::PublicationSnapshot snapshot;
     std::unique_ptr<QObject> uiThreadObject;  // receives the activations
     std::unique_ptr<QTimer> refresh;
     std::thread server;
@@ -416,7 +433,7 @@ struct WindowPublisher::Impl {
             const int accepted = ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
             if (accepted < 0)
                 continue;
-            Fd fd(accepted);
+            ui::detail::PublicationFd fd(accepted);
             if (!PeerIsThisUser(fd.get()))
                 continue;
             timeval timeout{kPublicationTimeoutMs / 1000, (kPublicationTimeoutMs % 1000) * 1000};
@@ -455,7 +472,7 @@ bool WindowPublisher::Start()
         Note("socket path too long: " + path);
         return false;
     }
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ui::detail::PublicationFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     int stop[2] = {-1, -1};
     if (fd.get() < 0 || ::pipe2(stop, O_CLOEXEC) != 0)
         return false;

@@ -1,14 +1,9 @@
 #include "vqapp/cockpit/RightsSettingsDlg.h"
 
 #include "platform/ui/Button.h"
+#include "vqapp/cockpit/AccessLevelTexts.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
-
-namespace {
-
-constexpr const char* kLevelTexts[4] = {"OBSERVER", "OPERATOR", "EXPERT", "ADMINISTRATOR"};
-
-}  // namespace
 
 CRightsSettingsDlg::CRightsSettingsDlg(CWnd* parent) : CDialog(kTemplateId, parent) {}
 

@@ -1,5 +1,6 @@
 #include "vqapp/cockpit/SinumerikSettingsDlg.h"
 
+#include "vqapp/cockpit/AccessLevelTexts.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int kHeading = 1152;
 constexpr int kRowHeadings[4] = {1108, 1109, 1110, 1111};
-constexpr const char* kLevelTexts[4] = {"OBSERVER", "OPERATOR", "EXPERT", "ADMINISTRATOR"};
 constexpr int kColumnHeadings[8] = {1151, 1150, 1149, 1148, 1147, 1146, 1145, 1154};  // NC levels 7 to 0
 
 }  // namespace

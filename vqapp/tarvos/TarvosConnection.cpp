@@ -6,6 +6,7 @@
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include "platform/core/Sync.h"
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/BaseLog.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr UINT_PTR kTimeOfLiveTimer = 1;
 constexpr UINT kTimeOfLiveMs = 1000;
 
-// Telegrams of this part.
-constexpr int kKeepAliveCommand = 4;
-constexpr int kModuleStateCommand = 8;
-constexpr int kConfigurationCommand = 17;
-constexpr BYTE kIdentificationSubCode = 8;
 // Module state 1 (leaves pre-balancing) as the two data bytes of command 8.
 constexpr BYTE kLeavePrebalancing[] = {1, 0};
 constexpr int kPrebalancingState = 7;
@@ -214,11 +210,11 @@ void CTarvosCtrl::SwitchOff()
         CModule* const selected = m_systemConfiguration.GetSelectedModule();
         if (selected != nullptr && (selected->m_nModuleType == kModuleTypeZuv || selected->m_nModuleType == kModuleTypeDuz) &&
             selected->m_nModuleState == kPrebalancingState) {
-            SendData(kModuleStateCommand, selected->m_nAddress, kLeavePrebalancing, sizeof kLeavePrebalancing);
+            SendData(kStateCommand, selected->m_nAddress, kLeavePrebalancing, sizeof kLeavePrebalancing);
             // Only a partner with a known bus address gets the telegram.
             const int partner = selected->m_nPartnerAddress;
             if (partner >= 1 && partner <= 99)
-                SendData(kModuleStateCommand, partner, kLeavePrebalancing, sizeof kLeavePrebalancing);
+                SendData(kStateCommand, partner, kLeavePrebalancing, sizeof kLeavePrebalancing);
         }
         ::Sleep(kLeavePausMs);
     }

@@ -8,6 +8,8 @@
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include "platform/core/Time.h"
+#include "vqapp/tarvos/internal/MessageOffsets.h"
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqbas/BaseLog.h"
@@ -18,16 +20,11 @@
 namespace {
 
 // Offsets in a delivered telegram message (from wParam on).
-constexpr size_t kCommand = Devlink::kMessageTelegramOffset;  // 3
-constexpr size_t kSender = kCommand + 1;                       // 4
-constexpr size_t kFirstData = kCommand + 3;                    // 6
-constexpr size_t kSecondData = kCommand + 4;                   // 7
+constexpr size_t kFirstData = kCommand + 3;   // 6
+constexpr size_t kSecondData = kCommand + 4;  // 7
 constexpr size_t kIdentificationRecord = 23;
 
-constexpr BYTE kModuleStateCommand = 4;
 constexpr BYTE kProxyStateCommand = Proxy::CLogMessageTypes::kStateCommand;
-constexpr BYTE kConfigurationCommand = 17;
-constexpr BYTE kIdentificationSubCode = 8;
 // An identification answer shorter than this carries no complete record.
 constexpr LPARAM kIdentificationMinimum = 48;
 // Addresses from here on are masters (PCs, remote controllers).
@@ -60,7 +57,7 @@ LRESULT CTarvosCtrl::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
     const BYTE* message = MessageBytes(wParam);
     if (message != nullptr && lParam > static_cast<LPARAM>(kSender)) {
-        if (message[kCommand] == kModuleStateCommand)
+        if (message[kCommand] == kKeepAliveCommand)
             OnModuleStateTelegram(message, lParam);
         else if (message[kCommand] == kProxyStateCommand)
             OnProxyStateIndication(message, lParam);

@@ -4,12 +4,11 @@
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
+#include "vqapp/tarvos/internal/MessageOffsets.h"
 #include "vqdll/devlink/Devlink.h"
 
 namespace {
 
-constexpr size_t kCommand = Devlink::kMessageTelegramOffset;  // 3
-constexpr size_t kSender = kCommand + 1;
 constexpr size_t kPosition = kCommand + 3;  // two bytes, little-endian
 constexpr size_t kFirstSample = kPosition + 2;
 constexpr BYTE kMeasurementCommand = 28;

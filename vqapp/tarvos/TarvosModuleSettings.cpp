@@ -5,6 +5,7 @@
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/BalancerModule.h"
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr BYTE kStateCommand = 8;
-constexpr BYTE kSetCommand = 16;
 constexpr int kBusyBit = 0x8000;     // of the state word: the module refuses changes
 constexpr int kKeyDisabled = 0x10000000;
 // The gauging module's key events the settings run.

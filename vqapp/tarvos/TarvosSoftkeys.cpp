@@ -4,6 +4,7 @@
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/BalancerModule.h"
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
@@ -59,7 +60,6 @@ constexpr WPARAM kPageActionOk = 5;
 constexpr WPARAM kPageActionCancel = 6;
 
 // The module state telegram that ends the pre-balancing: command 8, state 1.
-constexpr int kStateCommand = 8;
 constexpr BYTE kEndPrebalancing[] = {1, 0};
 
 constexpr int kPrebalancingPage = 110;

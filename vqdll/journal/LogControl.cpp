@@ -5,6 +5,7 @@
 #include "vqdll/journal/LogComponent.h"
 #include "vqdll/journal/format/LogFileLayout.h"
 #include "vqdll/journal/format/LogTexts.h"
+#include "vqdll/journal/internal/StopOnAssert.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFolders.h"
 #include "vqlib/vqbas/util/ZRPath.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr DWORD kStopOnAssertOn = 4700;
 constexpr char kConfig[] = "config";
 constexpr char kUserDefined[] = "UserDefined";
 // How long the watcher pauses between two tries of the control lock, looking at its stop switch

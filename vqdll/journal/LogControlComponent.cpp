@@ -2,11 +2,9 @@
 
 #include "vqdll/journal/LogComponent.h"
 #include "vqdll/journal/RegistrySync.h"
+#include "vqdll/journal/internal/StopOnAssert.h"
 
 namespace {
-
-// The value of "_StopOnAssert" and "StopOnAssert" that switches stopping on.
-constexpr DWORD kStopOnAssertOn = 4700;
 
 struct FixedLevel {
     const char* name;

@@ -2,15 +2,11 @@
 
 #include "vqdll/journal/LogComponent.h"
 #include "vqdll/plantdata/DirectSQL.h"
+#include "vqdll/plantdata/internal/SqlResult.h"
 
 namespace {
 
 constexpr unsigned long long kHalfMask = 0x7FFFFFFFull;
-
-int Succeeded(short code)
-{
-    return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO ? 1 : 0;
-}
 
 void WriteInfo(DWORD line, const char* text)
 {

@@ -1,6 +1,7 @@
 #include "vqdll/plantdata/MdbViews.h"
 
 #include "vqdll/plantdata/PlantdataApp.h"
+#include "vqdll/plantdata/internal/SqlResult.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,11 +56,6 @@ constexpr char kCreateFunctions[] =
 CDirectSQL* Connection()
 {
     return GetPlantdataApp().m_pDirectSQL.get();
-}
-
-int Succeeded(short code)
-{
-    return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO ? 1 : 0;
 }
 
 // Reads the current row of a view query into the record; a failed read keeps the field.

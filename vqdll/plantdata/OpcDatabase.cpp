@@ -2,6 +2,7 @@
 
 #include "vqdll/plantdata/DirectSQL.h"
 #include "vqdll/plantdata/PlantdataApp.h"
+#include "vqdll/plantdata/internal/SqlResult.h"
 
 #include <strings.h>
 
@@ -48,11 +49,6 @@ constexpr VartypeName kVartypes[] = {
 };
 
 constexpr VARTYPE kBstr = 8;
-
-int Succeeded(short code)
-{
-    return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO ? 1 : 0;
-}
 
 // Splits a link cell at its first "#" into type text and item path; without "#" the whole cell
 // is the path and the type text is empty.

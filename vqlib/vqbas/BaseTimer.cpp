@@ -45,6 +45,10 @@ namespace {
 using CTimerMapper = CTimer::CTimerMapper;
 using CTimerID = CTimer::CTimerID;
 
+}  // namespace
+
+// The lists and the index are fields of the timer state, so they share its linkage.
+
 // A list of records linked through the records themselves: moving a record between the
 // running and the unused list allocates nothing. The list owns nothing; the timer state
 // deletes the records.
@@ -145,8 +149,6 @@ private:
     Map m_Map;
     std::vector<Map::node_type> m_SpareNodes;
 };
-
-}  // namespace
 
 // The timer state of this deliverable. Created on first use in static storage and never
 // destroyed, so timer objects constructed or destroyed during static initialisation or teardown

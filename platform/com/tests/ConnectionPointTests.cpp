@@ -73,17 +73,17 @@ private:
 };
 
 // The sink map: event 4 has no handler.
-const DispatchTable<Listener> kSinkMap(kIidEvents, "sink",
-                                       {
-                                           Method<&Listener::OnUpdated>(1, "Updated"),
-                                           Method<&Listener::OnState>(2, "State"),
-                                           Method<&Listener::OnKey>(3, "Key"),
-                                       });
+const DispatchTable<Listener> kListenerSinkMap(kIidEvents, "sink",
+                                               {
+                                                   Method<&Listener::OnUpdated>(1, "Updated"),
+                                                   Method<&Listener::OnState>(2, "State"),
+                                                   Method<&Listener::OnKey>(3, "Key"),
+                                               });
 
 struct Connected {
     Connected(Source& source, Listener& listener)
     {
-        sink.Attach(new EventSink(kIidEvents, kSinkMap.Bind(&listener)));
+        sink.Attach(new EventSink(kIidEvents, kListenerSinkMap.Bind(&listener)));
         EXPECT_EQ(source.point.Advise(sink, &cookie), S_OK);
     }
     CComPtr<EventSink> sink;
@@ -187,7 +187,7 @@ TEST(EventSink, AnsweringNothingItDoesNotHandle)
     std::vector<std::string> log;
     Listener a("a", &log);
     CComPtr<EventSink> sink;
-    sink.Attach(new EventSink(kIidEvents, kSinkMap.Bind(&a)));
+    sink.Attach(new EventSink(kIidEvents, kListenerSinkMap.Bind(&a)));
     void* found = nullptr;
     ASSERT_EQ(sink->QueryInterface(kIidEvents, &found), S_OK);
     static_cast<IUnknown*>(found)->Release();

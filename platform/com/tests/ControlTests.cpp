@@ -46,11 +46,11 @@ public:
 };
 
 // The container's event-sink map.
-const platform::com::DispatchTable<Container> kSinkMap(comtest::kControlEventsIid, "sink",
-                                                       {
-                                                           platform::com::Method<&Container::OnPinged>(comtest::kEventPinged, "Pinged"),
-                                                           platform::com::Method<&Container::OnSaid>(comtest::kEventSaid, "Said"),
-                                                       });
+const platform::com::DispatchTable<Container> kContainerSinkMap(comtest::kControlEventsIid, "sink",
+                                                                {
+                                                                    platform::com::Method<&Container::OnPinged>(comtest::kEventPinged, "Pinged"),
+                                                                    platform::com::Method<&Container::OnSaid>(comtest::kEventSaid, "Said"),
+                                                                });
 
 class Control : public ::testing::Test {
 protected:
@@ -206,7 +206,7 @@ TEST_F(Control, RoutesFiredEventsToTheContainersHandlers)
 {
     CControlWnd site;
     ASSERT_TRUE(Place(site));
-    ASSERT_EQ(site.AdviseEvents(kSinkMap.Bind(&m_container)), S_OK);
+    ASSERT_EQ(site.AdviseEvents(kContainerSinkMap.Bind(&m_container)), S_OK);
     ASSERT_EQ(site.InvokeHelper(comtest::kControlPing, DISPATCH_METHOD, VT_EMPTY, nullptr,
                                 reinterpret_cast<const BYTE*>(VTS_I2), 4),
               S_OK);
@@ -243,7 +243,7 @@ TEST_F(Control, GoesWithItsWrapperAlsoFromInsideItsOwnEvent)
         // The container lets go of the control while the control fires its event.
         auto site = std::make_unique<CControlWnd>();
         ASSERT_TRUE(Place(*site));
-        ASSERT_EQ(site->AdviseEvents(kSinkMap.Bind(&m_container)), S_OK);
+        ASSERT_EQ(site->AdviseEvents(kContainerSinkMap.Bind(&m_container)), S_OK);
         m_container.onSaid = [&] { site.reset(); };
         CComPtr<IDispatch> control(static_cast<IDispatch*>(site->GetControlUnknown()));
         VARIANT argument;

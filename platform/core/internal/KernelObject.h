@@ -91,6 +91,12 @@ std::shared_ptr<T> ResolveHandleOrFail(HANDLE handle)
         SetLastError(ERROR_INVALID_HANDLE);
     return object;
 }
+// For the API calls that return a HANDLE: sets the error and returns no handle.
+inline HANDLE FailHandle(DWORD error)
+{
+    SetLastError(error);
+    return nullptr;
+}
 // Drops the table's reference; false when the handle was not in the table. The object is
 // destroyed here if nobody else holds it (outside the table's lock).
 bool RemoveHandle(HANDLE handle);

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 #include <initializer_list>
 
@@ -33,6 +34,12 @@ class QTreeWidgetItem;
 class QValidator;
 
 namespace platform::ui::detail {
+
+// The layer's text (UTF-8) of a widget's text.
+inline std::string Utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
 
 // What every control shares: default font and classic palette, input passed to the widget
 // unless a subclass took it, focus notifications, and the WM_CTLCOLOR* colours of its parent.

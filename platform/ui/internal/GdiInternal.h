@@ -55,6 +55,14 @@ inline RECT ToRect(const QRect& r)
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+// NULLREGION, SIMPLEREGION or COMPLEXREGION: the kind of region the calls report.
+inline int RegionKind(const QRegion& region)
+{
+    if (region.isEmpty())
+        return NULLREGION;
+    return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 // Pixels that device contexts draw into.
 class Surface {
 public:

@@ -611,8 +611,6 @@ TEST(ControlColours, StaticTakesItsParentsCtlColorBrush)
     parent.DestroyWindow();
 }
 
-}  // namespace
-
 TEST_F(Controls, MultiLineEditScrollsByLines)
 {
     CEdit text;
@@ -637,3 +635,5 @@ TEST_F(Controls, MultiLineEditScrollsByLines)
     ASSERT_TRUE(single.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(10, 120, 200, 140), &parent, 33));
     EXPECT_FALSE(single.LineScroll(1));
 }
+
+}  // namespace

@@ -11,15 +11,15 @@
 
 #include <vector>
 
+using uitest::kBlue;
+using uitest::kRed;
+using uitest::kWhite;
+
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-
 // A 5 x 3 bitmap, white with a red top row and a blue pixel at (4, 2) (bottom right).
-struct Picture {
-    Picture()
+struct DibPicture {
+    DibPicture()
     {
         dc = CreateCompatibleDC(nullptr);
         bitmap = CreateCompatibleBitmap(dc, 5, 3);
@@ -31,7 +31,7 @@ struct Picture {
         SetPixel(dc, 4, 2, kBlue);
         SelectObject(dc, old);
     }
-    ~Picture()
+    ~DibPicture()
     {
         DeleteObject(bitmap);
         DeleteDC(dc);
@@ -53,7 +53,7 @@ class DibRows : public ::testing::TestWithParam<RowCase> {};
 TEST_P(DibRows, ReadAndDrawnBack)
 {
     const RowCase& c = GetParam();
-    Picture picture;
+    DibPicture picture;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     ASSERT_EQ(GetDIBits(picture.dc, picture.bitmap, 0, 0, nullptr, &info, DIB_RGB_COLORS), 1);
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DibRows, ::testing::ValuesIn(kRowCases),
 
 TEST(Dib, StretchedIntoAnImagePrinterContext)
 {
-    Picture picture;
+    DibPicture picture;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     ASSERT_EQ(GetDIBits(picture.dc, picture.bitmap, 0, 0, nullptr, &info, DIB_RGB_COLORS), 1);
@@ -117,7 +117,7 @@ TEST(Dib, StretchedIntoAnImagePrinterContext)
 
 TEST(Dib, RefusesWhatItCannotRead)
 {
-    Picture picture;
+    DibPicture picture;
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), 5, 3, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<BYTE> bits(64);

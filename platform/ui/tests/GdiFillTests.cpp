@@ -15,22 +15,22 @@
 #include <string>
 #include <vector>
 
+using uitest::kBlue;
+using uitest::kGreen;
+using uitest::kRed;
+using uitest::kWhite;
+
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-
 // A memory context with a white 30 × 20 bitmap and a green brush selected.
-class Canvas : public MemoryCanvas {
+class FillCanvas : public MemoryCanvas {
 public:
-    Canvas() : MemoryCanvas(30, 20)
+    FillCanvas() : MemoryCanvas(30, 20)
     {
         m_brush = CreateSolidBrush(kGreen);
         m_oldBrush = SelectObject(dc(), m_brush);
     }
-    ~Canvas()
+    ~FillCanvas()
     {
         SelectObject(dc(), m_oldBrush);
         DeleteObject(m_brush);
@@ -57,15 +57,9 @@ private:
     HGDIOBJ m_oldBrush;
 };
 
-struct Expect {
-    int x;
-    int y;
-    COLORREF color;
-};
-
 struct FloodCase {
     std::string name;
-    std::function<void(const Canvas&)> prepare;
+    std::function<void(const FillCanvas&)> prepare;
     std::function<BOOL(HDC)> fill;
     BOOL result;
     std::vector<Expect> expects;
@@ -81,7 +75,7 @@ class FloodFillTest : public ::testing::TestWithParam<FloodCase> {};
 TEST_P(FloodFillTest, FillsWhatItReaches)
 {
     const FloodCase& c = GetParam();
-    Canvas canvas;
+    FillCanvas canvas;
     c.prepare(canvas);
     EXPECT_EQ(c.fill(canvas.dc()), c.result);
     for (const Expect& e : c.expects)
@@ -89,7 +83,7 @@ TEST_P(FloodFillTest, FillsWhatItReaches)
 }
 
 // A red frame 5..14 × 5..14 with a blue pixel inside at (8, 8).
-void FramedBox(const Canvas& canvas)
+void FramedBox(const FillCanvas& canvas)
 {
     canvas.Frame(5, 5, 15, 15, kRed);
     canvas.Paint(8, 8, 9, 9, kBlue);
@@ -98,7 +92,7 @@ void FramedBox(const Canvas& canvas)
 // A red "U" open at the top: arms at x 4 and 12, bottom at y 14, and a red lid over x 0..29
 // at y 2 that closes it, so that a fill from the left arm's inside must turn round the bottom
 // to reach the right arm's inside.
-void RedCup(const Canvas& canvas)
+void RedCup(const FillCanvas& canvas)
 {
     canvas.Paint(0, 2, 30, 3, kRed);
     canvas.Paint(4, 2, 5, 15, kRed);
@@ -180,7 +174,7 @@ TEST(GradientFillTest, HorizontalAndVerticalBandsRunFromTheFirstColourToTheSecon
     };
     for (const Case c : {Case{GRADIENT_FILL_RECT_H, 0}, Case{GRADIENT_FILL_RECT_V, 1}}) {
         SCOPED_TRACE(c.mode);
-        Canvas canvas;
+        FillCanvas canvas;
         CDC* dc = CDC::FromHandle(canvas.dc());
         // 6 bands from black to RGB(250, 100, 0) over 2..7 × 3..8 (right and bottom left out).
         TRIVERTEX corners[] = {Vertex(2, 3, RGB(0, 0, 0)), Vertex(8, 9, RGB(250, 100, 0))};
@@ -198,7 +192,7 @@ TEST(GradientFillTest, HorizontalAndVerticalBandsRunFromTheFirstColourToTheSecon
 
 TEST(GradientFillTest, RefusesTrianglesAndVerticesOutOfRange)
 {
-    Canvas canvas;
+    FillCanvas canvas;
     TRIVERTEX corners[] = {Vertex(0, 0, kRed), Vertex(10, 10, kBlue)};
     GRADIENT_RECT beyond{0, 2};
     SetLastError(ERROR_SUCCESS);

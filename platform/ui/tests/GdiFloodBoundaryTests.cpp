@@ -19,10 +19,11 @@
 #include <string>
 #include <vector>
 
+using uitest::kBlack;
+using uitest::kGreen;
+
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr int kSize = 201;
 constexpr int kCentre = 100;
 constexpr double kPi = std::numbers::pi;

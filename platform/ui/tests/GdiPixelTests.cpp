@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
+using uitest::kBlack;
+using uitest::kGray;
+using uitest::kRed;
+using uitest::kWhite;
+
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kGray = RGB(128, 128, 128);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-
 // A memory context with a white 40 × 30 bitmap selected.
-class Canvas : public MemoryCanvas {
+class PixelCanvas : public MemoryCanvas {
 public:
-    Canvas(int width = 40, int height = 30) : MemoryCanvas(width, height) {}
+    PixelCanvas(int width = 40, int height = 30) : MemoryCanvas(width, height) {}
 
     platform::ImageData Pixels() const
     {
@@ -34,12 +34,6 @@ public:
         platform::ReadBitmapPixels(bitmap(), image);
         return image;
     }
-};
-
-struct Expect {
-    int x;
-    int y;
-    COLORREF color;
 };
 
 struct PixelCase {
@@ -242,7 +236,7 @@ TEST(GdiPixels, PrimitivesFollowWindowsRules)
 {
     for (const PixelCase& c : PixelCases()) {
         SCOPED_TRACE(c.name);
-        Canvas canvas;
+        PixelCanvas canvas;
         c.draw(canvas.dc());
         const platform::ImageData pixels = canvas.Pixels();
         for (const Expect& e : c.expects)
@@ -252,12 +246,12 @@ TEST(GdiPixels, PrimitivesFollowWindowsRules)
 
 TEST(GdiPixels, BitBltCopiesFromAnotherMemoryContext)
 {
-    Canvas source(10, 10);
+    PixelCanvas source(10, 10);
     RECT square{2, 2, 5, 5};
     HBRUSH red = CreateSolidBrush(kRed);
     FillRect(source.dc(), &square, red);
     DeleteObject(red);
-    Canvas target;
+    PixelCanvas target;
     ASSERT_TRUE(BitBlt(target.dc(), 20, 5, 4, 4, source.dc(), 2, 2, SRCCOPY));
     const platform::ImageData pixels = target.Pixels();
     EXPECT_EQ(pixels.Pixel(20, 5), kRed);
@@ -286,7 +280,7 @@ TEST(GdiPixels, ArcKeepsItsEndAngles)
     const auto rad = [](double degrees) { return degrees * 3.141592653589793 / 180.0; };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " .. " << c.to);
-        Canvas canvas(kSize, kSize);
+        PixelCanvas canvas(kSize, kSize);
         SolidPen(canvas.dc(), kBlack);
         const auto ray = [&](double degrees, double length, POINT& point) {
             point.x = static_cast<LONG>(std::lround(kCentre + length * std::cos(rad(degrees))));
@@ -359,7 +353,7 @@ TEST(GdiPixels, MemoryContextStartsAsACopyOfTheWindow)
 
 TEST(GdiPixels, BitBltWithinOneBitmapScrolls)
 {
-    Canvas canvas;
+    PixelCanvas canvas;
     SetPixel(canvas.dc(), 1, 1, kRed);
     ASSERT_TRUE(BitBlt(canvas.dc(), 2, 0, 20, 10, canvas.dc(), 0, 0, SRCCOPY));
     EXPECT_EQ(canvas.Pixels().Pixel(3, 1), kRed);
@@ -368,7 +362,7 @@ TEST(GdiPixels, BitBltWithinOneBitmapScrolls)
 
 TEST(GdiPixels, ScrollDcMovesTheAreaAndReportsWhatItUncovered)
 {
-    Canvas canvas;
+    PixelCanvas canvas;
     SetPixel(canvas.dc(), 10, 5, kRed);
     SetPixel(canvas.dc(), 35, 5, kRed);  // outside the scrolled area
     const RECT area{0, 0, 30, 20};
@@ -391,7 +385,7 @@ TEST(GdiDevice, DisplayColourDepthIsSettable)
     EXPECT_EQ(GetDeviceCaps(nullptr, BITSPIXEL), 32);
     EXPECT_EQ(GetDeviceCaps(nullptr, NUMCOLORS), -1);
     platform::SetScreenBitsPerPixel(8);
-    Canvas canvas;
+    PixelCanvas canvas;
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), BITSPIXEL), 8);
     EXPECT_EQ(GetDeviceCaps(canvas.dc(), NUMCOLORS), 256);
     platform::SetScreenBitsPerPixel(0);
@@ -443,7 +437,7 @@ TEST(GdiText, DrawTextPlacesTheLineByItsAlignmentFlags)
     };
     for (const AlignCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Canvas canvas(120, 60);
+        PixelCanvas canvas(120, 60);
         SelectObject(canvas.dc(), GetStockObject(DEFAULT_GUI_FONT));
         SetBkMode(canvas.dc(), TRANSPARENT);
         CRect rect = box;
@@ -457,7 +451,7 @@ TEST(GdiText, DrawTextPlacesTheLineByItsAlignmentFlags)
 
 TEST(GdiText, MeasuringAgreesWithDrawing)
 {
-    Canvas canvas(200, 100);
+    PixelCanvas canvas(200, 100);
     HDC dc = canvas.dc();
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SIZE extent{};
@@ -477,7 +471,7 @@ TEST(GdiText, MeasuringAgreesWithDrawing)
     EXPECT_EQ(wrapped.Height(), height);
 
     // An ellipsis keeps a long line inside its box.
-    Canvas narrow(60, 20);
+    PixelCanvas narrow(60, 20);
     SelectObject(narrow.dc(), GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(narrow.dc(), TRANSPARENT);
     CRect box(0, 0, 40, 20);
@@ -487,7 +481,7 @@ TEST(GdiText, MeasuringAgreesWithDrawing)
 
 TEST(GdiText, FontHeightsFollowLogfontRules)
 {
-    Canvas canvas;
+    PixelCanvas canvas;
     struct HeightCase {
         LONG lfHeight;
         const char* rule;
@@ -520,7 +514,7 @@ TEST(GdiText, FontHeightsFollowLogfontRules)
 
 TEST(GdiText, BoldFontIsWiderThanNormal)
 {
-    Canvas canvas;
+    PixelCanvas canvas;
     LOGFONT log{};
     GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof log, &log);
     CFont normal;
@@ -543,7 +537,7 @@ TEST(GdiObjects, StockObjectsStayAndSelectedObjectsGoWhenReleased)
     EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_PEN)));
     EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), static_cast<DWORD>(OBJ_PEN));
 
-    Canvas canvas;
+    PixelCanvas canvas;
     HPEN pen = CreatePen(PS_SOLID, 1, kRed);
     HGDIOBJ old = SelectObject(canvas.dc(), pen);
     EXPECT_TRUE(DeleteObject(pen));                                  // accepted ...
@@ -578,7 +572,7 @@ TEST(GdiObjects, BitmapsLiveInOneMemoryContextAtATime)
 TEST(GdiFrames, FrameControlCheckBoxShowsItsState)
 {
     auto darkPixels = [](UINT state) {
-        Canvas canvas;
+        PixelCanvas canvas;
         RECT box{5, 5, 19, 19};
         DrawFrameControl(canvas.dc(), &box, DFC_BUTTON, DFCS_BUTTONCHECK | state);
         int dark = 0;

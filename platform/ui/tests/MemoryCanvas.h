@@ -1,10 +1,18 @@
-// Test helper of the drawing tests: a memory context with a white bitmap of a given size
-// selected; the derived fixtures of each test file add the pen or brush they draw with.
+// Test helpers of the drawing tests: a memory context with a white bitmap of a given size
+// selected (the derived fixtures of each test file add the pen or brush they draw with), and
+// the pixels they expect.
 // Used on the test's thread; owned by its test (it deletes its context and bitmap).
 #pragma once
 
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
+
+// A pixel a drawing test expects: its colour at (x, y).
+struct Expect {
+    int x;
+    int y;
+    COLORREF color;
+};
 
 class MemoryCanvas {
 public:

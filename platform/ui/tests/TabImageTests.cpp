@@ -15,11 +15,11 @@ using namespace uitest;
 
 namespace {
 
-constexpr UINT kStrip = 31044;
+constexpr UINT kTabStrip = 31044;
 constexpr COLORREF kMask = 0xCCFF00;
 
 // Two 16 x 16 pictures on the mask colour: a red square and a blue square, (4, 4) to (11, 11).
-void RegisterStrip()
+void RegisterTabStrip()
 {
     platform::ImageData strip;
     strip.width = 32;
@@ -31,16 +31,16 @@ void RegisterStrip()
                 strip.pixels[static_cast<size_t>(y * 32 + image * 16 + x)] = image == 0 ? 0xFF0000u : 0x0000FFu;
         }
     }
-    platform::RegisterBitmapResource(kStrip, strip);
+    platform::RegisterBitmapResource(kTabStrip, strip);
 }
 
 }  // namespace
 
 TEST(TabImages, TabsShowThePicturesTheyName)
 {
-    RegisterStrip();
+    RegisterTabStrip();
     CImageList images;
-    ASSERT_TRUE(images.Create(kStrip, 16, 3, kMask));
+    ASSERT_TRUE(images.Create(kTabStrip, 16, 3, kMask));
     RecordingWnd parent;
     ASSERT_TRUE(parent.CreateTopLevel("tabs", CRect(0, 0, 320, 220), WS_POPUP | WS_VISIBLE));
     CTabCtrl tab;

@@ -22,13 +22,11 @@ using namespace uitest;
 
 namespace {
 
-constexpr UINT kStrip = 39101;   // bitmap resource: three 16 x 16 pictures
-constexpr UINT kIcon = 39102;    // icon resource
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr UINT kFirst = 501;     // commands 501 to 503 are check buttons, 504 a plain one
-constexpr int kWidth = 60;       // pixels per button
-constexpr int kHeight = 37;      // pixels
+constexpr UINT kToolStrip = 39101;   // bitmap resource: three 16 x 16 pictures
+constexpr UINT kIcon = 39102;        // icon resource
+constexpr UINT kFirst = 501;         // commands 501 to 503 are check buttons, 504 a plain one
+constexpr int kWidth = 60;           // pixels per button
+constexpr int kHeight = 37;          // pixels
 
 COLORREF Face()
 {
@@ -36,7 +34,7 @@ COLORREF Face()
 }
 
 // Three pictures on magenta, each a black square from (4, 4) to (11, 11).
-void RegisterStrip()
+void RegisterToolStrip()
 {
     platform::ImageData strip;
     strip.width = 48;
@@ -48,7 +46,7 @@ void RegisterStrip()
                 strip.pixels[static_cast<size_t>(y * 48 + image * 16 + x)] = 0;
         }
     }
-    platform::RegisterBitmapResource(kStrip, strip);
+    platform::RegisterBitmapResource(kToolStrip, strip);
 }
 
 // The owner window with a bar of four buttons, 60 x 37 each, captions under the pictures.
@@ -56,8 +54,8 @@ class ToolBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterStrip();
-        ASSERT_TRUE(images.Create(kStrip, 16, 0, RGB(255, 0, 255)));
+        RegisterToolStrip();
+        ASSERT_TRUE(images.Create(kToolStrip, 16, 0, RGB(255, 0, 255)));
         ASSERT_TRUE(owner.CreateTopLevel("bar owner", CRect(0, 0, 300, 60), WS_POPUP | WS_VISIBLE));
         ASSERT_TRUE(bar.CreateEx(&owner, TBSTYLE_FLAT | TBSTYLE_TOOLTIPS, WS_CHILD | WS_VISIBLE));
         CToolBarCtrl& ctrl = bar.GetToolBarCtrl();

@@ -28,6 +28,14 @@ using namespace std::chrono_literals;
 // Generous bound for anything a test waits for; a hang fails the test instead of the run.
 constexpr std::chrono::milliseconds kBound = kvtest::ui::kBound;
 
+// Colours the pixel checks draw with and compare against.
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kGray = RGB(128, 128, 128);
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kGreen = RGB(0, 255, 0);
+inline constexpr COLORREF kBlue = RGB(0, 0, 255);
+
 // Lets Qt deliver what is pending (posted events, deferred deletions, paints); PumpUntil pumps
 // until the condition holds (true) or the bound passes (false).
 using kvtest::ui::Pump;

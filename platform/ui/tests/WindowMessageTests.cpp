@@ -664,8 +664,6 @@ BEGIN_MESSAGE_MAP(CGreyBar, CScrollBar)
 ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
-}  // namespace
-
 TEST_F(TopLevel, ControlAnswersItsReflectedControlColour)
 {
     CGreyBar bar;
@@ -695,3 +693,5 @@ TEST_F(TopLevel, ForegroundWindowHookStandsInForAnotherProgram)
     EXPECT_EQ(::GetForegroundWindow(), window.m_hWnd);
     other.DestroyWindow();
 }
+
+}  // namespace

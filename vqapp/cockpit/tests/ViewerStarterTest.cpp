@@ -18,13 +18,13 @@
 
 namespace {
 
-std::vector<unsigned char> ReadBytes(const std::string& path)
+std::vector<unsigned char> ReadStateBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+void WriteStateBytes(const std::string& path, const std::vector<unsigned char>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -50,7 +50,7 @@ TEST_F(ViewerStarterTest, StateFileHoldsTheFieldsInOrder)
         expected.push_back(static_cast<unsigned char>(c));
     expected.push_back(0);  // restart pending
     expected.push_back(1);  // restart viewer
-    EXPECT_EQ(ReadBytes(m_path), expected);
+    EXPECT_EQ(ReadStateBytes(m_path), expected);
 
     CViewerStarter loaded;
     ASSERT_TRUE(loaded.LoadState());
@@ -67,13 +67,13 @@ TEST_F(ViewerStarterTest, OtherVersionsAndShortRecordsChangeNothing)
     saved.SetRecord({'\0', '\0'}, "/opt/k", "cockpit /mode:start");
     saved.m_restartViewer = 1;
     ASSERT_TRUE(saved.SaveState());
-    const std::vector<unsigned char> good = ReadBytes(m_path);
+    const std::vector<unsigned char> good = ReadStateBytes(m_path);
 
     std::vector<unsigned char> otherVersion = good;
     otherVersion[3] = '1';  // "1.1"
     std::vector<unsigned char> cut(good.begin(), good.end() - 3);
     for (const auto& bytes : {otherVersion, cut}) {
-        WriteBytes(m_path, bytes);
+        WriteStateBytes(m_path, bytes);
         CViewerStarter loaded;
         loaded.SetRecord({}, "/kept", "kept");
         EXPECT_TRUE(loaded.LoadState());  // the file exists

@@ -39,7 +39,7 @@ const TypeRow* FindType(const CString& typeKey)
 }
 
 // The sheet: the pages above, the wizard's buttons below them.
-platform::DialogTemplate MakeTemplate()
+platform::DialogTemplate MakeWizardTemplate()
 {
     using platform::DialogItem;
     platform::DialogTemplate dialog;
@@ -112,7 +112,7 @@ void CAddViewWizard::SetAccessLevel(int accessLevel)
 
 INT_PTR CAddViewWizard::DoModal()
 {
-    InitModalIndirect(MakeTemplate(), m_pParentWnd);
+    InitModalIndirect(MakeWizardTemplate(), m_pParentWnd);
     return CDialog::DoModal();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Printing.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 
@@ -17,7 +18,6 @@ using KeyRow = CBalancerModule::KeyRow;
 using Set = CBalancerModule::Set;
 using Caption = CBalancerModule::Caption;
 
-constexpr char kProgramTitle[] = "Korvel Cockpit";
 constexpr int kRequiredPc = 100;  // the PC that may run a pre-balancing
 
 // The new pre-balancing menus (3..18 and 22..35), the same for both balancers.

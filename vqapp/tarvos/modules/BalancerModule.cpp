@@ -1,9 +1,11 @@
 #include "vqapp/tarvos/modules/BalancerModule.h"
 
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -13,15 +15,8 @@
 
 namespace {
 
-constexpr BYTE kStateCommand = 8;
-constexpr BYTE kSetCommand = 16;
-constexpr BYTE kConfigurationCommand = 17;
-constexpr int kRateConfiguringAddress = 100;  // the PC address that configures rates on its own
-constexpr int kAvailablePerModule = 170;      // bytes per second kept back for every module
-
 // Slot offsets (the slot index is at 0).
 constexpr LPARAM kReceiver = 5;
-constexpr LPARAM kData = 6;
 // A state telegram carries its state, a reserved byte, the flags and two status bytes.
 constexpr LPARAM kStateTelegramLength = 11;
 constexpr LPARAM kConfigurationLength = 12;

@@ -4,13 +4,13 @@
 
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kLastFreeScreen = 99;
 constexpr int kHighScreen = 620;  // from this height the old pre-balancing also shows the partner's values
 
 }  // namespace

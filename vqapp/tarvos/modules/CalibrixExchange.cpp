@@ -7,6 +7,7 @@
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr char kProgramTitle[] = "Korvel Cockpit";
 constexpr UINT kWatchMs = 100;
 
 CCalibrixExchange::Services& TheServices()

@@ -2,9 +2,11 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/AutoIncDecTimer.h"
@@ -14,10 +16,6 @@
 
 namespace {
 
-constexpr BYTE kKeepAliveCommand = 4;
-constexpr BYTE kConfigurationCommand = 17;
-constexpr BYTE kIdentificationSubCode = 8;
-constexpr int kLastFreeScreen = 99;
 constexpr int kSelectionBarLines = 10;
 
 int g_timerDivisor = 1;

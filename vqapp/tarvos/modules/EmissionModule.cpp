@@ -2,13 +2,12 @@
 
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 namespace {
 
-constexpr int kRateConfiguringAddress = 100;
-constexpr int kLastFreeScreen = 99;
 constexpr int kStartEvent = 0x101B;
 constexpr int kStopEvent = 0x101C;
 

@@ -5,6 +5,7 @@
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
@@ -24,7 +25,6 @@ constexpr COLORREF kOfflineColor = 0x3C76FF;
 constexpr COLORREF kLightEdge = 0xC0C0C0;
 constexpr COLORREF kDarkEdge = 0x808080;
 // The last screen that keeps view records; screens from 100 on are fixed screens.
-constexpr int kLastFreeScreen = 99;
 
 // Copies at most `maxChars` bytes of `text` into a field of `fieldSize` bytes (maxChars <
 // fieldSize), NUL-terminated, without splitting a UTF-8 sequence at the cut.

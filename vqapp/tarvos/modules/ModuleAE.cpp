@@ -1,7 +1,9 @@
 #include "vqapp/tarvos/modules/ModuleAE.h"
 
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
@@ -12,49 +14,42 @@
 
 namespace {
 
-constexpr BYTE kStateCommand = 8;
-constexpr BYTE kSetCommand = 16;
-constexpr BYTE kConfigurationCommand = 17;
-constexpr int kRateConfiguringAddress = 100;
-constexpr int kAvailablePerModule = 170;
 // Slot offsets: telegram byte n is slot byte n + 3.
-constexpr LPARAM kTelegram = 3;
-constexpr LPARAM kStateLength = 11;          // telegram bytes 0..7
-constexpr LPARAM kConfigurationLength = 12;  // telegram bytes 0..8
+constexpr LPARAM kAeStateLength = 11;          // telegram bytes 0..7
+constexpr LPARAM kAeConfigurationLength = 12;  // telegram bytes 0..8
 constexpr LPARAM kRangeLength = kTelegram + 11;    // the rate codes, telegram bytes 7..10
 constexpr LPARAM kCurrentLength = kTelegram + 15;  // up to the mode byte, telegram byte 14
 constexpr LPARAM kSetLength = 25;
 constexpr BYTE kModeSetup = 49;   // "1"
 constexpr BYTE kModeNormal = 51;  // "3"
-constexpr int kViewKeyLevelOff = 0x06000000;
 
-const CDeviceModule::QueryStep kChain[] = {
+const CDeviceModule::QueryStep kAeChain[] = {
     {kConfigurationCommand, 1}, {kConfigurationCommand, 0}, {kConfigurationCommand, 3}};
 
-const CDeviceModule::Traits kTraits = {ModuleType_AE,
-                                       8,
-                                       CModuleAE::kMenuCount,
-                                       Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
-                                       CModuleAE::kWatchdogMs,
-                                       CModuleAE::kScrollTimer,
-                                       CModuleAE::kScrollMs,
-                                       kChain,
-                                       sizeof kChain / sizeof kChain[0],
-                                       4};
-const char* const kQuickMenuPages[] = {"emitbasic1.dll", "envview1.dll"};
-const CEmissionModule::Values kValues = {"START_AE",           "STOP_AE",       "curveeditor.dll",
-                                         "emitbasicband.dll", kQuickMenuPages, std::size(kQuickMenuPages)};
+const CDeviceModule::Traits kAeTraits = {ModuleType_AE,
+                                         8,
+                                         CModuleAE::kMenuCount,
+                                         Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
+                                         CModuleAE::kWatchdogMs,
+                                         CModuleAE::kScrollTimer,
+                                         CModuleAE::kScrollMs,
+                                         kAeChain,
+                                         sizeof kAeChain / sizeof kAeChain[0],
+                                         4};
+const char* const kAeQuickMenuPages[] = {"emitbasic1.dll", "envview1.dll"};
+const CEmissionModule::Values kAeValues = {"START_AE",          "STOP_AE",         "curveeditor.dll",
+                                           "emitbasicband.dll", kAeQuickMenuPages, std::size(kAeQuickMenuPages)};
 
 bool IsGraphView(const CModuleView* view)
 {
-    return std::any_of(std::begin(kQuickMenuPages), std::end(kQuickMenuPages),
+    return std::any_of(std::begin(kAeQuickMenuPages), std::end(kAeQuickMenuPages),
                        [&](const char* page) { return view->m_strDLLName.CompareNoCase(page) == 0; });
 }
 
 }  // namespace
 
 CModuleAE::CModuleAE(CWnd* parent, int address, const CString& name, int currentPage)
-    : CEmissionModule(kTraits, kValues, address, name)
+    : CEmissionModule(kAeTraits, kAeValues, address, name)
 {
     FillMenuTable();
     OpenTile(parent, currentPage);
@@ -77,7 +72,7 @@ void CModuleAE::SendFirstRequests()
 
 void CModuleAE::OnStateTelegram(const BYTE* slot, LPARAM length)
 {
-    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kStateLength)
+    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kAeStateLength)
         return;
     const BYTE* telegram = slot + kTelegram;
     const int state = telegram[3];
@@ -110,7 +105,7 @@ void CModuleAE::OnSetTelegram(const BYTE* slot, LPARAM length)
             PostModuleChanged();
         return;
     }
-    if (command != kConfigurationCommand || length < kConfigurationLength)
+    if (command != kConfigurationCommand || length < kAeConfigurationLength)
         return;
     const BYTE subCode = telegram[3];
     // Each sub-code is read only as far as the telegram reaches.

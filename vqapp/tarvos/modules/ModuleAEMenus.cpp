@@ -4,6 +4,7 @@
 #include "vqapp/tarvos/modules/ModuleAE.h"
 
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 
@@ -11,18 +12,14 @@
 
 namespace {
 
-constexpr int kL1 = 0x01000000;
-constexpr int kL6 = 0x06000000;
-constexpr int kOff = 0x10000000;
-
-struct KeyRow {
+struct AeKeyRow {
     int menu;
     int key;
     int code;
     const char* text;  // a text key, or an icon name ("IDI_...") kept as it stands
 };
 
-const KeyRow kKeys[] = {
+const AeKeyRow kAeKeys[] = {
     {0, 0, kL1 | 0x101B, "START_AE"},   {0, 1, kL6 | 2, "VIEW"},
     {0, 2, kL6 | 0x1080, "QUICK_MENU"}, {0, 3, 8, "ENVVIEW1"},
     {0, 4, 4, "SPECIAL_FUNCTIONS"},     {0, 5, 1, "SETTINGS"},
@@ -58,7 +55,7 @@ void CModuleAE::FillMenuTable()
         for (size_t key = 0; key < kOwnedKeys; ++key)
             m_pMenuOwner[menu][key] = key < 6 || menu == 3 || menu == 7 ? this : nullptr;
     }
-    for (const KeyRow& row : kKeys) {
+    for (const AeKeyRow& row : kAeKeys) {
         m_nMenuCode[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = row.code;
         if (IsIcon(row.text))
             m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = row.text;
@@ -68,7 +65,7 @@ void CModuleAE::FillMenuTable()
 void CModuleAE::UpdateMenuTexts()
 {
     TellViewsLanguageChanged();
-    for (const KeyRow& row : kKeys) {
+    for (const AeKeyRow& row : kAeKeys) {
         if (IsIcon(row.text))
             continue;
         m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = GetText(row.text);

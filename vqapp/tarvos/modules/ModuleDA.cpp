@@ -1,7 +1,9 @@
 #include "vqapp/tarvos/modules/ModuleDA.h"
 
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
@@ -9,29 +11,27 @@
 namespace {
 
 constexpr UINT kWatchdogMs = 2500;
-constexpr BYTE kStateCommand = 8;
-constexpr LPARAM kStateTelegramLength = 11;
-constexpr int kLastFreeScreen = 99;
+constexpr LPARAM kDaStateLength = 11;
 
-const CDeviceModule::Traits kTraits = {ModuleType_DA,
-                                       8,
-                                       CModuleDA::kMenuCount,
-                                       Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
-                                       kWatchdogMs,
-                                       0,
-                                       0,
-                                       nullptr,
-                                       0,
-                                       4};
+const CDeviceModule::Traits kDaTraits = {ModuleType_DA,
+                                         8,
+                                         CModuleDA::kMenuCount,
+                                         Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
+                                         kWatchdogMs,
+                                         0,
+                                         0,
+                                         nullptr,
+                                         0,
+                                         4};
 
-struct KeyRow {
+struct DaKeyRow {
     int menu;
     int key;
     int code;
     const char* text;  // null: no caption
 };
 
-const KeyRow kKeys[] = {
+const DaKeyRow kDaKeys[] = {
     {0, 0, 0x113B, "UPDATE_DATA"}, {0, 1, 0x1139, "DA_READ"},          {0, 2, 0x113A, "DA_WRITE"},
     {0, 3, 0x1000, nullptr},       {0, 4, 0x1, "SPECIAL_FUNCTIONS"}, {0, 5, 0x113C, "SETTINGS"},
     {1, 0, 0x1000, nullptr},       {1, 1, 0x1000, nullptr},          {1, 2, 0x1000, nullptr},
@@ -41,9 +41,9 @@ const KeyRow kKeys[] = {
 }  // namespace
 
 CModuleDA::CModuleDA(CWnd* parent, int address, const CString& name, int currentPage)
-    : CDeviceModule(kTraits, address, name)
+    : CDeviceModule(kDaTraits, address, name)
 {
-    for (const KeyRow& row : kKeys) {
+    for (const DaKeyRow& row : kDaKeys) {
         m_nMenuCode[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = row.code;
         m_pMenuOwner[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = this;
     }
@@ -100,7 +100,7 @@ void CModuleDA::ProcessEvent(short execState, int event, short softkeyState)
 
 void CModuleDA::OnStateTelegram(const BYTE* slot, LPARAM length)
 {
-    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kStateTelegramLength)
+    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kDaStateLength)
         return;
     m_nStateWord = slot[6] | slot[8] << 8 | slot[9] << 16 | slot[10] << 24;
     m_nModuleState = slot[6];
@@ -109,7 +109,7 @@ void CModuleDA::OnStateTelegram(const BYTE* slot, LPARAM length)
 void CModuleDA::UpdateMenuTexts()
 {
     TellViewsLanguageChanged();
-    for (const KeyRow& row : kKeys) {
+    for (const DaKeyRow& row : kDaKeys) {
         m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] =
             row.text != nullptr ? GetText(row.text) : CString();
     }

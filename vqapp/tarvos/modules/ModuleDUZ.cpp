@@ -2,6 +2,8 @@
 // events, the old pre-balancing steps, and the fourth chamber's key.
 #include "vqapp/tarvos/modules/ModuleDUZ.h"
 
+#include "vqapp/tarvos/modules/internal/BalancerRows.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
@@ -11,33 +13,27 @@ namespace {
 using Act = CBalancerModule::Act;
 using C = CBalancerModule::Caption;
 using KeyRow = CBalancerModule::KeyRow;
-constexpr CBalancerModule::Set B = CBalancerModule::Set::kBoth;
-constexpr CBalancerModule::Set O = CBalancerModule::Set::kOld;
-constexpr int kOp = 0x01000000;
-constexpr int kOff = 0x10000000;
-constexpr int kFourthChamber = kOp | 0x1092;
+constexpr int kFourthChamber = kL1 | 0x1092;
 constexpr BYTE kThreeChambers = 0x08;  // configuration byte 7: no fourth chamber
 
-const CDeviceModule::QueryStep kChain[] = {{17, 1}, {17, 0}, {17, 3}, {17, 4}};
-
-const KeyRow kRows[] = {
+const KeyRow kDuzRows[] = {
     // Menus of both kinds.
-    {B, 0, 0, kOp | 0x108B, C::kText, "START_AUTO_BAL", nullptr},
-    {B, 0, 1, kOp | 0x1, C::kText, "ZUV_MANUAL_BAL", nullptr},
-    {B, 0, 3, kOp | 0x109A, C::kText, "MENU_PREBALANCING", "ZUV_PREBAL"},
+    {B, 0, 0, kL1 | 0x108B, C::kText, "START_AUTO_BAL", nullptr},
+    {B, 0, 1, kL1 | 0x1, C::kText, "ZUV_MANUAL_BAL", nullptr},
+    {B, 0, 3, kL1 | 0x109A, C::kText, "MENU_PREBALANCING", "ZUV_PREBAL"},
     {B, 0, 4, 0x13, C::kText, "SPECIAL_FUNCTIONS", nullptr},
     {B, 0, 5, 0x2, C::kText, "SETTINGS", nullptr},
-    {B, 1, 0, kOp | 0x108F, C::kText, "CHAMBER1", nullptr},
-    {B, 1, 1, kOp | 0x1090, C::kText, "CHAMBER2", nullptr},
-    {B, 1, 2, kOp | 0x1091, C::kText, "CHAMBER3", nullptr},
+    {B, 1, 0, kL1 | 0x108F, C::kText, "CHAMBER1", nullptr},
+    {B, 1, 1, kL1 | 0x1090, C::kText, "CHAMBER2", nullptr},
+    {B, 1, 2, kL1 | 0x1091, C::kText, "CHAMBER3", nullptr},
     {B, 1, 3, kFourthChamber, C::kText, "CHAMBER4", nullptr},
-    {B, 1, 5, kOp | 0x0, C::kText, "MENU_BACK", nullptr},
+    {B, 1, 5, kL1 | 0x0, C::kText, "MENU_BACK", nullptr},
     {B, 2, 0, 0x1093, C::kText, "IDI_UP", nullptr},
     {B, 2, 1, 0x1094, C::kText, "IDI_DOWN", nullptr},
     {B, 2, 2, 0x1095, C::kText, "IDI_INC", nullptr},
     {B, 2, 3, 0x1096, C::kText, "IDI_DEC", nullptr},
     {B, 2, 4, 0x1097, C::kText, "MENU_JUMP", nullptr},
-    {B, 19, 1, kOp | 0x15, C::kText, "SPECTRUM", nullptr},
+    {B, 19, 1, kL1 | 0x15, C::kText, "SPECTRUM", nullptr},
     {B, 19, 5, 0x0, C::kText, "MENU_BACK", nullptr},
     {B, 21, 0, 0x10AD, C::kText, "IDI_UP", nullptr},
     {B, 21, 1, 0x10AE, C::kText, "IDI_DOWN", nullptr},
@@ -90,7 +86,7 @@ const KeyRow kRows[] = {
     {O, 13, 6, 0x10A8, C::kText, "MENU_SAVE", nullptr},
 };
 
-const CBalancerModule::EventRow kEvents[] = {
+const CBalancerModule::EventRow kDuzEvents[] = {
     {0x0, Act::kBack, 0, 0},
     {0x1, Act::kState, 4, 0},
     {0x2, Act::kSettings, 0, 0},
@@ -118,16 +114,16 @@ const CBalancerModule::EventRow kEvents[] = {
 };
 
 // Old pre-balancing: event -> WM_PREBALSTEP step (0x10A5 and 0x10A6 are the held step keys).
-const int kOldSteps[][2] = {
+const int kDuzOldSteps[][2] = {
     {0x109B, 0},  {0x109C, 1},  {0x109D, 2},  {0x109E, 3},  {0x109F, 4},  {0x10A0, 5},  {0x10A1, 6},
     {0x10A2, 7},  {0x10A3, 8},  {0x10A4, 9},  {0x10A7, 14}, {0x10A8, 15}, {0x10A9, 16}, {0x10AA, 17},
     {0x10B2, 18}, {0x11C6, 21}, {0x11C7, 22}, {0x11C8, 23}, {0x11C9, 24},
 };
 
-const CBalancerModule::Codes kCodes = {
+const CBalancerModule::Codes kDuzCodes = {
     {ModuleType_DUZ, 3, CBalancerModule::kMenuCount, Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
-     CBalancerModule::kWatchdogMs, CBalancerModule::kRepeatTimer, CBalancerModule::kRepeatMs, kChain,
-     std::size(kChain), 3},
+     CBalancerModule::kWatchdogMs, CBalancerModule::kRepeatTimer, CBalancerModule::kRepeatMs, kBalancerChain,
+     std::size(kBalancerChain), 3},
     0x108B,
     0x108C,
     0x109A,
@@ -148,20 +144,20 @@ const CBalancerModule::Codes kCodes = {
     "hydrobal.dll",
     850,
     2,
-    kRows,
-    std::size(kRows),
-    kEvents,
-    std::size(kEvents),
+    kDuzRows,
+    std::size(kDuzRows),
+    kDuzEvents,
+    std::size(kDuzEvents),
     0x10A5,
     0x10A6,
-    kOldSteps,
-    std::size(kOldSteps),
+    kDuzOldSteps,
+    std::size(kDuzOldSteps),
 };
 
 }  // namespace
 
 CModuleDUZ::CModuleDUZ(CWnd* parent, int address, const CString& name, int currentPage)
-    : CBalancerModule(kCodes, parent, address, name, currentPage)
+    : CBalancerModule(kDuzCodes, parent, address, name, currentPage)
 {
 }
 

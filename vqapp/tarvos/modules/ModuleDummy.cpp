@@ -2,15 +2,8 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqdll/devlink/Devlink.h"
-
-namespace {
-
-constexpr int kKeepAliveCommand = 4;
-constexpr int kConfigurationCommand = 17;
-constexpr BYTE kIdentificationSubCode = 8;
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CModuleDummy, CModule)
     ON_WM_PAINT()

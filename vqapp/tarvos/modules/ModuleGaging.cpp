@@ -1,9 +1,11 @@
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 
 #include "vqapp/tarvos/modules/CalibrixExchange.h"
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqbas/ModuleType.h"
 
@@ -12,30 +14,24 @@
 
 namespace {
 
-constexpr BYTE kStateCommand = 8;
-constexpr BYTE kSetCommand = 16;
-constexpr BYTE kConfigurationCommand = 17;
-constexpr int kRateConfiguringAddress = 100;
-constexpr int kLastFreeScreen = 99;
-constexpr LPARAM kData = 6;  // slot offset of data byte 0
 // A state telegram carries the eight record bytes; data byte 8 is read when it is there.
-constexpr LPARAM kStateLength = kData + 8;
+constexpr LPARAM kGagingStateLength = kData + 8;
 constexpr LPARAM kRateSetLength = kData + 4;  // set code and three rate bytes
 constexpr LPARAM kUnitSetLength = 28;
 constexpr LPARAM kChannelRecords = kData + 3;
 constexpr LPARAM kChannelRecordSize = 21;
 constexpr int kChannelCount = 8;
 
-const CDeviceModule::Traits kTraits = {ModuleType_VUVERI,
-                                       100,
-                                       CModuleGaging::kMenuCount,
-                                       Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
-                                       CModuleGaging::kWatchdogMs,
-                                       0,
-                                       0,
-                                       nullptr,
-                                       0,
-                                       4};
+const CDeviceModule::Traits kGagingTraits = {ModuleType_VUVERI,
+                                             100,
+                                             CModuleGaging::kMenuCount,
+                                             Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
+                                             CModuleGaging::kWatchdogMs,
+                                             0,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             4};
 
 }  // namespace
 
@@ -54,7 +50,7 @@ const char* GagingLanguageCode(const CString& language)
 }
 
 CModuleGaging::CModuleGaging(CWnd* parent, int address, const CString& name, int currentPage)
-    : CDeviceModule(kTraits, address, name)
+    : CDeviceModule(kGagingTraits, address, name)
 {
     FillMenuTable();
     m_bSecondary = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
@@ -140,7 +136,7 @@ void CModuleGaging::OnChainDoneTick()
 
 void CModuleGaging::OnStateTelegram(const BYTE* slot, LPARAM length)
 {
-    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kStateLength)
+    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kGagingStateLength)
         return;
     const BYTE* data = slot + kData;
     const BYTE mode = data[0];
@@ -161,7 +157,7 @@ void CModuleGaging::OnStateTelegram(const BYTE* slot, LPARAM length)
     if ((flags & 0x40) != 0)
         m_bDisplayScreen = 1;
     // Data byte 8 follows the record in longer telegrams only.
-    const int extra = length > kStateLength ? data[8] : 0;
+    const int extra = length > kGagingStateLength ? data[8] : 0;
     m_nStateWord = extra << 16 | mode;
     if (mode == 1 || mode == 2)
         std::memcpy(m_stateRecord, data, 8);

@@ -5,6 +5,7 @@
 #include "vqapp/tarvos/modules/CalibrixExchange.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 
@@ -12,121 +13,116 @@
 
 namespace {
 
-enum class Text { kNone, kGaging, kCommon, kLiteral, kGagingPlus, kGagingMinus };
+enum class GagingText { kNone, kGaging, kCommon, kLiteral, kGagingPlus, kGagingMinus };
 
-struct KeyRow {
+struct GagingKeyRow {
     int menu;
     int key;
     int code;  // level byte, disable bit and event
-    Text kind;
+    GagingText kind;
     const char* text;
 };
 
-constexpr int kL1 = 0x01000000;
-constexpr int kL2 = 0x02000000;
-constexpr int kL4 = 0x04000000;
-constexpr int kOff = 0x10000000;
 constexpr int kNotUsed = 0x1000;
 
-using T = Text;
 // Keys not listed have no caption and the unused code.
-const KeyRow kKeys[] = {
-    {0, 0, kL1 | 0x10F2, T::kGaging, "ZERO"},
-    {0, 1, kOff | 19, T::kGaging, "CONFIG"},
-    {0, 2, kOff | 5, T::kGaging, "SELECT_SCREEN"},
-    {0, 3, 6, T::kGaging, "FLAGS"},
-    {0, 4, 2, T::kCommon, "SPECIAL_FUNCTIONS"},
-    {0, 5, 1, T::kCommon, "SETTINGS"},
-    {1, 0, 0x10B6, T::kLiteral, "IDI_UP"},
-    {1, 1, 0x10B7, T::kLiteral, "IDI_DOWN"},
-    {1, 2, 0x10B8, T::kLiteral, "IDI_INC"},
-    {1, 3, 0x10B9, T::kLiteral, "IDI_DEC"},
-    {1, 4, 0x10BA, T::kCommon, "MENU_JUMP"},
-    {2, 0, kL1 | 10, T::kGaging, "OPMODE"},
-    {2, 1, kL2 | 8, T::kGaging, "SCREEN_CONFIG"},
-    {2, 2, kL1 | 12, T::kGaging, "SENSOR_CONFIG"},
-    {2, 4, kL4 | 0x10F4, T::kGaging, "START_CALIBRIX"},
-    {2, 5, 0, T::kCommon, "MENU_BACK"},
-    {4, 0, kL1 | 0x10F2, T::kGaging, "MEASUREMENT_VALUE"},
-    {4, 1, kL1 | 0x10F9, T::kLiteral, "IDI_DEC"},
-    {4, 2, kL1 | 0x10F7, T::kLiteral, "IDI_INC"},
-    {4, 3, kL1 | 0x110D, T::kLiteral, "0.0001"},
-    {4, 4, 0x110E, T::kLiteral, "S+"},
-    {4, 5, 0x10C9, T::kCommon, "MENU_BACK"},
-    {5, 0, 0x10E0, T::kLiteral, "DISP"},
-    {5, 1, 0x10E1, T::kLiteral, "S1"},
-    {5, 2, 0x10E2, T::kLiteral, "S2"},
-    {5, 3, 0x10E3, T::kLiteral, "S3"},
-    {5, 4, 0x10E4, T::kLiteral, "S4"},
-    {5, 5, 0, T::kCommon, "MENU_BACK"},
-    {6, 0, kL1 | 0x10CC, T::kLiteral, "1"},
-    {6, 1, kL1 | 0x10CD, T::kLiteral, "2"},
-    {6, 2, kL1 | 0x10CE, T::kLiteral, "3"},
-    {6, 3, kL1 | 0x10CF, T::kLiteral, "4"},
-    {6, 4, 0x10CA, T::kGaging, "ALARM_CANCEL"},
-    {6, 5, 0, T::kCommon, "MENU_BACK"},
-    {7, 0, 0x10CA, T::kGaging, "ALARM_CANCEL"},
-    {8, 0, kL2 | 0x10EC, T::kLiteral, "IDI_UP"},
-    {8, 1, kL2 | 0x10ED, T::kLiteral, "IDI_DOWN"},
-    {8, 2, kL2 | 0x10EE, T::kLiteral, "IDI_LEFT"},
-    {8, 3, kL2 | 0x10EF, T::kLiteral, "IDI_RIGHT"},
-    {8, 4, kL2 | 0x10F0, T::kLiteral, "IDI_INC"},
-    {8, 5, kL2 | 0x10F1, T::kLiteral, "IDI_DEC"},
-    {9, 0, kL1 | 0x10FE, T::kLiteral, "IDI_DEC2"},
-    {9, 1, kL1 | 0x10FD, T::kLiteral, "IDI_DEC"},
-    {9, 2, kL1 | 0x10FB, T::kLiteral, "IDI_INC"},
-    {9, 3, kL1 | 0x10FC, T::kLiteral, "IDI_INC2"},
-    {9, 5, 11, T::kCommon, "MENU_BACK"},
-    {10, 0, kL1 | 0x10F5, T::kGaging, "AUTOMATIC_MODE"},
-    {10, 1, kL1 | 0x10F6, T::kGaging, "MANUAL_MODE"},
-    {10, 2, kL4 | 0x1101, T::kGaging, "GAGING_STANDBY"},
-    {10, 5, 2, T::kCommon, "MENU_BACK"},
-    {11, 0, kL1 | 0x10FF, T::kLiteral, "IDI_UP"},
-    {11, 1, kL1 | 0x10FD, T::kLiteral, "IDI_DEC"},
-    {11, 2, kL1 | 0x10FB, T::kLiteral, "IDI_INC"},
-    {11, 3, kL1 | 0x110F, T::kLiteral, "0.0001"},
-    {11, 4, kL1 | 0x10CB, T::kGaging, "AUTO_ZERO"},
-    {11, 5, 0x10F3, T::kCommon, "MENU_BACK"},
-    {12, 0, kL1 | 0x1102, T::kGaging, "ROTATE"},
-    {12, 1, kL2 | 13, T::kGaging, "EDIT"},
-    {12, 2, kL2 | 0x1103, T::kGaging, "RETRACT_JAW"},
-    {12, 3, kL2 | 0x1104, T::kGaging, "SINK_JAW"},
-    {12, 5, kL1 | 0x1105, T::kGaging, "UPDATE"},
-    {13, 0, kL2 | 0x1106, T::kLiteral, "IDI_UP"},
-    {13, 1, kL2 | 0x1107, T::kLiteral, "IDI_DOWN"},
-    {13, 2, kL2 | 0x1108, T::kLiteral, "IDI_INC"},
-    {13, 3, kL2 | 0x1109, T::kLiteral, "IDI_DEC"},
-    {13, 4, kL2 | 0x110A, T::kGaging, "SEARCH_CONNECT"},
-    {13, 5, kL2 | 0x110B, T::kGaging, "ACTION"},
-    {13, 6, 12, T::kCommon, "MENU_BACK"},
-    {14, 6, kL2 | 0x110C, T::kGaging, "CANCEL"},
-    {15, 0, 0x10E0, T::kLiteral, "DISP"},
-    {15, 1, 0x10E1, T::kLiteral, "S1"},
-    {15, 2, 0x10E2, T::kLiteral, "S2"},
-    {15, 3, 0x10E3, T::kLiteral, "S3"},
-    {15, 4, 0x10E4, T::kLiteral, "S4"},
-    {16, 0, kL1 | 0x10FF, T::kLiteral, "IDI_UP"},
-    {16, 1, kL1 | 0x10FD, T::kLiteral, "IDI_DEC"},
-    {16, 2, kL1 | 0x10FB, T::kLiteral, "IDI_INC"},
-    {16, 3, kL1 | 0x110F, T::kLiteral, "0.0001"},
-    {16, 4, 0x10CB, T::kGaging, "AUTO_ZERO"},
-    {17, 0, kL1 | 0x1110, T::kLiteral, "TR"},
-    {17, 1, kL1 | 0x1114, T::kGagingPlus, "S_CONF"},
-    {17, 2, kL1 | 0x1115, T::kGagingMinus, "S_CONF"},
-    {18, 0, kL1 | 0x1102, T::kGaging, "ROTATE"},
-    {18, 1, kL2 | 13, T::kGaging, "EDIT"},
-    {18, 2, kL2 | 0x1103, T::kGaging, "RETRACT_JAW"},
-    {18, 3, kL2 | 0x1104, T::kGaging, "SINK_JAW"},
-    {18, 5, kL1 | 0x1105, T::kGaging, "UPDATE"},
-    {19, 0, kL1 | 0x1110, T::kLiteral, "TR"},
-    {19, 1, kL1 | 0x1114, T::kGagingPlus, "S_CONF"},
-    {19, 2, kL1 | 0x1115, T::kGagingMinus, "S_CONF"},
-    {19, 5, 0, T::kCommon, "MENU_BACK"},
-    {20, 0, kL1 | 0x10FF, T::kLiteral, "IDI_UP"},
-    {20, 1, kL1 | 0x1112, T::kLiteral, "SECTO+"},
-    {20, 2, kL1 | 0x1113, T::kLiteral, "SECTO-"},
-    {20, 4, kL1 | 0x10CB, T::kGaging, "AUTO_ZERO"},
-    {20, 5, 0x1111, T::kCommon, "MENU_BACK"},
+const GagingKeyRow kGagingKeys[] = {
+    {0, 0, kL1 | 0x10F2, GagingText::kGaging, "ZERO"},
+    {0, 1, kOff | 19, GagingText::kGaging, "CONFIG"},
+    {0, 2, kOff | 5, GagingText::kGaging, "SELECT_SCREEN"},
+    {0, 3, 6, GagingText::kGaging, "FLAGS"},
+    {0, 4, 2, GagingText::kCommon, "SPECIAL_FUNCTIONS"},
+    {0, 5, 1, GagingText::kCommon, "SETTINGS"},
+    {1, 0, 0x10B6, GagingText::kLiteral, "IDI_UP"},
+    {1, 1, 0x10B7, GagingText::kLiteral, "IDI_DOWN"},
+    {1, 2, 0x10B8, GagingText::kLiteral, "IDI_INC"},
+    {1, 3, 0x10B9, GagingText::kLiteral, "IDI_DEC"},
+    {1, 4, 0x10BA, GagingText::kCommon, "MENU_JUMP"},
+    {2, 0, kL1 | 10, GagingText::kGaging, "OPMODE"},
+    {2, 1, kL2 | 8, GagingText::kGaging, "SCREEN_CONFIG"},
+    {2, 2, kL1 | 12, GagingText::kGaging, "SENSOR_CONFIG"},
+    {2, 4, kL4 | 0x10F4, GagingText::kGaging, "START_CALIBRIX"},
+    {2, 5, 0, GagingText::kCommon, "MENU_BACK"},
+    {4, 0, kL1 | 0x10F2, GagingText::kGaging, "MEASUREMENT_VALUE"},
+    {4, 1, kL1 | 0x10F9, GagingText::kLiteral, "IDI_DEC"},
+    {4, 2, kL1 | 0x10F7, GagingText::kLiteral, "IDI_INC"},
+    {4, 3, kL1 | 0x110D, GagingText::kLiteral, "0.0001"},
+    {4, 4, 0x110E, GagingText::kLiteral, "S+"},
+    {4, 5, 0x10C9, GagingText::kCommon, "MENU_BACK"},
+    {5, 0, 0x10E0, GagingText::kLiteral, "DISP"},
+    {5, 1, 0x10E1, GagingText::kLiteral, "S1"},
+    {5, 2, 0x10E2, GagingText::kLiteral, "S2"},
+    {5, 3, 0x10E3, GagingText::kLiteral, "S3"},
+    {5, 4, 0x10E4, GagingText::kLiteral, "S4"},
+    {5, 5, 0, GagingText::kCommon, "MENU_BACK"},
+    {6, 0, kL1 | 0x10CC, GagingText::kLiteral, "1"},
+    {6, 1, kL1 | 0x10CD, GagingText::kLiteral, "2"},
+    {6, 2, kL1 | 0x10CE, GagingText::kLiteral, "3"},
+    {6, 3, kL1 | 0x10CF, GagingText::kLiteral, "4"},
+    {6, 4, 0x10CA, GagingText::kGaging, "ALARM_CANCEL"},
+    {6, 5, 0, GagingText::kCommon, "MENU_BACK"},
+    {7, 0, 0x10CA, GagingText::kGaging, "ALARM_CANCEL"},
+    {8, 0, kL2 | 0x10EC, GagingText::kLiteral, "IDI_UP"},
+    {8, 1, kL2 | 0x10ED, GagingText::kLiteral, "IDI_DOWN"},
+    {8, 2, kL2 | 0x10EE, GagingText::kLiteral, "IDI_LEFT"},
+    {8, 3, kL2 | 0x10EF, GagingText::kLiteral, "IDI_RIGHT"},
+    {8, 4, kL2 | 0x10F0, GagingText::kLiteral, "IDI_INC"},
+    {8, 5, kL2 | 0x10F1, GagingText::kLiteral, "IDI_DEC"},
+    {9, 0, kL1 | 0x10FE, GagingText::kLiteral, "IDI_DEC2"},
+    {9, 1, kL1 | 0x10FD, GagingText::kLiteral, "IDI_DEC"},
+    {9, 2, kL1 | 0x10FB, GagingText::kLiteral, "IDI_INC"},
+    {9, 3, kL1 | 0x10FC, GagingText::kLiteral, "IDI_INC2"},
+    {9, 5, 11, GagingText::kCommon, "MENU_BACK"},
+    {10, 0, kL1 | 0x10F5, GagingText::kGaging, "AUTOMATIC_MODE"},
+    {10, 1, kL1 | 0x10F6, GagingText::kGaging, "MANUAL_MODE"},
+    {10, 2, kL4 | 0x1101, GagingText::kGaging, "GAGING_STANDBY"},
+    {10, 5, 2, GagingText::kCommon, "MENU_BACK"},
+    {11, 0, kL1 | 0x10FF, GagingText::kLiteral, "IDI_UP"},
+    {11, 1, kL1 | 0x10FD, GagingText::kLiteral, "IDI_DEC"},
+    {11, 2, kL1 | 0x10FB, GagingText::kLiteral, "IDI_INC"},
+    {11, 3, kL1 | 0x110F, GagingText::kLiteral, "0.0001"},
+    {11, 4, kL1 | 0x10CB, GagingText::kGaging, "AUTO_ZERO"},
+    {11, 5, 0x10F3, GagingText::kCommon, "MENU_BACK"},
+    {12, 0, kL1 | 0x1102, GagingText::kGaging, "ROTATE"},
+    {12, 1, kL2 | 13, GagingText::kGaging, "EDIT"},
+    {12, 2, kL2 | 0x1103, GagingText::kGaging, "RETRACT_JAW"},
+    {12, 3, kL2 | 0x1104, GagingText::kGaging, "SINK_JAW"},
+    {12, 5, kL1 | 0x1105, GagingText::kGaging, "UPDATE"},
+    {13, 0, kL2 | 0x1106, GagingText::kLiteral, "IDI_UP"},
+    {13, 1, kL2 | 0x1107, GagingText::kLiteral, "IDI_DOWN"},
+    {13, 2, kL2 | 0x1108, GagingText::kLiteral, "IDI_INC"},
+    {13, 3, kL2 | 0x1109, GagingText::kLiteral, "IDI_DEC"},
+    {13, 4, kL2 | 0x110A, GagingText::kGaging, "SEARCH_CONNECT"},
+    {13, 5, kL2 | 0x110B, GagingText::kGaging, "ACTION"},
+    {13, 6, 12, GagingText::kCommon, "MENU_BACK"},
+    {14, 6, kL2 | 0x110C, GagingText::kGaging, "CANCEL"},
+    {15, 0, 0x10E0, GagingText::kLiteral, "DISP"},
+    {15, 1, 0x10E1, GagingText::kLiteral, "S1"},
+    {15, 2, 0x10E2, GagingText::kLiteral, "S2"},
+    {15, 3, 0x10E3, GagingText::kLiteral, "S3"},
+    {15, 4, 0x10E4, GagingText::kLiteral, "S4"},
+    {16, 0, kL1 | 0x10FF, GagingText::kLiteral, "IDI_UP"},
+    {16, 1, kL1 | 0x10FD, GagingText::kLiteral, "IDI_DEC"},
+    {16, 2, kL1 | 0x10FB, GagingText::kLiteral, "IDI_INC"},
+    {16, 3, kL1 | 0x110F, GagingText::kLiteral, "0.0001"},
+    {16, 4, 0x10CB, GagingText::kGaging, "AUTO_ZERO"},
+    {17, 0, kL1 | 0x1110, GagingText::kLiteral, "TR"},
+    {17, 1, kL1 | 0x1114, GagingText::kGagingPlus, "S_CONF"},
+    {17, 2, kL1 | 0x1115, GagingText::kGagingMinus, "S_CONF"},
+    {18, 0, kL1 | 0x1102, GagingText::kGaging, "ROTATE"},
+    {18, 1, kL2 | 13, GagingText::kGaging, "EDIT"},
+    {18, 2, kL2 | 0x1103, GagingText::kGaging, "RETRACT_JAW"},
+    {18, 3, kL2 | 0x1104, GagingText::kGaging, "SINK_JAW"},
+    {18, 5, kL1 | 0x1105, GagingText::kGaging, "UPDATE"},
+    {19, 0, kL1 | 0x1110, GagingText::kLiteral, "TR"},
+    {19, 1, kL1 | 0x1114, GagingText::kGagingPlus, "S_CONF"},
+    {19, 2, kL1 | 0x1115, GagingText::kGagingMinus, "S_CONF"},
+    {19, 5, 0, GagingText::kCommon, "MENU_BACK"},
+    {20, 0, kL1 | 0x10FF, GagingText::kLiteral, "IDI_UP"},
+    {20, 1, kL1 | 0x1112, GagingText::kLiteral, "SECTO+"},
+    {20, 2, kL1 | 0x1113, GagingText::kLiteral, "SECTO-"},
+    {20, 4, kL1 | 0x10CB, GagingText::kGaging, "AUTO_ZERO"},
+    {20, 5, 0x1111, GagingText::kCommon, "MENU_BACK"},
 };
 
 // Keys that post one message to the active view or the measure view and change no menu.
@@ -172,20 +168,20 @@ bool LiteralReloaded(int menu, int key)
     return (menu == 1 && key <= 3) || (menu == 6 && key <= 3) || (menu == 15 && key <= 4) || (menu == 16 && key <= 2);
 }
 
-CString CaptionOf(const KeyRow& row)
+CString CaptionOf(const GagingKeyRow& row)
 {
     switch (row.kind) {
-    case Text::kGaging:
+    case GagingText::kGaging:
         return GetGagingText(row.text);
-    case Text::kCommon:
+    case GagingText::kCommon:
         return GetText(row.text);
-    case Text::kGagingPlus:
+    case GagingText::kGagingPlus:
         return GetGagingText(row.text) + " +";
-    case Text::kGagingMinus:
+    case GagingText::kGagingMinus:
         return GetGagingText(row.text) + " -";
-    case Text::kLiteral:
+    case GagingText::kLiteral:
         return row.text;
-    case Text::kNone:
+    case GagingText::kNone:
         break;
     }
     return CString();
@@ -202,10 +198,10 @@ void CModuleGaging::FillMenuTable()
             m_pMenuOwner[menu][key] = owned ? this : nullptr;
         }
     }
-    for (const KeyRow& row : kKeys) {
+    for (const GagingKeyRow& row : kGagingKeys) {
         m_nMenuCode[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = row.code;
         m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] =
-            row.kind == Text::kLiteral ? CString(row.text) : CString();
+            row.kind == GagingText::kLiteral ? CString(row.text) : CString();
     }
 }
 
@@ -215,8 +211,8 @@ void CModuleGaging::UpdateMenuTexts()
     const BYTE language[] = {0x0A, static_cast<BYTE>(code[0]), static_cast<BYTE>(code[1])};
     ::SendData(17, m_nAddress, language, 3);
     PostMessageToViews(WM_LANGUAGECHANGED, 0, 0);
-    for (const KeyRow& row : kKeys) {
-        if (row.kind == Text::kLiteral && !LiteralReloaded(row.menu, row.key))
+    for (const GagingKeyRow& row : kGagingKeys) {
+        if (row.kind == GagingText::kLiteral && !LiteralReloaded(row.menu, row.key))
             continue;
         m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = CaptionOf(row);
     }

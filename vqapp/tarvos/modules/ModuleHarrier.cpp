@@ -1,8 +1,10 @@
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
 
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
@@ -13,24 +15,20 @@
 
 namespace {
 
-constexpr BYTE kConfigurationCommand = 17;
-constexpr int kRateConfiguringAddress = 100;
-constexpr int kAvailablePerModule = 340;
-constexpr LPARAM kTelegram = 3;  // slot offset of the command byte
+constexpr int kHarrierAvailablePerModule = 340;
 constexpr LPARAM kIdentificationLength = 44;
-constexpr int kViewKeyLevelOff = 0x06000000;
 constexpr int kSignals = 7;
 
-const CDeviceModule::Traits kTraits = {ModuleType_HARRIER,
-                                       9,
-                                       CModuleHarrier::kMenuCount,
-                                       Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
-                                       CModuleHarrier::kWatchdogMs,
-                                       CModuleHarrier::kScrollTimer,
-                                       CModuleHarrier::kScrollMs,
-                                       nullptr,
-                                       0,
-                                       4};
+const CDeviceModule::Traits kHarrierTraits = {ModuleType_HARRIER,
+                                              9,
+                                              CModuleHarrier::kMenuCount,
+                                              Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
+                                              CModuleHarrier::kWatchdogMs,
+                                              CModuleHarrier::kScrollTimer,
+                                              CModuleHarrier::kScrollMs,
+                                              nullptr,
+                                              0,
+                                              4};
 const char* const kQuickMenuPages[] = {"harrier001.dll", "harrier002.dll", "harrier003.dll"};
 const CEmissionModule::Values kValues = {"START_SUPERVISION", "STOP_SUPERVISION", "curveeditorx.dll",
                                          "harrier_freq.dll",  kQuickMenuPages,     std::size(kQuickMenuPages)};
@@ -50,27 +48,27 @@ struct SignalFields {
     void (Harrier::CAEConfiguration::*setType)(BYTE);
 };
 
-using C = Harrier::CAEConfiguration;
+using Config = Harrier::CAEConfiguration;
 const SignalFields kFields[kSignals] = {
-    {&C::GetMaxAEDatarate, &C::SetMaxAEDatarate, &C::SetMaxAEDatarateEx, &C::GetMaxAEDatarateEx,
-     &C::SetAEDatarateExType},
-    {&C::GetMaxCrashDatarate, &C::SetMaxCrashDatarate, nullptr, nullptr, nullptr},
-    {&C::GetMaxVoltageDatarate, &C::SetMaxVoltageDatarate, &C::SetMaxVoltageDatarateEx, &C::GetMaxVoltageDatarateEx,
-     &C::SetVoltageDatarateExType},
-    {&C::GetMaxProfibus1Datarate, &C::SetMaxProfibus1Datarate, &C::SetMaxProfibus1DatarateEx,
-     &C::GetMaxProfibus1DatarateEx, &C::SetProfibus1DatarateExType},
-    {&C::GetMaxProfibus2Datarate, &C::SetMaxProfibus2Datarate, &C::SetMaxProfibus2DatarateEx,
-     &C::GetMaxProfibus2DatarateEx, &C::SetProfibus2DatarateExType},
-    {&C::GetMaxProfibus3Datarate, &C::SetMaxProfibus3Datarate, &C::SetMaxProfibus3DatarateEx,
-     &C::GetMaxProfibus3DatarateEx, &C::SetProfibus3DatarateExType},
-    {&C::GetMaxProfibus4Datarate, &C::SetMaxProfibus4Datarate, &C::SetMaxProfibus4DatarateEx,
-     &C::GetMaxProfibus4DatarateEx, &C::SetProfibus4DatarateExType},
+    {&Config::GetMaxAEDatarate, &Config::SetMaxAEDatarate, &Config::SetMaxAEDatarateEx, &Config::GetMaxAEDatarateEx,
+     &Config::SetAEDatarateExType},
+    {&Config::GetMaxCrashDatarate, &Config::SetMaxCrashDatarate, nullptr, nullptr, nullptr},
+    {&Config::GetMaxVoltageDatarate, &Config::SetMaxVoltageDatarate, &Config::SetMaxVoltageDatarateEx,
+     &Config::GetMaxVoltageDatarateEx, &Config::SetVoltageDatarateExType},
+    {&Config::GetMaxProfibus1Datarate, &Config::SetMaxProfibus1Datarate, &Config::SetMaxProfibus1DatarateEx,
+     &Config::GetMaxProfibus1DatarateEx, &Config::SetProfibus1DatarateExType},
+    {&Config::GetMaxProfibus2Datarate, &Config::SetMaxProfibus2Datarate, &Config::SetMaxProfibus2DatarateEx,
+     &Config::GetMaxProfibus2DatarateEx, &Config::SetProfibus2DatarateExType},
+    {&Config::GetMaxProfibus3Datarate, &Config::SetMaxProfibus3Datarate, &Config::SetMaxProfibus3DatarateEx,
+     &Config::GetMaxProfibus3DatarateEx, &Config::SetProfibus3DatarateExType},
+    {&Config::GetMaxProfibus4Datarate, &Config::SetMaxProfibus4Datarate, &Config::SetMaxProfibus4DatarateEx,
+     &Config::GetMaxProfibus4DatarateEx, &Config::SetProfibus4DatarateExType},
 };
 
 }  // namespace
 
 CModuleHarrier::CModuleHarrier(CWnd* parent, int address, const CString& name, int currentPage)
-    : CEmissionModule(kTraits, kValues, address, name), Harrier::CHarrier("ocx"), m_minAEConfig("notSet"),
+    : CEmissionModule(kHarrierTraits, kValues, address, name), Harrier::CHarrier("ocx"), m_minAEConfig("notSet"),
       m_maxAEConfig("notSet"), m_curAEConfig("notSet")
 {
     FillMenuTable();
@@ -214,7 +212,7 @@ int CModuleHarrier::ConfigModuleDataRate(int force)
     const int modules = list != nullptr ? list->GetModuleCount() : 1;
     const int busRate = ::GetDataRate();
     const float total = static_cast<float>(m_nTotalWeight);
-    int budget = static_cast<int>(static_cast<float>(busRate - kAvailablePerModule * modules) *
+    int budget = static_cast<int>(static_cast<float>(busRate - kHarrierAvailablePerModule * modules) *
                                   std::min(1.0F, 60.0F / total));
     m_bRateDisabled = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
     if (m_nConfigStep != kStepDone || busRate == -1 || m_nRateSends >= kMaxRateSends || (m_bRateDisabled && !force))

@@ -5,6 +5,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 
@@ -12,25 +13,18 @@
 
 namespace {
 
-constexpr int kL1 = 0x01000000;
-constexpr int kL2 = 0x02000000;
-constexpr int kL6 = 0x06000000;
-constexpr int kOff = 0x10000000;
-constexpr char kProgramTitle[] = "Korvel Cockpit";
-constexpr int kRateConfiguringAddress = 100;
+enum class HarrierText { kText, kIcon, kAeText };
 
-enum class Text { kText, kIcon, kAeText };
-
-struct KeyRow {
+struct HarrierKeyRow {
     int menu;
     int key;
     int code;
-    Text kind;
+    HarrierText kind;
     const char* text;
 };
 
-using T = Text;
-const KeyRow kKeys[] = {
+using T = HarrierText;
+const HarrierKeyRow kHarrierKeys[] = {
     {0, 0, kL1 | 0x101B, T::kText, "START_SUPERVISION"}, {0, 1, kL6 | 2, T::kText, "VIEW"},
     {0, 2, kL1 | 0x1080, T::kText, "QUICK_MENU"},        {0, 3, kL2 | 8, T::kText, "ENVVIEW1"},
     {0, 4, 4, T::kText, "SPECIAL_FUNCTIONS"},            {0, 5, kL1 | 1, T::kText, "SETTINGS"},
@@ -61,9 +55,9 @@ void CModuleHarrier::FillMenuTable()
         for (size_t key = 0; key < kOwnedKeys; ++key)
             m_pMenuOwner[menu][key] = key < 6 || menu == 1 || menu == 3 || menu == 7 ? this : nullptr;
     }
-    for (const KeyRow& row : kKeys) {
+    for (const HarrierKeyRow& row : kHarrierKeys) {
         m_nMenuCode[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = row.code;
-        if (row.kind == Text::kIcon)
+        if (row.kind == HarrierText::kIcon)
             m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)] = row.text;
     }
 }
@@ -71,11 +65,11 @@ void CModuleHarrier::FillMenuTable()
 void CModuleHarrier::UpdateMenuTexts()
 {
     TellViewsLanguageChanged();
-    for (const KeyRow& row : kKeys) {
+    for (const HarrierKeyRow& row : kHarrierKeys) {
         CString& caption = m_strMenuCaption[static_cast<size_t>(row.menu)][static_cast<size_t>(row.key)];
-        if (row.kind == Text::kText)
+        if (row.kind == HarrierText::kText)
             caption = GetText(row.text);
-        else if (row.kind == Text::kAeText)
+        else if (row.kind == HarrierText::kAeText)
             caption = CString("AE ") + GetText(row.text);
     }
     m_strMenuCaption[1][4] = GetText((m_nMenuCode[1][4] & 0xFFFFFF) == 0x1163 ? "TOGGLE_TREE" : "QUICK_MENU");

@@ -2,12 +2,12 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqdll/devlink/Devlink.h"
 
 namespace {
 
-constexpr int kKeepAliveCommand = 4;
 constexpr COLORREF kMasterTileColor = 0xFFFFFF;
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqbas/ModuleType.h"
 
@@ -10,27 +11,20 @@
 
 namespace {
 
-constexpr int kRateConfiguringAddress = 100;  // the PC address that configures rates on its own
-constexpr int kAvailablePerModule = 170;      // bytes per second kept back for every module
-constexpr int kLastFreeScreen = 99;
-constexpr int kIdleRate = 5;                  // rate index of a channel no page needs (10 per second)
-constexpr int kHighestRate = 9;               // indices 10 and 11 are never chosen
-constexpr BYTE kModuleKind = 9;               // the pre-balancer in the pre-balancing page's init word
-constexpr LPARAM kTelegram = 3;               // slot offset of the command byte
+constexpr int kIdleRate = 5;      // rate index of a channel no page needs (10 per second)
+constexpr int kPbaHighestRate = 9;   // indices 10 and 11 are never chosen
+constexpr BYTE kModuleKind = 9;  // the pre-balancer in the pre-balancing page's init word
 
-const CDeviceModule::Traits kTraits = {ModuleType_ZAZ,
-                                       1,
-                                       CPBAModule::kMenuCount,
-                                       Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
-                                       CPBAModule::kWatchdogMs,
-                                       0,
-                                       0,
-                                       nullptr,
-                                       0,
-                                       3};
-
-// The device lock puts every key out of reach.
-constexpr int kDeviceLockBit = 0x08000000;
+const CDeviceModule::Traits kPbaTraits = {ModuleType_ZAZ,
+                                          1,
+                                          CPBAModule::kMenuCount,
+                                          Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
+                                          CPBAModule::kWatchdogMs,
+                                          0,
+                                          0,
+                                          nullptr,
+                                          0,
+                                          3};
 
 bool Taken(int reason)
 {
@@ -58,7 +52,7 @@ BEGIN_MESSAGE_MAP(CPBAModule, CDeviceModule)
 END_MESSAGE_MAP()
 
 CPBAModule::CPBAModule(CWnd* parent, int address, const CString& name, int currentPage)
-    : CDeviceModule(kTraits, address, name)
+    : CDeviceModule(kPbaTraits, address, name)
 {
     CModuleStates::SetTimeout(500);
     CModuleStates::SetRetries(3);
@@ -218,7 +212,7 @@ void CPBAModule::ChooseRates(int rates[3]) const
             budget = 5;
         const RateLimits& limits = kRateChannels[c];
         rates[c] = 0;
-        for (int i = 0; i <= kHighestRate; ++i) {
+        for (int i = 0; i <= kPbaHighestRate; ++i) {
             const auto within = [&](BYTE (Wren::CBalConfiguration::*get)() const) {
                 return (m_MinBalConfiguration.*get)() <= i && i <= (m_MaxBalConfiguration.*get)();
             };

@@ -16,7 +16,7 @@ constexpr int kExpert = 0x02000000;
 constexpr int kPageLockBit = 0x10000000;  // the page's enabling (bit 27 is the device's lock)
 constexpr int kNone = 0;                  // a key not in use in the layout
 
-enum class Caption {
+enum class PbaCaption {
     kText,        // GetText(text, fallback); an icon name ("IDI...") stands as it is
     kLiteral,     // the text as it stands
     kWeight,      // the text of "WEIGHT" followed by the text
@@ -38,7 +38,7 @@ enum class Action {
 struct EventRow {
     int event;
     int level;
-    Caption kind;
+    PbaCaption kind;
     const char* text;
     const char* fallback;
     Action action;
@@ -46,47 +46,47 @@ struct EventRow {
     LPARAM lParam;  // for kFinal
 };
 
-const EventRow kEvents[] = {
-    {1, kExpert, Caption::kText, "SETTINGS", nullptr, Action::kNone, 0, 0},
-    {4486, kExpert, Caption::kText, "IDI_UP", nullptr, Action::kFinal, 4, 2},
-    {4487, kExpert, Caption::kText, "IDI_DOWN", nullptr, Action::kFinal, 4, 1},
-    {4488, kExpert, Caption::kText, "IDI_INC", nullptr, Action::kHeldInc, 0, 0},
-    {4489, kExpert, Caption::kText, "IDI_DEC", nullptr, Action::kHeldDec, 0, 0},
-    {4490, kExpert, Caption::kText, "TOGGLE_TREE", nullptr, Action::kFinal, 81, 0},
-    {4491, kExpert, Caption::kText, "MENU_JUMP", nullptr, Action::kFinal, 1, 0},
-    {4492, kExpert, Caption::kText, "MENU_UNDO", nullptr, Action::kFinal, 101, 0},
-    {4493, kObserver, Caption::kText, "IDI_UP", nullptr, Action::kFinal, 4, 2},
-    {4494, kObserver, Caption::kText, "IDI_DOWN", nullptr, Action::kFinal, 4, 1},
-    {4495, kObserver, Caption::kText, "IDI_INC", nullptr, Action::kHeldInc, 0, 0},
-    {4496, kObserver, Caption::kText, "IDI_DEC", nullptr, Action::kHeldDec, 0, 0},
-    {4497, kObserver, Caption::kText, "MENU_JUMP", nullptr, Action::kFinal, 1, 0},
-    {4498, kObserver, Caption::kText, "PB_SETUP_TEXT", nullptr, Action::kFinal, 102, 0},
-    {4499, kObserver, Caption::kText, "MENU_REBAL", nullptr, Action::kNone, 0, 0},
-    {4500, kObserver, Caption::kText, "MENU_NEXT", nullptr, Action::kFinalEvent, 0, 0},
-    {4501, kObserver, Caption::kText, "MENU_CANCEL", nullptr, Action::kFinalEvent, 0, 0},
-    {4502, kObserver, Caption::kByMenu, nullptr, nullptr, Action::kFinalEvent, 0, 0},
-    {4503, kObserver, Caption::kText, "IDI_SBA1", nullptr, Action::kFinalEvent, 0, 0},
-    {4504, kObserver, Caption::kText, "IDI_SBA2", nullptr, Action::kFinalEvent, 0, 0},
-    {4505, kObserver, Caption::kText, "IDI_SBA3", nullptr, Action::kFinalEvent, 0, 0},
-    {4506, kObserver, Caption::kText, "IDI_SBA4", nullptr, Action::kFinalEvent, 0, 0},
-    {4507, kObserver, Caption::kText, "IDI_INC", nullptr, Action::kFinalEvent, 0, 0},
-    {4508, kObserver, Caption::kText, "IDI_DEC", nullptr, Action::kFinalEvent, 0, 0},
-    {4509, kObserver, Caption::kText, "CHECK_WEIGHTS", nullptr, Action::kFinalEvent, 0, 0},
-    {4510, kObserver, Caption::kSaveBack, nullptr, nullptr, Action::kFinal, 4510, 5},
-    {4511, kObserver, Caption::kWeight, " 1 >>", nullptr, Action::kHeldForward, 0, 0},
-    {4512, kObserver, Caption::kWeight, " 1 <<", nullptr, Action::kHeldBack, 0, 0},
-    {4513, kObserver, Caption::kWeight, " 2 >>", nullptr, Action::kHeldForward, 0, 0},
-    {4514, kObserver, Caption::kWeight, " 2 <<", nullptr, Action::kHeldBack, 0, 0},
-    {4515, kObserver, Caption::kPlanes, nullptr, nullptr, Action::kFinalEvent, 0, 0},
-    {4516, kObserver, Caption::kText, "ZUV_NEUTRALPOSITION", nullptr, Action::kFinalEvent, 0, 0},
-    {4517, kObserver, Caption::kText, "CHANGE_WEIGHT_POSITION", nullptr, Action::kFinalEvent, 0, 0},
-    {4518, kObserver, Caption::kText, "NEUTRALPOSITION_ADJUSTED", nullptr, Action::kFinalEvent, 0, 0},
-    {4519, kObserver, Caption::kText, "WEIGHT_RESTORE", nullptr, Action::kFinalEvent, 0, 0},
-    {4520, kObserver, Caption::kLiteral, ">>", nullptr, Action::kHeldForward, 0, 0},
-    {4521, kObserver, Caption::kLiteral, "<<", nullptr, Action::kHeldBack, 0, 0},
-    {4522, kObserver, Caption::kByMenu, nullptr, nullptr, Action::kFinalEvent, 0, 0},
-    {4523, kObserver, Caption::kByMenu, nullptr, nullptr, Action::kFinalEvent, 0, 0},
-    {4524, kObserver, Caption::kPlanes, nullptr, nullptr, Action::kFinalEvent, 0, 0},
+const EventRow kPbaEvents[] = {
+    {1, kExpert, PbaCaption::kText, "SETTINGS", nullptr, Action::kNone, 0, 0},
+    {4486, kExpert, PbaCaption::kText, "IDI_UP", nullptr, Action::kFinal, 4, 2},
+    {4487, kExpert, PbaCaption::kText, "IDI_DOWN", nullptr, Action::kFinal, 4, 1},
+    {4488, kExpert, PbaCaption::kText, "IDI_INC", nullptr, Action::kHeldInc, 0, 0},
+    {4489, kExpert, PbaCaption::kText, "IDI_DEC", nullptr, Action::kHeldDec, 0, 0},
+    {4490, kExpert, PbaCaption::kText, "TOGGLE_TREE", nullptr, Action::kFinal, 81, 0},
+    {4491, kExpert, PbaCaption::kText, "MENU_JUMP", nullptr, Action::kFinal, 1, 0},
+    {4492, kExpert, PbaCaption::kText, "MENU_UNDO", nullptr, Action::kFinal, 101, 0},
+    {4493, kObserver, PbaCaption::kText, "IDI_UP", nullptr, Action::kFinal, 4, 2},
+    {4494, kObserver, PbaCaption::kText, "IDI_DOWN", nullptr, Action::kFinal, 4, 1},
+    {4495, kObserver, PbaCaption::kText, "IDI_INC", nullptr, Action::kHeldInc, 0, 0},
+    {4496, kObserver, PbaCaption::kText, "IDI_DEC", nullptr, Action::kHeldDec, 0, 0},
+    {4497, kObserver, PbaCaption::kText, "MENU_JUMP", nullptr, Action::kFinal, 1, 0},
+    {4498, kObserver, PbaCaption::kText, "PB_SETUP_TEXT", nullptr, Action::kFinal, 102, 0},
+    {4499, kObserver, PbaCaption::kText, "MENU_REBAL", nullptr, Action::kNone, 0, 0},
+    {4500, kObserver, PbaCaption::kText, "MENU_NEXT", nullptr, Action::kFinalEvent, 0, 0},
+    {4501, kObserver, PbaCaption::kText, "MENU_CANCEL", nullptr, Action::kFinalEvent, 0, 0},
+    {4502, kObserver, PbaCaption::kByMenu, nullptr, nullptr, Action::kFinalEvent, 0, 0},
+    {4503, kObserver, PbaCaption::kText, "IDI_SBA1", nullptr, Action::kFinalEvent, 0, 0},
+    {4504, kObserver, PbaCaption::kText, "IDI_SBA2", nullptr, Action::kFinalEvent, 0, 0},
+    {4505, kObserver, PbaCaption::kText, "IDI_SBA3", nullptr, Action::kFinalEvent, 0, 0},
+    {4506, kObserver, PbaCaption::kText, "IDI_SBA4", nullptr, Action::kFinalEvent, 0, 0},
+    {4507, kObserver, PbaCaption::kText, "IDI_INC", nullptr, Action::kFinalEvent, 0, 0},
+    {4508, kObserver, PbaCaption::kText, "IDI_DEC", nullptr, Action::kFinalEvent, 0, 0},
+    {4509, kObserver, PbaCaption::kText, "CHECK_WEIGHTS", nullptr, Action::kFinalEvent, 0, 0},
+    {4510, kObserver, PbaCaption::kSaveBack, nullptr, nullptr, Action::kFinal, 4510, 5},
+    {4511, kObserver, PbaCaption::kWeight, " 1 >>", nullptr, Action::kHeldForward, 0, 0},
+    {4512, kObserver, PbaCaption::kWeight, " 1 <<", nullptr, Action::kHeldBack, 0, 0},
+    {4513, kObserver, PbaCaption::kWeight, " 2 >>", nullptr, Action::kHeldForward, 0, 0},
+    {4514, kObserver, PbaCaption::kWeight, " 2 <<", nullptr, Action::kHeldBack, 0, 0},
+    {4515, kObserver, PbaCaption::kPlanes, nullptr, nullptr, Action::kFinalEvent, 0, 0},
+    {4516, kObserver, PbaCaption::kText, "ZUV_NEUTRALPOSITION", nullptr, Action::kFinalEvent, 0, 0},
+    {4517, kObserver, PbaCaption::kText, "CHANGE_WEIGHT_POSITION", nullptr, Action::kFinalEvent, 0, 0},
+    {4518, kObserver, PbaCaption::kText, "NEUTRALPOSITION_ADJUSTED", nullptr, Action::kFinalEvent, 0, 0},
+    {4519, kObserver, PbaCaption::kText, "WEIGHT_RESTORE", nullptr, Action::kFinalEvent, 0, 0},
+    {4520, kObserver, PbaCaption::kLiteral, ">>", nullptr, Action::kHeldForward, 0, 0},
+    {4521, kObserver, PbaCaption::kLiteral, "<<", nullptr, Action::kHeldBack, 0, 0},
+    {4522, kObserver, PbaCaption::kByMenu, nullptr, nullptr, Action::kFinalEvent, 0, 0},
+    {4523, kObserver, PbaCaption::kByMenu, nullptr, nullptr, Action::kFinalEvent, 0, 0},
+    {4524, kObserver, PbaCaption::kPlanes, nullptr, nullptr, Action::kFinalEvent, 0, 0},
 };
 
 // The events of keys 0..6 of menus 1..36 (menu 0 is set by UpdateMenu, but for key 5).
@@ -129,7 +129,7 @@ constexpr int kFirstPrebalancingEvent = 4483;  // 4483..4485: variants 0..2
 
 const EventRow* FindEvent(int event)
 {
-    for (const EventRow& row : kEvents) {
+    for (const EventRow& row : kPbaEvents) {
         if (row.event == event)
             return &row;
     }
@@ -162,22 +162,22 @@ CString CaptionByMenu(int event, int menu)
 CString CaptionOf(const EventRow& row, int menu)
 {
     switch (row.kind) {
-    case Caption::kText:
+    case PbaCaption::kText:
         if (CString(row.text).Left(3) == "IDI")
             return row.text;
         return GetText(row.text, row.fallback);
-    case Caption::kLiteral:
+    case PbaCaption::kLiteral:
         return row.text;
-    case Caption::kWeight:
+    case PbaCaption::kWeight:
         return GetText("WEIGHT") + row.text;
-    case Caption::kPlanes:
+    case PbaCaption::kPlanes:
         return GetText("PLANE") + " 1 / " + GetText("PLANE") + " 2";
-    case Caption::kSaveBack: {
+    case PbaCaption::kSaveBack: {
         CString back = GetText("MENU_BACK");
         back.MakeLower();
         return GetText("MENU_SAVE") + " && " + back;
     }
-    case Caption::kByMenu:
+    case PbaCaption::kByMenu:
         return CaptionByMenu(row.event, menu);
     }
     return CString();

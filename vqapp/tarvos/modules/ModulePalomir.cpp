@@ -4,6 +4,7 @@
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
@@ -13,28 +14,23 @@
 
 namespace {
 
-constexpr int kRateConfiguringAddress = 100;  // the PC address that configures rates on its own
-constexpr int kAvailablePerModule = 170;      // bytes per second kept back for every module
-constexpr int kLastFreeScreen = 99;
 constexpr int kLeastWeight = 5;               // a channel no view weighs still gets a small rate
-constexpr int kHighestRate = 8;
-constexpr LPARAM kTelegram = 3;               // slot offset of the command byte
-constexpr int kDeviceLockBit = 0x08000000;
+constexpr int kPalomirHighestRate = 8;
 constexpr WPARAM kRotateAction = 48;          // WM_MODULEACTION: the rotate mode in lParam
 
-const CDeviceModule::Traits kTraits = {ModuleType_PALOMIR,
-                                       8,
-                                       CModulePalomir::kMenuCount,
-                                       Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
-                                       CModulePalomir::kWatchdogMs,
-                                       0,
-                                       0,
-                                       nullptr,
-                                       0,
-                                       4};
+const CDeviceModule::Traits kPalomirTraits = {ModuleType_PALOMIR,
+                                              8,
+                                              CModulePalomir::kMenuCount,
+                                              Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
+                                              CModulePalomir::kWatchdogMs,
+                                              0,
+                                              0,
+                                              nullptr,
+                                              0,
+                                              4};
 
 // Code words as constructed (menu, key 0..5).
-const int kCodes[CModulePalomir::kMenuCount][6] = {
+const int kPalomirCodes[CModulePalomir::kMenuCount][6] = {
     {0x01001176, 0x01001177, 0x01001178, 0x02001179, 0x0200117A, 0x03000001},
     {0x0300117B, 0x00001000, 0x0300117D, 0x0300117F, 0x03001182, 0x00000000},
     {0x00001000, 0x00001000, 0x00001000, 0x00001000, 0x00001000, 0x00001181},
@@ -73,7 +69,7 @@ BEGIN_MESSAGE_MAP(CModulePalomir, CDeviceModule)
 END_MESSAGE_MAP()
 
 CModulePalomir::CModulePalomir(CWnd* parent, int address, const CString& name, int currentPage)
-    : CDeviceModule(kTraits, address, name)
+    : CDeviceModule(kPalomirTraits, address, name)
 {
     m_bRateDisabled = ::GetTransmitAddress() != kRateConfiguringAddress ? 1 : 0;
     FillMenuTable();
@@ -148,7 +144,7 @@ void CModulePalomir::FillMenuTable()
 {
     for (size_t menu = 0; menu < kMenuCount; ++menu) {
         for (size_t key = 0; key < 6; ++key) {
-            m_nMenuCode[menu][key] = kCodes[menu][key];
+            m_nMenuCode[menu][key] = kPalomirCodes[menu][key];
             m_pMenuOwner[menu][key] = this;
         }
     }
@@ -415,7 +411,7 @@ int CModulePalomir::ConfigModuleDataRate(int force)
     const int budgetCrash = static_cast<int>(static_cast<float>(weightCrash) / total * available);
     BYTE ae = 0;
     BYTE crash = 0;
-    for (int i = 0; i <= kHighestRate; ++i) {
+    for (int i = 0; i <= kPalomirHighestRate; ++i) {
         const auto code = static_cast<BYTE>(16 * i);
         if (static_cast<float>(budgetAE) >= m_fDataRateTable[i] && GetMinAEConfiguration().GetMaxAEDatarate() <= code &&
             code <= GetMaxAEConfiguration().GetMaxAEDatarate())

@@ -4,19 +4,19 @@
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqlib/vqbas/ModuleType.h"
 
 namespace {
 
 constexpr int kQ5Keys = 6;
-constexpr int kLastFreeScreen = 99;
 
 // No telegrams, no timer: the module is always online.
-const CDeviceModule::Traits kTraits = {ModuleType_Q5, 42, 1, 0, 0, 0, 0, nullptr, 0, 0};
+const CDeviceModule::Traits kQ5Traits = {ModuleType_Q5, 42, 1, 0, 0, 0, 0, nullptr, 0, 0};
 
 }  // namespace
 
-CQ5Module::CQ5Module(CWnd* parent, const CString& name) : CDeviceModule(kTraits, kAddress, name)
+CQ5Module::CQ5Module(CWnd* parent, const CString& name) : CDeviceModule(kQ5Traits, kAddress, name)
 {
     ResetMenu();
     m_bOnline = 1;

@@ -1,32 +1,31 @@
 #include "vqapp/tarvos/modules/ModuleTemp.h"
 
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
 
 namespace {
 
-constexpr BYTE kStateCommand = 8;
 // The handler reads the state (slot byte 6) and the flags (slot byte 8): a telegram must reach
 // the flag byte to be read at all.
-constexpr LPARAM kStateTelegramLength = 9;
-constexpr int kLastFreeScreen = 99;
-constexpr int kOperator = 0x01000000;
-constexpr int kStartCode = kOperator | 0x1024;
-constexpr int kStopCode = kOperator | 0x1025;
+constexpr LPARAM kTempStateLength = 9;
+constexpr int kStartCode = kL1 | 0x1024;
+constexpr int kStopCode = kL1 | 0x1025;
 
-const CDeviceModule::Traits kTraits = {ModuleType_TEMP,
-                                       16,
-                                       CModuleTemp::kMenuCount,
-                                       Devlink::kNotifyModuleState,
-                                       CModuleTemp::kWatchdogMs,
-                                       0,
-                                       0,
-                                       nullptr,
-                                       0,
-                                       0};
+const CDeviceModule::Traits kTempTraits = {ModuleType_TEMP,
+                                           16,
+                                           CModuleTemp::kMenuCount,
+                                           Devlink::kNotifyModuleState,
+                                           CModuleTemp::kWatchdogMs,
+                                           0,
+                                           0,
+                                           nullptr,
+                                           0,
+                                           0};
 
 }  // namespace
 
@@ -35,7 +34,7 @@ BEGIN_MESSAGE_MAP(CModuleTemp, CDeviceModule)
 END_MESSAGE_MAP()
 
 CModuleTemp::CModuleTemp(CWnd* parent, int address, const CString& name, int currentPage)
-    : CDeviceModule(kTraits, address, name)
+    : CDeviceModule(kTempTraits, address, name)
 {
     const int codes[kMenuCount][6] = {{kStartCode, 0x1000, 0x1000, 0x1000, 0x1000, 0x1},
                                       {0x101F, 0x1020, 0x1021, 0x1022, 0x1023, 0x1000}};
@@ -72,7 +71,7 @@ void CModuleTemp::SendFirstRequests()
 
 void CModuleTemp::OnStateTelegram(const BYTE* slot, LPARAM length)
 {
-    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kStateTelegramLength)
+    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kTempStateLength)
         return;
     const int state = slot[6];
     const int flags = slot[8];

@@ -2,6 +2,8 @@
 // key events and the old pre-balancing steps.
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 
+#include "vqapp/tarvos/modules/internal/BalancerRows.h"
+#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqbas/ModuleType.h"
 
@@ -10,32 +12,26 @@ namespace {
 using Act = CBalancerModule::Act;
 using C = CBalancerModule::Caption;
 using KeyRow = CBalancerModule::KeyRow;
-constexpr CBalancerModule::Set B = CBalancerModule::Set::kBoth;
-constexpr CBalancerModule::Set O = CBalancerModule::Set::kOld;
-constexpr int kOp = 0x01000000;
-constexpr int kOff = 0x10000000;
 
-const CDeviceModule::QueryStep kChain[] = {{17, 1}, {17, 0}, {17, 3}, {17, 4}};
-
-const KeyRow kRows[] = {
+const KeyRow kZuvRows[] = {
     // Menus of both kinds.
-    {B, 0, 0, kOp | 0x1003, C::kText, "START_AUTO_BAL", nullptr},
-    {B, 0, 1, kOp | 0x1, C::kText, "ZUV_MANUAL_BAL", nullptr},
-    {B, 0, 2, kOp | 0x101D, C::kText, "START_NPOS", nullptr},
-    {B, 0, 3, kOp | 0x1069, C::kText, "MENU_PREBALANCING", "ZUV_PREBAL"},
+    {B, 0, 0, kL1 | 0x1003, C::kText, "START_AUTO_BAL", nullptr},
+    {B, 0, 1, kL1 | 0x1, C::kText, "ZUV_MANUAL_BAL", nullptr},
+    {B, 0, 2, kL1 | 0x101D, C::kText, "START_NPOS", nullptr},
+    {B, 0, 3, kL1 | 0x1069, C::kText, "MENU_PREBALANCING", "ZUV_PREBAL"},
     {B, 0, 4, 0x13, C::kText, "SPECIAL_FUNCTIONS", nullptr},
     {B, 0, 5, 0x2, C::kText, "SETTINGS", nullptr},
-    {B, 1, 0, kOp | 0x1004, C::kText, "IDI_SBA1", nullptr},
-    {B, 1, 1, kOp | 0x1005, C::kText, "IDI_SBA2", nullptr},
-    {B, 1, 2, kOp | 0x1006, C::kText, "IDI_SBA3", nullptr},
-    {B, 1, 3, kOp | 0x1007, C::kText, "IDI_SBA4", nullptr},
-    {B, 1, 5, kOp | 0x0, C::kText, "MENU_BACK", nullptr},
+    {B, 1, 0, kL1 | 0x1004, C::kText, "IDI_SBA1", nullptr},
+    {B, 1, 1, kL1 | 0x1005, C::kText, "IDI_SBA2", nullptr},
+    {B, 1, 2, kL1 | 0x1006, C::kText, "IDI_SBA3", nullptr},
+    {B, 1, 3, kL1 | 0x1007, C::kText, "IDI_SBA4", nullptr},
+    {B, 1, 5, kL1 | 0x0, C::kText, "MENU_BACK", nullptr},
     {B, 2, 0, 0x100A, C::kText, "IDI_UP", nullptr},
     {B, 2, 1, 0x100B, C::kText, "IDI_DOWN", nullptr},
     {B, 2, 2, 0x100C, C::kText, "IDI_INC", nullptr},
     {B, 2, 3, 0x100D, C::kText, "IDI_DEC", nullptr},
     {B, 2, 4, 0x100E, C::kText, "MENU_JUMP", nullptr},
-    {B, 19, 1, kOp | 0x15, C::kText, "SPECTRUM", nullptr},
+    {B, 19, 1, kL1 | 0x15, C::kText, "SPECTRUM", nullptr},
     {B, 19, 5, 0x0, C::kText, "MENU_BACK", nullptr},
     {B, 21, 0, 0x1077, C::kText, "IDI_UP", nullptr},
     {B, 21, 1, 0x1078, C::kText, "IDI_DOWN", nullptr},
@@ -88,7 +84,7 @@ const KeyRow kRows[] = {
     {O, 13, 6, 0x103B, C::kText, "MENU_SAVE", nullptr},
 };
 
-const CBalancerModule::EventRow kEvents[] = {
+const CBalancerModule::EventRow kZuvEvents[] = {
     {0x0, Act::kBack, 0, 0},
     {0x1, Act::kState, 4, 0},
     {0x2, Act::kSettings, 0, 0},
@@ -118,16 +114,16 @@ const CBalancerModule::EventRow kEvents[] = {
 };
 
 // Old pre-balancing: event -> WM_PREBALSTEP step (0x1038 and 0x1039 are the held step keys).
-const int kOldSteps[][2] = {
+const int kZuvOldSteps[][2] = {
     {0x102E, 0},  {0x102F, 1},  {0x1030, 2},  {0x1031, 3},  {0x1032, 4},  {0x1033, 5},  {0x1034, 6},
     {0x1035, 7},  {0x1036, 8},  {0x1037, 9},  {0x103A, 14}, {0x103B, 15}, {0x103C, 16}, {0x103D, 17},
     {0x103E, 18}, {0x103F, 21}, {0x1040, 22}, {0x1041, 23}, {0x1042, 24},
 };
 
-const CBalancerModule::Codes kCodes = {
+const CBalancerModule::Codes kZuvCodes = {
     {ModuleType_ZUV, 1, CBalancerModule::kMenuCount, Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet,
-     CBalancerModule::kWatchdogMs, CBalancerModule::kRepeatTimer, CBalancerModule::kRepeatMs, kChain,
-     std::size(kChain), 3},
+     CBalancerModule::kWatchdogMs, CBalancerModule::kRepeatTimer, CBalancerModule::kRepeatMs, kBalancerChain,
+     std::size(kBalancerChain), 3},
     0x1003,
     0x1015,
     0x1069,
@@ -148,19 +144,19 @@ const CBalancerModule::Codes kCodes = {
     "mechbal.dll",
     890,
     1,
-    kRows,
-    std::size(kRows),
-    kEvents,
-    std::size(kEvents),
+    kZuvRows,
+    std::size(kZuvRows),
+    kZuvEvents,
+    std::size(kZuvEvents),
     0x1038,
     0x1039,
-    kOldSteps,
-    std::size(kOldSteps),
+    kZuvOldSteps,
+    std::size(kZuvOldSteps),
 };
 
 }  // namespace
 
 CModuleZUV::CModuleZUV(CWnd* parent, int address, const CString& name, int currentPage)
-    : CBalancerModule(kCodes, parent, address, name, currentPage)
+    : CBalancerModule(kZuvCodes, parent, address, name, currentPage)
 {
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/RangeCtrls.h"
 #include "vqapp/tarvos/modules/AddViewWizard.h"
 #include "vqapp/tarvos/modules/NewViewPages.h"
+#include "vqapp/tarvos/modules/internal/CommandParts.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <algorithm>
@@ -21,16 +22,6 @@ constexpr COLORREF kYellow = 0x00FFFF;
 constexpr COLORREF kCyan = 0xFFFF00;
 constexpr int kCpuLoadHigh = 2;     // radio index
 constexpr int kCpuLoadExtreme = 3;  // radio index
-
-int NotifyCode(WPARAM wParam)
-{
-    return HIWORD(wParam);
-}
-
-int ControlId(WPARAM wParam)
-{
-    return LOWORD(wParam);
-}
 
 // The text of a signal code: 0 nothing, 1 acoustic emission, 2 crash, 3 voltage, 4..7 Profibus.
 CString SignalText(int code)

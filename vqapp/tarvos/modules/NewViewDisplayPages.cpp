@@ -5,21 +5,12 @@
 #include "platform/ui/Static.h"
 #include "vqapp/tarvos/modules/AddViewWizard.h"
 #include "vqapp/tarvos/modules/NewViewPages.h"
+#include "vqapp/tarvos/modules/internal/CommandParts.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 namespace {
 
 using platform::DialogItem;
-
-int NotifyCode(WPARAM wParam)
-{
-    return HIWORD(wParam);
-}
-
-int ControlId(WPARAM wParam)
-{
-    return LOWORD(wParam);
-}
 
 }  // namespace
 
@@ -71,8 +62,8 @@ bool CNewViewCFG2::OnWizardNext()
 namespace {
 
 constexpr int kModeHeaderId = 252;
-constexpr int kPictureWidth = 234;  // pixels
-constexpr int kPictureHeight = 148;
+constexpr int kModePictureWidth = 234;  // pixels
+constexpr int kModePictureHeight = 148;
 
 // The pictures of the two display modes: mode 0 shows the values as a vector in a circle,
 // mode 1 as bars. A hydro balancer's pictures are drawn in its tile's blue-green.
@@ -82,10 +73,10 @@ void DrawModePicture(CWnd* page, CBitmap& picture, int mode, bool hydro)
     CDC memory;
     memory.CreateCompatibleDC(&screen);
     picture.DeleteObject();
-    picture.CreateCompatibleBitmap(&screen, kPictureWidth, kPictureHeight);
+    picture.CreateCompatibleBitmap(&screen, kModePictureWidth, kModePictureHeight);
     CBitmap* old = memory.SelectObject(&picture);
     const COLORREF ink = hydro ? RGB(0, 128, 160) : RGB(0, 96, 0);
-    memory.FillSolidRect(0, 0, kPictureWidth, kPictureHeight, RGB(255, 255, 255));
+    memory.FillSolidRect(0, 0, kModePictureWidth, kModePictureHeight, RGB(255, 255, 255));
     if (mode == 0) {
         CPen pen(PS_SOLID, 3, ink);
         CPen* oldPen = memory.SelectObject(&pen);

@@ -103,8 +103,8 @@ bool CNewViewPPG1::OnWizardNext()
 
 namespace {
 
-constexpr int kPictureWidth = 133;  // pixels of the 89 x 148 dialog-unit picture at the page's font
-constexpr int kPictureHeight = 240;
+constexpr int kInformationPictureWidth = 133;  // pixels of the 89 x 148 dialog-unit picture at the page's font
+constexpr int kInformationPictureHeight = 240;
 
 // The information page's picture: a panel shading from the tile green to white.
 void DrawInformationPicture(CWnd* page, CBitmap& picture)
@@ -113,12 +113,12 @@ void DrawInformationPicture(CWnd* page, CBitmap& picture)
     CDC memory;
     memory.CreateCompatibleDC(&screen);
     picture.DeleteObject();
-    picture.CreateCompatibleBitmap(&screen, kPictureWidth, kPictureHeight);
+    picture.CreateCompatibleBitmap(&screen, kInformationPictureWidth, kInformationPictureHeight);
     CBitmap* old = memory.SelectObject(&picture);
-    for (int y = 0; y < kPictureHeight; ++y) {
-        const int t = y * 255 / (kPictureHeight - 1);
+    for (int y = 0; y < kInformationPictureHeight; ++y) {
+        const int t = y * 255 / (kInformationPictureHeight - 1);
         const COLORREF row = RGB(0xAA + (0xFF - 0xAA) * t / 255, 0xF4 + (0xFF - 0xF4) * t / 255, 0x66 + (0xFF - 0x66) * t / 255);
-        memory.FillSolidRect(0, y, kPictureWidth, 1, row);
+        memory.FillSolidRect(0, y, kInformationPictureWidth, 1, row);
     }
     memory.SelectObject(old);
 }

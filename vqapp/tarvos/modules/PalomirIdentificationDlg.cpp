@@ -1,18 +1,12 @@
 #include "vqapp/tarvos/modules/PalomirIdentificationDlg.h"
 
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/internal/NumberText.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 namespace {
 
 constexpr int kRowsId = 1000;
-
-CString Number(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
-}
 
 }  // namespace
 

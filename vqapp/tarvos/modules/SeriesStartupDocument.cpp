@@ -1,5 +1,6 @@
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 
+#include "vqapp/tarvos/modules/internal/NumberText.h"
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -9,38 +10,29 @@
 #include <cstring>
 #include <string>
 
-using namespace xercesc;
-
 namespace {
 
-std::string NodeName(const DOMNode* node)
+std::string NodeName(const xercesc::DOMNode* node)
 {
-    char* text = XMLString::transcode(node->getNodeName());
+    char* text = xercesc::XMLString::transcode(node->getNodeName());
     std::string name = text != nullptr ? text : "";
-    XMLString::release(&text);
+    xercesc::XMLString::release(&text);
     return name;
 }
 
-bool IsElement(const DOMNode* node, const char* name)
+bool IsElement(const xercesc::DOMNode* node, const char* name)
 {
-    return node != nullptr && node->getNodeType() == DOMNode::ELEMENT_NODE && NodeName(node) == name;
+    return node != nullptr && node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE && NodeName(node) == name;
 }
 
 // The next sibling element named `name` after `node` (or from the first child of `parent`).
-DOMNode* NextNamed(DOMNode* node, const char* name)
+xercesc::DOMNode* NextNamed(xercesc::DOMNode* node, const char* name)
 {
     for (; node != nullptr; node = node->getNextSibling()) {
         if (IsElement(node, name))
             return node;
     }
     return nullptr;
-}
-
-CString Number(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
 }
 
 const char* const kConfigNames[] = {"Config1", "Config2", "Config3", "Config4"};
@@ -60,10 +52,10 @@ void CSeriesStartupDocument::AddView(const _DLLView_& view)
     if (m_pDocument == nullptr || m_pRootElement == nullptr)
         return;
     try {
-        DOMElement* views = FindChildElement(m_pRootElement, "views");
+        xercesc::DOMElement* views = FindChildElement(m_pRootElement, "views");
         if (views == nullptr)
             views = AppendElement(m_pRootElement, "views");
-        DOMElement* entry = AppendElement(views, "db_entry");
+        xercesc::DOMElement* entry = AppendElement(views, "db_entry");
         AppendElement(entry, "PageID", Number(view.PageID));
         AppendElement(entry, "ModuleID", Number(view.ModuleID));
         AppendElement(entry, "ModuleType", GetModuleTypeName(view.ModuleType));
@@ -85,16 +77,16 @@ void CSeriesStartupDocument::AddView(const _DLLView_& view)
     }
 }
 
-bool CSeriesStartupDocument::ChildText(DOMNode* entry, const char* name, CString& value) const
+bool CSeriesStartupDocument::ChildText(xercesc::DOMNode* entry, const char* name, CString& value) const
 {
-    DOMElement* element = FindChildElement(entry, name);
+    xercesc::DOMElement* element = FindChildElement(entry, name);
     if (element == nullptr)
         return false;
     value = GetNodeValue(element, name);
     return true;
 }
 
-bool CSeriesStartupDocument::ChildNumber(DOMNode* entry, const char* name, int& value) const
+bool CSeriesStartupDocument::ChildNumber(xercesc::DOMNode* entry, const char* name, int& value) const
 {
     CString read;
     if (!ChildText(entry, name, read))
@@ -103,7 +95,7 @@ bool CSeriesStartupDocument::ChildNumber(DOMNode* entry, const char* name, int& 
     return true;
 }
 
-bool CSeriesStartupDocument::ReadView(DOMNode* entry, _DLLView_* view) const
+bool CSeriesStartupDocument::ReadView(xercesc::DOMNode* entry, _DLLView_* view) const
 {
     *view = _DLLView_{};
     CString type;
@@ -134,7 +126,7 @@ bool CSeriesStartupDocument::ReadView(DOMNode* entry, _DLLView_* view) const
 bool CSeriesStartupDocument::GetFirstView(_DLLView_* view)
 {
     m_pViewCursor = nullptr;
-    DOMElement* views = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "views") : nullptr;
+    xercesc::DOMElement* views = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "views") : nullptr;
     if (views == nullptr)
         return false;
     m_pViewCursor = NextNamed(views->getFirstChild(), "db_entry");
@@ -170,10 +162,10 @@ void CSeriesStartupDocument::AddFunction(int position, const _MacroFN_& function
     if (m_pDocument == nullptr || m_pRootElement == nullptr)
         return;
     try {
-        DOMElement* functions = FindChildElement(m_pRootElement, "functions");
+        xercesc::DOMElement* functions = FindChildElement(m_pRootElement, "functions");
         if (functions == nullptr)
             functions = AppendElement(m_pRootElement, "functions");
-        DOMElement* entry = AppendElement(functions, "fn_element");
+        xercesc::DOMElement* entry = AppendElement(functions, "fn_element");
         _MacroFN_ copy = function;
         AppendElement(entry, "Position", Number(position));
         for (int slot = 0; slot < 16; ++slot) {
@@ -196,7 +188,7 @@ void CSeriesStartupDocument::AddFunction(int position, const _MacroFN_& function
     }
 }
 
-bool CSeriesStartupDocument::ReadFunction(DOMNode* entry, _MacroFN_* function) const
+bool CSeriesStartupDocument::ReadFunction(xercesc::DOMNode* entry, _MacroFN_* function) const
 {
     *function = _MacroFN_{};
     bool complete = true;
@@ -228,7 +220,8 @@ bool CSeriesStartupDocument::ReadFunction(DOMNode* entry, _MacroFN_* function) c
 bool CSeriesStartupDocument::GetFirstFunction(_MacroFN_* function)
 {
     m_pFunctionCursor = nullptr;
-    DOMElement* functions = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "functions") : nullptr;
+    xercesc::DOMElement* functions =
+        m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "functions") : nullptr;
     if (functions == nullptr)
         return false;
     m_pFunctionCursor = NextNamed(functions->getFirstChild(), "fn_element");
@@ -245,24 +238,24 @@ bool CSeriesStartupDocument::GetNextFunction(_MacroFN_* function)
 
 bool CSeriesStartupDocument::GetRights(CString& config, CString& table, CString levels[4]) const
 {
-    DOMElement* rights = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "rights") : nullptr;
-    DOMElement* pwd = rights != nullptr ? FindChildElement(rights, "pwd") : nullptr;
+    xercesc::DOMElement* rights = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "rights") : nullptr;
+    xercesc::DOMElement* pwd = rights != nullptr ? FindChildElement(rights, "pwd") : nullptr;
     if (pwd == nullptr)
         return false;
     const auto attribute = [pwd](const char* name) {
-        XMLCh* key = XMLString::transcode(name);
-        char* text = XMLString::transcode(pwd->getAttribute(key));
+        XMLCh* key = xercesc::XMLString::transcode(name);
+        char* text = xercesc::XMLString::transcode(pwd->getAttribute(key));
         const CString value = text != nullptr ? text : "";
-        XMLString::release(&text);
-        XMLString::release(&key);
+        xercesc::XMLString::release(&text);
+        xercesc::XMLString::release(&key);
         return value;
     };
     config = attribute("config");
     table = attribute("s");
     const char* const names[] = {"observer", "operator", "expert", "administrator"};
     for (int i = 0; i < 4; ++i) {
-        DOMElement* level = FindChildElement(pwd, names[i]);
-        DOMElement* value = level != nullptr ? FindChildElement(level, "value") : nullptr;
+        xercesc::DOMElement* level = FindChildElement(pwd, names[i]);
+        xercesc::DOMElement* value = level != nullptr ? FindChildElement(level, "value") : nullptr;
         levels[i] = value != nullptr ? GetNodeValue(value, "value") : CString();
     }
     return true;
@@ -278,27 +271,27 @@ void CSeriesStartupDocument::AddDtaBlock(const BYTE* bytes, int count)
     }
 }
 
-DOMElement* CSeriesStartupDocument::FindModule(int moduleID) const
+xercesc::DOMElement* CSeriesStartupDocument::FindModule(int moduleID) const
 {
-    DOMElement* section = ModuleSection();
+    xercesc::DOMElement* section = ModuleSection();
     if (section == nullptr)
         return nullptr;
-    for (DOMNode* module = NextNamed(section->getFirstChild(), "module"); module != nullptr;
+    for (xercesc::DOMNode* module = NextNamed(section->getFirstChild(), "module"); module != nullptr;
          module = NextNamed(module->getNextSibling(), "module")) {
-        DOMElement* id = FindChildElement(module, "id");
+        xercesc::DOMElement* id = FindChildElement(module, "id");
         if (id != nullptr && std::atoi(GetNodeValue(id, "id").GetString()) == moduleID)
-            return static_cast<DOMElement*>(module);
+            return static_cast<xercesc::DOMElement*>(module);
     }
     return nullptr;
 }
 
 int CSeriesStartupDocument::GetDtaBlockCount(int moduleID) const
 {
-    DOMElement* module = FindModule(moduleID);
+    xercesc::DOMElement* module = FindModule(moduleID);
     if (module == nullptr)
         return -1;
     int count = 0;
-    for (DOMNode* block = NextNamed(module->getFirstChild(), "dta-block"); block != nullptr;
+    for (xercesc::DOMNode* block = NextNamed(module->getFirstChild(), "dta-block"); block != nullptr;
          block = NextNamed(block->getNextSibling(), "dta-block"))
         ++count;
     return count;
@@ -306,11 +299,11 @@ int CSeriesStartupDocument::GetDtaBlockCount(int moduleID) const
 
 bool CSeriesStartupDocument::GetDtaImage(int moduleID, BYTE* image, int blocks, int blockSize) const
 {
-    DOMElement* module = FindModule(moduleID);
+    xercesc::DOMElement* module = FindModule(moduleID);
     if (module == nullptr)
         return false;
     int index = 0;
-    for (DOMNode* block = NextNamed(module->getFirstChild(), "dta-block"); block != nullptr && index < blocks;
+    for (xercesc::DOMNode* block = NextNamed(module->getFirstChild(), "dta-block"); block != nullptr && index < blocks;
          block = NextNamed(block->getNextSibling(), "dta-block"), ++index) {
         int count = 0;
         if (!ReadValues(block, image + static_cast<size_t>(blockSize) * static_cast<size_t>(index), blockSize, &count))

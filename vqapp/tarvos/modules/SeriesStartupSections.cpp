@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <string>
 
-using namespace xercesc;
-
 namespace {
 
 constexpr const char* kDataSource = "Cockpit_SysConfig";
@@ -29,8 +27,8 @@ constexpr short kNoData = 100;
 // A transcoded attribute or element name, released with the object.
 class CXmlName {
 public:
-    explicit CXmlName(const char* text) : m_text(XMLString::transcode(text)) {}
-    ~CXmlName() { XMLString::release(&m_text); }
+    explicit CXmlName(const char* text) : m_text(xercesc::XMLString::transcode(text)) {}
+    ~CXmlName() { xercesc::XMLString::release(&m_text); }
     CXmlName(const CXmlName&) = delete;
     CXmlName& operator=(const CXmlName&) = delete;
     const XMLCh* get() const { return m_text; }
@@ -41,25 +39,25 @@ private:
 
 CString Narrow(const XMLCh* text)
 {
-    char* narrow = XMLString::transcode(text);
+    char* narrow = xercesc::XMLString::transcode(text);
     const CString value = narrow != nullptr ? narrow : "";
-    XMLString::release(&narrow);
+    xercesc::XMLString::release(&narrow);
     return value;
 }
 
-bool HasAttribute(const DOMElement* element, const char* name)
+bool HasAttribute(const xercesc::DOMElement* element, const char* name)
 {
     const CXmlName key(name);
     return element->hasAttribute(key.get());
 }
 
-CString Attribute(const DOMElement* element, const char* name)
+CString Attribute(const xercesc::DOMElement* element, const char* name)
 {
     const CXmlName key(name);
     return Narrow(element->getAttribute(key.get()));
 }
 
-void SetAttribute(DOMElement* element, const char* name, const char* value)
+void SetAttribute(xercesc::DOMElement* element, const char* name, const char* value)
 {
     const CXmlName key(name);
     const CXmlName text(value);
@@ -67,11 +65,12 @@ void SetAttribute(DOMElement* element, const char* name, const char* value)
 }
 
 // The first element child of `parent` named `name` at or after `node`.
-DOMNode* NextElement(DOMNode* node, const char* name)
+xercesc::DOMNode* NextElement(xercesc::DOMNode* node, const char* name)
 {
     const CXmlName wanted(name);
     for (; node != nullptr; node = node->getNextSibling()) {
-        if (node->getNodeType() == DOMNode::ELEMENT_NODE && XMLString::equals(node->getNodeName(), wanted.get()))
+        if (node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
+            xercesc::XMLString::equals(node->getNodeName(), wanted.get()))
             return node;
     }
     return nullptr;
@@ -91,7 +90,7 @@ bool CSeriesStartupDocument::SetLogEvent(int autoShow, int autoHide)
     if (m_pDocument == nullptr || m_pRootElement == nullptr)
         return false;
     try {
-        DOMElement* section = FindChildElement(m_pRootElement, "logEvent");
+        xercesc::DOMElement* section = FindChildElement(m_pRootElement, "logEvent");
         if (section == nullptr)
             section = AppendElement(m_pRootElement, "logEvent");
         AppendElement(section, "autoShow", std::to_string(autoShow).c_str());
@@ -104,13 +103,13 @@ bool CSeriesStartupDocument::SetLogEvent(int autoShow, int autoHide)
 
 bool CSeriesStartupDocument::GetLogEvent(int* autoShow, int* autoHide) const
 {
-    DOMElement* section = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "logEvent") : nullptr;
+    xercesc::DOMElement* section = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "logEvent") : nullptr;
     if (section == nullptr)
         return false;
-    DOMElement* show = FindChildElement(section, "autoShow");
+    xercesc::DOMElement* show = FindChildElement(section, "autoShow");
     if (show != nullptr)
         *autoShow = std::atoi(GetNodeValue(show, "autoShow").GetString());
-    DOMElement* hide = FindChildElement(section, "autoHide");
+    xercesc::DOMElement* hide = FindChildElement(section, "autoHide");
     if (hide == nullptr)
         return false;
     *autoHide = std::atoi(GetNodeValue(hide, "autoHide").GetString());
@@ -119,7 +118,7 @@ bool CSeriesStartupDocument::GetLogEvent(int* autoShow, int* autoHide) const
 
 // --- opc -------------------------------------------------------------------------------------------
 
-DOMElement* CSeriesStartupDocument::OpcSection() const
+xercesc::DOMElement* CSeriesStartupDocument::OpcSection() const
 {
     return m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "opc") : nullptr;
 }
@@ -129,17 +128,17 @@ bool CSeriesStartupDocument::AddOpcItem(const char* connection, const char* item
     if (m_pDocument == nullptr || m_pRootElement == nullptr || connection == nullptr || item == nullptr)
         return false;
     try {
-        DOMElement* section = OpcSection();
+        xercesc::DOMElement* section = OpcSection();
         if (section == nullptr)
             section = AppendElement(m_pRootElement, "opc");
-        DOMElement* element = FindChildElement(section, "connection", "name", connection);
+        xercesc::DOMElement* element = FindChildElement(section, "connection", "name", connection);
         if (element == nullptr) {
             element = AppendElement(section, "connection");
             SetAttribute(element, "name", connection);
         }
         if (FindChildElement(element, item) != nullptr)
             return true;  // the value there stays
-        DOMElement* entry = AppendElement(element, item, value != nullptr ? value : "");
+        xercesc::DOMElement* entry = AppendElement(element, item, value != nullptr ? value : "");
         if (type != nullptr)
             SetAttribute(entry, "type", type);
     } catch (...) {
@@ -150,11 +149,11 @@ bool CSeriesStartupDocument::AddOpcItem(const char* connection, const char* item
 
 bool CSeriesStartupDocument::GetOpcItem(const char* connection, const char* item, CString& value, CString* type) const
 {
-    DOMElement* section = OpcSection();
-    DOMElement* element = section != nullptr && connection != nullptr
+    xercesc::DOMElement* section = OpcSection();
+    xercesc::DOMElement* element = section != nullptr && connection != nullptr
                               ? FindChildElement(section, "connection", "name", connection)
                               : nullptr;
-    DOMElement* entry = element != nullptr && item != nullptr ? FindChildElement(element, item) : nullptr;
+    xercesc::DOMElement* entry = element != nullptr && item != nullptr ? FindChildElement(element, item) : nullptr;
     if (entry == nullptr)
         return false;
     if (type != nullptr && HasAttribute(entry, "type"))
@@ -165,7 +164,7 @@ bool CSeriesStartupDocument::GetOpcItem(const char* connection, const char* item
 
 bool CSeriesStartupDocument::ReadConnectionName(CString& name) const
 {
-    auto* element = static_cast<DOMElement*>(m_pConnectionCursor);
+    auto* element = static_cast<xercesc::DOMElement*>(m_pConnectionCursor);
     if (element == nullptr || !HasAttribute(element, "name"))
         return false;
     name = Attribute(element, "name");
@@ -174,7 +173,7 @@ bool CSeriesStartupDocument::ReadConnectionName(CString& name) const
 
 bool CSeriesStartupDocument::GetFirstOpcConnection(CString& name)
 {
-    DOMElement* section = OpcSection();
+    xercesc::DOMElement* section = OpcSection();
     m_pConnectionCursor = section != nullptr ? NextElement(section->getFirstChild(), "connection") : nullptr;
     return ReadConnectionName(name);
 }
@@ -210,7 +209,7 @@ void CSeriesStartupDocument::RemoveCurrentModule()
 {
     if (m_pCurrentModule == nullptr)
         return;
-    DOMNode* parent = m_pCurrentModule->getParentNode();
+    xercesc::DOMNode* parent = m_pCurrentModule->getParentNode();
     if (parent != nullptr)
         parent->removeChild(m_pCurrentModule)->release();
     m_pCurrentModule = nullptr;
@@ -253,7 +252,7 @@ bool CSeriesStartupDocument::SaveQuickMenuToDatabase(int moduleID, int moduleTyp
 {
     if (m_pDocument == nullptr || m_pCursor == nullptr)
         return false;
-    DOMElement* quickMenu = FindChildElement(m_pCursor, "quickmenu");
+    xercesc::DOMElement* quickMenu = FindChildElement(m_pCursor, "quickmenu");
     if (quickMenu == nullptr)
         return false;
     const CString data = GetNodeValue(quickMenu, "quickmenu");
@@ -276,11 +275,11 @@ bool CSeriesStartupDocument::SaveQuickMenuToDatabase(int moduleID, int moduleTyp
 
 bool CSeriesStartupDocument::WriteQuickMenu(int moduleID)
 {
-    DOMElement* section = ModuleSection();
+    xercesc::DOMElement* section = ModuleSection();
     if (section == nullptr)
         return false;
     bool stored = false;
-    for (DOMNode* module = section->getFirstChild(); module != nullptr; module = module->getNextSibling()) {
+    for (xercesc::DOMNode* module = section->getFirstChild(); module != nullptr; module = module->getNextSibling()) {
         if (!IsModule(module, moduleID))
             continue;
         m_pCursor = FindChildElement(module, "qmenu");

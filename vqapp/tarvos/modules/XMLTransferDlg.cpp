@@ -34,7 +34,7 @@ void FreeTelegram(WPARAM wParam)
     ::FreeBuffer(index);
 }
 
-platform::DialogTemplate MakeTemplate()
+platform::DialogTemplate MakeTransferTemplate()
 {
     using platform::DialogItem;
     platform::DialogTemplate dialog;
@@ -98,7 +98,7 @@ void CXMLTransferDlg::SetImportFromDocument(const WORD* addresses, int count, CS
 
 INT_PTR CXMLTransferDlg::DoModal()
 {
-    InitModalIndirect(MakeTemplate(), m_pParentWnd);
+    InitModalIndirect(MakeTransferTemplate(), m_pParentWnd);
     return CDialog::DoModal();
 }
 

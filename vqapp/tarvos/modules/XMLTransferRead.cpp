@@ -5,7 +5,9 @@
 // device's memory image block by block.
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
 
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/internal/XMLTransferCodes.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqbas/ModuleType.h"
 
@@ -14,22 +16,14 @@
 
 namespace {
 
-constexpr int kSetCommand = 16;
-constexpr int kConfigurationCommand = 17;
-constexpr int kEnvelopeCommand = 25;
 constexpr BYTE kFirstSetRecord = 0x7D;
 constexpr BYTE kLastSetRecord = 0x7F;
 constexpr BYTE kSetSubCode = 1;  // Harrier and pre-balancer: one set by number
-constexpr BYTE kImageSubCode = 1;
-constexpr BYTE kRefused = 0x80;
 // Acoustic-emission set answers: set, 41 record bytes, transfer flags, envelope bytes.
-constexpr int kAERecord = 41;
 constexpr int kAEFlags = 42;
 constexpr BYTE kEnvelopeBlock = 0x40;
-constexpr BYTE kLastBlock = 0x80;
 constexpr BYTE kBlockMask = 0x0F;
 // Harrier envelope blocks: 0x50 in every request, failure answers of 4 bytes.
-constexpr BYTE kHarrierBlockMark = 0x50;
 constexpr int kHarrierFailureAnswer = 4;
 constexpr BYTE kHarrierBusy = 8;
 

@@ -7,7 +7,9 @@
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
 
 #include "platform/core/MessageBox.h"
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/internal/XMLTransferCodes.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
@@ -17,26 +19,17 @@
 
 namespace {
 
-constexpr int kModuleStateCommand = 8;
-constexpr int kSetCommand = 16;
-constexpr int kConfigurationCommand = 17;
-constexpr int kEnvelopeCommand = 25;
-constexpr BYTE kImageSubCode = 1;
-constexpr BYTE kRefused = 0x80;
 constexpr int kSilentTicks = 6;
 constexpr int kShortSet = 18;  // a first set of this size or less is sent as it is
 // Acoustic-emission image in the transfer buffer: set at 1..41, flags 42, envelope from 43.
-constexpr int kAERecord = 41;
 constexpr int kAEEnvelope = 43;
 constexpr int kAEBlock = 256;
 constexpr BYTE kAEBlockFlag = 0x40;
-constexpr BYTE kLastBlock = 0x80;
 // Harrier envelope in the transfer buffer from 3: the 10-byte header, then blocks of 256 bytes.
 constexpr int kHarrierEnvelope = 3;
 constexpr int kHarrierHeader = 10;
 constexpr int kHarrierBlock = 256;
 constexpr int kHarrierStep = 64;
-constexpr BYTE kHarrierBlockMark = 0x50;
 constexpr BYTE kHarrierLastBlock = 0xD0;
 
 // The operation the module is told of before its first set.
@@ -165,7 +158,7 @@ bool CXMLTransferDlg::PrepareSet(bool first, int number)
                  envelope > kMaxAEEnvelope))
                 return false;
             if (!m_bPrepared)
-                Send(kModuleStateCommand, kAEPrepare, sizeof kAEPrepare);
+                Send(kStateCommand, kAEPrepare, sizeof kAEPrepare);
             m_bPrepared = true;
             std::memcpy(m_transfer.data() + 1, m_set.data(), kAERecord);
             m_nEnvelopeLength = envelope;
@@ -178,7 +171,7 @@ bool CXMLTransferDlg::PrepareSet(bool first, int number)
             if (envelope > 0 && envelope < kHarrierHeader)
                 return false;  // not even the envelope's header
             if (!m_bPrepared)
-                Send(kModuleStateCommand, kHarrierPrepare, sizeof kHarrierPrepare);
+                Send(kStateCommand, kHarrierPrepare, sizeof kHarrierPrepare);
             m_bPrepared = true;
             m_nEnvelopeLength = envelope;
             m_nEnvelopePending = 1;

@@ -15,11 +15,12 @@
 
 namespace {
 
+using kvtest::kOnline;
+
 constexpr COLORREF kBlack = 0x000000u;
 constexpr COLORREF kWhite = 0xFFFFFFu;
 constexpr COLORREF kLightEdge = 0xC0C0C0u;
 constexpr COLORREF kDarkEdge = 0x808080u;
-constexpr COLORREF kOnline = 0x66F4AAu;
 constexpr COLORREF kOffline = 0x3C76FFu;
 
 bool IsReddish(COLORREF color)

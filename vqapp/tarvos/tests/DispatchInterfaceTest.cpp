@@ -82,7 +82,7 @@ const std::vector<MethodRow> kMethods = {
     {48, "SetChannelMaskForNewMeasurementDataEvent", {kShort, kLong}, kLong},
 };
 
-std::string Text(BSTR text)
+std::string TakeText(BSTR text)
 {
     std::string utf8 = platform::BstrToUtf8(text);
     SysFreeString(text);
@@ -106,8 +106,8 @@ TEST_F(DispatchInterfaceTest, EveryMethodResolvesWithItsNameAndTypes)
     BSTR interfaceName = nullptr;
     BSTR interfaceHelp = nullptr;
     ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, &interfaceName, &interfaceHelp, nullptr, nullptr), S_OK);
-    EXPECT_EQ(Text(interfaceName), "_DTarvos");
-    EXPECT_EQ(Text(interfaceHelp), "Dispatch-Schnittstelle für Tarvos Control");
+    EXPECT_EQ(TakeText(interfaceName), "_DTarvos");
+    EXPECT_EQ(TakeText(interfaceHelp), "Dispatch-Schnittstelle für Tarvos Control");
 
     for (size_t index = 0; index < kMethods.size(); ++index) {
         const MethodRow& row = kMethods[index];
@@ -131,8 +131,8 @@ TEST_F(DispatchInterfaceTest, EveryMethodResolvesWithItsNameAndTypes)
         BSTR documented = nullptr;
         BSTR help = nullptr;
         ASSERT_EQ(info->GetDocumentation(row.id, &documented, &help, nullptr, nullptr), S_OK);
-        EXPECT_EQ(Text(documented), row.name);
-        EXPECT_EQ(Text(help), row.id >= 25 ? std::string("method ") + row.name : std::string());
+        EXPECT_EQ(TakeText(documented), row.name);
+        EXPECT_EQ(TakeText(help), row.id >= 25 ? std::string("method ") + row.name : std::string());
     }
     info->Release();
 }
@@ -329,8 +329,8 @@ TEST_F(DispatchInterfaceTest, AConnectedSinkReceivesEveryEvent)
         BSTR name = nullptr;
         BSTR help = nullptr;
         ASSERT_EQ(source->GetDocumentation(id, &name, &help, nullptr, nullptr), S_OK);
-        EXPECT_EQ(Text(name), names[id - 1]);
-        EXPECT_EQ(Text(help), id >= 8 ? std::string("method ") + names[id - 1] : std::string());
+        EXPECT_EQ(TakeText(name), names[id - 1]);
+        EXPECT_EQ(TakeText(help), id >= 8 ? std::string("method ") + names[id - 1] : std::string());
     }
     source->Release();
     classInfo->Release();

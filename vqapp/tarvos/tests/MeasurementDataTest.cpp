@@ -18,12 +18,12 @@ using simmodule::Bytes;
 
 using MeasurementDataTest = BusTest;
 
-constexpr BYTE kAe = 5;
+constexpr BYTE kMeasuringAe = 5;
 
 // A block of `dataBytes` data bytes: the position (little-endian), then samples 0, 1, 2, ...
 Bytes Block(int position, size_t dataBytes)
 {
-    Bytes telegram{28, kAe, kBusPc, static_cast<BYTE>(position & 0xFF), static_cast<BYTE>(position >> 8)};
+    Bytes telegram{28, kMeasuringAe, kBusPc, static_cast<BYTE>(position & 0xFF), static_cast<BYTE>(position >> 8)};
     for (size_t i = 2; i < dataBytes; ++i)
         telegram.push_back(static_cast<BYTE>((i - 2) % 251));
     return telegram;
@@ -38,11 +38,11 @@ struct BlockRow {
 
 TEST_F(MeasurementDataTest, BlocksBecomeEventsWhileTheChannelIsAskedFor)
 {
-    StartBus({{kAe, 8}});
+    StartBus({{kMeasuringAe, 8}});
     Connect();
-    ASSERT_TRUE(PumpUntil([&] { return ModuleAt(kAe) != nullptr; }));
-    ASSERT_EQ(ModuleAt(kAe)->m_nModuleType, 3);
-    ASSERT_EQ(ModuleAt(kAe)->m_strLabel, "  AE:05");
+    ASSERT_TRUE(PumpUntil([&] { return ModuleAt(kMeasuringAe) != nullptr; }));
+    ASSERT_EQ(ModuleAt(kMeasuringAe)->m_nModuleType, 3);
+    ASSERT_EQ(ModuleAt(kMeasuringAe)->m_strLabel, "  AE:05");
 
     const BlockRow rows[] = {
         {"300-byte message", 294, 1, 292},
@@ -54,7 +54,7 @@ TEST_F(MeasurementDataTest, BlocksBecomeEventsWhileTheChannelIsAskedFor)
     int position = 100;
     for (const BlockRow& row : rows) {
         SCOPED_TRACE(row.what);
-        CTarvosCtrlTestAccess::SetChannelMask(*m_control, kAe, row.mask);
+        CTarvosCtrlTestAccess::SetChannelMask(*m_control, kMeasuringAe, row.mask);
         const size_t before = m_sink->Count(eventNewMeasurementData);
         ++position;
         ASSERT_TRUE(m_sim->SendTelegram(Block(position, row.dataBytes)));
@@ -67,7 +67,7 @@ TEST_F(MeasurementDataTest, BlocksBecomeEventsWhileTheChannelIsAskedFor)
         }
         ASSERT_EQ(m_sink->Count(eventNewMeasurementData), before + 1);
         EXPECT_EQ(m_sink->Of(eventNewMeasurementData).back().numbers,
-                  (std::vector<long>{kAe, 0, position, row.samples}));
+                  (std::vector<long>{kMeasuringAe, 0, position, row.samples}));
         const CMeasurementBlock& block = CTarvosCtrlTestAccess::Measurement(*m_control);
         EXPECT_EQ(block.sampleCount, row.samples);
         EXPECT_EQ(block.position, position);

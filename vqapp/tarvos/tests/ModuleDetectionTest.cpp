@@ -34,13 +34,12 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using kvtest::BusTest;
 using kvtest::kBusPc;
+using kvtest::kOnline;
 using kvtest::Pump;
 using kvtest::PumpUntil;
 using simmodule::Bytes;
 
 using ModuleDetectionTest = BusTest;
-
-constexpr COLORREF kOnline = 0x66F4AAu;
 
 // Pumps the control's loop for `duration` (for absences that need time to show).
 void PumpFor(std::chrono::milliseconds duration)

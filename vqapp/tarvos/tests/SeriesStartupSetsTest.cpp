@@ -34,7 +34,7 @@ namespace {
 using namespace kvtest;
 using simmodule::Bytes;
 
-constexpr BYTE kAe = 12;
+constexpr BYTE kTransferAe = 12;
 constexpr BYTE kHarrier = 14;
 constexpr BYTE kWren = 7;
 constexpr BYTE kSilent = 20;  // a module object without a device
@@ -53,11 +53,11 @@ protected:
     void SetUp() override
     {
         BusTest::SetUp();
-        StartBus({{kAe, simmodule::kOspreyTypeCode}, {kHarrier, simmodule::kHarrierTypeCode},
+        StartBus({{kTransferAe, simmodule::kOspreyTypeCode}, {kHarrier, simmodule::kHarrierTypeCode},
                   {kWren, simmodule::kWrenTypeCode}});
         Connect();
         CDeviceModule::SetTimerDivisor(5);  // the transfer ticks every 30 ms
-        for (CModule* module : {static_cast<CModule*>(new CModuleAE(&*m_control, kAe, "  S6:12")),
+        for (CModule* module : {static_cast<CModule*>(new CModuleAE(&*m_control, kTransferAe, "  S6:12")),
                                 static_cast<CModule*>(new CModuleHarrier(&*m_control, kHarrier, "  VQ:14")),
                                 static_cast<CModule*>(new CPBAModule(&*m_control, kWren, "   P:07"))}) {
             m_control->GetSystemConfiguration().AddModule(module);
@@ -97,7 +97,7 @@ protected:
         CDeviceModule::SetTimerDivisor(1);
         BusTest::TearDown();
     }
-    simmodule::CSimOsprey& Osprey() { return *static_cast<simmodule::CSimOsprey*>(m_sim->Device(kAe)); }
+    simmodule::CSimOsprey& Osprey() { return *static_cast<simmodule::CSimOsprey*>(m_sim->Device(kTransferAe)); }
     simmodule::CSimHarrier& Harrier() { return *static_cast<simmodule::CSimHarrier*>(m_sim->Device(kHarrier)); }
     simmodule::CSimWren& Wren() { return *static_cast<simmodule::CSimWren*>(m_sim->Device(kWren)); }
 
@@ -123,15 +123,15 @@ protected:
     static void SetMask(unsigned long long mask)
     {
         CAESysDB database;
-        ASSERT_TRUE(database.InitDatabase(kAe));
-        ASSERT_EQ(database.SetMaskValue(kAe, mask), 0);
+        ASSERT_TRUE(database.InitDatabase(kTransferAe));
+        ASSERT_EQ(database.SetMaskValue(kTransferAe, mask), 0);
     }
     static unsigned long long Mask()
     {
         CAESysDB database;
         unsigned long long mask = 0;
-        EXPECT_TRUE(database.InitDatabase(kAe));
-        EXPECT_EQ(database.GetMaskValue(kAe, mask, 0), 0);
+        EXPECT_TRUE(database.InitDatabase(kTransferAe));
+        EXPECT_EQ(database.GetMaskValue(kTransferAe, mask, 0), 0);
         return mask;
     }
     static Bytes Set(CSeriesStartupDocument& document, int address, int wanted, Bytes* envelope = nullptr)
@@ -160,7 +160,7 @@ protected:
     std::mutex aliveLock;
     std::condition_variable aliveCv;
     bool stop = false;
-    std::vector<BYTE> alive{kAe, kHarrier, kWren};  // guarded by aliveLock
+    std::vector<BYTE> alive{kTransferAe, kHarrier, kWren};  // guarded by aliveLock
     std::thread keepAlive;
 };
 
@@ -173,14 +173,14 @@ TEST_F(SeriesStartupSets, SetsEnvelopesBlocksAndQuickMenusGoThereAndBackByteForB
 
     CSeriesStartupDocument document;
     ASSERT_TRUE(document.Load(path.c_str()));
-    EXPECT_EQ(document.GetSetCount(kAe), 4);
+    EXPECT_EQ(document.GetSetCount(kTransferAe), 4);
     EXPECT_EQ(document.GetSetCount(kHarrier), 2);
     EXPECT_EQ(document.GetSetCount(kWren), 2);
     // Acoustic emission: 41-byte records, the envelopes of sets 1 and 2 in their blocks, none for 3.
     Bytes envelope;
-    EXPECT_EQ(Set(document, kAe, 2, &envelope), osprey.sets.at(2));
+    EXPECT_EQ(Set(document, kTransferAe, 2, &envelope), osprey.sets.at(2));
     EXPECT_EQ(envelope, osprey.envelopes.at(2)) << "seven blocks of the module";
-    EXPECT_EQ(Set(document, kAe, 3, &envelope), osprey.sets.at(3));
+    EXPECT_EQ(Set(document, kTransferAe, 3, &envelope), osprey.sets.at(3));
     EXPECT_TRUE(envelope.empty());
     // Harrier: [set][records], the envelope with its header, the quick menu of the set.
     Bytes harrierSet = {1};
@@ -217,7 +217,7 @@ TEST_F(SeriesStartupSets, SetsEnvelopesBlocksAndQuickMenusGoThereAndBackByteForB
     SetQuickMenu(1, "changed");
     SetMask(5);
 
-    SHORT addresses[] = {kAe, kHarrier, kWren};
+    SHORT addresses[] = {kTransferAe, kHarrier, kWren};
     EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 0, addresses, 3), 1);
     const simmodule::OspreyState written = Osprey().State();
     for (BYTE set = 1; set <= 4; ++set)
@@ -260,7 +260,7 @@ TEST_F(SeriesStartupSets, AModuleThatNeverAnswersIsGivenUpAndTheOthersAreTransfe
     std::vector<int> modules;
     for (bool read = document.GetFirstModule(&id, &type); read; read = document.GetNextModule(&id, &type))
         modules.push_back(id);
-    EXPECT_EQ(modules, (std::vector<int>{kWren, kAe, kHarrier}));
+    EXPECT_EQ(modules, (std::vector<int>{kWren, kTransferAe, kHarrier}));
 
     Wren().StoreSet(2, Wren().SetData(1));
     SHORT addresses[] = {kSilent, kWren};
@@ -277,7 +277,7 @@ TEST_F(SeriesStartupSets, DamagedEntriesOfAFileAreNeverSent)
             text += "<value>" + std::to_string(value) + "</value>";
         return text;
     };
-    const std::string ae = std::to_string(kAe);
+    const std::string ae = std::to_string(kTransferAe);
     const std::string harrier = std::to_string(kHarrier);
     // AE: set 1 one byte short, set 2 with an envelope beyond 16 blocks, set 3 sound; Harrier: a set
     // beyond any record, an envelope shorter than its header; a configuration block beyond any.
@@ -295,16 +295,16 @@ TEST_F(SeriesStartupSets, DamagedEntriesOfAFileAreNeverSent)
     const std::string path = files / "damaged.ibn";
     ASSERT_TRUE(WriteFile(path, file));
     m_sim->ClearReceived();
-    SHORT addresses[] = {kAe, kHarrier};
+    SHORT addresses[] = {kTransferAe, kHarrier};
     EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 0, addresses, 2), 1);
     const auto sent = [this](BYTE address, BYTE command, BYTE first) {
         return m_sim->CountReceived([=](const Bytes& t) {
             return t.size() > 10 && t[0] == command && t[2] == address && t[3] == first;
         });
     };
-    EXPECT_EQ(sent(kAe, 16, 1), 0u);
-    EXPECT_EQ(sent(kAe, 16, 2), 0u);
-    EXPECT_EQ(sent(kAe, 16, 3), 1u) << "the sound set";
+    EXPECT_EQ(sent(kTransferAe, 16, 1), 0u);
+    EXPECT_EQ(sent(kTransferAe, 16, 2), 0u);
+    EXPECT_EQ(sent(kTransferAe, 16, 3), 1u) << "the sound set";
     EXPECT_EQ(Osprey().State().sets.at(3), Bytes(41, 3));
     EXPECT_EQ(m_sim->CountReceived([](const Bytes& t) { return t.size() > 100 && t[0] == 17; }), 0u);
     EXPECT_EQ(m_sim->CountReceived([](const Bytes& t) { return t.size() > 3 && t[0] == 16 && t[2] == kHarrier && t[3] == 1 && t.size() > 5; }), 0u)
@@ -335,7 +335,7 @@ simmodule::CSimModule* g_bus = nullptr;
 std::unique_ptr<platform::ScopedMessageBoxAnswer> g_answers;
 void CALLBACK AnswerOnceRunning(HWND, UINT, UINT_PTR, DWORD)
 {
-    const auto writing = [](const Bytes& t) { return t.size() > 10 && t[0] == 16 && t[2] == kAe; };
+    const auto writing = [](const Bytes& t) { return t.size() > 10 && t[0] == 16 && t[2] == kTransferAe; };
     if (!g_answers && g_bus != nullptr && g_bus->CountReceived(writing) > 0)
         g_answers = std::make_unique<platform::ScopedMessageBoxAnswer>(std::vector<int>{IDRETRY, IDCANCEL});
 }
@@ -350,7 +350,7 @@ TEST_F(SeriesStartupSets, ARefusedSetAsksTheOperatorRetryWritesTheSetsAgainCance
     m_sim->ClearReceived();
     g_bus = m_sim.get();
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, AnswerOnceRunning);
-    SHORT addresses[] = {kAe};
+    SHORT addresses[] = {kTransferAe};
     EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 0, addresses, 1), 1);
     ::KillTimer(nullptr, timer);
     g_bus = nullptr;
@@ -361,7 +361,8 @@ TEST_F(SeriesStartupSets, ARefusedSetAsksTheOperatorRetryWritesTheSetsAgainCance
     EXPECT_EQ(answers->Boxes()[0].caption, "Korvel Cockpit");
     EXPECT_EQ(answers->Boxes()[0].type & MB_TYPEMASK, MB_RETRYCANCEL);
     const auto sets = [this](BYTE set) {
-        return m_sim->CountReceived([=](const Bytes& t) { return t.size() > 10 && t[0] == 16 && t[2] == kAe && t[3] == set; });
+        return m_sim->CountReceived(
+            [=](const Bytes& t) { return t.size() > 10 && t[0] == 16 && t[2] == kTransferAe && t[3] == set; });
     };
     EXPECT_EQ(sets(1), 2u) << "written again after Retry";
     EXPECT_EQ(sets(3), 2u);

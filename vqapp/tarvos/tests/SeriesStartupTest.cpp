@@ -27,7 +27,7 @@ namespace {
 using namespace kvtest;
 using simmodule::Bytes;
 
-constexpr BYTE kGaging = 9;
+constexpr BYTE kTransferGaging = 9;
 
 // Samples the gauging module's transfer flag while the transfer dialog runs.
 CModuleGaging* g_sampled = nullptr;
@@ -43,9 +43,9 @@ protected:
     void SetUp() override
     {
         BusTest::SetUp();
-        StartBus({{kGaging, simmodule::kGagingTypeCode}});
+        StartBus({{kTransferGaging, simmodule::kGagingTypeCode}});
         Connect();
-        gaging = new CModuleGaging(&*m_control, kGaging, "   G:09");
+        gaging = new CModuleGaging(&*m_control, kTransferGaging, "   G:09");
         m_control->GetSystemConfiguration().AddModule(gaging);
         gaging->m_bOnline = 1;
         CDeviceModule::SetTimerDivisor(5);  // the transfer ticks every 30 ms
@@ -63,12 +63,12 @@ protected:
             MDB_DeleteFunction(position);
         BusTest::TearDown();
     }
-    simmodule::CSimGaging& Device() { return *static_cast<simmodule::CSimGaging*>(m_sim->Device(kGaging)); }
+    simmodule::CSimGaging& Device() { return *static_cast<simmodule::CSimGaging*>(m_sim->Device(kTransferGaging)); }
     static _DLLView_ View()
     {
         _DLLView_ view{};
         view.PageID = 2;
-        view.ModuleID = kGaging;
+        view.ModuleID = kTransferGaging;
         view.ModuleType = ModuleType_VUVERI;
         std::strcpy(view.DLLName, "measureview.dll");
         view.PosX = 10;
@@ -86,7 +86,7 @@ protected:
         _MacroFN_ function{};
         std::strcpy(function.Language1, "Wash");
         std::strcpy(function.Language16, "Lavage");
-        function.ModuleID = kGaging;
+        function.ModuleID = kTransferGaging;
         function.ModuleType = ModuleType_VUVERI;
         function.PageID = 4;
         function.Set = 3;
@@ -99,7 +99,7 @@ protected:
     {
         std::vector<_DLLView_> views;
         _DLLView_ view{};
-        while (MDB_GetView(2, kGaging, ModuleType_VUVERI, &view) == 0)
+        while (MDB_GetView(2, kTransferGaging, ModuleType_VUVERI, &view) == 0)
             views.push_back(view);
         return views;
     }
@@ -133,9 +133,9 @@ TEST_F(SeriesStartup, ViewsAndTheGaugingImageGoIntoTheFileAndBack)
     ASSERT_TRUE(document.Load(path.c_str()));
     const std::string text = ReadFile(path);
     EXPECT_NE(text.find("<cockpit_parameter>"), std::string::npos) << "the program's part is kept";
-    EXPECT_EQ(document.GetDtaBlockCount(kGaging), 128);
+    EXPECT_EQ(document.GetDtaBlockCount(kTransferGaging), 128);
     Bytes read(kImage);
-    ASSERT_TRUE(document.GetDtaImage(kGaging, read.data(), 128, 64));
+    ASSERT_TRUE(document.GetDtaImage(kTransferGaging, read.data(), 128, 64));
     EXPECT_EQ(read, image);
     _DLLView_ view{};
     ASSERT_TRUE(document.GetFirstView(&view));
@@ -159,7 +159,7 @@ TEST_F(SeriesStartup, ViewsAndTheGaugingImageGoIntoTheFileAndBack)
     MDB_DeleteFunction(0);
     Device().SetImage(Bytes(kImage, 0));
     g_sawTransfer = false;
-    SHORT addresses[] = {kGaging};
+    SHORT addresses[] = {kTransferGaging};
     EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 1 | 2, addresses, 1), 1);
     ASSERT_EQ(MDB_GetNumberOfFunctions(), 1);
     _MacroFN_ imported{};
@@ -182,7 +182,7 @@ TEST_F(SeriesStartup, AnUnreadableFileIsNotImportedAndNothingChanges)
     ASSERT_EQ(MDB_AddView(&stored), 0);
     const std::string path = files / "broken.ibn";
     ASSERT_TRUE(WriteFile(path, "<Falcon><views>"));
-    SHORT addresses[] = {kGaging};
+    SHORT addresses[] = {kTransferGaging};
     EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 1, addresses, 1), 0);
     EXPECT_EQ(StoredViews().size(), 1u) << "the views stay";
     // Nothing asked of the file: parsed, nothing changed, 1.

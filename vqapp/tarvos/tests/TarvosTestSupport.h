@@ -62,6 +62,9 @@ private:
     CTarvosCtrl* m_control;
 };
 
+// The fill of an online module's tile.
+inline constexpr COLORREF kOnline = 0x66F4AAu;
+
 // Lets Qt and the message core deliver what is pending; pumps until the condition holds.
 void Pump();
 bool PumpUntil(const std::function<bool()>& condition);

@@ -1,21 +1,13 @@
 // The serial bus channel: connect (once or with retries), connection results, reading and
 // sending.
 #include "vqdll/devlink/app/AsyncRS232.h"
+#include "vqdll/devlink/app/internal/ChannelCodes.h"
 
 #include "vqdll/devlink/core/DevlinkLog.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
 #include <vector>
-
-namespace {
-
-constexpr WPARAM kConnectionUp = 0;
-constexpr WPARAM kConnectionFailed = 2;
-constexpr WPARAM kSendFailed = 1;
-constexpr WPARAM kPortFailed = 0xFFFF;
-
-}  // namespace
 
 CAsyncRS232::CAsyncRS232(int channel, Devlink::CReceivePool& pool) : CBasicIO(channel), m_pool(pool)
 {

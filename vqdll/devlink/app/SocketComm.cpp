@@ -1,6 +1,7 @@
 // The TCP bus channel: socket thread, connect and reconnect, keep-alive watch, reading and
 // sending.
 #include "vqdll/devlink/app/SocketComm.h"
+#include "vqdll/devlink/app/internal/ChannelCodes.h"
 
 #include "platform/core/LastError.h"
 #include "platform/core/Messages.h"
@@ -17,12 +18,6 @@ namespace {
 
 // Message of the socket window: the caller asks the socket thread to connect.
 constexpr UINT kMsgConnectRequest = WM_USER + 100;
-
-// Codes of WM_DEVICE_CONNECTION.
-constexpr WPARAM kConnectionUp = 0;
-constexpr WPARAM kConnectionFailed = 2;
-// Code of WM_DEVICE_FAILURE for a failed send.
-constexpr WPARAM kSendFailed = 1;
 
 const char* StateText(CSocketComm::EConnectionState state)
 {

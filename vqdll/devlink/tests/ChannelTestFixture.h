@@ -21,6 +21,8 @@ namespace devlinktest {
 using simmodule::CSimModule;
 using simmodule::ModuleConfig;
 
+static_assert(kPc == CDevlinkApp::kDefaultTransmitAddress, "the channel tests send from the default address");
+
 // Intervals short enough for tests, long enough for a loaded machine, ms.
 inline SocketCommTiming FastTiming()
 {

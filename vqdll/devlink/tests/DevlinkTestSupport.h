@@ -23,6 +23,9 @@ using kvtest::kBound;
 
 using Bytes = std::vector<BYTE>;
 
+// The bus address of the PC in the tests (the library's default transmit address).
+inline constexpr BYTE kPc = 100;
+
 // The frame of a whole telegram.
 Bytes Frame(const Bytes& telegram);
 // Concatenation.

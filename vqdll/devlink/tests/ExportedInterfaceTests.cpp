@@ -80,6 +80,8 @@ const Received* FindTelegram(const std::vector<Received>& messages, BYTE command
     return nullptr;
 }
 
+}  // namespace
+
 class ExportedInterface : public ::testing::Test {
 protected:
     void TearDown() override
@@ -96,8 +98,6 @@ protected:
 
     LoopThread loop;
 };
-
-}  // namespace
 
 TEST_F(ExportedInterface, IdentificationAndStateReachTheRegisteredWindowAndTheSlotsComeBack)
 {

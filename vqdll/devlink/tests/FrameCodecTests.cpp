@@ -46,9 +46,9 @@ uint16_t BitwiseCrc(const Bytes& bytes)
 }
 
 // A channel with nothing to send on: gives access to the coder and its send buffer.
-class TestChannel : public CBasicIO {
+class CoderChannel : public CBasicIO {
 public:
-    TestChannel() : CBasicIO(0) {}
+    CoderChannel() : CBasicIO(0) {}
     BOOL IsConnected() override { return FALSE; }
     int SendRawData(const BYTE*, int) override { return 0; }
     int SendData(BYTE, BYTE, BYTE, const BYTE*, int) override { return 0; }
@@ -137,7 +137,7 @@ TEST(FrameCodec, PackAndUnpackLimits)
 
 TEST(FrameCodec, SendLimitsOfTheChannels)
 {
-    TestChannel channel;
+    CoderChannel channel;
     const Bytes data(1200, 0x11);
     struct Case {
         const char* what;

@@ -11,7 +11,6 @@ using namespace Devlink;
 
 namespace {
 
-constexpr BYTE kPc = CDevlinkApp::kDefaultTransmitAddress;
 constexpr int kBaud57600 = 9;
 
 // Maps a COM number to a device path for the life of the object.
@@ -26,6 +25,8 @@ public:
 private:
     WORD m_number;
 };
+
+}  // namespace
 
 class SerialChannelTest : public ChannelTest {
 protected:
@@ -43,8 +44,6 @@ protected:
         return result;
     }
 };
-
-}  // namespace
 
 TEST_F(SerialChannelTest, APortThatOpensIsReportedOnceAndCarriesTelegramsBothWays)
 {

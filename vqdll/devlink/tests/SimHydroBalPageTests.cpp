@@ -2,6 +2,7 @@
 // takes and answers with the new record, the set switch, a request it leaves unanswered, and the
 // live telegrams with their lengths, destinations and pacing. The module is driven directly; what
 // it sends on its own is recorded.
+#include "DevlinkTestSupport.h"
 #include "SimHydroBal.h"
 
 #include "platform/testing/Recorder.h"
@@ -17,8 +18,9 @@ using simmodule::CSimHydroBal;
 
 namespace {
 
+using devlinktest::kPc;
+
 constexpr BYTE kModule = 6;
-constexpr BYTE kPc = 100;
 
 class SimHydroBalPage : public ::testing::Test {
 protected:

@@ -23,8 +23,6 @@ extern char** environ;
 
 namespace {
 
-constexpr BYTE kPc = CDevlinkApp::kDefaultTransmitAddress;
-
 // The simulator program as a child with pipes on stdin and stdout. Reads are bounded; the
 // destructor ends the child by its pid when it has not ended by itself.
 class SimProgram {

@@ -2,6 +2,7 @@
 // configuration bytes where the pages read them, the data pages' 19-byte set writes answered with
 // the new current set, and the sample telegrams with their counter modulo 60000, gaps and short
 // telegrams. The module is driven directly; what it sends on its own is recorded.
+#include "DevlinkTestSupport.h"
 #include "SimOsprey.h"
 
 #include "platform/testing/Recorder.h"
@@ -16,13 +17,14 @@ using simmodule::CSimSampleStream;
 
 namespace {
 
-constexpr BYTE kModule = 6;
-constexpr BYTE kPc = 100;
+using devlinktest::kPc;
+
+constexpr BYTE kOspreyModule = 6;
 
 class SimOspreyDataPage : public ::testing::Test {
 protected:
     SimOspreyDataPage()
-        : module({kModule, simmodule::kOspreyTypeCode}, [this](const Bytes& telegram) {
+        : module({kOspreyModule, simmodule::kOspreyTypeCode}, [this](const Bytes& telegram) {
               sent.Add(telegram);
               return true;
           })
@@ -51,11 +53,11 @@ TEST_F(SimOspreyDataPage, StateAndConfigurationCarryTheBytesThePagesRead)
     module.SetAlarmBits(3);
     module.SetRateCodes(0x5A, 0x0F, 0xB0);
     // Telegram byte i is byte i + 3 of the page's receive slot.
-    const Bytes state = Ask({0x08, kPc, kModule});
+    const Bytes state = Ask({0x08, kPc, kOspreyModule});
     ASSERT_EQ(state.size(), 8u);
     EXPECT_EQ(state[3], 2) << "slot byte 6: the measurement state";
     EXPECT_EQ(state[7], 3) << "slot byte 10: the alarm bits";
-    const Bytes configuration = Ask({0x11, kPc, kModule, 0});
+    const Bytes configuration = Ask({0x11, kPc, kOspreyModule, 0});
     ASSERT_EQ(configuration.size(), 4u + 11u) << "slot length 18";
     EXPECT_EQ((Bytes{configuration[7], configuration[8], configuration[9]}), (Bytes{0x5A, 0x0F, 0xB0}));
 
@@ -67,18 +69,18 @@ TEST_F(SimOspreyDataPage, StateAndConfigurationCarryTheBytesThePagesRead)
         }
         return false;
     }));
-    EXPECT_EQ(SentWith(0x08).front(), (Bytes{0x08, kModule, 0, 2, 0, 0, 0, 3}));
+    EXPECT_EQ(SentWith(0x08).front(), (Bytes{0x08, kOspreyModule, 0, 2, 0, 0, 0, 3}));
 }
 
 TEST_F(SimOspreyDataPage, RangeAndCurrentSetAnswersHoldTheEighteenSetBytes)
 {
     for (BYTE selector : {BYTE{125}, BYTE{127}, BYTE{0}}) {
         SCOPED_TRACE(int{selector});
-        const Bytes answer = Ask({0x10, kPc, kModule, selector});
+        const Bytes answer = Ask({0x10, kPc, kOspreyModule, selector});
         ASSERT_GE(answer.size(), 4u + 18u) << "slot length 25 at least";
         EXPECT_EQ(answer[3], selector);
     }
-    EXPECT_EQ(Ask({0x10, kPc, kModule, 0})[4], 1) << "set 1 is active";
+    EXPECT_EQ(Ask({0x10, kPc, kOspreyModule, 0})[4], 1) << "set 1 is active";
 }
 
 TEST_F(SimOspreyDataPage, NineteenByteWritesChangeTheSetAndAnswerWithTheNewCurrentSet)
@@ -111,11 +113,11 @@ TEST_F(SimOspreyDataPage, NineteenByteWritesChangeTheSetAndAnswerWithTheNewCurre
         Bytes request(3 + c.data.size());
         request[0] = 0x10;
         request[1] = kPc;
-        request[2] = kModule;
+        request[2] = kOspreyModule;
         std::copy(c.data.begin(), c.data.end(), request.begin() + 3);
         const Bytes answer = Ask(request);
         ASSERT_GE(answer.size(), 4u + 18u);
-        EXPECT_EQ((Bytes{answer[0], answer[1], answer[2], answer[3]}), (Bytes{0x10, kModule, kPc, 0}));
+        EXPECT_EQ((Bytes{answer[0], answer[1], answer[2], answer[3]}), (Bytes{0x10, kOspreyModule, kPc, 0}));
         EXPECT_EQ(answer[4], c.activeSet);
         EXPECT_EQ(answer[6], c.measuringTime);
         EXPECT_EQ(module.State().activeSetNumber, c.activeSet);
@@ -144,12 +146,12 @@ TEST_F(SimOspreyDataPage, SampleTelegramsCountModuloSixtyThousandWithGapsAndShor
     }));
     const std::vector<Bytes> telegrams = SentWith(0x1C);
     ASSERT_EQ(telegrams.size(), 4u);
-    EXPECT_EQ(Bytes(telegrams[0].begin(), telegrams[0].begin() + 5), (Bytes{0x1C, kModule, 0, 0x5E, 0xEA}))
+    EXPECT_EQ(Bytes(telegrams[0].begin(), telegrams[0].begin() + 5), (Bytes{0x1C, kOspreyModule, 0, 0x5E, 0xEA}))
         << "59998 little-endian";
     EXPECT_EQ(telegrams[0].size(), 5u + 4u);
     EXPECT_EQ((Bytes{telegrams[1][3], telegrams[1][4]}), (Bytes{2, 0})) << "wrapped past 59999";
     EXPECT_EQ((Bytes{telegrams[2][3], telegrams[2][4]}), (Bytes{2 + 10 + 5, 0})) << "five values skipped";
-    EXPECT_EQ(telegrams[3], (Bytes{0x1C, kModule, 0, 18})) << "one data byte only";
+    EXPECT_EQ(telegrams[3], (Bytes{0x1C, kOspreyModule, 0, 18})) << "one data byte only";
 
     // The stream: every channel at the chosen rate, each telegram continuing its counter.
     sent.Clear();

@@ -10,12 +10,6 @@
 using namespace devlinktest;
 using namespace Devlink;
 
-namespace {
-
-constexpr BYTE kPc = CDevlinkApp::kDefaultTransmitAddress;
-
-}  // namespace
-
 TEST_F(ChannelTest, AnswersReachTheRegisteredWindowWithSlotIndexAndLength)
 {
     auto sim = TcpModule({{5, 8}});

@@ -86,8 +86,8 @@ int main(int argc, char** argv)
         settings.Save();
     }
     {
-        auto component = std::make_unique<CLogComponent>("Bench", &g_log);
-        component->SetApplicationName("journal bench", 1);
+        CLogComponent component("Bench", &g_log);
+        component.SetApplicationName("journal bench", 1);
         g_spdlog = spdlog::basic_logger_mt("bench", (root / "log" / "spdlog.txt").string(), true);
         g_spdlog->set_pattern("%Y-%m-%d %H:%M:%S.%e [%t] <%-14l      > %v");
         g_spdlog->set_level(spdlog::level::info);

@@ -10,6 +10,7 @@
 #include "vqdll/journal/LogComponent.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/AESysDB.h"
+#include "vqdlm/m_ae/emitbasic/internal/ModuleIds.h"
 #include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
 #include "vqdlm/m_ae/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
@@ -21,7 +22,6 @@ using PageFrame::CDeliveredTelegram;
 
 namespace {
 
-constexpr UINT kTabId = 1156;
 constexpr UINT kGridId = 100;
 constexpr UINT kMainSpinId = 1157;
 constexpr UINT kSetSpinId = 1158;
@@ -31,8 +31,6 @@ constexpr UINT kCoverId = 1163;
 constexpr UINT kGaugeId = 1164;
 constexpr UINT kRequestPeriodMs = 1000;
 constexpr DWORD kNotifyMask = 0x90;
-constexpr BYTE kSets = 0x10;
-constexpr BYTE kConfiguration = 0x11;
 
 using Cycle = PageFrame::CRequestCycle;
 

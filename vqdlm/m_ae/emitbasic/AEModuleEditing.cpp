@@ -8,6 +8,7 @@
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/AESysDB.h"
+#include "vqdlm/m_ae/emitbasic/internal/ModuleIds.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -18,9 +19,6 @@
 
 namespace {
 
-constexpr BYTE kSets = 0x10;
-constexpr BYTE kConfiguration = 0x11;
-constexpr UINT kTabId = 1156;
 constexpr UINT kFirstRepeatMs = 500;
 constexpr size_t kSetTelegram = 42;
 constexpr BYTE kDeleteEnvelope = 0xC0;

@@ -180,3 +180,5 @@ void CDAPageWindow::ShowLabel()
     m_Progress.ShowWindow(SW_HIDE);
     m_Label.ShowWindow(SW_SHOW);
 }
+
+#undef DA_LEVEL_PROTOCOLDATA

@@ -206,3 +206,5 @@ LRESULT CDiagWindow::OnExportData(WPARAM /*wParam*/, LPARAM lParam)
     }
     return 0;
 }
+
+#undef CHECKUP_LEVEL_DEBUGINFO

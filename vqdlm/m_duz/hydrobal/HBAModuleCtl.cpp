@@ -8,6 +8,7 @@
 #include "vqdll/journal/LogComponent.h"
 #include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
 #include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqdlm/m_duz/hydrobal/internal/ModuleCommands.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -26,8 +27,6 @@ constexpr UINT kCursorId = 1161;
 constexpr UINT kRequestPeriodMs = 1000;
 constexpr UINT kLaterRepeatMs = 200;
 constexpr DWORD kNotifyMask = 0x90;  // WM_MODULESTATE and WM_MODULESET
-constexpr BYTE kSets = 0x10;
-constexpr BYTE kRecords = 0x11;
 
 using Cycle = PageFrame::CRequestCycle;
 

@@ -7,6 +7,7 @@
 #include "platform/ui/ControlNotify.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_duz/hydrobal/internal/ModuleCommands.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr BYTE kSets = 0x10;
-constexpr BYTE kRecords = 0x11;
 constexpr UINT kFirstRepeatMs = 500;
 
 // The rows of the set views open to typing.

@@ -8,6 +8,7 @@
 #include "vqdlm/m_gaging/gaging/GagingTabCtrl.h"
 #include "vqdlm/m_gaging/gaging/frame/Arrow.h"
 #include "vqdlm/m_gaging/gaging/frame/CockpitGrid.h"
+#include "vqdlm/m_gaging/gaging/internal/ModuleCommands.h"
 #include "vqdlm/m_gaging/gaging/records/GagingRecords.h"
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"
 
@@ -16,9 +17,7 @@
 
 namespace {
 
-constexpr BYTE kRecordCommand = 16;
 constexpr BYTE kStateCommand = 8;
-constexpr BYTE kLiveCommand = 29;
 constexpr DWORD kNumberPauseMs = 50;  // between a record request and the live-value channel
 constexpr UINT kRepeatFirstMs = 500;
 

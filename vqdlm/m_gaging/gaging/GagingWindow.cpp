@@ -15,6 +15,7 @@
 #include "vqdlm/m_gaging/gaging/frame/CockpitGrid.h"
 #include "vqdlm/m_gaging/gaging/frame/GagingHeader.h"
 #include "vqdlm/m_gaging/gaging/frame/MerlinBitmap.h"
+#include "vqdlm/m_gaging/gaging/internal/ModuleCommands.h"
 #include "vqdlm/m_gaging/gaging/records/GagingRecords.h"
 #include "vqdlm/m_gaging/gaginglines/MeasureGraph.h"
 #include "vqdlm/m_gaging/gaginglines/NumericLine.h"
@@ -36,9 +37,7 @@ constexpr UINT kHiddenSpinId = 1190;
 constexpr UINT kRequestPeriodMs = 1000;
 constexpr UINT kWatchdogPeriodMs = 2000;
 constexpr DWORD kNotifyMask = 0xB0;
-constexpr BYTE kRecordCommand = 16;
 constexpr BYTE kModuleCommand = 17;
-constexpr BYTE kLiveCommand = 29;
 constexpr BYTE kKeepAlive = 4;
 constexpr BYTE kModuleStateFunction = 8;
 constexpr int kTelegramHeader = 6;  // delivered bytes before the sub-code

@@ -3,13 +3,12 @@
 #include "platform/ui/DeviceContext.h"
 #include "vqdlm/m_gaging/gaginglines/GagingLine.h"
 #include "vqdlm/m_gaging/gaginglines/Merlin8Font.h"
+#include "vqdlm/m_gaging/gaginglines/internal/LineColours.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // A font of the face and weight whose height is `height` device pixels in the context's units;
 // all other attributes zero.

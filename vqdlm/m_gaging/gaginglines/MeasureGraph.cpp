@@ -2,6 +2,7 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "vqdlm/m_gaging/gaginglines/Merlin8Font.h"
+#include "vqdlm/m_gaging/gaginglines/internal/LineColours.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,6 @@ namespace {
 constexpr int kScaleLeft = 10;  // x of the first tick (pixels)
 constexpr int kTicks = 25;
 constexpr int kArrowWidth = 9;  // width of each arrow area (pixels)
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 }  // namespace
 

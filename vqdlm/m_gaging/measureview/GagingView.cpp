@@ -14,6 +14,7 @@
 #include "vqdlm/m_gaging/gaginglines/IndicatorViews.h"
 #include "vqdlm/m_gaging/gaginglines/TextLine.h"
 #include "vqdlm/m_gaging/gaginglines/ZeroLine.h"
+#include "vqdlm/m_gaging/measureview/internal/ViewShared.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -23,13 +24,8 @@ namespace {
 
 constexpr DWORD kNotifyMask = 0xB0;  // module state, module data and record telegrams
 constexpr UINT kStartupPeriodMs = 500;
-constexpr BYTE kLayoutCommand = 17;
-constexpr BYTE kLineValuesCommand = 28;
-constexpr BYTE kLiveValuesCommand = 29;
 constexpr int kStateTelegramLength = 11;  // command, sender, receiver and the 8 state bytes
-constexpr int kTelegramOffset = CDeliveredTelegram::kFrameType;  // lParam counts 3 bytes before the command
 constexpr UINT kLedId = 200;
-constexpr int kProvisionalHeight = 20;
 constexpr COLORREF kRedLamp = RGB(255, 0, 0);
 constexpr COLORREF kGreenLamp = RGB(0, 255, 0);
 constexpr COLORREF kYellowLamp = RGB(255, 255, 0);

@@ -10,24 +10,20 @@
 #include "vqdlm/m_gaging/gaginglines/NumericLine.h"
 #include "vqdlm/m_gaging/gaginglines/TextLine.h"
 #include "vqdlm/m_gaging/gaginglines/ZeroLine.h"
+#include "vqdlm/m_gaging/measureview/internal/ViewShared.h"
 #include "vqdlm/m_gaging/screenlayout/ScreenLayoutBlock.h"
 
 using PageFrame::CDeliveredTelegram;
 
 namespace {
 
-constexpr int kTelegramOffset = CDeliveredTelegram::kFrameType;  // lParam counts 3 bytes before the command
 constexpr int kRecordOffset = CDeliveredTelegram::kData + 1;      // the record behind the sub-code
-constexpr BYTE kLayoutCommand = 17;
-constexpr BYTE kLineValuesCommand = 28;
-constexpr BYTE kLiveValuesCommand = 29;
 constexpr int kLayoutTelegramLength = 4 + static_cast<int>(ScreenLayout::kBlockSize);
 constexpr int kChannelTelegramLength = 27;
 constexpr int kSequenceTelegramMinimum = 27;  // up to its pairing byte
 constexpr int kBasicTelegramMinimum = 26;
 constexpr int kLiveTelegramLength = 16;
 constexpr int kModeScale = 400;  // counts per tick of the mode bar graphs and zero lines
-constexpr int kProvisionalHeight = 20;
 
 // Text of the bus: every code up to 32 a blank, other bytes Latin-1.
 CString BusText(const char* bytes, int count)

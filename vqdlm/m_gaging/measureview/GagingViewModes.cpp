@@ -8,11 +8,11 @@
 #include "vqdlm/m_gaging/gaginglines/IndicatorViews.h"
 #include "vqdlm/m_gaging/gaginglines/TextLine.h"
 #include "vqdlm/m_gaging/gaginglines/ZeroLine.h"
+#include "vqdlm/m_gaging/measureview/internal/ViewShared.h"
 
 namespace {
 
 constexpr UINT kRepeatPeriodMs = 350;
-constexpr BYTE kLiveValuesCommand = 29;
 
 // Offset steps in counts by unit index (inch, thousandths of an inch, mm, µm) and step index.
 constexpr int kSteps[4][7] = {

@@ -3,6 +3,7 @@
 #include "platform/ui/DeviceContext.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_gaging/probesetup/ProbesetupWnd.h"
+#include "vqdlm/m_gaging/probesetup/internal/Colours.h"
 
 namespace {
 
@@ -11,7 +12,6 @@ constexpr int kIdentificationWeight = 400;
 constexpr int kCharsPerWidth = 12;
 constexpr int kMinCaptionFontHeight = 10;
 constexpr int kProvisionalHeight = 20;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
 constexpr COLORREF kRed = RGB(0xFF, 0, 0);

@@ -10,6 +10,7 @@
 #include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
 #include "vqdlm/m_ae/pageframe/PageLibrary.h"
 #include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqdlm/m_gaging/probesetup/internal/Colours.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -24,7 +25,6 @@ constexpr int kHeader = 3;           // delivered bytes before the telegram (slo
 constexpr int kTelegramHeader = 3;   // command, sender, receiver
 constexpr uint32_t kExpertLevel = 0x02000000u;
 constexpr COLORREF kShadow = RGB(0x71, 0x6F, 0x64);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Sensor commands (wParam of WM_SENSORCOMMAND) and module actions (WM_MODULEACTION).
 enum SensorCommand { kConnect = 1, kAction = 2, kRetractJaw = 3, kSinkJaw = 4, kReset = 5, kEnterEdit = 6, kLeaveEdit = 7 };

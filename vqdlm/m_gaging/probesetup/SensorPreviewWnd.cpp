@@ -3,11 +3,11 @@
 #include "platform/ui/DeviceContext.h"
 #include "vqdlm/m_ae/pageframe/PageLibrary.h"
 #include "vqdll/journal/LogMacros.h"
+#include "vqdlm/m_gaging/probesetup/internal/Colours.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr const char* kNoSensor = "nosensor";
 
 bool IsNameCharacter(char c)

@@ -3,6 +3,7 @@
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_ae/pageframe/PageLibrary.h"
+#include "vqdlm/m_harrier/harrier/internal/TreeItems.h"
 #include "vqlib/vqgui/PropTreeItemStatic.h"
 #include "vqlib/vqgui/proptree/PropTreeItemCombo.h"
 #include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
@@ -63,14 +64,6 @@ bool IsTypeByte(int index)
 CLogComponent* Log()
 {
     return PageFrame::CPageLibrary::LibraryLog();
-}
-
-void PostDeletion(PropTree::CPropTree& tree, CPropTreeItem* item)
-{
-    if (tree.GetSafeHwnd() != nullptr && ::IsWindow(tree.GetSafeHwnd()))
-        ::PostMessage(tree.GetSafeHwnd(), WM_PROPTREE_DELETEITEM, reinterpret_cast<WPARAM>(item), 0);
-    else
-        tree.Delete(item);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "vqdlm/m_harrier/harrier/ModuleSettingsDlg.h"
 
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_harrier/harrier/internal/TreeItems.h"
 #include "vqlib/vqgui/PropTreeItemStatic.h"
 #include "vqlib/vqgui/proptree/PropTreeItemCombo.h"
 #include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
@@ -15,14 +16,6 @@ const char* const kBaudRates[] = {"1200",     "2400",     "4800",     "9600",   
                                   "125000",   "156250",   "208333",   "312500",    "1200(30)",  "2400(30)",  "4800(30)",
                                   "9600(30)", "19200(30)", "38400(30)", "57600(30)", "115200(30)", "230400(30)",
                                   "460800(30)"};
-
-void PostDeletion(PropTree::CPropTree& tree, CPropTreeItem* item)
-{
-    if (tree.GetSafeHwnd() != nullptr && ::IsWindow(tree.GetSafeHwnd()))
-        ::PostMessage(tree.GetSafeHwnd(), WM_PROPTREE_DELETEITEM, reinterpret_cast<WPARAM>(item), 0);
-    else
-        tree.Delete(item);
-}
 
 CString Text(const char* format, int value)
 {

@@ -12,11 +12,10 @@
 namespace {
 
 constexpr int kTreeTop = 40;
-constexpr UINT kKeysOfTheTab = 111;
 constexpr WPARAM kReBalancingKey = 64;
 constexpr UINT_PTR kFocusTimer = 1;
 
-void RegisterTemplate()
+void RegisterConfigTemplate()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -51,7 +50,7 @@ CtrimpageConfigDlg::~CtrimpageConfigDlg()
 
 BOOL CtrimpageConfigDlg::Create(CWnd* parent)
 {
-    RegisterTemplate();
+    RegisterConfigTemplate();
     return CDialog::Create(IDD_CONFIG, parent);
 }
 

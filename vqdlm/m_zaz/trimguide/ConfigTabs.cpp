@@ -13,8 +13,6 @@ using PreBalDB::CTypeBase;
 
 namespace {
 
-#define PB_LEVEL_ERROR LOG_LEVEL_ARGS(0x00000001u, "Error")
-
 constexpr WPARAM kTabKey = 16;
 
 bool Contains(const Base::CStringArray& names, const std::string& name)

@@ -20,10 +20,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#define PB_LEVEL_ERROR LOG_LEVEL_ARGS(0x00000001u, "Error")
-#define PB_LEVEL_WARNING LOG_LEVEL_ARGS(0x00000002u, "Warning")
-#define PB_LEVEL_INFO LOG_LEVEL_ARGS(0x00000004u, "Information")
-
 namespace {
 
 constexpr DWORD kTelegramMask = 0x3F0;

@@ -8,8 +8,6 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/SinglePlaneBalancing.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/TwoPlaneBalancing.h"
 
-#define PB_LEVEL_WARNING LOG_LEVEL_ARGS(0x00000002u, "Warning")
-
 namespace {
 
 constexpr int kStepInactive = 0;

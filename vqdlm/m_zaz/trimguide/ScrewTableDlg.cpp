@@ -12,12 +12,9 @@
 namespace {
 
 constexpr int kGridTop = 40;                               // pixels below the top
-constexpr UINT kKeysOfTheTab = 111;                        // WM_ENABLEBUTTONS key flags
 constexpr WPARAM kValueKeys = 12;                          // increment and decrement
 
-#define PB_LEVEL_ERROR LOG_LEVEL_ARGS(0x00000001u, "Error")
-
-void RegisterTemplate()
+void RegisterScrewTableTemplate()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -53,7 +50,7 @@ CScrewTableDlg::~CScrewTableDlg()
 
 BOOL CScrewTableDlg::Create(CWnd* parent)
 {
-    RegisterTemplate();
+    RegisterScrewTableTemplate();
     return CDialog::Create(IDD_SCREWTABLE, parent);
 }
 

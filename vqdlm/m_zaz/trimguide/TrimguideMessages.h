@@ -12,6 +12,10 @@
 // Page -> host: enabled keys by mask (wParam mask, lParam states).
 #define WM_ENABLEBUTTONSEX (WM_USER + 98)
 
+// The keys that the configuration dialog and the screw-table editor enable while shown
+// (WM_ENABLEBUTTONS key flags).
+inline constexpr UINT kKeysOfTheTab = 111;
+
 // Configuration dialog -> configuration tabs.
 #define WM_UPDATECONFIGURATION (WM_USER + 200)       // read the configuration named in the name field
 #define WM_CONFIGURATIONNAMECHANGED (WM_USER + 201)  // the name field changed

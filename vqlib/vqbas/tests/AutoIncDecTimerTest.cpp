@@ -3,6 +3,7 @@
 #include "vqlib/vqbas/AutoIncDecTimer.h"
 
 #include "platform/testing/loop/MessageLoop.h"
+#include "VqbasTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kBound = 5s;  // watchdog of every loop below
+using vqbastest::kPumpBound;
 
 class CRepeatingValue : public Base::CAutoIncDecTimer {
 public:
@@ -42,7 +43,7 @@ TEST(AutoIncDecTimer, StepsComeAtZeroFourHundredSevenFiftyAndTenFifty)
     CRepeatingValue value;
     ASSERT_TRUE(value.StartAutoIncrement());
     ASSERT_EQ(value.m_Value, 1);  // the immediate step
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return value.m_Value >= 4; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return value.m_Value >= 4; }, kPumpBound));
     value.StopAutoIncrement();
 
     const std::vector<long> expectedMs = {0, 400, 750, 1050};
@@ -99,7 +100,7 @@ TEST(AutoIncDecTimer, BothDirectionsRepeatUntilStopped)
     value.StopAutoDecrement();
     EXPECT_FALSE(value.DecrementRepeating());
     EXPECT_TRUE(value.IncrementRepeating());
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return value.m_Value >= 2; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return value.m_Value >= 2; }, kPumpBound));
     value.StopAutoIncrement();
     const int stoppedAt = value.m_Value;
     kvtest::PumpFor(450ms);

@@ -4,6 +4,7 @@
 #include "vqlib/vqbas/BaseTimer.h"
 
 #include "platform/testing/loop/MessageLoop.h"
+#include "VqbasTestSupport.h"
 #include "VqbasTestWindow.h"
 #include "platform/core/Timers.h"
 
@@ -21,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using Base::CTimer;
 
-constexpr auto kBound = 5s;  // watchdog of every loop below
+using vqbastest::kPumpBound;
 
 // Records each tick together with whether the timer was still active during it.
 class CRecordingTimer : public CTimer {
@@ -44,7 +45,7 @@ TEST(BaseTimer, CallbackTimerWithCountThreeTicksExactlyThreeTimes)
     ASSERT_TRUE(timer.SetTimer(10, 3));
     ASSERT_TRUE(timer.Start());
     EXPECT_EQ(timer.GetTimerID().m_Mode, CTimer::CTimerID::Callback);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return timer.Ticks() >= 3; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return timer.Ticks() >= 3; }, kPumpBound));
     kvtest::PumpFor(80ms);  // room for a fourth tick that must not come
     ASSERT_EQ(timer.Ticks(), 3);
     // The last tick arrives when the timer is already stopped.
@@ -57,7 +58,7 @@ TEST(BaseTimer, EndlessTimerTicksUntilStopped)
     CRecordingTimer timer;
     ASSERT_TRUE(timer.SetTimer(10, -1));
     ASSERT_TRUE(timer.Start());
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return timer.Ticks() >= 5; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return timer.Ticks() >= 5; }, kPumpBound));
     EXPECT_TRUE(timer.IsActive());
     timer.Stop();
     const int ticks = timer.Ticks();
@@ -77,7 +78,7 @@ TEST(BaseTimer, LastTickMayRestartTheTimer)
         }
     };
     ASSERT_TRUE(timer.Start());
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return timer.Ticks() >= 3; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return timer.Ticks() >= 3; }, kPumpBound));
     kvtest::PumpFor(50ms);
     EXPECT_EQ(timer.Ticks(), 3);
     EXPECT_FALSE(timer.IsActive());
@@ -91,7 +92,7 @@ TEST(BaseTimer, SetTimerWithZeroKeepsIntervalAndCountButTakesTheWindow)
     EXPECT_FALSE(timer.SetTimer(0, 5, window.Handle()));
     ASSERT_TRUE(timer.Start());
     EXPECT_EQ(timer.GetTimerID().m_Mode, CTimer::CTimerID::Window);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return timer.Ticks() >= 2; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return timer.Ticks() >= 2; }, kPumpBound));
     kvtest::PumpFor(60ms);
     EXPECT_EQ(timer.Ticks(), 2);  // the count of 2 was kept, not 5
     ASSERT_FALSE(window.SeenIds().empty());
@@ -153,7 +154,7 @@ TEST(BaseTimer, DestroyingARunningTimerStopsItAndTheLastTimerTakesTheListsWithIt
     CRecordingTimer next;
     ASSERT_TRUE(next.SetTimer(10, 1));
     ASSERT_TRUE(next.Start());
-    EXPECT_TRUE(kvtest::PumpUntil([&] { return next.Ticks() == 1; }, kBound));
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return next.Ticks() == 1; }, kPumpBound));
 }
 
 TEST(BaseTimer, ACallbackTimerStoppedFromAnotherThreadNeverTicksAndIsCleanedUp)
@@ -189,7 +190,7 @@ TEST(BaseTimer, OnTimerRunsWithoutTheTimerLock)
         otherThreadGotThrough = done.wait_for(2s) == std::future_status::ready;
     };
     ASSERT_TRUE(timer.Start());
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return timer.Ticks() == 1; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return timer.Ticks() == 1; }, kPumpBound));
     EXPECT_TRUE(otherThreadGotThrough);
 }
 

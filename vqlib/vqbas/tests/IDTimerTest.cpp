@@ -3,6 +3,7 @@
 #include "vqlib/vqbas/IDTimer.h"
 
 #include "platform/testing/loop/MessageLoop.h"
+#include "VqbasTestSupport.h"
 #include "VqbasTestWindow.h"
 #include "platform/core/MessageBox.h"
 
@@ -21,7 +22,7 @@ using namespace std::chrono_literals;
 using Base::CIDTimer;
 using Base::CIDTimerCounter;
 
-constexpr auto kBound = 5s;  // watchdog of every loop below
+using vqbastest::kPumpBound;
 
 class CRecordingOwner : public CIDTimer {
 public:
@@ -65,7 +66,7 @@ TEST(IDTimer, NewSingleTimersTakeConsecutiveIdsAndStoppingOneLeavesTheOther)
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(owner.GetSingleTimerCount(), 2);
     owner.Stop(first);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kPumpBound));
     kvtest::PumpFor(60ms);
     EXPECT_EQ(owner.m_Expired, std::vector<UINT>{second});
 }
@@ -74,11 +75,11 @@ TEST(IDTimer, AnExpiredSingleTimerIsReusedWithItsId)
 {
     CRecordingOwner owner;
     const UINT first = owner.Start(10);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kPumpBound));
     const UINT again = owner.Start(10);
     EXPECT_EQ(again, first);
     EXPECT_EQ(owner.GetSingleTimerCount(), 1);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 2; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 2; }, kPumpBound));
     EXPECT_EQ(owner.m_Expired, (std::vector<UINT>{first, first}));
 }
 
@@ -91,7 +92,7 @@ TEST(IDTimer, StopWithAnIdItDoesNotHoldChangesNothing)
     for (UINT foreign : {strangersId, 0u, id + 1000})
         owner.Stop(foreign);
     stranger.Stop(id);
-    EXPECT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kBound));
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kPumpBound));
     EXPECT_EQ(owner.m_Expired, std::vector<UINT>{id});
     stranger.Stop(strangersId);
     EXPECT_EQ(stranger.ExpiredCount(), 0u);
@@ -106,7 +107,7 @@ TEST(IDTimer, RepeatingTimerTicksUntilStoppedAndIsActiveMeanwhile)
     EXPECT_TRUE(owner.IsActive(id));
     EXPECT_TRUE(owner.HasActiveTimer());
     owner.m_OnTimeout = [&](UINT timerID) { EXPECT_TRUE(owner.IsActive(timerID)); };
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() >= 3; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() >= 3; }, kPumpBound));
     EXPECT_EQ(owner.m_Expired, std::vector<UINT>(owner.ExpiredCount(), id));
     owner.m_OnTimeout = nullptr;
     owner.Stop(id);
@@ -125,7 +126,7 @@ TEST(IDTimer, OneShotIsInactiveInItsOwnTimeoutAndUnknownIdsAreInactive)
         activeInCallback.push_back(owner.HasActiveTimer());
     };
     const UINT id = owner.Start(10, 1);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kPumpBound));
     EXPECT_EQ(activeInCallback, (std::vector<BOOL>{FALSE, FALSE}));
     for (UINT unknown : {0u, id + 1000})
         EXPECT_FALSE(owner.IsActive(unknown));
@@ -155,7 +156,7 @@ TEST(IDTimer, QueriesOfTheOwnersTimers)
         {"expired",
          [](CRecordingOwner& o) {
              const UINT id = o.Start(10, 1);
-             EXPECT_TRUE(kvtest::PumpUntil([&] { return o.ExpiredCount() == 1; }, kBound));
+             EXPECT_TRUE(kvtest::PumpUntil([&] { return o.ExpiredCount() == 1; }, kPumpBound));
              return id;
          },
          FALSE, FALSE},
@@ -177,7 +178,7 @@ TEST(IDTimer, OnIDTimeoutMayStartANewTimeoutThatGetsTheExpiredId)
             restarted.push_back(owner.Start(10));
     };
     const UINT id = owner.Start(10);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 3; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 3; }, kPumpBound));
     EXPECT_EQ(restarted, (std::vector<UINT>{id, id}));
     EXPECT_EQ(owner.GetSingleTimerCount(), 1);
 }
@@ -190,7 +191,7 @@ TEST(IDTimer, AZeroTimeoutFailsAndLeavesTheSingleTimerIdleForTheNextStart)
     const UINT id = owner.Start(10);
     EXPECT_NE(id, 0u);
     EXPECT_EQ(owner.GetSingleTimerCount(), 1);
-    EXPECT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kBound));
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kPumpBound));
 }
 
 TEST(IDTimer, ManyTimeoutsEachExpireOnceAndTheirTimersAreReusedAfterwards)
@@ -201,7 +202,7 @@ TEST(IDTimer, ManyTimeoutsEachExpireOnceAndTheirTimersAreReusedAfterwards)
     for (int i = 0; i < kTimeouts; ++i)
         ids.insert(owner.Start(10 + i % 7));
     ASSERT_EQ(ids.size(), static_cast<size_t>(kTimeouts));
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == kTimeouts; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == kTimeouts; }, kPumpBound));
     EXPECT_EQ(std::set<UINT>(owner.m_Expired.begin(), owner.m_Expired.end()), ids);
     // A second round needs no new single timers and hands out the same ids again, the lowest
     // (first created) first.
@@ -221,7 +222,7 @@ TEST(IDTimer, WindowModeTimeoutsArriveThroughTheWindowsTimerMessages)
     CRecordingOwner owner;
     const UINT id = owner.Start(10, 1, window.Handle());
     ASSERT_NE(id, 0u);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.ExpiredCount() == 1; }, kPumpBound));
     EXPECT_EQ(owner.m_Expired, std::vector<UINT>{id});
     EXPECT_FALSE(window.SeenIds().empty());
 }

@@ -23,7 +23,7 @@ namespace {
 // Bytes of a name formatted by MakeFormattedTimeName, with the terminating zero.
 constexpr size_t kFormattedNameBytes = 128;
 // Longest current-folder path read, in bytes (Linux's PATH_MAX).
-constexpr DWORD kMaxPathBytes = 4096;
+constexpr DWORD kMaxFolderPathBytes = 4096;
 
 int64_t Now()
 {
@@ -241,7 +241,7 @@ CZRPath GetWindowsDirectoryPath()
 
 CZRPath GetTempDirectoryPath()
 {
-    char buffer[kMaxPathBytes];
+    char buffer[kMaxFolderPathBytes];
     const DWORD length = GetTempPath(sizeof buffer, buffer);
     if (length == 0 || length >= sizeof buffer)
         return CZRPath();
@@ -341,7 +341,7 @@ CZRPath GetSpecialFolderPath(int csidl)
 
 CZRPath GetCurrentDirectoryPath()
 {
-    char buffer[kMaxPathBytes];
+    char buffer[kMaxFolderPathBytes];
     const DWORD length = GetCurrentDirectory(sizeof buffer, buffer);
     if (length == 0 || length >= sizeof buffer)
         return CZRPath();

@@ -1,5 +1,7 @@
 #include "vqlib/vqbas/util/ZRString.h"
 
+#include "vqlib/vqbas/util/internal/ZRTextHelpers.h"
+
 #include "platform/core/LastError.h"
 #include "platform/core/PrintfFormat.h"
 
@@ -17,10 +19,7 @@ void TrimBlanksLeft(CString& text)
     text.TrimLeft(' ');
 }
 
-void TrimBlanksRight(CString& text)
-{
-    text.TrimRight(' ');
-}
+using zrtext::TrimBlanksRight;
 
 int LowerByte(char ch)
 {

@@ -1,6 +1,7 @@
 #include "vqlib/vqbas/util/ZRText.h"
 
 #include "vqlib/vqbas/util/ZRString.h"
+#include "vqlib/vqbas/util/internal/ZRTextHelpers.h"
 
 #include "platform/core/FileSystem.h"
 
@@ -11,10 +12,7 @@
 
 namespace {
 
-std::string_view ViewOf(const char* text)
-{
-    return text != nullptr ? std::string_view(text) : std::string_view();
-}
+using zrtext::ViewOf;
 
 bool IsUtf8Continuation(char ch)
 {

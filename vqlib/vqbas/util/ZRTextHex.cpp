@@ -1,6 +1,7 @@
 #include "vqlib/vqbas/util/ZRTextHex.h"
 
 #include "vqlib/vqbas/util/ZREncoding.h"
+#include "vqlib/vqbas/util/internal/ZRTextHelpers.h"
 
 #include "platform/core/Unicode.h"
 
@@ -12,10 +13,7 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::string_view kByteOrderMark = "FFFE";
 
-std::string_view ViewOf(const char* text)
-{
-    return text != nullptr ? std::string_view(text) : std::string_view();
-}
+using zrtext::ViewOf;
 
 void AppendHexByte(std::string& out, unsigned byte)
 {

@@ -3,6 +3,7 @@
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRFolders.h"
 #include "vqlib/vqbas/util/ZRString.h"
+#include "vqlib/vqbas/util/internal/ZRTextHelpers.h"
 
 #include "platform/core/FileNames.h"
 #include "platform/core/FileSystem.h"
@@ -238,10 +239,7 @@ bool ProductTextBasic(const ZRWindowsFacts& facts, CString& text)
     return true;
 }
 
-void TrimBlanksRight(CString& text)
-{
-    text.TrimRight(' ');
-}
+using zrtext::TrimBlanksRight;
 
 int DescribeWindows(const ZRWindowsFacts& facts, CString& name, CString& servicePack, CString& build, int& is64Bit)
 {

@@ -138,7 +138,7 @@ CString HexOfBytes(const void* bytes, size_t size)
     return CString(std::move(text));
 }
 
-int HexValue(char ch)
+int UpperHexValue(char ch)
 {
     if (ch >= '0' && ch <= '9')
         return ch - '0';
@@ -158,8 +158,8 @@ bool BytesOfHex(const CString& value, void* bytes, size_t size)
     const int length = upper.GetLength();
     for (size_t i = 0; i < size; ++i) {
         const int at = length - 2 * static_cast<int>(i) - 2;
-        const int high = HexValue(upper.GetAt(at));
-        const int low = HexValue(upper.GetAt(at + 1));
+        const int high = UpperHexValue(upper.GetAt(at));
+        const int low = UpperHexValue(upper.GetAt(at + 1));
         if (high < 0 || low < 0)
             return false;  // a damaged value reads as missing, not as some number
         decoded[i] = static_cast<unsigned char>(high << 4 | low);

@@ -166,6 +166,11 @@ private:
     bool m_inQuotes = false;
 };
 
+}  // namespace
+
+// The reader holds its target, so the target's interface shares the reader's linkage.
+namespace zrxml {
+
 // What the token parser feeds: the elements, texts, sections and entries in text order.
 class CReaderTarget {
 public:
@@ -187,6 +192,12 @@ public:
     // The root's name for error texts; empty when there is none yet.
     virtual CString RootName() const = 0;
 };
+
+}  // namespace zrxml
+
+namespace {
+
+using zrxml::CReaderTarget;
 
 // Builds the document.
 class CBuildTarget final : public CReaderTarget {

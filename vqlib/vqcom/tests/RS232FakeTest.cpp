@@ -17,11 +17,11 @@ using namespace std::chrono_literals;
 using kvtest::CFakeOpener;
 using kvtest::CFakeTransport;
 using kvtest::CRecordingPort;
+using kvtest::kSerialBound;
 using kvtest::PortRecord;
 using RS232::CRS232Enums;
 using Status = CRS232Enums::EStatusReason;
 
-constexpr auto kBound = 5s;
 constexpr WORD kPort = 3;
 
 class RS232Fake : public ::testing::Test {
@@ -100,7 +100,7 @@ TEST_F(RS232Fake, WithoutCtsFlowByTheDriverTheWriterHoldsBytesWhileCtsIsOff)
     EXPECT_FALSE(Line().WaitWritten(1, 100ms));
 
     Line().SetLines(MS_CTS_ON | MS_DSR_ON | MS_RLSD_ON);
-    ASSERT_TRUE(Line().WaitWritten(4, kBound));
+    ASSERT_TRUE(Line().WaitWritten(4, kSerialBound));
     EXPECT_EQ(Line().Written(), "held");
 }
 
@@ -137,7 +137,7 @@ TEST_F(RS232Fake, FailedWriteIsReportedAndTheWriterGoesOn)
     ASSERT_TRUE(m_Port.WaitFor([&](const PortRecord& r) { return !r.errors.empty(); }));
     EXPECT_EQ(m_Port.Record().errors, std::vector{CRS232Enums::ErrorWrite});
     ASSERT_TRUE(Send("next"));
-    ASSERT_TRUE(Line().WaitWritten(4, kBound));
+    ASSERT_TRUE(Line().WaitWritten(4, kSerialBound));
     EXPECT_EQ(Line().Written(), "next");
     EXPECT_TRUE(m_Port.IsConnected());
 }
@@ -156,7 +156,7 @@ TEST_F(RS232Fake, HangupIsReportedOnceAndTheReaderWaitsForTheOwner)
     ASSERT_EQ(m_Port.Connect(kPort, CRS232Enums::Baud57600), CRS232Enums::ConnectSuccess);
     EXPECT_EQ(m_Opener.Opens(), 2);
     ASSERT_TRUE(Send("again"));
-    ASSERT_TRUE(Line().WaitWritten(5, kBound));
+    ASSERT_TRUE(Line().WaitWritten(5, kSerialBound));
     m_Port.Disconnect();
     EXPECT_FALSE(m_Port.IsPortOpen());
 }
@@ -174,7 +174,7 @@ TEST_F(RS232Fake, ReaderThatDoesNotComeUpInTimeIsAFailedConnectNotAHang)
 
     // The late thread finds it was given up and closes what it opened.
     release.set_value();
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return !m_Port.GetReader().Base::CThread::IsActive(); }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return !m_Port.GetReader().Base::CThread::IsActive(); }, kSerialBound));
     EXPECT_FALSE(m_Port.IsPortOpen());
     EXPECT_EQ(m_Opener.Opens(), 1);
 
@@ -213,10 +213,10 @@ TEST_F(RS232Fake, AutoConnectRetriesPortsHeldByAnotherProgramWithoutOpeningThem)
     m_Port.SetReconnectInterval(30);
 
     EXPECT_FALSE(m_Port.AutoConnect(kPort, CRS232Enums::Baud57600));
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return opener.m_Probes >= 4; }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return opener.m_Probes >= 4; }, kSerialBound));
     EXPECT_EQ(opener.m_Inner.Opens(), 0);
     opener.m_Busy = false;
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return m_Port.IsConnected(); }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return m_Port.IsConnected(); }, kSerialBound));
     EXPECT_EQ(opener.m_Inner.Opens(), 1);
     m_Port.Disconnect();
 }

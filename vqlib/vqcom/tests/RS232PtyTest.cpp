@@ -23,10 +23,10 @@ namespace {
 using namespace std::chrono_literals;
 using kvtest::CPtyPair;
 using kvtest::CRecordingPort;
+using kvtest::kSerialBound;
 using kvtest::PortRecord;
 using RS232::CRS232Enums;
 
-constexpr auto kBound = 5s;
 
 // Maps a COM number to a path for the life of the object.
 class CScopedComPort {
@@ -74,7 +74,7 @@ TEST(RS232Pty, ConnectExchangesBytesBothWaysAndDisconnectRestores)
     EXPECT_NE(during.cflag & kvtest::kCflagCrtscts, 0u);
 
     ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("hello"), 5));
-    EXPECT_EQ(pty.ReadMaster(5, kBound), "hello");
+    EXPECT_EQ(pty.ReadMaster(5, kSerialBound), "hello");
     ASSERT_TRUE(pty.WriteMaster("world"));
     EXPECT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.data == "world"; }));
 
@@ -112,7 +112,7 @@ TEST(RS232Pty, LargeWriteGoesOutIn1024ByteBlocksInOrder)
 
     const std::string bytes = Pattern(10000);
     ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size())));
-    EXPECT_EQ(pty.ReadMaster(bytes.size(), kBound), bytes);
+    EXPECT_EQ(pty.ReadMaster(bytes.size(), kSerialBound), bytes);
     EXPECT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.blocksTaken == 10; }));  // 9 x 1024 + 784
 
     // More than the queue holds is refused whole, not cut.
@@ -182,7 +182,7 @@ TEST(RS232Pty, ConnectingAConnectedPortFailsAndKeepsTheConnection)
     EXPECT_STREQ(port.GetPortText().GetString(), "COMx");
     EXPECT_TRUE(port.IsConnected());
     ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("ok"), 2));
-    EXPECT_EQ(pty.ReadMaster(2, kBound), "ok");
+    EXPECT_EQ(pty.ReadMaster(2, kSerialBound), "ok");
 }
 
 TEST(RS232Pty, DisconnectAndReconnectKeepWorking)
@@ -194,7 +194,7 @@ TEST(RS232Pty, DisconnectAndReconnectKeepWorking)
         ASSERT_EQ(port.Connect(208, CRS232Enums::Baud19200), CRS232Enums::ConnectSuccess) << round;
         const std::string text = "round" + std::to_string(round);
         ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size())));
-        EXPECT_EQ(pty.ReadMaster(text.size(), kBound), text);
+        EXPECT_EQ(pty.ReadMaster(text.size(), kSerialBound), text);
         ASSERT_TRUE(pty.WriteMaster(text));
         EXPECT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.data.ends_with(text); }));
         port.Disconnect();
@@ -219,12 +219,12 @@ TEST(RS232Pty, AutoConnectConnectsOnceTheFarEndAppears)
 
     CPtyPair pty;
     std::filesystem::create_symlink(pty.SlavePath(), link);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return port.IsConnected(); }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return port.IsConnected(); }, kSerialBound));
     // A successful automatic connection is reported twice in a row.
     EXPECT_EQ(port.Record().autoConnects, (std::vector{CRS232Enums::NotConnected, CRS232Enums::ConnectSuccess,
                                                            CRS232Enums::ConnectSuccess}));
     ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("up"), 2));
-    EXPECT_EQ(pty.ReadMaster(2, kBound), "up");
+    EXPECT_EQ(pty.ReadMaster(2, kSerialBound), "up");
 
     port.Disconnect();
     EXPECT_FALSE(port.GetAutoConnect());
@@ -252,12 +252,12 @@ TEST(RS232Pty, FarEndClosingIsReportedAndAutoConnectReconnects)
     EXPECT_EQ(port.Record().errors, std::vector{CRS232Enums::ErrorReadAborted});
     EXPECT_FALSE(port.IsConnected());
     EXPECT_FALSE(port.Send(reinterpret_cast<const BYTE*>("x"), 1));
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return !port.IsPortOpen(); }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return !port.IsPortOpen(); }, kSerialBound));
 
     // It comes back: the retries find it.
     CPtyPair again;
     std::filesystem::create_symlink(again.SlavePath(), link);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return port.IsConnected(); }, kBound));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return port.IsConnected(); }, kSerialBound));
     ASSERT_TRUE(again.WriteMaster("back"));
     EXPECT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.data.ends_with("back"); }));
     EXPECT_EQ(port.Record().errors.size(), 1u);
@@ -290,7 +290,7 @@ TEST(RS232Pty, QuietLineCostsTheThreadsNoCpuAndNoWakeups)
     ASSERT_EQ(port.Connect(211, CRS232Enums::Baud57600), CRS232Enums::ConnectSuccess);
     // One exchange first, so both threads are in their idle waits.
     ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("a"), 1));
-    ASSERT_EQ(pty.ReadMaster(1, kBound), "a");
+    ASSERT_EQ(pty.ReadMaster(1, kSerialBound), "a");
     ASSERT_TRUE(pty.WriteMaster("b"));
     ASSERT_TRUE(port.WaitFor([&](const PortRecord& r) { return r.data == "b"; }));
 
@@ -298,7 +298,7 @@ TEST(RS232Pty, QuietLineCostsTheThreadsNoCpuAndNoWakeups)
     // Going to sleep counts as a context switch: wait (bounded) until both threads have settled
     // in their waits, on a busy machine too.
     CThreadUsage before[2];
-    const auto settleBound = std::chrono::steady_clock::now() + kBound;
+    const auto settleBound = std::chrono::steady_clock::now() + kSerialBound;
     for (bool settled = false; !settled && std::chrono::steady_clock::now() < settleBound;) {
         for (int i = 0; i < 2; ++i)
             before[i] = ReadThreadUsage(threads[i]);

@@ -26,6 +26,9 @@
 
 namespace kvtest {
 
+// Watchdog of every wait of the serial port tests.
+inline constexpr std::chrono::seconds kSerialBound{5};
+
 // What the port's threads reported, summed up: every byte received in order, the length of each
 // OnSerialData, and the reasons of the other reports in order.
 struct PortRecord {

@@ -1,4 +1,5 @@
 #include "vqlib/vqgui/timegraph/AEGraph.h"
+#include "vqlib/vqgui/timegraph/internal/AEGraphShared.h"
 
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/BaseLog.h"
@@ -13,16 +14,13 @@
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 // A sample counter or scroll offset this large resets the graph before pixel arithmetic overflows.
 constexpr unsigned kResetAt = 2147482000u;
 constexpr size_t kMaxEnvelopePoints = 2147483648u;
 
-int Trunc(double value)
-{
-    return static_cast<int>(value);
-}
+using aegraph::kBlack;
+using aegraph::kWhite;
+using aegraph::Trunc;
 
 LOGFONT StockGuiLogFont()
 {

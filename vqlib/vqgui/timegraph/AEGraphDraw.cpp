@@ -1,6 +1,7 @@
 // Drawing into the time graph's plot bitmap: the full redraw, curves coloured against the
 // envelope, limit lines and bands, and the limit labels beside the plot.
 #include "vqlib/vqgui/timegraph/AEGraph.h"
+#include "vqlib/vqgui/timegraph/internal/AEGraphShared.h"
 
 #include "vqlib/vqgui/timegraph/SegmentGeometry.h"
 
@@ -10,15 +11,12 @@
 
 namespace {
 
-constexpr COLORREF kBandGrey = RGB(134, 134, 134);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-int Trunc(double value)
-{
-    return static_cast<int>(value);
-}
+using aegraph::kBandGrey;
+using aegraph::kBlack;
+using aegraph::kWhite;
+using aegraph::Trunc;
 
 // A pixel column of a segment's sample numbers: segments may come from an archive, so a number
 // far outside the plot must not overflow the conversion.

@@ -1,6 +1,7 @@
 // Zoom, scrolling, the pointer tools (zoom clicks, interval markers, freehand envelope edits), the
 // cursors and the quick-menu switch of the time graph.
 #include "vqlib/vqgui/timegraph/AEGraph.h"
+#include "vqlib/vqgui/timegraph/internal/AEGraphShared.h"
 
 #include "vqlib/vqgui/timegraph/GraphMessages.h"
 #include "vqlib/vqprt/commonae/CommonEnvelope.h"
@@ -11,10 +12,7 @@
 
 namespace {
 
-int Trunc(double value)
-{
-    return static_cast<int>(value);
-}
+using aegraph::Trunc;
 
 constexpr int kCursorMagnifier = 104;
 constexpr int kCursorZoomIn = 25001;

@@ -1,5 +1,6 @@
 // Painting of the time graph: bands, tool buttons, texts, titles, axes, grid, scale labels.
 #include "vqlib/vqgui/timegraph/AEGraph.h"
+#include "vqlib/vqgui/timegraph/internal/AEGraphShared.h"
 
 #include "vqdll/lexicon/Lexicon.h"
 
@@ -8,14 +9,11 @@
 
 namespace {
 
-constexpr COLORREF kBandGrey = RGB(134, 134, 134);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-int Trunc(double value)
-{
-    return static_cast<int>(value);
-}
+using aegraph::kBandGrey;
+using aegraph::kWhite;
+using aegraph::Trunc;
 
 // Draws the bitmap resource `id` at (x, y) when the hosting library registered it.
 void DrawResourceBitmap(CDC& dc, UINT id, int x, int y, int width, int height)

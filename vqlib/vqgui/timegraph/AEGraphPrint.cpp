@@ -1,5 +1,6 @@
 // Printing of the time graph on a printer device context, and the text export of its samples.
 #include "vqlib/vqgui/timegraph/AEGraph.h"
+#include "vqlib/vqgui/timegraph/internal/AEGraphShared.h"
 
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqgui/timegraph/SegmentGeometry.h"
@@ -12,10 +13,7 @@
 
 namespace {
 
-int Trunc(double value)
-{
-    return static_cast<int>(value);
-}
+using aegraph::Trunc;
 
 void WriteLine(CFile* file, const std::string& line)
 {

@@ -8,7 +8,7 @@ namespace Harrier {
 
 namespace {
 
-WORD Word(const BYTE* data)
+WORD ReadWord(const BYTE* data)
 {
     return static_cast<WORD>(data[0] | (data[1] << 8));
 }
@@ -32,12 +32,12 @@ int CModuleDiagnosisData::Decode(const BYTE* data, UINT size, UINT* consumed)
     m_DeviceStatus3 = (data[2] & 0x40) != 0 ? TRUE : FALSE;
     m_DeviceStatus4 = (data[2] & 0x80) != 0 ? TRUE : FALSE;
     m_DiagByte4 = data[3];
-    m_PICVersion = Word(data + 4);
-    m_SignalCount = Word(data + 6);
-    m_CurrentProfibusCommunicationClock = Word(data + 8);
-    m_DiagWord4 = Word(data + 10);
-    m_DiagWord5 = Word(data + 12);
-    m_DiagWord6 = Word(data + 14);
+    m_PICVersion = ReadWord(data + 4);
+    m_SignalCount = ReadWord(data + 6);
+    m_CurrentProfibusCommunicationClock = ReadWord(data + 8);
+    m_DiagWord4 = ReadWord(data + 10);
+    m_DiagWord5 = ReadWord(data + 12);
+    m_DiagWord6 = ReadWord(data + 14);
     const BYTE* text = data + kFixedSize;
     const BYTE* textEnd = std::find(text, data + size, BYTE{0});
     m_DiagText = CString(reinterpret_cast<const char*>(text), static_cast<int>(textEnd - text));

@@ -4,6 +4,7 @@
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/core/RecordAnswer.h"
 #include "vqlib/vqprt/wren/WrenLog.h"
+#include "vqlib/vqprt/wren/internal/RecordBytes.h"
 
 #include <iterator>
 
@@ -71,10 +72,7 @@ const ConfigurationAnswer* FindConfigurationAnswer(int state)
     return nullptr;
 }
 
-WORD ReadWord(const BYTE* data)
-{
-    return static_cast<WORD>(data[0] | (data[1] << 8));
-}
+using detail::ReadWord;
 
 }  // namespace
 

@@ -1,15 +1,13 @@
 #include "vqlib/vqprt/wren/ModuleDiagnosisData.h"
 
 #include "vqlib/vqprt/wren/WrenLog.h"
+#include "vqlib/vqprt/wren/internal/RecordBytes.h"
 
 namespace Wren {
 
 namespace {
 
-WORD ReadWord(const BYTE* data)
-{
-    return static_cast<WORD>(data[0] | (data[1] << 8));
-}
+using detail::ReadWord;
 
 }  // namespace
 

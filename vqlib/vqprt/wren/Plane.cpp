@@ -1,6 +1,7 @@
 #include "vqlib/vqprt/wren/Plane.h"
 
 #include "vqlib/vqprt/wren/WrenLog.h"
+#include "vqlib/vqprt/wren/internal/RecordBytes.h"
 
 namespace Wren {
 
@@ -12,10 +13,7 @@ void WriteWord(BYTE* buffer, WORD value)
     buffer[1] = static_cast<BYTE>(value >> 8);
 }
 
-WORD ReadWord(const BYTE* data)
-{
-    return static_cast<WORD>(data[0] | (data[1] << 8));
-}
+using detail::ReadWord;
 
 }  // namespace
 

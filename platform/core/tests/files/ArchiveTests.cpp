@@ -41,7 +41,7 @@ std::vector<unsigned char> Stored(const kvtest::TempDir& dir, Store store)
 
 // Catches the pointer the archive throws and returns its cause (-1: nothing thrown).
 template <typename Action>
-int CauseOf(Action action)
+int ArchiveCauseOf(Action action)
 {
     try {
         action();
@@ -132,7 +132,7 @@ TEST(Archive, ReadsBackWhatItWrote)
     EXPECT_STREQ(s.GetString(), "3.1");
     EXPECT_EQ(n, 9u);
     BYTE past = 0;
-    EXPECT_EQ(CauseOf([&] { ar >> past; }), CArchiveException::endOfFile);
+    EXPECT_EQ(ArchiveCauseOf([&] { ar >> past; }), CArchiveException::endOfFile);
 }
 
 TEST(Archive, EndOfFileInsideAValueOrAText)
@@ -144,7 +144,7 @@ TEST(Archive, EndOfFileInsideAValueOrAText)
         WriteBytes(path, content);
         CFile file(path.c_str(), CFile::modeRead);
         CArchive ar(&file, CArchive::load);
-        EXPECT_EQ(CauseOf([&] {
+        EXPECT_EQ(ArchiveCauseOf([&] {
                       if (content.size() == 2) {
                           int value = 0;
                           ar >> value;
@@ -169,7 +169,7 @@ TEST(Archive, BoolIsOneByteAndAnyNonZeroByteReadsTrue)
     EXPECT_FALSE(values[0]);
     EXPECT_TRUE(values[1]);
     EXPECT_TRUE(values[2]);
-    EXPECT_EQ(CauseOf([&] { ar >> values[0]; }), CArchiveException::endOfFile);
+    EXPECT_EQ(ArchiveCauseOf([&] { ar >> values[0]; }), CArchiveException::endOfFile);
 }
 
 // The same bytes through a memory file as through a file on disk, and back.
@@ -204,7 +204,7 @@ TEST(Archive, MemoryFileHoldsTheArchiveBytes)
     CMemFile truncated(shortText, sizeof shortText);
     CArchive textAr(&truncated, CArchive::load);
     CString text;
-    EXPECT_EQ(CauseOf([&] { textAr >> text; }), CArchiveException::endOfFile);
+    EXPECT_EQ(ArchiveCauseOf([&] { textAr >> text; }), CArchiveException::endOfFile);
 }
 
 TEST(Archive, WrongDirectionThrows)
@@ -214,10 +214,10 @@ TEST(Archive, WrongDirectionThrows)
     WriteBytes(path, {1, 2, 3, 4});
     CFile file(path.c_str(), CFile::modeReadWrite);
     CArchive loading(&file, CArchive::load);
-    EXPECT_EQ(CauseOf([&] { loading << 1; }), CArchiveException::readOnly);
+    EXPECT_EQ(ArchiveCauseOf([&] { loading << 1; }), CArchiveException::readOnly);
     CArchive storing(&file, CArchive::store);
     int value = 0;
-    EXPECT_EQ(CauseOf([&] { storing >> value; }), CArchiveException::writeOnly);
+    EXPECT_EQ(ArchiveCauseOf([&] { storing >> value; }), CArchiveException::writeOnly);
 }
 
 class CSampleRecord : public CObject {

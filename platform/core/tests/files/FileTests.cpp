@@ -20,7 +20,7 @@ using kvtest::WriteFile;
 
 // Runs fn and returns the cause of the CFileException* it throws (deleting it), or -1.
 template <typename Fn>
-int CauseOf(Fn&& fn, LONG* osError = nullptr)
+int FileCauseOf(Fn&& fn, LONG* osError = nullptr)
 {
     try {
         fn();
@@ -152,23 +152,23 @@ TEST(CFileTest, ReadWriteAndSeekFailuresThrowHeapExceptions)
     CFile writeOnly(path.c_str(), CFile::modeWrite | CFile::modeNoTruncate | CFile::modeCreate);
     char buffer[4];
     LONG osError = 0;
-    EXPECT_EQ(CauseOf([&] { writeOnly.Read(buffer, sizeof buffer); }, &osError), CFileException::accessDenied);
+    EXPECT_EQ(FileCauseOf([&] { writeOnly.Read(buffer, sizeof buffer); }, &osError), CFileException::accessDenied);
     EXPECT_EQ(osError, ERROR_ACCESS_DENIED);
-    EXPECT_EQ(CauseOf([&] { writeOnly.Seek(-1, CFile::begin); }, &osError), CFileException::badSeek);
+    EXPECT_EQ(FileCauseOf([&] { writeOnly.Seek(-1, CFile::begin); }, &osError), CFileException::badSeek);
     EXPECT_EQ(osError, ERROR_NEGATIVE_SEEK);
 
     CFile readOnly(path.c_str(), CFile::modeRead);
-    EXPECT_EQ(CauseOf([&] { readOnly.Write("x", 1); }), CFileException::accessDenied);
-    EXPECT_EQ(CauseOf([&] { readOnly.SetLength(0); }), CFileException::accessDenied);
+    EXPECT_EQ(FileCauseOf([&] { readOnly.Write("x", 1); }), CFileException::accessDenied);
+    EXPECT_EQ(FileCauseOf([&] { readOnly.SetLength(0); }), CFileException::accessDenied);
     readOnly.Close();
-    EXPECT_EQ(CauseOf([&] { readOnly.Read(buffer, 1); }), CFileException::invalidFile) << "closed";
+    EXPECT_EQ(FileCauseOf([&] { readOnly.Read(buffer, 1); }), CFileException::invalidFile) << "closed";
     EXPECT_EQ(ReadFile(path), "0123456789");
 
     // The opening constructor throws, as in MFC.
-    EXPECT_EQ(CauseOf([&] { CFile missing((dir / "missing").c_str(), CFile::modeRead); }),
+    EXPECT_EQ(FileCauseOf([&] { CFile missing((dir / "missing").c_str(), CFile::modeRead); }),
               CFileException::fileNotFound);
-    EXPECT_EQ(CauseOf([&] { CFile::Remove((dir / "missing").c_str()); }), CFileException::fileNotFound);
-    EXPECT_EQ(CauseOf([&] { CFile::Rename((dir / "missing").c_str(), (dir / "x").c_str()); }),
+    EXPECT_EQ(FileCauseOf([&] { CFile::Remove((dir / "missing").c_str()); }), CFileException::fileNotFound);
+    EXPECT_EQ(FileCauseOf([&] { CFile::Rename((dir / "missing").c_str(), (dir / "x").c_str()); }),
               CFileException::fileNotFound);
 }
 

@@ -43,8 +43,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(QtLoop, PostsFromThreadsAreHandledInPerSenderOrder)
 {
     PerSenderOrder<4, 10000> posts;
@@ -285,3 +283,5 @@ TEST(QtApplicationLifetime, MainThreadFollowsTheApplicationComingAndGoing)
     poster.join();
     DestroyWindow(hwnd);
 }
+
+}  // namespace

@@ -15,7 +15,7 @@ using Kind = Notification::Kind;
 namespace {
 
 // A port that was free a moment ago and has no listener now.
-UINT ClosedPort()
+UINT ClosedProbePort()
 {
     CAsyncSocket probe;
     if (!probe.Create(0, SOCK_STREAM, 0, "127.0.0.1"))
@@ -88,7 +88,7 @@ TEST(AsyncSocket, ConnectCompletesThroughOnConnectThenOnSendOnTheCreatingThread)
 
 TEST(AsyncSocket, ConnectToAClosedPortReportsRefusalThroughOnConnect)
 {
-    const UINT port = ClosedPort();
+    const UINT port = ClosedProbePort();
     ASSERT_NE(port, 0u);
     LoopThread loop;
     auto client = std::make_unique<RecordingSocket>();
@@ -248,7 +248,7 @@ TEST(AsyncSocket, ListeningSocketAcceptsOneConnectionPerOnAccept)
 TEST(AsyncSocket, AListeningPortIsTakenButALingeringOneIsNot)
 {
     // A server on a port of its own, as the proxy listens on its configured ports.
-    const UINT port = ClosedPort();
+    const UINT port = ClosedProbePort();
     ASSERT_NE(port, 0u);
     LoopThread loop;
     Connection c;

@@ -81,7 +81,7 @@ void ConnectedPair(ScopedSocket& client, ScopedSocket& server)
 }
 
 // A port that was free a moment ago and has no listener now.
-UINT ClosedPort()
+UINT ClosedListenerPort()
 {
     UINT port = 0;
     ScopedSocket listener(Listener(&port));
@@ -115,7 +115,7 @@ TEST(WinsockCalls, EverySocketIsCloseOnExecIncludingAcceptedOnes)
 TEST(WinsockCalls, ConnectToAClosedPortIsRefused)
 {
     ScopedSocket s(WSASocket(AF_INET, SOCK_STREAM, 0, nullptr, 0, 0));
-    sockaddr_in address = Loopback(ClosedPort());
+    sockaddr_in address = Loopback(ClosedListenerPort());
     EXPECT_EQ(connect(s.Get(), reinterpret_cast<SOCKADDR*>(&address), sizeof address), SOCKET_ERROR);
     EXPECT_EQ(WSAGetLastError(), WSAECONNREFUSED);
     EXPECT_EQ(static_cast<int>(GetLastError()), WSAECONNREFUSED);  // one last error, as on Windows

@@ -1,5 +1,6 @@
 #include "platform/core/Process.h"
 #include "platform/testing/TempDir.h"
+#include "SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,10 @@
 #include <memory>
 #include <string>
 
+using systemtest::kBoundMs;
+using systemtest::Own;
+
 namespace {
-
-constexpr DWORD kBoundMs = 10000;  // every wait for a child that should end is bounded by this
-
-using ScopedHandle = std::unique_ptr<void, decltype(&CloseHandle)>;
-ScopedHandle Own(HANDLE handle)
-{
-    return ScopedHandle(handle, &CloseHandle);
-}
 
 long long MsSince(std::chrono::steady_clock::time_point start)
 {

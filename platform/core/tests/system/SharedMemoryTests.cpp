@@ -2,6 +2,7 @@
 
 #include "platform/core/Process.h"
 #include "platform/testing/TempDir.h"
+#include "SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using systemtest::kBoundMs;
+using systemtest::Own;
+
 namespace {
 
-constexpr DWORD kBoundMs = 10000;
 constexpr DWORD kSize = 4096;
-
-using ScopedHandle = std::unique_ptr<void, decltype(&CloseHandle)>;
-ScopedHandle Own(HANDLE handle)
-{
-    return ScopedHandle(handle, &CloseHandle);
-}
 
 // A view that is unmapped when the test ends.
 struct ViewDeleter {

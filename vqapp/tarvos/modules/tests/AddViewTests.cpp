@@ -24,10 +24,6 @@ namespace {
 
 using namespace tarvostest;
 
-constexpr BYTE kDa = 7;
-constexpr BYTE kAe = 12;
-constexpr int kService = 0x05000000;
-
 class AddView : public DeviceBusFixture {
 protected:
     void SetUp() override

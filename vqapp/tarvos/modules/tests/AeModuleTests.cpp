@@ -15,9 +15,6 @@ namespace {
 using namespace tarvostest;
 using simmodule::CSimOsprey;
 
-constexpr BYTE kAe = 12;
-constexpr int kDisabled = CDeviceModule::kStateDisableBit;
-
 class AeOnTheBus : public DeviceBusFixture {
 protected:
     void SetUp() override { StartBus({{kAe, simmodule::kOspreyTypeCode}}); }

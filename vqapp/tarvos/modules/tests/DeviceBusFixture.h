@@ -28,6 +28,13 @@ namespace tarvostest {
 using simmodule::Bytes;
 using namespace std::chrono_literals;
 
+// The bus addresses of the data storage unit and of the acoustic-emission module in the tests,
+// the service access level, and the bit that disables a soft key.
+inline constexpr BYTE kDa = 7;
+inline constexpr BYTE kAe = 12;
+inline constexpr int kService = 0x05000000;
+inline constexpr int kDisabled = CDeviceModule::kStateDisableBit;
+
 class DeviceBusFixture : public ::testing::Test, protected SimBus {
 protected:
     static constexpr BYTE kPc = 100;

@@ -26,7 +26,6 @@ using namespace tarvostest;
 using simmodule::CSimGaging;
 
 constexpr BYTE kGaging = 9;
-constexpr int kDisabled = CDeviceModule::kStateDisableBit;
 
 class GagingOnTheBus : public DeviceBusFixture {
 protected:

@@ -18,7 +18,6 @@ using Harrier::CAEConfiguration;
 using simmodule::CSimHarrier;
 
 constexpr BYTE kVq = 14;
-constexpr int kDisabled = CDeviceModule::kStateDisableBit;
 
 Bytes Encoded(const CAEConfiguration& configuration)
 {

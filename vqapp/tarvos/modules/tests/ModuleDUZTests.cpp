@@ -21,17 +21,17 @@ using simmodule::CSimMechBal;
 using tarvostest::AttachPageSink;
 using tarvostest::IndexOf;
 using tarvostest::PumpUntil;
+using tarvostest::kPc;
 
-constexpr BYTE kPc = 100;
 constexpr BYTE kDuz = 6;
-constexpr BYTE kPartner = 7;
+constexpr BYTE kDuzPartner = 7;
 constexpr int kLock = CDeviceModule::kStateDisableBit;
 
 class DuzOnTheBus : public tarvostest::ModuleOnTheBus {
 protected:
     void SetUp() override
     {
-        OpenBus({{kDuz, simmodule::kHydroBalTypeCode}, {kPartner, simmodule::kHydroBalTypeCode}}, kPc, 5);
+        OpenBus({{kDuz, simmodule::kHydroBalTypeCode}, {kDuzPartner, simmodule::kHydroBalTypeCode}}, kPc, 5);
     }
     CSimMechBal& Device(BYTE address = kDuz) { return *static_cast<CSimMechBal*>(sim->Device(address)); }
     CModuleDUZ* Ready(BYTE address = kDuz)
@@ -164,12 +164,12 @@ TEST_F(DuzOnTheBus, ThePreBalancingKeyOpensScreen110OnlyFromThePcAt100)
 
 TEST_F(DuzOnTheBus, ItsScreensPlaceTheHydroBalancersPages)
 {
-    Device().SetRow(17, 4, {4, 0, 0, 0, kPartner, 0});
+    Device().SetRow(17, 4, {4, 0, 0, 0, kDuzPartner, 0});
     Bytes set = Device().Row(16, 0);
     set[1 + 13] = 0x10;  // two planes
     Device().SetRow(16, 0, set);
     CModuleDUZ* duz = Ready();
-    Add(new CModuleDUZ(&control, kPartner, "   H:07"));  // the partner balancer on the list
+    Add(new CModuleDUZ(&control, kDuzPartner, "   H:07"));  // the partner balancer on the list
     ASSERT_TRUE(PumpUntil([&] { return duz->m_nMenuCode[0][3] == 0x010010B5; })) << "two planes, usable";
     control.accessLevel = 0x01000000;
     duz->SetSelected(1, 0);
@@ -200,7 +200,7 @@ TEST_F(DuzOnTheBus, ItsScreensPlaceTheHydroBalancersPages)
               0x01000000 | 0x20000 | 0x702);
     ASSERT_TRUE(WaitCount(Bytes{8, kPc, kDuz, 7, 0}, 1));
     PumpUntil([] { return false; }, 200ms);
-    EXPECT_EQ(Count(Bytes{8, kPc, kPartner, 7, 0}), 0u) << "the new pre-balancing leaves the partner alone";
+    EXPECT_EQ(Count(Bytes{8, kPc, kDuzPartner, 7, 0}), 0u) << "the new pre-balancing leaves the partner alone";
 
     // A partner address that names the module itself disables the two-plane key.
     ASSERT_TRUE(sim->SendTelegram(Bytes{17, kDuz, kPc, 4, 0, 0, 0, kDuz, 0, 0, 0, 0, 0, 0}));

@@ -21,8 +21,8 @@ using simmodule::CSimWren;
 using tarvostest::AttachPageSink;
 using tarvostest::IndexOf;
 using tarvostest::PumpUntil;
+using tarvostest::kPc;
 
-constexpr BYTE kPc = 100;
 constexpr BYTE kPba = 7;
 // The balancer configuration the simulated device uses at first (sub-code 0, 14 bytes).
 const Bytes kDeviceConfiguration{0x05, 0, 0x34, 0x12, 1, 2, 3, 4, 5, 6, 7, 8, 0x30, 9};

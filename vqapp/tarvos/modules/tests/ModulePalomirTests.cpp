@@ -23,8 +23,8 @@ using tarvostest::AttachPageSink;
 using tarvostest::CountOf;
 using tarvostest::IndexOf;
 using tarvostest::PumpUntil;
+using tarvostest::kPc;
 
-constexpr BYTE kPc = 100;
 constexpr BYTE kPalomir = 12;
 
 // The AE configuration as telegrams carry it: the 10-byte record and a closing 0xFF.

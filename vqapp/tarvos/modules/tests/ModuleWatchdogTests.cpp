@@ -23,7 +23,7 @@ using simmodule::Bytes;
 using tarvostest::CTestControl;
 using tarvostest::PumpUntil;
 
-constexpr BYTE kPc = 104;
+constexpr BYTE kPcAddress = 104;
 constexpr BYTE kDummyAddress = 7;
 constexpr BYTE kMasterAddress = 105;
 constexpr BYTE kOtherModule = 9;
@@ -41,9 +41,9 @@ class ModuleWatchdogs : public ::testing::Test, protected tarvostest::SimBus {
 protected:
     void SetUp() override
     {
-        SetTransmitAddress(kPc);
+        SetTransmitAddress(kPcAddress);
         // Another module on the bus keeps the link alive while the modules under test fall silent.
-        OpenSimBus({{kDummyAddress, 200}}, kPc, kOtherModule, 1s);
+        OpenSimBus({{kDummyAddress, 200}}, kPcAddress, kOtherModule, 1s);
     }
     void TearDown() override
     {
@@ -51,12 +51,12 @@ protected:
         SetTransmitAddress(100);
     }
 
-    void KeepAlive(BYTE from) { ASSERT_TRUE(sim->SendTelegram(Bytes{4, from, kPc, 0})); }
+    void KeepAlive(BYTE from) { ASSERT_TRUE(sim->SendTelegram(Bytes{4, from, kPcAddress, 0})); }
 
     size_t IdentificationRequests() const
     {
         return sim->CountReceived([](const Bytes& t) {
-            return t == Bytes{0x11, kPc, kDummyAddress, 0x08};
+            return t == Bytes{0x11, kPcAddress, kDummyAddress, 0x08};
         });
     }
 

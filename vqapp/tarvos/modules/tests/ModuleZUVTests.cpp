@@ -38,10 +38,10 @@ using tarvostest::CTestControl;
 using tarvostest::IndexOf;
 using tarvostest::Pump;
 using tarvostest::PumpUntil;
+using tarvostest::kPc;
 
-constexpr BYTE kPc = 100;  // the PC address that configures data rates on its own
 constexpr BYTE kZuv = 5;
-constexpr BYTE kPartner = 6;
+constexpr BYTE kZuvPartner = 6;
 constexpr BYTE kOther = 9;
 constexpr int kDivisor = 5;  // watchdog 500 ms, manual-key repeat 100 ms
 
@@ -53,7 +53,7 @@ protected:
         SetTransmitAddress(kPc);
         // Keep-alive answers: always from another module (the channel keeps the link), from the
         // balancer while the test wants it online.
-        OpenSimBus({{kZuv, 1}, {kPartner, 1}, {kOther, 200}}, kPc, kOther, 150ms, {kZuv});
+        OpenSimBus({{kZuv, 1}, {kZuvPartner, 1}, {kOther, 200}}, kPc, kOther, 150ms, {kZuv});
     }
     void TearDown() override
     {
@@ -326,7 +326,7 @@ TEST_F(ZuvOnTheBus, ThePreBalancingTelegramsGoToAPartnerOnlyWhenItsAddressIsKnow
         BYTE partner;   // the partner address the module configuration names
         bool expected;  // the partner gets 8 [7, 0] and 8 [1, 0]
     };
-    const Row rows[] = {{kPartner, true}, {0, false}, {255, false}};
+    const Row rows[] = {{kZuvPartner, true}, {0, false}, {255, false}};
     control.accessLevel = 0x01000000;
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.partner));

@@ -29,8 +29,6 @@ namespace {
 
 using namespace tarvostest;
 
-constexpr int kService = 0x05000000;
-constexpr BYTE kAe = 12;
 const char* const kInstalled[] = {"emitbasic1", "envview1", "label", "mechview1", "harrier001", "harrier002",
                                   "harrier003", "planebal1", "ncview1"};
 

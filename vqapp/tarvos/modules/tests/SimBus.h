@@ -22,6 +22,9 @@
 
 namespace tarvostest {
 
+// The PC address of the tests: the one that configures the data rates of the modules on its own.
+inline constexpr BYTE kPc = 100;
+
 class SimBus {
 protected:
     ~SimBus() { StopAnswers(); }

@@ -18,9 +18,7 @@ namespace {
 
 using namespace tarvostest;
 
-constexpr BYTE kDa = 7;
 constexpr BYTE kTemp = 8;
-constexpr int kDisabled = CDeviceModule::kStateDisableBit;
 
 class SmallModules : public DeviceBusFixture {
 protected:

@@ -1,4 +1,5 @@
 #include "SimBusMembers.h"
+#include "SimCommands.h"
 
 namespace simmodule {
 
@@ -6,11 +7,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr BYTE kKeepAlive = 4;
-
 const BusMemberRow kRows[] = {
     {kKeepAliveOnlyTypeCode, true, 0, 0ms},
-    {kMasterTypeCode, false, kKeepAlive, 1000ms},
+    {kMasterTypeCode, false, kKeepAliveCommand, 1000ms},
     {kProxyTypeCode, true, 0, 0ms},
 };
 
@@ -41,8 +40,8 @@ CSimBusMember::CSimBusMember(const ModuleConfig& module, const BusMemberRow& row
 
 std::optional<Bytes> CSimBusMember::Answer(const Bytes& request)
 {
-    if (m_row.answersKeepAlive && request.size() >= 3 && request[0] == kKeepAlive)
-        return Bytes{kKeepAlive, m_module.address, request[1]};
+    if (m_row.answersKeepAlive && request.size() >= 3 && request[0] == kKeepAliveCommand)
+        return Bytes{kKeepAliveCommand, m_module.address, request[1]};
     return std::nullopt;
 }
 

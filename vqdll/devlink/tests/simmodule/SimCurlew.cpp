@@ -5,8 +5,8 @@ namespace simmodule {
 namespace {
 
 constexpr BYTE kBlockCommand = 0x1A;
-constexpr size_t kHeader = 3;
-constexpr size_t kReadRequest = kHeader + 2;
+constexpr size_t kCurlewHeader = 3;
+constexpr size_t kReadRequest = kCurlewHeader + 2;
 constexpr size_t kWriteRequest = kReadRequest + kCurlewBlockSize;
 constexpr BYTE kReadInvalidAddress = 2;
 constexpr BYTE kWriteSuccess = 0;
@@ -35,7 +35,7 @@ std::optional<BYTE> CSimCurlew::TakeReason(std::map<WORD, Script>& scripts, WORD
 
 std::optional<Bytes> CSimCurlew::Answer(const Bytes& request)
 {
-    if (request.size() < kHeader || request[0] != kBlockCommand)
+    if (request.size() < kCurlewHeader || request[0] != kBlockCommand)
         return AnswerFor(m_module, request);
     if (request.size() != kReadRequest && request.size() != kWriteRequest)
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "SimDevices.h"
 
 #include "SimBusMembers.h"
+#include "SimCommands.h"
 #include "SimCurlew.h"
 #include "SimGaging.h"
 #include "SimHarrier.h"
@@ -15,12 +16,6 @@
 namespace simmodule {
 
 namespace {
-
-// Commands the table answers.
-constexpr BYTE kKeepAlive = 4;
-constexpr BYTE kModuleState = 8;
-constexpr BYTE kConfiguration = 17;
-constexpr BYTE kIdentificationSubCode = 8;
 
 // The head of every answer: the request's command, from the module back to the sender.
 Bytes AnswerHead(const ModuleConfig& module, const Bytes& request)
@@ -59,9 +54,9 @@ struct AnswerRule {
 };
 
 const AnswerRule kAnswerRules[] = {
-    {kKeepAlive, -1, KeepAliveAnswer},
-    {kModuleState, -1, ModuleStateAnswer},
-    {kConfiguration, kIdentificationSubCode, IdentificationAnswer},
+    {kKeepAliveCommand, -1, KeepAliveAnswer},
+    {kModuleStateCommand, -1, ModuleStateAnswer},
+    {kConfigurationCommand, kIdentificationSubCode, IdentificationAnswer},
 };
 
 // The device families simulated with a state of their own, by type code.

@@ -1,4 +1,5 @@
 #include "SimGaging.h"
+#include "SimCommands.h"
 
 #include <algorithm>
 
@@ -6,9 +7,6 @@ namespace simmodule {
 
 namespace {
 
-constexpr BYTE kStateCommand = 8;
-constexpr BYTE kSetCommand = 16;
-constexpr BYTE kConfigurationCommand = 17;
 constexpr size_t kRateWriteSize = 3 + 21;
 constexpr size_t kUnitSetSize = 22;  // data bytes of set 0x05
 
@@ -34,7 +32,7 @@ Bytes CSimGaging::StateRecord() const
 
 bool CSimGaging::SendState(BYTE receiver)
 {
-    Bytes telegram{kStateCommand, m_module.address, receiver};
+    Bytes telegram{kModuleStateCommand, m_module.address, receiver};
     {
         std::lock_guard lock(m_lock);
         telegram.insert(telegram.end(), m_record.begin(), m_record.end());
@@ -132,12 +130,12 @@ std::optional<Bytes> CSimGaging::Answer(const Bytes& request)
     Bytes answer{request[0], m_module.address, request[1]};
     std::lock_guard lock(m_lock);
     switch (request[0]) {
-    case kStateCommand:
+    case kModuleStateCommand:
         if (request.size() == 3 + 8)
             m_record.assign(request.begin() + 3, request.end());
         answer.insert(answer.end(), m_record.begin(), m_record.end());
         return answer;
-    case kSetCommand: {
+    case kSetsCommand: {
         if (request.size() < 4)
             break;
         const BYTE set = request[3];

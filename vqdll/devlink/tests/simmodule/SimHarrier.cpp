@@ -1,4 +1,5 @@
 #include "SimHarrier.h"
+#include "SimCommands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,10 +12,10 @@ namespace {
 constexpr BYTE kEnvelope = 0x19;
 constexpr BYTE kDiagnosisBlock = 0x1F;
 
-// Envelope block header (byte 5): block number, the mark of every block, the last block.
+// Envelope block header (byte 5): block number and the mark of every block (kLastBlock marks the
+// last).
 constexpr BYTE kBlockNumber = 0x0F;
 constexpr BYTE kBlockMark = 0x50;
-constexpr BYTE kLastBlock = 0x80;
 // Failure codes of envelope answers.
 constexpr BYTE kDataFailure = 1;
 constexpr BYTE kSequenceFailure = 4;

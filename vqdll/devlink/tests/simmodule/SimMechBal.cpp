@@ -1,12 +1,10 @@
 #include "SimMechBal.h"
+#include "SimCommands.h"
 
 namespace simmodule {
 
 namespace {
 
-constexpr BYTE kStateCommand = 8;
-constexpr BYTE kSetCommand = 16;
-constexpr BYTE kConfigurationCommand = 17;
 constexpr BYTE kSpeedCommand = 28;
 constexpr BYTE kVectorCommand = 30;
 // A data-rate configuration: sub-code 0, two configuration bytes, three rate indices, five zeros.
@@ -26,7 +24,7 @@ CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
           // sub-code, three bytes, the partner address (0: none), one byte
           {kConfigurationCommand, 4, {4, 0, 0, 0, 0, 0}},
           // set 0: set number, then the 22 set bytes (byte 0 the first of the settings)
-          {kSetCommand, 0, {0, 0x2A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x00, 14, 15, 0x50, 17, 18, 19, 20, 21}},
+          {kSetsCommand, 0, {0, 0x2A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x00, 14, 15, 0x50, 17, 18, 19, 20, 21}},
       }
 {
 }
@@ -77,7 +75,7 @@ void CSimMechBal::SetRateMode(RateMode mode)
 
 Bytes CSimMechBal::StateTelegram(BYTE receiver) const
 {
-    return Bytes{kStateCommand, m_module.address, receiver, m_state, 0, m_flags, m_status1, m_status2};
+    return Bytes{kModuleStateCommand, m_module.address, receiver, m_state, 0, m_flags, m_status1, m_status2};
 }
 
 void CSimMechBal::SetMeasured(WORD speed, int16_t x, int16_t y)
@@ -135,7 +133,7 @@ std::optional<Bytes> CSimMechBal::Answer(const Bytes& request)
         return std::nullopt;
     const BYTE command = request[0];
     std::lock_guard lock(m_lock);
-    if (command == kStateCommand && m_stateScripted)
+    if (command == kModuleStateCommand && m_stateScripted)
         return StateTelegram(request[1]);
     if (command == kSpeedCommand && request.size() == 3)
         return SpeedTelegram(request[1]);

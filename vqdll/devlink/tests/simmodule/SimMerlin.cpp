@@ -1,4 +1,5 @@
 #include "SimMerlin.h"
+#include "SimCommands.h"
 
 #include <algorithm>
 #include <string>
@@ -7,9 +8,7 @@ namespace simmodule {
 
 namespace {
 
-constexpr BYTE kModuleStateCommand = 0x08;
 constexpr BYTE kRecordCommand = 0x10;
-constexpr BYTE kConfigurationCommand = 0x11;
 constexpr BYTE kLineValuesCommand = 28;
 constexpr BYTE kLiveValuesCommand = 29;
 constexpr BYTE kMeasuredValuesCommand = 0x1F;
@@ -21,18 +20,17 @@ constexpr BYTE kBasicSettingsKind = 5;
 constexpr BYTE kRateSetKind = 6;
 constexpr BYTE kKindMask = 0x0F;
 constexpr BYTE kModeMask = 0x70;
-constexpr BYTE kRefused = 0x80;
-constexpr BYTE kMinimum = 0x20;
-constexpr BYTE kMaximum = 0x40;
+constexpr BYTE kModeRefused = 0x80;
+constexpr BYTE kMinimumMode = 0x20;
+constexpr BYTE kMaximumMode = 0x40;
 
 constexpr BYTE kLayoutSubCode = 0;
 constexpr BYTE kSensorConfigurationSubCode = 2;
-constexpr BYTE kIdentificationSubCode = 8;
 constexpr BYTE kVersionsSubCode = 9;
 constexpr BYTE kLanguageSubCode = 0x0A;
 
 constexpr BYTE kReset = 'R';
-constexpr size_t kHeader = 3;  // command, sender, receiver
+constexpr size_t kMerlinHeader = 3;  // command, sender, receiver
 
 // Record sizes of command 0x10 by kind (0: no such kind).
 size_t RecordSize(BYTE kind)
@@ -187,22 +185,22 @@ MerlinState CSimMerlin::InitialState(const ModuleConfig& module)
         s.records[{2, 0, n}] = Calibration(n, 400);
         s.records[{3, 0, n}] = Limits(n, 1, 400);
     }
-    s.records[{1, kMinimum, 0}] = Channel(0, 0x1000, 0);
-    s.records[{1, kMaximum, 0}] = Channel(1, 0x7FFFFFFF, 65535);
-    s.records[{2, kMinimum, 0}] = Calibration(0, -100000);
-    s.records[{2, kMaximum, 0}] = Calibration(1, 100000);
-    s.records[{3, kMinimum, 0}] = Limits(0, 0, -100000);
-    s.records[{3, kMaximum, 0}] = Limits(1, 1, 100000);
+    s.records[{1, kMinimumMode, 0}] = Channel(0, 0x1000, 0);
+    s.records[{1, kMaximumMode, 0}] = Channel(1, 0x7FFFFFFF, 65535);
+    s.records[{2, kMinimumMode, 0}] = Calibration(0, -100000);
+    s.records[{2, kMaximumMode, 0}] = Calibration(1, 100000);
+    s.records[{3, kMinimumMode, 0}] = Limits(0, 0, -100000);
+    s.records[{3, kMaximumMode, 0}] = Limits(1, 1, 100000);
     for (const BYTE n : {BYTE{1}, BYTE{2}})
         s.records[{4, 0, n}] = Sequence(n, 1, 0);
-    s.records[{4, kMinimum, 0}] = Sequence(1, 0, 0);
-    s.records[{4, kMaximum, 0}] = Sequence(2, 15, 1);
+    s.records[{4, kMinimumMode, 0}] = Sequence(1, 0, 0);
+    s.records[{4, kMaximumMode, 0}] = Sequence(2, 15, 1);
     s.records[{kBasicSettingsKind, 0, 0}] = BasicSettings(70, 1, 0, 'M', 0x0003, 0x0003, 0x0006, 0x0003);
-    s.records[{kBasicSettingsKind, kMinimum, 0}] = BasicSettings(1, 0, 0, 0, 0x0000, 0x0000, 0x0000, 0x0000);
-    s.records[{kBasicSettingsKind, kMaximum, 0}] = BasicSettings(99, 2, 1, 0xFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF);
-    s.records[{kRateSetKind, kMinimum, 0}] = RateSet(1, 1, 1);   // set 0x26
+    s.records[{kBasicSettingsKind, kMinimumMode, 0}] = BasicSettings(1, 0, 0, 0, 0x0000, 0x0000, 0x0000, 0x0000);
+    s.records[{kBasicSettingsKind, kMaximumMode, 0}] = BasicSettings(99, 2, 1, 0xFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF);
+    s.records[{kRateSetKind, kMinimumMode, 0}] = RateSet(1, 1, 1);   // set 0x26
     s.records[{kRateSetKind, 0, 0}] = RateSet(0, 0, 0);          // set 0x06: the current rates
-    s.records[{kRateSetKind, kMaximum, 0}] = RateSet(10, 20, 30);  // set 0x46: the measuring rates
+    s.records[{kRateSetKind, kMaximumMode, 0}] = RateSet(10, 20, 30);  // set 0x46: the measuring rates
     s.sensorProperties[0] = SensorProperties(0);
     s.sensorProperties[1] = SensorProperties(1);
     s.sensorEntries = SensorEntry("P0", 1, 0x21, 1, "DIG0");
@@ -243,7 +241,7 @@ CSimMerlin::CSimMerlin(const ModuleConfig& module, Sender send)
 
 std::optional<Bytes> CSimMerlin::Answer(const Bytes& request)
 {
-    if (request.size() < kHeader)
+    if (request.size() < kMerlinHeader)
         return std::nullopt;
     std::lock_guard lock(m_mutex);
     if (m_silence.Covers(request))
@@ -256,14 +254,14 @@ std::optional<Bytes> CSimMerlin::Answer(const Bytes& request)
 
 void CSimMerlin::ApplySwitches(Bytes& answer)
 {
-    if (answer.size() <= kHeader)
+    if (answer.size() <= kMerlinHeader)
         return;
     if (m_refuseNext)
-        answer[kHeader] |= kRefused;
+        answer[kMerlinHeader] |= kModeRefused;
     if (m_wrongModeNext) {
-        const BYTE mode = answer[kHeader] & kModeMask;
-        const BYTE wrong = mode == kMinimum ? kMaximum : kMinimum;
-        answer[kHeader] = static_cast<BYTE>((answer[kHeader] & ~kModeMask) | wrong);
+        const BYTE mode = answer[kMerlinHeader] & kModeMask;
+        const BYTE wrong = mode == kMinimumMode ? kMaximumMode : kMinimumMode;
+        answer[kMerlinHeader] = static_cast<BYTE>((answer[kMerlinHeader] & ~kModeMask) | wrong);
     }
     if (m_shortNext)
         answer.pop_back();
@@ -284,8 +282,8 @@ std::optional<Bytes> CSimMerlin::AnswerFromState(const Bytes& request)
 
 std::optional<Bytes> CSimMerlin::ModuleStateAnswer(const Bytes& request)
 {
-    if (request.size() >= kHeader + kMerlinStateSize)
-        m_state.moduleState.assign(request.begin() + kHeader, request.begin() + kHeader + kMerlinStateSize);
+    if (request.size() >= kMerlinHeader + kMerlinStateSize)
+        m_state.moduleState.assign(request.begin() + kMerlinHeader, request.begin() + kMerlinHeader + kMerlinStateSize);
     Bytes answer{request[0], m_module.address, request[1]};
     answer.insert(answer.end(), m_state.moduleState.begin(), m_state.moduleState.end());
     return answer;
@@ -293,12 +291,12 @@ std::optional<Bytes> CSimMerlin::ModuleStateAnswer(const Bytes& request)
 
 std::optional<Bytes> CSimMerlin::RecordAnswer(const Bytes& request)
 {
-    if (request.size() <= kHeader)
+    if (request.size() <= kMerlinHeader)
         return std::nullopt;
-    const BYTE subCode = request[kHeader];
+    const BYTE subCode = request[kMerlinHeader];
     const BYTE kind = subCode & kKindMask;
     const BYTE mode = subCode & kModeMask;
-    const Bytes data(request.begin() + kHeader + 1, request.end());  // after the sub-code
+    const Bytes data(request.begin() + kMerlinHeader + 1, request.end());  // after the sub-code
     Bytes answer{request[0], m_module.address, request[1], subCode};
 
     if (kind == kConnectSearchKind || kind == kSensorActionKind)
@@ -345,14 +343,15 @@ std::optional<Bytes> CSimMerlin::RecordAnswer(const Bytes& request)
 
 std::optional<Bytes> CSimMerlin::SensorCommandAnswer(const Bytes& request)
 {
-    const BYTE subCode = request[kHeader];
+    const BYTE subCode = request[kMerlinHeader];
     const size_t fields = (subCode & kKindMask) == kConnectSearchKind ? 3 : 4;  // with the Aktion
-    if (request.size() < kHeader + 1 + fields)
+    if (request.size() < kMerlinHeader + 1 + fields)
         return std::nullopt;
     // The answer carries the command's fields but the Aktion, then the progress value.
     Bytes head{request[0], m_module.address, request[1], subCode};
-    head.insert(head.end(), request.begin() + kHeader + 1, request.begin() + static_cast<std::ptrdiff_t>(kHeader + fields));
-    const BYTE aktion = request[kHeader + fields];
+    head.insert(head.end(), request.begin() + kMerlinHeader + 1,
+                request.begin() + static_cast<std::ptrdiff_t>(kMerlinHeader + fields));
+    const BYTE aktion = request[kMerlinHeader + fields];
     // A new command (or a reset) ends the progress of the one before.
     m_scheduled.RemoveIf([&](const Bytes& telegram) { return telegram[3] == subCode; });
     if (aktion == kReset || m_refuseNext || m_wrongModeNext || m_shortNext || m_state.progressSteps.empty()) {
@@ -373,10 +372,10 @@ std::optional<Bytes> CSimMerlin::SensorCommandAnswer(const Bytes& request)
 
 std::optional<Bytes> CSimMerlin::ConfigurationAnswer(const Bytes& request)
 {
-    if (request.size() <= kHeader)
+    if (request.size() <= kMerlinHeader)
         return std::nullopt;
-    const BYTE subCode = request[kHeader];
-    const Bytes data(request.begin() + kHeader + 1, request.end());
+    const BYTE subCode = request[kMerlinHeader];
+    const Bytes data(request.begin() + kMerlinHeader + 1, request.end());
     Bytes answer{request[0], m_module.address, request[1], subCode};
     switch (subCode) {
     case kLayoutSubCode:
@@ -409,9 +408,10 @@ std::optional<Bytes> CSimMerlin::ConfigurationAnswer(const Bytes& request)
 
 std::optional<Bytes> CSimMerlin::LineValuesAnswer(const Bytes& request)
 {
-    if (request.size() < kHeader + 1)
+    if (request.size() < kMerlinHeader + 1)
         return std::nullopt;
-    const WORD mask = static_cast<WORD>(request[kHeader] | (request.size() > kHeader + 1 ? request[kHeader + 1] << 8 : 0));
+    const WORD mask =
+        static_cast<WORD>(request[kMerlinHeader] | (request.size() > kMerlinHeader + 1 ? request[kMerlinHeader + 1] << 8 : 0));
     Bytes answer{request[0], m_module.address, request[1], static_cast<BYTE>(mask & 0xFF), static_cast<BYTE>(mask >> 8)};
     for (size_t k = 0; k < m_state.lineValues.size(); ++k) {
         if (mask & (1u << k))
@@ -422,13 +422,13 @@ std::optional<Bytes> CSimMerlin::LineValuesAnswer(const Bytes& request)
 
 std::optional<Bytes> CSimMerlin::LiveValuesAnswer(const Bytes& request)
 {
-    if (request.size() < kHeader + 1)
+    if (request.size() < kMerlinHeader + 1)
         return std::nullopt;
-    const BYTE channel = request[kHeader];
-    if (request.size() >= kHeader + 5) {
+    const BYTE channel = request[kMerlinHeader];
+    if (request.size() >= kMerlinHeader + 5) {
         uint32_t offset = 0;
         for (size_t i = 0; i < 4; ++i)
-            offset |= uint32_t(request[kHeader + 1 + i]) << (8 * i);
+            offset |= uint32_t(request[kMerlinHeader + 1 + i]) << (8 * i);
         m_state.channelOffsets[channel] = static_cast<int32_t>(offset);
     }
     const int32_t offset = m_state.channelOffsets.count(channel) ? m_state.channelOffsets[channel] : 0;

@@ -1,4 +1,5 @@
 #include "SimOsprey.h"
+#include "SimCommands.h"
 
 #include <algorithm>
 #include <string>
@@ -7,11 +8,6 @@ namespace simmodule {
 
 namespace {
 
-constexpr BYTE kKeepAliveCommand = 0x04;
-constexpr BYTE kModuleStateCommand = 0x08;
-constexpr BYTE kSetsCommand = 0x10;
-constexpr BYTE kConfigurationCommand = 0x11;
-
 constexpr BYTE kActiveSet = 0;
 constexpr BYTE kMinimumRecord = 125;
 constexpr BYTE kDefaultRecord = 126;
@@ -19,13 +15,9 @@ constexpr BYTE kMaximumRecord = 127;
 constexpr BYTE kRefused = 0x80;
 constexpr BYTE kBlockRequest = 0x40;
 constexpr BYTE kBlockMask = 0x0F;
-constexpr BYTE kLastBlock = 0x80;
 constexpr BYTE kDeleteEnvelope = 0xC0;
 
 constexpr BYTE kAEConfigurationSubCode = 0;
-constexpr BYTE kModuleConfigurationSubCode = 4;
-constexpr BYTE kIdentificationSubCode = 8;
-constexpr BYTE kDiagnosisSubCode = 9;
 constexpr size_t kModuleConfigurationWrite = 6;  // the page's module-settings record
 
 // Failure codes of a refusal.
@@ -38,14 +30,14 @@ constexpr BYTE kUnchanged = 0xFF;
 constexpr BYTE kHighestSet = 16;
 
 // The AE configuration record and where it keeps the three rate codes.
-constexpr size_t kAEConfigurationSize = 11;
+constexpr size_t kOspreyAEConfigurationSize = 11;
 constexpr size_t kRateCodes = 3;
 // Module state bytes (from telegram byte 3).
 constexpr size_t kMeasurementState = 0;
 constexpr size_t kAlarmBits = 4;
 
-constexpr size_t kHeader = 4;  // command, sender, receiver, selector
-constexpr size_t kFlagsOffset = kHeader + CSimOsprey::kRecordSize;  // telegram byte 45
+constexpr size_t kOspreyHeader = 4;  // command, sender, receiver, selector
+constexpr size_t kFlagsOffset = kOspreyHeader + CSimOsprey::kRecordSize;  // telegram byte 45
 
 Bytes Envelope(size_t samples)
 {
@@ -171,7 +163,7 @@ std::optional<Bytes> CSimOsprey::AnswerFromState(const Bytes& request)
         {kSetsCommand, -1, 3 + kShortWriteData, &CSimOsprey::ShortWriteAnswer},
         {kSetsCommand, kMinimumRecord, 0, &CSimOsprey::RangeRecordAnswer},
         {kSetsCommand, kDefaultRecord, 0, &CSimOsprey::RangeRecordAnswer},
-        {kSetsCommand, kActiveSet, kHeader + kRecordSize, &CSimOsprey::SelectSetAnswer},
+        {kSetsCommand, kActiveSet, kOspreyHeader + kRecordSize, &CSimOsprey::SelectSetAnswer},
         {kSetsCommand, kMaximumRecord, 0, &CSimOsprey::RangeRecordAnswer},
         {kSetsCommand, kActiveSet, 0, &CSimOsprey::ActiveSetAnswer},
         {kSetsCommand, -1, 0, &CSimOsprey::SetAnswer},
@@ -207,9 +199,9 @@ std::optional<Bytes> CSimOsprey::ActiveSetAnswer(const Bytes& request)
     if (record.size() != kRecordSize)
         record = SetRecord(m_state.activeSetNumber, false);
     Bytes answer = Head(request, kActiveSet);
-    if (request.size() >= kHeader + kRecordSize) {
+    if (request.size() >= kOspreyHeader + kRecordSize) {
         // A new header for the active set; its number stays.
-        std::copy(request.begin() + kHeader + 1, request.begin() + kHeader + kRecordSize, record.begin() + 1);
+        std::copy(request.begin() + kOspreyHeader + 1, request.begin() + kOspreyHeader + kRecordSize, record.begin() + 1);
         if (request.size() > kFlagsOffset && request[kFlagsOffset] == kDeleteEnvelope)
             m_state.envelopes.erase(m_state.activeSetNumber);
         answer.insert(answer.end(), record.begin(), record.end());
@@ -238,10 +230,10 @@ Bytes CSimOsprey::CurrentSetTelegram(BYTE asker)
 
 std::optional<Bytes> CSimOsprey::SelectSetAnswer(const Bytes& request)
 {
-    const bool select = std::all_of(request.begin() + kHeader + 1, request.end(), [](BYTE b) { return b == kUnchanged; });
+    const bool select = std::all_of(request.begin() + kOspreyHeader + 1, request.end(), [](BYTE b) { return b == kUnchanged; });
     if (!select)
         return ActiveSetAnswer(request);
-    const BYTE wanted = request[kHeader];
+    const BYTE wanted = request[kOspreyHeader];
     if (wanted >= 1 && wanted <= kHighestSet && m_state.sets.count(wanted) != 0)
         m_state.activeSetNumber = wanted;
     return CurrentSetTelegram(request[1]);
@@ -250,7 +242,7 @@ std::optional<Bytes> CSimOsprey::SelectSetAnswer(const Bytes& request)
 std::optional<Bytes> CSimOsprey::ShortWriteAnswer(const Bytes& request)
 {
     const BYTE selector = request[3];
-    const BYTE* data = request.data() + kHeader;  // record bytes 1..18 of the writer's image
+    const BYTE* data = request.data() + kOspreyHeader;  // record bytes 1..18 of the writer's image
     if (selector == kActiveSet) {
         const BYTE wanted = data[0];
         if (wanted != m_state.activeSetNumber && wanted >= 1 && wanted <= kHighestSet && m_state.sets.count(wanted) != 0)
@@ -276,22 +268,22 @@ std::optional<Bytes> CSimOsprey::ShortWriteAnswer(const Bytes& request)
 
 std::optional<Bytes> CSimOsprey::SetAnswer(const Bytes& request)
 {
-    if (request.size() < kHeader)
+    if (request.size() < kOspreyHeader)
         return std::nullopt;
     const BYTE set = request[3];
     if (m_state.sets.count(set) == 0)
         return Refusal(request, kUnknownSet);
-    if (request.size() == kHeader + 1)
+    if (request.size() == kOspreyHeader + 1)
         return BlockAnswer(request, set);
-    if (request.size() == kHeader + kRecordSize) {
+    if (request.size() == kOspreyHeader + kRecordSize) {
         // A plain store of the set's header: its envelope stays.
-        m_state.sets[set].assign(request.begin() + kHeader, request.end());
+        m_state.sets[set].assign(request.begin() + kOspreyHeader, request.end());
         Bytes answer = Head(request, set);
-        answer.insert(answer.end(), request.begin() + kHeader, request.end());
+        answer.insert(answer.end(), request.begin() + kOspreyHeader, request.end());
         answer.push_back(kLastBlock);
         return answer;
     }
-    if (request.size() >= kHeader + kRecordSize)
+    if (request.size() >= kOspreyHeader + kRecordSize)
         return WriteAnswer(request, set);
     Bytes answer = Head(request, set);
     const Bytes& record = m_state.sets[set];
@@ -328,7 +320,7 @@ std::optional<Bytes> CSimOsprey::BlockAnswer(const Bytes& request, BYTE set)
 
 std::optional<Bytes> CSimOsprey::WriteAnswer(const Bytes& request, BYTE set)
 {
-    const Bytes header(request.begin() + kHeader, request.begin() + kHeader + kRecordSize);
+    const Bytes header(request.begin() + kOspreyHeader, request.begin() + kOspreyHeader + kRecordSize);
     const BYTE flags = request.size() > kFlagsOffset ? request[kFlagsOffset] : kLastBlock;
     const BYTE block = flags & kBlockMask;
     if (block == 0) {
@@ -365,10 +357,10 @@ std::optional<Bytes> CSimOsprey::WriteAnswer(const Bytes& request, BYTE set)
 
 std::optional<Bytes> CSimOsprey::ConfigurationAnswer(const Bytes& request)
 {
-    if (request.size() < kHeader)
+    if (request.size() < kOspreyHeader)
         return std::nullopt;
     const BYTE subCode = request[3];
-    const Bytes data(request.begin() + kHeader, request.end());
+    const Bytes data(request.begin() + kOspreyHeader, request.end());
     Bytes* record = nullptr;
     switch (subCode) {
     case kAEConfigurationSubCode:
@@ -547,7 +539,7 @@ void CSimOsprey::SetLocked(bool locked)
 void CSimOsprey::SetRateCodes(BYTE ae, BYTE crash, BYTE voltage)
 {
     std::lock_guard lock(m_mutex);
-    m_state.aeConfiguration.resize(std::max(m_state.aeConfiguration.size(), kAEConfigurationSize));
+    m_state.aeConfiguration.resize(std::max(m_state.aeConfiguration.size(), kOspreyAEConfigurationSize));
     m_state.aeConfiguration[kRateCodes] = ae;
     m_state.aeConfiguration[kRateCodes + 1] = crash;
     m_state.aeConfiguration[kRateCodes + 2] = voltage;

@@ -1,4 +1,5 @@
 #include "SimPalomir.h"
+#include "SimCommands.h"
 
 #include <algorithm>
 
@@ -6,20 +7,14 @@ namespace simmodule {
 
 namespace {
 
-constexpr BYTE kModuleStateCommand = 0x08;
-constexpr BYTE kSetsCommand = 0x10;
-constexpr BYTE kConfigurationCommand = 0x11;
 constexpr BYTE kAESamples = 0x1C;
 constexpr BYTE kCrashSamples = 0x1D;
 
 constexpr BYTE kActiveSetSubCode = 0;
-constexpr BYTE kModuleConfigurationSubCode = 4;
-constexpr BYTE kIdentificationSubCode = 8;
-constexpr BYTE kDiagnosisSubCode = 9;
 
 constexpr size_t kSetSize = 18;
-constexpr size_t kAEConfigurationSize = 10;
-constexpr size_t kHeader = 4;  // command, sender, receiver, sub-code
+constexpr size_t kPalomirAEConfigurationSize = 10;
+constexpr size_t kPalomirHeader = 4;  // command, sender, receiver, sub-code
 constexpr BYTE kUndefined = 0xFF;
 // Offsets of the working values in a set record.
 constexpr size_t kSetValueOffsets[] = {3, 5, 6, 7, 15};
@@ -133,11 +128,11 @@ std::optional<Bytes> CSimPalomir::ModuleStateAnswer(const Bytes& request)
 
 std::optional<Bytes> CSimPalomir::SetsAnswer(const Bytes& request)
 {
-    if (request.size() < kHeader)
+    if (request.size() < kPalomirHeader)
         return std::nullopt;
     const BYTE subCode = request[3];
-    const bool write = request.size() >= kHeader + kSetSize;
-    const Bytes record = write ? Bytes(request.begin() + kHeader, request.begin() + kHeader + kSetSize) : Bytes();
+    const bool write = request.size() >= kPalomirHeader + kSetSize;
+    const Bytes record = write ? Bytes(request.begin() + kPalomirHeader, request.begin() + kPalomirHeader + kSetSize) : Bytes();
     if (subCode == kActiveSetSubCode) {
         if (write && record[kInputOffset] == kUndefined) {
             const auto found = m_state.sets.find(record[0]);
@@ -170,14 +165,14 @@ std::optional<Bytes> CSimPalomir::SetsAnswer(const Bytes& request)
 
 std::optional<Bytes> CSimPalomir::ConfigurationAnswer(const Bytes& request)
 {
-    if (request.size() < kHeader)
+    if (request.size() < kPalomirHeader)
         return std::nullopt;
     const BYTE subCode = request[3];
-    const Bytes data(request.begin() + kHeader, request.end());
+    const Bytes data(request.begin() + kPalomirHeader, request.end());
     Bytes answer{request[0], m_module.address, request[1], subCode};
     if (subCode < 4) {
-        if (subCode == 0 && data.size() >= kAEConfigurationSize)
-            m_state.aeConfiguration[0].assign(data.begin(), data.begin() + kAEConfigurationSize);
+        if (subCode == 0 && data.size() >= kPalomirAEConfigurationSize)
+            m_state.aeConfiguration[0].assign(data.begin(), data.begin() + kPalomirAEConfigurationSize);
         const Bytes& configuration = m_state.aeConfiguration[subCode];
         answer.insert(answer.end(), configuration.begin(), configuration.end());
         answer.push_back(kUndefined);

@@ -1,4 +1,5 @@
 #include "SimTarvos.h"
+#include "SimCommands.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,12 +8,8 @@ namespace simmodule {
 
 namespace {
 
-constexpr BYTE kModuleState = 0x08;
-constexpr BYTE kSets = 0x10;
-constexpr BYTE kConfiguration = 0x11;
 constexpr BYTE kSpeed = 0x1C;
 constexpr BYTE kVector = 0x1E;
-constexpr BYTE kIdentification = 8;
 
 void PutDword(Bytes& bytes, size_t offset, DWORD value)
 {
@@ -26,11 +23,11 @@ CSimTarvos::CSimTarvos(const ModuleConfig& module, Sender send) : m_module(modul
 {
     // Rows hold the answer from byte 3 on.
     Bytes identification(46, 0);  // sub-code, then 45 bytes: 49 in all
-    identification[0] = kIdentification;
+    identification[0] = kIdentificationSubCode;
     m_rows = {
-        {kConfiguration, kIdentification, identification},
-        {kSets, 0, Bytes{0, 1, 1, 0, 0, 3}},          // byte 3 0, set 1, factor 1, .., adaption 3
-        {kModuleState, -1, Bytes{7, 0, 0, 0, 0}},     // state 7 (pre-balancing), parameter 0
+        {kConfigurationCommand, kIdentificationSubCode, identification},
+        {kSetsCommand, 0, Bytes{0, 1, 1, 0, 0, 3}},          // byte 3 0, set 1, factor 1, .., adaption 3
+        {kModuleStateCommand, -1, Bytes{7, 0, 0, 0, 0}},     // state 7 (pre-balancing), parameter 0
         {kSpeed, -1, Bytes{0xB8, 0x0B}},              // 3000 1/min
         {kVector, -1, Bytes{10, 0, 20, 0}},
     };
@@ -48,7 +45,7 @@ CSimTarvos::Row* CSimTarvos::FindRow(BYTE command, int subCode)
 void CSimTarvos::SetIdentification(BYTE moduleType, const std::string& articleHex, DWORD serial)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    Bytes& data = FindRow(kConfiguration, kIdentification)->data;
+    Bytes& data = FindRow(kConfigurationCommand, kIdentificationSubCode)->data;
     data[1] = moduleType;  // byte 4 of the telegram
     for (size_t i = 0; i < 3 && 2 * i + 1 < articleHex.size(); ++i)
         data[6 + i] = static_cast<BYTE>(std::strtoul(articleHex.substr(2 * i, 2).c_str(), nullptr, 16));
@@ -58,13 +55,13 @@ void CSimTarvos::SetIdentification(BYTE moduleType, const std::string& articleHe
 void CSimTarvos::SetSet(BYTE setNumber, BYTE rpmFactor, BYTE sensorAdaption)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    FindRow(kSets, 0)->data = Bytes{0, setNumber, rpmFactor, 0, 0, sensorAdaption};
+    FindRow(kSetsCommand, 0)->data = Bytes{0, setNumber, rpmFactor, 0, 0, sensorAdaption};
 }
 
 void CSimTarvos::SetModuleState(BYTE state, BYTE parameter, BYTE uiByte, BYTE flagByte)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    FindRow(kModuleState, -1)->data = Bytes{state, parameter, uiByte, 0, flagByte};
+    FindRow(kModuleStateCommand, -1)->data = Bytes{state, parameter, uiByte, 0, flagByte};
 }
 
 void CSimTarvos::SetSpeed(WORD rpm)

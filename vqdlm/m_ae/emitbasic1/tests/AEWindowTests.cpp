@@ -154,8 +154,6 @@ protected:
     std::unique_ptr<CAEWindow> page;
 };
 
-}  // namespace
-
 TEST_F(TimeGraphPage, StartupChainRepeatsEachRequestUntilAnswered)
 {
     Attach(0x100);
@@ -312,3 +310,5 @@ TEST_F(TimeGraphPage, AutoRepeatStepsWhileTheCockpitIsInFront)
     page->SendMessage(WM_MODULEACTION, 3, 0);  // release
     platform::SetForegroundWindowHook(previous);
 }
+
+}  // namespace

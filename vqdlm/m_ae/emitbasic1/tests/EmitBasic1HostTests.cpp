@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr BYTE kModule = 7;
+constexpr BYTE kOspreyModule = 7;
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
 class TimeGraphPageHost : public ::testing::Test {
@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sim.ListenTcp(0));
-        osprey = dynamic_cast<simmodule::CSimOsprey*>(sim.Device(kModule));
+        osprey = dynamic_cast<simmodule::CSimOsprey*>(sim.Device(kOspreyModule));
         ASSERT_NE(osprey, nullptr);
         ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
         ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
@@ -36,18 +36,16 @@ protected:
         EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kOspreyTypeCode}}};
+    simmodule::CSimModule sim{{{kOspreyModule, simmodule::kOspreyTypeCode}}};
     simmodule::CSimOsprey* osprey = nullptr;  // owned by sim
     std::unique_ptr<pagetest::CPageTestHost> host;
 };
-
-}  // namespace
 
 TEST_F(TimeGraphPageHost, StreamedAECurveShowsInThePage)
 {
     osprey->SetRateCodes(0xB0, 0xB0, 0xB0);
     osprey->SetSampleLevel(0, 100);
-    host = std::make_unique<pagetest::CPageTestHost>("emitbasic1.dll", kModule);
+    host = std::make_unique<pagetest::CPageTestHost>("emitbasic1.dll", kOspreyModule);
     ASSERT_TRUE(host->Created());
     host->Configure(0x100);
     osprey->SetDataRate(100, 10);  // 1000 AE samples a second
@@ -64,3 +62,5 @@ TEST_F(TimeGraphPageHost, StreamedAECurveShowsInThePage)
     host->DeleteView();
     EXPECT_FALSE(host->Created());
 }
+
+}  // namespace

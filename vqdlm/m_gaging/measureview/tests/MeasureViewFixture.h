@@ -1,10 +1,11 @@
 // The measurement screen loaded by the control's page host, against the simulated Merlin module
 // over a real TCP channel of the device communication library, with helpers that read what the
-// module received and send what the module would send.
+// module received and send what the module would send; the program's application, named once.
 #pragma once
 
 #include "SimMerlin.h"
 
+#include "platform/testing/ui/UiTestKit.h"
 #include "vqdlm/m_gaging/measureview/GagingView.h"
 #include "vqdlm/testing/SimPageFixture.h"
 
@@ -21,6 +22,13 @@ constexpr BYTE kModule = 21;
 constexpr BYTE kPc = 100;
 
 using simmodule::Bytes;
+
+inline const bool g_application = kvtest::ui::UseApplication("measureview_page_tests");
+
+inline bool Visible(CWnd& window)
+{
+    return ::IsWindowVisible(window.GetSafeHwnd()) != FALSE;
+}
 
 inline void PutInt32(Bytes& bytes, int32_t value)
 {

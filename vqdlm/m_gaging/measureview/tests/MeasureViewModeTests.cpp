@@ -15,13 +15,6 @@
 namespace measureview {
 namespace {
 
-[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("measureview_page_tests");
-
-bool Visible(CWnd& window)
-{
-    return ::IsWindowVisible(window.GetSafeHwnd()) != FALSE;
-}
-
 // Sets the basic settings' display unit and channel mask.
 void SetBasicSettings(simmodule::MerlinState& s, BYTE unit, WORD channels, BYTE timeBase = 0)
 {

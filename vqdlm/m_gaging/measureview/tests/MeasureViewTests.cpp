@@ -19,13 +19,6 @@
 namespace measureview {
 namespace {
 
-[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("measureview_page_tests");
-
-bool Visible(CWnd& window)
-{
-    return ::IsWindowVisible(window.GetSafeHwnd()) != FALSE;
-}
-
 bool IsDark(COLORREF c)
 {
     return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr BYTE kModule = 9;
+constexpr BYTE kHarrierModule = 9;
 
 class StandardDataPageHost : public ::testing::Test {
 protected:
@@ -34,15 +34,13 @@ protected:
         EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kHarrierTypeCode}}};
+    simmodule::CSimModule sim{{{kHarrierModule, simmodule::kHarrierTypeCode}}};
     std::unique_ptr<pagetest::CPageTestHost> host;
 };
 
-}  // namespace
-
 TEST_F(StandardDataPageHost, FrameColoursFollowTheSelection)
 {
-    host = std::make_unique<pagetest::CPageTestHost>("harrier001.dll", kModule);
+    host = std::make_unique<pagetest::CPageTestHost>("harrier001.dll", kHarrierModule);
     ASSERT_TRUE(host->Created());
     CRect client;
     host->Page()->GetClientRect(&client);
@@ -51,7 +49,7 @@ TEST_F(StandardDataPageHost, FrameColoursFollowTheSelection)
     host->Configure(1);
     // The module answers the chain: AE configuration first, the module state last.
     EXPECT_TRUE(pagetest::PumpUntil([&] {
-        return sim.CountReceived([](const simmodule::Bytes& t) { return t.size() >= 3 && t[0] == 0x08 && t[2] == kModule; }) >= 1;
+        return sim.CountReceived([](const simmodule::Bytes& t) { return t.size() >= 3 && t[0] == 0x08 && t[2] == kHarrierModule; }) >= 1;
     }));
     const COLORREF inactive = RGB(236, 233, 216);
     const COLORREF active = RGB(255, 128, 0);
@@ -62,3 +60,5 @@ TEST_F(StandardDataPageHost, FrameColoursFollowTheSelection)
     host->DeleteView();
     EXPECT_FALSE(host->Created());
 }
+
+}  // namespace

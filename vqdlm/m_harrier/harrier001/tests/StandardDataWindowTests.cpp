@@ -150,8 +150,6 @@ protected:
     std::unique_ptr<CStandardDataWindow> page;
 };
 
-}  // namespace
-
 TEST_F(StandardDataPage, StartupChainAsksOneRequestAfterTheOther)
 {
     Start(Slots({1}));
@@ -297,8 +295,6 @@ TEST_F(StandardDataPage, CsvExportOfTwoCurves)
     EXPECT_EQ(kvtest::ReadFile(path), expected);
 }
 
-namespace {
-
 // Set bytes (number, then records) of a set with the given AE amplification; other values fixed.
 Bytes RangeRecords(BYTE amplification, BYTE measurementTime)
 {
@@ -339,8 +335,6 @@ std::optional<Harrier::CSet> WrittenSet(const Bytes& telegram)
         return std::nullopt;
     return set;
 }
-
-}  // namespace
 
 TEST_F(StandardDataPage, QuickMenuStepWritesTheSetAndUndoRestoresIt)
 {
@@ -390,3 +384,5 @@ TEST_F(StandardDataPage, QuickMenuStepWritesTheSetAndUndoRestoresIt)
     page->SendMessage(WM_MODULEACTION, 7, 4);
     EXPECT_EQ(page->GetQuickMenu(), nullptr);
 }
+
+}  // namespace

@@ -1,13 +1,7 @@
 #include "vqdlm/m_zaz/trimguide/communication/TarvosMapper.h"
 
 #include "vqdlm/m_zaz/trimguide/communication/PlaneHandler.h"
-
-namespace {
-
-constexpr int kTimeout = 500;  // ms, every machine
-constexpr int kRetries = 3;
-
-}  // namespace
+#include "vqdlm/m_zaz/trimguide/communication/internal/RequestTiming.h"
 
 CTarvosMapper::CTarvosMapper(CPlaneHandler* handler, BYTE moduleAddress)
     : m_pHandler(handler), m_ModuleAddress(moduleAddress)

@@ -1,15 +1,13 @@
 #include "vqdlm/m_zaz/trimguide/communication/WrenMapper.h"
 
 #include "vqdlm/m_zaz/trimguide/communication/CommunicationLog.h"
+#include "vqdlm/m_zaz/trimguide/communication/internal/RequestTiming.h"
 #include "vqlib/vqprt/wren/Plane.h"
 #include "vqlib/vqprt/wren/SetParams.h"
 
 namespace {
 
-constexpr int kTimeout = 500;  // ms, every machine
-constexpr int kRetries = 3;
-
-bool HasValues(int reason) { return reason == Wren::CStateBase::eSuccess || reason == Wren::CStateBase::eIndication; }
+bool HasWrenValues(int reason) { return reason == Wren::CStateBase::eSuccess || reason == Wren::CStateBase::eIndication; }
 bool IsFailure(int reason) { return reason == Wren::CStateBase::eTimeout || reason == Wren::CStateBase::eError; }
 
 }  // namespace
@@ -40,7 +38,7 @@ int CWrenMapper::SendDataToModule(const BYTE* data, UINT length) { return m_pOwn
 
 void CWrenMapper::OnQueryModuleIdentification(int reason, const Wren::CModuleIdentification* identification)
 {
-    if (HasValues(reason) && identification != nullptr) {
+    if (HasWrenValues(reason) && identification != nullptr) {
         const CString article = identification->GetArticleNumber();
         const DWORD serial = identification->GetSerialNumber();
         m_pOwner->OnQueryModuleIdentification(reason, &article, &serial);
@@ -57,7 +55,7 @@ void CWrenMapper::OnSetRequest(int reason, const Wren::CSet* set)
         m_pOwner->OnSetRequest(reason, nullptr);
         return;
     }
-    if (!HasValues(reason)) {
+    if (!HasWrenValues(reason)) {
         COMM_CHECK_BOX(GetLogID(), "FALSE", "impossible");
         return;
     }
@@ -90,7 +88,7 @@ void CWrenMapper::OnModuleState(int reason, const Wren::CModuleStateResponse* re
         m_pOwner->OnModuleState(reason, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         return;
     }
-    if (!HasValues(reason)) {
+    if (!HasWrenValues(reason)) {
         COMM_CHECK_BOX(GetLogID(), "FALSE", "impossible");
         return;
     }
@@ -110,7 +108,7 @@ void CWrenMapper::OnModuleState(int reason, const Wren::CModuleStateResponse* re
 
 void CWrenMapper::OnRPMData(int reason, const UINT* plane, const WORD* rpm)
 {
-    if (HasValues(reason) && plane != nullptr && rpm != nullptr)
+    if (HasWrenValues(reason) && plane != nullptr && rpm != nullptr)
         m_pOwner->OnRPMData(reason, plane, rpm);
     else if (IsFailure(reason))
         m_pOwner->OnRPMData(reason, nullptr, nullptr);
@@ -120,7 +118,7 @@ void CWrenMapper::OnRPMData(int reason, const UINT* plane, const WORD* rpm)
 
 void CWrenMapper::OnUnbalanceXYValues(int reason, const UINT* plane, const WORD* x, const WORD* y)
 {
-    if (HasValues(reason) && plane != nullptr && x != nullptr && y != nullptr) {
+    if (HasWrenValues(reason) && plane != nullptr && x != nullptr && y != nullptr) {
         const auto sx = static_cast<short>(*x);
         const auto sy = static_cast<short>(*y);
         m_pOwner->OnUnbalanceXYValues(reason, plane, &sx, &sy);

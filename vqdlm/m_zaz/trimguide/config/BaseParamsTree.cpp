@@ -20,8 +20,6 @@ constexpr double kMaxMeasurementTime = 15.0; // s
 constexpr double kMeasurementTimeStep = 0.1; // s
 constexpr UINT kSamplePeriodMs = 50;
 
-#define PB_LEVEL_ERROR LOG_LEVEL_ARGS(0x00000001u, "Error")
-
 unsigned short Percent(UINT value)
 {
     return static_cast<unsigned short>(std::clamp<UINT>(value, kMinPercent, kMaxPercent));

@@ -2,14 +2,13 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 #include "vqlib/vqbas/config/FeatureFlags.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 int Rounded(double value)
 {

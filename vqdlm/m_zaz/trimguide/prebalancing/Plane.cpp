@@ -2,12 +2,11 @@
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/BalancingMath.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr double kNearZero = 1e-8;
 
 math::matrix<double> Unset()
 {

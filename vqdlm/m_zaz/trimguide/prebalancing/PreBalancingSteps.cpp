@@ -4,15 +4,10 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalancing.h"
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
 using Method = CPlaneBalancingMethod;
 using Note = CtrimpageNotification;
-
-namespace {
-
-constexpr int kSetup = Note::eSetup;
-
-}  // namespace
 
 void CPreBalancing::TakeStartValues(WORD wRPM, int NotLocked, int InvalidRPM)
 {

@@ -1,7 +1,8 @@
 // The log component of the pre-balancing run engine ("trimguide", the guide page that holds the
-// engine) with its three named levels, the matrix dump and the failed-check convention of the
-// engine. The component is a static object of the deliverable that carries this library; the
-// pointer is null while it does not exist and every macro tests it. Any thread; owns nothing.
+// engine) with its named levels (the page's error, warning and information, the engine's flow,
+// math and data), the matrix dump and the failed-check convention of the engine. The component is
+// a static object of the deliverable that carries this library; the pointer is null while it does
+// not exist and every macro tests it. Any thread; owns nothing.
 #pragma once
 
 #include "platform/matrix/Matrix.h"
@@ -9,6 +10,9 @@
 
 extern CLogComponent* g_pLogTrimguide;
 
+#define PB_LEVEL_ERROR LOG_LEVEL_ARGS(0x00000001u, "Error")
+#define PB_LEVEL_WARNING LOG_LEVEL_ARGS(0x00000002u, "Warning")
+#define PB_LEVEL_INFO LOG_LEVEL_ARGS(0x00000004u, "Information")
 #define PB_LEVEL_FLOW LOG_LEVEL_ARGS(0x00000008u, "PbFlow")
 #define PB_LEVEL_MATH LOG_LEVEL_ARGS(0x00001000u, "PbMath")
 #define PB_LEVEL_DATA LOG_LEVEL_ARGS(0x00020000u, "PbData")

@@ -2,14 +2,12 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // The centre of a hole at angle t (degrees, clockwise from the top) on a circle of radius r.
 CPoint HoleCentre(CPoint centre, double r, double t)

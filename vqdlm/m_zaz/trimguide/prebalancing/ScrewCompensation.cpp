@@ -1,12 +1,12 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/ScrewCompensation.h"
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kBetter = 2.220446049250313e-13;
 
 }  // namespace

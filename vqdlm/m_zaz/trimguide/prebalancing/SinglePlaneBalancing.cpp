@@ -1,6 +1,7 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/SinglePlaneBalancing.h"
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,12 +9,6 @@
 using Matrix = math::matrix<double>;
 using Method = CPlaneBalancingMethod;
 using Note = CtrimpageNotification;
-
-namespace {
-
-constexpr int kSetup = Note::eSetup;
-
-}  // namespace
 
 CSinglePlaneBalancing::CSinglePlaneBalancing(CPreBalMainWndInterface& page, int planeIndex,
                                              PreBalDB::CPreBalBaseTableEntry& rBaseTableEntry, const std::string& setName)

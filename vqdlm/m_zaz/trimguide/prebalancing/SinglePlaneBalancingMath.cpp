@@ -1,6 +1,7 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/SinglePlaneBalancingMath.h"
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,15 +11,9 @@ using Prebalancing::ToRadians;
 
 namespace {
 
-constexpr double kNearZero = 1e-8;        // a test-weight vector shorter than this in x and y is 0
 constexpr double kMinRatio = 1.05;        // |U2| / |U1| (or its inverse) of a valid test run
 constexpr double kMinAngle = 0.5235987755982988;  // 30 degrees in radians
 constexpr double kMinDeterminant = 0.001;
-
-unsigned AddressOf(const void* p)
-{
-    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p));
-}
 
 }  // namespace
 

@@ -1,17 +1,13 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/TwoPlaneBalancingMath.h"
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
 #include <cstdint>
 
 using Prebalancing::DirectionText;
 
 namespace {
-
-unsigned AddressOf(const void* p)
-{
-    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p));
-}
 
 math::matrix<double> Stack(const math::matrix<double>& upper, const math::matrix<double>& lower)
 {

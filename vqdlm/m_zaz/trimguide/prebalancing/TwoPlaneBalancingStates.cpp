@@ -3,14 +3,13 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/TwoPlaneBalancing.h"
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
 using Matrix = math::matrix<double>;
 using Method = CPlaneBalancingMethod;
 using Note = CtrimpageNotification;
 
 namespace {
-
-constexpr int kSetup = Note::eSetup;
 
 enum State : int {
     eNeutralPosSpindleStop = 3,

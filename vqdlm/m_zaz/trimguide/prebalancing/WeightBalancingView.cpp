@@ -2,13 +2,11 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // A point at radius r and screen angle t (degrees; t = 0 points down, growing anticlockwise
 // on the screen).

@@ -1,13 +1,12 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightCompensation.h"
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 double ToDegrees(double radians)
 {

@@ -8,23 +8,14 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 
+#include "TrimguideTestHelpers.h"
 #include "TrimguideTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_tests");
-
 using PreBalDB::CTypeBase;
-
-Base::CStringArray Names(std::initializer_list<const char*> names)
-{
-    Base::CStringArray array;
-    for (const char* name : names)
-        array.Add(name);
-    return array;
-}
 
 class CompensationTree : public testing::Test {
 protected:
@@ -71,7 +62,7 @@ TEST_F(CompensationTree, NoStoredScrewTableShowsErrorAndBlocksTheSave)
 TEST_F(CompensationTree, NewScrewSubTreeWritesItsDefaults)
 {
     CScrewCompensationTree tree(&m_Tree);
-    tree.SetConfig(nullptr, 1, m_Parent, Names({"Default(M4)", "M6"}));
+    tree.SetConfig(nullptr, 1, m_Parent, trimguidetest::Names({"Default(M4)", "M6"}));
     EXPECT_EQ(Selected(tree.GetScrewTableItem()), 0);
     EXPECT_EQ(tree.GetHolesItem()->m_Value, 12);
     EXPECT_EQ(tree.GetScrewsItem()->m_Value, 2);
@@ -112,7 +103,7 @@ TEST_F(CompensationTree, StoredRowsLoadWithTheirLimits)
         m_Screws->SetNumberOfScrews(c.screws);
         m_Screws->SetScalingDirection(CTypeBase::eCCW);
         m_Screws->SetReferenceWeight(12.5);
-        tree.SetConfig(m_Screws, 0, m_Parent, Names({"Default(M4)", "M6"}));
+        tree.SetConfig(m_Screws, 0, m_Parent, trimguidetest::Names({"Default(M4)", "M6"}));
         EXPECT_EQ(Selected(tree.GetScrewTableItem()), c.selected);
         EXPECT_EQ(tree.GetScrewsItem()->m_Value, c.shownScrews);
         EXPECT_EQ(tree.GetHolesItem()->m_Value, std::min<UINT>(c.holes, 24));

@@ -6,6 +6,7 @@
 // configuration renamed to another stored name is refused; names with a quote round-trip.
 #include "vqdlm/m_zaz/trimguide/ConfigTabs.h"
 
+#include "TrimguideTestHelpers.h"
 #include "TrimguideTestSupport.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_tests");
 
 using PreBalDB::CTypeBase;
 

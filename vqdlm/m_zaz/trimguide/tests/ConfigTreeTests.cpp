@@ -13,13 +13,12 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"
 
+#include "TrimguideTestHelpers.h"
 #include "TrimguideTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_tests");
 
 class LogToDebugOutput : public ::testing::Environment {
 public:

@@ -6,14 +6,14 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/testing/loop/MessageLoop.h"
 
+#include "TrimguideTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 
 namespace {
-
-[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_tests");
 
 using namespace std::chrono_literals;
 

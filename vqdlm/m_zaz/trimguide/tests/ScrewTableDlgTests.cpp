@@ -9,6 +9,8 @@
 #include "vqdlm/m_zaz/trimguide/TrimguideMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
 
+#include "TrimguideTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_tests");
 
 using namespace std::chrono_literals;
 
@@ -57,14 +57,6 @@ PreBalDB::CScrewArray Screws(const std::vector<std::pair<const char*, double>>& 
     for (const auto& [name, weight] : rows)
         screws.Add(PreBalDB::CScrew(name, weight));
     return screws;
-}
-
-Base::CStringArray Names(std::initializer_list<const char*> names)
-{
-    Base::CStringArray array;
-    for (const char* name : names)
-        array.Add(name);
-    return array;
 }
 
 class ScrewTableTab : public testing::Test {
@@ -128,7 +120,7 @@ TEST_F(ScrewTableTab, GridReadsIntoScrews)
 
 TEST_F(ScrewTableTab, ValueKeysSaveAndStepThroughTheStoredTablesWrapping)
 {
-    m_Editor.SetScrewTables(Names({"Default(M4)", "T2", "T3"}), 0);
+    m_Editor.SetScrewTables(trimguidetest::Names({"Default(M4)", "T2", "T3"}), 0);
     EXPECT_EQ(Name(), "Default(M4)");
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return m_Tabs.Count(WM_UPDATESCREWTABLE) == 1; }));
     ASSERT_TRUE(m_Editor.IsNameFieldActive());
@@ -158,7 +150,7 @@ TEST_F(ScrewTableTab, ValueKeysSaveAndStepThroughTheStoredTablesWrapping)
 
 TEST_F(ScrewTableTab, NextAndPreviousWalkTheCellsAndTheNameField)
 {
-    m_Editor.SetScrewTables(Names({"T1"}), 0);
+    m_Editor.SetScrewTables(trimguidetest::Names({"T1"}), 0);
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return m_Editor.GetFlexTable().GetRowCount() == 2; }));
     CFlexTable& grid = m_Editor.GetFlexTable();
     const auto at = [&] { return std::make_pair(grid.GetSelectedRow(), grid.GetSelectedColumn()); };
@@ -198,7 +190,7 @@ TEST_F(ScrewTableTab, NextAndPreviousWalkTheCellsAndTheNameField)
 // and the table's content stays.
 TEST_F(ScrewTableTab, NewNameStartsEmptyAndATakenNameIsRefused)
 {
-    m_Editor.SetScrewTables(Names({"T1", "T2"}), 0);
+    m_Editor.SetScrewTables(trimguidetest::Names({"T1", "T2"}), 0);
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return m_Editor.GetFlexTable().GetRowCount() == 2; }));
     m_Editor.SetConfig(Screws({{"M4", 5}, {"M5", 8}}));
 

@@ -444,3 +444,5 @@ void CPreBalWindow::ShowCompensationGrid()
     int rows[2] = {grid.top + m_pScrewGrid->GetRowMidY(1), grid.top + m_pScrewGrid->GetRowMidY(2)};
     m_pArrowCursor->SetRowPositions(3, rows, IsTwoPlaneSet() ? 2 : 1);
 }
+
+#undef TP_LEVEL_DEBUG

@@ -2,6 +2,7 @@
 // calibration and re-balancing tabs' groups, grids, labels, displays and arrow-cursor rows.
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 
+#include "vqdlm/m_zuv/trimpage/page/internal/ShowWindow.h"
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureLayout.h"
 
 using namespace PreBalProcedure;
@@ -12,12 +13,6 @@ void MoveTo(CWnd& wnd, const RECT& r)
 {
     if (wnd.GetSafeHwnd())
         wnd.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-void Show(CWnd& wnd, bool show)
-{
-    if (wnd.GetSafeHwnd())
-        wnd.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 CRect ClientOf(const CWnd& wnd)

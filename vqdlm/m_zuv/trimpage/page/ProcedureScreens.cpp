@@ -2,6 +2,7 @@
 // page on every tab (the size handler).
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 
+#include "vqdlm/m_zuv/trimpage/page/internal/ShowWindow.h"
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureLayout.h"
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -11,12 +12,6 @@
 using namespace PreBalProcedure;
 
 namespace {
-
-void Show(CWnd& wnd, bool show)
-{
-    if (wnd.GetSafeHwnd())
-        wnd.ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
 
 int ClientHeight(const CWnd& wnd)
 {

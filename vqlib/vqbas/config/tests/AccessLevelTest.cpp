@@ -13,8 +13,6 @@
 #include <cctype>
 #include <string>
 
-namespace {
-
 class AccessLevelTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -37,6 +35,8 @@ protected:
     kvtest::TestInstallation m_install;
     CVQXMLConfig m_config;
 };
+
+namespace {
 
 SYSTEMTIME LocalNoon(WORD year, WORD month, WORD day)
 {

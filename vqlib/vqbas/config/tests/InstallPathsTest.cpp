@@ -38,6 +38,8 @@ void RegisterControl(const std::string& file)
     RegCloseKey(handle);
 }
 
+}  // namespace
+
 class InstallPathsTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::SetRegistryFile(m_dir / "registry.reg"); }
@@ -57,8 +59,6 @@ protected:
     kvtest::ScopedEnv m_noAuto{"KORVEL_ROOT_DIR_AUTO_DETECT", nullptr};
     kvtest::ScopedEnv m_profile{"ALLUSERSPROFILE", nullptr};
 };
-
-}  // namespace
 
 TEST_F(InstallPathsTest, DetectRootDirectoryTakesTheFolderOrTheParentOfItsCtrl)
 {

@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Window.h"
 #include "platform/testing/TempDir.h"
+#include "ZRUtilTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,7 @@ unsigned ModeOf(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
 }
 
-std::vector<std::string> ToVector(const CStringList& list)
-{
-    std::vector<std::string> items;
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
-        items.emplace_back(list.GetNext(pos).GetString());
-    return items;
-}
+using zrtest::ToVector;
 
 // Waits until the file exists, at most timeoutMs.
 bool WaitForFile(const std::string& path, DWORD timeoutMs)
@@ -156,6 +151,8 @@ LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+}  // namespace
+
 class ZRWindowCallbackTest : public ::testing::Test {
 protected:
     static constexpr char kClass[] = "ZRCallbackTestWindow";
@@ -184,8 +181,6 @@ protected:
 
     std::vector<HWND> m_windows;
 };
-
-}  // namespace
 
 TEST_F(ZRWindowCallbackTest, FindWindowByClassAndTitleMatchesTheWholeTitleExactly)
 {

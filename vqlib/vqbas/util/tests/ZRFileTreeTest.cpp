@@ -5,6 +5,7 @@
 
 #include "platform/core/LastError.h"
 #include "platform/testing/TempDir.h"
+#include "ZRUtilTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Exists(const std::string& path)
-{
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
+using zrtest::Exists;
 
 // Every entry below a folder as "relative path" ("sub/" for folders), links not followed.
 std::set<std::string> Listing(const std::string& root)

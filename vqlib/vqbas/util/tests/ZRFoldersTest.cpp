@@ -4,6 +4,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/testing/TempDir.h"
+#include "ZRUtilTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@
 
 namespace {
 
-bool Exists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
+using zrtest::Exists;
 
 // True when the text has the shape: 'A' stands for a capital letter, 'X' for an upper-case hex
 // digit, every other character for itself.
@@ -35,7 +32,7 @@ bool HasShape(const std::string& text, const std::string& shape)
     return true;
 }
 
-bool IsUpperHex(const std::string& text)
+bool IsUpperHexShape(const std::string& text)
 {
     return !text.empty() && HasShape(text, std::string(text.size(), 'X'));
 }
@@ -208,7 +205,7 @@ TEST(ZRFolders, GeneratedNames)
     EXPECT_TRUE(HasShape(MakeRandomTimeStampName(86400, 0, 1).GetString(), "197000100000AAA"));
     EXPECT_TRUE(HasShape(MakeRandomLetters().GetString(), "AAA"));
     const std::string guid = MakeGuidName(0).GetString();
-    EXPECT_TRUE(IsUpperHex(guid) && guid.size() >= 30) << guid;
+    EXPECT_TRUE(IsUpperHexShape(guid) && guid.size() >= 30) << guid;
 
     {
         kvtest::ScopedEnv zone("TZ", "UTC");

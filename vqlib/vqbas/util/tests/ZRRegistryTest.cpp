@@ -9,8 +9,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
 class ZRRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::SetRegistryFile(m_dir / "registry.reg"); }
@@ -27,8 +25,6 @@ protected:
 
     kvtest::TempDir m_dir;
 };
-
-}  // namespace
 
 TEST_F(ZRRegistryTest, OpenWithCreateRightsMakesEveryLevelAndDropsEmptyParts)
 {

@@ -4,6 +4,7 @@
 
 #include "platform/core/LastError.h"
 #include "platform/core/Time.h"
+#include "ZRUtilTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@
 
 namespace {
 
-std::vector<std::string> ToVector(const CStringList& list)
-{
-    std::vector<std::string> items;
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
-        items.emplace_back(list.GetNext(pos).GetString());
-    return items;
-}
+using zrtest::ToVector;
 
 CString FormatThrough(const char* format, ...)
 {

@@ -3,6 +3,8 @@
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"
 #include "vqlib/vqgui/gridctrl/ModulePageData.h"
 
+#include "GridCtrlTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,10 +12,7 @@
 
 namespace {
 
-std::string S(const CString& text)
-{
-    return std::string(text.GetString());
-}
+using gridtest::S;
 
 std::vector<BYTE> IdentificationReply()
 {

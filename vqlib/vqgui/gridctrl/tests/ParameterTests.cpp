@@ -2,6 +2,8 @@
 // the edit cycle (limits, report, steps with wrap-around, undo, commit) and the unknown marker.
 #include "vqlib/vqgui/gridctrl/Parameter.h"
 
+#include "GridCtrlTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,10 +12,7 @@
 
 namespace {
 
-std::string S(const CString& text)
-{
-    return std::string(text.GetString());
-}
+using gridtest::S;
 
 // One descriptor set up by `prepare`, then a text asked of it.
 struct TextCase {

@@ -145,6 +145,8 @@ CPropTreeItemComboBox* ExtendedCombo(const CChannelTree& channel)
     return tree != nullptr && tree->GetExStrategy() != nullptr ? tree->GetExStrategy()->GetComboBox() : nullptr;
 }
 
+}  // namespace
+
 class StrategyTrees : public SetConfiguration {
 protected:
     template <class Host_ = CHarrierSetConfiguration>
@@ -186,8 +188,6 @@ protected:
         combo->Commit();
     }
 };
-
-}  // namespace
 
 TEST_F(StrategyTrees, FullModeShowsEveryChannelWithItsNodes)
 {

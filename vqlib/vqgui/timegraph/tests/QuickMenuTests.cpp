@@ -29,6 +29,8 @@ Bytes Answer(std::initializer_list<BYTE> bytes)
     return answer;
 }
 
+}  // namespace
+
 class QuickMenuTelegrams : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,8 +67,6 @@ protected:
     std::unique_ptr<simmodule::CSimModule> sim;
     CQuickMenu menu;
 };
-
-}  // namespace
 
 TEST_F(QuickMenuTelegrams, NothingIsSentBeforeTheFirstCurrentSet)
 {

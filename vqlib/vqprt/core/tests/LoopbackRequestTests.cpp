@@ -19,14 +19,16 @@ using simmodule::CSimModule;
 
 namespace {
 
-constexpr BYTE kPc = 104;
+constexpr BYTE kLoopbackPc = 104;
+
+}  // namespace
 
 class LoopbackRequests : public ::testing::Test {
 protected:
     // Starts the simulated modules, opens the TCP channel to them and waits for the connection.
     void Connect(std::vector<simmodule::ModuleConfig> modules)
     {
-        SetTransmitAddress(kPc);
+        SetTransmitAddress(kLoopbackPc);
         sim = std::make_unique<CSimModule>(std::move(modules));
         ASSERT_TRUE(sim->ListenTcp(0));
         loop.Run([this] {
@@ -77,8 +79,6 @@ protected:
     std::unique_ptr<COwnerWindow> owner;
 };
 
-}  // namespace
-
 TEST_F(LoopbackRequests, AModuleStateQueryIsAnsweredAtOnce)
 {
     Connect({{5, 1}});
@@ -91,10 +91,10 @@ TEST_F(LoopbackRequests, AModuleStateQueryIsAnsweredAtOnce)
     ASSERT_GE(report.telegram.size(), 3u);
     EXPECT_EQ(report.telegram[0], kModuleState);
     EXPECT_EQ(report.telegram[1], 5);
-    EXPECT_EQ(report.telegram[2], kPc);
+    EXPECT_EQ(report.telegram[2], kLoopbackPc);
     // The module saw the request once, from the PC's transmit address.
     ASSERT_EQ(ModuleGot(kModuleState), 1u);
-    EXPECT_EQ(sim->Received().front(), (Bytes{kModuleState, kPc, 5}));
+    EXPECT_EQ(sim->Received().front(), (Bytes{kModuleState, kLoopbackPc, 5}));
 }
 
 TEST_F(LoopbackRequests, AnAnswerPairsByItsSubCodeUnderTheMask)
@@ -107,17 +107,17 @@ TEST_F(LoopbackRequests, AnAnswerPairsByItsSubCodeUnderTheMask)
     ASSERT_TRUE(WaitModuleGot(kConfiguration, 1));
 
     // Another sub-code does not pair: the owner gets it as an indication.
-    ASSERT_TRUE(sim->SendTelegram({kConfiguration, 5, kPc, kModuleConfigurationDefault, 1}));
+    ASSERT_TRUE(sim->SendTelegram({kConfiguration, 5, kLoopbackPc, kModuleConfigurationDefault, 1}));
     ASSERT_TRUE(owner->WaitForIndications(1));
     EXPECT_TRUE(protocol->Reports().empty());
 
     // The same sub-code with bit 7 set pairs.
-    ASSERT_TRUE(sim->SendTelegram({kConfiguration, 5, kPc, 0x80 | kModuleConfigurationMinimum, 1, 2}));
+    ASSERT_TRUE(sim->SendTelegram({kConfiguration, 5, kLoopbackPc, 0x80 | kModuleConfigurationMinimum, 1, 2}));
     ASSERT_TRUE(protocol->WaitForReports(1));
     const Report report = protocol->Reports()[0];
     EXPECT_EQ(report.kind, Report::Response);
     EXPECT_EQ(report.transactionID, id);
-    EXPECT_EQ(report.telegram, (Bytes{kConfiguration, 5, kPc, 0x85, 1, 2}));
+    EXPECT_EQ(report.telegram, (Bytes{kConfiguration, 5, kLoopbackPc, 0x85, 1, 2}));
     EXPECT_EQ(owner->Indications().size(), 1u);
 }
 
@@ -138,7 +138,7 @@ TEST_F(LoopbackRequests, ASilentModuleGetsTheRequestRetriesPlusOneTimesThenOneTi
         if (t[0] != kModuleState)
             continue;
         ++requests;
-        EXPECT_EQ(t, (Bytes{kModuleState, kPc, 5})) << "every send carries the PC's transmit address";
+        EXPECT_EQ(t, (Bytes{kModuleState, kLoopbackPc, 5})) << "every send carries the PC's transmit address";
     }
     EXPECT_EQ(requests, kRetries + 1);
 
@@ -162,7 +162,7 @@ TEST_F(LoopbackRequests, AnAnswerDuringARetryWaitEndsTheRequest)
     sim->SetSilent(true);
     const int id = Send(kMatchHeader, {kModuleState, kRequestSenderPlaceholder, 5}, kTimeout, 3);
     ASSERT_TRUE(WaitModuleGot(kModuleState, 2));  // first send and one retry
-    ASSERT_TRUE(sim->SendTelegram({kModuleState, 5, kPc, 0, 0, 1, 0, 0}));
+    ASSERT_TRUE(sim->SendTelegram({kModuleState, 5, kLoopbackPc, 0, 0, 1, 0, 0}));
     ASSERT_TRUE(protocol->WaitForReports(1));
     const size_t sends = ModuleGot(kModuleState);
 
@@ -210,10 +210,10 @@ TEST_F(LoopbackRequests, ALateAnswerAfterTheTimeoutIsLeftToTheIndicationHandling
     const int id = Send(kMatchHeader, {kModuleState, kRequestSenderPlaceholder, 5}, 50, 0);
     ASSERT_TRUE(protocol->WaitForReports(1));
     ASSERT_EQ(protocol->Reports()[0].kind, Report::Timeout);
-    ASSERT_TRUE(sim->SendTelegram({kModuleState, 5, kPc, 0, 0, 1, 0, 0}));
+    ASSERT_TRUE(sim->SendTelegram({kModuleState, 5, kLoopbackPc, 0, 0, 1, 0, 0}));
     ASSERT_TRUE(owner->WaitForIndications(1));
     EXPECT_EQ(protocol->Reports().size(), 1u);
-    EXPECT_EQ(owner->Indications()[0], (Bytes{kModuleState, 5, kPc, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(owner->Indications()[0], (Bytes{kModuleState, 5, kLoopbackPc, 0, 0, 1, 0, 0}));
 
     // The record serves the next request with a new transaction ID.
     sim->SetSilent(false);

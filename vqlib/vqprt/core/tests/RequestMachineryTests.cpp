@@ -25,6 +25,8 @@ constexpr BYTE kPc = 103;      // the transmit address the tests run with
 constexpr BYTE kModule = 5;
 constexpr int kLongTimeout = 60000;  // no time-out fires during a test
 
+}  // namespace
+
 class RequestMachinery : public ::testing::Test {
 protected:
     RequestMachinery()
@@ -63,8 +65,6 @@ protected:
     LoopThread loop;
     std::unique_ptr<CRecordingProtocol> protocol;
 };
-
-}  // namespace
 
 TEST_F(RequestMachinery, AnswersPairWithRequestsByTheRulesOfTheirMatchType)
 {

@@ -20,9 +20,6 @@ using Harrier::CStateBase;
 
 namespace {
 
-constexpr BYTE kPc = 100;
-constexpr BYTE kModule = 5;
-
 // An answer of the module to the PC: command, then the bytes from byte 3 on.
 Bytes Answer(BYTE command, const Bytes& rest)
 {
@@ -41,6 +38,8 @@ Bytes AEAnswer(BYTE subCode, size_t record)
     rest.resize(1 + record, 0);
     return rest;
 }
+
+}  // namespace
 
 class HarrierAnswers : public ::testing::Test {
 protected:
@@ -75,8 +74,6 @@ protected:
     kvtest::LoopThread loop;
     std::unique_ptr<CRecordingHarrier> protocol;
 };
-
-}  // namespace
 
 TEST_F(HarrierAnswers, EveryAnswerEndsItsRequestInOneCallback)
 {

@@ -42,9 +42,9 @@ bool SameSamples(const std::vector<Harrier::SEnvelopeSample>& a, const std::vect
            });
 }
 
-class HarrierEnvelopes : public HarrierLoopback {};
-
 }  // namespace
+
+class HarrierEnvelopes : public HarrierLoopback {};
 
 TEST_F(HarrierEnvelopes, AnEnvelopeIsWrittenInBlocksAndReadBackAsItWas)
 {

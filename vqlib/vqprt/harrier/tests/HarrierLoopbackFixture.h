@@ -20,9 +20,6 @@ using simmodule::CSimHarrier;
 using simmodule::CSimModule;
 using simmodule::kHarrierTypeCode;
 
-inline constexpr BYTE kPc = 100;
-inline constexpr BYTE kModule = 5;
-
 inline long long MsBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();

@@ -24,7 +24,7 @@ namespace {
 
 // Every proper prefix of a record fails and reports nothing consumed.
 template <typename Record, typename Count = UINT>
-void ExpectEveryCutFails(const Bytes& bytes, UINT from = 0)
+void ExpectEveryExactCutFails(const Bytes& bytes, UINT from = 0)
 {
     for (size_t cut = from; cut < bytes.size(); ++cut) {
         // A copy of exactly `cut` bytes, so that a read past the end is seen by the sanitizer.
@@ -106,7 +106,7 @@ TEST(HarrierModuleConfiguration, RefusesUnsetBaudRateAndSmallRoom)
     record.SetBaudRate(e9600baud20Mhz);
     EXPECT_EQ(record.Encode(out.data(), 5), 0);
     EXPECT_EQ(out, Bytes(6, 0xEE));
-    ExpectEveryCutFails<CModuleConfiguration, BYTE>({3, 1, 2, 3, 0, 0});
+    ExpectEveryExactCutFails<CModuleConfiguration, BYTE>({3, 1, 2, 3, 0, 0});
 }
 
 TEST(HarrierModuleConfiguration, TextsOfValues)
@@ -179,7 +179,7 @@ TEST(HarrierModuleDiagnosisData, DecodesFieldsAndText)
         EXPECT_EQ(record.GetDiagWord5(), 5);
         EXPECT_EQ(record.GetDiagWord6(), 0xFFFF);
     }
-    ExpectEveryCutFails<CModuleDiagnosisData>(fixed);
+    ExpectEveryExactCutFails<CModuleDiagnosisData>(fixed);
 }
 
 // --- identification -----------------------------------------------------------------------
@@ -208,7 +208,7 @@ TEST(HarrierModuleIdentification, DecodesFortyFiveBytes)
         EXPECT_EQ(record.GetDeviceData().front(), 100);
         EXPECT_EQ(record.GetDeviceData().back(), 127);
     }
-    ExpectEveryCutFails<CModuleIdentification>(bytes);
+    ExpectEveryExactCutFails<CModuleIdentification>(bytes);
 }
 
 // --- trend entries -------------------------------------------------------------------------
@@ -237,7 +237,7 @@ TEST(HarrierTrendData, DecodesExactlyOneEntry)
             EXPECT_EQ(record.GetID(), 255);
         }
     }
-    ExpectEveryCutFails<CTrendData>({0x80, 5, 9, 0x34, 0x12});
+    ExpectEveryExactCutFails<CTrendData>({0x80, 5, 9, 0x34, 0x12});
 }
 
 // --- data blocks ---------------------------------------------------------------------------

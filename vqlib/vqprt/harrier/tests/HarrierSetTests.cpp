@@ -16,7 +16,7 @@ using namespace harriertest;
 
 namespace {
 
-CLimit Limit(BYTE id, BYTE value)
+CLimit MakeLimit(BYTE id, BYTE value)
 {
     CLimit limit;
     limit.SetID(id);
@@ -38,7 +38,7 @@ CAE MakeAE(BYTE limitID)
     ae.SetCrashAmplification(e35dB);
     ae.SetCrashOffset(6);
     ae.SetCrashLimit(7);
-    ae.GetLimitArray().Add(Limit(limitID, 90));
+    ae.GetLimitArray().Add(MakeLimit(limitID, 90));
     return ae;
 }
 
@@ -64,7 +64,7 @@ CProfibus MakeProfibus(BYTE limitID, BYTE envelopeID)
     channel.SetAmplification(11);
     channel.SetOffset(12);
     channel.SetEmergencyStopOutputPort(10);
-    channel.GetLimitArray().Add(Limit(limitID, 50));
+    channel.GetLimitArray().Add(MakeLimit(limitID, 50));
     CEnvelope* envelope = channel.CreateEnvelope();
     envelope->SetID(envelopeID);
     envelope->SetNumberOfNodes(5);

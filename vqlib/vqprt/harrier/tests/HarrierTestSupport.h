@@ -22,6 +22,10 @@ using Bytes = std::vector<BYTE>;
 using Clock = std::chrono::steady_clock;
 using kvtest::kBoundMs;
 
+// The bus addresses of the PC and of the Harrier module.
+inline constexpr BYTE kPc = 100;
+inline constexpr BYTE kModule = 5;
+
 // The log of this test process: every entry of the "Protocols" component at every level, as
 // "LEVELSTRING|ID|MESSAGE" lines. The first call names the log and starts the capture.
 platform::DebugOutputCapture& Log();

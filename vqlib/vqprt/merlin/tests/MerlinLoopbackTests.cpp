@@ -236,8 +236,7 @@ private:
     std::vector<std::pair<Bytes, int>> m_offered;  // every telegram offered, and whether it was taken
 };
 
-}  // namespace
-
+// The tests share the anonymous namespace with their fixture, whose protocol type is local.
 TEST_F(MerlinLoopback, RequestsCarryTheirLayoutsAndEachAnswerReachesItsCallbackInIdle)
 {
     CMeasurementChannel channel;
@@ -562,3 +561,5 @@ TEST_F(MerlinLoopback, AnOwnerMaySendItsNextCommandFromInsideTheCallback)
     EXPECT_EQ(protocol->Named("OnModuleState")[0].reason, eSuccess);
     EXPECT_EQ(Requests().size(), 2u);
 }
+
+}  // namespace

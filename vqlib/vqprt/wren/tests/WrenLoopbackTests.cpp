@@ -47,6 +47,8 @@ void FillSet(Wren::CSet& set, BYTE number, const char* name)
     }
 }
 
+}  // namespace
+
 class WrenLoopback : public prototest::FamilyLoopback<CRecordingWren, CSimWren> {
 protected:
     void Connect(std::vector<simmodule::ModuleConfig> modules = {{kModule, kWrenTypeCode}},
@@ -78,8 +80,6 @@ protected:
 
     CSimWren*& wren = device;
 };
-
-}  // namespace
 
 TEST_F(WrenLoopback, SetsAreQueriedWrittenSwitchedAndReadBack)
 {

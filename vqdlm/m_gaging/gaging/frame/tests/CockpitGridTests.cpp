@@ -61,8 +61,6 @@ protected:
     CCockpitGrid grid{7};
 };
 
-}  // namespace
-
 TEST_F(CockpitGridTest, TheLastOfSeveralSpinsStaysDisabled)
 {
     grid.EnableSpins(TRUE);
@@ -114,3 +112,5 @@ TEST_F(CockpitGridTest, ScrollingLeavesTheEditorWhereItWas)
     grid.GetEditor()->GetWindowRect(&after);
     EXPECT_EQ(after, before);
 }
+
+}  // namespace

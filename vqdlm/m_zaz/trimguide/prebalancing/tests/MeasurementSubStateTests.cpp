@@ -7,6 +7,8 @@
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
 
+#include "WaitBound.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kBound = 10s;  // bound of every wait below; generous for loaded CI machines
+using pbtest::kBound;
 
 class CRecordingSubState : public CMeasurementSubState {
 public:

@@ -16,8 +16,6 @@ using PreBalDB::CPreBalBaseTableEntry;
 using PreBalDB::CPreBalDatabase;
 using Matrix = math::matrix<double>;
 
-constexpr auto kBound = 10s;
-
 class CFastRun : public CSinglePlaneBalancing {
 public:
     using CSinglePlaneBalancing::CSinglePlaneBalancing;

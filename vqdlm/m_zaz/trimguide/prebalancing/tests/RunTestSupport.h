@@ -12,6 +12,8 @@
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
+#include "WaitBound.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -16,8 +16,6 @@ using namespace std::chrono_literals;
 using PreBalDB::CPreBalBaseTableEntry;
 using PreBalDB::CPreBalDatabase;
 
-constexpr auto kBound = 10s;
-
 class CFastSingleRun : public CSinglePlaneBalancing {
 public:
     using CSinglePlaneBalancing::CSinglePlaneBalancing;

@@ -15,8 +15,6 @@ using Method = CPlaneBalancingMethod;
 using PreBalDB::CPreBalBaseTableEntry;
 using PreBalDB::CPreBalDatabase;
 
-constexpr auto kBound = 10s;
-
 class CFastTwoPlaneRun : public CTwoPlaneBalancing {
 public:
     using CTwoPlaneBalancing::CTwoPlaneBalancing;

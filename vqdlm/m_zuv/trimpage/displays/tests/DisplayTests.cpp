@@ -8,6 +8,8 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 
+#include "DisplaysTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,19 +21,17 @@
 
 namespace {
 
-const bool kApplication = kvtest::ui::UseApplication("trimpagedisplays_tests");
-
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGreen = 0x00FF00;
 
-class CHost : public CWnd {
+class CDisplayHost : public CWnd {
 public:
-    CHost()
+    CDisplayHost()
     {
         LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
         CreateEx(0, cls, "display host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr);
     }
-    ~CHost() override
+    ~CDisplayHost() override
     {
         if (GetSafeHwnd() != nullptr)
             DestroyWindow();
@@ -77,7 +77,7 @@ struct Dial {
         display = std::make_unique<CAngleDisplay>(0);
         EXPECT_TRUE(display->Create(CRect(0, 0, side, side), &host, 200));
     }
-    CHost host;
+    CDisplayHost host;
     int side;
     std::unique_ptr<CAngleDisplay> display;
 };
@@ -155,7 +155,7 @@ struct Ring {
         EXPECT_TRUE(display->Create(CRect(0, 0, 240, 240), &host, 201));
         display->SetRadius(123);
     }
-    CHost host;
+    CDisplayHost host;
     std::unique_ptr<CScrewDisplay> display;
 };
 

@@ -7,20 +7,20 @@
 #include "platform/ui/UiServices.h"
 #include "vqdll/lexicon/Lexicon.h"
 
+#include "DisplaysTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-const bool kApplication = kvtest::ui::UseApplication("trimpagedisplays_tests");
-
-class CHost : public CWnd {
+class CGroupHost : public CWnd {
 public:
-    CHost()
+    CGroupHost()
     {
         LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
         CreateEx(0, cls, "group host", WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, nullptr, nullptr);
     }
-    ~CHost() override
+    ~CGroupHost() override
     {
         if (GetSafeHwnd() != nullptr)
             DestroyWindow();
@@ -36,7 +36,7 @@ CString Expected(const char* format, const char* key, int a, int b = 0)
 
 TEST(TitleGroup, StepNumbersAboveNineReadWithAPoint)
 {
-    CHost host;
+    CGroupHost host;
     CTitleGroup title;
     ASSERT_TRUE(title.Create("Title", CRect(0, 0, 400, 60), &host, 1));
     struct Case {
@@ -58,7 +58,7 @@ TEST(TitleGroup, StepNumbersAboveNineReadWithAPoint)
 
 TEST(RPMGroup, NoValueShowsDashes)
 {
-    CHost host;
+    CGroupHost host;
     CRPMGroup rpm;
     ASSERT_TRUE(rpm.Create(CRect(0, 0, 200, 50), &host));
     EXPECT_EQ(rpm.GetRpm(), -1);
@@ -73,7 +73,7 @@ TEST(RPMGroup, NoValueShowsDashes)
 
 TEST(WarnGroup, TheWarningColourFollowsTheColourDepth)
 {
-    CHost host;
+    CGroupHost host;
     CWarnGroup warn;
     ASSERT_TRUE(warn.Create(CRect(0, 0, 300, 50), &host));
     EXPECT_STREQ(warn.GetText(), "WARNING");
@@ -93,7 +93,7 @@ TEST(WarnGroup, TheWarningColourFollowsTheColourDepth)
 
 TEST(OrderGroup, TheInstructionFollowsTheWidth)
 {
-    CHost host;
+    CGroupHost host;
     COrderGroup order;
     ASSERT_TRUE(order.Create(CRect(0, 0, 300, 80), &host));
     EXPECT_STREQ(order.GetText(), "ORDER");

@@ -5,13 +5,13 @@
 
 #include "platform/testing/ui/UiTestKit.h"
 
+#include "GridsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-const bool kApplication = kvtest::ui::UseApplication("trimpagegrids_tests");
 
 // A window that records the messages in the WM_USER range it gets.
 class CRecorder : public CWnd {

@@ -5,14 +5,14 @@
 
 #include "platform/testing/ui/UiTestKit.h"
 
+#include "GridsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
 namespace {
-
-const bool kApplication = kvtest::ui::UseApplication("trimpagegrids_tests");
 
 // A page window that records the messages in the WM_USER range it gets.
 class CPage : public CWnd {

@@ -3,19 +3,15 @@
 // capacity of a table, ties and the refusal of an empty table.
 #include "vqdlm/m_zuv/trimpage/math/Compensation.h"
 
+#include "TrimMathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <numbers>
 
 namespace {
 
-math::matrix<double> Vec(double x, double y)
-{
-    math::matrix<double> v(2, 1);
-    v(0, 0) = x;
-    v(1, 0) = y;
-    return v;
-}
+using trimmathtest::Vec;
 
 math::matrix<double> Column(std::initializer_list<double> values)
 {

@@ -4,6 +4,8 @@
 #include "vqdlm/m_zuv/trimpage/math/SinglePlaneMath.h"
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 
+#include "TrimMathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,13 +16,8 @@ namespace {
 
 using cd = std::complex<double>;
 
-math::matrix<double> Vec(double x, double y)
-{
-    math::matrix<double> v(2, 1);
-    v(0, 0) = x;
-    v(1, 0) = y;
-    return v;
-}
+using trimmathtest::Masses;
+using trimmathtest::Vec;
 
 math::matrix<int> Angles(int a, int b)
 {
@@ -35,12 +32,6 @@ void FeedBlock(CSinglePlaneMath& math, cd v)
 {
     for (int i = 0; i < 32; ++i)
         math.AddSample(Vec(32 * v.real(), 32 * v.imag()));
-}
-
-cd Masses(int a1, int a2)
-{
-    const double k = std::numbers::pi / 180.0;
-    return std::polar(1.0, a1 * k) + std::polar(1.0, a2 * k);
 }
 
 TEST(SinglePlaneMath, AnAverageComesWithEveryThirtySecondSample)

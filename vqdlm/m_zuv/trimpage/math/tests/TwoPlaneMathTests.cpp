@@ -4,6 +4,8 @@
 #include "vqdlm/m_zuv/trimpage/math/Calculations.h"
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 
+#include "TrimMathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,11 +16,7 @@ namespace {
 
 using cd = std::complex<double>;
 
-cd Masses(int a1, int a2)
-{
-    const double k = std::numbers::pi / 180.0;
-    return std::polar(1.0, a1 * k) + std::polar(1.0, a2 * k);
-}
+using trimmathtest::Masses;
 
 TrimVector V(cd c)
 {
