@@ -10,9 +10,12 @@
 #                     outside Qt's event queue (for a KV_SANITIZE=thread build)
 # Environment: BUILD_DIR (default ./build), KV_WERROR (ON/OFF, default OFF), KV_SANITIZE
 # (empty, address or thread), KV_BUILD_BENCHMARKS (ON/OFF, default ON), KV_BUILD_FUZZERS (ON/OFF,
-# default OFF, clang only), KV_BUILD_TYPE (default RelWithDebInfo; CI uses CheckOnly: -O2
-# without debug information), JOBS (default: number of cores), CC/CXX (compiler of a new build
-# folder).
+# default OFF, clang only), KV_BUILD_TYPE (default RelWithDebInfo; CI uses CheckOnly: -O1
+# without debug information, assertions on), KV_UNITY (ON/OFF, default ON: each target's sources
+# compiled in batches of KV_UNITY_BATCH_SIZE, default 8), JOBS (default: number of cores),
+# KV_TEST_JOBS (tests run at once, default twice JOBS), CC/CXX
+# (compiler of a new build folder). The compiler cache (ccache) is used when installed;
+# CCACHE_DISABLE=1 turns it off.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -50,10 +53,25 @@ tsan_qt_suites="QtLoop.*:QtSocket.*"
 tsan_tests=(platform_core_messages_tests platform_core_sync_tests platform_core_serial_tests
             platform_core_sockets_tests vqcom_tests devlink_tests vqprt_core_tests)
 
+# The compiler cache. Paths below the checkout are hashed relative to it, so that a clone in another
+# folder (CI's) hits what a build of the same commit left; the cache holds the three trees of
+# .ci/run. Trees of the CheckOnly type exist to run the tests: their build folder is not hashed
+# either (their line tables may then name the folder of the clone that filled the cache), while a
+# developer's tree with full debug information keeps its own folder in the hash.
+use_compiler_cache() {
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-16G}
+  if [ "${KV_BUILD_TYPE:-RelWithDebInfo}" = CheckOnly ]; then
+    export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+  fi
+}
+
 configure() {
-  export CCACHE_SLOPPINESS=pch_defines,time_macros
+  use_compiler_cache
   cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${KV_BUILD_TYPE:-RelWithDebInfo}" \
     -DKV_WERROR="${KV_WERROR:-OFF}" -DKV_SANITIZE="${KV_SANITIZE:-}" \
+    -DKV_UNITY="${KV_UNITY:-ON}" -DKV_UNITY_BATCH_SIZE="${KV_UNITY_BATCH_SIZE:-8}" \
     -DKV_BUILD_BENCHMARKS="${KV_BUILD_BENCHMARKS:-ON}" -DKV_BUILD_FUZZERS="${KV_BUILD_FUZZERS:-OFF}" >/dev/null
 }
 
@@ -147,7 +165,9 @@ fi
 case "$mode" in
   build) ;;
   test)
-    ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 300
+    # Many tests spend their time waiting on timers and loopback peers rather than computing, so
+    # twice as many run at once as there are jobs (KV_TEST_JOBS sets another number).
+    ctest --test-dir "$build_dir" -j "${KV_TEST_JOBS:-$(( jobs * 2 ))}" --output-on-failure --timeout 300
     ;;
   tsan)
     # Each program runs whole, several at a time; the first race fails it.
