@@ -122,14 +122,20 @@ function(kv_install_test_target name)
 endfunction()
 
 # kv_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
-#             [INTERNALS_OF <targets...>])
-# A GoogleTest program whose cases CTest discovers when the tests run (not at build time). With
-# INTERNALS_OF it may include the private (internal/) headers of the libraries it tests.
+#             [INTERNALS_OF <targets...>] [CASE_PROCESSES])
+# A GoogleTest program, registered with CTest as one test that runs all its cases in one process:
+# most of a test run's cost is starting processes (loading Qt and the project's libraries, a
+# sanitizer's set-up and leak check), so a program pays it once. CASE_PROCESSES registers each case
+# as a test of its own, run in a process of its own and discovered when the tests run, for a
+# program whose cases need that; -DKV_TEST_CASE_PROCESSES=ON does so for every program (for
+# `ctest -R <case>`; a program's own `--gtest_filter` does the same). With INTERNALS_OF it may
+# include the private (internal/) headers of the libraries it tests.
+option(KV_TEST_CASE_PROCESSES "Register every test case with CTest, each in a process of its own" OFF)
 function(kv_add_test name)
   if(NOT KV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;INTERNALS_OF" ${ARGN})
+  cmake_parse_arguments(ARG "CASE_PROCESSES" "" "SOURCES;LIBS;LABELS;INTERNALS_OF" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_testing_main kv_testing GTest::gtest GTest::gmock)
   foreach(tested ${ARG_INTERNALS_OF})
@@ -144,10 +150,17 @@ function(kv_add_test name)
   if(KV_SANITIZE STREQUAL "address")
     set(environment ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0")
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120 ${environment})
+  if(ARG_CASE_PROCESSES OR KV_TEST_CASE_PROCESSES)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120 ${environment})
+  else()
+    # A failing program names its failed cases at the end of its output (--gtest_brief keeps
+    # the passing ones out of it).
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900 ${environment})
+  endif()
   kv_install_test_target(${name})
 endfunction()
 
