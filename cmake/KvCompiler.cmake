@@ -28,10 +28,17 @@ if(KV_WERROR)
   add_compile_options(-Werror)
 endif()
 
-# Sanitizer builds exist to run the tests: light optimisation and line tables are enough for
-# their reports, and compile much faster than -O2 -g.
-if(KV_SANITIZE)
+# Sanitizer builds exist to run the tests: line tables are enough for their reports. The
+# AddressSanitizer tree compiles without optimisation: clang instruments and then optimises every
+# access, which doubles the compile time of -O1 against -O0, while the tests spend their time
+# starting processes and waiting on peers (the fuzzers, which compute, keep -O1: kv_add_fuzzer).
+# ThreadSanitizer's tree is small and its checks slow unoptimised code down far more: -O1.
+if(KV_SANITIZE STREQUAL "address")
+  add_compile_options(-O0)
+elseif(KV_SANITIZE)
   add_compile_options(-O1)
+endif()
+if(KV_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_compile_options(-gline-tables-only)
   else()
