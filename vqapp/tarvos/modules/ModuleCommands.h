@@ -1,18 +1,20 @@
 // The command numbers of the module telegrams (telegram byte 0) that the control and its module
-// objects send and read, and the identification sub-code. Constants only.
+// objects send and read, and the identification sub-code, under the names the control uses for
+// the bus protocol's command table. Constants only.
 #pragma once
 
 #include "platform/core/Types.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 // The keep-alive telegram the control sends to all every second; the modules answer it with
 // their state.
-inline constexpr BYTE kKeepAliveCommand = 4;
+inline constexpr BYTE kKeepAliveCommand = ModuleTelegram::kKeepAlive;
 // The module state: asked for without data, set with data.
-inline constexpr BYTE kStateCommand = 8;
+inline constexpr BYTE kStateCommand = ModuleTelegram::kModuleState;
 // The sets of a module: the active set, a set by number.
-inline constexpr BYTE kSetCommand = 16;
+inline constexpr BYTE kSetCommand = ModuleTelegram::kSets;
 // The configuration blocks, the data rates and the identification (sub-code 8).
-inline constexpr BYTE kConfigurationCommand = 17;
-inline constexpr BYTE kIdentificationSubCode = 8;
+inline constexpr BYTE kConfigurationCommand = ModuleTelegram::kConfiguration;
+inline constexpr BYTE kIdentificationSubCode = ModuleTelegram::kIdentification;
 // The envelope blocks of a Harrier set.
-inline constexpr BYTE kEnvelopeCommand = 25;
+inline constexpr BYTE kEnvelopeCommand = ModuleTelegram::kEnvelopeData;
