@@ -481,12 +481,15 @@ INT_PTR CDialog::DoModal()
                             platform::MessageBoxAnswerName(answer));
                 OutputDebugStringA(line);
             }
-            if (answer == IDOK)
+            if (m_ended) {
+                // The answerer worked the dialog itself (keys, its buttons) until it ended: that end stands.
+            } else if (answer == IDOK) {
                 OnOK();
-            else if (answer == IDCANCEL)
+            } else if (answer == IDCANCEL) {
                 OnCancel();
-            else
+            } else {
                 EndDialog(answer);
+            }
             if (!m_ended)
                 EndDialog(IDCANCEL);  // the values were refused and nobody can correct them
         } else {

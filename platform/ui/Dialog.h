@@ -7,7 +7,8 @@
 // from DoModal's start to its return. A modal dialog is answered without blocking when a
 // message-box hook is installed (platform::ScopedMessageBoxAnswer: the request's owner is
 // the dialog window, its caption the dialog's, its type MB_OKCANCEL; IDOK runs OnOK,
-// IDCANCEL OnCancel, other answers end the dialog with that value) or when the UI cannot
+// IDCANCEL OnCancel, other answers end the dialog with that value; a dialog that the answerer
+// ended itself, by keys or its buttons, keeps that end) or when the UI cannot
 // interact (offscreen; see platform::IsUiInteractive: the dialog is answered with IDOK).
 // OnInitDialog has run in both cases, so data exchange can be checked. The program's main
 // window (platform::SetMainWnd) is never answered: its loop runs on any display.

@@ -179,6 +179,35 @@ TEST_F(Dialogs, CancelKeepsTheMembers)
     EXPECT_EQ(dialog.name, "Spindle");
 }
 
+TEST_F(Dialogs, AnAnswererThatEndsTheDialogByAKeyKeepsThatEnd)
+{
+    // The answerer types and ends the dialog with a key; the answer it returns afterwards is not
+    // applied a second time.
+    struct KeyCase {
+        Qt::Key key;
+        int answer;
+        INT_PTR result;
+        const char* name;  // the member afterwards
+    };
+    const KeyCase cases[] = {
+        {Qt::Key_Return, IDCANCEL, IDOK, "Keyed"},
+        {Qt::Key_Escape, IDOK, IDCANCEL, "Spindle"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SettingsDialog dialog;
+        platform::ScopedMessageBoxAnswer answer([&](const platform::MessageBoxRequest& request) {
+            const HWND edit = ::GetDlgItem(request.owner, kName);
+            ::SetWindowText(edit, "Keyed");
+            KeyClick(edit, c.key);
+            return c.answer;
+        });
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(dialog.name, c.name);
+        EXPECT_EQ(answer.Count(), 1u);
+    }
+}
+
 TEST_F(Dialogs, WithoutAHookAnOffscreenDialogIsAnsweredWithOkAndLogged)
 {
     platform::DebugOutputCapture capture;
