@@ -210,6 +210,12 @@ private:
     // Marks the keys of the access menu that cannot be chosen now.
     void PrepareAccessMenu();
     int ChooseAccessLevel(int event);
+    // Access level and password (TarvosAccessLevel.cpp): a lower level at once, the current or a
+    // higher one with its password; the current level's password changed.
+    void RequestAccessLevel(int requested);
+    void ChangePassword();
+    // The name of a level as the access dialogs show it ("Service" for both service levels).
+    static CString AccessLevelName(int level);
     // Keys 0 to 6 of the function menu for the functions m_nFirstFunction..m_nLastFunction.
     void BuildFunctionMenu(int functionCount);
     // The return from a module's settings or special page; the next menu.

@@ -232,8 +232,7 @@ int CTarvosCtrl::ActOnEvent(int event)
     case kEventCurrentMenu:
         return m_nCurrentMenu;
     case kEventChangePassword:
-        // The password dialog is not part of this build: the password stays.
-        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "changing the password is not available");
+        ChangePassword();
         return kMenuAccess;
     case kEventBack:
         m_systemConfiguration.DeselectModules();
@@ -297,20 +296,9 @@ void CTarvosCtrl::PrepareAccessMenu()
 
 int CTarvosCtrl::ChooseAccessLevel(int event)
 {
-    static constexpr char kFunction[] = "CTarvosCtrl::ChooseAccessLevel";
     if (m_bOpcAccessActive && event != kEventService && !IsServiceLevel(m_nAccessLevel))
         return kMenuAccess;
-    const int requested = kLevelOfAccessEvent[event - kEventObserver];
-    if (requested < m_nAccessLevel) {
-        // A lower level needs no password.
-        m_nAccessLevel = requested;
-        m_bLoweredWithoutPassword = 1;
-        TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "access level lowered to 0x%08X", requested);
-        FireNewAccessLevel(requested);
-    } else {
-        // A higher level needs its password; the password dialog is not part of this build.
-        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "access level 0x%08X needs a password: not available", requested);
-    }
+    RequestAccessLevel(kLevelOfAccessEvent[event - kEventObserver]);
     return kMenuManagement;
 }
 

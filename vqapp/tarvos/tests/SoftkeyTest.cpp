@@ -7,6 +7,7 @@
 #include "SimModule.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/core/MessageBox.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
@@ -298,6 +299,7 @@ TEST_F(SoftkeyTest, AnOperatorCannotUseTheAdministratorKey)
     EXPECT_TRUE(Take().empty());
 
     // A higher level needs its password: without it the level stays.
+    platform::ScopedMessageBoxAnswer cancel(IDCANCEL);
     EXPECT_EQ(Up(0), 0);
     EXPECT_EQ(Up(3), 0);
     EXPECT_EQ(m_control->GetAccessLevel(), kAccessOperator);
