@@ -1,15 +1,18 @@
 // The service trace of the balancers' state telegrams: rows that open on a start state and
 // close on a rest state, the empty lines around offline phases, the size limit, nothing without
-// the setting; and the hydro balancer feeding its trace from the simulated module over TCP.
+// the setting or without a file; and both balancers feeding their traces from the simulated
+// modules over TCP, a row cut by the module going offline and the empty line when it is back.
 #include "DeviceBusFixture.h"
 
 #include "SimMechBal.h"
 
 #include "vqapp/tarvos/modules/ModuleDUZ.h"
+#include "vqapp/tarvos/modules/ModuleZUV.h"
 #include "vqapp/tarvos/modules/TRCTraceModuleData.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -125,36 +128,79 @@ TEST_F(ModuleTrace, AFileAtTheLimitTakesOneMoreTextAndThenNone)
     EXPECT_FALSE(trace.IsRowOpen()) << "the row state goes on";
 }
 
+TEST_F(ModuleTrace, AFileThatCannotBeMadeTracesNothing)
+{
+    // A folder stands where the file would be: it can neither be opened nor created.
+    ASSERT_TRUE(std::filesystem::create_directory(path.GetString()));
+    {
+        CTRCTraceModuleData trace(kAddress);
+        EXPECT_FALSE(trace.IsTracing());
+        const BYTE start[] = {2, 0, 0, 0, 0};
+        const BYTE end[] = {1, 0, 0, 0, 0};
+        trace.PutModuleData(start, 5);
+        trace.FlushPendingLine();
+        trace.WriteNewLine();
+        trace.PutModuleData(end, 5);
+        EXPECT_FALSE(trace.IsRowOpen());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(path.GetString()));
+    std::filesystem::remove(path.GetString());
+}
+
 class BalancerTrace : public DeviceBusFixture {
 protected:
     static constexpr BYTE kDuz = 62;
+    static constexpr BYTE kZuv = 63;
     void TearDown() override
     {
         DeviceBusFixture::TearDown();
         ::Tarvos::g_pLogTarvos->LogSetSetting("ModuleTrace", 0u);
-        std::filesystem::remove(CTRCTraceModuleData::TraceFilePath(kDuz).GetString());
+        for (BYTE address : {kDuz, kZuv})
+            std::filesystem::remove(CTRCTraceModuleData::TraceFilePath(address).GetString());
     }
 };
 
-TEST_F(BalancerTrace, TheHydroBalancersStateTelegramsAreTraced)
+TEST_F(BalancerTrace, EachBalancerTracesItsStateTelegramsAndItsOfflinePhases)
 {
-    StartBus({{kDuz, simmodule::kHydroBalTypeCode}});
+    StartBus({{kDuz, simmodule::kHydroBalTypeCode}, {kZuv, simmodule::kMechBalTypeCode}});
     LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "module trace test");  // see ModuleTrace
     ::Tarvos::g_pLogTarvos->LogSetSetting("ModuleTrace", 1u);
     ASSERT_EQ(::Tarvos::g_pLogTarvos->LogGetSetting("ModuleTrace", 0u), 1u) << "the log settings can be kept";
-    const CString path = CTRCTraceModuleData::TraceFilePath(kDuz);
-    std::filesystem::remove(path.GetString());
-    auto* duz = Add(new CModuleDUZ(&control, kDuz, "   H:62"));
-    // The module's own state request is answered before its configuration chain ends: only then
-    // are the telegrams below the last ones of the module.
-    ASSERT_TRUE(PumpUntil([&] { return duz->m_nConfigStep == 4 && duz->GetSetting(0) == 0x2A; }));
-    for (BYTE state : {BYTE{5}, BYTE{1}}) {
-        FromDevice(Bytes{8, kDuz, kPc, state, 3, 0x20, 0x40, 0x00});
-        ASSERT_TRUE(PumpUntil([&] { return duz->m_nModuleState == state; }));
+    struct Balancer {
+        const char* what;
+        BYTE address;
+        std::function<CBalancerModule*()> make;
+    };
+    const Balancer balancers[] = {
+        {"hydro", kDuz, [&] { return Add(new CModuleDUZ(&control, kDuz, "   H:62")); }},
+        {"mechanical", kZuv, [&] { return Add(new CModuleZUV(&control, kZuv, "   M:63")); }},
+    };
+    for (const Balancer& balancer : balancers) {
+        SCOPED_TRACE(balancer.what);
+        const CString path = CTRCTraceModuleData::TraceFilePath(balancer.address);
+        std::filesystem::remove(path.GetString());
+        CBalancerModule* module = balancer.make();
+        // The module's own state request is answered before its configuration chain ends: only
+        // then are the telegrams below the last ones of the module.
+        ASSERT_TRUE(PumpUntil([&] { return module->m_nConfigStep == 4 && module->GetSetting(0) == 0x2A; }));
+        const auto state = [&](BYTE value) {
+            FromDevice(Bytes{8, balancer.address, kPc, value, 3, 0x20, 0x40, 0x00});
+            ASSERT_TRUE(PumpUntil([&] { return module->m_nModuleState == value; }));
+        };
+        state(5);  // a row opens
+        // Offline with the row open: it ends bare; back online: an empty line.
+        SetAlive(balancer.address, false);
+        ASSERT_TRUE(PumpUntil([&] { return module->m_bOnline == 0; }));
+        SetAlive(balancer.address, true);
+        ASSERT_TRUE(PumpUntil([&] { return module->m_bOnline == 1; }));
+        state(6);
+        state(1);
+        const std::regex expected(kHalf + "5;3;0x20;0x40;0x00;\r\n\r\n" + kHalf + "6;3;0x20;0x40;0x00;" + kHalf +
+                                  "1;3;0x20;0x40;0x00;\\d+\r\n$");
+        const std::string text = ReadAll(path);
+        EXPECT_TRUE(std::regex_search(text, expected)) << text;
+        EXPECT_EQ(text.rfind(kHeader, 0), 0u) << "a new file starts with the header";
     }
-    const std::regex expected(kHalf + "5;3;0x20;0x40;0x00;" + kHalf + "1;3;0x20;0x40;0x00;\\d+\r\n");
-    const std::string text = ReadAll(path);
-    EXPECT_TRUE(std::regex_search(text, expected)) << text;
 }
 
 }  // namespace
