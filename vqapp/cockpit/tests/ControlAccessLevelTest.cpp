@@ -2,15 +2,24 @@
 // offscreen with the real control (created by class id from a private registry), worked with its
 // function keys. The control's dialogs and message boxes are answered by the message-box hook,
 // which types into their fields; the passwords are in the installation's configuration store.
-// The program follows each NewAccessLevel of the control with the keys it offers.
+// The program follows each NewAccessLevel of the control with the keys it offers; on a bus
+// with a balancer module (the simulated module over loopback TCP), the module's page on the
+// screen (the control's test page plug-in, from the installation's ctrl folder) is told each new
+// level.
 #include "CockpitProcess.h"
 
+#include "SimModule.h"
+#include "TestPageRecord.h"
+
+#include "platform/core/Library.h"
 #include "platform/core/MessageBox.h"
+#include "platform/odbc/DatabaseScript.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CommandLineOptions.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
@@ -31,6 +40,8 @@ constexpr int kChangePasswordKey = 6;  // access menu
 constexpr int kProgramSettingsKey = 6;  // the program's key on the main menu
 // The control's dispatch id of UpdateCurrentMenu: publishes its soft keys again.
 constexpr DISPID kControlUpdateCurrentMenu = 34;
+// The message a page window gets with a new access level (WM_USER + 33).
+constexpr UINT kAccessLevelChanged = WM_USER + 33;
 constexpr char kAccessDialog[] = "dialog 203";
 constexpr char kPasswordDialog[] = "dialog 204";
 // Controls of the dialogs: the access dialog's password, the password dialog's three fields.
@@ -53,6 +64,12 @@ class ControlAccessLevel : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Prepare();
+        Open();
+    }
+    // The registered control, an INI file without a bus and the passwords of the tests.
+    void Prepare()
+    {
         kvtest::cockpit::RegisterControlIn(m_dir / "registry.reg");
         ASSERT_TRUE(kvtest::WriteFile(GetIniFilePath().GetString(), "[Version]\nINIFILE=1.0\n"));
         CCockpitDlg::RegisterTemplates();
@@ -67,7 +84,10 @@ protected:
         ASSERT_TRUE(config.SetPassword("administrator", kAdministratorPassword));
         ASSERT_TRUE(config.SetServicePassword(kServicePassword));
         ASSERT_TRUE(config.Save());
-
+    }
+    // Opens the main dialog (the control created and enabled with it) and waits for its start.
+    void Open()
+    {
         m_dialog = std::make_unique<CCockpitDlg>(m_options);
         ASSERT_TRUE(m_dialog->Create(IDD_COCKPIT_DIALOG));
         kvtest::ui::Pump();
@@ -202,6 +222,78 @@ TEST_F(ControlAccessLevel, AfterLoweringThePasswordChangeAsksNoOldPassword)
     EXPECT_EQ(boxes[1].text, GetText("NEW_PASSWORD_ACCEPTED").GetString());
     EXPECT_TRUE(Accepts(0x02000000u, "Ex-Prog-Neu"));
     EXPECT_EQ(m_dialog->AccessLevel(), 0x02000000u);
+}
+
+// The program on a bus with a balancer module whose view of screen 1 is the test page.
+class ControlAccessLevelOnTheBus : public ControlAccessLevel {
+protected:
+    static constexpr BYTE kModule = 5;
+    void SetUp() override
+    {
+        Prepare();
+        m_sim = std::make_unique<simmodule::CSimModule>(std::vector<simmodule::ModuleConfig>{{kModule, 1}});
+        ASSERT_TRUE(m_sim->ListenTcp(0));
+        ASSERT_TRUE(kvtest::WriteFile(GetIniFilePath().GetString(),
+                                      "[Version]\nINIFILE=1.0\n[Communication]\nSelected=1\nPC_Address=100\n"
+                                      "[TCPIP]\nIP_Address=127.0.0.1\nTCP_Port=" +
+                                          std::to_string(m_sim->Port()) + "\n"));
+        // The page library where the control looks for page libraries, and its view on screen 1.
+        m_page = (GetControlDirectory() + "/testpage_full.so").GetString();
+        std::filesystem::copy_file(KV_TESTPAGE_LIBRARY, m_page, std::filesystem::copy_options::overwrite_existing);
+        std::string error;
+        ASSERT_TRUE(platform::RunSqlScript(m_machineDatabase,
+                                           "INSERT INTO Pages (PageID, ModuleID, ModuleType, DLLName, PosX, PosY, SizeX, "
+                                           "SizeY, Config1, Config2, Config3, Config4, Color1, Color2, Color3, Color4, "
+                                           "Color5, Color6, Label1, Label2, Label3, Label4) VALUES(1, 5, '" +
+                                               std::string(GetModuleTypeName(ModuleType_ZUV).GetString()) +
+                                               "', 'testpage_full.dll', 10, 30, 200, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                                               "0, 'page', '', '', '');\n",
+                                           &error))
+            << error;
+        Open();
+    }
+    void TearDown() override
+    {
+        ControlAccessLevel::TearDown();  // the program ends: its pages go with their library
+        m_sim.reset();
+        std::string error;
+        EXPECT_TRUE(platform::RunSqlScript(m_machineDatabase, "DELETE FROM Pages WHERE ModuleID=5;\n", &error)) << error;
+        std::filesystem::remove(m_page);
+    }
+
+    const std::string m_machineDatabase = (GetConfigDirectory() + "/SysConfig.db").GetString();
+    std::string m_page;
+    TestPageSink m_pageRecord;  // outlives the page library
+    std::unique_ptr<simmodule::CSimModule> m_sim;
+};
+
+TEST_F(ControlAccessLevelOnTheBus, ThePageOfTheScreenHearsOfEveryNewLevel)
+{
+    // The module is found and shows its view of screen 1.
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return ::GetModuleHandleA(m_page.c_str()) != nullptr; }));
+    auto attach = reinterpret_cast<TestPageAttachSinkProc>(
+        ::GetProcAddress(::GetModuleHandleA(m_page.c_str()), kTestPageAttachSink));
+    ASSERT_NE(attach, nullptr);
+    attach(&m_pageRecord);
+    const auto levels = [&] {
+        std::vector<WPARAM> told;
+        for (const TestPageEvent& event : m_pageRecord) {
+            if (event.kind == TestPageEvent::kMessage && event.message == kAccessLevelChanged)
+                told.push_back(event.wParam);
+        }
+        return told;
+    };
+    const std::vector<WPARAM> before = levels();
+
+    Choose(1, "");  // operator, lowered
+    Choose(3, kAdministratorPassword);
+    Choose(3, "Ad-Falsch-1");  // refused: nothing to tell
+    Choose(0, "");  // observer
+    std::vector<WPARAM> expected = before;
+    for (WPARAM level : {0x01000000u, 0x03000000u, 0x00000000u})
+        expected.push_back(level);
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return levels().size() >= expected.size(); }));
+    EXPECT_EQ(levels(), expected);
 }
 
 }  // namespace
