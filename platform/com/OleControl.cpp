@@ -1,5 +1,7 @@
 #include "platform/com/OleControl.h"
 
+#include "platform/com/OleException.h"
+
 const IID IID_IControlWindow = {0x9F3B7E60, 0x5C14, 0x4A2E, {0x8D, 0x71, 0x2B, 0x0C, 0x64, 0xE5, 0x19, 0xA3}};
 
 BEGIN_MESSAGE_MAP(COleControl, CWnd)
@@ -84,11 +86,15 @@ HRESULT COleControl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DI
     return m_dispatch.table->GetIDsOfNames(names, count, ids);
 }
 
-HRESULT COleControl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                            UINT* argumentError)
+HRESULT COleControl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                            EXCEPINFO* exception, UINT* argumentError)
 {
     Keep keep(this);
-    return m_dispatch.Invoke(id, flags, params, result, argumentError);
+    try {
+        return m_dispatch.Invoke(id, flags, params, result, argumentError);
+    } catch (CException* thrown) {
+        return platform::com::AnswerException(thrown, exception);
+    }
 }
 
 HRESULT COleControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point)

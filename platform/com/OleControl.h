@@ -6,8 +6,10 @@
 //
 //   CMyCtrl::CMyCtrl() { InitializeIIDs(kDispatch.Bind(this), kEvents, &kTypeLibrary); }
 //
-// and draws itself in OnDraw. Threads: a control and its window belong to the container's UI
-// thread. Ownership: the object is reference counted (the creator holds the first reference);
+// and draws itself in OnDraw. A dispatch method that throws a CException* (AfxThrowOleException)
+// is answered to the container as DISP_E_EXCEPTION with the exception's code (OleException.h).
+// Threads: a control and its window belong to the container's UI thread. Ownership: the object
+// is reference counted (the creator holds the first reference);
 // the last Release destroys its window (when it still has one) and deletes it. The window may go
 // before the object (its parent went); the object then lives on without one.
 #pragma once

@@ -4,17 +4,27 @@
 
 #include "platform/com/DispatchObject.h"
 #include "platform/com/OleControl.h"
+#include "platform/com/OleException.h"
 #include "platform/com/Server.h"
 
 namespace {
 
 LONG g_counters = 0;
 
+// Fail(code) of the counter and the control.
+LONG ThrowFor(LONG code)
+{
+    if (code == 0)
+        throw new CException;
+    AfxThrowOleException(static_cast<SCODE>(code));
+}
+
 class CCounter final : public platform::com::DispatchObject {
 public:
     CCounter();
     LONG Add(SHORT a, LONG b) { return a + b; }
     LONG Instance() { return m_instance; }
+    LONG Fail(LONG code) { return ThrowFor(code); }
 
 private:
     LONG m_instance = ++g_counters;
@@ -24,6 +34,7 @@ const platform::com::DispatchTable<CCounter> kCounterTable(comtest::kCounterIid,
                                                             {
                                                                 platform::com::Method<&CCounter::Add>(comtest::kCounterAdd, "Add"),
                                                                 platform::com::Method<&CCounter::Instance>(comtest::kCounterInstance, "Instance"),
+                                                                platform::com::Method<&CCounter::Fail>(comtest::kCounterFail, "Fail"),
                                                             });
 
 CCounter::CCounter() { BindDispatch(kCounterTable.Bind(this)); }
@@ -55,6 +66,7 @@ public:
         FireEvent(comtest::kEventPinged, n);
         FireEvent(comtest::kEventSaid, "ping", n);
     }
+    LONG Fail(LONG code) { return ThrowFor(code); }
 
     void OnDraw(CDC* dc, const CRect& bounds, const CRect&) override
     {
@@ -75,6 +87,7 @@ const platform::com::DispatchTable<CTestCtrl> kControlTable(
         platform::com::Method<&CTestCtrl::Help>(comtest::kControlHelp, "Help"),
         platform::com::Method<&CTestCtrl::SetFill>(comtest::kControlSetFill, "SetFill"),
         platform::com::Method<&CTestCtrl::Ping>(comtest::kControlPing, "Ping"),
+        platform::com::Method<&CTestCtrl::Fail>(comtest::kControlFail, "Fail"),
     });
 
 const platform::com::DispInterface kControlEvents(comtest::kControlEventsIid, "_DTestCtrlEvents",

@@ -20,8 +20,9 @@ inline constexpr DWORD kControlMiscStatus = 0x20191;
 inline constexpr GUID kTypeLibId = {0x3E5C8A30, 0x7D21, 0x4B9F, {0xA4, 0x11, 0x52, 0x9C, 0x0E, 0x7B, 0x31, 0x01}};
 
 // Dispatch ids of the counter: Add(short, long) -> long; Instance() -> long, the number of
-// counters made in the process so far.
-enum CounterDispid : DISPID { kCounterAdd = 1, kCounterInstance = 2 };
+// counters made in the process so far; Fail(long code) throws COleException(code), or a plain
+// CException for code 0.
+enum CounterDispid : DISPID { kCounterAdd = 1, kCounterInstance = 2, kCounterFail = 3 };
 
 }  // namespace comtest
 
@@ -29,7 +30,8 @@ namespace comtest {
 
 // Dispatch ids of the control: Combine(short, long, short) -> short; ApiVersion() -> long;
 // IsEnabled() -> byte (1); Help(BSTR*, BSTR*) -> long fills two texts; SetFill(long colour)
-// -> long redraws the control in that colour; Ping(short n) fires Pinged(n) and Said("ping", n).
+// -> long redraws the control in that colour; Ping(short n) fires Pinged(n) and Said("ping", n);
+// Fail(long code) as the counter's.
 enum ControlDispid : DISPID {
     kControlCombine = 1,
     kControlApiVersion = 2,
@@ -37,6 +39,7 @@ enum ControlDispid : DISPID {
     kControlHelp = 4,
     kControlSetFill = 5,
     kControlPing = 6,
+    kControlFail = 7,
 };
 // Event ids: Pinged(short), Said(BSTR, long), Unheard() (fired by nobody).
 enum ControlEventDispid : DISPID { kEventPinged = 1, kEventSaid = 2, kEventUnheard = 3 };
