@@ -49,5 +49,26 @@ inline constexpr COLORREF kMarkerColour = 0x0000FF00;   // green
 
 }  // namespace comtest
 
-// The number of test controls alive in the process (an export of the test server).
+namespace comtest {
+
+// The control's one property page: dialog template kPageTemplate (child style, 200 x 60 dialog
+// units) with the static text kPageText at (10, 6), 180 x 20, and an edit field kPageEdit at
+// (10, 30), 100 x 14, whose number the page keeps (0 to kPageMaxValue); typing marks the page
+// changed. Its caption is string kPageCaptionId, its registered name string
+// kPageTypeNameId. Registered with its class id only, as property pages are.
+inline constexpr CLSID kPageClsid = {0x3E5C8A40, 0x7D21, 0x4B9F, {0xA4, 0x11, 0x52, 0x9C, 0x0E, 0x7B, 0x31, 0x01}};
+inline constexpr char kPageProgId[] = "ComTest.TestPage.1";
+inline constexpr UINT kPageTemplate = 300;
+inline constexpr UINT kPageCaptionId = 300;
+inline constexpr UINT kPageTypeNameId = 301;
+inline constexpr char kPageCaption[] = "Test Page";
+inline constexpr char kPageTypeName[] = "Test Property Page";
+inline constexpr char kPageText[] = "Page text";
+inline constexpr int kPageEdit = 1001;
+inline constexpr int kPageMaxValue = 99;
+
+}  // namespace comtest
+
+// The number of test controls (test pages) alive in the process (exports of the test server).
 extern "C" typedef LONG (*LiveControlsProc)();
+extern "C" typedef LONG (*LivePagesProc)();
