@@ -161,6 +161,8 @@ protected:
     // module at 242; the rest to the message map.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
+    // The control's one property page (TarvosServer.cpp).
+    DECLARE_PROPPAGEIDS(CTarvosCtrl)
 
 private:
     friend class CTarvosCtrlTestAccess;
