@@ -16,6 +16,7 @@ public:
         control.UpdateDevlinkNotifyMask(address);
     }
     static const CMeasurementBlock& Measurement(const CTarvosCtrl& control) { return control.m_measurement; }
+    static int ChannelMask(const CTarvosCtrl& control, int address) { return control.m_channelMasks[address]; }
     static int CurrentMenu(const CTarvosCtrl& control) { return control.m_nCurrentMenu; }
     static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_menus.Code(menu, key); }
     static int CurrentCode(const CTarvosCtrl& control, int key) { return control.m_currentCodes[key]; }
