@@ -37,6 +37,13 @@ constexpr LONG kSamplesTooLong = -7;
 constexpr LONG kMaskNoModule = -1;
 constexpr LONG kMaskNotAe = -2;
 
+// Whether a variant of this type owns memory that clearing it frees (numbers up to VT_I4, the
+// common case, are told by one comparison).
+bool OwnsStorage(VARTYPE vt)
+{
+    return vt > VT_I4 && (vt & VT_BYREF) == 0 && (vt == VT_BSTR || (vt & VT_ARRAY) != 0);
+}
+
 // The array of VARIANTs a container's argument holds, directly or by reference; a VARIANT that
 // refers to another VARIANT is followed once. False when it holds no such array; one that says
 // it does but has none gives a null array, which has no dimension.
@@ -161,8 +168,11 @@ LONG CTarvosCtrl::GetMeasurementDataSamples(SHORT moduleID, SHORT channelId, VAR
         AfxThrowOleException(hr);
     auto* elements = static_cast<VARIANT*>(data);
     for (LONGLONG i = 0; i < length; ++i) {
-        // What an element held before (a string, say) is the array's to free.
-        VariantClear(&elements[i]);
+        // What an element owned before (a string, an array) is the array's to free; most
+        // elements own nothing (a new array, or one filled before), and clearing each of them
+        // would cost more than the rest of the call.
+        if (OwnsStorage(elements[i].vt))
+            VariantClear(&elements[i]);
         elements[i].vt = VT_I4;
         elements[i].lVal = m_measurement.samples[i];
     }
