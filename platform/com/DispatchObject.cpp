@@ -1,5 +1,7 @@
 #include "platform/com/DispatchObject.h"
 
+#include "platform/com/OleException.h"
+
 namespace platform::com {
 
 DispatchObject::~DispatchObject() = default;
@@ -37,11 +39,16 @@ HRESULT DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
     return m_dispatch.table->GetIDsOfNames(names, count, ids);
 }
 
-HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                               UINT* argumentError)
+HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                               EXCEPINFO* exception, UINT* argumentError)
 {
     AddRef();   // a member may drop the caller's last reference
-    const HRESULT hr = m_dispatch.Invoke(id, flags, params, result, argumentError);
+    HRESULT hr = S_OK;
+    try {
+        hr = m_dispatch.Invoke(id, flags, params, result, argumentError);
+    } catch (CException* thrown) {
+        hr = AnswerException(thrown, exception);
+    }
     Release();
     return hr;
 }

@@ -8,7 +8,9 @@
 //   };
 //
 // Reference counting as UnknownObject (the creator holds the first reference). The object is
-// used on one thread at a time; Invoke keeps it alive while a member runs.
+// used on one thread at a time; Invoke keeps it alive while a member runs. A member that throws
+// a CException* (AfxThrowOleException) is answered DISP_E_EXCEPTION with the exception's code
+// (OleException.h).
 #pragma once
 
 #include "platform/com/DispatchTable.h"

@@ -1,5 +1,8 @@
 #include "platform/com/OleControl.h"
 
+#include "platform/com/OleException.h"
+#include "platform/com/TaskMemory.h"
+
 const IID IID_IControlWindow = {0x9F3B7E60, 0x5C14, 0x4A2E, {0x8D, 0x71, 0x2B, 0x0C, 0x64, 0xE5, 0x19, 0xA3}};
 
 BEGIN_MESSAGE_MAP(COleControl, CWnd)
@@ -35,6 +38,8 @@ HRESULT COleControl::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IProvideClassInfo*>(this);
     } else if (IsEqualIID(iid, IID_IControlWindow)) {
         *object = static_cast<IControlWindow*>(this);
+    } else if (IsEqualIID(iid, IID_ISpecifyPropertyPages)) {
+        *object = static_cast<ISpecifyPropertyPages*>(this);
     } else {
         *object = nullptr;
         return E_NOINTERFACE;
@@ -84,11 +89,15 @@ HRESULT COleControl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DI
     return m_dispatch.table->GetIDsOfNames(names, count, ids);
 }
 
-HRESULT COleControl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                            UINT* argumentError)
+HRESULT COleControl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                            EXCEPINFO* exception, UINT* argumentError)
 {
     Keep keep(this);
-    return m_dispatch.Invoke(id, flags, params, result, argumentError);
+    try {
+        return m_dispatch.Invoke(id, flags, params, result, argumentError);
+    } catch (CException* thrown) {
+        return platform::com::AnswerException(thrown, exception);
+    }
 }
 
 HRESULT COleControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
@@ -140,6 +149,30 @@ HRESULT COleControl::DestroyControlWindow()
         return S_FALSE;
     Keep keep(this);
     DestroyWindow();
+    return S_OK;
+}
+
+const CLSID* COleControl::GetPropPageIDs(ULONG& count)
+{
+    count = 0;
+    return nullptr;
+}
+
+HRESULT COleControl::GetPages(CAUUID* pages)
+{
+    if (pages == nullptr)
+        return E_POINTER;
+    *pages = CAUUID{0, nullptr};
+    ULONG count = 0;
+    const CLSID* ids = GetPropPageIDs(count);
+    if (count == 0 || ids == nullptr)
+        return S_OK;
+    auto* copy = static_cast<GUID*>(CoTaskMemAlloc(count * sizeof(GUID)));
+    if (copy == nullptr)
+        return E_OUTOFMEMORY;
+    for (ULONG i = 0; i < count; ++i)
+        copy[i] = ids[i];
+    *pages = CAUUID{count, copy};
     return S_OK;
 }
 

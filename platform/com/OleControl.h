@@ -6,13 +6,24 @@
 //
 //   CMyCtrl::CMyCtrl() { InitializeIIDs(kDispatch.Bind(this), kEvents, &kTypeLibrary); }
 //
-// and draws itself in OnDraw. Threads: a control and its window belong to the container's UI
-// thread. Ownership: the object is reference counted (the creator holds the first reference);
+// and draws itself in OnDraw. A control with property pages declares their class ids in a page
+// table, which answers ISpecifyPropertyPages:
+//
+//   class CMyCtrl : public COleControl { ... DECLARE_PROPPAGEIDS(CMyCtrl) };
+//   BEGIN_PROPPAGEIDS(CMyCtrl, 1)
+//       PROPPAGEID(kMyPageClsid)
+//   END_PROPPAGEIDS(CMyCtrl)
+//
+// A dispatch method that throws a CException* (AfxThrowOleException) is answered to the
+// container as DISP_E_EXCEPTION with the exception's code (OleException.h). Threads: a control
+// and its window belong to the container's UI thread. Ownership: the object is reference counted
+// (the creator holds the first reference);
 // the last Release destroys its window (when it still has one) and deletes it. The window may go
 // before the object (its parent went); the object then lives on without one.
 #pragma once
 
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/PropertyPage.h"
 #include "platform/com/TypeLibrary.h"
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/Wnd.h"
@@ -37,7 +48,8 @@ class PLATFORM_API COleControl : public CWnd,
                                  public IDispatch,
                                  public IConnectionPointContainer,
                                  public IProvideClassInfo,
-                                 public IControlWindow {
+                                 public IControlWindow,
+                                 public ISpecifyPropertyPages {
 public:
     // IUnknown
     HRESULT QueryInterface(REFIID iid, void** object) override;
@@ -56,6 +68,8 @@ public:
     // IControlWindow
     HRESULT CreateControlWindow(HWND parent, const RECT& rect, UINT id, DWORD style, HWND* window) override;
     HRESULT DestroyControlWindow() override;
+    // ISpecifyPropertyPages: the class ids of the page table
+    HRESULT GetPages(CAUUID* pages) override;
 
     // The control's IDispatch (with a reference of the caller's when addRef is TRUE).
     IDispatch* GetIDispatch(BOOL addRef);
@@ -87,6 +101,8 @@ protected:
     // interface and the type library that describes its class.
     void InitializeIIDs(platform::com::DispatchTarget dispatch, const platform::com::DispInterface& events,
                         const platform::com::TypeLibrary* library = nullptr);
+    // The class ids of the control's property pages and their count (the page table); none here.
+    virtual const CLSID* GetPropPageIDs(ULONG& count);
 
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
@@ -109,3 +125,19 @@ private:
     std::unique_ptr<platform::com::ConnectionPoint> m_events;
     const platform::com::TypeLibrary* m_library = nullptr;
 };
+
+// The page table of a control class (see the top of this file).
+#define DECLARE_PROPPAGEIDS(theClass) \
+protected:                            \
+    const CLSID* GetPropPageIDs(ULONG& count) override;
+
+#define BEGIN_PROPPAGEIDS(theClass, pageCount)              \
+    const CLSID* theClass::GetPropPageIDs(ULONG& count)     \
+    {                                                       \
+        static const CLSID kPropPageIds[pageCount] = {
+#define PROPPAGEID(clsid) clsid,
+#define END_PROPPAGEIDS(theClass)                                                    \
+    };                                                                               \
+    count = static_cast<ULONG>(sizeof(kPropPageIds) / sizeof(kPropPageIds[0]));      \
+    return kPropPageIds;                                                             \
+    }

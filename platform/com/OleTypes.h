@@ -48,6 +48,7 @@
 
 typedef DWORD LCID;
 typedef LONG DISPID;
+typedef LONG SCODE;  // a result code as a status of its own (COleException::m_sc)
 typedef DISPID MEMBERID;
 #define LOCALE_SYSTEM_DEFAULT 0x0800u
 #define LOCALE_USER_DEFAULT 0x0400u
@@ -101,7 +102,10 @@ struct SAFEARRAYBOUND {
     LONG lLbound;
 };
 
-// Only one-dimensional arrays are made by this layer.
+// The descriptor of an array of cDims dimensions. It is allocated with room for cDims bounds
+// (rgsabound runs on past its declared one entry), which it holds in reverse order: rgsabound[0]
+// is the last dimension, rgsabound[cDims - 1] the first. The elements lie with the first
+// dimension's index varying fastest.
 struct SAFEARRAY {
     USHORT cDims;
     USHORT fFeatures;

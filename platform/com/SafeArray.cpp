@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -16,7 +17,8 @@ using platform::com::ElementSize;
 // The largest element storage of one array.
 constexpr ULONGLONG kMaxDataBytes = 0x7FFFFFFF;
 
-// The descriptor with the element type kept in front of it.
+// The descriptor with the element type kept in front of it; the bounds of further dimensions
+// follow the descriptor in the same allocation.
 struct ArrayBlock {
     VARTYPE vt;
     SAFEARRAY array;
@@ -28,17 +30,39 @@ ArrayBlock* BlockOf(SAFEARRAY* array) {
 
 VARTYPE TypeOf(SAFEARRAY* array) { return BlockOf(array)->vt; }
 
-// The element at `index`, or NULL when the index is outside the bounds.
-char* ElementAt(SAFEARRAY* array, LONG index) {
-    const LONGLONG offset = static_cast<LONGLONG>(index) - array->rgsabound[0].lLbound;
-    if (offset < 0 || offset >= static_cast<LONGLONG>(array->rgsabound[0].cElements)) return nullptr;
-    return static_cast<char*>(array->pvData) + offset * array->cbElements;
+// The bound of dimension `dimension` (0 the first); the descriptor keeps them last first.
+SAFEARRAYBOUND& BoundOf(SAFEARRAY* array, UINT dimension) {
+    return array->rgsabound[array->cDims - 1 - dimension];
+}
+
+// The number of elements over all dimensions (fits: creation checked the size).
+size_t ElementCount(SAFEARRAY* array) {
+    size_t count = 1;
+    for (UINT d = 0; d < array->cDims; ++d) count *= array->rgsabound[d].cElements;
+    return count;
+}
+
+// The element that `indices` names (indices[0] of the first dimension), or NULL when an index
+// is outside its bounds.
+char* ElementAt(SAFEARRAY* array, const LONG* indices) {
+    size_t cell = 0;
+    size_t stride = 1;
+    for (UINT d = 0; d < array->cDims; ++d) {
+        const SAFEARRAYBOUND& bound = BoundOf(array, d);
+        const LONGLONG offset = static_cast<LONGLONG>(indices[d]) - bound.lLbound;
+        if (offset < 0 || offset >= static_cast<LONGLONG>(bound.cElements)) return nullptr;
+        cell += static_cast<size_t>(offset) * stride;
+        stride *= bound.cElements;
+    }
+    return static_cast<char*>(array->pvData) + cell * array->cbElements;
 }
 
 void FreeElements(SAFEARRAY* array) {
     const VARTYPE vt = TypeOf(array);
-    for (ULONG i = 0; i < array->rgsabound[0].cElements; ++i) {
-        char* element = static_cast<char*>(array->pvData) + static_cast<size_t>(i) * array->cbElements;
+    if (vt != VT_BSTR && vt != VT_VARIANT) return;
+    const size_t count = ElementCount(array);
+    for (size_t i = 0; i < count; ++i) {
+        char* element = static_cast<char*>(array->pvData) + i * array->cbElements;
         if (vt == VT_BSTR) {
             BSTR* text = reinterpret_cast<BSTR*>(element);
             SysFreeString(*text);
@@ -88,20 +112,27 @@ private:
 
 }  // namespace
 
-SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements) {
+SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dimensions, SAFEARRAYBOUND* bounds) {
     const ULONG size = ElementSize(vt);
-    if (size == 0) return nullptr;
-    if (static_cast<ULONGLONG>(elements) * size > kMaxDataBytes) return nullptr;
-    // The upper bound must be a LONG too.
-    if (elements > 0 && static_cast<LONGLONG>(lowerBound) + elements - 1 > std::numeric_limits<LONG>::max()) {
-        return nullptr;
+    if (size == 0 || dimensions == 0 || dimensions > 0xFFFF || bounds == nullptr) return nullptr;
+    ULONGLONG bytes = size;
+    for (UINT d = 0; d < dimensions; ++d) {
+        const SAFEARRAYBOUND& bound = bounds[d];
+        // Each upper bound must be a LONG too.
+        if (bound.cElements > 0 &&
+            static_cast<LONGLONG>(bound.lLbound) + bound.cElements - 1 > std::numeric_limits<LONG>::max()) {
+            return nullptr;
+        }
+        bytes *= bound.cElements;
+        if (bytes > kMaxDataBytes) return nullptr;
     }
-    ArrayBlock* block = static_cast<ArrayBlock*>(std::calloc(1, sizeof(ArrayBlock)));
+    const size_t descriptor = sizeof(ArrayBlock) + (dimensions - 1) * sizeof(SAFEARRAYBOUND);
+    ArrayBlock* block = static_cast<ArrayBlock*>(std::calloc(1, descriptor));
     if (block == nullptr) return nullptr;
     void* data = nullptr;
-    if (elements > 0) {
+    if (bytes > 0) {
         // All-zero bytes are VT_EMPTY variants, NULL strings and zero numbers.
-        data = std::calloc(elements, size);
+        data = std::calloc(static_cast<size_t>(bytes / size), size);
         if (data == nullptr) {
             std::free(block);
             return nullptr;
@@ -109,16 +140,20 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements) {
     }
     block->vt = vt;
     SAFEARRAY* array = &block->array;
-    array->cDims = 1;
+    array->cDims = static_cast<USHORT>(dimensions);
     array->fFeatures = FADF_HAVEVARTYPE;
     if (vt == VT_BSTR) array->fFeatures |= FADF_BSTR;
     if (vt == VT_VARIANT) array->fFeatures |= FADF_VARIANT;
     array->cbElements = size;
     array->cLocks = 0;
     array->pvData = data;
-    array->rgsabound[0].cElements = elements;
-    array->rgsabound[0].lLbound = lowerBound;
+    for (UINT d = 0; d < dimensions; ++d) BoundOf(array, d) = bounds[d];
     return array;
+}
+
+SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements) {
+    SAFEARRAYBOUND bound{elements, lowerBound};
+    return SafeArrayCreate(vt, 1, &bound);
 }
 
 HRESULT SafeArrayDestroy(SAFEARRAY* array) {
@@ -135,10 +170,13 @@ HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** copy) {
     *copy = nullptr;
     if (array == nullptr) return S_OK;
     const VARTYPE vt = TypeOf(array);
-    SAFEARRAY* result = SafeArrayCreateVector(vt, array->rgsabound[0].lLbound, array->rgsabound[0].cElements);
+    std::vector<SAFEARRAYBOUND> bounds(array->cDims);
+    for (UINT d = 0; d < array->cDims; ++d) bounds[d] = BoundOf(array, d);
+    SAFEARRAY* result = SafeArrayCreate(vt, array->cDims, bounds.data());
     if (result == nullptr) return E_OUTOFMEMORY;
-    for (ULONG i = 0; i < array->rgsabound[0].cElements; ++i) {
-        const size_t offset = static_cast<size_t>(i) * array->cbElements;
+    const size_t count = ElementCount(array);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t offset = i * array->cbElements;
         HRESULT hr = CopyElement(vt, array->cbElements, static_cast<char*>(result->pvData) + offset,
                                  static_cast<const char*>(array->pvData) + offset);
         if (FAILED(hr)) {
@@ -186,15 +224,15 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt) {
 HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dimension, LONG* bound) {
     if (array == nullptr || bound == nullptr) return E_INVALIDARG;
     if (dimension < 1 || dimension > array->cDims) return DISP_E_BADINDEX;
-    *bound = array->rgsabound[0].lLbound;
+    *bound = BoundOf(array, dimension - 1).lLbound;
     return S_OK;
 }
 
 HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dimension, LONG* bound) {
     if (array == nullptr || bound == nullptr) return E_INVALIDARG;
     if (dimension < 1 || dimension > array->cDims) return DISP_E_BADINDEX;
-    *bound = static_cast<LONG>(static_cast<LONGLONG>(array->rgsabound[0].lLbound) +
-                               array->rgsabound[0].cElements - 1);
+    const SAFEARRAYBOUND& one = BoundOf(array, dimension - 1);
+    *bound = static_cast<LONG>(static_cast<LONGLONG>(one.lLbound) + one.cElements - 1);
     return S_OK;
 }
 
@@ -202,7 +240,7 @@ HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value) {
     if (array == nullptr || indices == nullptr) return E_INVALIDARG;
     const VARTYPE vt = TypeOf(array);
     if (value == nullptr && vt != VT_BSTR) return E_INVALIDARG;
-    char* element = ElementAt(array, indices[0]);
+    char* element = ElementAt(array, indices);
     if (element == nullptr) return DISP_E_BADINDEX;
     ScopedLock lock(array);
     if (FAILED(lock.result())) return lock.result();
@@ -225,7 +263,7 @@ HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value) {
 
 HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value) {
     if (array == nullptr || indices == nullptr || value == nullptr) return E_INVALIDARG;
-    char* element = ElementAt(array, indices[0]);
+    char* element = ElementAt(array, indices);
     if (element == nullptr) return DISP_E_BADINDEX;
     ScopedLock lock(array);
     if (FAILED(lock.result())) return lock.result();

@@ -14,6 +14,7 @@ namespace {
 class ClassFactory final : public UnknownObject<IClassFactory> {
 public:
     explicit ClassFactory(ObjectCreator create) : m_create(create) {}
+    explicit ClassFactory(const COleObjectFactory* factory) : m_factory(factory) {}
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override
     {
         if (object == nullptr)
@@ -21,7 +22,7 @@ public:
         *object = nullptr;
         if (outer != nullptr)
             return CLASS_E_NOAGGREGATION;
-        return m_create(iid, object);
+        return m_factory != nullptr ? m_factory->CreateInstance(iid, object) : m_create(iid, object);
     }
     HRESULT LockServer(BOOL) override { return S_OK; }   // libraries stay loaded
 
@@ -30,8 +31,16 @@ private:
     {
         return IsEqualIID(iid, IID_IClassFactory) ? static_cast<IClassFactory*>(this) : nullptr;
     }
-    ObjectCreator m_create;
+    ObjectCreator m_create = nullptr;
+    const COleObjectFactory* m_factory = nullptr;
 };
+
+HRESULT GiveFactory(ClassFactory* factory, REFIID iid, void** object)
+{
+    const HRESULT hr = factory->QueryInterface(iid, object);
+    factory->Release();
+    return hr;
+}
 
 bool IsKeyName(const std::string& name)
 {
@@ -88,8 +97,9 @@ HRESULT UnregisterServerClass(const ClassRegistration& registration)
     return DeleteKeyTree(HKEY_CLASSES_ROOT, "CLSID\\" + id) ? S_OK : REGDB_E_WRITEREGDB;
 }
 
-ServerModule::ServerModule(const TypeLibrary* typeLibrary, std::vector<Class> classes)
-    : m_typeLibrary(typeLibrary), m_classes(std::move(classes))
+ServerModule::ServerModule(const TypeLibrary* typeLibrary, std::vector<Class> classes,
+                           std::vector<COleObjectFactory*> factories)
+    : m_typeLibrary(typeLibrary), m_classes(std::move(classes)), m_factories(std::move(factories))
 {
 }
 
@@ -101,12 +111,12 @@ HRESULT ServerModule::GetClassObject(REFCLSID clsid, REFIID iid, void** object) 
         return E_POINTER;
     *object = nullptr;
     for (const Class& one : m_classes) {
-        if (IsEqualCLSID(one.registration.clsid, clsid)) {
-            auto* factory = new ClassFactory(one.create);
-            const HRESULT hr = factory->QueryInterface(iid, object);
-            factory->Release();
-            return hr;
-        }
+        if (IsEqualCLSID(one.registration.clsid, clsid))
+            return GiveFactory(new ClassFactory(one.create), iid, object);
+    }
+    for (const COleObjectFactory* factory : m_factories) {
+        if (IsEqualCLSID(factory->m_clsid, clsid))
+            return GiveFactory(new ClassFactory(factory), iid, object);
     }
     return CLASS_E_CLASSNOTAVAILABLE;
 }
@@ -132,6 +142,10 @@ HRESULT ServerModule::RegisterServer() const
         if (path.empty() || FAILED(RegisterServerClass(one.registration, path, library, major, minor)))
             return SELFREG_E_CLASS;
     }
+    for (COleObjectFactory* factory : m_factories) {
+        if (!factory->UpdateRegistry(TRUE))
+            return SELFREG_E_CLASS;
+    }
     return S_OK;
 }
 
@@ -144,6 +158,10 @@ HRESULT ServerModule::UnregisterServer() const
     }
     for (const Class& one : m_classes) {
         if (FAILED(UnregisterServerClass(one.registration)))
+            return SELFREG_E_CLASS;
+    }
+    for (COleObjectFactory* factory : m_factories) {
+        if (!factory->UpdateRegistry(FALSE))
             return SELFREG_E_CLASS;
     }
     return S_OK;

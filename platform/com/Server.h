@@ -8,11 +8,13 @@
 //   });
 //   PLATFORM_COM_SERVER_EXPORTS(g_server)
 //
-// which exports DllGetClassObject, DllRegisterServer and DllUnregisterServer. A ServerModule is
-// static data of its library; registration is callable from any thread (the registry is
+// which exports DllGetClassObject, DllRegisterServer and DllUnregisterServer. Classes that write
+// their own registry keys (property pages) come as COleObjectFactory objects (ObjectFactory.h)
+// in a third argument. A ServerModule is static data of its library; registration is callable from any thread (the registry is
 // synchronised); objects are created on the caller's thread.
 #pragma once
 
+#include "platform/com/ObjectFactory.h"
 #include "platform/com/TypeLibrary.h"
 
 #include <string>
@@ -61,7 +63,6 @@ HRESULT CreateObject(REFIID iid, void** object)
     created->Release();
     return hr;
 }
-using ObjectCreator = HRESULT (*)(REFIID iid, void** object);
 
 class PLATFORM_API ServerModule {
 public:
@@ -69,7 +70,8 @@ public:
         ClassRegistration registration;
         ObjectCreator create;
     };
-    ServerModule(const TypeLibrary* typeLibrary, std::vector<Class> classes);
+    ServerModule(const TypeLibrary* typeLibrary, std::vector<Class> classes,
+                 std::vector<COleObjectFactory*> factories = {});
     ~ServerModule();
     ServerModule(const ServerModule&) = delete;
     ServerModule& operator=(const ServerModule&) = delete;
@@ -78,10 +80,10 @@ public:
     // CLASS_E_CLASSNOTAVAILABLE for a class it does not have.
     HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object) const;
     // DllRegisterServer: the type library first (failure: SELFREG_E_TYPELIB), then every class
-    // (failure: SELFREG_E_CLASS); S_OK.
+    // and every factory's UpdateRegistry(TRUE) (failure: SELFREG_E_CLASS); S_OK.
     HRESULT RegisterServer() const;
     // DllUnregisterServer: the type library's version (failure: SELFREG_E_TYPELIB), then every
-    // class's keys (failure: SELFREG_E_CLASS); S_OK.
+    // class's keys and every factory's UpdateRegistry(FALSE) (failure: SELFREG_E_CLASS); S_OK.
     HRESULT UnregisterServer() const;
     // The file of the library that holds this object.
     std::string FilePath() const;
@@ -90,6 +92,7 @@ public:
 private:
     const TypeLibrary* m_typeLibrary;
     std::vector<Class> m_classes;
+    std::vector<COleObjectFactory*> m_factories;  // static data of the library; not owned
 };
 
 }  // namespace platform::com

@@ -26,6 +26,23 @@ namespace platform {
 
 namespace {
 
+// The font of a template's dialog: made in `font` from the template's name and size, or the
+// system font for a size of 0.
+HFONT DialogTemplateFont(const DialogTemplate& dialogTemplate, CFont& font)
+{
+    font.DeleteObject();
+    if (dialogTemplate.fontPoints > 0) {
+        LOGFONT log{};
+        log.lfHeight = -MulDiv(dialogTemplate.fontPoints, 96, 72);
+        log.lfWeight = FW_NORMAL;
+        log.lfCharSet = DEFAULT_CHARSET;
+        std::strncpy(log.lfFaceName, dialogTemplate.fontName.c_str(), LF_FACESIZE - 1);
+        if (font.CreateFontIndirect(&log))
+            return font;
+    }
+    return reinterpret_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
+}
+
 DialogItem Item(const std::string& className, const std::string& text, int id, DWORD style, int x, int y, int cx,
                 int cy, DWORD exStyle = 0)
 {
@@ -147,6 +164,13 @@ bool FindDialogTemplate(UINT id, DialogTemplate& dialogTemplate)
         return false;
     dialogTemplate = it->second;
     return true;
+}
+
+SIZE DialogTemplateClientSize(const DialogTemplate& dialogTemplate)
+{
+    CFont font;
+    const SIZE units = platform::ui::detail::DialogBaseUnits(DialogTemplateFont(dialogTemplate, font));
+    return SIZE{MulDiv(dialogTemplate.cx, units.cx, 4), MulDiv(dialogTemplate.cy, units.cy, 8)};
 }
 
 }  // namespace platform
@@ -374,17 +398,7 @@ bool CDialog::MakeWindow(const DialogTemplate& dialogTemplate, HWND parent)
         style = (style | WS_CHILD) & ~static_cast<DWORD>(WS_POPUP);
 
     // The dialog's font decides its units.
-    m_font.DeleteObject();
-    HFONT font = reinterpret_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
-    if (dialogTemplate.fontPoints > 0) {
-        LOGFONT log{};
-        log.lfHeight = -MulDiv(dialogTemplate.fontPoints, 96, 72);
-        log.lfWeight = FW_NORMAL;
-        log.lfCharSet = DEFAULT_CHARSET;
-        std::strncpy(log.lfFaceName, dialogTemplate.fontName.c_str(), LF_FACESIZE - 1);
-        if (m_font.CreateFontIndirect(&log))
-            font = m_font;
-    }
+    const HFONT font = platform::DialogTemplateFont(dialogTemplate, m_font);
     const SIZE units = platform::ui::detail::DialogBaseUnits(font);
     auto toX = [&](int dlu) { return MulDiv(dlu, units.cx, 4); };
     auto toY = [&](int dlu) { return MulDiv(dlu, units.cy, 8); };

@@ -100,6 +100,9 @@ struct DialogTemplate {
 PLATFORM_API void RegisterDialogTemplate(UINT id, DialogTemplate dialogTemplate);
 PLATFORM_API bool UnregisterDialogTemplate(UINT id);
 PLATFORM_API bool FindDialogTemplate(UINT id, DialogTemplate& dialogTemplate);
+// The client size in pixels of a dialog made from the template (its units from its font), as
+// a property page reports it before its window exists. UI thread.
+PLATFORM_API SIZE DialogTemplateClientSize(const DialogTemplate& dialogTemplate);
 
 }  // namespace platform
 

@@ -27,6 +27,8 @@ inline constexpr int kMenuManagement = 9;
 inline constexpr int kFunctionsKey = 1;
 inline constexpr int kFunctionsCode = 0x8;
 inline constexpr char kFunctionsCaptionKey[] = "FUNCTIONS";
+// The event of the pre-balancing menu's key "END_PREBALANCING", which a page can also send.
+inline constexpr int kEndPrebalancingEvent = 4141;
 
 class CMenuTable {
 public:

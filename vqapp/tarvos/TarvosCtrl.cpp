@@ -46,6 +46,12 @@ BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
     ON_MESSAGE(WM_ENABLEBUTTONSEX, OnEnableButtonsEx)
     ON_MESSAGE(WM_SETPREBALMENU, OnSetPrebalMenu)
     ON_MESSAGE(WM_SETQ5MENU, OnSetQ5Menu)
+    ON_MESSAGE(WM_PREBALSTATECHANGED, OnPrebalStateChanged)
+    ON_MESSAGE(WM_DISPLAYLAYERLOADED, OnDisplayLayerLoaded)
+    ON_MESSAGE(WM_DONOTDISTURB, OnDoNotDisturb)
+    ON_MESSAGE(WM_PREBALTERMINATE, OnPrebalTerminate)
+    ON_MESSAGE(WM_SETGAGINGMENU, OnSetGagingMenu)
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 int CTarvosCtrl::GetInstanceCount()
@@ -73,6 +79,7 @@ CTarvosCtrl::CTarvosCtrl()
     Base::CreateBoldGuiFont(&m_fontBold);
     m_menus.Build();
     loadIOSettings(GetIniFilePath().GetString(), m_ioSettings);
+    DeletePrebalancingWeightsFile();
     SetCurrentMenu(kMenuMain);
     TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Leaving ActiveX constructor...");
 }
@@ -100,6 +107,7 @@ CTarvosCtrl::~CTarvosCtrl()
     MDB_DeleteViews(0, -1, static_cast<_ModuleType_>(0));
     if (left == 0)
         MDB_Close(kSysConfigDataSource);
+    DeletePrebalancingWeightsFile();
     TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Leaving ActiveX destructor...");
 }
 

@@ -84,6 +84,32 @@ public:
     SHORT ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT* moduleConfiguration, LONG numberOfModules);
     // 0 done; -1 the module is busy; -2 none selected.
     LONG ChangeModuleSettings(LONG parameter, LONG value);
+    // Pre-balancing state, start page and data rates (TarvosPageRequests.cpp), measurement data
+    // (TarvosMeasurement.cpp).
+    // 1 not on page 110 or no module at `address`; 0 a module that is no balancer or
+    // pre-balancer (nothing sent), or the page took the state; 2 the module shows no page; 3 the
+    // page refused the state.
+    SHORT SetPrebalancingState(LONG address, LONG newState);
+    // The page to show when the module at moduleID is first detected (Page 0: none).
+    void SetStartPage(SHORT moduleID, SHORT Page);
+    // The selected module's four stream rates (values per second) into the pointers given;
+    // 0, or -1 without a selected module.
+    LONG GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* dr3, DOUBLE* dr4);
+    // The selected module configures its data rates: 0 sent, 254 not sent, 255 none selected.
+    LONG ConfigModuleDataRates();
+    // One sample of the last measurement block: 0; 255 no module at moduleID, 254 no
+    // acoustic-emission module, 253 a channel other than 0, 252 an index outside the block,
+    // 251 no value pointer.
+    LONG GetMeasurementData(SHORT moduleID, SHORT channelId, LONG index, LONG* value);
+    // The last block's samples into the caller's array of VARIANTs, from its first element, as
+    // VT_I4: 0; -1 no module, -2 no acoustic-emission module, -3 a channel other than 0, -4 no
+    // argument, -5 no array of VARIANTs, -6 not one dimension of VARIANTs, -7 longer than the
+    // block. A failed lock of the array throws COleException with its code.
+    LONG GetMeasurementDataSamples(SHORT moduleID, SHORT channelId, VARIANT* samples);
+    // Stores the channels that fire NewMeasurementData for the module at bus address 0..99 and
+    // registers for its data telegrams: 0; -2 no acoustic-emission module; -1 no module, or an
+    // address outside 0..99 (nothing stored then).
+    LONG SetChannelMaskForNewMeasurementDataEvent(SHORT moduleID, LONG channelMask);
     // A method whose work this build does not carry out: logs its call and result and answers
     // kNotAvailable (short and long results), 0 (unsigned char), a null string or nothing.
     template <DispatchText Name, DispatchText ArgumentFormat, typename R, typename... A>
@@ -98,6 +124,8 @@ public:
                         SHORT visible, SHORT enable, LONG eventId);
     void FireNewModuleDetected(SHORT id, SHORT type);
     void FireNewMeasurementData(SHORT moduleId, SHORT channelId, LONG positionNumber, LONG numberOfSamples);
+    void FirePrebalancingStateChanged(LONG address, LONG state, LONG info);
+    void FireDisplayLayerLoaded(LONG displayLayer);
 
     // --- soft keys (TarvosSoftkeys.cpp) ----------------------------------------------------------
     // A press (softkeyState 1) or release (0) of key `eventID` (0..7): 0 handled or empty key,
@@ -160,7 +188,20 @@ protected:
     // The Q5 page's parameter and save messages (WM_VIEWPARAM0..WM_SAVEVIEWS) go on to the
     // module at 242; the rest to the message map.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Requests of the pages (TarvosPageRequests.cpp): the pre-balancing page's state (wParam,
+    // lParam its information) fired on page 110; a display layer loaded; the do-not-disturb flag
+    // (wParam 0 or 1; answers 1); the end of a pre-balancing run (as END_PREBALANCING; answers 1);
+    // the gauging page's menu (wParam at most 20; answers 1); and the guide page sized with the
+    // control on page 110.
+    afx_msg LRESULT OnPrebalStateChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDisplayLayerLoaded(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDoNotDisturb(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPrebalTerminate(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetGagingMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
+    // The control's one property page (TarvosServer.cpp).
+    DECLARE_PROPPAGEIDS(CTarvosCtrl)
 
 private:
     friend class CTarvosCtrlTestAccess;
@@ -196,6 +237,9 @@ private:
     void UpdateDevlinkNotifyMask(int address);
     // Menu 0 current, no module selected, the keys shown without force.
     void ResetMenu();
+    // Removes the pre-balancing weight-position file unless the configuration store keeps it
+    // ("DeletePrebalancingWeightsFile" 0); at construction and destruction.
+    static void DeletePrebalancingWeightsFile();
 
     // Soft keys (TarvosSoftkeys.cpp).
     // Carries out a control key event; the next menu, or a value outside 0..14 to keep the menu.

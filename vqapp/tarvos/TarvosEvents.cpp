@@ -70,3 +70,13 @@ void CTarvosCtrl::FireNewMeasurementData(SHORT moduleId, SHORT channelId, LONG p
 {
     FireEvent(eventNewMeasurementData, moduleId, channelId, positionNumber, numberOfSamples);
 }
+
+void CTarvosCtrl::FirePrebalancingStateChanged(LONG address, LONG state, LONG info)
+{
+    FireEvent(eventPrebalancingStateChanged, address, state, info);
+}
+
+void CTarvosCtrl::FireDisplayLayerLoaded(LONG displayLayer)
+{
+    FireEvent(eventDisplayLayerLoaded, displayLayer);
+}

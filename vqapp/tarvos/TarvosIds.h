@@ -29,3 +29,12 @@ inline constexpr char kTarvosEventsName[] = "_DTarvosEvents";
 inline constexpr char kTarvosEventsId[] = "{EFEE0A91-750F-4967-BE6C-35A1FAC14423}";
 inline constexpr char kTarvosEventsHelpString[] = "Ereignisschnittstelle für Tarvos Control";
 
+// The property page "General": class, ProgID, its registered name (string 2), its caption
+// (string 200) and its dialog template.
+inline constexpr char kTarvosPropPageClassId[] = "{554B0135-9A47-4E60-8226-03CAAF6CA0B2}";
+inline constexpr char kTarvosPropPageProgId[] = "Tarvos.TarvosPropPage.1";
+inline constexpr unsigned kTarvosPropPageTypeNameId = 2;
+inline constexpr char kTarvosPropPageTypeName[] = "Tarvos Property Page";
+inline constexpr unsigned kTarvosPropPageCaptionId = 200;
+inline constexpr char kTarvosPropPageCaption[] = "General";
+inline constexpr unsigned kTarvosPropPageTemplateId = 200;

@@ -1,9 +1,15 @@
-// The type library and the server module of the control's library.
+// The type library and the server module of the control's library, and the control's page table.
 #include "vqapp/tarvos/TarvosServer.h"
 
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosIds.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
+#include "vqapp/tarvos/TarvosPropPage.h"
+
+// The control's one property page.
+BEGIN_PROPPAGEIDS(CTarvosCtrl, 1)
+    PROPPAGEID(CTarvosPropPage::ClassId())
+END_PROPPAGEIDS(CTarvosCtrl)
 
 const platform::com::TypeLibrary& TarvosTypeLibrary()
 {
@@ -25,6 +31,7 @@ const platform::com::ServerModule& TarvosServerModule()
         &TarvosTypeLibrary(),
         {ServerModule::Class{{TarvosClassId(), kTarvosProgId, kTarvosTypeName, kTarvosThreadingModel,
                               kTarvosMiscStatus, true},
-                             &platform::com::CreateObject<CTarvosCtrl>}});
+                             &platform::com::CreateObject<CTarvosCtrl>}},
+        {&CTarvosPropPage::Factory()});
     return server;
 }

@@ -33,7 +33,7 @@ enum ControlEvent : int {
     kEventService = 4115,
     kEventChangePassword = 4116,
     kEventBack = 4134,
-    kEventEndPrebalancing = 4141,
+    kEventEndPrebalancing = kEndPrebalancingEvent,
     kEventEndAeSetup = 4200,
     kEventEndSpectrum = 4212,
     kEventSetupFunctions = 4285,

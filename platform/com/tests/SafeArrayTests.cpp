@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -170,6 +171,105 @@ TEST(SafeArray, VariantElementsAreDeepCopies) {
     VariantInit(&unknown);
     unknown.vt = 0x0055;
     EXPECT_EQ(SafeArrayPutElement(array.get(), &index, &unknown), DISP_E_BADVARTYPE);
+}
+
+TEST(SafeArray, TwoDimensionsKeepTheirBoundsAndTheFirstIndexRunsFastest) {
+    SAFEARRAYBOUND bounds[2] = {{3, 1}, {2, -1}};  // rows 1..3, columns -1..0
+    UniqueArray array(SafeArrayCreate(VT_I4, 2, bounds));
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(SafeArrayGetDim(array.get()), 2u);
+    EXPECT_EQ(SafeArrayGetElemsize(array.get()), 4u);
+    struct Bound {
+        UINT dimension;
+        LONG lower;
+        LONG upper;
+    };
+    const Bound kBounds[] = {{1, 1, 3}, {2, -1, 0}};
+    for (const Bound& b : kBounds) {
+        LONG lower = 0, upper = 0;
+        EXPECT_EQ(SafeArrayGetLBound(array.get(), b.dimension, &lower), S_OK);
+        EXPECT_EQ(SafeArrayGetUBound(array.get(), b.dimension, &upper), S_OK);
+        EXPECT_EQ(lower, b.lower) << b.dimension;
+        EXPECT_EQ(upper, b.upper) << b.dimension;
+    }
+    LONG bound = 0;
+    EXPECT_EQ(SafeArrayGetLBound(array.get(), 3, &bound), DISP_E_BADINDEX);
+    // The descriptor holds the bounds last dimension first.
+    EXPECT_EQ(array->rgsabound[0].lLbound, -1);
+    EXPECT_EQ(array->rgsabound[1].lLbound, 1);
+
+    for (LONG row = 1; row <= 3; ++row) {
+        for (LONG column = -1; column <= 0; ++column) {
+            LONG indices[2] = {row, column};
+            LONG value = row * 10 + column;
+            ASSERT_EQ(SafeArrayPutElement(array.get(), indices, &value), S_OK);
+        }
+    }
+    void* data = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(array.get(), &data), S_OK);
+    const LONG* cells = static_cast<const LONG*>(data);
+    EXPECT_EQ((std::vector<LONG>(cells, cells + 6)), (std::vector<LONG>{9, 19, 29, 10, 20, 30}));
+    EXPECT_EQ(SafeArrayUnaccessData(array.get()), S_OK);
+
+    struct Index {
+        LONG row;
+        LONG column;
+        HRESULT expected;
+    };
+    const Index kIndices[] = {{0, 0, DISP_E_BADINDEX}, {4, 0, DISP_E_BADINDEX}, {1, -2, DISP_E_BADINDEX},
+                              {1, 1, DISP_E_BADINDEX}, {3, 0, S_OK}};
+    for (const Index& i : kIndices) {
+        LONG indices[2] = {i.row, i.column};
+        LONG read = -99;
+        EXPECT_EQ(SafeArrayGetElement(array.get(), indices, &read), i.expected) << i.row << "," << i.column;
+    }
+}
+
+TEST(SafeArray, TwoDimensionalVariantsAreCopiedDeeplyAndFreed) {
+    SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
+    UniqueArray array(SafeArrayCreate(VT_VARIANT, 2, bounds));
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->cbElements, 24u);
+    EXPECT_EQ(array->fFeatures, FADF_HAVEVARTYPE | FADF_VARIANT);
+    LONG corner[2] = {1, 1};
+    {
+        ScopedVariant text;
+        text.value.vt = VT_BSTR;
+        text.value.bstrVal = platform::BstrFromUtf8("corner");
+        ASSERT_EQ(SafeArrayPutElement(array.get(), corner, &text), S_OK);
+    }
+    SAFEARRAY* copied = nullptr;
+    ASSERT_EQ(SafeArrayCopy(array.get(), &copied), S_OK);
+    UniqueArray copy(copied);
+    EXPECT_EQ(SafeArrayGetDim(copy.get()), 2u);
+    ScopedVariant read;
+    ASSERT_EQ(SafeArrayGetElement(copy.get(), corner, &read), S_OK);
+    EXPECT_EQ(Describe(read.value), "BSTR:corner");
+    EXPECT_NE(static_cast<VARIANT*>(copy->pvData)[3].bstrVal, static_cast<VARIANT*>(array->pvData)[3].bstrVal);
+
+    // A variant holding the array owns it: clearing frees every element.
+    ScopedVariant holder;
+    holder.value.vt = VT_ARRAY | VT_VARIANT;
+    holder.value.parray = copy.release();
+}
+
+TEST(SafeArray, RefusedArrays) {
+    SAFEARRAYBOUND one{1, 0};
+    EXPECT_EQ(SafeArrayCreate(VT_I4, 0, &one), nullptr);
+    EXPECT_EQ(SafeArrayCreate(VT_I4, 1, nullptr), nullptr);
+    EXPECT_EQ(SafeArrayCreate(VT_EMPTY, 1, &one), nullptr);
+    // 65536 x 65536 bytes are more than 2 GiB; an upper bound past the largest LONG.
+    SAFEARRAYBOUND large[2] = {{65536, 0}, {65536, 0}};
+    EXPECT_EQ(SafeArrayCreate(VT_UI1, 2, large), nullptr);
+    SAFEARRAYBOUND past[2] = {{1, 0}, {2, std::numeric_limits<LONG>::max()}};
+    EXPECT_EQ(SafeArrayCreate(VT_UI1, 2, past), nullptr);
+    // An empty dimension makes an empty array.
+    SAFEARRAYBOUND empty[2] = {{3, 0}, {0, 0}};
+    UniqueArray none(SafeArrayCreate(VT_BSTR, 2, empty));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->pvData, nullptr);
+    LONG indices[2] = {0, 0};
+    EXPECT_EQ(SafeArrayPutElement(none.get(), indices, nullptr), DISP_E_BADINDEX);
 }
 
 }  // namespace

@@ -56,6 +56,13 @@
 #define WM_ENABLEBUTTONSEX (WM_USER + 98)  // 0x462; wParam mask, lParam states
 #define WM_SETGAGINGMENU (WM_USER + 94)    // wParam the gauging menu number
 #define WM_SETQ5MENU (WM_USER + 145)       // wParam the Q5 page's CQ5Menu (or 0)
+#define WM_PREBALTERMINATE (WM_USER + 76)      // sent by a balancer's pre-balancing page to end its run
+#define WM_DONOTDISTURB (WM_USER + 97)         // sent; wParam 1 no screen change now, 0 allowed again
+#define WM_PREBALSTATECHANGED (WM_USER + 100)  // wParam the run's state, lParam its information
+#define WM_DISPLAYLAYERLOADED (WM_USER + 101)  // posted; the page has loaded its display layer
+
+// Control window -> pre-balancing page.
+#define WM_SETPREBALANCINGSTATE (WM_USER + 99)  // sent; wParam the state asked for; answers 0 when refused
 
 // The screens that belong to one module: menu page, settings, special page, gauging screens.
 inline bool IsModuleScreen(int page)

@@ -16,6 +16,9 @@ public:
         control.UpdateDevlinkNotifyMask(address);
     }
     static const CMeasurementBlock& Measurement(const CTarvosCtrl& control) { return control.m_measurement; }
+    // A block the bus cannot bring (more samples than a telegram holds), for the benchmark.
+    static void SetMeasurement(CTarvosCtrl& control, const CMeasurementBlock& block) { control.m_measurement = block; }
+    static int ChannelMask(const CTarvosCtrl& control, int address) { return control.m_channelMasks[address]; }
     static int CurrentMenu(const CTarvosCtrl& control) { return control.m_nCurrentMenu; }
     static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_menus.Code(menu, key); }
     static int CurrentCode(const CTarvosCtrl& control, int key) { return control.m_currentCodes[key]; }
