@@ -49,6 +49,14 @@ long CInterfaceCallLog::Returns(long result)
     return result;
 }
 
+long CInterfaceCallLog::ReturnsWithWord(const char* word, long result)
+{
+    const DWORD duration = EndBlock();
+    TARVOS_CTRL_LOG(m_function.GetString(), kTarvosInterface, "%s() %s: %ld [%ums]", m_method, word, result,
+                    static_cast<unsigned>(duration));
+    return result;
+}
+
 long CInterfaceCallLog::ReturnsWithoutDuration(long result)
 {
     EndBlock();

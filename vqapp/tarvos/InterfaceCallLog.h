@@ -25,6 +25,9 @@ public:
 
     // Closes the block, logs "Name() returns: %d [%dms]" and gives the result back.
     long Returns(long result);
+    // Closes the block, logs "Name() <word>: %d [%dms]" and gives the result back: the line of a
+    // method whose log spells its return word its own way ("returnd").
+    long ReturnsWithWord(const char* word, long result);
     // Closes the block, logs "Name() returns %d" and gives the result back.
     long ReturnsWithoutDuration(long result);
     // Closes the block and logs "Name() returns [%dms]".

@@ -20,8 +20,13 @@ inline constexpr int kMenuModule = 1;
 inline constexpr int kMenuSettings = 2;
 inline constexpr int kMenuAccess = 3;
 inline constexpr int kMenuPrebalancing = 4;
+inline constexpr int kMenuEmissionSetup = 5;
+inline constexpr int kMenuSpectrum = 7;
 inline constexpr int kMenuFunctions = 8;
 inline constexpr int kMenuManagement = 9;
+inline constexpr int kMenuEnvelopeEditor = 12;
+inline constexpr int kMenuSensorConfiguration = 13;
+inline constexpr int kMenuGagingPages = 14;
 
 // The key of the main menu that opens the function menu when user functions exist.
 inline constexpr int kFunctionsKey = 1;

@@ -1,6 +1,7 @@
 // COpcLink: what the control asks of the NC coupling over OPC when it is switched on and off:
 // the process's OPC connection (a reference held while enabled), the NC items of the access
-// rights and of the screen switch, and their connection to the selected OPC server.
+// rights, of the screen switch and of the language, and their connection to the selected OPC
+// server.
 // CNoOpcLink answers for a build without the OPC client: there is no connection to hold and
 // nothing connects, so the access level stays with the soft keys.
 // Owned by the control (one per control); its user-interface thread.
@@ -22,8 +23,13 @@ public:
     // Creates the screen-switch item when the configuration names one and connects it: 1
     // connected, 0 not connected (or no such item).
     virtual int ConnectScreenSwitch() = 0;
-    // Deletes both items.
+    // Deletes the access-rights and the screen-switch item.
     virtual void DeleteItems() = 0;
+    // Creates the language item when there is none and connects to the selected OPC server:
+    // 1 connected, 0 not connected.
+    virtual int ConnectLanguage() = 0;
+    // Deletes the language item.
+    virtual void DeleteLanguage() = 0;
 };
 
 class CNoOpcLink final : public COpcLink {
@@ -34,4 +40,6 @@ public:
     int ConnectAccessRights() override { return 0; }
     int ConnectScreenSwitch() override { return 0; }
     void DeleteItems() override {}
+    int ConnectLanguage() override { return 0; }
+    void DeleteLanguage() override {}
 };

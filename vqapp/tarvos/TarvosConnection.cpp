@@ -236,6 +236,7 @@ void CTarvosCtrl::AttachOpc()
         m_pOpc = std::make_unique<CNoOpcLink>();
     if (!m_pOpc->IsAttached())
         m_pOpc->Attach("EnableActiveX(1)");
+    EnableOpcLanguage(m_bLanguageFromOpc);
 
     CVQXMLConfig config;
     if (config.Open()) {
@@ -265,6 +266,7 @@ void CTarvosCtrl::DetachOpc()
     if (m_pOpc->IsAttached())
         m_pOpc->Detach("EnableActiveX(0)");
     m_pOpc->DeleteItems();
+    EnableOpcLanguage(0);
 }
 
 void CTarvosCtrl::SendIdentificationRequest(int address)

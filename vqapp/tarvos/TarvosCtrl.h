@@ -335,4 +335,48 @@ private:
     // Owned objects.
     CSystemConfiguration m_systemConfiguration;
     CLogEventHandler m_logEventHandler;  // the diagnosis log window's switches
+
+    // --- Pages, module selection, language, help and module identity --------------------------
+    // (TarvosPages.cpp, TarvosLanguage.cpp, TarvosModuleInfo.cpp)
+public:
+    // 0 done or nothing to do; 1 no control window; 2 not allowed now (do-not-disturb, or an "LA"
+    // module's page); 6 the page needs a module of a fitting type at `cycle` (its bus address).
+    LONG SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, LONG cycle, SHORT bNavigation,
+                    LONG security, LONG pageParam);
+    // SelectPage (displayLayer, 0, 0, 0, parameter, 0, securityLevel, 0).
+    LONG ShowDisplayLayer(LONG displayLayer, LONG parameter, LONG securityLevel);
+    // 0 done or not on a free screen; 1 no module with views at `address` (-1 deselects).
+    SHORT SelectModule(LONG address);
+    // 0, or 2 for a page above 100 (validPage 0); 1 while not connected.
+    LONG IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT_BOOL* validPage);
+    // The help file and topic as new strings; 1 when the topic is empty, else 0.
+    LONG OnlineHelp(BSTR* OnlineHelpFile, BSTR* OnlineHelpIndex);
+    // "opc", "cockpit" (the program's INI entry) or a language name: 1 done, 0 refused.
+    SHORT SelectLanguage(LPCSTR lpszLanguageName);
+    // Deletes the views of the tracker's selection (saving their modules' screens); their number.
+    SHORT DeleteSelectedElements();
+    // The internal module type of the module object at the bus address; 0 for none.
+    SHORT GetModuleType(SHORT moduleID);
+    // The tile label of the module object at the bus address; empty for none. A new string.
+    BSTR GetModuleName(SHORT moduleID);
+    // Selects the language in the language library and reads every caption again: 1 done,
+    // 0 the library refused it (the texts stay).
+    int ChangeLanguage(const char* language);
+    // Switches the NC's language item on (created and connected) or off (deleted).
+    void EnableOpcLanguage(int on);
+
+protected:
+    // WM_SELECTMODULEPAGE: SelectPage (wParam, ..., lParam as the module, navigation 1, the
+    // security number of the access level); answers 1.
+    afx_msg LRESULT OnSelectModulePage(WPARAM wParam, LPARAM lParam);
+    // WM_SETHELPCONTEXT: the help topic of a help context code (wParam); answers 1.
+    afx_msg LRESULT OnSetHelpContext(WPARAM wParam, LPARAM lParam);
+    // WM_ADDRESSCONFLICT: warns once (until the next enabling) when a module object has the
+    // PC's own bus address; answers 1.
+    afx_msg LRESULT OnAddressConflict(WPARAM wParam, LPARAM lParam);
+
+private:
+    // The free screen's view selection of the rectangle tracker: set while views are selected.
+    int m_bTrackerSelection = 0;
+    CList<CModuleView*, CModuleView*> m_selectedViews;  // not owned; emptied by every page change
 };

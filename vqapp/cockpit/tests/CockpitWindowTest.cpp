@@ -186,6 +186,7 @@ TEST_F(CockpitWindowTest, PageGroupThreeSelectsPagesSixteenToTwenty)
     EXPECT_EQ(dialog.ShownEnabled(0), 1);
     PressKey(5);
     EXPECT_EQ(dialog.CurrentPage(), 20);
+    EXPECT_EQ(dialog.Control().GetSelectedPage(), 20) << "the page reached the control";
     EXPECT_EQ(dialog.CurrentMenu(), 1);
 }
 
@@ -227,6 +228,35 @@ TEST_F(CockpitWindowTest, CtrlDigitSelectsAPageWhenStarted)
     EXPECT_EQ(dialog.AccessLevel(), 0x03000000u);
     ctrlDigit();
     EXPECT_EQ(dialog.CurrentPage(), 5);
+    EXPECT_EQ(dialog.Control().GetSelectedPage(), 5);
+}
+
+TEST_F(CockpitWindowTest, TheLanguageShortcutChangesTheControlsCaptions)
+{
+    Open();
+    CCockpitDlg& dialog = *m_dialog;
+    CKeyboardShortcuts shortcuts(dialog, m_options);
+    dialog.SetKeyFilter([&shortcuts](MSG* msg) { return shortcuts.PreTranslateMessage(msg); });
+    if (!dialog.IsStarted())
+        dialog.OnActiveXState(1);
+    ASSERT_EQ(dialog.IsStarted(), 1);
+    ASSERT_EQ(dialog.Control().GetSelectedPage(), 1);
+    ASSERT_EQ(dialog.Control().SelectLanguage("Deutsch"), 1);
+    PressKey(5);  // the control's "MANAGEMENT": its back key on position 7
+    ASSERT_TRUE(PumpUntil([&] { return dialog.ShownCaption(7) == "Zurück"; }));
+
+    // Ctrl+U shows the English texts while it is held, the control's keys among them.
+    QWidget* widget = kvtest::ui::WidgetOf(dialog.MenuBar().GetSafeHwnd());
+    ASSERT_NE(widget, nullptr);
+    QTest::keyPress(widget, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyPress(widget, Qt::Key_U, Qt::ControlModifier);
+    kvtest::ui::Pump();
+    EXPECT_TRUE(PumpUntil([&] { return dialog.ShownCaption(7) == "Back"; }));
+    EXPECT_EQ(BarText(1009), "Back");
+    QTest::keyRelease(widget, Qt::Key_U, Qt::ControlModifier);
+    QTest::keyRelease(widget, Qt::Key_Control);
+    kvtest::ui::Pump();
+    EXPECT_TRUE(PumpUntil([&] { return dialog.ShownCaption(7) == "Zurück"; }));
 }
 
 TEST_F(CockpitWindowTest, HookedCtrlEndQuitsOnlyWithoutTheBar)

@@ -53,6 +53,7 @@
 // Page window -> control window.
 #define WM_ENABLEBUTTONS (WM_USER + 41)    // 0x429; wParam key flags, lParam variant
 #define WM_SETPREBALMENU (WM_USER + 51)    // 0x433; wParam the pre-balancing menu number (-1 the first)
+#define WM_SETHELPCONTEXT (WM_USER + 48)   // 0x430; posted; wParam the help context code of the page
 #define WM_ENABLEBUTTONSEX (WM_USER + 98)  // 0x462; wParam mask, lParam states
 #define WM_SETGAGINGMENU (WM_USER + 94)    // wParam the gauging menu number
 #define WM_SETQ5MENU (WM_USER + 145)       // wParam the Q5 page's CQ5Menu (or 0)

@@ -23,4 +23,22 @@ public:
     static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_menus.Code(menu, key); }
     static int CurrentCode(const CTarvosCtrl& control, int key) { return control.m_currentCodes[key]; }
     static CLogEventHandler& LogEvents(CTarvosCtrl& control) { return control.m_logEventHandler; }
+
+    // The page selection's state.
+    static int PreviousPage(const CTarvosCtrl& control) { return control.m_nPreviousPage; }
+    static int Navigation(const CTarvosCtrl& control) { return control.m_bNavigation; }
+    static void SetAccessLevel(CTarvosCtrl& control, int level) { control.m_nAccessLevel = level; }
+    static void SetOpcAccessActive(CTarvosCtrl& control, int active) { control.m_bOpcAccessActive = active; }
+    static void SetDoNotDisturb(CTarvosCtrl& control, int set) { control.m_bDoNotDisturb = set; }
+    static const CString& CurrentCaption(const CTarvosCtrl& control, int key) { return control.m_currentCaptions[key]; }
+    static CModule* CurrentOwner(const CTarvosCtrl& control, int key) { return control.m_currentOwners[key]; }
+    // What a rubber band over `screenRect` leaves on a free screen: the views whose windows meet
+    // it are the tracker's selection; false when it met none.
+    static bool SelectViewsIn(CTarvosCtrl& control, CRect screenRect)
+    {
+        control.m_selectedViews.RemoveAll();
+        control.m_bTrackerSelection =
+            control.m_systemConfiguration.CollectViewsInRect(screenRect, control.m_selectedViews) ? 1 : 0;
+        return control.m_bTrackerSelection != 0;
+    }
 };

@@ -190,12 +190,13 @@ TEST_F(DispatchInterfaceTest, FixedAnswersAndTheirLogLines)
     ASSERT_EQ(kvtest::InvokeMember(dispatch, 15, {kvtest::ShortArgument(1)}, &result), S_OK);  // EnableDebugging
     EXPECT_EQ(result.vt, VT_EMPTY);
 
-    // A method whose work is not part of this build answers that it is not available.
+    // Nothing at bus address 7 or 3: no module to select, no name.
     ASSERT_EQ(kvtest::InvokeMember(dispatch, 13, {kvtest::LongArgument(7)}, &result), S_OK);  // SelectModule
     EXPECT_EQ(result.vt, VT_I2);
-    EXPECT_EQ(result.iVal, kNotAvailable);
+    EXPECT_EQ(result.iVal, 1);
     ASSERT_EQ(kvtest::InvokeMember(dispatch, 23, {kvtest::ShortArgument(3)}, &result), S_OK);  // GetModuleName
-    EXPECT_EQ(result.vt, VT_BSTR);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    EXPECT_EQ(platform::BstrToUtf8(result.bstrVal), "");
     VariantClear(&result);
 
     for (const char* line : {"GetApiVersion() called", "GetApiVersion() returns: 1 [",
@@ -204,7 +205,7 @@ TEST_F(DispatchInterfaceTest, FixedAnswersAndTheirLogLines)
                              "FreezeActiveX() returns: 1 [", "IsEnabled() returns: 0 [",
                              "GetNumberOfDetectedModules() returns 0", "EnableDebugging(bEnable=1) called",
                              "EnableDebugging() returns [", "SelectModule(address=7) called",
-                             "SelectModule() returns: -1 [", "GetModuleName(moduleID=3) called"})
+                             "SelectModule() returns: 1 [", "GetModuleName(moduleID=3) called"})
         EXPECT_TRUE(Logged(line)) << line;
     EXPECT_EQ(CountLogged("<Interface "), 18u);  // two lines for each of the nine calls
 }

@@ -11,6 +11,8 @@ const BusMemberRow kRows[] = {
     {kKeepAliveOnlyTypeCode, true, 0, 0ms},
     {kMasterTypeCode, false, kKeepAliveCommand, 1000ms},
     {kProxyTypeCode, true, 0, 0ms},
+    // Another PC: answers the keep-alives of the PC under test and announces itself.
+    {kTwinPcTypeCode, true, kKeepAliveCommand, 1000ms},
 };
 
 }  // namespace

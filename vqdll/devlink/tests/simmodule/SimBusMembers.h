@@ -1,7 +1,9 @@
 // Bus members that are no device of the module factory, as rows: a module that answers
 // keep-alives and nothing else (it never identifies itself), another master that announces
-// itself with a command-4 telegram every second, and the proxy service's bus address, which
-// answers keep-alives (the test sends its state indications through CSimModule::SendTelegram).
+// itself with a command-4 telegram every second, the proxy service's bus address, which
+// answers keep-alives (the test sends its state indications through CSimModule::SendTelegram),
+// and a second control-center PC that was given a bus address already in use: placed at the
+// address of the PC under test (100) it is the address conflict of the bus.
 // A row names what the member answers and what it sends by itself; CSimBusMember plays any
 // row with a period.
 // Threads: Answer runs on the link thread; the periodic telegram leaves from a thread of its
@@ -19,6 +21,7 @@ namespace simmodule {
 inline constexpr BYTE kKeepAliveOnlyTypeCode = 0xF1;
 inline constexpr BYTE kMasterTypeCode = 0xF2;
 inline constexpr BYTE kProxyTypeCode = 0xF3;
+inline constexpr BYTE kTwinPcTypeCode = 0xF4;
 // The address the proxy service sends from.
 inline constexpr BYTE kProxyAddress = 120;
 

@@ -3,6 +3,7 @@
 #include "SimBusMembers.h"
 #include "SimCommands.h"
 #include "SimCurlew.h"
+#include "SimFaultyModules.h"
 #include "SimGaging.h"
 #include "SimHarrier.h"
 #include "SimHydroBal.h"
@@ -72,6 +73,9 @@ const DeviceFamily kDeviceFamilies[] = {
     {kWrenTypeCode, MakeSimWren},
     {kHarrierTypeCode, MakeSimHarrier},
     {kKeepAliveOnlyTypeCode, MakeSimBusMember}, {kMasterTypeCode, MakeSimBusMember}, {kProxyTypeCode, MakeSimBusMember},
+    {kTwinPcTypeCode, MakeSimBusMember},
+    // Devices of the factory's types with a fault of their own (SimFaultyModules.h).
+    {kRateRefusingBalancerTypeCode, MakeSimFaultyModule},
     {kMechBalTypeCode, MakeSimMechBal},
     // Gauging: the protocol's full simulation under the first code, the module class's own
     // lean table under the second.

@@ -1,0 +1,135 @@
+// The language of the control and its online help: SelectLanguage (a name, the NC's language
+// over OPC, or the language the control-center program stores in its INI file), the change of
+// every caption the control and its modules show, and the help file and topic of the page
+// shown (the topics that the pages announce with WM_SETHELPCONTEXT or the selected module
+// names).
+#include "vqapp/tarvos/HelpTopics.h"
+#include "vqapp/tarvos/InterfaceCallLog.h"
+#include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosCtrlLog.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/core/Profile.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+
+namespace {
+
+// The help files: the language's prefix (text "ONLINE_HELP_PREFIX") and the family's file.
+constexpr char kLanguageHelpFile[] = "_Falcon.chm";
+constexpr char kLanguageGagingHelpFile[] = "_LinquestaHelp.chm";
+// A module without a help topic of its own answers this; the page's topic stays.
+constexpr int kLanguageNoModuleTopic = -1;
+constexpr int kLanguageMenuPage = 100;
+
+// Where the control-center program keeps its language: section Language, entry Selected of
+// cockpit.ini (as the program writes it); `fallback` when there is none.
+CString LanguageOfProgram(const CString& fallback)
+{
+    char buffer[256] = {};
+    GetPrivateProfileString("Language", "Selected", fallback.GetString(), buffer, sizeof(buffer),
+                            GetIniFilePath().GetString());
+    return CString(buffer);
+}
+
+// Replaces an in-out string of the caller (who frees the new one).
+void LanguageSetText(BSTR* target, const CString& text)
+{
+    if (target == nullptr)
+        return;
+    SysFreeString(*target);
+    *target = platform::BstrFromUtf8(text.GetString());
+}
+
+}  // namespace
+
+SHORT CTarvosCtrl::SelectLanguage(LPCSTR lpszLanguageName)
+{
+    const char* const name = lpszLanguageName != nullptr ? lpszLanguageName : "";
+    CInterfaceCallLog call("SelectLanguage", "lpszLanguageName=%s", name);
+    CString language(name);
+    if (language.CompareNoCase("opc") == 0) {
+        m_bLanguageFromOpc = 1;
+        language = GetCurrentLanguage();
+    } else {
+        m_bLanguageFromOpc = 0;
+    }
+    if (language.CompareNoCase("cockpit") == 0)
+        language = LanguageOfProgram(language);
+    EnableOpcLanguage(m_bLanguageFromOpc);
+    return static_cast<SHORT>(call.Returns(ChangeLanguage(language.GetString())));
+}
+
+int CTarvosCtrl::ChangeLanguage(const char* language)
+{
+    if (::SelectLanguage(language) == 0)
+        return 0;
+    m_menus.ReloadCaptions();
+    RefreshFunctionsKey();
+    m_systemConfiguration.UpdateMenuTexts();
+    BuildFunctionMenu(MDB_GetNumberOfFunctions());
+
+    for (int key = 0; key < kSoftkeyCount; ++key) {
+        m_currentCodes[key] = kEmptySoftkey;
+        m_currentCaptions[key].Empty();
+        m_currentOwners[key] = nullptr;
+    }
+    for (int key = 0; key < kSoftkeyCount; ++key) {
+        const int code = m_menus.Code(m_nCurrentMenu, key);
+        if (code == kEmptySoftkey)
+            continue;
+        m_currentCodes[key] = code;
+        m_currentCaptions[key] = m_menus.Caption(m_nCurrentMenu, key);
+    }
+    CModule* const selected = m_systemConfiguration.GetSelectedModule();
+    if (m_nCurrentPage == kLanguageMenuPage && selected != nullptr && selected->m_nModuleType == ModuleType_HARRIER)
+        m_currentCaptions[7] = GetText("MENU_BACK");
+    if (selected != nullptr)
+        selected->GetMenu(m_currentCodes, m_currentCaptions, m_currentOwners);
+    ShowMenu(0);
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(FALSE);
+    return 1;
+}
+
+void CTarvosCtrl::EnableOpcLanguage(int on)
+{
+    // Without the NC coupling of an enabled control there is no connection for the item; the
+    // enabling switches it according to the flag.
+    if (!m_pOpc)
+        return;
+    if (on)
+        m_pOpc->ConnectLanguage();
+    else
+        m_pOpc->DeleteLanguage();
+}
+
+LONG CTarvosCtrl::OnlineHelp(BSTR* OnlineHelpFile, BSTR* OnlineHelpIndex)
+{
+    CInterfaceCallLog call("OnlineHelp", "OnlineHelpFile=%p, OnlineHelpIndex=%p",
+                           static_cast<const void*>(OnlineHelpFile), static_cast<const void*>(OnlineHelpIndex));
+    const CString prefix = GetText("ONLINE_HELP_PREFIX");
+    CString file = prefix + kLanguageHelpFile;
+    if (CModule* const selected = m_systemConfiguration.GetSelectedModule(); selected != nullptr) {
+        if (selected->m_nModuleType == ModuleType_VUVERI)
+            file = prefix + kLanguageGagingHelpFile;
+        if (m_nCurrentPage != kLanguageMenuPage) {
+            const int context = selected->GetHelpContext();
+            if (context != kLanguageNoModuleTopic)
+                OnSetHelpContext(static_cast<WPARAM>(static_cast<DWORD>(context)), 0);
+        }
+    } else {
+        m_strHelpTopic.Empty();
+    }
+    LanguageSetText(OnlineHelpFile, file);
+    LanguageSetText(OnlineHelpIndex, m_strHelpTopic);
+    return call.ReturnsWithWord("returnd", m_strHelpTopic.IsEmpty() ? 1 : 0);
+}
+
+LRESULT CTarvosCtrl::OnSetHelpContext(WPARAM wParam, LPARAM /*lParam*/)
+{
+    m_strHelpTopic = HelpTopicOfContext(static_cast<DWORD>(wParam));
+    return 1;
+}
