@@ -245,16 +245,46 @@ bool IsDrawnStatic(DWORD style)
     }
 }
 
+bool IsOwnerDrawnStatic(DWORD style)
+{
+    return (style & SS_TYPEMASK) == SS_OWNERDRAW;
+}
+
 }  // namespace
 
 bool StaticHost::PaintsNatively() const
 {
-    return !IsDrawnStatic(Style());
+    const DWORD style = Style();
+    return !IsDrawnStatic(style) && !IsOwnerDrawnStatic(style);
+}
+
+void StaticHost::PaintOwnerDrawn()
+{
+    const HWND hwnd = Hwnd();
+    PAINTSTRUCT paint;
+    HDC hdc = BeginPaint(hwnd, &paint);
+    DRAWITEMSTRUCT record{};
+    record.CtlType = ODT_STATIC;
+    record.CtlID = static_cast<UINT>(ControlId());
+    record.itemAction = ODA_DRAWENTIRE;
+    record.itemState = IsWindowEnabled(hwnd) ? 0u : ODS_DISABLED;
+    record.hwndItem = hwnd;
+    record.hDC = hdc;
+    GetClientRect(hwnd, &record.rcItem);
+    if (const HWND parent = ParentHwnd())
+        SendMessage(parent, WM_DRAWITEM, record.CtlID, reinterpret_cast<LPARAM>(&record));
+    EndPaint(hwnd, &paint);
 }
 
 QWidget* StaticHost::MakeWidget(QWidget* parent)
 {
-    if (IsDrawnStatic(Style()))
+    const DWORD style = Style();
+    if (IsOwnerDrawnStatic(style)) {
+        QWidget* surface = WindowHost::MakeWidget(parent);
+        surface->setAttribute(Qt::WA_TransparentForMouseEvents, !(style & SS_NOTIFY));
+        return surface;
+    }
+    if (IsDrawnStatic(style))
         return WindowHost::MakeWidget(parent);
     auto* label = new HostedWidget<QLabel>(this, parent);
     m_label = label;
@@ -296,8 +326,13 @@ void StaticHost::OnTextChanged(const char* text)
 void StaticHost::OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle)
 {
     ControlHost::OnStyleChanged(index, oldStyle, newStyle);
-    if (index == GWL_STYLE)
-        ApplyStyle();
+    if (index != GWL_STYLE)
+        return;
+    ApplyStyle();
+    if (IsOwnerDrawnStatic(newStyle) && Widget())
+        Widget()->setAttribute(Qt::WA_TransparentForMouseEvents, !(newStyle & SS_NOTIFY));
+    if ((oldStyle ^ newStyle) & SS_TYPEMASK)
+        Invalidate(QRegion(QRect(QPoint(0, 0), ClientSize())), true);  // drawn another way now
 }
 
 HBITMAP StaticHost::SetBitmap(HBITMAP bitmap)
@@ -324,6 +359,10 @@ LRESULT StaticHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     const DWORD style = Style();
     switch (message) {
     case WM_PAINT:
+        if (IsOwnerDrawnStatic(style)) {
+            PaintOwnerDrawn();
+            return 0;
+        }
         if (IsDrawnStatic(style)) {
             PAINTSTRUCT paint;
             HDC hdc = BeginPaint(Hwnd(), &paint);
@@ -959,6 +998,21 @@ HICON CStatic::SetIcon(HICON icon)
 HICON CStatic::GetIcon() const
 {
     return reinterpret_cast<HICON>(::SendMessage(m_hWnd, STM_GETICON, 0, 0));
+}
+
+void CStatic::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/)
+{
+}
+
+BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message != WM_DRAWITEM || lParam == 0 ||
+        reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_STATIC)
+        return CWnd::OnChildNotify(message, wParam, lParam, result);
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (result)
+        *result = TRUE;
+    return TRUE;
 }
 
 BOOL CButton::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)

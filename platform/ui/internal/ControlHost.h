@@ -130,6 +130,8 @@ protected:
 
 private:
     void ApplyStyle();
+    // SS_OWNERDRAW: WM_DRAWITEM to the parent with the paint context.
+    void PaintOwnerDrawn();
     QLabel* m_label = nullptr;
     HBITMAP m_bitmap = nullptr;
     HICON m_icon = nullptr;
