@@ -329,8 +329,11 @@ void StaticHost::OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle)
     if (index != GWL_STYLE)
         return;
     ApplyStyle();
-    if (IsOwnerDrawnStatic(newStyle) && Widget())
+    if (IsOwnerDrawnStatic(newStyle) && Widget()) {
+        // Drawn by its owner, the static gets every mouse message, as a window of its own does.
         Widget()->setAttribute(Qt::WA_TransparentForMouseEvents, !(newStyle & SS_NOTIFY));
+        Widget()->setMouseTracking(true);
+    }
     if ((oldStyle ^ newStyle) & SS_TYPEMASK)
         Invalidate(QRegion(QRect(QPoint(0, 0), ClientSize())), true);  // drawn another way now
 }

@@ -89,6 +89,15 @@ public:
         FillRecord(*drawItem, RGB(30, 20, 10));
     }
     int drawn = 0;
+    int moves = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_MOUSEMOVE)
+            ++moves;
+        return CStatic::WindowProc(message, wParam, lParam);
+    }
 };
 
 TEST_F(OwnerDraw, ListRowsAreDrawnByTheParent)
@@ -96,7 +105,11 @@ TEST_F(OwnerDraw, ListRowsAreDrawnByTheParent)
     CListCtrl list;
     FillList(list, LVS_OWNERDRAWFIXED);
     list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Pump();
+    parent.SetFocus();  // the window's activation may have given the list the focus
+    ASSERT_NE(::GetFocus(), list.m_hWnd);
     records.clear();
+    list.Invalidate();
     Pump();
     const platform::ImageData picture = Picture(list.m_hWnd);
     const std::vector<DRAWITEMSTRUCT> rows = RecordsOf(ODT_LISTVIEW);
@@ -127,6 +140,19 @@ TEST_F(OwnerDraw, ListRowsAreDrawnByTheParent)
     CRect last;
     ASSERT_TRUE(list.GetItemRect(2, &last, LVIR_BOUNDS));
     EXPECT_EQ(picture.Pixel(50, last.bottom + 10), kWhite);
+
+    // With the focus, the focused row says so.
+    list.SetFocus();
+    records.clear();
+    list.Invalidate();
+    Pump();
+    Picture(list.m_hWnd);
+    bool focusedRowSeen = false;
+    for (const DRAWITEMSTRUCT& record : RecordsOf(ODT_LISTVIEW)) {
+        EXPECT_EQ(record.itemState, record.itemID == 1 ? ODS_SELECTED | ODS_FOCUS : 0u);
+        focusedRowSeen = focusedRowSeen || record.itemID == 1;
+    }
+    EXPECT_TRUE(focusedRowSeen);
 }
 
 TEST_F(OwnerDraw, ListRowsFallBackToTheClassAndFollowTheStyle)
@@ -189,10 +215,13 @@ TEST_F(OwnerDraw, StaticTurnedOwnerDrawnAfterCreation)
     EXPECT_TRUE(RecordsOf(ODT_STATIC).empty());
 
     parentDraws = false;
-    label.ModifyStyle(SS_TYPEMASK, SS_OWNERDRAW);
+    label.ModifyStyle(SS_TYPEMASK, SS_OWNERDRAW | SS_NOTIFY);
     Pump();
     EXPECT_EQ(Picture(label.m_hWnd).Pixel(50, 10), RGB(30, 20, 10));
     EXPECT_GE(label.drawn, 1);
+    // Drawn by its owner, it also gets the mouse moving over it without a button held.
+    Move(label.m_hWnd, POINT{20, 5});
+    EXPECT_EQ(label.moves, 1);
 }
 
 TEST_F(OwnerDraw, OwnerDrawnStaticReportsClicksOnlyWithNotify)
