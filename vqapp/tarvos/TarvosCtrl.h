@@ -284,5 +284,5 @@ private:
 
     // Owned objects.
     CSystemConfiguration m_systemConfiguration;
-    CLogEventHandler m_logEventHandler;  // the diagnosis log window's switches
+    CLogEventHandler m_logEventHandler;  // the diagnosis log: the process's event sink and its window
 };

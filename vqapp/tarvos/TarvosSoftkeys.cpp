@@ -268,8 +268,7 @@ int CTarvosCtrl::ActOnEvent(int event)
         m_systemConfiguration.DeselectModules();
         return kMenuFunctions;
     case kEventDiagnosis:
-        // The diagnosis window is not part of this build.
-        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "the diagnosis window is not available");
+        m_logEventHandler.ShowDialog();
         return kMenuMain;
     default:
         TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "unhandled event %d", event);
