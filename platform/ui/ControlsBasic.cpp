@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -451,7 +452,52 @@ QWidget* ButtonHost::MakeWidget(QWidget* parent)
     widget = m_button;
     Prepare(widget, true);
     QObject::connect(m_button, &QAbstractButton::clicked, m_button, [this] { OnClicked(); });
+    ApplyImage();
     return widget;
+}
+
+HANDLE ButtonHost::SetImage(UINT kind, HANDLE image)
+{
+    HANDLE previous = nullptr;
+    if (kind == IMAGE_ICON) {
+        previous = m_icon;
+        m_icon = static_cast<HICON>(image);
+        m_bitmap = nullptr;
+    } else if (kind == IMAGE_BITMAP) {
+        previous = m_bitmap;
+        m_bitmap = static_cast<HBITMAP>(image);
+        m_icon = nullptr;
+    } else {
+        return nullptr;
+    }
+    ApplyImage();
+    return previous;
+}
+
+HANDLE ButtonHost::Image(UINT kind) const
+{
+    if (kind == IMAGE_ICON)
+        return m_icon;
+    return kind == IMAGE_BITMAP ? m_bitmap : nullptr;
+}
+
+void ButtonHost::ApplyImage()
+{
+    if (!m_button)
+        return;
+    const HBITMAP source = m_icon != nullptr ? platform::IconBitmap(m_icon) : m_bitmap;
+    BitmapObject* object = source != nullptr ? FindBitmap(source) : nullptr;
+    if (object == nullptr) {
+        m_button->setIcon(QIcon());
+        m_button->setText(QString::fromUtf8(WindowTextOf(Hwnd()).c_str()));
+        return;
+    }
+    // QIcon makes the greyed picture of a disabled button itself.
+    const QPixmap picture = QPixmap::fromImage(object->surface->Image().copy());
+    m_button->setIcon(QIcon(picture));
+    m_button->setIconSize(picture.size());
+    const bool pictureOnly = (Style() & (BS_ICON | BS_BITMAP)) != 0;
+    m_button->setText(pictureOnly ? QString() : QString::fromUtf8(WindowTextOf(Hwnd()).c_str()));
 }
 
 void ButtonHost::OnClicked()
@@ -539,8 +585,9 @@ void ButtonHost::Click()
 
 void ButtonHost::OnTextChanged(const char* text)
 {
+    const bool pictureOnly = (m_icon != nullptr || m_bitmap != nullptr) && (Style() & (BS_ICON | BS_BITMAP)) != 0;
     if (m_button)
-        m_button->setText(QString::fromUtf8(text));
+        m_button->setText(pictureOnly ? QString() : QString::fromUtf8(text));
     else if (auto* box = qobject_cast<QGroupBox*>(Widget()))
         box->setTitle(QString::fromUtf8(text));
 }
@@ -582,6 +629,9 @@ LRESULT ButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     case BM_SETSTATE: SetHighlight(wParam != 0); return 0;
     case BM_SETSTYLE: SetButtonStyle(static_cast<UINT>(wParam)); return 0;
     case BM_CLICK: Click(); return 0;
+    case BM_SETIMAGE:
+        return reinterpret_cast<LRESULT>(SetImage(static_cast<UINT>(wParam), reinterpret_cast<HANDLE>(lParam)));
+    case BM_GETIMAGE: return reinterpret_cast<LRESULT>(Image(static_cast<UINT>(wParam)));
     case WM_LBUTTONDBLCLK:
         if (Kind() == BS_RADIOBUTTON || Kind() == BS_AUTORADIOBUTTON || (Style() & BS_NOTIFY))
             NotifyCode(BN_DOUBLECLICKED);
@@ -1018,6 +1068,8 @@ BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     return TRUE;
 }
 
+CButton::~CButton() = default;
+
 BOOL CButton::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CWnd::Create(WC_BUTTON, text, style, rect, parent, id);
@@ -1064,6 +1116,26 @@ void CButton::Click()
 {
     if (ButtonHost* host = ControlHost::As<ButtonHost>(m_hWnd))
         host->Click();
+}
+
+HICON CButton::SetIcon(HICON icon)
+{
+    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)));
+}
+
+HICON CButton::GetIcon() const
+{
+    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, BM_GETIMAGE, IMAGE_ICON, 0));
+}
+
+HBITMAP CButton::SetBitmap(HBITMAP bitmap)
+{
+    return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+}
+
+HBITMAP CButton::GetBitmap() const
+{
+    return reinterpret_cast<HBITMAP>(::SendMessage(m_hWnd, BM_GETIMAGE, IMAGE_BITMAP, 0));
 }
 
 CEdit::~CEdit() = default;
