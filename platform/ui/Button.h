@@ -53,9 +53,13 @@
 #define BM_CLICK 0x00F5
 #define BM_GETIMAGE 0x00F6
 #define BM_SETIMAGE 0x00F7
+// The picture kinds of BM_SETIMAGE/BM_GETIMAGE (wParam), as for static controls.
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
 
 class PLATFORM_API CButton : public CWnd {
 public:
+    ~CButton() override;  // out of line: this library holds the class's virtual table
     BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetCheck() const;  // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE
     void SetCheck(int check);
@@ -64,4 +68,12 @@ public:
     UINT GetButtonStyle() const;
     void SetButtonStyle(UINT style, BOOL redraw = TRUE);
     void Click();
+    // The picture on the button (BM_SETIMAGE): a disabled button shows it greyed. With BS_ICON or
+    // BS_BITMAP the button shows the picture instead of its text. Each returns the previous
+    // picture of that kind; the caller keeps owning the handles (icons of LoadIcon live as long
+    // as the process).
+    HICON SetIcon(HICON icon);
+    HICON GetIcon() const;
+    HBITMAP SetBitmap(HBITMAP bitmap);
+    HBITMAP GetBitmap() const;
 };

@@ -58,6 +58,7 @@
 
 class PLATFORM_API CComboBox : public CWnd {
 public:
+    ~CComboBox() override;  // out of line: this library holds the class's virtual table
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetCount() const;
     int GetCurSel() const;

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -245,16 +246,46 @@ bool IsDrawnStatic(DWORD style)
     }
 }
 
+bool IsOwnerDrawnStatic(DWORD style)
+{
+    return (style & SS_TYPEMASK) == SS_OWNERDRAW;
+}
+
 }  // namespace
 
 bool StaticHost::PaintsNatively() const
 {
-    return !IsDrawnStatic(Style());
+    const DWORD style = Style();
+    return !IsDrawnStatic(style) && !IsOwnerDrawnStatic(style);
+}
+
+void StaticHost::PaintOwnerDrawn()
+{
+    const HWND hwnd = Hwnd();
+    PAINTSTRUCT paint;
+    HDC hdc = BeginPaint(hwnd, &paint);
+    DRAWITEMSTRUCT record{};
+    record.CtlType = ODT_STATIC;
+    record.CtlID = static_cast<UINT>(ControlId());
+    record.itemAction = ODA_DRAWENTIRE;
+    record.itemState = IsWindowEnabled(hwnd) ? 0u : ODS_DISABLED;
+    record.hwndItem = hwnd;
+    record.hDC = hdc;
+    GetClientRect(hwnd, &record.rcItem);
+    if (const HWND parent = ParentHwnd())
+        SendMessage(parent, WM_DRAWITEM, record.CtlID, reinterpret_cast<LPARAM>(&record));
+    EndPaint(hwnd, &paint);
 }
 
 QWidget* StaticHost::MakeWidget(QWidget* parent)
 {
-    if (IsDrawnStatic(Style()))
+    const DWORD style = Style();
+    if (IsOwnerDrawnStatic(style)) {
+        QWidget* surface = WindowHost::MakeWidget(parent);
+        surface->setAttribute(Qt::WA_TransparentForMouseEvents, !(style & SS_NOTIFY));
+        return surface;
+    }
+    if (IsDrawnStatic(style))
         return WindowHost::MakeWidget(parent);
     auto* label = new HostedWidget<QLabel>(this, parent);
     m_label = label;
@@ -296,8 +327,16 @@ void StaticHost::OnTextChanged(const char* text)
 void StaticHost::OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle)
 {
     ControlHost::OnStyleChanged(index, oldStyle, newStyle);
-    if (index == GWL_STYLE)
-        ApplyStyle();
+    if (index != GWL_STYLE)
+        return;
+    ApplyStyle();
+    if (IsOwnerDrawnStatic(newStyle) && Widget()) {
+        // Drawn by its owner, the static gets every mouse message, as a window of its own does.
+        Widget()->setAttribute(Qt::WA_TransparentForMouseEvents, !(newStyle & SS_NOTIFY));
+        Widget()->setMouseTracking(true);
+    }
+    if ((oldStyle ^ newStyle) & SS_TYPEMASK)
+        Invalidate(QRegion(QRect(QPoint(0, 0), ClientSize())), true);  // drawn another way now
 }
 
 HBITMAP StaticHost::SetBitmap(HBITMAP bitmap)
@@ -324,6 +363,10 @@ LRESULT StaticHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     const DWORD style = Style();
     switch (message) {
     case WM_PAINT:
+        if (IsOwnerDrawnStatic(style)) {
+            PaintOwnerDrawn();
+            return 0;
+        }
         if (IsDrawnStatic(style)) {
             PAINTSTRUCT paint;
             HDC hdc = BeginPaint(Hwnd(), &paint);
@@ -409,7 +452,52 @@ QWidget* ButtonHost::MakeWidget(QWidget* parent)
     widget = m_button;
     Prepare(widget, true);
     QObject::connect(m_button, &QAbstractButton::clicked, m_button, [this] { OnClicked(); });
+    ApplyImage();
     return widget;
+}
+
+HANDLE ButtonHost::SetImage(UINT kind, HANDLE image)
+{
+    HANDLE previous = nullptr;
+    if (kind == IMAGE_ICON) {
+        previous = m_icon;
+        m_icon = static_cast<HICON>(image);
+        m_bitmap = nullptr;
+    } else if (kind == IMAGE_BITMAP) {
+        previous = m_bitmap;
+        m_bitmap = static_cast<HBITMAP>(image);
+        m_icon = nullptr;
+    } else {
+        return nullptr;
+    }
+    ApplyImage();
+    return previous;
+}
+
+HANDLE ButtonHost::Image(UINT kind) const
+{
+    if (kind == IMAGE_ICON)
+        return m_icon;
+    return kind == IMAGE_BITMAP ? m_bitmap : nullptr;
+}
+
+void ButtonHost::ApplyImage()
+{
+    if (!m_button)
+        return;
+    const HBITMAP source = m_icon != nullptr ? platform::IconBitmap(m_icon) : m_bitmap;
+    BitmapObject* object = source != nullptr ? FindBitmap(source) : nullptr;
+    if (object == nullptr) {
+        m_button->setIcon(QIcon());
+        m_button->setText(QString::fromUtf8(WindowTextOf(Hwnd()).c_str()));
+        return;
+    }
+    // QIcon makes the greyed picture of a disabled button itself.
+    const QPixmap picture = QPixmap::fromImage(object->surface->Image().copy());
+    m_button->setIcon(QIcon(picture));
+    m_button->setIconSize(picture.size());
+    const bool pictureOnly = (Style() & (BS_ICON | BS_BITMAP)) != 0;
+    m_button->setText(pictureOnly ? QString() : QString::fromUtf8(WindowTextOf(Hwnd()).c_str()));
 }
 
 void ButtonHost::OnClicked()
@@ -497,8 +585,9 @@ void ButtonHost::Click()
 
 void ButtonHost::OnTextChanged(const char* text)
 {
+    const bool pictureOnly = (m_icon != nullptr || m_bitmap != nullptr) && (Style() & (BS_ICON | BS_BITMAP)) != 0;
     if (m_button)
-        m_button->setText(QString::fromUtf8(text));
+        m_button->setText(pictureOnly ? QString() : QString::fromUtf8(text));
     else if (auto* box = qobject_cast<QGroupBox*>(Widget()))
         box->setTitle(QString::fromUtf8(text));
 }
@@ -540,6 +629,9 @@ LRESULT ButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     case BM_SETSTATE: SetHighlight(wParam != 0); return 0;
     case BM_SETSTYLE: SetButtonStyle(static_cast<UINT>(wParam)); return 0;
     case BM_CLICK: Click(); return 0;
+    case BM_SETIMAGE:
+        return reinterpret_cast<LRESULT>(SetImage(static_cast<UINT>(wParam), reinterpret_cast<HANDLE>(lParam)));
+    case BM_GETIMAGE: return reinterpret_cast<LRESULT>(Image(static_cast<UINT>(wParam)));
     case WM_LBUTTONDBLCLK:
         if (Kind() == BS_RADIOBUTTON || Kind() == BS_AUTORADIOBUTTON || (Style() & BS_NOTIFY))
             NotifyCode(BN_DOUBLECLICKED);
@@ -961,6 +1053,23 @@ HICON CStatic::GetIcon() const
     return reinterpret_cast<HICON>(::SendMessage(m_hWnd, STM_GETICON, 0, 0));
 }
 
+void CStatic::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/)
+{
+}
+
+BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message != WM_DRAWITEM || lParam == 0 ||
+        reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_STATIC)
+        return CWnd::OnChildNotify(message, wParam, lParam, result);
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (result)
+        *result = TRUE;
+    return TRUE;
+}
+
+CButton::~CButton() = default;
+
 BOOL CButton::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CWnd::Create(WC_BUTTON, text, style, rect, parent, id);
@@ -1007,6 +1116,26 @@ void CButton::Click()
 {
     if (ButtonHost* host = ControlHost::As<ButtonHost>(m_hWnd))
         host->Click();
+}
+
+HICON CButton::SetIcon(HICON icon)
+{
+    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)));
+}
+
+HICON CButton::GetIcon() const
+{
+    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, BM_GETIMAGE, IMAGE_ICON, 0));
+}
+
+HBITMAP CButton::SetBitmap(HBITMAP bitmap)
+{
+    return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+}
+
+HBITMAP CButton::GetBitmap() const
+{
+    return reinterpret_cast<HBITMAP>(::SendMessage(m_hWnd, BM_GETIMAGE, IMAGE_BITMAP, 0));
 }
 
 CEdit::~CEdit() = default;

@@ -685,6 +685,8 @@ using platform::ui::detail::ListBoxHost;
 
 // --- CComboBox ---------------------------------------------------------------------------------
 
+CComboBox::~CComboBox() = default;
+
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CWnd::Create(WC_COMBOBOX, nullptr, style, rect, parent, id);

@@ -1,4 +1,5 @@
-// Image lists and DrawState: pictures cut from bitmap resources, drawn as they are or embossed.
+// Image lists and DrawState: pictures cut from bitmap resources, drawn as they are, blended with
+// the highlight colour, with an overlay, or embossed.
 #include "platform/ui/ImageList.h"
 
 #include "platform/ui/AfxGdi.h"
@@ -44,7 +45,48 @@ QImage PictureOf(LPARAM data, UINT kind)
     return object->surface->Image().copy();
 }
 
+// The picture with its visible pixels mixed with `color`: `share` of 256 parts of the colour.
+QImage ImageListBlended(const QImage& picture, QRgb color, int share)
+{
+    QImage mixed = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < mixed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mixed.scanLine(y));
+        for (int x = 0; x < mixed.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            const auto mix = [share](int own, int other) { return (own * (256 - share) + other * share) / 256; };
+            line[x] = qRgba(mix(qRed(line[x]), qRed(color)), mix(qGreen(line[x]), qGreen(color)),
+                            mix(qBlue(line[x]), qBlue(color)), qAlpha(line[x]));
+        }
+    }
+    return mixed;
+}
+
 }  // namespace
+
+QSize ImageListPictureSize(HIMAGELIST list)
+{
+    return list ? QSize(list->width, list->strip.height()) : QSize(0, 0);
+}
+
+bool DrawImageListPicture(QPainter& painter, HIMAGELIST list, int index, QPoint at, UINT style)
+{
+    QImage picture = ImageListPicture(list, index);
+    if (picture.isNull())
+        return false;
+    if (style & (ILD_BLEND50 | ILD_BLEND25))
+        picture = ImageListBlended(picture, ToRgb(::GetSysColor(COLOR_HIGHLIGHT)), (style & ILD_BLEND50) ? 128 : 64);
+    // See-through pixels are left alone whatever the style: the list has no background colour.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(at, picture);
+    const UINT overlay = (style & ILD_OVERLAYMASK) >> 8;
+    if (overlay != 0) {
+        const QImage over = ImageListPicture(list, list->overlays[overlay - 1]);
+        if (!over.isNull())
+            painter.drawImage(at, over);
+    }
+    return true;
+}
 
 void MakeSeeThrough(QImage& picture, COLORREF color)
 {
@@ -121,18 +163,22 @@ int CImageList::GetImageCount() const
     return m_data ? m_data->count : 0;
 }
 
-BOOL CImageList::Draw(CDC* dc, int image, POINT point, UINT /*style*/)
+BOOL CImageList::SetOverlayImage(int image, int overlay)
+{
+    if (!m_data || image < 0 || image >= m_data->count || overlay < 1 || overlay > 15)
+        return FALSE;
+    m_data->overlays[overlay - 1] = image;
+    return TRUE;
+}
+
+BOOL CImageList::Draw(CDC* dc, int image, POINT point, UINT style)
 {
     using namespace platform::ui::detail;
-    const QImage picture = ImageListPicture(m_data.get(), image);
     DcState* state = dc ? FindDc(dc->GetSafeHdc()) : nullptr;
     QPainter* painter = state ? state->Painter() : nullptr;
-    if (picture.isNull() || !painter)
+    if (!painter || !DrawImageListPicture(*painter, m_data.get(), image, QPoint(point.x, point.y), style))
         return FALSE;
-    // See-through pixels are left alone whatever the style: the list has no background colour.
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->drawImage(QPoint(point.x, point.y), picture);
-    state->MarkDrawnLogical(QRect(QPoint(point.x, point.y), picture.size()));
+    state->MarkDrawnLogical(QRect(QPoint(point.x, point.y), ImageListPictureSize(m_data.get())));
     return TRUE;
 }
 

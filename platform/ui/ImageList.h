@@ -1,5 +1,6 @@
 // CImageList: a strip of equally wide pictures cut from a bitmap resource, one colour of it made
-// see-through, drawn into device contexts; DrawState: a picture (icon or bitmap) drawn as it is
+// see-through, drawn into device contexts (blended with the highlight colour for a selected item,
+// with an overlay picture on top); DrawState: a picture (icon or bitmap) drawn as it is
 // or greyed the way a disabled control shows it (its shape embossed in the highlight and shadow
 // colours).
 //
@@ -21,6 +22,13 @@ typedef platform::ui::detail::ImageListData* HIMAGELIST;
 
 #define ILD_NORMAL 0x0000u
 #define ILD_TRANSPARENT 0x0001u
+#define ILD_BLEND25 0x0002u
+#define ILD_BLEND50 0x0004u
+#define ILD_FOCUS ILD_BLEND25
+#define ILD_SELECTED ILD_BLEND50
+#define ILD_OVERLAYMASK 0x0F00u
+// The overlay picture 1..15 (SetOverlayImage) in a Draw style, as list items keep it in their state.
+#define INDEXTOOVERLAYMASK(i) (static_cast<UINT>(i) << 8)
 
 // DrawState: what lData holds, and how it is drawn.
 #define DST_ICON 0x0003u
@@ -43,7 +51,13 @@ public:
     BOOL DeleteImageList();
     HIMAGELIST GetSafeHandle() const { return m_data.get(); }
     int GetImageCount() const;
-    // Draws picture `image` with its top-left corner at `point`; FALSE for a bad index.
+    // Makes picture `image` overlay number `overlay` (1..15) that a Draw style names with
+    // INDEXTOOVERLAYMASK; FALSE for a bad picture or number.
+    BOOL SetOverlayImage(int image, int overlay);
+    // Draws picture `image` with its top-left corner at `point`; FALSE for a bad index. The
+    // see-through colour is never drawn. ILD_BLEND50 (ILD_SELECTED) and ILD_BLEND25 (ILD_FOCUS)
+    // mix the picture's other pixels with the highlight colour by half or a quarter; an overlay
+    // number in the style draws that overlay picture over it, unblended.
     BOOL Draw(CDC* dc, int image, POINT point, UINT style);
 
 private:

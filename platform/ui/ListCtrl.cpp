@@ -1,17 +1,26 @@
 // The list view in report mode over QTableWidget, and CListCtrl. Item states (selected,
 // focused) are reported with LVN_ITEMCHANGED whenever they change, by the user or the
-// program; clicks with NM_CLICK, NM_DBLCLK and NM_RCLICK.
+// program; clicks with NM_CLICK, NM_DBLCLK and NM_RCLICK. Item pictures are the first cell's
+// decoration; owner-drawn rows (LVS_OWNERDRAWFIXED) are drawn by the parent into a memory
+// context over the client area, which the viewport then shows.
 #include "platform/ui/ListCtrl.h"
 
 #include "platform/core/Messages.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/internal/CommonControlHost.h"
+#include "platform/ui/internal/GdiInternal.h"
 #include "platform/ui/internal/HostedWidget.h"
+#include "platform/ui/internal/ImageDrawing.h"
 #include "platform/ui/internal/ViewportRelay.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -23,6 +32,30 @@ namespace platform::ui::detail {
 namespace {
 
 constexpr int kListParamRole = Qt::UserRole + 1;  // LPARAM of an item (column 0)
+constexpr int kListImageRole = Qt::UserRole + 2;  // iImage of an item (column 0); unset: 0
+constexpr int kListStateRole = Qt::UserRole + 3;  // the state bits an item keeps (column 0)
+// The state bits kept per item; selection and focus are the view's own.
+constexpr UINT kListStoredStateBits = LVIS_CUT | LVIS_DROPHILITED | LVIS_OVERLAYMASK | LVIS_STATEIMAGEMASK;
+
+// The table of a list view: with LVS_OWNERDRAWFIXED its viewport shows the rows its parent drew.
+class ListViewTable : public QTableWidget {
+public:
+    ListViewTable(ListViewHost& host, QWidget* parent) : QTableWidget(parent), m_host(host) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!m_host.OwnerDraws()) {
+            QTableWidget::paintEvent(event);
+            return;
+        }
+        QPainter painter(viewport());
+        m_host.DrawOwnerRows(painter, event->region());
+    }
+
+private:
+    ListViewHost& m_host;
+};
 
 Qt::Alignment AlignmentOf(int format)
 {
@@ -48,7 +81,7 @@ ListViewHost::~ListViewHost() = default;
 
 QWidget* ListViewHost::MakeWidget(QWidget* parent)
 {
-    auto* table = new HostedWidget<QTableWidget>(this, parent);
+    auto* table = new HostedWidget<ListViewTable>(this, *this, parent);
     m_table = table;
     const DWORD style = Style();
     table->verticalHeader()->hide();
@@ -65,7 +98,8 @@ QWidget* ListViewHost::MakeWidget(QWidget* parent)
     if (!(style & WS_BORDER) && !(ExStyle() & WS_EX_CLIENTEDGE))
         table->setFrameStyle(QFrame::NoFrame);
     Prepare(table, true);
-    table->verticalHeader()->setDefaultSectionSize(QFontMetrics(table->font()).height() + 4);
+    m_textRowHeight = QFontMetrics(table->font()).height() + 4;
+    table->verticalHeader()->setDefaultSectionSize(m_textRowHeight);
     table->verticalHeader()->setMinimumSectionSize(1);
 
     QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, table, [this] { OnSelectionChanged(); });
@@ -190,6 +224,7 @@ void ListViewHost::ApplyExtendedStyle()
                 cell->setCheckState(Qt::Unchecked);
         }
     }
+    ShowAllImages();
 }
 
 DWORD ListViewHost::SetExtendedStyle(DWORD exStyle)
@@ -329,7 +364,10 @@ int ListViewHost::InsertItem(const LVITEM& info)
         cell->setText(text);
         if (info.mask & LVIF_PARAM)
             cell->setData(kListParamRole, QVariant::fromValue<qlonglong>(info.lParam));
+        if (info.mask & LVIF_IMAGE)
+            cell->setData(kListImageRole, info.iImage);
     }
+    ShowImages(position);
     NMLISTVIEW inserted{};
     inserted.hdr.code = LVN_INSERTITEM;
     inserted.iItem = position;
@@ -348,6 +386,8 @@ bool ListViewHost::SetItem(const LVITEM& info)
     if (info.iSubItem == 0) {
         if (info.mask & LVIF_PARAM)
             SetItemData(info.iItem, info.lParam);
+        if (info.mask & LVIF_IMAGE)
+            SetItemImage(info.iItem, info.iImage);
         if (info.mask & LVIF_STATE)
             SetItemState(info.iItem, info.state, info.stateMask);
     }
@@ -367,6 +407,8 @@ bool ListViewHost::GetItem(LVITEM& info) const
         info.lParam = ItemData(info.iItem);
     if (info.mask & LVIF_STATE)
         info.state = ItemState(info.iItem, info.stateMask);
+    if (info.mask & LVIF_IMAGE)
+        info.iImage = ItemImage(info.iItem);
     return true;
 }
 
@@ -490,18 +532,220 @@ bool ListViewHost::SetItemState(int item, UINT state, UINT mask)
         if (QTableWidgetItem* cell = Cell(item, 0, true))
             cell->setCheckState((state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2) ? Qt::Checked : Qt::Unchecked);
     }
+    // With check boxes the state picture is the check state, kept by the cell.
+    const UINT kept = mask & kListStoredStateBits & ~((m_exStyle & LVS_EX_CHECKBOXES) ? LVIS_STATEIMAGEMASK : 0u);
+    if (kept != 0 && (StoredState(item) & kept) != (state & kept)) {
+        SetStoredState(item, state, kept);
+        ShowImages(item);
+        m_table->viewport()->update();
+    }
     OnSelectionChanged();
     return true;
 }
 
 UINT ListViewHost::ItemState(int item, UINT mask) const
 {
-    UINT state = StateOf(item);
+    UINT state = StateOf(item) | StoredState(item);
     if ((m_exStyle & LVS_EX_CHECKBOXES) && m_table && item >= 0 && item < m_table->rowCount()) {
         const QTableWidgetItem* cell = m_table->item(item, 0);
-        state |= INDEXTOSTATEIMAGEMASK(cell && cell->checkState() == Qt::Checked ? 2 : 1);
+        state = (state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(cell && cell->checkState() == Qt::Checked ? 2 : 1);
     }
     return state & mask;
+}
+
+UINT ListViewHost::StoredState(int row) const
+{
+    const QTableWidgetItem* cell = (m_table && row >= 0 && row < m_table->rowCount()) ? m_table->item(row, 0) : nullptr;
+    return cell ? static_cast<UINT>(cell->data(kListStateRole).toUInt()) : 0u;
+}
+
+void ListViewHost::SetStoredState(int row, UINT state, UINT mask)
+{
+    if (QTableWidgetItem* cell = Cell(row, 0, true))
+        cell->setData(kListStateRole, (StoredState(row) & ~mask) | (state & mask));
+}
+
+int ListViewHost::ItemImage(int row) const
+{
+    const QTableWidgetItem* cell = (m_table && row >= 0 && row < m_table->rowCount()) ? m_table->item(row, 0) : nullptr;
+    const QVariant image = cell ? cell->data(kListImageRole) : QVariant();
+    return image.isValid() ? image.toInt() : 0;
+}
+
+void ListViewHost::SetItemImage(int row, int image)
+{
+    QTableWidgetItem* cell = Cell(row, 0, true);
+    if (!cell)
+        return;
+    cell->setData(kListImageRole, image);
+    ShowImages(row);
+    if (OwnerDraws())
+        m_table->viewport()->update();
+}
+
+int ListViewHost::ImageWidth(int kind) const
+{
+    const CImageList* list = ImageList(kind);
+    return list ? ImageListPictureSize(list->GetSafeHandle()).width() : 0;
+}
+
+CImageList* ListViewHost::SetImageList(CImageList* list, int kind)
+{
+    if (kind < LVSIL_NORMAL || kind > LVSIL_STATE)
+        return nullptr;
+    CImageList* previous = m_imageLists[kind];
+    m_imageLists[kind] = list;
+    if (m_table) {
+        // A row is as high as its text or its tallest picture, whichever is more.
+        int height = m_textRowHeight;
+        for (int shown : {LVSIL_SMALL, LVSIL_STATE}) {
+            if (const CImageList* images = m_imageLists[shown])
+                height = std::max(height, ImageListPictureSize(images->GetSafeHandle()).height() + 2);
+        }
+        m_table->verticalHeader()->setDefaultSectionSize(height);
+        ShowAllImages();
+        m_table->viewport()->update();
+    }
+    return previous;
+}
+
+CImageList* ListViewHost::ImageList(int kind) const
+{
+    return kind >= LVSIL_NORMAL && kind <= LVSIL_STATE ? m_imageLists[kind] : nullptr;
+}
+
+void ListViewHost::ShowAllImages()
+{
+    for (int row = 0; m_table && row < m_table->rowCount(); ++row)
+        ShowImages(row);
+}
+
+void ListViewHost::ShowImages(int row)
+{
+    QTableWidgetItem* cell = (m_table && row >= 0 && row < m_table->rowCount()) ? m_table->item(row, 0) : nullptr;
+    if (!cell)
+        return;
+    const CImageList* states = (m_exStyle & LVS_EX_CHECKBOXES) ? nullptr : m_imageLists[LVSIL_STATE];
+    const CImageList* small = m_imageLists[LVSIL_SMALL];
+    if (OwnerDraws() || (!states && !small)) {
+        if (!cell->data(Qt::DecorationRole).isNull())
+            cell->setData(Qt::DecorationRole, QVariant());
+        return;
+    }
+    // The state picture's place is kept in every row of a list with state pictures, so the small
+    // pictures stand in one column, where LVIR_ICON puts them.
+    const QSize stateSize = states ? ImageListPictureSize(states->GetSafeHandle()) : QSize(0, 0);
+    const QSize smallSize = small ? ImageListPictureSize(small->GetSafeHandle()) : QSize(0, 0);
+    QImage pictures(stateSize.width() + smallSize.width(), std::max(stateSize.height(), smallSize.height()),
+                    QImage::Format_ARGB32);
+    pictures.fill(Qt::transparent);
+    const UINT stored = StoredState(row);
+    bool any = false;
+    {
+        QPainter painter(&pictures);
+        const int stateIndex = static_cast<int>((stored & LVIS_STATEIMAGEMASK) >> 12);
+        if (states && stateIndex > 0)
+            any |= DrawImageListPicture(painter, states->GetSafeHandle(), stateIndex - 1, QPoint(0, 0), ILD_TRANSPARENT);
+        if (small)
+            any |= DrawImageListPicture(painter, small->GetSafeHandle(), ItemImage(row), QPoint(stateSize.width(), 0),
+                                        ILD_TRANSPARENT | (stored & LVIS_OVERLAYMASK));
+    }
+    if (!any) {
+        cell->setData(Qt::DecorationRole, QVariant());
+        return;
+    }
+    m_table->setIconSize(pictures.size());
+    cell->setData(Qt::DecorationRole, QPixmap::fromImage(pictures));
+}
+
+bool ListViewHost::OwnerDraws() const
+{
+    return (Style() & LVS_OWNERDRAWFIXED) != 0;
+}
+
+void ListViewHost::OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle)
+{
+    ControlHost::OnStyleChanged(index, oldStyle, newStyle);
+    if (index == GWL_STYLE && ((oldStyle ^ newStyle) & LVS_OWNERDRAWFIXED) && m_table) {
+        ShowAllImages();
+        m_table->viewport()->update();
+    }
+}
+
+void ListViewHost::OnFocusChanged(bool gained)
+{
+    NotifyFocus(gained);
+    // An owner-drawn row may look different with and without the focus.
+    if (OwnerDraws() && m_table)
+        m_table->viewport()->update();
+}
+
+void ListViewHost::DrawOwnerRows(QPainter& painter, const QRegion& region)
+{
+    if (!m_table)
+        return;
+    const QColor back = m_table->palette().color(QPalette::Base);
+    painter.fillRect(region.boundingRect(), back);
+    const QRect area = region.boundingRect();
+    const int rows = m_table->rowCount();
+    const int first = rows > 0 ? m_table->rowAt(std::max(0, area.top())) : -1;
+    const HWND hwnd = Hwnd();
+    const HWND parent = ParentHwnd();
+    if (first < 0 || !parent)
+        return;
+    int last = m_table->rowAt(area.bottom());
+    if (last < 0)
+        last = rows - 1;
+    const QSize client = m_table->size();
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateBitmap(client.width(), client.height(), 1, 32, nullptr);
+    if (!dc || !bitmap) {
+        if (dc)
+            ::DeleteDC(dc);
+        if (bitmap)
+            ::DeleteObject(bitmap);
+        return;
+    }
+    const HGDIOBJ previousBitmap = ::SelectObject(dc, bitmap);
+    const RECT all{0, 0, client.width(), client.height()};
+    HBRUSH backBrush = ::CreateSolidBrush(RGB(back.red(), back.green(), back.blue()));
+    ::FillRect(dc, &all, backBrush);
+    ::DeleteObject(backBrush);
+    // The context as the list hands it out: its font and its text colours, text drawn opaque.
+    const HGDIOBJ previousFont = ::SelectObject(dc, Font() ? reinterpret_cast<HGDIOBJ>(Font()) : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetTextColor(dc, m_textColor);
+    ::SetBkColor(dc, m_textBackColor);
+    ::SetBkMode(dc, OPAQUE);
+    const UINT id = static_cast<UINT>(ControlId());
+    const bool focused = ::GetFocus() == hwnd;
+    for (int row = first; row <= last && m_table && ::IsWindow(hwnd); ++row) {
+        RECT bounds{};
+        if (!ItemRect(row, 0, LVIR_BOUNDS, bounds))
+            continue;
+        const UINT state = StateOf(row);
+        DRAWITEMSTRUCT record{};
+        record.CtlType = ODT_LISTVIEW;
+        record.CtlID = id;
+        record.itemID = static_cast<UINT>(row);
+        record.itemAction = ODA_DRAWENTIRE;
+        record.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0u) | ((state & LVIS_FOCUSED) && focused ? ODS_FOCUS : 0u);
+        record.hwndItem = hwnd;
+        record.hDC = dc;
+        record.rcItem = bounds;
+        record.itemData = static_cast<ULONG_PTR>(ItemData(row));
+        // Each row starts from the context as prepared, whatever the row before left in it.
+        const int saved = ::SaveDC(dc);
+        ::SendMessage(parent, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&record));
+        ::RestoreDC(dc, saved);
+    }
+    ::SelectObject(dc, previousFont);
+    ::SelectObject(dc, previousBitmap);
+    ::DeleteDC(dc);  // closes the context's painter: the pixels are complete
+    if (BitmapObject* object = FindBitmap(bitmap); object && m_table) {
+        painter.setClipRegion(region);
+        painter.drawImage(-m_table->viewport()->pos(), object->surface->Image());
+    }
+    ::DeleteObject(bitmap);
 }
 
 int ListViewHost::NextItem(int start, int flags) const
@@ -558,7 +802,15 @@ bool ListViewHost::ItemRect(int item, int subItem, UINT code, RECT& rect) const
         for (int column = 0; column < std::max(1, m_table->columnCount()); ++column)
             area |= m_table->visualRect(m_table->model()->index(item, column));
     } else {
+        // Column 0 holds the state picture, the small picture and the label, in that order.
         area = m_table->visualRect(m_table->model()->index(item, 0));
+        const int stateWidth = (m_exStyle & LVS_EX_CHECKBOXES) ? 0 : ImageWidth(LVSIL_STATE);
+        const int iconLeft = area.left() + stateWidth;
+        const int iconRight = iconLeft + ImageWidth(LVSIL_SMALL);
+        if (code == LVIR_ICON)
+            area = QRect(QPoint(iconLeft, area.top()), QPoint(iconRight - 1, area.bottom()));
+        else
+            area.setLeft(std::min(iconRight, area.right() + 1));
     }
     rect = ToRect(area.translated(offset));
     return true;
@@ -961,5 +1213,32 @@ BOOL CListCtrl::RedrawItems(int /*first*/, int /*last*/)
 BOOL CListCtrl::Update(int /*item*/)
 {
     Invalidate(FALSE);
+    return TRUE;
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* list, int kind)
+{
+    ListViewHost* host = ListOf(m_hWnd);
+    return host ? host->SetImageList(list, kind) : nullptr;
+}
+
+CImageList* CListCtrl::GetImageList(int kind) const
+{
+    ListViewHost* host = ListOf(m_hWnd);
+    return host ? host->ImageList(kind) : nullptr;
+}
+
+void CListCtrl::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/)
+{
+}
+
+BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message != WM_DRAWITEM || lParam == 0 ||
+        reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_LISTVIEW)
+        return CWnd::OnChildNotify(message, wParam, lParam, result);
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (result)
+        *result = TRUE;
     return TRUE;
 }

@@ -1,6 +1,12 @@
 // The list view in report mode (CListCtrl): a window of the built-in class "SysListView32"
 // drawn by a Qt widget. It notifies its parent with WM_NOTIFY (LVN_*, NM_*);
-// the class's methods work on the widget directly.
+// the class's methods work on the widget directly. Items show pictures of the image lists it is
+// given (LVSIL_STATE: the state picture its state bits 12-15 name, LVSIL_SMALL: its iImage, in
+// column 0). With LVS_OWNERDRAWFIXED (also when set after creation) the control draws no row
+// itself: it asks its parent for each visible row with WM_DRAWITEM (OwnerDraw.h, ODT_LISTVIEW,
+// rcItem the row's LVIR_BOUNDS in client coordinates, a context whose coordinates are the
+// control's client coordinates, prepared with the list's text and text background colours); a
+// parent that leaves the message to the default handling has it drawn by the control's DrawItem.
 //
 // Threads: UI thread. Ownership: as CWnd. Texts are UTF-8.
 #pragma once
@@ -9,7 +15,10 @@
 #include "platform/core/Collections.h"
 #include "platform/core/Export.h"
 #include "platform/ui/ControlNotify.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Wnd.h"
+
+class CImageList;
 
 #define WC_LISTVIEW "SysListView32"
 
@@ -56,8 +65,18 @@
 #define LVIS_SELECTED 0x0002u
 #define LVIS_CUT 0x0004u
 #define LVIS_DROPHILITED 0x0008u
+#define LVIS_OVERLAYMASK 0x0F00u
 #define LVIS_STATEIMAGEMASK 0xF000u
 #define INDEXTOSTATEIMAGEMASK(i) (static_cast<UINT>(i) << 12)
+
+// iImage of an item without picture.
+#define I_IMAGECALLBACK (-1)
+#define I_IMAGENONE (-2)
+
+// The image lists of a list view.
+#define LVSIL_NORMAL 0
+#define LVSIL_SMALL 1
+#define LVSIL_STATE 2
 
 #define LVNI_ALL 0x0000
 #define LVNI_FOCUSED 0x0001
@@ -74,6 +93,7 @@
 #define LVCFMT_LEFT 0x0000
 #define LVCFMT_RIGHT 0x0001
 #define LVCFMT_CENTER 0x0002
+#define LVCFMT_JUSTIFYMASK 0x0003
 #define LVSCW_AUTOSIZE (-1)
 #define LVSCW_AUTOSIZE_USEHEADER (-2)
 
@@ -182,6 +202,13 @@ public:
     BOOL SetColumn(int column, const LVCOLUMN* info);
 
     // Returns the index of the new item, or -1.
+    // The pictures of the items (LVSIL_SMALL, LVSIL_STATE; LVSIL_NORMAL is kept for the icon
+    // view, which this report view does not show). Borrowed: the list must outlive its use here.
+    // Returns the previous list of that kind.
+    CImageList* SetImageList(CImageList* list, int kind);
+    CImageList* GetImageList(int kind) const;
+
+    // An item inserted without LVIF_IMAGE has picture 0, as on Windows; I_IMAGENONE shows none.
     int InsertItem(int item, LPCTSTR text);
     int InsertItem(const LVITEM* info);
     int InsertItem(UINT mask, int item, LPCTSTR text, UINT state, UINT stateMask, int image, LPARAM lParam);
@@ -209,6 +236,9 @@ public:
     BOOL EnsureVisible(int item, BOOL partialOk);
     int GetTopIndex() const;
     int GetCountPerPage() const;
+    // In client coordinates. LVIR_BOUNDS: the row over all columns; LVIR_ICON: the small picture
+    // in column 0, behind the state picture (0 wide without a small image list); LVIR_LABEL: the
+    // rest of column 0.
     BOOL GetItemRect(int item, LPRECT rect, UINT code) const;
     BOOL GetSubItemRect(int item, int subItem, int area, CRect& rect) const;
     int HitTest(CPoint point, UINT* flags = nullptr) const;
@@ -225,4 +255,11 @@ public:
     BOOL RedrawItems(int first, int last);
     BOOL Update(int item);
     int GetColumnCount() const;
+
+    // Draws one row of an LVS_OWNERDRAWFIXED list (a parent's WM_DRAWITEM passed back); nothing
+    // by default.
+    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };

@@ -1,7 +1,8 @@
 // Owner-drawn controls: the record a control hands its parent with WM_DRAWITEM when an item of it
-// is to be drawn by the program (a tab of a TCS_OWNERDRAWFIXED tab control), and its codes. A
-// parent that does not handle WM_DRAWITEM itself passes it back to the control's own class
-// (CWnd::OnChildNotify), as the tab control's DrawItem.
+// is to be drawn by the program (a tab of a TCS_OWNERDRAWFIXED tab control, a row of an
+// LVS_OWNERDRAWFIXED list view, an SS_OWNERDRAW static), and its codes. A parent that does not
+// handle WM_DRAWITEM itself passes it back to the control's own class (CWnd::OnChildNotify), whose
+// DrawItem draws it (CTabCtrl, CListCtrl, CStatic).
 //
 // Threads: the control's UI thread; the record is valid for the length of the message. Ownership:
 // the control owns the record and the context in it.
@@ -15,6 +16,7 @@
 #define ODT_BUTTON 4u
 #define ODT_STATIC 5u
 #define ODT_TAB 101u
+#define ODT_LISTVIEW 102u
 
 #define ODA_DRAWENTIRE 0x0001u
 #define ODA_SELECT 0x0002u

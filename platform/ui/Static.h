@@ -1,11 +1,16 @@
 // Static text, frames, pictures (CStatic): a window of the built-in class "Static" drawn by
-// a Qt widget; with SS_NOTIFY it reports clicks to its parent with WM_COMMAND.
+// a Qt widget; with SS_NOTIFY it reports clicks to its parent with WM_COMMAND. An SS_OWNERDRAW
+// static (also one that gets the style after creation) draws nothing itself: it asks its parent
+// with WM_DRAWITEM (OwnerDraw.h, ODT_STATIC, rcItem its client rectangle, ODS_DISABLED while
+// disabled) on each paint; a parent that leaves the message to the default handling has it drawn
+// by the control's DrawItem. Without SS_NOTIFY a static lets the mouse through.
 //
 // Threads: UI thread. Ownership: as CWnd (the object owns nothing but its link).
 // Texts are UTF-8.
 #pragma once
 
 #include "platform/core/Export.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Wnd.h"
 
 #define WC_STATIC "Static"
@@ -52,4 +57,9 @@ public:
     // SS_ICON: shows the icon (STM_SETICON); returns the previous one.
     HICON SetIcon(HICON icon);
     HICON GetIcon() const;
+    // Draws an SS_OWNERDRAW static (a parent's WM_DRAWITEM passed back); nothing by default.
+    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };

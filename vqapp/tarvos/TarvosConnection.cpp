@@ -137,6 +137,7 @@ LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
                         m_bConnected, m_nLastEnable, static_cast<int>(bEnable));
         SwitchOff();
     }
+    m_logEventHandler.ClearLogEvents();
     m_bConnecting = 1;
     m_bAddressConflictShown = 0;
     m_bOpcAccessActive = 0;
@@ -200,6 +201,7 @@ bool CTarvosCtrl::OpenChannel(int channel, bool& reportItself, bool& failed)
 
 void CTarvosCtrl::SwitchOff()
 {
+    m_logEventHandler.CloseDialog();
     const HWND window = GetSafeHwnd();
     if (window != nullptr) {
         KillTimer(kTimeOfLiveTimer);
@@ -278,6 +280,7 @@ void CTarvosCtrl::SendIdentificationRequest(int address)
 LRESULT CTarvosCtrl::OnConnect(WPARAM wParam, LPARAM /*lParam*/)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::OnConnect";
+    m_logEventHandler.Init(this);
     if (wParam == kReportTerminated || wParam == kReportRefused) {
         if (m_nConnectionCount == 0) {
             m_bConnecting = 0;

@@ -334,7 +334,7 @@ private:
 
     // Owned objects.
     CSystemConfiguration m_systemConfiguration;
-    CLogEventHandler m_logEventHandler;  // the diagnosis log window's switches
+    CLogEventHandler m_logEventHandler;  // the diagnosis log: the process's event sink and its window
 
     // --- Pages, module selection, language, help and module identity --------------------------
     // (TarvosPages.cpp, TarvosLanguage.cpp, TarvosModuleInfo.cpp)

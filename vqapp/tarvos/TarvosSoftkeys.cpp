@@ -1,6 +1,7 @@
 // The soft keys: key presses from the container, the control's own key events that switch
 // between its menus, and the messages through which modules and pages change the keys.
 #include "vqapp/tarvos/InterfaceCallLog.h"
+#include "vqapp/tarvos/SetupFunctionsDlg.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/BalancerModule.h"
@@ -15,6 +16,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -247,10 +249,12 @@ int CTarvosCtrl::ActOnEvent(int event)
     case kEventEndCurveEditor:
     case kEventEndSensorConfig:
         return EndModulePage(event);
-    case kEventSetupFunctions:
-        // The user-function set-up dialog is not part of this build.
-        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "the user-function set-up is not available");
+    case kEventSetupFunctions: {
+        // Modal; the dialog stores each change itself. It reads the module list while it runs.
+        auto dialog = std::make_unique<CSetupFunctionsDlg>(&m_systemConfiguration.GetModules(), this);
+        dialog->DoModal();
         return kMenuMain;
+    }
     case kEventFunctionsRight: {
         const int functions = MDB_GetNumberOfFunctions();
         m_nFirstFunction = m_nLastFunction + 1;
@@ -267,8 +271,7 @@ int CTarvosCtrl::ActOnEvent(int event)
         m_systemConfiguration.DeselectModules();
         return kMenuFunctions;
     case kEventDiagnosis:
-        // The diagnosis window is not part of this build.
-        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "the diagnosis window is not available");
+        m_logEventHandler.ShowDialog();
         return kMenuMain;
     default:
         TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "unhandled event %d", event);

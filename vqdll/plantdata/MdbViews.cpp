@@ -4,6 +4,7 @@
 #include "vqdll/plantdata/internal/SqlResult.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -176,6 +177,28 @@ const char* FunctionText(const _MacroFN_& fn, int index)
 char* FunctionText(_MacroFN_& fn, int index)
 {
     return const_cast<char*>(FunctionText(static_cast<const _MacroFN_&>(fn), index));
+}
+
+bool FunctionExists(CDirectSQL& sql, int position)
+{
+    return sql.ExecuteQueryStatement("SELECT Position FROM Functions WHERE Position=?", CSqlParameters().Int(position)) !=
+           0;
+}
+
+// Gives the entry at `from` the position `to`; true when the statement ran.
+bool MoveFunction(CDirectSQL& sql, int from, int to)
+{
+    return Succeeded(sql.ExecuteSQLStatement("UPDATE Functions SET Position=? WHERE Position=?;",
+                                             CSqlParameters().Int(to).Int(from), 1)) != 0;
+}
+
+// Commits a transaction whose statements all ran, else rolls it back; true when committed.
+bool EndTransaction(CDirectSQL& sql, bool ok)
+{
+    if (ok && sql.CommitTransaction())
+        return true;
+    sql.RollbackTransaction();
+    return false;
 }
 
 // Inserts one record into Pages; true on success.
@@ -463,6 +486,50 @@ int MDB_AddFunction(int position, _MacroFN_* function)
     else
         sql->RollbackTransaction();
     return inserted;
+}
+
+int MDB_RemoveFunction(int position)
+{
+    CPlantdataApp& app = GetPlantdataApp();
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr || !EnsureFunctionsTable())
+        return 0;
+    app.m_bViewQueryOpen = 0;  // the statements below end a walk's rows
+    if (!FunctionExists(*sql, position))
+        return 0;
+    Base::CStringArray following;
+    sql->ExecuteQueryStatement("SELECT Position FROM Functions WHERE Position>? ORDER BY Position;",
+                               CSqlParameters().Int(position), following);
+    if (!sql->BeginTransaction())
+        return 0;
+    bool ok = Succeeded(sql->ExecuteSQLStatement("DELETE * FROM Functions WHERE Position=?",
+                                                 CSqlParameters().Int(position), 1)) != 0;
+    // In ascending order each entry moves onto the position its predecessor left.
+    for (int i = 0; ok && i < following.GetSize(); ++i) {
+        const int from = std::atoi(following.GetAt(i).GetString());
+        ok = MoveFunction(*sql, from, from - 1);
+    }
+    return EndTransaction(*sql, ok) ? 1 : 0;
+}
+
+int MDB_SwapFunctions(int first, int second)
+{
+    CPlantdataApp& app = GetPlantdataApp();
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr || first == second || !EnsureFunctionsTable())
+        return 0;
+    app.m_bViewQueryOpen = 0;
+    if (!FunctionExists(*sql, first) || !FunctionExists(*sql, second))
+        return 0;
+    // Positions are unique: the first entry waits at a position no entry uses.
+    Base::CStringArray lowest;
+    sql->ExecuteQueryStatement("SELECT MIN(Position) FROM Functions;", lowest);
+    const int parked = std::min(0, lowest.GetSize() > 0 ? std::atoi(lowest.GetAt(0).GetString()) : 0) - 1;
+    if (!sql->BeginTransaction())
+        return 0;
+    const bool ok = MoveFunction(*sql, first, parked) && MoveFunction(*sql, second, first) &&
+                    MoveFunction(*sql, parked, second);
+    return EndTransaction(*sql, ok) ? 1 : 0;
 }
 
 int MDB_DeleteFunction(int position)

@@ -97,3 +97,11 @@ PLANTDATA_API int MDB_GetFunction(int position, _MacroFN_* function);
 // Stores the entry at the position, replacing one stored there (in one transaction).
 PLANTDATA_API int MDB_AddFunction(int position, _MacroFN_* function);
 PLANTDATA_API int MDB_DeleteFunction(int position);
+// Deletes the entry at the position and moves every entry behind it one position forward, in one
+// transaction: 1 done; 0 not open, no entry there, or a statement failed (then the table is as it
+// was).
+PLANTDATA_API int MDB_RemoveFunction(int position);
+// Exchanges the entries at two positions in one transaction: 1 done; 0 not open, the same
+// position twice, a position without an entry, or a statement failed (then the table is as it
+// was).
+PLANTDATA_API int MDB_SwapFunctions(int first, int second);

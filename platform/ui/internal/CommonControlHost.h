@@ -20,6 +20,7 @@
 
 class QPainter;
 class QRect;
+class QRegion;
 class QTableWidgetItem;
 class QToolButton;
 
@@ -156,11 +157,19 @@ public:
     COLORREF BackColor() const { return m_backColor; }
     COLORREF TextColor() const { return m_textColor; }
     COLORREF TextBackColor() const { return m_textBackColor; }
+    // LVSIL_*; borrowed lists. Returns the previous one (null for an unknown kind).
+    CImageList* SetImageList(CImageList* list, int kind);
+    CImageList* ImageList(int kind) const;
+    // LVS_OWNERDRAWFIXED: the rows are drawn by the parent (WM_DRAWITEM).
+    bool OwnerDraws() const;
+    // Has the parent draw the rows of the viewport that `region` (viewport coordinates) touches.
+    void DrawOwnerRows(QPainter& painter, const QRegion& region);
+    void OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle) override;
 
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
-    void OnFocusChanged(bool gained) override { NotifyFocus(gained); }
+    void OnFocusChanged(bool gained) override;
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -169,7 +178,19 @@ private:
     void SendItemChanged(int item, UINT oldState, UINT newState);
     UINT StateOf(int row) const;
     void ApplyExtendedStyle();
+    // The state bits an item keeps itself (cut, drop target, overlay, state picture).
+    UINT StoredState(int row) const;
+    void SetStoredState(int row, UINT state, UINT mask);
+    int ItemImage(int row) const;
+    void SetItemImage(int row, int image);
+    // The row's pictures (state, then small) as the decoration of its first cell.
+    void ShowImages(int row);
+    void ShowAllImages();
+    // Width of the pictures of a list (0 without one), pixels.
+    int ImageWidth(int kind) const;
     QTableWidget* m_table = nullptr;
+    CImageList* m_imageLists[3] = {nullptr, nullptr, nullptr};  // LVSIL_NORMAL, _SMALL, _STATE (borrowed)
+    int m_textRowHeight = 0;  // pixels a row needs for its text
     DWORD m_exStyle = 0;
     int m_selectionMark = -1;
     std::vector<UINT> m_knownStates;  // per row: LVIS_SELECTED | LVIS_FOCUSED as last reported

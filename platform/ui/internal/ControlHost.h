@@ -130,6 +130,8 @@ protected:
 
 private:
     void ApplyStyle();
+    // SS_OWNERDRAW: WM_DRAWITEM to the parent with the paint context.
+    void PaintOwnerDrawn();
     QLabel* m_label = nullptr;
     HBITMAP m_bitmap = nullptr;
     HICON m_icon = nullptr;
@@ -144,6 +146,10 @@ public:
     void SetHighlight(bool highlight);
     void SetButtonStyle(UINT style);
     void Click();
+    // BM_SETIMAGE / BM_GETIMAGE: the picture of one kind (IMAGE_ICON, IMAGE_BITMAP); setting one
+    // replaces a picture of the other kind. Returns the previous picture of that kind.
+    HANDLE SetImage(UINT kind, HANDLE image);
+    HANDLE Image(UINT kind) const;
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTextChanged(const char* text) override;
 
@@ -156,9 +162,13 @@ protected:
 private:
     UINT Kind() const;
     void OnClicked();
+    // Puts the picture (or none) on the widget; BS_ICON/BS_BITMAP buttons then hide their text.
+    void ApplyImage();
     QAbstractButton* m_button = nullptr;
     int m_check = BST_UNCHECKED;
     bool m_highlight = false;
+    HICON m_icon = nullptr;      // not owned
+    HBITMAP m_bitmap = nullptr;  // not owned
 };
 
 class EditHost final : public ControlHost {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QSize>
 
 namespace platform::ui::detail {
 
@@ -16,7 +17,15 @@ struct ImageListData {
     QImage strip;  // ARGB32; see-through where the mask colour was
     int width = 0;  // of one picture, pixels
     int count = 0;
+    int overlays[15] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // picture of overlay 1..15
 };
+
+// The size of one picture of a list, pixels; 0 x 0 for no list.
+QSize ImageListPictureSize(HIMAGELIST list);
+
+// Draws picture `index` at `at` as CImageList::Draw does with `style` (blend and overlay);
+// false for a bad list or index.
+bool DrawImageListPicture(QPainter& painter, HIMAGELIST list, int index, QPoint at, UINT style);
 
 // Makes every pixel of `color` see-through in an ARGB32 picture.
 void MakeSeeThrough(QImage& picture, COLORREF color);

@@ -235,4 +235,103 @@ TEST_F(MdbViewsTest, FunctionsAreCreatedStoredReplacedAndDeleted)
     EXPECT_EQ(MDB_AddFunction(7, nullptr), 0);
 }
 
+// The caption of every stored function in position order, with its position.
+std::vector<std::pair<int, std::string>> StoredFunctions()
+{
+    std::vector<std::pair<int, std::string>> rows;
+    const int count = MDB_GetNumberOfFunctions();
+    for (int position = -2; position < count + 3; ++position) {
+        _MacroFN_ fn{};
+        if (MDB_GetFunction(position, &fn) == 1)
+            rows.emplace_back(position, fn.Language1);
+    }
+    return rows;
+}
+
+class FunctionMovesTest : public MdbViewsTest {
+protected:
+    void SetUp() override
+    {
+        MdbViewsTest::SetUp();
+        for (int position = 0; position < 4; ++position) {
+            _MacroFN_ fn = MakeFunction(kNames[position], position);
+            ASSERT_EQ(MDB_AddFunction(position, &fn), 1);
+        }
+    }
+    // A trigger that makes the database refuse the statements of `event` ("UPDATE", "DELETE")
+    // on rows chosen by `when` ("1" for all).
+    void Refuse(const char* event, const char* when)
+    {
+        m_install.RunScript("SysConfig", std::string("CREATE TRIGGER refuse_") + event + " BEFORE " + event +
+                                             " ON Functions WHEN " + when +
+                                             " BEGIN SELECT RAISE(ABORT, 'refused'); END;\n");
+    }
+
+    static constexpr const char* kNames[] = {"zero", "one", "two", "three"};
+    using Rows = std::vector<std::pair<int, std::string>>;
+    const Rows m_stored{{0, "zero"}, {1, "one"}, {2, "two"}, {3, "three"}};
+};
+
+TEST_F(FunctionMovesTest, RemovingClosesTheGapBehindTheEntry)
+{
+    ASSERT_EQ(StoredFunctions(), m_stored);
+    EXPECT_EQ(MDB_RemoveFunction(1), 1);
+    EXPECT_EQ(StoredFunctions(), (Rows{{0, "zero"}, {1, "two"}, {2, "three"}}));
+    _MacroFN_ moved{};
+    ASSERT_EQ(MDB_GetFunction(1, &moved), 1);
+    EXPECT_EQ(moved.Set, 2) << "the whole record moves";
+    EXPECT_STREQ(moved.Option6, "opt'6");
+    EXPECT_EQ(MDB_RemoveFunction(2), 1) << "the last entry";
+    EXPECT_EQ(MDB_RemoveFunction(0), 1) << "the first entry";
+    EXPECT_EQ(StoredFunctions(), (Rows{{0, "two"}}));
+    EXPECT_EQ(MDB_RemoveFunction(5), 0) << "no entry there";
+    EXPECT_EQ(StoredFunctions(), (Rows{{0, "two"}}));
+}
+
+TEST_F(FunctionMovesTest, SwappingExchangesTwoEntries)
+{
+    EXPECT_EQ(MDB_SwapFunctions(1, 2), 1);
+    EXPECT_EQ(StoredFunctions(), (Rows{{0, "zero"}, {1, "two"}, {2, "one"}, {3, "three"}}));
+    EXPECT_EQ(MDB_SwapFunctions(3, 0), 1);
+    EXPECT_EQ(StoredFunctions(), (Rows{{0, "three"}, {1, "two"}, {2, "one"}, {3, "zero"}}));
+    struct Refused {
+        int first;
+        int second;
+    };
+    for (const Refused& c : {Refused{1, 1}, Refused{3, 4}, Refused{-1, 0}}) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(MDB_SwapFunctions(c.first, c.second), 0);
+    }
+    EXPECT_EQ(StoredFunctions(), (Rows{{0, "three"}, {1, "two"}, {2, "one"}, {3, "zero"}}));
+}
+
+// A statement the database refuses part-way leaves every entry where it was: the statements that
+// ran before it are taken back.
+TEST_F(FunctionMovesTest, ARefusedStatementLeavesTheTableAsItWas)
+{
+    struct Case {
+        const char* event;
+        const char* when;
+        bool remove;  // else swap 1 and 2
+    };
+    const Case cases[] = {
+        {"DELETE", "1", true},                 // the delete itself
+        {"UPDATE", "OLD.Position = 3", true},  // the second move, after the first one ran
+        {"UPDATE", "OLD.Position = 2", false},  // the second step of the exchange
+        {"UPDATE", "NEW.Position = 2", false},  // the last step
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + " " + c.when);
+        Refuse(c.event, c.when);
+        EXPECT_EQ(c.remove ? MDB_RemoveFunction(1) : MDB_SwapFunctions(1, 2), 0);
+        EXPECT_EQ(StoredFunctions(), m_stored);
+        m_install.RunScript("SysConfig", std::string("DROP TRIGGER refuse_") + c.event + ";\n");
+    }
+    MDB_Close(nullptr);
+    EXPECT_EQ(MDB_RemoveFunction(0), 0);
+    EXPECT_EQ(MDB_SwapFunctions(0, 1), 0);
+    ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+    EXPECT_EQ(StoredFunctions(), m_stored);
+}
+
 }  // namespace

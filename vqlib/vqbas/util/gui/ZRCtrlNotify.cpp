@@ -1,0 +1,50 @@
+#include "vqlib/vqbas/util/gui/ZRCtrlNotify.h"
+
+CZRCtrlNotify::CZRCtrlNotify(CWnd* control, int code, LPARAM value)
+    : m_nCode(code),
+      m_lValue(value),
+      m_lValueCopy(value),
+      m_nCtrlID(control != nullptr && control->GetSafeHwnd() != nullptr ? static_cast<UINT>(control->GetDlgCtrlID()) : 0u),
+      m_pCtrl(control)
+{
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    m_ptCursor = CPoint(cursor);
+}
+
+CZRCtrlNotify::~CZRCtrlNotify() = default;
+
+void CZRWndPositionMap::Serialize(CArchive& archive)
+{
+    if (archive.IsStoring()) {
+        archive.WriteCount(static_cast<DWORD_PTR>(GetCount()));
+        POSITION position = GetStartPosition();
+        while (position != nullptr) {
+            UINT id = 0;
+            CZRWndPosition value;
+            GetNextAssoc(position, id, value);
+            archive << static_cast<DWORD>(id) << value.m_nLeft << value.m_nTop << value.m_nRight << value.m_nBottom;
+        }
+        return;
+    }
+    for (DWORD_PTR count = archive.ReadCount(); count > 0; --count) {
+        DWORD id = 0;
+        CZRWndPosition value;
+        archive >> id >> value.m_nLeft >> value.m_nTop >> value.m_nRight >> value.m_nBottom;
+        SetAt(static_cast<UINT>(id), value);
+    }
+}
+
+void TrackMouse(CWnd* window, DWORD flags, DWORD hoverTimeMs, BOOL repaint)
+{
+    if (window == nullptr || window->GetSafeHwnd() == nullptr)
+        return;
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof(track);
+    track.dwFlags = flags;
+    track.hwndTrack = window->GetSafeHwnd();
+    track.dwHoverTime = hoverTimeMs;
+    ::TrackMouseEvent(&track);
+    if (repaint)
+        window->Invalidate();
+}

@@ -1,0 +1,74 @@
+// What the owner-drawn and extended controls of the utility classes tell their parent: the
+// private message WM_USER_CTRLNOTIFY with a CZRCtrlNotify record; the stored position of a window
+// (CZRWndPosition) and the map of positions by window or control id; and TrackMouse, which asks
+// for the mouse-leave and hover messages of a window.
+//
+// UI thread: a record is made by a control while it handles a message and lives only for the
+// length of the SendMessage to its parent (the parent must not keep the pointer). Positions and
+// maps are plain values owned by their users.
+#pragma once
+
+#include "platform/core/Archive.h"
+#include "platform/core/CString.h"
+#include "platform/core/Collections.h"
+#include "platform/ui/Wnd.h"
+
+// Sent (never posted) by a control to its parent: wParam = the sending control object (CWnd*),
+// lParam = the CZRCtrlNotify record. The answer is not used.
+#define WM_USER_CTRLNOTIFY (WM_USER + 23)
+
+// Codes of the notifications of the static and hyperlink controls.
+inline constexpr int kZRCtrlNotifyLinkClicked = 4;   // a hyperlink was clicked; value 0
+inline constexpr int kZRCtrlNotifyFilesDropped = 18;  // files dropped on an owner-drawn static; value: the drop handle
+
+class CZRCtrlNotify {
+public:
+    // A record of `code` from `control` (may be null: id 0, no control) with `value`; the
+    // cursor position is read now.
+    CZRCtrlNotify(CWnd* control, int code, LPARAM value);
+    virtual ~CZRCtrlNotify();
+    CZRCtrlNotify(const CZRCtrlNotify&) = default;
+    CZRCtrlNotify& operator=(const CZRCtrlNotify&) = default;
+
+    int m_nCode;            // what happened
+    LPARAM m_lValue;        // the main datum
+    LPARAM m_lValue2 = 0;   // further data of the controls that set them, else 0
+    LPARAM m_lValue3 = 0;
+    LPARAM m_lValueCopy;    // a second copy of m_lValue
+    UINT m_nCtrlID;         // the control's dialog id; 0 for a window without one
+    CWnd* m_pCtrl;          // the sending control
+    CPoint m_ptCursor;      // the cursor position when the record was made, screen coordinates
+    int m_nNumber1 = 0;     // numbers of the controls that set them, else 0
+    int m_nNumber2 = 0;
+    CString m_strText;      // a text of the controls that set one, else empty
+    LPARAM m_lReserved = 0;
+};
+
+// The rectangle of a window as stored between sessions; -100 in a coordinate means "no position
+// stored".
+class CZRWndPosition {
+public:
+    static constexpr int kNotSet = -100;
+
+    CZRWndPosition() = default;
+    CZRWndPosition(const CZRWndPosition&) = default;
+    CZRWndPosition& operator=(const CZRWndPosition&) = default;
+
+    int m_nLeft = kNotSet;
+    int m_nTop = kNotSet;
+    int m_nRight = kNotSet;
+    int m_nBottom = kNotSet;
+};
+
+// Window positions by window or control id. Serialize writes the archive's element count, then per
+// entry the id as 4 bytes and the four coordinates as 4 bytes each (little-endian); reading creates
+// or replaces one entry per id and keeps the entries it does not read.
+class CZRWndPositionMap : public CMap<UINT, UINT, CZRWndPosition, const CZRWndPosition&> {
+public:
+    void Serialize(CArchive& archive);
+};
+
+// Asks for the mouse messages of `window` that `flags` name (TME_LEAVE, TME_HOVER, ...) with the
+// hover time in ms; with `repaint` the window is invalidated afterwards. A null window (or one
+// without handle) asks nothing.
+void TrackMouse(CWnd* window, DWORD flags, DWORD hoverTimeMs, BOOL repaint);

@@ -1,0 +1,233 @@
+// The owner-drawn static text: taking over a dialog's static, the text kept by the control (and
+// answered for the window's text messages), templates with placeholders, number formatting, and
+// the background its parent gives.
+#include "UtilGuiTestSupport.h"
+
+#include "platform/ui/DeviceContext.h"
+#include "vqlib/vqbas/util/gui/ZRStcBasic.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace guitest;
+using kvtest::ui::Picture;
+using kvtest::ui::Pump;
+
+namespace {
+
+constexpr UINT kStaticId = 311;
+
+// A static that draws its text in black and counts what happens to it.
+class CTextStatic : public CZRStcBasic {
+public:
+    void DrawThemed(CDC* dc, CRect rect) override { DrawClassic(dc, rect); }
+    void DrawClassic(CDC* dc, CRect rect) override
+    {
+        ++drawn;
+        dc->SetBkMode(TRANSPARENT);
+        dc->DrawText(m_strText, rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    void OnTextChanged() override { ++changes; }
+    DWORD StoredStyle() const { return m_dwStyle; }
+    DWORD StoredExStyle() const { return m_dwExStyle; }
+    int drawn = 0;
+    int changes = 0;
+};
+
+class StcBasic : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeSharpFont(font);
+        ASSERT_NE(MakeDialogStatic(host, "Speed", SS_CENTER, WS_EX_STATICEDGE, CRect(10, 10, 210, 30), kStaticId, &font),
+                  nullptr);
+        ASSERT_TRUE(stc.SubclassDlgItem(kStaticId, &host));
+        Pump();
+    }
+    void TearDown() override
+    {
+        stc.DestroyWindow();
+        Pump();
+    }
+
+    CTestHost host;
+    CFont font;
+    CTextStatic stc;
+};
+
+TEST_F(StcBasic, TakesOverTheStaticOfTheDialog)
+{
+    EXPECT_EQ(stc.GetText(), "Speed");
+    EXPECT_EQ(stc.StoredStyle() & 0xFFu, SS_CENTER);
+    EXPECT_EQ(stc.StoredExStyle(), static_cast<DWORD>(WS_EX_STATICEDGE));
+    EXPECT_EQ(stc.GetStyle() & SS_TYPEMASK, SS_OWNERDRAW);
+    EXPECT_EQ(stc.GetExStyle(), 0u);
+    // It draws itself: the text in black on the parent's background.
+    EXPECT_GT(CountColor(Picture(stc.m_hWnd), CRect(0, 0, 200, 20), RGB(0, 0, 0)), 0);
+    EXPECT_GT(stc.drawn, 0);
+}
+
+TEST_F(StcBasic, SetTextChangesAndRepaintsOnlyOnADifference)
+{
+    struct TextCase {
+        const char* text;
+        int changes;  // OnTextChanged calls
+        bool repaint;
+    };
+    for (const TextCase& c : {TextCase{"Speed", 0, false}, TextCase{"speed", 1, true}, TextCase{"speed", 0, false},
+                              TextCase{"", 1, true}}) {
+        SCOPED_TRACE(c.text);
+        Pump();
+        ASSERT_FALSE(::GetUpdateRect(stc.m_hWnd, nullptr, FALSE));
+        stc.changes = 0;
+        stc.SetText(c.text);
+        EXPECT_EQ(stc.changes, c.changes);
+        EXPECT_EQ(::GetUpdateRect(stc.m_hWnd, nullptr, FALSE) != FALSE, c.repaint);
+        EXPECT_EQ(stc.GetText(), c.text);
+    }
+    // The window's text is the control's.
+    stc.SetWindowText("Feed");
+    EXPECT_EQ(stc.GetText(), "Feed");
+    CString text;
+    stc.GetWindowText(text);
+    EXPECT_EQ(text, "Feed");
+    EXPECT_EQ(stc.GetWindowTextLength(), 4);
+    EXPECT_EQ(stc.SendMessage(WM_SETTEXT, 0, 0), FALSE);
+    EXPECT_EQ(stc.GetText(), "Feed");
+}
+
+TEST_F(StcBasic, TemplatesKeepTheirPlaceholders)
+{
+    stc.SetText("Speed <n> rpm");
+    stc.StoreTemplate();
+    EXPECT_EQ(stc.GetTemplate(), "Speed <n> rpm");
+    struct ReplaceCase {
+        bool inText;  // ReplaceInText, else ReplaceInTemplate
+        const char* value;
+        const char* shown;
+    };
+    for (const ReplaceCase& c : {ReplaceCase{false, "1200", "Speed 1200 rpm"}, ReplaceCase{false, "1300", "Speed 1300 rpm"},
+                                 ReplaceCase{true, "1400", "Speed 1300 rpm"}}) {
+        SCOPED_TRACE(c.value);
+        if (c.inText)
+            stc.ReplaceInText("<n>", c.value);
+        else
+            stc.ReplaceInTemplate("<n>", c.value);
+        EXPECT_EQ(stc.GetText(), c.shown);
+    }
+    EXPECT_EQ(stc.GetTemplate(), "Speed 1300 rpm");  // the text became the template
+
+    // A replacement that holds the placeholder is not replaced again.
+    stc.SetText("a<n>b<n>");
+    stc.ReplaceInText("<n>", "<n><n>");
+    EXPECT_EQ(stc.GetText(), "a<n><n>b<n><n>");
+}
+
+TEST_F(StcBasic, NumbersAndFormats)
+{
+    struct NumberCase {
+        const char* numberFormat;
+        double value;
+        const char* shown;
+    };
+    for (const NumberCase& c : {NumberCase{"", 3.14159, "3.14159"}, NumberCase{".2", 3.14159, "3.14"},
+                                NumberCase{"", 1234567.0, "1.23457e+06"}, NumberCase{"08.3", -2.5, "-002.500"}}) {
+        SCOPED_TRACE(c.numberFormat);
+        stc.SetNumberFormat(c.numberFormat);
+        stc.SetValue(c.value);
+        EXPECT_EQ(stc.GetText(), c.shown);
+    }
+    stc.SetNumberFormat(".1");
+    stc.SetValue(2.25f);
+    EXPECT_EQ(stc.GetText(), "2.2");
+    stc.SetValue(-42);
+    EXPECT_EQ(stc.GetText(), "-42");
+
+    stc.Format("%s: %d", "Set", 3);
+    EXPECT_EQ(stc.GetText(), "Set: 3");
+    // Formats the runtime would reject show themselves.
+    for (const char* bad : {"load %y", "count %n", "open %"}) {
+        SCOPED_TRACE(bad);
+        stc.Format(bad, 5);
+        EXPECT_EQ(stc.GetText(), bad);
+    }
+    stc.SetNumberFormat("q");  // not a precision: the composed "%qlf" is refused and shown
+    stc.SetValue(1.5);
+    EXPECT_EQ(stc.GetText(), "%qlf");
+}
+
+TEST_F(StcBasic, GetTextAnswersTheBufferSizeLessOne)
+{
+    stc.SetText("Hello");
+    struct BufferCase {
+        int size;
+        LRESULT answer;
+        const char* content;  // nullptr: untouched
+    };
+    for (const BufferCase& c : {BufferCase{5, 0, nullptr}, BufferCase{6, 5, "Hello"}, BufferCase{7, 6, "Hello"}}) {
+        SCOPED_TRACE(c.size);
+        char buffer[16];
+        std::memset(buffer, 'x', sizeof(buffer));
+        EXPECT_EQ(stc.SendMessage(WM_GETTEXT, static_cast<WPARAM>(c.size), reinterpret_cast<LPARAM>(buffer)), c.answer);
+        if (c.content == nullptr) {
+            EXPECT_EQ(std::string(buffer, 7), "xxxxxxx");
+        } else {
+            EXPECT_STREQ(buffer, c.content);
+            for (int i = 5; i < c.size; ++i)
+                EXPECT_EQ(buffer[i], '\0');  // zero-filled over the whole buffer
+            EXPECT_EQ(buffer[c.size], 'x');
+        }
+    }
+    EXPECT_EQ(stc.SendMessage(WM_GETTEXTLENGTH), 5);
+}
+
+TEST_F(StcBasic, BackgroundFromTheParentAndTheEdge)
+{
+    // The parent's brush for statics fills the control; the stored static edge is drawn as a
+    // sunken frame.
+    CBrush green;
+    green.CreateSolidBrush(RGB(10, 200, 10));
+    host.answerStaticColor = true;
+    host.staticBrush = green;
+    stc.SetText("");
+    stc.Invalidate();
+    Pump();
+    const platform::ImageData picture = Picture(stc.m_hWnd);
+    EXPECT_EQ(picture.Pixel(100, 10), RGB(10, 200, 10));
+    EXPECT_EQ(picture.Pixel(0, 10), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(picture.Pixel(100, 0), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(picture.Pixel(199, 10), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(picture.Pixel(100, 19), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    host.answerStaticColor = false;
+}
+
+TEST(FillCtlColorBackground, TheParentsBrushElseTheContextsBackground)
+{
+    CTestHost host;
+    CStatic control;
+    ASSERT_TRUE(control.Create("x", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 10), &host, 4));
+    CBrush blue;
+    blue.CreateSolidBrush(RGB(0, 0, 250));
+    struct BrushCase {
+        HBRUSH brush;
+        COLORREF filled;
+    };
+    for (const BrushCase& c : {BrushCase{blue, RGB(0, 0, 250)}, BrushCase{nullptr, RGB(1, 2, 3)}}) {
+        host.answerStaticColor = true;
+        host.staticBrush = c.brush;
+        CDC memory;
+        ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateBitmap(8, 8, 1, 32, nullptr));
+        CBitmap* previous = memory.SelectObject(&bitmap);
+        memory.SetBkColor(RGB(1, 2, 3));
+        FillCtlColorBackground(&memory, &control, CRect(0, 0, 8, 8));
+        EXPECT_EQ(memory.GetPixel(4, 4), c.filled);
+        memory.SelectObject(previous);
+    }
+}
+
+}  // namespace
