@@ -94,9 +94,9 @@ void CTarvosCtrl::OnModuleStateTelegram(const BYTE* message, LPARAM /*length*/)
     FireNewModuleDetected(static_cast<SHORT>(address), static_cast<SHORT>(module->m_nDeviceType));
     UpdateDevlinkNotifyMask(address);
     if (m_nStartModule == address && m_nStartPage != 0) {
-        // Showing the start page belongs to the page selection, which this build does not carry;
-        // the option is used up all the same.
+        // The level code as the security level leaves the access level as it is.
         TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Changing current page (/startpage option)!");
+        ShowDisplayLayer(m_nStartPage, address, m_nAccessLevel);
         m_nStartModule = 0;
         m_nStartPage = 0;
     }

@@ -141,6 +141,22 @@ TEST_F(PageRequests, AStartPageOfZeroNeverChangesThePage)
     EXPECT_TRUE(Logged("SetStartPage() returns ["));
 }
 
+TEST_F(PageRequests, AStartPageIsShownOnceWhenItsModuleIsDetected)
+{
+    StartBus({{5, 1}});
+    ASSERT_EQ(InvokeMember(m_control.Dispatch(), 35, {ShortArgument(5), ShortArgument(100)}), S_OK);
+    Connect();
+    ASSERT_TRUE(PumpUntil([&] { return m_sink->Count(eventNewModuleDetected) >= 1; }));
+    VARIANT page{};
+    ASSERT_EQ(InvokeMember(m_control.Dispatch(), 32, {}, &page), S_OK);
+    EXPECT_EQ(page.lVal, 100);
+    EXPECT_EQ(CountLogged("Changing current page (/startpage option)!"), 1u);
+    ASSERT_NE(m_control->GetSystemConfiguration().GetSelectedModule(), nullptr);
+    EXPECT_EQ(m_control->GetSystemConfiguration().GetSelectedModule()->m_nAddress, 5);
+    // The access level was not touched by the start page.
+    EXPECT_EQ(m_control->GetAccessLevel(), 0x03000000);
+}
+
 TEST_F(PageRequests, DataRatesOfTheSelectedModule)
 {
     constexpr BYTE kAe = 5;
