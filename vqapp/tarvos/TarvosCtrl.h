@@ -82,8 +82,20 @@ public:
     // gauging devices' memory images into a document and back.
     SHORT CreateSeriesStartup(LPCSTR strXMLFile);
     SHORT ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT* moduleConfiguration, LONG numberOfModules);
-    // 0 done; -1 the module is busy; -2 none selected.
+    // The selected module's state and settings (TarvosModuleSettings.cpp). A busy module (bit 15
+    // of its state word) gives -1 and is sent nothing; none selected gives -2.
+    // The state word; a gauging module's low 16 bits; 0 without a selected module.
+    LONG GetModuleState();
+    // The state telegram; the state, or -1, -2.
+    SHORT SetModuleState(SHORT state);
+    // The set switch telegram; the set, or -1, -2.
+    SHORT SwitchToSet(SHORT set);
+    // One setting of the set in use; 0, or -1, -2.
     LONG ChangeModuleSettings(LONG parameter, LONG value);
+    // One setting from the module's settings table; 0 for an unknown parameter or module type.
+    LONG GetModuleSettings(LONG parameter);
+    // The settings table stored into a set; 0, or -1, -2, -4 before the module reported them.
+    LONG SaveModuleSettings(LONG set);
     // A method whose work this build does not carry out: logs its call and result and answers
     // kNotAvailable (short and long results), 0 (unsigned char), a null string or nothing.
     template <DispatchText Name, DispatchText ArgumentFormat, typename R, typename... A>
@@ -228,8 +240,10 @@ private:
     void ChangeGagingSettings(CModuleGaging& module, LONG parameter, LONG value);
     // The screen key of ChangeModuleSettings (3, n), 50 ms after the adjustments ended.
     void OnGagingScreenTimer();
-    // The module's keys published again when it is the selected one.
-    void PublishKeysOf(CModule& module);
+    // Switches the module at `address` to `set` (0..255) unless it is missing or busy: the set
+    // telegram of a balancer or an acoustic-emission module, the active-set selection of a
+    // Harrier or ZAZ module, nothing for another type.
+    void SwitchModuleSet(int address, int set);
     static constexpr UINT_PTR kGagingScreenTimer = 2;
     int m_nPendingGagingModule = 0;  // bus address of the gauging module of the pending screen key
     int m_nPendingGagingScreen = 0;  // 0..4
