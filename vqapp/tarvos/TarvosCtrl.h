@@ -236,6 +236,12 @@ private:
     // The function menu built again (modules came or went) and shown.
     void RefreshFunctionMenu();
 
+    // Page and module selection as the user functions use them (TarvosSelectionMinimal.cpp):
+    // `displayLayer` shown with the module at `parameter` and the security number
+    // `securityLevel`; the module at `address` selected on a free screen (-1 deselects).
+    LONG ShowDisplayLayer(LONG displayLayer, LONG parameter, LONG securityLevel);
+    SHORT SelectModule(LONG address);
+
     // The selected module's own operations (TarvosModuleSettings.cpp).
     void ChangeGagingSettings(CModuleGaging& module, LONG parameter, LONG value);
     // The screen key of ChangeModuleSettings (3, n), 50 ms after the adjustments ended.
