@@ -20,6 +20,7 @@
 #include "vqapp/tarvos/OpcLink.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
+#include "vqdll/plantdata/MdbViews.h"
 
 #include <memory>
 
@@ -222,10 +223,6 @@ private:
     // Marks the keys of the access menu that cannot be chosen now.
     void PrepareAccessMenu();
     int ChooseAccessLevel(int event);
-    // Keys 0 to 6 of the function menu for the functions m_nFirstFunction..m_nLastFunction.
-    void BuildFunctionMenu(int functionCount);
-    // The return from a module's settings or special page; the next menu.
-    int LeaveModulePage(CModule& module);
     // Ends a module page: the page action, leaving, focus and repaint; the next menu.
     int EndModulePage(int event);
     void SendPrebalancingEnd(const CModule& module);
@@ -235,6 +232,26 @@ private:
     void FillKeysFrom(CModule& module);
     // The function menu built again (modules came or went) and shown.
     void RefreshFunctionMenu();
+
+    // User functions (TarvosUserFunctions.cpp).
+    // Keys 0 to 6 of the function menu for the functions m_nFirstFunction..m_nLastFunction of
+    // the `functionCount` in the machine database; a function without a name in the current
+    // language gets the fallback name stored.
+    void BuildFunctionMenu(int functionCount);
+    // Function key `key` (0..6) of the function menu: reads the function into the user-function
+    // record and runs it; the next menu (kMenuFunctions when it cannot be read).
+    int RunFunctionKey(int key);
+    // Runs the user-function record: set switch, page, module selection; the next menu (the
+    // user-function menu, or a value outside the menus when a module page was shown).
+    int RunUserFunction();
+    // "IDI_BACK" of the user-function menu: the running function ends; the function menu.
+    int LeaveUserFunction();
+    // The return from a module's settings or special page; the next menu.
+    int LeaveModulePage(CModule& module);
+    // The screen of the previous page shown again, and that page current.
+    void ReturnToPreviousPage();
+    // Keys `first` to `last` of the current keys empty, without owner.
+    void EmptyCurrentKeys(int first, int last);
 
     // Page and module selection as the user functions use them (TarvosSelectionMinimal.cpp):
     // `displayLayer` shown with the module at `parameter` and the security number
@@ -292,6 +309,7 @@ private:
     int m_bLoweredWithoutPassword = 0;  // the level was lowered without a password
     int m_nFirstFunction = 0;           // first and last user function of the function menu page
     int m_nLastFunction = 6;
+    _MacroFN_ m_userFunction{};         // the user function running; all zero (module type 0) for none
 
     // Pages.
     int m_nCurrentPage = 1;
