@@ -20,6 +20,7 @@
 #include "vqapp/tarvos/OpcLink.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
+#include "vqdll/plantdata/MdbViews.h"
 
 #include <memory>
 
@@ -82,8 +83,20 @@ public:
     // gauging devices' memory images into a document and back.
     SHORT CreateSeriesStartup(LPCSTR strXMLFile);
     SHORT ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT* moduleConfiguration, LONG numberOfModules);
-    // 0 done; -1 the module is busy; -2 none selected.
+    // The selected module's state and settings (TarvosModuleSettings.cpp). A busy module (bit 15
+    // of its state word) gives -1 and is sent nothing; none selected gives -2.
+    // The state word; a gauging module's low 16 bits; 0 without a selected module.
+    LONG GetModuleState();
+    // The state telegram; the state, or -1, -2.
+    SHORT SetModuleState(SHORT state);
+    // The set switch telegram; the set, or -1, -2.
+    SHORT SwitchToSet(SHORT set);
+    // One setting of the set in use; 0, or -1, -2.
     LONG ChangeModuleSettings(LONG parameter, LONG value);
+    // One setting from the module's settings table; 0 for an unknown parameter or module type.
+    LONG GetModuleSettings(LONG parameter);
+    // The settings table stored into a set; 0, or -1, -2, -4 before the module reported them.
+    LONG SaveModuleSettings(LONG set);
     // Pre-balancing state, start page and data rates (TarvosPageRequests.cpp), measurement data
     // (TarvosMeasurement.cpp).
     // 1 not on page 110 or no module at `address`; 0 a module that is no balancer or
@@ -260,10 +273,6 @@ private:
     void ChangePassword();
     // The name of a level as the access dialogs show it ("Service" for both service levels).
     static CString AccessLevelName(int level);
-    // Keys 0 to 6 of the function menu for the functions m_nFirstFunction..m_nLastFunction.
-    void BuildFunctionMenu(int functionCount);
-    // The return from a module's settings or special page; the next menu.
-    int LeaveModulePage(CModule& module);
     // Ends a module page: the page action, leaving, focus and repaint; the next menu.
     int EndModulePage(int event);
     void SendPrebalancingEnd(const CModule& module);
@@ -274,12 +283,34 @@ private:
     // The function menu built again (modules came or went) and shown.
     void RefreshFunctionMenu();
 
+    // User functions (TarvosUserFunctions.cpp).
+    // Keys 0 to 6 of the function menu for the functions m_nFirstFunction..m_nLastFunction of
+    // the `functionCount` in the machine database; a function without a name in the current
+    // language gets the fallback name stored.
+    void BuildFunctionMenu(int functionCount);
+    // Function key `key` (0..6) of the function menu: reads the function into the user-function
+    // record and runs it; the next menu (kMenuFunctions when it cannot be read).
+    int RunFunctionKey(int key);
+    // Runs the user-function record: set switch, page, module selection; the next menu (the
+    // user-function menu, or a value outside the menus when a module page was shown).
+    int RunUserFunction();
+    // "IDI_BACK" of the user-function menu: the running function ends; the function menu.
+    int LeaveUserFunction();
+    // The return from a module's settings or special page; the next menu.
+    int LeaveModulePage(CModule& module);
+    // The screen of the previous page shown again, and that page current.
+    void ReturnToPreviousPage();
+    // Keys `first` to `last` of the current keys empty, without owner.
+    void EmptyCurrentKeys(int first, int last);
+
     // The selected module's own operations (TarvosModuleSettings.cpp).
     void ChangeGagingSettings(CModuleGaging& module, LONG parameter, LONG value);
     // The screen key of ChangeModuleSettings (3, n), 50 ms after the adjustments ended.
     void OnGagingScreenTimer();
-    // The module's keys published again when it is the selected one.
-    void PublishKeysOf(CModule& module);
+    // Switches the module at `address` to `set` (0..255) unless it is missing or busy: the set
+    // telegram of a balancer or an acoustic-emission module, the active-set selection of a
+    // Harrier or ZAZ module, nothing for another type.
+    void SwitchModuleSet(int address, int set);
     static constexpr UINT_PTR kGagingScreenTimer = 2;
     int m_nPendingGagingModule = 0;  // bus address of the gauging module of the pending screen key
     int m_nPendingGagingScreen = 0;  // 0..4
@@ -322,6 +353,7 @@ private:
     int m_bLoweredWithoutPassword = 0;  // the level was lowered without a password
     int m_nFirstFunction = 0;           // first and last user function of the function menu page
     int m_nLastFunction = 6;
+    _MacroFN_ m_userFunction{};         // the user function running; all zero (module type 0) for none
 
     // Pages.
     int m_nCurrentPage = 1;

@@ -1,7 +1,7 @@
 // The dispatch interface _DTarvos: one row per method (dispatch id = position), and the methods
-// whose work is the control's own answer. Methods whose work belongs to the bus connection,
-// module selection, module settings, series start-up, envelope, NC and measurement-data parts of
-// the control are rows of NotAvailable here: they log their call and answer kNotAvailable.
+// whose work is the control's own answer; the others live with their part of the control. The
+// NC value methods and the envelope file transfer are rows of NotAvailable here: they log their
+// call and answer kNotAvailable.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosIds.h"
@@ -84,9 +84,9 @@ const platform::com::DispatchTable<CTarvosCtrl>& TarvosDispatchInterface()
             Method<&CTarvosCtrl::SelectModule>(13, "SelectModule"),
             Method<&CTarvosCtrl::GetNumberOfDetectedModules>(14, "GetNumberOfDetectedModules"),
             Method<&CTarvosCtrl::EnableDebugging>(15, "EnableDebugging"),
-            TARVOS_NOT_AVAILABLE(16, "GetModuleState", "", LONG),
-            TARVOS_NOT_AVAILABLE(17, "SetModuleState", "state=%d", SHORT, SHORT),
-            TARVOS_NOT_AVAILABLE(18, "SwitchToSet", "set=%d", SHORT, SHORT),
+            Method<&CTarvosCtrl::GetModuleState>(16, "GetModuleState"),
+            Method<&CTarvosCtrl::SetModuleState>(17, "SetModuleState"),
+            Method<&CTarvosCtrl::SwitchToSet>(18, "SwitchToSet"),
             Method<&CTarvosCtrl::ChangeModuleSettings>(19, "ChangeModuleSettings"),
             Method<&CTarvosCtrl::GetModuleType>(20, "GetModuleType"),
             Method<&CTarvosCtrl::CreateSeriesStartup>(21, "CreateSeriesStartup"),
@@ -96,8 +96,8 @@ const platform::com::DispatchTable<CTarvosCtrl>& TarvosDispatchInterface()
             Method<&CTarvosCtrl::ShowScreen>(25, "ShowScreen", "method ShowScreen"),
             TARVOS_NOT_AVAILABLE_HELP(26, "SetStringValue", "valueID=%d, stringValue=%s, retVal=%p", LONG, LONG,
                                       LPCSTR, LONG*),
-            TARVOS_NOT_AVAILABLE_HELP(27, "GetModuleSettings", "parameter=%d", LONG, LONG),
-            TARVOS_NOT_AVAILABLE_HELP(28, "SaveModuleSettings", "set=%d", LONG, LONG),
+            Method<&CTarvosCtrl::GetModuleSettings>(27, "GetModuleSettings", "method GetModuleSettings"),
+            Method<&CTarvosCtrl::SaveModuleSettings>(28, "SaveModuleSettings", "method SaveModuleSettings"),
             TARVOS_NOT_AVAILABLE_HELP(29, "ExportEnvelopeToFile", "lpszFile=%s, moduleID=%d, set=%d", SHORT, LPCSTR,
                                       SHORT, SHORT),
             TARVOS_NOT_AVAILABLE_HELP(30, "ImportEnvelopeFromFile", "lpszFile=%s, moduleID=%d, set=%d", SHORT,

@@ -1,22 +1,24 @@
-// The dispatch methods that reach the selected module's own operations: ShowScreen (the gauging
-// module's screen switch) and ChangeModuleSettings (one setting of a balancer's or an
-// acoustic-emission module's set, or the gauging module's state and key sequences).
+// The dispatch methods that read and change the state and the settings of the selected module
+// (GetModuleState, SetModuleState, SwitchToSet, ChangeModuleSettings, GetModuleSettings,
+// SaveModuleSettings), the set switch of a module by address that the user functions run, and
+// ShowScreen (the gauging module's screen switch). The settings go to the module as set
+// telegrams (CSetTelegram) and are written into its settings table at once; the module classes
+// update the table again when the device answers. A busy module (bit 15 of its state word)
+// takes no change but the gauging state telegram.
 #include "vqapp/tarvos/InterfaceCallLog.h"
+#include "vqapp/tarvos/ModuleSettingsMap.h"
+#include "vqapp/tarvos/SetTelegram.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/modules/BalancerModule.h"
 #include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqlib/vqbas/ModuleType.h"
 
-#include <vector>
-
 namespace {
 
-constexpr int kBusyBit = 0x8000;     // of the state word: the module refuses changes
-constexpr int kKeyDisabled = 0x10000000;
+constexpr int kSettingsBusyBit = 0x8000;  // of the state word: the module refuses changes
 // The gauging module's key events the settings run.
 constexpr int kEventValueAdjustStart = 0x10C8;
 constexpr int kEventValueAdjustEnd = 0x10C9;
@@ -24,70 +26,17 @@ constexpr int kEventZeroAdjustStart = 0x10F2;
 constexpr int kEventZeroAdjustEnd = 0x10F3;
 constexpr int kEventFirstScreen = 0x10E0;
 
-// Bytes of the set telegram by module type; 0 for a type without one.
-size_t SetLength(int moduleType)
+bool SettingsIsBusy(const CModule& module)
 {
-    switch (moduleType) {
-    case ModuleType_ZUV: return 23;
-    case ModuleType_DUZ: return 25;
-    case ModuleType_AE: return 19;
-    default: return 0;
-    }
+    return (module.m_nStateWord & kSettingsBusyBit) != 0;
 }
 
-void PutWord(std::vector<BYTE>& telegram, size_t at, LONG value)
+// The state telegram (command 8) of a gauging module: the state, 0, 0, 255, 0, 0, `byte6` and
+// bits 16-23 of the module's state word.
+void SettingsSendGagingState(const CModule& module, BYTE state, BYTE byte6)
 {
-    telegram[at] = static_cast<BYTE>(value & 0xFF);
-    telegram[at + 1] = static_cast<BYTE>((value >> 8) & 0xFF);
-}
-
-// The balancers' map: the first telegram byte of parameter p and whether it takes two bytes.
-void WriteBalancerParameter(const CBalancerModule& module, std::vector<BYTE>& telegram, LONG parameter, LONG value)
-{
-    const auto byte = static_cast<BYTE>(value & 0xFF);
-    switch (parameter) {
-    case 1: telegram[2] = byte; break;
-    case 2: PutWord(telegram, 3, value); break;
-    case 3: telegram[5] = byte; break;
-    case 4: PutWord(telegram, 6, value); break;
-    case 5: PutWord(telegram, 8, value); break;
-    case 6: PutWord(telegram, 10, value); break;
-    case 7: PutWord(telegram, 12, value); break;
-    case 8: telegram[14] = static_cast<BYTE>(byte | (module.m_bTwoPlane ? 0x10 : 0)); break;
-    case 9: telegram[15] = byte; break;
-    case 10: telegram[16] = byte; break;
-    case 11:
-        telegram[17] = module.m_nModuleType == ModuleType_ZUV ? static_cast<BYTE>(byte | module.m_nSetByte16High) : byte;
-        break;
-    case 12: PutWord(telegram, 18, value); break;
-    case 13: telegram[20] = byte; break;
-    case 14: telegram[21] = byte; break;
-    case 15: telegram[22] = byte; break;
-    case 16:
-    case 17:
-        if (module.m_nModuleType == ModuleType_DUZ)
-            telegram[static_cast<size_t>(parameter + 7)] = byte;
-        break;
-    default: break;  // an unknown parameter changes no byte
-    }
-}
-
-void WriteAeParameter(CModule& module, std::vector<BYTE>& telegram, LONG parameter, LONG value)
-{
-    // Parameters 1..5 are bit fields of the configuration byte (setting 1).
-    struct Field {
-        int shift;
-        int mask;
-    };
-    static const Field kFields[] = {{0, 1}, {1, 3}, {3, 3}, {5, 1}, {6, 1}};
-    if (parameter >= 1 && parameter <= 5) {
-        const Field field = kFields[parameter - 1];
-        int config = module.GetSetting(1);
-        config = (config & ~(field.mask << field.shift)) | ((static_cast<int>(value) & field.mask) << field.shift);
-        telegram[2] = static_cast<BYTE>(config);
-    } else if (parameter >= 6 && parameter <= 21) {
-        telegram[static_cast<size_t>(parameter - 3)] = static_cast<BYTE>(value & 0xFF);
-    }
+    const BYTE telegram[8] = {state, 0, 0, 0xFF, 0, 0, byte6, static_cast<BYTE>((module.m_nStateWord >> 16) & 0xFF)};
+    ::SendData(kStateCommand, module.m_nAddress, telegram, sizeof telegram);
 }
 
 }  // namespace
@@ -105,6 +54,65 @@ SHORT CTarvosCtrl::ShowScreen(SHORT nScreen)
     return static_cast<SHORT>(call.Returns(0));
 }
 
+LONG CTarvosCtrl::GetModuleState()
+{
+    CInterfaceCallLog call("GetModuleState", nullptr);
+    const CModule* module = m_systemConfiguration.GetSelectedModule();
+    if (module == nullptr)
+        return call.Returns(0);
+    // The gauging module's upper bits are its own; the caller sees its state alone.
+    if (module->m_nModuleType == ModuleType_VUVERI)
+        return call.Returns(module->m_nStateWord & 0xFFFF);
+    return call.Returns(module->m_nStateWord);
+}
+
+SHORT CTarvosCtrl::SetModuleState(SHORT state)
+{
+    CInterfaceCallLog call("SetModuleState", "state=%d", static_cast<int>(state));
+    const CModule* module = m_systemConfiguration.GetSelectedModule();
+    if (module == nullptr)
+        return static_cast<SHORT>(call.Returns(-2));
+    const auto stateByte = static_cast<BYTE>(state & 0xFF);
+    // A gauging module takes its state telegram busy or not.
+    if (module->m_nModuleType == ModuleType_VUVERI) {
+        SettingsSendGagingState(*module, stateByte, 0);
+        return static_cast<SHORT>(call.Returns(state));
+    }
+    if (SettingsIsBusy(*module))
+        return static_cast<SHORT>(call.Returns(-1));
+    const BYTE telegram[2] = {stateByte, 0};
+    ::SendData(kStateCommand, module->m_nAddress, telegram, sizeof telegram);
+    return static_cast<SHORT>(call.Returns(state));
+}
+
+SHORT CTarvosCtrl::SwitchToSet(SHORT set)
+{
+    CInterfaceCallLog call("SwitchToSet", "set=%d", static_cast<int>(set));
+    const CModule* module = m_systemConfiguration.GetSelectedModule();
+    if (module == nullptr)
+        return static_cast<SHORT>(call.Returns(-2));
+    if (SettingsIsBusy(*module))
+        return static_cast<SHORT>(call.Returns(-1));
+    if (module->m_nModuleType == ModuleType_HARRIER)
+        LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
+    else
+        CSetTelegram::SwitchTo(module->m_nModuleType, static_cast<BYTE>(set & 0xFF)).SendTo(module->m_nAddress);
+    return static_cast<SHORT>(call.Returns(set));
+}
+
+void CTarvosCtrl::SwitchModuleSet(int address, int set)
+{
+    const CModule* module = m_systemConfiguration.FindModule(address);
+    if (module == nullptr || SettingsIsBusy(*module))
+        return;
+    const int type = module->m_nModuleType;
+    const auto setByte = static_cast<BYTE>(set & 0xFF);
+    if (type == ModuleType_HARRIER || type == ModuleType_ZAZ)
+        CSetTelegram::SelectActive(setByte).SendTo(address);
+    else
+        CSetTelegram::SwitchTo(type, setByte).SendTo(address);  // nothing for a type without sets
+}
+
 LONG CTarvosCtrl::ChangeModuleSettings(LONG parameter, LONG value)
 {
     CInterfaceCallLog call("ChangeModuleSettings", "parameter=%ld, value=%ld", static_cast<long>(parameter),
@@ -112,7 +120,7 @@ LONG CTarvosCtrl::ChangeModuleSettings(LONG parameter, LONG value)
     CModule* module = m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return call.Returns(-2);
-    if ((module->m_nStateWord & kBusyBit) != 0)
+    if (SettingsIsBusy(*module))
         return call.Returns(-1);
 
     if (auto* gaging = dynamic_cast<CModuleGaging*>(module)) {
@@ -123,21 +131,62 @@ LONG CTarvosCtrl::ChangeModuleSettings(LONG parameter, LONG value)
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
         return call.Returns(0);
     }
-    const size_t length = SetLength(module->m_nModuleType);
-    if (length == 0)
+    // Byte 1 (the set to switch to) stays 0: only the values in use change.
+    CSetTelegram telegram(module->m_nModuleType, 0);
+    if (telegram.IsEmpty())
         return call.Returns(0);
-    std::vector<BYTE> telegram(length, 0xFF);
-    telegram[0] = 0;
     telegram[1] = 0;
-    if (auto* balancer = dynamic_cast<CBalancerModule*>(module))
-        WriteBalancerParameter(*balancer, telegram, parameter, value);
-    else
-        WriteAeParameter(*module, telegram, parameter, value);
-    for (size_t i = 2; i < length; ++i) {
+    CModuleSettingsMap::Write(*module, telegram, parameter, value);
+    for (size_t i = 2; i < telegram.Length(); ++i) {
         if (telegram[i] != 0xFF)
             module->SetSetting(static_cast<int>(i - 1), telegram[i]);
     }
-    SendData(kSetCommand, module->m_nAddress, telegram.data(), static_cast<int>(length));
+    telegram.SendTo(module->m_nAddress);
+    return call.Returns(0);
+}
+
+LONG CTarvosCtrl::GetModuleSettings(LONG parameter)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::GetModuleSettings";
+    CInterfaceCallLog call("GetModuleSettings", "parameter=%ld", static_cast<long>(parameter));
+    CModule* module = m_systemConfiguration.GetSelectedModule();
+    if (module == nullptr)
+        return call.Returns(0);
+    const int type = module->m_nModuleType;
+    if (type == ModuleType_HARRIER) {
+        LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
+        return call.Returns(0);
+    }
+    if (CSetTelegram::LengthFor(type) == 0) {
+        TARVOS_CTRL_LOG(kFunction, kTarvosError, "unknown or unsupported module!");
+        return call.Returns(0);
+    }
+    long value = 0;
+    if (!CModuleSettingsMap::Read(*module, parameter, value))
+        TARVOS_CTRL_LOG(kFunction, kTarvosError, "unknown parameter %d", static_cast<int>(parameter));
+    return call.Returns(value);
+}
+
+LONG CTarvosCtrl::SaveModuleSettings(LONG set)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::SaveModuleSettings";
+    CInterfaceCallLog call("SaveModuleSettings", "set=%ld", static_cast<long>(set));
+    CModule* module = m_systemConfiguration.GetSelectedModule();
+    if (module == nullptr)
+        return call.Returns(-2);
+    if (SettingsIsBusy(*module))
+        return call.Returns(-1);
+    const BYTE* settings = module->GetSettingsTable();
+    // S0 (the active set) is 255 until the module reported its settings.
+    if (settings[0] == 0xFF)
+        return call.Returns(-4);
+    const CSetTelegram telegram =
+        CSetTelegram::StoreInto(module->m_nModuleType, static_cast<BYTE>(set & 0xFF), settings);
+    if (telegram.IsEmpty()) {
+        TARVOS_CTRL_LOG(kFunction, kTarvosError, "unknown module or not supported!");
+        return call.Returns(0);
+    }
+    telegram.SendTo(module->m_nAddress);
     return call.Returns(0);
 }
 
@@ -146,14 +195,11 @@ void CTarvosCtrl::ChangeGagingSettings(CModuleGaging& module, LONG parameter, LO
     const auto run = [&module](int event) { module.ProcessEvent(1, event, 1); };
     switch (parameter) {
     case 1:
-    case 2: {
-        BYTE state[8] = {static_cast<BYTE>(module.m_nStateWord & 0xFF), 0, 0, 0xFF, 0, 0, 0,
-                         static_cast<BYTE>((module.m_nStateWord >> 16) & 0xFF)};
-        if (parameter == 2)
-            state[6] = static_cast<BYTE>(value & 0xFF);
-        SendData(kStateCommand, module.m_nAddress, state, sizeof state);
+        SettingsSendGagingState(module, static_cast<BYTE>(module.m_nStateWord & 0xFF), 0);
         return;
-    }
+    case 2:
+        SettingsSendGagingState(module, static_cast<BYTE>(module.m_nStateWord & 0xFF), static_cast<BYTE>(value & 0xFF));
+        return;
     case 3:
         if (value < 0 || value > 4)
             return;
@@ -163,13 +209,13 @@ void CTarvosCtrl::ChangeGagingSettings(CModuleGaging& module, LONG parameter, LO
         m_nPendingGagingModule = module.m_nAddress;
         m_nPendingGagingScreen = static_cast<int>(value);
         SetTimer(kGagingScreenTimer, 50, nullptr);
-        break;
+        return;
     case 4:
         if (m_nCurrentPage >= 100)
             return;
         if (value != 0) {
             run(0);
-            if ((m_currentCodes[0] & kKeyDisabled) == 0) {
+            if ((m_currentCodes[0] & kSoftkeyDisabledBit) == 0) {
                 run(kEventZeroAdjustEnd);
                 run(kEventValueAdjustStart);
             }
@@ -187,7 +233,7 @@ void CTarvosCtrl::ChangeGagingSettings(CModuleGaging& module, LONG parameter, LO
     default:
         return;
     }
-    PublishKeysOf(module);
+    OnModuleChanged(reinterpret_cast<WPARAM>(&module), 0);
 }
 
 void CTarvosCtrl::OnGagingScreenTimer()
@@ -195,16 +241,6 @@ void CTarvosCtrl::OnGagingScreenTimer()
     KillTimer(kGagingScreenTimer);
     // The module may have gone meanwhile: it is looked up again.
     auto* module = dynamic_cast<CModuleGaging*>(m_systemConfiguration.FindModule(m_nPendingGagingModule));
-    if (module == nullptr)
-        return;
-    module->ProcessEvent(1, kEventFirstScreen + m_nPendingGagingScreen, 1);
-    PublishKeysOf(*module);
-}
-
-void CTarvosCtrl::PublishKeysOf(CModule& module)
-{
-    if (m_systemConfiguration.GetSelectedModule() == &module) {
-        FillKeysFrom(module);
-        ShowMenu(0);
-    }
+    if (module != nullptr)
+        module->ProcessEvent(1, kEventFirstScreen + m_nPendingGagingScreen, 1);
 }

@@ -96,35 +96,6 @@ int AccessKeyOfLevel(int level)
     }
 }
 
-// The level byte of a user function's access index (1 operator, 2 expert, 3 administrator).
-int FunctionLevel(int accessIndex)
-{
-    return accessIndex >= 1 && accessIndex <= 3 ? accessIndex << 24 : 0;
-}
-
-// A user function's name in the current language; else the name of language 1, else the first
-// name there is.
-CString FunctionName(const _MacroFN_& function)
-{
-    const char* const names[] = {function.Language1,  function.Language2,  function.Language3,  function.Language4,
-                                 function.Language5,  function.Language6,  function.Language7,  function.Language8,
-                                 function.Language9,  function.Language10, function.Language11, function.Language12,
-                                 function.Language13, function.Language14, function.Language15, function.Language16};
-    constexpr int kNames = static_cast<int>(std::size(names));
-    constexpr size_t kLength = sizeof(function.Language1);
-    auto name = [&](int slot) { return std::string(names[slot], strnlen(names[slot], kLength)); };
-    const int current = GetCurrentLanguageIndex();
-    if (current >= 0 && current < kNames && !name(current).empty())
-        return CString(name(current).c_str());
-    if (!name(1).empty())
-        return CString(name(1).c_str());
-    for (int slot = 0; slot < kNames; ++slot) {
-        if (!name(slot).empty())
-            return CString(name(slot).c_str());
-    }
-    return CString();
-}
-
 constexpr int kLevelOfAccessEvent[] = {0, kAccessOperator, 0x02000000, kAccessAdministrator, kAccessServiceMax};
 
 }  // namespace
@@ -203,11 +174,8 @@ void CTarvosCtrl::ProcessEvent(int execState, int event, int softkeyState)
 int CTarvosCtrl::ActOnEvent(int event)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::ProcessEvent";
-    if (event >= kEventFunctionFirst && event <= kEventFunctionLast) {
-        // Running a user function comes with the user functions; the function menu stays.
-        TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "user function key %d", event - kEventFunctionFirst);
-        return kMenuFunctions;
-    }
+    if (event >= kEventFunctionFirst && event <= kEventFunctionLast)
+        return RunFunctionKey(event - kEventFunctionFirst);
     if (event >= kEventObserver && event <= kEventService)
         return ChooseAccessLevel(event);
 
@@ -268,8 +236,7 @@ int CTarvosCtrl::ActOnEvent(int event)
         BuildFunctionMenu(MDB_GetNumberOfFunctions());
         return kMenuFunctions;
     case kEventLeaveFunction:
-        m_systemConfiguration.DeselectModules();
-        return kMenuFunctions;
+        return LeaveUserFunction();
     case kEventDiagnosis:
         m_logEventHandler.ShowDialog();
         return kMenuMain;
@@ -303,36 +270,6 @@ int CTarvosCtrl::ChooseAccessLevel(int event)
         return kMenuAccess;
     RequestAccessLevel(kLevelOfAccessEvent[event - kEventObserver]);
     return kMenuManagement;
-}
-
-void CTarvosCtrl::BuildFunctionMenu(int functionCount)
-{
-    int key = 0;
-    if (m_nFirstFunction > 0)
-        m_menus.SetKey(kMenuFunctions, key++, kEventFunctionsLeft, CString("IDI_LEFTARROW"));
-    for (int index = m_nFirstFunction; index <= m_nLastFunction && key < kMenuKeyCount - 1; ++index, ++key) {
-        _MacroFN_ function{};
-        if (!MDB_GetFunction(index, &function))
-            break;
-        CModule* module = m_systemConfiguration.FindModule(function.ModuleID);
-        int code = FunctionLevel(function.Option1) | (kEventFunctionFirst + key);
-        if (module == nullptr || module->m_nModuleType != static_cast<int>(function.ModuleType))
-            code |= kSoftkeyDisabledBit;
-        m_menus.SetKey(kMenuFunctions, key, code, FunctionName(function));
-    }
-    if (key == kMenuKeyCount - 2 && functionCount - m_nFirstFunction > kMenuKeyCount - 2) {
-        m_menus.SetKey(kMenuFunctions, key, kEventFunctionsRight, CString("IDI_RIGHTARROW"));
-        return;
-    }
-    for (; key < kMenuKeyCount - 1; ++key)
-        m_menus.SetKey(kMenuFunctions, key, kEmptySoftkey, CString());
-}
-
-int CTarvosCtrl::LeaveModulePage(CModule& module)
-{
-    // The module's keys come back; the page switch itself belongs to the page selection.
-    FillKeysFrom(module);
-    return kMenuModule;
 }
 
 int CTarvosCtrl::EndModulePage(int event)

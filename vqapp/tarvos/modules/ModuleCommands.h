@@ -13,6 +13,8 @@ inline constexpr BYTE kKeepAliveCommand = ModuleTelegram::kKeepAlive;
 inline constexpr BYTE kStateCommand = ModuleTelegram::kModuleState;
 // The sets of a module: the active set, a set by number.
 inline constexpr BYTE kSetCommand = ModuleTelegram::kSets;
+// Byte 3 of a set telegram that makes the set in byte 4 the active one.
+inline constexpr BYTE kSetActiveSubCode = ModuleTelegram::kSetActive;
 // The configuration blocks, the data rates and the identification (sub-code 8).
 inline constexpr BYTE kConfigurationCommand = ModuleTelegram::kConfiguration;
 inline constexpr BYTE kIdentificationSubCode = ModuleTelegram::kIdentification;

@@ -22,6 +22,7 @@ public:
     static int CurrentMenu(const CTarvosCtrl& control) { return control.m_nCurrentMenu; }
     static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_menus.Code(menu, key); }
     static int CurrentCode(const CTarvosCtrl& control, int key) { return control.m_currentCodes[key]; }
+    static const _MacroFN_& UserFunction(const CTarvosCtrl& control) { return control.m_userFunction; }
     static CLogEventHandler& LogEvents(CTarvosCtrl& control) { return control.m_logEventHandler; }
 
     // The page selection's state.

@@ -7,6 +7,10 @@ namespace {
 
 constexpr BYTE kSpeedCommand = 28;
 constexpr BYTE kVectorCommand = 30;
+// The flags byte's busy bit: the PC's state word bit 15.
+constexpr BYTE kMechBalBusyFlag = 0x80;
+// A set byte that leaves the setting as it is.
+constexpr BYTE kMechBalUnchanged = 0xFF;
 // A data-rate configuration: sub-code 0, two configuration bytes, three rate indices, five zeros.
 constexpr size_t kRateRecordSize = 11;
 constexpr size_t kFirstRate = 3 + 3;  // in the request telegram
@@ -75,7 +79,24 @@ void CSimMechBal::SetRateMode(RateMode mode)
 
 Bytes CSimMechBal::StateTelegram(BYTE receiver) const
 {
-    return Bytes{kModuleStateCommand, m_module.address, receiver, m_state, 0, m_flags, m_status1, m_status2};
+    const auto flags = static_cast<BYTE>(m_busy ? m_flags | kMechBalBusyFlag : m_flags);
+    return Bytes{kModuleStateCommand, m_module.address, receiver, m_state, 0, flags, m_status1, m_status2};
+}
+
+bool CSimMechBal::SetBusy(bool busy, BYTE receiver)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_busy = busy;
+        m_stateScripted = true;
+    }
+    return SendState(receiver);
+}
+
+void CSimMechBal::SetSilentOn(BYTE command, int subCode)
+{
+    std::lock_guard lock(m_lock);
+    m_silence.Set(command, subCode);
 }
 
 void CSimMechBal::SetMeasured(WORD speed, int16_t x, int16_t y)
@@ -133,6 +154,8 @@ std::optional<Bytes> CSimMechBal::Answer(const Bytes& request)
         return std::nullopt;
     const BYTE command = request[0];
     std::lock_guard lock(m_lock);
+    if (m_silence.Covers(request))
+        return std::nullopt;
     if (command == kModuleStateCommand && m_stateScripted)
         return StateTelegram(request[1]);
     if (command == kSpeedCommand && request.size() == 3)
@@ -146,6 +169,16 @@ std::optional<Bytes> CSimMechBal::Answer(const Bytes& request)
         if (m_rateMode == RateMode::kTake) {
             for (size_t c = 0; c < 3 && 3 + c < current->data.size(); ++c)
                 current->data[3 + c] = request[kFirstRate + c];
+        }
+    }
+    if (command == kSetsCommand && request.size() > 4 && request[3] == 0) {
+        if (AnswerRow* set = FindRow(kSetsCommand, 0)) {
+            // Telegram byte k + 1 is setting S(k), row byte k + 1.
+            for (size_t k = 0; 4 + k < request.size() && 1 + k < set->data.size(); ++k) {
+                const BYTE value = request[4 + k];
+                if (value != kMechBalUnchanged && (k > 0 || value != 0))
+                    set->data[1 + k] = value;
+            }
         }
     }
     if (request.size() >= 4) {

@@ -1,14 +1,19 @@
 // CSimMechBal: a simulated mechanical balancer (device type code 1) on the simulated bus. A table
 // of rows (command, sub-code, data of the answer) answers its configuration queries (command 17,
 // sub-codes 1, 0, 3 and 4: minimum, current and maximum rate indices, module configuration with
-// the partner address) and the active-set query (16 [0]); a test may replace a row's data. The
-// state telegram (command 8: state, reserved, flags, two status bytes) carries a state byte the
-// test scripts; once scripted it answers every command-8 request (before, the answer rules do) and
-// can be sent on its own. The measured values (speed, command 28, and unbalance vector, command
-// 30) answer their requests and can be sent as indications. A data-rate
+// the partner address) and the active-set query (16 [0]); a test may replace a row's data. A
+// write of the set in use (16 [0] with the settings S0, S1, ...; 255 leaves a setting, an S0 of 0
+// switches no set) changes the active-set row and is answered with it. The state telegram
+// (command 8: state, reserved, flags, two status bytes) carries a state byte the test scripts;
+// once scripted it answers every command-8 request (before, the answer rules do) and can be sent
+// on its own. The busy flag (bit 7 of the flags byte, which the PC reads as bit 15 of the module's
+// state word: the module refuses changes) is a switch of its own that keeps the scripted state
+// and sends the state telegram at once. The measured values (speed, command 28, and unbalance
+// vector, command 30) answer their requests and can be sent as indications. A data-rate
 // configuration (command 17 with the 11-byte record) is taken, refused (answered with the rates
-// unchanged) or ignored (no answer), as the test switches. Every other request goes to the
-// answer rules of SimDevices.h.
+// unchanged) or ignored (no answer), as the test switches. Requests of one command (and
+// sub-code) can be left unanswered: a module that never reports its set, say. Every other
+// request goes to the answer rules of SimDevices.h.
 //
 // Threads: Answer on the peer's link thread; every public method from any thread (one lock).
 // Owned by the module peer (CSimModule).
@@ -41,6 +46,11 @@ public:
     void SetState(BYTE state, BYTE flags = 0, BYTE status1 = 0x11, BYTE status2 = 0x22);
     // Sends the state telegram to `receiver` on its own; false without a link.
     bool SendState(BYTE receiver);
+    // Sets or clears the busy flag of the state telegram (state and flags otherwise as scripted,
+    // state 1 and no flags before) and sends the telegram to `receiver`; false without a link.
+    bool SetBusy(bool busy, BYTE receiver);
+    // Leaves requests of `command` with sub-code `subCode` (-1 any) unanswered from now on.
+    void SetSilentOn(BYTE command, int subCode);
     void SetRateMode(RateMode mode);
     // The speed (command 28: two bytes) and the unbalance vector (command 30: x and y, signed,
     // two bytes each) that answer their requests and SendMeasured.
@@ -68,6 +78,8 @@ private:
     BYTE m_status1 = 0x11;
     BYTE m_status2 = 0x22;
     bool m_stateScripted = false;  // until SetState, command 8 gets the answer rules' state answer
+    bool m_busy = false;           // bit 7 of the flags byte
+    SilenceSwitch m_silence;
     RateMode m_rateMode = RateMode::kTake;
     WORD m_speed = 0;
     int16_t m_x = 0;
