@@ -198,7 +198,7 @@ TEST_F(PrebalancingRequests, TheGuidePageFollowsTheControlsSizeOnTheSettingsPage
         CRect placed;
         m_page.GetWindowRect(&placed);
         m_control->ScreenToClient(&placed);
-        EXPECT_TRUE(placed == c.placed) << placed.left << "," << placed.top << "," << placed.right << ","
+        EXPECT_TRUE(placed.EqualRect(&c.placed)) << placed.left << "," << placed.top << "," << placed.right << ","
                                         << placed.bottom;
     }
     // The view goes before the window it names (it takes the window's system window along).
