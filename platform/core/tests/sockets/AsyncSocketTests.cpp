@@ -88,7 +88,11 @@ TEST(AsyncSocket, ConnectCompletesThroughOnConnectThenOnSendOnTheCreatingThread)
 
 TEST(AsyncSocket, ConnectToAClosedPortReportsRefusalThroughOnConnect)
 {
-    const UINT port = ClosedProbePort();
+    // The port stays bound without a listener while the client connects: a port given back could
+    // be taken by another program, or be the client's own source port (a connection to itself).
+    CAsyncSocket bound;
+    ASSERT_TRUE(bound.Create(0, SOCK_STREAM, 0, "127.0.0.1"));
+    const UINT port = PortOf(bound);
     ASSERT_NE(port, 0u);
     LoopThread loop;
     auto client = std::make_unique<RecordingSocket>();
