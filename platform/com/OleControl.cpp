@@ -1,4 +1,5 @@
 #include "platform/com/OleControl.h"
+#include "platform/com/internal/WindowObjectRelease.h"
 
 #include "platform/com/OleException.h"
 #include "platform/com/TaskMemory.h"
@@ -52,14 +53,9 @@ ULONG COleControl::AddRef() { return m_references.fetch_add(1, std::memory_order
 
 ULONG COleControl::Release()
 {
-    const ULONG left = m_references.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) {
-        // The window goes while the whole object still exists (its handlers may run).
-        m_references.store(1, std::memory_order_relaxed);
-        if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
-            DestroyWindow();
+    const ULONG left = platform::com::detail::ReleaseWindowObject(*this, m_references);
+    if (left == 0)
         delete this;
-    }
     return left;
 }
 

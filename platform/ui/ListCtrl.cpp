@@ -13,6 +13,7 @@
 #include "platform/ui/internal/GdiInternal.h"
 #include "platform/ui/internal/HostedWidget.h"
 #include "platform/ui/internal/ImageDrawing.h"
+#include "platform/ui/internal/OwnerDrawSurface.h"
 #include "platform/ui/internal/ViewportRelay.h"
 
 #include <QApplication>
@@ -697,16 +698,10 @@ void ListViewHost::DrawOwnerRows(QPainter& painter, const QRegion& region)
     if (last < 0)
         last = rows - 1;
     const QSize client = m_table->size();
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = ::CreateBitmap(client.width(), client.height(), 1, 32, nullptr);
-    if (!dc || !bitmap) {
-        if (dc)
-            ::DeleteDC(dc);
-        if (bitmap)
-            ::DeleteObject(bitmap);
+    OwnerDrawSurface surface(client.width(), client.height());
+    if (!surface.IsValid())
         return;
-    }
-    const HGDIOBJ previousBitmap = ::SelectObject(dc, bitmap);
+    const HDC dc = surface.Dc();
     const RECT all{0, 0, client.width(), client.height()};
     HBRUSH backBrush = ::CreateSolidBrush(RGB(back.red(), back.green(), back.blue()));
     ::FillRect(dc, &all, backBrush);
@@ -739,13 +734,10 @@ void ListViewHost::DrawOwnerRows(QPainter& painter, const QRegion& region)
         ::RestoreDC(dc, saved);
     }
     ::SelectObject(dc, previousFont);
-    ::SelectObject(dc, previousBitmap);
-    ::DeleteDC(dc);  // closes the context's painter: the pixels are complete
-    if (BitmapObject* object = FindBitmap(bitmap); object && m_table) {
+    if (const QImage* pixels = surface.Finish(); pixels != nullptr && m_table) {
         painter.setClipRegion(region);
-        painter.drawImage(-m_table->viewport()->pos(), object->surface->Image());
+        painter.drawImage(-m_table->viewport()->pos(), *pixels);
     }
-    ::DeleteObject(bitmap);
 }
 
 int ListViewHost::NextItem(int start, int flags) const

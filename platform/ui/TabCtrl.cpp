@@ -13,6 +13,7 @@
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
 #include "platform/ui/internal/ImageDrawing.h"
+#include "platform/ui/internal/OwnerDrawSurface.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -150,16 +151,10 @@ void TabHost::DrawOwnerItem(QPainter& painter, int item, const QRect& inner, boo
     if (!m_bar || inner.isEmpty())
         return;
     const HWND hwnd = Hwnd();
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = ::CreateBitmap(inner.width(), inner.height(), 1, 32, nullptr);
-    if (!dc || !bitmap) {
-        if (dc)
-            ::DeleteDC(dc);
-        if (bitmap)
-            ::DeleteObject(bitmap);
+    OwnerDrawSurface surface(inner.width(), inner.height());
+    if (!surface.IsValid())
         return;
-    }
-    const HGDIOBJ previous = ::SelectObject(dc, bitmap);
+    const HDC dc = surface.Dc();
     // The record speaks of the control's client coordinates; the bitmap holds only the item.
     const QRect itemRect = inner.translated(m_bar->pos());
     ::SetViewportOrgEx(dc, -itemRect.left(), -itemRect.top(), nullptr);
@@ -175,11 +170,8 @@ void TabHost::DrawOwnerItem(QPainter& painter, int item, const QRect& inner, boo
     record.itemData = static_cast<ULONG_PTR>(item < static_cast<int>(m_params.size()) ? m_params[static_cast<size_t>(item)] : 0);
     if (HWND parent = ::GetParent(hwnd))
         ::SendMessage(parent, WM_DRAWITEM, record.CtlID, reinterpret_cast<LPARAM>(&record));
-    ::SelectObject(dc, previous);
-    ::DeleteDC(dc);  // closes the context's painter: the pixels are complete
-    if (BitmapObject* object = FindBitmap(bitmap))
-        painter.drawImage(inner.topLeft(), object->surface->Image());
-    ::DeleteObject(bitmap);
+    if (const QImage* pixels = surface.Finish())
+        painter.drawImage(inner.topLeft(), *pixels);
 }
 
 void TabHost::OnFocusChanged(bool /*gained*/)
