@@ -10,6 +10,7 @@
 #include "SimMechBal.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/lexicon/Lexicon.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,9 @@ TEST_F(BusConnectionTest, ConnectionFiresActiveXStateOnceAndSendsAKeepAliveEvery
     EXPECT_TRUE(Logged("calling FireActiveXState(1)"));
     EXPECT_EQ(m_control->IsEnabled(), 1);
     const auto events = m_logEvents.Events();
+    const std::string connected = GetText("STATUS_CONNECTED").GetString();
     EXPECT_TRUE(std::any_of(events.begin(), events.end(),
-                            [](const auto& e) { return e.text == "STATUS_CONNECTED" && e.level == 0x4u; }));
+                            [&](const auto& e) { return e.text == connected && e.level == 0x4u; }));
     // While connected the media stay as they are.
     EXPECT_EQ(SelectCommMedia(101, 1, "127.0.0.1", "1"), 1);
 }

@@ -6,6 +6,7 @@
 
 #include "SimBusMembers.h"
 #include "vqapp/tarvos/ProxyStateText.h"
+#include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqprt/proxy/ProxyStateIndication.h"
 
 #include <gtest/gtest.h>
@@ -105,8 +106,20 @@ struct TextRow {
     BYTE second;
     const char* p1;
     const char* p2;
-    const char* text;  // the text ID itself where the installation has no text for it
+    const char* key;  // the text's ID; its "%s" take the parameters in turn
 };
+
+// The text of `key` with its "%s" replaced by the parameters.
+std::string ProxyTextWith(const char* key, const char* p1, const char* p2)
+{
+    std::string text = GetText(key).GetString();
+    for (const char* parameter : {p1, p2}) {
+        const size_t at = text.find("%s");
+        if (at != std::string::npos)
+            text.replace(at, 2, parameter);
+    }
+    return text;
+}
 
 TEST_F(ProxyIndicationTest, EachSecondCodeGivesItsText)
 {
@@ -119,15 +132,21 @@ TEST_F(ProxyIndicationTest, EachSecondCodeGivesItsText)
         {6, "105", "", "PROXY_ALREADY_CONNECTED"},
         {7, "10.0.0.9:4001", "", "PROXY_CONNECT_TO_MODULE_FAILED"},
         {8, "10.0.0.9:4001", "12", "PROXY_ADDRESS_ALREADY_EXISTS"},
-        {9, "COM3", "", "WRONG_BAUDRATE COM3"},
     };
     for (const TextRow& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.second));
         Deliver(Encoded(0, row.second, row.p1, row.p2));
         const auto events = m_logEvents.Events();
         ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0].text, row.text);
+        EXPECT_EQ(events[0].text, ProxyTextWith(row.key, row.p1, row.p2));
+        for (const char* parameter : {row.p1, row.p2})
+            EXPECT_NE(events[0].text.find(parameter), std::string::npos) << "the parameters are part of the text";
     }
+    // A wrong baud rate: the text, a blank and the port.
+    Deliver(Encoded(0, 9, "COM3", ""));
+    const auto baud = m_logEvents.Events();
+    ASSERT_EQ(baud.size(), 1u);
+    EXPECT_EQ(baud[0].text, std::string(GetText("WRONG_BAUDRATE").GetString()) + " COM3");
 
     // A code without a text: the assertion, then the empty text reported as usual.
     Deliver(Encoded(0, 4, "", ""));
@@ -159,7 +178,8 @@ TEST_F(ProxyIndicationTest, EachStateCodeGivesItsEventAndLogLevel)
         EXPECT_EQ(events[0].level, row.eventLevel);
         bool found = false;
         for (const std::string& line : m_log.Texts())
-            found = found || (line.find("PROXY_LOOP") != std::string::npos && line.find(row.lineLevel) != std::string::npos);
+            found = found || (line.find(GetText("PROXY_LOOP").GetString()) != std::string::npos &&
+                              line.find(row.lineLevel) != std::string::npos);
         EXPECT_TRUE(found) << row.lineLevel;
     }
 

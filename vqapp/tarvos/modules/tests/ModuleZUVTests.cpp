@@ -13,6 +13,7 @@
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
@@ -273,7 +274,7 @@ TEST_F(ZuvOnTheBus, StateTelegramsSetTheKeysOfTheDevicesState)
          }},
         {2, 0, kPc, [&] {
              EXPECT_EQ(code(0, 0), 0x1001015);
-             EXPECT_EQ(caption(0, 0), "STOP_AUTO_BAL");
+             EXPECT_EQ(caption(0, 0), GetText("STOP_AUTO_BAL"));
              EXPECT_NE(code(0, 1) & kLock, 0);
              EXPECT_NE(code(0, 5) & kLock, 0);
              EXPECT_EQ(zuv->m_bMainKeysLocked, 1);
@@ -281,24 +282,24 @@ TEST_F(ZuvOnTheBus, StateTelegramsSetTheKeysOfTheDevicesState)
         {3, 5, 42, [&] { EXPECT_EQ(zuv->m_bNposEnd, 0) << "a telegram to another receiver changes nothing"; }},
         {1, 0, kPc, [&] {
              EXPECT_EQ(code(0, 0), 0x1001003);
-             EXPECT_EQ(caption(0, 0), "START_AUTO_BAL");
+             EXPECT_EQ(caption(0, 0), GetText("START_AUTO_BAL"));
              EXPECT_EQ(code(0, 1) & kLock, 0);
              EXPECT_EQ(zuv->m_bMainKeysLocked, 0);
          }},
         {3, 5, kPc, [&] {
              EXPECT_EQ(code(0, 2), 0x100101E);
-             EXPECT_EQ(caption(0, 2), "END_NPOS");
+             EXPECT_EQ(caption(0, 2), GetText("END_NPOS"));
              EXPECT_EQ(zuv->m_bNposEnd, 1);
              EXPECT_NE(code(0, 4) & kLock, 0);
              EXPECT_EQ(code(0, 2) & kLock, 0);
          }},
         {1, 0, kPc, [&] {
              EXPECT_EQ(code(0, 2), 0x100101D);
-             EXPECT_EQ(caption(0, 2), "START_NPOS");
+             EXPECT_EQ(caption(0, 2), GetText("START_NPOS"));
          }},
         {8, 0, kPc, [&] {
              EXPECT_EQ(code(21, 6), 0x1076);
-             EXPECT_EQ(caption(21, 6), "ZUV_SPECTRUM_STOP");
+             EXPECT_EQ(caption(21, 6), GetText("ZUV_SPECTRUM_STOP"));
          }},
         {1, 0x80, kPc, [&] {
              EXPECT_EQ(code(21, 6), 0x1075 | kLock) << "back to start, locked by the error flag";

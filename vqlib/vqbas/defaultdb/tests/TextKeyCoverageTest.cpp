@@ -1,0 +1,280 @@
+// Every text key that the control (vqapp/tarvos with its modules) and the control-center program
+// (vqapp/cockpit) name has a German and an English text in the compiled-in language texts.
+//
+// The keys are collected from the sources themselves: a key is an upper-case string literal
+//  - among the arguments of a call that takes a text key: GetText, GetGagingText (gauging texts),
+//    the program's SetMenuKey, the data pages' InitCpuLoad and the calibration exchange's Ask
+//    (a gauging text);
+//  - or an element of a braced table (the soft-key menu tables, the dialogs' key tables, the
+//    arrays of keys that dialogs and menus hand to GetText).
+// A table row that marks its caption as a gauging text (GagingText::kGaging, the control menu's
+// trailing "true") names a gauging key; a row marked as a literal caption names none. Icon names
+// ("IDI...") are captions, not keys; the few tables of other upper-case names are listed below.
+#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Calls whose string arguments are text keys, with the database they are looked up in.
+struct TextKeyCall {
+    const char* name;
+    bool gaging;
+};
+constexpr TextKeyCall kTextKeyCalls[] = {
+    {"GetText", false}, {"GetGagingText", true}, {"SetMenuKey", false}, {"InitCpuLoad", false}, {"Ask", true},
+};
+
+// Upper-case literals in braced lists that are not text keys: module type names, the gauging
+// module's language codes, the data export's literal channel names, an argument of the
+// calibration program; and the help topics' file name prefixes.
+const std::set<std::string> kTextKeyNonKeys = {
+    "ZUV", "DUZ", "ZAZ", "DA", "Q5", "TMP", "TEMP", "UNKNOWN", "HARRIER", "PALOMIR", "VUVERI",  // module types
+    "AE",
+    "DE", "US", "FR", "IT", "CZ", "ES",  // language codes
+    "U", "P1", "P2", "P3", "P4",         // channel names of the data export
+    "NOCOM",                             // an argument of the calibration program
+};
+const char* const kTextKeyNonKeyFiles[] = {"vqapp/tarvos/HelpTopics.cpp"};
+
+enum class TextKeyDb { kCenter, kGaging, kNone };
+
+struct TextKeyUse {
+    std::string key;
+    TextKeyDb db;
+    std::string where;
+};
+
+bool TextKeyShape(const std::string& text)
+{
+    bool letter = false;
+    for (const char c : text) {
+        if (c >= 'A' && c <= 'Z')
+            letter = true;
+        else if (!(c >= '0' && c <= '9') && c != '_')
+            return false;
+    }
+    return letter && text.compare(0, 3, "IDI") != 0;
+}
+
+bool TextKeyIdentChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// The text of a source file with its comments blanked (line breaks kept).
+std::string TextKeyStripComments(const std::string& source)
+{
+    std::string code = source;
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '"' || code[i] == '\'') {
+            const char quote = code[i];
+            for (++i; i < code.size() && code[i] != quote; ++i)
+                i += code[i] == '\\' ? 1 : 0;
+        } else if (code.compare(i, 2, "//") == 0) {
+            for (; i < code.size() && code[i] != '\n'; ++i)
+                code[i] = ' ';
+        } else if (code.compare(i, 2, "/*") == 0) {
+            const size_t end = code.find("*/", i + 2);
+            const size_t stop = end == std::string::npos ? code.size() : end + 2;
+            for (; i < stop; ++i)
+                code[i] = code[i] == '\n' ? '\n' : ' ';
+            --i;
+        }
+    }
+    return code;
+}
+
+// One open bracket: '(' with the name of the called function, or '{' as an initializer or a block.
+struct TextKeyBracket {
+    char kind;
+    std::string callee;
+    bool initializer;
+    size_t open;  // position of the bracket
+};
+
+// The database of a key in a table row (the row opens at `open`, the key's closing quote is at
+// `literalEnd`): the row's own marker, else the center texts.
+TextKeyDb TextKeyRowDb(const std::string& code, size_t open, size_t literalEnd)
+{
+    int depth = 0;
+    size_t close = open;
+    for (; close < code.size(); ++close) {
+        depth += code[close] == '{' ? 1 : code[close] == '}' ? -1 : 0;
+        if (depth == 0)
+            break;
+    }
+    const std::string row = code.substr(open, close - open + 1);
+    if (row.find("GagingText::kLiteral") != std::string::npos || row.find("T::kIcon") != std::string::npos)
+        return TextKeyDb::kNone;
+    if (row.find("GagingText::kGaging") != std::string::npos)
+        return TextKeyDb::kGaging;
+    // The control menu's row {menu, key, code, "CAPTION", true}: the caption's gauging flag.
+    const size_t flag = row.find_first_not_of(" \n", literalEnd - open + 1);
+    if (flag != std::string::npos && row[flag] == ',') {
+        const size_t word = row.find_first_not_of(" \n", flag + 1);
+        const size_t after = word == std::string::npos ? word : row.find_first_not_of(" \n", word + 4);
+        if (after != std::string::npos && row.compare(word, 4, "true") == 0 && row[after] == '}')
+            return TextKeyDb::kGaging;
+    }
+    return TextKeyDb::kCenter;
+}
+
+void TextKeyCollect(const std::string& file, const std::string& source, std::vector<TextKeyUse>& uses)
+{
+    const std::string code = TextKeyStripComments(source);
+    std::vector<TextKeyBracket> stack;
+    int line = 1;
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        line += c == '\n' ? 1 : 0;
+        if (c == '\'') {
+            for (++i; i < code.size() && code[i] != '\''; ++i)
+                i += code[i] == '\\' ? 1 : 0;
+        } else if (c == '"') {
+            const size_t start = i + 1;
+            for (++i; i < code.size() && code[i] != '"'; ++i)
+                i += code[i] == '\\' ? 1 : 0;
+            const std::string text = code.substr(start, i - start);
+            if (!TextKeyShape(text) || stack.empty())
+                continue;
+            const TextKeyBracket& inner = stack.back();
+            TextKeyDb db = TextKeyDb::kNone;
+            if (inner.kind == '(') {
+                for (const TextKeyCall& call : kTextKeyCalls) {
+                    if (inner.callee == call.name)
+                        db = call.gaging ? TextKeyDb::kGaging : TextKeyDb::kCenter;
+                }
+            } else if (inner.initializer && kTextKeyNonKeys.count(text) == 0) {
+                db = TextKeyRowDb(code, inner.open, i);
+            }
+            if (db != TextKeyDb::kNone)
+                uses.push_back({text, db, file + ":" + std::to_string(line)});
+        } else if (c == '(' || c == '{') {
+            size_t p = i;
+            while (p > 0 && std::isspace(static_cast<unsigned char>(code[p - 1])) != 0)
+                --p;
+            size_t nameStart = p;
+            while (nameStart > 0 && TextKeyIdentChar(code[nameStart - 1]))
+                --nameStart;
+            const char before = p > 0 ? code[p - 1] : ';';
+            TextKeyBracket bracket{c, code.substr(nameStart, p - nameStart), false, i};
+            if (c == '{') {
+                // A braced list follows "=", ",", "{", "(" or "return", or is the range of a for.
+                const bool rangeFor = before == ':' && !stack.empty() && stack.back().kind == '(';
+                bracket.initializer = before == '=' || before == ',' || before == '{' || before == '(' || rangeFor ||
+                                      bracket.callee == "return";
+            }
+            stack.push_back(bracket);
+        } else if ((c == ')' || c == '}') && !stack.empty()) {
+            stack.pop_back();
+        }
+    }
+}
+
+std::vector<TextKeyUse> TextKeyUsesOfSources()
+{
+    namespace fs = std::filesystem;
+    std::vector<TextKeyUse> uses;
+    const fs::path root(KV_TEXT_KEY_SOURCE_ROOT);
+    for (const char* folder : {"vqapp/tarvos", "vqapp/cockpit"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string relative = fs::relative(entry.path(), root).generic_string();
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") ||
+                relative.find("/tests/") != std::string::npos || relative.find("/bench/") != std::string::npos)
+                continue;
+            bool skipped = false;
+            for (const char* file : kTextKeyNonKeyFiles)
+                skipped = skipped || relative == file;
+            if (skipped)
+                continue;
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            TextKeyCollect(relative, text.str(), uses);
+        }
+    }
+    return uses;
+}
+
+// ID -> "has a German and an English text" for one database of the compiled-in texts.
+std::map<std::string, bool> TextKeyTexts(const char* title)
+{
+    std::map<std::string, bool> texts;
+    for (const CLanguageTextTable& table : GetDefaultLanguageTexts()) {
+        if (table.title != title)
+            continue;
+        size_t german = 0;
+        size_t english = 0;
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            german = table.columns[c] == "Deutsch" ? c : german;
+            english = table.columns[c] == "English" ? c : english;
+        }
+        for (const auto& row : table.rows)
+            texts[row[0]] = german != 0 && english != 0 && !row[german].empty() && !row[english].empty();
+    }
+    return texts;
+}
+
+TEST(TextKeyCoverage, TheCollectorFindsKeysOfCallsAndTablesButNotOfOtherCalls)
+{
+    const std::string source = "// GetText(\"IN_COMMENT\")\n"
+                               "const Row kRows[] = {{0, 1, \"TABLE_KEY\"}, {2, \"IDI_UP\"}, {3, \"GAUGE\", true},\n"
+                               "                     {4, \"FLAGGED\", true, false}};\n"
+                               "const GagingKeyRow kG[] = {{0, GagingText::kGaging, \"G_KEY\"}, "
+                               "{1, GagingText::kLiteral, \"S1\"}, {2, \"ZUV\"}};\n"
+                               "void F() {\n"
+                               "    SetDlgItemText(1, GetText(on ? \"ON_KEY\" : \"OFF_KEY\"));\n"
+                               "    ::MessageBox(h, GetGagingText(\"ASKED\"), \"TITLE\", 0);\n"
+                               "    ReadText(\"RS232\", \"PORT\");\n"
+                               "    if (x) { y = \"NOT_A_KEY\"; }\n"
+                               "    for (const char* k : {\"LOOP_KEY\"}) Use(k);\n"
+                               "}\n";
+    std::vector<TextKeyUse> uses;
+    TextKeyCollect("x.cpp", source, uses);
+    std::map<std::string, TextKeyDb> found;
+    for (const TextKeyUse& use : uses)
+        found[use.key] = use.db;
+    const std::map<std::string, TextKeyDb> expected = {
+        {"TABLE_KEY", TextKeyDb::kCenter}, {"GAUGE", TextKeyDb::kGaging},  {"G_KEY", TextKeyDb::kGaging},
+        {"ON_KEY", TextKeyDb::kCenter},    {"OFF_KEY", TextKeyDb::kCenter}, {"ASKED", TextKeyDb::kGaging},
+        {"LOOP_KEY", TextKeyDb::kCenter},  {"FLAGGED", TextKeyDb::kCenter},
+    };
+    EXPECT_EQ(found, expected);
+}
+
+TEST(TextKeyCoverage, EveryKeyOfTheControlAndTheProgramHasAGermanAndAnEnglishText)
+{
+    ASSERT_TRUE(std::filesystem::is_directory(std::filesystem::path(KV_TEXT_KEY_SOURCE_ROOT) / "vqapp/tarvos"));
+    const std::vector<TextKeyUse> uses = TextKeyUsesOfSources();
+    bool mainMenuSeen = false;
+    for (const TextKeyUse& use : uses)
+        mainMenuSeen =
+            mainMenuSeen || (use.key == "MODULE_MODE" && use.where.find("MenuTable.cpp") != std::string::npos);
+    ASSERT_TRUE(mainMenuSeen) << "the control's menu table was not read";
+    const std::map<std::string, bool> center = TextKeyTexts("LanguageSetCenter");
+    const std::map<std::string, bool> gaging = TextKeyTexts("LanguageSetGaging");
+    std::set<std::string> reported;
+    for (const TextKeyUse& use : uses) {
+        const bool gauged = use.db == TextKeyDb::kGaging;
+        const std::map<std::string, bool>& texts = gauged ? gaging : center;
+        const auto found = texts.find(use.key);
+        if (found != texts.end() && found->second)
+            continue;
+        if (reported.insert((gauged ? "G:" : "C:") + use.key).second)
+            ADD_FAILURE() << (gauged ? "[LanguageSetGaging] " : "[LanguageSetCenter] ") << use.key << " ("
+                          << use.where << ")" << (found == texts.end() ? " has no row" : " lacks a text");
+    }
+}
+
+}  // namespace
