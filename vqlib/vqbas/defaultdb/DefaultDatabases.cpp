@@ -1,11 +1,14 @@
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 
 #include "platform/core/FileNames.h"
+#include "platform/odbc/Database.h"
 #include "platform/odbc/DatabaseScript.h"
 #include "platform/odbc/Odbc.h"
+#include "platform/odbc/OdbcApi.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -92,6 +95,94 @@ bool MakeDatabase(const CString& windowsPath, const std::string& script, const p
             error->Format("cannot create %s: %s", file.c_str(), message.c_str());
     }
     return ok;
+}
+
+// What an existing language database holds: the column names of table Languages and its IDs.
+struct ExistingLanguageTable {
+    std::vector<std::string> columns;  // empty when the file cannot be read or has no such table
+    std::set<std::string> ids;
+};
+
+// Reads one statement's result into `table`: the column names, and column 0 of every row as an ID.
+bool ReadLanguageResult(SQLHSTMT stmt, ExistingLanguageTable& table)
+{
+    static const char kQuery[] = "SELECT * FROM Languages";
+    SQLSMALLINT count = 0;
+    if (!SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kQuery)), SQL_NTS)) ||
+        !SQL_SUCCEEDED(SQLNumResultCols(stmt, &count)))
+        return false;
+    for (SQLSMALLINT c = 1; c <= count; ++c) {
+        SQLCHAR name[256] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeCol(stmt, static_cast<SQLUSMALLINT>(c), name, sizeof(name), &length, nullptr,
+                                          nullptr, nullptr, nullptr)))
+            return false;
+        table.columns.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    SQLRETURN fetched = SQLFetch(stmt);
+    for (; SQL_SUCCEEDED(fetched); fetched = SQLFetch(stmt)) {
+        char id[1024] = {};
+        SQLLEN length = 0;
+        if (!SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_CHAR, id, sizeof(id), &length)))
+            return false;
+        if (length != SQL_NULL_DATA)
+            table.ids.insert(id);
+    }
+    return fetched == SQL_NO_DATA;
+}
+
+ExistingLanguageTable ReadExistingLanguageTable(const std::string& file)
+{
+    ExistingLanguageTable table;
+    CDatabase db;
+    try {
+        const std::string connect = std::string("DRIVER={") + platform::kOdbcAccessDriverName + "};Database=" + file;
+        if (!db.OpenEx(connect.c_str(), CDatabase::noOdbcDialog))
+            return table;
+    } catch (CDBException* e) {
+        e->Delete();
+        return table;
+    }
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db.m_hdbc, &stmt)))
+        return table;
+    if (!ReadLanguageResult(stmt, table))
+        table = ExistingLanguageTable();
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return table;
+}
+
+// Adds to an existing language database the rows of the IDs it lacks, in the languages both
+// the file and the database have; rows present keep their texts. A database without table
+// Languages or without its ID column is the installation's own and stays as it is. All rows in
+// one transaction: on failure none is added.
+bool AddMissingTexts(const std::string& file, const CLanguageTextTable& table, std::string* error)
+{
+    const ExistingLanguageTable existing = ReadExistingLanguageTable(file);
+    const std::vector<std::string>& present = existing.columns;
+    if (std::find(present.begin(), present.end(), "ID") == present.end())
+        return true;
+    std::vector<size_t> cells;  // the file's columns the database has, ID first
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        if (std::find(present.begin(), present.end(), table.columns[i]) != present.end())
+            cells.push_back(i);
+    }
+    std::string names;
+    std::string markers;
+    for (const size_t i : cells) {
+        names += (names.empty() ? "[" : ", [") + table.columns[i] + "]";
+        markers += markers.empty() ? "?" : ", ?";
+    }
+    platform::SqlRows rows{"INSERT INTO Languages (" + names + ") VALUES(" + markers + ")", {}};
+    for (const std::vector<std::string>& row : table.rows) {
+        if (existing.ids.count(row[0]) != 0)
+            continue;
+        std::vector<std::string> values;
+        for (const size_t i : cells)
+            values.push_back(row[i]);
+        rows.rows.push_back(std::move(values));
+    }
+    return rows.rows.empty() || platform::RunSqlScript(file, "", error, &rows);
 }
 
 }  // namespace
@@ -198,6 +289,13 @@ bool EnsureDefaultDatabases(CString* error)
         CZRPath path(cnf);
         path.Append(table.title);
         path.AppendExtension("mdb");
+        const std::string file = platform::MapSystemFileName(path.GetString());
+        if (CZRPath(file.c_str()).IsFile()) {
+            // An installation made by an earlier version: its texts stay, the new IDs are added.
+            // A file that cannot take them keeps working with the texts it has.
+            AddMissingTexts(file, table, nullptr);
+            continue;
+        }
         const platform::SqlRows rows{InsertStatement(table), table.rows};
         ok = MakeDatabase(path, CreateStatement(table), &rows, error) && ok;
     }

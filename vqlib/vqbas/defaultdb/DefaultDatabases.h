@@ -1,8 +1,9 @@
 // The installation's default databases, made on first start where they are missing: the system
 // configuration database (SysConfig) with its table Pages, the empty pre-balancing database
 // (PBConfig) and the two language databases (LanguageSetCenter, LanguageSetGaging) with every
-// text of LanguageTexts.txt. The SQL scripts and the texts are compiled into the program. Also
-// writes the installation's ODBC driver registry (cnf/odbcinst.ini).
+// text of LanguageTexts.txt; an existing language database gets the IDs it lacks. The SQL
+// scripts and the texts are compiled into the program. Also writes the installation's ODBC
+// driver registry (cnf/odbcinst.ini).
 //
 // Called on the thread that starts the program (or sets up a test installation); logs nothing.
 #pragma once
@@ -28,6 +29,9 @@ bool ParseLanguageTexts(const char* text, std::vector<CLanguageTextTable>& table
 const std::vector<CLanguageTextTable>& GetDefaultLanguageTexts();
 
 // Makes every missing default database in the configuration folder (each built under a
-// temporary name and renamed when complete, so a failed start leaves none half made). True when
-// all of them exist afterwards; `error` (when given) names the first one that failed.
+// temporary name and renamed when complete, so a failed start leaves none half made). A language
+// database that exists gets the rows of the IDs it lacks, in the languages it has; its own rows
+// keep their texts, and a file without table Languages stays as it is. A file that cannot take
+// the new rows keeps the texts it has and does not fail the start. True when all databases
+// exist afterwards; `error` (when given) names the first one that failed.
 bool EnsureDefaultDatabases(CString* error = nullptr);

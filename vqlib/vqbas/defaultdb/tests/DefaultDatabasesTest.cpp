@@ -88,4 +88,59 @@ TEST(DefaultDatabases, ANewInstallationGetsEveryDatabaseOnceAndKeepsItsOwn)
     EXPECT_EQ(query.GetColumnNames(&db, names), 0);
 }
 
+// The texts of one ID in table Languages of an installation's database, one line per row,
+// each row's cells joined by "|" (NULL reads as empty).
+std::string LanguageRowsOf(const std::string& file, const char* id, int columns)
+{
+    CZRMDBDatabase db;
+    if (!db.Open(file.c_str(), 243, 0, "", ""))
+        return "cannot open";
+    CZRSQLQuery query;
+    std::string rows;
+    CString sql;
+    sql.Format("SELECT * FROM Languages WHERE ID = '%s'", id);
+    for (bool row = query.Execute(&db, sql.GetString()) == 1; row; row = query.Next() == 1) {
+        for (int c = 0; c < columns; ++c) {
+            CString cell;
+            query.GetString(c, cell);
+            rows += (c == 0 ? "" : "|") + std::string(cell.GetString());
+        }
+        rows += "\n";
+    }
+    query.Close();
+    db.Close();
+    return rows;
+}
+
+TEST(DefaultDatabases, AnEarlierInstallationGetsTheMissingIdsAndKeepsItsTexts)
+{
+    kvtest::OdbcTestInstallation install;
+    // An installation of an earlier version: two of today's IDs, one with its own wording, a
+    // language of its own and an ID that today's file does not have.
+    install.RunScript("LanguageSetCenter",
+                      "CREATE TABLE Languages ([ID] VARCHAR(255) NOT NULL PRIMARY KEY, [Deutsch] TEXT, "
+                      "[English] TEXT, [Francais] TEXT);\n"
+                      "INSERT INTO Languages VALUES ('MODULE_MODE', 'Geräte', 'Devices', 'Modules');\n"
+                      "INSERT INTO Languages VALUES ('MENU_EXIT', 'Beenden', 'Exit', 'Quitter');\n"
+                      "INSERT INTO Languages VALUES ('OWN_KEY', 'Eigen', 'Own', 'Propre');\n");
+    // A gauging database without the German column: only English rows are added there.
+    install.RunScript("LanguageSetGaging", "CREATE TABLE Languages ([ID] VARCHAR(255) NOT NULL PRIMARY KEY, "
+                                           "[English] TEXT);\nINSERT INTO Languages VALUES ('ZERO', 'Null it');\n");
+    const std::string center = install.Cnf() + "/LanguageSetCenter.mdb";
+    const std::string gaging = install.Cnf() + "/LanguageSetGaging.mdb";
+    CString error;
+    for (int run = 0; run < 2; ++run) {  // the second start finds nothing to add
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+        EXPECT_EQ(LanguageRowsOf(center, "MODULE_MODE", 4), "MODULE_MODE|Geräte|Devices|Modules\n");
+        EXPECT_EQ(LanguageRowsOf(center, "OWN_KEY", 4), "OWN_KEY|Eigen|Own|Propre\n");
+        EXPECT_EQ(LanguageRowsOf(center, "NO_MODULE_FOUND", 4),
+                  "NO_MODULE_FOUND|Kein Modul gefunden|No module found|\n");
+        EXPECT_EQ(LanguageRowsOf(center, "ENV_HorizontalOffset", 3),
+                  "ENV_HorizontalOffset|Horizontaler Versatz|Horizontal offset\n");
+        EXPECT_EQ(LanguageRowsOf(gaging, "ZERO", 2), "ZERO|Null it\n");
+        EXPECT_EQ(LanguageRowsOf(gaging, "ROTATE", 2), "ROTATE|Rotate\n");
+    }
+}
+
 }  // namespace
