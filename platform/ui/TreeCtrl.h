@@ -3,8 +3,8 @@
 // class's methods work on the widget directly. Every item keeps a state picture index (state
 // bits 12-15; a TVS_CHECKBOXES tree starts its items at 1). Without a state image list a check-box
 // tree shows index 1 as an empty box, 2 ticked, 3 partly ticked and 4 as an empty box that the
-// user cannot tick; with a state image list (TVSIL_STATE) the item shows picture index - 1 of the
-// list instead (none for 0) and HitTest reports TVHT_ONITEMSTATEICON over it. Mouse presses
+// user cannot tick; with a state image list (TVSIL_STATE) the item shows picture `index` of the
+// list instead (none for 0: the list's picture 0 is never shown) and HitTest reports TVHT_ONITEMSTATEICON over it. Mouse presses
 // and double clicks on the items pass through the window as WM_*BUTTON* messages first, so a
 // subclass can keep them from the control.
 //

@@ -1,5 +1,5 @@
 // The tree view's state pictures: the state index each item keeps (state bits 12-15), shown as
-// a picture of the state image list or, in a check-box tree without one, as Qt's check box; and
+// picture `index` of the state image list (picture 0 is never shown: index 0 means none) or, in a check-box tree without one, as Qt's check box; and
 // where the picture sits for HitTest and GetItemRect.
 #include "platform/ui/ImageList.h"
 #include "platform/ui/internal/CommonControlHost.h"
@@ -44,8 +44,8 @@ void TreeViewHost::ShowStateIndex(QTreeWidgetItem* item)
     if (m_stateImages) {
         item->setData(0, Qt::CheckStateRole, QVariant());
         QIcon picture;
-        if (index >= 1 && index <= m_statePictures.size())
-            picture = QIcon(QPixmap::fromImage(m_statePictures[index - 1]));
+        if (index >= 1 && index < m_statePictures.size())
+            picture = QIcon(QPixmap::fromImage(m_statePictures[index]));
         item->setIcon(0, picture);
         return;
     }
@@ -103,7 +103,7 @@ CImageList* TreeViewHost::GetImageList(int kind) const
 QRect TreeViewHost::StatePictureRect(QTreeWidgetItem* item) const
 {
     const UINT index = StateIndex(item);
-    if (!m_tree || !m_stateImages || index < 1 || index > m_statePictures.size())
+    if (!m_tree || !m_stateImages || index < 1 || index >= m_statePictures.size())
         return {};
     QStyleOptionViewItem option;
     option.initFrom(m_tree);

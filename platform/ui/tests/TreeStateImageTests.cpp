@@ -1,6 +1,6 @@
 // State pictures of a tree view: every item keeps its state index (bits 12-15); a check-box tree
 // without state list shows indexes 1-4 as Qt check boxes (4 cannot be ticked by the user); with a
-// state list the item shows picture index - 1 where HitTest says TVHT_ONITEMSTATEICON; and a
+// state list the item shows picture `index` (0: none) where HitTest says TVHT_ONITEMSTATEICON; and a
 // subclass sees the clicks on the rows before the control does.
 #include "UiTestSupport.h"
 
@@ -159,10 +159,10 @@ TEST_F(TreeStateImages, ItemsShowThePictureOfTheirIndexWhereHitTestFindsIt)
         EXPECT_GE(place.Width(), 16);
         EXPECT_LE(place.Width(), 20);
         const CPoint centre(place.right - 8, place.CenterPoint().y);
-        EXPECT_EQ(picture.Pixel(centre.x, centre.y), kTreePictureColours[index - 1]);
+        EXPECT_EQ(picture.Pixel(centre.x, centre.y), kTreePictureColours[index]);
         // White is see-through: the picture's own margin shows the tree's background.
         EXPECT_EQ(picture.Pixel(place.right - 16, centre.y), kTreeMagenta);
-        EXPECT_EQ(picture.Pixel(place.right - 15, centre.y), kTreePictureColours[index - 1]);
+        EXPECT_EQ(picture.Pixel(place.right - 15, centre.y), kTreePictureColours[index]);
         // The label starts after the picture.
         CRect text;
         ASSERT_TRUE(tree.GetItemRect(items[index], &text, TRUE));
@@ -175,7 +175,7 @@ TEST_F(TreeStateImages, ItemsShowThePictureOfTheirIndexWhereHitTestFindsIt)
     tree.SetItemState(items[1], INDEXTOSTATEIMAGEMASK(3), TVIS_STATEIMAGEMASK);
     Pump();
     const CRect moved = StatePicture(items[1]);
-    EXPECT_EQ(Picture(tree.m_hWnd).Pixel(moved.right - 8, moved.CenterPoint().y), kTreePictureColours[2]);
+    EXPECT_EQ(Picture(tree.m_hWnd).Pixel(moved.right - 8, moved.CenterPoint().y), kTreePictureColours[3]);
 }
 
 TEST_F(TreeStateImages, ASubclassSeesClicksOnThePictureBeforeTheControl)
