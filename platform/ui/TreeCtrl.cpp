@@ -1,7 +1,9 @@
 // The tree view over QTreeWidget, and CTreeCtrl. Item handles are the widget's items,
 // checked against the set of live items before use. Selection changes, by the user or the
 // program, are reported with TVN_SELCHANGING (which may refuse them) and TVN_SELCHANGED;
-// expansion by the user with TVN_ITEMEXPANDING and TVN_ITEMEXPANDED.
+// expansion by the user with TVN_ITEMEXPANDING and TVN_ITEMEXPANDED. The state picture index
+// of an item is kept in the item; a check-box tree without state list shows it with Qt's own
+// check box, whose clicks it follows.
 #include "platform/ui/TreeCtrl.h"
 
 #include "platform/core/Messages.h"
@@ -22,6 +24,31 @@ namespace platform::ui::detail {
 namespace {
 
 constexpr int kTreeParamRole = Qt::UserRole + 1;  // LPARAM of an item
+
+// Mouse presses, releases and double clicks on the tree's rows go through the tree's window
+// first (its viewport is a child widget whose events would pass the window by), so that a
+// subclass sees them as WM_*BUTTON* messages; Qt handles what reaches the default processing.
+class TreeMouseRelay final : public QObject {
+public:
+    TreeMouseRelay(HWND hwnd, QObject* parent) : QObject(parent), m_hwnd(hwnd) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (WindowHost* host = WindowHost::Of(m_hwnd))
+                return host->FilterEvent(static_cast<QWidget*>(watched), event);
+            return false;
+        default: return false;
+        }
+    }
+
+private:
+    HWND m_hwnd;
+};
 
 }  // namespace
 
@@ -87,6 +114,8 @@ QWidget* TreeViewHost::MakeWidget(QWidget* parent)
             Notify(header);
         },
         tree));
+    // Installed last, so it runs before the click notifications above.
+    tree->viewport()->installEventFilter(new TreeMouseRelay(Hwnd(), tree->viewport()));
     return tree;
 }
 
@@ -179,8 +208,7 @@ HTREEITEM TreeViewHost::Insert(const TVINSERTSTRUCT& insert)
     created->setText(0, text);
     if (item.mask & TVIF_PARAM)
         created->setData(0, kTreeParamRole, QVariant::fromValue<qlonglong>(item.lParam));
-    if (Style() & TVS_CHECKBOXES)
-        created->setCheckState(0, Qt::Unchecked);
+    created->setData(0, TreeViewHost::kStateIndexRole, (Style() & TVS_CHECKBOXES) ? 1u : 0u);
     if ((item.mask & TVIF_CHILDREN) && item.cChildren != 0)
         created->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     {
@@ -188,6 +216,7 @@ HTREEITEM TreeViewHost::Insert(const TVINSERTSTRUCT& insert)
         parent->insertChild(position, created);
         m_items.insert(created);
     }
+    ShowStateIndex(created);
     const HTREEITEM handle = HandleOf(created);
     if (item.mask & TVIF_STATE) {
         TVITEM state{};
@@ -327,9 +356,7 @@ bool TreeViewHost::GetItem(TVITEM& info) const
     if (info.mask & TVIF_PARAM)
         info.lParam = static_cast<LPARAM>(item->data(0, kTreeParamRole).toLongLong());
     if (info.mask & TVIF_STATE) {
-        UINT state = Describe(item).state;
-        if (Style() & TVS_CHECKBOXES)
-            state |= (item->checkState(0) == Qt::Checked ? 2u : 1u) << 12;
+        const UINT state = Describe(item).state | INDEXTOSTATEIMAGEMASK(StateIndex(item));
         info.state = state & (info.stateMask ? info.stateMask : 0xFFFFFFFFu);
     }
     if (info.mask & TVIF_CHILDREN)
@@ -362,8 +389,8 @@ bool TreeViewHost::SetItem(const TVITEM& info)
             item->setExpanded((info.state & TVIS_EXPANDED) != 0);
         if (info.stateMask & TVIS_SELECTED)
             item->setSelected((info.state & TVIS_SELECTED) != 0);
-        if ((info.stateMask & TVIS_STATEIMAGEMASK) && (Style() & TVS_CHECKBOXES))
-            item->setCheckState(0, ((info.state & TVIS_STATEIMAGEMASK) >> 12) == 2 ? Qt::Checked : Qt::Unchecked);
+        if (info.stateMask & TVIS_STATEIMAGEMASK)
+            SetStateIndex(item, (info.state & TVIS_STATEIMAGEMASK) >> 12);
     }
     return true;
 }
@@ -436,10 +463,14 @@ bool TreeViewHost::ItemRect(HTREEITEM handle, RECT& rect, bool textOnly) const
     QRect area = m_tree->visualItemRect(item);
     if (area.isEmpty())
         return false;
-    if (!textOnly)
+    if (!textOnly) {
         area.setLeft(0);
-    else
+    } else {
+        const QRect picture = StatePictureRect(item);
+        if (!picture.isEmpty())
+            area.setLeft(picture.right() + 1);
         area.setWidth(QFontMetrics(m_tree->font()).horizontalAdvance(item->text(0)) + 4);
+    }
     rect = ToRect(area.translated(m_tree->viewport()->pos()));
     return true;
 }
@@ -455,10 +486,14 @@ HTREEITEM TreeViewHost::HitTest(TVHITTESTINFO& info) const
     if (!item)
         return nullptr;
     const QRect area = m_tree->visualItemRect(item);
+    const QRect picture = StatePictureRect(item);
+    const int textLeft = picture.isEmpty() ? area.left() : picture.right() + 1;
     info.hItem = HandleOf(item);
     if (inView.x() < area.left())
         info.flags = (inView.x() >= area.left() - m_tree->indentation()) ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
-    else if (inView.x() > area.left() + QFontMetrics(m_tree->font()).horizontalAdvance(item->text(0)) + 4)
+    else if (inView.x() < textLeft)
+        info.flags = TVHT_ONITEMSTATEICON;
+    else if (inView.x() > textLeft + QFontMetrics(m_tree->font()).horizontalAdvance(item->text(0)) + 4)
         info.flags = TVHT_ONITEMRIGHT;
     else
         info.flags = TVHT_ONITEMLABEL;
@@ -773,6 +808,18 @@ BOOL CTreeCtrl::GetCheck(HTREEITEM item) const
 BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check)
 {
     return SetItemState(item, (check ? 2u : 1u) << 12, TVIS_STATEIMAGEMASK);
+}
+
+CImageList* CTreeCtrl::SetImageList(CImageList* list, int kind)
+{
+    TreeViewHost* host = TreeOf(m_hWnd);
+    return host ? host->SetImageList(list, kind) : nullptr;
+}
+
+CImageList* CTreeCtrl::GetImageList(int kind) const
+{
+    TreeViewHost* host = TreeOf(m_hWnd);
+    return host ? host->GetImageList(kind) : nullptr;
 }
 
 UINT CTreeCtrl::GetIndent() const

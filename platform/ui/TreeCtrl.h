@@ -1,6 +1,12 @@
 // The tree view (CTreeCtrl): a window of the built-in class "SysTreeView32" drawn by a Qt
 // widget. It notifies its parent with WM_NOTIFY (TVN_*, NM_*); the
-// class's methods work on the widget directly.
+// class's methods work on the widget directly. Every item keeps a state picture index (state
+// bits 12-15; a TVS_CHECKBOXES tree starts its items at 1). Without a state image list a check-box
+// tree shows index 1 as an empty box, 2 ticked, 3 partly ticked and 4 as an empty box that the
+// user cannot tick; with a state image list (TVSIL_STATE) the item shows picture `index` of the
+// list instead (none for 0: the list's picture 0 is never shown) and HitTest reports TVHT_ONITEMSTATEICON over it. Mouse presses
+// and double clicks on the items pass through the window as WM_*BUTTON* messages first, so a
+// subclass can keep them from the control.
 //
 // Threads: UI thread. Ownership: as CWnd. Texts are UTF-8.
 #pragma once
@@ -132,6 +138,14 @@ struct NMTVKEYDOWN {
 };
 typedef NMTVKEYDOWN* LPNMTVKEYDOWN;
 
+class CImageList;
+
+#define TVSIL_NORMAL 0
+#define TVSIL_STATE 2
+
+// The state picture index in an item's state bits (as ListCtrl.h has it).
+#define INDEXTOSTATEIMAGEMASK(i) (static_cast<UINT>(i) << 12)
+
 class PLATFORM_API CTreeCtrl : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -174,6 +188,10 @@ public:
     BOOL SortChildren(HTREEITEM item);
     BOOL GetCheck(HTREEITEM item) const;
     BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
+    // The list is borrowed: the tree keeps copies of its pictures, so the list may go before the
+    // tree. Returns the previous list of that kind; TVSIL_NORMAL is kept but not drawn.
+    CImageList* SetImageList(CImageList* list, int kind);
+    CImageList* GetImageList(int kind) const;
     UINT GetIndent() const;
     void SetIndent(UINT indent);
     COLORREF SetBkColor(COLORREF color);

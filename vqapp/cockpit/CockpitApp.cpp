@@ -8,6 +8,8 @@
 #include "vqapp/cockpit/KeyboardShortcuts.h"
 #include "vqapp/cockpit/ViewerStarter.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
+#include "platform/core/Library.h"
+#include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRFormatMessageBox.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 
@@ -41,6 +43,7 @@ int CCockpitApp::InitInstance(const std::string& commandLine)
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     COCKPIT_LOG(LOGLEVEL_INFO, "Cockpit: command line arguments: %s", lower.c_str());
     m_options.parse(commandLine);
+    m_commandLine = commandLine;
     if (lower.find("/?") != std::string::npos) {
         ShowCommandLineHelp();
         return 0;
@@ -113,6 +116,7 @@ int CCockpitApp::startDialog()
     m_mainDialog = dialog.get();
     platform::SetMainWnd(dialog.get());
     m_viewerModeResult = 0;
+    dialog->SetRestartHandler([this] { m_restartOnExit = 1; });
     if (m_singleInstance.IsCreated())
         dialog->SetWindowCreatedHandler([this](CWnd* window) { m_singleInstance.SetWindow(window); });
     CKeyboardShortcuts shortcuts(*dialog, m_options);
@@ -149,13 +153,20 @@ int CCockpitApp::ExitInstance()
     }
     // The viewer this instance closed at start-up comes back. Only an instance that ran its
     // dialog hands it back: a second start that ended at once must not start the viewer beside
-    // the running instance. (Restarting the program after a series start-up import is not part
-    // of the program yet.)
+    // the running instance.
     CViewerStarter& viewer = GetViewerStarter();
     if (m_dialogRan && m_viewerModeResult == 0 && viewer.LoadState()) {
         viewer.DeleteStateFile();
         if (viewer.m_restartViewer && !viewer.StartViewer())
             COCKPIT_LOG(LOGLEVEL_WARNING, "the viewer could not be started again");
+    }
+    // A series start-up import ends with a new start that reads the imported settings; the
+    // single-instance block is gone by now, so the new instance keeps its own.
+    if (m_restartOnExit) {
+        char program[1024] = {};
+        if (::GetModuleFileName(nullptr, program, sizeof program) == 0 ||
+            !StartProcess(program, m_commandLine.c_str(), 0))
+            COCKPIT_LOG(LOGLEVEL_ERROR, "the program could not be started again");
     }
     COCKPIT_LOG(LOGLEVEL_DEBUG, "ExitInstance() called");
     return 0;

@@ -32,7 +32,8 @@ public:
 private:
     int startDialog();
 
-    int m_restartOnExit = 0;
+    int m_restartOnExit = 0;  // set by a confirmed series start-up import
+    std::string m_commandLine;  // given again to the restarted program
     CCockpitDlg* m_mainDialog = nullptr;
     int m_viewerModeResult = 0;
     bool m_dialogRan = false;  // a start that ended before its dialog hands no viewer back

@@ -15,6 +15,8 @@
 #include "vqapp/cockpit/PasswordDlg.h"
 #include "vqapp/cockpit/ViewerStarter.h"
 #include "vqapp/cockpit/WindowGeometryAndStyle.h"
+#include "vqapp/cockpit/XMLImportDlg.h"
+#include "vqapp/cockpit/XMLtools.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -91,6 +93,7 @@ bool CCockpitDlg::RegisterTemplates()
     CMenuBar::RegisterTemplate();
     CAboutDlg::RegisterTemplate();
     CGeneralSettingsDlg::RegisterTemplates();
+    CXMLImportDlg::RegisterTemplate();
     platform::RegisterStringResource(IDS_ABOUTBOX, "Inf&o über Cockpit...");
     return classRegistered;
 }
@@ -345,6 +348,7 @@ void CCockpitDlg::EndProgram()
     RemoveHook();
     RetireDialog(std::move(m_aboutDlg));
     RetireDialog(std::move(m_settingsDlg));
+    RetireDialog(std::move(m_importDlg));
     if (m_tarvos.GetSafeHwnd())
         m_tarvos.EnableActiveX(0);
     EndDialog(0);
@@ -770,9 +774,10 @@ void CCockpitDlg::RunCommand(DWORD command)
         SetPageGroupKeys();
         UpdateMenuBar();
         break;
+    case 4116: CreateSeriesStartupFile(); break;
+    case 4117: ImportSeriesStartupFile(); break;
     default:
-        // 0 to 4 switch menus (the caller); the series start-up files and the on-screen keyboard
-        // are not part of the program yet.
+        // 0 to 4 switch menus (the caller); the on-screen keyboard is not part of the program yet.
         break;
     }
 }

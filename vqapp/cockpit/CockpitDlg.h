@@ -17,7 +17,9 @@
 
 class CAboutDlg;
 class CGeneralSettingsDlg;
+class CXMLImportDlg;
 class CommandLineOptions;
+class XMLtools;
 
 class CCockpitDlg : public CDialog {
 public:
@@ -58,6 +60,20 @@ public:
     void SetKeyFilter(std::function<BOOL(MSG*)> filter) { m_keyFilter = std::move(filter); }
     // The handler of WM_BUTTONEVENT; the general settings dialog feeds its keys through it too.
     void OnButtonEvent(int source, int position, int keyState);
+    // Asked for by a confirmed series start-up import, before the dialog ends: the application
+    // starts the program again on exit.
+    void SetRestartHandler(std::function<void()> handler) { m_restart = std::move(handler); }
+
+    // Series start-up files (function keys "CREATE_SERIES_STARTUP" and
+    // "IMPORT_SERIES_STARTUP"): the file dialogs, the program's settings written into the file
+    // and read back from it, and the hand-over to the control.
+    void CreateSeriesStartupFile();
+    void ImportSeriesStartupFile();
+    // The import window's answer: 1 import what it ticked (then restart), 0 cancel.
+    void OnImportDialogClosed(int confirmed);
+    // "M:05", "H:12", ... by the module type; "?:nn" for the types without a letter.
+    static CString FormatModuleLabel(int address, int moduleType);
+    CXMLImportDlg* ImportDialog() const { return m_importDlg.get(); }
 
     // Event sink of the control.
     void OnUpdateSoftkeyList();
@@ -167,5 +183,8 @@ private:
     CRect m_initialRect;                      // the window at initialisation, screen pixels
     std::unique_ptr<CAboutDlg> m_aboutDlg;
     std::unique_ptr<CGeneralSettingsDlg> m_settingsDlg;
+    std::unique_ptr<XMLtools> m_importDocument;  // from the chosen file until the import ends
+    std::unique_ptr<CXMLImportDlg> m_importDlg;
+    std::function<void()> m_restart;
     std::vector<std::unique_ptr<CDialog>> m_retired;
 };

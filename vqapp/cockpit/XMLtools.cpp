@@ -144,3 +144,12 @@ int XMLtools::GetIniInt(const char* section, const char* key, int& value)
     value = static_cast<int>(number < INT_MIN ? INT_MIN : (number > INT_MAX ? INT_MAX : number));
     return 1;
 }
+
+int XMLtools::ContainsElement(const char* name) const
+{
+    if (!m_pDocument || !name)
+        return 0;
+    xercesc::TranscodeFromStr tag(reinterpret_cast<const XMLByte*>(name), std::strlen(name), "UTF-8");
+    const xercesc::DOMNodeList* found = m_pDocument->getElementsByTagName(tag.str());
+    return found && found->getLength() > 0 ? 1 : 0;
+}

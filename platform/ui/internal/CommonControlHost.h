@@ -11,6 +11,8 @@
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/internal/ControlHost.h"
 
+#include <QImage>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -202,6 +204,8 @@ private:
 
 class TreeViewHost final : public ControlHost {
 public:
+    static constexpr int kStateIndexRole = Qt::UserRole + 2;  // an item's state picture index
+
     using ControlHost::ControlHost;
     ~TreeViewHost() override;
     HTREEITEM Insert(const TVINSERTSTRUCT& insert);
@@ -223,6 +227,9 @@ public:
     COLORREF SetBackColor(COLORREF color);
     COLORREF SetTextColor(COLORREF color);
     bool Valid(HTREEITEM item) const;
+    // The state pictures (TVSIL_STATE) or the kept normal list; borrowed, null for none.
+    CImageList* SetImageList(CImageList* list, int kind);
+    CImageList* GetImageList(int kind) const;
 
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
@@ -237,7 +244,17 @@ private:
     void OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     bool SendExpanding(QTreeWidgetItem* item, bool expand);
     void Forget(QTreeWidgetItem* item);
+    UINT StateIndex(QTreeWidgetItem* item) const;
+    void SetStateIndex(QTreeWidgetItem* item, UINT index);
+    // Shows the item's state index: its picture of the state list, or the Qt check box.
+    void ShowStateIndex(QTreeWidgetItem* item);
+    void ShowStateIndexes(QTreeWidgetItem* parent);
+    // The state picture's place of a row (view coordinates); empty when it shows none.
+    QRect StatePictureRect(QTreeWidgetItem* item) const;
     QTreeWidget* m_tree = nullptr;
+    CImageList* m_stateImages = nullptr;
+    CImageList* m_normalImages = nullptr;
+    std::vector<QImage> m_statePictures;  // copies of the state list's pictures
     std::unordered_set<QTreeWidgetItem*> m_items;  // the live items (handles are checked against it)
     COLORREF m_backColor = CLR_DEFAULT;
     COLORREF m_textColor = CLR_DEFAULT;

@@ -1,0 +1,225 @@
+// The main dialog's series start-up files: creating one (the program's INI settings and access
+// rights, then the control's part) and importing one in two halves (the file chosen, loaded and
+// offered in the import window; then the ticked parts handed to the control, the program's
+// settings applied and written, and the program started again).
+#include "vqapp/cockpit/CockpitDlg.h"
+
+#include "platform/core/FileSystem.h"
+#include "platform/ui/FileDialog.h"
+#include "vqapp/cockpit/CockpitIds.h"
+#include "vqapp/cockpit/CockpitLog.h"
+#include "vqapp/cockpit/XMLImportDlg.h"
+#include "vqapp/cockpit/XMLtools.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+
+#include <array>
+
+namespace {
+
+// Room for the addresses of the ticked modules handed to the control.
+constexpr long kSeriesModuleRoom = 100;
+
+// Keeps the process's current directory across the file dialogs.
+class SeriesDirectoryKeeper {
+public:
+    SeriesDirectoryKeeper() { m_saved = ::GetCurrentDirectory(static_cast<DWORD>(m_path.size()), m_path.data()) != 0; }
+    ~SeriesDirectoryKeeper()
+    {
+        if (m_saved)
+            ::SetCurrentDirectory(m_path.data());
+    }
+    SeriesDirectoryKeeper(const SeriesDirectoryKeeper&) = delete;
+    SeriesDirectoryKeeper& operator=(const SeriesDirectoryKeeper&) = delete;
+
+private:
+    std::array<char, 256> m_path{};
+    bool m_saved = false;
+};
+
+// Each key found with a non-empty value replaces the setting.
+void ReadSeriesInt(XMLtools& document, const char* section, const char* key, int& setting)
+{
+    document.GetIniInt(section, key, setting);
+}
+
+void ReadSeriesString(XMLtools& document, const char* section, const char* key, CString& setting)
+{
+    document.GetIniString(section, key, setting);
+}
+
+}  // namespace
+
+CString CCockpitDlg::FormatModuleLabel(int address, int moduleType)
+{
+    const char* format = "?:%02d";
+    switch (moduleType) {
+    case 1: format = "M:%02d"; break;
+    case 2: format = "H:%02d"; break;
+    case 3: format = "AE:%02d"; break;
+    case 4: format = "G:%02d"; break;
+    case 5: format = "T:%02d"; break;
+    case 7: format = "VQ:%02d"; break;
+    case 8: format = "S:%02d"; break;
+    case 9: format = "P:%02d"; break;
+    default: break;
+    }
+    CString label;
+    label.Format(format, address);
+    return label;
+}
+
+void CCockpitDlg::CreateSeriesStartupFile()
+{
+    SeriesDirectoryKeeper directory;
+    CFileDialog dialog(FALSE, nullptr, "Falcon.ibn", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "Series files (*.ibn)|*.ibn||", this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+
+    auto document = std::make_unique<XMLtools>();
+    const ProgramSettings& s = m_settings;
+    document->AddIniSection("Version");
+    document->AddIniLine("INIFILE", "1.0");
+    document->AddIniSection("Target_System");
+    document->AddIniLine("NumberOfButtons", s.numberOfButtons);
+    document->AddIniLine("AskBeforeQuit", s.askBeforeQuit);
+    document->AddIniLine("ShowFKeyCode", s.showFKeyCode);
+    document->AddIniLine("SkipF1Key", s.skipF1Key);
+    document->AddIniLine("KeyOffset", s.keyOffset);
+    document->AddIniLine("ForceVisibleButtons", s.forceVisibleButtons);
+    document->AddIniLine("StartMenu", s.startMenu);
+    document->AddIniSection("Language");
+    document->AddIniLine("Selected", s.language.GetString());
+    document->AddIniLine("UseOpcLanguage", s.useOpcLanguage);
+    document->AddIniSection("Communication");
+    document->AddIniLine("Selected", EncodeCommunicationSelected(s));
+    document->AddIniLine("PC_Address", s.pcAddress);
+    document->AddIniSection("RS232");
+    document->AddIniLine("PortNumber", s.portNumber.GetString());
+    document->AddIniLine("BaudRate", s.baudRate.GetString());
+    document->AddIniLine("PortNumber2", s.portNumber2.GetString());
+    document->AddIniLine("BaudRate2", s.baudRate2.GetString());
+    document->AddIniSection("TCPIP");
+    document->AddIniLine("IP_Address", s.ipAddress.GetString());
+    document->AddIniLine("TCP_Port", s.tcpPort.GetString());
+    document->AddIniLine("IP_Address2", s.ipAddress2.GetString());
+    document->AddIniLine("TCP_Port2", s.tcpPort2.GetString());
+    document->AddRights();
+    const bool saved = document->Save(path.GetString());
+    document.reset();
+
+    if (saved)
+        m_tarvos.CreateSeriesStartup(path.GetString());
+    else
+        ::MessageBox(m_hWnd, GetText("XML_EXPORT_FAILED").GetString(), kCockpitTitle, MB_ICONHAND);
+}
+
+void CCockpitDlg::ImportSeriesStartupFile()
+{
+    SeriesDirectoryKeeper directory;
+    CFileDialog dialog(TRUE, nullptr, "Falcon.ibn", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "Series startup files (*.ibn; *.xml)|*.ibn; *.xml|All Files (*.*)|*.*||", this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (!m_importDocument)
+        m_importDocument = std::make_unique<XMLtools>();
+    if (!m_importDocument->Load(dialog.GetPathName().GetString())) {
+        ::MessageBox(m_hWnd, GetText("XML_IMPORT_FAILED").GetString(), kCockpitTitle, MB_ICONHAND);
+        COCKPIT_LOG(LOGLEVEL_ERROR, "XML-import: %s", m_importDocument->m_ErrorText.GetString());
+        m_importDocument.reset();
+        return;
+    }
+
+    RetireDialog(std::move(m_importDlg));
+    m_importDlg = std::make_unique<CXMLImportDlg>();
+    if (!m_importDlg->Create(CXMLImportDlg::kTemplateId, nullptr)) {
+        COCKPIT_LOG(LOGLEVEL_ERROR, "XML-import: the import window could not be created");
+        m_importDlg.reset();
+        m_importDocument.reset();
+        return;
+    }
+    m_importDlg->SetClosedHandler([this](int confirmed) { OnImportDialogClosed(confirmed); });
+    XMLtools& document = *m_importDocument;
+    m_importDlg->SetAvailableParts(document.ContainsElement("cockpit_parameter") || document.ContainsElement("rights"),
+                                   document.ContainsElement("functions"), document.ContainsElement("views"),
+                                   document.ContainsElement("module_configuration"));
+    int address = 0;
+    int type = 0;
+    for (bool more = document.GetFirstModule(&address, &type); more; more = document.GetNextModule(&address, &type)) {
+        const bool sameType =
+            m_tarvos.GetSafeHwnd() && m_tarvos.GetModuleType(static_cast<short>(address)) == static_cast<short>(type);
+        m_importDlg->AddModule(FormatModuleLabel(address, type).GetString(), sameType ? 1 : 0);
+    }
+    m_importDlg->ShowWindow(SW_SHOW);
+}
+
+void CCockpitDlg::OnImportDialogClosed(int confirmed)
+{
+    if (!confirmed) {
+        m_importDocument.reset();
+        RetireDialog(std::move(m_importDlg));
+        return;
+    }
+    CString fileName;
+    short flags = 0;
+    std::array<short, kSeriesModuleRoom> modules{};
+    long moduleCount = 0;
+    if (m_importDocument && m_importDlg) {
+        XMLtools& document = *m_importDocument;
+        CXMLImportDlg& choice = *m_importDlg;
+        if (choice.IsSettingsTicked()) {
+            ProgramSettings& s = m_settings;
+            ReadSeriesInt(document, "Target_System", "NumberOfButtons", s.numberOfButtons);
+            ReadSeriesInt(document, "Target_System", "AskBeforeQuit", s.askBeforeQuit);
+            ReadSeriesInt(document, "Target_System", "ShowFKeyCode", s.showFKeyCode);
+            ReadSeriesInt(document, "Target_System", "SkipF1Key", s.skipF1Key);
+            ReadSeriesInt(document, "Target_System", "KeyOffset", s.keyOffset);
+            ReadSeriesInt(document, "Target_System", "ForceVisibleButtons", s.forceVisibleButtons);
+            ReadSeriesInt(document, "Target_System", "StartMenu", s.startMenu);
+            ReadSeriesString(document, "Language", "Selected", s.language);
+            ReadSeriesInt(document, "Language", "UseOpcLanguage", s.useOpcLanguage);
+            // Without a coded value the current coding stays.
+            int communication = EncodeCommunicationSelected(s);
+            if (document.GetIniInt("Communication", "Selected", communication))
+                DecodeCommunicationSelected(communication, s);
+            if (document.GetIniInt("Communication", "PC_Address", s.pcAddress) &&
+                (s.pcAddress < 100 || s.pcAddress > 109))
+                s.pcAddress = 100;
+            ReadSeriesString(document, "RS232", "PortNumber", s.portNumber);
+            ReadSeriesString(document, "RS232", "BaudRate", s.baudRate);
+            ReadSeriesString(document, "RS232", "PortNumber2", s.portNumber2);
+            ReadSeriesString(document, "RS232", "BaudRate2", s.baudRate2);
+            ReadSeriesString(document, "TCPIP", "IP_Address", s.ipAddress);
+            ReadSeriesString(document, "TCPIP", "TCP_Port", s.tcpPort);
+            ReadSeriesString(document, "TCPIP", "IP_Address2", s.ipAddress2);
+            ReadSeriesString(document, "TCPIP", "TCP_Port2", s.tcpPort2);
+            if (m_tarvos.GetSafeHwnd()) {
+                m_tarvos.EnableActiveX(0);
+                SelectCommMedia();
+                m_tarvos.EnableActiveX(1);
+                m_tarvos.SelectPage(m_currentPage, 0, 0, 0, 0, 1, Security(), 0);
+                m_tarvos.SelectLanguage(s.useOpcLanguage ? "opc" : s.language.GetString());
+            }
+            UpdateMenuTexts();
+            UpdateMenuBar();
+            if (!WriteProgramSettings(GetIniFilePath().GetString(), m_settings))
+                COCKPIT_LOG(LOGLEVEL_ERROR, "the settings could not be written to %s", GetIniFilePath().GetString());
+        }
+        flags = static_cast<short>((choice.IsViewsTicked() ? 1 : 0) | (choice.IsFunctionsTicked() ? 2 : 0) |
+                                   (choice.IsSettingsTicked() ? 4 : 0));
+        if (choice.IsModulesTicked())
+            choice.GetSelectedModules(moduleCount, modules.data(), kSeriesModuleRoom);
+        fileName = document.m_FileName;
+        m_importDocument.reset();
+    }
+    if (m_tarvos.GetSafeHwnd()) {
+        m_tarvos.ImportSeriesStartup(fileName.GetString(), flags, moduleCount ? modules.data() : nullptr, moduleCount);
+        m_tarvos.EnableActiveX(0);
+    }
+    if (m_restart)
+        m_restart();
+    PostMessage(WM_COMMAND, IDOK);
+    RetireDialog(std::move(m_importDlg));
+}

@@ -1,0 +1,264 @@
+// Series start-up files from the main dialog, offscreen with the real control (created by class
+// id from a private registry), worked with the program's function keys; the file dialogs and
+// boxes are answered by the platform's hooks. Creating writes the program's settings, then its
+// access rights, then the control's part. Importing offers the file's parts and modules (a
+// module of the bus's type at its address tickable, any other dotted; the simulated module over
+// loopback TCP is the bus), and ends with the ticked settings applied and written and the
+// program restarted, or with nothing changed when cancelled.
+#include "CockpitProcess.h"
+
+#include "SimModule.h"
+
+#include "platform/core/FileSystem.h"
+#include "platform/core/MessageBox.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/FileDialog.h"
+#include "vqapp/cockpit/CockpitDlg.h"
+#include "vqapp/cockpit/CockpitIds.h"
+#include "vqapp/cockpit/CommandLineOptions.h"
+#include "vqapp/cockpit/XMLImportDlg.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Program menu positions: "PROGRAM_SETTINGS" on the control's menu, then the two file keys.
+constexpr int kSeriesProgramSettingsKey = 6;
+constexpr int kSeriesCreateKey = 3;
+constexpr int kSeriesImportKey = 4;
+
+class SeriesStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kvtest::cockpit::RegisterControlIn(m_dir / "registry.reg");
+        CCockpitDlg::RegisterTemplates();
+        char directory[256] = {};
+        ::GetCurrentDirectory(sizeof directory, directory);
+        m_startDirectory = directory;
+    }
+    void TearDown() override
+    {
+        if (m_dialog && m_dialog->GetSafeHwnd())
+            m_dialog->DestroyWindow();
+        m_dialog.reset();
+        m_sim.reset();
+        platform::SetRegistryFile("");
+    }
+    void Open(const std::string& ini)
+    {
+        ASSERT_TRUE(kvtest::WriteFile(GetIniFilePath().GetString(), ini));
+        m_dialog = std::make_unique<CCockpitDlg>(m_options);
+        m_dialog->SetRestartHandler([this] { ++m_restarts; });
+        ASSERT_TRUE(m_dialog->Create(IDD_COCKPIT_DIALOG));
+        kvtest::ui::Pump();
+    }
+    // On a bus with a balancer module (type 1) at address 5.
+    void OpenOnTheBus()
+    {
+        m_sim = std::make_unique<simmodule::CSimModule>(std::vector<simmodule::ModuleConfig>{{5, 1}});
+        ASSERT_TRUE(m_sim->ListenTcp(0));
+        Open("[Version]\nINIFILE=1.0\n[Communication]\nSelected=1\nPC_Address=100\n[TCPIP]\nIP_Address=127.0.0.1\n"
+             "TCP_Port=" +
+             std::to_string(m_sim->Port()) + "\n");
+        ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return m_dialog->Control().GetModuleType(5) == 1; }));
+    }
+    void PressKey(int position)
+    {
+        const HWND bar = m_dialog->MenuBar().GetSafeHwnd();
+        MSG down{bar, WM_KEYDOWN, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
+        MSG up{bar, WM_KEYUP, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
+        m_dialog->PreTranslateMessage(&down);
+        kvtest::ui::Pump();
+        m_dialog->PreTranslateMessage(&up);
+        kvtest::ui::Pump();
+    }
+    void PressProgramKey(int position)
+    {
+        PressKey(kSeriesProgramSettingsKey);
+        ASSERT_EQ(m_dialog->CurrentMenu(), 1);
+        PressKey(position);
+    }
+    std::string CurrentDirectory() const
+    {
+        char directory[256] = {};
+        ::GetCurrentDirectory(sizeof directory, directory);
+        return directory;
+    }
+    // A file with program settings (a PC address outside 100 to 109) and modules 5 (a balancer,
+    // as on the bus) and 7 (a hydro balancer, which the bus does not have there).
+    std::string WriteImportFile()
+    {
+        const std::string path = m_dir / "import.ibn";
+        const std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Falcon>\n<cockpit_parameter>\n"
+            "<ini_section name=\"Target_System\"><ini_line><name>AskBeforeQuit</name><value>1</value></ini_line>"
+            "<ini_line><name>KeyOffset</name><value>3</value></ini_line>"
+            "<ini_line><name>StartMenu</name><value></value></ini_line></ini_section>\n"
+            "<ini_section name=\"Language\"><ini_line><name>Selected</name><value>English</value></ini_line>"
+            "</ini_section>\n"
+            "<ini_section name=\"Communication\"><ini_line><name>PC_Address</name><value>120</value></ini_line>"
+            "</ini_section>\n</cockpit_parameter>\n<module_configuration>\n"
+            "<module><id>5</id><type>" +
+            std::string(GetModuleTypeName(ModuleType_ZUV).GetString()) +
+            "</type></module>\n<module><id>7</id><type>" + std::string(GetModuleTypeName(ModuleType_DUZ).GetString()) +
+            "</type></module>\n</module_configuration>\n</Falcon>\n";
+        EXPECT_TRUE(kvtest::WriteFile(path, text));
+        return path;
+    }
+    // The import window after the import key, for the file.
+    CXMLImportDlg* OfferImport(const std::string& path)
+    {
+        platform::ScopedFileDialogAnswer answer(platform::FileDialogAnswer::Choose(path));
+        PressProgramKey(kSeriesImportKey);
+        EXPECT_EQ(answer.Count(), 1u);
+        return m_dialog->ImportDialog();
+    }
+
+    kvtest::TempDir m_dir;
+    platform::ScopedMessageBoxAnswer m_boxes;
+    CommandLineOptions m_options;
+    std::unique_ptr<simmodule::CSimModule> m_sim;
+    std::unique_ptr<CCockpitDlg> m_dialog;
+    std::string m_startDirectory;
+    int m_restarts = 0;
+};
+
+TEST_F(SeriesStartupTest, CreateWritesTheProgramsSettingsThenItsRightsThenTheControlsPart)
+{
+    Open("[Version]\nINIFILE=1.0\n[Target_System]\nKeyOffset=2\n[Language]\nSelected=English\n");
+    const std::string path = m_dir / "Falcon.ibn";
+    platform::ScopedFileDialogAnswer answer(platform::FileDialogAnswer::Choose(path));
+    PressProgramKey(kSeriesCreateKey);
+    ASSERT_EQ(answer.Count(), 1u);
+    const platform::FileDialogRequest request = answer.Requests()[0];
+    EXPECT_FALSE(request.open);
+    EXPECT_EQ(request.fileName, "Falcon.ibn");
+    ASSERT_EQ(request.filters.size(), 1u);
+    EXPECT_EQ(request.filters[0].patterns, "*.ibn");
+    EXPECT_TRUE(request.flags & OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(CurrentDirectory(), m_startDirectory);
+
+    const std::string text = kvtest::ReadFile(path);
+    // Each mark after the one before it.
+    const std::vector<std::string> order = {
+        "<cockpit_parameter>",  "<ini_section name=\"Version\">", "<name>INIFILE</name>", "<value>1.0</value>",
+        "name=\"Target_System\">", "<name>NumberOfButtons</name>", "<name>AskBeforeQuit</name>",
+        "<name>ShowFKeyCode</name>", "<name>SkipF1Key</name>", "<name>KeyOffset</name>", "<value>2</value>",
+        "<name>ForceVisibleButtons</name>", "<name>StartMenu</name>", "name=\"Language\">", "<value>English</value>",
+        "<name>UseOpcLanguage</name>", "name=\"Communication\">", "<name>Selected</name>", "<name>PC_Address</name>",
+        "name=\"RS232\">", "<name>PortNumber</name>", "<name>BaudRate</name>", "<name>PortNumber2</name>",
+        "<name>BaudRate2</name>", "name=\"TCPIP\">", "<name>IP_Address</name>", "<name>TCP_Port</name>",
+        "<name>IP_Address2</name>", "<name>TCP_Port2</name>", "</cockpit_parameter>", "<rights>", "<pwd ",
+        "<observer>", "<operator>", "<expert>", "<administrator>", "</rights>", "<logEvent>"};
+    size_t at = 0;
+    for (const std::string& mark : order) {
+        const size_t found = text.find(mark, at);
+        ASSERT_NE(found, std::string::npos) << mark << " after position " << at << " in\n" << text;
+        at = found + mark.size();
+    }
+    EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+TEST_F(SeriesStartupTest, FilesThatCannotBeWrittenOrReadAreReportedAndChangeNothing)
+{
+    Open("[Version]\nINIFILE=1.0\n");
+    {
+        platform::ScopedFileDialogAnswer answer(
+            platform::FileDialogAnswer::Choose((m_dir / "missing-folder/Falcon.ibn")));
+        PressProgramKey(kSeriesCreateKey);
+    }
+    const std::string broken = m_dir / "broken.ibn";
+    ASSERT_TRUE(kvtest::WriteFile(broken, "<Falcon><module_configuration></Falcon>"));
+    PressKey(7);  // back to the control's keys
+    EXPECT_EQ(OfferImport(broken), nullptr);
+    const std::vector<platform::MessageBoxRequest> boxes = m_boxes.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, GetText("XML_EXPORT_FAILED").GetString());
+    EXPECT_EQ(boxes[0].caption, "Korvel Cockpit");
+    EXPECT_TRUE(boxes[0].type & MB_ICONHAND);
+    EXPECT_EQ(boxes[1].text, GetText("XML_IMPORT_FAILED").GetString());
+    EXPECT_EQ(m_restarts, 0);
+    // A cancelled file dialog leaves all as it was.
+    PressKey(7);
+    {
+        platform::ScopedFileDialogAnswer answer(platform::FileDialogAnswer::Cancel());
+        PressProgramKey(kSeriesImportKey);
+        EXPECT_EQ(answer.Count(), 1u);
+    }
+    EXPECT_EQ(m_dialog->ImportDialog(), nullptr);
+    EXPECT_EQ(m_boxes.Count(), 2u);
+    EXPECT_EQ(CurrentDirectory(), m_startDirectory);
+}
+
+TEST_F(SeriesStartupTest, ImportOffersTheModulesOfTheBussTypesAndCancelChangesNothing)
+{
+    OpenOnTheBus();
+    const std::string ini = kvtest::ReadFile(GetIniFilePath().GetString());
+    CXMLImportDlg* offer = OfferImport(WriteImportFile());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->IsWindowVisible());
+    CTreeCtrlEx& tree = offer->Tree();
+    const HTREEITEM first = tree.GetChildItem(offer->ModulesItem());
+    const HTREEITEM second = tree.GetNextSiblingItem(first);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(tree.GetItemText(first), "M:05");
+    EXPECT_EQ(tree.GetItemText(second), "H:07");
+    EXPECT_EQ(tree.GetStateIndex(first), CTreeCtrlEx::kUnticked);
+    EXPECT_EQ(tree.GetStateIndex(second), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(tree.GetStateIndex(offer->SettingsItem()), CTreeCtrlEx::kUnticked);
+    EXPECT_EQ(tree.GetStateIndex(offer->FunctionsItem()), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(tree.GetStateIndex(offer->ViewsItem()), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(tree.GetStateIndex(offer->ModulesItem()), CTreeCtrlEx::kUnticked);
+
+    tree.ActOn(offer->RootItem());
+    std::vector<short> addresses(100, 0);
+    long count = 0;
+    offer->GetSelectedModules(count, addresses.data(), 100);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(addresses[0], 5);
+
+    offer->SendMessage(WM_COMMAND, IDCANCEL);
+    kvtest::ui::Pump();
+    EXPECT_EQ(m_dialog->ImportDialog(), nullptr);
+    EXPECT_EQ(m_dialog->Settings().askBeforeQuit, 0);
+    EXPECT_EQ(m_dialog->Settings().language, "Deutsch");
+    EXPECT_EQ(kvtest::ReadFile(GetIniFilePath().GetString()), ini);
+    EXPECT_EQ(m_restarts, 0);
+    EXPECT_TRUE(m_dialog->IsWindowVisible());
+}
+
+TEST_F(SeriesStartupTest, ConfirmingAppliesTheSettingsWritesThemAndRestarts)
+{
+    OpenOnTheBus();
+    CXMLImportDlg* offer = OfferImport(WriteImportFile());
+    ASSERT_NE(offer, nullptr);
+    offer->Tree().ActOn(offer->SettingsItem());
+    ASSERT_TRUE(offer->IsSettingsTicked());
+    offer->SendMessage(WM_COMMAND, IDOK);
+    kvtest::ui::Pump();
+
+    EXPECT_EQ(m_dialog->ImportDialog(), nullptr);
+    EXPECT_EQ(m_restarts, 1);
+    const ProgramSettings& settings = m_dialog->Settings();
+    EXPECT_EQ(settings.askBeforeQuit, 1);
+    EXPECT_EQ(settings.keyOffset, 3);
+    EXPECT_EQ(settings.startMenu, 0);  // an empty value keeps the setting
+    EXPECT_EQ(settings.language, "English");
+    EXPECT_EQ(settings.pcAddress, 100);  // 120 is no PC address
+    EXPECT_EQ(settings.ipAddress, "127.0.0.1");  // not in the file: kept
+    const std::string ini = kvtest::ReadFile(GetIniFilePath().GetString());
+    EXPECT_NE(ini.find("AskBeforeQuit=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Selected=English"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("KeyOffset=3"), std::string::npos) << ini;
+}
+
+}  // namespace
