@@ -54,6 +54,8 @@ BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
     ON_MESSAGE(WM_DONOTDISTURB, OnDoNotDisturb)
     ON_MESSAGE(WM_PREBALTERMINATE, OnPrebalTerminate)
     ON_MESSAGE(WM_SETGAGINGMENU, OnSetGagingMenu)
+    ON_MESSAGE(WM_COMMONAE_ENVELOPE_RECEIVED, OnCommonAEEnvelopeReceived)
+    ON_MESSAGE(WM_COMMONAE_ENVELOPE_SENT, OnCommonAEEnvelopeSent)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -134,6 +136,8 @@ void CTarvosCtrl::OnDestroy()
 {
     CWnd::OnDestroy();
     Notify(GetSafeHwnd(), 0, Devlink::kAllAddresses);
+    // A transfer that still runs has no window left to report to.
+    m_communicationWnd.Release();
     TARVOS_CTRL_LOG("CTarvosCtrl::OnDestroy", kTarvosDebug, "deleting all visible views...");
     m_systemConfiguration.DeleteAllViews(0);
 }

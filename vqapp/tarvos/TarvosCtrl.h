@@ -21,6 +21,7 @@
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqprt/commonae/CommunicationWnd.h"
 
 #include <memory>
 
@@ -411,4 +412,32 @@ private:
     // The free screen's view selection of the rectangle tracker: set while views are selected.
     int m_bTrackerSelection = 0;
     CList<CModuleView*, CModuleView*> m_selectedViews;  // not owned; emptied by every page change
+
+    // --- Envelope file transfer (TarvosEnvelopeTransfer.cpp) ------------------------------------
+    // One envelope of one set of an Osprey or Harrier module into an envelope XML file, or from
+    // such a file into a set. Both start the exchange and return; its end fires
+    // EnvelopeFileTransfer. 0 started; 255 not connected (an import also when its write does not
+    // start); 254 no such module, no acoustic-emission module of either family, or no control
+    // window; 253 a transfer runs, or the module cannot be attached or asked; 252 (import) the
+    // file is no envelope file.
+public:
+    SHORT ExportEnvelopeToFile(LPCSTR lpszFile, SHORT moduleID, SHORT set);
+    SHORT ImportEnvelopeFromFile(LPCSTR lpszFile, SHORT moduleID, SHORT set);
+    void FireEnvelopeFileTransfer(SHORT bSuccess);
+
+protected:
+    // The envelope read (wParam 1/0, lParam the envelope) and the end of the write (lParam 1/0)
+    // from the communication window; each ends the transfer. Both answer 1.
+    afx_msg LRESULT OnCommonAEEnvelopeReceived(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCommonAEEnvelopeSent(WPARAM wParam, LPARAM lParam);
+
+private:
+    // The checks both methods share: 0 when the transfer may start and the communication window
+    // is attached to the module, else the method's result.
+    SHORT AttachForEnvelopeTransfer(SHORT moduleID);
+    // Releases the communication window and fires EnvelopeFileTransfer.
+    void EndEnvelopeTransfer(int success);
+    // Attached only while a transfer runs; its messages go to the control's window.
+    CommonAE::CCommunicationWnd m_communicationWnd{CommonAE::CommonAEEnums::AE};
+    CString m_strEnvelopeFile;  // the file of the export that runs
 };

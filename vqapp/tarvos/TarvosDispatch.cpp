@@ -1,7 +1,6 @@
 // The dispatch interface _DTarvos: one row per method (dispatch id = position), and the methods
 // whose work is the control's own answer; the others live with their part of the control. The
-// NC value methods and the envelope file transfer are rows of NotAvailable here: they log their
-// call and answer kNotAvailable.
+// NC value methods are rows of NotAvailable here: they log their call and answer kNotAvailable.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosIds.h"
@@ -98,10 +97,8 @@ const platform::com::DispatchTable<CTarvosCtrl>& TarvosDispatchInterface()
                                       LPCSTR, LONG*),
             Method<&CTarvosCtrl::GetModuleSettings>(27, "GetModuleSettings", "method GetModuleSettings"),
             Method<&CTarvosCtrl::SaveModuleSettings>(28, "SaveModuleSettings", "method SaveModuleSettings"),
-            TARVOS_NOT_AVAILABLE_HELP(29, "ExportEnvelopeToFile", "lpszFile=%s, moduleID=%d, set=%d", SHORT, LPCSTR,
-                                      SHORT, SHORT),
-            TARVOS_NOT_AVAILABLE_HELP(30, "ImportEnvelopeFromFile", "lpszFile=%s, moduleID=%d, set=%d", SHORT,
-                                      LPCSTR, SHORT, SHORT),
+            Method<&CTarvosCtrl::ExportEnvelopeToFile>(29, "ExportEnvelopeToFile", "method ExportEnvelopeToFile"),
+            Method<&CTarvosCtrl::ImportEnvelopeFromFile>(30, "ImportEnvelopeFromFile", "method ImportEnvelopeFromFile"),
             Method<&CTarvosCtrl::IsEnabled>(31, "IsEnabled", "method IsEnabled"),
             Method<&CTarvosCtrl::GetSelectedPage>(32, "GetSelectedPage", "method GetSelectedPage"),
             Method<&CTarvosCtrl::SetPrebalancingState>(33, "SetPrebalancingState", "method SetPrebalancingState"),

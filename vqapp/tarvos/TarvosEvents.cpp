@@ -80,3 +80,8 @@ void CTarvosCtrl::FireDisplayLayerLoaded(LONG displayLayer)
 {
     FireEvent(eventDisplayLayerLoaded, displayLayer);
 }
+
+void CTarvosCtrl::FireEnvelopeFileTransfer(SHORT bSuccess)
+{
+    FireEvent(eventEnvelopeFileTransfer, bSuccess);
+}

@@ -100,6 +100,8 @@ std::optional<Bytes> CSimHarrier::Answer(const Bytes& request)
     if (request.size() < 3)
         return AnswerFor(m_module, request);
     std::lock_guard lock(m_lock);
+    if (m_fallenSilent && request[0] != kKeepAliveCommand)
+        return std::nullopt;
     const Rule* rule = FindRow(kRules, request);
     const Handler common = rule == nullptr ? CommonHandler(request) : nullptr;
     if (rule == nullptr && common == nullptr)
@@ -177,6 +179,8 @@ bool CSimHarrier::EnvelopeRead(const Bytes& request, Bytes& answer)
     }
     const size_t end = std::min(first + kEnvelopeBlockData, bytes.size());
     const bool last = kEnvelopeBlockData * (block + 1u) >= dataSize;
+    if (block == m_silentAfterBlock)
+        m_fallenSilent = true;
     answer = Head(request);
     answer.insert(answer.end(), {request[3], request[4], static_cast<BYTE>(kBlockMark | block | (last ? kLastBlock : 0))});
     if (block == 0)
@@ -310,6 +314,20 @@ void CSimHarrier::DropEnvelopeBlock(BYTE block)
 {
     std::lock_guard lock(m_lock);
     m_dropBlock = block;
+}
+
+void CSimHarrier::FallSilentAfterBlock(BYTE block)
+{
+    std::lock_guard lock(m_lock);
+    m_silentAfterBlock = block;
+    m_fallenSilent = false;
+}
+
+void CSimHarrier::AnswerAgain()
+{
+    std::lock_guard lock(m_lock);
+    m_silentAfterBlock = -1;
+    m_fallenSilent = false;
 }
 
 void CSimHarrier::MarkActiveSetAnswers(bool mark)

@@ -14,7 +14,8 @@
 // Switches: answer every block-0 envelope request with failure code 8 (Busy) until a time has
 // passed; answer the next request (or the next request for envelope block n) with a failure
 // code; drop the next request for envelope block n, or the next request at all (no answer);
-// mark active-set answers with bit 7 of byte 3. The peer's own switch (CSimModule::SetSilent)
+// fall silent after answering the read of envelope block n; mark active-set answers with bit 7
+// of byte 3. The peer's own switch (CSimModule::SetSilent)
 // silences everything.
 //
 // Streams: data blocks of commands 0x1C (AE), 0x1D (voltage), 0x1E (Profibus) and 0x1F
@@ -81,6 +82,10 @@ public:
     void FailEnvelopeBlock(BYTE block, BYTE code);
     // The next envelope request for block `block` gets no answer.
     void DropEnvelopeBlock(BYTE block);
+    // Once it has answered the read of envelope block `block` (of any set), the module answers
+    // no request but keep-alives until AnswerAgain: a module that hangs within a transfer.
+    void FallSilentAfterBlock(BYTE block);
+    void AnswerAgain();
     void MarkActiveSetAnswers(bool mark);
     // The set number that the answers of the minimum, default and maximum set values carry
     // (sub-code 125, 126, 127); by default the sub-code itself.
@@ -123,6 +128,8 @@ private:
     int m_failBlock = -1;         // envelope block of m_failBlockCode; -1 none
     BYTE m_failBlockCode = 0;
     int m_dropBlock = -1;         // -1: none
+    int m_silentAfterBlock = -1;  // the envelope block whose answer is the last one; -1: none
+    bool m_fallenSilent = false;
 
     std::chrono::milliseconds m_streamPeriod{0};  // 0: no stream
     BYTE m_streamReceiver = 0;

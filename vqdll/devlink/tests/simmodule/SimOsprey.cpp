@@ -137,6 +137,8 @@ std::optional<Bytes> CSimOsprey::Answer(const Bytes& request)
     if (request.size() < 3)
         return std::nullopt;
     std::lock_guard lock(m_mutex);
+    if (m_fallenSilent && request[0] != kKeepAliveCommand)
+        return std::nullopt;
     if (m_failNext && request[0] != kKeepAliveCommand) {
         const BYTE code = *m_failNext;
         m_failNext.reset();
@@ -307,6 +309,8 @@ std::optional<Bytes> CSimOsprey::BlockAnswer(const Bytes& request, BYTE set)
         return std::nullopt;
     }
     const bool last = block + 1u == blocks;
+    if (m_silentAfterBlock && *m_silentAfterBlock == block)
+        m_fallenSilent = true;
     Bytes answer = Head(request, set);
     const Bytes& record = m_state.sets[set];
     answer.insert(answer.end(), record.begin(), record.end());
@@ -428,6 +432,20 @@ void CSimOsprey::IgnoreRequest(BYTE command, BYTE selector, int times)
     std::lock_guard lock(m_mutex);
     m_ignore = std::make_pair(command, selector);
     m_ignoreTimes = times;
+}
+
+void CSimOsprey::FallSilentAfterBlock(BYTE block)
+{
+    std::lock_guard lock(m_mutex);
+    m_silentAfterBlock = block;
+    m_fallenSilent = false;
+}
+
+void CSimOsprey::AnswerAgain()
+{
+    std::lock_guard lock(m_mutex);
+    m_silentAfterBlock.reset();
+    m_fallenSilent = false;
 }
 
 void CSimOsprey::ChangeNextConfirmation(size_t offset, BYTE value)

@@ -41,8 +41,8 @@
 // switches sets itself (SwitchItself), its module state when told (SendModuleState) and the
 // sample telegrams 0x1C-0x1E (CSimSampleStream) at the rate the test sets.
 // Switches: answer the next request with a failure code or with any payload, drop (do not answer)
-// the request of one block, change one byte of the next confirmation that completes a write. To
-// stay silent use CSimModule::SetSilent.
+// the request of one block, change one byte of the next confirmation that completes a write, fall
+// silent after answering one envelope block. To stay silent use CSimModule::SetSilent.
 //
 // Threads: Answer runs on the module's link thread; switches and state access come from any
 // thread (one mutex); keep-alives, indications and data blocks leave from a worker thread of its
@@ -103,6 +103,10 @@ public:
     void ChangeNextConfirmation(size_t offset, BYTE value);
     // The next `times` requests of `command` with selector `selector` get no answer.
     void IgnoreRequest(BYTE command, BYTE selector, int times = 1);
+    // Once it has answered the read of envelope block `block` (of any set), the module answers
+    // no request but keep-alives until AnswerAgain: a module that hangs within a transfer.
+    void FallSilentAfterBlock(BYTE block);
+    void AnswerAgain();
 
     // --- What the module does on its own ---------------------------------------------------------
     // Switches to set `setNumber` and reports it to receiver 0; false for an unknown set.
@@ -179,6 +183,8 @@ private:
     bool m_refuseRates = false;
     std::optional<std::pair<BYTE, BYTE>> m_ignore;  // command and selector left unanswered
     int m_ignoreTimes = 0;
+    std::optional<BYTE> m_silentAfterBlock;  // the block whose answer is the last one
+    bool m_fallenSilent = false;
     Bytes m_upload;          // sample bytes of the write in progress
     BYTE m_uploadNext = 0;   // the block it expects next
     int m_telegramsPerSecond = 0;
