@@ -90,41 +90,12 @@ ini_set() {
 # loopback as the machine's modules.
 run_cockpit() {
   local root=${KORVEL_ROOT_DIR:-$build_dir/cockpit-root}
-  mkdir -p "$root/ctrl" "$root/cnf" "$root/log"
-  ln -sfn "$build_dir/bin/cockpit" "$root/ctrl/cockpit"
+  # The program, the page plug-ins, the control's registration, the default cockpit.ini and, once,
+  # the demo's views (one of each simulated module on screen 1).
+  "$here/tools/demo/prepare-root.sh" "$build_dir" "$root"
+  root=$(cd "$root" && pwd)
   export KORVEL_ROOT_DIR=$root KV_REGISTRY_FILE=$root/registry.reg
-  "$build_dir/bin/regsvr" "$build_dir/bin/Tarvos.so" >/dev/null
   local ini=$root/cnf/cockpit.ini
-  if [ ! -f "$ini" ]; then
-    cat >"$ini" <<'INI'
-[Version]
-INIFILE=1.0
-[Target_System]
-NumberOfButtons=8
-AskBeforeQuit=0
-ShowFKeyCode=1
-SkipF1Key=0
-KeyOffset=0
-ForceVisibleButtons=0
-StartMenu=0
-[Language]
-Selected=Deutsch
-UseOpcLanguage=0
-[Communication]
-Selected=0
-PC_Address=100
-[RS232]
-PortNumber=1
-BaudRate=57600
-PortNumber2=
-BaudRate2=57600
-[TCPIP]
-IP_Address=192.168.10.1
-TCP_Port=8000
-IP_Address2=192.168.10.2
-TCP_Port2=8000
-INI
-  fi
 
   # Three simulated modules on a loopback port; they stop when the program ends.
   coproc SIM { exec "$build_dir/bin/simmodule" --tcp 0 --module 5:1 --module 6:3 --module 7:8; }
@@ -145,8 +116,9 @@ INI
     echo "No display: the program runs offscreen and draws its main window to $root/log/cockpit.png" \
          "every $KV_COCKPIT_PICTURE_SECONDS s (stop it with Ctrl+C)."
   fi
+  # Started in the installation, where the import of series start-up files finds the demo's file.
   local status=0
-  "$build_dir/bin/cockpit" "$@" || status=$?
+  (cd "$root" && exec "$build_dir/bin/cockpit" "$@") || status=$?
   local sim_in=${SIM[1]:-}
   [ -n "$sim_in" ] && { echo quit >&"$sim_in"; } 2>/dev/null || true
   wait "$sim_pid" 2>/dev/null || true
