@@ -55,6 +55,8 @@ BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
     ON_MESSAGE(WM_PREBALTERMINATE, OnPrebalTerminate)
     ON_MESSAGE(WM_SETGAGINGMENU, OnSetGagingMenu)
     ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 int CTarvosCtrl::GetInstanceCount()
@@ -127,6 +129,9 @@ int CTarvosCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     Notify(GetSafeHwnd(), kControlTelegrams, Devlink::kAllAddresses);
     RefreshFunctionsKey();
+    const CRect trackerRect(1, 1, 2, 2);
+    m_pTracker = std::make_unique<CRectTracker>(
+        &trackerRect, CRectTracker::solidLine | CRectTracker::hatchedBorder | CRectTracker::resizeOutside);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/com/OleControl.h"
 #include "platform/core/CString.h"
 #include "platform/ui/GdiObjects.h"
+#include "platform/ui/RectTracker.h"
 #include "vqapp/tarvos/DispatchText.h"
 #include "vqapp/tarvos/IOSettings.h"
 #include "vqapp/tarvos/LogEventHandler.h"
@@ -411,4 +412,23 @@ private:
     // The free screen's view selection of the rectangle tracker: set while views are selected.
     int m_bTrackerSelection = 0;
     CList<CModuleView*, CModuleView*> m_selectedViews;  // not owned; emptied by every page change
+
+    // --- View editing on the free screens with the mouse (TarvosViewEditing.cpp) -------------
+protected:
+    // Left button: selects views with a rubber band, moves the selection or resizes one view.
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    // The tracker's cursors over the selection.
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+
+private:
+    // A free screen: not a page of a module (100, 110, 120) and no gauging screen (200..299).
+    bool IsFreeScreen() const;
+    // The selected module's window stops its repeat timer.
+    void StopSelectedModuleTimer();
+    void TrackSelectionResize(CPoint point);
+    void TrackSelectionMove(CPoint point);
+    void TrackRubberBandSelection(CPoint point);
+    // The views were taken back: the tracker gets `rect` again and the operator is told.
+    void ReportOverlap(const CRect& rect);
+    std::unique_ptr<CRectTracker> m_pTracker;  // made with the window
 };
