@@ -6,6 +6,7 @@
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/TarvosServer.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/TarvosContextMenu.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
@@ -56,7 +57,14 @@ BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
     ON_MESSAGE(WM_SETGAGINGMENU, OnSetGagingMenu)
     ON_WM_SIZE()
     ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
     ON_WM_SETCURSOR()
+    ON_COMMAND_RANGE(kContextPage1, kContextPage6, OnContextPage)
+    ON_COMMAND_RANGE(kContextPage7, kContextPage20, OnContextPage)
+    ON_COMMAND(kContextAlignRaster, OnAlignRaster)
+    ON_COMMAND(kContextRearrange, OnRearrangeViews)
+    ON_COMMAND(kContextDeleteSelectedViews, OnDeleteSelectedViews)
+    ON_COMMAND(kContextDeleteAllViews, OnDeleteAllViews)
 END_MESSAGE_MAP()
 
 int CTarvosCtrl::GetInstanceCount()

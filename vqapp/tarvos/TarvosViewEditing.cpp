@@ -1,8 +1,9 @@
 // The views of a free screen edited with the mouse on the control window: a rubber band selects
 // the views whose windows it meets, a drag on the selection's border moves them, a drag on a
 // handle resizes a single view whose page scales. Every change is stored at once through the
-// views' modules and taken back when two views would overlap. All on the control's
-// user-interface thread; the tracker runs its own mouse loop until the button is released.
+// views' modules and taken back when two views would overlap. The right button opens the
+// screen's context menu (TarvosContextMenu.cpp). All on the control's user-interface thread;
+// the tracker runs its own mouse loop until the button is released.
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -21,11 +22,16 @@ constexpr char kEditingBoxCaption[] = "Korvel Cockpit";
 
 }  // namespace
 
+bool CTarvosCtrl::IsModuleScreen() const
+{
+    return m_nCurrentPage == kEditingPageMenu || m_nCurrentPage == kEditingPageSettings ||
+           m_nCurrentPage == kEditingPageSpecial ||
+           (m_nCurrentPage >= kEditingGagingFirst && m_nCurrentPage <= kEditingGagingLast);
+}
+
 bool CTarvosCtrl::IsFreeScreen() const
 {
-    return !(m_nCurrentPage == kEditingPageMenu || m_nCurrentPage == kEditingPageSettings ||
-           m_nCurrentPage == kEditingPageSpecial ||
-           (m_nCurrentPage >= kEditingGagingFirst && m_nCurrentPage <= kEditingGagingLast));
+    return !IsModuleScreen();
 }
 
 void CTarvosCtrl::StopSelectedModuleTimer()
@@ -130,4 +136,11 @@ BOOL CTarvosCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     if (pWnd == this && m_bTrackerSelection && m_pTracker && m_pTracker->SetCursor(this, nHitTest))
         return TRUE;
     return COleControl::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CTarvosCtrl::EndTrackerSelection()
+{
+    m_bTrackerSelection = 0;
+    m_selectedViews.RemoveAll();
+    Invalidate(TRUE);
 }
