@@ -6,6 +6,7 @@
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/TarvosServer.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/TarvosContextMenu.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
@@ -57,6 +58,15 @@ BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
     ON_MESSAGE(WM_COMMONAE_ENVELOPE_RECEIVED, OnCommonAEEnvelopeReceived)
     ON_MESSAGE(WM_COMMONAE_ENVELOPE_SENT, OnCommonAEEnvelopeSent)
     ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_SETCURSOR()
+    ON_COMMAND_RANGE(kContextPage1, kContextPage6, OnContextPage)
+    ON_COMMAND_RANGE(kContextPage7, kContextPage20, OnContextPage)
+    ON_COMMAND(kContextAlignRaster, OnAlignRaster)
+    ON_COMMAND(kContextRearrange, OnRearrangeViews)
+    ON_COMMAND(kContextDeleteSelectedViews, OnDeleteSelectedViews)
+    ON_COMMAND(kContextDeleteAllViews, OnDeleteAllViews)
 END_MESSAGE_MAP()
 
 int CTarvosCtrl::GetInstanceCount()
@@ -129,6 +139,9 @@ int CTarvosCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     Notify(GetSafeHwnd(), kControlTelegrams, Devlink::kAllAddresses);
     RefreshFunctionsKey();
+    const CRect trackerRect(1, 1, 2, 2);
+    m_pTracker = std::make_unique<CRectTracker>(
+        &trackerRect, CRectTracker::solidLine | CRectTracker::hatchedBorder | CRectTracker::resizeOutside);
     return 0;
 }
 

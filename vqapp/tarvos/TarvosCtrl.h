@@ -13,6 +13,7 @@
 #include "platform/com/OleControl.h"
 #include "platform/core/CString.h"
 #include "platform/ui/GdiObjects.h"
+#include "platform/ui/RectTracker.h"
 #include "vqapp/tarvos/DispatchText.h"
 #include "vqapp/tarvos/IOSettings.h"
 #include "vqapp/tarvos/LogEventHandler.h"
@@ -440,4 +441,36 @@ private:
     // Attached only while a transfer runs; its messages go to the control's window.
     CommonAE::CCommunicationWnd m_communicationWnd{CommonAE::CommonAEEnums::AE};
     CString m_strEnvelopeFile;  // the file of the export that runs
+
+    // --- View editing on the free screens with the mouse (TarvosViewEditing.cpp) and the
+    // screen's context menu with the arrangement of the views (TarvosContextMenu.cpp) ---------
+protected:
+    // Left button: selects views with a rubber band, moves the selection or resizes one view.
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    // Right button: the context menu of a free screen.
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    // The tracker's cursors over the selection.
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    // The context menu's commands.
+    afx_msg void OnContextPage(UINT id);
+    afx_msg void OnAlignRaster();
+    afx_msg void OnRearrangeViews();
+    afx_msg void OnDeleteSelectedViews();
+    afx_msg void OnDeleteAllViews();
+
+private:
+    // A free screen: not a page of a module (100, 110, 120) and no gauging screen (200..299).
+    bool IsFreeScreen() const;
+    // A page the context menu is not offered on.
+    bool IsModuleScreen() const;
+    // The selected module's window stops its repeat timer.
+    void StopSelectedModuleTimer();
+    void TrackSelectionResize(CPoint point);
+    void TrackSelectionMove(CPoint point);
+    void TrackRubberBandSelection(CPoint point);
+    // The views were taken back: the tracker gets `rect` again and the operator is told.
+    void ReportOverlap(const CRect& rect);
+    // The rubber-band selection ends (flag, list) and the control is drawn again.
+    void EndTrackerSelection();
+    std::unique_ptr<CRectTracker> m_pTracker;  // made with the window
 };

@@ -60,6 +60,8 @@ void CTarvosCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& /*rcInval
         dc.SetBkMode(oldMode);
     }
     DrawStartupTexts(dc);
+    if (m_bTrackerSelection && m_pTracker)
+        m_pTracker->Draw(&dc);
     LayoutModuleTiles(right);
     dc.SelectObject(oldFont);
 }

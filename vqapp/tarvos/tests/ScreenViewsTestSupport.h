@@ -1,0 +1,99 @@
+// The views of the test page on one screen of a temperature module, shown by the control of
+// PageTest, their rows in the machine database, and synthetic mouse input on the control window
+// (a left-button drag that the tracker's loop follows, a right click). Test thread only.
+#pragma once
+
+#include "PageTestSupport.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqapp/tarvos/modules/ModuleTemp.h"
+#include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqbas/ModuleType.h"
+
+#include <QTimer>
+
+#include <cstring>
+#include <vector>
+
+namespace kvtest {
+
+// Views of the test page on one screen of a temperature module; positions in control client
+// coordinates.
+class ScreenViewsTest : public PageTest {
+protected:
+    static constexpr int kScreen = 7;
+    static constexpr int kTemp = 12;
+
+    void TearDown() override
+    {
+        MDB_DeleteViews(kScreen, kTemp, ModuleType_TEMP);
+        PageTest::TearDown();
+    }
+
+    // The module with one view per rectangle (x, y, width, height), its screen shown.
+    CModuleTemp* ShowViews(const std::vector<CRect>& views)
+    {
+        MDB_DeleteViews(kScreen, kTemp, ModuleType_TEMP);
+        for (const CRect& view : views) {
+            _DLLView_ record{};
+            record.PageID = kScreen;
+            record.ModuleID = kTemp;
+            record.ModuleType = ModuleType_TEMP;
+            std::strcpy(record.DLLName, kTestPageDll);
+            record.PosX = view.left;
+            record.PosY = view.top;
+            record.SizeX = view.right;
+            record.SizeY = view.bottom;
+            EXPECT_EQ(MDB_AddView(&record), 0);
+        }
+        auto* temp = new CModuleTemp(&*m_control, kTemp, "   T:12");
+        m_control->GetSystemConfiguration().AddModule(temp);
+        EXPECT_EQ(SelectPage(kScreen), 0);
+        EXPECT_EQ(temp->m_viewList.GetCount(), static_cast<INT_PTR>(views.size())) << "test page not installed";
+        m_temp = temp;
+        return temp;
+    }
+
+    // A view's window in control client coordinates.
+    CRect ViewRect(int index) const
+    {
+        CRect rect = m_temp->m_viewList.GetAt(m_temp->m_viewList.FindIndex(index))->GetWindowRect();
+        ::ScreenToClient(m_window, reinterpret_cast<POINT*>(&rect.left));
+        ::ScreenToClient(m_window, reinterpret_cast<POINT*>(&rect.right));
+        return rect;
+    }
+
+    // The stored rows of the screen as rectangles, in their order.
+    static std::vector<CRect> Rows()
+    {
+        std::vector<CRect> rows;
+        _DLLView_ record{};
+        while (MDB_GetView(kScreen, kTemp, ModuleType_TEMP, &record) == 0)
+            rows.emplace_back(record.PosX, record.PosY, record.PosX + record.SizeX, record.PosY + record.SizeY);
+        return rows;
+    }
+
+    // A left-button drag on the control: pressed at `from`, moved through `to` and released there.
+    void Drag(POINT from, POINT to)
+    {
+        ui::LoopWatchdog watchdog(ui::kBound, "the tracker's loop did not end");
+        const HWND window = m_window;
+        QTimer::singleShot(0, [window, to] {
+            ui::Move(window, to, Qt::LeftButton);
+            ui::Release(window, to);
+        });
+        ui::Press(window, from);
+        Pump();
+    }
+
+    void RightClick(POINT at)
+    {
+        ui::Press(m_window, at, Qt::RightButton);
+        ui::Release(m_window, at, Qt::RightButton);
+        Pump();
+    }
+
+    CModuleTemp* m_temp = nullptr;
+};
+
+}  // namespace kvtest
