@@ -10,8 +10,6 @@
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/ModuleType.h"
 
-#include <QTimer>
-
 #include <cstring>
 #include <vector>
 
@@ -74,24 +72,8 @@ protected:
     }
 
     // A left-button drag on the control: pressed at `from`, moved through `to` and released there.
-    void Drag(POINT from, POINT to)
-    {
-        ui::LoopWatchdog watchdog(ui::kBound, "the tracker's loop did not end");
-        const HWND window = m_window;
-        QTimer::singleShot(0, [window, to] {
-            ui::Move(window, to, Qt::LeftButton);
-            ui::Release(window, to);
-        });
-        ui::Press(window, from);
-        Pump();
-    }
-
-    void RightClick(POINT at)
-    {
-        ui::Press(m_window, at, Qt::RightButton);
-        ui::Release(m_window, at, Qt::RightButton);
-        Pump();
-    }
+    void Drag(POINT from, POINT to);
+    void RightClick(POINT at);
 
     CModuleTemp* m_temp = nullptr;
 };
