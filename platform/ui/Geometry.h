@@ -248,6 +248,10 @@ public:
     void operator=(const RECT& srcRect) noexcept { CopyRect(&srcRect); }
     bool operator==(const RECT& rect) const noexcept { return EqualRect(&rect); }
     bool operator!=(const RECT& rect) const noexcept { return !EqualRect(&rect); }
+    // Two CRects compare without a conversion on either side, so C++20's reversed candidates
+    // leave no ambiguity.
+    bool operator==(const CRect& rect) const noexcept { return EqualRect(&rect); }
+    bool operator!=(const CRect& rect) const noexcept { return !EqualRect(&rect); }
     void operator+=(POINT point) noexcept { OffsetRect(point); }
     void operator+=(SIZE size) noexcept { OffsetRect(size); }
     void operator+=(LPCRECT rect) noexcept { InflateRect(rect); }
