@@ -411,4 +411,21 @@ private:
     // The free screen's view selection of the rectangle tracker: set while views are selected.
     int m_bTrackerSelection = 0;
     CList<CModuleView*, CModuleView*> m_selectedViews;  // not owned; emptied by every page change
+
+    // --- Printing and data export: commands of the free screens' context menu -----------------
+    // (TarvosPrinting.cpp)
+public:
+    // "<PrintContent>" (32770): the hard copy of the control window, scaled onto one page of the
+    // printer the operator chooses.
+    afx_msg void OnPrintContent();
+    // "<PrintSelected>" (32774): the one selected view's page prints itself, page after page;
+    // "NOTHING_SELECTED" or "SELECT_ONLY_ONE" in a message box otherwise.
+    afx_msg void OnPrintSelected();
+
+private:
+    // The number of views in the tracker's selection (0 without a selection).
+    int SelectedViewCount() const;
+    // The one selected view while its module still holds it (its module into *owner); null
+    // otherwise.
+    CModuleView* GetSingleSelectedView(CModule** owner) const;
 };
