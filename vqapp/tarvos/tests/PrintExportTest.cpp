@@ -1,6 +1,7 @@
-// Printing of the free screens: the hard copy of the control window on one printer page (pixels
-// on an in-memory printer, pages of a PDF file) and the printout of the one selected view page by
-// page as its page answers; dialogs answered through the platform's hooks.
+// Printing and data export of the free screens: the hard copy of the control window on one
+// printer page (pixels on an in-memory printer, pages of a PDF file), the printout of the one
+// selected view page by page as its page answers, and the export of a view's data with the
+// choices of the export dialog, answered through the platform's dialog hooks.
 #include "ControlTestAccess.h"
 #include "PageTestSupport.h"
 #include "../modules/tests/testpage/TestPageRecord.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Printing.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
+#include "vqapp/tarvos/ExportDlg.h"
 #include "vqapp/tarvos/HardCopy.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -89,6 +91,19 @@ size_t PdfPages(const std::filesystem::path& path)
     for (size_t at = document.find("/Type /Page\n"); at != std::string::npos; at = document.find("/Type /Page\n", at + 1))
         ++count;
     return count;
+}
+
+std::string DialogText(HWND dialog, int id)
+{
+    char text[64] = {};
+    ::GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+}
+
+// Whether the control is shown in its dialog (the answered dialog itself never is).
+bool Shown(HWND control)
+{
+    return (::GetWindowLong(control, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 class PrintExportTest : public kvtest::PageTest {
@@ -268,6 +283,163 @@ TEST_F(PrintExportTest, ThePageDecidesHowManySheetsItPrints)
     EXPECT_EQ(boxes.Boxes()[0].text, std::string(GetText("PRINTING_NOT_SUPPORTED").GetString()));
     EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     EXPECT_FALSE(std::filesystem::exists(pdf)) << "the aborted document leaves no file";
+}
+
+// --- export ----------------------------------------------------------------------------------
+
+TEST_F(PrintExportTest, ExportIsOfferedForOneViewOfTheExportingPages)
+{
+    CModuleView* other = AddView("testpage_full.dll", 0, 10, 30);
+    CModuleView* emission = AddView("EmitBasic1.DLL", 0x700, 250, 30);
+    ASSERT_TRUE(Select({other}));
+    EXPECT_FALSE(m_control->CanExport());
+    ASSERT_TRUE(Select({emission}));
+    EXPECT_TRUE(m_control->CanExport()) << "the name compared without case";
+    ASSERT_TRUE(Select({other, emission}));
+    EXPECT_FALSE(m_control->CanExport());
+
+    platform::ScopedMessageBoxAnswer boxes(IDOK);
+    platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Cancel());
+    m_control->OnExport();
+    EXPECT_EQ(boxes.Count() + files.Count(), 0u) << "two selected: no dialog";
+}
+
+TEST_F(PrintExportTest, ExportDialogOffersTheViewsChannels)
+{
+    struct Channel {
+        bool shown, enabled, ticked;
+        std::string name, rate;
+    };
+    struct Case {
+        const char* dll;
+        int configuration;
+        Channel channels[4];
+        const char* fileName;
+        std::string written;  // the export word the page got, method 1
+    };
+    const std::string ae(GetText("AE_CHANNEL").GetString());
+    const std::string crash(GetText("CRASH_CHANNEL").GetString());
+    const std::string voltage(GetText("VOLTAGE_CHANNEL").GetString());
+    const Case cases[] = {
+        {"emitbasic1.dll",
+         0x400,
+         {{true, false, false, ae, "---"},
+          {true, false, false, crash, "---"},
+          {true, true, true, voltage, "12.2"},
+          {false, false, false, "", "---"}},
+         "Osprey.csv",
+         "export 0x400\n"},
+        {"harrier001.dll",
+         2 | (0 << 3) | (4 << 6),
+         {{true, true, true, crash, "100.0"},
+          {true, true, true, "P1", "200.0"},
+          {false, false, false, "", "---"},
+          {false, false, false, "", "---"}},
+         "VQ4700.csv",
+         "export 0x300\n"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dll);
+        CModuleView* view = AddView(c.dll, c.configuration, 10 + 240 * index++, 30);
+        ASSERT_TRUE(Select({view}));
+        module->asked = 0;
+        int dialogs = 0;
+        platform::ScopedMessageBoxAnswer boxes([&](const platform::MessageBoxRequest& box) {
+            ++dialogs;
+            HWND dialog = box.owner;
+            char caption[64] = {};
+            ::GetWindowText(dialog, caption, sizeof caption);
+            EXPECT_EQ(std::string(caption), std::string(GetText("EXPORT_DATA").GetString()));
+            for (int n = 0; n < 4; ++n) {
+                SCOPED_TRACE("channel " + std::to_string(n + 1));
+                const Channel& expected = c.channels[n];
+                HWND check = ::GetDlgItem(dialog, CExportDlg::kChannelChecks[n]);
+                HWND rate = ::GetDlgItem(dialog, CExportDlg::kDataRateTexts[n]);
+                EXPECT_EQ(Shown(check), expected.shown);
+                EXPECT_EQ(Shown(rate), expected.shown);
+                EXPECT_EQ(::IsWindowEnabled(check) != FALSE, expected.enabled);
+                EXPECT_EQ(::IsDlgButtonChecked(dialog, CExportDlg::kChannelChecks[n]) == BST_CHECKED, expected.ticked);
+                EXPECT_EQ(DialogText(dialog, CExportDlg::kChannelChecks[n]), expected.name);
+                EXPECT_EQ(DialogText(dialog, CExportDlg::kDataRateTexts[n]), expected.rate);
+            }
+            EXPECT_TRUE(::IsDlgButtonChecked(dialog, CExportDlg::kMethod1Radio));
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, CExportDlg::kDataRateCombo)));
+            EXPECT_EQ(DialogText(dialog, CExportDlg::kDataRateCombo), "50");
+            return IDOK;
+        });
+        const std::filesystem::path file = std::filesystem::path(m_dir.Path()) / c.fileName;
+        platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Choose(file.string()));
+        m_control->OnExport();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(module->asked, 1);
+        EXPECT_EQ(module->askedView, std::string(c.dll) == "harrier001.dll" ? view : nullptr);
+        ASSERT_EQ(files.Count(), 1u);
+        const platform::FileDialogRequest request = files.Requests()[0];
+        EXPECT_FALSE(request.open);
+        EXPECT_EQ(request.fileName, c.fileName);
+        EXPECT_NE(request.flags & OFN_OVERWRITEPROMPT, 0u);
+        ASSERT_EQ(request.filters.size(), 1u);
+        EXPECT_EQ(request.filters[0].patterns, "*.csv");
+        EXPECT_EQ(ReadWhole(file), c.written);
+    }
+}
+
+TEST_F(PrintExportTest, MethodTwoPutsTheChosenRateIntoTheLowByte)
+{
+    CModuleView* view = AddView("emitbasic1.dll", 0x300, 10, 30);
+    ASSERT_TRUE(Select({view}));
+    int overwritePrompts = 0;
+    platform::ScopedMessageBoxAnswer boxes([&](const platform::MessageBoxRequest& box) {
+        HWND dialog = box.owner;
+        if (::GetDlgItem(dialog, CExportDlg::kDataRateCombo) == nullptr) {
+            ++overwritePrompts;  // the save dialog asks before it replaces the file
+            return IDYES;
+        }
+        // The operator picks method 2 (the radio button ticked, its parent told).
+        ::CheckRadioButton(dialog, CExportDlg::kMethod1Radio, CExportDlg::kMethod2Radio, CExportDlg::kMethod2Radio);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(CExportDlg::kMethod2Radio, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, CExportDlg::kMethod2Radio)));
+
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, CExportDlg::kDataRateCombo)));
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, CExportDlg::kDataRateTexts[0])));
+        ::SendMessage(::GetDlgItem(dialog, CExportDlg::kDataRateCombo), CB_SETCURSEL, 10, 0);
+        EXPECT_EQ(DialogText(dialog, CExportDlg::kDataRateCombo), "1000");
+        return IDOK;
+    });
+    const std::filesystem::path file = std::filesystem::path(m_dir.Path()) / "rate.csv";
+    {
+        std::ofstream old(file);
+        old << "an older export that is longer than the new one\n";
+    }
+    platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Choose(file.string()));
+    m_control->OnExport();
+    EXPECT_EQ(overwritePrompts, 1);
+    EXPECT_EQ(ReadWhole(file), "export 0x30B\n") << "channels 1 and 2, rate index 10 + 1; the old file emptied";
+}
+
+TEST_F(PrintExportTest, CheckupExportsWithoutOptions)
+{
+    CModuleView* view = AddView("checkup.dll", 0, 10, 30);
+    ASSERT_TRUE(Select({view}));
+    const std::filesystem::path file = std::filesystem::path(m_dir.Path()) / "out.txt";
+    const std::filesystem::path unwritable = std::filesystem::path(m_dir.Path()) / "missing" / "out.txt";
+    platform::ScopedMessageBoxAnswer boxes(IDOK);
+    platform::ScopedFileDialogAnswer files(
+        {platform::FileDialogAnswer::Choose(file.string()), platform::FileDialogAnswer::Choose(unwritable.string())});
+    m_control->OnExport();
+    EXPECT_EQ(boxes.Count(), 0u) << "no export dialog";
+    ASSERT_EQ(files.Count(), 1u);
+    EXPECT_EQ(files.Requests()[0].fileName, "checkup.txt");
+    ASSERT_EQ(files.Requests()[0].filters.size(), 1u);
+    EXPECT_EQ(files.Requests()[0].filters[0].patterns, "*.*");
+    EXPECT_EQ(ReadWhole(file), "export 0x0\n");
+    EXPECT_EQ(module->asked, 0) << "no data rates";
+
+    // A file that cannot be created ends the export without a word to the operator.
+    m_control->OnExport();
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
 }
 
 }  // namespace
