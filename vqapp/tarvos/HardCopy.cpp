@@ -70,6 +70,7 @@ BOOL CHardCopy::Print(HDC printer, CPrintProgress* progress)
 BOOL CHardCopy::DrawOn(HDC printer, const std::function<void()>& step)
 {
     HGLOBAL packed = Base::CPrinterTool::GetDIB(&m_bitmap);
+    m_bitmap.DeleteObject();  // the packed copy is all the page needs: one picture in memory at a time
     step();
     if (packed == nullptr) {
         step();

@@ -19,7 +19,9 @@ public:
     BOOL Capture(CWnd& window);
     // One print job named "Korvel Cockpit" with one page on the printer context; the progress
     // bar, when given, is stepped seven times. FALSE when the job did not start; a picture that
-    // cannot be converted leaves the page empty. The caller deletes the printer context.
+    // cannot be converted leaves the page empty. The picture is released once it is converted
+    // (a whole screen's picture is large): a capture prints once. The caller deletes the
+    // printer context.
     BOOL Print(HDC printer, CPrintProgress* progress);
 
     // The scale of the picture on a page of the printer (page and screen sizes in pixels).

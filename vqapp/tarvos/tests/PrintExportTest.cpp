@@ -187,8 +187,6 @@ TEST_F(PrintExportTest, TheHardCopyIsScaledOntoThePageByTheScreenSize)
     solid.GetWindowRect(&shown);
     shown.OffsetRect(-control.left, -control.top);  // in the picture
 
-    CHardCopy copy;
-    ASSERT_TRUE(copy.Capture(*m_control));
     HDC screen = ::GetDC(nullptr);
     const int screenWidth = ::GetDeviceCaps(screen, HORZRES);
     const int screenHeight = ::GetDeviceCaps(screen, VERTRES);
@@ -201,6 +199,8 @@ TEST_F(PrintExportTest, TheHardCopyIsScaledOntoThePageByTheScreenSize)
     for (const Sheet& sheet : {Sheet{1240, 1754, 1240.0 / screenWidth}, Sheet{1754, 1240, 1240.0 / screenHeight}}) {
         SCOPED_TRACE(std::to_string(sheet.width) + " x " + std::to_string(sheet.height));
         EXPECT_DOUBLE_EQ(CHardCopy::PageScale(sheet.width, sheet.height, screenWidth, screenHeight), sheet.scale);
+        CHardCopy copy;  // one picture for one print
+        ASSERT_TRUE(copy.Capture(*m_control));
         HDC printer = platform::CreateImagePrinterDC(sheet.width, sheet.height, 150, 1 << 24);
         ASSERT_NE(printer, nullptr);
         ASSERT_TRUE(copy.Print(printer, nullptr));
