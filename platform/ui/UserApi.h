@@ -497,6 +497,12 @@ PLATFORM_API BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 PLATFORM_API HDC GetDC(HWND hwnd);
 PLATFORM_API HDC GetWindowDC(HWND hwnd);
 PLATFORM_API int ReleaseDC(HWND hwnd, HDC hdc);
+// Draws the window as it is shown, its child windows included (its pending WM_PAINT runs
+// first), into `hdc` with its top left corner at the context's origin: the picture of the window
+// "from the screen", also when it is covered or no display exists. `flags` must be 0 (the whole
+// window). FALSE for a window without a widget, an unknown context, other flags or a call off
+// the UI thread (WindowImage.cpp).
+PLATFORM_API BOOL PrintWindow(HWND hwnd, HDC hdcBlt, UINT flags);
 // Moves the client pixels by (dx, dy) and invalidates what was uncovered.
 PLATFORM_API BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect);
 PLATFORM_API int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect,

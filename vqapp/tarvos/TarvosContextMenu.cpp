@@ -180,6 +180,8 @@ void CTarvosCtrl::OnRButtonDown(UINT /*nFlags*/, CPoint point)
         TARVOS_CTRL_LOG("CTarvosCtrl::OnRButtonDown", kTarvosError, "menu %u not loaded", kContextMenuResource);
         return;
     }
+    // Only a view whose page writes export files can be exported.
+    ::EnableMenuItem(popup, kContextExportData, MF_BYCOMMAND | (CanExport() ? MF_ENABLED : MF_GRAYED));
     ClientToScreen(&point);
     ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, GetSafeHwnd(), nullptr);
     ::DestroyMenu(bar);

@@ -473,4 +473,26 @@ private:
     // The rubber-band selection ends (flag, list) and the control is drawn again.
     void EndTrackerSelection();
     std::unique_ptr<CRectTracker> m_pTracker;  // made with the window
+
+    // --- Printing and data export: commands of the free screens' context menu -----------------
+    // (TarvosPrinting.cpp, TarvosExport.cpp)
+public:
+    // "<PrintContent>" (32770): the hard copy of the control window, scaled onto one page of the
+    // printer the operator chooses.
+    afx_msg void OnPrintContent();
+    // "<PrintSelected>" (32774): the one selected view's page prints itself, page after page;
+    // "NOTHING_SELECTED" or "SELECT_ONLY_ONE" in a message box otherwise.
+    afx_msg void OnPrintSelected();
+    // "<Export>" (32796): the data of the one selected view into a file the operator chooses.
+    afx_msg void OnExport();
+    // Whether "<Export>" may be chosen: exactly one view selected, of "emitbasic1.dll",
+    // "harrier001.dll" or "checkup.dll" (any case).
+    BOOL CanExport() const;
+
+private:
+    // The number of views in the tracker's selection (0 without a selection).
+    int SelectedViewCount() const;
+    // The one selected view while its module still holds it (its module into *owner); null
+    // otherwise.
+    CModuleView* GetSingleSelectedView(CModule** owner) const;
 };

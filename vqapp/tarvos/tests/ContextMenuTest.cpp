@@ -6,6 +6,7 @@
 #include "ScreenViewsTestSupport.h"
 
 #include "ControlTestAccess.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/Menu.h"
 #include "vqdll/lexicon/Lexicon.h"
 
@@ -174,6 +175,24 @@ TEST_F(ContextMenuTest, TheObserversCommandsChangeNothing)
     EXPECT_EQ(ViewRect(0), CRect(4, 44, 54, 94));
     EXPECT_EQ(ViewRect(2), CRect(20, 95, 70, 145));
     EXPECT_EQ(Rows(), before);
+}
+
+TEST_F(ContextMenuTest, PrintAndExportItemsReachTheirCommands)
+{
+    ASSERT_EQ(SelectPage(7), 0);
+    UINT exportState = 0;
+    {
+        // Nothing selected: export is greyed; printing the selected view tells the operator.
+        platform::ScopedTrackMenuAnswer answer([&](const platform::TrackMenuRequest& request) -> UINT {
+            exportState = ::GetMenuState(request.menu, 32796, MF_BYCOMMAND);
+            return 32774;
+        });
+        platform::ScopedMessageBoxAnswer boxes(IDOK);
+        RightClick(kFreeSpot);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, std::string(GetText("NOTHING_SELECTED").GetString()));
+    }
+    EXPECT_NE(exportState & MF_GRAYED, 0u);
 }
 
 }  // namespace

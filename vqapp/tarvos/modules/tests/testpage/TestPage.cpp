@@ -1,9 +1,12 @@
 // The test page plug-in: a page window that records every message it gets, with the five page
 // exports (or, by build variant, without ScalingAllowed, without DeleteDllWindow, or with a
-// GetWindow that makes none). Asked to print, it prints a black square and answers 1.
+// GetWindow that makes none). Asked to print, it prints a black square and answers 1, or the
+// next answer a test scripted (TestPageScriptPrint); asked to export, it writes the export word
+// as "export 0x<hex>" into the file.
 // Like a real page library it deletes the window objects it still holds when it is unloaded.
 #include "TestPageRecord.h"
 
+#include "platform/core/File.h"
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Geometry.h"
@@ -11,10 +14,14 @@
 #include "vqlib/vqbas/PageExports.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <deque>
 
 namespace {
 
-constexpr UINT kPrintView = WM_USER + 24;  // the host's print request: wParam a printer context
+constexpr UINT kPrintView = WM_USER + 24;   // the host's print request: wParam a printer context
+constexpr UINT kExportData = WM_USER + 65;  // the host's export: wParam the export word, lParam a CFile
+std::deque<LRESULT> g_printAnswers;         // scripted answers to print requests, in turn
 TestPageSink g_buffer;         // the record until a test attaches its sink
 TestPageSink* g_sink = &g_buffer;
 
@@ -30,6 +37,16 @@ public:
         Record({TestPageEvent::kMessage, this, message, wParam, lParam, true});
         if (message == kPrintView && wParam != 0) {  // prints a black square
             ::PatBlt(reinterpret_cast<HDC>(wParam), 10, 10, 100, 100, BLACKNESS);
+            if (g_printAnswers.empty())
+                return 1;
+            const LRESULT answer = g_printAnswers.front();
+            g_printAnswers.pop_front();
+            return answer;
+        }
+        if (message == kExportData && lParam != 0) {
+            char line[32];
+            const int length = std::snprintf(line, sizeof line, "export 0x%X\n", static_cast<unsigned>(wParam));
+            reinterpret_cast<CFile*>(lParam)->Write(line, static_cast<UINT>(length));
             return 1;
         }
         return CWnd::WindowProc(message, wParam, lParam);
@@ -62,6 +79,11 @@ extern "C" KV_EXPORT void TestPageAttachSink(TestPageSink* sink)
     sink->insert(sink->end(), g_sink->begin(), g_sink->end());
     g_sink->clear();
     g_sink = sink;
+}
+
+extern "C" KV_EXPORT void TestPageScriptPrint(const LRESULT* answers, int count)
+{
+    g_printAnswers.assign(answers, answers + std::max(0, count));
 }
 
 CRect* GetPreferredSize()

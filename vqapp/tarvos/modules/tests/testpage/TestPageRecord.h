@@ -32,3 +32,7 @@ using TestPageSink = std::vector<TestPageEvent>;
 // into it from then on.
 inline constexpr char kTestPageAttachSink[] = "TestPageAttachSink";
 using TestPageAttachSinkProc = void (*)(TestPageSink* sink);
+
+// The second extra export: the answers of the next print requests, in turn (1 after the last).
+inline constexpr char kTestPageScriptPrint[] = "TestPageScriptPrint";
+using TestPageScriptPrintProc = void (*)(const LRESULT* answers, int count);

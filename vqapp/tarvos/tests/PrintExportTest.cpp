@@ -1,0 +1,445 @@
+// Printing and data export of the free screens: the hard copy of the control window on one
+// printer page (pixels on an in-memory printer, pages of a PDF file), the printout of the one
+// selected view page by page as its page answers, and the export of a view's data with the
+// choices of the export dialog, answered through the platform's dialog hooks.
+#include "ControlTestAccess.h"
+#include "PageTestSupport.h"
+#include "../modules/tests/testpage/TestPageRecord.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Printing.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/UserApi.h"
+#include "vqapp/tarvos/ExportDlg.h"
+#include "vqapp/tarvos/HardCopy.h"
+#include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/PageMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using Access = CTarvosCtrlTestAccess;
+constexpr int kModuleAddress = 21;
+constexpr COLORREF kPrintRed = RGB(255, 0, 0);
+constexpr COLORREF kPrintWhite = RGB(255, 255, 255);
+
+// A window inside the control painted in one colour: what the hard copy must show.
+class CSolidWnd : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PAINT) {
+            PAINTSTRUCT paint;
+            HDC dc = ::BeginPaint(m_hWnd, &paint);
+            CRect client;
+            GetClientRect(&client);
+            CDC::FromHandle(dc)->FillSolidRect(&client, kPrintRed);
+            ::EndPaint(m_hWnd, &paint);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A module whose data rates the test knows; records the view it was asked about.
+class CRateModule : public CModule {
+public:
+    CRateModule(CWnd* control, int address) : CModule(address, 0, 0, "   R:21")
+    {
+        EXPECT_TRUE(Create(nullptr, "", WS_CHILD, CRect(0, 0, 65, 19), control, 1, nullptr));
+    }
+    ~CRateModule() override
+    {
+        if (::IsWindow(m_hWnd))
+            DestroyWindow();
+    }
+    void GetCurrentDataRate(double* rate1, double* rate2, double* rate3, double* rate4, CModuleView* view) override
+    {
+        askedView = view;
+        ++asked;
+        *rate1 = 100;
+        *rate2 = 200;
+        *rate3 = 12.25;
+        *rate4 = 50;
+    }
+    CModuleView* askedView = nullptr;
+    int asked = 0;
+};
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+size_t PdfPages(const std::filesystem::path& path)
+{
+    const std::string document = ReadWhole(path);
+    size_t count = 0;
+    for (size_t at = document.find("/Type /Page\n"); at != std::string::npos; at = document.find("/Type /Page\n", at + 1))
+        ++count;
+    return count;
+}
+
+std::string DialogText(HWND dialog, int id)
+{
+    char text[64] = {};
+    ::GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+}
+
+// Whether the control is shown in its dialog (the answered dialog itself never is).
+bool Shown(HWND control)
+{
+    return (::GetWindowLong(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+class PrintExportTest : public kvtest::PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        pdf = std::filesystem::path(m_dir.Path()) / "hardcopy.pdf";
+        m_previousPrintHook = platform::SetPrintDialogHook([this](platform::PrintDialogRequest& request) {
+            ++printDialogs;
+            printFlags = request.flags;
+            request.outputFile = pdf.string().c_str();
+            return printAnswer;
+        });
+        module = new CRateModule(&*m_control, kModuleAddress);
+        m_control->GetSystemConfiguration().AddModule(module);
+    }
+    void TearDown() override
+    {
+        platform::SetPrintDialogHook(m_previousPrintHook);
+        if (m_testPage != nullptr)
+            ::dlclose(m_testPage);
+        PageTest::TearDown();
+    }
+
+    // A view of the test page standing in for the page library `dll`, at (x, y) of the control.
+    CModuleView* AddView(const char* dll, int configuration, int x, int y)
+    {
+        auto* view = new CModuleView(&module->m_viewList);
+        if (view->CreateView(kvtest::kTestPageDll, kModuleAddress, &*m_control) != 1) {
+            ADD_FAILURE() << "the test page is not found in the installation's ctrl folder";
+            return view;
+        }
+        view->m_strDLLName = dll;
+        view->m_nParameter[0] = configuration;
+        view->MoveTo(x, y);
+        return view;
+    }
+    bool Select(std::initializer_list<CModuleView*> views)
+    {
+        CRect band;
+        band.SetRectEmpty();
+        for (CModuleView* view : views) {
+            const CRect rect = view->GetWindowRect();
+            band.UnionRect(&band, &rect);
+        }
+        return Access::SelectViewsIn(*m_control, band);
+    }
+    // The answers of the test page's next print requests.
+    void ScriptPrint(std::initializer_list<LRESULT> answers)
+    {
+        if (m_testPage == nullptr)
+            m_testPage = ::dlopen(KV_TESTPAGE_FULL, RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(m_testPage, nullptr) << "the test page is loaded by its view";
+        auto script = reinterpret_cast<TestPageScriptPrintProc>(::dlsym(m_testPage, kTestPageScriptPrint));
+        ASSERT_NE(script, nullptr);
+        script(answers.begin(), static_cast<int>(answers.size()));
+    }
+
+    std::filesystem::path pdf;
+    int printAnswer = IDOK;
+    int printDialogs = 0;
+    DWORD printFlags = 0;
+    CRateModule* module = nullptr;
+
+private:
+    platform::PrintDialogHandler m_previousPrintHook;
+    void* m_testPage = nullptr;
+};
+
+// --- hard copy -------------------------------------------------------------------------------
+
+TEST_F(PrintExportTest, TheHardCopyIsScaledOntoThePageByTheScreenSize)
+{
+    CSolidWnd solid;
+    const CRect at(40, 20, 100, 60);  // control client coordinates
+    ASSERT_TRUE(solid.Create(nullptr, "", WS_CHILD | WS_VISIBLE, at, &*m_control, 77, nullptr));
+    CRect control;
+    m_control->GetWindowRect(&control);
+    CRect shown;
+    solid.GetWindowRect(&shown);
+    shown.OffsetRect(-control.left, -control.top);  // in the picture
+
+    HDC screen = ::GetDC(nullptr);
+    const int screenWidth = ::GetDeviceCaps(screen, HORZRES);
+    const int screenHeight = ::GetDeviceCaps(screen, VERTRES);
+    ::ReleaseDC(nullptr, screen);
+
+    struct Sheet {
+        int width, height;
+        double scale;  // what the page is scaled by
+    };
+    for (const Sheet& sheet : {Sheet{1240, 1754, 1240.0 / screenWidth}, Sheet{1754, 1240, 1240.0 / screenHeight}}) {
+        SCOPED_TRACE(std::to_string(sheet.width) + " x " + std::to_string(sheet.height));
+        EXPECT_DOUBLE_EQ(CHardCopy::PageScale(sheet.width, sheet.height, screenWidth, screenHeight), sheet.scale);
+        CHardCopy copy;  // one picture for one print
+        ASSERT_TRUE(copy.Capture(*m_control));
+        HDC printer = platform::CreateImagePrinterDC(sheet.width, sheet.height, 150, 1 << 24);
+        ASSERT_NE(printer, nullptr);
+        ASSERT_TRUE(copy.Print(printer, nullptr));
+        const auto page = [&](double x, double y) {
+            return ::GetPixel(printer, static_cast<int>(std::lround(x * sheet.scale)),
+                              static_cast<int>(std::lround(y * sheet.scale)));
+        };
+        const double middleY = (shown.top + shown.bottom) / 2.0;
+        EXPECT_EQ(page((shown.left + shown.right) / 2.0, middleY), kPrintRed);
+        EXPECT_EQ(page(shown.left + 1, middleY), kPrintRed);
+        EXPECT_EQ(page(shown.right - 1.5, middleY), kPrintRed);
+        EXPECT_NE(page(shown.right + 2, middleY), kPrintRed);
+        EXPECT_NE(page(shown.left - 2, middleY), kPrintRed);
+        EXPECT_NE(page((shown.left + shown.right) / 2.0, shown.bottom + 2), kPrintRed);
+        // Beyond the scaled picture the sheet stays white.
+        EXPECT_EQ(page(control.Width() + 3, 2), kPrintWhite);
+        EXPECT_EQ(page(2, control.Height() + 3), kPrintWhite);
+        ::DeleteDC(printer);
+    }
+}
+
+TEST_F(PrintExportTest, PrintContentPrintsOnePageAndNothingWhenCancelled)
+{
+    printAnswer = IDCANCEL;
+    m_control->OnPrintContent();
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_EQ(printFlags, static_cast<DWORD>(PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE));
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+
+    printAnswer = IDOK;
+    m_control->OnPrintContent();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(PdfPages(pdf), 1u);
+}
+
+// --- printout of one view --------------------------------------------------------------------
+
+TEST_F(PrintExportTest, PrintSelectedWantsExactlyOneView)
+{
+    CModuleView* first = AddView("testpage_full.dll", 0, 10, 30);
+    CModuleView* second = AddView("testpage_full.dll", 0, 250, 30);
+    struct Case {
+        const char* name;
+        std::initializer_list<CModuleView*> selection;
+        const char* key;
+    };
+    for (const Case& c : {Case{"none", {}, "NOTHING_SELECTED"}, Case{"two", {first, second}, "SELECT_ONLY_ONE"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.selection.size() > 0) {
+            ASSERT_TRUE(Select(c.selection));
+        }
+        platform::ScopedMessageBoxAnswer boxes(IDOK);
+        m_control->OnPrintSelected();
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, std::string(GetText(c.key).GetString()));
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Korvel Cockpit");
+        EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+        EXPECT_EQ(printDialogs, 0) << "no print dialog";
+    }
+}
+
+TEST_F(PrintExportTest, ThePageDecidesHowManySheetsItPrints)
+{
+    CModuleView* view = AddView("testpage_full.dll", 0, 10, 30);
+    ASSERT_TRUE(Select({view}));
+    ScriptPrint({-1, -1, 1});
+    {
+        platform::ScopedMessageBoxAnswer boxes(IDOK);
+        m_control->OnPrintSelected();
+        EXPECT_EQ(boxes.Count(), 0u);
+    }
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(PdfPages(pdf), 3u);
+
+    std::filesystem::remove(pdf);
+    ScriptPrint({0});
+    platform::ScopedMessageBoxAnswer boxes(IDOK);
+    m_control->OnPrintSelected();
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, std::string(GetText("PRINTING_NOT_SUPPORTED").GetString()));
+    EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << "the aborted document leaves no file";
+}
+
+// --- export ----------------------------------------------------------------------------------
+
+TEST_F(PrintExportTest, ExportIsOfferedForOneViewOfTheExportingPages)
+{
+    CModuleView* other = AddView("testpage_full.dll", 0, 10, 30);
+    CModuleView* emission = AddView("EmitBasic1.DLL", 0x700, 250, 30);
+    ASSERT_TRUE(Select({other}));
+    EXPECT_FALSE(m_control->CanExport());
+    ASSERT_TRUE(Select({emission}));
+    EXPECT_TRUE(m_control->CanExport()) << "the name compared without case";
+    ASSERT_TRUE(Select({other, emission}));
+    EXPECT_FALSE(m_control->CanExport());
+
+    platform::ScopedMessageBoxAnswer boxes(IDOK);
+    platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Cancel());
+    m_control->OnExport();
+    EXPECT_EQ(boxes.Count() + files.Count(), 0u) << "two selected: no dialog";
+}
+
+TEST_F(PrintExportTest, ExportDialogOffersTheViewsChannels)
+{
+    struct Channel {
+        bool shown, enabled, ticked;
+        std::string name, rate;
+    };
+    struct Case {
+        const char* dll;
+        int configuration;
+        Channel channels[4];
+        const char* fileName;
+        std::string written;  // the export word the page got, method 1
+    };
+    const std::string ae(GetText("AE_CHANNEL").GetString());
+    const std::string crash(GetText("CRASH_CHANNEL").GetString());
+    const std::string voltage(GetText("VOLTAGE_CHANNEL").GetString());
+    const Case cases[] = {
+        {"emitbasic1.dll",
+         0x400,
+         {{true, false, false, ae, "---"},
+          {true, false, false, crash, "---"},
+          {true, true, true, voltage, "12.2"},
+          {false, false, false, "", "---"}},
+         "Osprey.csv",
+         "export 0x400\n"},
+        {"harrier001.dll",
+         2 | (0 << 3) | (4 << 6),
+         {{true, true, true, crash, "100.0"},
+          {true, true, true, "P1", "200.0"},
+          {false, false, false, "", "---"},
+          {false, false, false, "", "---"}},
+         "VQ4700.csv",
+         "export 0x300\n"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dll);
+        CModuleView* view = AddView(c.dll, c.configuration, 10 + 240 * index++, 30);
+        ASSERT_TRUE(Select({view}));
+        module->asked = 0;
+        int dialogs = 0;
+        platform::ScopedMessageBoxAnswer boxes([&](const platform::MessageBoxRequest& box) {
+            ++dialogs;
+            HWND dialog = box.owner;
+            char caption[64] = {};
+            ::GetWindowText(dialog, caption, sizeof caption);
+            EXPECT_EQ(std::string(caption), std::string(GetText("EXPORT_DATA").GetString()));
+            for (int n = 0; n < 4; ++n) {
+                SCOPED_TRACE("channel " + std::to_string(n + 1));
+                const Channel& expected = c.channels[n];
+                HWND check = ::GetDlgItem(dialog, CExportDlg::kChannelChecks[n]);
+                HWND rate = ::GetDlgItem(dialog, CExportDlg::kDataRateTexts[n]);
+                EXPECT_EQ(Shown(check), expected.shown);
+                EXPECT_EQ(Shown(rate), expected.shown);
+                EXPECT_EQ(::IsWindowEnabled(check) != FALSE, expected.enabled);
+                EXPECT_EQ(::IsDlgButtonChecked(dialog, CExportDlg::kChannelChecks[n]) == BST_CHECKED, expected.ticked);
+                EXPECT_EQ(DialogText(dialog, CExportDlg::kChannelChecks[n]), expected.name);
+                EXPECT_EQ(DialogText(dialog, CExportDlg::kDataRateTexts[n]), expected.rate);
+            }
+            EXPECT_TRUE(::IsDlgButtonChecked(dialog, CExportDlg::kMethod1Radio));
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, CExportDlg::kDataRateCombo)));
+            EXPECT_EQ(DialogText(dialog, CExportDlg::kDataRateCombo), "50");
+            return IDOK;
+        });
+        const std::filesystem::path file = std::filesystem::path(m_dir.Path()) / c.fileName;
+        platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Choose(file.string()));
+        m_control->OnExport();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(module->asked, 1);
+        EXPECT_EQ(module->askedView, std::string(c.dll) == "harrier001.dll" ? view : nullptr);
+        ASSERT_EQ(files.Count(), 1u);
+        const platform::FileDialogRequest request = files.Requests()[0];
+        EXPECT_FALSE(request.open);
+        EXPECT_EQ(request.fileName, c.fileName);
+        EXPECT_NE(request.flags & OFN_OVERWRITEPROMPT, 0u);
+        ASSERT_EQ(request.filters.size(), 1u);
+        EXPECT_EQ(request.filters[0].patterns, "*.csv");
+        EXPECT_EQ(ReadWhole(file), c.written);
+    }
+}
+
+TEST_F(PrintExportTest, MethodTwoPutsTheChosenRateIntoTheLowByte)
+{
+    CModuleView* view = AddView("emitbasic1.dll", 0x300, 10, 30);
+    ASSERT_TRUE(Select({view}));
+    int overwritePrompts = 0;
+    platform::ScopedMessageBoxAnswer boxes([&](const platform::MessageBoxRequest& box) {
+        HWND dialog = box.owner;
+        if (::GetDlgItem(dialog, CExportDlg::kDataRateCombo) == nullptr) {
+            ++overwritePrompts;  // the save dialog asks before it replaces the file
+            return IDYES;
+        }
+        // The operator picks method 2 (the radio button ticked, its parent told).
+        ::CheckRadioButton(dialog, CExportDlg::kMethod1Radio, CExportDlg::kMethod2Radio, CExportDlg::kMethod2Radio);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(CExportDlg::kMethod2Radio, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dialog, CExportDlg::kMethod2Radio)));
+
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, CExportDlg::kDataRateCombo)));
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, CExportDlg::kDataRateTexts[0])));
+        ::SendMessage(::GetDlgItem(dialog, CExportDlg::kDataRateCombo), CB_SETCURSEL, 10, 0);
+        EXPECT_EQ(DialogText(dialog, CExportDlg::kDataRateCombo), "1000");
+        return IDOK;
+    });
+    const std::filesystem::path file = std::filesystem::path(m_dir.Path()) / "rate.csv";
+    {
+        std::ofstream old(file);
+        old << "an older export that is longer than the new one\n";
+    }
+    platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Choose(file.string()));
+    m_control->OnExport();
+    EXPECT_EQ(overwritePrompts, 1);
+    EXPECT_EQ(ReadWhole(file), "export 0x30B\n") << "channels 1 and 2, rate index 10 + 1; the old file emptied";
+}
+
+TEST_F(PrintExportTest, CheckupExportsWithoutOptions)
+{
+    CModuleView* view = AddView("checkup.dll", 0, 10, 30);
+    ASSERT_TRUE(Select({view}));
+    const std::filesystem::path file = std::filesystem::path(m_dir.Path()) / "out.txt";
+    const std::filesystem::path unwritable = std::filesystem::path(m_dir.Path()) / "missing" / "out.txt";
+    platform::ScopedMessageBoxAnswer boxes(IDOK);
+    platform::ScopedFileDialogAnswer files(
+        {platform::FileDialogAnswer::Choose(file.string()), platform::FileDialogAnswer::Choose(unwritable.string())});
+    m_control->OnExport();
+    EXPECT_EQ(boxes.Count(), 0u) << "no export dialog";
+    ASSERT_EQ(files.Count(), 1u);
+    EXPECT_EQ(files.Requests()[0].fileName, "checkup.txt");
+    ASSERT_EQ(files.Requests()[0].filters.size(), 1u);
+    EXPECT_EQ(files.Requests()[0].filters[0].patterns, "*.*");
+    EXPECT_EQ(ReadWhole(file), "export 0x0\n");
+    EXPECT_EQ(module->asked, 0) << "no data rates";
+
+    // A file that cannot be created ends the export without a word to the operator.
+    m_control->OnExport();
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+}
+
+}  // namespace
