@@ -881,3 +881,5 @@ BOOL CProgressCtrl::SetMarquee(BOOL on, int /*intervalMs*/)
     host->SetMarquee(on != FALSE);
     return TRUE;
 }
+
+CProgressCtrl::~CProgressCtrl() = default;

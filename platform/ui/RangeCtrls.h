@@ -125,6 +125,8 @@ public:
 
 class PLATFORM_API CProgressCtrl : public CWnd {
 public:
+    // Out of line, so that the class's type information lives in this library only.
+    ~CProgressCtrl() override;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetRange(short lower, short upper) { SetRange32(lower, upper); }
     void SetRange32(int lower, int upper);
