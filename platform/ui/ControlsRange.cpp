@@ -6,6 +6,7 @@
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
 #include "platform/ui/internal/WndInternal.h"
+#include "platform/ui/internal/WindowMouseRelay.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -19,36 +20,6 @@
 #include <cstdlib>
 
 namespace platform::ui::detail {
-
-namespace {
-
-// Mouse input of a control's inner widget (an up-down's arrow buttons) goes through the
-// control's window first, as WM_*BUTTON* and WM_MOUSEMOVE in its client coordinates, so that a
-// subclass sees it; the inner widget handles what reaches the default processing.
-class InnerMouseRelay final : public QObject {
-public:
-    InnerMouseRelay(HWND hwnd, QObject* parent) : QObject(parent), m_hwnd(hwnd) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            if (WindowHost* host = WindowHost::Of(m_hwnd))
-                return host->FilterEvent(static_cast<QWidget*>(watched), event);
-            return false;
-        default: return false;
-        }
-    }
-
-private:
-    HWND m_hwnd;
-};
-
-}  // namespace
 
 // --- Scroll bar control ------------------------------------------------------------------------
 
@@ -158,7 +129,7 @@ QWidget* SpinHost::MakeWidget(QWidget* parent)
         button->setAutoRepeatInterval(50);  // ms between steps
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        button->installEventFilter(new InnerMouseRelay(Hwnd(), button));
+        button->installEventFilter(new WindowMouseRelay(Hwnd(), WindowMouseRelay::Moves::kRelayed, button));
         QObject::connect(button, &QToolButton::clicked, button, [this, button, direction] {
             Step(direction);
             if (!button->isDown())

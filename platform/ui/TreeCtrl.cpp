@@ -10,6 +10,7 @@
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
 #include "platform/ui/internal/ViewportRelay.h"
+#include "platform/ui/internal/WindowMouseRelay.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -24,31 +25,6 @@ namespace platform::ui::detail {
 namespace {
 
 constexpr int kTreeParamRole = Qt::UserRole + 1;  // LPARAM of an item
-
-// Mouse presses, releases and double clicks on the tree's rows go through the tree's window
-// first (its viewport is a child widget whose events would pass the window by), so that a
-// subclass sees them as WM_*BUTTON* messages; Qt handles what reaches the default processing.
-class TreeMouseRelay final : public QObject {
-public:
-    TreeMouseRelay(HWND hwnd, QObject* parent) : QObject(parent), m_hwnd(hwnd) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            if (WindowHost* host = WindowHost::Of(m_hwnd))
-                return host->FilterEvent(static_cast<QWidget*>(watched), event);
-            return false;
-        default: return false;
-        }
-    }
-
-private:
-    HWND m_hwnd;
-};
 
 }  // namespace
 
@@ -115,7 +91,7 @@ QWidget* TreeViewHost::MakeWidget(QWidget* parent)
         },
         tree));
     // Installed last, so it runs before the click notifications above.
-    tree->viewport()->installEventFilter(new TreeMouseRelay(Hwnd(), tree->viewport()));
+    tree->viewport()->installEventFilter(new WindowMouseRelay(Hwnd(), WindowMouseRelay::Moves::kPassed, tree->viewport()));
     return tree;
 }
 
