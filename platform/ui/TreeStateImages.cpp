@@ -54,7 +54,7 @@ void TreeViewHost::ShowStateIndex(QTreeWidgetItem* item)
         return;
     Qt::ItemFlags flags = item->flags() | Qt::ItemIsUserCheckable;
     if (index == 4)
-        flags &= ~Qt::ItemIsUserCheckable;  // not available: shown as an empty box that stays empty
+        flags &= ~Qt::ItemIsUserCheckable;  // locked: an empty box the user cannot tick
     item->setFlags(flags);
     if (index == 0)
         item->setData(0, Qt::CheckStateRole, QVariant());

@@ -1,7 +1,7 @@
 // CTreeCtrlEx: a tree of check boxes with four states (the item's state picture index: 1 not
-// ticked, 2 ticked, 3 partly ticked, 4 not available; 0 no box) that keeps parents and children
+// ticked, 2 ticked, 3 partly ticked, 4 locked: a part the operator cannot choose; 0 no box) that keeps parents and children
 // consistent. The space key acts on the selected item, a click on a box on that item (without
-// selecting it); ticking a parent ticks its available descendants, and each change recomputes
+// selecting it); ticking a parent ticks its descendants that are not locked, and each change recomputes
 // the ancestors from their direct children.
 // UI thread; owned by the dialog that subclasses its tree control.
 #pragma once
@@ -28,11 +28,11 @@ public:
     void SetCheck(HTREEITEM item, int mode);
     // Every descendant with index 1 to 3 gets `index`; children before their parents.
     void SetChildrenCheck(HTREEITEM item, UINT index);
-    // Each direct child is ticked or not available.
+    // Each direct child is ticked or locked.
     BOOL AllChildrenTicked(HTREEITEM item) const;
     // No direct child is ticked or partly ticked.
     BOOL NoChildTicked(HTREEITEM item) const;
-    // Each direct child is not available (false for an item without children).
+    // Each direct child is locked (false for an item without children).
     BOOL AllChildrenUnavailable(HTREEITEM item) const;
     // What the space key and a click on the box do to the item.
     void ActOn(HTREEITEM item);
