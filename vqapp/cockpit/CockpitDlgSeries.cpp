@@ -14,6 +14,7 @@
 #include "vqlib/vqbas/config/InstallPaths.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -36,17 +37,6 @@ private:
     std::array<char, 256> m_path{};
     bool m_saved = false;
 };
-
-// Each key found with a non-empty value replaces the setting.
-void ReadSeriesInt(XMLtools& document, const char* section, const char* key, int& setting)
-{
-    document.GetIniInt(section, key, setting);
-}
-
-void ReadSeriesString(XMLtools& document, const char* section, const char* key, CString& setting)
-{
-    document.GetIniString(section, key, setting);
-}
 
 }  // namespace
 
@@ -82,30 +72,19 @@ void CCockpitDlg::CreateSeriesStartupFile()
     const ProgramSettings& s = m_settings;
     document->AddIniSection("Version");
     document->AddIniLine("INIFILE", "1.0");
-    document->AddIniSection("Target_System");
-    document->AddIniLine("NumberOfButtons", s.numberOfButtons);
-    document->AddIniLine("AskBeforeQuit", s.askBeforeQuit);
-    document->AddIniLine("ShowFKeyCode", s.showFKeyCode);
-    document->AddIniLine("SkipF1Key", s.skipF1Key);
-    document->AddIniLine("KeyOffset", s.keyOffset);
-    document->AddIniLine("ForceVisibleButtons", s.forceVisibleButtons);
-    document->AddIniLine("StartMenu", s.startMenu);
-    document->AddIniSection("Language");
-    document->AddIniLine("Selected", s.language.GetString());
-    document->AddIniLine("UseOpcLanguage", s.useOpcLanguage);
-    document->AddIniSection("Communication");
-    document->AddIniLine("Selected", EncodeCommunicationSelected(s));
-    document->AddIniLine("PC_Address", s.pcAddress);
-    document->AddIniSection("RS232");
-    document->AddIniLine("PortNumber", s.portNumber.GetString());
-    document->AddIniLine("BaudRate", s.baudRate.GetString());
-    document->AddIniLine("PortNumber2", s.portNumber2.GetString());
-    document->AddIniLine("BaudRate2", s.baudRate2.GetString());
-    document->AddIniSection("TCPIP");
-    document->AddIniLine("IP_Address", s.ipAddress.GetString());
-    document->AddIniLine("TCP_Port", s.tcpPort.GetString());
-    document->AddIniLine("IP_Address2", s.ipAddress2.GetString());
-    document->AddIniLine("TCP_Port2", s.tcpPort2.GetString());
+    const char* section = "";
+    for (const ProgramIniEntry& entry : kProgramIniEntries) {
+        if (std::strcmp(section, entry.section) != 0)
+            document->AddIniSection(section = entry.section);
+        switch (entry.kind) {
+        case ProgramIniEntry::Kind::kNumber: document->AddIniLine(entry.key, s.*entry.number); break;
+        case ProgramIniEntry::Kind::kText: document->AddIniLine(entry.key, (s.*entry.text).GetString()); break;
+        case ProgramIniEntry::Kind::kCommunication:
+            document->AddIniLine(entry.key, EncodeCommunicationSelected(s));
+            break;
+        case ProgramIniEntry::Kind::kPcAddress: document->AddIniLine(entry.key, s.pcAddress); break;
+        }
+    }
     document->AddRights();
     const bool saved = document->Save(path.GetString());
     document.reset();
@@ -171,30 +150,28 @@ void CCockpitDlg::OnImportDialogClosed(int confirmed)
         CXMLImportDlg& choice = *m_importDlg;
         if (choice.IsSettingsTicked()) {
             ProgramSettings& s = m_settings;
-            ReadSeriesInt(document, "Target_System", "NumberOfButtons", s.numberOfButtons);
-            ReadSeriesInt(document, "Target_System", "AskBeforeQuit", s.askBeforeQuit);
-            ReadSeriesInt(document, "Target_System", "ShowFKeyCode", s.showFKeyCode);
-            ReadSeriesInt(document, "Target_System", "SkipF1Key", s.skipF1Key);
-            ReadSeriesInt(document, "Target_System", "KeyOffset", s.keyOffset);
-            ReadSeriesInt(document, "Target_System", "ForceVisibleButtons", s.forceVisibleButtons);
-            ReadSeriesInt(document, "Target_System", "StartMenu", s.startMenu);
-            ReadSeriesString(document, "Language", "Selected", s.language);
-            ReadSeriesInt(document, "Language", "UseOpcLanguage", s.useOpcLanguage);
-            // Without a coded value the current coding stays.
-            int communication = EncodeCommunicationSelected(s);
-            if (document.GetIniInt("Communication", "Selected", communication))
-                DecodeCommunicationSelected(communication, s);
-            if (document.GetIniInt("Communication", "PC_Address", s.pcAddress) &&
-                (s.pcAddress < 100 || s.pcAddress > 109))
-                s.pcAddress = 100;
-            ReadSeriesString(document, "RS232", "PortNumber", s.portNumber);
-            ReadSeriesString(document, "RS232", "BaudRate", s.baudRate);
-            ReadSeriesString(document, "RS232", "PortNumber2", s.portNumber2);
-            ReadSeriesString(document, "RS232", "BaudRate2", s.baudRate2);
-            ReadSeriesString(document, "TCPIP", "IP_Address", s.ipAddress);
-            ReadSeriesString(document, "TCPIP", "TCP_Port", s.tcpPort);
-            ReadSeriesString(document, "TCPIP", "IP_Address2", s.ipAddress2);
-            ReadSeriesString(document, "TCPIP", "TCP_Port2", s.tcpPort2);
+            for (const ProgramIniEntry& entry : kProgramIniEntries) {
+                switch (entry.kind) {
+                case ProgramIniEntry::Kind::kNumber:
+                    document.GetIniInt(entry.section, entry.key, s.*entry.number);
+                    break;
+                case ProgramIniEntry::Kind::kText:
+                    document.GetIniString(entry.section, entry.key, s.*entry.text);
+                    break;
+                case ProgramIniEntry::Kind::kCommunication: {
+                    // Without a coded value the current coding stays.
+                    int communication = EncodeCommunicationSelected(s);
+                    if (document.GetIniInt(entry.section, entry.key, communication))
+                        DecodeCommunicationSelected(communication, s);
+                    break;
+                }
+                case ProgramIniEntry::Kind::kPcAddress:
+                    if (document.GetIniInt(entry.section, entry.key, s.pcAddress) &&
+                        (s.pcAddress < 100 || s.pcAddress > 109))
+                        s.pcAddress = 100;
+                    break;
+                }
+            }
             if (m_tarvos.GetSafeHwnd()) {
                 m_tarvos.EnableActiveX(0);
                 SelectCommMedia();

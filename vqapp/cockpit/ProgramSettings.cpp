@@ -24,6 +24,29 @@ int ReadInt(const char* path, const char* section, const char* key, int defaultV
 
 }  // namespace
 
+using IniKind = ProgramIniEntry::Kind;
+const ProgramIniEntry kProgramIniEntries[19] = {
+    {"Target_System", "NumberOfButtons", IniKind::kNumber, &ProgramSettings::numberOfButtons, nullptr},
+    {"Target_System", "AskBeforeQuit", IniKind::kNumber, &ProgramSettings::askBeforeQuit, nullptr},
+    {"Target_System", "ShowFKeyCode", IniKind::kNumber, &ProgramSettings::showFKeyCode, nullptr},
+    {"Target_System", "SkipF1Key", IniKind::kNumber, &ProgramSettings::skipF1Key, nullptr},
+    {"Target_System", "KeyOffset", IniKind::kNumber, &ProgramSettings::keyOffset, nullptr},
+    {"Target_System", "ForceVisibleButtons", IniKind::kNumber, &ProgramSettings::forceVisibleButtons, nullptr},
+    {"Target_System", "StartMenu", IniKind::kNumber, &ProgramSettings::startMenu, nullptr},
+    {"Language", "Selected", IniKind::kText, nullptr, &ProgramSettings::language},
+    {"Language", "UseOpcLanguage", IniKind::kNumber, &ProgramSettings::useOpcLanguage, nullptr},
+    {"Communication", "Selected", IniKind::kCommunication, nullptr, nullptr},
+    {"Communication", "PC_Address", IniKind::kPcAddress, nullptr, nullptr},
+    {"RS232", "PortNumber", IniKind::kText, nullptr, &ProgramSettings::portNumber},
+    {"RS232", "BaudRate", IniKind::kText, nullptr, &ProgramSettings::baudRate},
+    {"RS232", "PortNumber2", IniKind::kText, nullptr, &ProgramSettings::portNumber2},
+    {"RS232", "BaudRate2", IniKind::kText, nullptr, &ProgramSettings::baudRate2},
+    {"TCPIP", "IP_Address", IniKind::kText, nullptr, &ProgramSettings::ipAddress},
+    {"TCPIP", "TCP_Port", IniKind::kText, nullptr, &ProgramSettings::tcpPort},
+    {"TCPIP", "IP_Address2", IniKind::kText, nullptr, &ProgramSettings::ipAddress2},
+    {"TCPIP", "TCP_Port2", IniKind::kText, nullptr, &ProgramSettings::tcpPort2},
+};
+
 void DecodeCommunicationSelected(int value, ProgramSettings& settings)
 {
     settings.medium1 = value % 2;  // C's remainder keeps the sign: -1 selects no medium
@@ -83,24 +106,15 @@ bool WriteProgramSettings(const char* iniPath, const ProgramSettings& settings)
         text(section, key, formatted);
     };
     text("Version", "INIFILE", "1.0");
-    number("Target_System", "NumberOfButtons", settings.numberOfButtons);
-    number("Target_System", "AskBeforeQuit", settings.askBeforeQuit);
-    number("Target_System", "ShowFKeyCode", settings.showFKeyCode);
-    number("Target_System", "SkipF1Key", settings.skipF1Key);
-    number("Target_System", "KeyOffset", settings.keyOffset);
-    number("Target_System", "ForceVisibleButtons", settings.forceVisibleButtons);
-    number("Target_System", "StartMenu", settings.startMenu);
-    text("Language", "Selected", settings.language);
-    number("Language", "UseOpcLanguage", settings.useOpcLanguage);
-    number("Communication", "Selected", EncodeCommunicationSelected(settings));
-    number("Communication", "PC_Address", settings.pcAddress);
-    text("RS232", "PortNumber", settings.portNumber);
-    text("RS232", "BaudRate", settings.baudRate);
-    text("TCPIP", "IP_Address", settings.ipAddress);
-    text("TCPIP", "TCP_Port", settings.tcpPort);
-    text("RS232", "PortNumber2", settings.portNumber2);
-    text("RS232", "BaudRate2", settings.baudRate2);
-    text("TCPIP", "IP_Address2", settings.ipAddress2);
-    text("TCPIP", "TCP_Port2", settings.tcpPort2);
+    for (const ProgramIniEntry& entry : kProgramIniEntries) {
+        switch (entry.kind) {
+        case IniKind::kNumber: number(entry.section, entry.key, settings.*entry.number); break;
+        case IniKind::kText: text(entry.section, entry.key, settings.*entry.text); break;
+        case IniKind::kCommunication:
+            number(entry.section, entry.key, EncodeCommunicationSelected(settings));
+            break;
+        case IniKind::kPcAddress: number(entry.section, entry.key, settings.pcAddress); break;
+        }
+    }
     return ok;
 }

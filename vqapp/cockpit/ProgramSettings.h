@@ -41,6 +41,20 @@ struct MenuBarIniSettings {
     int disableSpecialKeys = 1;  // read only, never written
 };
 
+// One setting of the record as cockpit.ini and the series start-up files keep it, in the
+// files' order: a number or a text member, or one of the two coded communication entries
+// ("Communication, Selected" and "PC_Address", which their users treat apart).
+struct ProgramIniEntry {
+    enum class Kind { kNumber, kText, kCommunication, kPcAddress };
+    const char* section;
+    const char* key;
+    Kind kind;
+    int ProgramSettings::*number = nullptr;     // kNumber
+    CString ProgramSettings::*text = nullptr;   // kText
+};
+// The entries written by the program (Version excepted), in the series start-up file's order.
+extern const ProgramIniEntry kProgramIniEntries[19];
+
 // "Communication, Selected" taken apart and built again.
 void DecodeCommunicationSelected(int value, ProgramSettings& settings);
 int EncodeCommunicationSelected(const ProgramSettings& settings);
