@@ -36,7 +36,7 @@ constexpr TextKeyCall kTextKeyCalls[] = {
 
 // Upper-case literals in braced lists that are not text keys: module type names, the gauging
 // module's language codes, the data export's literal channel names, an argument of the
-// calibration program; and the help topics' file name prefixes.
+// calibration program; the help topics' file name prefixes and the program's INI sections and keys.
 const std::set<std::string> kTextKeyNonKeys = {
     "ZUV", "DUZ", "ZAZ", "DA", "Q5", "TMP", "TEMP", "UNKNOWN", "HARRIER", "PALOMIR", "VUVERI",  // module types
     "AE",
@@ -44,7 +44,7 @@ const std::set<std::string> kTextKeyNonKeys = {
     "U", "P1", "P2", "P3", "P4",         // channel names of the data export
     "NOCOM",                             // an argument of the calibration program
 };
-const char* const kTextKeyNonKeyFiles[] = {"vqapp/tarvos/HelpTopics.cpp"};
+const char* const kTextKeyNonKeyFiles[] = {"vqapp/tarvos/HelpTopics.cpp", "vqapp/cockpit/ProgramSettings.cpp"};
 
 enum class TextKeyDb { kCenter, kGaging, kNone };
 
