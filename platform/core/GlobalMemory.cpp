@@ -18,11 +18,13 @@ struct Block {
 
 class BlockTable {
 public:
-    HGLOBAL Add(SIZE_T size)
+    HGLOBAL Add(SIZE_T size, bool zeroed)
     {
         auto block = std::make_unique<Block>();
-        // One byte at least, so that a block of size 0 still has an address of its own.
-        block->bytes.reset(new (std::nothrow) unsigned char[size == 0 ? 1 : size]());
+        // One byte at least, so that a block of size 0 still has an address of its own. Only
+        // GMEM_ZEROINIT asks for zeros: a block that is about to be filled is not written twice.
+        const SIZE_T bytes = size == 0 ? 1 : size;
+        block->bytes.reset(zeroed ? new (std::nothrow) unsigned char[bytes]() : new (std::nothrow) unsigned char[bytes]);
         if (!block->bytes)
             return nullptr;
         block->size = size;
@@ -77,7 +79,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const HGLOBAL handle = Blocks().Add(bytes);
+    const HGLOBAL handle = Blocks().Add(bytes, (flags & GMEM_ZEROINIT) != 0);
     if (handle == nullptr)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return handle;

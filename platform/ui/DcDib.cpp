@@ -60,14 +60,23 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITM
     const UINT count = std::min<UINT>(lines, static_cast<UINT>(image.height()) - start);
     const DWORD rowBytes = DibRowBytes(header.biWidth, header.biBitCount);
     auto* out = static_cast<BYTE*>(bits);
+    const int width = image.width();
     for (UINT i = 0; i < count; ++i) {
         const UINT dibRow = start + i;  // in the bitmap's row order
         const int imageRow = header.biHeight > 0 ? image.height() - 1 - static_cast<int>(dibRow) : static_cast<int>(dibRow);
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(imageRow));
         BYTE* row = out + static_cast<size_t>(i) * rowBytes;
+        if (header.biBitCount == 32) {
+            // Blue, green, red, then a reserved byte of 0: the picture's pixels without alpha.
+            for (int x = 0; x < width; ++x) {
+                const DWORD pixel = line[x] & 0x00FFFFFFu;
+                std::memcpy(row + static_cast<size_t>(x) * 4u, &pixel, 4);
+            }
+            continue;
+        }
         std::memset(row, 0, rowBytes);
-        for (int x = 0; x < image.width(); ++x) {
-            BYTE* pixel = row + static_cast<size_t>(x) * (header.biBitCount / 8u);
+        for (int x = 0; x < width; ++x) {
+            BYTE* pixel = row + static_cast<size_t>(x) * 3u;
             pixel[0] = static_cast<BYTE>(qBlue(line[x]));
             pixel[1] = static_cast<BYTE>(qGreen(line[x]));
             pixel[2] = static_cast<BYTE>(qRed(line[x]));

@@ -189,14 +189,31 @@ QImage DibImage(const BITMAPINFOHEADER& header, const RGBQUAD* colours, int colo
         const int source = header.biHeight > 0 ? rows - 1 - y : y;
         const BYTE* row = static_cast<const BYTE*>(bits) + static_cast<size_t>(source) * rowBytes;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            switch (depth) {
-            case 1: out[x] = colourOf((row[x / 8] >> (7 - x % 8)) & 1u); break;
-            case 4: out[x] = colourOf((row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xFu); break;
-            case 8: out[x] = colourOf(row[x]); break;
-            case 24: out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
-            default: out[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
+        switch (depth) {
+        case 1:
+            for (int x = 0; x < width; ++x)
+                out[x] = colourOf((row[x / 8] >> (7 - x % 8)) & 1u);
+            break;
+        case 4:
+            for (int x = 0; x < width; ++x)
+                out[x] = colourOf((row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xFu);
+            break;
+        case 8:
+            for (int x = 0; x < width; ++x)
+                out[x] = colourOf(row[x]);
+            break;
+        case 24:
+            for (int x = 0; x < width; ++x)
+                out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+            break;
+        default:
+            // Blue, green, red, reserved: the same bytes as the picture's pixels, opaque.
+            for (int x = 0; x < width; ++x) {
+                QRgb pixel;
+                std::memcpy(&pixel, row + static_cast<size_t>(x) * 4u, 4);
+                out[x] = pixel | 0xFF000000u;
             }
+            break;
         }
     }
     return image;

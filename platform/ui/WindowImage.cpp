@@ -6,7 +6,6 @@
 #include "platform/ui/internal/GdiInternal.h"
 #include "platform/ui/internal/WindowHost.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
@@ -26,17 +25,24 @@ BOOL PrintWindow(HWND hwnd, HDC hdcBlt, UINT flags)
         ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    // What waits to be painted is painted now, the children included; grab() then composes the
-    // window's and its children's pixels.
+    // What waits to be painted is painted now, the children included; the window and its
+    // children then paint straight into the context's bitmap, with no picture in between.
     ::RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const QImage picture = host->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (picture.isNull())
-        return FALSE;
     QPainter* painter = dc->Painter();
     if (painter == nullptr)
         return FALSE;
+    QWidget* widget = host->Widget();
+    const QSize size = widget->size();
+    if (size.isEmpty())
+        return FALSE;
+    // Areas the window leaves unpainted come out black, as a bitmap of the window's picture
+    // without an alpha channel shows them.
+    painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->drawImage(QPoint(0, 0), picture);
-    dc->MarkDrawnLogical(QRect(QPoint(0, 0), picture.size()));
+    painter->fillRect(QRect(QPoint(0, 0), size), Qt::black);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    widget->render(painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter->restore();
+    dc->MarkDrawnLogical(QRect(QPoint(0, 0), size));
     return TRUE;
 }

@@ -5,13 +5,13 @@
 // QPdfWriter. Compare the two means (aim: the hard copy within 1.5 times the reference).
 #include "platform/core/CString.h"
 #include "platform/ui/Printing.h"
+#include "platform/ui/UiApplication.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -86,8 +86,7 @@ int main(int argc, char** argv)
                               R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str(), 1);
-    QApplication application(argc, argv);
-    platform::AttachCurrentThreadToQtLoop();
+    platform::UiApplication application(argc, argv);  // as the program starts its user interface
     kvtest::OdbcTestInstallation installation;
     CString error;
     if (!EnsureDefaultDatabases(&error))
