@@ -14,9 +14,9 @@ namespace {
 constexpr DWORD kOpenMode = 243;
 
 constexpr char kFallbackQuery[] = "SELECT ID, English FROM Languages";
+// Names the text ID and the centre texts' file that was really read.
 constexpr char kMissingTranslation[] =
-    "Missing translation for text-ID '%s'. Please check that file cnf/LanguageSetCenter.mdb matches current "
-    "Bridgehead version.";
+    "Missing translation for text-ID '%s'. Please check that file %s matches current Bridgehead version.";
 
 // The fixed language order (UTF-8 names).
 constexpr const char* kLanguageOrder[] = {"Deutsch",   "English", "Francais", "Italiano", "Cesky",  "Espanol",
@@ -222,10 +222,10 @@ CString CLexiconApp::GetTextFromHashtableCenter(const char* textId, const char* 
     if (const CString* text = m_mapCenterTexts.Find(id))
         return *text;
     if (fallbackTextId != nullptr && *fallbackTextId != '\0') {
-        LANGUAGESET_LOG(LOGLEVEL_WARNING, kMissingTranslation, id);
+        LANGUAGESET_LOG(LOGLEVEL_WARNING, kMissingTranslation, id, DatabaseFile(GetLanguageDatabasePath()).GetString());
         return GetTextFromHashtableCenter(fallbackTextId, nullptr);
     }
-    LANGUAGESET_LOGFUNC(LOGLEVEL_ERROR, kMissingTranslation, id);
+    LANGUAGESET_LOGFUNC(LOGLEVEL_ERROR, kMissingTranslation, id, DatabaseFile(GetLanguageDatabasePath()).GetString());
     return CString(id);
 }
 

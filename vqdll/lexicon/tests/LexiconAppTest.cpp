@@ -147,8 +147,9 @@ TEST_F(LexiconTest, MissingIdsUseTheFallbackOrComeBackThemselves)
     ASSERT_EQ(m_app.ReadLanguageSet("English"), 1);
     m_log.Clear();
     EXPECT_EQ(m_app.GetTextFromHashtableCenter("NOPE", "HELLO"), "Hello");
-    EXPECT_TRUE(Logged("Missing translation for text-ID 'NOPE'. Please check that file cnf/LanguageSetCenter.mdb "
-                       "matches current Bridgehead version."));
+    // The line names the file really read, not the system's name for it.
+    EXPECT_TRUE(Logged("Missing translation for text-ID 'NOPE'. Please check that file " +
+                       m_install.DbFile("LanguageSetCenter") + " matches current Bridgehead version."));
     m_log.Clear();
     EXPECT_EQ(m_app.GetTextFromHashtableCenter("NOPE", "ALSO_NOPE"), "ALSO_NOPE");
     EXPECT_TRUE(Logged("Warning"));
