@@ -129,7 +129,9 @@ void CXMLBase::ForgetElements()
 {
     // They point into the document that is being released.
     m_pRootElement = nullptr;
+    m_pViewsElement = nullptr;
     m_pModuleConfigurationElement = nullptr;
+    m_pFunctionsElement = nullptr;
     m_pCurrentSet = nullptr;
     m_pCurrentModule = nullptr;
     m_pCursor = nullptr;
@@ -271,6 +273,44 @@ CString CXMLBase::GetNodeValue(DOMNode* node, const char* name) const
     return CString(vqxml::ToUtf8(node->getTextContent()).c_str());
 }
 
+bool CXMLBase::IsElementNamed(const DOMNode* node, const char* name)
+{
+    return node != nullptr && node->getNodeType() == DOMNode::ELEMENT_NODE && NameEquals(node->getNodeName(), name);
+}
+
+DOMElement* CXMLBase::NextElementNamed(DOMNode* node, const char* name)
+{
+    for (; node != nullptr; node = node->getNextSibling()) {
+        if (IsElementNamed(node, name))
+            return static_cast<DOMElement*>(node);
+    }
+    return nullptr;
+}
+
+bool CXMLBase::GetAttributeText(const DOMElement* element, const char* name, CString& value)
+{
+    if (element == nullptr || name == nullptr)
+        return false;
+    const XmlString key(name);
+    const DOMAttr* attribute = element->getAttributeNode(key.get());
+    if (attribute == nullptr)
+        return false;
+    value = vqxml::ToUtf8(attribute->getValue()).c_str();
+    return true;
+}
+
+void CXMLBase::SetAttributeText(DOMElement* element, const char* name, const char* value)
+{
+    const XmlString key(name);
+    const XmlString text(value);
+    element->setAttribute(key.get(), text.get());
+}
+
+int CXMLBase::NumberFromText(const CString& text)
+{
+    return vqxml::ReadNumber(text.GetString());
+}
+
 DOMElement* CXMLBase::AppendElement(DOMElement* parent, const char* name, const char* text)
 {
     const XmlString elementName(name);
@@ -309,9 +349,7 @@ void CXMLBase::AddSet(UINT set, const BYTE* bytes, int count)
         return;
     try {
         m_pCurrentSet = AppendElement(m_pCurrentModule, "set");
-        const XmlString attribute("number");
-        const XmlString number(Decimal(static_cast<int>(set)));
-        m_pCurrentSet->setAttribute(attribute.get(), number.get());
+        SetAttributeText(m_pCurrentSet, "number", Decimal(static_cast<int>(set)).c_str());
         AppendValues(m_pCurrentSet, bytes, count);
     } catch (...) {
     }

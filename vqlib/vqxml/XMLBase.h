@@ -76,6 +76,17 @@ public:
     CString m_FileName;
 
 protected:
+    // Helpers of the readers and writers of derived documents; names and texts are UTF-8.
+    // True when `node` is an element named `name`.
+    static bool IsElementNamed(const xercesc::DOMNode* node, const char* name);
+    // The first element named `name` at or after `node` among its siblings; null when none.
+    static xercesc::DOMElement* NextElementNamed(xercesc::DOMNode* node, const char* name);
+    // The attribute `name` of `element`; false (value unchanged) when it has none.
+    static bool GetAttributeText(const xercesc::DOMElement* element, const char* name, CString& value);
+    static void SetAttributeText(xercesc::DOMElement* element, const char* name, const char* value);
+    // A number text as the C library's atoi reads it (wrapping beyond 32 bits, never undefined).
+    static int NumberFromText(const CString& text);
+
     xercesc::DOMElement* ModuleSection() const;
     // Reads id and type of the module element `module`.
     bool ReadModule(xercesc::DOMNode* module, int* moduleID, int* moduleType) const;
@@ -94,8 +105,14 @@ protected:
     xercesc::DOMLSParser* m_pParser = nullptr;
     std::unique_ptr<xercesc::SecurityManager> m_pSecurityManager;
     xercesc::DOMElement* m_pRootElement = nullptr;
+    // The sections this object created (a loaded file's sections are not reused: adding appends
+    // new ones behind them); null until then and after every load.
+    xercesc::DOMElement* m_pViewsElement = nullptr;
     xercesc::DOMElement* m_pModuleConfigurationElement = nullptr;
+    xercesc::DOMElement* m_pFunctionsElement = nullptr;
     xercesc::DOMElement* m_pCurrentSet = nullptr;
     xercesc::DOMElement* m_pCurrentModule = nullptr;
+    // Where the last reading walk stopped: a module, set, named block or qmenu element, or in a
+    // derived document a view entry, function entry or OPC connection. One walk at a time.
     xercesc::DOMNode* m_pCursor = nullptr;
 };

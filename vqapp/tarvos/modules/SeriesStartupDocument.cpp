@@ -4,58 +4,64 @@
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/util/XMLString.hpp>
 
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
-std::string NodeName(const xercesc::DOMNode* node)
+const char* const kSeriesConfigNames[] = {"Config1", "Config2", "Config3", "Config4"};
+const char* const kSeriesColorNames[] = {"Color1", "Color2", "Color3", "Color4", "Color5", "Color6"};
+const char* const kSeriesLabelNames[] = {"Label1", "Label2", "Label3", "Label4"};
+const char* const kSeriesTextOptionNames[] = {"Option4", "Option5", "Option6"};
+
+// Texts of a record take at most 254 bytes and the terminator; a longer text is cut before the
+// UTF-8 character that would not fit whole.
+constexpr size_t kSeriesTextBytes = 254;
+
+void CopySeriesText(char* target, const CString& text)
 {
-    char* text = xercesc::XMLString::transcode(node->getNodeName());
-    std::string name = text != nullptr ? text : "";
-    xercesc::XMLString::release(&text);
+    const char* source = text.GetString();
+    size_t length = std::strlen(source);
+    if (length > kSeriesTextBytes) {
+        length = kSeriesTextBytes;
+        while (length > 0 && (static_cast<unsigned char>(source[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memcpy(target, source, length);
+    target[length] = '\0';
+}
+
+// The sixteen language texts of a user function, in slot order.
+template <typename Function>
+auto LanguageText(Function& function, int slot)
+{
+    decltype(&function.Language1[0]) const texts[] = {
+        function.Language1,  function.Language2,  function.Language3,  function.Language4,
+        function.Language5,  function.Language6,  function.Language7,  function.Language8,
+        function.Language9,  function.Language10, function.Language11, function.Language12,
+        function.Language13, function.Language14, function.Language15, function.Language16};
+    return texts[slot];
+}
+
+CString LanguageName(int slot)
+{
+    CString name;
+    name.Format("Language%d", slot);
     return name;
 }
 
-bool IsElement(const xercesc::DOMNode* node, const char* name)
-{
-    return node != nullptr && node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE && NodeName(node) == name;
-}
-
-// The next sibling element named `name` after `node` (or from the first child of `parent`).
-xercesc::DOMNode* NextNamed(xercesc::DOMNode* node, const char* name)
-{
-    for (; node != nullptr; node = node->getNextSibling()) {
-        if (IsElement(node, name))
-            return node;
-    }
-    return nullptr;
-}
-
-const char* const kConfigNames[] = {"Config1", "Config2", "Config3", "Config4"};
-const char* const kColorNames[] = {"Color1", "Color2", "Color3", "Color4", "Color5", "Color6"};
-const char* const kLabelNames[] = {"Label1", "Label2", "Label3", "Label4"};
-
-void CopyText(char* target, size_t size, const CString& text)
-{
-    std::strncpy(target, text.GetString(), size - 1);
-    target[size - 1] = '\0';
-}
-
 }  // namespace
+
+// --- views -------------------------------------------------------------------------------------------
 
 void CSeriesStartupDocument::AddView(const _DLLView_& view)
 {
     if (m_pDocument == nullptr || m_pRootElement == nullptr)
         return;
     try {
-        xercesc::DOMElement* views = FindChildElement(m_pRootElement, "views");
-        if (views == nullptr)
-            views = AppendElement(m_pRootElement, "views");
-        xercesc::DOMElement* entry = AppendElement(views, "db_entry");
+        if (m_pViewsElement == nullptr)
+            m_pViewsElement = AppendElement(m_pRootElement, "views");
+        xercesc::DOMElement* entry = AppendElement(m_pViewsElement, "db_entry");
         AppendElement(entry, "PageID", Number(view.PageID));
         AppendElement(entry, "ModuleID", Number(view.ModuleID));
         AppendElement(entry, "ModuleType", GetModuleTypeName(view.ModuleType));
@@ -66,13 +72,13 @@ void CSeriesStartupDocument::AddView(const _DLLView_& view)
         AppendElement(entry, "SizeY", Number(view.SizeY));
         const int configs[] = {view.Config1, view.Config2, view.Config3, view.Config4};
         for (int i = 0; i < 4; ++i)
-            AppendElement(entry, kConfigNames[i], Number(configs[i]));
+            AppendElement(entry, kSeriesConfigNames[i], Number(configs[i]));
         const int colors[] = {view.Color1, view.Color2, view.Color3, view.Color4, view.Color5, view.Color6};
         for (int i = 0; i < 6; ++i)
-            AppendElement(entry, kColorNames[i], Number(colors[i]));
+            AppendElement(entry, kSeriesColorNames[i], Number(colors[i]));
         const char* labels[] = {view.Label1, view.Label2, view.Label3, view.Label4};
         for (int i = 0; i < 4; ++i)
-            AppendElement(entry, kLabelNames[i], labels[i]);
+            AppendElement(entry, kSeriesLabelNames[i], labels[i]);
     } catch (...) {
     }
 }
@@ -91,88 +97,73 @@ bool CSeriesStartupDocument::ChildNumber(xercesc::DOMNode* entry, const char* na
     CString read;
     if (!ChildText(entry, name, read))
         return false;
-    value = std::atoi(read.GetString());
+    value = NumberFromText(read);
     return true;
 }
 
 bool CSeriesStartupDocument::ReadView(xercesc::DOMNode* entry, _DLLView_* view) const
 {
+    // Field by field in the order of the entry; a missing element ends the reading there.
     *view = _DLLView_{};
-    CString type;
-    CString dll;
-    bool complete = ChildNumber(entry, "PageID", view->PageID) && ChildNumber(entry, "ModuleID", view->ModuleID) &&
-                    ChildText(entry, "ModuleType", type) && ChildText(entry, "DLLName", dll) &&
-                    ChildNumber(entry, "PosX", view->PosX) && ChildNumber(entry, "PosY", view->PosY) &&
-                    ChildNumber(entry, "SizeX", view->SizeX) && ChildNumber(entry, "SizeY", view->SizeY);
-    int* configs[] = {&view->Config1, &view->Config2, &view->Config3, &view->Config4};
-    for (int i = 0; complete && i < 4; ++i)
-        complete = ChildNumber(entry, kConfigNames[i], *configs[i]);
-    int* colors[] = {&view->Color1, &view->Color2, &view->Color3, &view->Color4, &view->Color5, &view->Color6};
-    for (int i = 0; complete && i < 6; ++i)
-        complete = ChildNumber(entry, kColorNames[i], *colors[i]);
-    char* labels[] = {view->Label1, view->Label2, view->Label3, view->Label4};
-    for (int i = 0; complete && i < 4; ++i) {
-        CString label;
-        complete = ChildText(entry, kLabelNames[i], label);
-        CopyText(labels[i], sizeof view->Label1, label);
-    }
-    if (!complete)
+    CString text;
+    if (!ChildNumber(entry, "PageID", view->PageID) || !ChildNumber(entry, "ModuleID", view->ModuleID) ||
+        !ChildText(entry, "ModuleType", text))
         return false;
-    view->ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(type));
-    CopyText(view->DLLName, sizeof view->DLLName, dll);
+    view->ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(text));
+    if (!ChildText(entry, "DLLName", text))
+        return false;
+    CopySeriesText(view->DLLName, text);
+    if (!ChildNumber(entry, "PosX", view->PosX) || !ChildNumber(entry, "PosY", view->PosY) ||
+        !ChildNumber(entry, "SizeX", view->SizeX) || !ChildNumber(entry, "SizeY", view->SizeY))
+        return false;
+    int* configs[] = {&view->Config1, &view->Config2, &view->Config3, &view->Config4};
+    for (int i = 0; i < 4; ++i) {
+        if (!ChildNumber(entry, kSeriesConfigNames[i], *configs[i]))
+            return false;
+    }
+    int* colors[] = {&view->Color1, &view->Color2, &view->Color3, &view->Color4, &view->Color5, &view->Color6};
+    for (int i = 0; i < 6; ++i) {
+        if (!ChildNumber(entry, kSeriesColorNames[i], *colors[i]))
+            return false;
+    }
+    char* labels[] = {view->Label1, view->Label2, view->Label3, view->Label4};
+    for (int i = 0; i < 4; ++i) {
+        if (!ChildText(entry, kSeriesLabelNames[i], text))
+            return false;
+        CopySeriesText(labels[i], text);
+    }
+    view->pNext = nullptr;
     return true;
 }
 
 bool CSeriesStartupDocument::GetFirstView(_DLLView_* view)
 {
-    m_pViewCursor = nullptr;
     xercesc::DOMElement* views = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "views") : nullptr;
-    if (views == nullptr)
-        return false;
-    m_pViewCursor = NextNamed(views->getFirstChild(), "db_entry");
-    return m_pViewCursor != nullptr && ReadView(m_pViewCursor, view);
+    m_pCursor = FindChildElement(views, "db_entry");
+    return m_pCursor != nullptr && ReadView(m_pCursor, view);
 }
 
 bool CSeriesStartupDocument::GetNextView(_DLLView_* view)
 {
-    if (m_pViewCursor == nullptr)
+    if (m_pCursor == nullptr)
         return false;
-    m_pViewCursor = NextNamed(m_pViewCursor->getNextSibling(), "db_entry");
-    return m_pViewCursor != nullptr && ReadView(m_pViewCursor, view);
+    m_pCursor = NextElementNamed(m_pCursor->getNextSibling(), "db_entry");
+    return m_pCursor != nullptr && ReadView(m_pCursor, view);
 }
 
-namespace {
-
-// The sixteen language texts of a user function, in slot order.
-char* LanguageText(_MacroFN_& function, int slot)
-{
-    char* const texts[] = {function.Language1,  function.Language2,  function.Language3,  function.Language4,
-                           function.Language5,  function.Language6,  function.Language7,  function.Language8,
-                           function.Language9,  function.Language10, function.Language11, function.Language12,
-                           function.Language13, function.Language14, function.Language15, function.Language16};
-    return texts[slot];
-}
-
-constexpr size_t kFunctionText = sizeof(_MacroFN_::Language1);
-
-}  // namespace
+// --- functions ---------------------------------------------------------------------------------------
 
 void CSeriesStartupDocument::AddFunction(int position, const _MacroFN_& function)
 {
     if (m_pDocument == nullptr || m_pRootElement == nullptr)
         return;
     try {
-        xercesc::DOMElement* functions = FindChildElement(m_pRootElement, "functions");
-        if (functions == nullptr)
-            functions = AppendElement(m_pRootElement, "functions");
-        xercesc::DOMElement* entry = AppendElement(functions, "fn_element");
-        _MacroFN_ copy = function;
+        if (m_pFunctionsElement == nullptr)
+            m_pFunctionsElement = AppendElement(m_pRootElement, "functions");
+        xercesc::DOMElement* entry = AppendElement(m_pFunctionsElement, "fn_element");
         AppendElement(entry, "Position", Number(position));
-        for (int slot = 0; slot < 16; ++slot) {
-            CString name;
-            name.Format("Language%d", slot);
-            AppendElement(entry, name, LanguageText(copy, slot));
-        }
+        for (int slot = 0; slot < 16; ++slot)
+            AppendElement(entry, LanguageName(slot), LanguageText(function, slot));
         AppendElement(entry, "ModuleID", Number(function.ModuleID));
         AppendElement(entry, "ModuleType", GetModuleTypeName(function.ModuleType));
         AppendElement(entry, "PageID", Number(function.PageID));
@@ -181,133 +172,110 @@ void CSeriesStartupDocument::AddFunction(int position, const _MacroFN_& function
         AppendElement(entry, "Option1", Number(function.Option1));
         AppendElement(entry, "Option2", Number(function.Option2));
         AppendElement(entry, "Option3", Number(function.Option3));
-        AppendElement(entry, "Option4", function.Option4);
-        AppendElement(entry, "Option5", function.Option5);
-        AppendElement(entry, "Option6", function.Option6);
+        const char* options[] = {function.Option4, function.Option5, function.Option6};
+        for (int i = 0; i < 3; ++i)
+            AppendElement(entry, kSeriesTextOptionNames[i], options[i]);
     } catch (...) {
     }
 }
 
 bool CSeriesStartupDocument::ReadFunction(xercesc::DOMNode* entry, _MacroFN_* function) const
 {
+    // Field by field in the order of the entry; a missing element ends the reading there.
     *function = _MacroFN_{};
-    bool complete = true;
-    for (int slot = 0; complete && slot < 16; ++slot) {
-        CString name;
-        name.Format("Language%d", slot);
-        CString value;
-        complete = ChildText(entry, name, value);
-        CopyText(LanguageText(*function, slot), kFunctionText, value);
+    CString text;
+    for (int slot = 0; slot < 16; ++slot) {
+        if (!ChildText(entry, LanguageName(slot), text))
+            return false;
+        CopySeriesText(LanguageText(*function, slot), text);
     }
-    CString type;
-    complete = complete && ChildNumber(entry, "ModuleID", function->ModuleID) &&
-               ChildText(entry, "ModuleType", type) && ChildNumber(entry, "PageID", function->PageID) &&
-               ChildNumber(entry, "Set", function->Set) && ChildNumber(entry, "Option1", function->Option1) &&
-               ChildNumber(entry, "Option2", function->Option2) && ChildNumber(entry, "Option3", function->Option3);
-    char* options[] = {function->Option4, function->Option5, function->Option6};
-    const char* optionNames[] = {"Option4", "Option5", "Option6"};
-    for (int i = 0; complete && i < 3; ++i) {
-        CString value;
-        complete = ChildText(entry, optionNames[i], value);
-        CopyText(options[i], kFunctionText, value);
-    }
-    if (!complete)
+    if (!ChildNumber(entry, "ModuleID", function->ModuleID) || !ChildText(entry, "ModuleType", text))
         return false;
-    function->ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(type));
+    function->ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(text));
+    if (!ChildNumber(entry, "PageID", function->PageID) || !ChildNumber(entry, "Set", function->Set) ||
+        !ChildNumber(entry, "Option1", function->Option1) || !ChildNumber(entry, "Option2", function->Option2) ||
+        !ChildNumber(entry, "Option3", function->Option3))
+        return false;
+    char* options[] = {function->Option4, function->Option5, function->Option6};
+    for (int i = 0; i < 3; ++i) {
+        if (!ChildText(entry, kSeriesTextOptionNames[i], text))
+            return false;
+        CopySeriesText(options[i], text);
+    }
     return true;
 }
 
 bool CSeriesStartupDocument::GetFirstFunction(_MacroFN_* function)
 {
-    m_pFunctionCursor = nullptr;
     xercesc::DOMElement* functions =
         m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "functions") : nullptr;
-    if (functions == nullptr)
-        return false;
-    m_pFunctionCursor = NextNamed(functions->getFirstChild(), "fn_element");
-    return m_pFunctionCursor != nullptr && ReadFunction(m_pFunctionCursor, function);
+    m_pCursor = FindChildElement(functions, "fn_element");
+    return m_pCursor != nullptr && ReadFunction(m_pCursor, function);
 }
 
 bool CSeriesStartupDocument::GetNextFunction(_MacroFN_* function)
 {
-    if (m_pFunctionCursor == nullptr)
+    if (m_pCursor == nullptr)
         return false;
-    m_pFunctionCursor = NextNamed(m_pFunctionCursor->getNextSibling(), "fn_element");
-    return m_pFunctionCursor != nullptr && ReadFunction(m_pFunctionCursor, function);
+    m_pCursor = NextElementNamed(m_pCursor->getNextSibling(), "fn_element");
+    return m_pCursor != nullptr && ReadFunction(m_pCursor, function);
 }
+
+// --- rights ------------------------------------------------------------------------------------------
 
 bool CSeriesStartupDocument::GetRights(CString& config, CString& table, CString levels[4]) const
 {
     xercesc::DOMElement* rights = m_pRootElement != nullptr ? FindChildElement(m_pRootElement, "rights") : nullptr;
-    xercesc::DOMElement* pwd = rights != nullptr ? FindChildElement(rights, "pwd") : nullptr;
+    xercesc::DOMElement* pwd = FindChildElement(rights, "pwd");
     if (pwd == nullptr)
         return false;
-    const auto attribute = [pwd](const char* name) {
-        XMLCh* key = xercesc::XMLString::transcode(name);
-        char* text = xercesc::XMLString::transcode(pwd->getAttribute(key));
-        const CString value = text != nullptr ? text : "";
-        xercesc::XMLString::release(&text);
-        xercesc::XMLString::release(&key);
-        return value;
-    };
-    config = attribute("config");
-    table = attribute("s");
+    GetAttributeText(pwd, "config", config);
+    GetAttributeText(pwd, "s", table);
     const char* const names[] = {"observer", "operator", "expert", "administrator"};
     for (int i = 0; i < 4; ++i) {
-        xercesc::DOMElement* level = FindChildElement(pwd, names[i]);
-        xercesc::DOMElement* value = level != nullptr ? FindChildElement(level, "value") : nullptr;
-        levels[i] = value != nullptr ? GetNodeValue(value, "value") : CString();
+        xercesc::DOMElement* value = FindChildElement(FindChildElement(pwd, names[i]), "value");
+        if (value != nullptr)
+            levels[i] = GetNodeValue(value, "value");
     }
     return true;
 }
 
+// --- memory images of gauging modules ----------------------------------------------------------------
+
 void CSeriesStartupDocument::AddDtaBlock(const BYTE* bytes, int count)
 {
-    if (m_pDocument == nullptr || m_pCurrentModule == nullptr)
-        return;
-    try {
-        AppendValues(AppendElement(m_pCurrentModule, "dta-block"), bytes, count);
-    } catch (...) {
-    }
+    AddBlock("dta-block", bytes, count);
 }
 
-xercesc::DOMElement* CSeriesStartupDocument::FindModule(int moduleID) const
+bool CSeriesStartupDocument::ReadImage(int moduleID, BYTE* image, int size) const
 {
     xercesc::DOMElement* section = ModuleSection();
-    if (section == nullptr)
-        return nullptr;
-    for (xercesc::DOMNode* module = NextNamed(section->getFirstChild(), "module"); module != nullptr;
-         module = NextNamed(module->getNextSibling(), "module")) {
-        xercesc::DOMElement* id = FindChildElement(module, "id");
-        if (id != nullptr && std::atoi(GetNodeValue(id, "id").GetString()) == moduleID)
-            return static_cast<xercesc::DOMElement*>(module);
+    if (section == nullptr || image == nullptr)
+        return false;
+    int stored = 0;
+    for (xercesc::DOMElement* module = NextElementNamed(section->getFirstChild(), "module"); module != nullptr;
+         module = NextElementNamed(module->getNextSibling(), "module")) {
+        if (!IsModule(module, moduleID))
+            continue;
+        for (xercesc::DOMElement* block = NextElementNamed(module->getFirstChild(), "dta-block"); block != nullptr;
+             block = NextElementNamed(block->getNextSibling(), "dta-block")) {
+            for (xercesc::DOMElement* value = NextElementNamed(block->getFirstChild(), "value"); value != nullptr;
+                 value = NextElementNamed(value->getNextSibling(), "value")) {
+                if (stored >= size)
+                    return true;
+                image[stored++] = static_cast<BYTE>(NumberFromText(GetNodeValue(value, "value")) & 0xFF);
+            }
+        }
     }
-    return nullptr;
+    return stored >= size;
 }
 
-int CSeriesStartupDocument::GetDtaBlockCount(int moduleID) const
+bool CSeriesStartupDocument::GetDtaBlock(int moduleID, BYTE* image) const
 {
-    xercesc::DOMElement* module = FindModule(moduleID);
-    if (module == nullptr)
-        return -1;
-    int count = 0;
-    for (xercesc::DOMNode* block = NextNamed(module->getFirstChild(), "dta-block"); block != nullptr;
-         block = NextNamed(block->getNextSibling(), "dta-block"))
-        ++count;
-    return count;
+    return ReadImage(moduleID, image, kDtaImageBytes);
 }
 
 bool CSeriesStartupDocument::GetDtaImage(int moduleID, BYTE* image, int blocks, int blockSize) const
 {
-    xercesc::DOMElement* module = FindModule(moduleID);
-    if (module == nullptr)
-        return false;
-    int index = 0;
-    for (xercesc::DOMNode* block = NextNamed(module->getFirstChild(), "dta-block"); block != nullptr && index < blocks;
-         block = NextNamed(block->getNextSibling(), "dta-block"), ++index) {
-        int count = 0;
-        if (!ReadValues(block, image + static_cast<size_t>(blockSize) * static_cast<size_t>(index), blockSize, &count))
-            return false;
-    }
-    return true;
+    return blocks > 0 && blockSize > 0 && ReadImage(moduleID, image, blocks * blockSize);
 }

@@ -22,13 +22,21 @@ public:
     // Removes the module element written last (a module whose reading was given up).
     void RemoveCurrentModule();
 
-    // One "db_entry" under "views" (made when missing).
+    // Sections this object adds: "views" and "functions" are made on the first entry and never
+    // taken over from a loaded file (a second section goes behind it, and readers take the
+    // first); "logEvent" and "opc" are taken over from a loaded file.
+    // The reading walks (views, functions, OPC connections, and the module walks of CXMLBase)
+    // share one cursor: one walk at a time.
+
+    // One "db_entry" under "views".
     void AddView(const _DLLView_& view);
-    // The first / next "db_entry"; false when there is none or it lacks one of its elements.
+    // The first / next "db_entry"; false when there is none or it lacks one of its elements (the
+    // record is then filled up to the missing one). Texts are cut to 254 bytes.
     bool GetFirstView(_DLLView_* view);
     bool GetNextView(_DLLView_* view);
 
-    // One "fn_element" under "functions" (made when missing) for the record at `position`.
+    // One "fn_element" under "functions" for the record at `position` ("Position" is written
+    // twice, first and behind "Set", and never read).
     void AddFunction(int position, const _MacroFN_& function);
     // The first / next "fn_element"; false when there is none or it lacks one of its elements.
     bool GetFirstFunction(_MacroFN_* function);
@@ -36,7 +44,9 @@ public:
 
     // The access settings the control-center program wrote: "rights" / "pwd" with the
     // attributes "config" and "s" and the stored text of the four levels (observer, operator,
-    // expert, administrator). False when "rights" or "pwd" is missing.
+    // expert, administrator). An attribute or level the file lacks leaves its text unchanged.
+    // False when "rights" or "pwd" is missing, so that a file without access settings never
+    // replaces the installation's passwords.
     bool GetRights(CString& config, CString& table, CString levels[4]) const;
 
     // The diagnosis log switches: "autoShow" and "autoHide" appended under "logEvent" (made when
@@ -48,42 +58,43 @@ public:
     // missing) with `value` as text and the attribute "type" when `type` is given; an existing
     // item stays as it is. False without a document.
     bool AddOpcItem(const char* connection, const char* item, const char* value, const char* type);
-    // The text (and, when asked, the "type" attribute) of that item; false when it is missing.
+    // The text (and, when asked and present, the "type" attribute) of that item; false when it
+    // is missing.
     bool GetOpcItem(const char* connection, const char* item, CString& value, CString* type) const;
     // The names of the "connection" elements of "opc", in document order.
     bool GetFirstOpcConnection(CString& name);
     bool GetNextOpcConnection(CString& name);
 
     // Quick menus. AppendQuickMenu: the "quickmenu" of the set written last, the Data of the
-    // Harrier module's row for `set` in table QuickMenu (empty without a row); true when a row was
-    // read. SaveQuickMenuToDatabase: the "quickmenu" of the set read last stored into that table
-    // (insert, or update of an existing row). WriteQuickMenu: the module's "qmenu" stored as the
-    // acoustic-emission display mask; true when one was stored.
+    // Harrier module's row for `set` (low 8 bits) in table QuickMenu (empty without a row); true
+    // when a row was read. SaveQuickMenuToDatabase: the "quickmenu" of the set read last stored
+    // into that table (insert, or update of an existing row). WriteQuickMenu: the "qmenu" of
+    // every module `moduleID` stored as the acoustic-emission display mask; true when one was
+    // stored.
     bool AppendQuickMenu(int moduleID, int unused, int set);
     bool SaveQuickMenuToDatabase(int moduleID, int moduleType, int set);
     bool WriteQuickMenu(int moduleID);
 
+    // Bytes of a gauging module's memory image: 128 "dta-block" elements of 64 values.
+    static constexpr int kDtaImageBytes = 8192;
     // One "dta-block" of `count` values under the module element written last.
     void AddDtaBlock(const BYTE* bytes, int count);
-    // The number of "dta-block" elements of the module with bus address `moduleID`; -1 when the
-    // document has no such module.
-    int GetDtaBlockCount(int moduleID) const;
-    // The module's memory image: the blocks in order, each up to `blockSize` bytes at
-    // blockSize * index; false without the module or with a block holding more than blockSize.
+    // The memory image of module `moduleID`: the values of its "dta-block" elements one after
+    // the other (every module element of that bus address, in document order) into `image`
+    // (kDtaImageBytes). True once the image is full; false when the blocks end earlier (the
+    // values found are then stored).
+    bool GetDtaBlock(int moduleID, BYTE* image) const;
+    // The same for an image of `blocks` x `blockSize` bytes.
     bool GetDtaImage(int moduleID, BYTE* image, int blocks, int blockSize) const;
 
 private:
-    // The text (or number) of the child element `name` of `entry`; false without one.
+    // The text (or number) of the first child element `name` of `entry`; false without one.
     bool ChildText(xercesc::DOMNode* entry, const char* name, CString& value) const;
     bool ChildNumber(xercesc::DOMNode* entry, const char* name, int& value) const;
     bool ReadView(xercesc::DOMNode* entry, _DLLView_* view) const;
     bool ReadFunction(xercesc::DOMNode* entry, _MacroFN_* function) const;
-    xercesc::DOMElement* FindModule(int moduleID) const;
+    bool ReadImage(int moduleID, BYTE* image, int size) const;
 
     xercesc::DOMElement* OpcSection() const;
     bool ReadConnectionName(CString& name) const;
-
-    xercesc::DOMNode* m_pViewCursor = nullptr;
-    xercesc::DOMNode* m_pConnectionCursor = nullptr;
-    xercesc::DOMNode* m_pFunctionCursor = nullptr;
 };

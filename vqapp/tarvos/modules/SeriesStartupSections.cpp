@@ -9,7 +9,6 @@
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/util/XMLString.hpp>
 
 #include <cinttypes>
 #include <cstdio>
@@ -18,63 +17,11 @@
 
 namespace {
 
-constexpr const char* kDataSource = "Cockpit_SysConfig";
+constexpr const char* kQuickMenuDataSource = "Cockpit_SysConfig";
 constexpr const char* kSelectQuickMenu = "SELECT Data FROM QuickMenu WHERE ModuleID=? AND ModuleType=? AND [Set]=?;";
 constexpr const char* kInsertQuickMenu = "INSERT INTO QuickMenu VALUES(?,?,?,?);";
 constexpr const char* kUpdateQuickMenu = "UPDATE QuickMenu SET Data=? WHERE ModuleID=? AND ModuleType=? AND [Set]=?;";
-constexpr short kNoData = 100;
-
-// A transcoded attribute or element name, released with the object.
-class CXmlName {
-public:
-    explicit CXmlName(const char* text) : m_text(xercesc::XMLString::transcode(text)) {}
-    ~CXmlName() { xercesc::XMLString::release(&m_text); }
-    CXmlName(const CXmlName&) = delete;
-    CXmlName& operator=(const CXmlName&) = delete;
-    const XMLCh* get() const { return m_text; }
-
-private:
-    XMLCh* m_text;
-};
-
-CString Narrow(const XMLCh* text)
-{
-    char* narrow = xercesc::XMLString::transcode(text);
-    const CString value = narrow != nullptr ? narrow : "";
-    xercesc::XMLString::release(&narrow);
-    return value;
-}
-
-bool HasAttribute(const xercesc::DOMElement* element, const char* name)
-{
-    const CXmlName key(name);
-    return element->hasAttribute(key.get());
-}
-
-CString Attribute(const xercesc::DOMElement* element, const char* name)
-{
-    const CXmlName key(name);
-    return Narrow(element->getAttribute(key.get()));
-}
-
-void SetAttribute(xercesc::DOMElement* element, const char* name, const char* value)
-{
-    const CXmlName key(name);
-    const CXmlName text(value);
-    element->setAttribute(key.get(), text.get());
-}
-
-// The first element child of `parent` named `name` at or after `node`.
-xercesc::DOMNode* NextElement(xercesc::DOMNode* node, const char* name)
-{
-    const CXmlName wanted(name);
-    for (; node != nullptr; node = node->getNextSibling()) {
-        if (node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
-            xercesc::XMLString::equals(node->getNodeName(), wanted.get()))
-            return node;
-    }
-    return nullptr;
-}
+constexpr short kQuickMenuNoData = 100;
 
 CLogComponent* XmlLog()
 {
@@ -108,11 +55,11 @@ bool CSeriesStartupDocument::GetLogEvent(int* autoShow, int* autoHide) const
         return false;
     xercesc::DOMElement* show = FindChildElement(section, "autoShow");
     if (show != nullptr)
-        *autoShow = std::atoi(GetNodeValue(show, "autoShow").GetString());
+        *autoShow = NumberFromText(GetNodeValue(show, "autoShow"));
     xercesc::DOMElement* hide = FindChildElement(section, "autoHide");
     if (hide == nullptr)
         return false;
-    *autoHide = std::atoi(GetNodeValue(hide, "autoHide").GetString());
+    *autoHide = NumberFromText(GetNodeValue(hide, "autoHide"));
     return show != nullptr;
 }
 
@@ -134,13 +81,13 @@ bool CSeriesStartupDocument::AddOpcItem(const char* connection, const char* item
         xercesc::DOMElement* element = FindChildElement(section, "connection", "name", connection);
         if (element == nullptr) {
             element = AppendElement(section, "connection");
-            SetAttribute(element, "name", connection);
+            SetAttributeText(element, "name", connection);
         }
         if (FindChildElement(element, item) != nullptr)
             return true;  // the value there stays
         xercesc::DOMElement* entry = AppendElement(element, item, value != nullptr ? value : "");
         if (type != nullptr)
-            SetAttribute(entry, "type", type);
+            SetAttributeText(entry, "type", type);
     } catch (...) {
         return false;  // an item name that is no element name
     }
@@ -156,33 +103,28 @@ bool CSeriesStartupDocument::GetOpcItem(const char* connection, const char* item
     xercesc::DOMElement* entry = element != nullptr && item != nullptr ? FindChildElement(element, item) : nullptr;
     if (entry == nullptr)
         return false;
-    if (type != nullptr && HasAttribute(entry, "type"))
-        *type = Attribute(entry, "type");
+    if (type != nullptr)
+        GetAttributeText(entry, "type", *type);
     value = GetNodeValue(entry, item);
     return true;
 }
 
 bool CSeriesStartupDocument::ReadConnectionName(CString& name) const
 {
-    auto* element = static_cast<xercesc::DOMElement*>(m_pConnectionCursor);
-    if (element == nullptr || !HasAttribute(element, "name"))
-        return false;
-    name = Attribute(element, "name");
-    return true;
+    return m_pCursor != nullptr && GetAttributeText(static_cast<xercesc::DOMElement*>(m_pCursor), "name", name);
 }
 
 bool CSeriesStartupDocument::GetFirstOpcConnection(CString& name)
 {
-    xercesc::DOMElement* section = OpcSection();
-    m_pConnectionCursor = section != nullptr ? NextElement(section->getFirstChild(), "connection") : nullptr;
+    m_pCursor = FindChildElement(OpcSection(), "connection");
     return ReadConnectionName(name);
 }
 
 bool CSeriesStartupDocument::GetNextOpcConnection(CString& name)
 {
-    if (OpcSection() == nullptr || m_pConnectionCursor == nullptr)
+    if (OpcSection() == nullptr || m_pCursor == nullptr)
         return false;
-    m_pConnectionCursor = NextElement(m_pConnectionCursor->getNextSibling(), "connection");
+    m_pCursor = NextElementNamed(m_pCursor->getNextSibling(), "connection");
     return ReadConnectionName(name);
 }
 
@@ -222,7 +164,7 @@ bool CSeriesStartupDocument::AppendQuickMenu(int moduleID, int /*unused*/, int s
         return false;
     CDirectSQL database;
     database.EnableAutoLogging(0);
-    if (database.Open(kDataSource) != 0)
+    if (database.Open(kQuickMenuDataSource) != 0)
         return false;
     CString data;
     bool read = false;
@@ -236,7 +178,7 @@ bool CSeriesStartupDocument::AppendQuickMenu(int moduleID, int /*unused*/, int s
             read = database.GetCol(1, data) != -1;
             if (!read)
                 LOG_MSG(XmlLog(), LOGLEVEL_ERROR, "SQL GetCol failed (%d)!", -1);
-        } else if (fetched != kNoData) {
+        } else if (fetched != kQuickMenuNoData) {
             LOG_MSG(XmlLog(), LOGLEVEL_ERROR, "SQL fetch failed (%d)!", static_cast<int>(fetched));
         }
     }
@@ -258,16 +200,17 @@ bool CSeriesStartupDocument::SaveQuickMenuToDatabase(int moduleID, int moduleTyp
     const CString data = GetNodeValue(quickMenu, "quickmenu");
     CDirectSQL database;
     database.EnableAutoLogging(0);
-    if (database.Open(kDataSource) != 0)
+    if (database.Open(kQuickMenuDataSource) != 0)
         return false;
     const CString typeName = GetModuleTypeName(moduleType);
     CSqlParameters row;
     row.Int(moduleID).Text(typeName).Int(set & 0xFF).Text(data);
     bool stored = true;
-    if (database.ExecuteSQLStatement(kInsertQuickMenu, row, 0) == -1) {
+    // An existing key makes the insert fail; the row is then updated.
+    if (database.ExecuteSQLStatement(kInsertQuickMenu, row, 1) == -1) {
         CSqlParameters update;
         update.Text(data).Int(moduleID).Text(typeName).Int(set & 0xFF);
-        stored = database.ExecuteSQLStatement(kUpdateQuickMenu, update, 1) != -1;
+        stored = database.ExecuteSQLStatement(kUpdateQuickMenu, update, 0) != -1;
     }
     database.Close();
     return stored;
@@ -293,7 +236,11 @@ bool CSeriesStartupDocument::WriteQuickMenu(int moduleID)
                     moduleID);
             continue;
         }
-        const short result = database.SetMaskValue(moduleID, static_cast<unsigned long long>(mask));
+        // The mask is written into the module's row, which a machine that never ran this module
+        // lacks (an update of no row would succeed and store nothing): it is made first.
+        const short result = database.ModuleExists(moduleID) || database.AddModule(moduleID) == 0
+                                 ? database.SetMaskValue(moduleID, static_cast<unsigned long long>(mask))
+                                 : static_cast<short>(-2);
         if (result == 0) {
             LOG_MSG(XmlLog(), LOGLEVEL_DEBUG, "quick menu for module (id=%d) was set successfully in database", moduleID);
             stored = true;

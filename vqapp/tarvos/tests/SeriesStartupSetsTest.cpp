@@ -124,6 +124,9 @@ protected:
     {
         CAESysDB database;
         ASSERT_TRUE(database.InitDatabase(kTransferAe));
+        if (!database.ModuleExists(kTransferAe)) {
+            ASSERT_EQ(database.AddModule(kTransferAe), 0);
+        }
         ASSERT_EQ(database.SetMaskValue(kTransferAe, mask), 0);
     }
     static unsigned long long Mask()

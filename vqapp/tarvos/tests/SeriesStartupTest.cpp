@@ -29,6 +29,14 @@ using simmodule::Bytes;
 
 constexpr BYTE kTransferGaging = 9;
 
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // Samples the gauging module's transfer flag while the transfer dialog runs.
 CModuleGaging* g_sampled = nullptr;
 bool g_sawTransfer = false;
@@ -133,9 +141,10 @@ TEST_F(SeriesStartup, ViewsAndTheGaugingImageGoIntoTheFileAndBack)
     ASSERT_TRUE(document.Load(path.c_str()));
     const std::string text = ReadFile(path);
     EXPECT_NE(text.find("<cockpit_parameter>"), std::string::npos) << "the program's part is kept";
-    EXPECT_EQ(document.GetDtaBlockCount(kTransferGaging), 128);
+    EXPECT_EQ(document.GetSetCount(kTransferGaging), -1);
+    EXPECT_EQ(CountOf(text, "<dta-block>"), 128u);
     Bytes read(kImage);
-    ASSERT_TRUE(document.GetDtaImage(kTransferGaging, read.data(), 128, 64));
+    ASSERT_TRUE(document.GetDtaBlock(kTransferGaging, read.data()));
     EXPECT_EQ(read, image);
     _DLLView_ view{};
     ASSERT_TRUE(document.GetFirstView(&view));

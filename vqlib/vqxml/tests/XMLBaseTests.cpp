@@ -313,16 +313,91 @@ TEST(XMLBase, RefusesMissingFilesAndPipes)
     EXPECT_FALSE(document.GetFirstModule(&id, &type));
 }
 
-TEST(XMLBase, ErrorTextNamesFileAndLine)
+struct ReportCase {
+    const char* name;
+    const char* text;
+    const char* prefix;
+    const char* line;
+};
+
+TEST(XMLBase, ErrorTextNamesSeverityFileAndLine)
 {
+    const ReportCase cases[] = {
+        {"malformed", "<Falcon>\n<a>\n</Falcon>\n", "Fatal Error at file ", ", line 3, char "},
+        // A second declaration of an attribute is only a warning, and a warning fails the load too.
+        {"warning",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Falcon [\n<!ATTLIST Falcon a CDATA #IMPLIED>\n"
+         "<!ATTLIST Falcon a CDATA #IMPLIED>\n]>\n<Falcon/>\n",
+         "Warning at file ", ", line 4, char "},
+    };
     kvtest::TempDir dir;
-    const std::string path = dir / "bad.xml";
-    ASSERT_TRUE(kvtest::WriteFile(path, "<Falcon>\n<a>\n</Falcon>\n"));
-    CXMLBase document;
-    EXPECT_FALSE(document.Load(path.c_str()));
-    const std::string text = document.m_ErrorText.GetString();
-    EXPECT_EQ(text.rfind("Fatal Error at file ", 0), 0u) << text;
-    EXPECT_NE(text.find(path), std::string::npos) << text;
-    EXPECT_NE(text.find(", line 3, char "), std::string::npos) << text;
-    EXPECT_NE(text.find("Error message: "), std::string::npos) << text;
+    for (const ReportCase& c : cases) {
+        const std::string path = dir / (std::string(c.name) + ".xml");
+        ASSERT_TRUE(kvtest::WriteFile(path, c.text));
+        CXMLBase document;
+        EXPECT_FALSE(document.Load(path.c_str())) << c.name;
+        EXPECT_TRUE(document.m_FileName.IsEmpty()) << c.name;
+        const std::string text = document.m_ErrorText.GetString();
+        EXPECT_EQ(text.rfind(std::string(c.prefix) + path + c.line, 0), 0u) << text;
+        EXPECT_NE(text.find(", Error message: "), std::string::npos) << text;
+    }
+}
+
+struct EncodingCase {
+    const char* name;
+    std::string file;        // empty: a new document
+    const char* declared;    // the encoding the saved file names
+    std::string savedBytes;  // the label's bytes in the saved file
+};
+
+TEST(XMLBase, SavesInTheEncodingOfTheLoadedFileElseUtf8)
+{
+    const EncodingCase cases[] = {
+        {"new", "", "UTF-8", "S\xC3\xBC" "d"},
+        {"latin1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Falcon><module_configuration><module><id>1</id>"
+         "<type>AE</type><parameter1><value>7</value></parameter1><label>S\xFC" "d</label></module>"
+         "</module_configuration></Falcon>\n",
+         "ISO-8859-1", "S\xFC" "d"},
+        {"utf8",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Falcon><module_configuration><module><id>1</id>"
+         "<type>AE</type><parameter1><value>7</value></parameter1><label>S\xC3\xBC" "d</label></module>"
+         "</module_configuration></Falcon>\n",
+         "UTF-8", "S\xC3\xBC" "d"},
+    };
+    kvtest::TempDir dir;
+    for (const EncodingCase& c : cases) {
+        const std::string source = dir / (std::string(c.name) + "-in.xml");
+        const std::string saved = dir / (std::string(c.name) + "-out.xml");
+        {
+            CXMLBase document;
+            if (c.file.empty()) {
+                document.AddModuleElement(1, 3);
+                document.AddBlock("parameter1", Bytes{7}.data(), 1);
+                document.AddBlock("S\xC3\xBC" "d", Bytes{7}.data(), 1);  // a name outside ASCII
+            } else {
+                ASSERT_TRUE(kvtest::WriteFile(source, c.file));
+                ASSERT_TRUE(document.Load(source.c_str())) << document.m_ErrorText.GetString();
+            }
+            ASSERT_TRUE(document.Save(saved.c_str())) << c.name;
+        }
+        const std::string text = kvtest::ReadFile(saved);
+        EXPECT_NE(text.find(std::string("encoding=\"") + c.declared + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find(c.savedBytes), std::string::npos) << c.name;
+        // Read back, the narrow texts are UTF-8 whatever the file's encoding.
+        CProbe again;
+        ASSERT_TRUE(again.Load(saved.c_str())) << again.m_ErrorText.GetString();
+        xercesc::DOMElement* module =
+            again.FindChildElement(again.FindChildElement(again.Root(), "module_configuration"), "module");
+        if (c.file.empty()) {
+            xercesc::DOMElement* value =
+                again.FindChildElement(again.FindChildElement(module, "S\xC3\xBC" "d"), "value");
+            EXPECT_EQ(again.GetNodeValue(value, "value"), "7") << c.name;
+        } else {
+            EXPECT_EQ(again.GetNodeValue(again.FindChildElement(module, "label"), "label"), "S\xC3\xBC" "d") << c.name;
+        }
+        Bytes bytes(4);
+        int count = 0;
+        EXPECT_TRUE(again.GetBlock(1, "parameter1", bytes.data(), 4, &count)) << c.name;
+    }
 }
