@@ -147,9 +147,13 @@ int XMLtools::GetIniInt(const char* section, const char* key, int& value)
 
 int XMLtools::ContainsElement(const char* name) const
 {
-    if (!m_pDocument || !name)
+    // A section is a child of the root: an element of that name deeper down is no section.
+    const DOMElement* root = m_pDocument != nullptr ? m_pDocument->getDocumentElement() : nullptr;
+    if (root == nullptr || name == nullptr)
         return 0;
-    xercesc::TranscodeFromStr tag(reinterpret_cast<const XMLByte*>(name), std::strlen(name), "UTF-8");
-    const xercesc::DOMNodeList* found = m_pDocument->getElementsByTagName(tag.str());
-    return found && found->getLength() > 0 ? 1 : 0;
+    for (const DOMNode* child = root->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (Named(child, name))
+            return 1;
+    }
+    return 0;
 }

@@ -102,4 +102,21 @@ TEST_F(XMLtoolsTest, RightsCarryTheStoredPasswordsNeverThePlainOnes)
     config.Save();
 }
 
+TEST_F(XMLtoolsTest, OnlyChildrenOfTheRootAreSections)
+{
+    const std::string path = m_dir / "sections.xml";
+    ASSERT_TRUE(kvtest::WriteFile(path, "<?xml version=\"1.0\"?>\n<series><views/><module_configuration><rights/>"
+                            "</module_configuration></series>\n"));
+    XMLtools document;
+    EXPECT_EQ(document.ContainsElement("views"), 0);  // nothing loaded yet
+    ASSERT_TRUE(document.Load(path.c_str()));
+    struct Row {
+        const char* name;
+        int contained;
+    };
+    const Row rows[] = {{"views", 1}, {"module_configuration", 1}, {"rights", 0}, {"series", 0}, {"functions", 0}};
+    for (const Row& row : rows)
+        EXPECT_EQ(document.ContainsElement(row.name), row.contained) << row.name;
+}
+
 }  // namespace
