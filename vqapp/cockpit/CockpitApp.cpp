@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -35,12 +36,25 @@ bool StillPublished(const platform::PublishedWindow& window)
 
 int CCockpitApp::InitInstance(const std::string& commandLine)
 {
-    if (g_pLogCockpit)
-        g_pLogCockpit->SetApplicationName("Falcon", 1);
-    m_panelPC = CZRPath(GetConfigDirectory()).Append("cockpit.pc4").IsFile() ? 1 : 0;
     std::string lower = commandLine;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // A normal start takes the single-instance guard before it names the log application:
+    // naming it opens the log file afresh, and a start that hands over to the running instance
+    // must leave that instance's log as it is. Until the guard has decided nothing is logged (a
+    // line before the name is set would name a log after the program file).
+    CommandLineOptions startOptions;
+    startOptions.parse(commandLine, false);
+    const bool normalStart = lower.find("/?") == std::string::npos && startOptions.m_mode == 0 &&
+                             !startOptions.m_multipleInstances;
+    if (normalStart && !m_singleInstance.Create(kSingleInstanceName, 1)) {
+        m_handedOver = true;
+        ReportHandOver();
+        return 0;
+    }
+    if (g_pLogCockpit)
+        g_pLogCockpit->SetApplicationName("Falcon", 1);
+    m_panelPC = CZRPath(GetConfigDirectory()).Append("cockpit.pc4").IsFile() ? 1 : 0;
     COCKPIT_LOG(LOGLEVEL_INFO, "Cockpit: command line arguments: %s", lower.c_str());
     m_options.parse(commandLine);
     m_commandLine = commandLine;
@@ -49,8 +63,7 @@ int CCockpitApp::InitInstance(const std::string& commandLine)
         return 0;
     }
     if (m_options.m_mode == 0 && !m_options.m_multipleInstances) {
-        if (!m_singleInstance.Create(kSingleInstanceName, 1))
-            return 0;
+        // This start holds the guard (taken above) and runs as the normal instance.
         m_otherInstanceClosed = CloseOtherInstances() ? 1 : 0;
         CViewerStarter& viewer = GetViewerStarter();
         if (m_otherInstanceClosed && viewer.LoadState()) {
@@ -63,6 +76,19 @@ int CCockpitApp::InitInstance(const std::string& commandLine)
         CloseOtherInstances();
     }
     return startDialog();
+}
+
+void CCockpitApp::ReportHandOver()
+{
+    // On standard error: this start has no log of its own, and the running instance's log is
+    // not this start's to write.
+    CZRSingleInstance::Record running;
+    if (CZRSingleInstance::ReadRecord(kSingleInstanceName, running))
+        std::fprintf(stderr, "%s runs already for this user (process %u): its window is brought to the front "
+                             "and this start ends.\n",
+                     kCockpitTitle, static_cast<unsigned>(running.processId));
+    else
+        std::fprintf(stderr, "%s runs already for this user: this start ends.\n", kCockpitTitle);
 }
 
 bool CCockpitApp::CloseOtherInstances()
@@ -146,6 +172,9 @@ int CCockpitApp::startDialog()
 
 int CCockpitApp::ExitInstance()
 {
+    // A start that handed over named no log and holds nothing: it ends without a line.
+    if (m_handedOver)
+        return 0;
     COCKPIT_LOG(LOGLEVEL_DEBUG, "closing Bridgehead");
     if (m_singleInstance.IsCreated()) {
         m_singleInstance.Close();

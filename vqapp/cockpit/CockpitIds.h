@@ -27,5 +27,5 @@ inline constexpr UINT IDS_ABOUTBOX = 101;
 inline constexpr const char* kCockpitWindowClass = "CockpitwndClass";
 inline constexpr const char* kCockpitTitle = "Korvel Cockpit";
 inline constexpr const char* kViewerTitle = "Korvel System Viewer";
-// The program's version: major.minor.build.
-inline constexpr const char* kProgramVersion = "3.74.0722";
+// The program's version: major.minor.build, set by the build (the log file headers show it too).
+inline constexpr const char* kProgramVersion = KV_VERSION_TEXT;

@@ -210,7 +210,7 @@ void CommandLineOptions::parseGeometryWords(const std::vector<std::string>& word
     }
 }
 
-void CommandLineOptions::parse(const std::string& text)
+void CommandLineOptions::parse(const std::string& text, bool reportUnknown)
 {
     reset();
     m_commandLine = text;
@@ -288,7 +288,7 @@ void CommandLineOptions::parse(const std::string& text)
                 m_pcAddress = -1;
         } else if (name == "multiple-instances") {
             m_multipleInstances = 1;
-        } else {
+        } else if (reportUnknown) {
             COCKPIT_LOG(LOGLEVEL_WARNING, "unknown command line parameter \"%s\"", option->toString().c_str());
         }
     }

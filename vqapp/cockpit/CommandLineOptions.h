@@ -65,8 +65,10 @@ class CommandLineOptions {
 public:
     CommandLineOptions() = default;
 
-    // reset, keep the text, tokenize, interpret every option in order (later ones win).
-    void parse(const std::string& text);
+    // reset, keep the text, tokenize, interpret every option in order (later ones win). An
+    // unknown option is logged as a warning unless `reportUnknown` is false (a parse before the
+    // program has named its log).
+    void parse(const std::string& text, bool reportUnknown = true);
     // The defaults, except the command line, the geometry and the two autoclose texts.
     void reset();
 

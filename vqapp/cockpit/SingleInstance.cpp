@@ -4,7 +4,6 @@
 #include "platform/core/SharedMemory.h"
 #include "platform/ui/WindowPublication.h"
 #include "platform/ui/Wnd.h"
-#include "vqapp/cockpit/CockpitLog.h"
 
 #include <cstring>
 
@@ -26,10 +25,8 @@ int CZRSingleInstance::Create(const char* name, int activate)
     }
     CloseHandle(block);
     Record record;
-    if (activate && ReadRecord(name, record)) {
-        COCKPIT_LOG(LOGLEVEL_INFO, "another instance runs (process %u)", record.processId);
+    if (activate && ReadRecord(name, record))
         ActivateWindow(record);
-    }
     return 0;
 }
 
@@ -39,7 +36,6 @@ bool CZRSingleInstance::ActivateWindow(const Record& record)
         if (window.processId == record.processId && window.handle == record.window)
             return platform::ActivatePublishedWindow(window);
     }
-    COCKPIT_LOG(LOGLEVEL_WARNING, "the window of process %u was not found", record.processId);
     return false;
 }
 

@@ -1,6 +1,7 @@
 // CZRSingleInstance: the single-instance guard, a named shared memory block of 232 bytes that
 // the first instance holds while it runs; the block names the process and the main window of
-// that instance. UI thread of the program; owned by the application object.
+// that instance. It logs nothing: a start that finds the block held ends before it names its log.
+// UI thread of the program; owned by the application object.
 #pragma once
 
 #include "platform/core/Types.h"

@@ -557,6 +557,9 @@ const char* CLogComponent::LogGetLastErrorString(DWORD code)
 void CLogComponent::OldWriteLoggingInfo(const char* file, DWORD line, const char* function, DWORD level,
                                         const char* text)
 {
+    // The older interface names no level: its level is a number compared with the master level,
+    // not a named bit. Its lines are plain information, drawn without colour as Information
+    // lines are, and carry that name so that no line of the log has an empty level column.
     if (CLogControl* control = GetLogControl())
-        control->WriteLine(nullptr, file, line, function, level, nullptr, nullptr, 0, text);
+        control->WriteLine(nullptr, file, line, function, level, "Information", nullptr, 0, text);
 }

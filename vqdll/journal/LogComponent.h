@@ -193,7 +193,7 @@ public:
     // the calling thread and stays valid until that thread's next call; a code without text
     // gives the thread's previous text (empty before the first success).
     static const char* LogGetLastErrorString(DWORD code);
-    // A line without component, level name, identifier or colour.
+    // A line without component, identifier or colour, under the level name "Information".
     static void OldWriteLoggingInfo(const char* file, DWORD line, const char* function, DWORD level,
                                     const char* text);
 

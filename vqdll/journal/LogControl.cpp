@@ -16,10 +16,6 @@
 #include <thread>
 #include <cstdio>
 
-#ifndef KV_JOURNAL_VERSION_TEXT
-#define KV_JOURNAL_VERSION_TEXT "0.01.0000"
-#endif
-
 namespace {
 
 constexpr char kConfig[] = "config";
@@ -396,7 +392,7 @@ void CLogControl::WriteFileHeader(bool truncated)
         m_platformKnown = true;
     }
     journal::LogHeaderFacts facts;
-    facts.versionText = KV_JOURNAL_VERSION_TEXT;
+    facts.versionText = KV_VERSION_TEXT;  // set by the build
     facts.rootDirectory = GetRootDirectoryPath().StdString();
     facts.executable = GetExecutablePath().StdString();
     facts.controlPath = GetRegisteredControlPath().StdString();

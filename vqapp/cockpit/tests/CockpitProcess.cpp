@@ -63,11 +63,12 @@ std::string CockpitProcessTest::Root(const std::string& name, const std::string&
 
 std::unique_ptr<kvtest::ChildProcess> CockpitProcessTest::Start(const std::string& root,
                                                                 const std::vector<std::string>& arguments,
-                                                                const std::vector<std::string>& environment)
+                                                                const std::vector<std::string>& environment,
+                                                                const std::string& output)
 {
     // Everything the child needs is prepared here: after fork it only opens, duplicates and execs.
     auto launch = std::make_shared<Launch>();
-    launch->output = root + "/out.txt";
+    launch->output = root + "/" + output;
     launch->strings.push_back(KV_COCKPIT_PROGRAM);
     for (const std::string& argument : arguments)
         launch->strings.push_back(argument);

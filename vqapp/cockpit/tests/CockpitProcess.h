@@ -33,9 +33,11 @@ protected:
     // An installation root of its own for the process `name` (an INI file of version 1.0 plus
     // `iniLines`).
     std::string Root(const std::string& name, const std::string& iniLines = "");
-    // Starts the program with the arguments and the installation `root`.
+    // Starts the program with the arguments and the installation `root`; what it prints goes to
+    // the file `output` of the root.
     std::unique_ptr<kvtest::ChildProcess> Start(const std::string& root, const std::vector<std::string>& arguments,
-                                                const std::vector<std::string>& environment = {});
+                                                const std::vector<std::string>& environment = {},
+                                                const std::string& output = "out.txt");
     // Waits until the process of `root` has drawn its main window (the picture exists).
     static bool WaitForMainWindow(const std::string& root);
     // Waits (pumping this thread's loop) until the process publishes a main window for which

@@ -1,5 +1,6 @@
-// The program as a process: a second normal start ends at once and brings the first to the
-// front, a start with /multiple-instances runs beside it, a normal start closes a viewer
+// The program as a process: a second normal start ends at once, says so on standard error,
+// brings the first to the front and leaves the first one's log as it was, a start with
+// /multiple-instances runs beside it, a normal start closes a viewer
 // instance, "/?" shows the help box without a dialog, and a control that is not registered
 // gives the registration hint.
 #include "CockpitProcess.h"
@@ -60,6 +61,34 @@ TEST_F(ProgramStartTest, SecondNormalStartBringsTheFirstToTheFront)
     EXPECT_EQ(refused->Wait(kBound), 0) << Output(second);
     EXPECT_TRUE(WaitForWindow(*running, [](const platform::PublishedWindow& w) { return w.visible && !w.iconic; }))
         << Output(first);
+    EXPECT_EQ(running->Wait(0ms), -1);
+}
+
+// In the same installation: the second start decides before it names its log, which would
+// open the running instance's log file afresh.
+TEST_F(ProgramStartTest, SecondNormalStartSaysSoAndLeavesTheRunningLogIntact)
+{
+    RegisterControl();
+    const std::string root = Root("shared");
+    auto running = Start(root, {});
+    ASSERT_TRUE(WaitForMainWindow(root)) << Output(root);
+    const std::string log = root + "/log/log_Falcon.htm";
+    const std::string before = kvtest::ReadFile(log);
+    ASSERT_NE(before.find("Bridgehead Version:"), std::string::npos) << before;
+
+    auto second = Start(root, {}, {}, "second.txt");
+    EXPECT_EQ(second->Wait(kBound), 0);
+    const std::string said = kvtest::ReadFile(root + "/second.txt");
+    EXPECT_NE(said.find("Korvel Cockpit runs already for this user (process " + std::to_string(running->Pid()) +
+                        "): its window is brought to the front and this start ends."),
+              std::string::npos)
+        << said;
+
+    const std::string after = kvtest::ReadFile(log);
+    EXPECT_GE(after.size(), before.size());
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    // Nor did it start a log of its own under the program's name.
+    EXPECT_FALSE(std::filesystem::exists(root + "/log/log_cockpit_detected.htm"));
     EXPECT_EQ(running->Wait(0ms), -1);
 }
 

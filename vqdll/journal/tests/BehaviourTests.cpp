@@ -79,7 +79,7 @@ TEST(LogBehaviour, MasksLinesIdentifiersAssertsAndBlocks)
                                      result));
 
     const std::vector<std::string> expected = {
-        "||old zero",
+        "Information||old zero",
         "Information||FunctionForLogFunc(" + result.facts.at("funcline") + ") func text",
         "Information|-1|minus one",
         "Information|42|forty two",

@@ -62,7 +62,7 @@ std::vector<HeaderRow> ExpectedHeaderRows(const ProbeInstall& install, bool html
     running.Trim();
     const std::string created = CTime(2024, 3, 5, 14, 7, 9).Format("%#c").StdString();
     std::vector<HeaderRow> rows = {
-        {"Bridgehead Version:", "0.01 (Build 0001) [x64]"},
+        {"Bridgehead Version:", "3.74 (Build 0722) [x64]"},
         {"BridgeheadC RootDir:", install.Root()},
         {"Executable:", std::filesystem::canonical(journaltest::ProbeProgram()).string()},
         {"ActiveX Control:", html ? "<span style=\"color: red;\">??? not registered ???" "</span>"
