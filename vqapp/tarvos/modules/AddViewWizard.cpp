@@ -38,23 +38,6 @@ const TypeRow* FindType(const CString& typeKey)
     return nullptr;
 }
 
-// The sheet: the pages above, the wizard's buttons below them.
-platform::DialogTemplate MakeWizardTemplate()
-{
-    using platform::DialogItem;
-    platform::DialogTemplate dialog;
-    dialog.caption = "Korvel Cockpit";
-    dialog.cx = CNewViewPage::kWidth;
-    dialog.cy = CNewViewPage::kHeight + 23;
-    dialog.fontName = "MS Sans Serif";
-    const int y = CNewViewPage::kHeight + 4;
-    dialog.items.push_back(DialogItem::PushButton("", ID_WIZBACK, 126, y, 54, 14));
-    dialog.items.push_back(DialogItem::DefPushButton("", ID_WIZNEXT, 180, y, 54, 14));
-    dialog.items.push_back(DialogItem::PushButton("", ID_WIZFINISH, 180, y, 54, 14).Hidden());
-    dialog.items.push_back(DialogItem::PushButton("", IDCANCEL, 244, y, 54, 14));
-    return dialog;
-}
-
 // The configuration page of a chosen page name (lower case); null: none.
 CNewViewPage* ConfigPageOf(const CString& lower, CNewViewPage* cfg1, CNewViewPage* cfg2, CNewViewPage* cfg3,
                            CNewViewPage* cfg4, CNewViewPage* cfg5, CNewViewPage* cfg6, CNewViewPage* cfg7,
@@ -81,11 +64,8 @@ CNewViewPage* ConfigPageOf(const CString& lower, CNewViewPage* cfg1, CNewViewPag
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CAddViewWizard, CDialog)
+BEGIN_MESSAGE_MAP(CAddViewWizard, CPropertySheet)
     ON_WM_PAINT()
-    ON_BN_CLICKED(ID_WIZBACK, OnBack)
-    ON_BN_CLICKED(ID_WIZNEXT, OnNext)
-    ON_BN_CLICKED(ID_WIZFINISH, OnOK)
 END_MESSAGE_MAP()
 
 CAddViewWizard::CAddViewWizard()
@@ -94,7 +74,11 @@ CAddViewWizard::CAddViewWizard()
 {
     m_captionFont.CreateFont(22, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
-    m_pages = {&m_ppg1, &m_cfg1, &m_cfg2, &m_ppg2};
+    SetWizardMode();
+    AddPage(&m_ppg1);
+    AddPage(&m_cfg1);
+    AddPage(&m_cfg2);
+    AddPage(&m_ppg2);
 }
 
 CAddViewWizard::~CAddViewWizard() = default;
@@ -108,12 +92,6 @@ void CAddViewWizard::SetModule(const char* typeKey, const char* displayName)
 void CAddViewWizard::SetAccessLevel(int accessLevel)
 {
     m_ppg1.m_nAccessLevel = accessLevel;
-}
-
-INT_PTR CAddViewWizard::DoModal()
-{
-    InitModalIndirect(MakeWizardTemplate(), m_pParentWnd);
-    return CDialog::DoModal();
 }
 
 void CAddViewWizard::ReadPageNames(const CString& typeKey, const CString& displayName, int accessLevel,
@@ -138,81 +116,14 @@ CString CAddViewWizard::DefaultPage(const CString& typeKey)
     return row != nullptr ? CString(row->defaultPage) : CString();
 }
 
-CNewViewPage* CAddViewWizard::GetPage(int index) const
-{
-    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
-}
-
-BOOL CAddViewWizard::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    SetButtonTexts();
-    ShowPage(0);
-    return TRUE;
-}
-
 void CAddViewWizard::SetButtonTexts()
 {
+    if (m_hWnd == nullptr)
+        return;
     SetDlgItemText(ID_WIZBACK, GetText("WIZARD_BACK"));
     SetDlgItemText(ID_WIZNEXT, GetText("WIZARD_NEXT"));
     SetDlgItemText(ID_WIZFINISH, GetText("WIZARD_FINISHED"));
     SetDlgItemText(IDCANCEL, GetText("WIZARD_CANCEL"));
-}
-
-void CAddViewWizard::SetWizardButtons(DWORD flags)
-{
-    m_nButtons = flags;
-    if (m_hWnd == nullptr)
-        return;
-    const bool finish = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
-    if (CWnd* back = GetDlgItem(ID_WIZBACK))
-        back->EnableWindow((flags & PSWIZB_BACK) != 0);
-    if (CWnd* next = GetDlgItem(ID_WIZNEXT)) {
-        next->EnableWindow((flags & PSWIZB_NEXT) != 0);
-        next->ShowWindow(finish ? SW_HIDE : SW_SHOW);
-    }
-    if (CWnd* done = GetDlgItem(ID_WIZFINISH)) {
-        done->EnableWindow((flags & PSWIZB_FINISH) != 0);
-        done->ShowWindow(finish ? SW_SHOW : SW_HIDE);
-    }
-}
-
-void CAddViewWizard::PressButton(int id)
-{
-    // The state the buttons were given, not their windows: the sheet may not be on screen.
-    const bool finish = (m_nButtons & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
-    switch (id) {
-    case ID_WIZBACK:
-        if ((m_nButtons & PSWIZB_BACK) != 0)
-            OnBack();
-        break;
-    case ID_WIZNEXT:
-        if (!finish && (m_nButtons & PSWIZB_NEXT) != 0)
-            OnNext();
-        break;
-    case ID_WIZFINISH:
-        if ((m_nButtons & PSWIZB_FINISH) != 0)
-            OnOK();
-        break;
-    case IDCANCEL:
-        OnCancel();
-        break;
-    default:
-        break;
-    }
-}
-
-void CAddViewWizard::ShowPage(int index)
-{
-    CNewViewPage* page = GetPage(index);
-    if (page == nullptr || !page->CreatePage(this))
-        return;
-    if (CNewViewPage* shown = GetActivePage(); shown != nullptr && shown != page && shown->GetSafeHwnd() != nullptr)
-        shown->ShowWindow(SW_HIDE);
-    m_nActive = index;
-    page->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    page->ShowWindow(SW_SHOW);
-    page->OnSetActive();
 }
 
 void CAddViewWizard::ReplaceFollowingPages(const CString& pageName)
@@ -220,39 +131,13 @@ void CAddViewWizard::ReplaceFollowingPages(const CString& pageName)
     CString lower = pageName;
     lower.MakeLower();
     // A page taken out of the sheet loses its window: put in again, it starts afresh.
-    for (size_t i = 1; i < m_pages.size(); ++i) {
-        if (m_pages[i]->GetSafeHwnd() != nullptr)
-            m_pages[i]->DestroyWindow();
-    }
-    m_pages.resize(1);
+    while (GetPageCount() > 1)
+        RemovePage(1);
     if (CNewViewPage* config =
             ConfigPageOf(lower, &m_cfg1, &m_cfg2, &m_cfg3, &m_cfg4, &m_cfg5, &m_cfg6, &m_cfg7, &m_cfg8))
-        m_pages.push_back(config);
-    m_pages.push_back(&m_ppg2);
+        AddPage(config);
+    AddPage(&m_ppg2);
     m_nColorCount = 0;
-}
-
-void CAddViewWizard::OnBack()
-{
-    if (m_nActive > 0)
-        ShowPage(m_nActive - 1);
-}
-
-void CAddViewWizard::OnNext()
-{
-    CNewViewPage* page = GetActivePage();
-    if (page == nullptr || m_nActive + 1 >= GetPageCount() || !page->OnWizardNext())
-        return;
-    ShowPage(m_nActive + 1);
-}
-
-void CAddViewWizard::OnOK()
-{
-    // A finish before the information page: the page shown writes its choice first.
-    CNewViewPage* page = GetActivePage();
-    if (page != nullptr && page != &m_ppg2 && !page->OnWizardNext())
-        return;
-    CDialog::OnOK();
 }
 
 void CAddViewWizard::OnPaint()

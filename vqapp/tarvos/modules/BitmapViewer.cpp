@@ -17,8 +17,7 @@ CBitmapViewer::~CBitmapViewer()
 void CBitmapViewer::AddBitmap(HMODULE library, CBitmap* bitmap)
 {
     m_bitmaps.push_back(bitmap);
-    if (library != nullptr)
-        m_libraries.push_back(library);
+    m_libraries.push_back(library);
 }
 
 void CBitmapViewer::SelectBitmap(int index)
@@ -55,7 +54,9 @@ void CBitmapViewer::FreeLibraries()
 {
     m_bitmaps.clear();  // they belong to the libraries
     m_nSelected = -1;
-    for (HMODULE library : m_libraries)
-        ::FreeLibrary(library);
+    for (HMODULE library : m_libraries) {
+        if (library != nullptr)
+            ::FreeLibrary(library);
+    }
     m_libraries.clear();
 }

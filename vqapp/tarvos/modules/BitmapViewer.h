@@ -24,7 +24,8 @@ public:
     CBitmapViewer(const CBitmapViewer&) = delete;
     CBitmapViewer& operator=(const CBitmapViewer&) = delete;
 
-    // Appends an entry; `library` (may be null) is unloaded with the viewer.
+    // Appends an entry to both lists; `library` (null when none was loaded) is unloaded with the
+    // viewer.
     void AddBitmap(HMODULE library, CBitmap* bitmap);
     // Shows the entry at `index` (none for an index outside the list) and repaints.
     void SelectBitmap(int index);
@@ -40,6 +41,6 @@ private:
     void FreeLibraries();
 
     std::vector<CBitmap*> m_bitmaps;   // one per entry; null: no preview
-    std::vector<HMODULE> m_libraries;  // the libraries loaded for the entries, in loading order
+    std::vector<HMODULE> m_libraries;  // one per entry, the library loaded for it; null: none
     int m_nSelected = -1;              // the entry shown; -1 none
 };

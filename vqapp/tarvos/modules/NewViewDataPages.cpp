@@ -139,9 +139,10 @@ void CNewViewCFG1::UpdateButtons()
     SetWizardButtons(any ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
 }
 
-void CNewViewCFG1::OnSetActive()
+BOOL CNewViewCFG1::OnSetActive()
 {
     UpdateButtons();
+    return TRUE;
 }
 
 BOOL CNewViewCFG1::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -162,7 +163,7 @@ BOOL CNewViewCFG1::OnCommand(WPARAM wParam, LPARAM lParam)
     return CNewViewPage::OnCommand(wParam, lParam);
 }
 
-bool CNewViewCFG1::OnWizardNext()
+LRESULT CNewViewCFG1::OnWizardNext()
 {
     int word = 0;
     bool ticked[3] = {};
@@ -183,7 +184,7 @@ bool CNewViewCFG1::OnWizardNext()
     word |= CpuLoadBits() | RecordingTimeBits();
     m_pWizard->m_nConfigWord = word;
     m_pWizard->m_nColorCount = PackColors(m_pWizard, m_swatches, ticked, 3);
-    return true;
+    return 0;
 }
 
 // --- CNewViewCFG4 --------------------------------------------------------------------------------
@@ -223,10 +224,10 @@ BOOL CNewViewCFG4::OnCommand(WPARAM wParam, LPARAM lParam)
     return CNewViewPage::OnCommand(wParam, lParam);
 }
 
-bool CNewViewCFG4::OnWizardNext()
+LRESULT CNewViewCFG4::OnWizardNext()
 {
     m_pWizard->m_nConfigWord = 0x300 | CpuLoadBits() | RecordingTimeBits();
-    return true;
+    return 0;
 }
 
 // --- CNewViewCFG5 --------------------------------------------------------------------------------
@@ -299,9 +300,10 @@ void CNewViewCFG5::UpdateButtons()
     SetWizardButtons(any ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
 }
 
-void CNewViewCFG5::OnSetActive()
+BOOL CNewViewCFG5::OnSetActive()
 {
     UpdateButtons();
+    return TRUE;
 }
 
 BOOL CNewViewCFG5::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -322,7 +324,7 @@ BOOL CNewViewCFG5::OnCommand(WPARAM wParam, LPARAM lParam)
     return CNewViewPage::OnCommand(wParam, lParam);
 }
 
-bool CNewViewCFG5::OnWizardNext()
+LRESULT CNewViewCFG5::OnWizardNext()
 {
     int word = 0;
     bool used[4] = {};
@@ -333,7 +335,7 @@ bool CNewViewCFG5::OnWizardNext()
     }
     m_pWizard->m_nConfigWord = word | CpuLoadBits() | RecordingTimeBits();
     m_pWizard->m_nColorCount = PackColors(m_pWizard, m_swatches, used, 4);
-    return true;
+    return 0;
 }
 
 // --- CNewViewCFG6 --------------------------------------------------------------------------------
@@ -376,9 +378,10 @@ void CNewViewCFG6::UpdateButtons()
     SetWizardButtons(index > 0 ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
 }
 
-void CNewViewCFG6::OnSetActive()
+BOOL CNewViewCFG6::OnSetActive()
 {
     UpdateButtons();
+    return TRUE;
 }
 
 BOOL CNewViewCFG6::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -392,12 +395,12 @@ BOOL CNewViewCFG6::OnCommand(WPARAM wParam, LPARAM lParam)
     return CNewViewPage::OnCommand(wParam, lParam);
 }
 
-bool CNewViewCFG6::OnWizardNext()
+LRESULT CNewViewCFG6::OnWizardNext()
 {
     const int index = std::max(0, static_cast<int>(SendDlgItemMessage(kSignalListId, CB_GETCURSEL)));
     const int code = index >= 2 ? index + 1 : index;
     m_pWizard->m_nConfigWord = (code & 7) | CpuLoadBits() | RecordingTimeBits();
-    return true;
+    return 0;
 }
 
 // --- CNewViewCFG8 --------------------------------------------------------------------------------
@@ -413,6 +416,8 @@ constexpr int kCycleOptionsId = 328;
 constexpr int kDirectionId = 332;
 constexpr int kColorOneTextId = 334;
 constexpr int kColorTwoTextId = 335;
+constexpr int kDistanceMin = 1;  // the up-down control's range
+constexpr int kDistanceMax = 10000;
 }  // namespace
 
 platform::DialogTemplate CNewViewCFG8::MakeTemplate() const
@@ -444,11 +449,9 @@ platform::DialogTemplate CNewViewCFG8::MakeTemplate() const
 
 BOOL CNewViewCFG8::OnInitDialog()
 {
-    CNewViewPage::OnInitDialog();
     SetButtonTexts();
     MakeSwatchPair(m_swatches, kSwatchFirstId, 12, 126, kGreen, 0x80FFFF);
     SetDlgItemText(kItemPathLabelId, "OPC " + GetText("OPC_AXIS_SORCE"));
-    SetDlgItemText(kItemPathId, m_strItemPath);
     SetDlgItemText(kSignalListLabelId, GetText("PROFIBUS_SIGNALSOURCE"));
     for (int code = 1; code < kSignalCount; ++code)
         AddString(this, kSignalListId, SignalText(code));
@@ -457,15 +460,12 @@ BOOL CNewViewCFG8::OnInitDialog()
     CSpinButtonCtrl spin;
     if (spin.Attach(::GetDlgItem(m_hWnd, kSpinId))) {
         spin.SetBuddy(GetDlgItem(kDistanceId));
-        spin.SetRange32(1, 10000);
-        spin.SetPos32(m_nDistance);
+        spin.SetRange32(kDistanceMin, kDistanceMax);
         spin.Detach();
     }
-    SetDlgItemInt(kDistanceId, static_cast<UINT>(m_nDistance));
     SetDlgItemText(kFrameId, GetText("HARRIER003"));
     SetDlgItemText(kCycleStartId, GetText("CYCLE_START"));
     SetDlgItemText(kCycleDirectionId, GetText("CYCLE_DIRECTION"));
-    CheckDlgButton(kCycleDirectionId, m_bCycleDirection ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemText(kCycleOptionsId, GetText("CYCLE_OPTIONS"));
     SetDlgItemText(kCycleOneId, "1");
     SetDlgItemText(kCycleTwoId, "2");
@@ -477,7 +477,16 @@ BOOL CNewViewCFG8::OnInitDialog()
     CheckRadioButton(kRisingId, kFallingId, kRisingId);
     SetDlgItemText(kColorOneTextId, GetText("COLOR_STD") + " 1");
     SetDlgItemText(kColorTwoTextId, GetText("COLOR_STD") + " 2");
-    return TRUE;
+    return CNewViewPage::OnInitDialog();  // distance, item path and cycle direction from the members
+}
+
+void CNewViewCFG8::DoDataExchange(CDataExchange* dx)
+{
+    CNewViewPage::DoDataExchange(dx);
+    DDX_Text(dx, kDistanceId, m_nDistance);
+    DDV_MinMaxInt(dx, m_nDistance, kDistanceMin, kDistanceMax);
+    DDX_Text(dx, kItemPathId, m_strItemPath);
+    DDX_Check(dx, kCycleDirectionId, m_bCycleDirection);
 }
 
 BOOL CNewViewCFG8::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -487,25 +496,19 @@ BOOL CNewViewCFG8::OnCommand(WPARAM wParam, LPARAM lParam)
     return CNewViewPage::OnCommand(wParam, lParam);
 }
 
-bool CNewViewCFG8::OnWizardNext()
+LRESULT CNewViewCFG8::OnWizardNext()
 {
+    // A distance that is no integer of the up-down control's range is refused with the class
+    // library's message, and the page stays: the wizard goes on only with what the operator
+    // entered (a distance beyond 24 bits would not fit the configuration word either).
+    if (!UpdateData(TRUE))
+        return -1;
     const int signal = std::max(0, static_cast<int>(SendDlgItemMessage(kSignalListId, CB_GETCURSEL)));
     const int direction = GetCheckedRadioButton(kRisingId, kFallingId) == kFallingId ? 1 : 0;
     const int checkedCycle = GetCheckedRadioButton(kCycleOneId, kCycleAllId);
     const int cycle = checkedCycle == kCycleTwoId ? 1 : checkedCycle == kCycleAllId ? 2 : 0;
-    BOOL isNumber = FALSE;
-    const int distance = static_cast<int>(GetDlgItemInt(kDistanceId, &isNumber, TRUE));
-    if (isNumber) {
-        m_nDistance = distance;
-        GetDlgItemText(kItemPathId, m_strItemPath);
-        m_bCycleDirection = IsDlgButtonChecked(kCycleDirectionId) == BST_CHECKED ? 1 : 0;
-    } else {
-        // The exchange stops at the distance with the class library's message: the distance,
-        // the item path and the cycle direction keep what they were; the wizard moves on.
-        ::MessageBox(GetSafeHwnd(), "Please enter an integer.", "Korvel Cockpit", MB_OK | MB_ICONEXCLAMATION);
-    }
-    m_pWizard->m_nConfigWord = (signal & 7) | (direction << 3) | (cycle << 4) | (m_bCycleDirection << 7) |
-                               static_cast<int>(static_cast<unsigned>(m_nDistance) << 8);
+    m_pWizard->m_nConfigWord =
+        (signal & 7) | (direction << 3) | (cycle << 4) | ((m_bCycleDirection != 0 ? 1 : 0) << 7) | (m_nDistance << 8);
     m_pWizard->m_strViewText = m_strItemPath;
-    return true;
+    return 0;
 }

@@ -49,12 +49,12 @@ BOOL CNewViewCFG2::OnInitDialog()
     return TRUE;
 }
 
-bool CNewViewCFG2::OnWizardNext()
+LRESULT CNewViewCFG2::OnWizardNext()
 {
     GetDlgItemText(kTextId, m_pWizard->m_strViewText);
     const int checked = GetCheckedRadioButton(kRadioLeft, kRadioRight);
     m_pWizard->m_nLabelAlignment = checked == kRadioCentre ? 1 : checked == kRadioRight ? 2 : 0;
-    return true;
+    return 0;
 }
 
 // --- CNewViewCFG3 --------------------------------------------------------------------------------
@@ -135,10 +135,10 @@ BOOL CNewViewCFG3::OnCommand(WPARAM wParam, LPARAM lParam)
     return CNewViewPage::OnCommand(wParam, lParam);
 }
 
-bool CNewViewCFG3::OnWizardNext()
+LRESULT CNewViewCFG3::OnWizardNext()
 {
     m_pWizard->m_nDisplayWord = GetCheckedRadioButton(kMode0Id, kMode1Id) == kMode1Id ? 1 : 0;
-    return true;
+    return 0;
 }
 
 // --- CNewViewCFG7 --------------------------------------------------------------------------------
@@ -169,12 +169,12 @@ BOOL CNewViewCFG7::OnInitDialog()
     return TRUE;
 }
 
-bool CNewViewCFG7::OnWizardNext()
+LRESULT CNewViewCFG7::OnWizardNext()
 {
     const int mode = GetCheckedRadioButton(kMode0Id, kMode1Id) == kMode1Id ? 1 : 0;
     const int angle = IsDlgButtonChecked(kAngleId) == BST_CHECKED ? 1 : 0;
     m_pWizard->m_nDisplayWord = mode | (angle << 8);
-    return true;
+    return 0;
 }
 
 // --- CNewViewCFG9 --------------------------------------------------------------------------------
@@ -200,11 +200,11 @@ BOOL CNewViewCFG9::OnInitDialog()
     return TRUE;
 }
 
-bool CNewViewCFG9::OnWizardNext()
+LRESULT CNewViewCFG9::OnWizardNext()
 {
     m_pWizard->m_nPageID = static_cast<int>(GetDlgItemInt(kPageIdId));
     m_pWizard->m_nFuncID = static_cast<int>(GetDlgItemInt(kFuncIdId));
     m_pWizard->m_nPart = static_cast<int>(GetDlgItemInt(kPartId));
     m_pWizard->m_nCycle = static_cast<int>(GetDlgItemInt(kCycleId));
-    return true;
+    return 0;
 }

@@ -20,12 +20,6 @@ const char* const kCpuLoadTexts[] = {"CPU_LOAD_LOW", "CPU_LOAD_MIDDLE", "CPU_LOA
 
 }  // namespace
 
-CNewViewPage::~CNewViewPage()
-{
-    if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
-        DestroyWindow();
-}
-
 platform::DialogTemplate CNewViewPage::PageTemplate()
 {
     platform::DialogTemplate page;
@@ -33,32 +27,21 @@ platform::DialogTemplate CNewViewPage::PageTemplate()
     page.cx = kWidth;
     page.cy = kHeight;
     page.fontName = "MS Sans Serif";
+    page.fontPoints = 8;
     page.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
     return page;
 }
 
-BOOL CNewViewPage::CreatePage(CWnd* sheet)
+bool CNewViewPage::GetPageTemplate(platform::DialogTemplate& pageTemplate) const
 {
-    if (m_hWnd != nullptr)
-        return TRUE;
-    return CreateIndirect(MakeTemplate(), sheet);
+    pageTemplate = MakeTemplate();
+    return true;
 }
 
-void CNewViewPage::OnSetActive()
+BOOL CNewViewPage::OnSetActive()
 {
     SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-}
-
-void CNewViewPage::OnOK()
-{
-    if (m_pWizard != nullptr)
-        m_pWizard->PressButton(ID_WIZNEXT);
-}
-
-void CNewViewPage::OnCancel()
-{
-    if (m_pWizard != nullptr)
-        m_pWizard->PressButton(IDCANCEL);
+    return TRUE;
 }
 
 void CNewViewPage::SetWizardButtons(DWORD flags)

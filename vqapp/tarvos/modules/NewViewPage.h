@@ -1,24 +1,20 @@
-// CNewViewPage: one page of the add-view wizard (CAddViewWizard): a child dialog in the upper
-// part of the wizard, made from its template when it is first shown. The wizard asks the page
-// shown to move on (OnWizardNext: a configuration page writes its choice into the wizard's
-// results) and tells a page when it becomes the one shown (OnSetActive: it sets the wizard's
-// buttons). The helpers below are what the configuration pages share: the colour swatches, the
-// CPU-load radio group and the recording-time list.
+// CNewViewPage: one page of the add-view wizard (CAddViewWizard): a property page made from its
+// template when the wizard first shows it. Next asks the page shown to move on (OnWizardNext:
+// a configuration page writes its choice into the wizard's results); a page that becomes the one
+// shown sets the wizard's buttons (OnSetActive). The helpers below are what the configuration
+// pages share: the colour swatches, the CPU-load radio group and the recording-time list.
+// The templates are built here rather than registered: their numbers are the pages' own and
+// would clash with other dialogs of the process.
 // Ownership and thread: members of the wizard, on the UI thread.
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/PropertySheet.h"
 #include "vqapp/tarvos/modules/ColoredButton.h"
 
 class CAddViewWizard;
 
-// Buttons of the wizard (SetWizardButtons).
-#define PSWIZB_BACK 0x00000001u
-#define PSWIZB_NEXT 0x00000002u
-#define PSWIZB_FINISH 0x00000004u
-#define PSWIZB_DISABLEDFINISH 0x00000008u
-
-class CNewViewPage : public CDialog {
+class CNewViewPage : public CPropertyPage {
 public:
     // Size of every page, dialog units.
     static constexpr int kWidth = 306;
@@ -29,25 +25,19 @@ public:
     static constexpr int kCpuLoadGroupId = 243;
     static constexpr int kCpuLoadFirstId = 244;  // 244..247: low, middle, high, extreme
 
-    explicit CNewViewPage(CAddViewWizard* wizard) : m_pWizard(wizard) {}
-    ~CNewViewPage() override;
+    CNewViewPage(UINT templateId, CAddViewWizard* wizard) : CPropertyPage(templateId), m_pWizard(wizard) {}
 
-    // Makes the page's window inside the wizard (once).
-    BOOL CreatePage(CWnd* sheet);
-    // The page became the one shown.
-    virtual void OnSetActive();
-    // Next was pressed with the page shown: write the results; false keeps the page.
-    virtual bool OnWizardNext() { return true; }
+    // Becoming the page shown: Back and Next (pages with more to say override it).
+    BOOL OnSetActive() override;
 
     // The code of a colour refused as too dark: no channel reaches 128.
     static bool IsTooDark(COLORREF color);
 
 protected:
     virtual platform::DialogTemplate MakeTemplate() const = 0;
-    // Enter and Escape inside the page act on the wizard.
-    void OnOK() override;
-    void OnCancel() override;
+    bool GetPageTemplate(platform::DialogTemplate& pageTemplate) const override;
 
+    // Posts the wizard's buttons (PSWIZB_ flags).
     void SetWizardButtons(DWORD flags);
     // The wizard's buttons get their language texts (every page but those without).
     void SetButtonTexts();

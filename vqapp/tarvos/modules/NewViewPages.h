@@ -18,14 +18,15 @@
 // The view-selection page: the page libraries offered for the module's type.
 class CNewViewPPG1 : public CNewViewPage {
 public:
+    static constexpr UINT kTemplateId = 106;
     static constexpr int kPageListId = 212;
     static constexpr int kLabelId = 213;
     static constexpr int kPreviewFrameId = 214;
     static constexpr int kPreviewId = 1;
 
-    using CNewViewPage::CNewViewPage;
-    void OnSetActive() override;
-    bool OnWizardNext() override;
+    explicit CNewViewPPG1(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
 
     const std::vector<CString>& GetPageNames() const { return m_pageNames; }
     const CBitmapViewer& GetPreview() const { return m_preview; }
@@ -41,6 +42,8 @@ protected:
 
 private:
     void FillPageList();
+    // Next works while a line is selected.
+    void UpdateButtons();
 
     CListBox m_list;
     CBitmapViewer m_preview;
@@ -50,11 +53,12 @@ private:
 // The information page, the last one.
 class CNewViewPPG2 : public CNewViewPage {
 public:
+    static constexpr UINT kTemplateId = 205;
     static constexpr int kPictureId = 207;
     static constexpr int kFirstTextId = 218;  // 218..222
 
-    using CNewViewPage::CNewViewPage;
-    void OnSetActive() override;
+    explicit CNewViewPPG2(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
+    BOOL OnSetActive() override;
 
 protected:
     platform::DialogTemplate MakeTemplate() const override;
@@ -67,6 +71,7 @@ private:
 // The acoustic-emission data page (emitbasic1): three channels with colour and data rate.
 class CNewViewCFG1 : public CNewViewPage {
 public:
+    static constexpr UINT kTemplateId = 211;
     // Per channel (acoustic emission, crash, voltage): check box, swatch, group, three radios.
     struct Channel {
         int check;
@@ -78,9 +83,9 @@ public:
                                              {223, 241, 233, {231, 234, 235}},
                                              {224, 242, 236, {237, 238, 239}}};
 
-    using CNewViewPage::CNewViewPage;
-    void OnSetActive() override;
-    bool OnWizardNext() override;
+    explicit CNewViewCFG1(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
 
 protected:
     platform::DialogTemplate MakeTemplate() const override;
@@ -97,13 +102,14 @@ private:
 // The label page: the label text and its alignment.
 class CNewViewCFG2 : public CNewViewPage {
 public:
+    static constexpr UINT kTemplateId = 102;
     static constexpr int kTextId = 241;
     static constexpr int kRadioLeft = 268;
     static constexpr int kRadioCentre = 270;
     static constexpr int kRadioRight = 271;
 
-    using CNewViewPage::CNewViewPage;
-    bool OnWizardNext() override;
+    explicit CNewViewCFG2(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
+    LRESULT OnWizardNext() override;
 
 protected:
     platform::DialogTemplate MakeTemplate() const override;
@@ -113,13 +119,14 @@ protected:
 // The balancer value pages: display mode 0 or 1 with a picture of each.
 class CNewViewCFG3 : public CNewViewPage {
 public:
+    static constexpr UINT kTemplateId = 212;
     static constexpr int kMode0Id = 248;
     static constexpr int kMode1Id = 251;
     static constexpr int kPicture0Id = 249;
     static constexpr int kPicture1Id = 250;
 
-    using CNewViewPage::CNewViewPage;
-    bool OnWizardNext() override;
+    explicit CNewViewCFG3(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
+    LRESULT OnWizardNext() override;
 
 protected:
     platform::DialogTemplate MakeTemplate() const override;
@@ -133,8 +140,9 @@ private:
 // The envelope view page: two colours, CPU load and recording time.
 class CNewViewCFG4 : public CNewViewPage {
 public:
-    using CNewViewPage::CNewViewPage;
-    bool OnWizardNext() override;
+    static constexpr UINT kTemplateId = 221;
+    explicit CNewViewCFG4(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
+    LRESULT OnWizardNext() override;
 
 protected:
     platform::DialogTemplate MakeTemplate() const override;
@@ -148,12 +156,13 @@ private:
 // The Harrier standard data page: four curves, each a signal and a colour.
 class CNewViewCFG5 : public CNewViewPage {
 public:
+    static constexpr UINT kTemplateId = 230;
     static constexpr int kSwatchIds[4] = {240, 241, 242, 248};
     static constexpr int kListIds[4] = {222, 223, 224, 225};
 
-    using CNewViewPage::CNewViewPage;
-    void OnSetActive() override;
-    bool OnWizardNext() override;
+    explicit CNewViewCFG5(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
 
 protected:
     platform::DialogTemplate MakeTemplate() const override;
@@ -172,11 +181,12 @@ private:
 // The Harrier extended data page: one signal, the standard and error colours.
 class CNewViewCFG6 : public CNewViewPage {
 public:
+    static constexpr UINT kTemplateId = 231;
     static constexpr int kSignalListId = 229;
 
-    using CNewViewPage::CNewViewPage;
-    void OnSetActive() override;
-    bool OnWizardNext() override;
+    explicit CNewViewCFG6(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
 
 protected:
     platform::DialogTemplate MakeTemplate() const override;
@@ -192,12 +202,13 @@ private:
 // The pre-balancer data pages: display mode and the measurement-angle option.
 class CNewViewCFG7 : public CNewViewPage {
 public:
+    static constexpr UINT kTemplateId = 233;
     static constexpr int kMode0Id = 248;
     static constexpr int kMode1Id = 251;
     static constexpr int kAngleId = 309;
 
-    using CNewViewPage::CNewViewPage;
-    bool OnWizardNext() override;
+    explicit CNewViewCFG7(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
+    LRESULT OnWizardNext() override;
 
 protected:
     platform::DialogTemplate MakeTemplate() const override;
@@ -207,6 +218,7 @@ protected:
 // The Harrier distance page: OPC axis item, signal, distance, cycle options, colours.
 class CNewViewCFG8 : public CNewViewPage {
 public:
+    static constexpr UINT kTemplateId = 234;
     static constexpr int kItemPathId = 325;
     static constexpr int kSignalListId = 318;
     static constexpr int kDistanceId = 321;
@@ -218,17 +230,20 @@ public:
     static constexpr int kRisingId = 331;
     static constexpr int kFallingId = 333;
 
-    using CNewViewPage::CNewViewPage;
-    bool OnWizardNext() override;
+    explicit CNewViewCFG8(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
+    LRESULT OnWizardNext() override;
 
 protected:
     platform::DialogTemplate MakeTemplate() const override;
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The distance (an integer within the up-down control's range), the OPC item path and the
+    // cycle-direction check box, in that order.
+    void DoDataExchange(CDataExchange* dx) override;
 
 private:
     CColoredButton m_swatches[2];
-    // The values of the last exchange.
+    // The values of the last exchange; a page shown again starts with them.
     int m_nDistance = 100;
     int m_bCycleDirection = 1;
     CString m_strItemPath = "/Channel/GeometricAxis/actProgPos[1]";
@@ -237,13 +252,14 @@ private:
 // The page parameters of a Q5 page; the wizard owns it but never shows it.
 class CNewViewCFG9 : public CNewViewPage {
 public:
+    static constexpr UINT kTemplateId = 235;
     static constexpr int kPageIdId = 338;
     static constexpr int kFuncIdId = 339;
     static constexpr int kPartId = 340;
     static constexpr int kCycleId = 341;
 
-    using CNewViewPage::CNewViewPage;
-    bool OnWizardNext() override;
+    explicit CNewViewCFG9(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
+    LRESULT OnWizardNext() override;
 
 protected:
     platform::DialogTemplate MakeTemplate() const override;

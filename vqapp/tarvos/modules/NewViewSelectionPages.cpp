@@ -1,5 +1,7 @@
 // The view-selection page and the information page of the add-view wizard.
+#include "platform/core/FileFind.h"
 #include "platform/core/FileNames.h"
+#include "platform/core/FileSystem.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Static.h"
 #include "vqapp/tarvos/modules/AddViewWizard.h"
@@ -11,6 +13,30 @@
 #include "vqlib/vqbas/util/ZRPath.h"
 
 // --- CNewViewPPG1 --------------------------------------------------------------------------------
+
+namespace {
+
+// The page of `name` installed in the ctrl folder: the file "<name>.dll" as the system names it,
+// looked for as the system's own file system would, without regard to case (the configuration
+// store lists "EMITBASIC1" for the file emitbasic1). Returns the name spelt as the installed
+// file is, so that the page is loaded (and stored in its view records) by a name that finds it;
+// empty when no such file is there.
+CString SelectionInstalledPage(const std::string& ctrl, const CString& name)
+{
+    const std::string file = platform::MapSystemFileName(std::string(name.GetString()) + ".dll");
+    if (CZRPath::FileExists((ctrl + "/" + file).c_str()))
+        return name;
+    CFileFind finder;
+    BOOL more = finder.FindFile((ctrl + "/*").c_str());
+    while (more) {
+        more = finder.FindNextFile();
+        if (!finder.IsDirectory() && platform::NamesEqualNoCase(finder.GetFileName().GetString(), file))
+            return finder.GetFileTitle();
+    }
+    return CString();
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CNewViewPPG1, CNewViewPage)
     ON_LBN_SELCHANGE(CNewViewPPG1::kPageListId, OnSelectionChanged)
@@ -51,13 +77,13 @@ BOOL CNewViewPPG1::OnInitDialog()
 
 void CNewViewPPG1::FillPageList()
 {
+    m_pageNames.clear();
     CStringList names;
     CAddViewWizard::ReadPageNames(m_strModuleType, m_pWizard->GetModuleDisplayName(), m_nAccessLevel, names);
     const std::string ctrl = GetControlDirectory().GetString();
     for (POSITION pos = names.GetHeadPosition(); pos != nullptr;) {
-        const CString name = names.GetNext(pos);
-        const std::string file = platform::MapSystemFileName(ctrl + "/" + name.GetString() + ".dll");
-        if (!CZRPath::FileExists(file.c_str()))
+        const CString name = SelectionInstalledPage(ctrl, names.GetNext(pos));
+        if (name.IsEmpty())
             continue;  // not installed: not offered
         m_pageNames.push_back(name);
         CString key = name;
@@ -83,20 +109,29 @@ void CNewViewPPG1::FillPageList()
 void CNewViewPPG1::OnSelectionChanged()
 {
     m_preview.SelectBitmap(m_list.GetCurSel());
+    UpdateButtons();
 }
 
-void CNewViewPPG1::OnSetActive()
+void CNewViewPPG1::UpdateButtons()
 {
-    SetWizardButtons(PSWIZB_NEXT);
+    // Next only with a page chosen: without one there is no library to make the view from.
+    SetWizardButtons(m_list.GetSafeHwnd() != nullptr && m_list.GetCurSel() >= 0 ? PSWIZB_NEXT : 0);
 }
 
-bool CNewViewPPG1::OnWizardNext()
+BOOL CNewViewPPG1::OnSetActive()
+{
+    UpdateButtons();
+    return TRUE;
+}
+
+LRESULT CNewViewPPG1::OnWizardNext()
 {
     const int selected = m_list.GetSafeHwnd() != nullptr ? m_list.GetCurSel() : -1;
-    if (selected >= 0 && static_cast<size_t>(selected) < m_pageNames.size())
-        m_pWizard->m_strSelectedPage = m_pageNames[static_cast<size_t>(selected)];
+    if (selected < 0 || static_cast<size_t>(selected) >= m_pageNames.size())
+        return -1;
+    m_pWizard->m_strSelectedPage = m_pageNames[static_cast<size_t>(selected)];
     m_pWizard->ReplaceFollowingPages(m_pWizard->m_strSelectedPage);
-    return true;
+    return 0;
 }
 
 // --- CNewViewPPG2 --------------------------------------------------------------------------------
@@ -138,7 +173,6 @@ platform::DialogTemplate CNewViewPPG2::MakeTemplate() const
 BOOL CNewViewPPG2::OnInitDialog()
 {
     CNewViewPage::OnInitDialog();
-    SetButtonTexts();
     static const char* const kTexts[] = {"WIZARD_INFO1", "WIZARD_INFO2", "WIZARD_INFO3", "WIZARD_INFO4", "WIZARD_INFO5"};
     for (int i = 0; i < 5; ++i)
         SetDlgItemText(kFirstTextId + i, GetText(kTexts[i]));
@@ -147,7 +181,8 @@ BOOL CNewViewPPG2::OnInitDialog()
     return TRUE;
 }
 
-void CNewViewPPG2::OnSetActive()
+BOOL CNewViewPPG2::OnSetActive()
 {
     SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+    return TRUE;
 }

@@ -1,6 +1,8 @@
 // Adding a view by double-clicking a module's tile: the wizard's page list (service level:
-// the built-in list, only pages installed in ctrl), the refusals, the placement search, what the
-// new page is told, the stored view records and the two warning boxes. The wizard is answered
+// the built-in list, only pages installed in ctrl; below it the store's list, its names found
+// without regard to case), the refusals, nothing added and nothing reported when no page is
+// chosen, the placement search, what the new page is told, the stored view records and the two
+// warning boxes. The wizard is answered
 // through the layer's dialog hook; the modules run against the simulated bus over loopback TCP.
 #include "DeviceBusFixture.h"
 
@@ -17,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,10 +51,13 @@ protected:
         MDB_Close(nullptr);
     }
     // Answers the wizard: records its offered lines and selection, selects line `pick` (unless
-    // -1) and finishes with `answer`. Other boxes get their default button.
-    platform::MessageBoxHandler Wizard(int answer, int pick = -1)
+    // -1) as a click does, then `configure` works the pages (unless empty) or `answer` stands
+    // for the buttons (IDOK: Next through the pages as they stand, then Finish). Other boxes
+    // get their default button.
+    platform::MessageBoxHandler Wizard(int answer, int pick = -1,
+                                       std::function<void(CAddViewWizard*)> configure = nullptr)
     {
-        return [this, answer, pick](const platform::MessageBoxRequest& box) {
+        return [this, answer, pick, configure](const platform::MessageBoxRequest& box) {
             auto* wizard = dynamic_cast<CAddViewWizard*>(CWnd::FromHandle(box.owner));
             CWnd* page = wizard != nullptr ? wizard->GetActivePage() : nullptr;
             CWnd* list = page != nullptr ? page->GetDlgItem(CAddViewWizard::kPageListId) : nullptr;
@@ -60,8 +66,14 @@ protected:
             ++wizardRuns;
             offered = static_cast<int>(list->SendMessage(LB_GETCOUNT, 0, 0));
             preselected = static_cast<int>(list->SendMessage(LB_GETCURSEL, 0, 0));
-            if (pick >= 0)
+            pageNames = wizard->GetPageNames();
+            if (pick >= 0) {
                 list->SendMessage(LB_SETCURSEL, static_cast<WPARAM>(pick), 0);
+                page->SendMessage(WM_COMMAND, MAKEWPARAM(CAddViewWizard::kPageListId, LBN_SELCHANGE),
+                                  reinterpret_cast<LPARAM>(list->GetSafeHwnd()));
+            }
+            if (configure)
+                configure(wizard);
             return answer;
         };
     }
@@ -93,6 +105,7 @@ protected:
     int wizardRuns = 0;
     int offered = -1;
     int preselected = -1;
+    std::vector<CString> pageNames;
 };
 
 TEST_F(AddView, NoWizardOnTheModulesOwnScreensTheScreens200AndAtObserverLevel)
@@ -168,6 +181,46 @@ TEST_F(AddView, CancelAddsNothingAndAPageThatCannotBeMadeIsReported)
     EXPECT_TRUE(Stored(3, kDa, ModuleType_DA).empty());
 }
 
+TEST_F(AddView, WithNothingChosenTheWizardCannotFinishAndNothingIsReported)
+{
+    // Below the service level the store lists the pages: none at all, or none that is the
+    // type's default (so no line is preselected).
+    struct Case {
+        const char* name;
+        const char* list;
+        int offered;
+    };
+    const Case cases[] = {{"an empty list", "", 0}, {"no default page", "label", 1}};
+    CString previous;
+    {
+        CVQXMLConfig store;
+        ASSERT_EQ(store.Open(), 1);
+        previous = store.GetString("system_4700\\dll\\DA", "value", "");
+    }
+    control.accessLevel = 0x03000000;
+    CModuleDA* da = Add(new CModuleDA(&control, kDa, "  DA:07", 3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CVQXMLConfig store;
+            ASSERT_EQ(store.Open(), 1);
+            ASSERT_EQ(store.SetString("system_4700\\dll\\DA", "value", c.list), 1);
+            ASSERT_EQ(store.Save(), 1);
+        }
+        platform::ScopedMessageBoxAnswer boxes(Wizard(IDOK));
+        DoubleClick(da);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(preselected, -1);
+        EXPECT_EQ(boxes.Count(), 1u) << "the wizard, no \"VIEW_NOT_FOUND\"";
+        EXPECT_TRUE(da->m_viewList.IsEmpty());
+        EXPECT_TRUE(Stored(3, kDa, ModuleType_DA).empty());
+    }
+    CVQXMLConfig store;
+    ASSERT_EQ(store.Open(), 1);
+    store.SetString("system_4700\\dll\\DA", "value", previous);
+    store.Save();
+}
+
 TEST_F(AddView, AScreenTooLowForThePageHasNoPlace)
 {
     CModuleDA* da = Add(new CModuleDA(&control, kDa, "  DA:07", 3));
@@ -187,12 +240,45 @@ TEST_F(AddView, AnAcousticEmissionPageCountsItsWeights)
 {
     CModuleAE* ae = Add(new CModuleAE(&control, kAe, "  AE:12", 3));
     const int before = CModule::m_nTotalWeight;
-    platform::ScopedMessageBoxAnswer boxes(Wizard(IDOK));
+    // The data page goes on only with a channel ticked.
+    platform::ScopedMessageBoxAnswer boxes(Wizard(IDOK, -1, [](CAddViewWizard* wizard) {
+        wizard->PressButton(PSBTN_NEXT);
+        CWnd* page = wizard->GetActivePage();
+        page->CheckDlgButton(222, BST_CHECKED);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(222, BN_CLICKED), reinterpret_cast<LPARAM>(page->GetDlgItem(222)->GetSafeHwnd()));
+    }));
     DoubleClick(ae);
     EXPECT_EQ(preselected, 0) << "emitbasic1";
     ASSERT_EQ(ae->m_viewList.GetCount(), 1);
     EXPECT_EQ(ae->m_viewList.GetHead()->m_strDLLName, "emitbasic1.dll");
     EXPECT_EQ(CModule::m_nTotalWeight, before + 45) << "15, 15 and 15 of emitbasic1";
+}
+
+TEST_F(AddView, TheStoresNamesFindTheInstalledPagesWithoutRegardToCase)
+{
+    // The store names the pages as the system's own file system took them ("ACQVIEW1");
+    // the installed files are acqview1 and label, ncview1 is not installed.
+    CString previous;
+    {
+        CVQXMLConfig store;
+        ASSERT_EQ(store.Open(), 1);
+        previous = store.GetString("system_4700\\dll\\DA", "value", "");
+        ASSERT_EQ(store.SetString("system_4700\\dll\\DA", "value", "ACQVIEW1; Label; NCVIEW1"), 1);
+        ASSERT_EQ(store.Save(), 1);
+    }
+    control.accessLevel = 0x03000000;
+    CModuleDA* da = Add(new CModuleDA(&control, kDa, "  DA:07", 3));
+    platform::ScopedMessageBoxAnswer boxes(Wizard(IDOK));
+    DoubleClick(da);
+    EXPECT_EQ(pageNames, (std::vector<CString>{"acqview1", "label"})) << "spelt as the files are";
+    EXPECT_EQ(preselected, 0) << "acqview1, the type's default page";
+    ASSERT_EQ(da->m_viewList.GetCount(), 1);
+    EXPECT_EQ(da->m_viewList.GetHead()->m_strDLLName, "acqview1.dll");
+
+    CVQXMLConfig store;
+    ASSERT_EQ(store.Open(), 1);
+    store.SetString("system_4700\\dll\\DA", "value", previous);
+    store.Save();
 }
 
 TEST_F(AddView, BelowTheServiceLevelTheStoreListsThePages)

@@ -1,10 +1,14 @@
 // The add-view wizard's pages: Next on the view-selection page puts the chosen page's
-// configuration page (if any) and the information page behind it; each configuration page
-// writes the results the module hands to the new view; a new acoustic-emission view gets them.
+// configuration page (if any) and the information page behind it, and works only with a page
+// chosen; the sheet's engraved module caption and button texts; the preview (the library's
+// bitmap, grey without one, the libraries unloaded with the wizard); each configuration page
+// writes the results the module hands to the new view, and a distance the Harrier distance
+// page cannot take keeps that page; a new acoustic-emission view gets the results.
 // The wizard runs modally and is driven from the layer's dialog hook as an operator would:
 // clicks on its controls and its buttons. The colour dialog is answered by its own hook.
 #include "DeviceBusFixture.h"
 
+#include "platform/core/Library.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/ComboBox.h"
@@ -19,6 +23,7 @@
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -69,19 +74,21 @@ void Choose(CWnd* page, int listId, int value, bool byData = true)
                       reinterpret_cast<LPARAM>(page->GetDlgItem(listId)->GetSafeHwnd()));
 }
 
+// Whether a wizard button works, once the buttons the pages posted have arrived.
 bool Enabled(CAddViewWizard* wizard, int id)
 {
-    const DWORD flags = wizard->GetWizardButtons();
+    Pump();
     CWnd* button = wizard->GetDlgItem(id);
-    const bool enabled = button != nullptr && button->IsWindowEnabled();
-    switch (id) {
-    case ID_WIZNEXT:
-        return enabled && (flags & PSWIZB_NEXT) != 0 && (flags & PSWIZB_FINISH) == 0;
-    case ID_WIZFINISH:
-        return enabled && (flags & PSWIZB_FINISH) != 0;
-    default:
-        return enabled && (flags & PSWIZB_BACK) != 0;
-    }
+    return button != nullptr && (button->GetStyle() & WS_VISIBLE) != 0 && button->IsWindowEnabled();
+}
+
+// Selects line `index` of the view-selection page as a click would.
+void Pick(CAddViewWizard* wizard, int index)
+{
+    CWnd* page = wizard->GetActivePage();
+    page->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL, static_cast<WPARAM>(index));
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CAddViewWizard::kPageListId, LBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(page->GetDlgItem(CAddViewWizard::kPageListId)->GetSafeHwnd()));
 }
 
 class NewViewPages : public DeviceBusFixture {
@@ -123,14 +130,13 @@ protected:
                                             [&](const CString& name) { return name == pageName; });
             if (found == names.end())
                 return IDCANCEL;
-            sheet->GetActivePage()->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL,
-                                                      static_cast<WPARAM>(found - names.begin()));
-            sheet->PressButton(ID_WIZNEXT);
+            Pick(sheet, static_cast<int>(found - names.begin()));
+            sheet->PressButton(PSBTN_NEXT);
             configure(sheet, sheet->GetActivePage());
-            sheet->PressButton(ID_WIZNEXT);
+            sheet->PressButton(PSBTN_NEXT);
             shownLast = sheet->GetActiveIndex() == sheet->GetPageCount() - 1;
             finishEnabled = Enabled(sheet, ID_WIZFINISH);
-            sheet->PressButton(ID_WIZFINISH);
+            sheet->PressButton(PSBTN_FINISH);
             return IDOK;
         });
         return wizard.DoModal();
@@ -257,7 +263,7 @@ TEST_F(NewViewPages, EachConfigurationPageWritesItsResults)
         SCOPED_TRACE(c.name);
         CAddViewWizard wizard;
         shownLast = finishEnabled = false;
-        ASSERT_EQ(Run(wizard, c.type, c.page, c.configure), IDOK);
+        ASSERT_EQ(Run(wizard, c.type, c.page, c.configure), ID_WIZFINISH);
         EXPECT_EQ(wizard.m_strSelectedPage, c.page);
         EXPECT_TRUE(shownLast && finishEnabled) << "the information page with Finish";
         EXPECT_EQ(wizard.m_nConfigWord, c.configWord);
@@ -290,7 +296,7 @@ TEST_F(NewViewPages, ASignalChosenInOneHarrierListLeavesTheOtherThree)
                           EXPECT_EQ(count(other), 8) << other;
                       Choose(page, 222, 7);
                   }),
-              IDOK);
+              ID_WIZFINISH);
     EXPECT_EQ(wizard.m_nConfigWord & 0xFFF, 7);
 }
 
@@ -313,7 +319,7 @@ TEST_F(NewViewPages, TooDarkColoursAndTheEnvelopesBlueAreRefused)
         Click(page, 240);  // pure blue: refused on the first swatch
         Click(page, 241);  // pure blue: taken on the second
     };
-    ASSERT_EQ(Run(wizard, "AE", "envview1", configure, "  AE:12"), IDOK);
+    ASSERT_EQ(Run(wizard, "AE", "envview1", configure, "  AE:12"), ID_WIZFINISH);
     EXPECT_EQ(colours.Count(), 4u);
     EXPECT_EQ(warnings, (std::vector<std::string>(2, GetText("COLOR_TOO_DARK").GetString())));
     EXPECT_EQ(wizard.m_colors[0], RGB(128, 0, 0));
@@ -327,27 +333,202 @@ TEST_F(NewViewPages, BackReturnsToTheSelectionAndAnotherChoiceChangesTheFollowin
     ASSERT_EQ(Run(wizard, "AE", "emitbasic1",
                   [](CAddViewWizard* sheet, CWnd*) {
                       EXPECT_EQ(sheet->GetPageCount(), 3);
-                      sheet->PressButton(ID_WIZBACK);
+                      sheet->PressButton(PSBTN_BACK);
                       EXPECT_EQ(sheet->GetActiveIndex(), 0);
-                      sheet->GetActivePage()->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL, 1);
-                      sheet->PressButton(ID_WIZNEXT);
+                      Pick(sheet, 1);
+                      sheet->PressButton(PSBTN_NEXT);
                       EXPECT_NE(dynamic_cast<CNewViewCFG2*>(sheet->GetActivePage()), nullptr) << "the label's page";
                       // Back again to the data page: it starts afresh, its colours with it.
-                      sheet->PressButton(ID_WIZBACK);
-                      sheet->GetActivePage()->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL, 0);
-                      sheet->PressButton(ID_WIZNEXT);
+                      sheet->PressButton(PSBTN_BACK);
+                      Pick(sheet, 0);
+                      sheet->PressButton(PSBTN_NEXT);
                       Tick(sheet->GetActivePage(), 222);
-                      sheet->PressButton(ID_WIZNEXT);
+                      sheet->PressButton(PSBTN_NEXT);
                       EXPECT_EQ(sheet->m_nColorCount, 1);
                       EXPECT_EQ(sheet->m_colors[0], 0x00FF00u);
-                      sheet->PressButton(ID_WIZBACK);
-                      sheet->PressButton(ID_WIZBACK);
-                      sheet->GetActivePage()->SendDlgItemMessage(CAddViewWizard::kPageListId, LB_SETCURSEL, 1);
-                      sheet->PressButton(ID_WIZNEXT);
+                      sheet->PressButton(PSBTN_BACK);
+                      sheet->PressButton(PSBTN_BACK);
+                      Pick(sheet, 1);
+                      sheet->PressButton(PSBTN_NEXT);
                   }),
-              IDOK);
+              ID_WIZFINISH);
     EXPECT_EQ(wizard.m_strSelectedPage, "label");
     EXPECT_EQ(wizard.m_strViewText, "Korvel System 4700");
+}
+
+TEST_F(NewViewPages, NextAndFinishWaitForAChosenPage)
+{
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* display;
+        int level;
+        int offered;
+        int pick;  // the line then chosen; -1 none
+        INT_PTR result;
+    };
+    const Case cases[] = {
+        {"a list without the type's default page", "TMP", "   T:08", kService, 2, 1, ID_WIZFINISH},
+        {"the same, nothing chosen", "TMP", "   T:08", kService, 2, -1, IDCANCEL},
+        {"an empty list", "AE", "  LA:12", 0x03000000, 0, -1, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAddViewWizard wizard;
+        wizard.m_pParentWnd = &control;
+        wizard.SetModule(c.type, c.display);
+        wizard.SetAccessLevel(c.level);
+        platform::ScopedMessageBoxAnswer boxes([&](const platform::MessageBoxRequest& box) -> int {
+            auto* sheet = dynamic_cast<CAddViewWizard*>(CWnd::FromHandle(box.owner));
+            if (sheet == nullptr)
+                return 0;
+            EXPECT_EQ(static_cast<int>(sheet->GetPageNames().size()), c.offered);
+            EXPECT_FALSE(Enabled(sheet, ID_WIZNEXT));
+            EXPECT_FALSE(Enabled(sheet, ID_WIZFINISH));
+            EXPECT_FALSE(sheet->PressButton(PSBTN_NEXT));
+            EXPECT_EQ(sheet->GetActiveIndex(), 0);
+            if (c.pick < 0)
+                return IDOK;  // the operator's way to the end stops at the disabled Next
+            Pick(sheet, c.pick);
+            EXPECT_TRUE(Enabled(sheet, ID_WIZNEXT));
+            EXPECT_TRUE(sheet->PressButton(PSBTN_NEXT));
+            EXPECT_TRUE(sheet->PressButton(PSBTN_FINISH));
+            return IDOK;
+        });
+        EXPECT_EQ(wizard.DoModal(), c.result);
+        EXPECT_EQ(boxes.Count(), 1u) << "the wizard alone";
+        EXPECT_EQ(wizard.m_strSelectedPage, c.pick < 0 ? "" : "ncview1");
+    }
+}
+
+TEST_F(NewViewPages, TheSheetEngravesTheModuleBesideItsButtonsAndNamesThemInTheLanguage)
+{
+    CAddViewWizard wizard;
+    wizard.m_pParentWnd = &control;
+    wizard.SetModule("AE", "  AE:12");
+    wizard.SetAccessLevel(kService);
+    platform::ImageData image;
+    CRect client;
+    std::vector<std::pair<std::string, std::string>> texts;  // shown, expected
+    platform::ScopedMessageBoxAnswer boxes([&](const platform::MessageBoxRequest& box) -> int {
+        auto* sheet = dynamic_cast<CAddViewWizard*>(CWnd::FromHandle(box.owner));
+        if (sheet == nullptr)
+            return 0;
+        const std::pair<int, const char*> buttons[] = {{ID_WIZBACK, "WIZARD_BACK"},
+                                                       {ID_WIZNEXT, "WIZARD_NEXT"},
+                                                       {ID_WIZFINISH, "WIZARD_FINISHED"},
+                                                       {IDCANCEL, "WIZARD_CANCEL"}};
+        for (const auto& [id, key] : buttons) {
+            CString text;
+            sheet->GetDlgItemText(id, text);
+            texts.emplace_back(text.GetString(), GetText(key).GetString());
+        }
+        sheet->GetClientRect(&client);
+        EXPECT_TRUE(platform::RenderWindowToImageData(sheet, image));
+        return IDCANCEL;
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    for (const auto& [shown, expected] : texts)
+        EXPECT_EQ(shown, expected);
+    ASSERT_EQ(CSize(image.width, image.height), client.Size());
+    // The caption's rectangle: shadow-coloured text with its highlight beside it, from x 20 on.
+    const CRect caption(20, client.bottom - 38, 200, client.bottom - 7);
+    int shadow = 0;
+    int highlight = 0;
+    int shadowLeftOfCaption = 0;
+    for (int y = caption.top; y < caption.bottom; ++y) {
+        for (int x = 0; x < caption.right; ++x) {
+            const COLORREF pixel = image.Pixel(x, y);
+            const bool isShadow = pixel == ::GetSysColor(COLOR_BTNSHADOW);
+            shadowLeftOfCaption += isShadow && x < caption.left ? 1 : 0;
+            shadow += isShadow && x >= caption.left ? 1 : 0;
+            highlight += pixel == ::GetSysColor(COLOR_BTNHIGHLIGHT) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(shadow, 50) << shadow;
+    EXPECT_GT(highlight, 10) << "mostly under the text, one pixel down and right";
+    EXPECT_EQ(shadowLeftOfCaption, 0);
+}
+
+TEST_F(NewViewPages, ThePreviewShowsTheLibrarysBitmapOrGreyAndTheLibrariesGoWithTheWizard)
+{
+    // testpage_full has a preview, testpage_nopreview has no GetPreviewBitmap, and notapage is
+    // an installed file that is no library.
+    const char* const pages[] = {"testpage_full", "testpage_nopreview", "notapage"};
+    for (const char* page : pages)
+        std::ofstream(ctrl / (std::string(page) + ".so")).put('\n');
+    SetStoreList("DA", "testpage_full; testpage_nopreview; notapage");
+    CAddViewWizard wizard;
+    wizard.m_pParentWnd = &control;
+    wizard.SetModule("DA", "  DA:07");
+    wizard.SetAccessLevel(0x03000000);
+    std::vector<COLORREF> shown;
+    CRect previewRect;
+    CRect frameRect;
+    platform::ScopedMessageBoxAnswer boxes([&](const platform::MessageBoxRequest& box) -> int {
+        auto* sheet = dynamic_cast<CAddViewWizard*>(CWnd::FromHandle(box.owner));
+        if (sheet == nullptr)
+            return 0;
+        CWnd* page = sheet->GetActivePage();
+        CWnd* preview = page->GetDlgItem(CAddViewWizard::kPreviewId);
+        EXPECT_NE(preview, nullptr);
+        if (preview == nullptr)
+            return IDCANCEL;
+        preview->GetWindowRect(&previewRect);
+        page->GetDlgItem(CAddViewWizard::kPreviewFrameId)->GetWindowRect(&frameRect);
+        const auto colourAt = [preview](int x, int y) {
+            platform::ImageData image;
+            EXPECT_TRUE(platform::RenderWindowToImageData(preview, image));
+            return image.Pixel(x, y);
+        };
+        shown.push_back(colourAt(94, 94));  // nothing chosen: nothing painted
+        for (int line = 0; line < 3; ++line) {
+            Pick(sheet, line);
+            shown.push_back(colourAt(0, 0));
+            EXPECT_EQ(colourAt(187, 188), shown.back()) << "the whole area";
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_NE(shown[0], kTestPagePreviewColor);
+    EXPECT_NE(shown[0], CBitmapViewer::kNoPreviewColor);
+    EXPECT_EQ(shown[1], kTestPagePreviewColor);
+    EXPECT_EQ(shown[2], CBitmapViewer::kNoPreviewColor);
+    EXPECT_EQ(shown[3], CBitmapViewer::kNoPreviewColor);
+    EXPECT_EQ(previewRect.Size(), CSize(188, 189));
+    EXPECT_LE(std::abs(previewRect.CenterPoint().x - frameRect.CenterPoint().x), 1) << "centred on its frame";
+    EXPECT_LE(std::abs(previewRect.CenterPoint().y - frameRect.CenterPoint().y), 1);
+    EXPECT_EQ(::GetModuleHandle("testpage_nopreview.dll"), nullptr) << "unloaded with the wizard";
+    for (const char* page : pages)
+        std::filesystem::remove(ctrl / (std::string(page) + ".so"));
+}
+
+TEST_F(NewViewPages, ADistanceThatIsNoIntegerOfTheRangeKeepsTheHarrierDistancePage)
+{
+    SetStoreList("HARRIER", "harrier003");
+    std::vector<std::string> told;
+    CAddViewWizard wizard;
+    ASSERT_EQ(Run(wizard, "HARRIER", "harrier003",
+                  [&told](CAddViewWizard* sheet, CWnd* page) {
+                      platform::ScopedMessageBoxAnswer boxes([&told](const platform::MessageBoxRequest& box) {
+                          told.push_back(box.text);
+                          return IDOK;
+                      });
+                      page->SetDlgItemText(CNewViewCFG8::kItemPathId, "/Channel/GeometricAxis/actProgPos[3]");
+                      for (const char* distance : {"", "20000", "0"}) {
+                          page->SetDlgItemText(CNewViewCFG8::kDistanceId, distance);
+                          sheet->PressButton(PSBTN_NEXT);
+                          EXPECT_EQ(sheet->GetActivePage(), page) << distance;
+                      }
+                      page->SetDlgItemText(CNewViewCFG8::kDistanceId, "10000");
+                  }),
+              ID_WIZFINISH);
+    EXPECT_EQ(told, (std::vector<std::string>{"Please enter an integer.",
+                                              "Please enter an integer between 1 and 10000.",
+                                              "Please enter an integer between 1 and 10000."}));
+    EXPECT_EQ(wizard.m_nConfigWord, 0x80 | (10000 << 8));
+    EXPECT_EQ(wizard.m_strViewText, "/Channel/GeometricAxis/actProgPos[3]") << "the path typed with the refused distance";
 }
 
 TEST_F(NewViewPages, ANewAcousticEmissionViewGetsTheWizardsSettings)
@@ -359,11 +540,11 @@ TEST_F(NewViewPages, ANewAcousticEmissionViewGetsTheWizardsSettings)
         auto* sheet = dynamic_cast<CAddViewWizard*>(CWnd::FromHandle(box.owner));
         if (sheet == nullptr)
             return 0;
-        sheet->PressButton(ID_WIZNEXT);  // emitbasic1 is preselected
+        sheet->PressButton(PSBTN_NEXT);  // emitbasic1 is preselected
         CWnd* page = sheet->GetActivePage();
         Tick(page, 223);  // crash, low
-        sheet->PressButton(ID_WIZNEXT);
-        sheet->PressButton(ID_WIZFINISH);
+        sheet->PressButton(PSBTN_NEXT);
+        sheet->PressButton(PSBTN_FINISH);
         return IDOK;
     });
     ae->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);

@@ -1,6 +1,6 @@
 // The test page plug-in: a page window that records every message it gets, with the five page
-// exports (or, by build variant, without ScalingAllowed, without DeleteDllWindow, or with a
-// GetWindow that makes none). Asked to print, it prints a black square and answers 1, or the
+// exports (or, by build variant, without ScalingAllowed, without DeleteDllWindow, without
+// GetPreviewBitmap, or with a GetWindow that makes none). Its preview is one plain colour. Asked to print, it prints a black square and answers 1, or the
 // next answer a test scripted (TestPageScriptPrint); asked to export, it writes the export word
 // as "export 0x<hex>" into the file.
 // Like a real page library it deletes the window objects it still holds when it is unloaded.
@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -117,10 +119,21 @@ void DeleteDllWindow(CWnd* window)
 }
 #endif
 
+#ifndef KV_TESTPAGE_NO_PREVIEW
 CBitmap* GetPreviewBitmap()
 {
-    return nullptr;
+    // The size of the wizard's preview in one colour (kTestPagePreviewColor); it belongs to the
+    // library and goes when the library is unloaded.
+    static CBitmap preview;
+    if (preview.GetSafeHandle() == nullptr) {
+        const COLORREF color = kTestPagePreviewColor;
+        const uint32_t pixel = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+        const std::vector<uint32_t> pixels(static_cast<size_t>(kTestPagePreviewWidth) * kTestPagePreviewHeight, pixel);
+        preview.CreateBitmap(kTestPagePreviewWidth, kTestPagePreviewHeight, 1, 32, pixels.data());
+    }
+    return &preview;
 }
+#endif
 
 #ifndef KV_TESTPAGE_NO_SCALING
 short ScalingAllowed()

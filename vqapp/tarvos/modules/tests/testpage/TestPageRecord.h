@@ -36,3 +36,9 @@ using TestPageAttachSinkProc = void (*)(TestPageSink* sink);
 // The second extra export: the answers of the next print requests, in turn (1 after the last).
 inline constexpr char kTestPageScriptPrint[] = "TestPageScriptPrint";
 using TestPageScriptPrintProc = void (*)(const LRESULT* answers, int count);
+
+// The test page's preview bitmap (GetPreviewBitmap): the size of the wizard's preview area in
+// one colour (COLORREF).
+inline constexpr int kTestPagePreviewWidth = 188;
+inline constexpr int kTestPagePreviewHeight = 189;
+inline constexpr COLORREF kTestPagePreviewColor = 0x00A06020;
