@@ -1,12 +1,14 @@
 // Buttons (CButton): push buttons, check boxes, radio buttons and group boxes, windows of
-// the built-in class "Button" drawn by a Qt widget. They answer BM_* and notify their parent
-// with WM_COMMAND (BN_CLICKED ...).
+// the built-in class "Button" drawn by a Qt widget, and owner-drawn buttons (BS_OWNERDRAW)
+// drawn on WM_DRAWITEM by their parent or their own class (DrawItem, OwnerDraw.h). They answer
+// BM_* and notify their parent with WM_COMMAND (BN_CLICKED ...).
 //
 // Threads: UI thread. Ownership: as CWnd (the object owns nothing but its link).
 // Texts are UTF-8.
 #pragma once
 
 #include "platform/core/Export.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Wnd.h"
 
 #define WC_BUTTON "Button"
@@ -76,4 +78,11 @@ public:
     HICON GetIcon() const;
     HBITMAP SetBitmap(HBITMAP bitmap);
     HBITMAP GetBitmap() const;
+
+    // Draws a BS_OWNERDRAW button whose parent leaves WM_DRAWITEM to the default handling (the
+    // record's state says ODS_SELECTED while the button is pushed); nothing by default.
+    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };

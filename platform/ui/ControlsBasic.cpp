@@ -1010,10 +1010,22 @@ LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- Registration ------------------------------------------------------------------------------
 
+namespace {
+
+// An owner-drawn button is drawn by its parent, every other one by its widget.
+std::unique_ptr<WindowHost> MakeButtonHost(HWND hwnd, const CREATESTRUCT& create)
+{
+    if ((create.style & BS_TYPEMASK) == BS_OWNERDRAW)
+        return std::make_unique<OwnerDrawButtonHost>(hwnd, create);
+    return std::make_unique<ButtonHost>(hwnd, create);
+}
+
+}  // namespace
+
 void RegisterBasicControlClasses()
 {
     RegisterHostClass(WC_STATIC, 0, nullptr, &MakeHost<StaticHost>);
-    RegisterHostClass(WC_BUTTON, CS_DBLCLKS, nullptr, &MakeHost<ButtonHost>);
+    RegisterHostClass(WC_BUTTON, CS_DBLCLKS, nullptr, &MakeButtonHost);
     RegisterHostClass(WC_EDIT, CS_DBLCLKS, nullptr, &MakeHost<EditHost>);
 }
 
@@ -1099,6 +1111,8 @@ void CButton::SetState(BOOL highlight)
 {
     if (ButtonHost* host = ControlHost::As<ButtonHost>(m_hWnd))
         host->SetHighlight(highlight != FALSE);
+    else
+        SendMessage(BM_SETSTATE, highlight ? 1 : 0);
 }
 
 UINT CButton::GetButtonStyle() const
@@ -1116,6 +1130,23 @@ void CButton::Click()
 {
     if (ButtonHost* host = ControlHost::As<ButtonHost>(m_hWnd))
         host->Click();
+    else
+        SendMessage(BM_CLICK);
+}
+
+void CButton::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/)
+{
+}
+
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message != WM_DRAWITEM || lParam == 0 ||
+        reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_BUTTON)
+        return CWnd::OnChildNotify(message, wParam, lParam, result);
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (result)
+        *result = TRUE;
+    return TRUE;
 }
 
 HICON CButton::SetIcon(HICON icon)

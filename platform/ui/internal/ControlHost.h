@@ -171,6 +171,30 @@ private:
     HBITMAP m_bitmap = nullptr;  // not owned
 };
 
+// BS_OWNERDRAW buttons: a surface that the parent draws on WM_DRAWITEM (ODT_BUTTON; a parent
+// that leaves it to the default handling has the button's own class draw it, CButton::DrawItem).
+// The button is pushed (ODS_SELECTED, BST_PUSHED) while the left mouse button holds it down over
+// it, while the space bar is held, or while BM_SETSTATE says so; letting go over it is a click
+// (BN_CLICKED). Its widget is made at creation: the style is read then.
+class OwnerDrawButtonHost final : public ControlHost {
+public:
+    using ControlHost::ControlHost;
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override { return WindowHost::MakeWidget(parent); }
+    bool PaintsNatively() const override { return false; }
+    UINT DialogCode() const override;
+
+private:
+    void Paint();
+    void SetPushed(bool pushed);
+    void Clicked();
+    bool m_pushed = false;    // shown pushed
+    bool m_tracking = false;  // the left mouse button went down on the button and is held
+    bool m_spaceDown = false; // the space bar went down on the button and is held
+};
+
 class EditHost final : public ControlHost {
 public:
     using ControlHost::ControlHost;

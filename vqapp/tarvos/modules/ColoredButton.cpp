@@ -4,11 +4,7 @@
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/UserApi.h"
 
-BEGIN_MESSAGE_MAP(CColoredButton, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
+BEGIN_MESSAGE_MAP(CColoredButton, CButton)
     ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
@@ -19,6 +15,7 @@ CColoredButton::CColoredButton() : m_color(::GetSysColor(COLOR_BTNFACE))
 
 CColoredButton::~CColoredButton()
 {
+    // The window goes while this class still draws it.
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
         DestroyWindow();
 }
@@ -27,7 +24,7 @@ BOOL CColoredButton::CreateOnDialog(CWnd* parent, UINT id, const CRect& dialogUn
 {
     CRect rect = dialogUnits;
     ::MapDialogRect(parent->GetSafeHwnd(), &rect);
-    return Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, parent, id, nullptr);
+    return Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, rect, parent, id);
 }
 
 void CColoredButton::SetColor(COLORREF color)
@@ -39,39 +36,12 @@ void CColoredButton::SetColor(COLORREF color)
         Invalidate(TRUE);
 }
 
-void CColoredButton::OnPaint()
+void CColoredButton::DrawItem(LPDRAWITEMSTRUCT drawItem)
 {
-    CPaintDC dc(this);
-    CRect rect;
-    GetClientRect(&rect);
-    dc.FillRect(&rect, &m_brush);
-    dc.DrawEdge(&rect, m_bPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-}
-
-BOOL CColoredButton::OnEraseBkgnd(CDC* /*dc*/)
-{
-    return TRUE;  // the paint fills every pixel
-}
-
-void CColoredButton::OnLButtonDown(UINT /*flags*/, CPoint /*point*/)
-{
-    m_bPressed = true;
-    SetCapture();
-    Invalidate(FALSE);
-}
-
-void CColoredButton::OnLButtonUp(UINT /*flags*/, CPoint point)
-{
-    if (!m_bPressed)
-        return;
-    m_bPressed = false;
-    if (GetCapture() == this)
-        ::ReleaseCapture();
-    Invalidate(FALSE);
-    CRect rect;
-    GetClientRect(&rect);
-    if (rect.PtInRect(point) && GetParent() != nullptr)
-        GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+    CDC* dc = CDC::FromHandle(drawItem->hDC);
+    CRect rect(drawItem->rcItem);
+    dc->FillRect(&rect, &m_brush);
+    dc->DrawEdge(&rect, (drawItem->itemState & ODS_SELECTED) != 0 ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 }
 
 UINT CColoredButton::OnGetDlgCode()

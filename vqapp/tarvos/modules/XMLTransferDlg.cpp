@@ -193,8 +193,6 @@ bool CXMLTransferDlg::NextExportModule()
             continue;  // offline: skipped
         if (module->m_nAddress >= 100)
             break;  // the PC's and the other masters' addresses end the list
-        if (m_pDocument == nullptr && module->m_nModuleType != ModuleType_VUVERI)
-            continue;  // a raw file holds a memory image only
         CString header;
         header.Format("%s: %s", GetText("XML_TRANSFER_HEADER2").GetString(), module->m_strLabel.GetString());
         SetDlgItemText(kModuleTextId, header);
@@ -300,13 +298,14 @@ LRESULT CXMLTransferDlg::OnModuleSet(WPARAM wParam, LPARAM lParam)
     if (command >= 0 && lParam >= kHeaderBytes) {
         const BYTE* telegram = reinterpret_cast<const BYTE*>(wParam) + Devlink::kMessageTelegramOffset;
         const int sender = telegram[1];
-        const int count = static_cast<int>(lParam) - kHeaderBytes;
+        const int count = static_cast<int>(lParam) - kHeaderBytes;  // data bytes, 0 or more
         const BYTE* data = telegram + 3;
-        if (count > 0 && (data[0] & 0x80) != 0) {
+        if (m_nMode == 1 && m_pCurrentModule != nullptr && count > 0 && (data[0] & 0x80) != 0) {
+            // A refusal while reading: logged, then handled like any answer.
             LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "pData[3..6] = 0x%02x 0x%02x 0x%02x 0x%02x", telegram[0],
                     telegram[1], telegram[2], data[0]);
         }
-        if (sender == CurrentAddress() && count > 0) {
+        if (sender == CurrentAddress()) {
             if (m_nMode == 1)
                 OnReadAnswer(command, data, count);
             else

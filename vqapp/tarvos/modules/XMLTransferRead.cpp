@@ -89,7 +89,7 @@ void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
 {
     if (m_pCurrentModule == nullptr)
         return;
-    if (command == kSetCommand && m_nReadState == kReadSets && CurrentType() == ModuleType_AE &&
+    if (command == kSetCommand && m_nReadState == kReadSets && CurrentType() == ModuleType_AE && count >= 1 &&
         (data[0] & kRefused) != 0 && (data[0] & 0x7F) == m_nCurrentSet) {
         // The module does not have this set: it is left out.
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: module %d refused set %d",

@@ -333,7 +333,7 @@ void CXMLTransferDlg::OnWriteAnswer(int command, const BYTE* data, int count)
 {
     m_nIdleTicks = 0;
     if (m_nWriteState == kWriteImage) {
-        if (command != kConfigurationCommand)
+        if (command != kConfigurationCommand || count < 1)
             return;
         if ((data[0] & 0x80) != 0) {
             m_nBlockIndex = 0;  // refused: the image again from its start
@@ -344,16 +344,21 @@ void CXMLTransferDlg::OnWriteAnswer(int command, const BYTE* data, int count)
         }
         return;
     }
+    // Every answer counts, one without data bytes too.
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_bAnswered = 1;
         m_nWaitCounter = 0;
     }
-    if (m_nWriteState == kWriteSets && IsRejection(command, data, count)) {
-        AskRetry();
+    // A set refused late (the Harrier module's set goes after its envelope without waiting for
+    // the answer) still asks, whatever is being written by then; while the operator is being
+    // asked, a further refusal asks nothing more.
+    if (IsRejection(command, data, count)) {
+        if (!m_bAsking)
+            AskRetry();
         return;
     }
-    if (command == kConfigurationCommand && data[0] == 0 && count >= 3) {
+    if (command == kConfigurationCommand && count >= 3 && data[0] == 0) {
         m_configuration.assign(data + 1, data + count);
         if (m_nWriteState == kAskParameter1)
             m_nWriteState = kWriteSets;
@@ -368,6 +373,7 @@ void CXMLTransferDlg::AskRetry()
     m_bAsking = false;
     if (answer == IDRETRY) {
         RestartSets();
+        m_nWriteState = kWriteSets;  // all sets again, from the first
     } else {
         ClearEnvelopeState();
         m_nWriteState = kWriteParameter1;

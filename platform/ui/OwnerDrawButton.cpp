@@ -1,0 +1,130 @@
+// OwnerDrawButtonHost: the BS_OWNERDRAW button. Every paint hands the parent a DRAWITEMSTRUCT with
+// the paint context; the button itself only keeps the pushed state and turns the mouse and the
+// space bar into BN_CLICKED, as the system's push buttons do.
+#include "platform/ui/OwnerDraw.h"
+#include "platform/ui/internal/ControlHost.h"
+
+namespace platform::ui::detail {
+
+UINT OwnerDrawButtonHost::DialogCode() const
+{
+    return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+}
+
+void OwnerDrawButtonHost::Paint()
+{
+    const HWND hwnd = Hwnd();
+    PAINTSTRUCT paint;
+    HDC hdc = BeginPaint(hwnd, &paint);
+    DRAWITEMSTRUCT record{};
+    record.CtlType = ODT_BUTTON;
+    record.CtlID = static_cast<UINT>(ControlId());
+    record.itemAction = ODA_DRAWENTIRE;
+    if (m_pushed)
+        record.itemState |= ODS_SELECTED;
+    if (GetFocus() == hwnd)
+        record.itemState |= ODS_FOCUS;
+    if (!IsWindowEnabled(hwnd))
+        record.itemState |= ODS_DISABLED;
+    record.hwndItem = hwnd;
+    record.hDC = hdc;
+    GetClientRect(hwnd, &record.rcItem);
+    if (const HWND parent = ParentHwnd())
+        SendMessage(parent, WM_DRAWITEM, record.CtlID, reinterpret_cast<LPARAM>(&record));
+    EndPaint(hwnd, &paint);
+}
+
+void OwnerDrawButtonHost::SetPushed(bool pushed)
+{
+    if (m_pushed == pushed)
+        return;
+    m_pushed = pushed;
+    InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void OwnerDrawButtonHost::Clicked()
+{
+    Busy busy(*this);  // the parent may destroy the button on its click
+    NotifyCode(BN_CLICKED);
+}
+
+LRESULT OwnerDrawButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND hwnd = Hwnd();
+    switch (message) {
+    case WM_PAINT: Paint(); return 0;
+    case WM_GETDLGCODE: return DialogCode();
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!IsWindowEnabled(hwnd))
+            return 0;  // a disabled button takes no input
+        m_tracking = true;
+        if (GetFocus() != hwnd)
+            SetFocus(hwnd);
+        SetCapture(hwnd);
+        SetPushed(true);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (m_tracking) {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            SetPushed(PtInRect(&client, point) != FALSE);
+        }
+        return 0;
+    case WM_LBUTTONUP: {
+        if (!m_tracking)
+            return 0;
+        m_tracking = false;
+        const bool over = m_pushed;
+        SetPushed(false);
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        if (over)
+            Clicked();
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (m_tracking && reinterpret_cast<HWND>(lParam) != hwnd) {
+            m_tracking = false;
+            SetPushed(false);
+        }
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && !m_tracking && IsWindowEnabled(hwnd)) {
+            m_spaceDown = true;
+            SetPushed(true);
+            return 0;
+        }
+        break;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE && m_spaceDown) {
+            m_spaceDown = false;
+            SetPushed(false);
+            Clicked();
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (message == WM_KILLFOCUS) {
+            m_spaceDown = false;
+            if (!m_tracking)
+                SetPushed(false);
+        }
+        InvalidateRect(hwnd, nullptr, FALSE);  // the focus state is part of the drawing
+        return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case BM_GETSTATE: return (m_pushed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
+    case BM_SETSTATE: SetPushed(wParam != 0); return 0;
+    case BM_GETCHECK: return BST_UNCHECKED;
+    case BM_CLICK:
+        if (IsWindowEnabled(hwnd))
+            Clicked();
+        return 0;
+    default: break;
+    }
+    return WindowHost::ControlProc(message, wParam, lParam);
+}
+
+}  // namespace platform::ui::detail
