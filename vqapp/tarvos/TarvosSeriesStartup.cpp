@@ -3,8 +3,8 @@
 // sets, configuration blocks and memory images to the document (keeping what the control-center
 // program wrote into it); ImportSeriesStartup writes the devices' part back into the devices and
 // replaces the view records, the user functions, the diagnosis log switches, the access settings
-// and the OPC connections. The gauging modules are told that a set transfer runs for as long as
-// the transfer dialog works.
+// and the OPC connections (those only when the file holds any). The gauging modules are told that
+// a set transfer runs for as long as the transfer dialog works.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
@@ -84,9 +84,12 @@ SHORT CTarvosCtrl::CreateSeriesStartup(LPCSTR strXMLFile)
 SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT* moduleConfiguration,
                                        LONG numberOfModules)
 {
-    CInterfaceCallLog call("ImportSeriesStartup", "strFileName=%s, dbImport=%d, moduleConfiguration=%d, numberOfModules=%ld",
-                           strFileName != nullptr ? strFileName : "", static_cast<int>(dbImport),
-                           moduleConfiguration != nullptr ? static_cast<int>(*moduleConfiguration) : 0,
+    // The call line names the first address; with no addresses the pointer is not read.
+    const int firstAddress =
+        numberOfModules > 0 && moduleConfiguration != nullptr ? static_cast<int>(*moduleConfiguration) : 0;
+    CInterfaceCallLog call("ImportSeriesStartup",
+                           "strFileName=%s, dbImport=%d, moduleConfiguration=%d, numberOfModules=%ld",
+                           strFileName != nullptr ? strFileName : "", static_cast<int>(dbImport), firstAddress,
                            static_cast<long>(numberOfModules));
     CSeriesStartupDocument document;
     if (strFileName == nullptr || !document.Load(strFileName))
@@ -101,11 +104,18 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
         transfer.DoModal();
     }
     if ((dbImport & 1) != 0) {
-        m_systemConfiguration.DeleteAllViews(0);
+        // The screen shown loses its views as with the context menu's "delete all views"; the
+        // rubber-band selection ends first, as it names views that go now.
+        EndTrackerSelection();
+        m_systemConfiguration.DeleteAllViews(1);
         MDB_DeleteViews(-1, -1, ModuleType_Unknown);
+        // Stored together: one write to the disk for all rows instead of one per row; a row the
+        // database refuses is left out as a single insert leaves it out.
+        std::vector<_DLLView_> views;
         _DLLView_ view{};
         for (bool read = document.GetFirstView(&view); read; read = document.GetNextView(&view))
-            MDB_AddView(&view);
+            views.push_back(view);
+        MDB_AddViews(views.data(), static_cast<int>(views.size()));
     }
     if ((dbImport & 2) != 0) {
         for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
@@ -188,13 +198,17 @@ void CTarvosCtrl::ExportOpcSettings(CSeriesStartupDocument& document)
 
 void CTarvosCtrl::ImportOpcSettings(CSeriesStartupDocument& document)
 {
+    // A file without OPC connections (one the control-center program wrote alone, or from a
+    // machine without any) leaves the machine's connections as they are instead of deleting them.
+    CString name;
+    if (!document.GetFirstOpcConnection(name))
+        return;
     LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing opc settings ...");
     COpcDatabaseHold database(kOpcCaller);
     Base::CStringArray links;
     database->GetOpcLinkItemNames(links);
     database->DeleteAllOpcConnections();
-    CString name;
-    for (bool found = document.GetFirstOpcConnection(name); found; found = document.GetNextOpcConnection(name)) {
+    for (bool found = true; found; found = document.GetNextOpcConnection(name)) {
         CString value;
         CString type;
         if (document.GetOpcItem(name, "OpcServer", value, nullptr))

@@ -356,6 +356,25 @@ int MDB_AddView(_DLLView_* view)
     return InsertView(*sql, *view) ? 0 : -2;
 }
 
+int MDB_AddViews(const _DLLView_* views, int count)
+{
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr)
+        return -1;
+    if (count < 0 || (count > 0 && views == nullptr))
+        return -2;
+    // A refused insert takes back only its own row; the transaction goes on with the next one.
+    const bool transaction = sql->BeginTransaction() != 0;
+    int stored = 0;
+    for (int i = 0; i < count; ++i)
+        stored += InsertView(*sql, views[i]) ? 1 : 0;
+    if (transaction && !sql->CommitTransaction()) {
+        sql->RollbackTransaction();
+        return -2;
+    }
+    return stored;
+}
+
 int MDB_DeleteViews(int page, int moduleAddress, _ModuleType_ moduleType)
 {
     CDirectSQL* sql = Connection();

@@ -81,6 +81,11 @@ PLANTDATA_API int MDB_GetView(int page, int moduleAddress, _ModuleType_ moduleTy
 // MDB_FreeMemory); the number of views, 0 when not open or while a view walk runs.
 PLANTDATA_API int MDB_GetAllViews(_DLLView_* head);
 PLANTDATA_API int MDB_AddView(_DLLView_* view);
+// Inserts `count` records as MDB_AddView does, one after the other, within one transaction (one
+// write to the disk instead of one per row): a record the database refuses is left out and the
+// others are stored. The number of records stored; -1 when not open, -2 for bad arguments or when
+// the transaction could not be committed (then none is stored).
+PLANTDATA_API int MDB_AddViews(const _DLLView_* views, int count);
 // Deletes the views of a page (-1: all pages) and a module (-1: all modules, whatever the type).
 PLANTDATA_API int MDB_DeleteViews(int page, int moduleAddress, _ModuleType_ moduleType);
 // Makes `views` (count records, in this order) the views of one page, module and type: when the

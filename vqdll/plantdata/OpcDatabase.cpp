@@ -202,7 +202,12 @@ int COpcDatabase::SetOpcServer(const char* connectionName, const char* progId)
 
 int COpcDatabase::DeleteAllOpcConnections()
 {
-    return m_pDB ? Succeeded(m_pDB->ExecuteSQLStatement("DELETE * FROM OpcConnections;", 1)) : 0;
+    if (!m_pDB || !Succeeded(m_pDB->ExecuteSQLStatement("DELETE * FROM OpcConnections;", 1)))
+        return 0;
+    // No connection is left to be the selected one: the links read nothing until one is selected.
+    m_strSelectedConnectionName.Empty();
+    m_strSelectedOpcServer.Empty();
+    return 1;
 }
 
 int COpcDatabase::GetOpcLinkItemNames(Base::CStringArray& names)

@@ -35,6 +35,7 @@ public:
     int GetConnectionNames(Base::CStringArray& names);
     CString GetOpcServer(const char* connectionName);
     int SetOpcServer(const char* connectionName, const char* progId);
+    // Deletes every connection; none is selected afterwards.
     int DeleteAllOpcConnections();
     // The link column names of OpcConnections, in table order (expects an empty array).
     int GetOpcLinkItemNames(Base::CStringArray& names);

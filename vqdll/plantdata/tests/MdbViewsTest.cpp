@@ -182,6 +182,30 @@ TEST_F(MdbViewsTest, ReplacingWritesChangedViewsTogetherAndLeavesSameOnesUnwritt
     ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
 }
 
+TEST_F(MdbViewsTest, AddingManyStoresEachInOrderAndLeavesOutOnlyARefusedOne)
+{
+    using Rows = std::vector<std::pair<std::string, int>>;
+    m_install.RunScript("SysConfig", "CREATE TRIGGER refuse_insert BEFORE INSERT ON Pages WHEN NEW.DLLName = "
+                                     "'refused.dll' BEGIN SELECT RAISE(ABORT, 'refused'); END;\n");
+    const _DLLView_ views[] = {MakeView(3, 7, ModuleType_AE, "b.dll", 100),
+                               MakeView(3, 7, ModuleType_AE, "refused.dll", 200),
+                               MakeView(3, 7, ModuleType_AE, "a.dll", 300)};
+    EXPECT_EQ(MDB_AddViews(views, 3), 2);
+    EXPECT_EQ(StoredRows(), (Rows{{"b.dll", 100}, {"a.dll", 300}}));
+    // A later single insert runs on its own again (the transaction was ended).
+    _DLLView_ single = MakeView(3, 7, ModuleType_AE, "c.dll", 400);
+    ASSERT_EQ(MDB_AddView(&single), 0);
+    MDB_Close(nullptr);
+    ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+    EXPECT_EQ(StoredRows(), (Rows{{"b.dll", 100}, {"a.dll", 300}, {"c.dll", 400}})) << "committed";
+
+    EXPECT_EQ(MDB_AddViews(views, 0), 0);
+    EXPECT_EQ(MDB_AddViews(nullptr, 1), -2);
+    MDB_Close(nullptr);
+    EXPECT_EQ(MDB_AddViews(views, 1), -1);
+    ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+}
+
 _MacroFN_ MakeFunction(const char* caption, int set)
 {
     _MacroFN_ fn{};

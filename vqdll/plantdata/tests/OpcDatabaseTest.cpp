@@ -144,6 +144,19 @@ TEST_F(OpcDatabaseTest, LinksAndSelectionAreBoundSoQuotesAreData)
     EXPECT_EQ(Opc().GetSelectedConnectionName(), name);
 }
 
+TEST_F(OpcDatabaseTest, AfterDeletingAllConnectionsNoneIsSelectedEvenOneMadeAgainUnderTheSameName)
+{
+    COpcDatabase& opc = Opc();
+    ASSERT_EQ(opc.GetSelectedConnectionName(), "Default");
+    ASSERT_EQ(opc.DeleteAllOpcConnections(), 1);
+    EXPECT_EQ(opc.GetSelectedConnectionName(), "");
+    ASSERT_EQ(opc.SetOpcServer("Default", "Other.Server"), 1);
+    ASSERT_EQ(opc.SetOpcLinkDescription("Default", "DriveLoad", "/Channel/load", "R4"), 1);
+    EXPECT_EQ(opc.GetOpcLinkItem("DriveLoad"), "") << "the links follow no connection until one is selected";
+    ASSERT_EQ(opc.SelectOpcServer("Default"), 1);
+    EXPECT_EQ(opc.GetOpcLinkItem("DriveLoad"), "/Channel/load");
+}
+
 TEST_F(OpcDatabaseTest, TypeTextsAndNumbers)
 {
     CString text("keep");

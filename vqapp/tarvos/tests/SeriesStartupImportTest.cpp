@@ -1,0 +1,266 @@
+// What ImportSeriesStartup changes for each bit of dbImport, on hand-written files: the views of
+// the screen shown and the tracker's selection of them, the view rows and user functions (their
+// "Position" elements unused, a damaged entry ending the reading), the diagnosis log switches and
+// the OPC connections (none selected unless the file marks one "Active"). And CreateSeriesStartup
+// over the file the control-center program wrote, over an unreadable file and into a folder that
+// does not exist. Views of the test page on a temperature module's screen; no bus.
+#include "ScreenViewsTestSupport.h"
+
+#include "ControlTestAccess.h"
+#include "platform/core/MessageBox.h"
+#include "platform/testing/TempDir.h"
+#include "vqapp/tarvos/modules/SeriesStartupDocument.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/plantdata/MdbViews.h"
+#include "vqdll/plantdata/OpcDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvtest {
+
+namespace {
+
+// One "db_entry"; `without` names an element left out.
+std::string ImportViewEntry(int page, const char* library, const char* without = "")
+{
+    const std::vector<std::pair<std::string, std::string>> children = {
+        {"PageID", std::to_string(page)}, {"ModuleID", "12"}, {"ModuleType", "TEMP"}, {"DLLName", library},
+        {"PosX", "10"},   {"PosY", "30"},    {"SizeX", "50"},    {"SizeY", "50"},    {"Config1", "1"},
+        {"Config2", "2"}, {"Config3", "3"},  {"Config4", "4"},   {"Color1", "5"},    {"Color2", "6"},
+        {"Color3", "7"},  {"Color4", "8"},   {"Color5", "9"},    {"Color6", "10"},   {"Label1", "L1"},
+        {"Label2", "L2"}, {"Label3", "L3"},  {"Label4", "L4"}};
+    std::string entry = "<db_entry>";
+    for (const auto& [name, value] : children) {
+        if (name != without)
+            entry += "<" + name + ">" + value + "</" + name + ">";
+    }
+    return entry + "</db_entry>";
+}
+
+// One "fn_element" whose two "Position" elements both say `position`.
+std::string ImportFunctionEntry(int position, const char* name)
+{
+    const std::string at = "<Position>" + std::to_string(position) + "</Position>";
+    std::string entry = "<fn_element>" + at;
+    for (int slot = 0; slot < 16; ++slot)
+        entry += "<Language" + std::to_string(slot) + ">" + (slot == 0 ? name : "") + "</Language" +
+                 std::to_string(slot) + ">";
+    entry += "<ModuleID>12</ModuleID><ModuleType>TEMP</ModuleType><PageID>7</PageID><Set>1</Set>" + at;
+    return entry + "<Option1>0</Option1><Option2>0</Option2><Option3>0</Option3><Option4/><Option5/><Option6/>"
+                   "</fn_element>";
+}
+
+// What the import may change, read back from the database, the log switches and the OPC store.
+struct ImportedState {
+    std::vector<std::string> views;      // DLLName of every row of Pages
+    std::vector<std::string> functions;  // first name of the functions at 0, 1, ...
+    int autoShow = -1;
+    int autoHide = -1;
+    std::vector<std::string> connections;
+    std::string selected;
+
+    bool operator==(const ImportedState&) const = default;
+};
+
+void PrintTo(const ImportedState& state, std::ostream* out)
+{
+    const auto list = [out](const char* title, const std::vector<std::string>& items) {
+        *out << title << " {";
+        for (const std::string& item : items)
+            *out << item << ' ';
+        *out << "} ";
+    };
+    list("views", state.views);
+    list("functions", state.functions);
+    *out << "autoShow " << state.autoShow << " autoHide " << state.autoHide << ' ';
+    list("connections", state.connections);
+    *out << "selected '" << state.selected << "'";
+}
+
+class SeriesStartupImport : public ScreenViewsTest {
+protected:
+    void SetUp() override
+    {
+        ScreenViewsTest::SetUp();
+        ASSERT_TRUE(m_opc.AddRef("SeriesStartupImportTest"));
+    }
+    void TearDown() override
+    {
+        MDB_DeleteViews(-1, -1, ModuleType_Unknown);
+        for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
+            MDB_DeleteFunction(position);
+        m_opc.DeleteAllOpcConnections();
+        CTarvosCtrlTestAccess::LogEvents(*m_control).SetDoAutoShow(1);
+        CTarvosCtrlTestAccess::LogEvents(*m_control).SetDoAutoHide(1);
+        m_opc.Release("SeriesStartupImportTest");
+        ScreenViewsTest::TearDown();
+    }
+
+    // A machine with one view row, one user function, the log switches 1 / 0 and the selected
+    // OPC connection "Here".
+    void MakeMachine()
+    {
+        MDB_DeleteViews(-1, -1, ModuleType_Unknown);
+        for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
+            MDB_DeleteFunction(position);
+        _DLLView_ view{};
+        view.PageID = 3;
+        view.ModuleID = 12;
+        view.ModuleType = ModuleType_TEMP;
+        std::strcpy(view.DLLName, "before.dll");
+        ASSERT_EQ(MDB_AddView(&view), 0);
+        _MacroFN_ function{};
+        std::strcpy(function.Language1, "Old");
+        ASSERT_NE(MDB_AddFunction(0, &function), 0);
+        CTarvosCtrlTestAccess::LogEvents(*m_control).SetDoAutoShow(1);
+        CTarvosCtrlTestAccess::LogEvents(*m_control).SetDoAutoHide(0);
+        m_opc.DeleteAllOpcConnections();
+        ASSERT_EQ(m_opc.SetOpcServer("Here", "OPC.Here"), 1);
+        ASSERT_EQ(m_opc.SelectOpcServer("Here"), 1);
+    }
+
+    ImportedState State()
+    {
+        ImportedState state;
+        _DLLView_ head{};
+        if (MDB_GetAllViews(&head) > 0) {
+            for (const _DLLView_* view = &head; view != nullptr; view = view->pNext)
+                state.views.emplace_back(view->DLLName);
+        }
+        MDB_FreeMemory(&head);
+        const int count = MDB_GetNumberOfFunctions();
+        for (int position = 0; position < count; ++position) {
+            _MacroFN_ function{};
+            state.functions.emplace_back(MDB_GetFunction(position, &function) != 0 ? function.Language1 : "?");
+        }
+        state.autoShow = CTarvosCtrlTestAccess::LogEvents(*m_control).GetDoAutoShow();
+        state.autoHide = CTarvosCtrlTestAccess::LogEvents(*m_control).GetDoAutoHide();
+        Base::CStringArray names;
+        m_opc.GetConnectionNames(names);
+        for (INT_PTR i = 0; i < names.GetSize(); ++i)
+            state.connections.emplace_back(names.GetAt(i).GetString());
+        state.selected = m_opc.GetSelectedConnectionName().GetString();
+        return state;
+    }
+
+    COpcDatabase& m_opc = COpcDatabase::GetInstance();
+    TempDir m_files;
+};
+
+TEST_F(SeriesStartupImport, EachBitReplacesItsOwnPartOnlyAndAMissingSectionStillEmptiesViewsAndFunctions)
+{
+    // Views: the second entry lacks "Label4", which ends the reading. Functions: stored in
+    // document order whatever their "Position" says. OPC: "Here" again and "There", neither
+    // marked "Active".
+    const std::string full = m_files / "full.ibn";
+    ASSERT_TRUE(WriteFile(full, "<Falcon><views>" + ImportViewEntry(1, "first.dll") + ImportViewEntry(2, "damaged.dll", "Label4") +
+                                    ImportViewEntry(4, "third.dll") + "</views><functions>" + ImportFunctionEntry(7, "Seventh") +
+                                    ImportFunctionEntry(3, "Third") +
+                                    "</functions><logEvent><autoShow>0</autoShow><autoHide>1</autoHide></logEvent>"
+                                    "<opc><connection name=\"Here\"><OpcServer>OPC.Again</OpcServer>"
+                                    "<DriveLoad type=\"R4\">/Channel/load</DriveLoad></connection>"
+                                    "<connection name=\"There\"><OpcServer>OPC.There</OpcServer></connection>"
+                                    "</opc></Falcon>"));
+    const std::string program = m_files / "program.ibn";
+    ASSERT_TRUE(WriteFile(program, "<Falcon><cockpit_parameter/></Falcon>"));
+
+    const ImportedState machine{{"before.dll"}, {"Old"}, 1, 0, {"Here"}, "Here"};
+    struct Case {
+        const std::string& file;
+        SHORT dbImport;
+        ImportedState after;
+    };
+    const Case cases[] = {
+        {full, 0, machine},
+        {full, 1, {{"first.dll"}, {"Old"}, 1, 0, {"Here"}, "Here"}},
+        {full, 2, {{"before.dll"}, {"Seventh", "Third"}, 1, 0, {"Here"}, "Here"}},
+        {full, 4, {{"before.dll"}, {"Old"}, 0, 1, {"Here", "There"}, ""}},
+        // No views, no functions, no switches, no OPC connections in the file: views and
+        // functions are emptied all the same; the switches and the connections stay.
+        {program, 1 | 2 | 4, {{}, {}, 1, 0, {"Here"}, "Here"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " dbImport " + std::to_string(c.dbImport));
+        MakeMachine();
+        ASSERT_EQ(State(), machine);
+        EXPECT_EQ(m_control->ImportSeriesStartup(c.file.c_str(), c.dbImport, nullptr, 0), 1);
+        EXPECT_EQ(State(), c.after);
+    }
+}
+
+TEST_F(SeriesStartupImport, ImportingViewsEmptiesTheScreenShownAndEndsItsSelection)
+{
+    ShowViews({{10, 30, 50, 50}, {70, 30, 50, 50}});
+    Drag(POINT{5, 25}, POINT{125, 85});  // a rubber band over both
+    Pump();
+    const POINT handle{6, 26};  // the selection's top-left handle
+    ASSERT_EQ(ui::Picture(m_window).Pixel(handle.x, handle.y), RGB(0, 0, 0)) << "the tracker is drawn";
+    const std::string path = m_files / "views.ibn";
+    ASSERT_TRUE(WriteFile(path, "<Falcon><views>" + ImportViewEntry(kScreen, kTestPageDll) + "</views></Falcon>"));
+
+    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 1, nullptr, 0), 1);
+    EXPECT_EQ(m_temp->m_viewList.GetCount(), 0);
+    Pump();
+    EXPECT_NE(ui::Picture(m_window).Pixel(handle.x, handle.y), RGB(0, 0, 0)) << "no tracker left";
+    platform::ScopedMessageBoxAnswer boxes;
+    m_control->OnPrintSelected();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, GetText("NOTHING_SELECTED").GetString());
+    // A drag where the selection's border was is a new rubber band; no view moves.
+    Drag(POINT{40, 26}, POINT{60, 46});
+    EXPECT_EQ(Rows(), (std::vector<CRect>{{10, 30, 60, 80}})) << "the file's row";
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+TEST_F(SeriesStartupImport, CreateKeepsTheProgramsElementsFirstAndStartsAfreshOverAnUnreadableFile)
+{
+    _DLLView_ view{};
+    view.PageID = 3;
+    view.ModuleID = 12;
+    view.ModuleType = ModuleType_TEMP;
+    std::strcpy(view.DLLName, "kept.dll");
+    ASSERT_EQ(MDB_AddView(&view), 0);
+    struct Case {
+        const char* content;
+        bool programKept;
+        std::vector<std::string> order;  // elements expected in the written file, in this order
+    };
+    const Case cases[] = {
+        {"<Falcon><cockpit_parameter><ini_section name=\"Version\"/></cockpit_parameter>"
+         "<rights><pwd config=\"03\" s=\"363961\"/></rights></Falcon>",
+         true,
+         {"<cockpit_parameter>", "<rights>", "<views>", "<logEvent>"}},
+        {"<Falcon><cockpit_parameter>", false, {"<views>", "<logEvent>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        const std::string path = m_files / "machine.ibn";
+        ASSERT_TRUE(WriteFile(path, c.content));
+        EXPECT_EQ(m_control->CreateSeriesStartup(path.c_str()), 1);
+        const std::string text = ReadFile(path);
+        size_t at = 0;
+        for (const std::string& element : c.order) {
+            const size_t found = text.find(element, at);
+            ASSERT_NE(found, std::string::npos) << element << " after " << at << " in\n" << text;
+            at = found;
+        }
+        EXPECT_EQ(text.find("<cockpit_parameter>") != std::string::npos, c.programKept) << text;
+        CSeriesStartupDocument written;
+        ASSERT_TRUE(written.Load(path.c_str()));
+        _DLLView_ read{};
+        ASSERT_TRUE(written.GetFirstView(&read));
+        EXPECT_STREQ(read.DLLName, "kept.dll");
+    }
+    const std::string nowhere = m_files / "missing/machine.ibn";
+    EXPECT_EQ(m_control->CreateSeriesStartup(nowhere.c_str()), 0);
+}
+
+}  // namespace
+
+}  // namespace kvtest
