@@ -98,7 +98,7 @@ run_cockpit() {
   local ini=$root/cnf/cockpit.ini
 
   # Three simulated modules on a loopback port; they stop when the program ends.
-  coproc SIM { exec "$build_dir/bin/simmodule" --tcp 0 --module 5:1 --module 6:3 --module 7:8; }
+  coproc SIM { exec "$build_dir/bin/simmodule" --tcp 0 --cycle --module 5:1 --module 6:3 --module 7:8; }
   local sim_pid=$SIM_PID ready="" port=""
   trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
   read -r -t 10 -u "${SIM[0]}" ready port || true

@@ -196,3 +196,33 @@ TEST_F(ChannelTest, TheProgramAnnouncesItsPortAndTakesCommands)
     EXPECT_EQ(program.Command("quit"), "OK");
     EXPECT_TRUE(program.WaitForExit(kBound));
 }
+
+TEST_F(ChannelTest, WithCycleTheProgramsModulesMeasureOnTheirOwn)
+{
+    // The demonstration's modules as build.sh starts them.
+    SimProgram program({"--tcp", "0", "--cycle", "--module", "5:1", "--module", "6:3", "--module", "7:8"});
+    const std::string ready = program.ReadLine();
+    ASSERT_EQ(ready.rfind("READY ", 0), 0u) << ready;
+    auto window = Receiver(kEverything);
+    ASSERT_EQ(app->OpenTCPIPConnection(0, "127.0.0.1", std::stoi(ready.substr(6))), 1);
+
+    // Unasked: both balancers' speed at the cycle's 3000 1/min, and the AE module's samples at
+    // the 3 % of a workpiece being loaded.
+    const auto sent = [](const std::vector<Received>& m, BYTE module, BYTE command, BYTE first, BYTE second) {
+        return std::any_of(m.begin(), m.end(), [&](const Received& r) {
+            const Bytes t = r.slot >= 0 && r.message != WM_MODULERAWDATA ? r.Telegram() : Bytes{};
+            return t.size() >= 5 && t[0] == command && t[1] == module && t[3] == first && t[4] == second;
+        });
+    };
+    EXPECT_TRUE(WaitForMessages(*window, [&](const auto& m) {
+        return sent(m, 5, 0x1C, 0xB8, 0x0B) && sent(m, 6, 0x1C, 0xB8, 0x0B);
+    }));
+    EXPECT_TRUE(WaitForMessages(*window, [&](const auto& m) {
+        return std::any_of(m.begin(), m.end(), [](const Received& r) {
+            const Bytes t = r.slot >= 0 && r.message != WM_MODULERAWDATA ? r.Telegram() : Bytes{};
+            return t.size() > 5 && t[0] == 0x1C && t[1] == 7 && t[5] == 6;
+        });
+    }));
+    EXPECT_EQ(program.Command("quit"), "OK");
+    EXPECT_TRUE(program.WaitForExit(kBound));
+}

@@ -88,10 +88,21 @@ const DeviceFamily kDeviceFamilies[] = {
     {kTarvosTypeCode, MakeSimTarvos}, {kKestrelTypeCode, MakeSimTarvos},
 };
 
+// Acoustic-emission codes that the answer rules serve, unless the module plays a cycle: then the
+// Osprey simulation plays it, as the control's module class of these codes talks to an Osprey.
+const DeviceFamily kCycleFamilies[] = {
+    {kAETypeCode, MakeSimOsprey},
+    {kAETypeCode2, MakeSimOsprey},
+};
+
 }  // namespace
 
 std::unique_ptr<CSimDevice> MakeDevice(const ModuleConfig& module, CSimDevice::Sender send)
 {
+    for (const DeviceFamily& family : kCycleFamilies) {
+        if (module.cycle && family.typeCode == module.typeCode)
+            return family.make(module, std::move(send));
+    }
     for (const DeviceFamily& family : kDeviceFamilies) {
         if (family.typeCode == module.typeCode)
             return family.make(module, std::move(send));

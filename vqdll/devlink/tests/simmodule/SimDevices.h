@@ -2,7 +2,8 @@
 // rules (command, sub-code, how the answer is built). A device family that needs more answers
 // adds rows here; the module peer (SimModule.h) only looks them up. A family whose answers
 // follow a state of its own is a CSimDevice in files of its own, registered by type code in
-// SimDevices.cpp.
+// SimDevices.cpp. A module whose configuration names a cycle (SimCycle.h) plays it, when its
+// family has one.
 // Pure data and functions; any thread; owns nothing.
 #pragma once
 
@@ -39,10 +40,20 @@ DeviceType FindDeviceType(BYTE typeCode);
 // Every row of the table.
 const std::vector<DeviceType>& DeviceTypes();
 
+struct SimCycle;
+
 // One module on the simulated bus.
 struct ModuleConfig {
+    ModuleConfig() = default;
+    ModuleConfig(BYTE address_, BYTE typeCode_, std::shared_ptr<const SimCycle> cycle_ = nullptr)
+        : address(address_), typeCode(typeCode_), cycle(std::move(cycle_))
+    {
+    }
+
     BYTE address = 5;
     BYTE typeCode = 1;
+    // The grinding cycle the module plays (SimCycle.h); null: none, its values stay as scripted.
+    std::shared_ptr<const SimCycle> cycle;
 };
 
 // The answer of `module` to the good telegram `request` (command, source, destination, data)

@@ -6,6 +6,7 @@ namespace simmodule {
 namespace {
 
 constexpr BYTE kSpeedCommand = 28;
+constexpr BYTE kAmplitudeCommand = 29;
 constexpr BYTE kVectorCommand = 30;
 // The flags byte's busy bit: the PC's state word bit 15.
 constexpr BYTE kMechBalBusyFlag = 0x80;
@@ -14,6 +15,12 @@ constexpr BYTE kMechBalUnchanged = 0xFF;
 // A data-rate configuration: sub-code 0, two configuration bytes, three rate indices, five zeros.
 constexpr size_t kRateRecordSize = 11;
 constexpr size_t kFirstRate = 3 + 3;  // in the request telegram
+constexpr size_t kFirstRateInRow = 3;  // in the data of the 17 [0] row
+// With a cycle, set 0 is set 1 with limits L1 and L2, µm/s (set bytes 0, 5-6 and 7-8; row byte
+// k + 1 is set byte k).
+constexpr BYTE kMechBalCycleSet = 1;
+constexpr WORD kMechBalCycleLimit1 = 150;
+constexpr WORD kMechBalCycleLimit2 = 600;
 
 }  // namespace
 
@@ -29,8 +36,57 @@ CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
           {kConfigurationCommand, 4, {4, 0, 0, 0, 0, 0}},
           // set 0: set number, then the 22 set bytes (byte 0 the first of the settings)
           {kSetsCommand, 0, {0, 0x2A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x00, 14, 15, 0x50, 17, 18, 19, 20, 21}},
-      }
+      },
+      m_keepAlive(module.address)
 {
+    if (!module.cycle || module.cycle->phases.empty())
+        return;
+    const SimClock::time_point now = SimClock::now();
+    m_cycle.emplace(*module.cycle, now);
+    m_status1 = m_status2 = 0;
+    m_stateScripted = true;
+    Bytes& set = FindRow(kSetsCommand, 0)->data;
+    set[1] = kMechBalCycleSet;
+    set[6] = static_cast<BYTE>(kMechBalCycleLimit1 & 0xFF);
+    set[7] = static_cast<BYTE>(kMechBalCycleLimit1 >> 8);
+    set[8] = static_cast<BYTE>(kMechBalCycleLimit2 & 0xFF);
+    set[9] = static_cast<BYTE>(kMechBalCycleLimit2 >> 8);
+    FollowCycle(now);
+    m_reportedState = m_state;
+    m_worker = std::make_unique<CSimWorker>(m_lock, m_send);
+    m_worker->Start([this](SimClock::time_point at, std::vector<Bytes>& due) { return CollectCycle(at, due); });
+}
+
+void CSimMechBal::FollowCycle(SimClock::time_point now)
+{
+    m_state = m_cycle->State(now);
+    const CSimBalancerCycle::Measured measured = m_cycle->At(now);
+    m_speed = measured.speed;
+    m_amplitude = measured.amplitude;
+    m_x = measured.x;
+    m_y = measured.y;
+}
+
+SimClock::time_point CSimMechBal::CollectCycle(SimClock::time_point now, std::vector<Bytes>& due)
+{
+    const SimClock::time_point keepAlive = m_keepAlive.Collect(now, due);
+    FollowCycle(now);
+    if (m_state != m_reportedState) {
+        due.push_back(StateTelegram(0));  // a run that ended by itself
+        m_reportedState = m_state;
+    }
+    if (const AnswerRow* rates = FindRow(kConfigurationCommand, 0)) {
+        for (size_t c = 0; c < 3 && kFirstRateInRow + c < rates->data.size(); ++c)
+            m_pacer.SetRate(c, RatePerSecond(rates->data[kFirstRateInRow + c]), now);
+    }
+    for (const size_t channel : m_pacer.Due(now)) {
+        switch (channel) {
+        case 0: due.push_back(SpeedTelegram(0)); break;
+        case 1: due.push_back(AmplitudeTelegram(0)); break;
+        default: due.push_back(VectorTelegram(0)); break;
+        }
+    }
+    return std::min({keepAlive, m_pacer.Next(), m_cycle->RunEnd()});
 }
 
 CSimMechBal::AnswerRow* CSimMechBal::FindRow(BYTE command, BYTE subCode)
@@ -126,6 +182,12 @@ Bytes CSimMechBal::VectorTelegram(BYTE receiver) const
                  static_cast<BYTE>(y >> 8)};
 }
 
+Bytes CSimMechBal::AmplitudeTelegram(BYTE receiver) const
+{
+    return Bytes{kAmplitudeCommand, m_module.address, receiver, static_cast<BYTE>(m_amplitude & 0xFF),
+                 static_cast<BYTE>((m_amplitude >> 8) & 0x03)};
+}
+
 bool CSimMechBal::SendMeasured(BYTE receiver)
 {
     Bytes speed;
@@ -156,6 +218,18 @@ std::optional<Bytes> CSimMechBal::Answer(const Bytes& request)
     std::lock_guard lock(m_lock);
     if (m_silence.Covers(request))
         return std::nullopt;
+    if (m_cycle) {
+        const SimClock::time_point now = SimClock::now();
+        if (command == kModuleStateCommand && request.size() >= 4) {
+            m_cycle->Command(request[3], now);
+            m_worker->Wake();  // a run's end falls due
+        }
+        FollowCycle(now);
+        if (command == kModuleStateCommand)
+            m_reportedState = m_state;
+        if (command == kAmplitudeCommand && request.size() == 3)
+            return AmplitudeTelegram(request[1]);
+    }
     if (command == kModuleStateCommand && m_stateScripted)
         return StateTelegram(request[1]);
     if (command == kSpeedCommand && request.size() == 3)
@@ -167,8 +241,10 @@ std::optional<Bytes> CSimMechBal::Answer(const Bytes& request)
         if (m_rateMode == RateMode::kIgnore || current == nullptr)
             return std::nullopt;
         if (m_rateMode == RateMode::kTake) {
-            for (size_t c = 0; c < 3 && 3 + c < current->data.size(); ++c)
-                current->data[3 + c] = request[kFirstRate + c];
+            for (size_t c = 0; c < 3 && kFirstRateInRow + c < current->data.size(); ++c)
+                current->data[kFirstRateInRow + c] = request[kFirstRate + c];
+            if (m_worker)
+                m_worker->Wake();  // the measured values go at the new rates
         }
     }
     if (command == kSetsCommand && request.size() > 4 && request[3] == 0) {

@@ -15,14 +15,28 @@
 // sub-code) can be left unanswered: a module that never reports its set, say. Every other
 // request goes to the answer rules of SimDevices.h.
 //
-// Threads: Answer on the peer's link thread; every public method from any thread (one lock).
-// Owned by the module peer (CSimModule).
+// With a cycle (ModuleConfig::cycle) the module sends a keep-alive every second, as every module
+// on the bus does, and measures on its own (CSimBalancerCycle): speed, unbalance amplitude
+// (command 29, two bytes: the low byte, then the top two bits of 10) and vector follow the cycle,
+// answer their requests and go to receiver 0 at the rates of its current data-rate configuration
+// (the three rate indices of 17 [0]: speed, amplitude, vector); the state telegram carries the
+// balancing state (status bytes 0), a state command 8 [state, parameter] is taken and answered
+// with it, and the end of a balancing run is sent to receiver 0. Its set 0 is set 1 with the
+// limits 150 and 600 µm/s.
+//
+// Threads: Answer on the peer's link thread; every public method from any thread (one lock); with
+// a cycle the measured values leave from a worker thread of its own. Owned by the module peer
+// (CSimModule).
 #pragma once
 
+#include "SimBalancerCycle.h"
 #include "SimDevices.h"
+#include "SimPacer.h"
+#include "SimWorker.h"
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace simmodule {
 
@@ -53,7 +67,7 @@ public:
     void SetSilentOn(BYTE command, int subCode);
     void SetRateMode(RateMode mode);
     // The speed (command 28: two bytes) and the unbalance vector (command 30: x and y, signed,
-    // two bytes each) that answer their requests and SendMeasured.
+    // two bytes each) that answer their requests and SendMeasured (a cycle overrides them).
     void SetMeasured(WORD speed, int16_t x, int16_t y);
     // Sends speed and vector to `receiver` as indications; false without a link.
     bool SendMeasured(BYTE receiver);
@@ -67,7 +81,13 @@ private:
     Bytes StateTelegram(BYTE receiver) const;
     Bytes SpeedTelegram(BYTE receiver) const;
     Bytes VectorTelegram(BYTE receiver) const;
+    Bytes AmplitudeTelegram(BYTE receiver) const;
     AnswerRow* FindRow(BYTE command, BYTE subCode);
+    // With a cycle: the measured values and the state at `now`.
+    void FollowCycle(SimClock::time_point now);
+    // The worker's collection: the measured values that fall due and a state the module changed
+    // by itself.
+    SimClock::time_point CollectCycle(SimClock::time_point now, std::vector<Bytes>& due);
 
     const ModuleConfig m_module;
     const Sender m_send;
@@ -84,6 +104,12 @@ private:
     WORD m_speed = 0;
     int16_t m_x = 0;
     int16_t m_y = 0;
+    WORD m_amplitude = 0;  // µm/s, with a cycle only
+    std::optional<CSimBalancerCycle> m_cycle;
+    CSimKeepAlive m_keepAlive;  // with a cycle
+    CSimRatePacer m_pacer{3};   // speed, amplitude, vector
+    BYTE m_reportedState = 0;   // the state last sent or answered
+    std::unique_ptr<CSimWorker> m_worker;  // with a cycle; last, so it stops before what it reads goes away
 };
 
 std::unique_ptr<CSimDevice> MakeSimMechBal(const ModuleConfig& module, CSimDevice::Sender send);

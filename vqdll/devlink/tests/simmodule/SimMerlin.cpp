@@ -1,7 +1,9 @@
 #include "SimMerlin.h"
 #include "SimCommands.h"
+#include "SimCycleTables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace simmodule {
@@ -31,6 +33,10 @@ constexpr BYTE kLanguageSubCode = 0x0A;
 
 constexpr BYTE kReset = 'R';
 constexpr size_t kMerlinHeader = 3;  // command, sender, receiver
+
+// With a cycle: function 28 telegrams a second, and the counts of a millimetre (0.025 µm each).
+constexpr double kMerlinLinesPerSecond = 10;
+constexpr double kMerlinCountsPerMillimetre = 40000;
 
 // Record sizes of command 0x10 by kind (0: no such kind).
 size_t RecordSize(BYTE kind)
@@ -233,9 +239,13 @@ MerlinState CSimMerlin::InitialState(const ModuleConfig& module)
 CSimMerlin::CSimMerlin(const ModuleConfig& module, Sender send)
     : m_module(module), m_send(send), m_state(InitialState(module)), m_keepAlive(module.address), m_worker(m_mutex, send)
 {
+    if (module.cycle && !module.cycle->phases.empty())
+        m_cycle.emplace(module.cycle->phases, true, SimClock::now());
     m_worker.Start([this](SimClock::time_point now, std::vector<Bytes>& due) {
         const SimClock::time_point progress = m_scheduled.Collect(now, due);
-        return std::min(progress, m_keepAlive.Collect(now, due));
+        if (!m_linePacer.Due(now).empty())
+            due.push_back(LineValuesTelegram(m_streamedTo, m_streamedMask, now));
+        return std::min({progress, m_keepAlive.Collect(now, due), m_linePacer.Next()});
     });
 }
 
@@ -412,12 +422,29 @@ std::optional<Bytes> CSimMerlin::LineValuesAnswer(const Bytes& request)
         return std::nullopt;
     const WORD mask =
         static_cast<WORD>(request[kMerlinHeader] | (request.size() > kMerlinHeader + 1 ? request[kMerlinHeader + 1] << 8 : 0));
-    Bytes answer{request[0], m_module.address, request[1], static_cast<BYTE>(mask & 0xFF), static_cast<BYTE>(mask >> 8)};
+    const SimClock::time_point now = SimClock::now();
+    if (m_cycle) {
+        m_streamedMask = mask;
+        m_streamedTo = request[1];
+        m_linePacer.SetRate(0, mask != 0 ? kMerlinLinesPerSecond : 0, now + std::chrono::milliseconds(100));
+        m_worker.Wake();
+    }
+    return LineValuesTelegram(request[1], mask, now);
+}
+
+Bytes CSimMerlin::LineValuesTelegram(BYTE receiver, WORD mask, SimClock::time_point now)
+{
+    if (m_cycle) {
+        const double diameter = m_cycle->At(now).values[kCycleDiameter];
+        m_state.lineValues.fill(static_cast<int32_t>(std::lround(diameter * kMerlinCountsPerMillimetre)));
+    }
+    Bytes telegram{kLineValuesCommand, m_module.address, receiver, static_cast<BYTE>(mask & 0xFF),
+                   static_cast<BYTE>(mask >> 8)};
     for (size_t k = 0; k < m_state.lineValues.size(); ++k) {
         if (mask & (1u << k))
-            AppendInt32(answer, m_state.lineValues[k]);
+            AppendInt32(telegram, m_state.lineValues[k]);
     }
-    return answer;
+    return telegram;
 }
 
 std::optional<Bytes> CSimMerlin::LiveValuesAnswer(const Bytes& request)

@@ -26,6 +26,9 @@
 //
 // On its own it sends a keep-alive every second (as every module does) and, when told, the
 // module state to all (receiver 0) and measured values (0x1F, eight int32 to all).
+// With a cycle (ModuleConfig::cycle) every line value is the cycle's diameter in counts of
+// 0.025 µm, and once function 28 asked for a mask the module sends function 28 with that mask to
+// the asker ten times a second.
 // Switches for the next request of command 0x10 or 0x11: refuse it (bit 7 of the sub-code),
 // answer with the wrong mode bits, answer one byte short; and stay silent for a command.
 //
@@ -34,7 +37,9 @@
 // destructor stops. Owned by the CSimModule that plays it.
 #pragma once
 
+#include "SimCycle.h"
 #include "SimDevices.h"
+#include "SimPacer.h"
 #include "SimWorker.h"
 
 #include <array>
@@ -115,6 +120,8 @@ private:
     std::optional<Bytes> ConfigurationAnswer(const Bytes& request);
     std::optional<Bytes> LineValuesAnswer(const Bytes& request);
     std::optional<Bytes> LiveValuesAnswer(const Bytes& request);
+    // Function 28 with the values of the lines in `mask` (with a cycle, those at `now`).
+    Bytes LineValuesTelegram(BYTE receiver, WORD mask, SimClock::time_point now);
     // Applies the switches of the next request to an answer.
     void ApplySwitches(Bytes& answer);
 
@@ -128,6 +135,10 @@ private:
     bool m_shortNext = false;
     SilenceSwitch m_silence;
     CSimSchedule m_scheduled;  // progress telegrams
+    std::optional<CSimCyclePlayer> m_cycle;
+    CSimRatePacer m_linePacer{1};  // function 28 with a cycle
+    WORD m_streamedMask = 0;       // the lines function 28 asked for last; 0 none
+    BYTE m_streamedTo = 0;         // and who asked
     CSimKeepAlive m_keepAlive;
     CSimWorker m_worker;  // last: starts when everything above exists
 };

@@ -1,12 +1,14 @@
 // simmodule: plays device modules on a bus link for tests and demonstrations.
 //
-//   simmodule [--tcp PORT | --pty] [--module ADDRESS:TYPE]...
+//   simmodule [--tcp PORT | --pty] [--cycle] [--module ADDRESS:TYPE]...
 //
 // --tcp listens on 127.0.0.1:PORT (0, the default, takes a free port), as a serial-to-network
 // adapter on port 8000 would; --pty opens a pseudo-terminal whose slave stands for a COM port.
 // Each --module adds a module (bus address and device type code, decimal); without one, a
 // module of type 1 at address 5 is played; a type with a simulated device family (SimDevices.cpp:
-// 18 is the Palomir sensor module) plays that family. When it is ready the program prints
+// 18 is the Palomir sensor module) plays that family. --cycle makes every module whose family has
+// one play the demonstration's grinding cycle (SimCycleTables.h), so that its values move; without
+// it they stay as scripted. When it is ready the program prints
 // "READY <port>" or "READY <slave path>" on a line of its own, then takes commands on stdin,
 // one per line, and answers each with "OK" or "ERR":
 //   send HEX...      frames and writes a telegram (command source destination data...)
@@ -17,6 +19,7 @@
 //   drop             ends the current TCP connection
 //   received         prints the number of good telegrams seen so far
 //   quit             ends the program (so does the end of stdin)
+#include "SimCycleTables.h"
 #include "SimModule.h"
 
 #include <cerrno>
@@ -35,6 +38,7 @@ namespace {
 
 struct Options {
     bool pty = false;
+    bool cycle = false;
     uint16_t port = 0;
     std::vector<ModuleConfig> modules;
 };
@@ -69,6 +73,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
         ModuleConfig module;
         if (argument == "--pty") {
             options.pty = true;
+        } else if (argument == "--cycle") {
+            options.cycle = true;
         } else if (argument == "--tcp" && i + 1 < argc && ParseNumber(argv[i + 1], 65535, port)) {
             options.port = static_cast<uint16_t>(port);
             ++i;
@@ -81,6 +87,10 @@ bool ParseArguments(int argc, char** argv, Options& options)
     }
     if (options.modules.empty())
         options.modules.push_back(ModuleConfig{});
+    if (options.cycle) {
+        for (ModuleConfig& module : options.modules)
+            module.cycle = simmodule::GrindingCycle(module.typeCode);
+    }
     return true;
 }
 
@@ -140,7 +150,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseArguments(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--tcp PORT | --pty] [--module ADDRESS:TYPE]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--tcp PORT | --pty] [--cycle] [--module ADDRESS:TYPE]...\n", argv[0]);
         return 2;
     }
     CSimModule sim(options.modules);

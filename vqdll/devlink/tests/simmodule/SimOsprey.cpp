@@ -35,6 +35,8 @@ constexpr size_t kRateCodes = 3;
 // Module state bytes (from telegram byte 3).
 constexpr size_t kMeasurementState = 0;
 constexpr size_t kAlarmBits = 4;
+constexpr BYTE kOspreyStopped = 1;  // measurement states
+constexpr BYTE kOspreyRunning = 2;
 
 constexpr size_t kOspreyHeader = 4;  // command, sender, receiver, selector
 constexpr size_t kFlagsOffset = kOspreyHeader + CSimOsprey::kRecordSize;  // telegram byte 45
@@ -117,6 +119,10 @@ CSimOsprey::CSimOsprey(const ModuleConfig& module, Sender send)
     : m_module(module), m_send(send), m_state(InitialState()), m_keepAlive(module.address), m_worker(m_mutex, send)
 {
     m_state.identification = IdentificationRecord(m_module);
+    if (module.cycle && !module.cycle->phases.empty()) {
+        m_cycle.emplace(*module.cycle, SimClock::now());
+        m_state.moduleState[kMeasurementState] = kOspreyRunning;
+    }
     m_worker.Start([this](SimClock::time_point now, std::vector<Bytes>& due) { return CollectDue(now, due); });
 }
 
@@ -181,6 +187,8 @@ std::optional<Bytes> CSimOsprey::AnswerFromState(const Bytes& request)
 
 std::optional<Bytes> CSimOsprey::ModuleStateAnswer(const Bytes& request)
 {
+    if (m_cycle && request.size() > 3 && (request[3] == kOspreyStopped || request[3] == kOspreyRunning))
+        m_state.moduleState[kMeasurementState] = request[3];
     Bytes answer{request[0], m_module.address, request[1]};
     answer.insert(answer.end(), m_state.moduleState.begin(), m_state.moduleState.end());
     return answer;
@@ -577,7 +585,12 @@ void CSimOsprey::SetState(const OspreyState& state)
 
 SimClock::time_point CSimOsprey::CollectDue(SimClock::time_point now, std::vector<Bytes>& due)
 {
-    const SimClock::time_point next = m_keepAlive.Collect(now, due);
+    SimClock::time_point next = m_keepAlive.Collect(now, due);
+    if (m_cycle && m_state.aeConfiguration.size() >= kRateCodes + 3) {
+        const std::array<BYTE, 3> codes{m_state.aeConfiguration[kRateCodes], m_state.aeConfiguration[kRateCodes + 1],
+                                        m_state.aeConfiguration[kRateCodes + 2]};
+        next = std::min(next, m_cycle->Collect(now, codes, m_module.address, m_stream, due));
+    }
     if (m_telegramsPerSecond == 0)
         return next;
     if (m_nextBlock <= now) {

@@ -40,6 +40,9 @@
 // On its own it sends a keep-alive every second, the active-set indication to receiver 0 when it
 // switches sets itself (SwitchItself), its module state when told (SendModuleState) and the
 // sample telegrams 0x1C-0x1E (CSimSampleStream) at the rate the test sets.
+// With a cycle (ModuleConfig::cycle) it also sends the cycle's levels as sample telegrams at the
+// rates of its AE configuration (CSimEmissionCycle), its supervision runs (measurement state 2)
+// from the start, and a state command 0x08 [1 or 2, parameter] stops or starts it.
 // Switches: answer the next request with a failure code or with any payload, drop (do not answer)
 // the request of one block, change one byte of the next confirmation that completes a write, fall
 // silent after answering one envelope block. To stay silent use CSimModule::SetSilent.
@@ -50,6 +53,7 @@
 #pragma once
 
 #include "SimDevices.h"
+#include "SimEmissionCycle.h"
 #include "SimSampleStream.h"
 #include "SimWorker.h"
 
@@ -63,6 +67,10 @@ namespace simmodule {
 // The type code under which the simulator plays an Osprey module (one of the acoustic-emission
 // codes; 8 and 17 stay with the answer rules that the device communication tests use).
 inline constexpr BYTE kOspreyTypeCode = 11;
+// The other acoustic-emission codes of the Osprey module class; the simulator plays them as an
+// Osprey module only with a cycle (SimDevices.cpp).
+inline constexpr BYTE kAETypeCode = 8;
+inline constexpr BYTE kAETypeCode2 = 17;
 
 // What the simulated Osprey module knows.
 struct OspreyState {
@@ -191,6 +199,7 @@ private:
     size_t m_samplesPerTelegram = 0;
     CSimSampleStream m_stream;
     SimClock::time_point m_nextBlock{};
+    std::optional<CSimEmissionCycle> m_cycle;
     CSimKeepAlive m_keepAlive;
     CSimWorker m_worker;  // last: starts when everything above exists
 };

@@ -1,0 +1,58 @@
+#include "SimCycleTables.h"
+
+#include "SimMechBal.h"
+#include "SimMerlin.h"
+#include "SimOsprey.h"
+
+namespace simmodule {
+
+namespace {
+
+// Speed 1/min, wheel unbalance µm/s, vibration of the grinding µm/s.
+const std::vector<SimCyclePhase> kBalancerCycle = {
+    {"load", 3000, {3000, 180, 0}},     {"approach", 1500, {3000, 180, 4}},  {"contact", 500, {2985, 182, 25}},
+    {"roughing", 4000, {2970, 186, 30}}, {"finishing", 3000, {2985, 188, 12}}, {"spark-out", 1500, {3000, 188, 3}},
+    {"retract", 1000, {3000, 180, 0}},
+};
+
+// The share of the unbalance left: measured, corrected, checked.
+const std::vector<SimCyclePhase> kBalancingRun = {
+    {"measure", 1000, {1.0, 0, 0}},
+    {"correct", 3000, {0.05, 0, 0}},
+    {"check", 1000, {0.05, 0, 0}},
+};
+
+// AE, crash and voltage level, %.
+const std::vector<SimCyclePhase> kEmissionCycle = {
+    {"load", 3000, {3, 1, 20}},      {"approach", 1500, {6, 1, 22}},   {"contact", 500, {45, 5, 40}},
+    {"roughing", 4000, {55, 6, 60}}, {"finishing", 3000, {30, 3, 45}}, {"spark-out", 1500, {10, 1, 25}},
+    {"retract", 1000, {3, 1, 20}},
+};
+
+// Diameter, mm: the gauge follows the workpiece to size and stays on it while it retracts; the
+// next workpiece comes with the load.
+const std::vector<SimCyclePhase> kGaugingCycle = {
+    {"load", 3000, {40.400, 0, 0}},      {"approach", 1500, {40.400, 0, 0}},  {"contact", 500, {40.390, 0, 0}},
+    {"roughing", 4000, {40.060, 0, 0}},  {"finishing", 3000, {40.005, 0, 0}}, {"spark-out", 1500, {40.000, 0, 0}},
+    {"retract", 1000, {40.000, 0, 0}},
+};
+
+}  // namespace
+
+std::shared_ptr<const SimCycle> GrindingCycle(BYTE typeCode)
+{
+    static const auto balancer = std::make_shared<const SimCycle>(SimCycle{kBalancerCycle, kBalancingRun});
+    static const auto emission = std::make_shared<const SimCycle>(SimCycle{kEmissionCycle, {}});
+    static const auto gauging = std::make_shared<const SimCycle>(SimCycle{kGaugingCycle, {}});
+    switch (typeCode) {
+    case kMechBalTypeCode:
+    case kHydroBalTypeCode: return balancer;
+    case kOspreyTypeCode:
+    case kAETypeCode:
+    case kAETypeCode2: return emission;
+    case kMerlinTypeCode: return gauging;
+    default: return nullptr;
+    }
+}
+
+}  // namespace simmodule

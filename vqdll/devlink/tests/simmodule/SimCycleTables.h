@@ -1,0 +1,38 @@
+// The grinding cycle each simulated device family plays in the demonstration (simmodule
+// --cycle), and what the columns of a family's cycle table stand for. One machine cycle of 14.5 s
+// (load, approach, contact, roughing, finishing, spark-out, retract) with the same phases in every
+// family, so that the modules of one machine move together:
+//   balancers (types 1 and 3)        wheel speed 3000 1/min dipping under load; a wheel unbalance
+//                                    of about 180 µm/s that a balancing run takes down to 5 %; the
+//                                    vibration that the contact adds
+//   acoustic emission (8, 11, 17)    the AE level rising from a few % in the air to 55 % at
+//                                    roughing; crash and voltage channels alongside
+//   gauging (100)                    the diameter of the workpiece going from 40.400 mm down to
+//                                    size, 40.000 mm, then the next workpiece
+// Pure data and functions; any thread.
+#pragma once
+
+#include "SimCycle.h"
+
+#include "platform/core/Types.h"
+
+#include <memory>
+
+namespace simmodule {
+
+// Columns of a balancer's cycle.
+inline constexpr size_t kCycleSpeed = 0;       // wheel speed, 1/min
+inline constexpr size_t kCycleUnbalance = 1;   // the wheel's unbalance before any balancing run, µm/s
+inline constexpr size_t kCycleProcess = 2;     // vibration the grinding adds, µm/s
+// Column of a balancing run: the share of the unbalance at the run's start that is left.
+inline constexpr size_t kCycleUnbalanceLeft = 0;
+// Columns of an acoustic-emission module's cycle: the level of the AE, crash and voltage channels
+// (the sample channels 0x1C, 0x1D, 0x1E), % of full scale.
+inline constexpr size_t kCycleAELevel = 0;
+// Column of a gauging module's cycle: the measured diameter, mm.
+inline constexpr size_t kCycleDiameter = 0;
+
+// The demonstration's cycle of device type `typeCode`; null for a type that plays none.
+std::shared_ptr<const SimCycle> GrindingCycle(BYTE typeCode);
+
+}  // namespace simmodule
