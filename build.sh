@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
-#   ./build.sh run    install what is missing, build, run the control-center program on its defaults
-#                     (installation in $BUILD_DIR/cockpit-root, three simulated bus modules on
-#                     loopback; without a display offscreen, with a picture of the main window in
-#                     its log folder every few seconds)
-#   ./build.sh test   install what is missing, build, run every test
-#   ./build.sh build  install what is missing and build
+#   ./build.sh run    install what is missing, build what the installation holds, install it into
+#                     $BUILD_DIR/cockpit-root and run the control-center program there on its
+#                     defaults (three simulated bus modules on loopback; without a display
+#                     offscreen, with a picture of the main window in its log folder every few
+#                     seconds)
+#   ./build.sh test   install what is missing, build everything, run every test
+#   ./build.sh build  install what is missing and build everything
 #   ./build.sh tsan   install what is missing, build and run the tests of the layers that run
 #                     outside Qt's event queue (for a KV_SANITIZE=thread build)
 # Environment: BUILD_DIR (default ./build), KV_WERROR (ON/OFF, default OFF), KV_SANITIZE
@@ -33,9 +34,16 @@ packages=(
 )
 
 install_missing_packages() {
-  local missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  # One query for all of them (one per package took seconds on every call); a package that dpkg
+  # does not know is not listed.
+  local -A installed=()
+  local name missing=()
+  while read -r name; do
+    installed[$name]=1
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+           awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }')
+  for name in "${packages[@]}"; do
+    [ -n "${installed[$name]:-}" ] || missing+=("$name")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing missing packages: ${missing[*]}"
@@ -67,12 +75,24 @@ use_compiler_cache() {
   fi
 }
 
+# CMake runs when the build folder has no build files yet or when the options differ from those
+# it was last configured with (kept in $BUILD_DIR/build-sh.options); otherwise Ninja itself
+# runs it again when a CMakeLists.txt or a globbed folder changed.
 configure() {
   use_compiler_cache
-  cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${KV_BUILD_TYPE:-RelWithDebInfo}" \
-    -DKV_WERROR="${KV_WERROR:-OFF}" -DKV_SANITIZE="${KV_SANITIZE:-}" \
-    -DKV_UNITY="${KV_UNITY:-ON}" -DKV_UNITY_BATCH_SIZE="${KV_UNITY_BATCH_SIZE:-8}" \
-    -DKV_BUILD_BENCHMARKS="${KV_BUILD_BENCHMARKS:-ON}" -DKV_BUILD_FUZZERS="${KV_BUILD_FUZZERS:-OFF}" >/dev/null
+  local options=(-G Ninja -DCMAKE_BUILD_TYPE="${KV_BUILD_TYPE:-RelWithDebInfo}"
+    -DKV_WERROR="${KV_WERROR:-OFF}" -DKV_SANITIZE="${KV_SANITIZE:-}"
+    -DKV_UNITY="${KV_UNITY:-ON}" -DKV_UNITY_BATCH_SIZE="${KV_UNITY_BATCH_SIZE:-8}"
+    -DKV_BUILD_BENCHMARKS="${KV_BUILD_BENCHMARKS:-ON}" -DKV_BUILD_FUZZERS="${KV_BUILD_FUZZERS:-OFF}")
+  local stamp=$build_dir/build-sh.options
+  if [ -f "$build_dir/build.ninja" ] && [ -f "$build_dir/CMakeCache.txt" ] && [ -f "$stamp" ] &&
+     [ "$(cat "$stamp")" = "${options[*]}" ]; then
+    return 0
+  fi
+  rm -f "$stamp"
+  echo "Configuring $build_dir"
+  cmake -S "$here" -B "$build_dir" "${options[@]}" >/dev/null
+  printf '%s\n' "${options[*]}" >"$stamp"
 }
 
 # Sets key=value in a section of an INI file (the section is added when missing).
@@ -90,8 +110,9 @@ ini_set() {
 # loopback as the machine's modules.
 run_cockpit() {
   local root=${KORVEL_ROOT_DIR:-$build_dir/cockpit-root}
-  # The program, the page plug-ins, the control's registration, the default cockpit.ini and, once,
-  # the demo's views (one of each simulated module on screen 1).
+  # The installation as `cmake --install` makes it (the program, the control, the page plug-ins,
+  # the default cockpit.ini), the control's registration and, once, the demo's views (one of each
+  # simulated module on screen 1).
   "$here/tools/demo/prepare-root.sh" "$build_dir" "$root"
   root=$(cd "$root" && pwd)
   export KORVEL_ROOT_DIR=$root KV_REGISTRY_FILE=$root/registry.reg
@@ -118,7 +139,7 @@ run_cockpit() {
   fi
   # Started in the installation, where the import of series start-up files finds the demo's file.
   local status=0
-  (cd "$root" && exec "$build_dir/bin/cockpit" "$@") || status=$?
+  (cd "$root" && exec "$root/ctrl/cockpit" "$@") || status=$?
   local sim_in=${SIM[1]:-}
   [ -n "$sim_in" ] && { echo quit >&"$sim_in"; } 2>/dev/null || true
   wait "$sim_pid" 2>/dev/null || true
@@ -128,11 +149,12 @@ run_cockpit() {
 
 install_missing_packages
 configure
-if [ "$mode" = tsan ]; then
-  cmake --build "$build_dir" -j "$jobs" --target "${tsan_tests[@]}" simmodule
-else
-  cmake --build "$build_dir" -j "$jobs"
-fi
+case "$mode" in
+  tsan) cmake --build "$build_dir" -j "$jobs" --target "${tsan_tests[@]}" simmodule ;;
+  # What the installation holds, the simulated bus module and the tool that gives the demo its views.
+  run) cmake --build "$build_dir" -j "$jobs" --target runtime simmodule demoviews ;;
+  *) cmake --build "$build_dir" -j "$jobs" ;;
+esac
 
 case "$mode" in
   build) ;;

@@ -1,6 +1,9 @@
 # Installs the build into a scratch prefix and checks that every program and library there loads
 # from the installed tree alone: each one's libraries resolve (ldd) and none of them from the
-# build folder; one test program then lists its tests from the installed tree.
+# build folder; one test program then lists its tests from the installed tree. The tree is an
+# installation root of the system: the programs, the control, the page plug-ins and the default
+# settings file where the system looks for them, and page plug-ins named in any letter case
+# ("EMITBASIC1" as the default configuration names it) load as the control loads them.
 #   cmake -DBUILD=<build folder> -DPREFIX=<scratch folder> -P CheckInstallTree.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
@@ -8,13 +11,18 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
 if(result)
   message(FATAL_ERROR "cmake --install failed: ${error}")
 endif()
-foreach(folder bin lib ctrl cnf log)
+foreach(folder lib ctrl cnf log)
   if(NOT IS_DIRECTORY ${PREFIX}/${folder})
     message(FATAL_ERROR "The installation has no ${folder}/ folder")
   endif()
 endforeach()
+foreach(file ctrl/cockpit ctrl/regsvr ctrl/Tarvos.so ctrl/emitbasic1.so ctrl/Merlin8.ttf cnf/cockpit.ini)
+  if(NOT EXISTS ${PREFIX}/${file} OR IS_SYMLINK ${PREFIX}/${file})
+    message(FATAL_ERROR "The installation has no ${file}")
+  endif()
+endforeach()
 
-file(GLOB_RECURSE files ${PREFIX}/bin/* ${PREFIX}/lib/* ${PREFIX}/ctrl/* ${PREFIX}/tests/*)
+file(GLOB_RECURSE files ${PREFIX}/lib/* ${PREFIX}/ctrl/* ${PREFIX}/tests/*)
 set(checked 0)
 foreach(file ${files})
   file(READ ${file} magic LIMIT 4 HEX)
@@ -40,5 +48,29 @@ execute_process(COMMAND ${PREFIX}/tests/platform_core_text_tests --gtest_list_te
 if(result)
   message(FATAL_ERROR "An installed test program does not run: ${error}")
 endif()
+# The page host's and the add-view wizard's loader, as the names come from view records and the
+# default configuration: from a program in ctrl/ (as the control-center program finds them beside
+# itself) and from one in a folder of its own (which finds them through the control folder; tests/
+# holds test pages under the names of real ones). Every library's copy of the base library finds
+# the installation (and a registry of its own) through the environment.
+set(pages EMITBASIC1.DLL MechView1.dll hydroview1)
+foreach(folder ctrl probe)
+  file(COPY ${PREFIX}/tests/page_loader_probe DESTINATION ${PREFIX}/${folder})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env KORVEL_ROOT_DIR=${PREFIX} KV_REGISTRY_FILE=${PREFIX}/registry.reg
+                          ${PREFIX}/${folder}/page_loader_probe ${PREFIX} ${pages}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE loaded ERROR_VARIABLE error)
+  if(result)
+    message(FATAL_ERROR "The installation's pages do not load from ${folder}/:\n${loaded}${error}")
+  endif()
+  foreach(page ${pages})
+    string(REGEX REPLACE "\\.[Dd][Ll][Ll]$" "" stem ${page})
+    string(TOLOWER ${stem} stem)
+    string(FIND "${loaded}" "${page} -> ${PREFIX}/ctrl/${stem}.so\n" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "${page} was not loaded from ${PREFIX}/ctrl/${stem}.so by a program in ${folder}/:\n${loaded}")
+    endif()
+  endforeach()
+  file(REMOVE ${PREFIX}/${folder}/page_loader_probe)
+endforeach()
 file(REMOVE_RECURSE ${PREFIX})
 message(STATUS "${checked} installed programs and libraries load from the installation")

@@ -74,7 +74,7 @@ endfunction()
 #                       [SOURCES <files...>] [LINK <PUBLIC|PRIVATE targets...>]
 #                       [HEADER_FOLDERS <sub-folders...>])
 # A deliverable shared library (installed to lib/) or, with PLUGIN, a page plug-in or other module
-# loaded at run time (no "lib" prefix, installed to ctrl/). Only what its export macro marks is
+# loaded at run time (no "lib" prefix, installed to ctrl/). Part of the target 'runtime'. Only what its export macro marks is
 # visible (BUILDING names the macro that switches it to "export" while the library is built);
 # the static copies it holds export nothing, and every symbol it needs must be resolved.
 function(kv_add_shared_library name)
@@ -104,18 +104,21 @@ function(kv_add_shared_library name)
   endif()
   kv_stage_headers(${name} ${ARG_HEADER_FOLDERS})
   install(TARGETS ${name} LIBRARY DESTINATION ${destination} COMPONENT runtime)
+  add_dependencies(runtime ${name})
 endfunction()
 
 # kv_add_program(<name> SOURCES <files...> [LINK <targets...>])
-# A program of the installation (bin/).
+# A program of the installation, installed to ctrl/, where the system starts its programs from
+# (the control-center program there also marks the folder above as an installation root).
 function(kv_add_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
-  install(TARGETS ${name} RUNTIME DESTINATION bin COMPONENT runtime)
+  install(TARGETS ${name} RUNTIME DESTINATION ctrl COMPONENT runtime)
+  add_dependencies(runtime ${name})
 endfunction()
 
-# Test programs and their helpers are installed to tests/ beside bin/, from where they find the
+# Test programs and their helpers are installed to tests/ beside ctrl/, from where they find the
 # libraries as the installed programs do.
 function(kv_install_test_target name)
   install(TARGETS ${name} RUNTIME DESTINATION tests LIBRARY DESTINATION tests COMPONENT tests)

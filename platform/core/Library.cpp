@@ -63,14 +63,15 @@ std::string LoaderError(const char* fallback)
 }
 
 // The file the loader should open for a system library name: the mapped Linux name, from
-// the executable's folder when it is there, else as given (the loader's search decides).
+// the executable's folder when it is there (in any letter case), else as given (the loader's
+// search decides).
 std::string ResolveLibraryFile(const char* fileName)
 {
     std::string name = platform::MapSystemFileName(fileName);
     std::replace(name.begin(), name.end(), '\\', '/');
     if (name.find('/') != std::string::npos)
         return name;
-    const std::string besideExecutable = platform::ExecutableFolder() + "/" + name;
+    const std::string besideExecutable = platform::MapSystemFileName(platform::ExecutableFolder() + "/" + fileName);
     if (access(besideExecutable.c_str(), F_OK) == 0)
         return besideExecutable;
     return name;

@@ -153,7 +153,7 @@ struct SpawnRequest {
 };
 
 // The file to start for a program name: mapped from its Windows name, made absolute when
-// relative with a folder, taken from the executable's folder when it is there.
+// relative with a folder, taken from the executable's folder (in any letter case) when it is there.
 std::string ResolveProgram(const std::string& name)
 {
     const std::string mapped = platform::MapSystemFileName(name);
@@ -163,7 +163,7 @@ std::string ResolveProgram(const std::string& name)
         char cwd[PATH_MAX];
         return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + mapped : mapped;
     }
-    const std::string besideExecutable = platform::ExecutableFolder() + "/" + mapped;
+    const std::string besideExecutable = platform::MapSystemFileName(platform::ExecutableFolder() + "/" + name);
     struct stat status {};
     if (stat(besideExecutable.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
         access(besideExecutable.c_str(), X_OK) == 0)

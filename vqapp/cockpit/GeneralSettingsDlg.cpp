@@ -29,16 +29,21 @@ constexpr EntryTexts kEntryTexts[CGeneralSettingsDlg::kEntries] = {
 constexpr const char* kDeviceConfigurator = "nodesetup.exe";
 constexpr const char* kProxyConfigurator = "relaysetup.exe";
 
+// The configurator program in the installation's ctrl folder (its name in any letter case).
+CZRPath ConfiguratorPath(const char* program)
+{
+    return CZRPath(platform::MapSystemFileName(CZRPath(GetControlDirectory()).Append(program).StdString()));
+}
+
 // Whether the configurator program is in the installation's ctrl folder.
 bool FindConfigurator(const char* program)
 {
-    return CZRPath(GetControlDirectory()).Append(platform::MapSystemFileName(program).c_str()).IsFile();
+    return ConfiguratorPath(program).IsFile();
 }
 
 void StartConfigurator(const char* program)
 {
-    const CString path = CZRPath(GetControlDirectory()).Append(platform::MapSystemFileName(program).c_str());
-    StartProcess(path.GetString(), "", 0);
+    StartProcess(ConfiguratorPath(program).GetString(), "", 0);
 }
 
 }  // namespace

@@ -14,13 +14,14 @@
 
 namespace {
 
-// The Linux program that stands for a program name of the system in the ctrl folder.
+// The Linux program that stands for a program name of the system in the ctrl folder (in any
+// letter case).
 CString ToolStarterProgramPath(const char* systemName)
 {
     CString path = GetControlDirectory();
     path += "/";
-    path += platform::MapSystemFileName(systemName).c_str();
-    return path;
+    path += systemName;
+    return CString(platform::MapSystemFileName(path.StdString()).c_str());
 }
 
 bool ToolStarterFind(const char* systemName, CString& path)

@@ -1,6 +1,7 @@
 // The demonstration installation as build.sh run makes it: prepare-root.sh on a fresh folder
-// stores one view of each simulated module on screen 1, and the program, started there on the
-// simulated modules over loopback, draws the three views at their rectangles in log/cockpit.png.
+// installs the build's runtime there and stores one view of each simulated module on screen 1,
+// and the installed program, started there on the simulated modules over loopback, loads the
+// installed page plug-ins and draws the three views at their rectangles in log/cockpit.png.
 // An older installation with an empty table Pages gets the views too; an installation that had
 // them, or whose operator placed views, keeps what it has.
 #include "platform/testing/Bounds.h"
@@ -163,10 +164,13 @@ TEST_F(DemoInstallation, AFreshRootHasOneViewOfEachModuleOnScreenOneWithoutOverl
             EXPECT_TRUE(apart) << a.library << " and " << b.library;
         }
     }
-    // The file stays where the program's import offers it, beside the page libraries' links.
+    // The file stays where the program's import offers it; the program and the pages are
+    // installed files, not links into the build folder.
     EXPECT_EQ(kvtest::ReadFile(Copy()), kvtest::ReadFile(KV_DEMO_VIEWS_FILE));
-    for (const char* page : {"mechview1.so", "hydroview1.so", "emitbasic1.so"})
-        EXPECT_TRUE(std::filesystem::exists(m_root + "/ctrl/" + page)) << page;
+    for (const char* file : {"cockpit", "Tarvos.so", "mechview1.so", "hydroview1.so", "emitbasic1.so"}) {
+        const std::filesystem::path path = m_root + "/ctrl/" + file;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) << file;
+    }
 }
 
 TEST_F(DemoInstallation, TheViewsComeOnceIntoAnEmptyTableAndNeverOverAnOperatorsViews)
@@ -230,7 +234,7 @@ protected:
     void Start()
     {
         // Everything the child needs is made before the fork: it only changes folder, redirects and execs.
-        m_program = std::string(KV_DEMO_BUILD_DIR) + "/bin/cockpit";
+        m_program = m_root + "/ctrl/cockpit";
         m_environment = Environment(
             {"KORVEL_ROOT_DIR=" + m_root, "KV_REGISTRY_FILE=" + m_root + "/registry.reg", "KV_COCKPIT_PICTURE_SECONDS=1",
              "QT_QPA_PLATFORM=offscreen",

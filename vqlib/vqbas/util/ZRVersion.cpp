@@ -395,8 +395,8 @@ int GetRunningWindowsVersionString(CString& text, const char* controlDirectory)
 {
     if (controlDirectory == nullptr || *controlDirectory == '\0')
         return 0;
-    const std::string program = platform::MapSystemFileName(kReporterProgram);
-    const CZRPath reporter = AppendedPath(CZRPath(controlDirectory), program.c_str());
+    const std::string program = AppendedPath(CZRPath(controlDirectory), kReporterProgram).StdString();
+    const CZRPath reporter(platform::MapSystemFileName(program).c_str());
     if (!IsFile(reporter))
         return 0;
     text.Empty();

@@ -1,6 +1,6 @@
 // LoadLibraryWithProcs with two copies of a small test library: a bare name beside the program,
 // a Windows name mapped to the Linux file, a name without extension found in the installation's
-// ctrl folder, a missing entry point that ends the walk with the library still held, and names
+// ctrl folder, each in any letter case, a missing entry point that ends the walk with the library still held, and names
 // that are refused (with a log line) because they are no bare file names. A program of its own,
 // so that every log line of the base library reaches the debugger output from the first one on.
 #include "vqlib/vqbas/LibraryProcs.h"
@@ -47,6 +47,9 @@ TEST(LibraryProcs, LoadsByBareNameOrFromTheControlFolderAndBindsInOrder)
         {"vqbastimerA.dll", "TimerLib_ActiveTimerCount", TRUE, true, true, true},
         {"page", "TimerLib_ActiveTimerCount", TRUE, true, true, true},      // ctrl/page.dll -> page.so
         {"page.dll", "TimerLib_ActiveTimerCount", TRUE, true, true, true},  // an extension is kept
+        {"PAGE.DLL", "TimerLib_ActiveTimerCount", TRUE, true, true, true},  // any letter case
+        {"Page", "TimerLib_ActiveTimerCount", TRUE, true, true, true},
+        {"VQBASTIMERA.DLL", "TimerLib_ActiveTimerCount", TRUE, true, true, true},
         {"vqbastimerA.so", "NoSuchEntryPoint", FALSE, true, false, false},
         {"nowhere", "TimerLib_ActiveTimerCount", FALSE, false, false, false},
     };
