@@ -1,12 +1,19 @@
 // Buttons (CButton): push buttons, check boxes, radio buttons and group boxes, windows of
 // the built-in class "Button" drawn by a Qt widget. They answer BM_* and notify their parent
-// with WM_COMMAND (BN_CLICKED ...).
+// with WM_COMMAND (BN_CLICKED ...). A push button with BS_MULTILINE wraps its text inside the
+// button (at word boundaries; a word wider than the button breaks where it must), placed by
+// BS_LEFT/BS_RIGHT/BS_CENTER and BS_TOP/BS_BOTTOM/BS_VCENTER (centred when none is given).
+// A BS_OWNERDRAW button is drawn by the program: it asks its parent with WM_DRAWITEM
+// (OwnerDraw.h: ODT_BUTTON, rcItem its client rectangle, ODS_SELECTED while pressed,
+// ODS_FOCUS, ODS_DISABLED); a parent that leaves the message to the default handling has the
+// button's own DrawItem draw it.
 //
 // Threads: UI thread. Ownership: as CWnd (the object owns nothing but its link).
 // Texts are UTF-8.
 #pragma once
 
 #include "platform/core/Export.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Wnd.h"
 
 #define WC_BUTTON "Button"
@@ -76,4 +83,9 @@ public:
     HICON GetIcon() const;
     HBITMAP SetBitmap(HBITMAP bitmap);
     HBITMAP GetBitmap() const;
+    // BS_OWNERDRAW: draws the button into the record's context when the parent does not.
+    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };

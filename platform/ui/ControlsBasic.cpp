@@ -7,6 +7,8 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/internal/ControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
+#include "platform/ui/internal/ImageDrawing.h"
+#include "platform/ui/internal/PushButtonWidget.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -443,7 +445,8 @@ QWidget* ButtonHost::MakeWidget(QWidget* parent)
             m_button = check;
         }
     } else {
-        auto* push = new HostedWidget<QPushButton>(this, text, parent);
+        auto* push = new HostedWidget<PushButtonWidget>(this, text, parent);
+        push->SetButtonStyle(style);
         push->setCheckable(checkKind || radioKind);
         push->setDefault(kind == BS_DEFPUSHBUTTON);
         push->setAutoDefault(false);
@@ -492,12 +495,43 @@ void ButtonHost::ApplyImage()
         m_button->setText(QString::fromUtf8(WindowTextOf(Hwnd()).c_str()));
         return;
     }
-    // QIcon makes the greyed picture of a disabled button itself.
-    const QPixmap picture = QPixmap::fromImage(object->surface->Image().copy());
+    // QIcon makes the greyed picture of a disabled button itself; an icon keeps its see-through
+    // pixels.
+    const QImage icon = m_icon != nullptr ? IconPicture(m_icon) : QImage();
+    const QPixmap picture = QPixmap::fromImage(icon.isNull() ? object->surface->Image().copy() : icon);
     m_button->setIcon(QIcon(picture));
     m_button->setIconSize(picture.size());
     const bool pictureOnly = (Style() & (BS_ICON | BS_BITMAP)) != 0;
     m_button->setText(pictureOnly ? QString() : QString::fromUtf8(WindowTextOf(Hwnd()).c_str()));
+}
+
+void ButtonHost::OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle)
+{
+    ControlHost::OnStyleChanged(index, oldStyle, newStyle);
+    if (auto* push = dynamic_cast<PushButtonWidget*>(m_button); push && index == GWL_STYLE)
+        push->SetButtonStyle(newStyle);
+    if (index == GWL_STYLE && ((oldStyle ^ newStyle) & BS_TYPEMASK) && Widget())
+        Widget()->update();  // owner-drawn or not now
+}
+
+void ButtonHost::PaintOwnerDrawn()
+{
+    const HWND hwnd = Hwnd();
+    PAINTSTRUCT paint;
+    HDC hdc = BeginPaint(hwnd, &paint);
+    DRAWITEMSTRUCT record{};
+    record.CtlType = ODT_BUTTON;
+    record.CtlID = static_cast<UINT>(ControlId());
+    record.itemAction = ODA_DRAWENTIRE;
+    const UINT state = State();
+    record.itemState = (state & BST_PUSHED ? ODS_SELECTED : 0u) | (state & BST_FOCUS ? ODS_FOCUS : 0u) |
+                       (IsWindowEnabled(hwnd) ? 0u : ODS_DISABLED);
+    record.hwndItem = hwnd;
+    record.hDC = hdc;
+    GetClientRect(hwnd, &record.rcItem);
+    if (const HWND parent = ParentHwnd())
+        SendMessage(parent, WM_DRAWITEM, record.CtlID, reinterpret_cast<LPARAM>(&record));
+    EndPaint(hwnd, &paint);
 }
 
 void ButtonHost::OnClicked()
@@ -632,6 +666,11 @@ LRESULT ButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     case BM_SETIMAGE:
         return reinterpret_cast<LRESULT>(SetImage(static_cast<UINT>(wParam), reinterpret_cast<HANDLE>(lParam)));
     case BM_GETIMAGE: return reinterpret_cast<LRESULT>(Image(static_cast<UINT>(wParam)));
+    case WM_PAINT:
+        if (Kind() != BS_OWNERDRAW)
+            break;
+        PaintOwnerDrawn();
+        return 0;
     case WM_LBUTTONDBLCLK:
         if (Kind() == BS_RADIOBUTTON || Kind() == BS_AUTORADIOBUTTON || (Style() & BS_NOTIFY))
             NotifyCode(BN_DOUBLECLICKED);
@@ -1136,6 +1175,21 @@ HBITMAP CButton::SetBitmap(HBITMAP bitmap)
 HBITMAP CButton::GetBitmap() const
 {
     return reinterpret_cast<HBITMAP>(::SendMessage(m_hWnd, BM_GETIMAGE, IMAGE_BITMAP, 0));
+}
+
+void CButton::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/)
+{
+}
+
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message != WM_DRAWITEM || lParam == 0 ||
+        reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_BUTTON)
+        return CWnd::OnChildNotify(message, wParam, lParam, result);
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (result)
+        *result = TRUE;
+    return TRUE;
 }
 
 CEdit::~CEdit() = default;

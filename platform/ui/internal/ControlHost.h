@@ -152,6 +152,7 @@ public:
     HANDLE Image(UINT kind) const;
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTextChanged(const char* text) override;
+    void OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle) override;
 
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
@@ -162,6 +163,8 @@ protected:
 private:
     UINT Kind() const;
     void OnClicked();
+    // BS_OWNERDRAW: WM_DRAWITEM to the parent with the paint context and the button's state.
+    void PaintOwnerDrawn();
     // Puts the picture (or none) on the widget; BS_ICON/BS_BITMAP buttons then hide their text.
     void ApplyImage();
     QAbstractButton* m_button = nullptr;
