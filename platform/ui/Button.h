@@ -1,7 +1,11 @@
 // Buttons (CButton): push buttons, check boxes, radio buttons and group boxes, windows of
 // the built-in class "Button" drawn by a Qt widget, and owner-drawn buttons (BS_OWNERDRAW)
-// drawn on WM_DRAWITEM by their parent or their own class (DrawItem, OwnerDraw.h). They answer
-// BM_* and notify their parent with WM_COMMAND (BN_CLICKED ...).
+// drawn on WM_DRAWITEM by their parent or their own class (DrawItem, OwnerDraw.h: ODT_BUTTON,
+// rcItem the client rectangle, ODS_SELECTED while pushed, ODS_FOCUS, ODS_DISABLED). They answer
+// BM_* and notify their parent with WM_COMMAND (BN_CLICKED ...). A push button with
+// BS_MULTILINE wraps its text inside the button (at word boundaries; a word wider than the
+// button breaks where it must), placed by BS_LEFT/BS_RIGHT/BS_CENTER and
+// BS_TOP/BS_BOTTOM/BS_VCENTER (centred when none is given).
 //
 // Threads: UI thread. Ownership: as CWnd (the object owns nothing but its link).
 // Texts are UTF-8.

@@ -7,6 +7,8 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/internal/ControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
+#include "platform/ui/internal/ImageDrawing.h"
+#include "platform/ui/internal/PushButtonWidget.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -443,7 +445,8 @@ QWidget* ButtonHost::MakeWidget(QWidget* parent)
             m_button = check;
         }
     } else {
-        auto* push = new HostedWidget<QPushButton>(this, text, parent);
+        auto* push = new HostedWidget<PushButtonWidget>(this, text, parent);
+        push->SetButtonStyle(style);
         push->setCheckable(checkKind || radioKind);
         push->setDefault(kind == BS_DEFPUSHBUTTON);
         push->setAutoDefault(false);
@@ -492,12 +495,21 @@ void ButtonHost::ApplyImage()
         m_button->setText(QString::fromUtf8(WindowTextOf(Hwnd()).c_str()));
         return;
     }
-    // QIcon makes the greyed picture of a disabled button itself.
-    const QPixmap picture = QPixmap::fromImage(object->surface->Image().copy());
+    // QIcon makes the greyed picture of a disabled button itself; an icon keeps its see-through
+    // pixels.
+    const QImage icon = m_icon != nullptr ? IconPicture(m_icon) : QImage();
+    const QPixmap picture = QPixmap::fromImage(icon.isNull() ? object->surface->Image().copy() : icon);
     m_button->setIcon(QIcon(picture));
     m_button->setIconSize(picture.size());
     const bool pictureOnly = (Style() & (BS_ICON | BS_BITMAP)) != 0;
     m_button->setText(pictureOnly ? QString() : QString::fromUtf8(WindowTextOf(Hwnd()).c_str()));
+}
+
+void ButtonHost::OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle)
+{
+    ControlHost::OnStyleChanged(index, oldStyle, newStyle);
+    if (auto* push = dynamic_cast<PushButtonWidget*>(m_button); push && index == GWL_STYLE)
+        push->SetButtonStyle(newStyle);
 }
 
 void ButtonHost::OnClicked()

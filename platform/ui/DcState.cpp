@@ -4,9 +4,8 @@
 
 #include "platform/core/LastError.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/internal/Display.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <atomic>
 #include <type_traits>
@@ -124,11 +123,7 @@ QRegion CurrentClipOrAll(const DcState& dc)
 
 QSize ScreenSize()
 {
-    if (QGuiApplication::instance()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            return screen->geometry().size();
-    }
-    return QSize(1024, 768);
+    return DisplayGeometry(false).size();
 }
 
 }  // namespace

@@ -113,8 +113,11 @@ QString ExpandTabs(const QString& text, int tabWidth, const QFontMetrics& metric
 }
 
 // Breaks one paragraph at spaces so that each line fits `width`; a word wider than the
-// width stays whole on its own line, as Windows does without DT_EDITCONTROL.
-void WrapParagraph(const TextLine& paragraph, int width, const QFontMetrics& metrics, std::vector<TextLine>& out)
+// width stays whole on its own line, as Windows does without DT_EDITCONTROL, or with
+// `breakWords` (DT_EDITCONTROL, as an edit control wraps) breaks after its last character that
+// fits (at least one per line).
+void WrapParagraph(const TextLine& paragraph, int width, const QFontMetrics& metrics, bool breakWords,
+                   std::vector<TextLine>& out)
 {
     const QString& text = paragraph.text;
     if (text.isEmpty()) {
@@ -134,6 +137,12 @@ void WrapParagraph(const TextLine& paragraph, int width, const QFontMetrics& met
             if (metrics.horizontalAdvance(text.mid(start, next - start)) > width)
                 break;
             end = next;
+        }
+        if (breakWords && metrics.horizontalAdvance(text.mid(start, end - start)) > width) {
+            qsizetype fits = start + 1;
+            while (fits < end && metrics.horizontalAdvance(text.mid(start, fits + 1 - start)) <= width)
+                ++fits;
+            end = fits;
         }
         TextLine line;
         line.text = text.mid(start, end - start);
@@ -414,7 +423,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
         for (const QString& paragraph : string.split(QLatin1Char('\n'))) {
             const TextLine stripped = prefix ? StripPrefix(paragraph, hide) : TextLine{paragraph, -1};
             if (format & DT_WORDBREAK)
-                WrapParagraph(stripped, boxWidth, metrics, lines);
+                WrapParagraph(stripped, boxWidth, metrics, (format & DT_EDITCONTROL) != 0, lines);
             else
                 lines.push_back(stripped);
         }

@@ -343,7 +343,9 @@ inline BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, L
 }
 // Returns the height of the text drawn (or measured with DT_CALCRECT, which also sets the
 // rectangle and draws nothing); 0 on failure. With DT_VCENTER or DT_BOTTOM the result is
-// counted from the rectangle's top, as Windows does.
+// counted from the rectangle's top, as Windows does. DT_WORDBREAK breaks lines between words;
+// a word wider than the rectangle stays whole on its line unless DT_EDITCONTROL is given, which
+// breaks it where the rectangle ends.
 PLATFORM_API int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);
 inline int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
 {

@@ -35,9 +35,11 @@ QImage Shape(const QImage& picture, QRgb color)
 QImage PictureOf(LPARAM data, UINT kind)
 {
     HBITMAP bitmap = nullptr;
-    if (kind == DST_ICON)
+    if (kind == DST_ICON) {
+        if (QImage icon = platform::ui::detail::IconPicture(reinterpret_cast<HICON>(data)); !icon.isNull())
+            return icon;
         bitmap = platform::IconBitmap(reinterpret_cast<HICON>(data));
-    else if (kind == DST_BITMAP)
+    } else if (kind == DST_BITMAP)
         bitmap = reinterpret_cast<HBITMAP>(data);
     const BitmapObject* object = bitmap ? FindBitmap(bitmap) : nullptr;
     if (!object || !object->surface)

@@ -6,6 +6,8 @@
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/internal/Display.h"
+#include "platform/ui/internal/ImageDrawing.h"
 #include "platform/ui/internal/WindowHost.h"
 
 #include <QApplication>
@@ -156,8 +158,7 @@ bool IsUiInteractive()
         return false;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
-    const QString platformName = QGuiApplication::platformName();
-    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+    return !ui::detail::IsHeadlessPlatform();
 }
 
 ScopedUiInteractive::ScopedUiInteractive(bool interactive) : m_previous(g_interactiveOverride.exchange(interactive ? 1 : 0))
@@ -240,7 +241,22 @@ IconStore& Icons()
 
 void RegisterIconResource(UINT id, const ImageData& image)
 {
-    QImage copy = ToQImage(image);
+    QImage copy = ToQImage(image).convertToFormat(QImage::Format_ARGB32);
+    std::lock_guard lock(Icons().mutex);
+    Icons().images[id] = std::move(copy);
+}
+
+void RegisterIconResource(UINT id, const ImageData& image, uint32_t transparent)
+{
+    QImage copy = ToQImage(image).convertToFormat(QImage::Format_ARGB32);
+    const QRgb clear = 0xFF000000u | (transparent & 0x00FFFFFFu);
+    for (int y = 0; y < copy.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(copy.scanLine(y));
+        for (int x = 0; x < copy.width(); ++x) {
+            if (line[x] == clear)
+                line[x] &= 0x00FFFFFFu;  // the icon's bitmap keeps the colour, drawing leaves it out
+        }
+    }
     std::lock_guard lock(Icons().mutex);
     Icons().images[id] = std::move(copy);
 }
@@ -273,6 +289,28 @@ HBITMAP IconBitmap(HICON icon)
     }
     return nullptr;
 }
+
+}  // namespace platform
+
+namespace platform::ui::detail {
+
+QImage IconPicture(HICON icon)
+{
+    if (!icon)
+        return {};
+    std::lock_guard lock(Icons().mutex);
+    for (const auto& [id, bitmap] : Icons().loaded) {
+        if (reinterpret_cast<HICON>(bitmap) != icon)
+            continue;
+        const auto picture = Icons().images.find(id);
+        return picture != Icons().images.end() ? picture->second : QImage();
+    }
+    return {};
+}
+
+}  // namespace platform::ui::detail
+
+namespace platform {
 
 bool RenderWindowToImageData(HWND hwnd, ImageData& image)
 {

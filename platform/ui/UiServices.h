@@ -27,6 +27,12 @@ namespace platform {
 // default button instead of waiting. ScopedUiInteractive overrides it (tests).
 PLATFORM_API bool IsUiInteractive();
 
+// True when windows are drawn without a display (Qt's offscreen and minimal platforms): they
+// exist and paint into images, which only a program's own pictures show. The desktop they
+// report is then the operator panel's screen, 1280 x 1024 pixels, unless Qt's offscreen
+// platform is given screens of its own ("offscreen:configfile=<file>").
+PLATFORM_API bool IsHeadlessDisplay();
+
 class PLATFORM_API ScopedUiInteractive {
 public:
     explicit ScopedUiInteractive(bool interactive);
@@ -74,6 +80,9 @@ PLATFORM_API HBITMAP LoadBitmapResource(UINT id);
 // Icons that LoadIcon finds by id. A loaded icon is shared: every LoadIcon of the same id gives
 // the same handle, which lives as long as the process.
 PLATFORM_API void RegisterIconResource(UINT id, const ImageData& image);
+// The same with the pixels of the colour `transparent` (0x00RRGGBB) see-through, as an icon's
+// mask makes them: DrawState and buttons show what lies behind there.
+PLATFORM_API void RegisterIconResource(UINT id, const ImageData& image, uint32_t transparent);
 PLATFORM_API HICON LoadIconResource(UINT id);
 // The picture of a loaded icon (a bitmap owned by the icon); null for anything else.
 PLATFORM_API HBITMAP IconBitmap(HICON icon);

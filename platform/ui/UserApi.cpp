@@ -6,12 +6,12 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/internal/ActivationClock.h"
+#include "platform/ui/internal/Display.h"
 #include "platform/ui/internal/MenuInternal.h"
 #include "platform/ui/internal/WindowHost.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include <atomic>
 #include <cerrno>
@@ -40,11 +40,7 @@ DWORD StyleOf(HWND hwnd)
 
 QRect ScreenGeometry(bool available)
 {
-    if (QGuiApplication::instance()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            return available ? screen->availableGeometry() : screen->geometry();
-    }
-    return QRect(0, 0, 1024, 768);
+    return DisplayGeometry(available);
 }
 
 QRect ClientArea(WindowHost& host)

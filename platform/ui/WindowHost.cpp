@@ -3,6 +3,7 @@
 #include "platform/ui/internal/WindowHost.h"
 
 #include "platform/core/Messages.h"
+#include "platform/ui/internal/Display.h"
 #include "platform/ui/internal/HostedWidget.h"
 
 #include <QApplication>
@@ -142,10 +143,7 @@ void ScrollModel::ShowIn(QScrollBar& bar) const
 
 bool PlatformStacksWindows()
 {
-    static const bool stacks = [] {
-        const QString name = QGuiApplication::platformName();
-        return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
-    }();
+    static const bool stacks = !IsHeadlessPlatform();
     return stacks;
 }
 

@@ -43,8 +43,9 @@ std::string CommandLineText(int argc, char** argv)
     return text;
 }
 
-// With KV_COCKPIT_PICTURE_SECONDS set (a headless demonstration), the main window is drawn to
-// log/cockpit.png at that interval, so that a person without a display sees what it shows.
+// With KV_COCKPIT_PICTURE_SECONDS set and no display (a headless demonstration), the main window
+// is drawn to log/cockpit.png at that interval, so that a person without a display sees what it
+// shows. On a display the window itself shows it.
 void CALLBACK WritePicture(HWND, UINT, UINT_PTR, DWORD)
 {
     if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
@@ -55,7 +56,7 @@ void StartPictures()
 {
     const char* seconds = std::getenv("KV_COCKPIT_PICTURE_SECONDS");
     const int interval = seconds ? std::atoi(seconds) : 0;
-    if (interval > 0)
+    if (interval > 0 && platform::IsHeadlessDisplay())
         ::SetTimer(nullptr, 0, static_cast<UINT>(interval) * 1000u, WritePicture);
 }
 

@@ -1,12 +1,17 @@
 #include "vqapp/cockpit/MenuBar.h"
 
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/ImageList.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CockpitLog.h"
+#include "vqapp/cockpit/MenuBarIcons.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -16,19 +21,44 @@ struct ButtonRow {
     int id;
     int position;
     const char* iconCaption;
-    const char* picture;  // what a dedicated button shows in place of its icon
+    UINT icon;  // the dedicated button's icon resource
 };
 
 // In the order of the bar's members.
 constexpr ButtonRow kButtonRows[CMenuBar::kButtons] = {
-    {1018, 2, "IDI_INC", "+"},  {1019, 3, "IDI_DEC", "-"},   {1014, 0, "IDI_SBA1", "1"}, {1017, 3, "IDI_SBA4", "4"},
-    {1016, 2, "IDI_SBA3", "3"}, {1015, 1, "IDI_SBA2", "2"},  {1011, 1, "IDI_DOWN", "\u25BC"},
-    {1010, 0, "IDI_UP", "\u25B2"}, {1013, 3, "IDI_RIGHT", "\u25B6"}, {1012, 2, "IDI_LEFT", "\u25C0"},
-    {1021, 6, "IDI_NEXT", "\u21E8"}, {1022, 7, "IDI_BACK", "\u21E6"},
-    {1009, 7, nullptr, nullptr}, {1008, 6, nullptr, nullptr}, {1007, 5, nullptr, nullptr},
-    {1006, 4, nullptr, nullptr}, {1005, 3, nullptr, nullptr}, {1004, 2, nullptr, nullptr},
-    {1003, 1, nullptr, nullptr}, {1002, 0, nullptr, nullptr},
+    {1018, 2, "IDI_INC", IDI_INC},   {1019, 3, "IDI_DEC", IDI_DEC},     {1014, 0, "IDI_SBA1", IDI_SBA1},
+    {1017, 3, "IDI_SBA4", IDI_SBA4}, {1016, 2, "IDI_SBA3", IDI_SBA3},   {1015, 1, "IDI_SBA2", IDI_SBA2},
+    {1011, 1, "IDI_DOWN", IDI_DOWN}, {1010, 0, "IDI_UP", IDI_UP},       {1013, 3, "IDI_RIGHT", IDI_RIGHT},
+    {1012, 2, "IDI_LEFT", IDI_LEFT}, {1021, 6, "IDI_NEXT", IDI_NEXT},   {1022, 7, "IDI_BACK", IDI_BACK},
+    {1009, 7, nullptr, 0},           {1008, 6, nullptr, 0},             {1007, 5, nullptr, 0},
+    {1006, 4, nullptr, 0},           {1005, 3, nullptr, 0},             {1004, 2, nullptr, 0},
+    {1003, 1, nullptr, 0},           {1002, 0, nullptr, 0},
 };
+
+// The pictures of the standard buttons: an icon caption at its position shows the icon instead of
+// the text. Position 7 never shows one.
+struct StandardImage {
+    int position;
+    const char* caption;
+    UINT icon;
+};
+
+constexpr StandardImage kStandardImages[] = {
+    {0, "IDI_LEFTARROW", IDI_LEFTARROW}, {0, "IDI_INC2", IDI_INC2}, {0, "IDI_INC", IDI_INC},
+    {0, "IDI_DEC2", IDI_DEC2},           {0, "IDI_ROTATE", IDI_ROTATE}, {1, "IDI_DEC2", IDI_DEC2},
+    {1, "IDI_DEC", IDI_DEC},             {1, "IDI_INC", IDI_INC},   {2, "IDI_DEC", IDI_DEC},
+    {3, "IDI_INC2", IDI_INC2},           {4, "IDI_INC", IDI_INC},   {5, "IDI_DEC", IDI_DEC},
+    {6, "IDI_RIGHTARROW", IDI_RIGHTARROW},
+};
+
+HICON StandardImageOf(int position, const CString& caption)
+{
+    for (const StandardImage& image : kStandardImages) {
+        if (image.position == position && caption == image.caption)
+            return LoadIcon(nullptr, MAKEINTRESOURCE(image.icon));
+    }
+    return nullptr;
+}
 
 constexpr int kStandardButton[CMenuBar::kPositions] = {1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009};
 constexpr int kFontHeights[15] = {10, 10, 10, 10, 10, 10, 10, 12, 14, 14, 16, 16, 16, 16, 16};
@@ -47,6 +77,85 @@ bool IsKeyDown(int virtualKey)
 }
 
 }  // namespace
+
+CMenuButton::CMenuButton()
+{
+    LOGFONT log{};
+    if (!::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof log, &log)) {
+        log.lfHeight = 11;
+        log.lfWeight = FW_NORMAL;
+        std::strcpy(log.lfFaceName, "MS Sans Serif");
+    }
+    std::strcpy(log.lfFaceName, "Arial");
+    log.lfHeight = 14;
+    log.lfWeight = FW_NORMAL;
+    m_keyLabelFont.CreateFontIndirect(&log);
+}
+
+void CMenuButton::DrawItem(LPDRAWITEMSTRUCT drawItem)
+{
+    CDC* dc = CDC::FromHandle(drawItem->hDC);
+    const CRect rect(drawItem->rcItem);
+    const int width = rect.Width();
+    const int height = rect.Height();
+    const bool pressed = (drawItem->itemState & ODS_SELECTED) != 0;
+    const bool disabled = (drawItem->itemState & ODS_DISABLED) != 0;
+
+    // The face: light in the top third, then two steps darker per row.
+    if (dc->GetDeviceCaps(BITSPIXEL) <= 8) {
+        dc->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
+    } else {
+        const int light = static_cast<int>(height / 3.0 + 1);
+        for (int row = 0; row < height; ++row) {
+            const int darker = row < light ? 0 : 2 * (light - row);
+            const int rg = std::max(250 + darker, 0);
+            dc->FillSolidRect(rect.left, rect.top + row, width, 1, RGB(rg, rg, std::max(248 + darker, 0)));
+        }
+    }
+    dc->SetTextColor(RGB(0, 0, 0));
+    dc->SetBkMode(TRANSPARENT);
+    CRect edge(rect.left - 1, rect.top - 1, rect.right, rect.bottom);
+    dc->DrawEdge(&edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    const int shift = pressed ? 1 : 0;  // pixels the content moves right and down while pressed
+
+    if (HICON icon = GetIcon()) {
+        const int x = rect.left + width / 2 - kMenuBarIconSize / 2 + shift;
+        const int y = rect.top + height / 2 - kMenuBarIconSize / 2 + shift;
+        ::DrawState(dc->GetSafeHdc(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, x, y, kMenuBarIconSize,
+                    kMenuBarIconSize, DST_ICON | (disabled ? DSS_DISABLED : DSS_NORMAL));
+    } else {
+        // Words wrap; a word wider than the key breaks where the key ends instead of being cut
+        // off at both sides.
+        constexpr UINT kCaptionFormat = DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL;
+        CString caption;
+        GetWindowText(caption);
+        CFont* font = GetFont();  // the caption font; none on a dedicated button
+        CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
+        CRect box(rect.left + 2, rect.top, rect.right - 2, rect.bottom);
+        CRect measured = box;
+        dc->DrawText(caption, &measured, kCaptionFormat | DT_CALCRECT);
+        box.top = rect.top + static_cast<int>((height - measured.Height()) / 2.0 + 0.5);
+        box.OffsetRect(shift, shift);
+        if (disabled) {
+            CRect engraved = box;
+            engraved.OffsetRect(1, 1);
+            dc->SetTextColor(RGB(255, 255, 255));
+            dc->DrawText(caption, &engraved, kCaptionFormat);
+            dc->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
+        }
+        dc->DrawText(caption, &box, kCaptionFormat);
+        if (oldFont)
+            dc->SelectObject(oldFont);
+    }
+
+    if (!m_keyLabel.IsEmpty()) {
+        CFont* oldFont = dc->SelectObject(&m_keyLabelFont);
+        dc->SetTextColor(RGB(0, 0, 0));
+        CRect corner(rect.left + shift, rect.top + 1 + shift, rect.right - 2 + shift, rect.bottom + shift);
+        dc->DrawText(m_keyLabel, &corner, DT_RIGHT | DT_SINGLELINE);
+        dc->SelectObject(oldFont);
+    }
+}
 
 LRESULT CMenuButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -75,12 +184,14 @@ void CMenuBar::RegisterTemplate()
     bar.cx = 500;
     bar.cy = 30;
     for (const ButtonRow& row : kButtonRows) {
-        bar.items.push_back(platform::DialogItem::PushButton(row.iconCaption ? row.picture : "", row.id, 0, 0, 50,
-                                                             28, BS_MULTILINE | BS_CENTER | WS_TABSTOP)
+        const std::string text = row.iconCaption ? std::string() : "F" + std::to_string(row.position + 1);
+        bar.items.push_back(platform::DialogItem::PushButton(text, row.id, 0, 0, 50, 28,
+                                                             BS_OWNERDRAW | BS_MULTILINE | BS_CENTER | WS_TABSTOP)
                                 .Hidden());
     }
     bar.items.push_back(platform::DialogItem::DefPushButton("Button1", 1020, 0, 0, 1, 1).Hidden());
     platform::RegisterDialogTemplate(IDD_MENUBAR, bar);
+    RegisterMenuBarIcons();
 }
 
 void CMenuBar::SetNumberOfButtons(int n)
@@ -120,6 +231,8 @@ BOOL CMenuBar::OnInitDialog()
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         m_buttons[i].SubclassDlgItem(static_cast<UINT>(kButtonRows[i].id), this);
         m_buttons[i].Bind(this, kButtonRows[i].position);
+        if (kButtonRows[i].icon != 0)
+            m_buttons[i].SetIcon(LoadIcon(nullptr, MAKEINTRESOURCE(kButtonRows[i].icon)));
     }
     m_background.CreateSysColorBrush(COLOR_APPWORKSPACE);
     COCKPIT_LOG(LOGLEVEL_DEBUG, "disabling gesture detection of menu bar buttons");
@@ -181,6 +294,7 @@ void CMenuBar::SetCaptions(const CString captions[kPositions])
             show = caption == row.iconCaption;
         } else {
             button.SetWindowText(caption);
+            button.SetIcon(StandardImageOf(row.position, caption));
             show = !caption.IsEmpty() && !IsDedicatedCaption(row.position, caption);
             if (m_forceVisibleButtons && caption.IsEmpty()) {
                 show = row.position != 7;

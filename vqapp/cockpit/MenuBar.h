@@ -13,19 +13,24 @@
 
 class CMenuBar;
 
-// One button of the bar; hands pointer presses and releases to the bar first.
+// One button of the bar, owner-drawn: a shaded face with a raised edge (sunken while pressed,
+// the content then one pixel right and down), its icon centred or else its caption wrapped and
+// centred, and the function-key label in the top right corner. Hands pointer presses and
+// releases to the bar first.
 class CMenuButton : public CButton {
 public:
-    CMenuButton() = default;
+    CMenuButton();
     void Bind(CMenuBar* bar, int position) { m_bar = bar; m_position = position; }
     int Position() const { return m_position; }
+    void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
 
-    CString m_keyLabel;  // the function-key name of the button's position
+    CString m_keyLabel;  // the function-key name of the button's position; empty: none drawn
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    CFont m_keyLabelFont;  // Arial, height 14, normal weight
     CMenuBar* m_bar = nullptr;
     int m_position = 0;
 };

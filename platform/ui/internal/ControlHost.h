@@ -152,6 +152,7 @@ public:
     HANDLE Image(UINT kind) const;
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTextChanged(const char* text) override;
+    void OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle) override;
 
 protected:
     QWidget* MakeWidget(QWidget* parent) override;

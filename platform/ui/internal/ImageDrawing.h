@@ -33,6 +33,10 @@ void MakeSeeThrough(QImage& picture, COLORREF color);
 // Picture `index` of a list; null for a bad list or index.
 QImage ImageListPicture(HIMAGELIST list, int index);
 
+// The picture of a loaded icon resource, ARGB32 with its see-through pixels; null for anything
+// else. Any thread.
+QImage IconPicture(HICON icon);
+
 // The shape of `picture` (pixels neither see-through nor white) at `at`: in the 3-D highlight
 // colour one pixel right and down, then in the 3-D shadow colour.
 void DrawEmbossed(QPainter& painter, const QImage& picture, QPoint at);

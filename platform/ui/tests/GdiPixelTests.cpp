@@ -470,6 +470,16 @@ TEST(GdiText, MeasuringAgreesWithDrawing)
     EXPECT_EQ(height, 2 * metrics.tmHeight);
     EXPECT_EQ(wrapped.Height(), height);
 
+    // A word wider than the box stays whole on its line, or breaks where the box ends with
+    // DT_EDITCONTROL (lines as an edit control makes them).
+    const char* word = "Einstellungsverwaltung";
+    CRect whole(0, 0, 40, 0);
+    EXPECT_EQ(DrawText(dc, word, -1, &whole, DT_WORDBREAK | DT_CALCRECT), metrics.tmHeight);
+    EXPECT_GT(whole.Width(), 40);
+    CRect broken(0, 0, 40, 0);
+    EXPECT_GE(DrawText(dc, word, -1, &broken, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT), 3 * metrics.tmHeight);
+    EXPECT_EQ(broken.Width(), 40);
+
     // An ellipsis keeps a long line inside its box.
     PixelCanvas narrow(60, 20);
     SelectObject(narrow.dc(), GetStockObject(DEFAULT_GUI_FONT));

@@ -1,9 +1,10 @@
-// Owner-drawn list rows and statics: the control asks its parent with WM_DRAWITEM and the right
-// record (type, id, item, state, rectangle in client coordinates, a context that draws there);
+// Owner-drawn list rows, statics and buttons: the control asks its parent with WM_DRAWITEM and the
+// right record (type, id, item, state, rectangle in client coordinates, a context that draws there);
 // a parent that leaves the message to the default handling has the control's own DrawItem draw
 // it; the style may come after creation; a list without the style never asks.
 #include "UiTestSupport.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/ListCtrl.h"
@@ -204,6 +205,68 @@ TEST_F(OwnerDraw, StaticAsksItsParentOnEveryPaint)
     statics = RecordsOf(ODT_STATIC);
     ASSERT_FALSE(statics.empty());
     EXPECT_EQ(statics.back().itemState, ODS_DISABLED);
+}
+
+class CPaintedButton : public CButton {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT drawItem) override
+    {
+        states.push_back(drawItem->itemState);
+        FillRecord(*drawItem, RGB(40, 50, 60));
+    }
+    std::vector<UINT> states;
+};
+
+TEST_F(OwnerDraw, ButtonAsksItsParentWithItsState)
+{
+    CButton button;
+    ASSERT_TRUE(button.Create("text", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 110, 50), &parent, 54));
+    Pump();
+    EXPECT_EQ(Picture(button.m_hWnd).Pixel(50, 20), kRowColors[0]);  // the parent's colour for item 0
+    const struct {
+        const char* what;
+        BOOL pressed;
+        BOOL enabled;
+        UINT state;
+    } rows[] = {
+        {"pressed", TRUE, TRUE, ODS_SELECTED},
+        {"released", FALSE, TRUE, 0u},
+        {"disabled", FALSE, FALSE, ODS_DISABLED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        records.clear();
+        button.EnableWindow(row.enabled);
+        button.SetState(row.pressed);
+        button.Invalidate();
+        Pump();
+        Picture(button.m_hWnd);
+        const std::vector<DRAWITEMSTRUCT> drawn = RecordsOf(ODT_BUTTON);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back().CtlID, 54u);
+        EXPECT_EQ(drawn.back().hwndItem, button.m_hWnd);
+        EXPECT_EQ(CRect(drawn.back().rcItem), CRect(0, 0, 100, 40));
+        EXPECT_EQ(drawn.back().itemState & ~static_cast<UINT>(ODS_FOCUS), row.state);
+    }
+}
+
+TEST_F(OwnerDraw, ButtonDrawsItselfWhenTheParentDoesNotAndPressedByTheMouse)
+{
+    parentDraws = false;
+    CPaintedButton button;
+    ASSERT_TRUE(button.Create("text", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 110, 50), &parent, 55));
+    Pump();
+    EXPECT_EQ(Picture(button.m_hWnd).Pixel(50, 20), RGB(40, 50, 60));
+    button.states.clear();
+    Press(button.m_hWnd, POINT{20, 20});
+    Pump();
+    Picture(button.m_hWnd);
+    ASSERT_FALSE(button.states.empty());
+    EXPECT_TRUE(button.states.back() & ODS_SELECTED);
+    Release(button.m_hWnd, POINT{20, 20});
+    Pump();
+    Picture(button.m_hWnd);
+    EXPECT_FALSE(button.states.back() & ODS_SELECTED);
 }
 
 TEST_F(OwnerDraw, StaticTurnedOwnerDrawnAfterCreation)

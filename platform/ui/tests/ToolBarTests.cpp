@@ -2,7 +2,7 @@
 // checked buttons sunken on a dithered face, a held button sunken only while the mouse is on it,
 // clicks toggling check buttons and sending their command to the owner (none for a disabled
 // button, whose picture is embossed), the button width bounds, tips over button rectangles, and
-// DrawState drawing an icon as it is and greyed.
+// DrawState drawing an icon as it is and greyed, with the see-through pixels of an icon left out.
 #include "UiTestSupport.h"
 
 #include "platform/ui/DeviceContext.h"
@@ -24,6 +24,7 @@ namespace {
 
 constexpr UINT kToolStrip = 39101;   // bitmap resource: three 16 x 16 pictures
 constexpr UINT kIcon = 39102;        // icon resource
+constexpr UINT kSeeThroughIcon = 39103;  // the same picture, its white see-through
 constexpr UINT kFirst = 501;         // commands 501 to 503 are check buttons, 504 a plain one
 constexpr int kWidth = 60;           // pixels per button
 constexpr int kHeight = 37;          // pixels
@@ -208,20 +209,27 @@ TEST(DrawStateTest, AnIconIsDrawnAtTheAskedSizeAsItIsOrEmbossed)
             icon.pixels[static_cast<size_t>(y * 16 + x)] = 0;
     }
     platform::RegisterIconResource(kIcon, icon);
+    platform::RegisterIconResource(kSeeThroughIcon, icon, 0xFFFFFFu);
     const HICON handle = ::LoadIcon(nullptr, MAKEINTRESOURCE(kIcon));
+    const HICON seeThrough = ::LoadIcon(nullptr, MAKEINTRESOURCE(kSeeThroughIcon));
     ASSERT_NE(handle, nullptr);
+    ASSERT_NE(seeThrough, nullptr);
 
     const COLORREF back = RGB(0x40, 0x80, 0x40);
     const struct {
+        HICON icon;
         UINT flags;
         COLORREF inside;   // at (16, 16), inside the square drawn 32 x 32
         COLORREF corner;   // at (2, 2), white in the icon
         COLORREF below;    // at (24, 24), one pixel below and right of the square's last pixel
     } rows[] = {
-        {DSS_NORMAL, kBlack, kWhite, kWhite},
-        {DSS_DISABLED, ::GetSysColor(COLOR_3DSHADOW), back, ::GetSysColor(COLOR_3DHILIGHT)},
+        {handle, DSS_NORMAL, kBlack, kWhite, kWhite},
+        {handle, DSS_DISABLED, ::GetSysColor(COLOR_3DSHADOW), back, ::GetSysColor(COLOR_3DHILIGHT)},
+        {seeThrough, DSS_NORMAL, kBlack, back, back},
+        {seeThrough, DSS_DISABLED, ::GetSysColor(COLOR_3DSHADOW), back, ::GetSysColor(COLOR_3DHILIGHT)},
     };
     for (const auto& row : rows) {
+        SCOPED_TRACE(row.icon == seeThrough ? "see-through" : "opaque");
         HDC dc = CreateCompatibleDC(nullptr);
         HBITMAP bitmap = CreateCompatibleBitmap(dc, 40, 40);
         HGDIOBJ old = SelectObject(dc, bitmap);
@@ -229,7 +237,7 @@ TEST(DrawStateTest, AnIconIsDrawnAtTheAskedSizeAsItIsOrEmbossed)
         RECT all{0, 0, 40, 40};
         FillRect(dc, &all, brush);
         DeleteObject(brush);
-        EXPECT_TRUE(DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(handle), 0, 0, 0, 32, 32,
+        EXPECT_TRUE(DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(row.icon), 0, 0, 0, 32, 32,
                               DST_ICON | row.flags));
         SelectObject(dc, old);
         platform::ImageData pixels;

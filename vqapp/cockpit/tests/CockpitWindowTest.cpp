@@ -1,13 +1,15 @@
 // The main dialog offscreen with the real control, created by its class id from a private
-// registry: the control window above the function-key bar, the control's soft keys fired
-// through the dialog's event sink and merged with the program's keys, and the program menus
-// worked with the function keys. The bar alone: key and pointer notifications and its layout.
+// registry: its size on the panel's screen, the control window above the function-key bar, the
+// control's soft keys fired through the dialog's event sink and merged with the program's keys,
+// and the program menus worked with the function keys. The bar alone: key and pointer
+// notifications, its layout, and its keys as drawn (wrapped captions, key labels, pictures).
 #include "platform/com/Creation.h"
 #include "platform/core/Library.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UiServices.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CommandLineOptions.h"
@@ -19,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -190,6 +194,17 @@ TEST_F(CockpitWindowTest, PageGroupThreeSelectsPagesSixteenToTwenty)
     EXPECT_EQ(dialog.CurrentMenu(), 1);
 }
 
+TEST_F(CockpitWindowTest, OffscreenTheWindowTakesItsSizeOnThePanel)
+{
+    Open();
+    CRect window;
+    m_dialog->GetWindowRect(&window);
+    EXPECT_EQ(window, CRect(96, 76, 1184, 946));  // 85 % of the panel's 1280 x 1024, centred
+    CRect client;
+    m_dialog->GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(1080, 843));
+}
+
 TEST_F(CockpitWindowTest, SystemCommandStoresThePositionForTheNextRun)
 {
     Open();
@@ -335,6 +350,44 @@ protected:
 
 const CString kCaptions[8] = {"A", "B", "C", "D", "E", "F", "G", "H"};
 
+// Text and picture pixels on the bar's light face: dark in every channel.
+bool IsInk(COLORREF pixel)
+{
+    return GetRValue(pixel) < 100 && GetGValue(pixel) < 100 && GetBValue(pixel) < 100;
+}
+
+// The lines of ink in a rectangle of a picture (an empty row inside a line parts a descender
+// from its letter), each with its leftmost and rightmost ink column.
+struct InkLine {
+    int top;
+    int bottom;
+    int left;
+    int right;
+};
+
+std::vector<InkLine> InkLines(const platform::ImageData& picture, const CRect& area)
+{
+    std::vector<InkLine> lines;
+    for (int y = area.top; y < area.bottom; ++y) {
+        int left = -1;
+        int right = -1;
+        for (int x = area.left; x < area.right; ++x) {
+            if (IsInk(picture.Pixel(x, y))) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        }
+        if (left < 0)
+            continue;
+        if (lines.empty() || y > lines.back().bottom + 2)
+            lines.push_back({y, y, left, right});
+        lines.back().bottom = y;
+        lines.back().left = std::min(lines.back().left, left);
+        lines.back().right = std::max(lines.back().right, right);
+    }
+    return lines;
+}
+
 TEST_F(MenuBarTest, FunctionKeyPressAndReleaseArePostedOnceEach)
 {
     Make(1349, kCaptions);
@@ -379,6 +432,97 @@ TEST_F(MenuBarTest, PointerReleaseOutsidePostsOnlyForHoldKeys)
     kvtest::ui::Pump();
     const std::vector<std::pair<WPARAM, LPARAM>> expected = {{0x100, 0}, {0x100, 2}, {0x000, 2}};
     EXPECT_EQ(m_parent.events, expected);
+}
+
+TEST_F(MenuBarTest, CaptionsWrapInsideTheirKeys)
+{
+    const CString captions[8] = {"A", "B", "C", "Create series start-up", "Einstellungsverwaltungsmenü",
+                                 "F", "Programm Einstellungen", "H"};
+    Make(1080, captions);
+    const struct {
+        int id;
+        int margin;  // pixels at least between each line and the key's sides
+    } keys[] = {
+        {1005, 4},
+        {1008, 4},
+        {1006, 0},  // one word wider than the key: broken where the key ends
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.id);
+        const platform::ImageData picture = kvtest::ui::Picture(m_bar.ButtonById(key.id)->GetSafeHwnd());
+        ASSERT_EQ(picture.width, 135);
+        const std::vector<InkLine> lines = InkLines(picture, CRect(2, 2, picture.width - 2, picture.height - 2));
+        ASSERT_EQ(lines.size(), 2u);
+        for (const InkLine& line : lines) {
+            // Centred and whole: a line cut off would run to the key's edge on both sides.
+            const int leftGap = line.left - 2;
+            const int rightGap = picture.width - 3 - line.right;
+            EXPECT_GE(std::min(leftGap, rightGap), key.margin);
+            EXPECT_LE(std::abs(leftGap - rightGap), 3);
+        }
+        const int above = lines.front().top;
+        const int below = picture.height - 1 - lines.back().bottom;
+        EXPECT_LE(std::abs(above - below), 5);  // the two lines centred in the key's height
+    }
+}
+
+TEST_F(MenuBarTest, TheFunctionKeyLabelIsDrawnWhenAsked)
+{
+    // Without the flag the labels stay as they are: empty in a new bar.
+    for (int show : {0, 1}) {
+        SCOPED_TRACE(show);
+        m_bar.SetKeyRange(VK_F1, show);
+        Make(1080, kCaptions);
+        const platform::ImageData picture = kvtest::ui::Picture(m_bar.ButtonById(1009)->GetSafeHwnd());
+        // "F8" in the top right corner, above the caption "H" in the middle.
+        const std::vector<InkLine> corner =
+            InkLines(picture, CRect(picture.width - 30, 1, picture.width - 2, 16));
+        if (show) {
+            ASSERT_EQ(corner.size(), 1u);
+            EXPECT_GE(corner[0].right, picture.width - 6);  // right-aligned, 2 pixels in
+        } else {
+            EXPECT_TRUE(corner.empty());
+        }
+        m_bar.DestroyWindow();
+    }
+}
+
+TEST_F(MenuBarTest, PageKeysShowTheirArrowsAndNoText)
+{
+    const CString captions[8] = {"IDI_LEFTARROW", "1", "2", "3", "4", "5", "IDI_RIGHTARROW", "Zurück"};
+    Make(1080, captions);
+    for (const auto& [id, icon] : {std::pair{1002, 181u}, std::pair{1008, 182u}}) {
+        SCOPED_TRACE(id);
+        platform::ImageData arrow;
+        ASSERT_TRUE(platform::ReadBitmapPixels(platform::IconBitmap(LoadIcon(nullptr, MAKEINTRESOURCE(icon))), arrow));
+        ASSERT_EQ(arrow.width, 32);
+        const platform::ImageData picture = kvtest::ui::Picture(m_bar.ButtonById(id)->GetSafeHwnd());
+        const CPoint origin(picture.width / 2 - 16, picture.height / 2 - 16);
+        int inked = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const COLORREF expected = arrow.Pixel(x, y);
+                const COLORREF shown = picture.Pixel(origin.x + x, origin.y + y);
+                if (expected == RGB(255, 0, 255)) {
+                    EXPECT_FALSE(IsInk(shown)) << x << "," << y;  // see-through: the key's face
+                } else {
+                    EXPECT_EQ(shown, expected) << x << "," << y;
+                    ++inked;
+                }
+            }
+        }
+        EXPECT_GT(inked, 200);  // an arrow, not a few dots
+        // Nothing else on the key: no caption text beside or around the picture.
+        const CRect key(2, 2, picture.width - 2, picture.height - 2);
+        const CRect icon32(origin, CSize(32, 32));
+        for (int y = key.top; y < key.bottom; ++y) {
+            for (int x = key.left; x < key.right; ++x) {
+                if (!icon32.PtInRect(CPoint(x, y))) {
+                    ASSERT_FALSE(IsInk(picture.Pixel(x, y))) << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(MenuBarTest, TenSlotsWithKeyOffsetTwoLeaveTheFirstTwoEmpty)
