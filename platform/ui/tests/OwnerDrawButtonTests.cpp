@@ -23,15 +23,8 @@ constexpr COLORREF kDown = RGB(200, 0, 0);
 constexpr COLORREF kClassUp = RGB(10, 120, 10);
 constexpr COLORREF kClassDown = RGB(120, 10, 120);
 
-void FillRecord(const DRAWITEMSTRUCT& record, COLORREF color)
-{
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(record.hDC, &record.rcItem, brush);
-    DeleteObject(brush);
-}
-
 // A button whose own class draws it, in one colour up and another while pushed.
-class CPaintedButton : public CButton {
+class CClassDrawnButton : public CButton {
 public:
     void DrawItem(LPDRAWITEMSTRUCT drawItem) override
     {
@@ -153,7 +146,7 @@ TEST_F(OwnerDrawButton, AButtonSubclassedByItsClassIsDrawnByItWhenTheParentDoesN
                                        parent.m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kButtonId)),
                                        nullptr, nullptr);
     ASSERT_NE(made, nullptr);
-    CPaintedButton button;
+    CClassDrawnButton button;
     ASSERT_TRUE(button.SubclassDlgItem(kButtonId, &parent));
     button.Invalidate();
     EXPECT_EQ(Middle(button.m_hWnd), kClassUp);

@@ -20,14 +20,6 @@ namespace {
 
 constexpr COLORREF kRowColors[] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 200)};
 
-// Fills the record's rectangle in its context with the colour of its item.
-void FillRecord(const DRAWITEMSTRUCT& record, COLORREF color)
-{
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(record.hDC, &record.rcItem, brush);
-    DeleteObject(brush);
-}
-
 class OwnerDraw : public ::testing::Test {
 protected:
     void SetUp() override

@@ -7,6 +7,7 @@
 
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/AfxGdi.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
 
@@ -99,5 +100,13 @@ protected:
 
 // Holds the pixels of a window after Pump (for pixel checks).
 using kvtest::ui::Picture;
+
+// Fills an owner-draw record's rectangle in its context with one colour.
+inline void FillRecord(const DRAWITEMSTRUCT& record, COLORREF color)
+{
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(record.hDC, &record.rcItem, brush);
+    DeleteObject(brush);
+}
 
 }  // namespace uitest
