@@ -5,6 +5,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/cockpit/CockpitIds.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -100,6 +101,11 @@ std::unique_ptr<kvtest::ChildProcess> CockpitProcessTest::Start(const std::strin
             return 126;
         ::dup2(out, 1);
         ::dup2(out, 2);
+        // Started as from a terminal: a test run started in the background of a shell has
+        // SIGINT ignored, and the program keeps a stop signal it was started with ignored.
+        struct sigaction interrupt {};
+        interrupt.sa_handler = SIG_DFL;
+        ::sigaction(SIGINT, &interrupt, nullptr);
         ::execve(KV_COCKPIT_PROGRAM, launch->argv.data(), launch->envp.data());
         return 127;
     });
