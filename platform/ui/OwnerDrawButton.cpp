@@ -118,6 +118,19 @@ LRESULT OwnerDrawButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lPa
     case BM_GETSTATE: return (m_pushed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
     case BM_SETSTATE: SetPushed(wParam != 0); return 0;
     case BM_GETCHECK: return BST_UNCHECKED;
+    case BM_SETIMAGE: {
+        // Kept for the drawing code to ask for (BM_GETIMAGE); the button shows nothing itself.
+        if (wParam != IMAGE_ICON && wParam != IMAGE_BITMAP)
+            return 0;
+        const HANDLE previous = wParam == IMAGE_ICON ? static_cast<HANDLE>(m_icon) : static_cast<HANDLE>(m_bitmap);
+        m_icon = wParam == IMAGE_ICON ? reinterpret_cast<HICON>(lParam) : nullptr;
+        m_bitmap = wParam == IMAGE_BITMAP ? reinterpret_cast<HBITMAP>(lParam) : nullptr;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case BM_GETIMAGE:
+        return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_icon)
+                                    : wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_bitmap) : 0;
     case BM_CLICK:
         if (IsWindowEnabled(hwnd))
             Clicked();

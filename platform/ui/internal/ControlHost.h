@@ -194,6 +194,8 @@ private:
     bool m_pushed = false;    // shown pushed
     bool m_tracking = false;  // the left mouse button went down on the button and is held
     bool m_spaceDown = false; // the space bar went down on the button and is held
+    HICON m_icon = nullptr;     // BM_SETIMAGE's picture, for the drawing code; not owned
+    HBITMAP m_bitmap = nullptr; // not owned
 };
 
 class EditHost final : public ControlHost {

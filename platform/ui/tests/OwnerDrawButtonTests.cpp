@@ -137,6 +137,12 @@ TEST_F(OwnerDrawButton, KeysStateMessagesAndTheDisabledState)
     button.Click();
     Pump();
     EXPECT_EQ(Clicks(button.m_hWnd), 2) << "a disabled button takes no clicks";
+
+    // The picture is kept for the drawing code, which asks for it.
+    const HICON icon = LoadIcon(nullptr, IDI_APPLICATION);
+    EXPECT_EQ(button.SetIcon(icon), nullptr);
+    EXPECT_EQ(button.GetIcon(), icon);
+    EXPECT_EQ(button.GetBitmap(), nullptr);
 }
 
 TEST_F(OwnerDrawButton, AButtonSubclassedByItsClassIsDrawnByItWhenTheParentDoesNot)
