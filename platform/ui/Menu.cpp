@@ -209,6 +209,23 @@ UINT ShowWithQt(const platform::TrackMenuRequest& request)
     return chosen ? chosen->data().toUInt() : 0;
 }
 
+}  // namespace
+
+bool platform::RenderMenuToPng(HMENU handle, const std::string& path)
+{
+    QMenu menu;
+    {
+        std::lock_guard guard(Menus().lock);
+        if (!Find(handle))
+            return false;
+        FillQMenu(menu, handle);
+    }
+    menu.adjustSize();
+    return menu.grab().save(QString::fromStdString(path), "PNG");
+}
+
+namespace {
+
 BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool systemMenu)
 {
     platform::TrackMenuHandler hook;

@@ -113,6 +113,10 @@ using TrackMenuHandler = std::function<UINT(const TrackMenuRequest& request)>;
 // Installs a hook that answers every tracked menu instead of showing it; returns the previous.
 PLATFORM_API TrackMenuHandler SetTrackMenuHook(TrackMenuHandler hook);
 
+// Draws the menu as it would be shown (its entries with their states, separators and submenu
+// arrows) into a PNG file; false when the menu is unknown or the file cannot be written. UI thread.
+PLATFORM_API bool RenderMenuToPng(HMENU menu, const std::string& path);
+
 // For tests: answers every tracked menu while alive (scripted identifiers in turn, 0 after the
 // last) and records the requests; the previous hook comes back on destruction.
 class PLATFORM_API ScopedTrackMenuAnswer {

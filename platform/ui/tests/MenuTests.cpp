@@ -4,9 +4,11 @@
 // system menu opened with Alt+Space posting WM_SYSCOMMAND for an added entry.
 #include "UiTestSupport.h"
 
+#include "platform/testing/TempDir.h"
 #include "platform/ui/Menu.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -76,6 +78,24 @@ TEST(MenuTest, EntriesAnswerTheirIdentifiersTextsAndStates)
     char shortText[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(GetMenuString(file.menu, kQuit, shortText, 4, MF_BYCOMMAND), 3);
     EXPECT_STREQ(shortText, "&Qu");
+}
+
+TEST(MenuTest, AMenuIsDrawnIntoAPicture)
+{
+    FileMenu file;
+    kvtest::TempDir dir;
+    const std::string path = dir / "menu.png";
+    ASSERT_TRUE(platform::RenderMenuToPng(file.menu.GetSafeHmenu(), path));
+    const QImage picture(QString::fromStdString(path));
+    ASSERT_FALSE(picture.isNull());
+    // Five entries, one of them a separator, one above the other: taller than wide per entry.
+    EXPECT_GT(picture.height(), 4 * 12);
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            dark += qGray(picture.pixel(x, y)) < 96 ? 1 : 0;
+    EXPECT_GT(dark, 50) << "the entries' texts";
+    EXPECT_FALSE(platform::RenderMenuToPng(nullptr, path));
 }
 
 TEST(MenuTest, ChangesReturnThePreviousStateAndKeepTheOrder)

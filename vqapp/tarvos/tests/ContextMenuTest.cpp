@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ TEST_F(ContextMenuTest, MenuTwoHundredNineShowsTheTextsAndThePages)
     HMENU shown = nullptr;
     platform::ScopedTrackMenuAnswer answer([&](const platform::TrackMenuRequest& request) -> UINT {
         shown = request.menu;
+        if (const char* folder = std::getenv("KV_PICTURE_DIR"))
+            platform::RenderMenuToPng(request.menu, std::string(folder) + "/context_menu_209.png");
         EXPECT_EQ(::GetMenuItemCount(request.menu), 7);
         for (UINT position : {0u, 1u, 2u, 4u, 6u})
             captions.push_back(MenuText(request.menu, position));
