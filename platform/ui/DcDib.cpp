@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdint>
 #include <cstring>
 
 using namespace platform::ui::detail;
@@ -67,8 +68,16 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITM
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(imageRow));
         BYTE* row = out + static_cast<size_t>(i) * rowBytes;
         if (header.biBitCount == 32) {
-            // Blue, green, red, then a reserved byte of 0: the picture's pixels without alpha.
-            for (int x = 0; x < width; ++x) {
+            // Blue, green, red, then a reserved byte of 0: the picture's pixels without alpha,
+            // two at a time.
+            int x = 0;
+            for (; x + 1 < width; x += 2) {
+                std::uint64_t pair;
+                std::memcpy(&pair, line + x, 8);
+                pair &= 0x00FFFFFF00FFFFFFull;
+                std::memcpy(row + static_cast<size_t>(x) * 4u, &pair, 8);
+            }
+            if (x < width) {
                 const DWORD pixel = line[x] & 0x00FFFFFFu;
                 std::memcpy(row + static_cast<size_t>(x) * 4u, &pixel, 4);
             }
@@ -97,10 +106,22 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int heightDest, 
     }
     const BITMAPINFOHEADER& header = info->bmiHeader;
     const int height = static_cast<int>(AbsHeight(header));
-    const QImage topDown = DibImage(header, info->bmiColors, DibColourCount(header), bits);
-    if (topDown.isNull())
+    // A printer page only ever goes to paper or PDF, where the unused fourth byte of a pixel is
+    // never read: a 32-bit picture is drawn from its own rows there, without a copy (a bottom-up
+    // one flipped). Every other target gets the converted copy.
+    const bool ownRows = header.biBitCount == 32 && widthDest > 0 && heightDest > 0 && dc->Target() != nullptr &&
+                         dc->Target()->IsPrinterPage();
+    QImage picture;
+    QRect source(xSrc, header.biHeight > 0 ? height - ySrc - heightSrc : ySrc, widthSrc, heightSrc);
+    if (ownRows) {
+        picture = QImage(static_cast<const uchar*>(bits), header.biWidth, height,
+                         static_cast<qsizetype>(DibRowBytes(header.biWidth, 32)), QImage::Format_RGB32);
+        source.moveTop(ySrc);  // a bottom-up picture's rows counted as they lie in memory
+    } else {
+        picture = DibImage(header, info->bmiColors, DibColourCount(header), bits);
+    }
+    if (picture.isNull())
         return 0;
-    const int top = header.biHeight > 0 ? height - ySrc - heightSrc : ySrc;
     QPainter* painter = dc->Painter();
     if (!painter)
         return 0;
@@ -109,7 +130,15 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int heightDest, 
     const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, ::GetStretchBltMode(hdc) == HALFTONE);
     const QRect target(xDest, yDest, widthDest, heightDest);
-    painter->drawImage(target, topDown, QRect(xSrc, top, widthSrc, heightSrc));
+    if (ownRows && header.biHeight > 0) {
+        const QTransform previous = painter->transform();
+        painter->translate(xDest, yDest + heightDest);
+        painter->scale(1, -1);
+        painter->drawImage(QRect(0, 0, widthDest, heightDest), picture, source);
+        painter->setTransform(previous);
+    } else {
+        painter->drawImage(target, picture, source);
+    }
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     dc->MarkDrawnLogical(target);
     return heightSrc;

@@ -48,12 +48,17 @@ public:
     virtual int Finish() = 0;
     virtual int Abort() = 0;
 
+    void OnDrawn(const QRect& deviceRect) override { m_inked |= deviceRect; }
+    bool IsPrinterPage() const override { return true; }
+
 protected:
-    // Starts a page on a white sheet.
+    // Starts a page on a white sheet (a sheet nothing was drawn on since it was whitened stays).
     int OpenPage(DcState& dc)
     {
         dc.EndPainting();
-        Image().fill(Qt::white);
+        if (!m_inked.isEmpty())
+            Image().fill(Qt::white);
+        m_inked = QRect();
         m_pageOpen = true;
         return 1;
     }
@@ -78,6 +83,7 @@ protected:
     }
 
     bool m_pageOpen = false;
+    QRect m_inked;  // what was drawn on the open page (device pixels); the rest is blank paper
 };
 
 // Colours a colour printer reports (NUMCOLORS); a monochrome one reports 2.
@@ -131,7 +137,11 @@ public:
         dc.EndPainting();
         if (m_pages > 0 && !m_printer->newPage())
             return SP_ERROR;
-        m_painter->drawImage(QRect(QPoint(0, 0), m_pageSize), Image());
+        // Only the part of the sheet that was drawn on goes to the printer: the rest is blank
+        // paper, and a PDF page then carries a smaller picture.
+        const QRect inked = m_inked & Image().rect();
+        if (!inked.isEmpty())
+            m_painter->drawImage(inked, Image(), inked);
         ++m_pages;
         m_pageOpen = false;
         return 1;

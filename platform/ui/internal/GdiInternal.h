@@ -76,6 +76,8 @@ public:
     virtual void OnDrawn(const QRect& deviceRect) { (void)deviceRect; }
     // A device capability of a surface that is no screen surface (a printer page); nothing for the screen's.
     virtual std::optional<int> DeviceCaps(int index) const { (void)index; return std::nullopt; }
+    // A printer page: its pixels go only to paper or PDF, never to the screen.
+    virtual bool IsPrinterPage() const { return false; }
 
     // The context whose QPainter is open on the image (one painter at a time per image).
     DcState* painterOwner = nullptr;

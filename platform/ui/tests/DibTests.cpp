@@ -112,6 +112,17 @@ TEST(Dib, StretchedIntoAnImagePrinterContext)
     EXPECT_EQ(GetPixel(printer, 12, 15), kWhite);
     EXPECT_EQ(GetPixel(printer, 55, 15), kBlue);
     EXPECT_EQ(GetPixel(printer, 5, 5), kWhite) << "outside: the page stays white";
+    // The whole picture at twice its size, stored bottom-up and top-down: the page draws a 32-bit
+    // picture from its own rows, so the row order must come out right either way.
+    for (const LONG height : {3L, -3L}) {
+        SCOPED_TRACE(height);
+        info.bmiHeader.biHeight = height;
+        ASSERT_EQ(GetDIBits(picture.dc, picture.bitmap, 0, 3, bits.data(), &info, DIB_RGB_COLORS), 3);
+        EXPECT_EQ(StretchDIBits(printer, 20, 40, 10, 6, 0, 0, 5, 3, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 3);
+        EXPECT_EQ(GetPixel(printer, 21, 41), kRed);
+        EXPECT_EQ(GetPixel(printer, 21, 43), kWhite);
+        EXPECT_EQ(GetPixel(printer, 29, 45), kBlue);
+    }
     DeleteDC(printer);
 }
 
