@@ -95,22 +95,6 @@ std::string WindowTextOf(HWND hwnd)
     return text;
 }
 
-// Windows' mnemonic markers, for widgets that would show them literally.
-QString WithoutPrefix(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&')) {
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
-                out += QLatin1Char('&'), ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 // What the user may type into an edit field: at most `limit` bytes of UTF-8, digits only for
 // ES_NUMBER. The program's own texts (WM_SETTEXT) are not held to it, as on Windows.
 class EditValidator final : public QValidator {
@@ -198,6 +182,24 @@ LRESULT ControlHost::NotifyCode(UINT code)
     return NotifyParentCommand(code);
 }
 
+void ControlHost::PaintByOwner(UINT controlType, UINT itemState)
+{
+    const HWND hwnd = Hwnd();
+    PAINTSTRUCT paint;
+    HDC hdc = BeginPaint(hwnd, &paint);
+    DRAWITEMSTRUCT record{};
+    record.CtlType = controlType;
+    record.CtlID = static_cast<UINT>(ControlId());
+    record.itemAction = ODA_DRAWENTIRE;
+    record.itemState = itemState;
+    record.hwndItem = hwnd;
+    record.hDC = hdc;
+    GetClientRect(hwnd, &record.rcItem);
+    if (const HWND parent = ParentHwnd())
+        SendMessage(parent, WM_DRAWITEM, record.CtlID, reinterpret_cast<LPARAM>(&record));
+    EndPaint(hwnd, &paint);
+}
+
 LRESULT ControlHost::Notify(NMHDR& header)
 {
     const HWND parent = ParentHwnd();
@@ -263,20 +265,7 @@ bool StaticHost::PaintsNatively() const
 
 void StaticHost::PaintOwnerDrawn()
 {
-    const HWND hwnd = Hwnd();
-    PAINTSTRUCT paint;
-    HDC hdc = BeginPaint(hwnd, &paint);
-    DRAWITEMSTRUCT record{};
-    record.CtlType = ODT_STATIC;
-    record.CtlID = static_cast<UINT>(ControlId());
-    record.itemAction = ODA_DRAWENTIRE;
-    record.itemState = IsWindowEnabled(hwnd) ? 0u : ODS_DISABLED;
-    record.hwndItem = hwnd;
-    record.hDC = hdc;
-    GetClientRect(hwnd, &record.rcItem);
-    if (const HWND parent = ParentHwnd())
-        SendMessage(parent, WM_DRAWITEM, record.CtlID, reinterpret_cast<LPARAM>(&record));
-    EndPaint(hwnd, &paint);
+    PaintByOwner(ODT_STATIC, IsWindowEnabled(Hwnd()) ? 0u : ODS_DISABLED);
 }
 
 QWidget* StaticHost::MakeWidget(QWidget* parent)

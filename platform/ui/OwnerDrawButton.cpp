@@ -14,24 +14,8 @@ UINT OwnerDrawButtonHost::DialogCode() const
 void OwnerDrawButtonHost::Paint()
 {
     const HWND hwnd = Hwnd();
-    PAINTSTRUCT paint;
-    HDC hdc = BeginPaint(hwnd, &paint);
-    DRAWITEMSTRUCT record{};
-    record.CtlType = ODT_BUTTON;
-    record.CtlID = static_cast<UINT>(ControlId());
-    record.itemAction = ODA_DRAWENTIRE;
-    if (m_pushed)
-        record.itemState |= ODS_SELECTED;
-    if (GetFocus() == hwnd)
-        record.itemState |= ODS_FOCUS;
-    if (!IsWindowEnabled(hwnd))
-        record.itemState |= ODS_DISABLED;
-    record.hwndItem = hwnd;
-    record.hDC = hdc;
-    GetClientRect(hwnd, &record.rcItem);
-    if (const HWND parent = ParentHwnd())
-        SendMessage(parent, WM_DRAWITEM, record.CtlID, reinterpret_cast<LPARAM>(&record));
-    EndPaint(hwnd, &paint);
+    PaintByOwner(ODT_BUTTON, (m_pushed ? ODS_SELECTED : 0u) | (GetFocus() == hwnd ? ODS_FOCUS : 0u) |
+                                 (IsWindowEnabled(hwnd) ? 0u : ODS_DISABLED));
 }
 
 void OwnerDrawButtonHost::SetPushed(bool pushed)

@@ -12,8 +12,18 @@ namespace platform::ui::detail {
 
 namespace {
 
-// Windows' mnemonic markers ("&&" is an ampersand); the wrapped text shows no underline.
-QString PushFaceWithoutMnemonics(const QString& text)
+Qt::Alignment PushFaceHorizontal(DWORD style)
+{
+    switch (style & BS_CENTER) {
+    case BS_LEFT: return Qt::AlignLeft;
+    case BS_RIGHT: return Qt::AlignRight;
+    default: return Qt::AlignHCenter;  // BS_CENTER, or no alignment: push buttons centre
+    }
+}
+
+}  // namespace
+
+QString WithoutPrefix(const QString& text)
 {
     QString out;
     out.reserve(text.size());
@@ -27,17 +37,6 @@ QString PushFaceWithoutMnemonics(const QString& text)
     }
     return out;
 }
-
-Qt::Alignment PushFaceHorizontal(DWORD style)
-{
-    switch (style & BS_CENTER) {
-    case BS_LEFT: return Qt::AlignLeft;
-    case BS_RIGHT: return Qt::AlignRight;
-    default: return Qt::AlignHCenter;  // BS_CENTER, or no alignment: push buttons centre
-    }
-}
-
-}  // namespace
 
 void PushButtonWidget::SetButtonStyle(DWORD style)
 {
@@ -56,7 +55,7 @@ void PushButtonWidget::paintEvent(QPaintEvent* event)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    const QString text = PushFaceWithoutMnemonics(option.text);
+    const QString text = WithoutPrefix(option.text);
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);  // bevel and focus frame, no label
 

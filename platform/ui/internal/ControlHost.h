@@ -65,6 +65,9 @@ protected:
     void ApplyCtlColor();
     LRESULT Notify(NMHDR& header);
     LRESULT NotifyCode(UINT code);
+    // An owner-drawn control's paint: WM_DRAWITEM to the parent with the paint context, the
+    // client rectangle, the control type (ODT_*) and the item state (ODS_*).
+    void PaintByOwner(UINT controlType, UINT itemState);
     // NM_SETFOCUS or NM_KILLFOCUS, for the controls that report their focus with WM_NOTIFY.
     void NotifyFocus(bool gained)
     {
