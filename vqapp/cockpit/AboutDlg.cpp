@@ -28,13 +28,15 @@ void CAboutDlg::RegisterTemplate()
     about.cy = 364;
     about.fontName = "MS Sans Serif";
     about.fontPoints = 8;
+    // The maker's line runs up to the version frame and the web address spans the text column
+    // under it, so that both show whole in the window's font.
     about.items = {
         DialogItem::LText("Korvel Cockpit", 1021, 91, 8, 90, 8),
-        DialogItem::LText("by Korvel Quellmark GmbH", 1022, 91, 17, 89, 8),
+        DialogItem::LText("by Korvel Quellmark GmbH", 1022, 91, 17, 91, 8),
         DialogItem::LText("", 1155, 91, 31, 89, 25),
         DialogItem::GroupBox("", -1, 183, 3, 82, 25),
         DialogItem::CText("", kVersion, 187, 13, 73, 8),
-        DialogItem::LText("", kWebLink, 192, 38, 72, 8, SS_NOTIFY),
+        DialogItem::LText("", kWebLink, 91, 38, 173, 8, SS_NOTIFY),
         DialogItem::LText("", kNotice, 10, 63, 252, 29),
         DialogItem::LText("Open logfile...", kLogFileLink, 12, 102, 162, 8, SS_NOTIFY),
         DialogItem::DefPushButton("OK", IDOK, 216, 108, 50, 14),

@@ -276,7 +276,6 @@ void CAEGraph::DrawScale()
     CClientDC dc(this);
     CFont* oldFont = dc.SelectObject(&m_scaleFont);
     dc.SetTextColor(kWhite);
-    dc.SetBkColor(kBlue);
     dc.SetBkMode(OPAQUE);
     const int plotHeight = m_cy - 73;
     if (m_numberedLimitLabels)
@@ -285,9 +284,12 @@ void CAEGraph::DrawScale()
         if (!m_limits[i - 1].displayed)
             continue;
         const double y = plotHeight - static_cast<double>(plotHeight) / (m_valueMax + 1) * m_limits[i - 1].value;
+        // A label is white on blue, the colour of its line; the black strip's fill leaves black as
+        // the context's background colour, so blue is set again for each label.
         if (m_numberedLimitLabels) {
             const int x = m_cx - 44 + 4 * (i - 1);
             dc.FillSolidRect(CRect(x, 20, x + 9, m_cy - 33), kBlack);
+            dc.SetBkColor(kBlue);
             if (i == 10) {
                 dc.TextOut(x, Trunc(y) + 25, "1", 1);
                 dc.TextOut(x + 4, Trunc(y) + 25, "0", 1);
@@ -299,6 +301,7 @@ void CAEGraph::DrawScale()
         } else {
             const int x = m_cx - 42 + 7 * (i - 1);
             dc.FillSolidRect(CRect(x, 20, x + 7, m_cy - 33), kBlack);
+            dc.SetBkColor(kBlue);
             static const char* const kLabels[] = {"1", "2", "3", "4", "U", "C"};
             if (i <= 6)
                 dc.TextOut(x + 1, Trunc(y) + 25, kLabels[i - 1], 1);

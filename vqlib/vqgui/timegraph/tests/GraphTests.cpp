@@ -1,6 +1,6 @@
-// The time graph in a real (offscreen) window: bands, limit lines and curve pixels where the scale
-// puts them, the follow-window compression, the percentage, zoom limits, scroll-bar coupling and
-// the interval markers with their message to the parent.
+// The time graph in a real (offscreen) window: bands, limit lines with their labels and curve
+// pixels where the scale puts them, the follow-window compression, the percentage, zoom limits,
+// scroll-bar coupling and the interval markers with their message to the parent.
 #include "GraphTestSupport.h"
 
 #include "vqlib/vqgui/timegraph/GraphMessages.h"
@@ -212,4 +212,37 @@ TEST(TimeGraph, SegmentThroughTheEnvelopeIsDrawnInThreeParts)
     // Towards a point whose envelope is unknown the segment is plain (above the upper envelope,
     // near its end, where the segment before it is far away).
     EXPECT_EQ(rowColour(150, x1 + 2, x2), kGreen);
+}
+
+// The labels right of the plot ("1".."4", "U", "C") are white on blue beside their lines: limit 1
+// at 50 % stands at its line, the others at 0 % at the end of the time axis.
+TEST(TimeGraph, LimitLabelsAreWhiteOnBlueAtTheirLines)
+{
+    GraphWindow g(400, 300);
+    g.graph.ShowItems(6, 1, 2, 3, 4, 5, 6);
+    g.graph.SetLimit(1, 50);  // value 100: label top at trunc(227 - 227 / 201.0 * 100) + 25 = 139
+    g.graph.Invalidate();
+    const platform::ImageData picture = g.Picture();
+    ASSERT_FALSE(picture.IsEmpty());
+    struct Label {
+        int left;  // x of the label's text: W - 42 + 7 (i - 1) + 1
+        int top;   // trunc(y) + 25
+    };
+    const Label labels[] = {{359, 139}, {366, 252}, {373, 252}, {380, 252}, {387, 252}, {394, 252}};
+    for (const Label& label : labels) {
+        int blue = 0;
+        int light = 0;  // the glyph, smoothed into the blue
+        for (int y = label.top; y < label.top + 12; ++y) {
+            for (int x = label.left; x < label.left + 6; ++x) {
+                const COLORREF pixel = picture.Pixel(x, y);
+                blue += pixel == kBlue ? 1 : 0;
+                light += GetRValue(pixel) > 150 && GetBValue(pixel) == 255 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(blue, 20) << "label at x " << label.left;
+        EXPECT_GT(light, 2) << "label at x " << label.left;
+    }
+    // Above the labels the strips stay black.
+    EXPECT_EQ(picture.Pixel(361, 100), RGB(0, 0, 0));
+    EXPECT_EQ(picture.Pixel(396, 200), RGB(0, 0, 0));
 }

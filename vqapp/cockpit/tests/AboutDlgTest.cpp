@@ -1,0 +1,71 @@
+// The information window's maker line and web address are shown whole: each text fits its
+// control in the window's font, the control lies inside the window and clear of the version
+// frame, and the rendered window has the text's last letters where the measure puts them.
+#include "vqapp/cockpit/AboutDlg.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/UiServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kMakerId = 1022;
+
+// Dark pixels (the black text on the button face) in a rectangle of the picture.
+int DarkPixels(const platform::ImageData& picture, const CRect& area)
+{
+    int dark = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF pixel = picture.Pixel(x, y);
+            dark += pixel != 0xFFFFFFFFu && GetRValue(pixel) < 100 && GetGValue(pixel) < 100 && GetBValue(pixel) < 100;
+        }
+    }
+    return dark;
+}
+
+TEST(AboutDlg, MakerAndWebAddressAreNotCut)
+{
+    CAboutDlg::RegisterTemplate();
+    CAboutDlg about;
+    ASSERT_TRUE(about.Create(CAboutDlg::kTemplateId));
+    kvtest::ui::Pump();
+    platform::ImageData picture;
+    ASSERT_TRUE(platform::RenderWindowToImageData(about.GetSafeHwnd(), picture));
+    CRect dialog;
+    about.GetClientRect(&dialog);
+    // The version frame: the group box at 183,3 82x25 dialog units.
+    CRect frame(183, 3, 183 + 82, 3 + 25);
+    about.MapDialogRect(&frame);
+
+    for (const int id : {kMakerId, CAboutDlg::kWebLink}) {
+        SCOPED_TRACE(id);
+        CWnd* control = about.GetDlgItem(id);
+        ASSERT_NE(control, nullptr);
+        CString text;
+        control->GetWindowText(text);
+        ASSERT_FALSE(text.IsEmpty());
+        int textWidth = 0;
+        {
+            CClientDC dc(control);
+            CFont* old = dc.SelectObject(control->GetFont());
+            textWidth = dc.GetTextExtent(text).cx;
+            dc.SelectObject(old);
+        }
+        CRect place;
+        control->GetWindowRect(&place);
+        about.ScreenToClient(&place);
+        EXPECT_LE(textWidth, place.Width()) << text.GetString();
+        EXPECT_EQ(place & dialog, place) << "inside the window";
+        EXPECT_TRUE((place & frame).IsRectEmpty()) << "clear of the version frame";
+        // The last letters are drawn on the control's line where the measure ends.
+        const CRect end(place.left + textWidth - 8, place.top, place.left + textWidth, place.bottom);
+        EXPECT_GT(DarkPixels(picture, end), 3) << text.GetString();
+    }
+    about.DestroyWindow();
+}
+
+}  // namespace
