@@ -13,6 +13,9 @@
 #include "SimCycleTables.h"
 #include "SimModule.h"
 
+#include "platform/core/Library.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Registry.h"
 #include "platform/odbc/DatabaseScript.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/ListBox.h"
