@@ -118,10 +118,13 @@ run_cockpit() {
   export KORVEL_ROOT_DIR=$root KV_REGISTRY_FILE=$root/registry.reg
   local ini=$root/cnf/cockpit.ini
 
-  # Three simulated modules on a loopback port; they stop when the program ends.
-  coproc SIM { exec "$build_dir/bin/simmodule" --tcp 0 --cycle --module 5:1 --module 6:3 --module 7:8; }
+  # Three simulated modules on a loopback port; they stop when the program has ended. Ctrl+C
+  # (or a TERM to the whole group) does not reach them, so that the program closes its
+  # connection before they go; they end when told "quit", or at the latest when this script's
+  # end closes their input.
+  coproc SIM { trap '' INT TERM; exec "$build_dir/bin/simmodule" --tcp 0 --cycle --module 5:1 --module 6:3 --module 7:8; }
   local sim_pid=$SIM_PID ready="" port=""
-  trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+  trap 'kill -KILL "$sim_pid" 2>/dev/null || true' EXIT
   read -r -t 10 -u "${SIM[0]}" ready port || true
   if [ "$ready" != READY ] || [ -z "$port" ]; then
     echo "The simulated bus module did not start." >&2
@@ -138,8 +141,11 @@ run_cockpit() {
          "every $KV_COCKPIT_PICTURE_SECONDS s (stop it with Ctrl+C)."
   fi
   # Started in the installation, where the import of series start-up files finds the demo's file.
+  # Ctrl+C and TERM close the program in order; this script waits for it, then ends the modules.
   local status=0
+  trap ':' INT TERM
   (cd "$root" && exec "$root/ctrl/cockpit" "$@") || status=$?
+  trap - INT TERM
   local sim_in=${SIM[1]:-}
   [ -n "$sim_in" ] && { echo quit >&"$sim_in"; } 2>/dev/null || true
   wait "$sim_pid" 2>/dev/null || true

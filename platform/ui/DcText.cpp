@@ -1,6 +1,7 @@
 // Fonts and text of the device contexts: LOGFONT to Qt fonts, TextOut, ExtTextOut, DrawText
 // and the text measurements. Texts are UTF-8.
 #include "platform/ui/internal/GdiInternal.h"
+#include "platform/ui/internal/ShownTexts.h"
 
 #include "platform/core/LastError.h"
 
@@ -375,6 +376,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     }
     if (string.isEmpty())
         return TRUE;
+    RecordShownText(string);
     const QRect textBox(left, top, std::max(width, 1), height);
     if (clipped) {
         painter->save();
@@ -413,15 +415,19 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
     const bool prefix = !(format & DT_NOPREFIX);
     const bool hide = (format & DT_HIDEPREFIX) != 0;
     const int boxWidth = rect->right - rect->left;
+    // The paragraphs as the shown-texts record takes them: whole, before wrapping and eliding.
+    std::vector<TextLine> paragraphs;
     if (format & DT_SINGLELINE) {
         string.replace(QLatin1String("\r\n"), QLatin1String(" "));
         string.replace(QLatin1Char('\n'), QLatin1Char(' '));
         string.remove(QLatin1Char('\r'));
         lines.push_back(prefix ? StripPrefix(string, hide) : TextLine{string, -1});
+        paragraphs.push_back(lines.back());
     } else {
         string.remove(QLatin1Char('\r'));
         for (const QString& paragraph : string.split(QLatin1Char('\n'))) {
             const TextLine stripped = prefix ? StripPrefix(paragraph, hide) : TextLine{paragraph, -1};
+            paragraphs.push_back(stripped);
             if (format & DT_WORDBREAK)
                 WrapParagraph(stripped, boxWidth, metrics, (format & DT_EDITCONTROL) != 0, lines);
             else
@@ -475,6 +481,10 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
     if (clip) {
         painter->save();
         painter->setClipRect(box, Qt::IntersectClip);
+    }
+    if (!(format & DT_PREFIXONLY)) {
+        for (const TextLine& paragraph : paragraphs)
+            RecordShownText(paragraph.text);
     }
     for (const TextLine& line : lines) {
         const int width = line.width;

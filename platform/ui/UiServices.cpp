@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QWidget>
 
 #include <atomic>
@@ -331,7 +332,11 @@ bool RenderWindowToPng(HWND hwnd, const std::string& path)
     QImage picture;
     if (!Grab(hwnd, picture))
         return false;
-    return picture.convertToFormat(QImage::Format_RGB32).save(QString::fromUtf8(path.c_str()), "PNG");
+    // Written beside and renamed over the old picture, so that a reader (a viewer that reloads
+    // it, a test) never gets half a picture.
+    QSaveFile file(QString::fromUtf8(path.c_str()));
+    return file.open(QIODevice::WriteOnly) && picture.convertToFormat(QImage::Format_RGB32).save(&file, "PNG") &&
+           file.commit();
 }
 
 bool RenderWindowToPng(const CWnd* wnd, const std::string& path)

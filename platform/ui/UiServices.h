@@ -98,6 +98,7 @@ PLATFORM_API void RegisterCursorResource(UINT id, const ImageData& image, POINT 
 // windows without a widget.
 PLATFORM_API bool RenderWindowToImageData(HWND hwnd, ImageData& image);
 PLATFORM_API bool RenderWindowToImageData(const CWnd* wnd, ImageData& image);
+// The same picture as a PNG file, replaced whole (a reader never sees it half written).
 PLATFORM_API bool RenderWindowToPng(HWND hwnd, const std::string& path);
 PLATFORM_API bool RenderWindowToPng(const CWnd* wnd, const std::string& path);
 // The pixels of a bitmap (as selected into memory contexts).

@@ -5,6 +5,7 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/internal/Display.h"
 #include "platform/ui/internal/HostedWidget.h"
+#include "platform/ui/internal/ShownTexts.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -812,6 +813,10 @@ bool WindowHost::Paint(QWidget* widget, QPaintEvent* event)
     m_inPaint = false;
     if (m_destroyed || !m_widget)
         return false;
+    if (native)
+        RecordControlTexts(widget);
+    if (!IsChildWindow())
+        RecordShownText(widget->windowTitle());
     if (!native) {
         if (!PaintsNatively())
             PaintFrame(widget);

@@ -62,7 +62,8 @@ bool CAESysDB::InitDatabase(int moduleAddress)
         return false;
     }
     WriteInfo(__LINE__, "CAESysDB::InitDatabase: Connect o.k.");
-    if (m_pSysDB->ExecuteSQLStatement("SELECT ModuleID, ModuleType FROM ModuleParameters", 1) == SQL_ERROR &&
+    // A missing table is the answer of the probe on a new installation, not a failure to log.
+    if (m_pSysDB->ExecuteSQLStatement("SELECT ModuleID, ModuleType FROM ModuleParameters", 0) == SQL_ERROR &&
         m_pSysDB->ExecuteSQLStatement(
             "CREATE TABLE ModuleParameters (ModuleID INT, ModuleType VARCHAR(50), nParam1 INT, nParam2 INT, nParam3 "
             "INT, nParam4 INT, nParam5 INT, nParam6 INT, nParam7 INT, nParam8 INT, nParam9 INT, nParam10 INT, "

@@ -37,6 +37,9 @@ protected:
 
 TEST_F(AESysDBTest, TheFirstInitCreatesTheTableWithTheModulesRowOnly)
 {
+    // The table's absence was expected: no failed statement in the log.
+    EXPECT_FALSE(Logged("no such table"));
+    EXPECT_TRUE(Logged("ModuleParameters table created"));
     EXPECT_EQ(Halves(7), std::make_pair(2147483647, 2147483647));
     CAESysDB other;
     ASSERT_TRUE(other.InitDatabase(8));

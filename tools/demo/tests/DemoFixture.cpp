@@ -1,0 +1,220 @@
+#include "DemoFixture.h"
+
+#include "platform/testing/Bounds.h"
+
+#include <QImage>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace demotest {
+
+namespace {
+
+// The sqlite3 handle of a database file, closed with the object.
+class DemoDatabase {
+public:
+    explicit DemoDatabase(const std::string& path)
+    {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+    ~DemoDatabase() { sqlite3_close(m_db); }
+    DemoDatabase(const DemoDatabase&) = delete;
+    DemoDatabase& operator=(const DemoDatabase&) = delete;
+
+    bool Execute(const char* sql) { return m_db != nullptr && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    std::vector<PagesRow> Rows()
+    {
+        std::vector<PagesRow> rows;
+        sqlite3_stmt* statement = nullptr;
+        if (m_db == nullptr ||
+            sqlite3_prepare_v2(m_db,
+                               "SELECT PageID, ModuleID, ModuleType, DLLName, PosX, PosY, SizeX, SizeY, Config1, "
+                               "Color1, Color2, Color3 FROM Pages ORDER BY ModuleID",
+                               -1, &statement, nullptr) != SQLITE_OK)
+            return rows;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto text = [statement](int column) {
+                const unsigned char* value = sqlite3_column_text(statement, column);
+                return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+            };
+            const auto number = [statement](int column) { return sqlite3_column_int(statement, column); };
+            rows.push_back({number(0), number(1), text(2), text(3), number(4), number(5), number(6), number(7),
+                            number(8), {number(9), number(10), number(11)}});
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+}  // namespace
+
+void PrintTo(const PagesRow& row, std::ostream* out)
+{
+    *out << row.page << " " << row.module << " " << row.type << " " << row.library << " " << row.x << "," << row.y
+         << " " << row.width << "x" << row.height << " " << row.config1 << " " << row.colors[0] << "/"
+         << row.colors[1] << "/" << row.colors[2];
+}
+
+const std::vector<PagesRow> kDemoRows = {
+    {1, 5, "ZUV", "mechview1.dll", 10, 30, 290, 290, 0, {0, 0, 0}},
+    {1, 6, "DUZ", "hydroview1.dll", 310, 30, 290, 290, 0, {0, 0, 0}},
+    {1, 7, "AE", "emitbasic1.dll", 10, 330, 290, 210, 0x716, {0x00FF00, 0x0000FF, 0x00FFFF}},
+};
+
+bool DemoViewsShown(const QImage& image, bool shown, std::string& why)
+{
+    // The free part of the screen right of the emission view and below the hydro view.
+    const QPoint freeSpot(kDemoRows[1].x + kDemoRows[1].width / 2, kDemoRows[2].y + kDemoRows[2].height / 2);
+    if (image.width() <= freeSpot.x() || image.height() <= freeSpot.y()) {
+        why = "no picture";
+        return false;
+    }
+    const QRgb background = image.pixel(freeSpot);
+    for (const PagesRow& row : kDemoRows) {
+        const int right = row.x + row.width;
+        const int bottom = row.y + row.height;
+        const struct {
+            int x, y;
+            bool inView;
+        } probes[] = {{row.x + 4, row.y + 4, true},
+                      {right - 4, bottom - 4, true},
+                      {row.x - 4, row.y + row.height / 2, false},
+                      {right + 4, bottom + 4, false}};
+        for (const auto& probe : probes) {
+            const bool differs = image.pixel(probe.x, probe.y) != background;
+            if (differs != (probe.inView && shown)) {
+                why = "at " + std::to_string(probe.x) + "," + std::to_string(probe.y) +
+                      (differs ? " more than the background" : " no view");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int DemoInstallation::Prepare()
+{
+    const std::string script = KV_DEMO_PREPARE_SCRIPT;
+    const std::string build = KV_DEMO_BUILD_DIR;
+    const std::string root = m_root;
+    std::vector<std::string> environment = Environment({});
+    std::vector<char*> envp = Pointers(environment);
+    kvtest::ChildProcess process([&]() -> int {
+        ::execle("/bin/bash", "bash", script.c_str(), build.c_str(), root.c_str(), static_cast<char*>(nullptr),
+                 envp.data());
+        return 127;
+    });
+    return process.Wait(kvtest::kBoundMs);
+}
+
+std::vector<std::string> DemoInstallation::Environment(const std::vector<std::string>& overrides)
+{
+    std::vector<std::string> strings;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool dropped = name == "ODBCSYSINI=" || name == "ODBCINI=";
+        for (const std::string& override : overrides)
+            dropped = dropped || override.rfind(name, 0) == 0;
+        if (!dropped)
+            strings.push_back(text);
+    }
+    strings.insert(strings.end(), overrides.begin(), overrides.end());
+    return strings;
+}
+
+std::vector<char*> DemoInstallation::Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::vector<PagesRow> DemoInstallation::Rows() const
+{
+    return DemoDatabase(m_root + "/cnf/SysConfig.db").Rows();
+}
+
+bool DemoInstallation::Execute(const char* sql) const
+{
+    return DemoDatabase(m_root + "/cnf/SysConfig.db").Execute(sql);
+}
+
+std::vector<simmodule::ModuleConfig> DemoProgram::Modules() const
+{
+    return {{5, 1}, {6, 3}, {7, 8}};
+}
+
+void DemoProgram::SetUp()
+{
+    m_sim = std::make_unique<simmodule::CSimModule>(Modules());
+    ASSERT_TRUE(m_sim->ListenTcp(0));
+    ASSERT_EQ(Prepare(), 0);
+    // The communication settings build.sh gives the program for the simulated modules.
+    const std::string ini = m_root + "/cnf/cockpit.ini";
+    std::string text = kvtest::ReadFile(ini);
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"[Communication]\nSelected=0", "[Communication]\nSelected=1"},
+          {"IP_Address=192.168.10.1", "IP_Address=127.0.0.1"},
+          {"TCP_Port=8000\nIP_Address2", "TCP_Port=" + std::to_string(m_sim->Port()) + "\nIP_Address2"}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    ASSERT_TRUE(kvtest::WriteFile(ini, text));
+}
+
+void DemoProgram::TearDown()
+{
+    m_process.reset();
+    m_sim.reset();
+}
+
+std::unique_ptr<kvtest::ChildProcess> DemoProgram::Start(const std::vector<std::string>& environment,
+                                                        const std::string& output)
+{
+    // Everything the child needs is made before the fork: it only changes folder, redirects and execs.
+    std::string program = m_root + "/ctrl/cockpit";
+    std::vector<std::string> settings = {"KORVEL_ROOT_DIR=" + m_root, "KV_REGISTRY_FILE=" + m_root + "/registry.reg",
+                                         "KV_COCKPIT_PICTURE_SECONDS=1", "QT_QPA_PLATFORM=offscreen",
+                                         "KV_SHARED_MEMORY_SCOPE=" +
+                                             std::filesystem::path(m_dir.Path()).filename().string()};
+    settings.insert(settings.end(), environment.begin(), environment.end());
+    auto strings = std::make_shared<std::vector<std::string>>(Environment(settings));
+    std::vector<char*> argv = {program.data(), nullptr};
+    std::vector<char*> envp = Pointers(*strings);
+    const std::string file = m_root + "/" + output;
+    const std::string root = m_root;
+    return std::make_unique<kvtest::ChildProcess>([argv, envp, file, root, strings]() -> int {
+        if (::chdir(root.c_str()) != 0)
+            return 126;
+        const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0)
+            return 126;
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execve(argv[0], argv.data(), envp.data());
+        return 127;
+    });
+}
+
+std::string DemoProgram::Output(const std::string& output) const
+{
+    return kvtest::ReadFile(m_root + "/" + output) + "\n--- log_Falcon.htm ---\n" + kvtest::ReadFile(LogFile());
+}
+
+}  // namespace demotest

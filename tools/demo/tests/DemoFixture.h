@@ -1,0 +1,86 @@
+// What the demonstration's tests share: the demo's views as table Pages holds them, the demo
+// installation made by prepare-root.sh in a private folder (DemoInstallation), and the installed
+// program started there on simulated modules over loopback, offscreen, as build.sh run starts it
+// (DemoProgram). The test's thread owns everything; each started program is a child process
+// owned by the test.
+#pragma once
+
+#include "platform/testing/TempDir.h"
+#include "platform/testing/TestProcess.h"
+#include "SimModule.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class QImage;
+
+namespace demotest {
+
+// One row of table Pages, as far as the demo sets it.
+struct PagesRow {
+    int page;
+    int module;
+    std::string type;
+    std::string library;
+    int x, y, width, height;
+    int config1;
+    int colors[3];
+
+    bool operator==(const PagesRow&) const = default;
+};
+void PrintTo(const PagesRow& row, std::ostream* out);
+
+// One view of each simulated module as the add-view wizard leaves it: the balancers' pages in
+// display mode 0, the emission page with its three channels ticked at their first rates and
+// their colours green, red and yellow; placed at their preferred sizes one after the other.
+extern const std::vector<PagesRow> kDemoRows;
+
+// Whether the picture of the main window shows the demo's views: just inside two opposite
+// corners of each view the picture differs from the free screen, just outside them it does not
+// (`shown` = false: no view shows anywhere). Otherwise `why` names the first point that failed.
+bool DemoViewsShown(const QImage& image, bool shown, std::string& why);
+
+class DemoInstallation : public ::testing::Test {
+protected:
+    // Runs prepare-root.sh as build.sh does; its exit code.
+    int Prepare();
+    // The environment of a person's shell: this process's without the ODBC set-up of the test
+    // programs (the installation brings its own), with `overrides`.
+    static std::vector<std::string> Environment(const std::vector<std::string>& overrides);
+    static std::vector<char*> Pointers(std::vector<std::string>& strings);
+
+    std::vector<PagesRow> Rows() const;
+    bool Execute(const char* sql) const;
+    std::string Copy() const { return m_root + "/Falcon.ibn"; }
+
+    kvtest::TempDir m_dir;
+    const std::string m_root = m_dir / "root";
+};
+
+// The program on the demo root, offscreen, drawing its main window to log/cockpit.png every
+// second, on the simulated modules of `modules` at the port build.sh gives it.
+class DemoProgram : public DemoInstallation {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The modules of the bus; the demo's three (as build.sh starts them, without their cycle).
+    virtual std::vector<simmodule::ModuleConfig> Modules() const;
+
+    // Starts the installed program in the root with `environment` added; what it prints goes to
+    // the file `output` of the root.
+    std::unique_ptr<kvtest::ChildProcess> Start(const std::vector<std::string>& environment = {},
+                                                const std::string& output = "out.txt");
+    // What the program printed, then its log file.
+    std::string Output(const std::string& output = "out.txt") const;
+    std::string LogFile() const { return m_root + "/log/log_Falcon.htm"; }
+    std::string PictureFile() const { return m_root + "/log/cockpit.png"; }
+
+    std::unique_ptr<simmodule::CSimModule> m_sim;
+    std::unique_ptr<kvtest::ChildProcess> m_process;
+};
+
+}  // namespace demotest
