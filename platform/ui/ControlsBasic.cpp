@@ -8,6 +8,7 @@
 #include "platform/ui/internal/ControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
 #include "platform/ui/internal/ImageDrawing.h"
+#include "platform/ui/internal/Mnemonics.h"
 #include "platform/ui/internal/PushButtonWidget.h"
 
 #include <QCheckBox>

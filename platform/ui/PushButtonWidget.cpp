@@ -3,6 +3,7 @@
 #include "platform/ui/internal/PushButtonWidget.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/internal/Mnemonics.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -22,21 +23,6 @@ Qt::Alignment PushFaceHorizontal(DWORD style)
 }
 
 }  // namespace
-
-QString WithoutPrefix(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&')) {
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
-                out += QLatin1Char('&'), ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
 
 void PushButtonWidget::SetButtonStyle(DWORD style)
 {

@@ -1,6 +1,8 @@
 // The shown-texts record: see internal/ShownTexts.h.
 #include "platform/ui/internal/ShownTexts.h"
 
+#include "platform/ui/internal/Mnemonics.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
@@ -56,21 +58,6 @@ std::string ShownTextLine(const std::string& text)
     return line;
 }
 
-// Windows' mnemonic marks taken out of a caption ("&&" stands for an ampersand).
-QString ShownWithoutMnemonics(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&')) {
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
-                out += QLatin1Char('&'), ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
 
 bool ShownInViewport(const QAbstractItemView& view, const QRect& itemRect)
 {
@@ -155,11 +142,11 @@ void RecordControlTexts(QWidget* widget)
     if (widget == nullptr || path == nullptr || *path == '\0')
         return;
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
-        RecordShownText(ShownWithoutMnemonics(button->text()));
+        RecordShownText(WithoutPrefix(button->text()));
     } else if (const auto* label = qobject_cast<const QLabel*>(widget)) {
         RecordShownText(label->text());
     } else if (const auto* box = qobject_cast<const QGroupBox*>(widget)) {
-        RecordShownText(ShownWithoutMnemonics(box->title()));
+        RecordShownText(WithoutPrefix(box->title()));
     } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
         if (edit->echoMode() == QLineEdit::Normal)  // a password is never written down
             RecordShownText(edit->text());
@@ -180,7 +167,7 @@ void RecordControlTexts(QWidget* widget)
         if (!tabs->isVisible())
             continue;
         for (int i = 0; i < tabs->count(); ++i)
-            RecordShownText(ShownWithoutMnemonics(tabs->tabText(i)));
+            RecordShownText(WithoutPrefix(tabs->tabText(i)));
     }
 }
 

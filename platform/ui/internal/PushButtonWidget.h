@@ -13,10 +13,6 @@
 
 namespace platform::ui::detail {
 
-// The text without Windows' mnemonic markers ("&&" is an ampersand), for widgets that would show
-// them literally.
-QString WithoutPrefix(const QString& text);
-
 class PushButtonWidget : public QPushButton {
 public:
     using QPushButton::QPushButton;

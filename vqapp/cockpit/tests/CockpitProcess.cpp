@@ -3,6 +3,7 @@
 #include "platform/core/Library.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 
 #include <csignal>
@@ -44,6 +45,17 @@ void RegisterControlIn(const std::string& registry)
     auto registerServer = reinterpret_cast<RegisterFn>(GetProcAddress(library, "DllRegisterServer"));
     ASSERT_NE(registerServer, nullptr);
     ASSERT_EQ(registerServer(), S_OK);
+}
+
+void PressFunctionKey(CCockpitDlg& dialog, int position)
+{
+    const HWND bar = dialog.MenuBar().GetSafeHwnd();
+    MSG down{bar, WM_KEYDOWN, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
+    MSG up{bar, WM_KEYUP, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
+    dialog.PreTranslateMessage(&down);
+    kvtest::ui::Pump();
+    dialog.PreTranslateMessage(&up);
+    kvtest::ui::Pump();
 }
 
 void CockpitProcessTest::RegisterControl()

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class CCockpitDlg;
+
 namespace kvtest::cockpit {
 
 inline constexpr std::chrono::milliseconds kProcessBound = std::chrono::seconds(20);
@@ -23,6 +25,10 @@ inline constexpr std::chrono::milliseconds kProcessBound = std::chrono::seconds(
 // Registers the control in the registry file `registry` (then used by this process and the
 // programs it starts with KV_REGISTRY_FILE).
 void RegisterControlIn(const std::string& registry);
+
+// A function key (0 for F1) pressed and released on the keyboard, as the program's dialog offers
+// it to its function-key bar; the loop is pumped after each.
+void PressFunctionKey(CCockpitDlg& dialog, int position);
 
 class CockpitProcessTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // control's soft keys fired through the dialog's event sink and merged with the program's keys,
 // and the program menus worked with the function keys. The bar alone: key and pointer
 // notifications, its layout, and its keys as drawn (wrapped captions, key labels, pictures).
+#include "CockpitProcess.h"
 #include "platform/com/Creation.h"
 #include "platform/core/Library.h"
 #include "platform/core/MessageBox.h"
@@ -65,16 +66,7 @@ protected:
         kvtest::ui::Pump();
     }
     // A function key pressed and released on the keyboard, as the dialog offers it to the bar.
-    void PressKey(int position)
-    {
-        const HWND bar = m_dialog->MenuBar().GetSafeHwnd();
-        MSG down{bar, WM_KEYDOWN, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
-        MSG up{bar, WM_KEYUP, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
-        m_dialog->PreTranslateMessage(&down);
-        kvtest::ui::Pump();
-        m_dialog->PreTranslateMessage(&up);
-        kvtest::ui::Pump();
-    }
+    void PressKey(int position) { kvtest::cockpit::PressFunctionKey(*m_dialog, position); }
     CString BarText(int id)
     {
         CString text;

@@ -113,16 +113,7 @@ protected:
     }
 
     // A function key pressed and released on the keyboard, as the dialog offers it to the bar.
-    void PressKey(int position)
-    {
-        const HWND bar = m_dialog->MenuBar().GetSafeHwnd();
-        MSG down{bar, WM_KEYDOWN, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
-        MSG up{bar, WM_KEYUP, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
-        m_dialog->PreTranslateMessage(&down);
-        kvtest::ui::Pump();
-        m_dialog->PreTranslateMessage(&up);
-        kvtest::ui::Pump();
-    }
+    void PressKey(int position) { kvtest::cockpit::PressFunctionKey(*m_dialog, position); }
     // From the main menu to the access menu of the control.
     void OpenAccessMenu()
     {

@@ -130,16 +130,7 @@ protected:
     }
 
     // A function key pressed and released on the keyboard, as the dialog offers it to the bar.
-    void PressKey(int position)
-    {
-        const HWND bar = m_dialog->MenuBar().GetSafeHwnd();
-        MSG down{bar, WM_KEYDOWN, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
-        MSG up{bar, WM_KEYUP, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
-        m_dialog->PreTranslateMessage(&down);
-        kvtest::ui::Pump();
-        m_dialog->PreTranslateMessage(&up);
-        kvtest::ui::Pump();
-    }
+    void PressKey(int position) { kvtest::cockpit::PressFunctionKey(*m_dialog, position); }
     // The pixels of a window as it is drawn now.
     static platform::ImageData Drawn(const CWnd& window)
     {

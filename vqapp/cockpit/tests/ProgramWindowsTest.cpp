@@ -2,6 +2,7 @@
 // (chosen through the menu hook after Alt+Space), the information window opened and closed
 // again, and the general settings window worked with the function keys, confirmed into
 // cockpit.ini and cancelled.
+#include "CockpitProcess.h"
 #include "platform/core/Library.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
@@ -52,16 +53,7 @@ protected:
     }
 
     // A function key pressed and released on the keyboard, as the dialog offers it to the bar.
-    void PressKey(int position)
-    {
-        const HWND bar = m_dialog->MenuBar().GetSafeHwnd();
-        MSG down{bar, WM_KEYDOWN, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
-        MSG up{bar, WM_KEYUP, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
-        m_dialog->PreTranslateMessage(&down);
-        kvtest::ui::Pump();
-        m_dialog->PreTranslateMessage(&up);
-        kvtest::ui::Pump();
-    }
+    void PressKey(int position) { kvtest::cockpit::PressFunctionKey(*m_dialog, position); }
     // Opens the system menu with Alt+Space and lets the hook pick `id`.
     void ChooseFromSystemMenu(UINT id)
     {

@@ -71,16 +71,7 @@ protected:
              std::to_string(m_sim->Port()) + "\n");
         ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return m_dialog->Control().GetModuleType(5) == 1; }));
     }
-    void PressKey(int position)
-    {
-        const HWND bar = m_dialog->MenuBar().GetSafeHwnd();
-        MSG down{bar, WM_KEYDOWN, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
-        MSG up{bar, WM_KEYUP, static_cast<WPARAM>(VK_F1 + position), 0, 0, {}};
-        m_dialog->PreTranslateMessage(&down);
-        kvtest::ui::Pump();
-        m_dialog->PreTranslateMessage(&up);
-        kvtest::ui::Pump();
-    }
+    void PressKey(int position) { kvtest::cockpit::PressFunctionKey(*m_dialog, position); }
     void PressProgramKey(int position)
     {
         PressKey(kSeriesProgramSettingsKey);
