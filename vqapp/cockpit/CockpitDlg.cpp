@@ -192,7 +192,7 @@ int CCockpitDlg::OnCreate(LPCREATESTRUCT create)
         m_windowCreated(this);
     // The control comes with the window, as a control of the template would: a class that is
     // not registered at all fails the creation.
-    const std::optional<GUID> clsid = platform::GuidFromString(kTarvosClassId);
+    const std::optional<GUID> clsid = platform::GuidFromString(kTarvosControlClassId);
     if (!clsid || platform::com::RegisteredServerPath(*clsid).empty())
         return -1;
     const RECT rect{0, 0, 400, 300};

@@ -43,7 +43,7 @@ CString TakeText(BSTR& text)
 
 BOOL CTarvos::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, void*)
 {
-    const std::optional<GUID> clsid = platform::GuidFromString(kTarvosClassId);
+    const std::optional<GUID> clsid = platform::GuidFromString(kTarvosControlClassId);
     return clsid ? CreateControl(*clsid, windowName, style, rect, parent, id) : FALSE;
 }
 

@@ -6,9 +6,7 @@
 
 #include "platform/com/ControlWnd.h"
 #include "platform/core/CString.h"
-
-// The control's class identifier.
-inline constexpr const char* kTarvosClassId = "{C098CD58-F8B1-4981-96C4-DD5217D40592}";
+#include "vqlib/vqbas/config/ControlClassId.h"
 
 class CTarvos : public CControlWnd {
 public:
