@@ -21,7 +21,7 @@ void CTreeCtrlEx::SetCheck(HTREEITEM item, int mode)
     UINT next = index;
     switch (mode) {
     case kTick:
-        if (index == kTicked || index == kUnavailable)
+        if (index == kTicked || index == kLocked)
             return;
         if (index == kUnticked || index == kPartlyTicked)
             next = kTicked;
@@ -31,7 +31,7 @@ void CTreeCtrlEx::SetCheck(HTREEITEM item, int mode)
             return;
         if (index == kTicked)
             next = kUnticked;
-        else if (index == kUnavailable)
+        else if (index == kLocked)
             next = kPartlyTicked;
         break;
     case kToggle:
@@ -40,18 +40,18 @@ void CTreeCtrlEx::SetCheck(HTREEITEM item, int mode)
         else if (index == kTicked)
             next = kUnticked;
         else if (index == kPartlyTicked)
-            next = kUnavailable;
-        else if (index == kUnavailable)
+            next = kLocked;
+        else if (index == kLocked)
             next = kPartlyTicked;
         break;
     default: break;
     }
     SetStateIndex(item, next);
-    if (next < kUnticked || next > kUnavailable)
+    if (next < kUnticked || next > kLocked)
         return;
     for (HTREEITEM parent = GetParentItem(item); parent; parent = GetParentItem(parent)) {
         const UINT own = GetStateIndex(parent);
-        if (own == kNoBox || own == kUnavailable)
+        if (own == kNoBox || own == kLocked)
             continue;
         SetStateIndex(parent, AllChildrenTicked(parent) ? kTicked : (NoChildTicked(parent) ? kUnticked : kPartlyTicked));
     }
@@ -71,7 +71,7 @@ BOOL CTreeCtrlEx::AllChildrenTicked(HTREEITEM item) const
 {
     for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
         const UINT index = GetStateIndex(child);
-        if (index != kTicked && index != kUnavailable)
+        if (index != kTicked && index != kLocked)
             return FALSE;
     }
     return TRUE;
@@ -93,7 +93,7 @@ BOOL CTreeCtrlEx::AllChildrenUnavailable(HTREEITEM item) const
     if (!child)
         return FALSE;
     for (; child; child = GetNextSiblingItem(child)) {
-        if (GetStateIndex(child) != kUnavailable)
+        if (GetStateIndex(child) != kLocked)
             return FALSE;
     }
     return TRUE;
@@ -114,7 +114,7 @@ void CTreeCtrlEx::ActOn(HTREEITEM item)
         }
         return;
     }
-    if (index != kUnavailable)
+    if (index != kLocked)
         SetCheck(item, kToggle);
 }
 

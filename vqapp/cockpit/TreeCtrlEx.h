@@ -14,7 +14,7 @@ public:
     static constexpr UINT kUnticked = 1;
     static constexpr UINT kTicked = 2;
     static constexpr UINT kPartlyTicked = 3;
-    static constexpr UINT kUnavailable = 4;
+    static constexpr UINT kLocked = 4;  // a part the operator cannot choose
     // Modes of SetCheck.
     static constexpr int kTick = 0;
     static constexpr int kUntick = 1;

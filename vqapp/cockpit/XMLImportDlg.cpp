@@ -134,7 +134,7 @@ BOOL CXMLImportDlg::OnInitDialog()
 void CXMLImportDlg::SetAvailableParts(int settings, int functions, int views, int modules)
 {
     const auto show = [this](HTREEITEM item, int available) {
-        m_tree.SetStateIndex(item, available ? CTreeCtrlEx::kUnticked : CTreeCtrlEx::kUnavailable);
+        m_tree.SetStateIndex(item, available ? CTreeCtrlEx::kUnticked : CTreeCtrlEx::kLocked);
     };
     show(m_settingsItem, settings);
     show(m_functionsItem, functions);
@@ -146,8 +146,8 @@ void CXMLImportDlg::AddModule(const char* label, int sameType)
 {
     const HTREEITEM item = m_tree.InsertItem(label ? label : "", m_modulesItem);
     if (!sameType)
-        m_tree.SetStateIndex(item, CTreeCtrlEx::kUnavailable);
-    m_tree.SetStateIndex(m_modulesItem, m_tree.AllChildrenUnavailable(m_modulesItem) ? CTreeCtrlEx::kUnavailable
+        m_tree.SetStateIndex(item, CTreeCtrlEx::kLocked);
+    m_tree.SetStateIndex(m_modulesItem, m_tree.AllChildrenUnavailable(m_modulesItem) ? CTreeCtrlEx::kLocked
                                                                                     : CTreeCtrlEx::kUnticked);
     m_tree.Expand(m_modulesItem, TVE_EXPAND);
 }

@@ -204,10 +204,10 @@ TEST_F(SeriesStartupTest, ImportOffersTheModulesOfTheBussTypesAndCancelChangesNo
     EXPECT_EQ(tree.GetItemText(first), "M:05");
     EXPECT_EQ(tree.GetItemText(second), "H:07");
     EXPECT_EQ(tree.GetStateIndex(first), CTreeCtrlEx::kUnticked);
-    EXPECT_EQ(tree.GetStateIndex(second), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(tree.GetStateIndex(second), CTreeCtrlEx::kLocked);
     EXPECT_EQ(tree.GetStateIndex(offer->SettingsItem()), CTreeCtrlEx::kUnticked);
-    EXPECT_EQ(tree.GetStateIndex(offer->FunctionsItem()), CTreeCtrlEx::kUnavailable);
-    EXPECT_EQ(tree.GetStateIndex(offer->ViewsItem()), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(tree.GetStateIndex(offer->FunctionsItem()), CTreeCtrlEx::kLocked);
+    EXPECT_EQ(tree.GetStateIndex(offer->ViewsItem()), CTreeCtrlEx::kLocked);
     EXPECT_EQ(tree.GetStateIndex(offer->ModulesItem()), CTreeCtrlEx::kUnticked);
 
     tree.ActOn(offer->RootItem());

@@ -94,13 +94,13 @@ TEST_F(XMLImportDlgTest, BoxesKeepParentsAndChildrenConsistent)
     const HTREEITEM root = m_dialog.RootItem();
     const HTREEITEM modules = m_dialog.ModulesItem();
     EXPECT_EQ(Tree().GetItemText(Module(1)), "H:07");
-    EXPECT_EQ(Index(m_dialog.FunctionsItem()), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(Index(m_dialog.FunctionsItem()), CTreeCtrlEx::kLocked);
     EXPECT_EQ(Index(Module(0)), CTreeCtrlEx::kUnticked);
-    EXPECT_EQ(Index(Module(1)), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(Index(Module(1)), CTreeCtrlEx::kLocked);
     EXPECT_EQ(Index(modules), CTreeCtrlEx::kUnticked);
 
-    ClickBox(m_dialog.FunctionsItem());  // not available: nothing
-    EXPECT_EQ(Index(m_dialog.FunctionsItem()), CTreeCtrlEx::kUnavailable);
+    ClickBox(m_dialog.FunctionsItem());  // locked: a click changes nothing
+    EXPECT_EQ(Index(m_dialog.FunctionsItem()), CTreeCtrlEx::kLocked);
 
     // One of two available modules: the configuration partly ticked, one address.
     ClickBox(Module(0));
@@ -116,8 +116,8 @@ TEST_F(XMLImportDlgTest, BoxesKeepParentsAndChildrenConsistent)
     ClickBox(root);
     for (HTREEITEM item : {root, m_dialog.SettingsItem(), m_dialog.ViewsItem(), modules, Module(0), Module(2)})
         EXPECT_EQ(Index(item), CTreeCtrlEx::kTicked) << Tree().GetItemText(item);
-    EXPECT_EQ(Index(m_dialog.FunctionsItem()), CTreeCtrlEx::kUnavailable);
-    EXPECT_EQ(Index(Module(1)), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(Index(m_dialog.FunctionsItem()), CTreeCtrlEx::kLocked);
+    EXPECT_EQ(Index(Module(1)), CTreeCtrlEx::kLocked);
     EXPECT_EQ(Selected(), (std::vector<short>{5, 12}));
     EXPECT_EQ(Selected(1), (std::vector<short>{5}));  // never more than the caller has room for
 
@@ -125,7 +125,7 @@ TEST_F(XMLImportDlgTest, BoxesKeepParentsAndChildrenConsistent)
     ClickBox(root);
     for (HTREEITEM item : {root, m_dialog.SettingsItem(), m_dialog.ViewsItem(), modules, Module(0), Module(2)})
         EXPECT_EQ(Index(item), CTreeCtrlEx::kUnticked) << Tree().GetItemText(item);
-    EXPECT_EQ(Index(Module(1)), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(Index(Module(1)), CTreeCtrlEx::kLocked);
     EXPECT_TRUE(Selected().empty());
 
     // The space key acts on the selected item.
@@ -141,11 +141,11 @@ TEST_F(XMLImportDlgTest, ModulesOnlyOfOtherTypesCannotBeTicked)
     m_dialog.SetAvailableParts(1, 1, 1, 0);
     m_dialog.AddModule("H:07", 0);
     kvtest::ui::Pump();
-    EXPECT_EQ(Index(m_dialog.ModulesItem()), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(Index(m_dialog.ModulesItem()), CTreeCtrlEx::kLocked);
     ClickBox(m_dialog.ModulesItem());
-    EXPECT_EQ(Index(m_dialog.ModulesItem()), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(Index(m_dialog.ModulesItem()), CTreeCtrlEx::kLocked);
     ClickBox(m_dialog.RootItem());
-    EXPECT_EQ(Index(m_dialog.ModulesItem()), CTreeCtrlEx::kUnavailable);
+    EXPECT_EQ(Index(m_dialog.ModulesItem()), CTreeCtrlEx::kLocked);
     EXPECT_FALSE(m_dialog.IsModulesTicked());
     EXPECT_TRUE(m_dialog.IsSettingsTicked());
 }
