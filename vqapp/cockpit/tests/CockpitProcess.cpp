@@ -5,6 +5,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
 
 #include <csignal>
 #include <filesystem>
@@ -45,6 +46,23 @@ void RegisterControlIn(const std::string& registry)
     auto registerServer = reinterpret_cast<RegisterFn>(GetProcAddress(library, "DllRegisterServer"));
     ASSERT_NE(registerServer, nullptr);
     ASSERT_EQ(registerServer(), S_OK);
+}
+
+ConfigStoreKeeper::ConfigStoreKeeper(const std::string& folder)
+    : m_store((GetConfigDirectory() + "/cockpit.xdb").GetString()), m_copy(folder + "/cockpit.xdb"),
+      m_had(std::filesystem::exists(m_store))
+{
+    if (m_had)
+        std::filesystem::copy_file(m_store, m_copy, std::filesystem::copy_options::overwrite_existing);
+}
+
+ConfigStoreKeeper::~ConfigStoreKeeper()
+{
+    std::error_code ignored;
+    if (m_had)
+        std::filesystem::copy_file(m_copy, m_store, std::filesystem::copy_options::overwrite_existing, ignored);
+    else
+        std::filesystem::remove(m_store, ignored);
 }
 
 void PressFunctionKey(CCockpitDlg& dialog, int position)

@@ -26,6 +26,22 @@ inline constexpr std::chrono::milliseconds kProcessBound = std::chrono::seconds(
 // programs it starts with KV_REGISTRY_FILE).
 void RegisterControlIn(const std::string& registry);
 
+// Keeps the installation's configuration store (cockpit.xdb) as a test found it: a copy goes
+// into `folder` at construction and comes back at destruction (or the store is removed when
+// there was none), so a test may change access levels and passwords freely.
+class ConfigStoreKeeper {
+public:
+    explicit ConfigStoreKeeper(const std::string& folder);
+    ~ConfigStoreKeeper();
+    ConfigStoreKeeper(const ConfigStoreKeeper&) = delete;
+    ConfigStoreKeeper& operator=(const ConfigStoreKeeper&) = delete;
+
+private:
+    std::string m_store;
+    std::string m_copy;
+    bool m_had = false;
+};
+
 // A function key (0 for F1) pressed and released on the keyboard, as the program's dialog offers
 // it to its function-key bar; the loop is pumped after each.
 void PressFunctionKey(CCockpitDlg& dialog, int position);

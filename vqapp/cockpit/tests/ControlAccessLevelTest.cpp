@@ -27,6 +27,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,7 @@ protected:
         kvtest::cockpit::RegisterControlIn(m_dir / "registry.reg");
         ASSERT_TRUE(kvtest::WriteFile(GetIniFilePath().GetString(), "[Version]\nINIFILE=1.0\n"));
         CCockpitDlg::RegisterTemplates();
-        m_store = (GetConfigDirectory() + "/cockpit.xdb").GetString();
-        m_hadStore = std::filesystem::exists(m_store);
-        if (m_hadStore)
-            std::filesystem::copy_file(m_store, m_dir / "cockpit.xdb");
+        m_storeKeeper.emplace(m_dir.Path());
         CVQXMLConfig config;
         ASSERT_TRUE(config.Open());
         config.SetStartLevelText("03");  // administrator, no password at the start
@@ -105,10 +103,7 @@ protected:
         if (m_dialog && m_dialog->GetSafeHwnd())
             m_dialog->DestroyWindow();
         m_dialog.reset();
-        if (m_hadStore)
-            std::filesystem::copy_file(m_dir / "cockpit.xdb", m_store, std::filesystem::copy_options::overwrite_existing);
-        else
-            std::filesystem::remove(m_store);
+        m_storeKeeper.reset();
         platform::SetRegistryFile("");
     }
 
@@ -149,8 +144,7 @@ protected:
     kvtest::TempDir m_dir;
     CommandLineOptions m_options;
     std::unique_ptr<CCockpitDlg> m_dialog;
-    std::string m_store;
-    bool m_hadStore = false;
+    std::optional<kvtest::cockpit::ConfigStoreKeeper> m_storeKeeper;
 };
 
 TEST_F(ControlAccessLevel, LoweringNeedsNoDialogAndTheProgramsKeysFollow)

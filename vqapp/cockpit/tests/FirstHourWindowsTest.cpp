@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,7 @@ protected:
         kvtest::cockpit::RegisterControlIn(m_dir / "registry.reg");
         CCockpitDlg::RegisterTemplates();
         // Administrator from the start, without a password: every key is open.
-        m_store = (GetConfigDirectory() + "/cockpit.xdb").GetString();
-        m_hadStore = std::filesystem::exists(m_store);
-        if (m_hadStore)
-            std::filesystem::copy_file(m_store, m_dir / "cockpit.xdb");
+        m_storeKeeper.emplace(m_dir.Path());
         {
             CVQXMLConfig config;
             ASSERT_TRUE(config.Open());
@@ -122,10 +120,7 @@ protected:
         EXPECT_TRUE(platform::RunSqlScript(m_machineDatabase, "DELETE FROM Pages WHERE ModuleID=5;\n", &error))
             << error;
         std::filesystem::remove(m_page);
-        if (m_hadStore)
-            std::filesystem::copy_file(m_dir / "cockpit.xdb", m_store, std::filesystem::copy_options::overwrite_existing);
-        else
-            std::filesystem::remove(m_store);
+        m_storeKeeper.reset();
         platform::SetRegistryFile("");
     }
 
@@ -172,8 +167,7 @@ protected:
     std::unique_ptr<simmodule::CSimModule> m_sim;
     const std::string m_machineDatabase = (GetConfigDirectory() + "/SysConfig.db").GetString();
     std::string m_page;
-    std::string m_store;
-    bool m_hadStore = false;
+    std::optional<kvtest::cockpit::ConfigStoreKeeper> m_storeKeeper;
 };
 
 TEST_F(FirstHourWindows, TheSettingsAndInformationWindowsShowNoTextId)
