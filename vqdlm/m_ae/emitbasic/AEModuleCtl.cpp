@@ -11,8 +11,8 @@
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/AESysDB.h"
 #include "vqdlm/m_ae/emitbasic/internal/ModuleIds.h"
-#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
-#include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 

@@ -14,7 +14,7 @@
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_ae/emitbasic/AEControls.h"
 #include "vqdlm/m_ae/emitbasic/AEPageData.h"
-#include "vqdlm/m_ae/pageframe/RequestCycle.h"
+#include "vqdlm/pageframe/RequestCycle.h"
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"
 
 #include <cstdint>

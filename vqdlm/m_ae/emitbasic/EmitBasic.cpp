@@ -2,7 +2,7 @@
 // icons of its row arrow and its four exports (the page has no preview picture).
 #include "platform/ui/UiServices.h"
 #include "vqdlm/m_ae/emitbasic/AEModuleCtl.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 
 #include <cstdlib>
 #include <cstdint>

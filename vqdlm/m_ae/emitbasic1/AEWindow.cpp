@@ -4,8 +4,8 @@
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/AESysDB.h"
-#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
-#include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 

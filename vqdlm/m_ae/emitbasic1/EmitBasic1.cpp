@@ -2,7 +2,7 @@
 // wizard's preview and the graph's tool-button images) and its five exports.
 #include "platform/ui/UiServices.h"
 #include "vqdlm/m_ae/emitbasic1/AEWindow.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqlib/vqgui/timegraph/GraphCursors.h"
 
 #include <cstdint>

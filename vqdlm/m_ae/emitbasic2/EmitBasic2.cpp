@@ -2,7 +2,7 @@
 // its five exports. A fixed-size view: 75 x 150 pixels, not resizable.
 #include "platform/ui/UiServices.h"
 #include "vqdlm/m_ae/emitbasic2/AEWindow.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 
 namespace {
 

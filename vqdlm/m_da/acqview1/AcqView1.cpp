@@ -1,7 +1,7 @@
 // The raw memory page library (acqview1): its row of the page frame, its preview picture and
 // its five exports. A 290 x 290 view that the operator may resize.
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_da/acqview1/DAWindow.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The four-channel diagnosis graph page library (checkquad): its page window, its row of the
 // page frame, its preview picture and its five exports. A 290 x 200 view that the operator may
 // resize.
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_diag/checkquad/CheckQuadWnd.h"
 
 namespace {

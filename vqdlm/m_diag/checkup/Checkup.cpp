@@ -3,7 +3,7 @@
 // may resize.
 #include "platform/ui/UiServices.h"
 #include "vqdll/journal/LogMacros.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_diag/checkup/DiagWindow.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
-#include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 

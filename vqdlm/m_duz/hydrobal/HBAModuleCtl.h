@@ -12,7 +12,7 @@
 
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/m_ae/pageframe/RequestCycle.h"
+#include "vqdlm/pageframe/RequestCycle.h"
 #include "vqdlm/m_duz/hydrobal/HBAControls.h"
 #include "vqdlm/m_duz/hydrobal/HBAPageData.h"
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"

@@ -1,7 +1,7 @@
 // The hydro-balancer settings page library (hydrobal): its row of the page frame, the three
 // icons of its row cursor and its four exports (the page has no preview picture).
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_duz/hydrobal/HBAModuleCtl.h"
 
 #include <cstdlib>

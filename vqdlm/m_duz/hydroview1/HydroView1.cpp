@@ -1,7 +1,7 @@
 // The hydro balancer's live page library (hydroview1): its row of the page frame, its pictures
 // and its five exports. A fixed 290 x 290 view.
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_duz/balwidgets/BalPictures.h"
 #include "vqdlm/m_duz/hydroview1/HBAWindow.h"
 

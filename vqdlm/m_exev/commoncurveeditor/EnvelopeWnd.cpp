@@ -7,7 +7,7 @@
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/timegraph/GraphMessages.h"
 

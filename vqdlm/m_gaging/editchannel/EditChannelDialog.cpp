@@ -8,7 +8,7 @@
 #include "platform/ui/UserApi.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/m_ae/pageframe/PageLibrary.h"
+#include "vqdlm/pageframe/PageLibrary.h"
 #include "vqdlm/m_gaging/dialogtemplates/GagingDialogTemplates.h"
 
 #include <cstdlib>

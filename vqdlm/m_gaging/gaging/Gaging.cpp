@@ -1,7 +1,7 @@
 // The gauging settings page library (gaging): its row of the page frame, its pictures and its
 // five exports. A 700 x 500 view that may be scaled.
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_gaging/gaging/GagingWindow.h"
 #include "vqdlm/m_gaging/gaging/frame/MerlinBitmap.h"
 

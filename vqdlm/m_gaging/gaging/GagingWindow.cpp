@@ -9,7 +9,7 @@
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/journal/LogComponent.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
+#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/m_gaging/gaging/GagingTabCtrl.h"
 #include "vqdlm/m_gaging/gaging/frame/Arrow.h"
 #include "vqdlm/m_gaging/gaging/frame/CockpitGrid.h"

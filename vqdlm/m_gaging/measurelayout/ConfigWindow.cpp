@@ -4,8 +4,8 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
-#include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <algorithm>

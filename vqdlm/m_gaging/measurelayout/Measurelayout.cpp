@@ -1,7 +1,7 @@
 // The screen-layout editor library (measurelayout): its row of the page frame, its preview
 // picture and its five exports. A 600 x 300 view that may be scaled.
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_gaging/dialogtemplates/GagingDialogTemplates.h"
 #include "vqdlm/m_gaging/measurelayout/ConfigWindow.h"
 

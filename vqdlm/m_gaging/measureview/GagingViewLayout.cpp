@@ -4,7 +4,7 @@
 #include "vqdlm/m_gaging/measureview/GagingView.h"
 
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
+#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/m_gaging/gaginglines/IndicatorLines.h"
 #include "vqdlm/m_gaging/gaginglines/IndicatorViews.h"
 #include "vqdlm/m_gaging/gaginglines/NumericLine.h"

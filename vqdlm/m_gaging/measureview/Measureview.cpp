@@ -1,7 +1,7 @@
 // The measurement screen library (measureview): its row of the page frame, its preview picture
 // and its five exports. A 310 x 220 view that may be scaled.
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_gaging/measureview/GagingView.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // (the preview and the default sensor picture, drawn in code), its log levels and its five
 // exports. A 600 x 300 view that may be scaled.
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_gaging/probesetup/ProbesetupWnd.h"
 
 namespace {

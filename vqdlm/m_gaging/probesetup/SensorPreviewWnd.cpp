@@ -1,7 +1,7 @@
 #include "vqdlm/m_gaging/probesetup/SensorPreviewWnd.h"
 
 #include "platform/ui/DeviceContext.h"
-#include "vqdlm/m_ae/pageframe/PageLibrary.h"
+#include "vqdlm/pageframe/PageLibrary.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqdlm/m_gaging/probesetup/internal/Colours.h"
 #include "vqlib/vqbas/config/InstallPaths.h"

@@ -1,6 +1,6 @@
 // The envelope editor library of Harrier modules (curveeditorx): its row of the page frame and its
 // five exports. A 290 x 210 view that the operator may resize.
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_exev/commoncurveeditor/CurveEditorResources.h"
 #include "vqlib/vqprt/commonae/CommonAEEnums.h"
 

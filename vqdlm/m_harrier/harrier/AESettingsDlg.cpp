@@ -2,7 +2,7 @@
 
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/m_ae/pageframe/PageLibrary.h"
+#include "vqdlm/pageframe/PageLibrary.h"
 #include "vqdlm/m_harrier/harrier/internal/TreeItems.h"
 #include "vqlib/vqgui/PropTreeItemStatic.h"
 #include "vqlib/vqgui/proptree/PropTreeItemCombo.h"

@@ -1,6 +1,6 @@
 // The Harrier module page library (harrier): its row of the page frame (no preview picture) and
 // its four exports.
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/m_ae/pageframe/PageLibrary.h"
+#include "vqdlm/pageframe/PageLibrary.h"
 #include "vqdlm/m_harrier/harrier/AESettingsDlg.h"
 #include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
 #include "vqdlm/m_harrier/harrier/ModuleSettingsDlg.h"

@@ -1,7 +1,7 @@
 // The Harrier standard data page library (harrier001): its row of the page frame, its pictures
 // (the view wizard's preview and the graph's pointer cursors) and its five exports.
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_harrier/harrier001/StandardDataWindow.h"
 #include "vqlib/vqgui/timegraph/GraphCursors.h"
 

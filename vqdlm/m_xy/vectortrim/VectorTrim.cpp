@@ -1,7 +1,7 @@
 // The unbalance-vector page library (vectortrim): its row of the page frame, its preview picture
 // and its five exports. A resizable view, 290 x 290 pixels by default.
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_xy/vectortrim/VectortrimWindow.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The guide page library (trimguide): its row of the page frame and its five exports. The view
 // prefers 600 x 440 and may be scaled; its preview bitmap is never loaded.
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_zaz/trimguide/PreBalancingMainWnd.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The compact balancer page library (mechview2): its row of the page frame, its preview picture
 // and its five exports. A fixed 185 x 75 view.
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_zuv/mechview2/MBAWindow.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The one-line balancer page library (mechview3): its row of the page frame, its preview picture
 // and its five exports. A resizable view, 290 x 25 pixels by default.
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_zuv/mechview3/BalWindow.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The balancer pre-balancing page library (trimpage): its row of the page frame and its five
 // exports. A 600 x 440 view that the operator may scale; its preview bitmap holds no image.
-#include "vqdlm/m_ae/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/m_zuv/trimpage/grids/InputDialogs.h"
 #include "vqdlm/m_zuv/trimpage/grids/PageGrids.h"
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"

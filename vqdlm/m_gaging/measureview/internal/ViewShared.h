@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
-#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
+#include "vqdlm/pageframe/DeliveredTelegram.h"
 
 inline constexpr BYTE kLayoutCommand = 17;
 inline constexpr BYTE kLineValuesCommand = 28;

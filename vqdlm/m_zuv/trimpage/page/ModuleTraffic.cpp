@@ -9,7 +9,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Sync.h"
-#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
+#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"

@@ -1,4 +1,4 @@
-#include "vqdlm/m_ae/pageframe/PageWindowList.h"
+#include "vqdlm/pageframe/PageWindowList.h"
 
 namespace PageFrame {
 

@@ -1,4 +1,4 @@
-#include "vqdlm/m_ae/pageframe/PageLibrary.h"
+#include "vqdlm/pageframe/PageLibrary.h"
 
 #include "vqdll/journal/LogMacros.h"
 

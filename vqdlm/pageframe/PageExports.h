@@ -9,7 +9,7 @@
 // user-interface thread.
 #pragma once
 
-#include "vqdlm/m_ae/pageframe/PageLibrary.h"
+#include "vqdlm/pageframe/PageLibrary.h"
 #include "vqlib/vqbas/PageExports.h"
 
 #define PAGE_FRAME_LIBRARY(row)                                   \

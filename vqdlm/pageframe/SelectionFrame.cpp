@@ -1,4 +1,4 @@
-#include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqdlm/pageframe/SelectionFrame.h"
 
 #include "platform/ui/DeviceContext.h"
 

@@ -15,7 +15,7 @@
 
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/Geometry.h"
-#include "vqdlm/m_ae/pageframe/PageWindowList.h"
+#include "vqdlm/pageframe/PageWindowList.h"
 #include "vqdll/journal/LogComponent.h"
 
 namespace PageFrame {

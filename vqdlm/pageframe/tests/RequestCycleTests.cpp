@@ -1,7 +1,7 @@
 // The request cycle of the settings pages: answers move it along its links (by command and
 // sub-code, any sub-code of a command, any answer), others leave it where it is; the request
 // timer sends the current step's request again, and nothing once the cycle is complete.
-#include "vqdlm/m_ae/pageframe/RequestCycle.h"
+#include "vqdlm/pageframe/RequestCycle.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("aepageframe_tests");
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("pageframe_tests");
 
 struct PageLibraryRow {
     const char* dllName;

@@ -1,4 +1,4 @@
-#include "vqdlm/m_ae/pageframe/RequestCycle.h"
+#include "vqdlm/pageframe/RequestCycle.h"
 
 #include <utility>
 

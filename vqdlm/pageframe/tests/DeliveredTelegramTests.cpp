@@ -1,6 +1,6 @@
 // The record view of a delivered telegram: the sub-code and the bytes after it, as far as the
 // delivery counted them valid, for every length around the frame header.
-#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
+#include "vqdlm/pageframe/DeliveredTelegram.h"
 
 #include <gtest/gtest.h>
 

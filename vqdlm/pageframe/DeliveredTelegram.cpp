@@ -1,4 +1,4 @@
-#include "vqdlm/m_ae/pageframe/DeliveredTelegram.h"
+#include "vqdlm/pageframe/DeliveredTelegram.h"
 
 #include "vqdll/devlink/Devlink.h"
 

@@ -5,8 +5,8 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/UiServices.h"
-#include "vqdlm/m_ae/pageframe/PageExports.h"
-#include "vqdlm/m_ae/pageframe/SelectionFrame.h"
+#include "vqdlm/pageframe/PageExports.h"
+#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <vector>
