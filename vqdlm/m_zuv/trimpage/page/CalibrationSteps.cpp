@@ -57,7 +57,7 @@ void CPreBalWindow::StartMeasuring(int step, int n, int menu)
 
 void CPreBalWindow::HandleCalibrationStep(int event)
 {
-    const bool stopped = m_nCurrentRPM == 0;
+    const bool stopped = m_pDetection->m_nCurrentRPM == 0;
     const bool twoPlanes = IsTwoPlaneSet();
     switch (m_nStep) {
     case 4:
@@ -74,7 +74,7 @@ void CPreBalWindow::HandleCalibrationStep(int event)
         StartTab();
         break;
     case 5:
-        if ((event == kEventSpeed && m_nCurrentRPM > kStartRpm) || event == kEventNext) {
+        if ((event == kEventSpeed && m_pDetection->m_nCurrentRPM > kStartRpm) || event == kEventNext) {
             SetupRunAtDesiredRPM(1);
             m_nStep = 6;
             SetPrebalMenu(kMenuSave, event == kEventNext ? kKeysNoExtrasNoStore : kKeysAll);
@@ -82,7 +82,7 @@ void CPreBalWindow::HandleCalibrationStep(int event)
         break;
     case 6:
         if (event == kEventSpeed) {
-            EnableKeys(m_nCurrentRPM > kStoreRpm ? kKeysAll : kKeysNoStore);
+            EnableKeys(m_pDetection->m_nCurrentRPM > kStoreRpm ? kKeysAll : kKeysNoStore);
         } else if (IsStore(event)) {
             StoreCalibratedRPM();
             StartMeasuring(7, 1, kMenuSave);
@@ -90,7 +90,7 @@ void CPreBalWindow::HandleCalibrationStep(int event)
         break;
     case 7:
         if (event == kEventSpeed) {
-            if (m_nCurrentRPM <= kStoreRpm)
+            if (m_pDetection->m_nCurrentRPM <= kStoreRpm)
                 EnableKeys(kKeysNoStore);
         } else if (event == kEventVector) {
             ShowUnbalanceValues();
@@ -171,9 +171,8 @@ void CPreBalWindow::HandleCalibrationStep(int event)
             if (twoPlanes)
                 SetDisplaysActive(FALSE);
             m_nStep = first ? 9 : 14;
-            if (CWnd* parent = GetParent())
-                parent->SendMessage(trimpage::kMsgSetPrebalMenu, kMenuSave, 0);
-        } else if (event == kEventSpeed && m_nCurrentRPM > kStartRpm) {
+            m_pSoftKeys->SendMenu(kMenuSave, 0);
+        } else if (event == kEventSpeed && m_pDetection->m_nCurrentRPM > kStartRpm) {
             m_nStep = first ? 8 : 13;
             if (twoPlanes)
                 SetDisplaysActive(FALSE);
@@ -252,12 +251,12 @@ void CPreBalWindow::HandleCalibrationStep(int event)
 void CPreBalWindow::ShowCheckRunValues()
 {
     ShowUnbalanceValues();
-    UpdateWarning(m_MasterMagnitude > m_pSet->GetTargetUnbalance());
+    UpdateWarning(m_pDetection->m_MasterMagnitude > m_pSet->GetTargetUnbalance());
 }
 
 void CPreBalWindow::ContinueRebalancing(int correctionRun, int stopRun)
 {
-    if (m_nCurrentRPM == 0) {
+    if (m_pDetection->m_nCurrentRPM == 0) {
         EnterRebalancingCorrection(correctionRun);
     } else if (IsSpeedInTolerance()) {
         StartMeasuring(104, 4, kMenuCheckWeights);

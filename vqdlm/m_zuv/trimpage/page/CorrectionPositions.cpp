@@ -46,15 +46,15 @@ void OneScrew(double angle, double weight, math::matrix<double>& angles, math::m
 
 void CPreBalWindow::TwoPlaneSaveRValue()
 {
-    m_pCalculations->SetInitialRun({m_MasterMeanX, m_MasterMeanY}, {m_SlaveMeanX, m_SlaveMeanY});
-    TP_LOG(TP_LEVEL_MATH, "Raw Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", m_MasterMeanX, m_MasterMeanY, m_SlaveMeanX,
-           m_SlaveMeanY);
+    m_pCalculations->SetInitialRun({m_pDetection->m_MasterMeanX, m_pDetection->m_MasterMeanY}, {m_pDetection->m_SlaveMeanX, m_pDetection->m_SlaveMeanY});
+    TP_LOG(TP_LEVEL_MATH, "Raw Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", m_pDetection->m_MasterMeanX, m_pDetection->m_MasterMeanY, m_pDetection->m_SlaveMeanX,
+           m_pDetection->m_SlaveMeanY);
 }
 
 void CPreBalWindow::TwoPlaneSaveKRValue(int n)
 {
-    const TrimVector master{m_MasterMeanX, m_MasterMeanY};
-    const TrimVector slave{m_SlaveMeanX, m_SlaveMeanY};
+    const TrimVector master{m_pDetection->m_MasterMeanX, m_pDetection->m_MasterMeanY};
+    const TrimVector slave{m_pDetection->m_SlaveMeanX, m_pDetection->m_SlaveMeanY};
     if (n == 2) {
         m_pCalculations->SetTestRunPlane1(master, slave);
         TP_LOG(TP_LEVEL_MATH, "First Test Run Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", master.x, master.y,

@@ -103,9 +103,9 @@ void CPreBalWindow::FillGrids(int tab)
         int holes;
     };
     const PlaneGrids planes[2] = {
-        {m_pPositionGrid1.get(), m_pMasterIdent.get(), m_pMasterSet.get(), m_nMasterAddress, m_pAngleDisplay1.get(),
+        {m_pPositionGrid1.get(), m_pLink->m_pMasterIdent.get(), m_pLink->m_pMasterSet.get(), m_pLink->m_nMasterAddress, m_pAngleDisplay1.get(),
          m_pScrewDisplay1.get(), static_cast<int>(m_pSet->Data().m_Holes1.GetValue())},
-        {m_pPositionGrid2.get(), m_pSlaveIdent.get(), m_pSlaveSet.get(), m_nSlaveAddress, m_pAngleDisplay2.get(),
+        {m_pPositionGrid2.get(), m_pLink->m_pSlaveIdent.get(), m_pLink->m_pSlaveSet.get(), m_pLink->m_nSlaveAddress, m_pAngleDisplay2.get(),
          m_pScrewDisplay2.get(), static_cast<int>(m_pSet->Data().m_Holes2.GetValue())},
     };
     for (int p = 0; p < (two ? 2 : 1); ++p) {
@@ -207,16 +207,16 @@ void CPreBalWindow::UpdateValues(int row)
     }
 
     Cell(*m_pMachineGrid, 0, 1,
-         m_pMasterIdent->m_articleNumber + "-" + m_pMasterIdent->m_moduleNumber +
-             ModuleTitleSuffix(*m_pMasterIdent, m_nMasterAddress));
+         m_pLink->m_pMasterIdent->m_articleNumber + "-" + m_pLink->m_pMasterIdent->m_moduleNumber +
+             ModuleTitleSuffix(*m_pLink->m_pMasterIdent, m_pLink->m_nMasterAddress));
     Cell(*m_pSetGrid, 0, 1, d.m_strName);
     Cell(*m_pSetGrid, 1, 1, d.m_CompMethod1.FormatValue());
     Cell(*m_pSetGrid, 2, 1, d.m_strCalibDate);
     Cell(*m_pSetGrid, 3, 1, d.m_strCalibTime);
     if (two)
         Cell(*m_pSetGrid, 4, 1,
-             m_pSlaveIdent->m_articleNumber + "-" + m_pSlaveIdent->m_moduleNumber +
-                 ModuleTitleSuffix(*m_pSlaveIdent, m_nSlaveAddress));
+             m_pLink->m_pSlaveIdent->m_articleNumber + "-" + m_pLink->m_pSlaveIdent->m_moduleNumber +
+                 ModuleTitleSuffix(*m_pLink->m_pSlaveIdent, m_pLink->m_nSlaveAddress));
     for (int r = 1; r <= 7; ++r)
         paramRow(r);
 
@@ -283,7 +283,7 @@ void CPreBalWindow::UpdateControlStates()
         m_pWeightGrid->ShowSpins(SW_HIDE, 0, 0);
     }
 
-    if (m_bModuleLocked != 0) {
+    if (m_pDetection->m_bModuleLocked != 0) {
         for (int i = 0; i <= 7; ++i)
             m_pParamGrid->EnableSpin(FALSE, i);
         m_pSetNameGrid->EnableSpins(FALSE);

@@ -1,5 +1,6 @@
-// CPreBalWindow's traffic with the balancer modules: requests, telegrams, the moving averages,
-// the set supervision and the warning line.
+// CPreBalWindow's traffic with the balancer modules: requests, telegrams, the set supervision
+// and the warning line. The modules' records are kept by the connection (CPreBalModuleLink), the
+// speed, status and moving averages by the detection (CPreBalDetection).
 //
 // Telegrams come as the device communication library delivers them: wParam points at the
 // receive slot's index, lParam counts the bytes from there (command at 3, sender at 4, data
@@ -13,8 +14,6 @@
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
-
-#include <cmath>
 
 namespace {
 
@@ -33,70 +32,6 @@ constexpr int kVectorLength = 6 + 4;
 constexpr int kSetLength = 6 + 23;
 constexpr int kConfigLength = 6 + 1 + 6;
 constexpr int kIdentLength = 6 + 1 + 16;
-constexpr int kRing = 32;
-constexpr double kRadToDeg = 180.0 / 3.141592653589793;
-
-// The 22 set bytes after the set number.
-struct SetBytes {
-    explicit SetBytes(const BYTE* d) : d(d) {}
-    BYTE Byte(int i) const { return d[i]; }
-    uint16_t Word(int i) const { return static_cast<uint16_t>(d[i] | (d[i + 1] << 8)); }
-    const BYTE* d;
-};
-
-void Decode(CMBASet& set, const SetBytes& b)
-{
-    set.SetSetNumber(b.Byte(0));
-    set.SetRpmInput(b.Byte(1));
-    set.SetInternalRpm(b.Word(2));
-    set.SetSensorAdaptation(b.Byte(4));
-    set.SetUnbalanceLimit1(b.Word(5));
-    set.SetUnbalanceLimit2(b.Word(7));
-    set.SetRpmLimit1(b.Word(9));
-    set.SetRpmLimit2(b.Word(11));
-    set.SetRpmOutputScaling(b.Byte(13));
-    set.SetUnbalanceOffset(b.Byte(14));
-    set.SetTurnOffThreshold(b.Byte(15));
-    set.SetBalancingStrategy(static_cast<uint8_t>(b.Byte(16) & 0x0F));
-    set.SetSampleAndHold(static_cast<uint8_t>(b.Byte(16) >> 4));
-    set.SetMaxBalancingTime(b.Word(17));
-    set.SetReactionIntensity(b.Byte(19));
-    set.SetImpulseDuration(b.Byte(20));
-    set.SetNumberOfMeasurements(b.Byte(21));
-}
-
-bool SameSet(const CMBASet& set, const SetBytes& b)
-{
-    return set.m_SetNumber.GetValue() == b.Byte(0) && set.m_RpmInput.GetValue() == b.Byte(1) &&
-           set.m_InternalRpm.GetValue() == b.Word(2) && set.m_SensorAdaptation.GetValue() == b.Byte(4) &&
-           set.m_UnbalanceLimit1.GetValue() == b.Word(5) && set.m_UnbalanceLimit2.GetValue() == b.Word(7) &&
-           set.m_RpmLimit1.GetValue() == b.Word(9) && set.m_RpmLimit2.GetValue() == b.Word(11) &&
-           set.m_RpmOutputScaling.GetValue() == b.Byte(13) && set.m_UnbalanceOffset.GetValue() == b.Byte(14) &&
-           set.m_TurnOffThreshold.GetValue() == b.Byte(15) &&
-           set.m_BalancingStrategy.GetValue() == (b.Byte(16) & 0x0F) &&
-           set.m_SampleAndHold.GetValue() == (b.Byte(16) >> 4) && set.m_MaxBalancingTime.GetValue() == b.Word(17) &&
-           set.m_ReactionIntensity.GetValue() == b.Byte(19) && set.m_ImpulseDuration.GetValue() == b.Byte(20) &&
-           set.m_NumberOfMeasurements.GetValue() == b.Byte(21);
-}
-
-uint32_t Dword(const BYTE* d)
-{
-    return static_cast<uint32_t>(d[0]) | (static_cast<uint32_t>(d[1]) << 8) | (static_cast<uint32_t>(d[2]) << 16) |
-           (static_cast<uint32_t>(d[3]) << 24);
-}
-
-void DecodeIdentification(CMBAIdentification& ident, const BYTE* d)
-{
-    std::copy(d, d + 16, ident.m_raw);
-    ident.m_moduleType.Format("%d", d[0]);
-    ident.m_productionYear.Format("%02d", d[1]);
-    ident.m_productionWeek.Format("%02d", d[2]);
-    ident.m_firstVersion.Format("%.1f", d[3] / 10.0);
-    ident.m_secondVersion.Format("%.2f", d[4] / 100.0);
-    ident.m_articleNumber.Format("%02X%02X%02X", d[5], d[6], d[7]);
-    ident.m_moduleNumber.Format("%lu", static_cast<unsigned long>(Dword(d + 8)));
-    ident.m_operatingHours.Format("%lu", static_cast<unsigned long>(Dword(d + 12)));
-}
 
 int16_t Signed(const BYTE* d)
 {
@@ -135,50 +70,39 @@ private:
 
 void CPreBalWindow::RegisterAndRequest()
 {
-    const HWND hwnd = GetSafeHwnd();
-    ::Notify(hwnd, kNotifyMask, m_nMasterAddress);
-    ::Notify(hwnd, kNotifyMask, m_nSlaveAddress);
-    const bool two = IsTwoPlane();
+    m_pLink->Register(GetSafeHwnd(), kNotifyMask);
     const BYTE config = kConfigSubCode;
     const BYTE ident = kIdentSubCode;
     const BYTE currentSet = 0;
-    const auto both = [&](BYTE command, const BYTE* data, int length) {
-        ::SendData(command, m_nMasterAddress, data, length);
-        if (two)
-            ::SendData(command, m_nSlaveAddress, data, length);
-    };
-    both(kStateCommand, nullptr, 0);
-    ::SendData(kSpeedCommand, m_nMasterAddress, nullptr, 0);
-    both(kVectorCommand, nullptr, 0);
-    both(kConfigCommand, &config, 1);
-    both(kConfigCommand, &ident, 1);
-    both(kSetCommand, &currentSet, 1);
+    m_pLink->SendToBoth(kStateCommand, nullptr, 0);
+    m_pLink->SendToMaster(kSpeedCommand, nullptr, 0);
+    m_pLink->SendToBoth(kVectorCommand, nullptr, 0);
+    m_pLink->SendToBoth(kConfigCommand, &config, 1);
+    m_pLink->SendToBoth(kConfigCommand, &ident, 1);
+    m_pLink->SendToBoth(kSetCommand, &currentSet, 1);
 }
 
 void CPreBalWindow::RepeatRequestsOnce()
 {
-    if (m_bRequestsRepeated != 0 || m_nMasterAddress == 0)
+    if (!m_pLink->TakeRepeatRequests())
         return;
-    m_bRequestsRepeated = 1;
     const BYTE currentSet = 0;
-    ::SendData(kStateCommand, m_nMasterAddress, nullptr, 0);
-    ::SendData(kSpeedCommand, m_nMasterAddress, nullptr, 0);
-    ::SendData(kVectorCommand, m_nMasterAddress, nullptr, 0);
-    ::SendData(kSetCommand, m_nMasterAddress, &currentSet, 1);
+    m_pLink->SendToMaster(kStateCommand, nullptr, 0);
+    m_pLink->SendToMaster(kSpeedCommand, nullptr, 0);
+    m_pLink->SendToMaster(kVectorCommand, nullptr, 0);
+    m_pLink->SendToMaster(kSetCommand, &currentSet, 1);
 }
 
 void CPreBalWindow::SendRestoreTelegram()
 {
     // Without the master's set the page knows no speed input and sensor adaptation to give
     // back: it sends nothing rather than the record's built-in values.
-    if (m_bMasterSetReceived == 0) {
+    BYTE data[CPreBalModuleLink::kRestoreBytes];
+    if (!m_pLink->RestoreData(data)) {
         TP_LOG(LOGLEVEL_WARNING, "no restore telegram: the master's set never arrived");
         return;
     }
-    const BYTE ff = 0xFF;
-    const BYTE data[23] = {0,  ff, m_pMasterSet->m_RpmInput.GetValue(), ff, 0, m_pMasterSet->m_SensorAdaptation.GetValue(),
-                           ff, 0,  ff, 0,  ff, 0,  ff, 0,  ff, ff, ff, ff, ff, 0, ff, ff, ff};
-    ::SendData(kSetCommand, m_nMasterAddress, data, static_cast<int>(sizeof data));
+    m_pLink->SendToMaster(kSetCommand, data, static_cast<int>(sizeof data));
 }
 
 // --- Delivery messages ----------------------------------------------------------------------
@@ -228,24 +152,14 @@ void CPreBalWindow::HandleStateTelegram(const BYTE* t, int length)
     const BYTE* d = t + kData;
     const int sender = t[4];
     const bool locked = (d[2] & 0x80) != 0;
-    if (locked && m_bModuleLocked == 0) {
-        m_bModuleLocked = 1;
+    if (m_pDetection->TakeLock(locked)) {
         UpdateControlStates();
-    } else if (!locked && m_bModuleLocked != 0) {
-        m_bModuleLocked = 0;
-        UpdateControlStates();
-        if (CWnd* parent = GetParent())
-            parent->SendMessage(trimpage::kMsgEnableButtons, static_cast<WPARAM>(m_nKeyMask), 0);
+        // The keys come back as they were before the lock.
+        if (!locked)
+            m_pSoftKeys->SendKeysAgain();
     }
 
-    bool identified = false;
-    if (!IsTwoPlane())
-        identified = m_bMasterIdentReceived != 0;
-    else if (sender == m_nMasterAddress)
-        identified = m_bMasterIdentReceived != 0;
-    else if (sender == m_nSlaveAddress)
-        identified = m_bSlaveIdentReceived != 0;
-    if (identified && (d[0] & 0x7F) != 7) {
+    if (m_pLink->IsIdentified(sender) && (d[0] & 0x7F) != 7) {
         m_nCurrentTab = 0;
         m_pTabCtrl->SetCurSel(0);
         OnTabSelected();
@@ -255,22 +169,16 @@ void CPreBalWindow::HandleStateTelegram(const BYTE* t, int length)
             m_bSetChanged = 1;
     }
 
-    m_nModuleStatus = static_cast<uint16_t>(((d[3] & 0x18) << 8) | (d[4] & 0x7F));
-    if ((m_nModuleStatus & 0x20) != 0) {
-        m_bInLock = 0;
-    } else if (m_bInLock == 0) {
-        m_bInLock = 1;
-        m_nMasterSamples = 0;
-    }
+    m_pDetection->TakeStatus(static_cast<uint16_t>(((d[3] & 0x18) << 8) | (d[4] & 0x7F)));
     UpdateWarning(false);
 }
 
 void CPreBalWindow::HandleSpeedTelegram(const BYTE* t, int length)
 {
-    if (length != kSpeedLength || t[3] != kSpeedCommand || t[4] != m_nMasterAddress)
+    if (length != kSpeedLength || t[3] != kSpeedCommand || t[4] != m_pLink->m_nMasterAddress)
         return;
-    m_nCurrentRPM = t[kData] | (t[kData + 1] << 8);
-    m_pCurrentRPMGroup->SetRpm(m_nCurrentRPM);
+    m_pDetection->m_nCurrentRPM = t[kData] | (t[kData + 1] << 8);
+    m_pCurrentRPMGroup->SetRpm(m_pDetection->m_nCurrentRPM);
     HandleProcedureEvent(4);
 }
 
@@ -278,122 +186,57 @@ void CPreBalWindow::HandleVectorTelegram(const BYTE* t, int length)
 {
     if (length != kVectorLength || t[3] != kVectorCommand)
         return;
-    const int sender = t[4];
-    const bool master = sender == m_nMasterAddress;
-    const bool slave = !master && IsTwoPlane() && sender == m_nSlaveAddress;
-    if (!master && !slave)
+    const CPreBalModuleLink::Plane plane = m_pLink->PlaneOf(t[4]);
+    if (plane == CPreBalModuleLink::Plane::kNone)
         return;
+    const bool master = plane == CPreBalModuleLink::Plane::kMaster;
     int x = Signed(t + kData);
     const int y = Signed(t + kData + 2);
     if (m_pSet->Data().m_RotationDir.GetValue() == 0)
         x = -x;
-    m_nLastX = x;
-    m_nLastY = y;
-
-    int* ringX = master ? m_MasterX : m_SlaveX;
-    int* ringY = master ? m_MasterY : m_SlaveY;
-    int& index = master ? m_nMasterIndex : m_nSlaveIndex;
-    int samples = 0;
-    if (master) {
-        if (!IsTwoPlane()) {
-            math::matrix<double> v(2, 1);
-            v(0, 0) = x;
-            v(1, 0) = y;
-            m_pSinglePlaneMath->AddSample(v);
-        }
-        samples = ++m_nMasterSamples;
+    if (master && !IsTwoPlane()) {
+        math::matrix<double> v(2, 1);
+        v(0, 0) = x;
+        v(1, 0) = y;
+        m_pSinglePlaneMath->AddSample(v);
+    }
+    if (m_pDetection->CountVector(master, x, y))
         CheckMeasuringProgress();
-    } else {
-        if ((m_nModuleStatus & 0x20) == 0) {
-            ++m_nSlaveSamples;
-            CheckMeasuringProgress();
-        }
-        samples = m_nSlaveSamples;
-    }
-    if (samples == 1) {
-        for (int i = 0; i < kRing; ++i) {
-            ringX[i] = x;
-            ringY[i] = y;
-        }
-        index = 0;
-    } else {
-        ringX[index] = x;
-        ringY[index] = y;
-        index = index + 1 < kRing ? index + 1 : 0;
-    }
-    double sumX = 0.0;
-    double sumY = 0.0;
-    for (int i = 0; i < kRing; ++i) {
-        sumX += ringX[i];
-        sumY += ringY[i];
-    }
-    const double meanX = sumX * 0.03125;
-    const double meanY = sumY * 0.03125;
-    const double magnitude = std::sqrt(meanX * meanX + meanY * meanY);
-    double angle = std::atan2(meanY, meanX) * kRadToDeg;
-    if (angle < 0.0)
-        angle += 360.0;
-    if (master) {
-        m_MasterMeanX = meanX;
-        m_MasterMeanY = meanY;
-        m_MasterMagnitude = magnitude;
-        m_MasterAngle = angle;
-    } else {
-        m_SlaveMeanX = meanX;
-        m_SlaveMeanY = meanY;
-        m_SlaveMagnitude = magnitude;
-        m_SlaveAngle = angle;
-    }
+    m_pDetection->AverageVector(master, x, y);
     HandleProcedureEvent(5);
 }
 
 void CPreBalWindow::CheckMeasuringProgress()
 {
-    if ((m_nStep != 7 && m_nStep != 12 && m_nStep != 17) || (m_nModuleStatus & 0x20) != 0)
+    if ((m_nStep != 7 && m_nStep != 12 && m_nStep != 17) || m_pDetection->IsOutOfLock())
         return;
-    const bool enough = IsTwoPlane() ? m_nMasterSamples > kRing && m_nSlaveSamples > kRing : m_nMasterSamples > kRing;
-    EnableKeys(enough ? 224 : 160);
+    EnableKeys(m_pDetection->EnoughSamples(IsTwoPlane()) ? 224 : 160);
 }
 
 void CPreBalWindow::HandleConfigTelegram(const BYTE* t, int length)
 {
     if (length < kData + 1 || t[3] != kConfigCommand || (t[kData] & 0x80) != 0)
         return;
-    const int sender = t[4];
-    const bool master = sender == m_nMasterAddress;
-    const bool slave = !master && IsTwoPlane() && sender == m_nSlaveAddress;
-    if (!master && !slave)
+    const CPreBalModuleLink::Plane plane = m_pLink->PlaneOf(t[4]);
+    if (plane == CPreBalModuleLink::Plane::kNone)
         return;
     const BYTE* d = t + kData + 1;
     bool first = false;
     if (t[kData] == kConfigSubCode && length >= kConfigLength) {
-        int& received = master ? m_bMasterConfigReceived : m_bSlaveConfigReceived;
-        CMBAConfiguration& config = master ? *m_pMasterConfig : *m_pSlaveConfig;
-        if (received == 0) {
-            for (int i = 0; i < 6; ++i)
-                config.SetFromModule(i, d[i]);
-            received = 1;
-            first = true;
-        }
+        first = m_pLink->TakeConfiguration(plane, d);
     } else if (t[kData] == kIdentSubCode && length >= kIdentLength) {
-        if (master && m_bMasterIdentReceived == 0) {
-            DecodeIdentification(*m_pMasterIdent, d);
-            m_bMasterIdentReceived = 1;
-            first = true;
-        } else if (slave && m_bSlaveIdentReceived == 0) {
-            DecodeIdentification(*m_pSlaveIdent, d);
-            m_bSlaveIdentReceived = 1;
-            first = true;
+        first = m_pLink->TakeIdentification(plane, d);
+        if (first && plane == CPreBalModuleLink::Plane::kSlave) {
+            const CMBAIdentification& slave = *m_pLink->m_pSlaveIdent;
             m_pParamGrid->Invalidate();
             m_pMachineGrid->Invalidate();
-            m_pSet->SetSlaveId(m_pSlaveIdent->m_articleNumber + "-" + m_pSlaveIdent->m_moduleNumber);
+            m_pSet->SetSlaveId(slave.m_articleNumber + "-" + slave.m_moduleNumber);
             StartTab();
             if (m_nCurrentTab == 0)
                 UpdateValues(-1);
         }
     }
-    if (first && m_bMasterSetReceived && m_bSlaveSetReceived && m_bMasterConfigReceived && m_bSlaveConfigReceived &&
-        m_bMasterIdentReceived && m_bSlaveIdentReceived)
+    if (first && m_pLink->AllReceived())
         HandleProcedureEvent(30);
 }
 
@@ -401,27 +244,20 @@ void CPreBalWindow::HandleSetTelegram(const BYTE* t, int length)
 {
     if (length != kSetLength || t[3] != kSetCommand || t[kData] != 0 || m_bTerminated != 0)
         return;
-    const int sender = t[4];
-    const bool master = sender == m_nMasterAddress;
-    const bool slave = !master && IsTwoPlane() && sender == m_nSlaveAddress;
-    if (!master && !slave)
+    const CPreBalModuleLink::Plane plane = m_pLink->PlaneOf(t[4]);
+    if (plane == CPreBalModuleLink::Plane::kNone)
         return;
-    const SetBytes bytes(t + kData + 1);
-    int& received = master ? m_bMasterSetReceived : m_bSlaveSetReceived;
-    CMBASet& set = master ? *m_pMasterSet : *m_pSlaveSet;
-    if (received == 0) {
-        Decode(set, bytes);
-        received = 1;
-        if (m_bMasterSetReceived && m_bSlaveSetReceived && m_bMasterConfigReceived && m_bSlaveConfigReceived &&
-            m_bMasterIdentReceived && m_bSlaveIdentReceived)
+    const CPreBalModuleLink::SetAnswer answer = m_pLink->TakeSet(plane, t + kData + 1);
+    if (answer == CPreBalModuleLink::SetAnswer::kFirst) {
+        if (m_pLink->AllReceived())
             HandleProcedureEvent(30);
-    } else if (!SameSet(set, bytes)) {
+    } else if (answer == CPreBalModuleLink::SetAnswer::kChanged) {
         m_nCurrentTab = 0;
         m_pTabCtrl->SetCurSel(0);
         OnTabSelected();
         m_bSetChanged = 1;
     }
-    if (m_bMasterSetReceived && m_bMasterIdentReceived && m_bSlaveSetReceived)
+    if (m_pLink->SetsCheckable())
         CheckSets();
     UpdateValues(-1);
 }
@@ -437,16 +273,17 @@ void CPreBalWindow::CheckSets()
         return;
     StartTab();
     UpdateValues(-1);
-    const bool masterInput = m_bMasterSetReceived != 0 && m_pMasterSet->m_RpmInput.GetValue() != 1;
-    const bool slaveInput = IsTwoPlane() && m_bSlaveSetReceived != 0 && m_pSlaveSet->m_RpmInput.GetValue() != 1;
+    const CPreBalModuleLink& link = *m_pLink;
+    const bool masterInput = link.m_bMasterSetReceived != 0 && link.m_pMasterSet->m_RpmInput.GetValue() != 1;
+    const bool slaveInput = IsTwoPlane() && link.m_bSlaveSetReceived != 0 && link.m_pSlaveSet->m_RpmInput.GetValue() != 1;
     if (masterInput || slaveInput) {
         m_bSetChanged = 1;
         SetPrebalMenu(2, 159);
         m_bTerminated = 1;
         ::MessageBox(GetSafeHwnd(), ::GetText("PB_TERMINATE_TEXT"), trimpage::kCaption, MB_OK | MB_ICONERROR);
         PostMessage(trimpage::kMsgEndPrebalancing, 0, 0);
-    } else if (m_bMasterSetReceived != 0 && m_bTerminated == 0 && m_pSet->Data().m_Calibrated.GetValue() == 1 &&
-               m_pMasterSet->m_SensorAdaptation.GetValue() != m_pSet->Data().m_SensorAdaptation1.GetValue()) {
+    } else if (link.m_bMasterSetReceived != 0 && m_bTerminated == 0 && m_pSet->Data().m_Calibrated.GetValue() == 1 &&
+               link.m_pMasterSet->m_SensorAdaptation.GetValue() != m_pSet->Data().m_SensorAdaptation1.GetValue()) {
         m_bSensorAdaptationWarned = 1;
         ::MessageBox(GetSafeHwnd(), ::GetText("PB_WARNING_SENSOR_ADAPTATION_NOT_OK_TEXT"), trimpage::kCaption,
                      MB_OK | MB_ICONERROR);
@@ -456,14 +293,6 @@ void CPreBalWindow::CheckSets()
 
 void CPreBalWindow::UpdateWarning(bool overLimit)
 {
-    const char* key = nullptr;
-    if (overLimit)
-        key = "PB_UNBAL_OVER_LIMIT_TEXT";
-    else if ((m_nModuleStatus & 0x0C) == 4)
-        key = "PB_ACC_PICKUP_TEXT";
-    else if ((m_nModuleStatus & 0x20) != 0)
-        key = "PB_OUT_OF_LOCK_TEXT";
-    else if ((m_nModuleStatus & 0x800) != 0)
-        key = "PB_UW_LIMIT2_TEXT";
+    const char* key = m_pDetection->WarningKey(overLimit);
     m_pWarnGroup->SetWarning(key != nullptr ? ::GetText(key) : CString());
 }

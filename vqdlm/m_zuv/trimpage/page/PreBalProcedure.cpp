@@ -60,7 +60,7 @@ void CPreBalWindow::HandleProcedureEvent(int event)
 
 bool CPreBalWindow::IsSpeedInTolerance() const
 {
-    return InSpeedTolerance(m_nCurrentRPM, m_pCalibratedRPMGroup->GetRpm(), m_pSet->GetRPMTolerance());
+    return InSpeedTolerance(m_pDetection->m_nCurrentRPM, m_pCalibratedRPMGroup->GetRpm(), m_pSet->GetRPMTolerance());
 }
 
 bool CPreBalWindow::IsTwoPlaneSet() const
@@ -70,12 +70,12 @@ bool CPreBalWindow::IsTwoPlaneSet() const
 
 void CPreBalWindow::OpenConfiguration()
 {
-    CString machine = m_pMasterIdent->m_articleNumber + "-" + m_pMasterIdent->m_moduleNumber;
-    const bool twoPlanes = m_nSlaveAddress > 0;
+    CString machine = m_pLink->m_pMasterIdent->m_articleNumber + "-" + m_pLink->m_pMasterIdent->m_moduleNumber;
+    const bool twoPlanes = IsTwoPlane();
     if (twoPlanes)
-        machine += " + " + m_pSlaveIdent->m_articleNumber + "-" + m_pSlaveIdent->m_moduleNumber;
-    const uint8_t adaptation2 = twoPlanes ? m_pSlaveSet->m_SensorAdaptation.GetValue() : 0;
-    m_pSet->Open(machine, twoPlanes, m_pMasterSet->m_SensorAdaptation.GetValue(), adaptation2);
+        machine += " + " + m_pLink->m_pSlaveIdent->m_articleNumber + "-" + m_pLink->m_pSlaveIdent->m_moduleNumber;
+    const uint8_t adaptation2 = twoPlanes ? m_pLink->m_pSlaveSet->m_SensorAdaptation.GetValue() : 0;
+    m_pSet->Open(machine, twoPlanes, m_pLink->m_pMasterSet->m_SensorAdaptation.GetValue(), adaptation2);
 }
 
 void CPreBalWindow::ReturnToParameterTab()
@@ -169,7 +169,7 @@ void CPreBalWindow::EnterTab()
             m_nStep = 1;
         break;
     case 1:
-        if (m_nCurrentRPM != 0) {
+        if (m_pDetection->m_nCurrentRPM != 0) {
             SetupStopSpindle(1);
             m_nStep = 4;
         } else {
@@ -182,13 +182,12 @@ void CPreBalWindow::EnterTab()
         }
         break;
     case 2:
-        if (m_nCurrentRPM != 0) {
+        if (m_pDetection->m_nCurrentRPM != 0) {
             m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
             SetupMeasureUnbalance(4);
-            m_nMasterSamples = 0;
+            m_pDetection->m_nMasterSamples = 0;
             m_nStep = 104;
-            if (CWnd* parent = GetParent())
-                parent->SendMessage(trimpage::kMsgSetPrebalMenu, kMenuCheckWeights, 0);
+            m_pSoftKeys->SendMenu(kMenuCheckWeights, 0);
             break;
         }
         if (IsTwoPlaneSet()) {
@@ -256,8 +255,7 @@ void CPreBalWindow::HandleParameterStep(int event)
         m_pScrewTableAdmin->SetPageWindow(this);
         m_pSetNameGrid->ShowWindow(SW_HIDE);
         FillScrewTableEditor(name);
-        if (CWnd* parent = GetParent())
-            parent->SendMessage(trimpage::kMsgSetPrebalMenu, kMenuScrewTable, kKeysAll);
+        m_pSoftKeys->SendMenu(kMenuScrewTable, static_cast<LPARAM>(kKeysAll));
         break;
     }
     default:
@@ -282,8 +280,7 @@ void CPreBalWindow::LeaveScrewTableEditor()
     m_pArrowCursor->Show(SW_SHOW);
     m_pArrowCursor->MoveToRow(3, 0, 0);
     m_nStep = 1;
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(trimpage::kMsgSetPrebalMenu, kMenuParameters, kKeysAll);
+    m_pSoftKeys->SendMenu(kMenuParameters, static_cast<LPARAM>(kKeysAll));
 }
 
 void CPreBalWindow::HandleScrewEditorStep(int event)

@@ -115,20 +115,17 @@ CPreBalWindow::CPreBalWindow()
       m_pPlaneLabel2(std::make_unique<CStatic>()),
       m_pScrewTableAdmin(std::make_unique<CScrewTableAdmin>()),
       m_pSet(std::make_unique<CPreBalSet>(this)),
-      m_pMasterSet(std::make_unique<CMBASet>()),
-      m_pSlaveSet(std::make_unique<CMBASet>()),
-      m_pMasterIdent(std::make_unique<CMBAIdentification>()),
-      m_pSlaveIdent(std::make_unique<CMBAIdentification>()),
-      m_pMasterConfig(std::make_unique<CMBAConfiguration>()),
-      m_pSlaveConfig(std::make_unique<CMBAConfiguration>()),
+      m_pLink(std::make_unique<CPreBalModuleLink>()),
       m_pArrowCursor(std::make_unique<CArrowCursor>()),
       m_clrText(::GetSysColor(COLOR_WINDOWTEXT)),
       m_clrWindow(::GetSysColor(COLOR_WINDOW)),
       m_clrFace(::GetSysColor(COLOR_BTNFACE)),
       m_clrShadow(::GetSysColor(COLOR_BTNSHADOW)),
+      m_pSoftKeys(std::make_unique<CPreBalSoftKeys>(*this)),
       m_pSinglePlaneMath(std::make_unique<CSinglePlaneMath>()),
       m_pCalculations(std::make_unique<CCalculations>()),
-      m_pAccessLevels(std::make_unique<CPageAccessLevels>(4))
+      m_pAccessLevels(std::make_unique<CPageAccessLevels>(4)),
+      m_pDetection(std::make_unique<CPreBalDetection>())
 {
     TP_LOG(TP_LEVEL_CALC, "PB started");
 }
@@ -211,26 +208,20 @@ int CPreBalWindow::OnCreate(LPCREATESTRUCT createStruct)
     m_nSelectedRow = 0;
     m_bModified = 0;
     m_bTerminated = 0;
-    m_bMasterSetReceived = m_bSlaveSetReceived = 0;
-    m_bMasterConfigReceived = m_bSlaveConfigReceived = 0;
-    m_bMasterIdentReceived = m_bSlaveIdentReceived = 0;
+    m_pLink->m_bMasterSetReceived = m_pLink->m_bSlaveSetReceived = 0;
+    m_pLink->m_bMasterConfigReceived = m_pLink->m_bSlaveConfigReceived = 0;
+    m_pLink->m_bMasterIdentReceived = m_pLink->m_bSlaveIdentReceived = 0;
     m_bSensorAdaptationWarned = 0;
     m_bSetChanged = 0;
-    m_bModuleLocked = 0;
+    m_pDetection->m_bModuleLocked = 0;
     return 0;
 }
 
 LRESULT CPreBalWindow::OnInitWindow(WPARAM wParam, LPARAM lParam)
 {
-    m_nMasterAddress = static_cast<int>(wParam);
-    m_nSlaveAddress = static_cast<int>(lParam);
-    const bool two = m_nSlaveAddress > 0;
+    m_pLink->SetAddresses(static_cast<int>(wParam), static_cast<int>(lParam));
+    const bool two = IsTwoPlane();
     m_pSet->Data().m_nMode = two ? 1 : 0;
-    if (!two) {
-        m_bSlaveSetReceived = 1;
-        m_bSlaveIdentReceived = 1;
-        m_bSlaveConfigReceived = 1;
-    }
 
     CRect client;
     GetClientRect(&client);
@@ -312,8 +303,8 @@ LRESULT CPreBalWindow::OnEditSaveAsText(WPARAM wParam, LPARAM /*lParam*/)
             if (m_pSet->SaveAs(name) == 0) {
                 m_bModified = 0;
                 m_pSetGrid->SetItemText(0, 1, name);
-                const uint8_t adaptation1 = m_pMasterSet->m_SensorAdaptation.GetValue();
-                const uint8_t adaptation2 = IsTwoPlane() ? m_pSlaveSet->m_SensorAdaptation.GetValue() : 0;
+                const uint8_t adaptation1 = m_pLink->m_pMasterSet->m_SensorAdaptation.GetValue();
+                const uint8_t adaptation2 = IsTwoPlane() ? m_pLink->m_pSlaveSet->m_SensorAdaptation.GetValue() : 0;
                 m_pSet->PDB_GetAllSetNamesForAMachineNameWithCurrentSensorAdaptation(adaptation1, adaptation2);
                 m_pSetGrid->Invalidate();
             }
@@ -334,10 +325,7 @@ LRESULT CPreBalWindow::OnEditSaveAsText(WPARAM wParam, LPARAM /*lParam*/)
 LRESULT CPreBalWindow::OnDestroyPending(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     SendRestoreTelegram();
-    // The host ends the registration of the master's address; the second one (the slave's, or
-    // 0 without a slave) is the page's own.
-    if (m_nMasterAddress != 0 && m_nSlaveAddress != m_nMasterAddress)
-        ::Notify(GetSafeHwnd(), 0, m_nSlaveAddress);
+    m_pLink->Unregister(GetSafeHwnd());
     if (m_pSet == nullptr) {
         LOG_ASSERT(g_pLogPrebalancing, FALSE, "m_pSet == NULL");
         return 1;

@@ -4,10 +4,16 @@
 // calibration and re-balancing procedure on the other two tabs. CPreBalTabCtrl is its tab
 // control, CPageAccessLevels its access-level record.
 //
+// Three owned helpers carry jobs of their own, and the window forwards to them:
+//   CPreBalModuleLink (ModuleLink.h)   the connection: addresses, registration, sending, the
+//                                      modules' sets, configurations and identifications
+//   CPreBalDetection (Detection.h)     what the modules detect: speed, lock, status, averages
+//   CPreBalSoftKeys (SoftKeys.h)       the soft-key menu and key mask sent to the control
+//
 // The class is implemented in several files of this folder:
 //   PreBalWindow.cpp        construction, children, message map, init, activation, texts,
 //                           save-as, destruction
-//   ModuleTraffic.cpp       requests, telegrams, averages, set supervision, warning line
+//   ModuleTraffic.cpp       requests, telegrams, set supervision, warning line
 //   PreBalTabCtrl.cpp       the tab control
 //   GridValues.cpp          grid texts and values, control states, tabs
 //   ValueCommands.cpp       cell, value and spin commands, the repeat, arrow-cursor navigation
@@ -35,6 +41,9 @@
 #include "vqdlm/m_zuv/trimpage/math/Calculations.h"
 #include "vqdlm/m_zuv/trimpage/math/Compensation.h"
 #include "vqdlm/m_zuv/trimpage/math/SinglePlaneMath.h"
+#include "vqdlm/m_zuv/trimpage/page/Detection.h"
+#include "vqdlm/m_zuv/trimpage/page/ModuleLink.h"
+#include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
 #include "vqdlm/m_zuv/trimpage/records/MBARecords.h"
 
 #include <cstdint>
@@ -260,8 +269,8 @@ public:
     // --- State for the page's own tests ---------------------------------------------------------
     int GetStep() const { return m_nStep; }
     int GetCurrentTab() const { return m_nCurrentTab; }
-    uint64_t GetKeyMask() const { return m_nKeyMask; }
-    bool IsTwoPlane() const { return m_nSlaveAddress > 0; }
+    uint64_t GetKeyMask() const { return m_pSoftKeys->GetKeyMask(); }
+    bool IsTwoPlane() const { return m_pLink->IsTwoPlane(); }
 
 protected:
     afx_msg void OnPaint();
@@ -310,7 +319,8 @@ protected:
     CString ModuleTitleSuffix(const CMBAIdentification& ident, int address) const;
 
 public:
-    // Members in declaration order (the children are made without windows at construction).
+    // Members in declaration order (the children are made without windows at construction); the
+    // modules' records and live values are the helpers' members.
     std::unique_ptr<CCockpitGrid> m_pSetGrid;
     std::unique_ptr<CCockpitGrid> m_pSetNameGrid;
     std::unique_ptr<CCockpitGrid> m_pMachineGrid;
@@ -340,12 +350,7 @@ public:
     CFont m_SmallFont;
     CFont m_LargeFont;
     std::unique_ptr<CPreBalSet> m_pSet;
-    std::unique_ptr<CMBASet> m_pMasterSet;
-    std::unique_ptr<CMBASet> m_pSlaveSet;
-    std::unique_ptr<CMBAIdentification> m_pMasterIdent;
-    std::unique_ptr<CMBAIdentification> m_pSlaveIdent;
-    std::unique_ptr<CMBAConfiguration> m_pMasterConfig;
-    std::unique_ptr<CMBAConfiguration> m_pSlaveConfig;
+    std::unique_ptr<CPreBalModuleLink> m_pLink;  // the modules' records and received flags
     std::unique_ptr<CArrowCursor> m_pArrowCursor;
     COLORREF m_clrText = 0;
     COLORREF m_clrWindow = 0;
@@ -354,56 +359,26 @@ public:
     COLORREF m_clrGrey = 0xC0C0C0;
     COLORREF m_clrInactiveFrame = 0;
     COLORREF m_clrActiveFrame = 0x0080FF;
-    BYTE m_bModuleLocked = 0;
-    uint64_t m_nKeyMask = 0;
+    std::unique_ptr<CPreBalSoftKeys> m_pSoftKeys;  // the key mask
     std::unique_ptr<CSinglePlaneMath> m_pSinglePlaneMath;
     std::unique_ptr<CCalculations> m_pCalculations;
     math::matrix<double> m_WorkUA{2, 1};
     math::matrix<double> m_WorkInvA{2, 2};
-    double m_MasterMeanX = 0.0;
-    double m_MasterMeanY = 0.0;
-    double m_SlaveMeanX = 0.0;
-    double m_SlaveMeanY = 0.0;
     math::matrix<int> m_MassAngles{4, 1};
     int m_bModified = 0;
     int m_bTerminated = 0;
-    int m_bMasterSetReceived = 0;
-    int m_bSlaveSetReceived = 0;
     int m_bSensorAdaptationWarned = 0;
-    int m_bMasterConfigReceived = 0;
-    int m_bSlaveConfigReceived = 0;
-    int m_bMasterIdentReceived = 0;
-    int m_bSlaveIdentReceived = 0;
     std::unique_ptr<CPageAccessLevels> m_pAccessLevels;
     int m_nCurrentTab = 0;
-    BYTE m_bRequestsRepeated = 0;
     BYTE m_bActive = 0;
     BYTE m_bAutoRepeat = 0;
     BYTE m_bConfigurationLoaded = 0;
     int m_nRepeatDirection = 0;
-    int m_nMasterAddress = 0;
-    int m_nSlaveAddress = 0;
-    int m_nCurrentRPM = 0;
-    int m_nMasterSamples = 0;
-    int m_nSlaveSamples = 0;
-    double m_MasterMagnitude = 0.0;
-    double m_SlaveMagnitude = 0.0;
-    double m_MasterAngle = 0.0;
-    double m_SlaveAngle = 0.0;
-    int m_nLastX = 0;
-    int m_nLastY = 0;
-    int m_MasterX[100] = {};
-    int m_MasterY[100] = {};
-    int m_nMasterIndex = 0;
-    int m_SlaveX[100] = {};
-    int m_SlaveY[100] = {};
-    int m_nSlaveIndex = 0;
+    std::unique_ptr<CPreBalDetection> m_pDetection;  // speed, lock, status, the averages
     uint32_t m_nSelectedRow = 0;
     int m_nRepeatStep = 0;
     int m_nRepeatCount = 0;
     int16_t m_nAccessLevel = 0;
-    uint16_t m_nModuleStatus = 0;
-    int m_bInLock = 0;
     int m_nStep = 0;
     BYTE m_bSetChanged = 0;
 

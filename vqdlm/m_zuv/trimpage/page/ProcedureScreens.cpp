@@ -24,16 +24,12 @@ int ClientHeight(const CWnd& wnd)
 
 void CPreBalWindow::SetPrebalMenu(int menu, uint64_t keys)
 {
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(trimpage::kMsgSetPrebalMenu, static_cast<WPARAM>(menu), 0);
-    EnableKeys(keys);
+    m_pSoftKeys->SetPrebalMenu(menu, keys);
 }
 
 void CPreBalWindow::EnableKeys(uint64_t keys)
 {
-    m_nKeyMask = keys;
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(trimpage::kMsgEnableButtons, static_cast<WPARAM>(m_nKeyMask), 0);
+    m_pSoftKeys->EnableKeys(keys);
 }
 
 bool CPreBalWindow::TwoPlaneDisplaysFit() const
@@ -43,10 +39,10 @@ bool CPreBalWindow::TwoPlaneDisplaysFit() const
 
 void CPreBalWindow::SetRunTitle(int n)
 {
-    CString title = ::GetText(RunTitleKey(n)) + " " + m_pMasterIdent->m_articleNumber + "-" +
-                    m_pMasterIdent->m_moduleNumber;
+    CString title = ::GetText(RunTitleKey(n)) + " " + m_pLink->m_pMasterIdent->m_articleNumber + "-" +
+                    m_pLink->m_pMasterIdent->m_moduleNumber;
     if (IsTwoPlaneSet())
-        title += " + " + m_pSlaveIdent->m_articleNumber + "-" + m_pSlaveIdent->m_moduleNumber;
+        title += " + " + m_pLink->m_pSlaveIdent->m_articleNumber + "-" + m_pLink->m_pSlaveIdent->m_moduleNumber;
     m_pTitleGroup->SetSetupText(title);
     m_pTitleGroup->SetStep(ShownStep(n));
     m_pTitleGroup->SetSetName(m_pSet->GetSetName());
@@ -57,7 +53,7 @@ void CPreBalWindow::ShowSpeedGroups()
 {
     m_pCurrentRPMGroup->SetCaption(::GetText("PB_CURRENT_RPM_TEXT"));
     m_pCalibratedRPMGroup->SetCaption(::GetText("PB_CALIBRATED_RPM_TEXT"));
-    m_pCurrentRPMGroup->SetRpm(m_nCurrentRPM);
+    m_pCurrentRPMGroup->SetRpm(m_pDetection->m_nCurrentRPM);
 }
 
 void CPreBalWindow::HideProcedureControls(bool screwDisplaysToo)
@@ -190,20 +186,13 @@ void CPreBalWindow::SetupScrewsToNeutral()
 
 void CPreBalWindow::ResetSampleRings()
 {
-    for (int i = 0; i < 100; ++i) {
-        m_MasterX[i] = 0;
-        m_MasterY[i] = 0;
-        m_SlaveX[i] = 0;
-        m_SlaveY[i] = 0;
-    }
-    m_nMasterIndex = 0;
-    m_nSlaveIndex = 0;
+    m_pDetection->ResetRings();
 }
 
 void CPreBalWindow::SetupMeasureUnbalance(int n)
 {
     const bool screws = !IsWeightCompensation();
-    m_nMasterSamples = 0;
+    m_pDetection->m_nMasterSamples = 0;
     m_pValueGrid1->SetItemText(1, 1, "");
     m_pValueGrid1->SetItemText(2, 1, "");
     m_pValueGrid1->Invalidate();
@@ -249,8 +238,8 @@ void CPreBalWindow::SetupAdjustWeights()
 
 void CPreBalWindow::StoreCalibratedRPM()
 {
-    m_pCalibratedRPMGroup->SetRpm(m_nCurrentRPM);
-    m_pSet->SetCalibratedRPM(static_cast<uint32_t>(m_nCurrentRPM));
+    m_pCalibratedRPMGroup->SetRpm(m_pDetection->m_nCurrentRPM);
+    m_pSet->SetCalibratedRPM(static_cast<uint32_t>(m_pDetection->m_nCurrentRPM));
 }
 
 void CPreBalWindow::ShowUnbalanceValues()
@@ -265,14 +254,14 @@ void CPreBalWindow::ShowUnbalanceValues()
         grid.SetItemText(2, 1, text.GetString());
         grid.Invalidate();
     };
-    write(*m_pValueGrid1, m_MasterMagnitude, m_MasterAngle);
+    write(*m_pValueGrid1, m_pDetection->m_MasterMagnitude, m_pDetection->m_MasterAngle);
     if (IsTwoPlaneSet())
-        write(*m_pValueGrid2, m_SlaveMagnitude, m_SlaveAngle);
+        write(*m_pValueGrid2, m_pDetection->m_SlaveMagnitude, m_pDetection->m_SlaveAngle);
 }
 
 void CPreBalWindow::ClearWarnings()
 {
-    m_nModuleStatus = 0;
+    m_pDetection->ClearStatus();
     UpdateWarning(false);
 }
 

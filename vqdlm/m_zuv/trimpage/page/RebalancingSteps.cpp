@@ -77,7 +77,7 @@ void CPreBalWindow::StepMassByOneDegree(int event)
 
 void CPreBalWindow::CheckWeightsAgain()
 {
-    if (m_nCurrentRPM != 0) {
+    if (m_pDetection->m_nCurrentRPM != 0) {
         const uint64_t keys = m_nStep == 107 ? kKeysAll : kKeysNoStore;
         SetupStopSpindle(4);
         m_nStep = 100;
@@ -90,7 +90,7 @@ void CPreBalWindow::CheckWeightsAgain()
 
 void CPreBalWindow::HandleRebalancingStep(int event)
 {
-    const bool stopped = m_nCurrentRPM == 0;
+    const bool stopped = m_pDetection->m_nCurrentRPM == 0;
     const bool twoPlanes = IsTwoPlaneSet();
     switch (m_nStep) {
     case 100:
@@ -147,7 +147,7 @@ void CPreBalWindow::HandleRebalancingStep(int event)
                 EnableKeys(kKeysNoStore);
         } else if (event == kEventVector) {
             ShowUnbalanceValues();
-            if (m_MasterMagnitude > kRepositionMagnitude) {
+            if (m_pDetection->m_MasterMagnitude > kRepositionMagnitude) {
                 EnableKeys(kKeysNoStore);
                 m_pWarnGroup->SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
             } else if (IsSpeedInTolerance()) {

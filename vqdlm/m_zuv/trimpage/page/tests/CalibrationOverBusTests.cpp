@@ -38,10 +38,10 @@ protected:
 
     void Speed(int rpm)
     {
-        page->m_nCurrentRPM = -1;
+        page->m_pDetection->m_nCurrentRPM = -1;
         ASSERT_TRUE(sim.SendTelegram(
             {0x1C, kMaster, kPc, static_cast<BYTE>(rpm & 0xFF), static_cast<BYTE>((rpm >> 8) & 0xFF)}));
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_nCurrentRPM == rpm; }));
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_pDetection->m_nCurrentRPM == rpm; }));
     }
 
     // 64 vectors: the last whole block of the one-plane average and the ring hold only these.
@@ -49,11 +49,11 @@ protected:
     {
         const auto x = static_cast<WORD>(static_cast<int16_t>(raw.real()));
         const auto y = static_cast<WORD>(static_cast<int16_t>(raw.imag()));
-        const int before = page->m_nMasterSamples;
+        const int before = page->m_pDetection->m_nMasterSamples;
         for (int i = 0; i < 64; ++i)
             ASSERT_TRUE(sim.SendTelegram({0x1E, kMaster, kPc, static_cast<BYTE>(x & 0xFF), static_cast<BYTE>(x >> 8),
                                           static_cast<BYTE>(y & 0xFF), static_cast<BYTE>(y >> 8)}));
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_nMasterSamples == before + 64; }));
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_pDetection->m_nMasterSamples == before + 64; }));
     }
 
     cd Shown() const { return Masses(page->m_pAngleDisplay1->GetAngle1(), page->m_pAngleDisplay1->GetAngle2()); }
@@ -112,7 +112,7 @@ TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
     ASSERT_EQ(page->m_nStep, 21);
     const cd r2 = Raw(u + alpha * correction);
     Vectors(r2);
-    EXPECT_LT(page->m_MasterMagnitude, 100.0);
+    EXPECT_LT(page->m_pDetection->m_MasterMagnitude, 100.0);
     EXPECT_NE(page->m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
     Command(4);
     ASSERT_EQ(page->m_nStep, 1);
@@ -136,7 +136,7 @@ TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
     Speed(1000);
     ASSERT_EQ(page->m_nStep, 108);
     Vectors(Raw(u + alpha * corrected));
-    EXPECT_LT(page->m_MasterMagnitude, 100.0);
+    EXPECT_LT(page->m_pDetection->m_MasterMagnitude, 100.0);
     Command(4);
     EXPECT_EQ(page->m_nStep, 1);
     // The re-balanced UA still compensates the wheel.

@@ -44,21 +44,21 @@ TEST_F(ModuleTraffic, TwoPlanesAskBothModulesInOrderAndRepeatTheMastersRequestsO
         {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
     };
     EXPECT_EQ(Requests(), expected);
-    EXPECT_TRUE(page->m_bSlaveIdentReceived);
-    EXPECT_STREQ(page->m_pSlaveIdent->m_articleNumber, "123456");
-    EXPECT_STREQ(page->m_pSlaveIdent->m_moduleNumber, "262");
+    EXPECT_TRUE(page->m_pLink->m_bSlaveIdentReceived);
+    EXPECT_STREQ(page->m_pLink->m_pSlaveIdent->m_articleNumber, "123456");
+    EXPECT_STREQ(page->m_pLink->m_pSlaveIdent->m_moduleNumber, "262");
     EXPECT_STREQ(page->m_pSet->Data().m_strSlaveId, "123456-262");
-    EXPECT_EQ(page->m_pMasterSet->m_SensorAdaptation.GetValue(), 3);
-    EXPECT_EQ(page->m_pMasterSet->m_InternalRpm.GetValue(), 3000);
-    EXPECT_EQ(page->m_pMasterSet->m_RpmLimit2.GetValue(), 40000);
-    EXPECT_EQ(page->m_pMasterSet->m_SampleAndHold.GetValue(), 1);
-    EXPECT_EQ(page->m_pMasterSet->m_NumberOfMeasurements.GetValue(), 1);
+    EXPECT_EQ(page->m_pLink->m_pMasterSet->m_SensorAdaptation.GetValue(), 3);
+    EXPECT_EQ(page->m_pLink->m_pMasterSet->m_InternalRpm.GetValue(), 3000);
+    EXPECT_EQ(page->m_pLink->m_pMasterSet->m_RpmLimit2.GetValue(), 40000);
+    EXPECT_EQ(page->m_pLink->m_pMasterSet->m_SampleAndHold.GetValue(), 1);
+    EXPECT_EQ(page->m_pLink->m_pMasterSet->m_NumberOfMeasurements.GetValue(), 1);
 }
 
 TEST_F(ModuleTraffic, OnePlaneWaitsOnlyForTheMaster)
 {
     MakePage(false);
-    EXPECT_FALSE(page->m_bMasterSetReceived);
+    EXPECT_FALSE(page->m_pLink->m_bMasterSetReceived);
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 10; }));
     Settle();
     const std::vector<Bytes> expected = {
@@ -67,22 +67,22 @@ TEST_F(ModuleTraffic, OnePlaneWaitsOnlyForTheMaster)
         {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
     };
     EXPECT_EQ(Requests(), expected);
-    EXPECT_TRUE(page->m_bSlaveSetReceived && page->m_bSlaveIdentReceived && page->m_bSlaveConfigReceived);
-    EXPECT_TRUE(page->m_bMasterSetReceived && page->m_bMasterIdentReceived && page->m_bMasterConfigReceived);
+    EXPECT_TRUE(page->m_pLink->m_bSlaveSetReceived && page->m_pLink->m_bSlaveIdentReceived && page->m_pLink->m_bSlaveConfigReceived);
+    EXPECT_TRUE(page->m_pLink->m_bMasterSetReceived && page->m_pLink->m_bMasterIdentReceived && page->m_pLink->m_bMasterConfigReceived);
 }
 
 TEST_F(ModuleTraffic, TheFirstVectorFillsTheRingAndLaterOnesReplaceOnePlace)
 {
     StartPage(false);
     page->m_pSet->Data().m_RotationDir.SetValue(1);
-    page->m_nMasterSamples = 0;
+    page->m_pDetection->m_nMasterSamples = 0;
     FromModule(Vector(kMaster, 10, 20));
-    EXPECT_DOUBLE_EQ(page->m_MasterMeanX, 10.0);
-    EXPECT_DOUBLE_EQ(page->m_MasterMeanY, 20.0);
+    EXPECT_DOUBLE_EQ(page->m_pDetection->m_MasterMeanX, 10.0);
+    EXPECT_DOUBLE_EQ(page->m_pDetection->m_MasterMeanY, 20.0);
     FromModule(Vector(kMaster, 42, 20));
-    EXPECT_DOUBLE_EQ(page->m_MasterMeanX, 11.0);
-    EXPECT_EQ(page->m_nMasterIndex, 1);
-    EXPECT_EQ(page->m_nLastX, 42);
+    EXPECT_DOUBLE_EQ(page->m_pDetection->m_MasterMeanX, 11.0);
+    EXPECT_EQ(page->m_pDetection->m_nMasterIndex, 1);
+    EXPECT_EQ(page->m_pDetection->m_nLastX, 42);
 }
 
 TEST_F(ModuleTraffic, RotationDirectionAndAngleOfTheMean)
@@ -96,9 +96,9 @@ TEST_F(ModuleTraffic, RotationDirectionAndAngleOfTheMean)
     } cases[] = {{0, -100, 0, 0.0}, {1, -100, 0, 180.0}, {1, 0, -1, 270.0}, {0, 5, 5, 135.0}};
     for (const auto& c : cases) {
         page->m_pSet->Data().m_RotationDir.SetValue(static_cast<uint32_t>(c.rotation));
-        page->m_nMasterSamples = 0;
+        page->m_pDetection->m_nMasterSamples = 0;
         FromModule(Vector(kMaster, c.x, c.y));
-        EXPECT_DOUBLE_EQ(page->m_MasterAngle, c.angle) << c.rotation << " " << c.x << " " << c.y;
+        EXPECT_DOUBLE_EQ(page->m_pDetection->m_MasterAngle, c.angle) << c.rotation << " " << c.x << " " << c.y;
     }
 }
 
@@ -106,13 +106,13 @@ TEST_F(ModuleTraffic, MeasuringStepsEnableTheStoreKeyAfterMoreThan32Samples)
 {
     StartPage(true);
     page->m_nStep = 7;
-    page->m_nMasterSamples = 0;
-    page->m_nSlaveSamples = 0;
+    page->m_pDetection->m_nMasterSamples = 0;
+    page->m_pDetection->m_nSlaveSamples = 0;
     for (int i = 0; i < 33; ++i)
         ASSERT_TRUE(sim.SendTelegram(Vector(kMaster, 1, 1)));
     for (int i = 0; i < 32; ++i)
         ASSERT_TRUE(sim.SendTelegram(Vector(kSlave, 1, 1)));
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_nSlaveSamples == 32; }));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_pDetection->m_nSlaveSamples == 32; }));
     EXPECT_EQ(page->GetKeyMask(), 160u) << "the slave has only 32";
     FromModule(Vector(kSlave, 1, 1));
     EXPECT_EQ(page->GetKeyMask(), 224u);
@@ -127,15 +127,15 @@ TEST_F(ModuleTraffic, MeasuringStepsEnableTheStoreKeyAfterMoreThan32Samples)
 TEST_F(ModuleTraffic, SpeedOfTheSlaveAndTelegramsOfOtherSendersAreNotTaken)
 {
     StartPage(true);
-    const int speed = page->m_nCurrentRPM;
-    const int samples = page->m_nMasterSamples;
+    const int speed = page->m_pDetection->m_nCurrentRPM;
+    const int samples = page->m_pDetection->m_nMasterSamples;
     ASSERT_TRUE(sim.SendTelegram({0x1C, kSlave, kPc, 0x61, 0x1E}));
     ASSERT_TRUE(sim.SendTelegram(Vector(7, 500, 500)));
     ASSERT_TRUE(sim.SendTelegram(SetTelegram(7, {1, 0, 3, 0x10})));
     ASSERT_TRUE(sim.SendTelegram(Vector(kMaster, 3, 4)));
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_nMasterSamples == samples + 1; }));
-    EXPECT_EQ(page->m_nCurrentRPM, speed);
-    EXPECT_EQ(page->m_nLastX, -3) << "the other sender's vector was taken";
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_pDetection->m_nMasterSamples == samples + 1; }));
+    EXPECT_EQ(page->m_pDetection->m_nCurrentRPM, speed);
+    EXPECT_EQ(page->m_pDetection->m_nLastX, -3) << "the other sender's vector was taken";
     EXPECT_FALSE(page->m_bTerminated) << "the other sender's set was taken";
     EXPECT_EQ(page->m_bSetChanged, 0);
 }
@@ -143,7 +143,7 @@ TEST_F(ModuleTraffic, SpeedOfTheSlaveAndTelegramsOfOtherSendersAreNotTaken)
 TEST_F(ModuleTraffic, ShortTelegramsAreOnlyHandedBack)
 {
     StartPage(false);
-    const uint16_t status = page->m_nModuleStatus;
+    const uint16_t status = page->m_pDetection->m_nModuleStatus;
     Bytes shortSet = SetTelegram(kMaster, {1, 0, 3, 0x10});
     shortSet.pop_back();
     FromModule(shortSet);
@@ -152,7 +152,7 @@ TEST_F(ModuleTraffic, ShortTelegramsAreOnlyHandedBack)
     FromModule({0x11, kMaster, kPc, 8, 1, 2});
     EXPECT_FALSE(page->m_bTerminated) << "the short set was decoded";
     EXPECT_EQ(page->m_bSetChanged, 0);
-    EXPECT_EQ(page->m_nModuleStatus, status);
+    EXPECT_EQ(page->m_pDetection->m_nModuleStatus, status);
     EXPECT_FALSE(ParentGot(trimpage::kMsgEndPrebalancing));
 }
 
@@ -213,11 +213,11 @@ TEST_F(ModuleTraffic, TheKeyLockDisablesTheTabsAndItsEndSendsTheKeysAgain)
     StartPage(false);
     page->EnableKeys(189);
     FromModule(State(kMaster, 7, 0x80));
-    EXPECT_EQ(page->m_bModuleLocked, 1);
+    EXPECT_EQ(page->m_pDetection->m_bModuleLocked, 1);
     EXPECT_FALSE(page->m_pTabCtrl->IsWindowEnabled());
     view->received.clear();
     FromModule(State(kMaster, 7, 0x00));
-    EXPECT_EQ(page->m_bModuleLocked, 0);
+    EXPECT_EQ(page->m_pDetection->m_bModuleLocked, 0);
     EXPECT_TRUE(page->m_pTabCtrl->IsWindowEnabled());
     EXPECT_TRUE(ParentGot(trimpage::kMsgEnableButtons, 189, 0));
 }
@@ -243,12 +243,12 @@ TEST_F(ModuleTraffic, LeavingTheLockRestartsTheAverage)
 {
     StartPage(false);
     FromModule(State(kMaster, 7, 0, 0, 0x20));
-    EXPECT_EQ(page->m_bInLock, 0);
+    EXPECT_EQ(page->m_pDetection->m_bInLock, 0);
     FromModule(Vector(kMaster, 1, 1));
-    EXPECT_GT(page->m_nMasterSamples, 0);
+    EXPECT_GT(page->m_pDetection->m_nMasterSamples, 0);
     FromModule(State(kMaster, 7, 0, 0, 0));
-    EXPECT_EQ(page->m_bInLock, 1);
-    EXPECT_EQ(page->m_nMasterSamples, 0);
+    EXPECT_EQ(page->m_pDetection->m_bInLock, 1);
+    EXPECT_EQ(page->m_pDetection->m_nMasterSamples, 0);
 }
 
 TEST_F(ModuleTraffic, TheRestoreTelegramGivesBackSpeedInputAndAdaptationOfTheFirstSet)

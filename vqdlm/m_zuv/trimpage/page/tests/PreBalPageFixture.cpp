@@ -71,8 +71,8 @@ void PreBalPageTest::StartPage(bool twoPlanes)
 {
     MakePage(twoPlanes);
     ASSERT_TRUE(pagetest::PumpUntil([&] {
-        return page->m_bMasterSetReceived && page->m_bMasterIdentReceived && page->m_bMasterConfigReceived &&
-               page->m_bSlaveSetReceived && page->m_bSlaveIdentReceived && page->m_bSlaveConfigReceived;
+        return page->m_pLink->m_bMasterSetReceived && page->m_pLink->m_bMasterIdentReceived && page->m_pLink->m_bMasterConfigReceived &&
+               page->m_pLink->m_bSlaveSetReceived && page->m_pLink->m_bSlaveIdentReceived && page->m_pLink->m_bSlaveConfigReceived;
     }));
     Settle();
 }
@@ -142,7 +142,7 @@ void PreBalPageTest::FromModule(const Bytes& telegram)
     ++mark;
     ASSERT_TRUE(sim.SendTelegram(telegram));
     ASSERT_TRUE(sim.SendTelegram({0x1C, kMaster, kPc, static_cast<BYTE>(mark & 0xFF), static_cast<BYTE>(mark >> 8)}));
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_nCurrentRPM == mark; }));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_pDetection->m_nCurrentRPM == mark; }));
 }
 
 }  // namespace trimpagetest

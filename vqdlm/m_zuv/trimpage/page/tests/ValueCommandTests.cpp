@@ -122,7 +122,7 @@ TEST_F(ValueCommands, TheKeyLockDisablesTheParameterAndSetSpins)
     EXPECT_TRUE(page->m_pParamGrid->GetSpin(2)->IsWindowEnabled());
     EXPECT_FALSE(page->m_pParamGrid->GetSpin(0)->IsWindowEnabled()) << "the calibration is not edited with a spin";
     EXPECT_FALSE(page->m_pSetGrid->GetSpin(2)->IsWindowEnabled());
-    page->m_bModuleLocked = 1;
+    page->m_pDetection->m_bModuleLocked = 1;
     page->UpdateControlStates();
     for (int i = 0; i <= 4; ++i)
         EXPECT_FALSE(page->m_pSetGrid->GetSpin(i)->IsWindowEnabled()) << i;

@@ -96,17 +96,17 @@ std::string ProcedurePage::Machine() const
 void ProcedurePage::Start(bool screws, int scaling1, int scaling2)
 {
     CPreBalWindow& page = *m_page;
-    page.m_nMasterAddress = 1;
-    page.m_nSlaveAddress = m_twoPlanes ? 2 : 0;
-    page.m_pMasterIdent->m_articleNumber = "R27500";
-    page.m_pMasterIdent->m_moduleNumber = "11";
-    page.m_pSlaveIdent->m_articleNumber = "R27500";
-    page.m_pSlaveIdent->m_moduleNumber = "12";
-    page.m_pMasterSet->SetRpmInput(1);
-    page.m_pSlaveSet->SetRpmInput(1);
-    page.m_bMasterSetReceived = page.m_bSlaveSetReceived = 1;
-    page.m_bMasterIdentReceived = page.m_bSlaveIdentReceived = 1;
-    page.m_bMasterConfigReceived = page.m_bSlaveConfigReceived = 1;
+    page.m_pLink->m_nMasterAddress = 1;
+    page.m_pLink->m_nSlaveAddress = m_twoPlanes ? 2 : 0;
+    page.m_pLink->m_pMasterIdent->m_articleNumber = "R27500";
+    page.m_pLink->m_pMasterIdent->m_moduleNumber = "11";
+    page.m_pLink->m_pSlaveIdent->m_articleNumber = "R27500";
+    page.m_pLink->m_pSlaveIdent->m_moduleNumber = "12";
+    page.m_pLink->m_pMasterSet->SetRpmInput(1);
+    page.m_pLink->m_pSlaveSet->SetRpmInput(1);
+    page.m_pLink->m_bMasterSetReceived = page.m_pLink->m_bSlaveSetReceived = 1;
+    page.m_pLink->m_bMasterIdentReceived = page.m_pLink->m_bSlaveIdentReceived = 1;
+    page.m_pLink->m_bMasterConfigReceived = page.m_pLink->m_bSlaveConfigReceived = 1;
     page.HandleProcedureEvent(30);
     CPreBalSetData& data = page.m_pSet->Data();
     data.m_CompMethod1.SetValue(screws ? 1 : 0);
@@ -122,7 +122,7 @@ void ProcedurePage::Command(int command)
 
 void ProcedurePage::Speed(int rpm)
 {
-    m_page->m_nCurrentRPM = rpm;
+    m_page->m_pDetection->m_nCurrentRPM = rpm;
     m_page->m_pCurrentRPMGroup->SetRpm(rpm);
     m_page->HandleProcedureEvent(4);
 }
@@ -134,14 +134,14 @@ void ProcedurePage::Measure(cd master, cd slave)
     if (!m_twoPlanes)
         for (int i = 0; i < 32; ++i)
             page.m_pSinglePlaneMath->AddSample(Vec(32.0 * master));
-    page.m_MasterMeanX = master.real();
-    page.m_MasterMeanY = master.imag();
-    page.m_SlaveMeanX = slave.real();
-    page.m_SlaveMeanY = slave.imag();
-    page.m_MasterMagnitude = std::abs(master);
-    page.m_SlaveMagnitude = std::abs(slave);
-    page.m_nMasterSamples += 32;
-    page.m_nSlaveSamples += 32;
+    page.m_pDetection->m_MasterMeanX = master.real();
+    page.m_pDetection->m_MasterMeanY = master.imag();
+    page.m_pDetection->m_SlaveMeanX = slave.real();
+    page.m_pDetection->m_SlaveMeanY = slave.imag();
+    page.m_pDetection->m_MasterMagnitude = std::abs(master);
+    page.m_pDetection->m_SlaveMagnitude = std::abs(slave);
+    page.m_pDetection->m_nMasterSamples += 32;
+    page.m_pDetection->m_nSlaveSamples += 32;
     page.HandleProcedureEvent(5);
 }
 

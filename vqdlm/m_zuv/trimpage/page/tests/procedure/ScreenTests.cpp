@@ -101,8 +101,8 @@ TEST_F(ScreenTest, MeasuredValuesAndPositionCells)
     ProcedurePage p(false);
     p.Start(false);
     CPreBalWindow& page = p.Page();
-    page.m_MasterMagnitude = 12.9;
-    page.m_MasterAngle = 359.7;
+    page.m_pDetection->m_MasterMagnitude = 12.9;
+    page.m_pDetection->m_MasterAngle = 359.7;
     page.ShowUnbalanceValues();
     EXPECT_EQ(page.m_pValueGrid1->GetItemText(1, 1), CString("12 um/s"));
     EXPECT_EQ(page.m_pValueGrid1->GetItemText(2, 1), CString("359 \xC2\xB0"));
@@ -206,7 +206,7 @@ TEST_F(ScreenTest, RebalanceAtStep108OutOfToleranceShowsStopSpindleOfRun3)
     page.m_nCurrentTab = 2;
     page.m_nStep = 108;
     page.m_pCalibratedRPMGroup->SetRpm(1000);
-    page.m_nCurrentRPM = 2000;
+    page.m_pDetection->m_nCurrentRPM = 2000;
     p.Command(5);
     EXPECT_EQ(p.Step(), 100);
     EXPECT_EQ(page.m_pOrderGroup->GetText(), ::GetText("PB_STOP_SPINDLE_TEXT"));

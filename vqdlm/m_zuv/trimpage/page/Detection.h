@@ -1,0 +1,66 @@
+// CPreBalDetection: what the pre-balancing page's balancer modules detect, as the page keeps it:
+// the master's speed, the module's key lock and status bits (lock-in, acceleration pickup,
+// unbalance limit 2), and per plane the unbalance vectors averaged over a ring of the last 32
+// (x and y in the module's units, the angle of the mean in degrees 0 to 360). It also names the
+// warning the status asks for. The telegrams are read by the page window (ModuleTraffic.cpp),
+// which hands the values over here.
+//
+// Thread: the host's user-interface thread. Owned by CPreBalWindow, made with it.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <cstdint>
+
+class CPreBalDetection {
+public:
+    // Places of a ring that the average uses (the rings have room for 100).
+    static constexpr int kRing = 32;
+    // Status bit: the module is out of lock (its vectors are not counted for the slave).
+    static constexpr uint16_t kOutOfLock = 0x20;
+
+    // Takes the key-lock flag of a state telegram; true when it changed.
+    bool TakeLock(bool locked);
+    // Takes the status bits of a state telegram: leaving the out-of-lock state restarts the
+    // master's count.
+    void TakeStatus(uint16_t status);
+    void ClearStatus() { m_nModuleStatus = 0; }
+    bool IsOutOfLock() const { return (m_nModuleStatus & kOutOfLock) != 0; }
+    // The text key of the warning line: over limit, acceleration pickup, out of lock, limit 2 in
+    // this order; null for none.
+    const char* WarningKey(bool overLimit) const;
+
+    // Takes a vector (x already turned by the rotation direction) as the last one and counts it:
+    // the master's always, the slave's only while in lock. True when it was counted.
+    bool CountVector(bool master, int x, int y);
+    // Puts the vector into the plane's ring (the first one counted fills every place) and takes
+    // the mean, its magnitude and angle.
+    void AverageVector(bool master, int x, int y);
+    // More than kRing vectors counted of the master, and with two planes also of the slave.
+    bool EnoughSamples(bool twoPlanes) const;
+    // Every place of both rings 0, both rings start at place 0.
+    void ResetRings();
+
+    int m_nCurrentRPM = 0;  // the master's last speed, 1/min
+    BYTE m_bModuleLocked = 0;
+    uint16_t m_nModuleStatus = 0;
+    int m_bInLock = 0;
+    int m_nMasterSamples = 0;  // vectors counted since the average restarted
+    int m_nSlaveSamples = 0;
+    double m_MasterMeanX = 0.0;
+    double m_MasterMeanY = 0.0;
+    double m_SlaveMeanX = 0.0;
+    double m_SlaveMeanY = 0.0;
+    double m_MasterMagnitude = 0.0;
+    double m_SlaveMagnitude = 0.0;
+    double m_MasterAngle = 0.0;  // degrees, 0 to 360
+    double m_SlaveAngle = 0.0;
+    int m_nLastX = 0;
+    int m_nLastY = 0;
+    int m_MasterX[100] = {};
+    int m_MasterY[100] = {};
+    int m_nMasterIndex = 0;  // next place of the master's ring
+    int m_SlaveX[100] = {};
+    int m_SlaveY[100] = {};
+    int m_nSlaveIndex = 0;
+};
