@@ -33,8 +33,8 @@ int CPreBalWindow::FirstTestRun() const
 
 void CPreBalWindow::SetDisplaysActive(BOOL active)
 {
-    m_pAngleDisplay1->SetActive(active);
-    m_pAngleDisplay2->SetActive(active);
+    m_pViews->m_pAngleDisplay1->SetActive(active);
+    m_pViews->m_pAngleDisplay2->SetActive(active);
 }
 
 void CPreBalWindow::PassTestAnglesAgain()
@@ -42,8 +42,8 @@ void CPreBalWindow::PassTestAnglesAgain()
     if (!IsTwoPlaneSet())
         return;
     if (IsWeightCompensation())
-        TwoPlaneCalculateTransformationMatrixFromDrawAngles(m_pAngleDisplay1->GetAngle1(), m_pAngleDisplay1->GetAngle2(),
-                                                            m_pAngleDisplay2->GetAngle1(), m_pAngleDisplay2->GetAngle2());
+        TwoPlaneCalculateTransformationMatrixFromDrawAngles(m_pViews->m_pAngleDisplay1->GetAngle1(), m_pViews->m_pAngleDisplay1->GetAngle2(),
+                                                            m_pViews->m_pAngleDisplay2->GetAngle1(), m_pViews->m_pAngleDisplay2->GetAngle2());
     else
         m_pCalculations->ResetTransformations();
 }
@@ -155,8 +155,8 @@ void CPreBalWindow::HandleCalibrationStep(int event)
             if (twoPlanes)
                 SetDisplaysActive(FALSE);
             if (first) {
-                m_MassAngles(0, 0) = m_pAngleDisplay1->GetAngle1();
-                m_MassAngles(1, 0) = m_pAngleDisplay1->GetAngle2();
+                m_MassAngles(0, 0) = m_pViews->m_pAngleDisplay1->GetAngle1();
+                m_MassAngles(1, 0) = m_pViews->m_pAngleDisplay1->GetAngle2();
                 if (twoPlanes)
                     SetTwoPlaneCurrentAngles(m_MassAngles(0, 0), m_MassAngles(1, 0), m_MassAngles(2, 0),
                                              m_MassAngles(3, 0));
@@ -230,16 +230,16 @@ void CPreBalWindow::HandleCalibrationStep(int event)
             ShowCheckRunValues();
         } else if (event == kEventOK) {
             m_pSet->MarkCalibratedNow();
-            m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), TRUE);
+            m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), TRUE);
             m_nStep = 1;
             ReturnToParameterTab();
             UpdateValues(-1);
         } else if (event == kEventRebalance) {
             m_pSet->MarkCalibratedNow();
             m_pSet->Save();
-            m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), TRUE);
+            m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), TRUE);
             m_nCurrentTab = 2;
-            m_pTabCtrl->SetCurSel(2);
+            m_pViews->m_pTabCtrl->SetCurSel(2);
             ContinueRebalancing(4, 4);
         }
         break;

@@ -154,7 +154,7 @@ void CPreBalWindow::MemoUnbalanceValues(int n)
                 math::matrix<double> angles;
                 math::matrix<double> weights;
                 SearchScrews(plane, Rows(ua, plane == 1 ? 0 : 2), angles, weights);
-                (plane == 1 ? m_pScrewDisplay1 : m_pScrewDisplay2)->SetScrews(angles, weights);
+                (plane == 1 ? m_pViews->m_pScrewDisplay1 : m_pViews->m_pScrewDisplay2)->SetScrews(angles, weights);
                 for (std::size_t i = 0; i < 2 && i < angles.RowNo(); ++i) {
                     resultAngles(2 * (plane - 1) + i, 0) = angles(i, 0);
                     resultWeights(2 * (plane - 1) + i, 0) = weights(i, 0);
@@ -205,31 +205,31 @@ int CPreBalWindow::TwoPlaneCalculateWeights()
 void CPreBalWindow::ShowProcedurePositionGrids()
 {
     const bool twoPlanes = IsTwoPlaneSet();
-    m_pPositionGrid1->ShowWindow(SW_SHOW);
-    m_pValueGrid1->ShowWindow(SW_HIDE);
+    m_pViews->m_pPositionGrid1->ShowWindow(SW_SHOW);
+    m_pViews->m_pValueGrid1->ShowWindow(SW_HIDE);
     if (twoPlanes) {
-        m_pPlaneLabel1->ShowWindow(SW_SHOW);
-        m_pPlaneLabel2->ShowWindow(SW_SHOW);
-        m_pPositionGrid2->ShowWindow(SW_SHOW);
-        m_pValueGrid2->ShowWindow(SW_HIDE);
+        m_pViews->m_pPlaneLabel1->ShowWindow(SW_SHOW);
+        m_pViews->m_pPlaneLabel2->ShowWindow(SW_SHOW);
+        m_pViews->m_pPositionGrid2->ShowWindow(SW_SHOW);
+        m_pViews->m_pValueGrid2->ShowWindow(SW_HIDE);
     }
     ShowSpeedGroups();
-    m_pWarnGroup->SetWarning("");
+    m_pViews->m_pWarnGroup->SetWarning("");
     Invalidate();
 }
 
 void CPreBalWindow::ShowCorrectionDisplays(int n, bool screws)
 {
     if (n == 4) {
-        m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
-        m_pArrowCursor->Show(SW_SHOW);
+        m_pViews->m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
+        m_pViews->m_pArrowCursor->Show(SW_SHOW);
     } else {
-        m_pArrowCursor->Show(SW_HIDE);
+        m_pViews->m_pArrowCursor->Show(SW_HIDE);
     }
     SetRunTitle(n);
-    m_pOrderGroup->SetText(::GetText(CorrectionInstructionKey(n, screws)));
-    CWnd* const angles[2] = {m_pAngleDisplay1.get(), m_pAngleDisplay2.get()};
-    CWnd* const screwDisplays[2] = {m_pScrewDisplay1.get(), m_pScrewDisplay2.get()};
+    m_pViews->m_pOrderGroup->SetText(::GetText(CorrectionInstructionKey(n, screws)));
+    CWnd* const angles[2] = {m_pViews->m_pAngleDisplay1.get(), m_pViews->m_pAngleDisplay2.get()};
+    CWnd* const screwDisplays[2] = {m_pViews->m_pScrewDisplay1.get(), m_pViews->m_pScrewDisplay2.get()};
     CWnd* const* shown = screws ? screwDisplays : angles;
     CWnd* const* hidden = screws ? angles : screwDisplays;
     hidden[0]->ShowWindow(SW_HIDE);
@@ -260,13 +260,13 @@ void CPreBalWindow::SetupMoveWeightsToIndicatedPosition(int n)
             m_pSinglePlaneMath->SetTestWeightAngles(plane1);
         }
     } else if (n == 22) {
-        m_pAngleDisplay1->GetAngles(plane1);
+        m_pViews->m_pAngleDisplay1->GetAngles(plane1);
         plane2 = Angles(0, 120);
         m_pCalculations->SetTestWeightAngles(1, 0, 120);
         TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@5 called with Angles %d %d", 0, 120);
     } else if (n == 0) {
-        m_pAngleDisplay1->GetAngles(plane1);
-        m_pAngleDisplay2->GetAngles(plane2);
+        m_pViews->m_pAngleDisplay1->GetAngles(plane1);
+        m_pViews->m_pAngleDisplay2->GetAngles(plane2);
     } else {
         math::matrix<int> stored;
         m_pSet->GetWeightPositions(stored);
@@ -282,15 +282,15 @@ void CPreBalWindow::SetupMoveWeightsToIndicatedPosition(int n)
         m_pCalculations->GetWeightAngles(1, angles);
         plane2 = Angles(angles[0], angles[1]);
     }
-    m_pAngleDisplay1->SetAngles(plane1);
+    m_pViews->m_pAngleDisplay1->SetAngles(plane1);
     ShowPlane1Positions(plane1);
     if (twoPlanes) {
-        m_pAngleDisplay2->SetAngles(plane2);
+        m_pViews->m_pAngleDisplay2->SetAngles(plane2);
         ShowPlane2Positions(plane2);
     }
     ShowCorrectionDisplays(n, false);
-    m_pAngleDisplay1->Invalidate();
-    m_pAngleDisplay2->Invalidate();
+    m_pViews->m_pAngleDisplay1->Invalidate();
+    m_pViews->m_pAngleDisplay2->Invalidate();
     ShowProcedurePositionGrids();
 }
 
@@ -298,15 +298,15 @@ void CPreBalWindow::SetupMoveScrewsToIndicatedPosition(int n)
 {
     const bool twoPlanes = IsTwoPlaneSet();
     const CPreBalSetData& data = m_pSet->Data();
-    m_pScrewDisplay1->SetRotationDirection(static_cast<BYTE>(data.m_RotationDir.GetValue()));
-    m_pScrewDisplay1->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir1.GetValue()));
-    m_pScrewDisplay1->m_nNumberOfScrews = static_cast<int>(data.m_Screws1.GetValue());
-    m_pScrewDisplay1->m_nNumberOfHoles = static_cast<int>(data.m_Holes1.GetValue());
-    m_pScrewDisplay1->SetRadius(static_cast<int>(data.m_Radius1.GetValue()));
-    m_pScrewDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
-    m_pScrewDisplay2->m_nNumberOfScrews = static_cast<int>(data.m_Screws2.GetValue());
-    m_pScrewDisplay2->m_nNumberOfHoles = static_cast<int>(data.m_Holes2.GetValue());
-    m_pScrewDisplay2->SetRadius(static_cast<int>(data.m_Radius2.GetValue()));
+    m_pViews->m_pScrewDisplay1->SetRotationDirection(static_cast<BYTE>(data.m_RotationDir.GetValue()));
+    m_pViews->m_pScrewDisplay1->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir1.GetValue()));
+    m_pViews->m_pScrewDisplay1->m_nNumberOfScrews = static_cast<int>(data.m_Screws1.GetValue());
+    m_pViews->m_pScrewDisplay1->m_nNumberOfHoles = static_cast<int>(data.m_Holes1.GetValue());
+    m_pViews->m_pScrewDisplay1->SetRadius(static_cast<int>(data.m_Radius1.GetValue()));
+    m_pViews->m_pScrewDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
+    m_pViews->m_pScrewDisplay2->m_nNumberOfScrews = static_cast<int>(data.m_Screws2.GetValue());
+    m_pViews->m_pScrewDisplay2->m_nNumberOfHoles = static_cast<int>(data.m_Holes2.GetValue());
+    m_pViews->m_pScrewDisplay2->SetRadius(static_cast<int>(data.m_Radius2.GetValue()));
 
     math::matrix<double> angles1;
     math::matrix<double> weights1;
@@ -332,21 +332,21 @@ void CPreBalWindow::SetupMoveScrewsToIndicatedPosition(int n)
     } else {
         m_pScrewSearch->GetResult(angles1, weights1);
     }
-    m_pScrewDisplay1->SetScrews(angles1, weights1);
-    ShowScrewPositions(m_pPositionGrid1.get(), n, angles1, weights1);
+    m_pViews->m_pScrewDisplay1->SetScrews(angles1, weights1);
+    ShowScrewPositions(m_pViews->m_pPositionGrid1.get(), n, angles1, weights1);
     if (twoPlanes) {
-        m_pScrewDisplay2->SetScrews(angles2, weights2);
-        ShowScrewPositions(m_pPositionGrid2.get(), n, angles2, weights2);
+        m_pViews->m_pScrewDisplay2->SetScrews(angles2, weights2);
+        ShowScrewPositions(m_pViews->m_pPositionGrid2.get(), n, angles2, weights2);
     }
     ShowCorrectionDisplays(n, true);
     if (twoPlanes && ShownStep(n) == 3) {
         math::matrix<double> shownAngles;
         math::matrix<double> shownWeights;
-        m_pScrewDisplay1->GetScrews(shownAngles, shownWeights);
-        ShowScrewPositions(m_pPositionGrid1.get(), n, shownAngles, shownWeights);
+        m_pViews->m_pScrewDisplay1->GetScrews(shownAngles, shownWeights);
+        ShowScrewPositions(m_pViews->m_pPositionGrid1.get(), n, shownAngles, shownWeights);
     }
-    m_pScrewDisplay1->Invalidate();
-    m_pScrewDisplay2->Invalidate();
+    m_pViews->m_pScrewDisplay1->Invalidate();
+    m_pViews->m_pScrewDisplay2->Invalidate();
     ShowProcedurePositionGrids();
 }
 
@@ -357,7 +357,7 @@ void CPreBalWindow::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const 
         return;
     const CPreBalSetData& data = m_pSet->Data();
     const int holes = static_cast<int>(
-        (grid == m_pPositionGrid2.get() ? data.m_Holes2 : data.m_Holes1).GetValue());
+        (grid == m_pViews->m_pPositionGrid2.get() ? data.m_Holes2 : data.m_Holes1).GetValue());
     const int shown = ScrewsShown(n);
     for (int i = 0; i < shown && static_cast<std::size_t>(i) < angles.RowNo(); ++i) {
         if (angles(i, 0) == -1.0) {
@@ -376,8 +376,8 @@ void CPreBalWindow::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const 
 void CPreBalWindow::MoveWeights(int event, int plane)
 {
     const bool second = plane == 2;
-    CAngleDisplay* display = second ? m_pAngleDisplay2.get() : m_pAngleDisplay1.get();
-    CDisplayOnlyGridCtrl* grid = second ? m_pPositionGrid2.get() : m_pPositionGrid1.get();
+    CAngleDisplay* display = second ? m_pViews->m_pAngleDisplay2.get() : m_pViews->m_pAngleDisplay1.get();
+    CDisplayOnlyGridCtrl* grid = second ? m_pViews->m_pPositionGrid2.get() : m_pViews->m_pPositionGrid1.get();
     const CPreBalSetData& data = m_pSet->Data();
     const int scaling = static_cast<int>((second ? data.m_ScalingDir2 : data.m_ScalingDir1).GetValue());
     int first = display->GetAngle1();
@@ -415,7 +415,7 @@ void CPreBalWindow::ShowScrewCorrection()
         math::matrix<double> angles;
         math::matrix<double> weights;
         SearchScrews(plane, Rows(ua, plane == 1 ? 0 : 2), angles, weights);
-        CScrewDisplay* display = plane == 1 ? m_pScrewDisplay1.get() : m_pScrewDisplay2.get();
+        CScrewDisplay* display = plane == 1 ? m_pViews->m_pScrewDisplay1.get() : m_pViews->m_pScrewDisplay2.get();
         display->SetRadius(static_cast<int>((plane == 1 ? data.m_Radius1 : data.m_Radius2).GetValue()));
         display->SetScaleDirection(static_cast<BYTE>((plane == 1 ? data.m_ScalingDir1 : data.m_ScalingDir2).GetValue()));
         display->SetScrews(angles, weights);
@@ -430,19 +430,19 @@ void CPreBalWindow::ShowScrewCorrection()
 void CPreBalWindow::ShowCompensationGrid()
 {
     if (!IsWeightCompensation()) {
-        m_pScrewGrid->ShowWindow(SW_SHOW);
-        m_pWeightGrid->ShowWindow(SW_HIDE);
+        m_pViews->m_pScrewGrid->ShowWindow(SW_SHOW);
+        m_pViews->m_pWeightGrid->ShowWindow(SW_HIDE);
         PlaceArrowCursor();
         ShowScrewCorrection();
         return;
     }
-    m_pScrewGrid->ShowWindow(SW_HIDE);
-    m_pWeightGrid->ShowWindow(SW_SHOW);
+    m_pViews->m_pScrewGrid->ShowWindow(SW_HIDE);
+    m_pViews->m_pWeightGrid->ShowWindow(SW_SHOW);
     CRect grid;
-    m_pScrewGrid->GetWindowRect(&grid);
+    m_pViews->m_pScrewGrid->GetWindowRect(&grid);
     ScreenToClient(&grid);
-    int rows[2] = {grid.top + m_pScrewGrid->GetRowMidY(1), grid.top + m_pScrewGrid->GetRowMidY(2)};
-    m_pArrowCursor->SetRowPositions(3, rows, IsTwoPlaneSet() ? 2 : 1);
+    int rows[2] = {grid.top + m_pViews->m_pScrewGrid->GetRowMidY(1), grid.top + m_pViews->m_pScrewGrid->GetRowMidY(2)};
+    m_pViews->m_pArrowCursor->SetRowPositions(3, rows, IsTwoPlaneSet() ? 2 : 1);
 }
 
 #undef TP_LEVEL_DEBUG

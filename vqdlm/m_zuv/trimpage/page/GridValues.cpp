@@ -60,35 +60,35 @@ void CPreBalWindow::FillGrids(int tab)
 {
     const bool two = IsTwoPlane();
     if (tab == 0) {
-        Cell(*m_pMachineGrid, 0, 0, PlaneLabel("PB_SET_MachineName_TEXT", two, 1));
-        Cell(*m_pSetGrid, 0, 0, ::GetText("PB_SET_Name_TEXT"));
-        Cell(*m_pSetGrid, 1, 0, ::GetText("PB_CALIB_MODE_TEXT"));
-        Cell(*m_pSetGrid, 2, 0, ::GetText("PB_SET_CALIB_DATE"));
-        Cell(*m_pSetGrid, 3, 0, ::GetText("PB_SET_CALIB_TIME"));
+        Cell(*m_pViews->m_pMachineGrid, 0, 0, PlaneLabel("PB_SET_MachineName_TEXT", two, 1));
+        Cell(*m_pViews->m_pSetGrid, 0, 0, ::GetText("PB_SET_Name_TEXT"));
+        Cell(*m_pViews->m_pSetGrid, 1, 0, ::GetText("PB_CALIB_MODE_TEXT"));
+        Cell(*m_pViews->m_pSetGrid, 2, 0, ::GetText("PB_SET_CALIB_DATE"));
+        Cell(*m_pViews->m_pSetGrid, 3, 0, ::GetText("PB_SET_CALIB_TIME"));
         if (two)
-            Cell(*m_pSetGrid, 4, 0, ::GetText("PB_SECOND_PLANE_SLAVE_ID_TEXT") + "; " + Plane(2));
-        for (int col = 0; col < m_pParamGrid->GetColumnCount(); ++col)
-            Cell(*m_pParamGrid, 0, col, CString());
-        Cell(*m_pParamGrid, 1, 0, ::GetText("PB_IS_CALIBRATED_TEXT"));
-        Cell(*m_pParamGrid, 2, 0, ::GetText("PB_CALIBRATED_RPM_TEXT"));
-        Cell(*m_pParamGrid, 3, 0, ::GetText("PB_RPM_TOLERANCE_TEXT"));
-        Cell(*m_pParamGrid, 4, 0, ::GetText("PB_UNBAL_TOLERANCE_TEXT"));
-        Cell(*m_pParamGrid, 5, 0, PlaneLabel("PB_ROTATION_DIRECTION_TEXT", two, 1));
-        Cell(*m_pParamGrid, 6, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", two, 1));
+            Cell(*m_pViews->m_pSetGrid, 4, 0, ::GetText("PB_SECOND_PLANE_SLAVE_ID_TEXT") + "; " + Plane(2));
+        for (int col = 0; col < m_pViews->m_pParamGrid->GetColumnCount(); ++col)
+            Cell(*m_pViews->m_pParamGrid, 0, col, CString());
+        Cell(*m_pViews->m_pParamGrid, 1, 0, ::GetText("PB_IS_CALIBRATED_TEXT"));
+        Cell(*m_pViews->m_pParamGrid, 2, 0, ::GetText("PB_CALIBRATED_RPM_TEXT"));
+        Cell(*m_pViews->m_pParamGrid, 3, 0, ::GetText("PB_RPM_TOLERANCE_TEXT"));
+        Cell(*m_pViews->m_pParamGrid, 4, 0, ::GetText("PB_UNBAL_TOLERANCE_TEXT"));
+        Cell(*m_pViews->m_pParamGrid, 5, 0, PlaneLabel("PB_ROTATION_DIRECTION_TEXT", two, 1));
+        Cell(*m_pViews->m_pParamGrid, 6, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", two, 1));
         if (two)
-            Cell(*m_pParamGrid, 7, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", true, 2));
-        Cell(*m_pScrewGrid, 1, 0, ::GetText("PB_SCREW_TABLE_TEXT"));
-        Cell(*m_pScrewGrid, 2, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", two, 1));
-        Cell(*m_pScrewGrid, 3, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", two, 1));
+            Cell(*m_pViews->m_pParamGrid, 7, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", true, 2));
+        Cell(*m_pViews->m_pScrewGrid, 1, 0, ::GetText("PB_SCREW_TABLE_TEXT"));
+        Cell(*m_pViews->m_pScrewGrid, 2, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", two, 1));
+        Cell(*m_pViews->m_pScrewGrid, 3, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", two, 1));
         if (two) {
-            Cell(*m_pScrewGrid, 4, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", true, 2));
-            Cell(*m_pScrewGrid, 5, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", true, 2));
+            Cell(*m_pViews->m_pScrewGrid, 4, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", true, 2));
+            Cell(*m_pViews->m_pScrewGrid, 5, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", true, 2));
         }
-        Cell(*m_pScrewGrid, two ? 6 : 4, 0, ::GetText("PB_REFERENCE_ELEMENT_TEXT"));
-        Cell(*m_pWeightGrid, 1, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", two, 1));
+        Cell(*m_pViews->m_pScrewGrid, two ? 6 : 4, 0, ::GetText("PB_REFERENCE_ELEMENT_TEXT"));
+        Cell(*m_pViews->m_pWeightGrid, 1, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", two, 1));
         if (two)
-            Cell(*m_pWeightGrid, 2, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", true, 2));
-        Cell(*m_pSetNameGrid, 0, 0, ::GetText("PB_BAL_SET_SaveAsSetNr_TEXT"));
+            Cell(*m_pViews->m_pWeightGrid, 2, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", true, 2));
+        Cell(*m_pViews->m_pSetNameGrid, 0, 0, ::GetText("PB_BAL_SET_SaveAsSetNr_TEXT"));
         return;
     }
 
@@ -103,10 +103,10 @@ void CPreBalWindow::FillGrids(int tab)
         int holes;
     };
     const PlaneGrids planes[2] = {
-        {m_pPositionGrid1.get(), m_pLink->m_pMasterIdent.get(), m_pLink->m_pMasterSet.get(), m_pLink->m_nMasterAddress, m_pAngleDisplay1.get(),
-         m_pScrewDisplay1.get(), static_cast<int>(m_pSet->Data().m_Holes1.GetValue())},
-        {m_pPositionGrid2.get(), m_pLink->m_pSlaveIdent.get(), m_pLink->m_pSlaveSet.get(), m_pLink->m_nSlaveAddress, m_pAngleDisplay2.get(),
-         m_pScrewDisplay2.get(), static_cast<int>(m_pSet->Data().m_Holes2.GetValue())},
+        {m_pViews->m_pPositionGrid1.get(), m_pLink->m_pMasterIdent.get(), m_pLink->m_pMasterSet.get(), m_pLink->m_nMasterAddress, m_pViews->m_pAngleDisplay1.get(),
+         m_pViews->m_pScrewDisplay1.get(), static_cast<int>(m_pSet->Data().m_Holes1.GetValue())},
+        {m_pViews->m_pPositionGrid2.get(), m_pLink->m_pSlaveIdent.get(), m_pLink->m_pSlaveSet.get(), m_pLink->m_nSlaveAddress, m_pViews->m_pAngleDisplay2.get(),
+         m_pViews->m_pScrewDisplay2.get(), static_cast<int>(m_pSet->Data().m_Holes2.GetValue())},
     };
     for (int p = 0; p < (two ? 2 : 1); ++p) {
         const PlaneGrids& plane = planes[p];
@@ -150,14 +150,14 @@ void CPreBalWindow::FillGrids(int tab)
             Cell(grid, 2, s + 1, hole);
         }
     }
-    for (CDisplayOnlyGridCtrl* grid : {m_pValueGrid1.get(), m_pValueGrid2.get()}) {
+    for (CDisplayOnlyGridCtrl* grid : {m_pViews->m_pValueGrid1.get(), m_pViews->m_pValueGrid2.get()}) {
         Cell(*grid, 1, 0, ::GetText("PB_UNBAL_VALUE_TEXT"));
         Cell(*grid, 2, 0, ::GetText("PB_ANGLE_TEXT"));
         Cell(*grid, 0, 1, ::GetText("PB_VALUE_TEXT"));
     }
-    Cell(*m_pParamGrid, 0, 1, ::GetText("PB_WEIGHT2_TEXT"));
-    Cell(*m_pParamGrid, 0, 2, CString());
-    Cell(*m_pParamGrid, 0, 3, ::GetText("PB_ANGLE_TEXT"));
+    Cell(*m_pViews->m_pParamGrid, 0, 1, ::GetText("PB_WEIGHT2_TEXT"));
+    Cell(*m_pViews->m_pParamGrid, 0, 2, CString());
+    Cell(*m_pViews->m_pParamGrid, 0, 3, ::GetText("PB_ANGLE_TEXT"));
 }
 
 void CPreBalWindow::UpdateValues(int row)
@@ -167,28 +167,28 @@ void CPreBalWindow::UpdateValues(int row)
     const auto paramRow = [&](int r) {
         switch (r) {
         case 1:
-            ValueRow(*m_pParamGrid, 1, d.m_Calibrated, true);
+            ValueRow(*m_pViews->m_pParamGrid, 1, d.m_Calibrated, true);
             break;
         case 2:
-            ValueRow(*m_pParamGrid, 2, d.m_CalibratedRPM, true);
+            ValueRow(*m_pViews->m_pParamGrid, 2, d.m_CalibratedRPM, true);
             if (d.m_Calibrated.GetValue() != 1)
-                Cell(*m_pParamGrid, 2, 1, "--");
+                Cell(*m_pViews->m_pParamGrid, 2, 1, "--");
             break;
         case 3:
-            ValueRow(*m_pParamGrid, 3, d.m_RPMTolerance, true);
+            ValueRow(*m_pViews->m_pParamGrid, 3, d.m_RPMTolerance, true);
             break;
         case 4:
-            ValueRow(*m_pParamGrid, 4, d.m_TargetUnbalance, true);
+            ValueRow(*m_pViews->m_pParamGrid, 4, d.m_TargetUnbalance, true);
             break;
         case 5:
-            ValueRow(*m_pParamGrid, 5, d.m_RotationDir, true);
+            ValueRow(*m_pViews->m_pParamGrid, 5, d.m_RotationDir, true);
             break;
         case 6:
-            ValueRow(*m_pParamGrid, 6, d.m_SensorAdaptation1, true);
+            ValueRow(*m_pViews->m_pParamGrid, 6, d.m_SensorAdaptation1, true);
             break;
         case 7:
             if (two)
-                ValueRow(*m_pParamGrid, 7, d.m_SensorAdaptation2, true);
+                ValueRow(*m_pViews->m_pParamGrid, 7, d.m_SensorAdaptation2, true);
             break;
         default:
             break;
@@ -196,7 +196,7 @@ void CPreBalWindow::UpdateValues(int row)
     };
     if (row >= 0 && row <= 7) {
         paramRow(row + 1);
-        m_pParamGrid->Invalidate();
+        m_pViews->m_pParamGrid->Invalidate();
         return;
     }
     if (row != -1)
@@ -206,15 +206,15 @@ void CPreBalWindow::UpdateValues(int row)
         return;
     }
 
-    Cell(*m_pMachineGrid, 0, 1,
+    Cell(*m_pViews->m_pMachineGrid, 0, 1,
          m_pLink->m_pMasterIdent->m_articleNumber + "-" + m_pLink->m_pMasterIdent->m_moduleNumber +
              ModuleTitleSuffix(*m_pLink->m_pMasterIdent, m_pLink->m_nMasterAddress));
-    Cell(*m_pSetGrid, 0, 1, d.m_strName);
-    Cell(*m_pSetGrid, 1, 1, d.m_CompMethod1.FormatValue());
-    Cell(*m_pSetGrid, 2, 1, d.m_strCalibDate);
-    Cell(*m_pSetGrid, 3, 1, d.m_strCalibTime);
+    Cell(*m_pViews->m_pSetGrid, 0, 1, d.m_strName);
+    Cell(*m_pViews->m_pSetGrid, 1, 1, d.m_CompMethod1.FormatValue());
+    Cell(*m_pViews->m_pSetGrid, 2, 1, d.m_strCalibDate);
+    Cell(*m_pViews->m_pSetGrid, 3, 1, d.m_strCalibTime);
     if (two)
-        Cell(*m_pSetGrid, 4, 1,
+        Cell(*m_pViews->m_pSetGrid, 4, 1,
              m_pLink->m_pSlaveIdent->m_articleNumber + "-" + m_pLink->m_pSlaveIdent->m_moduleNumber +
                  ModuleTitleSuffix(*m_pLink->m_pSlaveIdent, m_pLink->m_nSlaveAddress));
     for (int r = 1; r <= 7; ++r)
@@ -228,23 +228,23 @@ void CPreBalWindow::UpdateValues(int row)
         table = tables.GetAt(tables.GetSize() - 1);
     else if (tables.GetSize() == 0)
         table = "<Screw Table Name>";
-    Cell(*m_pScrewGrid, 1, 1, table);
-    Cell(*m_pScrewGrid, 1, 3, "--");
-    ValueRow(*m_pScrewGrid, 2, d.m_Holes1, false);
-    Cell(*m_pScrewGrid, 2, 3, "--");
-    ValueRow(*m_pScrewGrid, 3, d.m_Radius1, true);
+    Cell(*m_pViews->m_pScrewGrid, 1, 1, table);
+    Cell(*m_pViews->m_pScrewGrid, 1, 3, "--");
+    ValueRow(*m_pViews->m_pScrewGrid, 2, d.m_Holes1, false);
+    Cell(*m_pViews->m_pScrewGrid, 2, 3, "--");
+    ValueRow(*m_pViews->m_pScrewGrid, 3, d.m_Radius1, true);
     if (two) {
-        ValueRow(*m_pScrewGrid, 4, d.m_Holes2, false);
-        Cell(*m_pScrewGrid, 4, 3, "--");
-        ValueRow(*m_pScrewGrid, 5, d.m_Radius2, true);
+        ValueRow(*m_pViews->m_pScrewGrid, 4, d.m_Holes2, false);
+        Cell(*m_pViews->m_pScrewGrid, 4, 3, "--");
+        ValueRow(*m_pViews->m_pScrewGrid, 5, d.m_Radius2, true);
     }
     const int reference = two ? 6 : 4;
-    Cell(*m_pScrewGrid, reference, 1, m_pSet->GetScrewWeightText());
-    Cell(*m_pScrewGrid, reference, 3, "g");
-    ValueRow(*m_pWeightGrid, 1, d.m_ScalingDir1, true);
+    Cell(*m_pViews->m_pScrewGrid, reference, 1, m_pSet->GetScrewWeightText());
+    Cell(*m_pViews->m_pScrewGrid, reference, 3, "g");
+    ValueRow(*m_pViews->m_pWeightGrid, 1, d.m_ScalingDir1, true);
     if (two)
-        ValueRow(*m_pWeightGrid, 2, d.m_ScalingDir2, true);
-    Cell(*m_pSetNameGrid, 0, 1, d.m_strName);
+        ValueRow(*m_pViews->m_pWeightGrid, 2, d.m_ScalingDir2, true);
+    Cell(*m_pViews->m_pSetNameGrid, 0, 1, d.m_strName);
 
     // Label and value cells of the editable rows.
     const auto editable = [this](CGridCtrl& grid, int first, int last) {
@@ -253,58 +253,58 @@ void CPreBalWindow::UpdateValues(int row)
             grid.SetItemBkColour(r, 1, m_clrWindow);
         }
     };
-    editable(*m_pParamGrid, 3, 5);
-    editable(*m_pSetGrid, 0, 1);
-    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(m_pMachineGrid.get()), static_cast<CGridCtrl*>(m_pSetGrid.get()),
-                            static_cast<CGridCtrl*>(m_pParamGrid.get()), static_cast<CGridCtrl*>(m_pScrewGrid.get()),
-                            static_cast<CGridCtrl*>(m_pWeightGrid.get()), static_cast<CGridCtrl*>(m_pSetNameGrid.get())})
+    editable(*m_pViews->m_pParamGrid, 3, 5);
+    editable(*m_pViews->m_pSetGrid, 0, 1);
+    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(m_pViews->m_pMachineGrid.get()), static_cast<CGridCtrl*>(m_pViews->m_pSetGrid.get()),
+                            static_cast<CGridCtrl*>(m_pViews->m_pParamGrid.get()), static_cast<CGridCtrl*>(m_pViews->m_pScrewGrid.get()),
+                            static_cast<CGridCtrl*>(m_pViews->m_pWeightGrid.get()), static_cast<CGridCtrl*>(m_pViews->m_pSetNameGrid.get())})
         grid->Invalidate();
 }
 
 void CPreBalWindow::UpdateControlStates()
 {
-    if (m_pTabCtrl->GetSafeHwnd() == nullptr)
+    if (m_pViews->m_pTabCtrl->GetSafeHwnd() == nullptr)
         return;
     const bool two = IsTwoPlane();
     const BOOL calibrated = m_pSet->Data().m_Calibrated.GetValue() == 1;
-    m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), calibrated);
-    if (m_nCurrentTab < m_pTabCtrl->GetItemCount())
-        m_pTabCtrl->SetCurSel(m_nCurrentTab);
+    m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), calibrated);
+    if (m_nCurrentTab < m_pViews->m_pTabCtrl->GetItemCount())
+        m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
 
-    m_pMachineGrid->ShowSpins(SW_SHOW, 0, 1);
-    m_pSetNameGrid->ShowSpins(SW_SHOW, 0, 1);
-    m_pParamGrid->ShowSpins(SW_SHOW, 0, two ? 7 : 6);
-    m_pSetGrid->ShowSpins(SW_SHOW, 0, two ? 5 : 4);
+    m_pViews->m_pMachineGrid->ShowSpins(SW_SHOW, 0, 1);
+    m_pViews->m_pSetNameGrid->ShowSpins(SW_SHOW, 0, 1);
+    m_pViews->m_pParamGrid->ShowSpins(SW_SHOW, 0, two ? 7 : 6);
+    m_pViews->m_pSetGrid->ShowSpins(SW_SHOW, 0, two ? 5 : 4);
     if (IsWeightCompensation()) {
-        m_pWeightGrid->ShowSpins(SW_SHOW, 0, two ? 2 : 1);
-        m_pScrewGrid->ShowSpins(SW_HIDE, 0, 0);
+        m_pViews->m_pWeightGrid->ShowSpins(SW_SHOW, 0, two ? 2 : 1);
+        m_pViews->m_pScrewGrid->ShowSpins(SW_HIDE, 0, 0);
     } else {
-        m_pScrewGrid->ShowSpins(SW_SHOW, 0, two ? 6 : 4);
-        m_pWeightGrid->ShowSpins(SW_HIDE, 0, 0);
+        m_pViews->m_pScrewGrid->ShowSpins(SW_SHOW, 0, two ? 6 : 4);
+        m_pViews->m_pWeightGrid->ShowSpins(SW_HIDE, 0, 0);
     }
 
     if (m_pDetection->m_bModuleLocked != 0) {
         for (int i = 0; i <= 7; ++i)
-            m_pParamGrid->EnableSpin(FALSE, i);
-        m_pSetNameGrid->EnableSpins(FALSE);
+            m_pViews->m_pParamGrid->EnableSpin(FALSE, i);
+        m_pViews->m_pSetNameGrid->EnableSpins(FALSE);
         for (int i = 0; i <= 4; ++i)
-            m_pSetGrid->EnableSpin(FALSE, i);
-        m_pTabCtrl->EnableWindow(FALSE);
+            m_pViews->m_pSetGrid->EnableSpin(FALSE, i);
+        m_pViews->m_pTabCtrl->EnableWindow(FALSE);
         return;
     }
     // Calibration, calibrated speed and the sensor adaptations are not edited with the spins.
     for (int i = 0; i <= 7; ++i)
-        m_pParamGrid->EnableSpin(i != 0 && i != 1 && i != 5 && i != 6, i);
-    m_pSetNameGrid->EnableSpins(TRUE);
+        m_pViews->m_pParamGrid->EnableSpin(i != 0 && i != 1 && i != 5 && i != 6, i);
+    m_pViews->m_pSetNameGrid->EnableSpins(TRUE);
     for (int i = 0; i <= 3; ++i)
-        m_pSetGrid->EnableSpin(i <= 1, i);
-    m_pTabCtrl->EnableWindow(TRUE);
+        m_pViews->m_pSetGrid->EnableSpin(i <= 1, i);
+    m_pViews->m_pTabCtrl->EnableWindow(TRUE);
 }
 
 void CPreBalWindow::StartTab()
 {
-    m_pTabCtrl->SetCurSel(m_nCurrentTab);
-    m_pTabCtrl->SetCurrentIndex(m_nCurrentTab);
+    m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
+    m_pViews->m_pTabCtrl->SetCurrentIndex(m_nCurrentTab);
     EnterTab();
     if (m_nCurrentTab == 0) {
         UpdateValues(-1);
@@ -318,7 +318,7 @@ void CPreBalWindow::OnTabSelChange(NMHDR* /*header*/, LRESULT* result)
     *result = 0;
     if (m_bTerminated != 0)
         return;
-    const int selected = m_pTabCtrl->GetCurSel();
+    const int selected = m_pViews->m_pTabCtrl->GetCurSel();
     if (m_nCurrentTab == 0 && selected != 0)
         QuerySaveParameters();
     m_nCurrentTab = selected;
@@ -337,8 +337,8 @@ void CPreBalWindow::QuerySaveParameters()
         return;
     }
     m_pSet->ReloadSet();
-    m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), m_pSet->Data().m_Calibrated.GetValue() == 1);
-    m_pTabCtrl->SetCurSel(m_nCurrentTab);
+    m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), m_pSet->Data().m_Calibrated.GetValue() == 1);
+    m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
 }
 
 void CPreBalWindow::OnTabSelected()
@@ -346,17 +346,17 @@ void CPreBalWindow::OnTabSelected()
     switch (m_nCurrentTab) {
     case 0:
         m_bModified = 0;
-        m_pArrowCursor->Show(SW_SHOW);
+        m_pViews->m_pArrowCursor->Show(SW_SHOW);
         HandleProcedureEvent(24);
         break;
     case 1:
-        m_pArrowCursor->Show(SW_HIDE);
+        m_pViews->m_pArrowCursor->Show(SW_HIDE);
         HandleProcedureEvent(25);
         break;
     case 2:
-        m_pAngleDisplay1->SetActive(FALSE);
-        m_pAngleDisplay2->SetActive(FALSE);
-        m_pArrowCursor->Show(IsTwoPlane() ? SW_HIDE : SW_SHOW);
+        m_pViews->m_pAngleDisplay1->SetActive(FALSE);
+        m_pViews->m_pAngleDisplay2->SetActive(FALSE);
+        m_pViews->m_pArrowCursor->Show(IsTwoPlane() ? SW_HIDE : SW_SHOW);
         m_nSelectedRow = 0;
         HandleProcedureEvent(26);
         break;
@@ -371,32 +371,12 @@ void CPreBalWindow::OnTabSelected()
 
 CGridCtrl* CPreBalWindow::GetGridByKind(int kind) const
 {
-    switch (kind) {
-    case 0:
-        return m_pMachineGrid.get();
-    case 1:
-        return m_pSetGrid.get();
-    case 2:
-        return m_pParamGrid.get();
-    case 3:
-        return IsWeightCompensation() ? static_cast<CGridCtrl*>(m_pWeightGrid.get()) : m_pScrewGrid.get();
-    case 4:
-        return m_pSetNameGrid.get();
-    default:
-        return nullptr;
-    }
+    return m_pViews->GetGridByKind(kind, IsWeightCompensation());
 }
 
 void CPreBalWindow::PlaceArrowCursor()
 {
-    const int rows = IsTwoPlane() ? 6 : 4;
-    CRect frame;
-    m_pScrewGrid->GetWindowRect(&frame);
-    ScreenToClient(&frame);
-    int y[8] = {};
-    for (int r = 0; r < rows; ++r)
-        y[r] = m_pScrewGrid->GetRowMidY(r + 1) + frame.top;
-    m_pArrowCursor->SetRowPositions(3, y, rows);
+    m_pViews->PlaceArrowCursor(*this, IsTwoPlane());
 }
 
 void CPreBalWindow::ResetCalibration()
@@ -405,7 +385,7 @@ void CPreBalWindow::ResetCalibration()
         return;
     m_pSet->Data().m_Calibrated.SetValue(0);
     UpdateValues(0);
-    m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), FALSE);
-    if (m_nCurrentTab < m_pTabCtrl->GetItemCount())
-        m_pTabCtrl->SetCurSel(m_nCurrentTab);
+    m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), FALSE);
+    if (m_nCurrentTab < m_pViews->m_pTabCtrl->GetItemCount())
+        m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
 }

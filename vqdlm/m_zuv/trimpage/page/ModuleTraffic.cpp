@@ -161,7 +161,7 @@ void CPreBalWindow::HandleStateTelegram(const BYTE* t, int length)
 
     if (m_pLink->IsIdentified(sender) && (d[0] & 0x7F) != 7) {
         m_nCurrentTab = 0;
-        m_pTabCtrl->SetCurSel(0);
+        m_pViews->m_pTabCtrl->SetCurSel(0);
         OnTabSelected();
         if (m_pOpenDialog == nullptr)
             SendMessage(trimpage::kMsgEndPrebalancing, 0, 0);
@@ -178,7 +178,7 @@ void CPreBalWindow::HandleSpeedTelegram(const BYTE* t, int length)
     if (length != kSpeedLength || t[3] != kSpeedCommand || t[4] != m_pLink->m_nMasterAddress)
         return;
     m_pDetection->m_nCurrentRPM = t[kData] | (t[kData + 1] << 8);
-    m_pCurrentRPMGroup->SetRpm(m_pDetection->m_nCurrentRPM);
+    m_pViews->m_pCurrentRPMGroup->SetRpm(m_pDetection->m_nCurrentRPM);
     HandleProcedureEvent(4);
 }
 
@@ -228,8 +228,8 @@ void CPreBalWindow::HandleConfigTelegram(const BYTE* t, int length)
         first = m_pLink->TakeIdentification(plane, d);
         if (first && plane == CPreBalModuleLink::Plane::kSlave) {
             const CMBAIdentification& slave = *m_pLink->m_pSlaveIdent;
-            m_pParamGrid->Invalidate();
-            m_pMachineGrid->Invalidate();
+            m_pViews->m_pParamGrid->Invalidate();
+            m_pViews->m_pMachineGrid->Invalidate();
             m_pSet->SetSlaveId(slave.m_articleNumber + "-" + slave.m_moduleNumber);
             StartTab();
             if (m_nCurrentTab == 0)
@@ -253,7 +253,7 @@ void CPreBalWindow::HandleSetTelegram(const BYTE* t, int length)
             HandleProcedureEvent(30);
     } else if (answer == CPreBalModuleLink::SetAnswer::kChanged) {
         m_nCurrentTab = 0;
-        m_pTabCtrl->SetCurSel(0);
+        m_pViews->m_pTabCtrl->SetCurSel(0);
         OnTabSelected();
         m_bSetChanged = 1;
     }
@@ -267,8 +267,8 @@ void CPreBalWindow::CheckSets()
     CSetCheckMutex mutex;
     if (mutex.Existed() || m_nCurrentTab != 0)
         return;
-    m_pParamGrid->Invalidate();
-    m_pMachineGrid->Invalidate();
+    m_pViews->m_pParamGrid->Invalidate();
+    m_pViews->m_pMachineGrid->Invalidate();
     if (m_bSetChanged != 0)
         return;
     StartTab();
@@ -294,5 +294,5 @@ void CPreBalWindow::CheckSets()
 void CPreBalWindow::UpdateWarning(bool overLimit)
 {
     const char* key = m_pDetection->WarningKey(overLimit);
-    m_pWarnGroup->SetWarning(key != nullptr ? ::GetText(key) : CString());
+    m_pViews->m_pWarnGroup->SetWarning(key != nullptr ? ::GetText(key) : CString());
 }

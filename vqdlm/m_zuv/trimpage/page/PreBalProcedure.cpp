@@ -14,20 +14,20 @@ LRESULT CPreBalWindow::OnPrebalCommand(WPARAM wParam, LPARAM /*lParam*/)
     if (command == kCommandJump) {
         if (m_nCurrentTab == 0)
             QuerySaveParameters();
-        if (m_pTabCtrl->GetCurSel() + 1 < m_pTabCtrl->GetItemCount())
+        if (m_pViews->m_pTabCtrl->GetCurSel() + 1 < m_pViews->m_pTabCtrl->GetItemCount())
             ++m_nCurrentTab;
         else
             m_nCurrentTab = 0;
-        m_pTabCtrl->SetCurSel(m_nCurrentTab);
+        m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
         OnTabSelected();
         return 1;
     }
     if (command == kCommandAddScrewRow) {
-        m_pScrewTableAdmin->AddEntry();
+        m_pViews->m_pScrewTableAdmin->AddEntry();
         return 1;
     }
     if (command == kCommandDeleteScrewRow) {
-        m_pScrewTableAdmin->DeleteEntry();
+        m_pViews->m_pScrewTableAdmin->DeleteEntry();
         return 1;
     }
     if (const int event = EventOfCommand(command); event != 0)
@@ -60,7 +60,7 @@ void CPreBalWindow::HandleProcedureEvent(int event)
 
 bool CPreBalWindow::IsSpeedInTolerance() const
 {
-    return InSpeedTolerance(m_pDetection->m_nCurrentRPM, m_pCalibratedRPMGroup->GetRpm(), m_pSet->GetRPMTolerance());
+    return InSpeedTolerance(m_pDetection->m_nCurrentRPM, m_pViews->m_pCalibratedRPMGroup->GetRpm(), m_pSet->GetRPMTolerance());
 }
 
 bool CPreBalWindow::IsTwoPlaneSet() const
@@ -81,15 +81,15 @@ void CPreBalWindow::OpenConfiguration()
 void CPreBalWindow::ReturnToParameterTab()
 {
     m_nCurrentTab = 0;
-    m_pTabCtrl->SetCurSel(0);
+    m_pViews->m_pTabCtrl->SetCurSel(0);
     OnTabSelected();
 }
 
 void CPreBalWindow::EndScrewTableEdit()
 {
-    if (m_nStep == 2 && m_pScrewTableAdmin->IsEditing()) {
-        m_pScrewTableAdmin->CancelEntry();
-        m_pScrewTableAdmin->EndEdit();
+    if (m_nStep == 2 && m_pViews->m_pScrewTableAdmin->IsEditing()) {
+        m_pViews->m_pScrewTableAdmin->CancelEntry();
+        m_pViews->m_pScrewTableAdmin->EndEdit();
     }
 }
 
@@ -101,7 +101,7 @@ void CPreBalWindow::HandleTabEvent(int event)
     const BYTE rotation = static_cast<BYTE>(data.m_RotationDir.GetValue());
     switch (event) {
     case kEventTab0:
-        m_pScrewTableAdmin->ShowWindow(SW_HIDE);
+        m_pViews->m_pScrewTableAdmin->ShowWindow(SW_HIDE);
         ClearWarnings();
         if (m_nStep == 108)
             OpenConfiguration();
@@ -116,25 +116,25 @@ void CPreBalWindow::HandleTabEvent(int event)
         EndScrewTableEdit();
         if (m_nStep == 108)
             m_pSet->MarkCalibratedNow();
-        m_pScrewTableAdmin->ShowWindow(SW_HIDE);
+        m_pViews->m_pScrewTableAdmin->ShowWindow(SW_HIDE);
         m_nCurrentTab = 1;
         StartTab();
         break;
     case kEventTab2: {
-        m_pScrewTableAdmin->ShowWindow(SW_HIDE);
+        m_pViews->m_pScrewTableAdmin->ShowWindow(SW_HIDE);
         m_nCurrentTab = 2;
         ClearWarnings();
-        m_pArrowCursor->Show(SW_HIDE);
+        m_pViews->m_pArrowCursor->Show(SW_HIDE);
         EndScrewTableEdit();
-        m_pAngleDisplay1->SetRotationDirection(rotation);
-        m_pAngleDisplay1->SetScaleDirection(scaling1);
+        m_pViews->m_pAngleDisplay1->SetRotationDirection(rotation);
+        m_pViews->m_pAngleDisplay1->SetScaleDirection(scaling1);
         m_pSinglePlaneMath->SetDirection(scaling1);
         m_pWeightCompensation->SetDirection(scaling1);
         m_pSet->GetInvA(m_WorkInvA);
         m_pSet->GetUA(m_WorkUA);
         if (IsTwoPlaneSet()) {
-            m_pAngleDisplay2->SetRotationDirection(rotation);
-            m_pAngleDisplay2->SetScaleDirection(scaling2);
+            m_pViews->m_pAngleDisplay2->SetRotationDirection(rotation);
+            m_pViews->m_pAngleDisplay2->SetScaleDirection(scaling2);
             m_pCalculations->SetDirection(0, scaling1);
             m_pCalculations->SetDirection(1, scaling2);
             m_pCalculations->SetInvA(m_WorkInvA);
@@ -183,7 +183,7 @@ void CPreBalWindow::EnterTab()
         break;
     case 2:
         if (m_pDetection->m_nCurrentRPM != 0) {
-            m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
+            m_pViews->m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
             SetupMeasureUnbalance(4);
             m_pDetection->m_nMasterSamples = 0;
             m_nStep = 104;
@@ -214,7 +214,7 @@ void CPreBalWindow::HandleParameterStep(int event)
         m_nStep = 1;
         ShowScrewCorrection();
         ShowCompensationGrid();
-        m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), m_pSet->Data().m_Calibrated.GetValue() == 1);
+        m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), m_pSet->Data().m_Calibrated.GetValue() == 1);
         UpdateControlStates();
         UpdateValues(-1);
         return;
@@ -222,7 +222,7 @@ void CPreBalWindow::HandleParameterStep(int event)
     switch (event) {
     case kEventShown:
         SetPrebalMenu(kMenuParameters, kKeysNoEditTable);
-        m_pArrowCursor->Show(SW_SHOW);
+        m_pViews->m_pArrowCursor->Show(SW_SHOW);
         break;
     case kEventUp:
         MoveArrowCursor(1);
@@ -231,17 +231,17 @@ void CPreBalWindow::HandleParameterStep(int event)
         MoveArrowCursor(0);
         break;
     case kEventSaveAsKey:
-        if (m_pArrowCursor->GetColumn() == 3)
-            OnEditSaveAsText(reinterpret_cast<WPARAM>(m_pSetNameGrid.get()), 0);
+        if (m_pViews->m_pArrowCursor->GetColumn() == 3)
+            OnEditSaveAsText(reinterpret_cast<WPARAM>(m_pViews->m_pSetNameGrid.get()), 0);
         break;
     case kEventSave:
-        OnEditSaveAsText(reinterpret_cast<WPARAM>(m_pSetNameGrid.get()), 0);
+        OnEditSaveAsText(reinterpret_cast<WPARAM>(m_pViews->m_pSetNameGrid.get()), 0);
         break;
     case kEventIncPressed:
-        OnCellNext(m_nSelectedRow, reinterpret_cast<LPARAM>(GetGridByKind(m_pArrowCursor->GetColumn())));
+        OnCellNext(m_nSelectedRow, reinterpret_cast<LPARAM>(GetGridByKind(m_pViews->m_pArrowCursor->GetColumn())));
         break;
     case kEventDecPressed:
-        OnCellPrevious(m_nSelectedRow, reinterpret_cast<LPARAM>(GetGridByKind(m_pArrowCursor->GetColumn())));
+        OnCellPrevious(m_nSelectedRow, reinterpret_cast<LPARAM>(GetGridByKind(m_pViews->m_pArrowCursor->GetColumn())));
         break;
     case kEventIncReleased:
     case kEventDecReleased:
@@ -249,11 +249,11 @@ void CPreBalWindow::HandleParameterStep(int event)
         break;
     case kEventEditScrewTable: {
         const CString name = m_pSet->GetScrewTableName();
-        m_pScrewTableAdmin->ShowWindow(SW_SHOW);
-        m_pArrowCursor->Show(SW_HIDE);
+        m_pViews->m_pScrewTableAdmin->ShowWindow(SW_SHOW);
+        m_pViews->m_pArrowCursor->Show(SW_HIDE);
         m_nStep = 2;
-        m_pScrewTableAdmin->SetPageWindow(this);
-        m_pSetNameGrid->ShowWindow(SW_HIDE);
+        m_pViews->m_pScrewTableAdmin->SetPageWindow(this);
+        m_pViews->m_pSetNameGrid->ShowWindow(SW_HIDE);
         FillScrewTableEditor(name);
         m_pSoftKeys->SendMenu(kMenuScrewTable, static_cast<LPARAM>(kKeysAll));
         break;
@@ -268,17 +268,17 @@ void CPreBalWindow::FillScrewTableEditor(const CString& name)
     // The editor starts from the selected table (empty for a new one).
     CStringList weights;
     m_pSet->GetScrewWeightTexts(weights);
-    m_pScrewTableAdmin->SetTableName(name);
-    m_pScrewTableAdmin->SetScrewWeights(weights);
+    m_pViews->m_pScrewTableAdmin->SetTableName(name);
+    m_pViews->m_pScrewTableAdmin->SetScrewWeights(weights);
 }
 
 void CPreBalWindow::LeaveScrewTableEditor()
 {
-    m_pScrewTableAdmin->EndEdit();
-    m_pScrewTableAdmin->ShowWindow(SW_HIDE);
-    m_pSetNameGrid->ShowWindow(SW_SHOW);
-    m_pArrowCursor->Show(SW_SHOW);
-    m_pArrowCursor->MoveToRow(3, 0, 0);
+    m_pViews->m_pScrewTableAdmin->EndEdit();
+    m_pViews->m_pScrewTableAdmin->ShowWindow(SW_HIDE);
+    m_pViews->m_pSetNameGrid->ShowWindow(SW_SHOW);
+    m_pViews->m_pArrowCursor->Show(SW_SHOW);
+    m_pViews->m_pArrowCursor->MoveToRow(3, 0, 0);
     m_nStep = 1;
     m_pSoftKeys->SendMenu(kMenuParameters, static_cast<LPARAM>(kKeysAll));
 }
@@ -287,30 +287,30 @@ void CPreBalWindow::HandleScrewEditorStep(int event)
 {
     switch (event) {
     case kEventBack:
-        if (m_pScrewTableAdmin->IsEditing()) {
-            m_pScrewTableAdmin->CancelEntry();
-            m_pScrewTableAdmin->EndEdit();
+        if (m_pViews->m_pScrewTableAdmin->IsEditing()) {
+            m_pViews->m_pScrewTableAdmin->CancelEntry();
+            m_pViews->m_pScrewTableAdmin->EndEdit();
         } else {
             LeaveScrewTableEditor();
         }
         break;
     case kEventUp:
-        m_pScrewTableAdmin->MoveCursor(1);
+        m_pViews->m_pScrewTableAdmin->MoveCursor(1);
         break;
     case kEventDown:
-        m_pScrewTableAdmin->MoveCursor(0);
+        m_pViews->m_pScrewTableAdmin->MoveCursor(0);
         break;
     case kEventIncPressed:
-        m_pScrewTableAdmin->AddEntry();
+        m_pViews->m_pScrewTableAdmin->AddEntry();
         break;
     case kEventSave: {
-        if (m_pScrewTableAdmin->IsEditing()) {
-            m_pScrewTableAdmin->ConfirmEntry();
+        if (m_pViews->m_pScrewTableAdmin->IsEditing()) {
+            m_pViews->m_pScrewTableAdmin->ConfirmEntry();
             break;
         }
         CStringList weights;
-        m_pScrewTableAdmin->GetScrewWeights(weights);
-        const CString name = m_pScrewTableAdmin->GetTableName();
+        m_pViews->m_pScrewTableAdmin->GetScrewWeights(weights);
+        const CString name = m_pViews->m_pScrewTableAdmin->GetTableName();
         if (weights.IsEmpty())
             MessageBox(::GetText("PB_NO_SCREW_ENTRIES_TEXT").GetString(), trimpage::kCaption, MB_OK);
         else

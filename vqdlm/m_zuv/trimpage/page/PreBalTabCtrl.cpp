@@ -1,6 +1,6 @@
 // CPreBalTabCtrl: the tab control of the pre-balancing page: parameters, calibration and, while
 // the data set is calibrated, re-balancing.
-#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+#include "vqdlm/m_zuv/trimpage/page/PreBalTabCtrl.h"
 
 #include "vqdll/lexicon/Lexicon.h"
 

@@ -9,6 +9,7 @@
 //                                      modules' sets, configurations and identifications
 //   CPreBalDetection (Detection.h)     what the modules detect: speed, lock, status, averages
 //   CPreBalSoftKeys (SoftKeys.h)       the soft-key menu and key mask sent to the control
+//   CPreBalViews (Views.h)             the child windows: making them, placing them per tab
 //
 // The class is implemented in several files of this folder:
 //   PreBalWindow.cpp        construction, children, message map, init, activation, texts,
@@ -44,6 +45,7 @@
 #include "vqdlm/m_zuv/trimpage/page/Detection.h"
 #include "vqdlm/m_zuv/trimpage/page/ModuleLink.h"
 #include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
+#include "vqdlm/m_zuv/trimpage/page/Views.h"
 #include "vqdlm/m_zuv/trimpage/records/MBARecords.h"
 
 #include <cstdint>
@@ -74,36 +76,6 @@ constexpr UINT_PTR kRepeatTimer = 2;
 constexpr const char* kCaption = "Korvel Cockpit";
 constexpr const char* kMutexName = "COCKPIT_SAFER";
 }  // namespace trimpage
-
-// The page's tab control: button-face background, Arial 14, the tabs of the data set.
-class CPreBalTabCtrl : public CTabCtrl {
-public:
-    CPreBalTabCtrl();
-    ~CPreBalTabCtrl() override;
-
-    // The control, then its font and background colour.
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    // Deletes all tabs; inserts tabs 0 and 1, and tab 2 when `calibrated`.
-    void SetTabs(int mode, BOOL calibrated);
-    // Rewrites the captions of tabs 0, 1 and, when `calibrated`, 2.
-    void RefreshTabTexts(BOOL calibrated);
-    void SetCurrentIndex(int index) { m_nCurrentIndex = index; }
-    int GetCurrentIndex() const { return m_nCurrentIndex; }
-    int GetTabMode() const { return m_nTabMode; }
-    COLORREF GetBackgroundColour() const { return m_clrBackground; }
-
-protected:
-    afx_msg void OnPaint();
-    afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    DECLARE_MESSAGE_MAP()
-
-private:
-    COLORREF m_clrBackground = 0;
-    CFont m_font;
-    int m_nTabMode = 0;
-    int m_nCurrentIndex = 0;
-};
 
 // One access-level cell: kind, a second byte (0) and the level.
 class CAccessLevel {
@@ -320,38 +292,13 @@ protected:
 
 public:
     // Members in declaration order (the children are made without windows at construction); the
-    // modules' records and live values are the helpers' members.
-    std::unique_ptr<CCockpitGrid> m_pSetGrid;
-    std::unique_ptr<CCockpitGrid> m_pSetNameGrid;
-    std::unique_ptr<CCockpitGrid> m_pMachineGrid;
-    std::unique_ptr<CCockpitGrid> m_pParamGrid;
-    std::unique_ptr<CScrewCockpitGrid> m_pScrewGrid;
-    std::unique_ptr<CCockpitGrid> m_pWeightGrid;
-    std::unique_ptr<CPreBalTabCtrl> m_pTabCtrl;
-    std::unique_ptr<CDisplayOnlyGridCtrl> m_pPositionGrid1;
-    std::unique_ptr<CDisplayOnlyGridCtrl> m_pPositionGrid2;
-    std::unique_ptr<CDisplayOnlyGridCtrl> m_pValueGrid1;
-    std::unique_ptr<CDisplayOnlyGridCtrl> m_pValueGrid2;
-    std::unique_ptr<CAngleDisplay> m_pAngleDisplay1;
-    std::unique_ptr<CAngleDisplay> m_pAngleDisplay2;
-    std::unique_ptr<CScrewDisplay> m_pScrewDisplay1;
-    std::unique_ptr<CScrewDisplay> m_pScrewDisplay2;
+    // children, the modules' records and the live values are the helpers' members.
+    std::unique_ptr<CPreBalViews> m_pViews;  // the child windows and their fonts
     std::unique_ptr<CScrewSearch> m_pScrewSearch;
     std::unique_ptr<CWeightCompensation> m_pWeightCompensation;
-    std::unique_ptr<CTitleGroup> m_pTitleGroup;
-    std::unique_ptr<COrderGroup> m_pOrderGroup;
-    std::unique_ptr<CWarnGroup> m_pWarnGroup;
-    std::unique_ptr<CRPMGroup> m_pCalibratedRPMGroup;
-    std::unique_ptr<CRPMGroup> m_pCurrentRPMGroup;
-    std::unique_ptr<CStatic> m_pPlaneLabel1;
-    std::unique_ptr<CStatic> m_pPlaneLabel2;
-    std::unique_ptr<CScrewTableAdmin> m_pScrewTableAdmin;
     CSaveAsEdit* m_pOpenDialog = nullptr;  // the save-as dialog while it runs (not owned)
-    CFont m_SmallFont;
-    CFont m_LargeFont;
     std::unique_ptr<CPreBalSet> m_pSet;
     std::unique_ptr<CPreBalModuleLink> m_pLink;  // the modules' records and received flags
-    std::unique_ptr<CArrowCursor> m_pArrowCursor;
     COLORREF m_clrText = 0;
     COLORREF m_clrWindow = 0;
     COLORREF m_clrFace = 0;

@@ -11,17 +11,6 @@
 
 using namespace PreBalProcedure;
 
-namespace {
-
-int ClientHeight(const CWnd& wnd)
-{
-    CRect r;
-    wnd.GetClientRect(&r);
-    return r.Height();
-}
-
-}  // namespace
-
 void CPreBalWindow::SetPrebalMenu(int menu, uint64_t keys)
 {
     m_pSoftKeys->SetPrebalMenu(menu, keys);
@@ -34,7 +23,7 @@ void CPreBalWindow::EnableKeys(uint64_t keys)
 
 bool CPreBalWindow::TwoPlaneDisplaysFit() const
 {
-    return m_pTabCtrl->GetSafeHwnd() != nullptr && PreBalProcedure::TwoPlaneDisplaysFit(ClientHeight(*m_pTabCtrl));
+    return m_pViews->TwoPlaneDisplaysFit();
 }
 
 void CPreBalWindow::SetRunTitle(int n)
@@ -43,44 +32,33 @@ void CPreBalWindow::SetRunTitle(int n)
                     m_pLink->m_pMasterIdent->m_moduleNumber;
     if (IsTwoPlaneSet())
         title += " + " + m_pLink->m_pSlaveIdent->m_articleNumber + "-" + m_pLink->m_pSlaveIdent->m_moduleNumber;
-    m_pTitleGroup->SetSetupText(title);
-    m_pTitleGroup->SetStep(ShownStep(n));
-    m_pTitleGroup->SetSetName(m_pSet->GetSetName());
-    m_pTitleGroup->HidePlane();
+    m_pViews->m_pTitleGroup->SetSetupText(title);
+    m_pViews->m_pTitleGroup->SetStep(ShownStep(n));
+    m_pViews->m_pTitleGroup->SetSetName(m_pSet->GetSetName());
+    m_pViews->m_pTitleGroup->HidePlane();
 }
 
 void CPreBalWindow::ShowSpeedGroups()
 {
-    m_pCurrentRPMGroup->SetCaption(::GetText("PB_CURRENT_RPM_TEXT"));
-    m_pCalibratedRPMGroup->SetCaption(::GetText("PB_CALIBRATED_RPM_TEXT"));
-    m_pCurrentRPMGroup->SetRpm(m_pDetection->m_nCurrentRPM);
+    m_pViews->m_pCurrentRPMGroup->SetCaption(::GetText("PB_CURRENT_RPM_TEXT"));
+    m_pViews->m_pCalibratedRPMGroup->SetCaption(::GetText("PB_CALIBRATED_RPM_TEXT"));
+    m_pViews->m_pCurrentRPMGroup->SetRpm(m_pDetection->m_nCurrentRPM);
 }
 
 void CPreBalWindow::HideProcedureControls(bool screwDisplaysToo)
 {
-    Show(*m_pPlaneLabel1, false);
-    Show(*m_pPlaneLabel2, false);
-    Show(*m_pAngleDisplay1, false);
-    Show(*m_pAngleDisplay2, false);
-    Show(*m_pPositionGrid1, false);
-    Show(*m_pPositionGrid2, false);
-    Show(*m_pValueGrid1, false);
-    Show(*m_pValueGrid2, false);
-    if (screwDisplaysToo) {
-        Show(*m_pScrewDisplay1, false);
-        Show(*m_pScrewDisplay2, false);
-    }
+    m_pViews->HideProcedureControls(screwDisplaysToo);
 }
 
 void CPreBalWindow::SetupStopSpindle(int n)
 {
     SetRunTitle(n);
     if (n == 4)
-        m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
+        m_pViews->m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
     else if (n == 1)
-        m_pCalibratedRPMGroup->SetRpm(-1);
+        m_pViews->m_pCalibratedRPMGroup->SetRpm(-1);
     HideProcedureControls(false);
-    m_pOrderGroup->SetText(::GetText("PB_STOP_SPINDLE_TEXT"));
+    m_pViews->m_pOrderGroup->SetText(::GetText("PB_STOP_SPINDLE_TEXT"));
     SetPrebalMenu(kMenuSave, kKeysNoStore);
     Invalidate();
 }
@@ -88,7 +66,7 @@ void CPreBalWindow::SetupStopSpindle(int n)
 void CPreBalWindow::SetupRunAtDesiredRPM(int /*n*/)
 {
     SetRunTitle(1);
-    m_pOrderGroup->SetText(::GetText("PB_RUN_AT_DESIRED_RPM_TEXT"));
+    m_pViews->m_pOrderGroup->SetText(::GetText("PB_RUN_AT_DESIRED_RPM_TEXT"));
     HideProcedureControls(true);
     SetPrebalMenu(kMenuNext, kKeysNoStore);
     Invalidate();
@@ -98,17 +76,17 @@ void CPreBalWindow::SetupRunAtSelectedRPM(int n)
 {
     SetRunTitle(n);
     HideProcedureControls(true);
-    m_pOrderGroup->SetText(::GetText("PB_RUN_AT_SELECTED_RPM_TEXT"));
+    m_pViews->m_pOrderGroup->SetText(::GetText("PB_RUN_AT_SELECTED_RPM_TEXT"));
     Invalidate();
 }
 
 void CPreBalWindow::FinishNeutralScreen(const char* instruction)
 {
     SetRunTitle(1);
-    m_pOrderGroup->SetText(::GetText(instruction));
+    m_pViews->m_pOrderGroup->SetText(::GetText(instruction));
     ShowSpeedGroups();
-    m_pCalibratedRPMGroup->SetRpm(-1);
-    m_pWarnGroup->SetWarning("");
+    m_pViews->m_pCalibratedRPMGroup->SetRpm(-1);
+    m_pViews->m_pWarnGroup->SetWarning("");
     Invalidate();
 }
 
@@ -116,32 +94,32 @@ void CPreBalWindow::SetupMoveWeightsToNeutral()
 {
     const CPreBalSetData& data = m_pSet->Data();
     const auto rotation = static_cast<BYTE>(data.m_RotationDir.GetValue());
-    m_pAngleDisplay1->SetRotationDirection(rotation);
-    m_pAngleDisplay1->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir1.GetValue()));
+    m_pViews->m_pAngleDisplay1->SetRotationDirection(rotation);
+    m_pViews->m_pAngleDisplay1->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir1.GetValue()));
     if (IsTwoPlaneSet()) {
         if (IsWeightCompensation()) {
-            m_pAngleDisplay1->SetAngleTexts("0", "180");
+            m_pViews->m_pAngleDisplay1->SetAngleTexts("0", "180");
             SetPlane1PositionTexts("0", "180");
         }
-        Show(*m_pPositionGrid1, true);
+        Show(*m_pViews->m_pPositionGrid1, true);
         const bool fit = TwoPlaneDisplaysFit();
-        Show(*m_pAngleDisplay1, fit);
-        Show(*m_pAngleDisplay2, fit);
-        Show(*m_pPlaneLabel1, true);
-        Show(*m_pPlaneLabel2, true);
-        m_pAngleDisplay2->SetRotationDirection(rotation);
-        m_pAngleDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
+        Show(*m_pViews->m_pAngleDisplay1, fit);
+        Show(*m_pViews->m_pAngleDisplay2, fit);
+        Show(*m_pViews->m_pPlaneLabel1, true);
+        Show(*m_pViews->m_pPlaneLabel2, true);
+        m_pViews->m_pAngleDisplay2->SetRotationDirection(rotation);
+        m_pViews->m_pAngleDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
         m_pCalculations->SetDirection(0, static_cast<int>(data.m_ScalingDir1.GetValue()));
         m_pCalculations->SetDirection(1, static_cast<int>(data.m_ScalingDir2.GetValue()));
-        m_pPositionGrid2->SetItemText(0, 1, ::GetText("PB_ANGLE_TEXT").GetString());
-        m_pAngleDisplay2->SetAngleTexts("0", "180");
+        m_pViews->m_pPositionGrid2->SetItemText(0, 1, ::GetText("PB_ANGLE_TEXT").GetString());
+        m_pViews->m_pAngleDisplay2->SetAngleTexts("0", "180");
         SetPlane2PositionAngles("0", "180");
-        Show(*m_pPositionGrid2, true);
+        Show(*m_pViews->m_pPositionGrid2, true);
     } else {
-        m_pAngleDisplay1->SetAngleTexts("0", "180");
+        m_pViews->m_pAngleDisplay1->SetAngleTexts("0", "180");
         SetPlane1PositionTexts("0", "180");
-        Show(*m_pPositionGrid1, true);
-        Show(*m_pAngleDisplay1, true);
+        Show(*m_pViews->m_pPositionGrid1, true);
+        Show(*m_pViews->m_pAngleDisplay1, true);
     }
     FinishNeutralScreen("PB_MOVE_TO_NEUTRAL_TEXT");
 }
@@ -150,36 +128,36 @@ void CPreBalWindow::SetupScrewsToNeutral()
 {
     const CPreBalSetData& data = m_pSet->Data();
     const auto rotation = static_cast<BYTE>(data.m_RotationDir.GetValue());
-    m_pScrewDisplay1->SetRotationDirection(rotation);
-    m_pScrewDisplay1->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir1.GetValue()));
-    m_pScrewDisplay1->m_nNumberOfScrews = static_cast<int>(data.m_Screws1.GetValue());
-    m_pScrewDisplay1->m_nNumberOfHoles = static_cast<int>(data.m_Holes1.GetValue());
-    m_pScrewDisplay1->SetRadius(static_cast<int>(data.m_Radius1.GetValue()));
-    m_pScrewDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
-    m_pScrewDisplay2->m_nNumberOfScrews = static_cast<int>(data.m_Screws2.GetValue());
-    m_pScrewDisplay2->m_nNumberOfHoles = static_cast<int>(data.m_Holes2.GetValue());
-    m_pScrewDisplay2->SetRadius(static_cast<int>(data.m_Radius2.GetValue()));
+    m_pViews->m_pScrewDisplay1->SetRotationDirection(rotation);
+    m_pViews->m_pScrewDisplay1->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir1.GetValue()));
+    m_pViews->m_pScrewDisplay1->m_nNumberOfScrews = static_cast<int>(data.m_Screws1.GetValue());
+    m_pViews->m_pScrewDisplay1->m_nNumberOfHoles = static_cast<int>(data.m_Holes1.GetValue());
+    m_pViews->m_pScrewDisplay1->SetRadius(static_cast<int>(data.m_Radius1.GetValue()));
+    m_pViews->m_pScrewDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
+    m_pViews->m_pScrewDisplay2->m_nNumberOfScrews = static_cast<int>(data.m_Screws2.GetValue());
+    m_pViews->m_pScrewDisplay2->m_nNumberOfHoles = static_cast<int>(data.m_Holes2.GetValue());
+    m_pViews->m_pScrewDisplay2->SetRadius(static_cast<int>(data.m_Radius2.GetValue()));
     FillGrids(m_nCurrentTab);
     if (IsTwoPlaneSet()) {
-        m_pScrewDisplay1->ClearScrews();
-        Show(*m_pPositionGrid1, true);
+        m_pViews->m_pScrewDisplay1->ClearScrews();
+        Show(*m_pViews->m_pPositionGrid1, true);
         const bool fit = TwoPlaneDisplaysFit();
-        Show(*m_pScrewDisplay1, fit);
-        Show(*m_pScrewDisplay2, fit);
-        Show(*m_pPlaneLabel1, true);
-        Show(*m_pPlaneLabel2, true);
-        m_pScrewDisplay2->SetRotationDirection(rotation);
-        m_pScrewDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
+        Show(*m_pViews->m_pScrewDisplay1, fit);
+        Show(*m_pViews->m_pScrewDisplay2, fit);
+        Show(*m_pViews->m_pPlaneLabel1, true);
+        Show(*m_pViews->m_pPlaneLabel2, true);
+        m_pViews->m_pScrewDisplay2->SetRotationDirection(rotation);
+        m_pViews->m_pScrewDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
         m_pCalculations->SetDirection(0, static_cast<int>(data.m_ScalingDir1.GetValue()));
         m_pCalculations->SetDirection(1, static_cast<int>(data.m_ScalingDir2.GetValue()));
         m_pCalculations->ResetTransformations();
-        m_pScrewDisplay2->ClearScrews();
-        Show(*m_pPositionGrid2, true);
+        m_pViews->m_pScrewDisplay2->ClearScrews();
+        Show(*m_pViews->m_pPositionGrid2, true);
     } else {
         m_pSinglePlaneMath->ResetTransformation();
-        m_pScrewDisplay1->ClearScrews();
-        Show(*m_pScrewDisplay1, true);
-        Show(*m_pPositionGrid1, true);
+        m_pViews->m_pScrewDisplay1->ClearScrews();
+        Show(*m_pViews->m_pScrewDisplay1, true);
+        Show(*m_pViews->m_pPositionGrid1, true);
     }
     FinishNeutralScreen("PB_SCREWS_TO_NEUTRAL_TEXT");
 }
@@ -193,52 +171,52 @@ void CPreBalWindow::SetupMeasureUnbalance(int n)
 {
     const bool screws = !IsWeightCompensation();
     m_pDetection->m_nMasterSamples = 0;
-    m_pValueGrid1->SetItemText(1, 1, "");
-    m_pValueGrid1->SetItemText(2, 1, "");
-    m_pValueGrid1->Invalidate();
+    m_pViews->m_pValueGrid1->SetItemText(1, 1, "");
+    m_pViews->m_pValueGrid1->SetItemText(2, 1, "");
+    m_pViews->m_pValueGrid1->Invalidate();
     SetRunTitle(n);
-    m_pOrderGroup->SetText(::GetText(MeasuringInstructionKey(m_nCurrentTab, n)));
+    m_pViews->m_pOrderGroup->SetText(::GetText(MeasuringInstructionKey(m_nCurrentTab, n)));
     const CString header = screws ? CString("#1") : ::GetText("PB_VALUE_TEXT");
-    m_pPositionGrid1->SetItemText(0, 1, header.GetString());
-    Show(*m_pAngleDisplay1, false);
-    Show(*m_pPositionGrid1, false);
-    Show(*m_pScrewDisplay1, false);
-    Show(*m_pScrewDisplay2, false);
-    Show(*m_pValueGrid1, true);
+    m_pViews->m_pPositionGrid1->SetItemText(0, 1, header.GetString());
+    Show(*m_pViews->m_pAngleDisplay1, false);
+    Show(*m_pViews->m_pPositionGrid1, false);
+    Show(*m_pViews->m_pScrewDisplay1, false);
+    Show(*m_pViews->m_pScrewDisplay2, false);
+    Show(*m_pViews->m_pValueGrid1, true);
     if (IsTwoPlaneSet()) {
-        m_pPositionGrid2->SetItemText(0, 1, header.GetString());
+        m_pViews->m_pPositionGrid2->SetItemText(0, 1, header.GetString());
         if (!screws) {
-            m_pValueGrid2->SetItemText(1, 1, "");
-            m_pValueGrid2->SetItemText(2, 1, "");
+            m_pViews->m_pValueGrid2->SetItemText(1, 1, "");
+            m_pViews->m_pValueGrid2->SetItemText(2, 1, "");
         }
-        Show(*m_pAngleDisplay2, false);
-        Show(*m_pPositionGrid2, false);
-        Show(*m_pValueGrid2, true);
-        Show(*m_pPlaneLabel1, true);
-        Show(*m_pPlaneLabel2, true);
+        Show(*m_pViews->m_pAngleDisplay2, false);
+        Show(*m_pViews->m_pPositionGrid2, false);
+        Show(*m_pViews->m_pValueGrid2, true);
+        Show(*m_pViews->m_pPlaneLabel1, true);
+        Show(*m_pViews->m_pPlaneLabel2, true);
         ResetSampleRings();
     }
     ShowSpeedGroups();
-    m_pWarnGroup->SetWarning("");
+    m_pViews->m_pWarnGroup->SetWarning("");
     Invalidate();
 }
 
 void CPreBalWindow::SetupAdjustWeights()
 {
     if (IsTwoPlaneSet()) {
-        m_pAngleDisplay1->SetActive(m_nStep == 9 ? TRUE : FALSE);
-        m_pAngleDisplay2->SetActive(m_nStep == 14 ? TRUE : FALSE);
+        m_pViews->m_pAngleDisplay1->SetActive(m_nStep == 9 ? TRUE : FALSE);
+        m_pViews->m_pAngleDisplay2->SetActive(m_nStep == 14 ? TRUE : FALSE);
     } else {
-        m_pAngleDisplay1->SetActive(FALSE);
-        Show(*m_pAngleDisplay1, true);
+        m_pViews->m_pAngleDisplay1->SetActive(FALSE);
+        Show(*m_pViews->m_pAngleDisplay1, true);
     }
-    m_pOrderGroup->SetText(::GetText(IsWeightCompensation() ? "PB_MOVE_TO_GIVEN_POSITION_TEXT3"
+    m_pViews->m_pOrderGroup->SetText(::GetText(IsWeightCompensation() ? "PB_MOVE_TO_GIVEN_POSITION_TEXT3"
                                                             : "PB_MOVE_SCREWS_TO_GIVEN_POSITION_TEXT3"));
 }
 
 void CPreBalWindow::StoreCalibratedRPM()
 {
-    m_pCalibratedRPMGroup->SetRpm(m_pDetection->m_nCurrentRPM);
+    m_pViews->m_pCalibratedRPMGroup->SetRpm(m_pDetection->m_nCurrentRPM);
     m_pSet->SetCalibratedRPM(static_cast<uint32_t>(m_pDetection->m_nCurrentRPM));
 }
 
@@ -254,9 +232,9 @@ void CPreBalWindow::ShowUnbalanceValues()
         grid.SetItemText(2, 1, text.GetString());
         grid.Invalidate();
     };
-    write(*m_pValueGrid1, m_pDetection->m_MasterMagnitude, m_pDetection->m_MasterAngle);
+    write(*m_pViews->m_pValueGrid1, m_pDetection->m_MasterMagnitude, m_pDetection->m_MasterAngle);
     if (IsTwoPlaneSet())
-        write(*m_pValueGrid2, m_pDetection->m_SlaveMagnitude, m_pDetection->m_SlaveAngle);
+        write(*m_pViews->m_pValueGrid2, m_pDetection->m_SlaveMagnitude, m_pDetection->m_SlaveAngle);
 }
 
 void CPreBalWindow::ClearWarnings()
@@ -267,12 +245,12 @@ void CPreBalWindow::ClearWarnings()
 
 void CPreBalWindow::ShowPlane1Positions(const math::matrix<int>& angles)
 {
-    ShowPositions(*m_pPositionGrid1, angles);
+    ShowPositions(*m_pViews->m_pPositionGrid1, angles);
 }
 
 void CPreBalWindow::ShowPlane2Positions(const math::matrix<int>& angles)
 {
-    ShowPositions(*m_pPositionGrid2, angles);
+    ShowPositions(*m_pViews->m_pPositionGrid2, angles);
 }
 
 void CPreBalWindow::ShowPositions(CDisplayOnlyGridCtrl& grid, const math::matrix<int>& angles)
@@ -287,8 +265,8 @@ void CPreBalWindow::ShowPositions(CDisplayOnlyGridCtrl& grid, const math::matrix
 
 void CPreBalWindow::SetPlane1PositionTexts(const CString& text1, const CString& text2)
 {
-    m_pPositionGrid1->SetItemText(1, 1, text1.GetString());
-    m_pPositionGrid1->SetItemText(2, 1, text2.GetString());
+    m_pViews->m_pPositionGrid1->SetItemText(1, 1, text1.GetString());
+    m_pViews->m_pPositionGrid1->SetItemText(2, 1, text2.GetString());
 }
 
 void CPreBalWindow::SetPlane2PositionAngles(const CString& text1, const CString& text2)

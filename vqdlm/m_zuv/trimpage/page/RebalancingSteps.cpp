@@ -17,10 +17,10 @@ void CPreBalWindow::EnterRebalancingCorrection(int n)
     m_nStep = 101;
     if (!IsTwoPlaneSet() && IsWeightCompensation()) {
         SetPrebalMenu(kMenuCorrection, kKeysAll);
-        m_pArrowCursor->Show(SW_SHOW);
+        m_pViews->m_pArrowCursor->Show(SW_SHOW);
     } else {
         SetPrebalMenu(kMenuCorrection, kKeysJumpStore);
-        m_pArrowCursor->Show(SW_HIDE);
+        m_pViews->m_pArrowCursor->Show(SW_HIDE);
     }
 }
 
@@ -49,9 +49,9 @@ void CPreBalWindow::StoreRebalancedUA()
 
 void CPreBalWindow::StepMassByOneDegree(int event)
 {
-    if (m_pArrowCursor->GetColumn() != 5)
+    if (m_pViews->m_pArrowCursor->GetColumn() != 5)
         return;
-    const int mass = m_pArrowCursor->GetRow() == 1 ? 1 : 0;
+    const int mass = m_pViews->m_pArrowCursor->GetRow() == 1 ? 1 : 0;
     math::matrix<int> stored;
     m_pSet->GetWeightPositions(stored);
     math::matrix<int> angles(2, 1);
@@ -68,10 +68,10 @@ void CPreBalWindow::StepMassByOneDegree(int event)
         stored = angles;
     }
     m_pSet->SetWeightPositions(stored);
-    m_pAngleDisplay1->SetAngles(angles);
-    m_pAngleDisplay1->Invalidate();
+    m_pViews->m_pAngleDisplay1->SetAngles(angles);
+    m_pViews->m_pAngleDisplay1->Invalidate();
     ShowPlane1Positions(angles);
-    m_pPositionGrid1->Invalidate();
+    m_pViews->m_pPositionGrid1->Invalidate();
     m_pSinglePlaneMath->SetCurrentWeightAngles(angles);
 }
 
@@ -111,13 +111,13 @@ void CPreBalWindow::HandleRebalancingStep(int event)
     case 101:
         if (event == kEventSpeed && IsSpeedInTolerance()) {
             StartMeasuring(104, 4, kMenuCheckWeights);
-            m_pArrowCursor->Show(SW_HIDE);
+            m_pViews->m_pArrowCursor->Show(SW_HIDE);
         } else if (event == kEventUp) {
             MoveArrowCursor(1);
         } else if (event == kEventDown) {
             MoveArrowCursor(0);
         } else if (event == kEventOK) {
-            m_pArrowCursor->Show(SW_HIDE);
+            m_pViews->m_pArrowCursor->Show(SW_HIDE);
             m_nStep = 103;
             if (IsSpeedInTolerance()) {
                 HandleRebalancingStep(kEventSpeed);
@@ -149,7 +149,7 @@ void CPreBalWindow::HandleRebalancingStep(int event)
             ShowUnbalanceValues();
             if (m_pDetection->m_MasterMagnitude > kRepositionMagnitude) {
                 EnableKeys(kKeysNoStore);
-                m_pWarnGroup->SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
+                m_pViews->m_pWarnGroup->SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
             } else if (IsSpeedInTolerance()) {
                 EnableKeys(kKeysAll);
             }
@@ -215,7 +215,7 @@ void CPreBalWindow::HandleRebalancingStep(int event)
         } else if (event == kEventOK || event == kEventSave) {
             m_nStep = 1;
             StoreRebalancedUA();
-            m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), TRUE);
+            m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), TRUE);
             m_pSet->Save();
             ReturnToParameterTab();
             UpdateValues(-1);

@@ -90,7 +90,7 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
     m_nSelectedRow = static_cast<uint32_t>(index);
     for (int kind = 0; kind <= 4; ++kind) {
         if (grid != nullptr && GetGridByKind(kind) == grid)
-            m_pArrowCursor->MoveToRow(kind, index, 0);
+            m_pViews->m_pArrowCursor->MoveToRow(kind, index, 0);
     }
     const auto takeScrew = [&](bool up) {
         if (up)
@@ -114,7 +114,7 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
     };
 
     uint64_t keys = 239;
-    if (grid == m_pSetGrid.get()) {
+    if (grid == m_pViews->m_pSetGrid.get()) {
         if (index == 0) {
             QuerySaveParameters();
             if (next)
@@ -130,8 +130,8 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
             }
             ShowCompensationGrid();
             UpdateControlStates();
-            m_pTabCtrl->SetTabs(static_cast<int>(d.m_nMode), d.m_Calibrated.GetValue() == 1);
-            m_pTabCtrl->SetCurSel(m_nCurrentTab);
+            m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(d.m_nMode), d.m_Calibrated.GetValue() == 1);
+            m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
         } else if (index == 1) {
             StepWrapped(d.m_CompMethod1, direction, 1);
             d.m_CompMethod2.SetValue(d.m_CompMethod1.GetValue());
@@ -141,16 +141,16 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
             ResetCalibration();
         }
         UpdateValues(-1);
-    } else if (grid == m_pParamGrid.get()) {
+    } else if (grid == m_pViews->m_pParamGrid.get()) {
         StartAutoRepeat(next ? 0 : 1);
-    } else if (grid == m_pWeightGrid.get()) {
+    } else if (grid == m_pViews->m_pWeightGrid.get()) {
         if (index == 0 || index == 1) {
             StepWrapped(index == 0 ? d.m_ScalingDir1 : d.m_ScalingDir2, direction, 1);
             if (next)
                 ResetCalibration();
         }
         UpdateValues(-1);
-    } else if (grid == m_pScrewGrid.get()) {
+    } else if (grid == m_pViews->m_pScrewGrid.get()) {
         if (index == 0) {
             const CString name = next ? m_pSet->PreviousScrewTableName(d.m_strScrewTable)
                                       : m_pSet->NextScrewTableName(d.m_strScrewTable);
@@ -166,20 +166,20 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
         } else {
             UpdateValues(-1);
         }
-    } else if (grid == m_pSetNameGrid.get()) {
-        m_pArrowCursor->MoveToRow(4, 0, 0);
-        const CString current = m_pSetNameGrid->GetItemText(0, 1);
-        m_pSetNameGrid->SetItemText(0, 1, next ? m_pSet->NextSetName(current) : m_pSet->PreviousSetName(current));
-        m_pSetNameGrid->Invalidate();
+    } else if (grid == m_pViews->m_pSetNameGrid.get()) {
+        m_pViews->m_pArrowCursor->MoveToRow(4, 0, 0);
+        const CString current = m_pViews->m_pSetNameGrid->GetItemText(0, 1);
+        m_pViews->m_pSetNameGrid->SetItemText(0, 1, next ? m_pSet->NextSetName(current) : m_pSet->PreviousSetName(current));
+        m_pViews->m_pSetNameGrid->Invalidate();
     }
-    m_pArrowCursor->Show(SW_SHOW);
+    m_pViews->m_pArrowCursor->Show(SW_SHOW);
     EnableKeys(keys);
 }
 
 void CPreBalWindow::ValueCommand(int direction, int index, int step)
 {
     CPreBalSetData& d = m_pSet->Data();
-    switch (m_pArrowCursor->GetColumn()) {
+    switch (m_pViews->m_pArrowCursor->GetColumn()) {
     case 1:
         if (index == 1)
             ResetCalibration();
@@ -235,20 +235,20 @@ void CPreBalWindow::ValueCommand(int direction, int index, int step)
 
 void CPreBalWindow::StartAutoRepeat(int direction)
 {
-    const int kind = m_pArrowCursor->GetColumn();
+    const int kind = m_pViews->m_pArrowCursor->GetColumn();
     if (kind != 2 && kind != 3)
         return;
-    const CCellRange visible = m_pParamGrid->GetVisibleNonFixedCellRange();
+    const CCellRange visible = m_pViews->m_pParamGrid->GetVisibleNonFixedCellRange();
     const int row = static_cast<int>(m_nSelectedRow) + 1;
     if (visible.IsValid() && row < visible.GetMinRow())
-        m_pParamGrid->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+        m_pViews->m_pParamGrid->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
     else if (visible.IsValid() && row > visible.GetMaxRow())
-        m_pParamGrid->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+        m_pViews->m_pParamGrid->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
     if (m_nSelectedRow == 0) {
-        int lowest = m_pParamGrid->GetRowCount();
-        for (int r = m_pParamGrid->GetRowCount() - 1; r >= 0; --r) {
-            for (int c = 0; c < m_pParamGrid->GetColumnCount(); ++c) {
-                if (m_pParamGrid->IsCellSelected(r, c))
+        int lowest = m_pViews->m_pParamGrid->GetRowCount();
+        for (int r = m_pViews->m_pParamGrid->GetRowCount() - 1; r >= 0; --r) {
+            for (int c = 0; c < m_pViews->m_pParamGrid->GetColumnCount(); ++c) {
+                if (m_pViews->m_pParamGrid->IsCellSelected(r, c))
                     lowest = r;
             }
         }
@@ -309,7 +309,7 @@ void CPreBalWindow::RepeatTick()
 
 void CPreBalWindow::MoveArrowCursor(int direction)
 {
-    int kind = m_pArrowCursor->GetColumn();
+    int kind = m_pViews->m_pArrowCursor->GetColumn();
     int p = static_cast<int>(m_nSelectedRow);
     const bool two = IsTwoPlane();
     const bool screws = !IsWeightCompensation();
@@ -318,12 +318,12 @@ void CPreBalWindow::MoveArrowCursor(int direction)
     if (m_nCurrentTab != 0) {
         if (two) {
             if (direction == 0)
-                m_pArrowCursor->Step();
+                m_pViews->m_pArrowCursor->Step();
             else if (direction == 1)
-                m_pArrowCursor->Toggle();
+                m_pViews->m_pArrowCursor->Toggle();
             else
-                m_pArrowCursor->Home();
-            m_nSelectedRow = static_cast<uint32_t>(m_pArrowCursor->GetRow());
+                m_pViews->m_pArrowCursor->Home();
+            m_nSelectedRow = static_cast<uint32_t>(m_pViews->m_pArrowCursor->GetRow());
             return;
         }
         if (direction == 2) {
@@ -332,7 +332,7 @@ void CPreBalWindow::MoveArrowCursor(int direction)
         } else if (kind == 5) {
             p = p == 0 ? 1 : 0;
         }
-        m_pArrowCursor->MoveToRow(kind, p, 0);
+        m_pViews->m_pArrowCursor->MoveToRow(kind, p, 0);
         m_nSelectedRow = static_cast<uint32_t>(p);
         return;
     }
@@ -432,10 +432,10 @@ void CPreBalWindow::MoveArrowCursor(int direction)
             break;
         }
     }
-    m_pArrowCursor->MoveToRow(kind, p, 0);
+    m_pViews->m_pArrowCursor->MoveToRow(kind, p, 0);
     m_nSelectedRow = static_cast<uint32_t>(p);
     if (show)
-        m_pArrowCursor->Show(SW_SHOW);
+        m_pViews->m_pArrowCursor->Show(SW_SHOW);
     if (keys != 0)
         EnableKeys(keys);
 }

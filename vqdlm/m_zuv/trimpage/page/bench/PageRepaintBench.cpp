@@ -41,7 +41,7 @@ void RunRepaint(benchmark::State& state, bool capture)
     page->m_pSet->Data().m_CompMethod1.SetValue(0);
     page->m_pSet->Data().m_CompMethod2.SetValue(0);
     page->m_nCurrentTab = 1;
-    page->m_pTabCtrl->SetCurSel(1);
+    page->m_pViews->m_pTabCtrl->SetCurSel(1);
     page->m_nStep = 5;
     page->FillGrids(1);
     page->SetupMoveWeightsToNeutral();
@@ -57,8 +57,8 @@ void RunRepaint(benchmark::State& state, bool capture)
         angles(0, 0) = turn;
         angles(1, 0) = (turn + 120) % 360;
         const auto start = std::chrono::steady_clock::now();
-        page->m_pAngleDisplay1->SetAngles(angles);
-        page->m_pAngleDisplay2->SetAngles(angles);
+        page->m_pViews->m_pAngleDisplay1->SetAngles(angles);
+        page->m_pViews->m_pAngleDisplay2->SetAngles(angles);
         page->ShowPlane1Positions(angles);
         page->ShowPlane2Positions(angles);
         page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_pDetection->m_nMasterSamples == before + 64; }));
     }
 
-    cd Shown() const { return Masses(page->m_pAngleDisplay1->GetAngle1(), page->m_pAngleDisplay1->GetAngle2()); }
+    cd Shown() const { return Masses(page->m_pViews->m_pAngleDisplay1->GetAngle1(), page->m_pViews->m_pAngleDisplay1->GetAngle2()); }
 };
 
 TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
@@ -113,7 +113,7 @@ TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
     const cd r2 = Raw(u + alpha * correction);
     Vectors(r2);
     EXPECT_LT(page->m_pDetection->m_MasterMagnitude, 100.0);
-    EXPECT_NE(page->m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
+    EXPECT_NE(page->m_pViews->m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
     Command(4);
     ASSERT_EQ(page->m_nStep, 1);
     EXPECT_EQ(page->m_pSet->Data().m_Calibrated.GetValue(), 1);

@@ -165,7 +165,7 @@ TEST_F(ModuleTraffic, AnEqualSetChangesNothingAnotherStrategyReturnsToTheFirstTa
     FromModule(SetTelegram(kSlave, {1, 1, 3, 0x11}));
     EXPECT_EQ(page->m_nCurrentTab, 0);
     EXPECT_EQ(page->m_bSetChanged, 1);
-    EXPECT_EQ(page->m_pTabCtrl->GetCurSel(), 0);
+    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetCurSel(), 0);
 }
 
 TEST_F(ModuleTraffic, ASpeedInputOtherThanOneEndsThePage)
@@ -214,11 +214,11 @@ TEST_F(ModuleTraffic, TheKeyLockDisablesTheTabsAndItsEndSendsTheKeysAgain)
     page->EnableKeys(189);
     FromModule(State(kMaster, 7, 0x80));
     EXPECT_EQ(page->m_pDetection->m_bModuleLocked, 1);
-    EXPECT_FALSE(page->m_pTabCtrl->IsWindowEnabled());
+    EXPECT_FALSE(page->m_pViews->m_pTabCtrl->IsWindowEnabled());
     view->received.clear();
     FromModule(State(kMaster, 7, 0x00));
     EXPECT_EQ(page->m_pDetection->m_bModuleLocked, 0);
-    EXPECT_TRUE(page->m_pTabCtrl->IsWindowEnabled());
+    EXPECT_TRUE(page->m_pViews->m_pTabCtrl->IsWindowEnabled());
     EXPECT_TRUE(ParentGot(trimpage::kMsgEnableButtons, 189, 0));
 }
 
@@ -233,10 +233,10 @@ TEST_F(ModuleTraffic, WarningLineByPriority)
                  {0x10, 0x08, ""},                    {0, 0, ""}};
     for (const auto& c : cases) {
         FromModule(State(kMaster, 7, 0, c.status1, c.status2));
-        EXPECT_STREQ(page->m_pWarnGroup->GetText(), c.text) << int(c.status1) << " " << int(c.status2);
+        EXPECT_STREQ(page->m_pViews->m_pWarnGroup->GetText(), c.text) << int(c.status1) << " " << int(c.status2);
     }
     page->UpdateWarning(true);
-    EXPECT_STREQ(page->m_pWarnGroup->GetText(), "PB_UNBAL_OVER_LIMIT_TEXT");
+    EXPECT_STREQ(page->m_pViews->m_pWarnGroup->GetText(), "PB_UNBAL_OVER_LIMIT_TEXT");
 }
 
 TEST_F(ModuleTraffic, LeavingTheLockRestartsTheAverage)

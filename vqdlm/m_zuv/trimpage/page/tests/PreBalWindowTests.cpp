@@ -25,17 +25,17 @@ TEST_F(PreBalWindow, MadeWithoutWindowAtStepZeroWithLevelFourEverywhere)
 TEST_F(PreBalWindow, CreationMakesTheTabsGridsDisplaysAndTheFirstMenu)
 {
     MakePage(false);
-    EXPECT_EQ(page->m_pTabCtrl->GetDlgCtrlID(), static_cast<int>(trimpage::kTabCtrlId));
-    EXPECT_TRUE(page->m_pTabCtrl->GetStyle() & TCS_BOTTOM);
-    EXPECT_EQ(page->m_pTabCtrl->GetItemCount(), 2) << "a set not calibrated has no re-balancing tab";
-    EXPECT_EQ(page->m_pArrowCursor->GetDlgCtrlID(), static_cast<int>(trimpage::kArrowCursorId));
-    EXPECT_EQ(page->m_pArrowCursor->GetParent(), page.get());
-    EXPECT_EQ(page->m_pParamGrid->GetParent(), page->m_pTabCtrl.get());
-    EXPECT_EQ(page->m_pParamGrid->GetColumnCount(), 4);
-    EXPECT_EQ(page->m_pSetGrid->GetRowCount(), 4);
-    EXPECT_FALSE(page->m_pAngleDisplay1->IsWindowVisible());
-    EXPECT_FALSE(page->m_pScrewTableAdmin->IsWindowVisible());
-    EXPECT_FALSE(page->m_pPlaneLabel1->IsWindowVisible());
+    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetDlgCtrlID(), static_cast<int>(trimpage::kTabCtrlId));
+    EXPECT_TRUE(page->m_pViews->m_pTabCtrl->GetStyle() & TCS_BOTTOM);
+    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetItemCount(), 2) << "a set not calibrated has no re-balancing tab";
+    EXPECT_EQ(page->m_pViews->m_pArrowCursor->GetDlgCtrlID(), static_cast<int>(trimpage::kArrowCursorId));
+    EXPECT_EQ(page->m_pViews->m_pArrowCursor->GetParent(), page.get());
+    EXPECT_EQ(page->m_pViews->m_pParamGrid->GetParent(), page->m_pViews->m_pTabCtrl.get());
+    EXPECT_EQ(page->m_pViews->m_pParamGrid->GetColumnCount(), 4);
+    EXPECT_EQ(page->m_pViews->m_pSetGrid->GetRowCount(), 4);
+    EXPECT_FALSE(page->m_pViews->m_pAngleDisplay1->IsWindowVisible());
+    EXPECT_FALSE(page->m_pViews->m_pScrewTableAdmin->IsWindowVisible());
+    EXPECT_FALSE(page->m_pViews->m_pPlaneLabel1->IsWindowVisible());
     EXPECT_TRUE(ParentGot(trimpage::kMsgSetPrebalMenu, 1, 0));
     EXPECT_TRUE(ParentGot(trimpage::kMsgEnableButtons, 255, 0));
     EXPECT_EQ(page->m_clrActiveFrame, 0x0080FFu);
@@ -46,7 +46,7 @@ TEST_F(PreBalWindow, TheSelectedViewHasTheActiveFrame)
 {
     MakePage(false);
     // Where the layout puts the tab control: 4 pixels inside the page.
-    page->m_pTabCtrl->MoveWindow(4, 4, 592, 432);
+    page->m_pViews->m_pTabCtrl->MoveWindow(4, 4, 592, 432);
     const struct {
         WPARAM select;
         COLORREF frame;
@@ -66,11 +66,11 @@ TEST_F(PreBalWindow, SaveAsStoresTheNameWithoutLeadingBlanks)
     StartPage(false);
     ASSERT_EQ(page->m_pSet->Open("123456-261", false, 3, 0), 1);
     saveAsName = " \t Wheel 'A'";
-    EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText, reinterpret_cast<WPARAM>(page->m_pSetNameGrid.get()), 0),
+    EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText, reinterpret_cast<WPARAM>(page->m_pViews->m_pSetNameGrid.get()), 0),
               0);
     EXPECT_EQ(page->m_pOpenDialog, nullptr);
-    EXPECT_STREQ(page->m_pSetNameGrid->GetItemText(0, 1), "Wheel 'A'");
-    EXPECT_STREQ(page->m_pSetGrid->GetItemText(0, 1), "Wheel 'A'");
+    EXPECT_STREQ(page->m_pViews->m_pSetNameGrid->GetItemText(0, 1), "Wheel 'A'");
+    EXPECT_STREQ(page->m_pViews->m_pSetGrid->GetItemText(0, 1), "Wheel 'A'");
     EXPECT_TRUE(page->m_pSet->Contains("Wheel 'A'"));
     EXPECT_TRUE(ParentGot(trimpage::kMsgDoNotDisturb, 1, 0));
     EXPECT_TRUE(ParentGot(trimpage::kMsgDoNotDisturb, 0, 0));
@@ -80,17 +80,17 @@ TEST_F(PreBalWindow, ACancelledListedNameStoresNothingAndShowsThePendingEnd)
 {
     StartPage(false);
     ASSERT_EQ(page->m_pSet->Open("123456-261", false, 3, 0), 1);
-    const CString before = page->m_pSetNameGrid->GetItemText(0, 1);
+    const CString before = page->m_pViews->m_pSetNameGrid->GetItemText(0, 1);
     page->m_bSetChanged = 1;
     boxAnswer = IDCANCEL;
     saveAsName = "DefaultSet";
-    EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText, reinterpret_cast<WPARAM>(page->m_pSetNameGrid.get()), 0),
+    EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText, reinterpret_cast<WPARAM>(page->m_pViews->m_pSetNameGrid.get()), 0),
               -1);
     EXPECT_TRUE(BoxShown("PB_NAME_EXISTS_STORE_ANYWAY"));
     EXPECT_TRUE(BoxShown("PB_TERMINATE_TEXT2"));
     EXPECT_EQ(page->m_bSetChanged, 0);
     ASSERT_TRUE(pagetest::PumpUntil([&] { return ParentGot(trimpage::kMsgEndPrebalancing, 0, 0); }));
-    EXPECT_STREQ(page->m_pSetNameGrid->GetItemText(0, 1), before);
+    EXPECT_STREQ(page->m_pViews->m_pSetNameGrid->GetItemText(0, 1), before);
 }
 
 TEST_F(PreBalWindow, ASecondSaveAsWhileOneIsOpenChangesNothing)

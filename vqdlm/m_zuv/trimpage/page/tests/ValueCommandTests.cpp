@@ -14,15 +14,15 @@ using ValueCommands = PreBalPageTest;
 
 void SelectTab(CPreBalWindow& page, int tab)
 {
-    page.m_pTabCtrl->SetCurSel(tab);
-    NMHDR header{page.m_pTabCtrl->GetSafeHwnd(), trimpage::kTabCtrlId, TCN_SELCHANGE};
+    page.m_pViews->m_pTabCtrl->SetCurSel(tab);
+    NMHDR header{page.m_pViews->m_pTabCtrl->GetSafeHwnd(), trimpage::kTabCtrlId, TCN_SELCHANGE};
     page.SendMessage(WM_NOTIFY, trimpage::kTabCtrlId, reinterpret_cast<LPARAM>(&header));
 }
 
 // Puts the arrow cursor on a kind and position as the navigation would.
 void CursorOn(CPreBalWindow& page, int kind, int position)
 {
-    page.m_pArrowCursor->MoveToRow(kind, position, 0);
+    page.m_pViews->m_pArrowCursor->MoveToRow(kind, position, 0);
     page.m_nSelectedRow = static_cast<uint32_t>(position);
 }
 
@@ -39,12 +39,12 @@ public:
 TEST_F(ValueCommands, TheRebalancingTabExistsOnlyWhileTheSetIsCalibrated)
 {
     StartPage(false);
-    EXPECT_EQ(page->m_pTabCtrl->GetItemCount(), 2);
+    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetItemCount(), 2);
     page->m_pSet->Data().m_Calibrated.SetValue(1);
     page->UpdateControlStates();
-    EXPECT_EQ(page->m_pTabCtrl->GetItemCount(), 3);
+    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetItemCount(), 3);
     page->ResetCalibration();
-    EXPECT_EQ(page->m_pTabCtrl->GetItemCount(), 2);
+    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetItemCount(), 2);
     EXPECT_EQ(page->m_pSet->Data().m_Calibrated.GetValue(), 0);
 }
 
@@ -96,7 +96,7 @@ TEST_F(ValueCommands, StepsWrapAtTheirLimitsAndCountsStopAtZero)
         EXPECT_EQ(c.value(), c.expected) << "kind " << c.kind << " index " << c.index;
         EXPECT_EQ(page->m_bModified, 1);
     }
-    EXPECT_STREQ(page->m_pScrewGrid->GetItemText(2, 1), "0") << "the grid shows the value";
+    EXPECT_STREQ(page->m_pViews->m_pScrewGrid->GetItemText(2, 1), "0") << "the grid shows the value";
 }
 
 TEST_F(ValueCommands, AValueChangeUndoesTheCalibrationButUpOnTheFlagOnlyClearsIt)
@@ -108,26 +108,26 @@ TEST_F(ValueCommands, AValueChangeUndoesTheCalibrationButUpOnTheFlagOnlyClearsIt
     CursorOn(*page, 2, 0);
     page->SendMessage(trimpage::kMsgValueUp, 0, 1);
     EXPECT_EQ(d.m_Calibrated.GetValue(), 0);
-    EXPECT_EQ(page->m_pTabCtrl->GetItemCount(), 3) << "only the flag went";
+    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetItemCount(), 3) << "only the flag went";
     d.m_Calibrated.SetValue(1);
     CursorOn(*page, 2, 3);
     page->SendMessage(trimpage::kMsgValueUp, 3, 1);
     EXPECT_EQ(d.m_Calibrated.GetValue(), 0);
-    EXPECT_EQ(page->m_pTabCtrl->GetItemCount(), 2);
+    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetItemCount(), 2);
 }
 
 TEST_F(ValueCommands, TheKeyLockDisablesTheParameterAndSetSpins)
 {
     StartPage(false);
-    EXPECT_TRUE(page->m_pParamGrid->GetSpin(2)->IsWindowEnabled());
-    EXPECT_FALSE(page->m_pParamGrid->GetSpin(0)->IsWindowEnabled()) << "the calibration is not edited with a spin";
-    EXPECT_FALSE(page->m_pSetGrid->GetSpin(2)->IsWindowEnabled());
+    EXPECT_TRUE(page->m_pViews->m_pParamGrid->GetSpin(2)->IsWindowEnabled());
+    EXPECT_FALSE(page->m_pViews->m_pParamGrid->GetSpin(0)->IsWindowEnabled()) << "the calibration is not edited with a spin";
+    EXPECT_FALSE(page->m_pViews->m_pSetGrid->GetSpin(2)->IsWindowEnabled());
     page->m_pDetection->m_bModuleLocked = 1;
     page->UpdateControlStates();
     for (int i = 0; i <= 4; ++i)
-        EXPECT_FALSE(page->m_pSetGrid->GetSpin(i)->IsWindowEnabled()) << i;
-    EXPECT_FALSE(page->m_pParamGrid->GetSpin(2)->IsWindowEnabled());
-    EXPECT_FALSE(page->m_pTabCtrl->IsWindowEnabled());
+        EXPECT_FALSE(page->m_pViews->m_pSetGrid->GetSpin(i)->IsWindowEnabled()) << i;
+    EXPECT_FALSE(page->m_pViews->m_pParamGrid->GetSpin(2)->IsWindowEnabled());
+    EXPECT_FALSE(page->m_pViews->m_pTabCtrl->IsWindowEnabled());
 }
 
 TEST_F(ValueCommands, TheArrowCursorWalksThroughTheParameterGrids)
@@ -144,7 +144,7 @@ TEST_F(ValueCommands, TheArrowCursorWalksThroughTheParameterGrids)
                 {0, 1, 0}};
     for (const auto& step : walk) {
         page->MoveArrowCursor(step.direction);
-        EXPECT_EQ(page->m_pArrowCursor->GetColumn(), step.kind);
+        EXPECT_EQ(page->m_pViews->m_pArrowCursor->GetColumn(), step.kind);
         EXPECT_EQ(static_cast<int>(page->m_nSelectedRow), step.position);
     }
 }
@@ -161,8 +161,8 @@ TEST_F(ValueCommands, TheRepeatSpeedsUpOnTheToleranceAndStopsWhenTheControlIsNot
     page->MoveArrowCursor(0);
     page->MoveArrowCursor(0);
     page->MoveArrowCursor(0);  // kind 2, position 2: the speed tolerance
-    ASSERT_EQ(page->m_pArrowCursor->GetColumn(), 2);
-    page->SendMessage(trimpage::kMsgCellNext, 2, reinterpret_cast<LPARAM>(page->m_pParamGrid.get()));
+    ASSERT_EQ(page->m_pViews->m_pArrowCursor->GetColumn(), 2);
+    page->SendMessage(trimpage::kMsgCellNext, 2, reinterpret_cast<LPARAM>(page->m_pViews->m_pParamGrid.get()));
     EXPECT_EQ(page->m_bAutoRepeat, 1);
     EXPECT_EQ(d.m_RPMTolerance.GetValue(), 11u) << "the first step at once";
     std::vector<uint32_t> values;
@@ -202,10 +202,10 @@ TEST_F(ValueCommands, SetNameGridStepsThroughTheStoredNames)
     StartPage(false);
     page->m_pSet->SaveAs("B-set");
     page->m_pSet->PDB_GetAllSetNamesForAMachineNameWithCurrentSensorAdaptation(3, 0);
-    page->m_pSetNameGrid->SetItemText(0, 1, "B-set");
-    page->SendMessage(trimpage::kMsgCellNext, 0, reinterpret_cast<LPARAM>(page->m_pSetNameGrid.get()));
-    EXPECT_STRNE(page->m_pSetNameGrid->GetItemText(0, 1), "B-set");
-    EXPECT_EQ(page->m_pArrowCursor->GetColumn(), 4);
+    page->m_pViews->m_pSetNameGrid->SetItemText(0, 1, "B-set");
+    page->SendMessage(trimpage::kMsgCellNext, 0, reinterpret_cast<LPARAM>(page->m_pViews->m_pSetNameGrid.get()));
+    EXPECT_STRNE(page->m_pViews->m_pSetNameGrid->GetItemText(0, 1), "B-set");
+    EXPECT_EQ(page->m_pViews->m_pArrowCursor->GetColumn(), 4);
     EXPECT_EQ(page->GetKeyMask(), 239u);
 }
 

@@ -123,7 +123,7 @@ void ProcedurePage::Command(int command)
 void ProcedurePage::Speed(int rpm)
 {
     m_page->m_pDetection->m_nCurrentRPM = rpm;
-    m_page->m_pCurrentRPMGroup->SetRpm(rpm);
+    m_page->m_pViews->m_pCurrentRPMGroup->SetRpm(rpm);
     m_page->HandleProcedureEvent(4);
 }
 
@@ -148,13 +148,13 @@ void ProcedurePage::Measure(cd master, cd slave)
 void ProcedurePage::SelectTab(int tab)
 {
     m_page->m_nCurrentTab = tab;
-    m_page->m_pTabCtrl->SetCurSel(tab);
+    m_page->m_pViews->m_pTabCtrl->SetCurSel(tab);
     m_page->OnTabSelected();
 }
 
 cd ProcedurePage::ShownMasses(int plane) const
 {
-    const CAngleDisplay& display = plane == 1 ? *m_page->m_pAngleDisplay1 : *m_page->m_pAngleDisplay2;
+    const CAngleDisplay& display = plane == 1 ? *m_page->m_pViews->m_pAngleDisplay1 : *m_page->m_pViews->m_pAngleDisplay2;
     return Masses(display.GetAngle1(), display.GetAngle2());
 }
 

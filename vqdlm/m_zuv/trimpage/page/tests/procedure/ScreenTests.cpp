@@ -46,7 +46,7 @@ CRect InTab(CPreBalWindow& page, CWnd& child)
 {
     CRect r;
     child.GetWindowRect(&r);
-    page.m_pTabCtrl->ScreenToClient(&r);
+    page.m_pViews->m_pTabCtrl->ScreenToClient(&r);
     return r;
 }
 
@@ -59,17 +59,17 @@ TEST_F(ScreenTest, TwoPlaneDisplaysNeedATabHigherThan550)
         p.Command(17);
         ASSERT_EQ(p.Step(), 5);
         CRect client;
-        p.Page().m_pTabCtrl->GetClientRect(&client);
+        p.Page().m_pViews->m_pTabCtrl->GetClientRect(&client);
         ASSERT_EQ(client.Height(), tabHeight);
         const bool shown = tabHeight == 551;
-        EXPECT_EQ(p.Page().m_pAngleDisplay1->IsWindowVisible() != FALSE, shown);
-        EXPECT_EQ(p.Page().m_pAngleDisplay2->IsWindowVisible() != FALSE, shown);
-        EXPECT_TRUE(p.Page().m_pPositionGrid1->IsWindowVisible());
-        EXPECT_TRUE(p.Page().m_pPositionGrid2->IsWindowVisible());
+        EXPECT_EQ(p.Page().m_pViews->m_pAngleDisplay1->IsWindowVisible() != FALSE, shown);
+        EXPECT_EQ(p.Page().m_pViews->m_pAngleDisplay2->IsWindowVisible() != FALSE, shown);
+        EXPECT_TRUE(p.Page().m_pViews->m_pPositionGrid1->IsWindowVisible());
+        EXPECT_TRUE(p.Page().m_pViews->m_pPositionGrid2->IsWindowVisible());
         // The page as drawn: the dial region carries the display's drawing or only the tab's face.
         const platform::ImageData image = PagePicture(p.Page(), tabHeight == 551 ? "dials551" : "dials550");
         CRect dial;
-        p.Page().m_pAngleDisplay1->GetWindowRect(&dial);
+        p.Page().m_pViews->m_pAngleDisplay1->GetWindowRect(&dial);
         p.Page().ScreenToClient(&dial);
         EXPECT_EQ(ColoursIn(image, dial) > 1, shown);
     }
@@ -83,13 +83,13 @@ TEST_F(ScreenTest, PositionGridsOfA592PixelTab)
         p.Start(false);
         p.Command(17);
         CRect client;
-        p.Page().m_pTabCtrl->GetClientRect(&client);
+        p.Page().m_pViews->m_pTabCtrl->GetClientRect(&client);
         ASSERT_EQ(client.Width(), 592);
-        const CRect grid1 = InTab(p.Page(), *p.Page().m_pPositionGrid1);
+        const CRect grid1 = InTab(p.Page(), *p.Page().m_pViews->m_pPositionGrid1);
         EXPECT_EQ(grid1.left, twoPlanes ? 25 : 35);
         EXPECT_EQ(grid1.right, 283);
         if (twoPlanes) {
-            const CRect grid2 = InTab(p.Page(), *p.Page().m_pPositionGrid2);
+            const CRect grid2 = InTab(p.Page(), *p.Page().m_pViews->m_pPositionGrid2);
             EXPECT_EQ(grid2.left, 310);
             EXPECT_EQ(grid2.right, 568);
         }
@@ -104,17 +104,17 @@ TEST_F(ScreenTest, MeasuredValuesAndPositionCells)
     page.m_pDetection->m_MasterMagnitude = 12.9;
     page.m_pDetection->m_MasterAngle = 359.7;
     page.ShowUnbalanceValues();
-    EXPECT_EQ(page.m_pValueGrid1->GetItemText(1, 1), CString("12 um/s"));
-    EXPECT_EQ(page.m_pValueGrid1->GetItemText(2, 1), CString("359 \xC2\xB0"));
+    EXPECT_EQ(page.m_pViews->m_pValueGrid1->GetItemText(1, 1), CString("12 um/s"));
+    EXPECT_EQ(page.m_pViews->m_pValueGrid1->GetItemText(2, 1), CString("359 \xC2\xB0"));
     page.ShowPlane1Positions(math::matrix<int>(1, 1));
-    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(1, 1), CString("--"));
-    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, 1), CString("--"));
+    EXPECT_EQ(page.m_pViews->m_pPositionGrid1->GetItemText(1, 1), CString("--"));
+    EXPECT_EQ(page.m_pViews->m_pPositionGrid1->GetItemText(2, 1), CString("--"));
     math::matrix<int> angles(2, 1);
     angles(0, 0) = 5;
     angles(1, 0) = 355;
     page.ShowPlane1Positions(angles);
-    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(1, 1), CString("5"));
-    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, 1), CString("355"));
+    EXPECT_EQ(page.m_pViews->m_pPositionGrid1->GetItemText(1, 1), CString("5"));
+    EXPECT_EQ(page.m_pViews->m_pPositionGrid1->GetItemText(2, 1), CString("355"));
 }
 
 TEST_F(ScreenTest, InstructionsOfTheMeasuringScreens)
@@ -133,7 +133,7 @@ TEST_F(ScreenTest, InstructionsOfTheMeasuringScreens)
                           Case{2, 5, "PB_GOON_BY_OK_REBAL_TEXT"}}) {
         page.m_nCurrentTab = c.tab;
         page.SetupMeasureUnbalance(c.run);
-        EXPECT_EQ(page.m_pOrderGroup->GetText(), ::GetText(c.key)) << c.run;
+        EXPECT_EQ(page.m_pViews->m_pOrderGroup->GetText(), ::GetText(c.key)) << c.run;
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(ScreenTest, TabAndCommandEdges)
     EXPECT_EQ(p.Step(), 1);
     EXPECT_EQ(p.Control().menus.size(), menus);
     // Jump from the last tab goes back to the parameters.
-    p.Page().m_pTabCtrl->SetTabs(0, TRUE);
+    p.Page().m_pViews->m_pTabCtrl->SetTabs(0, TRUE);
     p.SelectTab(2);
     ASSERT_EQ(p.Page().m_nCurrentTab, 2);
     p.Command(17);
@@ -177,9 +177,9 @@ TEST_F(ScreenTest, MovingTheTestMassesByHand)
     ASSERT_EQ(p.Step(), 10);
     EXPECT_EQ(p.LastMenu(), 7);
     p.Command(9);  // both masses +10
-    EXPECT_EQ(p.Page().m_pAngleDisplay1->GetAngle1(), 10);
-    EXPECT_EQ(p.Page().m_pAngleDisplay1->GetAngle2(), 130);
-    EXPECT_EQ(p.Page().m_pPositionGrid1->GetItemText(1, 1), CString("10"));
+    EXPECT_EQ(p.Page().m_pViews->m_pAngleDisplay1->GetAngle1(), 10);
+    EXPECT_EQ(p.Page().m_pViews->m_pAngleDisplay1->GetAngle2(), 130);
+    EXPECT_EQ(p.Page().m_pViews->m_pPositionGrid1->GetItemText(1, 1), CString("10"));
     EXPECT_EQ(p.Page().m_pSinglePlaneMath->GetTestAngles()(0, 0), 10);
     // A speed at rest keeps the adjustment; above 10 rpm it returns to stopping the spindle.
     p.Speed(5);
@@ -194,7 +194,7 @@ TEST_F(ScreenTest, MovingTheTestMassesByHand)
     EXPECT_EQ(p.Step(), 9);
     EXPECT_EQ(p.Page().m_MassAngles(0, 0), 350);
     EXPECT_EQ(p.Page().m_MassAngles(1, 0), 110);
-    EXPECT_EQ(p.Page().m_pAngleDisplay1->GetAngle1(), 350);
+    EXPECT_EQ(p.Page().m_pViews->m_pAngleDisplay1->GetAngle1(), 350);
 }
 
 TEST_F(ScreenTest, RebalanceAtStep108OutOfToleranceShowsStopSpindleOfRun3)
@@ -202,15 +202,15 @@ TEST_F(ScreenTest, RebalanceAtStep108OutOfToleranceShowsStopSpindleOfRun3)
     ProcedurePage p(false);
     p.Start(false);
     CPreBalWindow& page = p.Page();
-    page.m_pTabCtrl->SetTabs(0, TRUE);
+    page.m_pViews->m_pTabCtrl->SetTabs(0, TRUE);
     page.m_nCurrentTab = 2;
     page.m_nStep = 108;
-    page.m_pCalibratedRPMGroup->SetRpm(1000);
+    page.m_pViews->m_pCalibratedRPMGroup->SetRpm(1000);
     page.m_pDetection->m_nCurrentRPM = 2000;
     p.Command(5);
     EXPECT_EQ(p.Step(), 100);
-    EXPECT_EQ(page.m_pOrderGroup->GetText(), ::GetText("PB_STOP_SPINDLE_TEXT"));
-    EXPECT_EQ(page.m_pTitleGroup->GetStepText(), ::GetText("PB_STEP_TEXT") + " 3");
+    EXPECT_EQ(page.m_pViews->m_pOrderGroup->GetText(), ::GetText("PB_STOP_SPINDLE_TEXT"));
+    EXPECT_EQ(page.m_pViews->m_pTitleGroup->GetStepText(), ::GetText("PB_STEP_TEXT") + " 3");
     EXPECT_EQ(p.LastMenu(), 2);
     EXPECT_EQ(p.LastKeys(), 255u);
 }
@@ -220,7 +220,7 @@ TEST_F(ScreenTest, LeavingTheRebalancingCheckRunByTab)
     ProcedurePage p(false);
     p.Start(false);
     CPreBalWindow& page = p.Page();
-    page.m_pTabCtrl->SetTabs(0, TRUE);
+    page.m_pViews->m_pTabCtrl->SetTabs(0, TRUE);
     // Tab 1 while step 108 is active: the calibration time is stored.
     page.m_nStep = 108;
     p.SelectTab(1);

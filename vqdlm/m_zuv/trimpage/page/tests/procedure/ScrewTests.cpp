@@ -29,18 +29,18 @@ TEST_F(ScrewTest, OnePlaneCalibrationWithScrews)
     const cd alpha(-6.0, 4.5);
     p.Command(17);
     ASSERT_EQ(p.Step(), 5);
-    EXPECT_TRUE(page.m_pScrewDisplay1->IsWindowVisible());
+    EXPECT_TRUE(page.m_pViews->m_pScrewDisplay1->IsWindowVisible());
     p.Speed(1000);
     p.Command(15);
     p.Measure(u);
     p.Command(1);
-    page.m_pPositionGrid1->SetItemText(2, 2, "x");
+    page.m_pViews->m_pPositionGrid1->SetItemText(2, 2, "x");
     p.Speed(0);
     ASSERT_EQ(p.Step(), 9);
     // One test screw of the selected weight in hole 1; the second column is left alone.
-    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(1, 1), PreBalProcedure::ScrewWeightText(reference));
-    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, 1), CString("1"));
-    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, 2), CString("x"));
+    EXPECT_EQ(page.m_pViews->m_pPositionGrid1->GetItemText(1, 1), PreBalProcedure::ScrewWeightText(reference));
+    EXPECT_EQ(page.m_pViews->m_pPositionGrid1->GetItemText(2, 1), CString("1"));
+    EXPECT_EQ(page.m_pViews->m_pPositionGrid1->GetItemText(2, 2), CString("x"));
     p.Speed(1000);
     ASSERT_EQ(p.Step(), 12);
     // The test screw's vector is the unit of the compensation.
@@ -62,10 +62,10 @@ TEST_F(ScrewTest, OnePlaneCalibrationWithScrews)
     cd correction(0, 0);
     for (int i = 0; i < 2; ++i) {
         ASSERT_NE(angles(i, 0), -1.0);
-        EXPECT_EQ(page.m_pPositionGrid1->GetItemText(1, i + 1), PreBalProcedure::ScrewWeightText(weights(i, 0)));
+        EXPECT_EQ(page.m_pViews->m_pPositionGrid1->GetItemText(1, i + 1), PreBalProcedure::ScrewWeightText(weights(i, 0)));
         CString hole;
         hole.Format("%d", PreBalProcedure::HoleNumber(holes, angles(i, 0)));
-        EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, i + 1), hole);
+        EXPECT_EQ(page.m_pViews->m_pPositionGrid1->GetItemText(2, i + 1), hole);
         correction += std::polar(weights(i, 0) / reference, angles(i, 0));
     }
     // The screws reduce the unbalance of the wheel.
@@ -85,9 +85,9 @@ TEST_F(ScrewTest, TwoPlaneTestScrewsShownWhenTheSpindleIsAtRest)
     p.Measure(cd(1, 1), cd(2, 2));
     p.Command(1);
     ASSERT_EQ(p.Step(), 9);
-    EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, 1), CString("1"));
-    EXPECT_EQ(page.m_pPositionGrid2->GetItemText(1, 1), CString("--"));
-    EXPECT_EQ(page.m_pPositionGrid2->GetItemText(2, 1), CString("--"));
+    EXPECT_EQ(page.m_pViews->m_pPositionGrid1->GetItemText(2, 1), CString("1"));
+    EXPECT_EQ(page.m_pViews->m_pPositionGrid2->GetItemText(1, 1), CString("--"));
+    EXPECT_EQ(page.m_pViews->m_pPositionGrid2->GetItemText(2, 1), CString("--"));
 }
 
 TEST_F(ScrewTest, TwoPlaneCalibrationWithScrews)
@@ -114,7 +114,7 @@ TEST_F(ScrewTest, TwoPlaneCalibrationWithScrews)
     ASSERT_EQ(p.Step(), 13);
     p.Speed(0);
     ASSERT_EQ(p.Step(), 14);
-    EXPECT_EQ(page.m_pPositionGrid2->GetItemText(2, 1), CString("1"));
+    EXPECT_EQ(page.m_pViews->m_pPositionGrid2->GetItemText(2, 1), CString("1"));
     p.Speed(1000);
     ASSERT_EQ(p.Step(), 17);
     p.Measure(wheel.Sensor(0, one, one), wheel.Sensor(1, one, one));
@@ -140,10 +140,10 @@ TEST_F(ScrewTest, TwoPlaneCalibrationWithScrews)
     for (int i = 0; i < 2; ++i) {
         CString hole;
         hole.Format("%d", PreBalProcedure::HoleNumber(holes1, angles(i, 0)));
-        EXPECT_EQ(page.m_pPositionGrid1->GetItemText(2, i + 1), hole);
+        EXPECT_EQ(page.m_pViews->m_pPositionGrid1->GetItemText(2, i + 1), hole);
         hole.Format("%d", PreBalProcedure::HoleNumber(holes2, PreBalProcedure::MirroredScrewAngle(angles(i + 2, 0))));
-        EXPECT_EQ(page.m_pPositionGrid2->GetItemText(2, i + 1), hole);
-        EXPECT_EQ(page.m_pPositionGrid2->GetItemText(1, i + 1), PreBalProcedure::ScrewWeightText(weights(i + 2, 0)));
+        EXPECT_EQ(page.m_pViews->m_pPositionGrid2->GetItemText(2, i + 1), hole);
+        EXPECT_EQ(page.m_pViews->m_pPositionGrid2->GetItemText(1, i + 1), PreBalProcedure::ScrewWeightText(weights(i + 2, 0)));
     }
 }
 
@@ -158,29 +158,29 @@ TEST_F(ScrewTest, TheScrewTableEditorStoresOnlyTablesWithScrews)
     p.Command(24);  // Edit screw table
     ASSERT_EQ(p.Step(), 2);
     EXPECT_EQ(p.LastMenu(), 10);
-    EXPECT_TRUE(page.m_pScrewTableAdmin->IsWindowVisible());
-    EXPECT_FALSE(page.m_pSetNameGrid->IsWindowVisible());
+    EXPECT_TRUE(page.m_pViews->m_pScrewTableAdmin->IsWindowVisible());
+    EXPECT_FALSE(page.m_pViews->m_pSetNameGrid->IsWindowVisible());
     CStringList shown;
-    page.m_pScrewTableAdmin->GetScrewWeights(shown);
+    page.m_pViews->m_pScrewTableAdmin->GetScrewWeights(shown);
     EXPECT_EQ(shown.GetCount(), 2);
     // A table without screws is refused with a message; the editor closes.
-    page.m_pScrewTableAdmin->SetTableName("Empty");
-    page.m_pScrewTableAdmin->SetScrewWeights(CStringList());
+    page.m_pViews->m_pScrewTableAdmin->SetTableName("Empty");
+    page.m_pViews->m_pScrewTableAdmin->SetScrewWeights(CStringList());
     p.Command(15);
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_EQ(answers.Boxes()[0].text, std::string(::GetText("PB_NO_SCREW_ENTRIES_TEXT").GetString()));
     EXPECT_EQ(p.Step(), 1);
     EXPECT_EQ(p.LastMenu(), 9);
-    EXPECT_FALSE(page.m_pScrewTableAdmin->IsWindowVisible());
-    EXPECT_TRUE(page.m_pSetNameGrid->IsWindowVisible());
+    EXPECT_FALSE(page.m_pViews->m_pScrewTableAdmin->IsWindowVisible());
+    EXPECT_TRUE(page.m_pViews->m_pSetNameGrid->IsWindowVisible());
     EXPECT_LT(page.m_pSet->GetScrewTableNames().Find("Empty"), 0);
     // A table with screws is stored under its name.
     p.Command(24);
-    page.m_pScrewTableAdmin->SetTableName("Quote's");
+    page.m_pViews->m_pScrewTableAdmin->SetTableName("Quote's");
     CStringList weights;
     weights.AddTail("1.5");
     weights.AddTail("3");
-    page.m_pScrewTableAdmin->SetScrewWeights(weights);
+    page.m_pViews->m_pScrewTableAdmin->SetScrewWeights(weights);
     p.Command(15);
     EXPECT_EQ(answers.Count(), 1u);
     EXPECT_EQ(p.Step(), 1);

@@ -1,0 +1,81 @@
+// CPreBalViews: the views of the pre-balancing page: its child windows (the tab control and, on
+// it, the grids of the parameter tab, the position and value grids, the angle and screw displays,
+// the plane labels and the groups of the procedure tabs, the screw-table editor), the arrow
+// cursor beside them, and the two fonts they use. It makes them, places them for the shown tab
+// and step, and says which grid an arrow-cursor kind stands for. What the views show (texts,
+// values, angles) is written by the page window's operations.
+//
+// Thread: the host's user-interface thread. Owned by CPreBalWindow, made with it (children
+// without windows); Create makes the windows as children of the page, and they go with the
+// page's window.
+#pragma once
+
+#include "platform/ui/AfxGdi.h"
+#include "platform/ui/Static.h"
+#include "platform/ui/Wnd.h"
+#include "vqdlm/m_zuv/trimpage/displays/AngleDisplay.h"
+#include "vqdlm/m_zuv/trimpage/displays/Groups.h"
+#include "vqdlm/m_zuv/trimpage/displays/ScrewDisplay.h"
+#include "vqdlm/m_zuv/trimpage/grids/InputDialogs.h"
+#include "vqdlm/m_zuv/trimpage/grids/PageGrids.h"
+#include "vqdlm/m_zuv/trimpage/page/PreBalTabCtrl.h"
+
+#include <memory>
+
+class CPreBalViews {
+public:
+    CPreBalViews();
+    ~CPreBalViews();
+    CPreBalViews(const CPreBalViews&) = delete;
+    CPreBalViews& operator=(const CPreBalViews&) = delete;
+
+    // The windows: the tab control over the page's client area, the other views on it (small
+    // until the first layout; displays and the screw-table editor hidden), the arrow cursor on
+    // the page. Grid lines in `shadow`, fixed cells in `grey`.
+    void Create(CWnd& page, COLORREF shadow, COLORREF grey);
+
+    // The parameter tab in the tab control's client area of `width` x `height` pixels: its grids
+    // shown and placed (`screws`: the screw grid, else the weight grid), the procedure's views
+    // hidden, the arrow cursor's rows. `twoPlaneSet` is the data set's mode, `twoModules` whether
+    // the page has a slave (the rows of the screw grid's cursor).
+    void LayoutParameterTab(const CWnd& page, int width, int height, bool twoPlaneSet, bool screws, bool twoModules);
+    // The calibration and re-balancing tabs: the views of procedure step `step` shown and placed.
+    void LayoutProcedureTab(const CWnd& page, int width, int height, bool twoPlaneSet, bool screws, int step);
+    // The arrow cursor's kind-3 rows at the middles of the screw grid's rows 1 to 4 (with a
+    // slave 1 to 6), in the page's coordinates.
+    void PlaceArrowCursor(const CWnd& page, bool twoModules);
+    // The grid of an arrow-cursor kind (0 machine, 1 data set, 2 parameters, 3 compensation: the
+    // weight grid with `weights`, else the screw grid, 4 set name); null for other kinds.
+    CGridCtrl* GetGridByKind(int kind, bool weights) const;
+    // Plane labels, angle displays, position and value grids hidden, and the screw displays too.
+    void HideProcedureControls(bool screwDisplaysToo);
+    // Whether the two planes' displays fit under the grids (the 551-pixel rule).
+    bool TwoPlaneDisplaysFit() const;
+
+    std::unique_ptr<CCockpitGrid> m_pSetGrid;
+    std::unique_ptr<CCockpitGrid> m_pSetNameGrid;
+    std::unique_ptr<CCockpitGrid> m_pMachineGrid;
+    std::unique_ptr<CCockpitGrid> m_pParamGrid;
+    std::unique_ptr<CScrewCockpitGrid> m_pScrewGrid;
+    std::unique_ptr<CCockpitGrid> m_pWeightGrid;
+    std::unique_ptr<CPreBalTabCtrl> m_pTabCtrl;
+    std::unique_ptr<CDisplayOnlyGridCtrl> m_pPositionGrid1;
+    std::unique_ptr<CDisplayOnlyGridCtrl> m_pPositionGrid2;
+    std::unique_ptr<CDisplayOnlyGridCtrl> m_pValueGrid1;
+    std::unique_ptr<CDisplayOnlyGridCtrl> m_pValueGrid2;
+    std::unique_ptr<CAngleDisplay> m_pAngleDisplay1;
+    std::unique_ptr<CAngleDisplay> m_pAngleDisplay2;
+    std::unique_ptr<CScrewDisplay> m_pScrewDisplay1;
+    std::unique_ptr<CScrewDisplay> m_pScrewDisplay2;
+    std::unique_ptr<CTitleGroup> m_pTitleGroup;
+    std::unique_ptr<COrderGroup> m_pOrderGroup;
+    std::unique_ptr<CWarnGroup> m_pWarnGroup;
+    std::unique_ptr<CRPMGroup> m_pCalibratedRPMGroup;
+    std::unique_ptr<CRPMGroup> m_pCurrentRPMGroup;
+    std::unique_ptr<CStatic> m_pPlaneLabel1;
+    std::unique_ptr<CStatic> m_pPlaneLabel2;
+    std::unique_ptr<CScrewTableAdmin> m_pScrewTableAdmin;
+    std::unique_ptr<CArrowCursor> m_pArrowCursor;
+    CFont m_SmallFont;  // Arial, height 18, weight 600: the position and value grids
+    CFont m_LargeFont;  // Arial, height 30, weight 500: the plane labels
+};
