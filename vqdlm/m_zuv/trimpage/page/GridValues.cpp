@@ -1,8 +1,7 @@
-// CPreBalWindow's grids of the parameter tab and of the other tabs: labels, values, control
-// states, tab changes and the arrow cursor's rows of the compensation grid.
-#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+// CPreBalGridValues: the labels and values of the parameter tab's grids and of the procedure
+// tabs' position and value grids, and the states of the tabs and spins.
+#include "vqdlm/m_zuv/trimpage/page/GridValues.h"
 
-#include "platform/core/MessageBox.h"
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 #include "vqdll/lexicon/Lexicon.h"
 
@@ -44,51 +43,56 @@ void ValueRow(CGridCtrl& grid, int row, const CParameter<T>& value, bool unit)
 
 }  // namespace
 
-bool CPreBalWindow::IsWeightCompensation() const
+CPreBalGridValues::CPreBalGridValues(CPreBalViews& views, CPreBalSet& set, const CPreBalModuleLink& link)
+    : m_views(views), m_set(set), m_link(link)
 {
-    return m_pSet->Data().m_CompMethod1.GetValue() == 0;
 }
 
-CString CPreBalWindow::ModuleTitleSuffix(const CMBAIdentification& ident, int address) const
+bool CPreBalGridValues::IsWeightCompensation() const
+{
+    return m_set.Data().m_CompMethod1.GetValue() == 0;
+}
+
+CString CPreBalGridValues::ModuleTitleSuffix(const CMBAIdentification& ident, int address)
 {
     CString suffix;
     suffix.Format(ident.m_articleNumber == "R27530" ? " (H:%02d)" : " (M:%02d)", address);
     return suffix;
 }
 
-void CPreBalWindow::FillGrids(int tab)
+void CPreBalGridValues::FillGrids(int tab, int step)
 {
-    const bool two = IsTwoPlane();
+    const bool two = m_link.IsTwoPlane();
     if (tab == 0) {
-        Cell(*m_pViews->m_pMachineGrid, 0, 0, PlaneLabel("PB_SET_MachineName_TEXT", two, 1));
-        Cell(*m_pViews->m_pSetGrid, 0, 0, ::GetText("PB_SET_Name_TEXT"));
-        Cell(*m_pViews->m_pSetGrid, 1, 0, ::GetText("PB_CALIB_MODE_TEXT"));
-        Cell(*m_pViews->m_pSetGrid, 2, 0, ::GetText("PB_SET_CALIB_DATE"));
-        Cell(*m_pViews->m_pSetGrid, 3, 0, ::GetText("PB_SET_CALIB_TIME"));
+        Cell(*m_views.m_pMachineGrid, 0, 0, PlaneLabel("PB_SET_MachineName_TEXT", two, 1));
+        Cell(*m_views.m_pSetGrid, 0, 0, ::GetText("PB_SET_Name_TEXT"));
+        Cell(*m_views.m_pSetGrid, 1, 0, ::GetText("PB_CALIB_MODE_TEXT"));
+        Cell(*m_views.m_pSetGrid, 2, 0, ::GetText("PB_SET_CALIB_DATE"));
+        Cell(*m_views.m_pSetGrid, 3, 0, ::GetText("PB_SET_CALIB_TIME"));
         if (two)
-            Cell(*m_pViews->m_pSetGrid, 4, 0, ::GetText("PB_SECOND_PLANE_SLAVE_ID_TEXT") + "; " + Plane(2));
-        for (int col = 0; col < m_pViews->m_pParamGrid->GetColumnCount(); ++col)
-            Cell(*m_pViews->m_pParamGrid, 0, col, CString());
-        Cell(*m_pViews->m_pParamGrid, 1, 0, ::GetText("PB_IS_CALIBRATED_TEXT"));
-        Cell(*m_pViews->m_pParamGrid, 2, 0, ::GetText("PB_CALIBRATED_RPM_TEXT"));
-        Cell(*m_pViews->m_pParamGrid, 3, 0, ::GetText("PB_RPM_TOLERANCE_TEXT"));
-        Cell(*m_pViews->m_pParamGrid, 4, 0, ::GetText("PB_UNBAL_TOLERANCE_TEXT"));
-        Cell(*m_pViews->m_pParamGrid, 5, 0, PlaneLabel("PB_ROTATION_DIRECTION_TEXT", two, 1));
-        Cell(*m_pViews->m_pParamGrid, 6, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", two, 1));
+            Cell(*m_views.m_pSetGrid, 4, 0, ::GetText("PB_SECOND_PLANE_SLAVE_ID_TEXT") + "; " + Plane(2));
+        for (int col = 0; col < m_views.m_pParamGrid->GetColumnCount(); ++col)
+            Cell(*m_views.m_pParamGrid, 0, col, CString());
+        Cell(*m_views.m_pParamGrid, 1, 0, ::GetText("PB_IS_CALIBRATED_TEXT"));
+        Cell(*m_views.m_pParamGrid, 2, 0, ::GetText("PB_CALIBRATED_RPM_TEXT"));
+        Cell(*m_views.m_pParamGrid, 3, 0, ::GetText("PB_RPM_TOLERANCE_TEXT"));
+        Cell(*m_views.m_pParamGrid, 4, 0, ::GetText("PB_UNBAL_TOLERANCE_TEXT"));
+        Cell(*m_views.m_pParamGrid, 5, 0, PlaneLabel("PB_ROTATION_DIRECTION_TEXT", two, 1));
+        Cell(*m_views.m_pParamGrid, 6, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", two, 1));
         if (two)
-            Cell(*m_pViews->m_pParamGrid, 7, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", true, 2));
-        Cell(*m_pViews->m_pScrewGrid, 1, 0, ::GetText("PB_SCREW_TABLE_TEXT"));
-        Cell(*m_pViews->m_pScrewGrid, 2, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", two, 1));
-        Cell(*m_pViews->m_pScrewGrid, 3, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", two, 1));
+            Cell(*m_views.m_pParamGrid, 7, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", true, 2));
+        Cell(*m_views.m_pScrewGrid, 1, 0, ::GetText("PB_SCREW_TABLE_TEXT"));
+        Cell(*m_views.m_pScrewGrid, 2, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", two, 1));
+        Cell(*m_views.m_pScrewGrid, 3, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", two, 1));
         if (two) {
-            Cell(*m_pViews->m_pScrewGrid, 4, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", true, 2));
-            Cell(*m_pViews->m_pScrewGrid, 5, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", true, 2));
+            Cell(*m_views.m_pScrewGrid, 4, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", true, 2));
+            Cell(*m_views.m_pScrewGrid, 5, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", true, 2));
         }
-        Cell(*m_pViews->m_pScrewGrid, two ? 6 : 4, 0, ::GetText("PB_REFERENCE_ELEMENT_TEXT"));
-        Cell(*m_pViews->m_pWeightGrid, 1, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", two, 1));
+        Cell(*m_views.m_pScrewGrid, two ? 6 : 4, 0, ::GetText("PB_REFERENCE_ELEMENT_TEXT"));
+        Cell(*m_views.m_pWeightGrid, 1, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", two, 1));
         if (two)
-            Cell(*m_pViews->m_pWeightGrid, 2, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", true, 2));
-        Cell(*m_pViews->m_pSetNameGrid, 0, 0, ::GetText("PB_BAL_SET_SaveAsSetNr_TEXT"));
+            Cell(*m_views.m_pWeightGrid, 2, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", true, 2));
+        Cell(*m_views.m_pSetNameGrid, 0, 0, ::GetText("PB_BAL_SET_SaveAsSetNr_TEXT"));
         return;
     }
 
@@ -103,10 +107,10 @@ void CPreBalWindow::FillGrids(int tab)
         int holes;
     };
     const PlaneGrids planes[2] = {
-        {m_pViews->m_pPositionGrid1.get(), m_pLink->m_pMasterIdent.get(), m_pLink->m_pMasterSet.get(), m_pLink->m_nMasterAddress, m_pViews->m_pAngleDisplay1.get(),
-         m_pViews->m_pScrewDisplay1.get(), static_cast<int>(m_pSet->Data().m_Holes1.GetValue())},
-        {m_pViews->m_pPositionGrid2.get(), m_pLink->m_pSlaveIdent.get(), m_pLink->m_pSlaveSet.get(), m_pLink->m_nSlaveAddress, m_pViews->m_pAngleDisplay2.get(),
-         m_pViews->m_pScrewDisplay2.get(), static_cast<int>(m_pSet->Data().m_Holes2.GetValue())},
+        {m_views.m_pPositionGrid1.get(), m_link.m_pMasterIdent.get(), m_link.m_pMasterSet.get(), m_link.m_nMasterAddress,
+         m_views.m_pAngleDisplay1.get(), m_views.m_pScrewDisplay1.get(), static_cast<int>(m_set.Data().m_Holes1.GetValue())},
+        {m_views.m_pPositionGrid2.get(), m_link.m_pSlaveIdent.get(), m_link.m_pSlaveSet.get(), m_link.m_nSlaveAddress,
+         m_views.m_pAngleDisplay2.get(), m_views.m_pScrewDisplay2.get(), static_cast<int>(m_set.Data().m_Holes2.GetValue())},
     };
     for (int p = 0; p < (two ? 2 : 1); ++p) {
         const PlaneGrids& plane = planes[p];
@@ -134,7 +138,7 @@ void CPreBalWindow::FillGrids(int tab)
         Cell(grid, 2, 0, ::GetText("PB_SCREWANGLE_TEXT"));
         Cell(grid, 0, 1, "#1");
         Cell(grid, 0, 2, "#2");
-        if (p == 0 && (m_nStep == 9 || m_nStep == 14))
+        if (p == 0 && (step == 9 || step == 14))
             continue;
         math::matrix<double> angles;
         math::matrix<double> screwWeights;
@@ -142,7 +146,7 @@ void CPreBalWindow::FillGrids(int tab)
         for (int s = 0; s < 2; ++s) {
             CString weight("--");
             CString hole("--");
-            if (m_nStep != 5 && static_cast<std::size_t>(s) < angles.RowNo() && static_cast<std::size_t>(s) < screwWeights.RowNo() && angles(static_cast<std::size_t>(s), 0) != -1.0) {
+            if (step != 5 && static_cast<std::size_t>(s) < angles.RowNo() && static_cast<std::size_t>(s) < screwWeights.RowNo() && angles(static_cast<std::size_t>(s), 0) != -1.0) {
                 weight.Format("%.5g", screwWeights(static_cast<std::size_t>(s), 0));
                 hole.Format("%d", TrimMath::RoundAngle(angles(static_cast<std::size_t>(s), 0) * plane.holes / kTwoPi) + 1);
             }
@@ -150,45 +154,45 @@ void CPreBalWindow::FillGrids(int tab)
             Cell(grid, 2, s + 1, hole);
         }
     }
-    for (CDisplayOnlyGridCtrl* grid : {m_pViews->m_pValueGrid1.get(), m_pViews->m_pValueGrid2.get()}) {
+    for (CDisplayOnlyGridCtrl* grid : {m_views.m_pValueGrid1.get(), m_views.m_pValueGrid2.get()}) {
         Cell(*grid, 1, 0, ::GetText("PB_UNBAL_VALUE_TEXT"));
         Cell(*grid, 2, 0, ::GetText("PB_ANGLE_TEXT"));
         Cell(*grid, 0, 1, ::GetText("PB_VALUE_TEXT"));
     }
-    Cell(*m_pViews->m_pParamGrid, 0, 1, ::GetText("PB_WEIGHT2_TEXT"));
-    Cell(*m_pViews->m_pParamGrid, 0, 2, CString());
-    Cell(*m_pViews->m_pParamGrid, 0, 3, ::GetText("PB_ANGLE_TEXT"));
+    Cell(*m_views.m_pParamGrid, 0, 1, ::GetText("PB_WEIGHT2_TEXT"));
+    Cell(*m_views.m_pParamGrid, 0, 2, CString());
+    Cell(*m_views.m_pParamGrid, 0, 3, ::GetText("PB_ANGLE_TEXT"));
 }
 
-void CPreBalWindow::UpdateValues(int row)
+void CPreBalGridValues::UpdateValues(int row, int tab, int step, COLORREF window)
 {
-    const CPreBalSetData& d = m_pSet->Data();
-    const bool two = IsTwoPlane();
+    const CPreBalSetData& d = m_set.Data();
+    const bool two = m_link.IsTwoPlane();
     const auto paramRow = [&](int r) {
         switch (r) {
         case 1:
-            ValueRow(*m_pViews->m_pParamGrid, 1, d.m_Calibrated, true);
+            ValueRow(*m_views.m_pParamGrid, 1, d.m_Calibrated, true);
             break;
         case 2:
-            ValueRow(*m_pViews->m_pParamGrid, 2, d.m_CalibratedRPM, true);
+            ValueRow(*m_views.m_pParamGrid, 2, d.m_CalibratedRPM, true);
             if (d.m_Calibrated.GetValue() != 1)
-                Cell(*m_pViews->m_pParamGrid, 2, 1, "--");
+                Cell(*m_views.m_pParamGrid, 2, 1, "--");
             break;
         case 3:
-            ValueRow(*m_pViews->m_pParamGrid, 3, d.m_RPMTolerance, true);
+            ValueRow(*m_views.m_pParamGrid, 3, d.m_RPMTolerance, true);
             break;
         case 4:
-            ValueRow(*m_pViews->m_pParamGrid, 4, d.m_TargetUnbalance, true);
+            ValueRow(*m_views.m_pParamGrid, 4, d.m_TargetUnbalance, true);
             break;
         case 5:
-            ValueRow(*m_pViews->m_pParamGrid, 5, d.m_RotationDir, true);
+            ValueRow(*m_views.m_pParamGrid, 5, d.m_RotationDir, true);
             break;
         case 6:
-            ValueRow(*m_pViews->m_pParamGrid, 6, d.m_SensorAdaptation1, true);
+            ValueRow(*m_views.m_pParamGrid, 6, d.m_SensorAdaptation1, true);
             break;
         case 7:
             if (two)
-                ValueRow(*m_pViews->m_pParamGrid, 7, d.m_SensorAdaptation2, true);
+                ValueRow(*m_views.m_pParamGrid, 7, d.m_SensorAdaptation2, true);
             break;
         default:
             break;
@@ -196,31 +200,31 @@ void CPreBalWindow::UpdateValues(int row)
     };
     if (row >= 0 && row <= 7) {
         paramRow(row + 1);
-        m_pViews->m_pParamGrid->Invalidate();
+        m_views.m_pParamGrid->Invalidate();
         return;
     }
     if (row != -1)
         return;
-    if (m_nCurrentTab != 0) {
-        FillGrids(m_nCurrentTab);
+    if (tab != 0) {
+        FillGrids(tab, step);
         return;
     }
 
-    Cell(*m_pViews->m_pMachineGrid, 0, 1,
-         m_pLink->m_pMasterIdent->m_articleNumber + "-" + m_pLink->m_pMasterIdent->m_moduleNumber +
-             ModuleTitleSuffix(*m_pLink->m_pMasterIdent, m_pLink->m_nMasterAddress));
-    Cell(*m_pViews->m_pSetGrid, 0, 1, d.m_strName);
-    Cell(*m_pViews->m_pSetGrid, 1, 1, d.m_CompMethod1.FormatValue());
-    Cell(*m_pViews->m_pSetGrid, 2, 1, d.m_strCalibDate);
-    Cell(*m_pViews->m_pSetGrid, 3, 1, d.m_strCalibTime);
+    Cell(*m_views.m_pMachineGrid, 0, 1,
+         m_link.m_pMasterIdent->m_articleNumber + "-" + m_link.m_pMasterIdent->m_moduleNumber +
+             ModuleTitleSuffix(*m_link.m_pMasterIdent, m_link.m_nMasterAddress));
+    Cell(*m_views.m_pSetGrid, 0, 1, d.m_strName);
+    Cell(*m_views.m_pSetGrid, 1, 1, d.m_CompMethod1.FormatValue());
+    Cell(*m_views.m_pSetGrid, 2, 1, d.m_strCalibDate);
+    Cell(*m_views.m_pSetGrid, 3, 1, d.m_strCalibTime);
     if (two)
-        Cell(*m_pViews->m_pSetGrid, 4, 1,
-             m_pLink->m_pSlaveIdent->m_articleNumber + "-" + m_pLink->m_pSlaveIdent->m_moduleNumber +
-                 ModuleTitleSuffix(*m_pLink->m_pSlaveIdent, m_pLink->m_nSlaveAddress));
+        Cell(*m_views.m_pSetGrid, 4, 1,
+             m_link.m_pSlaveIdent->m_articleNumber + "-" + m_link.m_pSlaveIdent->m_moduleNumber +
+                 ModuleTitleSuffix(*m_link.m_pSlaveIdent, m_link.m_nSlaveAddress));
     for (int r = 1; r <= 7; ++r)
         paramRow(r);
 
-    const Base::CStringArray& tables = m_pSet->GetScrewTableNames();
+    const Base::CStringArray& tables = m_set.GetScrewTableNames();
     CString table;
     if (!d.m_strScrewTable.IsEmpty() && tables.Find(d.m_strScrewTable.GetString()) >= 0)
         table = d.m_strScrewTable;
@@ -228,164 +232,75 @@ void CPreBalWindow::UpdateValues(int row)
         table = tables.GetAt(tables.GetSize() - 1);
     else if (tables.GetSize() == 0)
         table = "<Screw Table Name>";
-    Cell(*m_pViews->m_pScrewGrid, 1, 1, table);
-    Cell(*m_pViews->m_pScrewGrid, 1, 3, "--");
-    ValueRow(*m_pViews->m_pScrewGrid, 2, d.m_Holes1, false);
-    Cell(*m_pViews->m_pScrewGrid, 2, 3, "--");
-    ValueRow(*m_pViews->m_pScrewGrid, 3, d.m_Radius1, true);
+    Cell(*m_views.m_pScrewGrid, 1, 1, table);
+    Cell(*m_views.m_pScrewGrid, 1, 3, "--");
+    ValueRow(*m_views.m_pScrewGrid, 2, d.m_Holes1, false);
+    Cell(*m_views.m_pScrewGrid, 2, 3, "--");
+    ValueRow(*m_views.m_pScrewGrid, 3, d.m_Radius1, true);
     if (two) {
-        ValueRow(*m_pViews->m_pScrewGrid, 4, d.m_Holes2, false);
-        Cell(*m_pViews->m_pScrewGrid, 4, 3, "--");
-        ValueRow(*m_pViews->m_pScrewGrid, 5, d.m_Radius2, true);
+        ValueRow(*m_views.m_pScrewGrid, 4, d.m_Holes2, false);
+        Cell(*m_views.m_pScrewGrid, 4, 3, "--");
+        ValueRow(*m_views.m_pScrewGrid, 5, d.m_Radius2, true);
     }
     const int reference = two ? 6 : 4;
-    Cell(*m_pViews->m_pScrewGrid, reference, 1, m_pSet->GetScrewWeightText());
-    Cell(*m_pViews->m_pScrewGrid, reference, 3, "g");
-    ValueRow(*m_pViews->m_pWeightGrid, 1, d.m_ScalingDir1, true);
+    Cell(*m_views.m_pScrewGrid, reference, 1, m_set.GetScrewWeightText());
+    Cell(*m_views.m_pScrewGrid, reference, 3, "g");
+    ValueRow(*m_views.m_pWeightGrid, 1, d.m_ScalingDir1, true);
     if (two)
-        ValueRow(*m_pViews->m_pWeightGrid, 2, d.m_ScalingDir2, true);
-    Cell(*m_pViews->m_pSetNameGrid, 0, 1, d.m_strName);
+        ValueRow(*m_views.m_pWeightGrid, 2, d.m_ScalingDir2, true);
+    Cell(*m_views.m_pSetNameGrid, 0, 1, d.m_strName);
 
     // Label and value cells of the editable rows.
-    const auto editable = [this](CGridCtrl& grid, int first, int last) {
+    const auto editable = [window](CGridCtrl& grid, int first, int last) {
         for (int r = first; r <= last && r < grid.GetRowCount(); ++r) {
-            grid.SetItemBkColour(r, 0, m_clrWindow);
-            grid.SetItemBkColour(r, 1, m_clrWindow);
+            grid.SetItemBkColour(r, 0, window);
+            grid.SetItemBkColour(r, 1, window);
         }
     };
-    editable(*m_pViews->m_pParamGrid, 3, 5);
-    editable(*m_pViews->m_pSetGrid, 0, 1);
-    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(m_pViews->m_pMachineGrid.get()), static_cast<CGridCtrl*>(m_pViews->m_pSetGrid.get()),
-                            static_cast<CGridCtrl*>(m_pViews->m_pParamGrid.get()), static_cast<CGridCtrl*>(m_pViews->m_pScrewGrid.get()),
-                            static_cast<CGridCtrl*>(m_pViews->m_pWeightGrid.get()), static_cast<CGridCtrl*>(m_pViews->m_pSetNameGrid.get())})
+    editable(*m_views.m_pParamGrid, 3, 5);
+    editable(*m_views.m_pSetGrid, 0, 1);
+    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(m_views.m_pMachineGrid.get()), static_cast<CGridCtrl*>(m_views.m_pSetGrid.get()),
+                            static_cast<CGridCtrl*>(m_views.m_pParamGrid.get()), static_cast<CGridCtrl*>(m_views.m_pScrewGrid.get()),
+                            static_cast<CGridCtrl*>(m_views.m_pWeightGrid.get()), static_cast<CGridCtrl*>(m_views.m_pSetNameGrid.get())})
         grid->Invalidate();
 }
 
-void CPreBalWindow::UpdateControlStates()
+void CPreBalGridValues::UpdateControlStates(int tab, bool locked)
 {
-    if (m_pViews->m_pTabCtrl->GetSafeHwnd() == nullptr)
+    if (m_views.m_pTabCtrl->GetSafeHwnd() == nullptr)
         return;
-    const bool two = IsTwoPlane();
-    const BOOL calibrated = m_pSet->Data().m_Calibrated.GetValue() == 1;
-    m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), calibrated);
-    if (m_nCurrentTab < m_pViews->m_pTabCtrl->GetItemCount())
-        m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
+    const bool two = m_link.IsTwoPlane();
+    const BOOL calibrated = m_set.Data().m_Calibrated.GetValue() == 1;
+    m_views.m_pTabCtrl->SetTabs(static_cast<int>(m_set.Data().m_nMode), calibrated);
+    if (tab < m_views.m_pTabCtrl->GetItemCount())
+        m_views.m_pTabCtrl->SetCurSel(tab);
 
-    m_pViews->m_pMachineGrid->ShowSpins(SW_SHOW, 0, 1);
-    m_pViews->m_pSetNameGrid->ShowSpins(SW_SHOW, 0, 1);
-    m_pViews->m_pParamGrid->ShowSpins(SW_SHOW, 0, two ? 7 : 6);
-    m_pViews->m_pSetGrid->ShowSpins(SW_SHOW, 0, two ? 5 : 4);
+    m_views.m_pMachineGrid->ShowSpins(SW_SHOW, 0, 1);
+    m_views.m_pSetNameGrid->ShowSpins(SW_SHOW, 0, 1);
+    m_views.m_pParamGrid->ShowSpins(SW_SHOW, 0, two ? 7 : 6);
+    m_views.m_pSetGrid->ShowSpins(SW_SHOW, 0, two ? 5 : 4);
     if (IsWeightCompensation()) {
-        m_pViews->m_pWeightGrid->ShowSpins(SW_SHOW, 0, two ? 2 : 1);
-        m_pViews->m_pScrewGrid->ShowSpins(SW_HIDE, 0, 0);
+        m_views.m_pWeightGrid->ShowSpins(SW_SHOW, 0, two ? 2 : 1);
+        m_views.m_pScrewGrid->ShowSpins(SW_HIDE, 0, 0);
     } else {
-        m_pViews->m_pScrewGrid->ShowSpins(SW_SHOW, 0, two ? 6 : 4);
-        m_pViews->m_pWeightGrid->ShowSpins(SW_HIDE, 0, 0);
+        m_views.m_pScrewGrid->ShowSpins(SW_SHOW, 0, two ? 6 : 4);
+        m_views.m_pWeightGrid->ShowSpins(SW_HIDE, 0, 0);
     }
 
-    if (m_pDetection->m_bModuleLocked != 0) {
+    if (locked) {
         for (int i = 0; i <= 7; ++i)
-            m_pViews->m_pParamGrid->EnableSpin(FALSE, i);
-        m_pViews->m_pSetNameGrid->EnableSpins(FALSE);
+            m_views.m_pParamGrid->EnableSpin(FALSE, i);
+        m_views.m_pSetNameGrid->EnableSpins(FALSE);
         for (int i = 0; i <= 4; ++i)
-            m_pViews->m_pSetGrid->EnableSpin(FALSE, i);
-        m_pViews->m_pTabCtrl->EnableWindow(FALSE);
+            m_views.m_pSetGrid->EnableSpin(FALSE, i);
+        m_views.m_pTabCtrl->EnableWindow(FALSE);
         return;
     }
     // Calibration, calibrated speed and the sensor adaptations are not edited with the spins.
     for (int i = 0; i <= 7; ++i)
-        m_pViews->m_pParamGrid->EnableSpin(i != 0 && i != 1 && i != 5 && i != 6, i);
-    m_pViews->m_pSetNameGrid->EnableSpins(TRUE);
+        m_views.m_pParamGrid->EnableSpin(i != 0 && i != 1 && i != 5 && i != 6, i);
+    m_views.m_pSetNameGrid->EnableSpins(TRUE);
     for (int i = 0; i <= 3; ++i)
-        m_pViews->m_pSetGrid->EnableSpin(i <= 1, i);
-    m_pViews->m_pTabCtrl->EnableWindow(TRUE);
-}
-
-void CPreBalWindow::StartTab()
-{
-    m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
-    m_pViews->m_pTabCtrl->SetCurrentIndex(m_nCurrentTab);
-    EnterTab();
-    if (m_nCurrentTab == 0) {
-        UpdateValues(-1);
-        SetPrebalMenu(9, 239);
-        MoveArrowCursor(2);
-    }
-}
-
-void CPreBalWindow::OnTabSelChange(NMHDR* /*header*/, LRESULT* result)
-{
-    *result = 0;
-    if (m_bTerminated != 0)
-        return;
-    const int selected = m_pViews->m_pTabCtrl->GetCurSel();
-    if (m_nCurrentTab == 0 && selected != 0)
-        QuerySaveParameters();
-    m_nCurrentTab = selected;
-    OnTabSelected();
-    UpdateValues(-1);
-}
-
-void CPreBalWindow::QuerySaveParameters()
-{
-    if (m_bModified == 0)
-        return;
-    m_bModified = 0;
-    if (::MessageBox(GetSafeHwnd(), ::GetText("SAVE_QUERY"), trimpage::kCaption, MB_YESNO | MB_ICONQUESTION) ==
-        IDYES) {
-        m_pSet->Save();
-        return;
-    }
-    m_pSet->ReloadSet();
-    m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), m_pSet->Data().m_Calibrated.GetValue() == 1);
-    m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
-}
-
-void CPreBalWindow::OnTabSelected()
-{
-    switch (m_nCurrentTab) {
-    case 0:
-        m_bModified = 0;
-        m_pViews->m_pArrowCursor->Show(SW_SHOW);
-        HandleProcedureEvent(24);
-        break;
-    case 1:
-        m_pViews->m_pArrowCursor->Show(SW_HIDE);
-        HandleProcedureEvent(25);
-        break;
-    case 2:
-        m_pViews->m_pAngleDisplay1->SetActive(FALSE);
-        m_pViews->m_pAngleDisplay2->SetActive(FALSE);
-        m_pViews->m_pArrowCursor->Show(IsTwoPlane() ? SW_HIDE : SW_SHOW);
-        m_nSelectedRow = 0;
-        HandleProcedureEvent(26);
-        break;
-    default:
-        break;
-    }
-    FillGrids(m_nCurrentTab);
-    CRect client;
-    GetClientRect(&client);
-    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
-}
-
-CGridCtrl* CPreBalWindow::GetGridByKind(int kind) const
-{
-    return m_pViews->GetGridByKind(kind, IsWeightCompensation());
-}
-
-void CPreBalWindow::PlaceArrowCursor()
-{
-    m_pViews->PlaceArrowCursor(*this, IsTwoPlane());
-}
-
-void CPreBalWindow::ResetCalibration()
-{
-    if (m_pSet->Data().m_Calibrated.GetValue() != 1)
-        return;
-    m_pSet->Data().m_Calibrated.SetValue(0);
-    UpdateValues(0);
-    m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), FALSE);
-    if (m_nCurrentTab < m_pViews->m_pTabCtrl->GetItemCount())
-        m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
+        m_views.m_pSetGrid->EnableSpin(i <= 1, i);
+    m_views.m_pTabCtrl->EnableWindow(TRUE);
 }

@@ -54,6 +54,7 @@ CPreBalWindow::CPreBalWindow()
       m_pWeightCompensation(std::make_unique<CWeightCompensation>()),
       m_pSet(std::make_unique<CPreBalSet>(this)),
       m_pLink(std::make_unique<CPreBalModuleLink>()),
+      m_pGridValues(std::make_unique<CPreBalGridValues>(*m_pViews, *m_pSet, *m_pLink)),
       m_clrText(::GetSysColor(COLOR_WINDOWTEXT)),
       m_clrWindow(::GetSysColor(COLOR_WINDOW)),
       m_clrFace(::GetSysColor(COLOR_BTNFACE)),

@@ -4,26 +4,28 @@
 // calibration and re-balancing procedure on the other two tabs. CPreBalTabCtrl is its tab
 // control, CPageAccessLevels its access-level record.
 //
-// Three owned helpers carry jobs of their own, and the window forwards to them:
+// Five owned helpers carry jobs of their own, and the window forwards to them:
 //   CPreBalModuleLink (ModuleLink.h)   the connection: addresses, registration, sending, the
 //                                      modules' sets, configurations and identifications
 //   CPreBalDetection (Detection.h)     what the modules detect: speed, lock, status, averages
 //   CPreBalSoftKeys (SoftKeys.h)       the soft-key menu and key mask sent to the control
 //   CPreBalViews (Views.h)             the child windows: making them, placing them per tab
+//   CPreBalGridValues (GridValues.h)   the grids' labels and values, the tabs' and spins' states
 //
-// The class is implemented in several files of this folder:
-//   PreBalWindow.cpp        construction, children, message map, init, activation, texts,
-//                           save-as, destruction
+// The window itself is implemented in several files of this folder:
+//   PreBalWindow.cpp        construction, message map, init, activation, texts, save-as,
+//                           destruction
 //   ModuleTraffic.cpp       requests, telegrams, set supervision, warning line
-//   PreBalTabCtrl.cpp       the tab control
-//   GridValues.cpp          grid texts and values, control states, tabs
+//   PreBalTabs.cpp          tab start and change, save query, calibration reset
+//   PageLayout.cpp          the size handler
 //   ValueCommands.cpp       cell, value and spin commands, the repeat, arrow-cursor navigation
-//   PreBalProcedure*.cpp, ProcedureScreens.cpp, ProcedureHandlers.cpp, CalibrationSteps.cpp
-//                           the procedure: events and steps, screens, soft keys, layout, memo,
-//                           correction positions, timer, access level
+//   PreBalProcedure.cpp, ProcedureScreens.cpp, ProcedureHandlers.cpp, CalibrationSteps.cpp,
+//   RebalancingSteps.cpp, CorrectionPositions.cpp
+//                           the procedure: events and steps, screens, memo, correction
+//                           positions, timer, access level
 //
 // Thread: the host's user-interface thread. Made by the library's GetWindow, deleted through
-// DeleteDllWindow (or at the library's end); it owns every child object and record below.
+// DeleteDllWindow (or at the library's end); it owns its helpers and every object below.
 #pragma once
 
 #include "platform/core/Collections.h"
@@ -43,6 +45,7 @@
 #include "vqdlm/m_zuv/trimpage/math/Compensation.h"
 #include "vqdlm/m_zuv/trimpage/math/SinglePlaneMath.h"
 #include "vqdlm/m_zuv/trimpage/page/Detection.h"
+#include "vqdlm/m_zuv/trimpage/page/GridValues.h"
 #include "vqdlm/m_zuv/trimpage/page/ModuleLink.h"
 #include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
 #include "vqdlm/m_zuv/trimpage/page/Views.h"
@@ -299,6 +302,7 @@ public:
     CSaveAsEdit* m_pOpenDialog = nullptr;  // the save-as dialog while it runs (not owned)
     std::unique_ptr<CPreBalSet> m_pSet;
     std::unique_ptr<CPreBalModuleLink> m_pLink;  // the modules' records and received flags
+    std::unique_ptr<CPreBalGridValues> m_pGridValues;  // writes the views from the set and the records
     COLORREF m_clrText = 0;
     COLORREF m_clrWindow = 0;
     COLORREF m_clrFace = 0;

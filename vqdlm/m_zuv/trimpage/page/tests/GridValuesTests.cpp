@@ -1,0 +1,205 @@
+// The grid-values helper of the page on its own: real views on a stand-in page window, a data
+// set in memory (no database) and module records as the connection keeps them. Labels with and
+// without a slave, the parameter tab's values (one row or all), the procedure tabs' position
+// grids for masses and screws, and the states of the tabs and spins.
+#include "vqdlm/m_zuv/trimpage/page/GridValues.h"
+#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+#include "vqdlm/testing/PageTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numbers>
+
+namespace trimpagetest {
+namespace {
+
+constexpr COLORREF kWindowColour = 0x00F0E0D0;
+
+class GridValues : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterInputDialogTemplates();  // the library does it when it loads
+        view = std::make_unique<pagetest::CViewWindow>();
+        ASSERT_TRUE(page.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 440), view.get(), 1, nullptr));
+        views.Create(page, 0x808080, 0xC0C0C0);
+        views.m_pTabCtrl->MoveWindow(4, 4, 592, 432);
+    }
+    void TearDown() override
+    {
+        page.DestroyWindow();
+        view.reset();
+    }
+
+    // The modules as the connection knows them after their answers, and the parameter tab laid
+    // out for them (the page sizes itself before it fills its grids).
+    void Modules(int slave, const char* masterArticle = "123456")
+    {
+        link.SetAddresses(5, slave);
+        link.m_pMasterIdent->m_articleNumber = masterArticle;
+        link.m_pMasterIdent->m_moduleNumber = "261";
+        link.m_pSlaveIdent->m_articleNumber = "123456";
+        link.m_pSlaveIdent->m_moduleNumber = "262";
+        link.m_pMasterSet->SetSetNumber(3);
+        set.Data().m_nMode = slave > 0 ? 1 : 0;
+        CRect client;
+        views.m_pTabCtrl->GetClientRect(&client);
+        views.LayoutParameterTab(page, client.Width(), client.Height(), slave > 0, true, slave > 0);
+    }
+
+    std::unique_ptr<pagetest::CViewWindow> view;
+    CWnd page;
+    CPreBalViews views;
+    CPreBalSet set{&page};
+    CPreBalModuleLink link;
+    CPreBalGridValues values{views, set, link};
+};
+
+TEST_F(GridValues, LabelsNameThePlanesOnlyWithASlave)
+{
+    const struct {
+        int slave;
+        int row;
+        const char* label;
+    } cases[] = {
+        {0, 5, "PB_ROTATION_DIRECTION_TEXT"},
+        {6, 5, "PB_ROTATION_DIRECTION_TEXT PB_PLANE_TEXT 1"},
+        {6, 7, "PB_SENSOR_ADAPTATION_TEXT PB_PLANE_TEXT 2"},
+        {0, 7, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slave " << c.slave << " row " << c.row);
+        Modules(c.slave);
+        for (int row = 0; row < views.m_pParamGrid->GetRowCount(); ++row)
+            views.m_pParamGrid->SetItemText(row, 0, "");
+        values.FillGrids(0, 1);
+        EXPECT_STREQ(views.m_pParamGrid->GetItemText(c.row, 0), c.label);
+        const int reference = c.slave > 0 ? 6 : 4;
+        EXPECT_STREQ(views.m_pScrewGrid->GetItemText(reference, 0), "PB_REFERENCE_ELEMENT_TEXT");
+    }
+}
+
+TEST_F(GridValues, TheMachineCellNamesTheMasterAndMarksAHydroBalancer)
+{
+    for (const char* article : {"123456", "R27530"}) {
+        Modules(0, article);
+        values.UpdateValues(-1, 0, 1, kWindowColour);
+        EXPECT_EQ(views.m_pMachineGrid->GetItemText(0, 1),
+                  CString(article) + (CString(article) == "R27530" ? "-261 (H:05)" : "-261 (M:05)"));
+    }
+}
+
+TEST_F(GridValues, AllValuesOfTheParameterTab)
+{
+    Modules(0);
+    CPreBalSetData& d = set.Data();
+    d.m_strName = "Wheel";
+    d.m_CalibratedRPM.SetValue(3000);
+    values.UpdateValues(-1, 0, 1, kWindowColour);
+    EXPECT_STREQ(views.m_pSetGrid->GetItemText(0, 1), "Wheel");
+    EXPECT_STREQ(views.m_pSetNameGrid->GetItemText(0, 1), "Wheel");
+    EXPECT_STREQ(views.m_pParamGrid->GetItemText(2, 1), "--") << "a speed of a set not calibrated";
+    EXPECT_STREQ(views.m_pScrewGrid->GetItemText(1, 1), "<Screw Table Name>") << "no screw table stored";
+    EXPECT_STREQ(views.m_pScrewGrid->GetItemText(4, 3), "g");
+    // The editable rows' labels and values in the window colour.
+    EXPECT_EQ(views.m_pParamGrid->GetItemBkColour(3, 0), kWindowColour);
+    EXPECT_EQ(views.m_pParamGrid->GetItemBkColour(5, 1), kWindowColour);
+    EXPECT_EQ(views.m_pSetGrid->GetItemBkColour(1, 0), kWindowColour);
+
+    d.m_Calibrated.SetValue(1);
+    values.UpdateValues(-1, 0, 1, kWindowColour);
+    EXPECT_STREQ(views.m_pParamGrid->GetItemText(2, 1), d.m_CalibratedRPM.FormatValue());
+}
+
+TEST_F(GridValues, OneRowRefreshesOnlyThatRowOfTheParameterGrid)
+{
+    Modules(0);
+    CPreBalSetData& d = set.Data();
+    values.UpdateValues(-1, 0, 1, kWindowColour);
+    const CString unbalanceBefore = views.m_pParamGrid->GetItemText(4, 1);
+    d.m_RPMTolerance.SetValue(7);
+    d.m_TargetUnbalance.SetValue(static_cast<uint8_t>(d.m_TargetUnbalance.GetValue() + 5));
+    values.UpdateValues(2, 0, 1, kWindowColour);
+    EXPECT_STREQ(views.m_pParamGrid->GetItemText(3, 1), d.m_RPMTolerance.FormatValue());
+    EXPECT_STREQ(views.m_pParamGrid->GetItemText(4, 1), unbalanceBefore);
+}
+
+TEST_F(GridValues, TheProcedureTabsShowTheModuleAndItsMassesOrScrews)
+{
+    Modules(0);
+    CPreBalSetData& d = set.Data();
+    // Masses: two columns, the angle display's texts.
+    d.m_CompMethod1.SetValue(0);
+    math::matrix<int> angles(2, 1);
+    angles(0, 0) = 30;
+    angles(1, 0) = 150;
+    views.m_pAngleDisplay1->SetAngles(angles);
+    CString first;
+    CString second;
+    views.m_pAngleDisplay1->GetAngleTexts(first, second);
+    values.FillGrids(1, 9);
+    CDisplayOnlyGridCtrl& grid = *views.m_pPositionGrid1;
+    EXPECT_STREQ(grid.GetItemText(0, 0), "MODULE M:05  (S:03)");
+    EXPECT_EQ(grid.GetColumnCount(), 2);
+    EXPECT_STREQ(grid.GetItemText(1, 1), first);
+    EXPECT_STREQ(grid.GetItemText(2, 1), second);
+
+    // Screws: three columns, weight and hole (a quarter turn of 12 holes is hole 4).
+    d.m_CompMethod1.SetValue(1);
+    d.m_Holes1.SetValue(12);
+    math::matrix<double> screwAngles(2, 1);
+    math::matrix<double> screwWeights(2, 1);
+    screwAngles(0, 0) = std::numbers::pi / 2;
+    screwAngles(1, 0) = -1.0;
+    screwWeights(0, 0) = 1.5;
+    views.m_pScrewDisplay1->SetScrews(screwAngles, screwWeights);
+    const struct {
+        int step;
+        const char* weight;
+        const char* hole;
+        const char* second;
+    } cases[] = {{4, "1.5", "4", "--"}, {5, "--", "--", "--"}, {9, "kept", "kept", "kept"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        for (int col = 1; col <= 2; ++col)
+            for (int row = 1; row <= 2; ++row)
+                grid.SetItemText(row, col, "kept");
+        values.FillGrids(1, c.step);
+        EXPECT_EQ(grid.GetColumnCount(), 3);
+        EXPECT_STREQ(grid.GetItemText(0, 1), "#1");
+        EXPECT_STREQ(grid.GetItemText(1, 1), c.weight);
+        EXPECT_STREQ(grid.GetItemText(2, 1), c.hole);
+        EXPECT_STREQ(grid.GetItemText(1, 2), c.second);
+    }
+}
+
+TEST_F(GridValues, TabsFollowTheCalibrationSpinsTheLock)
+{
+    Modules(0);
+    const struct {
+        bool calibrated;
+        bool locked;
+        int tabs;
+    } cases[] = {{false, false, 2}, {true, false, 3}, {true, true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "calibrated " << c.calibrated << " locked " << c.locked);
+        set.Data().m_Calibrated.SetValue(c.calibrated ? 1 : 0);
+        values.UpdateControlStates(1, c.locked);
+        EXPECT_EQ(views.m_pTabCtrl->GetItemCount(), c.tabs);
+        EXPECT_EQ(views.m_pTabCtrl->GetCurSel(), 1);
+        EXPECT_EQ(views.m_pTabCtrl->IsWindowEnabled() != FALSE, !c.locked);
+        // Calibration, calibrated speed and the sensor adaptations are never edited with spins.
+        for (int i = 0; i <= 7; ++i) {
+            const CCockpitSpin* spin = views.m_pParamGrid->GetSpin(i);
+            ASSERT_NE(spin, nullptr);
+            const bool editable = i != 0 && i != 1 && i != 5 && i != 6;
+            EXPECT_EQ(spin->IsWindowEnabled() != FALSE, editable && !c.locked) << "parameter spin " << i;
+        }
+        for (int i = 0; i <= 3; ++i)
+            EXPECT_EQ(views.m_pSetGrid->GetSpin(i)->IsWindowEnabled() != FALSE, i <= 1 && !c.locked) << "set spin " << i;
+    }
+}
+
+}  // namespace
+}  // namespace trimpagetest
