@@ -45,7 +45,7 @@ void CPreBalWindow::PassTestAnglesAgain()
         TwoPlaneCalculateTransformationMatrixFromDrawAngles(m_pViews->m_pAngleDisplay1->GetAngle1(), m_pViews->m_pAngleDisplay1->GetAngle2(),
                                                             m_pViews->m_pAngleDisplay2->GetAngle1(), m_pViews->m_pAngleDisplay2->GetAngle2());
     else
-        m_pCalculations->ResetTransformations();
+        m_pCorrection->m_pCalculations->ResetTransformations();
 }
 
 void CPreBalWindow::StartMeasuring(int step, int n, int menu)
@@ -155,11 +155,11 @@ void CPreBalWindow::HandleCalibrationStep(int event)
             if (twoPlanes)
                 SetDisplaysActive(FALSE);
             if (first) {
-                m_MassAngles(0, 0) = m_pViews->m_pAngleDisplay1->GetAngle1();
-                m_MassAngles(1, 0) = m_pViews->m_pAngleDisplay1->GetAngle2();
+                m_pCorrection->m_MassAngles(0, 0) = m_pViews->m_pAngleDisplay1->GetAngle1();
+                m_pCorrection->m_MassAngles(1, 0) = m_pViews->m_pAngleDisplay1->GetAngle2();
                 if (twoPlanes)
-                    SetTwoPlaneCurrentAngles(m_MassAngles(0, 0), m_MassAngles(1, 0), m_MassAngles(2, 0),
-                                             m_MassAngles(3, 0));
+                    SetTwoPlaneCurrentAngles(m_pCorrection->m_MassAngles(0, 0), m_pCorrection->m_MassAngles(1, 0), m_pCorrection->m_MassAngles(2, 0),
+                                             m_pCorrection->m_MassAngles(3, 0));
             }
             ShowCorrectionScreen(0);
             m_nStep = first ? 9 : 14;
@@ -270,7 +270,7 @@ void CPreBalWindow::ContinueRebalancing(int correctionRun, int stopRun)
 void CPreBalWindow::CheckSinglePlaneTestRun()
 {
     MemoUnbalanceValues(2);
-    if (m_pSinglePlaneMath->IsTestRunValid()) {
+    if (m_pCorrection->m_pSinglePlaneMath->IsTestRunValid()) {
         m_pSet->Save();
         m_nStep = 18;
         SetupStopSpindle(3);
@@ -290,22 +290,22 @@ void CPreBalWindow::AbandonCalibration()
 void CPreBalWindow::CheckTwoPlaneTestRun()
 {
     MemoUnbalanceValues(22);
-    if (!m_pCalculations->RunsChanged()) {
+    if (!m_pCorrection->m_pCalculations->RunsChanged()) {
         MessageBox(PlanesNotChangedText("PB_BAL_CAPACITY_TOO_SMALL", false).GetString(), trimpage::kCaption,
                    MB_ICONWARNING);
         AbandonCalibration();
         return;
     }
-    if (m_nBuildMatricesResult == -1) {
+    if (m_pCorrection->m_nBuildMatricesResult == -1) {
         MessageBox("System matrix is singular! Cannot continue.", trimpage::kCaption, MB_OK);
         AbandonCalibration();
         return;
     }
-    if (m_pCalculations->CalculateUAValues() >= 0) {
-        m_pSet->SetInvA(m_pCalculations->GetInvA());
-        m_pSet->SetUA(m_pCalculations->GetUA());
+    if (m_pCorrection->m_pCalculations->CalculateUAValues() >= 0) {
+        m_pSet->SetInvA(m_pCorrection->m_pCalculations->GetInvA());
+        m_pSet->SetUA(m_pCorrection->m_pCalculations->GetUA());
         math::matrix<int> positions(4, 1);
-        m_pCalculations->GetAllWeightAngles(positions);
+        m_pCorrection->m_pCalculations->GetAllWeightAngles(positions);
         m_pSet->SetWeightPositions(positions);
         m_pSet->Save();
         m_nStep = 18;
@@ -319,6 +319,6 @@ void CPreBalWindow::CheckTwoPlaneTestRun()
 
 CString CPreBalWindow::PlanesNotChangedText(const char* key, bool spaceBeforeNumber) const
 {
-    return PlaneListMessage(::GetText(key), ::GetText("PB_PLANE_TEXT"), m_pCalculations->RunChanged(0),
-                            m_pCalculations->RunChanged(1), spaceBeforeNumber);
+    return PlaneListMessage(::GetText(key), ::GetText("PB_PLANE_TEXT"), m_pCorrection->m_pCalculations->RunChanged(0),
+                            m_pCorrection->m_pCalculations->RunChanged(1), spaceBeforeNumber);
 }

@@ -1,6 +1,7 @@
 // The measured-value memo of the pre-balancing procedure and the test and correction positions of
-// masses and screws. The memo of a calibration's test run keeps its results in memory; the steps
-// write them once the run's check has passed (CalibrationSteps.cpp).
+// masses and screws, with the mathematics of CPreBalCorrection. The memo of a calibration's test
+// run keeps its results in memory; the steps write them once the run's check has passed
+// (CalibrationSteps.cpp).
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
@@ -46,46 +47,21 @@ void OneScrew(double angle, double weight, math::matrix<double>& angles, math::m
 
 void CPreBalWindow::TwoPlaneSaveRValue()
 {
-    m_pCalculations->SetInitialRun({m_pDetection->m_MasterMeanX, m_pDetection->m_MasterMeanY}, {m_pDetection->m_SlaveMeanX, m_pDetection->m_SlaveMeanY});
-    TP_LOG(TP_LEVEL_MATH, "Raw Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", m_pDetection->m_MasterMeanX, m_pDetection->m_MasterMeanY, m_pDetection->m_SlaveMeanX,
-           m_pDetection->m_SlaveMeanY);
+    const CPreBalDetection& d = *m_pDetection;
+    m_pCorrection->SaveInitialRun({d.m_MasterMeanX, d.m_MasterMeanY}, {d.m_SlaveMeanX, d.m_SlaveMeanY});
 }
 
 void CPreBalWindow::TwoPlaneSaveKRValue(int n)
 {
-    const TrimVector master{m_pDetection->m_MasterMeanX, m_pDetection->m_MasterMeanY};
-    const TrimVector slave{m_pDetection->m_SlaveMeanX, m_pDetection->m_SlaveMeanY};
-    if (n == 2) {
-        m_pCalculations->SetTestRunPlane1(master, slave);
-        TP_LOG(TP_LEVEL_MATH, "First Test Run Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", master.x, master.y,
-               slave.x, slave.y);
-    } else if (n == 22) {
-        m_pCalculations->SetTestRunPlane2(master, slave);
-        TP_LOG(TP_LEVEL_MATH, "Second Test Run Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", master.x, master.y,
-               slave.x, slave.y);
-    } else if (n == 4) {
-        TP_LOG(TP_LEVEL_MATH, "Rebal Vector Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", master.x, master.y, slave.x,
-               slave.y);
-        if (!m_pCalculations->Rebalance(master, slave))
-            MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", false).GetString(), trimpage::kCaption,
-                       MB_ICONWARNING);
-    }
+    const CPreBalDetection& d = *m_pDetection;
+    if (!m_pCorrection->SaveTestRun(n, {d.m_MasterMeanX, d.m_MasterMeanY}, {d.m_SlaveMeanX, d.m_SlaveMeanY}))
+        MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", false).GetString(), trimpage::kCaption, MB_ICONWARNING);
 }
 
 void CPreBalWindow::SearchScrews(int plane, const math::matrix<double>& ua, math::matrix<double>& angles,
                                  math::matrix<double>& weights)
 {
-    const CPreBalSetData& data = m_pSet->Data();
-    const bool second = plane == 2;
-    m_pScrewSearch->SetNumberOfHoles(static_cast<int>((second ? data.m_Holes2 : data.m_Holes1).GetValue()));
-    m_pScrewSearch->SetNumberOfScrews(static_cast<int>((second ? data.m_Screws2 : data.m_Screws1).GetValue()));
-    m_pScrewSearch->SetRadius((second ? data.m_Radius2 : data.m_Radius1).GetValue());
-    m_pScrewSearch->SetReferenceWeight(m_pSet->GetScrewWeightChecked());
-    math::matrix<double> screwWeights;
-    m_pSet->GetScrewWeights(screwWeights);
-    m_pScrewSearch->SetScrewWeights(screwWeights);
-    m_pScrewSearch->Calculate(ua);
-    m_pScrewSearch->GetResult(angles, weights);
+    m_pCorrection->SearchScrews(plane, ua, angles, weights);
 }
 
 void CPreBalWindow::MemoUnbalanceValues(int n)
@@ -97,8 +73,8 @@ void CPreBalWindow::MemoUnbalanceValues(int n)
         if (twoPlanes) {
             TwoPlaneSaveRValue();
         } else {
-            m_pSinglePlaneMath->Evaluate(0);
-            const math::matrix<double>& v0 = m_pSinglePlaneMath->GetV0();
+            m_pCorrection->m_pSinglePlaneMath->Evaluate(0);
+            const math::matrix<double>& v0 = m_pCorrection->m_pSinglePlaneMath->GetV0();
             TP_LOG(TP_LEVEL_DEBUG, "Vector Raw: [%10.4lf %10.4lf]", v0(0, 0), v0(1, 0));
         }
         break;
@@ -107,25 +83,25 @@ void CPreBalWindow::MemoUnbalanceValues(int n)
         if (twoPlanes) {
             TwoPlaneSaveKRValue(n);
             if (n == 4) {
-                m_pSet->SetUA(m_pCalculations->GetUA());
-                m_pSet->SetInvA(m_pCalculations->GetInvA());
+                m_pSet->SetUA(m_pCorrection->m_pCalculations->GetUA());
+                m_pSet->SetInvA(m_pCorrection->m_pCalculations->GetInvA());
                 ShowScrewCorrection();
             }
             break;
         }
         {
-            m_pSinglePlaneMath->Evaluate(n == 2 ? 1 : 3);
+            m_pCorrection->m_pSinglePlaneMath->Evaluate(n == 2 ? 1 : 3);
             math::matrix<double> ua;
             math::matrix<double> invA;
-            m_pSinglePlaneMath->GetUA(ua);
-            m_pSinglePlaneMath->GetInvA(invA);
+            m_pCorrection->m_pSinglePlaneMath->GetUA(ua);
+            m_pCorrection->m_pSinglePlaneMath->GetInvA(invA);
             m_pSet->SetUA(ua);
             m_pSet->SetInvA(invA);
             if (IsWeightCompensation()) {
-                m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
-                m_pWeightCompensation->Calculate(ua);
+                m_pCorrection->m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
+                m_pCorrection->m_pWeightCompensation->Calculate(ua);
                 math::matrix<int> angles(2, 1);
-                m_pWeightCompensation->GetAngles(angles);
+                m_pCorrection->m_pWeightCompensation->GetAngles(angles);
                 m_pSet->SetWeightPositions(angles);
             } else {
                 if (n == 2)
@@ -142,11 +118,11 @@ void CPreBalWindow::MemoUnbalanceValues(int n)
         break;
     case 22: {
         TwoPlaneSaveKRValue(22);
-        m_nBuildMatricesResult = m_pCalculations->BuildMatrices();
-        m_pCalculations->CalculateUAValues();
-        const math::matrix<double> ua = m_pCalculations->GetUA();
+        m_pCorrection->m_nBuildMatricesResult = m_pCorrection->m_pCalculations->BuildMatrices();
+        m_pCorrection->m_pCalculations->CalculateUAValues();
+        const math::matrix<double> ua = m_pCorrection->m_pCalculations->GetUA();
         m_pSet->SetUA(ua);
-        m_pSet->SetInvA(m_pCalculations->GetInvA());
+        m_pSet->SetInvA(m_pCorrection->m_pCalculations->GetInvA());
         if (!IsWeightCompensation()) {
             math::matrix<double> resultAngles(4, 1);
             math::matrix<double> resultWeights(4, 1);
@@ -162,10 +138,10 @@ void CPreBalWindow::MemoUnbalanceValues(int n)
             }
             m_pSet->SetScrewResults(resultAngles, resultWeights);
         } else {
-            m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
-            m_pWeightCompensation->Calculate(Rows(ua, 0));
+            m_pCorrection->m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
+            m_pCorrection->m_pWeightCompensation->Calculate(Rows(ua, 0));
             math::matrix<int> angles(2, 1);
-            m_pWeightCompensation->GetAngles(angles);
+            m_pCorrection->m_pWeightCompensation->GetAngles(angles);
             m_pSet->SetWeightPositions(angles);
         }
         // Written once the checks of the second test run have passed.
@@ -179,26 +155,17 @@ void CPreBalWindow::MemoUnbalanceValues(int n)
 
 void CPreBalWindow::TwoPlaneCalculateTransformationMatrixFromDrawAngles(int a1, int a2, int b1, int b2)
 {
-    if (m_nStep == 9 || m_nStep == 11 || m_nStep == 12) {
-        m_pCalculations->SetTestWeightAngles(0, a1, a2);
-        TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@1 called with Angles %d %d", a1, a2);
-    } else {
-        m_pCalculations->SetTestWeightAngles(1, b1, b2);
-        TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@2 called with Angles %d %d", b1, b2);
-    }
+    m_pCorrection->TakeDrawnTestAngles(m_nStep, a1, a2, b1, b2);
 }
 
 void CPreBalWindow::SetTwoPlaneCurrentAngles(int a1, int a2, int b1, int b2)
 {
-    m_pCalculations->SetCurrentWeightAngles(a1, a2, b1, b2);
+    m_pCorrection->SetTwoPlaneCurrentAngles(a1, a2, b1, b2);
 }
 
 int CPreBalWindow::TwoPlaneCalculateWeights()
 {
-    m_pCalculations->RecalculateWeightAngles();
-    math::matrix<int> positions(4, 1);
-    m_pCalculations->GetAllWeightAngles(positions);
-    m_pSet->SetWeightPositions(positions);
+    m_pCorrection->CalculateTwoPlaneWeights();
     return 0;
 }
 
@@ -252,17 +219,17 @@ void CPreBalWindow::SetupMoveWeightsToIndicatedPosition(int n)
         plane1 = Angles(0, 120);
         plane2 = Angles(0, 180);
         if (twoPlanes) {
-            m_pCalculations->SetTestWeightAngles(0, 0, 120);
+            m_pCorrection->m_pCalculations->SetTestWeightAngles(0, 0, 120);
             TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@3 called with Angles %d %d", 0, 120);
-            m_pCalculations->SetTestWeightAngles(1, 0, 180);
+            m_pCorrection->m_pCalculations->SetTestWeightAngles(1, 0, 180);
             TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@4 called with Angles %d %d", 0, 180);
         } else {
-            m_pSinglePlaneMath->SetTestWeightAngles(plane1);
+            m_pCorrection->m_pSinglePlaneMath->SetTestWeightAngles(plane1);
         }
     } else if (n == 22) {
         m_pViews->m_pAngleDisplay1->GetAngles(plane1);
         plane2 = Angles(0, 120);
-        m_pCalculations->SetTestWeightAngles(1, 0, 120);
+        m_pCorrection->m_pCalculations->SetTestWeightAngles(1, 0, 120);
         TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@5 called with Angles %d %d", 0, 120);
     } else if (n == 0) {
         m_pViews->m_pAngleDisplay1->GetAngles(plane1);
@@ -277,9 +244,9 @@ void CPreBalWindow::SetupMoveWeightsToIndicatedPosition(int n)
     }
     if (twoPlanes && ShownStep(n) == 3) {
         int angles[2] = {0, 0};
-        m_pCalculations->GetWeightAngles(0, angles);
+        m_pCorrection->m_pCalculations->GetWeightAngles(0, angles);
         plane1 = Angles(angles[0], angles[1]);
-        m_pCalculations->GetWeightAngles(1, angles);
+        m_pCorrection->m_pCalculations->GetWeightAngles(1, angles);
         plane2 = Angles(angles[0], angles[1]);
     }
     m_pViews->m_pAngleDisplay1->SetAngles(plane1);
@@ -330,7 +297,7 @@ void CPreBalWindow::SetupMoveScrewsToIndicatedPosition(int n)
         for (std::size_t i = 0; i < 2; ++i)
             angles2(i, 0) = MirroredScrewAngle(angles2(i, 0));
     } else {
-        m_pScrewSearch->GetResult(angles1, weights1);
+        m_pCorrection->m_pScrewSearch->GetResult(angles1, weights1);
     }
     m_pViews->m_pScrewDisplay1->SetScrews(angles1, weights1);
     ShowScrewPositions(m_pViews->m_pPositionGrid1.get(), n, angles1, weights1);
@@ -384,10 +351,10 @@ void CPreBalWindow::MoveWeights(int event, int plane)
     int other = display->GetAngle2();
     MoveMasses(event, scaling, first, other);
     if (IsTwoPlaneSet()) {
-        m_pCalculations->SetTestWeightAngles(plane - 1, first, other);
+        m_pCorrection->m_pCalculations->SetTestWeightAngles(plane - 1, first, other);
         TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@6 called with Angles %d %d", first, other);
     } else {
-        m_pSinglePlaneMath->SetTestWeightAngles(Angles(first, other));
+        m_pCorrection->m_pSinglePlaneMath->SetTestWeightAngles(Angles(first, other));
     }
     display->SetAngles(Angles(first, other));
     CString text1;
@@ -410,7 +377,7 @@ void CPreBalWindow::ShowScrewCorrection()
     math::matrix<double> resultWeights(4, 1);
     const int planes = IsTwoPlaneSet() ? 2 : 1;
     if (planes == 2)
-        m_pCalculations->SetUA(ua);
+        m_pCorrection->m_pCalculations->SetUA(ua);
     for (int plane = 1; plane <= planes; ++plane) {
         math::matrix<double> angles;
         math::matrix<double> weights;

@@ -198,7 +198,7 @@ void CPreBalWindow::HandleVectorTelegram(const BYTE* t, int length)
         math::matrix<double> v(2, 1);
         v(0, 0) = x;
         v(1, 0) = y;
-        m_pSinglePlaneMath->AddSample(v);
+        m_pCorrection->m_pSinglePlaneMath->AddSample(v);
     }
     if (m_pDetection->CountVector(master, x, y))
         CheckMeasuringProgress();

@@ -109,9 +109,9 @@ void CPreBalWindow::HandleTabEvent(int event)
         StartTab();
         break;
     case kEventTab1:
-        m_pSinglePlaneMath->SetDirection(scaling1);
-        m_pWeightCompensation->SetDirection(scaling1);
-        m_pCalculations->ResetRuns();
+        m_pCorrection->m_pSinglePlaneMath->SetDirection(scaling1);
+        m_pCorrection->m_pWeightCompensation->SetDirection(scaling1);
+        m_pCorrection->m_pCalculations->ResetRuns();
         ClearWarnings();
         EndScrewTableEdit();
         if (m_nStep == 108)
@@ -128,26 +128,26 @@ void CPreBalWindow::HandleTabEvent(int event)
         EndScrewTableEdit();
         m_pViews->m_pAngleDisplay1->SetRotationDirection(rotation);
         m_pViews->m_pAngleDisplay1->SetScaleDirection(scaling1);
-        m_pSinglePlaneMath->SetDirection(scaling1);
-        m_pWeightCompensation->SetDirection(scaling1);
-        m_pSet->GetInvA(m_WorkInvA);
-        m_pSet->GetUA(m_WorkUA);
+        m_pCorrection->m_pSinglePlaneMath->SetDirection(scaling1);
+        m_pCorrection->m_pWeightCompensation->SetDirection(scaling1);
+        m_pSet->GetInvA(m_pCorrection->m_WorkInvA);
+        m_pSet->GetUA(m_pCorrection->m_WorkUA);
         if (IsTwoPlaneSet()) {
             m_pViews->m_pAngleDisplay2->SetRotationDirection(rotation);
             m_pViews->m_pAngleDisplay2->SetScaleDirection(scaling2);
-            m_pCalculations->SetDirection(0, scaling1);
-            m_pCalculations->SetDirection(1, scaling2);
-            m_pCalculations->SetInvA(m_WorkInvA);
-            m_pCalculations->SetUA(m_WorkUA);
+            m_pCorrection->m_pCalculations->SetDirection(0, scaling1);
+            m_pCorrection->m_pCalculations->SetDirection(1, scaling2);
+            m_pCorrection->m_pCalculations->SetInvA(m_pCorrection->m_WorkInvA);
+            m_pCorrection->m_pCalculations->SetUA(m_pCorrection->m_WorkUA);
             TwoPlaneCalculateWeights();
             StartTab();
             break;
         }
-        m_pSinglePlaneMath->SetInvA(m_WorkInvA);
-        m_pSinglePlaneMath->SetUA(m_WorkUA);
-        if (m_pWeightCompensation->Calculate(m_WorkUA)) {
+        m_pCorrection->m_pSinglePlaneMath->SetInvA(m_pCorrection->m_WorkInvA);
+        m_pCorrection->m_pSinglePlaneMath->SetUA(m_pCorrection->m_WorkUA);
+        if (m_pCorrection->m_pWeightCompensation->Calculate(m_pCorrection->m_WorkUA)) {
             math::matrix<int> angles(2, 1);
-            m_pWeightCompensation->GetAngles(angles);
+            m_pCorrection->m_pWeightCompensation->GetAngles(angles);
             m_pSet->SetWeightPositions(angles);
             StartTab();
         } else {
@@ -195,7 +195,7 @@ void CPreBalWindow::EnterTab()
         } else {
             math::matrix<double> ua;
             m_pSet->GetUA(ua);
-            m_pWeightCompensation->Calculate(ua);
+            m_pCorrection->m_pWeightCompensation->Calculate(ua);
         }
         EnterRebalancingCorrection(4);
         break;

@@ -50,8 +50,6 @@ END_MESSAGE_MAP()
 
 CPreBalWindow::CPreBalWindow()
     : m_pViews(std::make_unique<CPreBalViews>()),
-      m_pScrewSearch(std::make_unique<CScrewSearch>()),
-      m_pWeightCompensation(std::make_unique<CWeightCompensation>()),
       m_pSet(std::make_unique<CPreBalSet>(this)),
       m_pLink(std::make_unique<CPreBalModuleLink>()),
       m_pGridValues(std::make_unique<CPreBalGridValues>(*m_pViews, *m_pSet, *m_pLink)),
@@ -60,8 +58,7 @@ CPreBalWindow::CPreBalWindow()
       m_clrFace(::GetSysColor(COLOR_BTNFACE)),
       m_clrShadow(::GetSysColor(COLOR_BTNSHADOW)),
       m_pSoftKeys(std::make_unique<CPreBalSoftKeys>(*this)),
-      m_pSinglePlaneMath(std::make_unique<CSinglePlaneMath>()),
-      m_pCalculations(std::make_unique<CCalculations>()),
+      m_pCorrection(std::make_unique<CPreBalCorrection>(*m_pSet)),
       m_pAccessLevels(std::make_unique<CPageAccessLevels>(4)),
       m_pDetection(std::make_unique<CPreBalDetection>())
 {

@@ -4,13 +4,14 @@
 // calibration and re-balancing procedure on the other two tabs. CPreBalTabCtrl is its tab
 // control, CPageAccessLevels its access-level record.
 //
-// Five owned helpers carry jobs of their own, and the window forwards to them:
+// Six owned helpers carry jobs of their own, and the window forwards to them:
 //   CPreBalModuleLink (ModuleLink.h)   the connection: addresses, registration, sending, the
 //                                      modules' sets, configurations and identifications
 //   CPreBalDetection (Detection.h)     what the modules detect: speed, lock, status, averages
 //   CPreBalSoftKeys (SoftKeys.h)       the soft-key menu and key mask sent to the control
 //   CPreBalViews (Views.h)             the child windows: making them, placing them per tab
 //   CPreBalGridValues (GridValues.h)   the grids' labels and values, the tabs' and spins' states
+//   CPreBalCorrection (Correction.h)   the correction mathematics and its working state
 //
 // The window itself is implemented in several files of this folder:
 //   PreBalWindow.cpp        construction, message map, init, activation, texts, save-as,
@@ -44,6 +45,7 @@
 #include "vqdlm/m_zuv/trimpage/math/Calculations.h"
 #include "vqdlm/m_zuv/trimpage/math/Compensation.h"
 #include "vqdlm/m_zuv/trimpage/math/SinglePlaneMath.h"
+#include "vqdlm/m_zuv/trimpage/page/Correction.h"
 #include "vqdlm/m_zuv/trimpage/page/Detection.h"
 #include "vqdlm/m_zuv/trimpage/page/GridValues.h"
 #include "vqdlm/m_zuv/trimpage/page/ModuleLink.h"
@@ -297,8 +299,6 @@ public:
     // Members in declaration order (the children are made without windows at construction); the
     // children, the modules' records and the live values are the helpers' members.
     std::unique_ptr<CPreBalViews> m_pViews;  // the child windows and their fonts
-    std::unique_ptr<CScrewSearch> m_pScrewSearch;
-    std::unique_ptr<CWeightCompensation> m_pWeightCompensation;
     CSaveAsEdit* m_pOpenDialog = nullptr;  // the save-as dialog while it runs (not owned)
     std::unique_ptr<CPreBalSet> m_pSet;
     std::unique_ptr<CPreBalModuleLink> m_pLink;  // the modules' records and received flags
@@ -311,11 +311,7 @@ public:
     COLORREF m_clrInactiveFrame = 0;
     COLORREF m_clrActiveFrame = 0x0080FF;
     std::unique_ptr<CPreBalSoftKeys> m_pSoftKeys;  // the key mask
-    std::unique_ptr<CSinglePlaneMath> m_pSinglePlaneMath;
-    std::unique_ptr<CCalculations> m_pCalculations;
-    math::matrix<double> m_WorkUA{2, 1};
-    math::matrix<double> m_WorkInvA{2, 2};
-    math::matrix<int> m_MassAngles{4, 1};
+    std::unique_ptr<CPreBalCorrection> m_pCorrection;  // the mathematics and its working state
     int m_bModified = 0;
     int m_bTerminated = 0;
     int m_bSensorAdaptationWarned = 0;
@@ -332,7 +328,4 @@ public:
     int16_t m_nAccessLevel = 0;
     int m_nStep = 0;
     BYTE m_bSetChanged = 0;
-
-    // Beyond the table: what the procedure remembers between its steps.
-    int m_nBuildMatricesResult = 0;  // BuildMatrices of the second two-plane test run
 };

@@ -109,8 +109,8 @@ void CPreBalWindow::SetupMoveWeightsToNeutral()
         Show(*m_pViews->m_pPlaneLabel2, true);
         m_pViews->m_pAngleDisplay2->SetRotationDirection(rotation);
         m_pViews->m_pAngleDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
-        m_pCalculations->SetDirection(0, static_cast<int>(data.m_ScalingDir1.GetValue()));
-        m_pCalculations->SetDirection(1, static_cast<int>(data.m_ScalingDir2.GetValue()));
+        m_pCorrection->m_pCalculations->SetDirection(0, static_cast<int>(data.m_ScalingDir1.GetValue()));
+        m_pCorrection->m_pCalculations->SetDirection(1, static_cast<int>(data.m_ScalingDir2.GetValue()));
         m_pViews->m_pPositionGrid2->SetItemText(0, 1, ::GetText("PB_ANGLE_TEXT").GetString());
         m_pViews->m_pAngleDisplay2->SetAngleTexts("0", "180");
         SetPlane2PositionAngles("0", "180");
@@ -148,13 +148,13 @@ void CPreBalWindow::SetupScrewsToNeutral()
         Show(*m_pViews->m_pPlaneLabel2, true);
         m_pViews->m_pScrewDisplay2->SetRotationDirection(rotation);
         m_pViews->m_pScrewDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
-        m_pCalculations->SetDirection(0, static_cast<int>(data.m_ScalingDir1.GetValue()));
-        m_pCalculations->SetDirection(1, static_cast<int>(data.m_ScalingDir2.GetValue()));
-        m_pCalculations->ResetTransformations();
+        m_pCorrection->m_pCalculations->SetDirection(0, static_cast<int>(data.m_ScalingDir1.GetValue()));
+        m_pCorrection->m_pCalculations->SetDirection(1, static_cast<int>(data.m_ScalingDir2.GetValue()));
+        m_pCorrection->m_pCalculations->ResetTransformations();
         m_pViews->m_pScrewDisplay2->ClearScrews();
         Show(*m_pViews->m_pPositionGrid2, true);
     } else {
-        m_pSinglePlaneMath->ResetTransformation();
+        m_pCorrection->m_pSinglePlaneMath->ResetTransformation();
         m_pViews->m_pScrewDisplay1->ClearScrews();
         Show(*m_pViews->m_pScrewDisplay1, true);
         Show(*m_pViews->m_pPositionGrid1, true);

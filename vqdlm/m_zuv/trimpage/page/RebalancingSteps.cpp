@@ -28,20 +28,20 @@ void CPreBalWindow::TakeTwoPlaneMassAngles()
 {
     int angles[2] = {0, 0};
     for (int plane = 0; plane < 2; ++plane) {
-        m_pCalculations->GetWeightAngles(plane, angles);
-        m_MassAngles(2 * plane, 0) = angles[0];
-        m_MassAngles(2 * plane + 1, 0) = angles[1];
+        m_pCorrection->m_pCalculations->GetWeightAngles(plane, angles);
+        m_pCorrection->m_MassAngles(2 * plane, 0) = angles[0];
+        m_pCorrection->m_MassAngles(2 * plane + 1, 0) = angles[1];
     }
 }
 
 void CPreBalWindow::StoreRebalancedUA()
 {
     if (IsTwoPlaneSet()) {
-        m_pSet->SetUA(m_pCalculations->GetUA());
+        m_pSet->SetUA(m_pCorrection->m_pCalculations->GetUA());
     } else {
         // The single-plane math corrected UA in the re-balancing run; the working UA follows it.
-        m_pSinglePlaneMath->GetUA(m_WorkUA);
-        m_pSet->SetUA(m_WorkUA);
+        m_pCorrection->m_pSinglePlaneMath->GetUA(m_pCorrection->m_WorkUA);
+        m_pSet->SetUA(m_pCorrection->m_WorkUA);
     }
     m_pSet->MarkCalibrated();
     m_pSet->MarkCalibratedNow();
@@ -72,7 +72,7 @@ void CPreBalWindow::StepMassByOneDegree(int event)
     m_pViews->m_pAngleDisplay1->Invalidate();
     ShowPlane1Positions(angles);
     m_pViews->m_pPositionGrid1->Invalidate();
-    m_pSinglePlaneMath->SetCurrentWeightAngles(angles);
+    m_pCorrection->m_pSinglePlaneMath->SetCurrentWeightAngles(angles);
 }
 
 void CPreBalWindow::CheckWeightsAgain()
@@ -101,7 +101,7 @@ void CPreBalWindow::HandleRebalancingStep(int event)
             } else {
                 math::matrix<double> ua;
                 m_pSet->GetUA(ua);
-                m_pWeightCompensation->Calculate(ua);
+                m_pCorrection->m_pWeightCompensation->Calculate(ua);
             }
             EnterRebalancingCorrection(4);
         } else if (event == kEventVector) {
@@ -158,7 +158,7 @@ void CPreBalWindow::HandleRebalancingStep(int event)
             if (twoPlanes) {
                 TwoPlaneCalculateWeights();
                 TakeTwoPlaneMassAngles();
-                m_pSet->SetUA(m_pCalculations->GetUA());
+                m_pSet->SetUA(m_pCorrection->m_pCalculations->GetUA());
                 m_nStep = 105;
                 SetupStopSpindle(4);
                 SetPrebalMenu(kMenuSave, kKeysNoStore);
@@ -166,12 +166,12 @@ void CPreBalWindow::HandleRebalancingStep(int event)
             }
             math::matrix<double> ua;
             m_pSet->GetUA(ua);
-            if (!m_pWeightCompensation->Calculate(ua)) {
+            if (!m_pCorrection->m_pWeightCompensation->Calculate(ua)) {
                 ReturnToParameterTab();
                 break;
             }
-            m_pSinglePlaneMath->GetUA(m_WorkUA);
-            m_pSet->SetUA(m_WorkUA);
+            m_pCorrection->m_pSinglePlaneMath->GetUA(m_pCorrection->m_WorkUA);
+            m_pSet->SetUA(m_pCorrection->m_WorkUA);
             m_nStep = 105;
             SetupStopSpindle(4);
             SetPrebalMenu(kMenuCheckWeights, kKeysNoStore);

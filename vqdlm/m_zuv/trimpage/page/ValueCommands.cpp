@@ -124,9 +124,9 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
             if (two) {
                 math::matrix<double> m;
                 m_pSet->GetInvA(m);
-                m_pCalculations->SetInvA(m);
+                m_pCorrection->m_pCalculations->SetInvA(m);
                 m_pSet->GetUA(m);
-                m_pCalculations->SetUA(m);
+                m_pCorrection->m_pCalculations->SetUA(m);
             }
             ShowCompensationGrid();
             UpdateControlStates();

@@ -133,7 +133,7 @@ void ProcedurePage::Measure(cd master, cd slave)
     // The single-plane mathematics takes the module's raw vectors, 32 times the averaged ones.
     if (!m_twoPlanes)
         for (int i = 0; i < 32; ++i)
-            page.m_pSinglePlaneMath->AddSample(Vec(32.0 * master));
+            page.m_pCorrection->m_pSinglePlaneMath->AddSample(Vec(32.0 * master));
     page.m_pDetection->m_MasterMeanX = master.real();
     page.m_pDetection->m_MasterMeanY = master.imag();
     page.m_pDetection->m_SlaveMeanX = slave.real();

@@ -180,7 +180,7 @@ TEST_F(ScreenTest, MovingTheTestMassesByHand)
     EXPECT_EQ(p.Page().m_pViews->m_pAngleDisplay1->GetAngle1(), 10);
     EXPECT_EQ(p.Page().m_pViews->m_pAngleDisplay1->GetAngle2(), 130);
     EXPECT_EQ(p.Page().m_pViews->m_pPositionGrid1->GetItemText(1, 1), CString("10"));
-    EXPECT_EQ(p.Page().m_pSinglePlaneMath->GetTestAngles()(0, 0), 10);
+    EXPECT_EQ(p.Page().m_pCorrection->m_pSinglePlaneMath->GetTestAngles()(0, 0), 10);
     // A speed at rest keeps the adjustment; above 10 rpm it returns to stopping the spindle.
     p.Speed(5);
     EXPECT_EQ(p.Step(), 10);
@@ -192,8 +192,8 @@ TEST_F(ScreenTest, MovingTheTestMassesByHand)
     p.Command(6);  // both masses -10 from the test positions 0 and 120
     p.Command(15);  // Save: the moved positions are the test positions
     EXPECT_EQ(p.Step(), 9);
-    EXPECT_EQ(p.Page().m_MassAngles(0, 0), 350);
-    EXPECT_EQ(p.Page().m_MassAngles(1, 0), 110);
+    EXPECT_EQ(p.Page().m_pCorrection->m_MassAngles(0, 0), 350);
+    EXPECT_EQ(p.Page().m_pCorrection->m_MassAngles(1, 0), 110);
     EXPECT_EQ(p.Page().m_pViews->m_pAngleDisplay1->GetAngle1(), 350);
 }
 

@@ -57,7 +57,7 @@ TEST_F(ScrewTest, OnePlaneCalibrationWithScrews)
     // The correction: the search's two screws with their weights and hole numbers.
     math::matrix<double> angles;
     math::matrix<double> weights;
-    ASSERT_TRUE(page.m_pScrewSearch->GetResult(angles, weights));
+    ASSERT_TRUE(page.m_pCorrection->m_pScrewSearch->GetResult(angles, weights));
     const int holes = static_cast<int>(page.m_pSet->Data().m_Holes1.GetValue());
     cd correction(0, 0);
     for (int i = 0; i < 2; ++i) {
