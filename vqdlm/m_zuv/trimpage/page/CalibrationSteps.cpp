@@ -42,8 +42,9 @@ void CPreBalWindow::PassTestAnglesAgain()
     if (!IsTwoPlaneSet())
         return;
     if (IsWeightCompensation())
-        TwoPlaneCalculateTransformationMatrixFromDrawAngles(m_pViews->m_pAngleDisplay1->GetAngle1(), m_pViews->m_pAngleDisplay1->GetAngle2(),
-                                                            m_pViews->m_pAngleDisplay2->GetAngle1(), m_pViews->m_pAngleDisplay2->GetAngle2());
+        TwoPlaneCalculateTransformationMatrixFromDrawAngles(
+            m_pViews->m_pAngleDisplay1->GetAngle1(), m_pViews->m_pAngleDisplay1->GetAngle2(),
+            m_pViews->m_pAngleDisplay2->GetAngle1(), m_pViews->m_pAngleDisplay2->GetAngle2());
     else
         m_pCorrection->m_pCalculations->ResetTransformations();
 }
@@ -158,8 +159,8 @@ void CPreBalWindow::HandleCalibrationStep(int event)
                 m_pCorrection->m_MassAngles(0, 0) = m_pViews->m_pAngleDisplay1->GetAngle1();
                 m_pCorrection->m_MassAngles(1, 0) = m_pViews->m_pAngleDisplay1->GetAngle2();
                 if (twoPlanes)
-                    SetTwoPlaneCurrentAngles(m_pCorrection->m_MassAngles(0, 0), m_pCorrection->m_MassAngles(1, 0), m_pCorrection->m_MassAngles(2, 0),
-                                             m_pCorrection->m_MassAngles(3, 0));
+                    SetTwoPlaneCurrentAngles(m_pCorrection->m_MassAngles(0, 0), m_pCorrection->m_MassAngles(1, 0),
+                                             m_pCorrection->m_MassAngles(2, 0), m_pCorrection->m_MassAngles(3, 0));
             }
             ShowCorrectionScreen(0);
             m_nStep = first ? 9 : 14;

@@ -107,10 +107,12 @@ void CPreBalGridValues::FillGrids(int tab, int step)
         int holes;
     };
     const PlaneGrids planes[2] = {
-        {m_views.m_pPositionGrid1.get(), m_link.m_pMasterIdent.get(), m_link.m_pMasterSet.get(), m_link.m_nMasterAddress,
-         m_views.m_pAngleDisplay1.get(), m_views.m_pScrewDisplay1.get(), static_cast<int>(m_set.Data().m_Holes1.GetValue())},
-        {m_views.m_pPositionGrid2.get(), m_link.m_pSlaveIdent.get(), m_link.m_pSlaveSet.get(), m_link.m_nSlaveAddress,
-         m_views.m_pAngleDisplay2.get(), m_views.m_pScrewDisplay2.get(), static_cast<int>(m_set.Data().m_Holes2.GetValue())},
+        {m_views.m_pPositionGrid1.get(), m_link.m_pMasterIdent.get(), m_link.m_pMasterSet.get(),
+         m_link.m_nMasterAddress, m_views.m_pAngleDisplay1.get(), m_views.m_pScrewDisplay1.get(),
+         static_cast<int>(m_set.Data().m_Holes1.GetValue())},
+        {m_views.m_pPositionGrid2.get(), m_link.m_pSlaveIdent.get(), m_link.m_pSlaveSet.get(),
+         m_link.m_nSlaveAddress, m_views.m_pAngleDisplay2.get(), m_views.m_pScrewDisplay2.get(),
+         static_cast<int>(m_set.Data().m_Holes2.GetValue())},
     };
     for (int p = 0; p < (two ? 2 : 1); ++p) {
         const PlaneGrids& plane = planes[p];
@@ -146,7 +148,8 @@ void CPreBalGridValues::FillGrids(int tab, int step)
         for (int s = 0; s < 2; ++s) {
             CString weight("--");
             CString hole("--");
-            if (step != 5 && static_cast<std::size_t>(s) < angles.RowNo() && static_cast<std::size_t>(s) < screwWeights.RowNo() && angles(static_cast<std::size_t>(s), 0) != -1.0) {
+            if (step != 5 && static_cast<std::size_t>(s) < angles.RowNo() &&
+                static_cast<std::size_t>(s) < screwWeights.RowNo() && angles(static_cast<std::size_t>(s), 0) != -1.0) {
                 weight.Format("%.5g", screwWeights(static_cast<std::size_t>(s), 0));
                 hole.Format("%d", TrimMath::RoundAngle(angles(static_cast<std::size_t>(s), 0) * plane.holes / kTwoPi) + 1);
             }
@@ -259,9 +262,10 @@ void CPreBalGridValues::UpdateValues(int row, int tab, int step, COLORREF window
     };
     editable(*m_views.m_pParamGrid, 3, 5);
     editable(*m_views.m_pSetGrid, 0, 1);
-    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(m_views.m_pMachineGrid.get()), static_cast<CGridCtrl*>(m_views.m_pSetGrid.get()),
-                            static_cast<CGridCtrl*>(m_views.m_pParamGrid.get()), static_cast<CGridCtrl*>(m_views.m_pScrewGrid.get()),
-                            static_cast<CGridCtrl*>(m_views.m_pWeightGrid.get()), static_cast<CGridCtrl*>(m_views.m_pSetNameGrid.get())})
+    for (CGridCtrl* grid :
+         {static_cast<CGridCtrl*>(m_views.m_pMachineGrid.get()), static_cast<CGridCtrl*>(m_views.m_pSetGrid.get()),
+          static_cast<CGridCtrl*>(m_views.m_pParamGrid.get()), static_cast<CGridCtrl*>(m_views.m_pScrewGrid.get()),
+          static_cast<CGridCtrl*>(m_views.m_pWeightGrid.get()), static_cast<CGridCtrl*>(m_views.m_pSetNameGrid.get())})
         grid->Invalidate();
 }
 

@@ -275,7 +275,8 @@ void CPreBalWindow::CheckSets()
     UpdateValues(-1);
     const CPreBalModuleLink& link = *m_pLink;
     const bool masterInput = link.m_bMasterSetReceived != 0 && link.m_pMasterSet->m_RpmInput.GetValue() != 1;
-    const bool slaveInput = IsTwoPlane() && link.m_bSlaveSetReceived != 0 && link.m_pSlaveSet->m_RpmInput.GetValue() != 1;
+    const bool slaveInput =
+        IsTwoPlane() && link.m_bSlaveSetReceived != 0 && link.m_pSlaveSet->m_RpmInput.GetValue() != 1;
     if (masterInput || slaveInput) {
         m_bSetChanged = 1;
         SetPrebalMenu(2, 159);

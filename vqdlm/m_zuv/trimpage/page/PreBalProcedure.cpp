@@ -60,7 +60,8 @@ void CPreBalWindow::HandleProcedureEvent(int event)
 
 bool CPreBalWindow::IsSpeedInTolerance() const
 {
-    return InSpeedTolerance(m_pDetection->m_nCurrentRPM, m_pViews->m_pCalibratedRPMGroup->GetRpm(), m_pSet->GetRPMTolerance());
+    return InSpeedTolerance(m_pDetection->m_nCurrentRPM, m_pViews->m_pCalibratedRPMGroup->GetRpm(),
+                            m_pSet->GetRPMTolerance());
 }
 
 bool CPreBalWindow::IsTwoPlaneSet() const
@@ -214,7 +215,8 @@ void CPreBalWindow::HandleParameterStep(int event)
         m_nStep = 1;
         ShowScrewCorrection();
         ShowCompensationGrid();
-        m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), m_pSet->Data().m_Calibrated.GetValue() == 1);
+        m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode),
+                                      m_pSet->Data().m_Calibrated.GetValue() == 1);
         UpdateControlStates();
         UpdateValues(-1);
         return;

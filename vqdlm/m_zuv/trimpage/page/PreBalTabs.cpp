@@ -67,7 +67,8 @@ void CPreBalWindow::QuerySaveParameters()
         return;
     }
     m_pSet->ReloadSet();
-    m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), m_pSet->Data().m_Calibrated.GetValue() == 1);
+    m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode),
+                                  m_pSet->Data().m_Calibrated.GetValue() == 1);
     m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
 }
 

@@ -245,8 +245,9 @@ void CPreBalWindow::OnPaint()
     }
     m_pViews->m_pTabCtrl->Invalidate();
     if (m_nCurrentTab == 0) {
-        for (CWnd* grid : {static_cast<CWnd*>(m_pViews->m_pParamGrid.get()), static_cast<CWnd*>(m_pViews->m_pSetGrid.get()),
-                           static_cast<CWnd*>(m_pViews->m_pMachineGrid.get()), static_cast<CWnd*>(m_pViews->m_pScrewGrid.get())})
+        for (CWnd* grid :
+             {static_cast<CWnd*>(m_pViews->m_pParamGrid.get()), static_cast<CWnd*>(m_pViews->m_pSetGrid.get()),
+              static_cast<CWnd*>(m_pViews->m_pMachineGrid.get()), static_cast<CWnd*>(m_pViews->m_pScrewGrid.get())})
             grid->Invalidate();
     } else {
         m_pViews->m_pPositionGrid1->Invalidate();

@@ -1,5 +1,5 @@
-// The screens of the pre-balancing procedure, the soft-key menus and masks, and the layout of the
-// page on every tab (the size handler).
+// The screens of the pre-balancing procedure; the soft-key menus and masks go through
+// CPreBalSoftKeys, the showing and hiding of views partly through CPreBalViews.
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 
 #include "vqdlm/m_zuv/trimpage/page/internal/ShowWindow.h"

@@ -169,7 +169,8 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
     } else if (grid == m_pViews->m_pSetNameGrid.get()) {
         m_pViews->m_pArrowCursor->MoveToRow(4, 0, 0);
         const CString current = m_pViews->m_pSetNameGrid->GetItemText(0, 1);
-        m_pViews->m_pSetNameGrid->SetItemText(0, 1, next ? m_pSet->NextSetName(current) : m_pSet->PreviousSetName(current));
+        m_pViews->m_pSetNameGrid->SetItemText(0, 1,
+                                              next ? m_pSet->NextSetName(current) : m_pSet->PreviousSetName(current));
         m_pViews->m_pSetNameGrid->Invalidate();
     }
     m_pViews->m_pArrowCursor->Show(SW_SHOW);

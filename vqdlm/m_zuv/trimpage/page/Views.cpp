@@ -11,12 +11,12 @@ using namespace PreBalProcedure;
 
 namespace {
 
-constexpr UINT kGridId = 100;
-constexpr UINT kDisplayId = 100;
-constexpr UINT kPlaneLabelId = 0xFFFF;
+constexpr UINT kViewsGridId = 100;
+constexpr UINT kViewsDisplayId = 100;
+constexpr UINT kViewsPlaneLabelId = 0xFFFF;
 
 // One grid of the parameter tab as Create makes it.
-struct GridRow {
+struct ViewsGridRow {
     std::unique_ptr<CCockpitGrid> CPreBalViews::*grid;
     UINT spinId;
     int columns;
@@ -26,7 +26,7 @@ struct GridRow {
     int spins;
 };
 
-const GridRow kGrids[] = {
+const ViewsGridRow kViewsGrids[] = {
     {&CPreBalViews::m_pMachineGrid, 1363, 2, 1, 0, 1, 1},
     {&CPreBalViews::m_pSetGrid, 1158, 3, 4, 0, 1, 5},
     {&CPreBalViews::m_pParamGrid, 1157, 4, 8, 1, 1, 11},
@@ -34,7 +34,7 @@ const GridRow kGrids[] = {
     {&CPreBalViews::m_pSetNameGrid, 1365, 3, 1, 0, 1, 1},
 };
 
-void ShapeGrid(CGridCtrl& grid, int columns, int rows, int fixedRows, int fixedColumns, COLORREF shadow,
+void ViewsShapeGrid(CGridCtrl& grid, int columns, int rows, int fixedRows, int fixedColumns, COLORREF shadow,
                COLORREF grey)
 {
     grid.SetColumnCount(columns);
@@ -45,20 +45,20 @@ void ShapeGrid(CGridCtrl& grid, int columns, int rows, int fixedRows, int fixedC
     grid.SetFixedBkColor(grey);
 }
 
-void MakeFont(CFont& font, int height, int weight)
+void ViewsMakeFont(CFont& font, int height, int weight)
 {
     font.DeleteObject();
     font.CreateFont(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
 }
 
-void MoveTo(CWnd& wnd, const RECT& r)
+void ViewsMoveTo(CWnd& wnd, const RECT& r)
 {
     if (wnd.GetSafeHwnd())
         wnd.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-CRect ClientOf(const CWnd& wnd)
+CRect ViewsClientOf(const CWnd& wnd)
 {
     CRect r;
     wnd.GetClientRect(&r);
@@ -66,7 +66,7 @@ CRect ClientOf(const CWnd& wnd)
 }
 
 // The window rectangle of a child of the tab control, in the page's client coordinates.
-CRect InPage(const CWnd& child, const CWnd& page)
+CRect ViewsInPage(const CWnd& child, const CWnd& page)
 {
     CRect r;
     child.GetWindowRect(&r);
@@ -74,12 +74,12 @@ CRect InPage(const CWnd& child, const CWnd& page)
     return r;
 }
 
-bool IsMeasuringStep(int step)
+bool ViewsIsMeasuringStep(int step)
 {
     return step == 7 || step == 12 || step == 21 || step == 104 || step == 108;
 }
 
-bool IsPositionStep(int step)
+bool ViewsIsPositionStep(int step)
 {
     return step == 5 || step == 9 || step == 10 || step == 14 || step == 19 || step == 102 || step == 106 ||
            step == 101;
@@ -126,31 +126,31 @@ void CPreBalViews::Create(CWnd& page, COLORREF shadow, COLORREF grey)
 
     const CRect small(0, 0, 10, 10);
     const CString plane = ::GetText("PB_PLANE_TEXT");
-    m_pPlaneLabel1->Create(plane + " 1", WS_CHILD, small, tabs, kPlaneLabelId);
-    m_pPlaneLabel2->Create(plane + " 2", WS_CHILD, small, tabs, kPlaneLabelId);
+    m_pPlaneLabel1->Create(plane + " 1", WS_CHILD, small, tabs, kViewsPlaneLabelId);
+    m_pPlaneLabel2->Create(plane + " 2", WS_CHILD, small, tabs, kViewsPlaneLabelId);
 
-    for (const GridRow& row : kGrids) {
+    for (const ViewsGridRow& row : kViewsGrids) {
         CCockpitGrid& grid = *(this->*row.grid);
         grid.Create(small, tabs, row.spinId, row.spins);
-        ShapeGrid(grid, row.columns, row.rows, row.fixedRows, row.fixedColumns, shadow, grey);
+        ViewsShapeGrid(grid, row.columns, row.rows, row.fixedRows, row.fixedColumns, shadow, grey);
     }
     m_pScrewGrid->Create(small, tabs, 1157, 6);
-    ShapeGrid(*m_pScrewGrid, 4, 5, 1, 1, shadow, grey);
+    ViewsShapeGrid(*m_pScrewGrid, 4, 5, 1, 1, shadow, grey);
     m_pMachineGrid->ShowScrollBar(SB_BOTH, FALSE);
 
-    MakeFont(m_LargeFont, 30, 500);
-    MakeFont(m_SmallFont, 18, 600);
+    ViewsMakeFont(m_LargeFont, 30, 500);
+    ViewsMakeFont(m_SmallFont, 18, 600);
     for (CDisplayOnlyGridCtrl* grid :
          {m_pPositionGrid1.get(), m_pPositionGrid2.get(), m_pValueGrid1.get(), m_pValueGrid2.get()}) {
-        grid->Create(small, tabs, kGridId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, kGridId, 0);
-        ShapeGrid(*grid, 2, 3, 1, 1, shadow, grey);
+        grid->Create(small, tabs, kViewsGridId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, kViewsGridId, 0);
+        ViewsShapeGrid(*grid, 2, 3, 1, 1, shadow, grey);
         grid->SetFont(&m_SmallFont);
     }
 
-    m_pAngleDisplay1->Create(small, tabs, kDisplayId);
-    m_pAngleDisplay2->Create(small, tabs, kDisplayId);
-    m_pScrewDisplay1->Create(small, tabs, kDisplayId);
-    m_pScrewDisplay2->Create(small, tabs, kDisplayId);
+    m_pAngleDisplay1->Create(small, tabs, kViewsDisplayId);
+    m_pAngleDisplay2->Create(small, tabs, kViewsDisplayId);
+    m_pScrewDisplay1->Create(small, tabs, kViewsDisplayId);
+    m_pScrewDisplay2->Create(small, tabs, kViewsDisplayId);
     for (CWnd* display : {static_cast<CWnd*>(m_pAngleDisplay1.get()), static_cast<CWnd*>(m_pAngleDisplay2.get()),
                           static_cast<CWnd*>(m_pScrewDisplay1.get()), static_cast<CWnd*>(m_pScrewDisplay2.get())})
         display->ShowWindow(SW_HIDE);
@@ -216,7 +216,7 @@ void CPreBalViews::HideProcedureControls(bool screwDisplaysToo)
 
 bool CPreBalViews::TwoPlaneDisplaysFit() const
 {
-    return m_pTabCtrl->GetSafeHwnd() != nullptr && PreBalProcedure::TwoPlaneDisplaysFit(ClientOf(*m_pTabCtrl).Height());
+    return m_pTabCtrl->GetSafeHwnd() != nullptr && PreBalProcedure::TwoPlaneDisplaysFit(ViewsClientOf(*m_pTabCtrl).Height());
 }
 
 void CPreBalViews::LayoutParameterTab(const CWnd& page, int width, int height, bool twoPlanes, bool screws,
@@ -252,22 +252,22 @@ void CPreBalViews::LayoutParameterTab(const CWnd& page, int width, int height, b
     const int r = m_pParamGrid->GetRowHeight(1);
     const int h0 = m_pParamGrid->GetRowHeight(0);
     const ParameterTabLayout layout = ComputeParameterTabLayout(width, height, r, h0, tabItem.Height(), twoPlanes);
-    MoveTo(*m_pScrewTableAdmin, layout.screwEditor);
-    MoveTo(*m_pMachineGrid, layout.machineGrid);
+    ViewsMoveTo(*m_pScrewTableAdmin, layout.screwEditor);
+    ViewsMoveTo(*m_pMachineGrid, layout.machineGrid);
     m_pSetGrid->SetRowCount(twoPlanes ? 5 : 4);
     m_pSetGrid->ShowSpins(SW_SHOW, 0, twoPlanes ? 5 : 4);
-    MoveTo(*m_pSetGrid, layout.setGrid);
+    ViewsMoveTo(*m_pSetGrid, layout.setGrid);
     m_pParamGrid->SetRowCount(twoPlanes ? 11 : 9);
     m_pParamGrid->ShowSpins(SW_SHOW, 0, twoPlanes ? 8 : 6);
-    MoveTo(*m_pParamGrid, layout.paramGrid);
+    ViewsMoveTo(*m_pParamGrid, layout.paramGrid);
     m_pWeightGrid->SetRowCount(twoPlanes ? 3 : 2);
-    MoveTo(*m_pWeightGrid, layout.weightGrid);
+    ViewsMoveTo(*m_pWeightGrid, layout.weightGrid);
     m_pScrewGrid->SetRowCount(twoPlanes ? 7 : 5);
-    MoveTo(*m_pScrewGrid, layout.screwGrid);
-    MoveTo(*m_pSetNameGrid, layout.setNameGrid);
+    ViewsMoveTo(*m_pScrewGrid, layout.screwGrid);
+    ViewsMoveTo(*m_pSetNameGrid, layout.setNameGrid);
 
     int columns[4];
-    ParameterGridColumns(ClientOf(*m_pParamGrid).Width(), r, columns);
+    ParameterGridColumns(ViewsClientOf(*m_pParamGrid).Width(), r, columns);
     const int header = ParameterHeaderHeight(r);
     for (int c = 0; c < 4; ++c) {
         m_pParamGrid->SetColumnWidth(c, columns[c]);
@@ -282,7 +282,7 @@ void CPreBalViews::LayoutParameterTab(const CWnd& page, int width, int height, b
     m_pWeightGrid->SetRowHeight(1, r);
     m_pMachineGrid->SetColumnWidth(0, columns[0]);
     m_pMachineGrid->SetColumnWidth(1, columns[1] + columns[2] + 11);
-    const int ws = ClientOf(*m_pSetGrid).Width();
+    const int ws = ViewsClientOf(*m_pSetGrid).Width();
     const int rs = m_pSetGrid->GetRowHeight(1);
     const int setColumns[3] = {13 * ws / 20, 7 * ws / 20 - rs, rs};
     for (int c = 0; c < 3; ++c) {
@@ -293,11 +293,11 @@ void CPreBalViews::LayoutParameterTab(const CWnd& page, int width, int height, b
     m_pSetGrid->Invalidate();
 
     // Rows of the arrow cursor, in the page's coordinates.
-    const CRect machine = InPage(*m_pMachineGrid, page);
-    const CRect set = InPage(*m_pSetGrid, page);
-    const CRect param = InPage(*m_pParamGrid, page);
-    const CRect weight = InPage(*m_pWeightGrid, page);
-    const CRect setName = InPage(*m_pSetNameGrid, page);
+    const CRect machine = ViewsInPage(*m_pMachineGrid, page);
+    const CRect set = ViewsInPage(*m_pSetGrid, page);
+    const CRect param = ViewsInPage(*m_pParamGrid, page);
+    const CRect weight = ViewsInPage(*m_pWeightGrid, page);
+    const CRect setName = ViewsInPage(*m_pSetNameGrid, page);
     int rows[10];
     rows[0] = machine.top + m_pMachineGrid->GetRowMidY(0);
     m_pArrowCursor->SetRowPositions(0, rows, 1);
@@ -327,7 +327,7 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
     Show(*m_pScrewGrid, false);
     Show(*m_pWeightGrid, false);
 
-    if (IsMeasuringStep(step)) {
+    if (ViewsIsMeasuringStep(step)) {
         Show(*m_pPositionGrid1, false);
         Show(*m_pAngleDisplay1, false);
         Show(*m_pScrewDisplay1, false);
@@ -338,7 +338,7 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
             Show(*m_pPlaneLabel1, false);
             Show(*m_pPlaneLabel2, false);
         }
-    } else if (IsPositionStep(step)) {
+    } else if (ViewsIsPositionStep(step)) {
         if (step == 101)
             m_pArrowCursor->Show(screws ? SW_HIDE : SW_SHOW);
         Show(*m_pPositionGrid1, true);
@@ -372,15 +372,15 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
     Show(*m_pCurrentRPMGroup, true);
 
     const ProcedureTabLayout layout = ComputeProcedureTabLayout(width, height, twoPlanes);
-    MoveTo(*m_pTitleGroup, layout.title);
-    MoveTo(*m_pOrderGroup, layout.order);
-    MoveTo(*m_pPositionGrid1, layout.grid1);
-    MoveTo(*m_pValueGrid1, layout.grid1);
-    MoveTo(*m_pPositionGrid2, layout.grid2);
-    MoveTo(*m_pValueGrid2, layout.grid2);
-    MoveTo(*m_pWarnGroup, layout.warning);
-    MoveTo(*m_pCalibratedRPMGroup, layout.calibratedRpm);
-    MoveTo(*m_pCurrentRPMGroup, layout.currentRpm);
+    ViewsMoveTo(*m_pTitleGroup, layout.title);
+    ViewsMoveTo(*m_pOrderGroup, layout.order);
+    ViewsMoveTo(*m_pPositionGrid1, layout.grid1);
+    ViewsMoveTo(*m_pValueGrid1, layout.grid1);
+    ViewsMoveTo(*m_pPositionGrid2, layout.grid2);
+    ViewsMoveTo(*m_pValueGrid2, layout.grid2);
+    ViewsMoveTo(*m_pWarnGroup, layout.warning);
+    ViewsMoveTo(*m_pCalibratedRPMGroup, layout.calibratedRpm);
+    ViewsMoveTo(*m_pCurrentRPMGroup, layout.currentRpm);
     for (int plane = 1; plane <= 2; ++plane) {
         CStatic& label = plane == 1 ? *m_pPlaneLabel1 : *m_pPlaneLabel2;
         if (!label.GetSafeHwnd())
@@ -394,7 +394,7 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
             dc->SelectObject(old);
             label.ReleaseDC(dc);
         }
-        MoveTo(label, PlaneLabelRect(plane == 1 ? layout.grid1 : layout.grid2, labelWidth));
+        ViewsMoveTo(label, PlaneLabelRect(plane == 1 ? layout.grid1 : layout.grid2, labelWidth));
     }
 
     const int planes = twoPlanes ? 2 : 1;
@@ -403,7 +403,7 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
         CDisplayOnlyGridCtrl& value = plane == 1 ? *m_pValueGrid1 : *m_pValueGrid2;
         if (!position.GetSafeHwnd())
             continue;
-        const CRect client = ClientOf(position);
+        const CRect client = ViewsClientOf(position);
         int columns[3];
         int rows[3];
         PositionGridColumns(client.Width(), screws, columns);
@@ -413,7 +413,7 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
         for (int r = 0; r < 3 && r < position.GetRowCount(); ++r)
             position.SetRowHeight(r, rows[r]);
         int valueColumns[2];
-        ValueGridColumns(ClientOf(value).Width(), valueColumns);
+        ValueGridColumns(ViewsClientOf(value).Width(), valueColumns);
         for (int c = 0; c < 2 && c < value.GetColumnCount(); ++c)
             value.SetColumnWidth(c, valueColumns[c]);
         for (int r = 0; r < 3 && r < value.GetRowCount(); ++r)
@@ -422,7 +422,7 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
 
     // Arrow cursor on the masses: the middles of rows 1 and 2 of position grid 1.
     if (m_pPositionGrid1->GetSafeHwnd()) {
-        const CRect grid = InPage(*m_pPositionGrid1, page);
+        const CRect grid = ViewsInPage(*m_pPositionGrid1, page);
         int y[2];
         for (int r = 1; r <= 2; ++r) {
             CRect cell(0, 0, 0, 0);
@@ -430,7 +430,7 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
             y[r - 1] = grid.top + (cell.top + cell.bottom) / 2 - 2;
         }
         if (twoPlanes) {
-            const int x[2] = {grid.left, InPage(*m_pPositionGrid2, page).left};
+            const int x[2] = {grid.left, ViewsInPage(*m_pPositionGrid2, page).left};
             m_pArrowCursor->SetPositions(y, x);
             m_pArrowCursor->Home();
             m_pArrowCursor->Show(SW_HIDE);
@@ -441,11 +441,11 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
         }
     }
 
-    MoveTo(*m_pAngleDisplay1, layout.display1);
-    MoveTo(*m_pScrewDisplay1, layout.display1);
+    ViewsMoveTo(*m_pAngleDisplay1, layout.display1);
+    ViewsMoveTo(*m_pScrewDisplay1, layout.display1);
     if (twoPlanes) {
-        MoveTo(*m_pAngleDisplay2, layout.display2);
-        MoveTo(*m_pScrewDisplay2, layout.display2);
+        ViewsMoveTo(*m_pAngleDisplay2, layout.display2);
+        ViewsMoveTo(*m_pScrewDisplay2, layout.display2);
     }
     m_pPositionGrid1->ResetScrollBars();
     m_pValueGrid1->ResetScrollBars();
