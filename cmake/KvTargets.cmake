@@ -252,3 +252,4 @@ function(kv_add_export_check target)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/KvPages.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/KvLayers.cmake)
