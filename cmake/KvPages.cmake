@@ -73,3 +73,21 @@ function(kv_add_page_plugin name)
             "^(typeinfo for |typeinfo name for |vtable for )(${type_names})$"
     REQUIRED ${required})
 endfunction()
+
+# kv_add_subfolders([EXCEPT <names...>])
+# Adds every direct sub-folder of the current folder that has a CMakeLists.txt, in name order,
+# except tests/, bench/ and the named ones: a device family's folder holds its pages and the
+# libraries they share, and a new page folder is picked up without an edit outside it.
+function(kv_add_subfolders)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  file(GLOB lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list IN LISTS lists)
+    get_filename_component(folder ${list} DIRECTORY)
+    get_filename_component(name ${folder} NAME)
+    if(name STREQUAL "tests" OR name STREQUAL "bench" OR name IN_LIST ARG_EXCEPT)
+      continue()
+    endif()
+    add_subdirectory(${name})
+  endforeach()
+endfunction()
