@@ -59,6 +59,15 @@ class LayerCheckTests(unittest.TestCase):
         self.assertEqual(layers.layer_of("trimpagemath", "vqdlm/m_zuv/trimpage/math"), "page parts")
         self.assertEqual(layers.layer_of("trimpage", "vqdlm/m_zuv/trimpage"), "pages")
         self.assertEqual(layers.layer_of("aeframepage", "vqdlm/pageframe/tests"), "test support")
+        # a new page folder is a page's without an entry of its own
+        self.assertEqual(layers.layer_of("newpage", "vqdlm/m_ae/newpage"), "pages")
+
+    def test_a_page_part_links_no_page(self):
+        status, output = run_check(
+            "dapage|STATIC_LIBRARY|vqdlm/m_da/dapage|acqview1_objects|\n"
+            "acqview1_objects|OBJECT_LIBRARY|vqdlm/m_da/acqview1||\n")
+        self.assertEqual(status, 1)
+        self.assertIn("dapage (page parts) links acqview1_objects of the higher layer pages", output)
 
 
 if __name__ == "__main__":
