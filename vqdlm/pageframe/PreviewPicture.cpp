@@ -1,6 +1,7 @@
 #include "vqdlm/pageframe/PreviewPicture.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace PageFrame {
 
@@ -53,6 +54,14 @@ public:
                 }
             }
             break;
+        case CPictureShape::Kind::Arrow:
+            for (int y = 0; y < m_image.height; ++y) {
+                for (int x = 0; x < m_image.width; ++x) {
+                    if (OnArrow(shape, x, y))
+                        Put(x, y, shape.colour);
+                }
+            }
+            break;
         case CPictureShape::Kind::Line:
             for (int i = 0; i < shape.p0; ++i)
                 Put(shape.x0 + i * shape.p1, shape.y0 + i * shape.p2, shape.colour);
@@ -61,6 +70,24 @@ public:
     }
 
 private:
+    static bool OnArrow(const CPictureShape& shape, int x, int y)
+    {
+        const int start = shape.x0;
+        const int centre = shape.y0;
+        const int length = shape.p0;
+        const int shaft = shape.p1;
+        const int direction = shape.p2;
+        const int along = direction == Picture::kRight ? x - start
+                          : direction == Picture::kUp  ? start + length - 1 - y
+                                                       : y - start;
+        const int across = direction == Picture::kRight ? std::abs(y - centre) : std::abs(x - centre);
+        if (shaft < 0)
+            return along >= 0 && along <= length && across <= (length - along) / 2;
+        const bool head = along >= length / 2 && along <= length && across <= length - along;
+        const bool body = along >= 0 && along < length / 2 && across <= shaft;
+        return head || body;
+    }
+
     platform::ImageData& m_image;
 };
 

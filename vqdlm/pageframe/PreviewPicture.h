@@ -25,7 +25,7 @@ constexpr uint32_t kPreviewBackground = 0xECE9D8u;
 
 // One shape; made by the functions of PageFrame::Picture, which say what the numbers mean.
 struct CPictureShape {
-    enum class Kind { Box, Rows, Sawtooth, Spiral, Disc, Line };
+    enum class Kind { Box, Rows, Sawtooth, Spiral, Disc, Line, Arrow };
     Kind kind;
     int x0, y0, x1, y1;  // corners, columns, centre or start, by kind
     int p0, p1, p2, p3;  // the kind's own numbers
@@ -73,6 +73,27 @@ constexpr CPictureShape Disc(int x, int y, int innerSquared, int outerSquared, u
 constexpr CPictureShape Line(int x, int y, int length, int stepX, int stepY, uint32_t colour)
 {
     return {CPictureShape::Kind::Line, x, y, 0, 0, length, stepX, stepY, 0, colour};
+}
+
+// Directions of an arrow.
+constexpr int kRight = 0;
+constexpr int kUp = 1;
+constexpr int kDown = 2;
+
+// An arrow `length` pixels long pointing in `direction` (kRight, kUp, kDown): its base at
+// column `start` (kRight), row `start` (kDown) or row start + length - 1 (kUp), its axis on
+// row or column `centre`. With a shaft half-width below 0 it is a narrow wedge (half-width
+// (length - a) / 2 at a pixels from the base); else a shaft of that half-width over the first half
+// and a head of half-width length - a over the second.
+constexpr CPictureShape Arrow(int start, int centre, int length, int shaftHalfWidth, int direction, uint32_t colour)
+{
+    return {CPictureShape::Kind::Arrow, start, centre, 0, 0, length, shaftHalfWidth, direction, 0, colour};
+}
+
+// The narrow wedge of Arrow.
+constexpr CPictureShape Wedge(int start, int centre, int length, int direction, uint32_t colour)
+{
+    return Arrow(start, centre, length, -1, direction, colour);
 }
 
 }  // namespace Picture

@@ -5,7 +5,6 @@
 #include "vqdlm/m_gaging/gaging/GagingWindow.h"
 #include "vqdlm/m_gaging/gaging/frame/MerlinBitmap.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -49,18 +48,10 @@ void RegisterResources()
     platform::RegisterBitmapResource(CMerlinBitmap::kPictureNine, SequencePicture(9));
     PageFrame::RegisterPicture(CMerlinBitmap::kNoPicture, CMerlinBitmap::kWidth, CMerlinBitmap::kHeight, kBackground, {});
 
-    for (int kind = 0; kind < 3; ++kind) {
-        platform::ImageData icon = PageFrame::DrawPicture(32, 32, kBackground, {});
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                // A triangle pointing right (the row), up or down (the row lies out of sight).
-                const int along = kind == 0 ? x - 8 : kind == 1 ? 23 - y : y - 8;
-                const int across = kind == 0 ? std::abs(y - 16) : std::abs(x - 16);
-                if (along >= 0 && along <= 16 && across <= (16 - along) / 2)
-                    icon.pixels[static_cast<size_t>(y) * 32 + static_cast<size_t>(x)] = 0xFF0000u;
-            }
-        }
-        platform::RegisterIconResource(kIcons[kind], icon);
+    // A wedge pointing right (the row), up or down (the row lies out of sight).
+    for (int direction : {kRight, kUp, kDown}) {
+        const PageFrame::CPictureShape arrow[] = {Wedge(8, 16, 16, direction, 0xFF0000u)};
+        platform::RegisterIconResource(kIcons[direction], PageFrame::DrawPicture(32, 32, kBackground, arrow));
     }
 }
 
