@@ -250,3 +250,6 @@ function(kv_add_export_check target)
                    -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
   set_tests_properties(${target}_exports PROPERTIES LABELS exports)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/KvPages.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/KvLayers.cmake)

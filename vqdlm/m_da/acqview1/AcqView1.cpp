@@ -1,14 +1,12 @@
 // The raw memory page library (acqview1): its row of the page frame, its preview picture and
 // its five exports. A 290 x 290 view that the operator may resize.
-#include "platform/ui/UiServices.h"
 #include "vqdlm/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PreviewPicture.h"
 #include "vqdlm/m_da/acqview1/DAWindow.h"
 
 namespace {
 
 constexpr UINT kPreviewBitmap = 1000;
-constexpr int kPreviewWidth = 188;
-constexpr int kPreviewHeight = 189;
 
 CWnd* MakeWindow()
 {
@@ -16,20 +14,16 @@ CWnd* MakeWindow()
 }
 
 // The view wizard's picture of the page: the page background around a white dump area with
-// grey text lines.
+// grey text lines (the first one cut at the top of the area).
 void RegisterResources()
 {
-    platform::ImageData preview;
-    preview.width = kPreviewWidth;
-    preview.height = kPreviewHeight;
-    preview.pixels.assign(static_cast<size_t>(kPreviewWidth) * kPreviewHeight, 0xECE9D8u);
-    for (int y = 8; y < kPreviewHeight - 24; ++y) {
-        for (int x = 8; x < kPreviewWidth - 8; ++x) {
-            const bool text = (y - 12) % 10 < 3 && x > 14 && x < kPreviewWidth - 30;
-            preview.pixels[static_cast<size_t>(y) * kPreviewWidth + static_cast<size_t>(x)] = text ? 0x808080u : 0xFFFFFFu;
-        }
-    }
-    platform::RegisterBitmapResource(kPreviewBitmap, preview);
+    using namespace PageFrame::Picture;
+    const PageFrame::CPictureShape preview[] = {
+        Box(8, 8, 180, 165, 0xFFFFFFu),
+        Box(15, 8, 158, 12, 0x808080u),
+        Rows(15, 12, 158, 165, 10, 3, 0x808080u),
+    };
+    PageFrame::RegisterPreview(kPreviewBitmap, preview);
 }
 
 const PageFrame::CPageRow kPageRow{

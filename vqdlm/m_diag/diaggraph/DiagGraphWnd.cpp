@@ -6,12 +6,14 @@
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdlm/pageframe/PreviewPicture.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 using PageFrame::CDeliveredTelegram;
 
@@ -168,22 +170,12 @@ LRESULT CDiagGraphWnd::OnPrintView(WPARAM wParam, LPARAM /*lParam*/)
 
 void RegisterDiagGraphPreview(UINT bitmapId, const CDiagGraphLook& look)
 {
-    constexpr int kWidth = 188;
-    constexpr int kHeight = 189;
-    platform::ImageData preview;
-    preview.width = kWidth;
-    preview.height = kHeight;
-    preview.pixels.assign(static_cast<size_t>(kWidth) * kHeight, 0xECE9D8u);
-    for (int y = 10; y < kHeight - 10; ++y)
-        for (int x = 10; x < kWidth - 10; ++x)
-            preview.pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = 0x000000u;
+    using namespace PageFrame::Picture;
+    std::vector<PageFrame::CPictureShape> preview{Box(10, 10, 178, 179, 0x000000u)};
     for (int c = 0; c < look.channels; ++c) {
         const COLORREF color = look.colors[static_cast<size_t>(c)];
         const uint32_t rgb = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
-        for (int x = 20; x < kWidth - 20; ++x) {
-            const int y = 40 + 30 * c + (x / 8) % 10;
-            preview.pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = rgb;
-        }
+        preview.push_back(Sawtooth(20, 168, 40 + 30 * c, 1, 1, 8, 10, rgb));
     }
-    platform::RegisterBitmapResource(bitmapId, preview);
+    PageFrame::RegisterPreview(bitmapId, preview);
 }

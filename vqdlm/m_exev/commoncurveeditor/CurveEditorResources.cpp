@@ -2,12 +2,12 @@
 
 #include "vqdlm/m_exev/commoncurveeditor/EnvelopeWnd.h"
 #include "vqdlm/m_exev/commoncurveeditor/PreviewGraph.h"
+#include "vqdlm/pageframe/PreviewPicture.h"
 
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiServices.h"
 #include "vqlib/vqgui/timegraph/GraphCursors.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace CurveEditor {
@@ -17,43 +17,36 @@ namespace {
 constexpr int kPreviewWidth = 290;
 constexpr int kPreviewHeight = 210;
 
-void Fill(platform::ImageData& image, int left, int top, int right, int bottom, uint32_t color)
-{
-    for (int y = std::max(top, 0); y < std::min(bottom, image.height); ++y) {
-        for (int x = std::max(left, 0); x < std::min(right, image.width); ++x)
-            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] = color;
-    }
-}
-
 // The wizard's picture of the page: the page background, the black large graph with a blue
 // band, and the row of five small black previews.
 void RegisterPreview()
 {
-    platform::ImageData preview;
-    preview.width = kPreviewWidth;
-    preview.height = kPreviewHeight;
-    preview.pixels.assign(static_cast<size_t>(kPreviewWidth) * kPreviewHeight, 0xECE9D8u);
-    Fill(preview, 10, 10, 280, 169, 0x000000u);
-    Fill(preview, 30, 80, 270, 110, 0x004080u);
-    for (int i = 0; i < 5; ++i)
-        Fill(preview, 40 + i * 29, 175, 40 + i * 29 + 27, 200, 0x000000u);
-    platform::RegisterBitmapResource(kPreviewBitmap, preview);
+    using namespace PageFrame::Picture;
+    const PageFrame::CPictureShape preview[] = {
+        Box(10, 10, 280, 169, 0x000000u),
+        Box(30, 80, 270, 110, 0x004080u),
+        Box(40, 175, 67, 200, 0x000000u),
+        Box(69, 175, 96, 200, 0x000000u),
+        Box(98, 175, 125, 200, 0x000000u),
+        Box(127, 175, 154, 200, 0x000000u),
+        Box(156, 175, 183, 200, 0x000000u),
+    };
+    PageFrame::RegisterPicture(kPreviewBitmap, kPreviewWidth, kPreviewHeight, PageFrame::kPreviewBackground, preview);
 }
 
 // Four 16 x 16 symbols on magenta: offset (double arrow), upper limit (bar at the top), lower
 // limit (bar at the bottom), zoom (square lens).
 void RegisterToolbarImages()
 {
-    platform::ImageData images;
-    images.width = 64;
-    images.height = 16;
-    images.pixels.assign(64u * 16u, 0xFF00FFu);
-    Fill(images, 2, 7, 14, 9, 0x000000u);
-    Fill(images, 16 + 2, 2, 16 + 14, 5, 0x000000u);
-    Fill(images, 32 + 2, 11, 32 + 14, 14, 0x000000u);
-    Fill(images, 48 + 3, 3, 48 + 10, 10, 0x000000u);
-    Fill(images, 48 + 10, 10, 48 + 14, 14, 0x000000u);
-    platform::RegisterBitmapResource(kToolbarBitmap, images);
+    using namespace PageFrame::Picture;
+    const PageFrame::CPictureShape images[] = {
+        Box(2, 7, 14, 9, 0x000000u),
+        Box(16 + 2, 2, 16 + 14, 5, 0x000000u),
+        Box(32 + 2, 11, 32 + 14, 14, 0x000000u),
+        Box(48 + 3, 3, 48 + 10, 10, 0x000000u),
+        Box(48 + 10, 10, 48 + 14, 14, 0x000000u),
+    };
+    PageFrame::RegisterPicture(kToolbarBitmap, 64, 16, 0xFF00FFu, images);
 }
 
 void RegisterContextMenu()

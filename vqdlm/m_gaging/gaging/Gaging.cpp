@@ -1,17 +1,15 @@
 // The gauging settings page library (gaging): its row of the page frame, its pictures and its
 // five exports. A 700 x 500 view that may be scaled.
-#include "platform/ui/UiServices.h"
 #include "vqdlm/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PreviewPicture.h"
 #include "vqdlm/m_gaging/gaging/GagingWindow.h"
 #include "vqdlm/m_gaging/gaging/frame/MerlinBitmap.h"
 
-#include <cstdlib>
+#include <vector>
 
 namespace {
 
 constexpr UINT kPreviewBitmap = 14000;
-constexpr int kPreviewWidth = 188;
-constexpr int kPreviewHeight = 189;
 constexpr uint32_t kBackground = 0xECE9D8u;
 constexpr UINT kIcons[3] = {24003, 24004, 24005};
 
@@ -20,64 +18,40 @@ CWnd* MakeWindow()
     return new CGagingWindow;
 }
 
-platform::ImageData Blank(int width, int height, uint32_t colour)
-{
-    platform::ImageData image;
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), colour);
-    return image;
-}
-
-void FillRect(platform::ImageData& image, int left, int top, int right, int bottom, uint32_t colour)
-{
-    for (int y = top; y < bottom && y < image.height; ++y) {
-        for (int x = left; x < right && x < image.width; ++x)
-            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] = colour;
-    }
-}
-
 // The sequence pictures: a workpiece bar whose length and gauge marks tell the picture number
 // (one mark per unit of the number), so that each of them looks different.
 platform::ImageData SequencePicture(int number)
 {
-    platform::ImageData picture = Blank(CMerlinBitmap::kWidth, CMerlinBitmap::kHeight, 0xFFFFFFu);
-    FillRect(picture, 10, 35, 60 + 6 * number, 55, 0x808080u);
+    using namespace PageFrame::Picture;
+    std::vector<PageFrame::CPictureShape> shapes{Box(10, 35, 60 + 6 * number, 55, 0x808080u)};
     for (int i = 0; i < number; ++i)
-        FillRect(picture, 12 + 8 * i, 20, 16 + 8 * i, 32, 0x0000C0u);
-    return picture;
+        shapes.push_back(Box(12 + 8 * i, 20, 16 + 8 * i, 32, 0x0000C0u));
+    return PageFrame::DrawPicture(CMerlinBitmap::kWidth, CMerlinBitmap::kHeight, 0xFFFFFFu, shapes);
 }
 
 // The page's pictures: the preview of the view wizard (a header band, a value bar and grid
 // lines), the sequence pictures and the row marker's three arrows.
 void RegisterResources()
 {
-    platform::ImageData preview = Blank(kPreviewWidth, kPreviewHeight, kBackground);
-    FillRect(preview, 10, 10, 178, 40, 0x000080u);
-    FillRect(preview, 10, 60, 120, 72, 0x000000u);
-    for (int row = 0; row < 4; ++row)
-        FillRect(preview, 10, 100 + 18 * row, 178, 101 + 18 * row, 0x808080u);
-    platform::RegisterBitmapResource(kPreviewBitmap, preview);
+    using namespace PageFrame::Picture;
+    const PageFrame::CPictureShape preview[] = {
+        Box(10, 10, 178, 40, 0x000080u),
+        Box(10, 60, 120, 72, 0x000000u),
+        Rows(10, 100, 178, 155, 18, 1, 0x808080u),
+    };
+    PageFrame::RegisterPreview(kPreviewBitmap, preview, kBackground);
 
     for (int number = 0; number <= 22; ++number) {
         if (number != 9)
             platform::RegisterBitmapResource(CMerlinBitmap::ResourceOf(number), SequencePicture(number));
     }
     platform::RegisterBitmapResource(CMerlinBitmap::kPictureNine, SequencePicture(9));
-    platform::RegisterBitmapResource(CMerlinBitmap::kNoPicture, Blank(CMerlinBitmap::kWidth, CMerlinBitmap::kHeight, kBackground));
+    PageFrame::RegisterPicture(CMerlinBitmap::kNoPicture, CMerlinBitmap::kWidth, CMerlinBitmap::kHeight, kBackground, {});
 
-    for (int kind = 0; kind < 3; ++kind) {
-        platform::ImageData icon = Blank(32, 32, kBackground);
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                // A triangle pointing right (the row), up or down (the row lies out of sight).
-                const int along = kind == 0 ? x - 8 : kind == 1 ? 23 - y : y - 8;
-                const int across = kind == 0 ? std::abs(y - 16) : std::abs(x - 16);
-                if (along >= 0 && along <= 16 && across <= (16 - along) / 2)
-                    icon.pixels[static_cast<size_t>(y) * 32 + static_cast<size_t>(x)] = 0xFF0000u;
-            }
-        }
-        platform::RegisterIconResource(kIcons[kind], icon);
+    // A wedge pointing right (the row), up or down (the row lies out of sight).
+    for (int direction : {kRight, kUp, kDown}) {
+        const PageFrame::CPictureShape arrow[] = {Wedge(8, 16, 16, direction, 0xFF0000u)};
+        platform::RegisterIconResource(kIcons[direction], PageFrame::DrawPicture(32, 32, kBackground, arrow));
     }
 }
 

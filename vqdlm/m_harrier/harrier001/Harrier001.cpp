@@ -1,7 +1,7 @@
 // The Harrier standard data page library (harrier001): its row of the page frame, its pictures
 // (the view wizard's preview and the graph's pointer cursors) and its five exports.
-#include "platform/ui/UiServices.h"
 #include "vqdlm/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PreviewPicture.h"
 #include "vqdlm/m_harrier/harrier001/StandardDataWindow.h"
 #include "vqlib/vqgui/timegraph/GraphCursors.h"
 
@@ -10,8 +10,6 @@
 namespace {
 
 constexpr UINT kPreviewBitmap = 25000;
-constexpr int kPreviewWidth = 188;
-constexpr int kPreviewHeight = 189;
 
 CWnd* MakeWindow()
 {
@@ -23,23 +21,14 @@ CWnd* MakeWindow()
 void RegisterResources()
 {
     TimeGraph::RegisterGraphCursors(104, 25001, 25002, 0);
-    platform::ImageData preview;
-    preview.width = kPreviewWidth;
-    preview.height = kPreviewHeight;
-    preview.pixels.assign(static_cast<size_t>(kPreviewWidth) * kPreviewHeight, 0x000000u);
-    const auto put = [&](int x, int y, uint32_t color) {
-        if (x >= 0 && y >= 0 && x < kPreviewWidth && y < kPreviewHeight)
-            preview.pixels[static_cast<size_t>(y) * kPreviewWidth + static_cast<size_t>(x)] = color;
+    using namespace PageFrame::Picture;
+    const PageFrame::CPictureShape preview[] = {
+        Box(0, 0, 188, 12, 0x868686u),
+        Box(0, 177, 188, 189, 0x868686u),
+        Sawtooth(0, 188, 70, 1, 7, 1, 40, 0x00FF00u),
+        Sawtooth(0, 188, 140, -1, 3, 1, 20, 0xFFFF00u),
     };
-    for (int x = 0; x < kPreviewWidth; ++x) {
-        for (int y = 0; y < 12; ++y) {
-            put(x, y, 0x868686u);
-            put(x, kPreviewHeight - 1 - y, 0x868686u);
-        }
-        put(x, 90 + (x * 7 % 40) - 20, 0x00FF00u);
-        put(x, 140 - (x * 3 % 20), 0xFFFF00u);
-    }
-    platform::RegisterBitmapResource(kPreviewBitmap, preview);
+    PageFrame::RegisterPreview(kPreviewBitmap, preview, 0x000000u);
 }
 
 const PageFrame::CPageRow kPageRow{

@@ -1,0 +1,93 @@
+# Page plug-ins: one call gives a page everything a page library has (included by KvTargets).
+#
+# kv_add_page_plugin(<name> [SETTINGS_PAGE] [PREVIEW]
+#                    [OBJECTS <files...>] [HEADER_FOLDERS <sub-folders...>]
+#                    [SOURCES <files...>] LINK <targets...> [TYPE_DATA <classes...>])
+#
+# - <name>: the plug-in <name>.so, loaded by the control at run time and installed to ctrl/
+#   (component runtime, target 'runtime').
+# - OBJECTS: the page's windows and helpers, compiled once into the object library
+#   <name>_objects (its headers staged, HEADER_FOLDERS as for a library) that goes into the
+#   plug-in and into its static twin <name>_static, which tests and benchmarks link to drive the
+#   windows without loading the plug-in. Without OBJECTS there is no twin.
+# - SOURCES: the plug-in's own files, usually the one entry file (its CPageRow and the exports);
+#   without SOURCES and OBJECTS every .cpp and .h of the folder.
+# - LINK: what the page needs (private to the plug-in, public to <name>_objects).
+#   SETTINGS_PAGE adds the settings-grid libraries (gridctrl, platform_grid).
+# - The export check <name>_exports (label exports): the plug-in exports exactly GetWindow,
+#   DeleteDllWindow, GetPreferredSize and ScalingAllowed, with PREVIEW also GetPreviewBitmap,
+#   and beside them only the type data (typeinfo, typeinfo name, vtable) of the platform's GDI
+#   classes CGdiObject, CFont, CPen, CBrush, CBitmap and of the classes named by TYPE_DATA: the
+#   compiler emits it into every library that makes or derives from such an object, and the
+#   dynamic linker unifies it with the platform's own. (std::bad_variant_access is the standard
+#   library's own exception type, emitted beside std::get in unoptimised builds.)
+set(KV_PAGE_EXPORTS GetWindow DeleteDllWindow GetPreferredSize ScalingAllowed)
+set(KV_PAGE_REQUIRED_EXPORTS "GetWindow()" "DeleteDllWindow(CWnd*)" "GetPreferredSize()" "ScalingAllowed()")
+set(KV_PAGE_TYPE_DATA CGdiObject CFont CPen CBrush CBitmap)
+
+function(kv_add_page_plugin name)
+  cmake_parse_arguments(ARG "SETTINGS_PAGE;PREVIEW" "" "OBJECTS;HEADER_FOLDERS;SOURCES;LINK;TYPE_DATA" ${ARGN})
+  set(dependencies ${ARG_LINK})
+  if(ARG_SETTINGS_PAGE)
+    list(APPEND dependencies gridctrl platform_grid)
+    list(REMOVE_DUPLICATES dependencies)
+  endif()
+
+  set(sources ${ARG_SOURCES})
+  if(ARG_OBJECTS)
+    add_library(${name}_objects OBJECT ${ARG_OBJECTS})
+    set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON
+                          CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_link_libraries(${name}_objects PUBLIC ${dependencies})
+    kv_stage_headers(${name}_objects ${ARG_HEADER_FOLDERS})
+    list(PREPEND sources $<TARGET_OBJECTS:${name}_objects>)
+    if(KV_BUILD_TESTS OR KV_BUILD_BENCHMARKS)
+      add_library(${name}_static STATIC $<TARGET_OBJECTS:${name}_objects>)
+      target_link_libraries(${name}_static PUBLIC ${name}_objects)
+    endif()
+  endif()
+  set(more_arguments "")
+  if(sources)
+    list(APPEND more_arguments SOURCES ${sources})
+  endif()
+  if(ARG_HEADER_FOLDERS)
+    list(APPEND more_arguments HEADER_FOLDERS ${ARG_HEADER_FOLDERS})
+  endif()
+  kv_add_shared_library(${name} PLUGIN ${more_arguments} LINK PRIVATE ${dependencies})
+
+  set(exports ${KV_PAGE_EXPORTS})
+  set(required ${KV_PAGE_REQUIRED_EXPORTS})
+  if(ARG_PREVIEW)
+    list(APPEND exports GetPreviewBitmap)
+    list(APPEND required "GetPreviewBitmap()")
+  endif()
+  list(JOIN exports "|" export_names)
+  set(type_names "")
+  foreach(class IN LISTS KV_PAGE_TYPE_DATA ARG_TYPE_DATA)
+    string(REPLACE "*" "\\*" class "${class}")
+    list(APPEND type_names "${class}")
+  endforeach()
+  list(JOIN type_names "|" type_names)
+  kv_add_export_check(${name}
+    ALLOWED "^(${export_names})\\("
+            "^(typeinfo for |typeinfo name for |vtable for )(${type_names})$"
+    REQUIRED ${required})
+endfunction()
+
+# kv_add_subfolders([EXCEPT <names...>])
+# Adds every direct sub-folder of the current folder that has a CMakeLists.txt, in name order,
+# except tests/, bench/ and the named ones: a device family's folder holds its pages and the
+# libraries they share, and a new page folder is picked up without an edit outside it.
+function(kv_add_subfolders)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  file(GLOB lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list IN LISTS lists)
+    get_filename_component(folder ${list} DIRECTORY)
+    get_filename_component(name ${folder} NAME)
+    if(name STREQUAL "tests" OR name STREQUAL "bench" OR name IN_LIST ARG_EXCEPT)
+      continue()
+    endif()
+    add_subdirectory(${name})
+  endforeach()
+endfunction()
