@@ -10,6 +10,7 @@
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqbas/config/PageTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -414,31 +415,5 @@ void CModule::SelectNextQ5View(int resume)
 
 const int* GetViewDataRateWeights(const char* dllName)
 {
-    struct Row {
-        const char* name;
-        int weights[4];
-    };
-    static const Row kRows[] = {
-        {"mechview1.dll", {10, 10, 0, 0}},      {"mechview2.dll", {5, 5, 0, 0}},
-        {"mechview3.dll", {5, 5, 0, 0}},        {"vectortrim.dll", {0, 0, 25, 0}},
-        {"emitbasic1.dll", {15, 15, 15, 0}},    {"emitbasicband.dll", {0, 0, 0, 30}},
-        {"spectrum.dll", {5, 25, 0, 0}},        {"trimpage.dll", {10, 0, 25, 0}},
-        {"hydroview1.dll", {10, 10, 0, 0}},     {"emitbasic2.dll", {10, 0, 0, 0}},
-        {"envview1.dll", {0, 0, 0, 35}},        {"curveeditor.dll", {15, 0, 0, 15}},
-        {"harrier001.dll", {10, 10, 10, 10}},   {"harrier002.dll", {10, 10, 10, 10}},
-        {"harrier003.dll", {10, 10, 10, 10}},   {"harrier.dll", {15, 15, 15, 15}},
-        {"curveeditorx.dll", {15, 0, 0, 0}},    {"harrier_freq.dll", {15, 0, 0, 0}},
-        {"palomirview.dll", {15, 15, 0, 0}},    {"planebal1.dll", {10, 10, 10, 0}},
-        {"planebal2.dll", {10, 10, 10, 0}},     {"vectorplot.dll", {0, 0, 10, 0}},
-        {"trimguide.dll", {0, 0, 10, 0}},       {"planebal.dll", {10, 10, 10, 3}},
-    };
-    if (dllName == nullptr)
-        return nullptr;
-    CString key(dllName);
-    key.MakeLower();
-    for (const Row& row : kRows) {
-        if (key == row.name)
-            return row.weights;
-    }
-    return nullptr;
+    return PageDataRateWeights(dllName);
 }
