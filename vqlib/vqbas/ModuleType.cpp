@@ -1,29 +1,51 @@
-// Module type numbers and their names.
+// The table of module types.
 #include "vqlib/vqbas/ModuleType.h"
 
-#include <array>
 #include <cstring>
 
 namespace {
 
-// Index = type number; entry 0 is the name of every number without a table entry.
-constexpr std::array<const char*, 11> kModuleTypeNames = {
-    "UNKNOWN", "ZUV", "DUZ", "AE", "VUVERI", "TEMP", "DA", "HARRIER", "PALOMIR", "ZAZ", "Q5",
+using S = ESetTransfer;
+using F = ESpecialFunctions;
+
+// Index = type number; entry 0 holds the facts of every number without a row.
+// clang-format off
+constexpr CModuleTypeFacts kModuleTypes[] = {
+    // type              name       label      set  plane  hydro  option emiss. wren   sets   special        transfer         p1 tail masks  cycle
+    {ModuleType_Unknown, "UNKNOWN", nullptr,   0,   false, false, false, false, false, true,  F::kNone,      S::kPlain,       0, 8,   false, false},
+    {ModuleType_ZUV,     "ZUV",     "M:%02d",  23,  true,  false, true,  false, false, true,  F::kBalancer,  S::kPlain,       2, 8,   false, false},
+    {ModuleType_DUZ,     "DUZ",     "H:%02d",  25,  true,  true,  false, false, false, true,  F::kBalancer,  S::kPlain,       2, 8,   false, false},
+    {ModuleType_AE,      "AE",      "AE:%02d", 19,  false, false, false, true,  false, true,  F::kEmission,  S::kEmission,    3, 8,   true,  false},
+    {ModuleType_VUVERI,  "VUVERI",  "G:%02d",  0,   false, false, false, false, false, false, F::kNone,      S::kImage,       0, 8,   false, false},
+    {ModuleType_TEMP,    "TEMP",    "T:%02d",  0,   false, false, false, false, false, true,  F::kNone,      S::kPlain,       2, 8,   false, false},
+    {ModuleType_DA,      "DA",      nullptr,   0,   false, false, false, false, false, true,  F::kNone,      S::kPlain,       0, 8,   false, false},
+    {ModuleType_HARRIER, "HARRIER", "VQ:%02d", 0,   false, false, false, false, false, true,  F::kNone,      S::kHarrier,     0, 0,   false, false},
+    {ModuleType_PALOMIR, "PALOMIR", nullptr,   0,   false, false, false, false, false, true,  F::kNone,      S::kPlain,       0, 8,   false, false},
+    {ModuleType_ZAZ,     "ZAZ",     "P:%02d",  0,   false, false, false, false, true,  true,  F::kNone,      S::kPreBalancer, 4, 10,  false, false},
+    {ModuleType_Q5,      "Q5",      nullptr,   0,   false, false, false, false, false, true,  F::kNone,      S::kPlain,       0, 8,   false, true},
 };
+// clang-format on
 
 }  // namespace
+
+const CModuleTypeFacts& GetModuleTypeFacts(int moduleType)
+{
+    if (moduleType < ModuleType_ZUV || moduleType > ModuleType_Q5)
+        return kModuleTypes[ModuleType_Unknown];
+    return kModuleTypes[static_cast<size_t>(moduleType)];
+}
 
 CString GetModuleTypeName(int moduleType)
 {
     if (moduleType < ModuleType_ZUV || moduleType > ModuleType_Q5)
-        return CString(kModuleTypeNames[ModuleType_Unknown]);
-    return CString(kModuleTypeNames[static_cast<size_t>(moduleType)]);
+        return CString(kModuleTypes[ModuleType_Unknown].name);
+    return CString(kModuleTypes[static_cast<size_t>(moduleType)].name);
 }
 
 int GetModuleTypeFromName(CString name)
 {
     for (int type = ModuleType_ZUV; type <= ModuleType_Q5; ++type) {
-        if (std::strcmp(name.GetString(), kModuleTypeNames[static_cast<size_t>(type)]) == 0)
+        if (std::strcmp(name.GetString(), kModuleTypes[static_cast<size_t>(type)].name) == 0)
             return type;
     }
     return ModuleType_Unknown;

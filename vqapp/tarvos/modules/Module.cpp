@@ -353,7 +353,7 @@ void CModule::PostMessageToViews(UINT message, WPARAM wParam, LPARAM lParam, con
 
 BOOL CModule::IsViewCycleAtStart() const
 {
-    return m_nModuleType == ModuleType_Q5 && m_posViewCursor == nullptr;
+    return GetModuleTypeFacts(m_nModuleType).cyclesViews && m_posViewCursor == nullptr;
 }
 
 void CModule::SetSelected(int selected, int resume)
@@ -364,7 +364,7 @@ void CModule::SetSelected(int selected, int resume)
     m_bSelected = selected;
     if (m_hWnd != nullptr)
         Invalidate(FALSE);
-    if (m_nModuleType != ModuleType_Q5 || !selected) {
+    if (!GetModuleTypeFacts(m_nModuleType).cyclesViews || !selected) {
         SendMessageToViews(WM_SELECTVIEW, static_cast<WPARAM>(selected));
         return;
     }

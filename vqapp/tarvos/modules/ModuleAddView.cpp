@@ -140,7 +140,7 @@ void CDeviceModule::AddViewByWizard()
         ::MessageBox(control->GetSafeHwnd(), GetText("NO_SPACE_FOR_VIEW"), "Korvel Cockpit", MB_OK | MB_ICONWARNING);
         return;
     }
-    if (m_nModuleType == ModuleType_Q5) {
+    if (GetModuleTypeFacts(m_nModuleType).cyclesViews) {
         if (CSystemConfiguration* list = ModuleList())
             list->DeselectModules();  // the new view starts the Q5 view cycle afresh
     }
@@ -156,7 +156,7 @@ void CDeviceModule::AddViewByWizard()
     if (m_bSelected)
         SelectView(view);
     SaveViews();
-    if (m_nModuleType == ModuleType_Q5)
+    if (GetModuleTypeFacts(m_nModuleType).cyclesViews)
         PostModuleChanged();
     if (rule->repaintsControl)
         control->Invalidate(TRUE);
