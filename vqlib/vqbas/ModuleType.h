@@ -44,6 +44,13 @@ enum class ESpecialFunctions {
     kEmission,  // settings, the acoustic-emission set-up
 };
 
+// Which envelope files the envelope transfer window exchanges with a type's modules.
+enum class EEnvelopeTransfer {
+    kNone,
+    kEmission,  // the acoustic-emission module's envelopes
+    kHarrier,   // the Harrier module's envelopes
+};
+
 // The facts of one module type.
 struct CModuleTypeFacts {
     int type;                   // _ModuleType_ number
@@ -62,6 +69,13 @@ struct CModuleTypeFacts {
     int configurationTail;      // bytes of block 0 behind the file's that go back as the module answered
     bool quickMenuMasks;        // a series start-up document carries its quick-menu masks
     bool cyclesViews;           // selecting it steps through its views one at a time
+    bool takesPrebalancingState;  // its pages take the control's pre-balancing state
+    bool gagingControl;         // the control's gauging handling: its help file, its state half and
+                                // state telegram, its page menus
+    bool settingsNotBuilt;      // the control's set and settings methods are not built for it
+    bool selectsActiveSet;      // a user function switches its set by selecting the active set
+    EEnvelopeTransfer envelopeTransfer;
+    const char* curveEditorPage;  // the curve-editor page an end of the curve editor tears down; null: none
 };
 
 // The facts of `moduleType`; a number outside 1..10 gets the facts of ModuleType_Unknown.
