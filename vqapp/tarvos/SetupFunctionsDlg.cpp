@@ -92,11 +92,11 @@ CSetupFunctionsDlg::CSetupFunctionsDlg(const CModuleList* modules, CWnd* parent)
 
 CString CSetupFunctionsDlg::ModuleLabel(int moduleType, int address)
 {
-    const char* format = GetModuleTypeFacts(moduleType).functionLabel;
-    if (format == nullptr)
+    const CModuleTypeFacts& facts = GetModuleTypeFacts(moduleType);
+    if (facts.labelPrefix == nullptr || !facts.userFunctions)
         return CString();
     CString label;
-    label.Format(format, address);
+    label.Format("%s:%02d", facts.labelPrefix, address);
     return label;
 }
 

@@ -55,7 +55,8 @@ enum class EEnvelopeTransfer {
 struct CModuleTypeFacts {
     int type;                   // _ModuleType_ number
     const char* name;           // the name files, columns and keys write
-    const char* functionLabel;  // format of its modules' labels in the user-function set-up; null: not listed
+    const char* labelPrefix;    // its modules' short labels ("M" of "M:07"); null: it has none
+    bool userFunctions;         // its modules are offered in the user-function set-up
     int setTelegramLength;      // bytes of its set telegram (command 16); 0: it takes none
     bool planeBalancer;         // balances through the plane handler (mechanical and hydro balancer)
     bool hydroSettings;         // has the settings only the hydro balancer has

@@ -45,7 +45,7 @@ TEST(ModuleType, FactsStandAtTheirNumberAndUnknownNumbersGetTheUnknownFacts)
     for (int type : {0, 11, -1, 255}) {
         const CModuleTypeFacts& facts = GetModuleTypeFacts(type);
         EXPECT_EQ(facts.type, ModuleType_Unknown) << type;
-        EXPECT_EQ(facts.functionLabel, nullptr) << type;
+        EXPECT_EQ(facts.labelPrefix, nullptr) << type;
         EXPECT_EQ(facts.setTelegramLength, 0) << type;
     }
 }
