@@ -55,6 +55,7 @@ enum class EEnvelopeTransfer {
 struct CModuleTypeFacts {
     int type;                   // _ModuleType_ number
     const char* name;           // the name files, columns and keys write
+    const char* pageListKey;    // the key of its page lists (System_4700\DLL\<key>, the table of pages); "" none
     const char* labelPrefix;    // its modules' short labels ("M" of "M:07"); null: it has none
     bool userFunctions;         // its modules are offered in the user-function set-up
     int setTelegramLength;      // bytes of its set telegram (command 16); 0: it takes none
