@@ -11,6 +11,7 @@
 #include "vqapp/cockpit/XMLImportDlg.h"
 #include "vqapp/cockpit/XMLtools.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
 #include <array>
@@ -42,20 +43,9 @@ private:
 
 CString CCockpitDlg::FormatModuleLabel(int address, int moduleType)
 {
-    const char* format = "?:%02d";
-    switch (moduleType) {
-    case 1: format = "M:%02d"; break;
-    case 2: format = "H:%02d"; break;
-    case 3: format = "AE:%02d"; break;
-    case 4: format = "G:%02d"; break;
-    case 5: format = "T:%02d"; break;
-    case 7: format = "VQ:%02d"; break;
-    case 8: format = "S:%02d"; break;
-    case 9: format = "P:%02d"; break;
-    default: break;
-    }
+    const char* prefix = GetModuleTypeFacts(moduleType).labelPrefix;
     CString label;
-    label.Format(format, address);
+    label.Format("%s:%02d", prefix != nullptr ? prefix : "?", address);
     return label;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/BinaryResource.h"
 #include "platform/ui/UserApi.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/config/PageTable.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 
 #include <cstdio>
@@ -12,22 +13,15 @@ namespace {
 
 std::string BuildDefaultConfiguration()
 {
-    const char* const lines[] = {
+    const char* const head[] = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
         "<Korvel>",
         ("\t<System_4700 pcAddress=\"100\" cc1_mediaID=\"0\" cc1_lpszParam1=\"1\" cc1_lpszParam2=\"57600\" "
          "EnableVOXA=\"0\" EnableVOXAFuncChange=\"0\">"),
         "\t\t<DLL>",
-        "\t\t\t<AE value=\"EMITBASIC1; ENVVIEW1; LABEL; NCVIEW1\"></AE>",
-        "\t\t\t<DA value=\"ACQVIEW1; ACQVIEW2; LABEL; NCVIEW1\"></DA>",
-        "\t\t\t<HARRIER value=\"HARRIER001; HARRIER002; HARRIER003, LABEL, NCVIEW1\"></HARRIER>",
-        "\t\t\t<VUVERI value=\"MEASUREVIEW; LABEL; NCVIEW1\"></VUVERI>",
-        "\t\t\t<DUZ value=\"VECTORTRIM; HYDROVIEW1; MECHVIEW2; MECHVIEW3; Label; NCVIEW1\"></DUZ>",
-        "\t\t\t<ZUV value=\"VECTORTRIM; MECHVIEW1; MECHVIEW2; MECHVIEW3; Label; NCVIEW1\"></ZUV>",
-        "\t\t\t<Q5 value=\"Q5PAGE; Label\"></Q5>",
-        "\t\t\t<ZAZ value=\"PLANEBAL1; PLANEBAL2; LABEL; NCVIEW1\"></ZAZ>",
-        "\t\t\t<PALOMIR value=\"PALOMIRVIEW; LABEL; NCVIEW1\"></PALOMIR>",
-        "\t\t\t<TMP value=\"CHECKUP; checkdual; checkquad; Label; NCVIEW1\"></TMP>",
+    };
+    // Between the two: the page list of every module type, from the table of pages.
+    const char* const tail[] = {
         "\t\t</DLL>",
         "\t\t<Proxy ProxyLinks=\"1,0,0,|8000,3@9,;\" ProxyPriority=\"32768\" Binding=\"\"></Proxy>",
         "\t\t<PWD value=\"03\" S=\"363961\">",
@@ -40,7 +34,14 @@ std::string BuildDefaultConfiguration()
         "</Korvel>",
     };
     std::string text = "\xEF\xBB\xBF";
-    for (const char* line : lines) {
+    for (const char* line : head) {
+        text += line;
+        text += "\r\n";
+    }
+    for (const CModuleTypePages& type : AllModuleTypePages()) {
+        text += std::string("\t\t\t<") + type.typeKey + " value=\"" + type.defaultList + "\"></" + type.typeKey + ">\r\n";
+    }
+    for (const char* line : tail) {
         text += line;
         text += "\r\n";
     }

@@ -10,55 +10,18 @@
 #include "vqapp/tarvos/modules/ModulePalomir.h"
 #include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
+#include "vqlib/vqbas/ModuleType.h"
 
 namespace {
 
 constexpr int kFirstRemoteController = 110;
 
-CModule* MakeZuv(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+// The constructor of module class T behind the table's one signature; every class takes the
+// control, address, label and screen and reads nothing of the identification record.
+template <class T>
+CModule* MakeFactoryModule(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
 {
-    return new CModuleZUV(control, address, label, page);
-}
-
-CModule* MakeAe(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
-{
-    return new CModuleAE(control, address, label, page);
-}
-
-CModule* MakeHarrier(CWnd* control, int address, const CString& label, int page,
-                     const CModuleIdentification& /*id*/)
-{
-    return new CModuleHarrier(control, address, label, page);
-}
-
-CModule* MakeTemp(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
-{
-    return new CModuleTemp(control, address, label, page);
-}
-
-CModule* MakeDa(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
-{
-    return new CModuleDA(control, address, label, page);
-}
-
-CModule* MakeGaging(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
-{
-    return new CModuleGaging(control, address, label, page);
-}
-
-CModule* MakeDuz(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
-{
-    return new CModuleDUZ(control, address, label, page);
-}
-
-CModule* MakePba(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
-{
-    return new CPBAModule(control, address, label, page);
-}
-
-CModule* MakePalomir(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
-{
-    return new CModulePalomir(control, address, label, page);
+    return new T(control, address, label, page);
 }
 
 struct CodedRow {
@@ -69,20 +32,20 @@ struct CodedRow {
 // Device type code -> class. Rows with `make` null stand in a CModuleDummy until their class
 // exists.
 const CodedRow kRows[] = {
-    {1, {1, "   M:%02d", false, MakeZuv}},
-    {2, {9, "   P:%02d", false, MakePba}},
-    {3, {2, "   H:%02d", false, MakeDuz}},
-    {8, {3, "  AE:%02d", false, MakeAe}},
-    {17, {3, "  AE:%02d", false, MakeAe}},
-    {10, {3, "  LA:%02d", false, MakeAe}},
-    {11, {3, "  S6:%02d", false, MakeAe}},
-    {255, {3, "  %02X?%02d", true, MakeAe}},
-    {9, {7, "  VQ:%02d", false, MakeHarrier}},
-    {12, {8, "   S:%02d", false, MakePalomir}},
-    {16, {5, "   T:%02d", false, MakeTemp}},
-    {24, {6, "  DA:%02d", false, MakeDa}},
-    {100, {4, "   G:%02d", false, MakeGaging}},
-    {120, {4, "   G:%02d", false, MakeGaging}},
+    {1, {ModuleType_ZUV, "   M:%02d", false, MakeFactoryModule<CModuleZUV>}},
+    {2, {ModuleType_ZAZ, "   P:%02d", false, MakeFactoryModule<CPBAModule>}},
+    {3, {ModuleType_DUZ, "   H:%02d", false, MakeFactoryModule<CModuleDUZ>}},
+    {8, {ModuleType_AE, "  AE:%02d", false, MakeFactoryModule<CModuleAE>}},
+    {17, {ModuleType_AE, "  AE:%02d", false, MakeFactoryModule<CModuleAE>}},
+    {10, {ModuleType_AE, "  LA:%02d", false, MakeFactoryModule<CModuleAE>}},
+    {11, {ModuleType_AE, "  S6:%02d", false, MakeFactoryModule<CModuleAE>}},
+    {255, {ModuleType_AE, "  %02X?%02d", true, MakeFactoryModule<CModuleAE>}},
+    {9, {ModuleType_HARRIER, "  VQ:%02d", false, MakeFactoryModule<CModuleHarrier>}},
+    {12, {ModuleType_PALOMIR, "   S:%02d", false, MakeFactoryModule<CModulePalomir>}},
+    {16, {ModuleType_TEMP, "   T:%02d", false, MakeFactoryModule<CModuleTemp>}},
+    {24, {ModuleType_DA, "  DA:%02d", false, MakeFactoryModule<CModuleDA>}},
+    {100, {ModuleType_VUVERI, "   G:%02d", false, MakeFactoryModule<CModuleGaging>}},
+    {120, {ModuleType_VUVERI, "   G:%02d", false, MakeFactoryModule<CModuleGaging>}},
 };
 
 const CModuleFactoryRow kUnknownCode{0, "  %02X?%02d", true, nullptr};

@@ -45,14 +45,14 @@ constexpr long kSettingsAeLastParameter = 21;
 
 bool SettingsIsBalancerType(int moduleType)
 {
-    return moduleType == ModuleType_ZUV || moduleType == ModuleType_DUZ;
+    return GetModuleTypeFacts(moduleType).planeBalancer;
 }
 
 const SettingsBalancerRow* SettingsFindBalancerRow(int moduleType, long parameter)
 {
     for (const SettingsBalancerRow& row : kSettingsBalancerRows) {
         if (row.parameter == parameter)
-            return row.duzOnly && moduleType != ModuleType_DUZ ? nullptr : &row;
+            return row.duzOnly && !GetModuleTypeFacts(moduleType).hydroSettings ? nullptr : &row;
     }
     return nullptr;
 }
@@ -71,7 +71,8 @@ void SettingsWriteBalancer(const CModule& module, CSetTelegram& telegram, long p
     const auto* balancer = dynamic_cast<const CBalancerModule*>(&module);
     if (parameter == kSettingsPartnerParameter && balancer != nullptr && balancer->m_bTwoPlane)
         byte = static_cast<BYTE>(byte + kSettingsPartnerBit);
-    if (parameter == kSettingsOptionParameter && balancer != nullptr && module.m_nModuleType == ModuleType_ZUV)
+    if (parameter == kSettingsOptionParameter && balancer != nullptr &&
+        GetModuleTypeFacts(module.m_nModuleType).optionHighBits)
         byte = static_cast<BYTE>(byte | balancer->m_nSetByte16High);
     telegram[row->byte] = byte;
 }
@@ -122,7 +123,7 @@ void CModuleSettingsMap::Write(CModule& module, CSetTelegram& telegram, long par
 {
     if (SettingsIsBalancerType(module.m_nModuleType))
         SettingsWriteBalancer(module, telegram, parameter, value);
-    else if (module.m_nModuleType == ModuleType_AE)
+    else if (GetModuleTypeFacts(module.m_nModuleType).emissionSettings)
         SettingsWriteAe(module, telegram, parameter, value);
 }
 
@@ -130,7 +131,7 @@ bool CModuleSettingsMap::Read(CModule& module, long parameter, long& value)
 {
     value = 0;
     const int type = module.m_nModuleType;
-    if (!SettingsIsBalancerType(type) && type != ModuleType_AE)
+    if (!SettingsIsBalancerType(type) && !GetModuleTypeFacts(type).emissionSettings)
         return false;
     if (parameter == 0) {
         value = module.GetSetting(0);  // the active set

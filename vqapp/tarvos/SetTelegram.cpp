@@ -13,12 +13,7 @@ constexpr BYTE kSetTelegramUnchanged = 0xFF;
 
 size_t CSetTelegram::LengthFor(int moduleType)
 {
-    switch (moduleType) {
-    case ModuleType_ZUV: return 23;
-    case ModuleType_DUZ: return 25;
-    case ModuleType_AE: return 19;
-    default: return 0;
-    }
+    return static_cast<size_t>(GetModuleTypeFacts(moduleType).setTelegramLength);
 }
 
 CSetTelegram::CSetTelegram(int moduleType, BYTE target) : m_bytes(LengthFor(moduleType), kSetTelegramUnchanged)

@@ -92,19 +92,11 @@ CSetupFunctionsDlg::CSetupFunctionsDlg(const CModuleList* modules, CWnd* parent)
 
 CString CSetupFunctionsDlg::ModuleLabel(int moduleType, int address)
 {
-    const char* format = nullptr;
-    switch (moduleType) {
-    case ModuleType_ZUV: format = "M:%02d"; break;
-    case ModuleType_DUZ: format = "H:%02d"; break;
-    case ModuleType_AE: format = "AE:%02d"; break;
-    case ModuleType_VUVERI: format = "G:%02d"; break;
-    case ModuleType_TEMP: format = "T:%02d"; break;
-    case ModuleType_HARRIER: format = "VQ:%02d"; break;
-    case ModuleType_ZAZ: format = "P:%02d"; break;
-    default: return CString();
-    }
+    const CModuleTypeFacts& facts = GetModuleTypeFacts(moduleType);
+    if (facts.labelPrefix == nullptr || !facts.userFunctions)
+        return CString();
     CString label;
-    label.Format(format, address);
+    label.Format("%s:%02d", facts.labelPrefix, address);
     return label;
 }
 
@@ -418,17 +410,17 @@ void CSetupFunctionsDlg::BuildSpecialFunctions()
     m_specialList.AddString(GetText("NOTHING"));
     if (m_moduleList.IsWindowEnabled())
         m_setEdit.EnableWindow(TRUE);
-    const int type = module != nullptr ? module->m_nModuleType : ModuleType_Unknown;
-    if (type == ModuleType_ZUV || type == ModuleType_DUZ) {
+    const CModuleTypeFacts& facts = GetModuleTypeFacts(module != nullptr ? module->m_nModuleType : ModuleType_Unknown);
+    if (facts.specialFunctions == ESpecialFunctions::kBalancer) {
         m_specialList.AddString(GetText("SETTINGS"));
         m_specialList.AddString(GetText("MENU_PREBALANCING", "ZUV_PREBAL"));
         m_specialList.AddString(GetText("SPECTRUM"));
-    } else if (type == ModuleType_AE) {
+    } else if (facts.specialFunctions == ESpecialFunctions::kEmission) {
         m_specialList.AddString(GetText("SETTINGS"));
         m_specialList.AddString(GetText("AE_SETUP"));
     }
     // A gauging module switches no sets.
-    if (type == ModuleType_VUVERI)
+    if (!facts.switchesSets)
         m_setEdit.EnableWindow(FALSE);
     m_specialList.SetCurSel(0);
     UpdateAddButton();

@@ -24,10 +24,10 @@ constexpr SHORT kEnvelopeTransferNoEnvelopeFile = 252;
 // The communication window's device type for a module type; -1 for a module of neither family.
 int EnvelopeTransferDeviceType(int moduleType)
 {
-    switch (moduleType) {
-    case ModuleType_AE:
+    switch (GetModuleTypeFacts(moduleType).envelopeTransfer) {
+    case EEnvelopeTransfer::kEmission:
         return CommonAE::CommonAEEnums::AE;
-    case ModuleType_HARRIER:
+    case EEnvelopeTransfer::kHarrier:
         return CommonAE::CommonAEEnums::Harrier;
     default:
         return -1;

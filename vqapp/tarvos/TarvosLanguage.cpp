@@ -113,7 +113,7 @@ LONG CTarvosCtrl::OnlineHelp(BSTR* OnlineHelpFile, BSTR* OnlineHelpIndex)
     const CString prefix = GetText("ONLINE_HELP_PREFIX");
     CString file = prefix + kLanguageHelpFile;
     if (CModule* const selected = m_systemConfiguration.GetSelectedModule(); selected != nullptr) {
-        if (selected->m_nModuleType == ModuleType_VUVERI)
+        if (GetModuleTypeFacts(selected->m_nModuleType).gagingControl)
             file = prefix + kLanguageGagingHelpFile;
         if (m_nCurrentPage != kLanguageMenuPage) {
             const int context = selected->GetHelpContext();

@@ -61,7 +61,7 @@ LONG CTarvosCtrl::GetModuleState()
     if (module == nullptr)
         return call.Returns(0);
     // The gauging module's upper bits are its own; the caller sees its state alone.
-    if (module->m_nModuleType == ModuleType_VUVERI)
+    if (GetModuleTypeFacts(module->m_nModuleType).gagingControl)
         return call.Returns(module->m_nStateWord & 0xFFFF);
     return call.Returns(module->m_nStateWord);
 }
@@ -74,7 +74,7 @@ SHORT CTarvosCtrl::SetModuleState(SHORT state)
         return static_cast<SHORT>(call.Returns(-2));
     const auto stateByte = static_cast<BYTE>(state & 0xFF);
     // A gauging module takes its state telegram busy or not.
-    if (module->m_nModuleType == ModuleType_VUVERI) {
+    if (GetModuleTypeFacts(module->m_nModuleType).gagingControl) {
         SettingsSendGagingState(*module, stateByte, 0);
         return static_cast<SHORT>(call.Returns(state));
     }
@@ -93,7 +93,7 @@ SHORT CTarvosCtrl::SwitchToSet(SHORT set)
         return static_cast<SHORT>(call.Returns(-2));
     if (SettingsIsBusy(*module))
         return static_cast<SHORT>(call.Returns(-1));
-    if (module->m_nModuleType == ModuleType_HARRIER)
+    if (GetModuleTypeFacts(module->m_nModuleType).settingsNotBuilt)
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
     else
         CSetTelegram::SwitchTo(module->m_nModuleType, static_cast<BYTE>(set & 0xFF)).SendTo(module->m_nAddress);
@@ -107,7 +107,7 @@ void CTarvosCtrl::SwitchModuleSet(int address, int set)
         return;
     const int type = module->m_nModuleType;
     const auto setByte = static_cast<BYTE>(set & 0xFF);
-    if (type == ModuleType_HARRIER || type == ModuleType_ZAZ)
+    if (GetModuleTypeFacts(type).selectsActiveSet)
         CSetTelegram::SelectActive(setByte).SendTo(address);
     else
         CSetTelegram::SwitchTo(type, setByte).SendTo(address);  // nothing for a type without sets
@@ -127,7 +127,7 @@ LONG CTarvosCtrl::ChangeModuleSettings(LONG parameter, LONG value)
         ChangeGagingSettings(*gaging, parameter, value);
         return call.Returns(0);
     }
-    if (module->m_nModuleType == ModuleType_HARRIER) {
+    if (GetModuleTypeFacts(module->m_nModuleType).settingsNotBuilt) {
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
         return call.Returns(0);
     }
@@ -153,7 +153,7 @@ LONG CTarvosCtrl::GetModuleSettings(LONG parameter)
     if (module == nullptr)
         return call.Returns(0);
     const int type = module->m_nModuleType;
-    if (type == ModuleType_HARRIER) {
+    if (GetModuleTypeFacts(type).settingsNotBuilt) {
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
         return call.Returns(0);
     }

@@ -38,8 +38,7 @@ constexpr char kDeleteWeightsEntry[] = "DeletePrebalancingWeightsFile";
 // The module types whose pages take a pre-balancing state: balancers and the pre-balancer.
 bool TakesPrebalancingState(const CModule& module)
 {
-    return module.m_nModuleType == ModuleType_ZUV || module.m_nModuleType == ModuleType_DUZ ||
-           module.m_nModuleType == ModuleType_ZAZ;
+    return GetModuleTypeFacts(module.m_nModuleType).takesPrebalancingState;
 }
 
 bool IsWindowOf(const CWnd* window)

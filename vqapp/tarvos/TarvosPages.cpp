@@ -71,7 +71,7 @@ int PagesMenuOfModulePage(LONG page, const CModule* module)
     if (page == kPageMenu)
         return kMenuSettings;
     if (page >= kPageGagingFirst && page <= kPageGagingLast)
-        return module->m_nModuleType == ModuleType_VUVERI ? kMenuGagingPages : -1;
+        return GetModuleTypeFacts(module->m_nModuleType).gagingControl ? kMenuGagingPages : -1;
     for (const ModulePageMenuRow& row : kModulePageMenus) {
         if (row.page == page && row.moduleType == module->m_nModuleType)
             return row.menu;

@@ -22,8 +22,8 @@ void CTarvosCtrl::CreateQ5ModuleWhenEnabled()
 LRESULT CTarvosCtrl::OnSetQ5Menu(WPARAM wParam, LPARAM /*lParam*/)
 {
     CModule* selected = m_systemConfiguration.GetSelectedModule();
-    if (m_nCurrentPage < 100 && selected != nullptr && selected->m_nModuleType == ModuleType_Q5)
-        static_cast<CQ5Module*>(selected)->SetMenu(reinterpret_cast<CQ5Menu*>(wParam));
+    if (auto* q5 = dynamic_cast<CQ5Module*>(selected); m_nCurrentPage < 100 && q5 != nullptr)
+        q5->SetMenu(reinterpret_cast<CQ5Menu*>(wParam));
     return 0;
 }
 

@@ -288,14 +288,12 @@ int CTarvosCtrl::EndModulePage(int event)
         }
         break;
     case kEventEndPrebalancing:
-        if (module->m_nModuleType == ModuleType_ZUV || module->m_nModuleType == ModuleType_DUZ)
+        if (GetModuleTypeFacts(module->m_nModuleType).planeBalancer)
             SendPrebalancingEnd(*module);
         break;
     case kEventEndCurveEditor:
-        if (module->m_nModuleType == ModuleType_AE)
-            module->SendMessageToViews(WM_DESTROYPENDING, 0, "curveeditor.dll");
-        else if (module->m_nModuleType == ModuleType_HARRIER)
-            module->SendMessageToViews(WM_DESTROYPENDING, 0, "curveeditorx.dll");
+        if (const char* editor = GetModuleTypeFacts(module->m_nModuleType).curveEditorPage)
+            module->SendMessageToViews(WM_DESTROYPENDING, 0, editor);
         else
             LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "impossible");
         break;

@@ -5,6 +5,7 @@
 
 #include "platform/testing/TempDir.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/config/PageTable.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,31 @@ TEST_F(DefaultFilesTest, ExistingFileOrFolderIsLeftAlone)
     kvtest::TempDir dir;
     ASSERT_TRUE(WriteResourceToFile("CONFIG", 999, (dir / "empty.xdb").c_str()));
     EXPECT_EQ(ReadBytes(dir / "empty.xdb"), "");
+}
+
+// The program's default file and the store's content of a new file are written apart (the
+// program writes its resource, the store sets its defaults): both hold the same page lists, and
+// the store finds nothing of its defaults missing in the program's file.
+TEST_F(DefaultFilesTest, ProgramFileAndNewStoreHoldTheSamePageLists)
+{
+    WriteDefaultFiles();
+    CVQXMLConfig written;
+    ASSERT_TRUE(written.Open());
+    EXPECT_EQ(written.SetDefaultContent(), 1);
+    EXPECT_EQ(written.IsChanged(), 0);
+
+    kvtest::TempDir dir;
+    const std::string other = dir / "fresh.xdb";
+    CVQXMLConfig fresh;
+    ASSERT_EQ(fresh.OpenFile(other.c_str()), 1);
+    ASSERT_EQ(fresh.SetDefaultContent(), 1);
+    for (const CModuleTypePages& pages : AllModuleTypePages()) {
+        const char* type = pages.typeKey;
+        const CString section = CString("System_4700\\DLL\\") + type;
+        const CString list = written.GetString(section, "value", "");
+        EXPECT_FALSE(list.IsEmpty()) << type;
+        EXPECT_EQ(list, fresh.GetString(section, "value", "")) << type;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/config/PageTable.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/util/ZRString.h"
 
@@ -10,55 +11,23 @@ namespace {
 
 constexpr int kServiceLevel = 0x05000000;
 
-struct TypeRow {
-    const char* type;
-    const char* builtIn;      // the pages offered at the service level
-    const char* defaultPage;  // preselected; "" none
-};
-
-const TypeRow kTypes[] = {
-    {"ZUV", "vectortrim; mechview1; mechview2; mechview3; label; ncview1; checkup; checkdual; checkquad", "mechview1"},
-    {"AE", "emitbasic1; envview1; label; ncview1; checkup; checkdual; checkquad", "emitbasic1"},
-    {"TMP", "label; ncview1; checkup; checkdual; checkquad;", ""},
-    {"DUZ", "vectortrim; hydroview1; mechview2; mechview3; label; ncview1; checkup; checkdual; checkquad", "hydroview1"},
-    {"VUVERI", "measureview; label; ncview1", "measureview"},
-    {"DA", "acqview1; label; ncview1", "acqview1"},
-    {"HARRIER", "harrier001; harrier002; label; ncview1; checkup; checkdual; checkquad", "harrier001"},
-    {"PALOMIR", "palomirview; label; ncview1", "palomirview"},
-    {"ZAZ", "planebal1; planebal2; label; ncview1; vectorplot; checkup; checkdual; checkquad", "planebal1"},
-    {"Q5", "q5page; label; ncview1", "q5page"},
-};
-
-const TypeRow* FindType(const CString& typeKey)
-{
-    for (const TypeRow& row : kTypes) {
-        if (typeKey == row.type)
-            return &row;
-    }
-    return nullptr;
-}
-
-// The configuration page of a chosen page name (lower case); null: none.
-CNewViewPage* ConfigPageOf(const CString& lower, CNewViewPage* cfg1, CNewViewPage* cfg2, CNewViewPage* cfg3,
+// The configuration page of a chosen page; null: none.
+CNewViewPage* ConfigPageOf(const CString& pageName, CNewViewPage* cfg1, CNewViewPage* cfg2, CNewViewPage* cfg3,
                            CNewViewPage* cfg4, CNewViewPage* cfg5, CNewViewPage* cfg6, CNewViewPage* cfg7,
                            CNewViewPage* cfg8)
 {
-    if (lower == "emitbasic1")
-        return cfg1;
-    if (lower == "envview1")
-        return cfg4;
-    if (lower == "label")
-        return cfg2;
-    if (lower == "mechview1" || lower == "hydroview1" || lower == "mechview2" || lower == "mechview3")
-        return cfg3;
-    if (lower == "harrier001")
-        return cfg5;
-    if (lower == "harrier002")
-        return cfg6;
-    if (lower == "harrier003")
-        return cfg8;
-    if (lower == "planebal1" || lower == "planebal2")
-        return cfg7;
+    const CPageFacts* page = FindPageFacts(pageName.GetString());
+    switch (page != nullptr ? page->configuration : EPageConfiguration::kNone) {
+    case EPageConfiguration::kEmissionData: return cfg1;
+    case EPageConfiguration::kLabel: return cfg2;
+    case EPageConfiguration::kBalancerValues: return cfg3;
+    case EPageConfiguration::kEnvelope: return cfg4;
+    case EPageConfiguration::kHarrierStandard: return cfg5;
+    case EPageConfiguration::kHarrierExtended: return cfg6;
+    case EPageConfiguration::kPlaneBalancer: return cfg7;
+    case EPageConfiguration::kHarrierDistance: return cfg8;
+    case EPageConfiguration::kNone: break;
+    }
     return nullptr;
 }
 
@@ -99,8 +68,7 @@ void CAddViewWizard::ReadPageNames(const CString& typeKey, const CString& displa
 {
     CString list;
     if (accessLevel == kServiceLevel) {
-        if (const TypeRow* row = FindType(typeKey))
-            list = row->builtIn;
+        list = OfferedPageList(typeKey.GetString()).c_str();
     } else if (displayName.Find("LA") < 0) {
         CVQXMLConfig store;
         if (store.Open())
@@ -112,8 +80,8 @@ void CAddViewWizard::ReadPageNames(const CString& typeKey, const CString& displa
 
 CString CAddViewWizard::DefaultPage(const CString& typeKey)
 {
-    const TypeRow* row = FindType(typeKey);
-    return row != nullptr ? CString(row->defaultPage) : CString();
+    const CModuleTypePages* type = FindModuleTypePages(typeKey.GetString());
+    return type != nullptr ? CString(type->defaultPage) : CString();
 }
 
 void CAddViewWizard::SetButtonTexts()
@@ -128,13 +96,11 @@ void CAddViewWizard::SetButtonTexts()
 
 void CAddViewWizard::ReplaceFollowingPages(const CString& pageName)
 {
-    CString lower = pageName;
-    lower.MakeLower();
     // A page taken out of the sheet loses its window: put in again, it starts afresh.
     while (GetPageCount() > 1)
         RemovePage(1);
     if (CNewViewPage* config =
-            ConfigPageOf(lower, &m_cfg1, &m_cfg2, &m_cfg3, &m_cfg4, &m_cfg5, &m_cfg6, &m_cfg7, &m_cfg8))
+            ConfigPageOf(pageName, &m_cfg1, &m_cfg2, &m_cfg3, &m_cfg4, &m_cfg5, &m_cfg6, &m_cfg7, &m_cfg8))
         AddPage(config);
     AddPage(&m_ppg2);
     m_nColorCount = 0;

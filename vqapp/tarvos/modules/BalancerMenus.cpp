@@ -75,7 +75,7 @@ std::vector<KeyRow> BuildNewPrebalancingRows()
     for (int menu : {14, 15})
         rows.push_back({N, menu, 0, 0x11A4, C::kText, "ZUV_NEUTRALPOSITION", nullptr});
     for (int menu : {11, 13, 15})
-        rows.push_back({N, menu, 4, 0x11A3, C::kPlane, nullptr, nullptr});
+        rows.push_back({N, menu, 4, 0x11A3, C::kPlanes, nullptr, nullptr});
     for (int menu = 23; menu <= 30; ++menu) {
         const bool odd = menu % 2 == 1;
         const bool fine = menu == 23 || menu == 24 || menu == 27 || menu == 28;
@@ -84,7 +84,7 @@ std::vector<KeyRow> BuildNewPrebalancingRows()
         rows.push_back({N, menu, 2, 0x11AA, C::kWeight, odd ? " 1" : " 2", nullptr});
         rows.push_back({N, menu, 3, 0x11AB, C::kLiteral, fine ? "1\xC2\xB0" : "10\xC2\xB0", nullptr});
         if (menu <= 26)
-            rows.push_back({N, menu, 4, 0x11AC, C::kPlane, nullptr, nullptr});
+            rows.push_back({N, menu, 4, 0x11AC, C::kPlanes, nullptr, nullptr});
     }
     return rows;
 }
@@ -102,26 +102,7 @@ bool InSet(Set set, bool old)
 
 CString CaptionOf(const KeyRow& row)
 {
-    switch (row.kind) {
-    case Caption::kText:
-        if (CString(row.text).Left(3) == "IDI")
-            return row.text;
-        return GetText(row.text, row.fallback);
-    case Caption::kLiteral:
-        return row.text;
-    case Caption::kWeight:
-        return GetText("WEIGHT") + row.text;
-    case Caption::kPlane:
-        return GetText("PLANE") + " 1 / " + GetText("PLANE") + " 2";
-    case Caption::kSaveBack:
-        return GetText("MENU_SAVE") + " && " + GetText("MENU_BACK");
-    case Caption::kAdd: {
-        CString text = GetText("ADD");
-        text.TrimRight('.');
-        return text;
-    }
-    }
-    return CString();
+    return MakeKeyCaption(row.kind, row.text, row.fallback);
 }
 
 bool IsPrebalancingMenu(int menu, bool old)

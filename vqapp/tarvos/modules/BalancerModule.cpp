@@ -301,14 +301,7 @@ int CBalancerModule::ConfigModuleDataRate(int force)
     const int busRate = ::GetDataRate();
     if (!ChainDone() || busRate == -1 || m_nRateSends >= kMaxRateSends || (m_bRateDisabled && !force))
         return 0;
-    int weight[3] = {0, 0, 0};
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
-        const CModuleView* view = m_viewList.GetNext(pos);
-        if (const int* w = GetViewDataRateWeights(view->m_strDLLName)) {
-            for (int c = 0; c < 3; ++c)
-                weight[c] = std::max(weight[c], w[c]);
-        }
-    }
+    std::array<int, 4> weight = ViewWeightMaxima();
     if (m_nModuleState == 7) {
         for (int c = 0; c < 3; ++c)
             weight[c] = std::max(weight[c], m_codes.raisedWeights[c]);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqapp/tarvos/modules/KeyCaption.h"
 #include "vqapp/tarvos/modules/TRCTraceModuleData.h"
 
 #include <vector>
@@ -49,14 +50,7 @@ public:
     };
     // A key of a menu table: event code with level byte (and bit 28 where a key starts
     // disabled), its caption and how the caption is made.
-    enum class Caption {
-        kText,      // GetText(text, fallback); an icon name ("IDI...") stands as it is
-        kLiteral,   // the text as it stands
-        kWeight,    // the text of "WEIGHT" followed by the text
-        kPlane,     // "<PLANE> 1 / <PLANE> 2"
-        kSaveBack,  // "<MENU_SAVE> && <MENU_BACK>"
-        kAdd,       // the text of "ADD" without trailing dots
-    };
+    using Caption = KeyCaption;
     enum class Set { kBoth, kOld, kNew };
     struct KeyRow {
         Set set;

@@ -373,6 +373,19 @@ CModuleView* CDeviceModule::BuildFullPage(const char* dll)
     return view;
 }
 
+std::array<int, 4> CDeviceModule::ViewWeightMaxima() const
+{
+    std::array<int, 4> maxima{};
+    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
+        const CModuleView* view = m_viewList.GetNext(pos);
+        if (const int* weights = GetViewDataRateWeights(view->m_strDLLName)) {
+            for (size_t stream = 0; stream < maxima.size(); ++stream)
+                maxima[stream] = std::max(maxima[stream], weights[stream]);
+        }
+    }
+    return maxima;
+}
+
 void CDeviceModule::AddWeights(const CModuleView* view, int sign) const
 {
     const int* weights = GetViewDataRateWeights(view->m_strDLLName);
@@ -438,6 +451,19 @@ void CDeviceModule::PlaceFullScreen(CModuleView* view) const
 {
     const CSize size = ControlClientSize();
     view->MoveToRect(CRect(10, 30, 10 + size.cx - 20, 30 + size.cy - 40));
+}
+
+void CDeviceModule::SelectPage(int page, int save)
+{
+    if (save)
+        SaveViews();
+    const int previous = m_nPage;
+    RemoveAllViews();
+    if (page >= 0 && page <= kLastFreeScreen)
+        LoadFreeScreenViews(page, previous);
+    if (CSystemConfiguration* list = ModuleList())
+        list->ConfigModuleDataRates();
+    m_nPage = page;
 }
 
 void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)

@@ -63,6 +63,10 @@ public:
     // Subtracts the weights of the view (or, with none, sets the total to 1), deletes it as the
     // base does and lets every module configure its rates again.
     void DeleteView(CModuleView* view, int save) override;
+    // Shows screen `page` of a class that has no screens of its own: stores the views first when
+    // `save`, removes every view, restores the views of a free screen (0..99) and lets every
+    // module configure its rates again.
+    void SelectPage(int page, int save) override;
 
     // --- Adding a view (ModuleAddView.cpp) ------------------------------------------------------
     // The key of the class's page list for the add-view wizard ("ZUV", "TMP", ...).
@@ -173,6 +177,9 @@ protected:
     virtual void RestoreView(CModuleView* view);
     // Adds (sign 1) or subtracts (-1) the view's page weights the class counts to m_nTotalWeight.
     void AddWeights(const CModuleView* view, int sign) const;
+    // The largest data-rate weight of each of the four streams over the module's views; 0 for a
+    // stream no view weighs. A class's rate configuration shares the bus out by these.
+    std::array<int, 4> ViewWeightMaxima() const;
     // Sends WM_SETCOLOR with the view's colours (parameters 4..7) and `count`.
     static void SendViewColors(CModuleView* view, int count);
     // The number of colours a configuration word names: bits 8, 9 and 10 that are set.

@@ -261,6 +261,19 @@ bool CEmissionModule::ActOnEvent(int event, bool final, bool pressed, int& menu)
         PostMessageToViews(WM_MODULEACTION, 7, 4, m_values.setupPage);
         menu = 3;
         break;
+    // The quick-menu keys of both classes: open, scroll and leave the quick menu.
+    case 0x1080:
+        PostToQuickMenuPages(WM_MODULEACTION, 7, 3);
+        menu = 6;
+        break;
+    case 0x107C:
+    case 0x107D:
+        PostToQuickMenuPages(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1);
+        break;
+    case 0x1081:
+        PostToQuickMenuPages(WM_MODULEACTION, 7, 4);
+        menu = 0;
+        break;
     default:
         ActOnOwnKey(event, menu);
         break;

@@ -10,6 +10,7 @@
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqbas/config/PageTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -352,7 +353,7 @@ void CModule::PostMessageToViews(UINT message, WPARAM wParam, LPARAM lParam, con
 
 BOOL CModule::IsViewCycleAtStart() const
 {
-    return m_nModuleType == ModuleType_Q5 && m_posViewCursor == nullptr;
+    return GetModuleTypeFacts(m_nModuleType).cyclesViews && m_posViewCursor == nullptr;
 }
 
 void CModule::SetSelected(int selected, int resume)
@@ -363,7 +364,7 @@ void CModule::SetSelected(int selected, int resume)
     m_bSelected = selected;
     if (m_hWnd != nullptr)
         Invalidate(FALSE);
-    if (m_nModuleType != ModuleType_Q5 || !selected) {
+    if (!GetModuleTypeFacts(m_nModuleType).cyclesViews || !selected) {
         SendMessageToViews(WM_SELECTVIEW, static_cast<WPARAM>(selected));
         return;
     }
@@ -414,31 +415,5 @@ void CModule::SelectNextQ5View(int resume)
 
 const int* GetViewDataRateWeights(const char* dllName)
 {
-    struct Row {
-        const char* name;
-        int weights[4];
-    };
-    static const Row kRows[] = {
-        {"mechview1.dll", {10, 10, 0, 0}},      {"mechview2.dll", {5, 5, 0, 0}},
-        {"mechview3.dll", {5, 5, 0, 0}},        {"vectortrim.dll", {0, 0, 25, 0}},
-        {"emitbasic1.dll", {15, 15, 15, 0}},    {"emitbasicband.dll", {0, 0, 0, 30}},
-        {"spectrum.dll", {5, 25, 0, 0}},        {"trimpage.dll", {10, 0, 25, 0}},
-        {"hydroview1.dll", {10, 10, 0, 0}},     {"emitbasic2.dll", {10, 0, 0, 0}},
-        {"envview1.dll", {0, 0, 0, 35}},        {"curveeditor.dll", {15, 0, 0, 15}},
-        {"harrier001.dll", {10, 10, 10, 10}},   {"harrier002.dll", {10, 10, 10, 10}},
-        {"harrier003.dll", {10, 10, 10, 10}},   {"harrier.dll", {15, 15, 15, 15}},
-        {"curveeditorx.dll", {15, 0, 0, 0}},    {"harrier_freq.dll", {15, 0, 0, 0}},
-        {"palomirview.dll", {15, 15, 0, 0}},    {"planebal1.dll", {10, 10, 10, 0}},
-        {"planebal2.dll", {10, 10, 10, 0}},     {"vectorplot.dll", {0, 0, 10, 0}},
-        {"trimguide.dll", {0, 0, 10, 0}},       {"planebal.dll", {10, 10, 10, 3}},
-    };
-    if (dllName == nullptr)
-        return nullptr;
-    CString key(dllName);
-    key.MakeLower();
-    for (const Row& row : kRows) {
-        if (key == row.name)
-            return row.weights;
-    }
-    return nullptr;
+    return PageDataRateWeights(dllName);
 }

@@ -132,6 +132,6 @@ private:
     void SelectNextQ5View(int resume);
 };
 
-// The four data-rate weights of a page library by its file name (compared lower-cased), or null
-// for a library without weights.
+// The four data-rate weights of a page library by its file name (any case), from the table of
+// pages (PageTable.h), or null for a library without weights.
 const int* GetViewDataRateWeights(const char* dllName);

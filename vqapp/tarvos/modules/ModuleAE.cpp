@@ -151,14 +151,10 @@ int CModuleAE::ConfigModuleDataRate(int force)
         return 0;
     if (m_rateRequest[11] == 0)
         m_rateRequest[11] = m_nPage == 110 ? kModeSetup : kModeNormal;
-    int weight[4] = {0, 0, 0, 0};
+    const std::array<int, 4> weight = ViewWeightMaxima();
     int config = 0;
     for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
         const CModuleView* view = m_viewList.GetNext(pos);
-        if (const int* w = GetViewDataRateWeights(view->m_strDLLName)) {
-            for (int c = 0; c < 4; ++c)
-                weight[c] = std::max(weight[c], w[c]);
-        }
         if (view->m_strDLLName.CompareNoCase("emitbasic1.dll") == 0)
             config |= view->m_nParameter[0];
     }

@@ -119,24 +119,12 @@ void CModuleAE::ActOnOwnKey(int event, int& menu)
     case 3:
         SelectOwnScreen(110);
         break;
-    case 0x1080:
-        PostToQuickMenuPages(WM_MODULEACTION, 7, 3);
-        menu = 6;
-        break;
-    case 0x107C:
-    case 0x107D:
-        PostToQuickMenuPages(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1);
-        break;
     case 0x1082:
         if (CModuleView* view = QuickMenuView()) {
             if (view->HasWindow())
                 view->m_pWnd->PostMessage(WM_MODULEACTION, 7, 5);
             SetKeyBit(6, 4, 4, kStateDisableBit, true);
         }
-        break;
-    case 0x1081:
-        PostToQuickMenuPages(WM_MODULEACTION, 7, 4);
-        menu = 0;
         break;
     case 0x108A:
         PostToActiveView(WM_MODULEACTION, 8, 0);

@@ -26,7 +26,6 @@ enum class HandOver {
 
 struct AddViewRule {
     int moduleType;
-    const char* wizardType;
     bool refusesScreens200;  // the screens 200..299 take no view either
     bool lowerCase;          // the page's file name is lower-cased
     HandOver handOver;
@@ -35,16 +34,16 @@ struct AddViewRule {
 };
 
 const AddViewRule kAddViewRules[] = {
-    {ModuleType_ZUV, "ZUV", true, false, HandOver::Balancer, true, true},
-    {ModuleType_DUZ, "DUZ", true, false, HandOver::Balancer, true, true},
-    {ModuleType_AE, "AE", true, true, HandOver::DataPage, true, true},
-    {ModuleType_VUVERI, "VUVERI", true, true, HandOver::Gauging, true, false},
-    {ModuleType_TEMP, "TMP", true, false, HandOver::TextOnly, false, false},
-    {ModuleType_DA, "DA", true, true, HandOver::DataPage, false, true},
-    {ModuleType_HARRIER, "HARRIER", true, true, HandOver::DataPage, true, true},
-    {ModuleType_PALOMIR, "PALOMIR", false, true, HandOver::DataPage, true, true},
-    {ModuleType_ZAZ, "ZAZ", true, false, HandOver::Balancer, true, true},
-    {ModuleType_Q5, "Q5", true, true, HandOver::Q5, false, true},
+    {ModuleType_ZUV, true, false, HandOver::Balancer, true, true},
+    {ModuleType_DUZ, true, false, HandOver::Balancer, true, true},
+    {ModuleType_AE, true, true, HandOver::DataPage, true, true},
+    {ModuleType_VUVERI, true, true, HandOver::Gauging, true, false},
+    {ModuleType_TEMP, true, false, HandOver::TextOnly, false, false},
+    {ModuleType_DA, true, true, HandOver::DataPage, false, true},
+    {ModuleType_HARRIER, true, true, HandOver::DataPage, true, true},
+    {ModuleType_PALOMIR, false, true, HandOver::DataPage, true, true},
+    {ModuleType_ZAZ, true, false, HandOver::Balancer, true, true},
+    {ModuleType_Q5, true, true, HandOver::Q5, false, true},
 };
 
 const AddViewRule* FindRule(int moduleType)
@@ -93,8 +92,7 @@ void SendColors(CModuleView* view, const CAddViewWizard& wizard)
 
 const char* CDeviceModule::WizardTypeName() const
 {
-    const AddViewRule* rule = FindRule(m_nModuleType);
-    return rule != nullptr ? rule->wizardType : "";
+    return GetModuleTypeFacts(m_nModuleType).pageListKey;
 }
 
 void CDeviceModule::OnLButtonDblClk(UINT flags, CPoint point)
@@ -118,7 +116,7 @@ void CDeviceModule::AddViewByWizard()
 
     CAddViewWizard wizard;
     wizard.m_pParentWnd = control;
-    wizard.SetModule(rule->wizardType, m_strLabel);
+    wizard.SetModule(WizardTypeName(), m_strLabel);
     wizard.SetAccessLevel(accessLevel);
     if (wizard.DoModal() == IDCANCEL)
         return;
@@ -140,7 +138,7 @@ void CDeviceModule::AddViewByWizard()
         ::MessageBox(control->GetSafeHwnd(), GetText("NO_SPACE_FOR_VIEW"), "Korvel Cockpit", MB_OK | MB_ICONWARNING);
         return;
     }
-    if (m_nModuleType == ModuleType_Q5) {
+    if (GetModuleTypeFacts(m_nModuleType).cyclesViews) {
         if (CSystemConfiguration* list = ModuleList())
             list->DeselectModules();  // the new view starts the Q5 view cycle afresh
     }
@@ -156,7 +154,7 @@ void CDeviceModule::AddViewByWizard()
     if (m_bSelected)
         SelectView(view);
     SaveViews();
-    if (m_nModuleType == ModuleType_Q5)
+    if (GetModuleTypeFacts(m_nModuleType).cyclesViews)
         PostModuleChanged();
     if (rule->repaintsControl)
         control->Invalidate(TRUE);

@@ -130,15 +130,3 @@ void CModuleDA::RestoreView(CModuleView* view)
         SelectView(view);
 }
 
-void CModuleDA::SelectPage(int page, int save)
-{
-    if (save)
-        SaveViews();
-    const int previous = m_nPage;
-    RemoveAllViews();
-    if (page >= 0 && page <= kLastFreeScreen)
-        LoadFreeScreenViews(page, previous);
-    if (CSystemConfiguration* list = ModuleList())
-        list->ConfigModuleDataRates();
-    m_nPage = page;
-}

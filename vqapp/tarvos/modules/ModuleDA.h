@@ -17,7 +17,6 @@ public:
     ~CModuleDA() override;
 
     void ProcessEvent(short execState, int event, short softkeyState) override;
-    void SelectPage(int page, int save) override;
     void UpdateMenuTexts() override;
 
 protected:

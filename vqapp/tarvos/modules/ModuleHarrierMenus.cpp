@@ -145,20 +145,8 @@ void CModuleHarrier::ActOnOwnKey(int event, int& menu)
     case 0x1164:
         PostToActiveView(WM_MODULEACTION, 101, 0);
         break;
-    case 0x1080:
-        PostToQuickMenuPages(WM_MODULEACTION, 7, 3);
-        menu = 6;
-        break;
-    case 0x107C:
-    case 0x107D:
-        PostToQuickMenuPages(WM_MODULEACTION, 4, event == 0x107C ? 2 : 1);
-        break;
     case 0x1166:
         toView(QuickMenuView(), WM_MODULEACTION, 7, 6);
-        break;
-    case 0x1081:
-        PostToQuickMenuPages(WM_MODULEACTION, 7, 4);
-        menu = 0;
         break;
     case 0x108A:
         PostToActiveView(WM_MODULEACTION, 8, 7);

@@ -194,14 +194,7 @@ void CPBAModule::OnModuleState(int reason, const Wren::CModuleStateResponse* sta
 
 void CPBAModule::ChooseRates(int rates[3]) const
 {
-    int weight[3] = {0, 0, 0};
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
-        const CModuleView* view = m_viewList.GetNext(pos);
-        if (const int* w = GetViewDataRateWeights(view->m_strDLLName)) {
-            for (int c = 0; c < 3; ++c)
-                weight[c] = std::max(weight[c], w[c]);
-        }
-    }
+    const std::array<int, 4> weight = ViewWeightMaxima();
     CSystemConfiguration* list = ModuleList();
     const int modules = list != nullptr ? list->GetModuleCount() : 1;
     const float available = static_cast<float>(::GetDataRate() - kAvailablePerModule * modules);

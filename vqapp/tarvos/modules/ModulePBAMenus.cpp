@@ -3,6 +3,7 @@
 // every key event does.
 #include "vqapp/tarvos/modules/ModulePBA.h"
 
+#include "vqapp/tarvos/modules/KeyCaption.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -16,14 +17,7 @@ constexpr int kExpert = 0x02000000;
 constexpr int kPageLockBit = 0x10000000;  // the page's enabling (bit 27 is the device's lock)
 constexpr int kNone = 0;                  // a key not in use in the layout
 
-enum class PbaCaption {
-    kText,        // GetText(text, fallback); an icon name ("IDI...") stands as it is
-    kLiteral,     // the text as it stands
-    kWeight,      // the text of "WEIGHT" followed by the text
-    kPlanes,      // "<PLANE> 1 / <PLANE> 2"
-    kSaveBack,    // "<MENU_SAVE> && <menu_back>"
-    kByMenu,      // the caption depends on the menu (events 4502, 4522, 4523)
-};
+using PbaCaption = KeyCaption;
 
 enum class Action {
     kNone,
@@ -72,7 +66,7 @@ const EventRow kPbaEvents[] = {
     {4507, kObserver, PbaCaption::kText, "IDI_INC", nullptr, Action::kFinalEvent, 0, 0},
     {4508, kObserver, PbaCaption::kText, "IDI_DEC", nullptr, Action::kFinalEvent, 0, 0},
     {4509, kObserver, PbaCaption::kText, "CHECK_WEIGHTS", nullptr, Action::kFinalEvent, 0, 0},
-    {4510, kObserver, PbaCaption::kSaveBack, nullptr, nullptr, Action::kFinal, 4510, 5},
+    {4510, kObserver, PbaCaption::kSaveBackLower, nullptr, nullptr, Action::kFinal, 4510, 5},
     {4511, kObserver, PbaCaption::kWeight, " 1 >>", nullptr, Action::kHeldForward, 0, 0},
     {4512, kObserver, PbaCaption::kWeight, " 1 <<", nullptr, Action::kHeldBack, 0, 0},
     {4513, kObserver, PbaCaption::kWeight, " 2 >>", nullptr, Action::kHeldForward, 0, 0},
@@ -161,26 +155,9 @@ CString CaptionByMenu(int event, int menu)
 
 CString CaptionOf(const EventRow& row, int menu)
 {
-    switch (row.kind) {
-    case PbaCaption::kText:
-        if (CString(row.text).Left(3) == "IDI")
-            return row.text;
-        return GetText(row.text, row.fallback);
-    case PbaCaption::kLiteral:
-        return row.text;
-    case PbaCaption::kWeight:
-        return GetText("WEIGHT") + row.text;
-    case PbaCaption::kPlanes:
-        return GetText("PLANE") + " 1 / " + GetText("PLANE") + " 2";
-    case PbaCaption::kSaveBack: {
-        CString back = GetText("MENU_BACK");
-        back.MakeLower();
-        return GetText("MENU_SAVE") + " && " + back;
-    }
-    case PbaCaption::kByMenu:
+    if (row.kind == PbaCaption::kByMenu)
         return CaptionByMenu(row.event, menu);
-    }
-    return CString();
+    return MakeKeyCaption(row.kind, row.text, row.fallback);
 }
 
 }  // namespace

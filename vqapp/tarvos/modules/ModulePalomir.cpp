@@ -394,17 +394,9 @@ int CModulePalomir::ConfigModuleDataRate(int force)
     const int busRate = ::GetDataRate();
     if (busRate == -1 || m_nRateSends >= kMaxRateSends || (m_bRateDisabled && !force))
         return 0;
-    int weightAE = 0;
-    int weightCrash = 0;
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
-        const CModuleView* view = m_viewList.GetNext(pos);
-        if (const int* w = GetViewDataRateWeights(view->m_strDLLName)) {
-            weightAE = std::max(weightAE, w[0]);
-            weightCrash = std::max(weightCrash, w[1]);
-        }
-    }
-    weightAE = std::max(weightAE, kLeastWeight);
-    weightCrash = std::max(weightCrash, kLeastWeight);
+    const std::array<int, 4> weights = ViewWeightMaxima();
+    const int weightAE = std::max(weights[0], kLeastWeight);
+    const int weightCrash = std::max(weights[1], kLeastWeight);
     const float available = static_cast<float>(busRate - kAvailablePerModule * modules);
     const float total = static_cast<float>(m_nTotalWeight != 0 ? m_nTotalWeight : 1);
     const int budgetAE = static_cast<int>(static_cast<float>(weightAE) / total * available);
@@ -457,14 +449,7 @@ void CModulePalomir::RestoreView(CModuleView* view)
 
 void CModulePalomir::SelectPage(int page, int save)
 {
-    if (save)
-        SaveViews();
+    // A page change starts the rate attempts afresh.
     m_nRateSends = 0;
-    const int previous = m_nPage;
-    RemoveAllViews();
-    if (page >= 0 && page <= kLastFreeScreen)
-        LoadFreeScreenViews(page, previous);
-    if (CSystemConfiguration* list = ModuleList())
-        list->ConfigModuleDataRates();
-    m_nPage = page;
+    CDeviceModule::SelectPage(page, save);
 }

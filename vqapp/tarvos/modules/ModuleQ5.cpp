@@ -126,15 +126,3 @@ void CQ5Module::RestoreView(CModuleView* view)
         SelectView(view);
 }
 
-void CQ5Module::SelectPage(int page, int save)
-{
-    if (save)
-        SaveViews();
-    const int previous = m_nPage;
-    RemoveAllViews();
-    if (page >= 0 && page <= kLastFreeScreen)
-        LoadFreeScreenViews(page, previous);
-    m_nPage = page;
-    if (CSystemConfiguration* list = ModuleList())
-        list->ConfigModuleDataRates();
-}

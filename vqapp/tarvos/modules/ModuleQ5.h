@@ -26,7 +26,6 @@ public:
     void SetCurrentMenu(int menu, int* codes, CString* captions, CModule** owners) override;
     void GetMenu(int* codes, CString* captions, CModule** owners) override;
     void ProcessEvent(short execState, int event, short softkeyState) override;
-    void SelectPage(int page, int save) override;
     void UpdateMenuTexts() override;
     int GetHelpContext() override { return -1; }
 

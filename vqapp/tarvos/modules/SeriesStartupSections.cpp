@@ -133,7 +133,7 @@ bool CSeriesStartupDocument::GetNextOpcConnection(CString& name)
 void CSeriesStartupDocument::AddModuleElement(UINT moduleID, int moduleType)
 {
     CXMLBase::AddModuleElement(moduleID, moduleType);
-    if (moduleType != ModuleType_AE || m_pCurrentModule == nullptr)
+    if (!GetModuleTypeFacts(moduleType).quickMenuMasks || m_pCurrentModule == nullptr)
         return;
     CAESysDB database;
     unsigned long long mask = 0;

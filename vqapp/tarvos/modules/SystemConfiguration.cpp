@@ -116,7 +116,7 @@ int CSystemConfiguration::SelectNextModule(int* codes, CString* captions, CModul
             CModule* atCursor = m_modules.GetAt(m_posCursor);
             // A Q5 module steps through its views before the cycle moves on; one without views
             // is never taken again (it would be taken in every pass).
-            const bool takeAgain = atCursor->m_nModuleType == ModuleType_Q5 && atCursor->HasViews() &&
+            const bool takeAgain = GetModuleTypeFacts(atCursor->m_nModuleType).cyclesViews && atCursor->HasViews() &&
                                    (!atCursor->IsViewCycleAtStart() || !deselected);
             if (!takeAgain) {
                 m_posSaved = m_posCursor;

@@ -162,12 +162,12 @@ int CXMLTransferDlg::CurrentAddress() const
     return m_nAddressIndex >= 0 && m_nAddressIndex < m_nAddressCount ? m_pAddresses[m_nAddressIndex] : -1;
 }
 
-int CXMLTransferDlg::CurrentType() const
+const CModuleTypeFacts& CXMLTransferDlg::CurrentFacts() const
 {
     if (m_nMode == 1)
-        return m_pCurrentModule != nullptr ? m_pCurrentModule->m_nModuleType : ModuleType_Unknown;
+        return GetModuleTypeFacts(m_pCurrentModule != nullptr ? m_pCurrentModule->m_nModuleType : ModuleType_Unknown);
     const CModule* module = m_pLookup != nullptr ? m_pLookup->FindModule(CurrentAddress()) : nullptr;
-    return module != nullptr ? module->m_nModuleType : ModuleType_Unknown;
+    return GetModuleTypeFacts(module != nullptr ? module->m_nModuleType : ModuleType_Unknown);
 }
 
 void CXMLTransferDlg::Send(int command, const BYTE* data, int count)
@@ -200,7 +200,7 @@ bool CXMLTransferDlg::NextExportModule()
         Register(module->m_nAddress);
         m_nEnvelopeLength = 0;
         m_nFragmentCounter = 0;
-        if (module->m_nModuleType == ModuleType_VUVERI) {
+        if (GetModuleTypeFacts(module->m_nModuleType).setTransfer == ESetTransfer::kImage) {
             m_nBlockIndex = 0;
             m_moduleBar.SetRange32(0, kImageBlocks);
             m_nReadState = kReadImage;

@@ -20,6 +20,7 @@
 #include "platform/ui/RangeCtrls.h"
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqlib/vqbas/ModuleType.h"
 
 #include <array>
 #include <mutex>
@@ -95,7 +96,8 @@ private:
     // A module that makes no progress: logged, taken out of the document, the next one taken.
     void GiveUp();
     int CurrentAddress() const;
-    int CurrentType() const;
+    // The type facts of the module transferred now (the unknown type's without one).
+    const CModuleTypeFacts& CurrentFacts() const;
     void Send(int command, const BYTE* data, int count);
 
     // --- export (XMLTransferRead.cpp) ---

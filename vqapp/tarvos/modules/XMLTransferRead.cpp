@@ -27,19 +27,6 @@ constexpr BYTE kBlockMask = 0x0F;
 constexpr int kHarrierFailureAnswer = 4;
 constexpr BYTE kHarrierBusy = 8;
 
-// Bytes of configuration block 0 kept as "parameter1" per module type; 0 for all.
-int Parameter1Bytes(int moduleType)
-{
-    switch (moduleType) {
-    case ModuleType_ZUV:
-    case ModuleType_DUZ:
-    case ModuleType_TEMP: return 2;
-    case ModuleType_AE: return 3;
-    case ModuleType_ZAZ: return 4;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 void CXMLTransferDlg::ReadTick()
@@ -55,14 +42,15 @@ void CXMLTransferDlg::ReadTick()
         break;
     }
     case kReadSets:
-        if (CurrentType() == ModuleType_AE) {
+        if (CurrentFacts().setTransfer == ESetTransfer::kEmission) {
             const BYTE request[] = {static_cast<BYTE>(set), static_cast<BYTE>(kEnvelopeBlock | m_nFragmentCounter)};
             Send(kSetCommand, request, sizeof request);
-        } else if (CurrentType() == ModuleType_HARRIER && m_nFragmentCounter > 0) {
+        } else if (CurrentFacts().setTransfer == ESetTransfer::kHarrier && m_nFragmentCounter > 0) {
             const BYTE request[] = {static_cast<BYTE>(set), 0,
                                     static_cast<BYTE>(kHarrierBlockMark | ((m_nFragmentCounter - 1) & kBlockMask))};
             Send(kEnvelopeCommand, request, sizeof request);
-        } else if (CurrentType() == ModuleType_HARRIER || CurrentType() == ModuleType_ZAZ) {
+        } else if (CurrentFacts().setTransfer == ESetTransfer::kHarrier ||
+                   CurrentFacts().setTransfer == ESetTransfer::kPreBalancer) {
             const BYTE request[] = {kSetSubCode, static_cast<BYTE>(set)};
             Send(kSetCommand, request, sizeof request);
         } else {
@@ -89,7 +77,8 @@ void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
 {
     if (m_pCurrentModule == nullptr)
         return;
-    if (command == kSetCommand && m_nReadState == kReadSets && CurrentType() == ModuleType_AE && count >= 1 &&
+    if (command == kSetCommand && m_nReadState == kReadSets && CurrentFacts().setTransfer == ESetTransfer::kEmission &&
+        count >= 1 &&
         (data[0] & kRefused) != 0 && (data[0] & 0x7F) == m_nCurrentSet) {
         // The module does not have this set: it is left out.
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: module %d refused set %d",
@@ -114,7 +103,8 @@ void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
             OnReadSetAnswer(data, count);
         }
     } else if (command == kEnvelopeCommand) {
-        if (m_nReadState == kReadSets && CurrentType() == ModuleType_HARRIER && m_nFragmentCounter > 0)
+        if (m_nReadState == kReadSets && CurrentFacts().setTransfer == ESetTransfer::kHarrier &&
+            m_nFragmentCounter > 0)
             OnReadEnvelopeAnswer(data, count);
     } else if (command == kConfigurationCommand) {
         OnReadConfigurationAnswer(data, count);
@@ -123,13 +113,13 @@ void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
 
 void CXMLTransferDlg::OnReadSetAnswer(const BYTE* data, int count)
 {
-    const int type = CurrentType();
-    if (type == ModuleType_AE) {
+    const ESetTransfer transfer = CurrentFacts().setTransfer;
+    if (transfer == ESetTransfer::kEmission) {
         if (data[0] == m_nCurrentSet)
             OnReadAESetAnswer(data, count);
         return;
     }
-    if (type == ModuleType_HARRIER || type == ModuleType_ZAZ) {
+    if (transfer == ESetTransfer::kHarrier || transfer == ESetTransfer::kPreBalancer) {
         // [1][set][record]; a three-byte answer [1][set][code] refuses the set.
         if (data[0] != kSetSubCode || data[1] != m_nCurrentSet || m_nFragmentCounter != 0)
             return;
@@ -139,7 +129,7 @@ void CXMLTransferDlg::OnReadSetAnswer(const BYTE* data, int count)
             ReadSetDone();
             return;
         }
-        if (type == ModuleType_ZAZ) {
+        if (transfer == ESetTransfer::kPreBalancer) {
             ReadSetDone();
             if (m_pDocument != nullptr)
                 m_pDocument->AddSet(data[1], data + 1, count - 1);
@@ -230,7 +220,7 @@ void CXMLTransferDlg::OnReadConfigurationAnswer(const BYTE* data, int count)
     if (m_nReadState == kReadParameter1 && data[0] == 0) {
         m_nReadState = kReadParameter2;
         Progress();
-        const int limit = Parameter1Bytes(CurrentType());
+        const int limit = CurrentFacts().parameter1Bytes;
         const int bytes = limit > 0 ? std::min(limit, count - 1) : count - 1;
         if (m_pDocument != nullptr)
             m_pDocument->AddBlock("parameter1", data + 1, bytes);

@@ -105,7 +105,7 @@ void CXMLTransferDlg::WriteSetsTick()
         SendPlainSet();
         return;
     }
-    if (CurrentType() == ModuleType_HARRIER)
+    if (CurrentFacts().setTransfer == ESetTransfer::kHarrier)
         SendHarrierEnvelope();
     else
         SendAEEnvelope();
@@ -148,10 +148,11 @@ bool CXMLTransferDlg::PrepareSet(bool first, int number)
     const int address = CurrentAddress();
     const CModule* module = m_pLookup != nullptr ? m_pLookup->FindModule(address) : nullptr;
     const int type = module != nullptr ? module->m_nModuleType : ModuleType_Unknown;
+    const ESetTransfer transfer = GetModuleTypeFacts(type).setTransfer;
     const int count = static_cast<int>(m_set.size());
     m_transfer.fill(0);
     if (module != nullptr && (!first || count > kShortSet)) {
-        if (type == ModuleType_AE) {
+        if (transfer == ESetTransfer::kEmission) {
             int envelope = 0;
             if (count != kAERecord ||
                 (!m_pDocument->GetEnvelope(m_transfer.data() + kAEEnvelope, kMaxAEEnvelope, &envelope) &&
@@ -163,7 +164,7 @@ bool CXMLTransferDlg::PrepareSet(bool first, int number)
             std::memcpy(m_transfer.data() + 1, m_set.data(), kAERecord);
             m_nEnvelopeLength = envelope;
             m_nEnvelopePending = 1;
-        } else if (type == ModuleType_HARRIER) {
+        } else if (transfer == ESetTransfer::kHarrier) {
             int envelope = 0;
             if (!m_pDocument->GetEnvelope(m_transfer.data() + kHarrierEnvelope, kMaxHarrierEnvelope, &envelope) &&
                 envelope > kMaxHarrierEnvelope)
@@ -183,10 +184,10 @@ bool CXMLTransferDlg::PrepareSet(bool first, int number)
 
 void CXMLTransferDlg::SendPlainSet()
 {
-    const int type = CurrentType();
+    const ESetTransfer transfer = CurrentFacts().setTransfer;
     std::vector<BYTE> request;
-    request.push_back(type == ModuleType_ZAZ ? 1 : m_set.empty() ? 0 : m_set[0]);
-    const size_t bytes = type == ModuleType_AE ? std::min<size_t>(m_set.size(), kShortSet) : m_set.size();
+    request.push_back(transfer == ESetTransfer::kPreBalancer ? 1 : m_set.empty() ? 0 : m_set[0]);
+    const size_t bytes = transfer == ESetTransfer::kEmission ? std::min<size_t>(m_set.size(), kShortSet) : m_set.size();
     request.insert(request.end(), m_set.begin(), m_set.begin() + static_cast<std::ptrdiff_t>(bytes));
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -283,8 +284,7 @@ void CXMLTransferDlg::WriteParameter1()
         request.insert(request.end(), block.begin(), block.begin() + count);
         // The rest of the module's block 0 goes back as the module answered it: the bytes behind
         // those of the file (eight; ten for a pre-balancer; none for a Harrier module).
-        const int type = CurrentType();
-        const size_t tail = type == ModuleType_HARRIER ? 0 : type == ModuleType_ZAZ ? 10 : 8;
+        const auto tail = static_cast<size_t>(CurrentFacts().configurationTail);
         const size_t from = std::min(m_configuration.size(), static_cast<size_t>(count));
         const size_t to = std::min(m_configuration.size(), from + tail);
         request.insert(request.end(), m_configuration.begin() + static_cast<std::ptrdiff_t>(from),
@@ -319,10 +319,10 @@ void CXMLTransferDlg::WriteParameter2()
 
 bool CXMLTransferDlg::IsRejection(int command, const BYTE* data, int count) const
 {
-    const int type = CurrentType();
-    if (type == ModuleType_AE)
+    const ESetTransfer transfer = CurrentFacts().setTransfer;
+    if (transfer == ESetTransfer::kEmission)
         return command == kSetCommand && count >= 1 && (data[0] & kRefused) != 0;
-    if (type == ModuleType_HARRIER) {
+    if (transfer == ESetTransfer::kHarrier) {
         return (command == kSetCommand && count == 3) ||
                (command == kEnvelopeCommand && count == 4 && data[3] != 0);
     }

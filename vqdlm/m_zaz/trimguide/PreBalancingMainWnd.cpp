@@ -13,6 +13,7 @@
 #include "vqdlm/m_zaz/trimguide/communication/PlaneHandler.h"
 #include "vqdlm/m_zaz/trimguide/communication/WrenMapper.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
@@ -163,7 +164,8 @@ LRESULT CPreBalancingMainWnd::OnInitWindow(WPARAM wParam, LPARAM lParam)
         PB_LOG(PB_LEVEL_INFO, "using existing mapper.");
     } else {
         Notify(m_hWnd, kTelegramMask, m_ModuleAddress);
-        if (moduleType == 1 || moduleType == 2) {
+        const CModuleTypeFacts& facts = GetModuleTypeFacts(moduleType);
+        if (facts.planeBalancer) {
             if (slave != 0) {
                 PB_CHECK(mode == eModeTwoPlane, "Slave address with incorrect balancing mode!");
                 Notify(m_hWnd, kTelegramMask, slave);
@@ -172,7 +174,7 @@ LRESULT CPreBalancingMainWnd::OnInitWindow(WPARAM wParam, LPARAM lParam)
                 m_pCommunicationIF = std::make_unique<CPlaneHandler>(this, master, kNotGiven);
             }
         } else {
-            if (moduleType != 9)
+            if (!facts.speaksWren)
                 PB_CHECK_FALSE("Unknown module! Trying to use Wren mapper...");
             m_pCommunicationIF = std::make_unique<CWrenMapper>(this, master);
         }

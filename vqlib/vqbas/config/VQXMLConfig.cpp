@@ -5,6 +5,7 @@
 #include "platform/core/Sync.h"
 #include "vqlib/vqbas/config/AccessLevel.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/config/PageTable.h"
 #include "vqlib/vqbas/util/ZREncoding.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRPath.h"
@@ -30,23 +31,19 @@ struct DefaultEntry {
     const char* value;
 };
 
-constexpr DefaultEntry kDefaultEntries[] = {
+constexpr DefaultEntry kDefaultSystemEntries[] = {
     {"System_4700", "pcAddress", "100"},
     {"System_4700", "cc1_mediaID", "0"},
     {"System_4700", "cc1_lpszParam1", "1"},
     {"System_4700", "cc1_lpszParam2", "57600"},
     {"System_4700", "EnableVOXA", "0"},
     {"System_4700", "EnableVOXAFuncChange", "0"},
-    {"System_4700\\DLL\\AE", "value", "EMITBASIC1; ENVVIEW1; LABEL; NCVIEW1"},
-    {"System_4700\\DLL\\DA", "value", "ACQVIEW1; ACQVIEW2; LABEL; NCVIEW1"},
-    {"System_4700\\DLL\\HARRIER", "value", "HARRIER001; HARRIER002; HARRIER003, LABEL, NCVIEW1"},
-    {"System_4700\\DLL\\VUVERI", "value", "MEASUREVIEW; LABEL; NCVIEW1"},
-    {"System_4700\\DLL\\DUZ", "value", "VECTORTRIM; HYDROVIEW1; MECHVIEW2; MECHVIEW3; Label; NCVIEW1"},
-    {"System_4700\\DLL\\ZUV", "value", "VECTORTRIM; MECHVIEW1; MECHVIEW2; MECHVIEW3; Label; NCVIEW1"},
-    {"System_4700\\DLL\\Q5", "value", "Q5PAGE; Label"},
-    {"System_4700\\DLL\\ZAZ", "value", "PLANEBAL1; PLANEBAL2; LABEL; NCVIEW1"},
-    {"System_4700\\DLL\\PALOMIR", "value", "PALOMIRVIEW; LABEL; NCVIEW1"},
-    {"System_4700\\DLL\\TMP", "value", "CHECKUP; checkdual; checkquad; Label; NCVIEW1"},
+};
+
+// Between the two: the page list of every module type (System_4700\DLL\<type>, entry "value"),
+// from the table of pages.
+
+constexpr DefaultEntry kDefaultEntries[] = {
     {"System_4700\\Proxy", "ProxyLinks", "1,0,0,|8000,3@9,;"},
     {"System_4700\\Proxy", "ProxyPriority", "32768"},
     {"System_4700\\Proxy", "Binding", ""},
@@ -409,6 +406,15 @@ int CVQXMLConfig::SetDefaultContent()
 {
     if (!IsOpen())
         return Fail("No document is loaded.");
+    for (const DefaultEntry& item : kDefaultSystemEntries) {
+        if (SetDefaultString(item.section, item.entry, item.value) == 0)
+            return 0;
+    }
+    for (const CModuleTypePages& type : AllModuleTypePages()) {
+        const CString section = CString("System_4700\\DLL\\") + type.typeKey;
+        if (SetDefaultString(section, "value", type.defaultList) == 0)
+            return 0;
+    }
     for (const DefaultEntry& item : kDefaultEntries) {
         if (SetDefaultString(item.section, item.entry, item.value) == 0)
             return 0;

@@ -1,4 +1,4 @@
-// Module type numbers and names: both directions of the table and everything outside it.
+// The table of module types: both directions of the names, the facts, and everything outside it.
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,20 @@ TEST(ModuleType, NamesOutsideTheTableGiveZero)
 {
     for (const char* name : {"UNKNOWN", "zuv", "Zuv", "", " ZUV", "ZUV ", "HARRIER2", "Q"})
         EXPECT_EQ(GetModuleTypeFromName(name), 0) << '"' << name << '"';
+}
+
+TEST(ModuleType, FactsStandAtTheirNumberAndUnknownNumbersGetTheUnknownFacts)
+{
+    for (const TypeName& entry : kTable) {
+        EXPECT_EQ(GetModuleTypeFacts(entry.type).type, entry.type);
+        EXPECT_STREQ(GetModuleTypeFacts(entry.type).name, entry.name);
+    }
+    for (int type : {0, 11, -1, 255}) {
+        const CModuleTypeFacts& facts = GetModuleTypeFacts(type);
+        EXPECT_EQ(facts.type, ModuleType_Unknown) << type;
+        EXPECT_EQ(facts.labelPrefix, nullptr) << type;
+        EXPECT_EQ(facts.setTelegramLength, 0) << type;
+    }
 }
 
 }  // namespace

@@ -146,7 +146,8 @@ int CEnvelopeXMLConverter::XMLToEnvelope(CCommonEnvelope& envelope, const char* 
     int setCount = 0;
     int envelopeCount = 0;
     DWORD length = 0;
-    if (moduleType == ModuleType_AE) {
+    const EEnvelopeTransfer family = GetModuleTypeFacts(moduleType).envelopeTransfer;
+    if (family == EEnvelopeTransfer::kEmission) {
         if (envelope.GetType() == CommonAEEnums::InvalidAE)
             envelope = CCommonEnvelope(CommonAEEnums::AE);
         if (envelope.GetType() != CommonAEEnums::AE) {
@@ -175,7 +176,7 @@ int CEnvelopeXMLConverter::XMLToEnvelope(CCommonEnvelope& envelope, const char* 
             }
             length = kOspreyRecordSize;
         }
-    } else if (moduleType == ModuleType_HARRIER) {
+    } else if (family == EEnvelopeTransfer::kHarrier) {
         if (envelope.GetType() == CommonAEEnums::InvalidHarrier)
             envelope = CCommonEnvelope(CommonAEEnums::Harrier);
         if (envelope.GetType() != CommonAEEnums::Harrier) {
