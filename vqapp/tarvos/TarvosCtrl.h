@@ -8,16 +8,26 @@
 // menus; destruction closes the database when it is the last control. The class factory of the
 // library makes one object per request; the container owns it through its references. All on
 // the container's user-interface thread.
+//
+// The control's jobs are carried by helpers it owns, and its methods forward to them: the bus
+// channels and their connection reports (CBusConnection), what module detection remembers
+// (CModuleDetector), the soft keys (CSoftkeyBar), the last measurement block and the channel
+// masks (CMeasurementRecorder), and the selected views of a free screen (CViewSelection). The
+// control keeps what ties them together: the module list, the events, the pages and the
+// messages of its window.
 #pragma once
 
 #include "platform/com/OleControl.h"
 #include "platform/core/CString.h"
 #include "platform/ui/GdiObjects.h"
-#include "platform/ui/RectTracker.h"
+#include "vqapp/tarvos/BusConnection.h"
 #include "vqapp/tarvos/DispatchText.h"
-#include "vqapp/tarvos/IOSettings.h"
 #include "vqapp/tarvos/LogEventHandler.h"
+#include "vqapp/tarvos/MeasurementRecorder.h"
 #include "vqapp/tarvos/MenuTable.h"
+#include "vqapp/tarvos/ModuleDetector.h"
+#include "vqapp/tarvos/SoftkeyBar.h"
+#include "vqapp/tarvos/ViewSelection.h"
 #include "vqapp/tarvos/OpcLink.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
@@ -43,18 +53,6 @@ class CModuleGaging;
 namespace Proxy {
 class CProxyStateIndication;
 }
-
-// The last measurement block of an acoustic-emission module.
-inline constexpr int kMeasurementSamples = 1024;
-inline constexpr int kMeasurementModules = 100;  // bus addresses 0..99 have a channel mask
-struct CMeasurementBlock {
-    int address = 0;
-    int moduleType = 0;
-    int channel = 0;  // always 0
-    int position = 0;
-    int sampleCount = 0;  // at most kMeasurementSamples
-    int samples[kMeasurementSamples] = {};
-};
 
 class CSeriesStartupDocument;
 
@@ -166,7 +164,7 @@ public:
     CSystemConfiguration* GetModuleList() override { return &m_systemConfiguration; }
 
     CSystemConfiguration& GetSystemConfiguration() { return m_systemConfiguration; }
-    const CIOSettings& GetIOSettings() const { return m_ioSettings; }
+    const CIOSettings& GetIOSettings() const { return m_connection.Settings(); }
     BOOL HasStartupErrors() const { return m_bStartupError; }
     int GetCurrentPage() const { return m_nCurrentPage; }
     // The number of control objects alive in the process.
@@ -229,9 +227,6 @@ private:
     // Bus connection (TarvosConnection.cpp).
     // The switch-off sequence of EnableActiveX(0).
     void SwitchOff();
-    // Opens one channel by its medium; false for an invalid medium. *reportItself is set when
-    // the open call answered 0 for a channel the library reports open.
-    bool OpenChannel(int channel, bool& reportItself, bool& failed);
     // The OPC steps of switching on and off.
     void AttachOpc();
     void DetachOpc();
@@ -302,8 +297,6 @@ private:
     int LeaveModulePage(CModule& module);
     // The screen of the previous page shown again, and that page current.
     void ReturnToPreviousPage();
-    // Keys `first` to `last` of the current keys empty, without owner.
-    void EmptyCurrentKeys(int first, int last);
 
     // The selected module's own operations (TarvosModuleSettings.cpp).
     void ChangeGagingSettings(CModuleGaging& module, LONG parameter, LONG value);
@@ -324,11 +317,7 @@ private:
     BOOL m_bStartupError = FALSE;  // set when the database did not open; never cleared
 
     // Connection (its methods come with the bus connection).
-    CIOSettings m_ioSettings;
-    int m_nLastEnable = 0;  // argument of the last EnableActiveX that was not refused
-    int m_bConnecting = 0;
-    int m_bConnected = 0;
-    int m_nConnectionCount = 0;
+    CBusConnection m_connection;  // the bus settings and the two channels
     int m_bAddressConflictShown = 0;
     int m_bOpcAccessActive = 0;  // the access level follows the NC
     int m_bLanguageFromOpc = 0;
@@ -336,21 +325,11 @@ private:
     std::unique_ptr<COpcLink> m_pOpc;  // the NC coupling; attached while enabled
 
     // Module detection.
-    DWORD m_identificationStamps[256] = {};  // (second << 16) + ms of the last request, by address
-    BYTE m_moduleDetected[256] = {};         // NewModuleDetected fired, by address; never cleared
-    int m_nStartModule = 0;                  // module of the /startpage option; 0 none
-    int m_nStartPage = 0;
-    CMeasurementBlock m_measurement;    // the last measurement block
-    int m_channelMasks[kMeasurementModules] = {};  // channels reported with NewMeasurementData, by address
+    CModuleDetector m_detector;  // request pacing, modules announced, the /startpage option
+    CMeasurementRecorder m_measurement;  // the last measurement block and the channel masks
 
     // Soft keys.
-    CMenuTable m_menus;
-    int m_nCurrentMenu = kMenuMain;
-    int m_currentCodes[kSoftkeyCount] = {};
-    CString m_currentCaptions[kSoftkeyCount];
-    CModule* m_currentOwners[kSoftkeyCount] = {};  // none: the control's own key
-    int m_firedCodes[kSoftkeyCount] = {};
-    CString m_firedCaptions[kSoftkeyCount];
+    CSoftkeyBar m_softkeys;  // the menus, the current keys and the keys fired last
     int m_nAccessLevel = kAccessAdministrator;
     int m_bLoweredWithoutPassword = 0;  // the level was lowered without a password
     int m_nFirstFunction = 0;           // first and last user function of the function menu page
@@ -410,9 +389,8 @@ protected:
     afx_msg LRESULT OnAddressConflict(WPARAM wParam, LPARAM lParam);
 
 private:
-    // The free screen's view selection of the rectangle tracker: set while views are selected.
-    int m_bTrackerSelection = 0;
-    CList<CModuleView*, CModuleView*> m_selectedViews;  // not owned; emptied by every page change
+    // The free screen's view selection and its rectangle tracker.
+    CViewSelection m_views;
 
     // --- Envelope file transfer (TarvosEnvelopeTransfer.cpp) ------------------------------------
     // One envelope of one set of an Osprey or Harrier module into an envelope XML file, or from
@@ -472,7 +450,6 @@ private:
     void ReportOverlap(const CRect& rect);
     // The rubber-band selection ends (flag, list) and the control is drawn again.
     void EndTrackerSelection();
-    std::unique_ptr<CRectTracker> m_pTracker;  // made with the window
 
     // --- Printing and data export: commands of the free screens' context menu -----------------
     // (TarvosPrinting.cpp, TarvosExport.cpp)

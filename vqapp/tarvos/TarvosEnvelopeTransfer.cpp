@@ -43,7 +43,7 @@ const char* EnvelopeTransferFileText(LPCSTR file)
 
 SHORT CTarvosCtrl::AttachForEnvelopeTransfer(SHORT moduleID)
 {
-    if (!m_bConnected)
+    if (!m_connection.Connected())
         return kEnvelopeTransferNotReady;
     CModule* const module = m_systemConfiguration.FindModule(moduleID);
     const int deviceType = module != nullptr ? EnvelopeTransferDeviceType(module->m_nModuleType) : -1;

@@ -176,10 +176,10 @@ LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, 
         SetCurrentMenu(menu);
         if (pageID == kPageMenu &&
             (module->m_nModuleType == ModuleType_HARRIER || module->m_nModuleType == ModuleType_ZAZ))
-            m_currentCaptions[7] = GetText("MENU_BACK");
+            m_softkeys.Captions()[7] = GetText("MENU_BACK");
         module->SetSelected(1, 0);
         m_systemConfiguration.SelectPage(static_cast<int>(pageID));
-        module->GetMenu(m_currentCodes, m_currentCaptions, m_currentOwners);
+        module->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
     } else {
         m_bDoNotDisturb = 0;
         SetCurrentMenu(kMenuMain);
@@ -195,8 +195,7 @@ LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, 
         }
     }
 
-    m_bTrackerSelection = 0;
-    m_selectedViews.RemoveAll();
+    m_views.Clear();
     if (std::find(std::begin(kPagesNotRemembered), std::end(kPagesNotRemembered), m_nCurrentPage) ==
         std::end(kPagesNotRemembered))
         m_nPreviousPage = m_nCurrentPage;
@@ -228,7 +227,7 @@ SHORT CTarvosCtrl::SelectModule(LONG address)
             return static_cast<SHORT>(call.Returns(1));
         if (CModule* const selected = m_systemConfiguration.GetSelectedModule(); selected != nullptr) {
             SetCurrentMenu(kMenuModule);
-            selected->GetMenu(m_currentCodes, m_currentCaptions, m_currentOwners);
+            selected->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
             ShowMenu(0);
         }
     }
@@ -250,7 +249,7 @@ LONG CTarvosCtrl::IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT_BO
         valid = pageID == m_nCurrentPage ? 1 : 0;
     if (validPage != nullptr)
         *validPage = valid;
-    if (!m_bConnected)
+    if (!m_connection.Connected())
         result = 1;
     return call.Returns(result);
 }
@@ -265,28 +264,10 @@ LRESULT CTarvosCtrl::OnSelectModulePage(WPARAM wParam, LPARAM lParam)
 SHORT CTarvosCtrl::DeleteSelectedElements()
 {
     CInterfaceCallLog call("DeleteSelectedElements", nullptr);
-    if (!m_bTrackerSelection)
+    if (!m_views.IsActive())
         return static_cast<SHORT>(call.Returns(0));
-    m_bTrackerSelection = 0;
-    int deleted = 0;
-    const CModuleList& modules = m_systemConfiguration.GetModules();
-    for (POSITION pos = m_selectedViews.GetHeadPosition(); pos != nullptr;) {
-        CModuleView* const view = m_selectedViews.GetNext(pos);
-        // The list does not own its views: a view is only touched while a module still holds it
-        // (a module that went, or deleted its views, left nothing to delete).
-        CModule* owner = nullptr;
-        for (POSITION at = modules.GetHeadPosition(); at != nullptr && owner == nullptr;) {
-            CModule* const module = modules.GetNext(at);
-            if (module->m_viewList.Find(view) != nullptr)
-                owner = module;
-        }
-        if (owner == nullptr)
-            continue;
-        owner->DeleteView(view, 1);
-        ++deleted;
-    }
+    const int deleted = m_views.DeleteViews(m_systemConfiguration);
     if (GetSafeHwnd() != nullptr)
         Invalidate(TRUE);
-    m_selectedViews.RemoveAll();
     return static_cast<SHORT>(call.Returns(deleted));
 }

@@ -95,7 +95,7 @@ void CTarvosCtrl::BuildFunctionMenu(int functionCount)
 {
     int key = 0;
     if (m_nFirstFunction > 0)
-        m_menus.SetKey(kMenuFunctions, key++, kUserFunctionLeftArrow, CString(kUserFunctionLeftArrowIcon));
+        m_softkeys.Menus().SetKey(kMenuFunctions, key++, kUserFunctionLeftArrow, CString(kUserFunctionLeftArrowIcon));
     for (int index = m_nFirstFunction; index <= m_nLastFunction && key < kUserFunctionFunctionKeys; ++index, ++key) {
         _MacroFN_ function{};
         if (!MDB_GetFunction(index, &function))
@@ -105,14 +105,14 @@ void CTarvosCtrl::BuildFunctionMenu(int functionCount)
         const CModule* module = m_systemConfiguration.FindModule(function.ModuleID);
         if (module == nullptr || module->m_nModuleType != static_cast<int>(function.ModuleType))
             code |= kSoftkeyDisabledBit;
-        m_menus.SetKey(kMenuFunctions, key, code, caption);
+        m_softkeys.Menus().SetKey(kMenuFunctions, key, code, caption);
     }
     if (key == kUserFunctionFunctionKeys - 1 && functionCount - m_nFirstFunction > kUserFunctionFunctionKeys - 1) {
-        m_menus.SetKey(kMenuFunctions, key, kUserFunctionRightArrow, CString(kUserFunctionRightArrowIcon));
+        m_softkeys.Menus().SetKey(kMenuFunctions, key, kUserFunctionRightArrow, CString(kUserFunctionRightArrowIcon));
         return;
     }
     for (; key < kUserFunctionFunctionKeys; ++key)
-        m_menus.SetKey(kMenuFunctions, key, kEmptySoftkey, CString());
+        m_softkeys.Menus().SetKey(kMenuFunctions, key, kEmptySoftkey, CString());
 }
 
 int CTarvosCtrl::RunFunctionKey(int key)
@@ -143,9 +143,9 @@ int CTarvosCtrl::RunUserFunction()
         return next;
     if (CModule* module = m_systemConfiguration.GetSelectedModule(); module != nullptr) {
         FillKeysFrom(*module);
-        EmptyCurrentKeys(6, 6);  // key 6 stays empty beside the menu's "IDI_BACK"
+        m_softkeys.EmptyKeys(6, 6);  // key 6 stays empty beside the menu's "IDI_BACK"
     } else {
-        EmptyCurrentKeys(0, kSoftkeyCount - 1);
+        m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
     }
     return kUserFunctionMenu;
 }
@@ -155,7 +155,7 @@ int CTarvosCtrl::LeaveUserFunction()
     SelectModule(-1);
     if (m_userFunction.PageID >= 1 && m_userFunction.PageID < kUserFunctionModulePages)
         ShowDisplayLayer(m_nPreviousPage, 0, UserFunctionSecurity(m_nAccessLevel));
-    EmptyCurrentKeys(0, kSoftkeyCount - 1);
+    m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
     m_userFunction = _MacroFN_{};
     return kMenuFunctions;
 }
@@ -168,15 +168,15 @@ int CTarvosCtrl::LeaveModulePage(CModule& module)
         // The module's keys come back; keys 6 and 7 are the menu's.
         ReturnToPreviousPage();
         FillKeysFrom(module);
-        m_currentOwners[6] = nullptr;
-        m_currentOwners[7] = nullptr;
+        m_softkeys.Owners()[6] = nullptr;
+        m_softkeys.Owners()[7] = nullptr;
         return namesModule ? kUserFunctionMenu : kMenuModule;
     }
     // The function opened a module page: it ends here, back to the function menu.
     m_userFunction = _MacroFN_{};
     ReturnToPreviousPage();
     SelectModule(-1);
-    EmptyCurrentKeys(0, kSoftkeyCount - 1);
+    m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
     return kMenuFunctions;
 }
 
@@ -184,13 +184,4 @@ void CTarvosCtrl::ReturnToPreviousPage()
 {
     m_systemConfiguration.SelectPage(m_nPreviousPage);
     m_nCurrentPage = m_nPreviousPage;
-}
-
-void CTarvosCtrl::EmptyCurrentKeys(int first, int last)
-{
-    for (int key = first; key <= last; ++key) {
-        m_currentCodes[key] = kEmptySoftkey;
-        m_currentCaptions[key].Empty();
-        m_currentOwners[key] = nullptr;
-    }
 }
