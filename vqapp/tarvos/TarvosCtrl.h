@@ -12,9 +12,9 @@
 // The control's jobs are carried by helpers it owns, and its methods forward to them: the bus
 // channels and their connection reports (CBusConnection), what module detection remembers
 // (CModuleDetector), the soft keys (CSoftkeyBar), the last measurement block and the channel
-// masks (CMeasurementRecorder), and the selected views of a free screen (CViewSelection). The
-// control keeps what ties them together: the module list, the events, the pages and the
-// messages of its window.
+// masks (CMeasurementRecorder), the pages of the user functions' menu (CFunctionMenu) and the
+// selected views of a free screen (CViewSelection). The control keeps what ties them together:
+// the module list, the events, the pages and the messages of its window.
 #pragma once
 
 #include "platform/com/OleControl.h"
@@ -22,6 +22,7 @@
 #include "platform/ui/GdiObjects.h"
 #include "vqapp/tarvos/BusConnection.h"
 #include "vqapp/tarvos/DispatchText.h"
+#include "vqapp/tarvos/FunctionMenu.h"
 #include "vqapp/tarvos/LogEventHandler.h"
 #include "vqapp/tarvos/MeasurementRecorder.h"
 #include "vqapp/tarvos/MenuTable.h"
@@ -281,9 +282,8 @@ private:
     void RefreshFunctionMenu();
 
     // User functions (TarvosUserFunctions.cpp).
-    // Keys 0 to 6 of the function menu for the functions m_nFirstFunction..m_nLastFunction of
-    // the `functionCount` in the machine database; a function without a name in the current
-    // language gets the fallback name stored.
+    // Keys 0 to 6 of the function menu for the page shown of the `functionCount` functions in
+    // the machine database (CFunctionMenu).
     void BuildFunctionMenu(int functionCount);
     // Function key `key` (0..6) of the function menu: reads the function into the user-function
     // record and runs it; the next menu (kMenuFunctions when it cannot be read).
@@ -332,8 +332,7 @@ private:
     CSoftkeyBar m_softkeys;  // the menus, the current keys and the keys fired last
     int m_nAccessLevel = kAccessAdministrator;
     int m_bLoweredWithoutPassword = 0;  // the level was lowered without a password
-    int m_nFirstFunction = 0;           // first and last user function of the function menu page
-    int m_nLastFunction = 6;
+    CFunctionMenu m_functionMenu;       // the page of the function menu shown
     _MacroFN_ m_userFunction{};         // the user function running; all zero (module type 0) for none
 
     // Pages.

@@ -172,8 +172,7 @@ int CTarvosCtrl::ActOnEvent(int event)
         return kMenuAccess;
     case kEventFunctions: {
         const int functions = MDB_GetNumberOfFunctions();
-        m_nFirstFunction = 0;
-        m_nLastFunction = functions < 8 ? 6 : 5;
+        m_functionMenu.FirstPage(functions);
         BuildFunctionMenu(functions);
         return kMenuFunctions;
     }
@@ -205,14 +204,12 @@ int CTarvosCtrl::ActOnEvent(int event)
     }
     case kEventFunctionsRight: {
         const int functions = MDB_GetNumberOfFunctions();
-        m_nFirstFunction = m_nLastFunction + 1;
-        m_nLastFunction = m_nFirstFunction + 5 < functions - 1 ? m_nFirstFunction + 4 : m_nFirstFunction + 5;
+        m_functionMenu.NextPage(functions);
         BuildFunctionMenu(functions);
         return kMenuFunctions;
     }
     case kEventFunctionsLeft:
-        m_nLastFunction = m_nFirstFunction - 1;
-        m_nFirstFunction = m_nLastFunction == 5 ? 0 : m_nLastFunction - 4;
+        m_functionMenu.PreviousPage();
         BuildFunctionMenu(MDB_GetNumberOfFunctions());
         return kMenuFunctions;
     case kEventLeaveFunction:
