@@ -186,7 +186,7 @@ void CTarvosCtrl::OnDestroy()
     CWnd::OnDestroy();
     Notify(GetSafeHwnd(), 0, Devlink::kAllAddresses);
     // A transfer that still runs has no window left to report to.
-    m_communicationWnd.Release();
+    m_envelopeTransfer.Release();
     TARVOS_CTRL_LOG("CTarvosCtrl::OnDestroy", kTarvosDebug, "deleting all visible views...");
     m_systemConfiguration.DeleteAllViews(0);
 }

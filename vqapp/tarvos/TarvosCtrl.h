@@ -12,9 +12,10 @@
 // The control's jobs are carried by helpers it owns, and its methods forward to them: the bus
 // channels and their connection reports (CBusConnection), what module detection remembers
 // (CModuleDetector), the soft keys (CSoftkeyBar), the last measurement block and the channel
-// masks (CMeasurementRecorder), the pages of the user functions' menu (CFunctionMenu) and the
-// selected views of a free screen (CViewSelection). The control keeps what ties them together:
-// the module list, the events, the pages and the messages of its window.
+// masks (CMeasurementRecorder), the pages of the user functions' menu (CFunctionMenu), the
+// selected views of a free screen (CViewSelection) and the envelope file transfer
+// (CEnvelopeTransfer). The control keeps what ties them together: the module list, the events,
+// the pages and the messages of its window.
 #pragma once
 
 #include "platform/com/OleControl.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/GdiObjects.h"
 #include "vqapp/tarvos/BusConnection.h"
 #include "vqapp/tarvos/DispatchText.h"
+#include "vqapp/tarvos/EnvelopeTransfer.h"
 #include "vqapp/tarvos/FunctionMenu.h"
 #include "vqapp/tarvos/LogEventHandler.h"
 #include "vqapp/tarvos/MeasurementRecorder.h"
@@ -33,7 +35,6 @@
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqdll/plantdata/MdbViews.h"
-#include "vqlib/vqprt/commonae/CommunicationWnd.h"
 
 #include <memory>
 
@@ -413,11 +414,10 @@ private:
     // The checks both methods share: 0 when the transfer may start and the communication window
     // is attached to the module, else the method's result.
     SHORT AttachForEnvelopeTransfer(SHORT moduleID);
-    // Releases the communication window and fires EnvelopeFileTransfer.
+    // Fires EnvelopeFileTransfer at the end of a transfer (the window is released already).
     void EndEnvelopeTransfer(int success);
-    // Attached only while a transfer runs; its messages go to the control's window.
-    CommonAE::CCommunicationWnd m_communicationWnd{CommonAE::CommonAEEnums::AE};
-    CString m_strEnvelopeFile;  // the file of the export that runs
+    // The transfer that runs; its window's messages go to the control's window.
+    CEnvelopeTransfer m_envelopeTransfer;
 
     // --- View editing on the free screens with the mouse (TarvosViewEditing.cpp) and the
     // screen's context menu with the arrangement of the views (TarvosContextMenu.cpp) ---------
