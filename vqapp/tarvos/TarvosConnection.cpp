@@ -90,7 +90,7 @@ LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
     }
     m_logEventHandler.ClearLogEvents();
     m_bAddressConflictShown = 0;
-    m_bOpcAccessActive = 0;
+    m_access.SetFollowsNc(false);
 
     bool reportItself = false;
     bool failed = false;
@@ -131,7 +131,7 @@ void CTarvosCtrl::SwitchOff()
         }
         ::Sleep(kLeavePausMs);
     }
-    m_bOpcAccessActive = 0;
+    m_access.SetFollowsNc(false);
     m_connection.CloseChannels();
     DetachOpc();
     ::Sleep(kFinalPauseMs);
@@ -154,15 +154,15 @@ void CTarvosCtrl::AttachOpc()
         int startLevel = 0;
         config.GetStartLevel(ncMode, passwordAtStart, startLevel);
         if (ncMode) {
-            config.GetStartRightsTable(m_ncRights, 8);
-            m_nAccessLevel = kAccessObserver;
+            config.GetStartRightsTable(m_access.NcRights(), 8);
+            m_access.SetLevel(kAccessObserver);
             TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewAccessLevel(accessLevel=%ld)",
-                            static_cast<long>(m_nAccessLevel));
-            FireNewAccessLevel(m_nAccessLevel);
-            m_systemConfiguration.BroadcastAccessLevel(m_nAccessLevel);
+                            static_cast<long>(m_access.Level()));
+            FireNewAccessLevel(m_access.Level());
+            m_systemConfiguration.BroadcastAccessLevel(m_access.Level());
             ShowMenu(1);
             if (m_pOpc->ConnectAccessRights() == 1)
-                m_bOpcAccessActive = 1;
+                m_access.SetFollowsNc(true);
         }
     }
     m_pOpc->ConnectScreenSwitch();

@@ -206,14 +206,14 @@ void CTarvosCtrl::SetCurrentMenu(int menu)
 void CTarvosCtrl::ShowMenu(int force)
 {
     CControlSoftkeyEvents events(*this);
-    m_softkeys.Show(force, m_nAccessLevel, events);
+    m_softkeys.Show(force, m_access.Level(), events);
 }
 
 // --- what the module objects ask of the control -----------------------------------------------
 
 int CTarvosCtrl::GetValidAccessLevel() const
 {
-    return (m_nAccessLevel >= kAccessOperator && m_nAccessLevel <= kAccessServiceMax) ? m_nAccessLevel : 0;
+    return m_access.ValidLevel();
 }
 
 void CTarvosCtrl::RemoveModule(CModule* module)

@@ -12,15 +12,16 @@
 // The control's jobs are carried by helpers it owns, and its methods forward to them: the bus
 // channels and their connection reports (CBusConnection), what module detection remembers
 // (CModuleDetector), the soft keys (CSoftkeyBar), the last measurement block and the channel
-// masks (CMeasurementRecorder), the pages of the user functions' menu (CFunctionMenu), the
-// selected views of a free screen (CViewSelection) and the envelope file transfer
-// (CEnvelopeTransfer). The control keeps what ties them together: the module list, the events,
-// the pages and the messages of its window.
+// masks (CMeasurementRecorder), the access level (CAccessLevel), the pages of the user
+// functions' menu (CFunctionMenu), the selected views of a free screen (CViewSelection) and the
+// envelope file transfer (CEnvelopeTransfer). The control keeps what ties them together: the
+// module list, the events, the pages and the messages of its window.
 #pragma once
 
 #include "platform/com/OleControl.h"
 #include "platform/core/CString.h"
 #include "platform/ui/GdiObjects.h"
+#include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/BusConnection.h"
 #include "vqapp/tarvos/DispatchText.h"
 #include "vqapp/tarvos/EnvelopeTransfer.h"
@@ -40,11 +41,6 @@
 
 // The result of a dispatch method that this build does not carry out (short and long results).
 inline constexpr int kNotAvailable = -1;
-
-// Access level codes (the top byte is the level).
-inline constexpr int kAccessOperator = 0x01000000;
-inline constexpr int kAccessAdministrator = 0x03000000;
-inline constexpr int kAccessServiceMax = 0x05000000;
 
 // Fixed answers of the interface.
 inline constexpr LONG kTarvosApiVersion = 1;
@@ -158,7 +154,7 @@ public:
     void ShowMenu(int force);
     // Makes menu `menu` current and copies its eight keys into the current keys, no owner.
     void SetCurrentMenu(int menu);
-    int GetAccessLevel() const { return m_nAccessLevel; }
+    int GetAccessLevel() const { return m_access.Level(); }
 
     // --- CTarvosControlInterface --------------------------------------------------------------
     int GetValidAccessLevel() const override;
@@ -270,8 +266,6 @@ private:
     // higher one with its password; the current level's password changed.
     void RequestAccessLevel(int requested);
     void ChangePassword();
-    // The name of a level as the access dialogs show it ("Service" for both service levels).
-    static CString AccessLevelName(int level);
     // Ends a module page: the page action, leaving, focus and repaint; the next menu.
     int EndModulePage(int event);
     void SendPrebalancingEnd(const CModule& module);
@@ -320,9 +314,7 @@ private:
     // Connection (its methods come with the bus connection).
     CBusConnection m_connection;  // the bus settings and the two channels
     int m_bAddressConflictShown = 0;
-    int m_bOpcAccessActive = 0;  // the access level follows the NC
     int m_bLanguageFromOpc = 0;
-    int m_ncRights[8] = {3, 3, 3, 2, 1, 1, 0, 0};  // control access level of each NC level
     std::unique_ptr<COpcLink> m_pOpc;  // the NC coupling; attached while enabled
 
     // Module detection.
@@ -331,8 +323,7 @@ private:
 
     // Soft keys.
     CSoftkeyBar m_softkeys;  // the menus, the current keys and the keys fired last
-    int m_nAccessLevel = kAccessAdministrator;
-    int m_bLoweredWithoutPassword = 0;  // the level was lowered without a password
+    CAccessLevel m_access;  // the level, how it was reached, and the NC's say in it
     CFunctionMenu m_functionMenu;       // the page of the function menu shown
     _MacroFN_ m_userFunction{};         // the user function running; all zero (module type 0) for none
 

@@ -80,7 +80,7 @@ void CTarvosCtrl::OnModuleStateTelegram(const BYTE* message, LPARAM /*length*/)
     if (const int startPage = m_detector.TakeStartPage(address); startPage != 0) {
         // The level code as the security level leaves the access level as it is.
         TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Changing current page (/startpage option)!");
-        ShowDisplayLayer(startPage, address, m_nAccessLevel);
+        ShowDisplayLayer(startPage, address, m_access.Level());
     }
 }
 

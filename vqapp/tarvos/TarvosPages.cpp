@@ -22,8 +22,6 @@ constexpr int kPageSpecial = 120;   // spectrum, envelope editor, sensor configu
 constexpr int kPageGagingFirst = 200;
 constexpr int kPageGagingLast = 299;
 
-constexpr int kPagesAccessService = 0x04000000;
-constexpr int kPagesAccessExpert = 0x02000000;
 
 // Pages that do not become the previous page when they are left: the module pages return to the
 // page shown before them, and so do the gauging module's four screens.
@@ -79,45 +77,6 @@ int PagesMenuOfModulePage(LONG page, const CModule* module)
     return -1;
 }
 
-bool PagesIsServiceLevel(int level)
-{
-    return level == kPagesAccessService || level == kAccessServiceMax;
-}
-
-// The access level of a security number (0 observer .. 3 administrator); any other number
-// leaves `current`.
-int PagesLevelOfSecurity(LONG security, int current)
-{
-    switch (security) {
-    case 0:
-        return 0;
-    case 1:
-        return kAccessOperator;
-    case 2:
-        return kPagesAccessExpert;
-    case 3:
-        return kAccessAdministrator;
-    default:
-        return current;
-    }
-}
-
-// The security number of an access level: 1 operator, 2 expert, 3 administrator, 0 for every
-// other code (observer and both service codes).
-LONG PagesSecurityOfLevel(int level)
-{
-    switch (level) {
-    case kAccessOperator:
-        return 1;
-    case kPagesAccessExpert:
-        return 2;
-    case kAccessAdministrator:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 }  // namespace
 
 LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, LONG cycle, SHORT bNavigation,
@@ -150,7 +109,7 @@ LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, 
     if (PagesIsModulePage(m_nCurrentPage) && PagesIsModulePage(pageID)) {
         const int previousPage = m_nPreviousPage;
         const int currentPage = m_nCurrentPage;
-        SelectPage(0, 0, 0, 0, 0, 0, m_nAccessLevel, 0);  // a level code as security: the level stays
+        SelectPage(0, 0, 0, 0, 0, 0, m_access.Level(), 0);  // a level code as security: the level stays
         m_nPreviousPage = previousPage;
         m_nCurrentPage = currentPage;
     }
@@ -160,13 +119,13 @@ LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, 
     m_systemConfiguration.SelectModuleAt(cycle);
     CModule* const module = m_systemConfiguration.FindModule(cycle);
 
-    if (!PagesIsServiceLevel(m_nAccessLevel)) {
+    if (!CAccessLevel::IsService(m_access.Level())) {
         // A module of the "LA" kind keeps its pages to the service.
         if (module != nullptr && module->m_strLabel.Find("LA") >= 0 && PagesIsModulePage(pageID))
             return call.Returns(2);
         // The NC decides the level while it is coupled; the container hears of no change here.
-        if (!m_bOpcAccessActive)
-            m_nAccessLevel = PagesLevelOfSecurity(security, m_nAccessLevel);
+        if (!m_access.FollowsNc())
+            m_access.SetLevel(CAccessLevel::LevelOfSecurity(security, m_access.Level()));
     }
 
     if (PagesIsModulePage(pageID)) {
@@ -256,7 +215,7 @@ LONG CTarvosCtrl::IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT_BO
 
 LRESULT CTarvosCtrl::OnSelectModulePage(WPARAM wParam, LPARAM lParam)
 {
-    SelectPage(static_cast<LONG>(wParam), 0, 0, 0, static_cast<LONG>(lParam), 1, PagesSecurityOfLevel(m_nAccessLevel),
+    SelectPage(static_cast<LONG>(wParam), 0, 0, 0, static_cast<LONG>(lParam), 1, CAccessLevel::SecurityOf(m_access.Level()),
                0);
     return 1;
 }

@@ -65,33 +65,6 @@ constexpr BYTE kEndPrebalancing[] = {1, 0};
 
 constexpr int kPrebalancingPage = 110;
 
-bool IsServiceLevel(int level)
-{
-    return level == 0x04000000 || level == kAccessServiceMax;
-}
-
-// The key of the access menu that stands for a level (both service levels share key 4).
-int AccessKeyOfLevel(int level)
-{
-    switch (level) {
-    case 0:
-        return 0;
-    case kAccessOperator:
-        return 1;
-    case 0x02000000:
-        return 2;
-    case kAccessAdministrator:
-        return 3;
-    case 0x04000000:
-    case kAccessServiceMax:
-        return 4;
-    default:
-        return -1;
-    }
-}
-
-constexpr int kLevelOfAccessEvent[] = {0, kAccessOperator, 0x02000000, kAccessAdministrator, kAccessServiceMax};
-
 }  // namespace
 
 // --- the container's key presses ----------------------------------------------------------------
@@ -133,7 +106,7 @@ LONG CTarvosCtrl::SoftkeyExecutionDown(LONG eventID)
 
 int CTarvosCtrl::IsSoftkeyLocked(int key) const
 {
-    return m_softkeys.IsLocked(key, m_nAccessLevel);
+    return m_softkeys.IsLocked(key, m_access.Level());
 }
 
 // --- the control's own key events ----------------------------------------------------------------
@@ -233,19 +206,14 @@ void CTarvosCtrl::RefreshFunctionsKey()
 
 void CTarvosCtrl::PrepareAccessMenu()
 {
-    for (int key = 0; key <= 4; ++key)
-        m_softkeys.Menus().SetCode(kMenuAccess, key, m_softkeys.Menus().Code(kMenuAccess, key) & ~kSoftkeyDisabledBit);
-    const int password = m_softkeys.Menus().Code(kMenuAccess, 6) & ~kSoftkeyDisabledBit;
-    m_softkeys.Menus().SetCode(kMenuAccess, 6, m_bOpcAccessActive ? password | kSoftkeyDisabledBit : password);
-    if (const int current = AccessKeyOfLevel(m_nAccessLevel); current >= 0)
-        m_softkeys.Menus().SetCode(kMenuAccess, current, m_softkeys.Menus().Code(kMenuAccess, current) | kSoftkeyDisabledBit);
+    m_access.PrepareMenu(m_softkeys.Menus());
 }
 
 int CTarvosCtrl::ChooseAccessLevel(int event)
 {
-    if (m_bOpcAccessActive && event != kEventService && !IsServiceLevel(m_nAccessLevel))
+    if (!m_access.MayChoose(event == kEventService))
         return kMenuAccess;
-    RequestAccessLevel(kLevelOfAccessEvent[event - kEventObserver]);
+    RequestAccessLevel(CAccessLevel::LevelOfKey(event - kEventObserver));
     return kMenuManagement;
 }
 

@@ -17,18 +17,6 @@ constexpr int kUserFunctionPageShown = 0x1000;
 // Pages from here on are the selected module's own.
 constexpr int kUserFunctionModulePages = 100;
 
-// The security number of an access level code, as page selection takes it: 1 operator,
-// 2 expert, 3 administrator, 0 observer and both service levels.
-LONG UserFunctionSecurity(int accessLevel)
-{
-    switch (accessLevel) {
-    case 0x01000000: return 1;
-    case 0x02000000: return 2;
-    case 0x03000000: return 3;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 void CTarvosCtrl::BuildFunctionMenu(int functionCount)
@@ -54,7 +42,7 @@ int CTarvosCtrl::RunUserFunction()
     int next = kUserFunctionMenu;
     if (const int page = m_userFunction.PageID; page != 0) {
         const bool modulePage = page >= kUserFunctionModulePages;
-        ShowDisplayLayer(page, modulePage ? address : 0, UserFunctionSecurity(m_nAccessLevel));
+        ShowDisplayLayer(page, modulePage ? address : 0, CAccessLevel::SecurityOf(m_access.Level()));
         if (modulePage)
             next = kUserFunctionPageShown;
     }
@@ -74,7 +62,7 @@ int CTarvosCtrl::LeaveUserFunction()
 {
     SelectModule(-1);
     if (m_userFunction.PageID >= 1 && m_userFunction.PageID < kUserFunctionModulePages)
-        ShowDisplayLayer(m_nPreviousPage, 0, UserFunctionSecurity(m_nAccessLevel));
+        ShowDisplayLayer(m_nPreviousPage, 0, CAccessLevel::SecurityOf(m_access.Level()));
     m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
     m_userFunction = _MacroFN_{};
     return kMenuFunctions;

@@ -45,7 +45,7 @@ void CTarvosCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 {
     StopSelectedModuleTimer();
     CRectTracker* const tracker = m_views.Tracker();
-    if (tracker == nullptr || !IsFreeScreen() || m_nAccessLevel == 0) {
+    if (tracker == nullptr || !IsFreeScreen() || m_access.Level() == 0) {
         COleControl::OnLButtonDown(nFlags, point);
         return;
     }

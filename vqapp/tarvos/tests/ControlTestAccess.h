@@ -28,8 +28,8 @@ public:
     // The page selection's state.
     static int PreviousPage(const CTarvosCtrl& control) { return control.m_nPreviousPage; }
     static int Navigation(const CTarvosCtrl& control) { return control.m_bNavigation; }
-    static void SetAccessLevel(CTarvosCtrl& control, int level) { control.m_nAccessLevel = level; }
-    static void SetOpcAccessActive(CTarvosCtrl& control, int active) { control.m_bOpcAccessActive = active; }
+    static void SetAccessLevel(CTarvosCtrl& control, int level) { control.m_access.SetLevel(level); }
+    static void SetOpcAccessActive(CTarvosCtrl& control, int active) { control.m_access.SetFollowsNc(active != 0); }
     static void SetDoNotDisturb(CTarvosCtrl& control, int set) { control.m_bDoNotDisturb = set; }
     static const CString& CurrentCaption(const CTarvosCtrl& control, int key) { return control.m_softkeys.Captions()[key]; }
     static CModule* CurrentOwner(const CTarvosCtrl& control, int key) { return control.m_softkeys.Owners()[key]; }
