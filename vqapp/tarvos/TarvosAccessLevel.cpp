@@ -16,35 +16,15 @@ constexpr char kAccessBoxCaption[] = "Korvel Cockpit";
 
 }  // namespace
 
-CString CTarvosCtrl::AccessLevelName(int level)
-{
-    switch (level) {
-    case 0:
-        return GetText("OBSERVER");
-    case kAccessOperator:
-        return GetText("OPERATOR");
-    case 0x02000000:
-        return GetText("EXPERT");
-    case kAccessAdministrator:
-        return GetText("ADMINISTRATOR");
-    case 0x04000000:
-    case kAccessServiceMax:
-        return CString("Service");
-    default:
-        return CString();
-    }
-}
-
 void CTarvosCtrl::RequestAccessLevel(int requested)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::ChooseAccessLevel";
-    const CString requestedName = AccessLevelName(requested);
+    const CString requestedName = CAccessLevel::Name(requested);
     int granted = requested;
-    if (requested < m_nAccessLevel) {
-        m_bLoweredWithoutPassword = 1;  // a lower level needs no password
-    } else {
+    bool withPassword = false;  // a lower level needs no password
+    if (requested >= m_access.Level()) {
         CChangeAccessLevelDlg dialog(this);
-        dialog.m_strCurrentLevel = AccessLevelName(m_nAccessLevel);
+        dialog.m_strCurrentLevel = CAccessLevel::Name(m_access.Level());
         dialog.m_strNewLevel = requestedName;
         dialog.SetNewLevel(static_cast<DWORD>(requested));
         if (dialog.DoModal() != IDOK)
@@ -56,9 +36,9 @@ void CTarvosCtrl::RequestAccessLevel(int requested)
             return;
         }
         granted = static_cast<int>(dialog.GetNewLevel());
-        m_bLoweredWithoutPassword = 0;  // the password of the level was given
+        withPassword = true;  // the password of the level was given
     }
-    m_nAccessLevel = granted;
+    m_access.Grant(granted, withPassword);
     TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewAccessLevel(accessLevel=%ld)", static_cast<long>(granted));
     FireNewAccessLevel(granted);
     m_systemConfiguration.BroadcastAccessLevel(granted);
@@ -69,8 +49,8 @@ void CTarvosCtrl::RequestAccessLevel(int requested)
 void CTarvosCtrl::ChangePassword()
 {
     CChangePwdDlg dialog(this);
-    dialog.SetLevel(static_cast<DWORD>(m_nAccessLevel));
-    dialog.SetNoOldPassword(m_bLoweredWithoutPassword);
+    dialog.SetLevel(static_cast<DWORD>(m_access.Level()));
+    dialog.SetNoOldPassword(m_access.LoweredWithoutPassword() ? 1 : 0);
     if (dialog.DoModal() != IDOK)
         return;
     if (dialog.GetPasswordChanged())

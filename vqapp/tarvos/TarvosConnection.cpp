@@ -32,15 +32,6 @@ constexpr WPARAM kReportConnected = 0;
 constexpr WPARAM kReportTerminated = 1;
 constexpr WPARAM kReportRefused = 2;
 
-// SelectCommMedia results.
-constexpr SHORT kMediaDone = 0;
-constexpr SHORT kMediaConnected = 1;
-constexpr SHORT kMediaInvalid = 2;
-constexpr SHORT kMediaBadPcAddress = 5;
-constexpr LONG kSelectablePcFirst = 100;
-constexpr LONG kSelectablePcLast = 126;
-constexpr LONG kMediumNoneId = -1;
-
 // Pauses of the switch-off (ms): for the views to finish, after a leave telegram, before the end.
 constexpr DWORD kDestroyPendingPauseMs = 50;
 constexpr DWORD kLeavePausMs = 20;
@@ -48,35 +39,6 @@ constexpr DWORD kFinalPauseMs = 1;
 
 // The access level of NC mode until the NC reports one: observer.
 constexpr int kAccessObserver = 0;
-
-int DecimalValue(LPCSTR text)
-{
-    return text != nullptr ? std::atoi(text) : 0;
-}
-
-// Stores a channel's medium from SelectCommMedia's arguments; false for an unknown medium.
-bool StoreMedium(CChannelSettings& channel, LONG mediaID, LPCSTR param1, LPCSTR param2)
-{
-    if (mediaID == kMediumSerial) {
-        channel.medium = kMediumSerial;
-        channel.comPort = DecimalValue(param1);
-        const CString baud(param2 != nullptr ? param2 : "");
-        if (baud == "19200")
-            channel.baudRateCode = kBaudCode19200;
-        else if (baud == "38400")
-            channel.baudRateCode = kBaudCode38400;
-        else if (baud == "57600")
-            channel.baudRateCode = kBaudCode57600;
-        return true;
-    }
-    if (mediaID == kMediumTcp) {
-        channel.medium = kMediumTcp;
-        channel.ipAddress = param1 != nullptr ? param1 : "";
-        channel.tcpPort = DecimalValue(param2);
-        return true;
-    }
-    return false;
-}
 
 void ReportFailedCheck(const char* function, const char* expression, const char* text)
 {
@@ -91,13 +53,7 @@ SHORT CTarvosCtrl::SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszPara
     CInterfaceCallLog call("SelectCommMedia", "pcAddress=%ld, mediaID=%ld, lpszParam1=%s, lpszParam2=%s",
                            static_cast<long>(pcAddress), static_cast<long>(mediaID),
                            lpszParam1 != nullptr ? lpszParam1 : "", lpszParam2 != nullptr ? lpszParam2 : "");
-    if (m_bConnected)
-        return static_cast<SHORT>(call.Returns(kMediaConnected));
-    if (pcAddress < kSelectablePcFirst || pcAddress > kSelectablePcLast)
-        return static_cast<SHORT>(call.Returns(kMediaBadPcAddress));
-    m_ioSettings.pcAddress = static_cast<int>(pcAddress);
-    const bool stored = StoreMedium(m_ioSettings.channel[0], mediaID, lpszParam1, lpszParam2);
-    return static_cast<SHORT>(call.Returns(stored ? kMediaDone : kMediaInvalid));
+    return static_cast<SHORT>(call.Returns(m_connection.SelectMedium(pcAddress, mediaID, lpszParam1, lpszParam2)));
 }
 
 SHORT CTarvosCtrl::SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
@@ -105,13 +61,7 @@ SHORT CTarvosCtrl::SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpsz
     CInterfaceCallLog call("SelectCommMedia2", "mediaID=%ld, lpszParam1=%s, lpszParam2=%s",
                            static_cast<long>(mediaID), lpszParam1 != nullptr ? lpszParam1 : "",
                            lpszParam2 != nullptr ? lpszParam2 : "");
-    CChannelSettings& channel = m_ioSettings.channel[1];
-    if (mediaID == kMediumNoneId) {
-        channel.medium = kMediumNone;
-        return static_cast<SHORT>(call.Returns(kMediaDone));
-    }
-    const bool stored = StoreMedium(channel, mediaID, lpszParam1, lpszParam2);
-    return static_cast<SHORT>(call.Returns(stored ? kMediaDone : kMediaInvalid));
+    return static_cast<SHORT>(call.Returns(m_connection.SelectMedium2(mediaID, lpszParam1, lpszParam2)));
 }
 
 LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
@@ -132,24 +82,19 @@ LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
         return call.Returns(0);
     }
 
-    if (m_bConnecting || m_bConnected || m_nLastEnable) {
-        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "calling EnableActiveX(0) {%d,%d,%d} bEnable=%d", m_bConnecting,
-                        m_bConnected, m_nLastEnable, static_cast<int>(bEnable));
+    if (m_connection.IsActive()) {
+        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "calling EnableActiveX(0) {%d,%d,%d} bEnable=%d",
+                        m_connection.Connecting(), m_connection.Connected(), m_connection.LastEnable(),
+                        static_cast<int>(bEnable));
         SwitchOff();
     }
     m_logEventHandler.ClearLogEvents();
-    m_bConnecting = 1;
     m_bAddressConflictShown = 0;
-    m_bOpcAccessActive = 0;
-    SetTransmitAddress(m_ioSettings.pcAddress);
+    m_access.SetFollowsNc(false);
 
-    LONG result = 0;
     bool reportItself = false;
     bool failed = false;
-    for (int channel = 0; channel < 2; ++channel) {
-        if (!OpenChannel(channel, reportItself, failed))
-            result = 1;
-    }
+    const LONG result = m_connection.Open(reportItself, failed);
     AttachOpc();
     CreateQ5ModuleWhenEnabled();
     if (reportItself) {
@@ -161,42 +106,8 @@ LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
     }
     if (window != nullptr)
         Invalidate(FALSE);
-    m_nLastEnable = bEnable;
+    m_connection.SetLastEnable(bEnable);
     return call.Returns(result);
-}
-
-bool CTarvosCtrl::OpenChannel(int channel, bool& reportItself, bool& failed)
-{
-    static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
-    const CChannelSettings& settings = m_ioSettings.channel[channel];
-    int opened = 0;
-    switch (settings.medium) {
-    case kMediumSerial:
-        opened = channel == 0 ? OpenSerialConnection(settings.comPort, settings.baudRateCode)
-                              : OpenSerialConnection2(settings.comPort, settings.baudRateCode);
-        break;
-    case kMediumTcp:
-        opened = channel == 0 ? OpenTCPIPConnection(settings.ipAddress.GetString(), settings.tcpPort)
-                              : OpenTCPIPConnection2(settings.ipAddress.GetString(), settings.tcpPort);
-        break;
-    case kMediumNone:
-        return true;
-    default:
-        return false;
-    }
-    if (opened != 0)
-        return true;
-    // 0 stands both for a channel that is open already and for one that could not be opened
-    // (its thread did not start, its port or address was refused); only the library's own
-    // state tells them apart.
-    if (IsConnected() == 1) {
-        reportItself = true;
-    } else {
-        failed = true;
-        TARVOS_CTRL_LOG(kFunction, kTarvosError, "channel %d (medium %d) could not be opened", channel + 1,
-                        settings.medium);
-    }
-    return true;
 }
 
 void CTarvosCtrl::SwitchOff()
@@ -220,15 +131,11 @@ void CTarvosCtrl::SwitchOff()
         }
         ::Sleep(kLeavePausMs);
     }
-    m_bOpcAccessActive = 0;
-    CloseConnection();
-    CloseConnection2();
+    m_access.SetFollowsNc(false);
+    m_connection.CloseChannels();
     DetachOpc();
-    m_nConnectionCount = 0;
     ::Sleep(kFinalPauseMs);
-    m_bConnected = 0;
-    m_bConnecting = 0;
-    m_nLastEnable = 0;
+    m_connection.Reset();
 }
 
 void CTarvosCtrl::AttachOpc()
@@ -247,15 +154,15 @@ void CTarvosCtrl::AttachOpc()
         int startLevel = 0;
         config.GetStartLevel(ncMode, passwordAtStart, startLevel);
         if (ncMode) {
-            config.GetStartRightsTable(m_ncRights, 8);
-            m_nAccessLevel = kAccessObserver;
+            config.GetStartRightsTable(m_access.NcRights(), 8);
+            m_access.SetLevel(kAccessObserver);
             TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewAccessLevel(accessLevel=%ld)",
-                            static_cast<long>(m_nAccessLevel));
-            FireNewAccessLevel(m_nAccessLevel);
-            m_systemConfiguration.BroadcastAccessLevel(m_nAccessLevel);
+                            static_cast<long>(m_access.Level()));
+            FireNewAccessLevel(m_access.Level());
+            m_systemConfiguration.BroadcastAccessLevel(m_access.Level());
             ShowMenu(1);
             if (m_pOpc->ConnectAccessRights() == 1)
-                m_bOpcAccessActive = 1;
+                m_access.SetFollowsNc(true);
         }
     }
     m_pOpc->ConnectScreenSwitch();
@@ -281,23 +188,17 @@ LRESULT CTarvosCtrl::OnConnect(WPARAM wParam, LPARAM /*lParam*/)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::OnConnect";
     m_logEventHandler.Init(this);
-    if (wParam == kReportTerminated || wParam == kReportRefused) {
-        if (m_nConnectionCount == 0) {
-            m_bConnecting = 0;
-            m_bConnected = 0;
-        }
+    const CBusConnection::Report report = m_connection.OnReport(wParam);
+    if (report == CBusConnection::Report::kLost) {
         TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireActiveXState(0) [reason: %s]",
                         wParam == kReportTerminated ? "connection terminated" : "connection refused");
         FireActiveXState(0);
         return 1;
     }
-    if (wParam != kReportConnected)
+    if (report == CBusConnection::Report::kIgnored)
         return 1;
 
-    ++m_nConnectionCount;
-    m_bConnected = 1;
-    m_bConnecting = 0;
-    if (m_nConnectionCount == 1) {
+    if (report == CBusConnection::Report::kConnected) {
         TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireActiveXState(1)");
         if (::Tarvos::g_pLogTarvos != nullptr)
             ::Tarvos::g_pLogTarvos->LogEvent(kTarvosLogSource, static_cast<DWORD>(__LINE__), kFunction,

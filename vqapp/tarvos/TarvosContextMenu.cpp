@@ -201,7 +201,7 @@ void CTarvosCtrl::OnDeleteSelectedViews()
 
 void CTarvosCtrl::OnDeleteAllViews()
 {
-    if (m_nAccessLevel == 0)
+    if (m_access.Level() == 0)
         return;
     EndTrackerSelection();
     m_systemConfiguration.DeleteAllViews(1);
@@ -210,7 +210,7 @@ void CTarvosCtrl::OnDeleteAllViews()
 
 void CTarvosCtrl::OnAlignRaster()
 {
-    if (m_nAccessLevel == 0 || m_systemConfiguration.GetModuleCount() == 0)
+    if (m_access.Level() == 0 || m_systemConfiguration.GetModuleCount() == 0)
         return;
     EndTrackerSelection();
     // Nearest the screen origin first; equal distances keep the list order.
@@ -298,7 +298,7 @@ void CTarvosCtrl::OnAlignRaster()
 
 void CTarvosCtrl::OnRearrangeViews()
 {
-    if (m_nAccessLevel == 0 || m_systemConfiguration.GetModuleCount() == 0)
+    if (m_access.Level() == 0 || m_systemConfiguration.GetModuleCount() == 0)
         return;
     EndTrackerSelection();
     ContextShowWindows(SW_HIDE);

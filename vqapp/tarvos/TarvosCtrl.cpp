@@ -31,6 +31,42 @@ bool MaskInvalidOperation()
     return (fegetexcept() & FE_INVALID) == 0;
 }
 
+// The control's events for its soft keys, each logged as the control fires it.
+class CControlSoftkeyEvents final : public CSoftkeyEvents {
+public:
+    explicit CControlSoftkeyEvents(CTarvosCtrl& control) : m_control(control) {}
+
+    void ResetSoftkeyList() override
+    {
+        TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireResetSoftkeyList()");
+        m_control.FireResetSoftkeyList();
+    }
+
+    void AddSoftkey(const char* keyId, const char* caption, const char* iconName, LONG position, SHORT visible,
+                    SHORT enable, LONG eventId) override
+    {
+        if (iconName != nullptr)
+            TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireAddSoftkey(%s, , %s, %d, %d, %d, %d)", keyId,
+                            iconName, static_cast<int>(position), static_cast<int>(visible), static_cast<int>(enable),
+                            static_cast<int>(eventId));
+        else
+            TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireAddSoftkey(%s, %s, NULL, %d, %d, %d, %d)", keyId,
+                            caption, static_cast<int>(position), static_cast<int>(visible), static_cast<int>(enable),
+                            static_cast<int>(eventId));
+        m_control.FireAddSoftkey(keyId, caption, iconName, position, visible, enable, eventId);
+    }
+
+    void UpdateSoftkeyList() override
+    {
+        TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireUpdateSoftkeyList()");
+        m_control.FireUpdateSoftkeyList();
+    }
+
+private:
+    static constexpr char kFunction[] = "CTarvosCtrl::ShowMenu";
+    CTarvosCtrl& m_control;
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
@@ -95,8 +131,8 @@ CTarvosCtrl::CTarvosCtrl()
     if (!tryOpenSysConfigDb())
         m_bStartupError = TRUE;
     Base::CreateBoldGuiFont(&m_fontBold);
-    m_menus.Build();
-    loadIOSettings(GetIniFilePath().GetString(), m_ioSettings);
+    m_softkeys.Menus().Build();
+    loadIOSettings(GetIniFilePath().GetString(), m_connection.Settings());
     DeletePrebalancingWeightsFile();
     SetCurrentMenu(kMenuMain);
     TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Leaving ActiveX constructor...");
@@ -111,14 +147,13 @@ CTarvosCtrl::~CTarvosCtrl()
     if (m_bDoNotDisturb)
         TARVOS_CTRL_LOG(kFunction, kTarvosError,
                    "Current page: %d (please do not destroy the ActiveX control in this state)!", m_nCurrentPage);
-    if ((m_bConnected || m_bConnecting || m_nLastEnable) && GetSafeHwnd() != nullptr) {
+    if (m_connection.IsActive() && GetSafeHwnd() != nullptr) {
         TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "EnableActiveX(FALSE) not called! calling in destructor...");
         EnableActiveX(0);
-    } else if (m_bConnected || m_bConnecting || m_nLastEnable) {
+    } else if (m_connection.IsActive()) {
         // Without a window the switch-off cannot run; the channels are closed all the same so
         // that the library does not keep a bus link nobody reads.
-        CloseConnection();
-        CloseConnection2();
+        m_connection.CloseChannels();
     }
 
     // Views placed on screen 0 never outlive the control.
@@ -142,9 +177,7 @@ int CTarvosCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     Notify(GetSafeHwnd(), kControlTelegrams, Devlink::kAllAddresses);
     RefreshFunctionsKey();
-    const CRect trackerRect(1, 1, 2, 2);
-    m_pTracker = std::make_unique<CRectTracker>(
-        &trackerRect, CRectTracker::solidLine | CRectTracker::hatchedBorder | CRectTracker::resizeOutside);
+    m_views.CreateTracker();
     return 0;
 }
 
@@ -153,7 +186,7 @@ void CTarvosCtrl::OnDestroy()
     CWnd::OnDestroy();
     Notify(GetSafeHwnd(), 0, Devlink::kAllAddresses);
     // A transfer that still runs has no window left to report to.
-    m_communicationWnd.Release();
+    m_envelopeTransfer.Release();
     TARVOS_CTRL_LOG("CTarvosCtrl::OnDestroy", kTarvosDebug, "deleting all visible views...");
     m_systemConfiguration.DeleteAllViews(0);
 }
@@ -167,73 +200,26 @@ BOOL CTarvosCtrl::OnEraseBkgnd(CDC* /*pDC*/)
 
 void CTarvosCtrl::SetCurrentMenu(int menu)
 {
-    m_nCurrentMenu = menu;
-    for (int key = 0; key < kSoftkeyCount; ++key) {
-        m_currentCodes[key] = m_menus.Code(menu, key);
-        m_currentCaptions[key] = m_menus.Caption(menu, key);
-        m_currentOwners[key] = nullptr;
-    }
+    m_softkeys.SetCurrentMenu(menu);
 }
 
 void CTarvosCtrl::ShowMenu(int force)
 {
-    static constexpr char kFunction[] = "CTarvosCtrl::ShowMenu";
-    if (!force) {
-        bool changed = false;
-        for (int key = 0; key < kSoftkeyCount && !changed; ++key)
-            changed = m_currentCodes[key] != m_firedCodes[key] || m_currentCaptions[key] != m_firedCaptions[key];
-        if (!changed)
-            return;
-    }
-    TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireResetSoftkeyList()");
-    FireResetSoftkeyList();
-    for (int key = 0; key < kSoftkeyCount; ++key) {
-        const int code = m_currentCodes[key];
-        const CString& caption = m_currentCaptions[key];
-        if (code == kEmptySoftkey || caption.IsEmpty())
-            continue;
-        const int required = static_cast<int>(static_cast<unsigned>(code) & 0xFF000000u);
-        const SHORT enabled = (m_nAccessLevel >= required && (code & kSoftkeyDisabledBit) == 0) ? 1 : 0;
-        CString keyId;
-        keyId.Format("%d", key);
-        if (caption.Left(3) == "IDI") {
-            const CString icon = caption + (enabled ? ".ico" : "X.ico");
-            TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireAddSoftkey(%s, , %s, %d, %d, %d, %d)",
-                            keyId.GetString(), icon.GetString(), key + 1, 1, static_cast<int>(enabled), key);
-            FireAddSoftkey(keyId.GetString(), "", icon.GetString(), key + 1, 1, enabled, key);
-        } else {
-            TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireAddSoftkey(%s, %s, NULL, %d, %d, %d, %d)",
-                            keyId.GetString(), caption.GetString(), key + 1, 1, static_cast<int>(enabled), key);
-            FireAddSoftkey(keyId.GetString(), caption.GetString(), nullptr, key + 1, 1, enabled, key);
-        }
-    }
-    TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireUpdateSoftkeyList()");
-    FireUpdateSoftkeyList();
-    for (int key = 0; key < kSoftkeyCount; ++key) {
-        m_firedCodes[key] = m_currentCodes[key];
-        m_firedCaptions[key] = m_currentCaptions[key];
-    }
+    CControlSoftkeyEvents events(*this);
+    m_softkeys.Show(force, m_access.Level(), events);
 }
 
 // --- what the module objects ask of the control -----------------------------------------------
 
 int CTarvosCtrl::GetValidAccessLevel() const
 {
-    return (m_nAccessLevel >= kAccessOperator && m_nAccessLevel <= kAccessServiceMax) ? m_nAccessLevel : 0;
+    return m_access.ValidLevel();
 }
 
 void CTarvosCtrl::RemoveModule(CModule* module)
 {
     // The keys of a module that goes away are emptied, so that no press reaches it afterwards.
-    bool ownedKeys = false;
-    for (int key = 0; key < kSoftkeyCount; ++key) {
-        if (m_currentOwners[key] != module)
-            continue;
-        m_currentCodes[key] = kEmptySoftkey;
-        m_currentCaptions[key].Empty();
-        m_currentOwners[key] = nullptr;
-        ownedKeys = true;
-    }
+    const bool ownedKeys = m_softkeys.EmptyKeysOf(module);
     m_systemConfiguration.RemoveModule(module);
     if (ownedKeys)
         ShowMenu(0);

@@ -8,31 +8,39 @@
 // menus; destruction closes the database when it is the last control. The class factory of the
 // library makes one object per request; the container owns it through its references. All on
 // the container's user-interface thread.
+//
+// The control's jobs are carried by helpers it owns, and its methods forward to them: the bus
+// channels and their connection reports (CBusConnection), what module detection remembers
+// (CModuleDetector), the soft keys (CSoftkeyBar), the last measurement block and the channel
+// masks (CMeasurementRecorder), the access level (CAccessLevel), the pages of the user
+// functions' menu (CFunctionMenu), the selected views of a free screen (CViewSelection) and the
+// envelope file transfer (CEnvelopeTransfer). The control keeps what ties them together: the
+// module list, the events, the pages and the messages of its window.
 #pragma once
 
 #include "platform/com/OleControl.h"
 #include "platform/core/CString.h"
 #include "platform/ui/GdiObjects.h"
-#include "platform/ui/RectTracker.h"
+#include "vqapp/tarvos/AccessLevel.h"
+#include "vqapp/tarvos/BusConnection.h"
 #include "vqapp/tarvos/DispatchText.h"
-#include "vqapp/tarvos/IOSettings.h"
+#include "vqapp/tarvos/EnvelopeTransfer.h"
+#include "vqapp/tarvos/FunctionMenu.h"
 #include "vqapp/tarvos/LogEventHandler.h"
+#include "vqapp/tarvos/MeasurementRecorder.h"
 #include "vqapp/tarvos/MenuTable.h"
+#include "vqapp/tarvos/ModuleDetector.h"
+#include "vqapp/tarvos/SoftkeyBar.h"
+#include "vqapp/tarvos/ViewSelection.h"
 #include "vqapp/tarvos/OpcLink.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqdll/plantdata/MdbViews.h"
-#include "vqlib/vqprt/commonae/CommunicationWnd.h"
 
 #include <memory>
 
 // The result of a dispatch method that this build does not carry out (short and long results).
 inline constexpr int kNotAvailable = -1;
-
-// Access level codes (the top byte is the level).
-inline constexpr int kAccessOperator = 0x01000000;
-inline constexpr int kAccessAdministrator = 0x03000000;
-inline constexpr int kAccessServiceMax = 0x05000000;
 
 // Fixed answers of the interface.
 inline constexpr LONG kTarvosApiVersion = 1;
@@ -43,18 +51,6 @@ class CModuleGaging;
 namespace Proxy {
 class CProxyStateIndication;
 }
-
-// The last measurement block of an acoustic-emission module.
-inline constexpr int kMeasurementSamples = 1024;
-inline constexpr int kMeasurementModules = 100;  // bus addresses 0..99 have a channel mask
-struct CMeasurementBlock {
-    int address = 0;
-    int moduleType = 0;
-    int channel = 0;  // always 0
-    int position = 0;
-    int sampleCount = 0;  // at most kMeasurementSamples
-    int samples[kMeasurementSamples] = {};
-};
 
 class CSeriesStartupDocument;
 
@@ -158,7 +154,7 @@ public:
     void ShowMenu(int force);
     // Makes menu `menu` current and copies its eight keys into the current keys, no owner.
     void SetCurrentMenu(int menu);
-    int GetAccessLevel() const { return m_nAccessLevel; }
+    int GetAccessLevel() const { return m_access.Level(); }
 
     // --- CTarvosControlInterface --------------------------------------------------------------
     int GetValidAccessLevel() const override;
@@ -166,7 +162,7 @@ public:
     CSystemConfiguration* GetModuleList() override { return &m_systemConfiguration; }
 
     CSystemConfiguration& GetSystemConfiguration() { return m_systemConfiguration; }
-    const CIOSettings& GetIOSettings() const { return m_ioSettings; }
+    const CIOSettings& GetIOSettings() const { return m_connection.Settings(); }
     BOOL HasStartupErrors() const { return m_bStartupError; }
     int GetCurrentPage() const { return m_nCurrentPage; }
     // The number of control objects alive in the process.
@@ -229,9 +225,6 @@ private:
     // Bus connection (TarvosConnection.cpp).
     // The switch-off sequence of EnableActiveX(0).
     void SwitchOff();
-    // Opens one channel by its medium; false for an invalid medium. *reportItself is set when
-    // the open call answered 0 for a channel the library reports open.
-    bool OpenChannel(int channel, bool& reportItself, bool& failed);
     // The OPC steps of switching on and off.
     void AttachOpc();
     void DetachOpc();
@@ -273,8 +266,6 @@ private:
     // higher one with its password; the current level's password changed.
     void RequestAccessLevel(int requested);
     void ChangePassword();
-    // The name of a level as the access dialogs show it ("Service" for both service levels).
-    static CString AccessLevelName(int level);
     // Ends a module page: the page action, leaving, focus and repaint; the next menu.
     int EndModulePage(int event);
     void SendPrebalancingEnd(const CModule& module);
@@ -286,9 +277,8 @@ private:
     void RefreshFunctionMenu();
 
     // User functions (TarvosUserFunctions.cpp).
-    // Keys 0 to 6 of the function menu for the functions m_nFirstFunction..m_nLastFunction of
-    // the `functionCount` in the machine database; a function without a name in the current
-    // language gets the fallback name stored.
+    // Keys 0 to 6 of the function menu for the page shown of the `functionCount` functions in
+    // the machine database (CFunctionMenu).
     void BuildFunctionMenu(int functionCount);
     // Function key `key` (0..6) of the function menu: reads the function into the user-function
     // record and runs it; the next menu (kMenuFunctions when it cannot be read).
@@ -302,8 +292,6 @@ private:
     int LeaveModulePage(CModule& module);
     // The screen of the previous page shown again, and that page current.
     void ReturnToPreviousPage();
-    // Keys `first` to `last` of the current keys empty, without owner.
-    void EmptyCurrentKeys(int first, int last);
 
     // The selected module's own operations (TarvosModuleSettings.cpp).
     void ChangeGagingSettings(CModuleGaging& module, LONG parameter, LONG value);
@@ -324,37 +312,19 @@ private:
     BOOL m_bStartupError = FALSE;  // set when the database did not open; never cleared
 
     // Connection (its methods come with the bus connection).
-    CIOSettings m_ioSettings;
-    int m_nLastEnable = 0;  // argument of the last EnableActiveX that was not refused
-    int m_bConnecting = 0;
-    int m_bConnected = 0;
-    int m_nConnectionCount = 0;
+    CBusConnection m_connection;  // the bus settings and the two channels
     int m_bAddressConflictShown = 0;
-    int m_bOpcAccessActive = 0;  // the access level follows the NC
     int m_bLanguageFromOpc = 0;
-    int m_ncRights[8] = {3, 3, 3, 2, 1, 1, 0, 0};  // control access level of each NC level
     std::unique_ptr<COpcLink> m_pOpc;  // the NC coupling; attached while enabled
 
     // Module detection.
-    DWORD m_identificationStamps[256] = {};  // (second << 16) + ms of the last request, by address
-    BYTE m_moduleDetected[256] = {};         // NewModuleDetected fired, by address; never cleared
-    int m_nStartModule = 0;                  // module of the /startpage option; 0 none
-    int m_nStartPage = 0;
-    CMeasurementBlock m_measurement;    // the last measurement block
-    int m_channelMasks[kMeasurementModules] = {};  // channels reported with NewMeasurementData, by address
+    CModuleDetector m_detector;  // request pacing, modules announced, the /startpage option
+    CMeasurementRecorder m_measurement;  // the last measurement block and the channel masks
 
     // Soft keys.
-    CMenuTable m_menus;
-    int m_nCurrentMenu = kMenuMain;
-    int m_currentCodes[kSoftkeyCount] = {};
-    CString m_currentCaptions[kSoftkeyCount];
-    CModule* m_currentOwners[kSoftkeyCount] = {};  // none: the control's own key
-    int m_firedCodes[kSoftkeyCount] = {};
-    CString m_firedCaptions[kSoftkeyCount];
-    int m_nAccessLevel = kAccessAdministrator;
-    int m_bLoweredWithoutPassword = 0;  // the level was lowered without a password
-    int m_nFirstFunction = 0;           // first and last user function of the function menu page
-    int m_nLastFunction = 6;
+    CSoftkeyBar m_softkeys;  // the menus, the current keys and the keys fired last
+    CAccessLevel m_access;  // the level, how it was reached, and the NC's say in it
+    CFunctionMenu m_functionMenu;       // the page of the function menu shown
     _MacroFN_ m_userFunction{};         // the user function running; all zero (module type 0) for none
 
     // Pages.
@@ -410,9 +380,8 @@ protected:
     afx_msg LRESULT OnAddressConflict(WPARAM wParam, LPARAM lParam);
 
 private:
-    // The free screen's view selection of the rectangle tracker: set while views are selected.
-    int m_bTrackerSelection = 0;
-    CList<CModuleView*, CModuleView*> m_selectedViews;  // not owned; emptied by every page change
+    // The free screen's view selection and its rectangle tracker.
+    CViewSelection m_views;
 
     // --- Envelope file transfer (TarvosEnvelopeTransfer.cpp) ------------------------------------
     // One envelope of one set of an Osprey or Harrier module into an envelope XML file, or from
@@ -436,11 +405,10 @@ private:
     // The checks both methods share: 0 when the transfer may start and the communication window
     // is attached to the module, else the method's result.
     SHORT AttachForEnvelopeTransfer(SHORT moduleID);
-    // Releases the communication window and fires EnvelopeFileTransfer.
+    // Fires EnvelopeFileTransfer at the end of a transfer (the window is released already).
     void EndEnvelopeTransfer(int success);
-    // Attached only while a transfer runs; its messages go to the control's window.
-    CommonAE::CCommunicationWnd m_communicationWnd{CommonAE::CommonAEEnums::AE};
-    CString m_strEnvelopeFile;  // the file of the export that runs
+    // The transfer that runs; its window's messages go to the control's window.
+    CEnvelopeTransfer m_envelopeTransfer;
 
     // --- View editing on the free screens with the mouse (TarvosViewEditing.cpp) and the
     // screen's context menu with the arrangement of the views (TarvosContextMenu.cpp) ---------
@@ -472,7 +440,6 @@ private:
     void ReportOverlap(const CRect& rect);
     // The rubber-band selection ends (flag, list) and the control is drawn again.
     void EndTrackerSelection();
-    std::unique_ptr<CRectTracker> m_pTracker;  // made with the window
 
     // --- Printing and data export: commands of the free screens' context menu -----------------
     // (TarvosPrinting.cpp, TarvosExport.cpp)

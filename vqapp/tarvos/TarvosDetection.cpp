@@ -7,7 +7,6 @@
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
-#include "platform/core/Time.h"
 #include "vqapp/tarvos/internal/MessageOffsets.h"
 #include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
@@ -15,7 +14,6 @@
 #include "vqlib/vqbas/BaseLog.h"
 #include "vqlib/vqprt/proxy/ProxyStateIndication.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -29,16 +27,7 @@ constexpr BYTE kProxyStateCommand = Proxy::CLogMessageTypes::kStateCommand;
 constexpr LPARAM kIdentificationMinimum = 48;
 // Addresses from here on are masters (PCs, remote controllers).
 constexpr int kFirstMasterAddress = 100;
-// One identification request per address and second: the stamps put the second above the ms.
-constexpr long kRequestSpacing = 4096;
 constexpr BYTE kSettingUnknown = 255;
-
-DWORD RequestStamp()
-{
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return (static_cast<DWORD>(now.wSecond) << 16) + now.wMilliseconds;
-}
 
 const BYTE* MessageBytes(WPARAM wParam)
 {
@@ -72,12 +61,8 @@ void CTarvosCtrl::OnModuleStateTelegram(const BYTE* message, LPARAM /*length*/)
     const int address = message[kSender];
     CModule* const module = m_systemConfiguration.FindModule(address);
     if (module == nullptr && address < kFirstMasterAddress) {
-        const DWORD stamp = RequestStamp();
-        const long difference = static_cast<long>(stamp) - static_cast<long>(m_identificationStamps[address]);
-        if (std::labs(difference) > kRequestSpacing) {
+        if (m_detector.TakeIdentificationTurn(address, CModuleDetector::CurrentStamp()))
             SendIdentificationRequest(address);
-            m_identificationStamps[address] = stamp;
-        }
         return;
     }
     if (module == nullptr) {
@@ -86,19 +71,16 @@ void CTarvosCtrl::OnModuleStateTelegram(const BYTE* message, LPARAM /*length*/)
             Invalidate(FALSE);
         return;
     }
-    if (module->GetSetting(0) == kSettingUnknown || m_moduleDetected[address] != 0)
+    if (module->GetSetting(0) == kSettingUnknown || !m_detector.MarkDetected(address))
         return;
-    m_moduleDetected[address] = 1;
     TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewModuleDetected(address: %d, type:%d)", address,
                     module->m_nDeviceType);
     FireNewModuleDetected(static_cast<SHORT>(address), static_cast<SHORT>(module->m_nDeviceType));
     UpdateDevlinkNotifyMask(address);
-    if (m_nStartModule == address && m_nStartPage != 0) {
+    if (const int startPage = m_detector.TakeStartPage(address); startPage != 0) {
         // The level code as the security level leaves the access level as it is.
         TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Changing current page (/startpage option)!");
-        ShowDisplayLayer(m_nStartPage, address, m_nAccessLevel);
-        m_nStartModule = 0;
-        m_nStartPage = 0;
+        ShowDisplayLayer(startPage, address, m_access.Level());
     }
 }
 
@@ -152,7 +134,7 @@ void CTarvosCtrl::OnIdentificationAnswer(const BYTE* message, LPARAM length)
     m_systemConfiguration.AddModule(MakeModule(this, code, address, m_nCurrentPage, id));
     if (GetSafeHwnd() != nullptr)
         Invalidate(FALSE);
-    if (m_nCurrentMenu == kMenuFunctions)
+    if (m_softkeys.CurrentMenu() == kMenuFunctions)
         RefreshFunctionMenu();
 }
 

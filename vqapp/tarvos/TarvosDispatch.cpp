@@ -160,7 +160,7 @@ void CTarvosCtrl::EnableDebugging(SHORT bEnable)
 BYTE CTarvosCtrl::IsEnabled()
 {
     CInterfaceCallLog call("IsEnabled", nullptr);
-    return static_cast<BYTE>(call.Returns(static_cast<BYTE>(m_nLastEnable)));
+    return static_cast<BYTE>(call.Returns(static_cast<BYTE>(m_connection.LastEnable())));
 }
 
 LONG CTarvosCtrl::GetNumberOfDetectedModules()

@@ -60,8 +60,8 @@ void CTarvosCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& /*rcInval
         dc.SetBkMode(oldMode);
     }
     DrawStartupTexts(dc);
-    if (m_bTrackerSelection && m_pTracker)
-        m_pTracker->Draw(&dc);
+    if (m_views.IsActive() && m_views.Tracker() != nullptr)
+        m_views.Tracker()->Draw(&dc);
     LayoutModuleTiles(right);
     dc.SelectObject(oldFont);
 }

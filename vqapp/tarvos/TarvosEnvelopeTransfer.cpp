@@ -9,30 +9,7 @@
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
-#include "vqlib/vqbas/ModuleType.h"
-#include "vqlib/vqprt/commonae/CommonEnvelope.h"
-#include "vqlib/vqprt/commonae/EnvelopeXMLConverter.h"
-
 namespace {
-
-constexpr SHORT kEnvelopeTransferStarted = 0;
-constexpr SHORT kEnvelopeTransferNotReady = 255;
-constexpr SHORT kEnvelopeTransferNoModule = 254;
-constexpr SHORT kEnvelopeTransferBusy = 253;
-constexpr SHORT kEnvelopeTransferNoEnvelopeFile = 252;
-
-// The communication window's device type for a module type; -1 for a module of neither family.
-int EnvelopeTransferDeviceType(int moduleType)
-{
-    switch (GetModuleTypeFacts(moduleType).envelopeTransfer) {
-    case EEnvelopeTransfer::kEmission:
-        return CommonAE::CommonAEEnums::AE;
-    case EEnvelopeTransfer::kHarrier:
-        return CommonAE::CommonAEEnums::Harrier;
-    default:
-        return -1;
-    }
-}
 
 const char* EnvelopeTransferFileText(LPCSTR file)
 {
@@ -43,17 +20,9 @@ const char* EnvelopeTransferFileText(LPCSTR file)
 
 SHORT CTarvosCtrl::AttachForEnvelopeTransfer(SHORT moduleID)
 {
-    if (!m_bConnected)
-        return kEnvelopeTransferNotReady;
-    CModule* const module = m_systemConfiguration.FindModule(moduleID);
-    const int deviceType = module != nullptr ? EnvelopeTransferDeviceType(module->m_nModuleType) : -1;
-    if (deviceType < 0 || GetSafeHwnd() == nullptr)
-        return kEnvelopeTransferNoModule;
-    if (m_communicationWnd.IsAttached())
-        return kEnvelopeTransferBusy;
-    if (!m_communicationWnd.Attach(GetSafeHwnd(), static_cast<BYTE>(module->m_nAddress), deviceType))
-        return kEnvelopeTransferBusy;
-    return kEnvelopeTransferStarted;
+    if (!m_connection.Connected())
+        return CEnvelopeTransfer::kNotReady;
+    return m_envelopeTransfer.Attach(GetSafeHwnd(), m_systemConfiguration.FindModule(moduleID));
 }
 
 SHORT CTarvosCtrl::ExportEnvelopeToFile(LPCSTR lpszFile, SHORT moduleID, SHORT set)
@@ -61,15 +30,9 @@ SHORT CTarvosCtrl::ExportEnvelopeToFile(LPCSTR lpszFile, SHORT moduleID, SHORT s
     CInterfaceCallLog call("ExportEnvelopeToFile", "lpszFile=%s, moduleID=%d, set=%d", EnvelopeTransferFileText(lpszFile),
                            static_cast<int>(moduleID), static_cast<int>(set));
     const SHORT attached = AttachForEnvelopeTransfer(moduleID);
-    if (attached != kEnvelopeTransferStarted)
+    if (attached != CEnvelopeTransfer::kStarted)
         return static_cast<SHORT>(call.Returns(attached));
-    // Kept first: the file is the one of this request whenever its answer comes.
-    m_strEnvelopeFile = EnvelopeTransferFileText(lpszFile);
-    if (!m_communicationWnd.EnvelopeRequest(static_cast<BYTE>(set))) {
-        m_communicationWnd.Release();
-        return static_cast<SHORT>(call.Returns(kEnvelopeTransferBusy));
-    }
-    return static_cast<SHORT>(call.Returns(kEnvelopeTransferStarted));
+    return static_cast<SHORT>(call.Returns(m_envelopeTransfer.StartExport(lpszFile, static_cast<BYTE>(set))));
 }
 
 SHORT CTarvosCtrl::ImportEnvelopeFromFile(LPCSTR lpszFile, SHORT moduleID, SHORT set)
@@ -77,50 +40,30 @@ SHORT CTarvosCtrl::ImportEnvelopeFromFile(LPCSTR lpszFile, SHORT moduleID, SHORT
     CInterfaceCallLog call("ImportEnvelopeFromFile", "lpszFile=%s, moduleID=%d, set=%d",
                            EnvelopeTransferFileText(lpszFile), static_cast<int>(moduleID), static_cast<int>(set));
     const SHORT attached = AttachForEnvelopeTransfer(moduleID);
-    if (attached != kEnvelopeTransferStarted)
+    if (attached != CEnvelopeTransfer::kStarted)
         return static_cast<SHORT>(call.Returns(attached));
-    CommonAE::CCommonEnvelope envelope(m_communicationWnd.GetDeviceType());
-    CommonAE::CEnvelopeXMLConverter converter;
-    if (!converter.XMLToEnvelope(envelope, EnvelopeTransferFileText(lpszFile))) {
-        m_communicationWnd.Release();
-        return static_cast<SHORT>(call.Returns(kEnvelopeTransferNoEnvelopeFile));
-    }
-    envelope.SetSetNumber(static_cast<BYTE>(set), 1);
-    if (!m_communicationWnd.AsyncSendEnvelope(envelope)) {
-        m_communicationWnd.Release();
-        return static_cast<SHORT>(call.Returns(kEnvelopeTransferNotReady));
-    }
-    return static_cast<SHORT>(call.Returns(kEnvelopeTransferStarted));
+    return static_cast<SHORT>(call.Returns(m_envelopeTransfer.StartImport(lpszFile, static_cast<BYTE>(set))));
 }
 
 LRESULT CTarvosCtrl::OnCommonAEEnvelopeReceived(WPARAM wParam, LPARAM lParam)
 {
-    // Only the transfer that runs ends here: the event comes once per started transfer.
-    if (!m_communicationWnd.IsAttached())
-        return 1;
     int success = 0;
-    auto* envelope = reinterpret_cast<CommonAE::CCommonEnvelope*>(lParam);
-    if (wParam == 1 && envelope != nullptr) {
-        CommonAE::CEnvelopeXMLConverter converter;
-        success = converter.EnvelopeToXML(*envelope, m_strEnvelopeFile.GetString(),
-                                          m_communicationWnd.GetAttachedModuleAddress());
-    }
-    EndEnvelopeTransfer(success);
+    if (m_envelopeTransfer.OnEnvelopeReceived(wParam, lParam, success))
+        EndEnvelopeTransfer(success);
     return 1;
 }
 
 LRESULT CTarvosCtrl::OnCommonAEEnvelopeSent(WPARAM wParam, LPARAM lParam)
 {
-    if (!m_communicationWnd.IsAttached())
-        return 1;
-    EndEnvelopeTransfer(wParam == 1 && lParam != 0 ? 1 : 0);
+    int success = 0;
+    if (m_envelopeTransfer.OnEnvelopeSent(wParam, lParam, success))
+        EndEnvelopeTransfer(success);
     return 1;
 }
 
 void CTarvosCtrl::EndEnvelopeTransfer(int success)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::EndEnvelopeTransfer";
-    m_communicationWnd.Release();
     if (success != 0)
         TARVOS_CTRL_LOG(kFunction, kTarvosInterface, "calling FireEnvelopeFileTransfer(TRUE)...");
     else

@@ -66,28 +66,18 @@ int CTarvosCtrl::ChangeLanguage(const char* language)
 {
     if (::SelectLanguage(language) == 0)
         return 0;
-    m_menus.ReloadCaptions();
+    m_softkeys.Menus().ReloadCaptions();
     RefreshFunctionsKey();
     m_systemConfiguration.UpdateMenuTexts();
     BuildFunctionMenu(MDB_GetNumberOfFunctions());
 
-    for (int key = 0; key < kSoftkeyCount; ++key) {
-        m_currentCodes[key] = kEmptySoftkey;
-        m_currentCaptions[key].Empty();
-        m_currentOwners[key] = nullptr;
-    }
-    for (int key = 0; key < kSoftkeyCount; ++key) {
-        const int code = m_menus.Code(m_nCurrentMenu, key);
-        if (code == kEmptySoftkey)
-            continue;
-        m_currentCodes[key] = code;
-        m_currentCaptions[key] = m_menus.Caption(m_nCurrentMenu, key);
-    }
+    m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
+    m_softkeys.OverlayMenu(m_softkeys.CurrentMenu());
     CModule* const selected = m_systemConfiguration.GetSelectedModule();
     if (m_nCurrentPage == kLanguageMenuPage && selected != nullptr && selected->m_nModuleType == ModuleType_HARRIER)
-        m_currentCaptions[7] = GetText("MENU_BACK");
+        m_softkeys.Captions()[7] = GetText("MENU_BACK");
     if (selected != nullptr)
-        selected->GetMenu(m_currentCodes, m_currentCaptions, m_currentOwners);
+        selected->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
     ShowMenu(0);
     if (GetSafeHwnd() != nullptr)
         Invalidate(FALSE);

@@ -215,7 +215,7 @@ void CTarvosCtrl::ChangeGagingSettings(CModuleGaging& module, LONG parameter, LO
             return;
         if (value != 0) {
             run(0);
-            if ((m_currentCodes[0] & kSoftkeyDisabledBit) == 0) {
+            if ((m_softkeys.Codes()[0] & kSoftkeyDisabledBit) == 0) {
                 run(kEventZeroAdjustEnd);
                 run(kEventValueAdjustStart);
             }

@@ -78,8 +78,7 @@ SHORT CTarvosCtrl::SetPrebalancingState(LONG address, LONG newState)
 void CTarvosCtrl::SetStartPage(SHORT moduleID, SHORT Page)
 {
     CInterfaceCallLog call("SetStartPage", "moduleID=%d, Page=%d", static_cast<int>(moduleID), static_cast<int>(Page));
-    m_nStartModule = moduleID;
-    m_nStartPage = Page;
+    m_detector.SetStartPage(moduleID, Page);
     call.ReturnsNothing();
 }
 
@@ -168,7 +167,7 @@ LRESULT CTarvosCtrl::OnSetGagingMenu(WPARAM wParam, LPARAM /*lParam*/)
     if (module == nullptr)
         return 1;
     if (module->m_nModuleType == ModuleType_VUVERI && wParam <= kLastGagingMenu)
-        module->SetCurrentMenu(static_cast<int>(wParam), m_currentCodes, m_currentCaptions, m_currentOwners);
+        module->SetCurrentMenu(static_cast<int>(wParam), m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
     ShowMenu(0);
     return 1;
 }

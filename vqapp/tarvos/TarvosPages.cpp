@@ -22,8 +22,6 @@ constexpr int kPageSpecial = 120;   // spectrum, envelope editor, sensor configu
 constexpr int kPageGagingFirst = 200;
 constexpr int kPageGagingLast = 299;
 
-constexpr int kPagesAccessService = 0x04000000;
-constexpr int kPagesAccessExpert = 0x02000000;
 
 // Pages that do not become the previous page when they are left: the module pages return to the
 // page shown before them, and so do the gauging module's four screens.
@@ -79,45 +77,6 @@ int PagesMenuOfModulePage(LONG page, const CModule* module)
     return -1;
 }
 
-bool PagesIsServiceLevel(int level)
-{
-    return level == kPagesAccessService || level == kAccessServiceMax;
-}
-
-// The access level of a security number (0 observer .. 3 administrator); any other number
-// leaves `current`.
-int PagesLevelOfSecurity(LONG security, int current)
-{
-    switch (security) {
-    case 0:
-        return 0;
-    case 1:
-        return kAccessOperator;
-    case 2:
-        return kPagesAccessExpert;
-    case 3:
-        return kAccessAdministrator;
-    default:
-        return current;
-    }
-}
-
-// The security number of an access level: 1 operator, 2 expert, 3 administrator, 0 for every
-// other code (observer and both service codes).
-LONG PagesSecurityOfLevel(int level)
-{
-    switch (level) {
-    case kAccessOperator:
-        return 1;
-    case kPagesAccessExpert:
-        return 2;
-    case kAccessAdministrator:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 }  // namespace
 
 LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, LONG cycle, SHORT bNavigation,
@@ -150,7 +109,7 @@ LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, 
     if (PagesIsModulePage(m_nCurrentPage) && PagesIsModulePage(pageID)) {
         const int previousPage = m_nPreviousPage;
         const int currentPage = m_nCurrentPage;
-        SelectPage(0, 0, 0, 0, 0, 0, m_nAccessLevel, 0);  // a level code as security: the level stays
+        SelectPage(0, 0, 0, 0, 0, 0, m_access.Level(), 0);  // a level code as security: the level stays
         m_nPreviousPage = previousPage;
         m_nCurrentPage = currentPage;
     }
@@ -160,13 +119,13 @@ LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, 
     m_systemConfiguration.SelectModuleAt(cycle);
     CModule* const module = m_systemConfiguration.FindModule(cycle);
 
-    if (!PagesIsServiceLevel(m_nAccessLevel)) {
+    if (!CAccessLevel::IsService(m_access.Level())) {
         // A module of the "LA" kind keeps its pages to the service.
         if (module != nullptr && module->m_strLabel.Find("LA") >= 0 && PagesIsModulePage(pageID))
             return call.Returns(2);
         // The NC decides the level while it is coupled; the container hears of no change here.
-        if (!m_bOpcAccessActive)
-            m_nAccessLevel = PagesLevelOfSecurity(security, m_nAccessLevel);
+        if (!m_access.FollowsNc())
+            m_access.SetLevel(CAccessLevel::LevelOfSecurity(security, m_access.Level()));
     }
 
     if (PagesIsModulePage(pageID)) {
@@ -176,10 +135,10 @@ LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, 
         SetCurrentMenu(menu);
         if (pageID == kPageMenu &&
             (module->m_nModuleType == ModuleType_HARRIER || module->m_nModuleType == ModuleType_ZAZ))
-            m_currentCaptions[7] = GetText("MENU_BACK");
+            m_softkeys.Captions()[7] = GetText("MENU_BACK");
         module->SetSelected(1, 0);
         m_systemConfiguration.SelectPage(static_cast<int>(pageID));
-        module->GetMenu(m_currentCodes, m_currentCaptions, m_currentOwners);
+        module->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
     } else {
         m_bDoNotDisturb = 0;
         SetCurrentMenu(kMenuMain);
@@ -195,8 +154,7 @@ LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, 
         }
     }
 
-    m_bTrackerSelection = 0;
-    m_selectedViews.RemoveAll();
+    m_views.Clear();
     if (std::find(std::begin(kPagesNotRemembered), std::end(kPagesNotRemembered), m_nCurrentPage) ==
         std::end(kPagesNotRemembered))
         m_nPreviousPage = m_nCurrentPage;
@@ -228,7 +186,7 @@ SHORT CTarvosCtrl::SelectModule(LONG address)
             return static_cast<SHORT>(call.Returns(1));
         if (CModule* const selected = m_systemConfiguration.GetSelectedModule(); selected != nullptr) {
             SetCurrentMenu(kMenuModule);
-            selected->GetMenu(m_currentCodes, m_currentCaptions, m_currentOwners);
+            selected->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
             ShowMenu(0);
         }
     }
@@ -250,14 +208,14 @@ LONG CTarvosCtrl::IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT_BO
         valid = pageID == m_nCurrentPage ? 1 : 0;
     if (validPage != nullptr)
         *validPage = valid;
-    if (!m_bConnected)
+    if (!m_connection.Connected())
         result = 1;
     return call.Returns(result);
 }
 
 LRESULT CTarvosCtrl::OnSelectModulePage(WPARAM wParam, LPARAM lParam)
 {
-    SelectPage(static_cast<LONG>(wParam), 0, 0, 0, static_cast<LONG>(lParam), 1, PagesSecurityOfLevel(m_nAccessLevel),
+    SelectPage(static_cast<LONG>(wParam), 0, 0, 0, static_cast<LONG>(lParam), 1, CAccessLevel::SecurityOf(m_access.Level()),
                0);
     return 1;
 }
@@ -265,28 +223,10 @@ LRESULT CTarvosCtrl::OnSelectModulePage(WPARAM wParam, LPARAM lParam)
 SHORT CTarvosCtrl::DeleteSelectedElements()
 {
     CInterfaceCallLog call("DeleteSelectedElements", nullptr);
-    if (!m_bTrackerSelection)
+    if (!m_views.IsActive())
         return static_cast<SHORT>(call.Returns(0));
-    m_bTrackerSelection = 0;
-    int deleted = 0;
-    const CModuleList& modules = m_systemConfiguration.GetModules();
-    for (POSITION pos = m_selectedViews.GetHeadPosition(); pos != nullptr;) {
-        CModuleView* const view = m_selectedViews.GetNext(pos);
-        // The list does not own its views: a view is only touched while a module still holds it
-        // (a module that went, or deleted its views, left nothing to delete).
-        CModule* owner = nullptr;
-        for (POSITION at = modules.GetHeadPosition(); at != nullptr && owner == nullptr;) {
-            CModule* const module = modules.GetNext(at);
-            if (module->m_viewList.Find(view) != nullptr)
-                owner = module;
-        }
-        if (owner == nullptr)
-            continue;
-        owner->DeleteView(view, 1);
-        ++deleted;
-    }
+    const int deleted = m_views.DeleteViews(m_systemConfiguration);
     if (GetSafeHwnd() != nullptr)
         Invalidate(TRUE);
-    m_selectedViews.RemoveAll();
     return static_cast<SHORT>(call.Returns(deleted));
 }

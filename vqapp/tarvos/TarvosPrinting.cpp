@@ -20,27 +20,12 @@ constexpr UINT kPrintRedraw = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN;
 
 int CTarvosCtrl::SelectedViewCount() const
 {
-    return m_bTrackerSelection ? static_cast<int>(m_selectedViews.GetCount()) : 0;
+    return m_views.Count();
 }
 
 CModuleView* CTarvosCtrl::GetSingleSelectedView(CModule** owner) const
 {
-    if (owner != nullptr)
-        *owner = nullptr;
-    if (SelectedViewCount() != 1)
-        return nullptr;
-    CModuleView* const view = m_selectedViews.GetHead();
-    // The selection does not own its views: the view is used only while a module still holds it.
-    const CModuleList& modules = m_systemConfiguration.GetModules();
-    for (POSITION at = modules.GetHeadPosition(); at != nullptr;) {
-        CModule* const module = modules.GetNext(at);
-        if (module->m_viewList.Find(view) != nullptr) {
-            if (owner != nullptr)
-                *owner = module;
-            return view;
-        }
-    }
-    return nullptr;
+    return m_views.Single(m_systemConfiguration, owner);
 }
 
 void CTarvosCtrl::OnPrintContent()

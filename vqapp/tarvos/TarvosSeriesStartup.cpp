@@ -125,9 +125,9 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
         for (bool read = document.GetFirstFunction(&function); read; read = document.GetNextFunction(&function))
             MDB_AddFunction(position++, &function);
         RefreshFunctionsKey();
-        if (m_nCurrentMenu == kMenuMain) {
-            m_currentCodes[kFunctionsKey] = m_menus.Code(kMenuMain, kFunctionsKey);
-            m_currentCaptions[kFunctionsKey] = m_menus.Caption(kMenuMain, kFunctionsKey);
+        if (m_softkeys.CurrentMenu() == kMenuMain) {
+            m_softkeys.Codes()[kFunctionsKey] = m_softkeys.Menus().Code(kMenuMain, kFunctionsKey);
+            m_softkeys.Captions()[kFunctionsKey] = m_softkeys.Menus().Caption(kMenuMain, kFunctionsKey);
         }
         ShowMenu(0);
     }

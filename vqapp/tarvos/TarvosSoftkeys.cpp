@@ -55,7 +55,6 @@ enum ControlEvent : int {
 constexpr int kNoMenu = -1;
 
 constexpr int kEventCodeMask = 0xFFFFFF;
-constexpr unsigned kLevelMask = 0xFF000000u;
 
 // Page actions sent to a module's settings page.
 constexpr WPARAM kPageActionOk = 5;
@@ -65,38 +64,6 @@ constexpr WPARAM kPageActionCancel = 6;
 constexpr BYTE kEndPrebalancing[] = {1, 0};
 
 constexpr int kPrebalancingPage = 110;
-
-int LevelOfCode(int code)
-{
-    return static_cast<int>(static_cast<unsigned>(code) & kLevelMask);
-}
-
-bool IsServiceLevel(int level)
-{
-    return level == 0x04000000 || level == kAccessServiceMax;
-}
-
-// The key of the access menu that stands for a level (both service levels share key 4).
-int AccessKeyOfLevel(int level)
-{
-    switch (level) {
-    case 0:
-        return 0;
-    case kAccessOperator:
-        return 1;
-    case 0x02000000:
-        return 2;
-    case kAccessAdministrator:
-        return 3;
-    case 0x04000000:
-    case kAccessServiceMax:
-        return 4;
-    default:
-        return -1;
-    }
-}
-
-constexpr int kLevelOfAccessEvent[] = {0, kAccessOperator, 0x02000000, kAccessAdministrator, kAccessServiceMax};
 
 }  // namespace
 
@@ -111,13 +78,13 @@ SHORT CTarvosCtrl::SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyStat
     const int key = static_cast<int>(eventID);
     if (IsSoftkeyLocked(key) != 0)
         return static_cast<SHORT>(call.Returns(1));
-    const int code = m_currentCodes[key];
+    const int code = m_softkeys.Codes()[key];
     if (code == kEmptySoftkey)
         return static_cast<SHORT>(call.Returns(0));
-    if (CModule* owner = m_currentOwners[key]; owner != nullptr) {
+    if (CModule* owner = m_softkeys.Owners()[key]; owner != nullptr) {
         owner->ProcessEvent(execState, code & kEventCodeMask, softkeyState);
-        if (CModule* still = m_currentOwners[key]; still != nullptr)
-            still->GetMenu(m_currentCodes, m_currentCaptions, m_currentOwners);
+        if (CModule* still = m_softkeys.Owners()[key]; still != nullptr)
+            still->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
     } else {
         ProcessEvent(execState, code & kEventCodeMask, softkeyState);
     }
@@ -139,9 +106,7 @@ LONG CTarvosCtrl::SoftkeyExecutionDown(LONG eventID)
 
 int CTarvosCtrl::IsSoftkeyLocked(int key) const
 {
-    if (static_cast<unsigned>(key) > 7u)
-        return 2;
-    return m_nAccessLevel < LevelOfCode(m_currentCodes[key]) ? 1 : 0;
+    return m_softkeys.IsLocked(key, m_access.Level());
 }
 
 // --- the control's own key events ----------------------------------------------------------------
@@ -150,25 +115,13 @@ void CTarvosCtrl::ProcessEvent(int execState, int event, int softkeyState)
 {
     if (softkeyState != static_cast<SHORT>(execState))
         return;
-    for (int key = 0; key < kSoftkeyCount; ++key) {
-        m_currentCodes[key] = kEmptySoftkey;
-        m_currentCaptions[key].Empty();
-        m_currentOwners[key] = nullptr;
-    }
+    m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
     const int next = ActOnEvent(event);
     if (next == kMenuMain)
         RefreshFunctionsKey();
     if (next < 0 || next >= kMenuCount)
         return;
-    m_nCurrentMenu = next;
-    for (int key = 0; key < kSoftkeyCount; ++key) {
-        const int code = m_menus.Code(next, key);
-        if (code == kEmptySoftkey)
-            continue;  // a key a module filled stays
-        m_currentCodes[key] = code;
-        m_currentCaptions[key] = m_menus.Caption(next, key);
-        m_currentOwners[key] = nullptr;
-    }
+    m_softkeys.OverlayMenu(next);
 }
 
 int CTarvosCtrl::ActOnEvent(int event)
@@ -184,7 +137,7 @@ int CTarvosCtrl::ActOnEvent(int event)
         m_systemConfiguration.DeselectModules();
         [[fallthrough]];
     case kEventNextModule:
-        return m_systemConfiguration.SelectNextModule(m_currentCodes, m_currentCaptions, m_currentOwners) != 0
+        return m_systemConfiguration.SelectNextModule(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners()) != 0
                    ? kMenuModule
                    : kMenuMain;
     case kEventAccessLevel:
@@ -192,15 +145,14 @@ int CTarvosCtrl::ActOnEvent(int event)
         return kMenuAccess;
     case kEventFunctions: {
         const int functions = MDB_GetNumberOfFunctions();
-        m_nFirstFunction = 0;
-        m_nLastFunction = functions < 8 ? 6 : 5;
+        m_functionMenu.FirstPage(functions);
         BuildFunctionMenu(functions);
         return kMenuFunctions;
     }
     case kEventManagement:
         return kMenuManagement;
     case kEventCurrentMenu:
-        return m_nCurrentMenu;
+        return m_softkeys.CurrentMenu();
     case kEventChangePassword:
         ChangePassword();
         return kMenuAccess;
@@ -225,14 +177,12 @@ int CTarvosCtrl::ActOnEvent(int event)
     }
     case kEventFunctionsRight: {
         const int functions = MDB_GetNumberOfFunctions();
-        m_nFirstFunction = m_nLastFunction + 1;
-        m_nLastFunction = m_nFirstFunction + 5 < functions - 1 ? m_nFirstFunction + 4 : m_nFirstFunction + 5;
+        m_functionMenu.NextPage(functions);
         BuildFunctionMenu(functions);
         return kMenuFunctions;
     }
     case kEventFunctionsLeft:
-        m_nLastFunction = m_nFirstFunction - 1;
-        m_nFirstFunction = m_nLastFunction == 5 ? 0 : m_nLastFunction - 4;
+        m_functionMenu.PreviousPage();
         BuildFunctionMenu(MDB_GetNumberOfFunctions());
         return kMenuFunctions;
     case kEventLeaveFunction:
@@ -249,26 +199,21 @@ int CTarvosCtrl::ActOnEvent(int event)
 void CTarvosCtrl::RefreshFunctionsKey()
 {
     if (MDB_GetNumberOfFunctions() > 0)
-        m_menus.SetKey(kMenuMain, kFunctionsKey, kFunctionsCode, GetText(kFunctionsCaptionKey));
+        m_softkeys.Menus().SetKey(kMenuMain, kFunctionsKey, kFunctionsCode, GetText(kFunctionsCaptionKey));
     else
-        m_menus.SetKey(kMenuMain, kFunctionsKey, kEmptySoftkey, CString());
+        m_softkeys.Menus().SetKey(kMenuMain, kFunctionsKey, kEmptySoftkey, CString());
 }
 
 void CTarvosCtrl::PrepareAccessMenu()
 {
-    for (int key = 0; key <= 4; ++key)
-        m_menus.SetCode(kMenuAccess, key, m_menus.Code(kMenuAccess, key) & ~kSoftkeyDisabledBit);
-    const int password = m_menus.Code(kMenuAccess, 6) & ~kSoftkeyDisabledBit;
-    m_menus.SetCode(kMenuAccess, 6, m_bOpcAccessActive ? password | kSoftkeyDisabledBit : password);
-    if (const int current = AccessKeyOfLevel(m_nAccessLevel); current >= 0)
-        m_menus.SetCode(kMenuAccess, current, m_menus.Code(kMenuAccess, current) | kSoftkeyDisabledBit);
+    m_access.PrepareMenu(m_softkeys.Menus());
 }
 
 int CTarvosCtrl::ChooseAccessLevel(int event)
 {
-    if (m_bOpcAccessActive && event != kEventService && !IsServiceLevel(m_nAccessLevel))
+    if (!m_access.MayChoose(event == kEventService))
         return kMenuAccess;
-    RequestAccessLevel(kLevelOfAccessEvent[event - kEventObserver]);
+    RequestAccessLevel(CAccessLevel::LevelOfKey(event - kEventObserver));
     return kMenuManagement;
 }
 
@@ -322,7 +267,7 @@ void CTarvosCtrl::SendPrebalancingEnd(const CModule& module)
 
 void CTarvosCtrl::FillKeysFrom(CModule& module)
 {
-    module.GetMenu(m_currentCodes, m_currentCaptions, m_currentOwners);
+    module.GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
 }
 
 // --- what modules and pages tell the control ------------------------------------------------------
@@ -336,12 +281,9 @@ LRESULT CTarvosCtrl::OnModuleChanged(WPARAM wParam, LPARAM /*lParam*/)
         listed = m_systemConfiguration.GetModules().GetNext(pos) == module;
     if (!listed)
         return 0;
-    for (int key = 0; key < kSoftkeyCount - 1; ++key) {
-        if (m_currentOwners[key] == module) {
-            FillKeysFrom(*module);
-            ShowMenu(0);
-            break;
-        }
+    if (m_softkeys.HasKeysOf(module, kSoftkeyCount - 2)) {
+        FillKeysFrom(*module);
+        ShowMenu(0);
     }
     return 0;
 }
@@ -398,13 +340,13 @@ LRESULT CTarvosCtrl::OnSetPrebalMenu(WPARAM wParam, LPARAM /*lParam*/)
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
         return 1;
     }
-    module->SetCurrentMenu(menu, m_currentCodes, m_currentCaptions, m_currentOwners);
+    module->SetCurrentMenu(menu, m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
     if (m_nCurrentPage == kPrebalancingPage) {
         const bool ends = (type == ModuleType_ZAZ && n == 5) ||
                           ((type == ModuleType_ZUV || type == ModuleType_DUZ) && n == 3);
-        m_currentCaptions[7] = ends ? GetText("MENU_SAVE") + " && " + GetText("MENU_END") : GetText("END_PREBALANCING");
+        m_softkeys.Captions()[7] = ends ? GetText("MENU_SAVE") + " && " + GetText("MENU_END") : GetText("END_PREBALANCING");
     }
-    m_menus.SetCaption(kMenuPrebalancing, 7, m_currentCaptions[7]);
+    m_softkeys.Menus().SetCaption(kMenuPrebalancing, 7, m_softkeys.Captions()[7]);
     ShowMenu(0);
     return 1;
 }

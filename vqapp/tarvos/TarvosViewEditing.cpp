@@ -44,12 +44,13 @@ void CTarvosCtrl::StopSelectedModuleTimer()
 void CTarvosCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 {
     StopSelectedModuleTimer();
-    if (!m_pTracker || !IsFreeScreen() || m_nAccessLevel == 0) {
+    CRectTracker* const tracker = m_views.Tracker();
+    if (tracker == nullptr || !IsFreeScreen() || m_access.Level() == 0) {
         COleControl::OnLButtonDown(nFlags, point);
         return;
     }
-    const int hit = m_pTracker->HitTest(point);
-    if (hit != CRectTracker::hitNothing && m_bTrackerSelection) {
+    const int hit = tracker->HitTest(point);
+    if (hit != CRectTracker::hitNothing && m_views.IsActive()) {
         if (hit == CRectTracker::hitMiddle)
             TrackSelectionMove(point);
         else
@@ -62,63 +63,41 @@ void CTarvosCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CTarvosCtrl::TrackSelectionResize(CPoint point)
 {
-    // A handle resizes only a single view whose page scales; with more views nothing moves.
-    if (m_selectedViews.GetCount() != 1)
+    CModuleView* const view = m_views.ResizableView();
+    if (view == nullptr)
         return;
-    CModuleView* const view = m_selectedViews.GetHead();
-    if (!view->IsScalingAllowed() || !view->HasWindow())
-        return;
-    const CRect before = m_pTracker->m_rect;
-    m_pTracker->Track(this, point, TRUE);
-    m_pTracker->NormalizeRect();
-    view->MoveToRect(m_pTracker->m_rect);
-    CModule* const module = m_systemConfiguration.FindModule(view->m_nModuleAddress);
-    if (module != nullptr)
-        module->SaveViews();
-    if (!m_systemConfiguration.HaveOverlappingViews())
-        return;
-    view->MoveToRect(before);
-    if (module != nullptr)
-        module->SaveViews();
-    ReportOverlap(before);
+    CRectTracker& tracker = *m_views.Tracker();
+    const CRect before = tracker.m_rect;
+    tracker.Track(this, point, TRUE);
+    tracker.NormalizeRect();
+    if (!m_views.PlaceView(*view, tracker.m_rect, before, m_systemConfiguration))
+        ReportOverlap(before);
 }
 
 void CTarvosCtrl::TrackSelectionMove(CPoint point)
 {
-    const CRect before = m_pTracker->m_rect;
-    m_pTracker->Track(this, point, TRUE);
-    const int dx = m_pTracker->m_rect.left - before.left;
-    const int dy = m_pTracker->m_rect.top - before.top;
-    const auto moveAll = [this](int x, int y) {
-        for (POSITION pos = m_selectedViews.GetHeadPosition(); pos != nullptr;) {
-            CModuleView* const view = m_selectedViews.GetNext(pos);
-            view->MoveBy(x, y);
-            if (CModule* const module = m_systemConfiguration.FindModule(view->m_nModuleAddress))
-                module->SaveViews();
-        }
-    };
+    CRectTracker& tracker = *m_views.Tracker();
+    const CRect before = tracker.m_rect;
+    tracker.Track(this, point, TRUE);
+    const int dx = tracker.m_rect.left - before.left;
+    const int dy = tracker.m_rect.top - before.top;
     if (dx == 0 && dy == 0)
         return;
-    moveAll(dx, dy);
-    if (!m_systemConfiguration.HaveOverlappingViews())
-        return;
-    moveAll(-dx, -dy);
-    ReportOverlap(before);
+    if (!m_views.MoveBy(dx, dy, m_systemConfiguration))
+        ReportOverlap(before);
 }
 
 void CTarvosCtrl::TrackRubberBandSelection(CPoint point)
 {
-    m_selectedViews.RemoveAll();
-    m_pTracker->TrackRubberBand(this, point, TRUE);
-    m_pTracker->NormalizeRect();
-    CRect band = m_pTracker->m_rect;
+    CRectTracker& tracker = *m_views.Tracker();
+    m_views.BeginRubberBand();
+    tracker.TrackRubberBand(this, point, TRUE);
+    tracker.NormalizeRect();
+    CRect band = tracker.m_rect;
     ClientToScreen(&band);
-    if (m_systemConfiguration.CollectViewsInRect(band, m_selectedViews)) {
+    if (m_views.SelectIn(band, m_systemConfiguration)) {
         ScreenToClient(&band);
-        m_pTracker->m_rect = band;
-        m_bTrackerSelection = 1;
-    } else {
-        m_bTrackerSelection = 0;
+        tracker.m_rect = band;
     }
     Invalidate(FALSE);
 }
@@ -126,21 +105,21 @@ void CTarvosCtrl::TrackRubberBandSelection(CPoint point)
 void CTarvosCtrl::ReportOverlap(const CRect& rect)
 {
     TARVOS_CTRL_LOG("CTarvosCtrl::OnLButtonDown", kTarvosInformation, "views would overlap: change taken back");
-    m_pTracker->m_rect = rect;
+    m_views.Tracker()->m_rect = rect;
     MessageBox(GetText("ERR_OVERLAPPED_REGIONS").GetString(), kEditingBoxCaption, MB_ICONINFORMATION);
     Invalidate(TRUE);
 }
 
 BOOL CTarvosCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    if (pWnd == this && m_bTrackerSelection && m_pTracker && m_pTracker->SetCursor(this, nHitTest))
+    if (pWnd == this && m_views.IsActive() && m_views.Tracker() != nullptr &&
+        m_views.Tracker()->SetCursor(this, nHitTest))
         return TRUE;
     return COleControl::OnSetCursor(pWnd, nHitTest, message);
 }
 
 void CTarvosCtrl::EndTrackerSelection()
 {
-    m_bTrackerSelection = 0;
-    m_selectedViews.RemoveAll();
+    m_views.Clear();
     Invalidate(TRUE);
 }

@@ -12,34 +12,31 @@ public:
     // What SetChannelMaskForNewMeasurementDataEvent stores and registers.
     static void SetChannelMask(CTarvosCtrl& control, int address, int mask)
     {
-        control.m_channelMasks[address] = mask;
+        control.m_measurement.SetChannelMask(address, mask);
         control.UpdateDevlinkNotifyMask(address);
     }
-    static const CMeasurementBlock& Measurement(const CTarvosCtrl& control) { return control.m_measurement; }
+    static const CMeasurementBlock& Measurement(const CTarvosCtrl& control) { return control.m_measurement.Block(); }
     // A block the bus cannot bring (more samples than a telegram holds), for the benchmark.
-    static void SetMeasurement(CTarvosCtrl& control, const CMeasurementBlock& block) { control.m_measurement = block; }
-    static int ChannelMask(const CTarvosCtrl& control, int address) { return control.m_channelMasks[address]; }
-    static int CurrentMenu(const CTarvosCtrl& control) { return control.m_nCurrentMenu; }
-    static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_menus.Code(menu, key); }
-    static int CurrentCode(const CTarvosCtrl& control, int key) { return control.m_currentCodes[key]; }
+    static void SetMeasurement(CTarvosCtrl& control, const CMeasurementBlock& block) { control.m_measurement.SetBlock(block); }
+    static int ChannelMask(const CTarvosCtrl& control, int address) { return control.m_measurement.ChannelMask(address); }
+    static int CurrentMenu(const CTarvosCtrl& control) { return control.m_softkeys.CurrentMenu(); }
+    static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_softkeys.Menus().Code(menu, key); }
+    static int CurrentCode(const CTarvosCtrl& control, int key) { return control.m_softkeys.Codes()[key]; }
     static const _MacroFN_& UserFunction(const CTarvosCtrl& control) { return control.m_userFunction; }
     static CLogEventHandler& LogEvents(CTarvosCtrl& control) { return control.m_logEventHandler; }
 
     // The page selection's state.
     static int PreviousPage(const CTarvosCtrl& control) { return control.m_nPreviousPage; }
     static int Navigation(const CTarvosCtrl& control) { return control.m_bNavigation; }
-    static void SetAccessLevel(CTarvosCtrl& control, int level) { control.m_nAccessLevel = level; }
-    static void SetOpcAccessActive(CTarvosCtrl& control, int active) { control.m_bOpcAccessActive = active; }
+    static void SetAccessLevel(CTarvosCtrl& control, int level) { control.m_access.SetLevel(level); }
+    static void SetOpcAccessActive(CTarvosCtrl& control, int active) { control.m_access.SetFollowsNc(active != 0); }
     static void SetDoNotDisturb(CTarvosCtrl& control, int set) { control.m_bDoNotDisturb = set; }
-    static const CString& CurrentCaption(const CTarvosCtrl& control, int key) { return control.m_currentCaptions[key]; }
-    static CModule* CurrentOwner(const CTarvosCtrl& control, int key) { return control.m_currentOwners[key]; }
+    static const CString& CurrentCaption(const CTarvosCtrl& control, int key) { return control.m_softkeys.Captions()[key]; }
+    static CModule* CurrentOwner(const CTarvosCtrl& control, int key) { return control.m_softkeys.Owners()[key]; }
     // What a rubber band over `screenRect` leaves on a free screen: the views whose windows meet
     // it are the tracker's selection; false when it met none.
     static bool SelectViewsIn(CTarvosCtrl& control, CRect screenRect)
     {
-        control.m_selectedViews.RemoveAll();
-        control.m_bTrackerSelection =
-            control.m_systemConfiguration.CollectViewsInRect(screenRect, control.m_selectedViews) ? 1 : 0;
-        return control.m_bTrackerSelection != 0;
+        return control.m_views.SelectIn(screenRect, control.m_systemConfiguration);
     }
 };

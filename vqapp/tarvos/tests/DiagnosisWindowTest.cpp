@@ -5,6 +5,7 @@
 // delivered as WM_TIMER by the test, so no test waits for the 10 seconds.
 #include "BusTestSupport.h"
 #include "ControlTestAccess.h"
+#include "SimBusMembers.h"
 #include "TarvosTestSupport.h"
 
 #include "platform/core/MessageBox.h"
