@@ -74,7 +74,8 @@ int CTarvosCtrl::ChangeLanguage(const char* language)
     m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
     m_softkeys.OverlayMenu(m_softkeys.CurrentMenu());
     CModule* const selected = m_systemConfiguration.GetSelectedModule();
-    if (m_nCurrentPage == kLanguageMenuPage && selected != nullptr && selected->m_nModuleType == ModuleType_HARRIER)
+    if (m_nCurrentPage == kLanguageMenuPage && selected != nullptr &&
+        GetModuleTypeFacts(selected->m_nModuleType).menuBack == EMenuBack::kMenuAndLanguagePage)
         m_softkeys.Captions()[7] = GetText("MENU_BACK");
     if (selected != nullptr)
         selected->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());

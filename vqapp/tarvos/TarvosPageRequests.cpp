@@ -166,7 +166,7 @@ LRESULT CTarvosCtrl::OnSetGagingMenu(WPARAM wParam, LPARAM /*lParam*/)
     CModule* const module = m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return 1;
-    if (module->m_nModuleType == ModuleType_VUVERI && wParam <= kLastGagingMenu)
+    if (GetModuleTypeFacts(module->m_nModuleType).gagingControl && wParam <= kLastGagingMenu)
         module->SetCurrentMenu(static_cast<int>(wParam), m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
     ShowMenu(0);
     return 1;

@@ -133,8 +133,7 @@ LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, 
         if (menu < 0)
             return call.Returns(6);
         SetCurrentMenu(menu);
-        if (pageID == kPageMenu &&
-            (module->m_nModuleType == ModuleType_HARRIER || module->m_nModuleType == ModuleType_ZAZ))
+        if (pageID == kPageMenu && GetModuleTypeFacts(module->m_nModuleType).menuBack != EMenuBack::kNone)
             m_softkeys.Captions()[7] = GetText("MENU_BACK");
         module->SetSelected(1, 0);
         m_systemConfiguration.SelectPage(static_cast<int>(pageID));
@@ -146,7 +145,7 @@ LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, 
         m_systemConfiguration.SelectPage(static_cast<int>(pageID));
         SelectModule(cycle);
         const CModule* const selected = m_systemConfiguration.GetSelectedModule();
-        if (selected != nullptr && selected->m_nModuleType == ModuleType_VUVERI) {
+        if (selected != nullptr && GetModuleTypeFacts(selected->m_nModuleType).gagingControl) {
             if (functID == 1)
                 ChangeModuleSettings(kPagesGagingValueAdjust, 1);
             else if (functID == 2)

@@ -330,11 +330,11 @@ LRESULT CTarvosCtrl::OnSetPrebalMenu(WPARAM wParam, LPARAM /*lParam*/)
     if (module == nullptr)
         return 1;
     const int n = static_cast<int>(wParam);
-    const int type = module->m_nModuleType;
+    const CModuleTypeFacts& facts = GetModuleTypeFacts(module->m_nModuleType);
     int menu = 0;
-    if (type == ModuleType_ZUV || type == ModuleType_DUZ) {
+    if (facts.planeBalancer) {
         menu = UsesOldPrebalancing(*module) ? n + 3 : n + 4;
-    } else if (type == ModuleType_ZAZ) {
+    } else if (facts.speaksWren) {
         menu = n + 3;
     } else {
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
@@ -342,8 +342,7 @@ LRESULT CTarvosCtrl::OnSetPrebalMenu(WPARAM wParam, LPARAM /*lParam*/)
     }
     module->SetCurrentMenu(menu, m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
     if (m_nCurrentPage == kPrebalancingPage) {
-        const bool ends = (type == ModuleType_ZAZ && n == 5) ||
-                          ((type == ModuleType_ZUV || type == ModuleType_DUZ) && n == 3);
+        const bool ends = (facts.speaksWren && n == 5) || (facts.planeBalancer && n == 3);
         m_softkeys.Captions()[7] = ends ? GetText("MENU_SAVE") + " && " + GetText("MENU_END") : GetText("END_PREBALANCING");
     }
     m_softkeys.Menus().SetCaption(kMenuPrebalancing, 7, m_softkeys.Captions()[7]);

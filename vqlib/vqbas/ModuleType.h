@@ -51,6 +51,13 @@ enum class EEnvelopeTransfer {
     kHarrier,   // the Harrier module's envelopes
 };
 
+// Where the control turns soft key 7 into "back" for a type's modules.
+enum class EMenuBack {
+    kNone,
+    kMenuPage,             // on the module's menu page
+    kMenuAndLanguagePage,  // on the menu page and the language menu
+};
+
 // The facts of one module type.
 struct CModuleTypeFacts {
     int type;                   // _ModuleType_ number
@@ -78,6 +85,7 @@ struct CModuleTypeFacts {
     bool selectsActiveSet;      // a user function switches its set by selecting the active set
     EEnvelopeTransfer envelopeTransfer;
     const char* curveEditorPage;  // the curve-editor page an end of the curve editor tears down; null: none
+    EMenuBack menuBack;
 };
 
 // The facts of `moduleType`; a number outside 1..10 gets the facts of ModuleType_Unknown.
