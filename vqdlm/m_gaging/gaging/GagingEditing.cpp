@@ -19,7 +19,6 @@ namespace {
 
 constexpr BYTE kStateCommand = 8;
 constexpr DWORD kNumberPauseMs = 50;  // between a record request and the live-value channel
-constexpr UINT kRepeatFirstMs = 500;
 
 // The display-unit codes in the order a step up walks them.
 constexpr BYTE kUnitCycle[] = {'H', 'T', 'M', 171, 172, 'I'};
@@ -84,14 +83,14 @@ void CGagingWindow::WriteRecord(int kind)
     const UINT size = m_pRecords->Encode(kind, data + 1);
     if (size == 0)
         return;
-    SendData(kRecordCommand, m_nModuleAddress, data, static_cast<int>(size + 1));
+    SendToModule(kRecordCommand, data, static_cast<int>(size + 1));
 }
 
 void CGagingWindow::WriteStateBlock()
 {
     BYTE block[CSequence::kStateBlockSize] = {};
     m_pRecords->Sequence().EncodeStateBlock(block);
-    SendData(kStateCommand, m_nModuleAddress, block, sizeof block);
+    SendToModule(kStateCommand, block, sizeof block);
 }
 
 // --- Cursor ----------------------------------------------------------------------------------------
@@ -203,15 +202,11 @@ void CGagingWindow::StepSelected(int direction)
                 }
             }
         }
-        if (m_bRepeatActive)
+        if (m_spinRepeat.IsHeld())
             return;
-        m_bRepeatActive = true;
         m_bModified = true;
         SendMessage(direction == 0 ? WM_STEPUP : WM_STEPDOWN, static_cast<WPARAM>(m_nCurrentRow), 1);
-        m_nRepeatDirection = direction;
-        m_nRepeatCount = 0;
-        m_nRepeatStep = 1;
-        SetTimer(kRepeatTimer, kRepeatFirstMs, nullptr);
+        m_spinRepeat.Start(direction == 0);
     } else if (!atRow && m_pLevels->GetCell(5).IsExpert()) {
         SendMessage(direction == 0 ? WM_STEPUP : WM_STEPDOWN, 0, 1);
     }
@@ -559,7 +554,7 @@ LRESULT CGagingWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
         if (m_pLevels->GetCell(2).IsExpert()) {
             if (m_bModified)
                 CommitEdit(TRUE, TRUE);
-            if (m_nLoadStep == kLoaded)
+            if (m_requestCycle.Step() == kLoaded)
                 SaveRecord();
             m_bModified = false;
         }

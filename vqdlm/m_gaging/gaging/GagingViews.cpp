@@ -95,7 +95,7 @@ void CGagingWindow::SelectView(int view)
         return;
     m_nCurrentView = view;
     if (view == kChannelView) {
-        if (m_nLoadStep == kLoaded) {
+        if (m_requestCycle.Step() == kLoaded) {
             m_pGraph->ShowWindow(SW_SHOW);
             m_pValueLine->Show(1);
         }
