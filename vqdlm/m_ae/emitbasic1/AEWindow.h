@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/ui/Wnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 
 namespace PageFrame {
@@ -17,7 +18,7 @@ class CDeliveredTelegram;
 // The rate of a channel from the rate byte of the configuration telegram (its high nibble).
 double DecodeDataRate(int code);
 
-class CAEWindow : public CWnd {
+class CAEWindow : public PageFrame::CPageWindow {
 public:
     CAEWindow();
     ~CAEWindow() override;
@@ -33,14 +34,14 @@ public:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnModuleTelegram(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetColor(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnShowGrid(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGraphNavigate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDestroyPending(WPARAM wParam, LPARAM lParam);

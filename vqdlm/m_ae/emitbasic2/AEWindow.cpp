@@ -29,11 +29,9 @@ constexpr char kCaption[] = "     AE    ";
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CAEWindow, CWnd)
+BEGIN_MESSAGE_MAP(CAEWindow, PageFrame::CPageWindow)
     ON_WM_CREATE()
     ON_WM_PAINT()
-    ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-    ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
     ON_MESSAGE(WM_MODULESTATE, OnModuleState)
     ON_MESSAGE(WM_MODULEDATA, OnModuleData)
     ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)

@@ -23,15 +23,12 @@ constexpr int kFirstSample = CDeliveredTelegram::kData + 2;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDiagGraphWnd, CWnd)
+BEGIN_MESSAGE_MAP(CDiagGraphWnd, PageFrame::CPageWindow)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_PAINT()
-    ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
     ON_MESSAGE(WM_MODULEDATA, OnModuleData)
     ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
-    ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
-    ON_MESSAGE(WM_ACCESSLEVELCHANGED, OnAccessLevelChanged)
     ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 END_MESSAGE_MAP()
 

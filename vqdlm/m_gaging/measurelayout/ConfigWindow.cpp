@@ -31,15 +31,12 @@ constexpr int kUnitOffset = kRecordOffset + 5;  // the display unit in the basic
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CConfigWindow, CWnd)
+BEGIN_MESSAGE_MAP(CConfigWindow, PageFrame::CPageWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_TIMER()
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
-ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
 ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
 ON_MESSAGE(WM_MODULESTATE, OnModuleState)

@@ -14,10 +14,11 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_gaging/measurelayout/ConfigDlg.h"
 #include "vqdlm/m_gaging/screenlayout/ScreenLayoutBlock.h"
 
-class CConfigWindow : public CWnd {
+class CConfigWindow : public PageFrame::CPageWindow {
 public:
     // Start-up states.
     enum State { kWaitModuleState = 0, kWaitLayout = 1, kWaitBasicSettings = 2, kReady = 3 };
@@ -47,9 +48,9 @@ protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnTimer(UINT_PTR id);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDestroyPending(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);

@@ -18,6 +18,7 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqprt/merlin/MerlinProtocol.h"
 
 #include <array>
@@ -48,7 +49,7 @@ struct CLayoutEntry;
 #define WM_GAGINGHOLDSEQUENCE (WM_USER + 103)    // wParam non-zero: stop following the sequence
 #define WM_GAGINGSPECIALPAGE (WM_USER + 104)     // wParam 1 a special page is shown
 
-class CGagingView : public CWnd, public Merlin::CMerlinProtocol {
+class CGagingView : public PageFrame::CPageWindow, public Merlin::CMerlinProtocol {
 public:
     // Start-up steps.
     enum StartupStep : int {
@@ -118,11 +119,11 @@ protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnTimer(UINT_PTR id);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);

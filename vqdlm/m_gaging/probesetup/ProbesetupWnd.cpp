@@ -35,19 +35,16 @@ enum StepArgument { kIncrement = 1, kDecrement = 2, kArrowUp = 33, kArrowDown = 
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CProbesetupWnd, CWnd)
+BEGIN_MESSAGE_MAP(CProbesetupWnd, PageFrame::CPageWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
 ON_MESSAGE(WM_MODULESTATE, OnModuleData)
 ON_MESSAGE(WM_MODULEDATA, OnModuleData)
 ON_MESSAGE(WM_MODULESET, OnModuleData)
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
-ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
 ON_MESSAGE(WM_SENSORCOMMAND, OnSensorConfiguration)
 END_MESSAGE_MAP()

@@ -56,7 +56,7 @@ void MakeFont(CFont& font, int height, int weight)
 }  // namespace
 
 // clang-format off
-BEGIN_MESSAGE_MAP(CPreBalWindow, CWnd)
+BEGIN_MESSAGE_MAP(CPreBalWindow, PageFrame::CPageWindow)
     ON_WM_PAINT()
     ON_WM_CREATE()
     ON_WM_SIZE()
@@ -69,9 +69,6 @@ BEGIN_MESSAGE_MAP(CPreBalWindow, CWnd)
     ON_MESSAGE(WM_MODULEDATA, OnModuleData)
     ON_MESSAGE(WM_MODULEVECTOR, OnModuleData)
     ON_MESSAGE(WM_MODULEOTHER, OnModuleOther)
-    ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-    ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
-    ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
     ON_MESSAGE(trimpage::kMsgPrebalCommand, OnPrebalCommand)
     ON_MESSAGE(trimpage::kMsgCellNext, OnCellNext)
     ON_MESSAGE(trimpage::kMsgCellPrevious, OnCellPrevious)

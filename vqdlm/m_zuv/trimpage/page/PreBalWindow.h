@@ -26,6 +26,7 @@
 #include "platform/ui/Static.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/Wnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_zuv/trimpage/data/PreBalSet.h"
 #include "vqdlm/m_zuv/trimpage/displays/AngleDisplay.h"
 #include "vqdlm/m_zuv/trimpage/displays/Groups.h"
@@ -120,7 +121,7 @@ public:
     CAccessLevel m_Cells[kCells];
 };
 
-class CPreBalWindow : public CWnd {
+class CPreBalWindow : public PageFrame::CPageWindow {
 public:
     CPreBalWindow();
     ~CPreBalWindow() override;
@@ -275,9 +276,9 @@ protected:
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOther(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnPrebalCommand(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCellNext(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCellPrevious(WPARAM wParam, LPARAM lParam);
@@ -288,7 +289,7 @@ protected:
     afx_msg LRESULT OnValueDown(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEditSaveAsText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDestroyPending(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnEndPrebalancing(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
