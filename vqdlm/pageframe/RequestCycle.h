@@ -19,6 +19,7 @@ class CRequestCycle {
 public:
     static constexpr int kAny = -1;   // any command or any sub-code
     static constexpr int kNone = -1;  // a link or repeat that sends nothing
+    static constexpr int kNoSubCode = -1;     // a request without data bytes (the page's send function sends it)
     static constexpr int kNoArgument = -1;    // a request of the sub-code alone
     static constexpr int kPageArgument = -2;  // the page's send function fills the second byte in
 
