@@ -1,5 +1,7 @@
 #include "vqdlm/pageframe/PageWindow.h"
 
+#include "platform/ui/DeviceContext.h"
+#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <cstring>
@@ -22,6 +24,14 @@ void CPageWindow::CreatePageFont(CFont& font, int height)
     description.lfPitchAndFamily = FF_MODERN;
     std::strcpy(description.lfFaceName, "Arial");
     font.CreateFontIndirect(&description);
+}
+
+void CPageWindow::TakeFrameColors(COLORREF& inactive, COLORREF& active)
+{
+    CClientDC dc(this);
+    const CFrameColors colors = FrameColorsOf(&dc);
+    inactive = colors.inactive;
+    active = colors.active;
 }
 
 LRESULT CPageWindow::OnInitWindow(WPARAM, LPARAM)

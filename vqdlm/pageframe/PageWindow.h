@@ -24,6 +24,11 @@ public:
     static void CreatePageFont(CFont& font, int height = kPageFontHeight);
 
 protected:
+    // The selection frame's colours for this window's colour depth (see SelectionFrame.h), taken
+    // when the window is created.
+    void TakeFrameColors(COLORREF& inactive, COLORREF& active);
+
+protected:
     // wParam the module's bus address, lParam the level code (or 0).
     afx_msg virtual LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
     // wParam 1 when the page becomes the selected view, 0 when it stops being it.

@@ -112,12 +112,7 @@ int CAEModuleCtl::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_inactiveColor = colors.inactive;
-        m_activeColor = colors.active;
-    }
+    TakeFrameColors(m_inactiveColor, m_activeColor);
     CRect client;
     GetClientRect(&client);
     CreateTabs(*m_tabs, CRect(client.left + 4, client.top + 4, client.right - 8, client.bottom - 8), kTabId);

@@ -147,12 +147,7 @@ int CAEWindow::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_background = colors.inactive;
-        m_activeColor = colors.active;
-    }
+    TakeFrameColors(m_background, m_activeColor);
     CRect client;
     GetClientRect(&client);
     client.DeflateRect(10, 10);

@@ -55,12 +55,7 @@ int CAEWindow::OnCreate(LPCREATESTRUCT createStruct)
 {
     if (CWnd::OnCreate(createStruct) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_InactiveColor = colors.inactive;
-        m_ActiveColor = colors.active;
-    }
+    TakeFrameColors(m_InactiveColor, m_ActiveColor);
     CRect client;
     GetClientRect(&client);
     const CRect graph(10, 30, 50, client.bottom - 10);

@@ -117,12 +117,7 @@ int CHBAModuleCtl::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_background = colors.inactive;
-        m_selectedColor = colors.active;
-    }
+    TakeFrameColors(m_background, m_selectedColor);
     CRect client;
     GetClientRect(&client);
     CreateTabs(*m_tabs, CRect(client.left + 4, client.top + 4, client.right - 8, client.bottom - 8), kTabId);

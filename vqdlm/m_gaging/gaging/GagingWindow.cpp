@@ -163,12 +163,7 @@ int CGagingWindow::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const bool colours = dc.GetDeviceCaps(BITSPIXEL) > 8;
-        m_BkColor = colours ? RGB(236, 233, 216) : ::GetSysColor(COLOR_BTNFACE);
-        m_ActiveColor = colours ? RGB(255, 128, 0) : RGB(255, 0, 0);
-    }
+    TakeFrameColors(m_BkColor, m_ActiveColor);
     m_pValueLine = std::make_unique<Merlin::CDoubleNumericLine>(this, m_BkColor);
     m_pValueLine->Show(0);
     m_pHeader = std::make_unique<CGagingHeader>(this);

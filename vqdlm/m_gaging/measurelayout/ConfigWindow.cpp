@@ -87,12 +87,7 @@ int CConfigWindow::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_BkColor = colors.inactive;
-        m_ActiveColor = colors.active;
-    }
+    TakeFrameColors(m_BkColor, m_ActiveColor);
     if (!m_Dialog.Create(this))
         return -1;
     CRect client;

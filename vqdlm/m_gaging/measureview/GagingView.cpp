@@ -110,12 +110,7 @@ int CGagingView::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_BkColor = colors.inactive;
-        m_ActiveColor = colors.active;
-    }
+    TakeFrameColors(m_BkColor, m_ActiveColor);
     Base::CreateBoldGuiFont(&m_BoldFont);
 
     m_pStatusLine = std::make_unique<Merlin::CTextLine>(this, m_BkColor, kProvisionalHeight, kStatusErrorColor,

@@ -79,12 +79,7 @@ int CProbesetupWnd::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_NormalColor = colors.inactive;
-        m_ActiveColor = colors.active;
-    }
+    TakeFrameColors(m_NormalColor, m_ActiveColor);
     const DWORD childStyle = WS_CHILD | WS_VISIBLE | WS_DLGFRAME;
     for (CMeasurementChannelWnd& tile : m_Tiles) {
         tile.SetBkColor(m_NormalColor);

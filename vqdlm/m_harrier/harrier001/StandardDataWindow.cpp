@@ -111,12 +111,7 @@ int CStandardDataWindow::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_inactiveColor = colors.inactive;
-        m_activeColor = colors.active;
-    }
+    TakeFrameColors(m_inactiveColor, m_activeColor);
     CRect client;
     GetClientRect(&client);
     client.DeflateRect(kGraphMargin, kGraphMargin);
