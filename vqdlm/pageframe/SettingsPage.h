@@ -92,6 +92,31 @@ protected:
         tabs.Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM, rect, this, id);
         tabs.SetFont(&m_pageFont);
     }
+    // The grids' style: a bordered child that takes the tab key.
+    static constexpr DWORD kGridStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    // A created one-row field grid (the set number, the save-as number): a caption column and
+    // `columns` - 1 value columns on `background`, the spin of its value shown.
+    template <class Grid>
+    static void SetUpFieldGrid(Grid& grid, int columns, COLORREF background)
+    {
+        grid.SetColumnCount(columns);
+        grid.SetRowCount(1);
+        grid.SetFixedRowCount(0);
+        grid.SetFixedColumnCount(1);
+        grid.SetBkColor(background);
+        grid.ShowSpins(SW_SHOW, 1);
+    }
+    // A created value grid: a caption row, a caption column and the editable value column on
+    // `background`.
+    template <class Grid>
+    static void SetUpValueGrid(Grid& grid, COLORREF background)
+    {
+        grid.SetColumnCount(2);
+        grid.SetFixedRowCount(1);
+        grid.SetFixedColumnCount(1);
+        grid.SetBkColor(background);
+        grid.SetEditable(TRUE);
+    }
     // A yes/no (or other) question to the operator while the control center holds back.
     int AskOperator(const CString& text, UINT type);
 

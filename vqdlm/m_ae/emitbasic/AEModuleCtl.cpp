@@ -118,7 +118,6 @@ int CAEModuleCtl::OnCreate(LPCREATESTRUCT create)
     CreateTabs(*m_tabs, CRect(client.left + 4, client.top + 4, client.right - 8, client.bottom - 8), kTabId);
     CRect t;
     m_tabs->GetClientRect(&t);
-    const DWORD gridStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
     struct SmallGrid {
         CCockpitGrid* grid;
         CRect rect;
@@ -130,24 +129,15 @@ int CAEModuleCtl::OnCreate(LPCREATESTRUCT create)
         {m_saveAsGrid.get(), CRect(t.left + 15, t.bottom - 35, t.right - 15, t.bottom - 15), kSaveAsSpinId, 3, -1},
     };
     for (const SmallGrid& g : small) {
-        g.grid->CreateWithCheckBoxes(g.rect, m_tabs.get(), kGridId, gridStyle, g.spinId, 1, g.checkColumn);
-        g.grid->SetColumnCount(g.columns);
-        g.grid->SetRowCount(1);
-        g.grid->SetFixedRowCount(0);
-        g.grid->SetFixedColumnCount(1);
-        g.grid->SetBkColor(m_gridBackColor);
+        g.grid->CreateWithCheckBoxes(g.rect, m_tabs.get(), kGridId, kGridStyle, g.spinId, 1, g.checkColumn);
+        SetUpFieldGrid(*g.grid, g.columns, m_gridBackColor);
         g.grid->SetGridLineColor(m_gridLineColor);
-        g.grid->ShowSpins(SW_SHOW, 1);
     }
     m_mainGrid->CreateWithCheckBoxes(CRect(t.left + 5, t.top + 45, t.right - 10, t.bottom - 95), m_tabs.get(), kGridId,
-                                     gridStyle, kMainSpinId, 31, 1);
-    m_mainGrid->SetColumnCount(2);
-    m_mainGrid->SetFixedRowCount(1);
-    m_mainGrid->SetFixedColumnCount(1);
-    m_mainGrid->SetBkColor(m_gridBackColor);
+                                     kGridStyle, kMainSpinId, 31, 1);
+    SetUpValueGrid(*m_mainGrid, m_gridBackColor);
     m_mainGrid->SetGridLineColor(m_gridLineColor);
     m_mainGrid->EnableVerticalScroll();
-    m_mainGrid->SetEditable(TRUE);
     m_mainGrid->NumberCheckBoxes();
     m_cover->Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 100, 100), m_mainGrid.get(),
                     kCoverId);

@@ -123,7 +123,6 @@ int CHBAModuleCtl::OnCreate(LPCREATESTRUCT create)
     CreateTabs(*m_tabs, CRect(client.left + 4, client.top + 4, client.right - 8, client.bottom - 8), kTabId);
     CRect t;
     m_tabs->GetClientRect(&t);
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
     const struct {
         CCockpitGrid* grid;
         CRect rect;
@@ -133,24 +132,15 @@ int CHBAModuleCtl::OnCreate(LPCREATESTRUCT create)
         {m_saveAsField.get(), CRect(t.left + 15, t.bottom - 35, t.right - 15, t.bottom - 15), kSaveAsSpinId},
     };
     for (const auto& f : fields) {
-        f.grid->Create(f.rect, m_tabs.get(), kGridId, style, f.spinId, 1);
-        f.grid->SetColumnCount(3);
-        f.grid->SetRowCount(1);
-        f.grid->SetFixedRowCount(0);
-        f.grid->SetFixedColumnCount(1);
-        f.grid->SetBkColor(m_shadowColor);
+        f.grid->Create(f.rect, m_tabs.get(), kGridId, kGridStyle, f.spinId, 1);
+        SetUpFieldGrid(*f.grid, 3, m_shadowColor);
         f.grid->SetGridLineColor(m_gridLineColor);
-        f.grid->ShowSpins(SW_SHOW, 1);
     }
-    m_grid->Create(CRect(t.left + 5, t.top + 45, t.right - 10, t.bottom - 95), m_tabs.get(), kGridId, style,
+    m_grid->Create(CRect(t.left + 5, t.top + 45, t.right - 10, t.bottom - 95), m_tabs.get(), kGridId, kGridStyle,
                    kGridSpinId, 19);
     m_grid->EnableVerticalScroll();
-    m_grid->SetColumnCount(2);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetFixedColumnCount(1);
-    m_grid->SetBkColor(m_shadowColor);
+    SetUpValueGrid(*m_grid, m_shadowColor);
     m_grid->SetGridLineColor(m_gridLineColor);
-    m_grid->SetEditable(TRUE);
     m_cursor->Create("", WS_CHILD | WS_VISIBLE | SS_ICON, CRect(1, 1, 33, 33), this, kCursorId);
     m_requestCycle.SetStep(4);
     EnableSoftKeys(true);

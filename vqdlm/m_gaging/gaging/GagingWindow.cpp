@@ -172,25 +172,16 @@ int CGagingWindow::OnCreate(LPCREATESTRUCT create)
     GetClientRect(&client);
     CreateTabs(*m_pTabCtrl, client, kTabId);
 
-    const DWORD gridStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
     CRect t;
     m_pTabCtrl->GetClientRect(&t);
-    m_pNumberGrid->Create(CRect(t.left + 15, t.top + 15, t.right - 15, t.top + 35), this, kNumberGridId, gridStyle,
+    m_pNumberGrid->Create(CRect(t.left + 15, t.top + 15, t.right - 15, t.top + 35), this, kNumberGridId, kGridStyle,
                           kNumberSpinId, 1);
-    m_pNumberGrid->SetRowCount(1);
-    m_pNumberGrid->SetColumnCount(3);
-    m_pNumberGrid->SetFixedRowCount(0);
-    m_pNumberGrid->SetFixedColumnCount(1);
-    m_pNumberGrid->SetBkColor(m_ShadowColor);
+    SetUpFieldGrid(*m_pNumberGrid, 3, m_ShadowColor);
     m_pNumberGrid->SetTextBkColor(m_GreyColor);
-    m_pNumberGrid->ShowSpins(SW_SHOW, 1);
 
-    m_pGrid->Create(CRect(t.left + 15, t.top + 45, t.right - 15, t.bottom - 35), this, kGridId, gridStyle, kGridSpinId, 7);
-    m_pGrid->SetEditable(TRUE);
-    m_pGrid->SetColumnCount(2);
-    m_pGrid->SetFixedRowCount(1);
-    m_pGrid->SetFixedColumnCount(1);
-    m_pGrid->SetBkColor(m_ShadowColor);
+    m_pGrid->Create(CRect(t.left + 15, t.top + 45, t.right - 15, t.bottom - 35), this, kGridId, kGridStyle, kGridSpinId,
+                    7);
+    SetUpValueGrid(*m_pGrid, m_ShadowColor);
     m_pGrid->SetTextBkColor(m_WindowColor);
 
     m_pHiddenGrid->Create(CRect(0, 0, 10, 10), this, kHiddenGridId, WS_CHILD, kHiddenSpinId, 1);
