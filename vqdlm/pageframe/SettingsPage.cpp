@@ -117,7 +117,7 @@ void CSettingsPage::OnTimer(UINT_PTR id)
         if (!m_requestCycle.RepeatRequest())
             KillTimer(m_requestTimer);
     } else if (id == m_repeatTimer) {
-        m_spinRepeat.Tick(RepeatRow());
+        m_spinRepeat.Tick(m_currentRow);
     } else {
         CWnd::OnTimer(id);
     }

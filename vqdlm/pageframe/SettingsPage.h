@@ -6,7 +6,7 @@
 // selection mark, the access-level change, the language change (texts again, then a new
 // layout), the page font and tab control, the auto-repeat of the value spins (CSpinRepeat) and
 // the operator's yes/no questions that keep the control center from disturbing them.
-// The page overrides the hooks (OnAttach, ApplyAccessLevel, ReloadTexts, RepeatRow and, where
+// The page overrides the hooks (OnAttach, ApplyAccessLevel, ReloadTexts and, where
 // it rounds repeats or fills request bytes in, RoundingValue and PageArgument) and maps the
 // spin messages it takes (WM_SPINRELEASE, WM_SPINOUTSIDE, WM_SPININSIDE) to the handlers here.
 // Thread: the host's GUI thread. Owner: the page library's window list, through the page class.
@@ -45,6 +45,8 @@ public:
     // The module's bus address; -1 until WM_INITWINDOW.
     int GetModuleAddress() const { return m_moduleAddress; }
     bool IsSelected() const { return m_selected; }
+    // The grid row the cursor is on (0 the number field); the spin auto-repeat steps it.
+    int GetCurrentRow() const { return m_currentRow; }
     const CRequestCycle& RequestCycle() const { return m_requestCycle; }
     CSpinRepeat& SpinRepeat() { return m_spinRepeat; }
     void StopAutoRepeat() { m_spinRepeat.Stop(); }
@@ -57,8 +59,6 @@ protected:
     virtual void ApplyAccessLevel(int level) = 0;
     // WM_LANGUAGECHANGED: tab captions and texts again (a WM_SIZE follows).
     virtual void ReloadTexts() = 0;
-    // The row the spin auto-repeat steps.
-    virtual int RepeatRow() const = 0;
     // The value a rounding repeat stage reads on `row` (see CSpinRepeat); -1: the row does not round.
     virtual int RoundingValue(int row) const;
     // The second byte of a cycle request marked kPageArgument.
@@ -123,6 +123,7 @@ protected:
     CFont m_pageFont;
     CRequestCycle m_requestCycle;
     CSpinRepeat m_spinRepeat;
+    int m_currentRow = 0;
 
 private:
     int m_moduleAddress = -1;

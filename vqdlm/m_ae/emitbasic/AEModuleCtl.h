@@ -44,7 +44,6 @@ public:
     // --- What tests and the views read ---------------------------------------------------------
     int GetRequestState() const { return m_requestCycle.Step(); }
     int GetViewIndex() const { return m_view; }
-    int GetCurrentRow() const { return m_currentRow; }
     int GetSaveAsNumber() const { return m_saveAsNumber; }
     int GetStoredSetNumber() const { return m_requestedSet; }
     int GetUnsaved() const { return m_unsaved; }
@@ -125,7 +124,6 @@ protected:
     void OnAttach(int level) override;
     void ApplyAccessLevel(int level) override { SetAccessLevel(level); }
     void ReloadTexts() override;
-    int RepeatRow() const override { return m_currentRow; }
     int RoundingValue(int row) const override;
     DECLARE_MESSAGE_MAP()
 
@@ -152,7 +150,6 @@ private:
     COLORREF m_activeColor = 0;
     uint64_t m_mask = 0;
     BYTE m_selectAll = 1;
-    int m_currentRow = 0;
     std::unique_ptr<CAESysDB> m_database;
     int m_vacant[4] = {-1, -1, -1, -1};
     std::unique_ptr<CAEPageData> m_data;

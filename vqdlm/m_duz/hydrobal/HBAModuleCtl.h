@@ -42,7 +42,6 @@ public:
     // --- What tests read -----------------------------------------------------------------------------
     int GetLoadStep() const { return m_requestCycle.Step(); }
     int GetView() const { return m_view; }
-    int GetCurrentRow() const { return m_currentRow; }
     int GetSetNumberRegister() const { return m_setNumber; }
     int GetModified() const { return m_modified; }
     int GetRepeatStep() const { return m_spinRepeat.Step(); }
@@ -100,7 +99,6 @@ protected:
     void OnAttach(int level) override;
     void ApplyAccessLevel(int level) override { SetAccessLevel(level); }
     void ReloadTexts() override;
-    int RepeatRow() const override { return m_currentRow; }
     int RoundingValue(int row) const override;
     DECLARE_MESSAGE_MAP()
 
@@ -127,7 +125,6 @@ private:
     COLORREF m_background = 0;
     COLORREF m_selectedColor = 0;
     BYTE m_selectAll = 1;
-    int m_currentRow = 0;
     std::unique_ptr<CHBAPageData> m_data;
     std::unique_ptr<CArrowCursor> m_cursor;
     int m_view = 0;

@@ -498,7 +498,7 @@ void CGagingWindow::TabChanged()
     m_pGrid->SetEditMinus(tab <= kLimitsView ? TRUE : FALSE);
     m_pTabCtrl->SetCurrentTab(tab);
     m_pGrid->StartEdit(-1, -1, FALSE);
-    m_nCurrentRow = 0;
+    m_currentRow = 0;
     SelectView(tab);
     EnableSoftkeys(false);
     CRect client;
@@ -561,7 +561,7 @@ void CGagingWindow::PostHelpContext()
     if (parent == nullptr)
         return;
     const bool atNumber = m_pArrow->GetColumn() == 0;
-    const int row = m_nCurrentRow;
+    const int row = m_currentRow;
     DWORD code = 0x15100000;
     bool post = true;
     switch (m_nCurrentView) {

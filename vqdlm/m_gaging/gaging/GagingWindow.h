@@ -83,7 +83,6 @@ public:
     // --- What tests and the benchmark read ------------------------------------------------------
     int GetLoadStep() const { return m_requestCycle.Step(); }
     int GetCurrentView() const { return m_nCurrentView; }
-    int GetCurrentRow() const { return m_nCurrentRow; }
     bool IsModified() const { return m_bModified; }
     bool IsOnline() const { return m_bOnline; }
     CGagingRecords& Records() { return *m_pRecords; }
@@ -115,7 +114,6 @@ protected:
     void OnAttach(int level) override;
     void ApplyAccessLevel(int level) override { SetAccessLevel(level); }
     void ReloadTexts() override;
-    int RepeatRow() const override { return m_nCurrentRow; }
     int PageArgument(int command, int subCode) const override;
     DECLARE_MESSAGE_MAP()
 
@@ -162,7 +160,6 @@ private:
     COLORREF m_BkColor = RGB(236, 233, 216);
     COLORREF m_ActiveColor = RGB(255, 128, 0);
     bool m_bToleranceCaptions = false;
-    int m_nCurrentRow = 0;
     std::unique_ptr<CGagingRecords> m_pRecords;
     std::unique_ptr<CArrow> m_pArrow;
     int m_nCurrentView = kChannelView;

@@ -63,7 +63,6 @@ public:
     }
 
     std::vector<std::pair<const char*, int>> calls;  // hook and its argument
-    int row = 4;
 
     using CSettingsPage::AskOperator;
 
@@ -71,7 +70,6 @@ protected:
     void OnAttach(int level) override { calls.emplace_back("attach", level); }
     void ApplyAccessLevel(int level) override { calls.emplace_back("level", level); }
     void ReloadTexts() override { calls.emplace_back("texts", 0); }
-    int RepeatRow() const override { return row; }
     afx_msg void OnSize(UINT type, int cx, int cy)
     {
         CWnd::OnSize(type, cx, cy);
