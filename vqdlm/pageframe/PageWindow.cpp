@@ -34,6 +34,14 @@ void CPageWindow::TakeFrameColors(COLORREF& inactive, COLORREF& active)
     active = colors.active;
 }
 
+void CPageWindow::DrawSelectionFrameNow(COLORREF color)
+{
+    CClientDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    DrawSelectionFrame(&dc, client, color);
+}
+
 LRESULT CPageWindow::OnInitWindow(WPARAM, LPARAM)
 {
     return Default();

@@ -27,6 +27,8 @@ protected:
     // The selection frame's colours for this window's colour depth (see SelectionFrame.h), taken
     // when the window is created.
     void TakeFrameColors(COLORREF& inactive, COLORREF& active);
+    // The selection frame in `color` drawn at once (outside WM_PAINT).
+    void DrawSelectionFrameNow(COLORREF color);
 
 protected:
     // wParam the module's bus address, lParam the level code (or 0).

@@ -83,10 +83,7 @@ LRESULT CAEWindow::OnInitWindow(WPARAM wParam, LPARAM /*lParam*/)
 
 LRESULT CAEWindow::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
 {
-    CClientDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    PageFrame::DrawSelectionFrame(&dc, client, wParam != 0 ? m_ActiveColor : m_InactiveColor);
+    DrawSelectionFrameNow(wParam != 0 ? m_ActiveColor : m_InactiveColor);
     m_bSelected = wParam != 0 ? 1 : 0;
     return 1;
 }

@@ -137,10 +137,7 @@ LRESULT CDiagGraphWnd::OnModuleOffline(WPARAM /*wParam*/, LPARAM /*lParam*/)
 
 LRESULT CDiagGraphWnd::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
 {
-    CClientDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    PageFrame::DrawSelectionFrame(&dc, client, wParam != 0 ? m_ActiveColor : m_InactiveColor);
+    DrawSelectionFrameNow(wParam != 0 ? m_ActiveColor : m_InactiveColor);
     m_bSelected = wParam != 0 ? 1 : 0;
     return 1;
 }

@@ -127,10 +127,7 @@ void CConfigWindow::OnPaint()
 LRESULT CConfigWindow::OnSelectView(WPARAM wParam, LPARAM)
 {
     m_bSelected = wParam != 0;
-    CClientDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    PageFrame::DrawSelectionFrame(&dc, client, m_bSelected ? m_ActiveColor : m_BkColor);
+    DrawSelectionFrameNow(m_bSelected ? m_ActiveColor : m_BkColor);
     return 1;
 }
 

@@ -156,10 +156,7 @@ void CProbesetupWnd::OnPaint()
 
 LRESULT CProbesetupWnd::OnSelectView(WPARAM wParam, LPARAM)
 {
-    CClientDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    PageFrame::DrawSelectionFrame(&dc, client, wParam != 0 ? m_ActiveColor : m_NormalColor);
+    DrawSelectionFrameNow(wParam != 0 ? m_ActiveColor : m_NormalColor);
     m_bActive = static_cast<int>(wParam);
     return 1;
 }
