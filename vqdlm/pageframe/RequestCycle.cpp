@@ -39,7 +39,7 @@ void CRequestCycle::AppendConfigurationRepeats(std::vector<Repeat>& repeats, int
 
 void CRequestCycle::Send(int command, int subCode, int argument) const
 {
-    if (command != kNone && m_send)
+    if (command != kNone && m_send)  // kPageRequest goes to the page's function too
         m_send(command, subCode, argument);
 }
 
@@ -50,8 +50,8 @@ bool CRequestCycle::Advance(int command, int subCode, int length)
         if (link.step != m_step || (link.command != kAny && link.command != command) ||
             (link.subCode != kAny && link.subCode != sub) || length < link.minimumLength)
             continue;
-        Send(link.sendCommand, link.sendSubCode, link.sendArgument);
         m_step = link.next;
+        Send(link.sendCommand, link.sendSubCode, link.sendArgument);
         return true;
     }
     return false;
@@ -63,8 +63,8 @@ bool CRequestCycle::RepeatRequest()
         return false;
     for (const Repeat& repeat : m_repeats) {
         if (repeat.step == m_step) {
-            Send(repeat.sendCommand, repeat.sendSubCode, repeat.sendArgument);
             m_step = repeat.next;
+            Send(repeat.sendCommand, repeat.sendSubCode, repeat.sendArgument);
             break;
         }
     }

@@ -3,7 +3,8 @@
 // all), sends the next request and moves to its next step; each tick of the page's request timer
 // sends the request of the current step again, until the cycle has reached its last step. Steps
 // with work of their own (taking a set number out of an answer) stay with the page, which reads
-// Step() and moves on with SetStep().
+// Step() and moves on with SetStep(). The cycle takes its next step before it sends, so a
+// request the page makes itself may move the cycle on again.
 // A link may ask for a least delivered length of the answer, and a request may carry a second
 // byte: a fixed number, or one the page fills in when it sends (kPageArgument).
 // Thread: the page's UI thread. Owned by the page window (a member); sends through the page's
@@ -22,6 +23,9 @@ public:
     static constexpr int kNoSubCode = -1;     // a request without data bytes (the page's send function sends it)
     static constexpr int kNoArgument = -1;    // a request of the sub-code alone
     static constexpr int kPageArgument = -2;  // the page's send function fills the second byte in
+    // A repeat's request that the page makes itself: its send function gets kPageRequest as the
+    // command and the repeat's sub-code as the page's number of the request.
+    static constexpr int kPageRequest = -3;
 
     struct Link {
         int step;         // the step it leaves

@@ -19,6 +19,7 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/pageframe/PageWindow.h"
+#include "vqdlm/pageframe/RequestCycle.h"
 #include "vqlib/vqprt/merlin/MerlinProtocol.h"
 
 #include <array>
@@ -74,7 +75,7 @@ public:
     ~CGagingView() override;
 
     // --- What tests and the benchmark read ------------------------------------------------------
-    int GetStartupStep() const { return m_nStartupStep; }
+    int GetStartupStep() const { return m_requestCycle.Step(); }
     bool IsOnline() const { return m_bOnline; }
     int GetCurrentScreen() const { return m_nCurrentScreen; }
     BYTE GetSequenceNumber() const { return m_nSequence; }
@@ -157,6 +158,7 @@ private:
     void SelectLiveChannel(int channel);
     void SetStep(int step);
     void StartStartupTimer();
+    void SendStartupRequest(int command, int subCode, int argument);
 
     // --- Module state and offline (GagingView.cpp) -------------------------------------------------
     void HandleModuleState(const BYTE* state);
@@ -209,7 +211,7 @@ private:
     COLORREF m_BkColor = RGB(236, 233, 216);
     COLORREF m_ActiveColor = RGB(255, 128, 0);
     CFont m_BoldFont;  // the offline text
-    int m_nStartupStep = RequestModuleState;
+    PageFrame::CRequestCycle m_requestCycle;  // the start-up: RequestModuleState first, Ready last
     int m_nCurrentScreen = -1;
     BYTE m_State[8] = {};        // the last module state
     int m_nError = 0;            // error code of the last module state

@@ -122,4 +122,30 @@ TEST(RequestCycle, AnAnswerWithoutALengthMeetsEveryLeastLength)
     EXPECT_EQ(c.cycle.Step(), 1);
 }
 
+TEST(RequestCycle, APageRequestGoesToThePageWhichMayMoveTheCycleOn)
+{
+    std::vector<Request> sent;
+    CRequestCycle* self = nullptr;
+    CRequestCycle cycle{1,
+                        kDone,
+                        {},
+                        {{1, CRequestCycle::kPageRequest, 1, 1}, {2, CRequestCycle::kPageRequest, 2, 2}, {3, 0x10, 5, 3}},
+                        [&](int command, int subCode, int argument) {
+                            sent.emplace_back(command, subCode, argument);
+                            if (command == CRequestCycle::kPageRequest && subCode == 2)
+                                self->SetStep(3);  // the page skips a step it has nothing to ask for
+                        }};
+    self = &cycle;
+    EXPECT_TRUE(cycle.RepeatRequest());
+    EXPECT_EQ(cycle.Step(), 1);
+    cycle.SetStep(2);
+    EXPECT_TRUE(cycle.RepeatRequest());
+    EXPECT_EQ(cycle.Step(), 3) << "the page's move stands after its request";
+    EXPECT_TRUE(cycle.RepeatRequest());
+    const std::vector<Request> expected = {{CRequestCycle::kPageRequest, 1, CRequestCycle::kNoArgument},
+                                           {CRequestCycle::kPageRequest, 2, CRequestCycle::kNoArgument},
+                                           {0x10, 5, CRequestCycle::kNoArgument}};
+    EXPECT_EQ(sent, expected);
+}
+
 }  // namespace
