@@ -85,12 +85,24 @@ protected:
     void SendRequest(int command, int subCode);
     void SendRequest(int command, int subCode, int number);
     // The tab control at `rect` in the page font (through the page's own tab class, whose Create
-    // may add styles of its own).
+    // may add styles of its own); answers the tab control's client rectangle.
     template <class TabControl>
-    void CreateTabs(TabControl& tabs, const CRect& rect, UINT id)
+    CRect CreateTabs(TabControl& tabs, const CRect& rect, UINT id)
     {
         tabs.Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM, rect, this, id);
         tabs.SetFont(&m_pageFont);
+        CRect inside;
+        tabs.GetClientRect(&inside);
+        return inside;
+    }
+    // The same inside the page's raised border: 4 pixels in at the top and left, 8 at the right
+    // and bottom.
+    template <class TabControl>
+    CRect CreateTabs(TabControl& tabs, UINT id)
+    {
+        CRect client;
+        GetClientRect(&client);
+        return CreateTabs(tabs, CRect(client.left + 4, client.top + 4, client.right - 8, client.bottom - 8), id);
     }
     // The grids' style: a bordered child that takes the tab key.
     static constexpr DWORD kGridStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;

@@ -118,11 +118,7 @@ int CHBAModuleCtl::OnCreate(LPCREATESTRUCT create)
     if (CWnd::OnCreate(create) == -1)
         return -1;
     TakeFrameColors(m_background, m_selectedColor);
-    CRect client;
-    GetClientRect(&client);
-    CreateTabs(*m_tabs, CRect(client.left + 4, client.top + 4, client.right - 8, client.bottom - 8), kTabId);
-    CRect t;
-    m_tabs->GetClientRect(&t);
+    const CRect t = CreateTabs(*m_tabs, kTabId);
     const struct {
         CCockpitGrid* grid;
         CRect rect;

@@ -170,10 +170,8 @@ int CGagingWindow::OnCreate(LPCREATESTRUCT create)
 
     CRect client;
     GetClientRect(&client);
-    CreateTabs(*m_pTabCtrl, client, kTabId);
+    const CRect t = CreateTabs(*m_pTabCtrl, client, kTabId);
 
-    CRect t;
-    m_pTabCtrl->GetClientRect(&t);
     m_pNumberGrid->Create(CRect(t.left + 15, t.top + 15, t.right - 15, t.top + 35), this, kNumberGridId, kGridStyle,
                           kNumberSpinId, 1);
     SetUpFieldGrid(*m_pNumberGrid, 3, m_ShadowColor);
