@@ -91,7 +91,8 @@ END_MESSAGE_MAP()
 CAEModuleCtl::CAEModuleCtl()
     : CSettingsPage({4, kCycleComplete, RequestLinks(), RequestRepeats(), RepeatStages(), kNotifyMask, kRequestTimer,
                      kRepeatTimer, FontBase::kGuiFont}),
-      m_database(std::make_unique<CAESysDB>()), m_data(std::make_unique<CAEPageData>()), m_arrow(std::make_unique<CArrowCursor>()),
+      m_database(std::make_unique<CAESysDB>()), m_data(std::make_unique<CAEPageData>()),
+      m_arrow(std::make_unique<CArrowCursor>()),
       m_cover(std::make_unique<CHideWnd>()), m_tabs(std::make_unique<CAETabCtrl>()),
       m_mainGrid(std::make_unique<CCockpitGrid>(31)), m_setGrid(std::make_unique<CCockpitGrid>(1)),
       m_saveAsGrid(std::make_unique<CCockpitGrid>(1)), m_levels(std::make_unique<CPageAccessLevels>()),

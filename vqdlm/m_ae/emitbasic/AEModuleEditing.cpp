@@ -590,14 +590,8 @@ void CAEModuleCtl::QuerySave()
     }
     if (!m_unsaved || !(m_view <= 2 || m_view == 5 || m_view == 6))
         return;
-    CWnd* parent = GetParent();
-    if (parent != nullptr)
-        parent->SendMessage(WM_DONOTDISTURB, 1, 0);
-    const int answer = ::MessageBox(GetSafeHwnd(), GetText("SAVE_QUERY").GetString(), Base::kCockpitWindowTitle,
-                                    MB_YESNO | MB_ICONQUESTION);
+    const int answer = AskOperator(GetText("SAVE_QUERY"), MB_YESNO | MB_ICONQUESTION);
     m_unsaved = 0;
-    if (parent != nullptr)
-        parent->SendMessage(WM_DONOTDISTURB, 0, 0);
     if (answer == IDYES)
         SaveView();
     else
@@ -607,14 +601,9 @@ void CAEModuleCtl::QuerySave()
 void CAEModuleCtl::QueryDeleteEnvelope()
 {
     StopAutoRepeat();
-    CWnd* parent = GetParent();
-    if (parent != nullptr)
-        parent->SendMessage(WM_DONOTDISTURB, 1, 0);
-    const int answer = ::MessageBox(GetSafeHwnd(), GetText("WANT_TO_DELETE_ENVELOPE_QUERY").GetString(),
-                                    Base::kCockpitWindowTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    const int answer =
+        AskOperator(GetText("WANT_TO_DELETE_ENVELOPE_QUERY"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     m_deleteEnvelope = answer == IDYES ? 1 : 0;
-    if (parent != nullptr)
-        parent->SendMessage(WM_DONOTDISTURB, 0, 0);
 }
 
 // --- Tabs and the quick menu --------------------------------------------------------------------------

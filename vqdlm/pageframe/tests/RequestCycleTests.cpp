@@ -81,7 +81,9 @@ struct ArgumentCycle {
                          {1, kAny, 9, 0x13, 1, 2, 28, CRequestCycle::kPageArgument},
                          {2, kAny, 1, 0x15, 0, kDone, 28, 7}},
                         {{0, 0x11, 8, 0}, {1, 0x11, 9, 1}, {2, 0x13, 1, 2, 0}},
-                        [this](int command, int subCode, int argument) { sent.emplace_back(command, subCode, argument); }};
+                        [this](int command, int subCode, int argument) {
+                            sent.emplace_back(command, subCode, argument);
+                        }};
 };
 
 TEST(RequestCycle, ShortAnswersDoNotMoveTheCycle)
@@ -129,7 +131,9 @@ TEST(RequestCycle, APageRequestGoesToThePageWhichMayMoveTheCycleOn)
     CRequestCycle cycle{1,
                         kDone,
                         {},
-                        {{1, CRequestCycle::kPageRequest, 1, 1}, {2, CRequestCycle::kPageRequest, 2, 2}, {3, 0x10, 5, 3}},
+                        {{1, CRequestCycle::kPageRequest, 1, 1},
+                         {2, CRequestCycle::kPageRequest, 2, 2},
+                         {3, 0x10, 5, 3}},
                         [&](int command, int subCode, int argument) {
                             sent.emplace_back(command, subCode, argument);
                             if (command == CRequestCycle::kPageRequest && subCode == 2)

@@ -136,7 +136,8 @@ TEST(SettingsPage, TheHostMessagesReachThePagesHooks)
     EXPECT_EQ(page.SendMessage(WM_ACCESSLEVELCHANGED, 0x05000000, 0), 1);
     EXPECT_EQ(page.SendMessage(WM_LANGUAGECHANGED, 0, 0), 1);
     // The language change lays the page out again at its own size.
-    const std::vector<std::pair<const char*, int>> expected = {{"attach", 3}, {"level", 5}, {"texts", 0}, {"size", 200}};
+    const std::vector<std::pair<const char*, int>> expected = {
+        {"attach", 3}, {"level", 5}, {"texts", 0}, {"size", 200}};
     ASSERT_EQ(page.calls.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_STREQ(page.calls[i].first, expected[i].first) << i;
