@@ -9,6 +9,7 @@
 
 #include "platform/ui/Wnd.h"
 #include "vqdlm/pageframe/PageWindow.h"
+#include "vqdlm/pageframe/RequestCycle.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 
 namespace PageFrame {
@@ -25,7 +26,7 @@ public:
 
     void SetOffline(bool offline);
     CAEGraph& GetGraph() { return m_graph; }
-    int GetStartupState() const { return m_startupState; }
+    int GetStartupState() const { return m_startup.Step(); }
     int IsOnline() const { return m_online; }
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
@@ -64,7 +65,8 @@ private:
     void DrawSelectionFrame(CDC& dc, bool selected);
     void SendToModule(int command, const BYTE* data, int length) const;
 
-    int m_startupState = 0;        // 0..5: waiting for status, configuration, min, max, current set; 5 running
+    // 0..5: waiting for status, configuration, min, max, current set; 5 running.
+    PageFrame::CRequestCycle m_startup;
     int m_stopped = 0;             // 1 after the module reported its measurement stopped
     int m_repeatDirection = 0;     // 1 increment, 2 decrement (timer 2)
     int m_lastCounter[3] = {-1, -1, -1};  // per curve 1..3: counter of the previous sample telegram
