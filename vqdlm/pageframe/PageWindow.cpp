@@ -26,6 +26,17 @@ void CPageWindow::CreatePageFont(CFont& font, int height)
     font.CreateFontIndirect(&description);
 }
 
+void CPageWindow::CreateTabFont(CFont& font)
+{
+    LOGFONT description{};
+    description.lfHeight = 12;
+    description.lfWeight = FW_EXTRABOLD;
+    description.lfItalic = TRUE;
+    description.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(description.lfFaceName, "Arial");
+    font.CreateFontIndirect(&description);
+}
+
 void CPageWindow::TakeFrameColors(COLORREF& inactive, COLORREF& active)
 {
     CClientDC dc(this);

@@ -22,6 +22,8 @@ public:
     static int AccessLevelOf(uintptr_t code) { return static_cast<int>((static_cast<uint32_t>(code) >> 24) & 0xFF); }
     // The pages' font: Arial, normal weight, `height` pixels, ANSI characters, modern pitch.
     static void CreatePageFont(CFont& font, int height = kPageFontHeight);
+    // The settings pages' tab captions: Arial, 12 pixels, extra-bold italic.
+    static void CreateTabFont(CFont& font);
 
 protected:
     // The selection frame's colours for this window's colour depth (see SelectionFrame.h), taken
