@@ -11,8 +11,8 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_ae/emitbasic2/VertBarGraph.h"
+#include "vqdlm/pageframe/PageWindow.h"
 
 class CAEWindow : public PageFrame::CPageWindow {
 public:

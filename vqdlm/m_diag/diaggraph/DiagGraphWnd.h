@@ -13,8 +13,8 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_diag/diaggraph/FourChannelTimeGraph.h"
+#include "vqdlm/pageframe/PageWindow.h"
 
 class CDiagGraphWnd : public PageFrame::CPageWindow {
 public:

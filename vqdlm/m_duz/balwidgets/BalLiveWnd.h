@@ -11,12 +11,12 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_duz/balwidgets/BALMode.h"
 #include "vqdlm/m_duz/balwidgets/BALSymbols.h"
 #include "vqdlm/m_duz/balwidgets/BackgroundWnd.h"
 #include "vqdlm/m_duz/balwidgets/BarGraph.h"
 #include "vqdlm/m_duz/balwidgets/SBAMode.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/label/Label.h"
 
 namespace PageFrame {

@@ -12,9 +12,9 @@
 
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/pageframe/SettingsPage.h"
 #include "vqdlm/m_duz/hydrobal/HBAControls.h"
 #include "vqdlm/m_duz/hydrobal/HBAPageData.h"
+#include "vqdlm/pageframe/SettingsPage.h"
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"
 
 #include <cstdint>

@@ -15,9 +15,9 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/pageframe/PageWindow.h"
-#include "vqdlm/pageframe/RequestCycle.h"
 #include "vqdlm/m_gaging/measurelayout/ConfigDlg.h"
 #include "vqdlm/m_gaging/screenlayout/ScreenLayoutBlock.h"
+#include "vqdlm/pageframe/RequestCycle.h"
 
 class CConfigWindow : public PageFrame::CPageWindow {
 public:

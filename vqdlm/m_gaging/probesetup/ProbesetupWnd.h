@@ -20,11 +20,11 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/RangeCtrls.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_gaging/editchannel/EditChannelDialog.h"
 #include "vqdlm/m_gaging/probesetup/LifeListWnd.h"
 #include "vqdlm/m_gaging/probesetup/MeasurementChannelWnd.h"
 #include "vqdlm/m_gaging/probesetup/SensorPreviewWnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqprt/merlin/MerlinProtocol.h"
 
 #ifndef WM_SENSORCOMMAND

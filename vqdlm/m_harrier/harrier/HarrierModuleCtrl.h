@@ -8,8 +8,8 @@
 
 #include "platform/ui/HelpView.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_harrier/harrier/HarrierTabCtrl.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/PropTree.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 #include "vqlib/vqprt/harrier/ModuleStateResponse.h"

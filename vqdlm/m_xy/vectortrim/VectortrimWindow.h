@@ -10,8 +10,8 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_xy/vectortrim/VectorBackgroundWnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/label/Label.h"
 #include "vqlib/vqgui/xyplot/XYWnd.h"
 

@@ -12,13 +12,13 @@
 
 #include "platform/ui/HelpView.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_zaz/trimguide/ConfigTabs.h"
 #include "vqdlm/m_zaz/trimguide/communication/CommunicationInterfaces.h"
 #include "vqdlm/m_zaz/trimguide/communication/NCCoupling.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalMainWndInterface.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalancing.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/PropTree.h"
 
 #include <memory>

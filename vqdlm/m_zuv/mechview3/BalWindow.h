@@ -10,8 +10,8 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_zuv/mechview3/StretchLabel.h"
+#include "vqdlm/pageframe/PageWindow.h"
 
 class CBalWindow : public PageFrame::CPageWindow {
 public:

@@ -26,7 +26,6 @@
 #include "platform/ui/Static.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_zuv/trimpage/data/PreBalSet.h"
 #include "vqdlm/m_zuv/trimpage/displays/AngleDisplay.h"
 #include "vqdlm/m_zuv/trimpage/displays/Groups.h"
@@ -37,6 +36,7 @@
 #include "vqdlm/m_zuv/trimpage/math/Compensation.h"
 #include "vqdlm/m_zuv/trimpage/math/SinglePlaneMath.h"
 #include "vqdlm/m_zuv/trimpage/records/MBARecords.h"
+#include "vqdlm/pageframe/PageWindow.h"
 
 #include <cstdint>
 #include <memory>
