@@ -75,7 +75,6 @@ LRESULT CSettingsPage::OnInitWindow(WPARAM wParam, LPARAM lParam)
     OnAttach(AccessLevelOf(static_cast<uintptr_t>(lParam)));
     Notify(GetSafeHwnd(), m_notifyMask, m_moduleAddress);
     m_requestCycle.SendCurrent();
-    SetTimer(m_requestTimer, kRequestPeriodMs, nullptr);
     return 1;
 }
 

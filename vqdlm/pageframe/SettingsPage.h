@@ -1,14 +1,15 @@
 // CSettingsPage: the window base of the settings pages (a module's records in tabbed views). On
 // top of CPageWindow it owns what every settings page does alike: the module's address from the
-// attach and the telegrams sent to it (none before the attach), the attach itself (the page's
-// own part, the notification mask, the first request of the load cycle and its request timer),
-// the load cycle (CRequestCycle) repeated on each tick of the request timer until complete, the
-// selection mark, the access-level change, the language change (texts again, then a new
-// layout), the page font and tab control, the auto-repeat of the value spins (CSpinRepeat) and
-// the operator's yes/no questions that keep the control center from disturbing them.
-// The page overrides the hooks (OnAttach, ApplyAccessLevel, ReloadTexts and, where
-// it rounds repeats or fills request bytes in, RoundingValue and PageArgument) and maps the
-// spin messages it takes (WM_SPINRELEASE, WM_SPINOUTSIDE, WM_SPININSIDE) to the handlers here.
+// attach and the telegrams sent to it (none before the attach); the attach itself (the page's
+// own part, the notification mask, the first request of the load cycle); the load cycle
+// (CRequestCycle), whose current request each tick of the request timer sends again until it is
+// complete (the page starts that timer where its load starts, StartRequestTimer); the selection
+// mark; the access-level and language changes (texts again, then a new layout); the page font,
+// tab control and grids; the auto-repeat of the value spins (CSpinRepeat); and the operator's
+// questions that keep the control center from disturbing them.
+// The page overrides the hooks (OnAttach, ApplyAccessLevel, ReloadTexts and, where it rounds
+// repeats or fills request bytes in, RoundingValue and PageArgument) and maps the spin messages
+// it takes (WM_SPINRELEASE, WM_SPINOUTSIDE, WM_SPININSIDE) to the handlers here.
 // Thread: the host's GUI thread. Owner: the page library's window list, through the page class.
 #pragma once
 
@@ -53,7 +54,8 @@ public:
 
 protected:
     // --- The page's part ------------------------------------------------------------------------
-    // The attach: the page takes `level` and reads what it needs before the first request.
+    // The attach: the page takes `level`, reads what it needs before the first request and starts
+    // the request timer when its load starts here.
     virtual void OnAttach(int level) = 0;
     // WM_ACCESSLEVELCHANGED.
     virtual void ApplyAccessLevel(int level) = 0;
@@ -80,6 +82,8 @@ protected:
 
 protected:
     // --- For the page ---------------------------------------------------------------------------
+    // The request timer (again): its next tick comes a full period from now.
+    void StartRequestTimer() { SetTimer(m_requestTimer, kRequestPeriodMs, nullptr); }
     // To the module: nothing leaves before the attach has given its address.
     void SendToModule(int command, const BYTE* data, int length);
     void SendRequest(int command, int subCode);

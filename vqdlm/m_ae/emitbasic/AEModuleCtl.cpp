@@ -148,7 +148,7 @@ int CAEModuleCtl::OnCreate(LPCREATESTRUCT create)
     m_requestCycle.SetStep(4);
     UpdateControls(true);
     ShowView(m_tabs->GetView());
-    SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
+    StartRequestTimer();
     return 0;
 }
 
@@ -305,6 +305,7 @@ void CAEModuleCtl::OnAttach(int level)
     CString line;
     line.Format("EmitbasicModule.dll: AttachToModule %d", address);
     CLogComponent::OldWriteLoggingInfo(__FILE__, __LINE__, "CAEModuleCtl::OnInitWindow", 7, line.GetString());
+    StartRequestTimer();
 }
 
 void CAEModuleCtl::ReloadTexts()

@@ -141,7 +141,7 @@ int CHBAModuleCtl::OnCreate(LPCREATESTRUCT create)
     m_requestCycle.SetStep(4);
     EnableSoftKeys(true);
     SelectView(m_tabs->GetView());
-    SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
+    StartRequestTimer();
     return 0;
 }
 

@@ -239,6 +239,7 @@ void CGagingWindow::OnAttach(int level)
     line.Format("GagingModule.dll: AttachToModule %d", GetModuleAddress() & 0xFF);
     CLogComponent::OldWriteLoggingInfo(__FILE__, __LINE__, "CGagingWindow::OnInitWindow", 7, line.GetString());
     m_requestCycle.SetStep(0);
+    StartRequestTimer();
     SetTimer(kWatchdogTimer, kWatchdogPeriodMs, nullptr);
 }
 
@@ -285,7 +286,7 @@ void CGagingWindow::TakeAnswer(int command, int subCode, int length)
         KillTimer(kRequestTimer);  // the live values come by themselves
         return;
     }
-    SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);  // a full period for the next answer
+    StartRequestTimer();  // a full period for the next answer
     if (left == 12) {
         m_pValueLine->Show(1);
         TabChanged();
