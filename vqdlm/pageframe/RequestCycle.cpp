@@ -6,6 +6,16 @@ namespace PageFrame {
 
 CRequestCycle::CRequestCycle(int first, int complete, std::vector<Link> links, std::vector<Repeat> repeats,
                              SendFunction send)
+    : CRequestCycle(first, complete, std::move(links), std::move(repeats),
+                    [send = std::move(send)](int command, int subCode, int) {
+                        if (send)
+                            send(command, subCode);
+                    })
+{
+}
+
+CRequestCycle::CRequestCycle(int first, int complete, std::vector<Link> links, std::vector<Repeat> repeats,
+                             ArgumentSendFunction send)
     : m_step(first), m_complete(complete), m_links(std::move(links)), m_repeats(std::move(repeats)),
       m_send(std::move(send))
 {
@@ -27,21 +37,21 @@ void CRequestCycle::AppendConfigurationRepeats(std::vector<Repeat>& repeats, int
         repeats.push_back({step, command, step - 5, step});
 }
 
-void CRequestCycle::Send(int command, int subCode) const
+void CRequestCycle::Send(int command, int subCode, int argument) const
 {
-    if (command != kNone && m_send)
-        m_send(command, subCode);
+    if (command != kNone && m_send)  // kPageRequest goes to the page's function too
+        m_send(command, subCode, argument);
 }
 
-bool CRequestCycle::Advance(int command, int subCode)
+bool CRequestCycle::Advance(int command, int subCode, int length)
 {
     const int sub = subCode & 0x7F;
     for (const Link& link : m_links) {
         if (link.step != m_step || (link.command != kAny && link.command != command) ||
-            (link.subCode != kAny && link.subCode != sub))
+            (link.subCode != kAny && link.subCode != sub) || length < link.minimumLength)
             continue;
-        Send(link.sendCommand, link.sendSubCode);
         m_step = link.next;
+        Send(link.sendCommand, link.sendSubCode, link.sendArgument);
         return true;
     }
     return false;
@@ -53,12 +63,22 @@ bool CRequestCycle::RepeatRequest()
         return false;
     for (const Repeat& repeat : m_repeats) {
         if (repeat.step == m_step) {
-            Send(repeat.sendCommand, repeat.sendSubCode);
             m_step = repeat.next;
+            Send(repeat.sendCommand, repeat.sendSubCode, repeat.sendArgument);
             break;
         }
     }
     return true;
+}
+
+void CRequestCycle::SendCurrent() const
+{
+    for (const Repeat& repeat : m_repeats) {
+        if (repeat.step == m_step) {
+            Send(repeat.sendCommand, repeat.sendSubCode, repeat.sendArgument);
+            return;
+        }
+    }
 }
 
 }  // namespace PageFrame

@@ -3,6 +3,7 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/pageframe/PageWindow.h"
 
 #include <cstring>
 
@@ -18,16 +19,7 @@ const char* const kViewKeys[CAETabCtrl::kViews] = {
 BOOL CAETabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     const BOOL created = CTabCtrl::Create(style, rect, parent, id);
-    LOGFONT font{};
-    font.lfHeight = 12;
-    font.lfWeight = FW_EXTRABOLD;
-    font.lfItalic = TRUE;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    font.lfQuality = DEFAULT_QUALITY;
-    std::strcpy(font.lfFaceName, "Arial");
-    m_font.CreateFontIndirect(&font);
+    PageFrame::CPageWindow::CreateTabFont(m_font);
     if (created)
         SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), TRUE);
     return created;

@@ -1,6 +1,5 @@
-// CAEModuleCtl: construction, child windows and layout, the attach, the request cycle, the
-// dispatch of the module's replies, the spin buttons with their auto-repeat, and the fills of
-// views 5 to 8.
+// CAEModuleCtl: construction, child windows and layout, the attach, the request cycle, and the
+// dispatch of the module's replies.
 #include "vqdlm/m_ae/emitbasic/AEModuleCtl.h"
 
 #include "platform/ui/DeviceContext.h"
@@ -29,7 +28,6 @@ constexpr UINT kSaveAsSpinId = 1159;
 constexpr UINT kArrowId = 1161;
 constexpr UINT kCoverId = 1163;
 constexpr UINT kGaugeId = 1164;
-constexpr UINT kRequestPeriodMs = 1000;
 constexpr DWORD kNotifyMask = 0x90;
 
 using Cycle = PageFrame::CRequestCycle;
@@ -59,18 +57,21 @@ std::vector<Cycle::Repeat> RequestRepeats()
     return repeats;
 }
 
+// The auto-repeat: faster from the sixth step; on the value rows from step 16 on to the next
+// value ending in 9 (up) or 1 (down), then in tens.
+std::vector<PageFrame::CSpinRepeat::Stage> RepeatStages()
+{
+    using Change = PageFrame::CSpinRepeat::Change;
+    return {{5, Change::kLaterPeriod, false}, {15, Change::kToNextTen, true}, {16, Change::kTens, true}};
+}
+
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CAEModuleCtl, CWnd)
+BEGIN_MESSAGE_MAP(CAEModuleCtl, PageFrame::CSettingsPage)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
-ON_WM_TIMER()
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
-ON_MESSAGE(WM_ACCESSLEVELCHANGED, OnAccessLevelChanged)
-ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_MODULESTATE, OnModuleState)
 ON_MESSAGE(WM_MODULEDATA, OnModuleState)
 ON_MESSAGE(WM_MODULEOTHER, OnModuleState)
@@ -88,27 +89,16 @@ ON_MESSAGE(WM_QUICKMENUBIT, OnQuickMenuBit)
 END_MESSAGE_MAP()
 
 CAEModuleCtl::CAEModuleCtl()
-    : m_database(std::make_unique<CAESysDB>()), m_pageFont(std::make_unique<CFont>()),
-      m_data(std::make_unique<CAEPageData>()), m_arrow(std::make_unique<CArrowCursor>()),
+    : CSettingsPage({4, kCycleComplete, RequestLinks(), RequestRepeats(), RepeatStages(), kNotifyMask, kRequestTimer,
+                     kRepeatTimer, FontBase::kGuiFont}),
+      m_database(std::make_unique<CAESysDB>()), m_data(std::make_unique<CAEPageData>()),
+      m_arrow(std::make_unique<CArrowCursor>()),
       m_cover(std::make_unique<CHideWnd>()), m_tabs(std::make_unique<CAETabCtrl>()),
       m_mainGrid(std::make_unique<CCockpitGrid>(31)), m_setGrid(std::make_unique<CCockpitGrid>(1)),
       m_saveAsGrid(std::make_unique<CCockpitGrid>(1)), m_levels(std::make_unique<CPageAccessLevels>()),
       m_caption(std::make_unique<CStatic>()), m_gauge(std::make_unique<CProgressCtrl>()),
-      m_windowColor(GetSysColor(COLOR_WINDOW)), m_gridBackColor(GetSysColor(COLOR_BTNSHADOW)),
-      m_requestCycle(4, kCycleComplete, RequestLinks(), RequestRepeats(),
-                     [this](int command, int subCode) { SendRequest(command, subCode); })
+      m_windowColor(GetSysColor(COLOR_WINDOW)), m_gridBackColor(GetSysColor(COLOR_BTNSHADOW))
 {
-    LOGFONT font{};
-    const HGDIOBJ gui = ::GetStockObject(DEFAULT_GUI_FONT);
-    if (gui == nullptr || ::GetObject(gui, sizeof font, &font) == 0) {
-        font = LOGFONT{};
-        font.lfHeight = 11;
-        font.lfWeight = FW_NORMAL;
-    }
-    std::strcpy(font.lfFaceName, "Arial");
-    font.lfHeight = 14;
-    font.lfWeight = FW_NORMAL;
-    m_pageFont->CreateFontIndirect(&font);
 }
 
 CAEModuleCtl::~CAEModuleCtl()
@@ -123,20 +113,8 @@ int CAEModuleCtl::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_inactiveColor = colors.inactive;
-        m_activeColor = colors.active;
-    }
-    CRect client;
-    GetClientRect(&client);
-    m_tabs->Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM,
-                   CRect(client.left + 4, client.top + 4, client.right - 8, client.bottom - 8), this, kTabId);
-    m_tabs->SetFont(m_pageFont.get());
-    CRect t;
-    m_tabs->GetClientRect(&t);
-    const DWORD gridStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    TakeFrameColors(m_inactiveColor, m_activeColor);
+    const CRect t = CreateTabs(*m_tabs, kTabId);
     struct SmallGrid {
         CCockpitGrid* grid;
         CRect rect;
@@ -148,24 +126,15 @@ int CAEModuleCtl::OnCreate(LPCREATESTRUCT create)
         {m_saveAsGrid.get(), CRect(t.left + 15, t.bottom - 35, t.right - 15, t.bottom - 15), kSaveAsSpinId, 3, -1},
     };
     for (const SmallGrid& g : small) {
-        g.grid->CreateWithCheckBoxes(g.rect, m_tabs.get(), kGridId, gridStyle, g.spinId, 1, g.checkColumn);
-        g.grid->SetColumnCount(g.columns);
-        g.grid->SetRowCount(1);
-        g.grid->SetFixedRowCount(0);
-        g.grid->SetFixedColumnCount(1);
-        g.grid->SetBkColor(m_gridBackColor);
+        g.grid->CreateWithCheckBoxes(g.rect, m_tabs.get(), kGridId, kGridStyle, g.spinId, 1, g.checkColumn);
+        SetUpFieldGrid(*g.grid, g.columns, m_gridBackColor);
         g.grid->SetGridLineColor(m_gridLineColor);
-        g.grid->ShowSpins(SW_SHOW, 1);
     }
     m_mainGrid->CreateWithCheckBoxes(CRect(t.left + 5, t.top + 45, t.right - 10, t.bottom - 95), m_tabs.get(), kGridId,
-                                     gridStyle, kMainSpinId, 31, 1);
-    m_mainGrid->SetColumnCount(2);
-    m_mainGrid->SetFixedRowCount(1);
-    m_mainGrid->SetFixedColumnCount(1);
-    m_mainGrid->SetBkColor(m_gridBackColor);
+                                     kGridStyle, kMainSpinId, 31, 1);
+    SetUpValueGrid(*m_mainGrid, m_gridBackColor);
     m_mainGrid->SetGridLineColor(m_gridLineColor);
     m_mainGrid->EnableVerticalScroll();
-    m_mainGrid->SetEditable(TRUE);
     m_mainGrid->NumberCheckBoxes();
     m_cover->Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 100, 100), m_mainGrid.get(),
                     kCoverId);
@@ -174,12 +143,12 @@ int CAEModuleCtl::OnCreate(LPCREATESTRUCT create)
     m_gauge->SetRange32(0, 222);
     m_gauge->SetPos(100);
     m_caption->Create("Env-Storage", WS_CHILD | WS_VISIBLE, CRect(0, 96, 133, 115), m_tabs.get(), 0xFFFF);
-    m_caption->SetFont(m_pageFont.get());
+    m_caption->SetFont(&m_pageFont);
     m_unsaved = 0;
     m_requestCycle.SetStep(4);
     UpdateControls(true);
     ShowView(m_tabs->GetView());
-    SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
+    StartRequestTimer();
     return 0;
 }
 
@@ -307,7 +276,7 @@ void CAEModuleCtl::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    PageFrame::DrawSelectionFrame(&dc, client, m_selected ? m_activeColor : m_inactiveColor);
+    PageFrame::DrawSelectionFrame(&dc, client, IsSelected() ? m_activeColor : m_inactiveColor);
     m_arrow->Invalidate();
 }
 
@@ -321,71 +290,34 @@ BOOL CAEModuleCtl::OnEraseBkgnd(CDC* dc)
 
 // --- Host messages -----------------------------------------------------------------------------------
 
-LRESULT CAEModuleCtl::OnInitWindow(WPARAM wParam, LPARAM lParam)
+void CAEModuleCtl::OnAttach(int level)
 {
-    m_moduleAddress = static_cast<int>(wParam);
+    const int address = GetModuleAddress();
     m_deleteEnvelope = 0;
-    SetAccessLevel(static_cast<int>(static_cast<int32_t>(lParam) >> 24));
-    if (m_database->InitDatabase(m_moduleAddress) && !m_database->ModuleExists(m_moduleAddress))
-        m_database->AddModule(m_moduleAddress);
+    SetAccessLevel(level);
+    if (m_database->InitDatabase(address) && !m_database->ModuleExists(address))
+        m_database->AddModule(address);
     m_mask = kDefaultMask;
     unsigned long long mask = m_mask;
-    if (m_database->GetMaskValue(m_moduleAddress, mask, 0) == 0)
+    if (m_database->GetMaskValue(address, mask, 0) == 0)
         m_mask = mask;
     m_mainGrid->SetCheckBoxes(static_cast<uint32_t>(m_mask));
     CString line;
-    line.Format("EmitbasicModule.dll: AttachToModule %d", m_moduleAddress);
+    line.Format("EmitbasicModule.dll: AttachToModule %d", address);
     CLogComponent::OldWriteLoggingInfo(__FILE__, __LINE__, "CAEModuleCtl::OnInitWindow", 7, line.GetString());
-    Notify(GetSafeHwnd(), kNotifyMask, m_moduleAddress);
-    SendRequest(kSets, 0x7F);
-    SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
-    return 1;
+    StartRequestTimer();
 }
 
-LRESULT CAEModuleCtl::OnSelectView(WPARAM wParam, LPARAM)
-{
-    m_selected = wParam != 0 ? 1 : 0;
-    Invalidate(FALSE);
-    return 1;
-}
-
-LRESULT CAEModuleCtl::OnAccessLevelChanged(WPARAM wParam, LPARAM)
-{
-    SetAccessLevel(static_cast<int>(static_cast<int32_t>(wParam) >> 24));
-    return 1;
-}
-
-LRESULT CAEModuleCtl::OnLanguageChanged(WPARAM, LPARAM)
+void CAEModuleCtl::ReloadTexts()
 {
     const CAccessLevel& cell = m_levels->GetCell(1);
     const int kind = cell.IsAdministrator() ? 2 : cell.IsOperator() ? 1 : 0;
     m_tabs->RefreshTabTexts(kind, cell.IsService() ? 1 : 0);
     m_data->LoadTexts();
     ShowView(m_tabs->GetView());
-    SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-    return 1;
-}
-
-LRESULT CAEModuleCtl::OnModuleState(WPARAM wParam, LPARAM lParam)
-{
-    const CDeliveredTelegram t(wParam, lParam);  // only gives the slot back
-    return 1;
 }
 
 // --- Requests -------------------------------------------------------------------------------------
-
-void CAEModuleCtl::SendToModule(int command, const BYTE* data, int length)
-{
-    if (m_moduleAddress < 0)
-        return;  // no address yet: nothing leaves
-    SendData(command, m_moduleAddress & 0xFF, data, length);
-}
-
-void CAEModuleCtl::SendRequest(int command, int subCode)
-{
-    const BYTE data = static_cast<BYTE>(subCode);
-    SendToModule(command, &data, 1);
-}
 
 void CAEModuleCtl::RunRequestCycle(int command, int subCode, const BYTE* payload, size_t length)
 {
@@ -406,24 +338,6 @@ void CAEModuleCtl::RunRequestCycle(int command, int subCode, const BYTE* payload
             parent->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);
         OnTabSelChange();
     }
-}
-
-void CAEModuleCtl::RequestTick()
-{
-    if (m_moduleAddress < 0)
-        return;  // not attached: the module's address is not known yet
-    if (!m_requestCycle.RepeatRequest())
-        KillTimer(kRequestTimer);
-}
-
-void CAEModuleCtl::OnTimer(UINT_PTR id)
-{
-    if (id == kRequestTimer)
-        RequestTick();
-    else if (id == kRepeatTimer)
-        RepeatTick();
-    else
-        CWnd::OnTimer(id);
 }
 
 // --- Replies ---------------------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_ae/emitbasic/AEControls.h"
 #include "vqdlm/m_ae/emitbasic/AEPageData.h"
-#include "vqdlm/pageframe/RequestCycle.h"
+#include "vqdlm/pageframe/SettingsPage.h"
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"
 
 #include <cstdint>
@@ -29,7 +29,7 @@ class CAESysDB;
 #define WM_DECREMENTVALUE (WM_USER + 27)
 #endif
 
-class CAEModuleCtl : public CWnd {
+class CAEModuleCtl : public PageFrame::CSettingsPage {
 public:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 336;
@@ -44,13 +44,12 @@ public:
     // --- What tests and the views read ---------------------------------------------------------
     int GetRequestState() const { return m_requestCycle.Step(); }
     int GetViewIndex() const { return m_view; }
-    int GetCurrentRow() const { return m_currentRow; }
     int GetSaveAsNumber() const { return m_saveAsNumber; }
     int GetStoredSetNumber() const { return m_requestedSet; }
     int GetUnsaved() const { return m_unsaved; }
     int GetDeleteEnvelope() const { return m_deleteEnvelope; }
-    int GetRepeatStep() const { return m_repeatStep; }
-    int GetRepeatTicks() const { return m_repeatTicks; }
+    int GetRepeatStep() const { return m_spinRepeat.Step(); }
+    int GetRepeatTicks() const { return m_spinRepeat.Ticks(); }
     uint64_t GetCommittedMask() const { return m_mask; }
     CAEPageData& GetPageData() { return *m_data; }
     CCockpitGrid& GetMainGrid() { return *m_mainGrid; }
@@ -95,7 +94,6 @@ public:
 
     // --- Editing and store commands (AEModuleEditing.cpp) ------------------------------------------
     void StartStep(bool up);
-    void StopAutoRepeat();
     void MoveCursor(int direction, int row = 0);  // 1 down, 2 up, 0 to `row`
     void ApplyEditText(bool apply, bool send);
     void Accept();
@@ -112,18 +110,9 @@ public:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg void OnTimer(UINT_PTR id);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSpinUp(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSpinDown(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinRelease(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinOutside(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinInside(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridScrolled(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIncrementValue(WPARAM wParam, LPARAM lParam);
@@ -132,6 +121,10 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
+    void OnAttach(int level) override;
+    void ApplyAccessLevel(int level) override { SetAccessLevel(level); }
+    void ReloadTexts() override;
+    int RoundingValue(int row) const override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -140,15 +133,11 @@ private:
     CAESet& ShownSet() { return *m_data->GetSet(m_view == 1 ? 1 : 0); }
     // The set of the tab control's view.
     CAESet& TabSet() { return *m_data->GetSet(m_tabs->GetView() != 0 ? 1 : 0); }
-    void SendRequest(int command, int subCode);
-    void SendToModule(int command, const BYTE* data, int length);
     void SendSet(int target, int setIndex, bool deleteEnvelope);
     void SendConfiguration();
     void SendParameters();
     void SendSetNumberSelect(int number);
     void RunRequestCycle(int command, int subCode, const BYTE* payload, size_t length);
-    void RequestTick();
-    void RepeatTick();
     void DecodeReply(int command, int subCode, const BYTE* payload, size_t length);
     void Step(int row, uint32_t step, bool up);
     void SpinPressed(int row, CWnd* grid, bool up);
@@ -157,20 +146,12 @@ private:
     void FitGrid();
     bool AccessCell(int n, int level) const { return m_levels->GetCell(n).GetLevel() >= level; }
 
-    int m_moduleAddress = -1;
     COLORREF m_inactiveColor = 0;
     COLORREF m_activeColor = 0;
-    int m_selected = 0;
     uint64_t m_mask = 0;
-    int m_repeatArmed = 0;
     BYTE m_selectAll = 1;
-    int m_currentRow = 0;
-    int m_repeatTicks = 0;
-    int m_repeatStep = 0;
     std::unique_ptr<CAESysDB> m_database;
     int m_vacant[4] = {-1, -1, -1, -1};
-    std::unique_ptr<CFont> m_pageFont;
-    int m_repeatDirection = 0;
     std::unique_ptr<CAEPageData> m_data;
     std::unique_ptr<CArrowCursor> m_arrow;
     int m_view = 0;
@@ -188,7 +169,6 @@ private:
     COLORREF m_gridLineColor = RGB(0xC0, 0xC0, 0xC0);
     COLORREF m_windowColor = 0;
     COLORREF m_gridBackColor = 0;
-    PageFrame::CRequestCycle m_requestCycle;  // the load sequence; state 4 first, kCycleComplete last
     int m_requestedSet = 1;
     int m_saveAsNumber = 1;
     int m_unsaved = 0;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr UINT kFirstRepeatMs = 500;
 constexpr size_t kSetTelegram = 42;
 constexpr BYTE kDeleteEnvelope = 0xC0;
 
@@ -276,15 +275,11 @@ void CAEModuleCtl::StartStep(bool up)
             }
             m_currentRow = smallest;
         }
-        if (m_repeatArmed)
+        if (m_spinRepeat.IsHeld())
             break;
-        m_repeatArmed = 1;
         m_unsaved = 1;
         Step(m_currentRow, 1, up);
-        m_repeatDirection = up ? 0 : 1;
-        m_repeatTicks = 0;
-        m_repeatStep = 1;
-        SetTimer(kRepeatTimer, kFirstRepeatMs, nullptr);
+        m_spinRepeat.Start(up);
         break;
     case 2:
         if (AccessCell(4, 2)) {
@@ -297,12 +292,6 @@ void CAEModuleCtl::StartStep(bool up)
         break;
     default: break;
     }
-}
-
-void CAEModuleCtl::StopAutoRepeat()
-{
-    KillTimer(kRepeatTimer);
-    m_repeatArmed = 0;
 }
 
 // --- Navigation ---------------------------------------------------------------------------------------
@@ -523,7 +512,7 @@ void CAEModuleCtl::SaveView()
         break;
     case 2: {
         unsigned long long mask = m_mask;
-        if (m_database->GetMaskValue(m_moduleAddress, mask, 0) == 0)
+        if (m_database->GetMaskValue(GetModuleAddress(), mask, 0) == 0)
             m_mask = mask;
         break;
     }
@@ -540,7 +529,7 @@ void CAEModuleCtl::SaveView()
 void CAEModuleCtl::RevertView()
 {
     m_setGrid->EnableSpin(TRUE, 0);
-    m_database->SetMaskValue(m_moduleAddress, m_mask);
+    m_database->SetMaskValue(GetModuleAddress(), m_mask);
     switch (m_view) {
     case 0:
         m_data->UndoSet(*m_data->GetSet(0));
@@ -553,7 +542,7 @@ void CAEModuleCtl::RevertView()
         break;
     case 2:
         m_mainGrid->SetCheckBoxes(static_cast<uint32_t>(m_mask));
-        m_database->SetMaskValue(m_moduleAddress, m_mask);
+        m_database->SetMaskValue(GetModuleAddress(), m_mask);
         break;
     case 5:
         m_data->UndoConfiguration();
@@ -579,7 +568,7 @@ void CAEModuleCtl::QuerySave()
     case 0:
     case 2: {
         unsigned long long mask = 0;
-        const bool read = m_database->GetMaskValue(m_moduleAddress, mask, 0) == 0;
+        const bool read = m_database->GetMaskValue(GetModuleAddress(), mask, 0) == 0;
         if (m_data->IsSetUnchanged(current) && m_saveAsNumber == current.m_setNumber.GetValue() &&
             m_mask != kDefaultMask && read && m_mask == mask)
             m_unsaved = 0;
@@ -601,14 +590,8 @@ void CAEModuleCtl::QuerySave()
     }
     if (!m_unsaved || !(m_view <= 2 || m_view == 5 || m_view == 6))
         return;
-    CWnd* parent = GetParent();
-    if (parent != nullptr)
-        parent->SendMessage(WM_DONOTDISTURB, 1, 0);
-    const int answer = ::MessageBox(GetSafeHwnd(), GetText("SAVE_QUERY").GetString(), Base::kCockpitWindowTitle,
-                                    MB_YESNO | MB_ICONQUESTION);
+    const int answer = AskOperator(GetText("SAVE_QUERY"), MB_YESNO | MB_ICONQUESTION);
     m_unsaved = 0;
-    if (parent != nullptr)
-        parent->SendMessage(WM_DONOTDISTURB, 0, 0);
     if (answer == IDYES)
         SaveView();
     else
@@ -618,14 +601,9 @@ void CAEModuleCtl::QuerySave()
 void CAEModuleCtl::QueryDeleteEnvelope()
 {
     StopAutoRepeat();
-    CWnd* parent = GetParent();
-    if (parent != nullptr)
-        parent->SendMessage(WM_DONOTDISTURB, 1, 0);
-    const int answer = ::MessageBox(GetSafeHwnd(), GetText("WANT_TO_DELETE_ENVELOPE_QUERY").GetString(),
-                                    Base::kCockpitWindowTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    const int answer =
+        AskOperator(GetText("WANT_TO_DELETE_ENVELOPE_QUERY"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     m_deleteEnvelope = answer == IDYES ? 1 : 0;
-    if (parent != nullptr)
-        parent->SendMessage(WM_DONOTDISTURB, 0, 0);
 }
 
 // --- Tabs and the quick menu --------------------------------------------------------------------------
@@ -682,7 +660,7 @@ void CAEModuleCtl::NextTab()
 
 LRESULT CAEModuleCtl::OnQuickMenuBit(WPARAM wParam, LPARAM lParam)
 {
-    m_database->SetSingleMaskBit(m_moduleAddress, static_cast<int>(wParam), lParam > 0);
+    m_database->SetSingleMaskBit(GetModuleAddress(), static_cast<int>(wParam), lParam > 0);
     m_unsaved = 1;
     MoveCursor(0, static_cast<int>(wParam));
     return 0;

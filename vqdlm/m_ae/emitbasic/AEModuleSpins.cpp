@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr UINT kLaterRepeatMs = 200;
 constexpr DWORD kWordBreak = 16;  // DT_WORDBREAK
 }  // namespace
 
@@ -66,48 +65,13 @@ LRESULT CAEModuleCtl::OnSpinDown(WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
-LRESULT CAEModuleCtl::OnSpinRelease(WPARAM, LPARAM)
+int CAEModuleCtl::RoundingValue(int row) const
 {
-    StopAutoRepeat();
-    return 0;
-}
-
-LRESULT CAEModuleCtl::OnSpinOutside(WPARAM, LPARAM)
-{
-    m_repeatArmed = 0;
-    return 0;
-}
-
-LRESULT CAEModuleCtl::OnSpinInside(WPARAM, LPARAM)
-{
-    m_repeatArmed = 1;
-    return 0;
-}
-
-void CAEModuleCtl::RepeatTick()
-{
-    CWnd* cockpit = Base::GetCockpitWindow();
-    if (cockpit == nullptr)
-        return;
-    if (::GetForegroundWindow() != cockpit->GetSafeHwnd()) {
-        StopAutoRepeat();
-        return;
-    }
-    if (m_repeatArmed != 1)
-        return;
-    SendMessage(m_repeatDirection != 0 ? WM_DECREMENTVALUE : WM_INCREMENTVALUE, static_cast<WPARAM>(m_currentRow),
-                m_repeatStep);
-    ++m_repeatTicks;
-    if (m_repeatTicks == 6)
-        SetTimer(kRepeatTimer, kLaterRepeatMs, nullptr);
-    if (m_repeatTicks == 16 && m_currentRow >= 1) {
-        const int shown = std::atoi(m_mainGrid->GetItemText(m_currentRow, 1).GetString());
-        const int digit = ((shown % 10) + 10) % 10;
-        // Down to the value ending in 1 below; from a value ending in 0 that is 9 steps.
-        m_repeatStep = m_repeatDirection != 0 ? (digit == 0 ? 9 : digit - 1) : 9 - digit;
-    }
-    if (m_repeatTicks == 17 && m_currentRow >= 1)
-        m_repeatStep = 10;
+    if (row < 1)
+        return -1;  // the set number rounds nothing
+    // The last digit of the shown value, also of a negative one (-3 ends in 7 on the way down).
+    const int shown = std::atoi(m_mainGrid->GetItemText(row, 1).GetString());
+    return ((shown % 10) + 10) % 10;
 }
 
 LRESULT CAEModuleCtl::OnGridScrolled(WPARAM wParam, LPARAM lParam)

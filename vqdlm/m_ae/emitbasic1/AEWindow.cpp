@@ -21,6 +21,25 @@ constexpr DWORD kNotifyMask = 0x1B0;
 constexpr int kCounterModulo = 60000;
 constexpr int kSampleHeader = 8;  // slot bytes before the first sample
 
+using Cycle = PageFrame::CRequestCycle;
+constexpr int kStartupRunning = 5;
+
+// The start-up: the module state, the configuration, the quick menu's minimum, maximum and
+// current set, each answered with its least length; the timer asks again for the pending one.
+std::vector<Cycle::Link> StartupLinks()
+{
+    return {{0, 8, Cycle::kAny, Cycle::kNone, 0, 1, 11},
+            {1, 17, 0, Cycle::kNone, 0, 2, 18},
+            {2, 16, 125, Cycle::kNone, 0, 3, 25},
+            {3, 16, 127, Cycle::kNone, 0, 4, 25},
+            {4, 16, 0, Cycle::kNone, 0, kStartupRunning, 25}};
+}
+
+std::vector<Cycle::Repeat> StartupRepeats()
+{
+    return {{0, 8, Cycle::kNoSubCode, 0}, {1, 17, 0, 1}, {2, 16, 125, 2}, {3, 16, 127, 3}, {4, 16, 0, 4}};
+}
+
 }  // namespace
 
 double DecodeDataRate(int code)
@@ -40,7 +59,7 @@ double DecodeDataRate(int code)
     }
 }
 
-BEGIN_MESSAGE_MAP(CAEWindow, CWnd)
+BEGIN_MESSAGE_MAP(CAEWindow, PageFrame::CPageWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
@@ -49,21 +68,24 @@ ON_MESSAGE(WM_MODULESTATE, OnModuleTelegram)
 ON_MESSAGE(WM_MODULEDATA, OnModuleTelegram)
 ON_MESSAGE(WM_MODULEVECTOR, OnModuleTelegram)
 ON_MESSAGE(WM_MODULESET, OnModuleSet)
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
 ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
 ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
 ON_MESSAGE(WM_SETCOLOR, OnSetColor)
-ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_SHOWGRID, OnShowGrid)
 ON_MESSAGE(WM_GRAPHNAVIGATE, OnGraphNavigate)
 ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
 ON_MESSAGE(WM_EXPORTDATA, OnExportData)
 END_MESSAGE_MAP()
 
-CAEWindow::CAEWindow() = default;
+CAEWindow::CAEWindow()
+    : m_startup(0, kStartupRunning, StartupLinks(), StartupRepeats(), [this](int command, int subCode) {
+          const BYTE data = static_cast<BYTE>(subCode);
+          SendToModule(command, subCode == Cycle::kNoSubCode ? nullptr : &data, subCode == Cycle::kNoSubCode ? 0 : 1);
+      })
+{
+}
 
 CAEWindow::~CAEWindow()
 {
@@ -150,12 +172,7 @@ int CAEWindow::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_background = colors.inactive;
-        m_activeColor = colors.active;
-    }
+    TakeFrameColors(m_background, m_activeColor);
     CRect client;
     GetClientRect(&client);
     client.DeflateRect(10, 10);
@@ -229,8 +246,8 @@ void CAEWindow::SetOffline(bool offline)
     } else {
         if (m_graph.GetSafeHwnd() != nullptr)
             m_graph.ShowWindow(SW_SHOW);
-        m_startupState = 0;
-        SendToModule(8, nullptr, 0);
+        m_startup.SetStep(0);
+        m_startup.SendCurrent();
         SetTimer(kStartupTimer, kStartupPeriodMs);
         m_online = 1;
     }
@@ -240,15 +257,8 @@ void CAEWindow::SetOffline(bool offline)
 void CAEWindow::OnTimer(UINT_PTR id)
 {
     if (id == kStartupTimer) {
-        BYTE sub = 0;
-        switch (m_startupState) {
-        case 0: SendToModule(8, nullptr, 0); break;
-        case 1: SendToModule(17, &sub, 1); break;
-        case 2: sub = 125; SendToModule(16, &sub, 1); break;
-        case 3: sub = 127; SendToModule(16, &sub, 1); break;
-        case 4: SendToModule(16, &sub, 1); break;
-        default: KillTimer(kStartupTimer); break;
-        }
+        if (!m_startup.RepeatRequest())
+            KillTimer(kStartupTimer);
         return;
     }
     if (id == kRepeatTimer) {
@@ -301,8 +311,7 @@ LRESULT CAEWindow::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
     const Curves curves = CurvesOfChannels();
     const int type = t.FrameType();
     if (type == 8 && t.Length() >= 11) {
-        if (m_startupState == 0)
-            m_startupState = 1;
+        m_startup.Advance(type, t.Byte(6), t.Length());
         if (t.Byte(6) == 1) {
             if (m_stopped == 0) {
                 m_graph.SetInteractive(1);
@@ -321,7 +330,7 @@ LRESULT CAEWindow::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
         m_graph.SetAlarmState(curves.ae, t.Byte(10) & 1);
         m_graph.SetAlarmState(curves.crash, t.Byte(10) & 1);
         m_graph.SetAlarmState(curves.voltage, t.Byte(10) & 2);
-    } else if ((type == 28 || type == 29 || type == 30) && t.Length() >= kSampleHeader && m_startupState == 5) {
+    } else if ((type == 28 || type == 29 || type == 30) && t.Length() >= kSampleHeader && m_startup.IsComplete()) {
         // A sample telegram shorter than its counter carries nothing to draw: it is ignored.
         const int curve = type == 28 ? curves.ae : (type == 29 ? curves.crash : curves.voltage);
         OnSamples(curve, t);
@@ -334,8 +343,7 @@ LRESULT CAEWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
     const CDeliveredTelegram t(wParam, lParam);  // gives the slot back when the handler ends
     const int type = t.FrameType();
     if (type == 17 && t.Length() >= 18 && t.Byte(6) == 0) {
-        if (m_startupState == 1)
-            m_startupState = 2;
+        m_startup.Advance(type, 0, t.Length());
         if (m_readiness < 3)
             ++m_readiness;
         const Curves c = CurvesOfChannels();
@@ -356,18 +364,14 @@ LRESULT CAEWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
         const BYTE* answer = t.Bytes(7, CQuickMenu::kAnswerSize);
         CQuickMenu& menu = m_graph.GetQuickMenu();
         if (t.Byte(6) == 125) {
-            if (m_startupState == 2)
-                m_startupState = 3;
+            m_startup.Advance(type, 125, t.Length());
             menu.SetMinValues(answer);
         } else if (t.Byte(6) == 127) {
-            if (m_startupState == 3)
-                m_startupState = 4;
+            m_startup.Advance(type, 127, t.Length());
             menu.SetMaxValues(answer);
         } else if (t.Byte(6) == 0) {
-            if (m_startupState == 4) {
-                m_startupState = 5;
+            if (m_startup.Advance(type, 0, t.Length()))
                 KillTimer(kStartupTimer);
-            }
             menu.SetCurrentValues(answer);
             m_graph.SetSetNumber(t.Byte(7));
             const struct {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "platform/ui/Wnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
+#include "vqdlm/pageframe/RequestCycle.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 
 namespace PageFrame {
@@ -17,14 +19,14 @@ class CDeliveredTelegram;
 // The rate of a channel from the rate byte of the configuration telegram (its high nibble).
 double DecodeDataRate(int code);
 
-class CAEWindow : public CWnd {
+class CAEWindow : public PageFrame::CPageWindow {
 public:
     CAEWindow();
     ~CAEWindow() override;
 
     void SetOffline(bool offline);
     CAEGraph& GetGraph() { return m_graph; }
-    int GetStartupState() const { return m_startupState; }
+    int GetStartupState() const { return m_startup.Step(); }
     int IsOnline() const { return m_online; }
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
@@ -33,14 +35,14 @@ public:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnModuleTelegram(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetColor(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnShowGrid(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGraphNavigate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDestroyPending(WPARAM wParam, LPARAM lParam);
@@ -63,7 +65,8 @@ private:
     void DrawSelectionFrame(CDC& dc, bool selected);
     void SendToModule(int command, const BYTE* data, int length) const;
 
-    int m_startupState = 0;        // 0..5: waiting for status, configuration, min, max, current set; 5 running
+    // 0..5: waiting for status, configuration, min, max, current set; 5 running.
+    PageFrame::CRequestCycle m_startup;
     int m_stopped = 0;             // 1 after the module reported its measurement stopped
     int m_repeatDirection = 0;     // 1 increment, 2 decrement (timer 2)
     int m_lastCounter[3] = {-1, -1, -1};  // per curve 1..3: counter of the previous sample telegram

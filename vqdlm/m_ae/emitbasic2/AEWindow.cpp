@@ -29,11 +29,9 @@ constexpr char kCaption[] = "     AE    ";
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CAEWindow, CWnd)
+BEGIN_MESSAGE_MAP(CAEWindow, PageFrame::CPageWindow)
     ON_WM_CREATE()
     ON_WM_PAINT()
-    ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-    ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
     ON_MESSAGE(WM_MODULESTATE, OnModuleState)
     ON_MESSAGE(WM_MODULEDATA, OnModuleData)
     ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
@@ -57,12 +55,7 @@ int CAEWindow::OnCreate(LPCREATESTRUCT createStruct)
 {
     if (CWnd::OnCreate(createStruct) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_InactiveColor = colors.inactive;
-        m_ActiveColor = colors.active;
-    }
+    TakeFrameColors(m_InactiveColor, m_ActiveColor);
     CRect client;
     GetClientRect(&client);
     const CRect graph(10, 30, 50, client.bottom - 10);
@@ -90,10 +83,7 @@ LRESULT CAEWindow::OnInitWindow(WPARAM wParam, LPARAM /*lParam*/)
 
 LRESULT CAEWindow::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
 {
-    CClientDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    PageFrame::DrawSelectionFrame(&dc, client, wParam != 0 ? m_ActiveColor : m_InactiveColor);
+    DrawSelectionFrameNow(wParam != 0 ? m_ActiveColor : m_InactiveColor);
     m_bSelected = wParam != 0 ? 1 : 0;
     return 1;
 }

@@ -12,8 +12,9 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_ae/emitbasic2/VertBarGraph.h"
+#include "vqdlm/pageframe/PageWindow.h"
 
-class CAEWindow : public CWnd {
+class CAEWindow : public PageFrame::CPageWindow {
 public:
     static constexpr UINT kGraphId = 101;
 
@@ -23,8 +24,8 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnPaint();
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);

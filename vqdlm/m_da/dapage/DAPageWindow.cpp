@@ -26,13 +26,11 @@ constexpr int kHeaderBytes = 3;    // command, sender, receiver
 
 #define DA_LEVEL_PROTOCOLDATA LOG_LEVEL_ARGS(0x00100000u, "ProtocolData")
 
-BEGIN_MESSAGE_MAP(CDAPageWindow, CWnd)
+BEGIN_MESSAGE_MAP(CDAPageWindow, PageFrame::CPageWindow)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_PAINT()
     ON_WM_TIMER()
-    ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-    ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
     ON_MESSAGE(WM_MODULESET, OnModuleSet)
     ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
     ON_MESSAGE(WM_MODULESETTINGS, OnModuleSettings)
@@ -61,12 +59,7 @@ int CDAPageWindow::OnCreate(LPCREATESTRUCT createStruct)
 {
     if (CWnd::OnCreate(createStruct) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_InactiveColor = colors.inactive;
-        m_ActiveColor = colors.active;
-    }
+    TakeFrameColors(m_InactiveColor, m_ActiveColor);
     CRect rect;
     GetClientRect(&rect);
     rect.DeflateRect(kCreateInset, kCreateInset);

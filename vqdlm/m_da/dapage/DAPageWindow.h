@@ -19,6 +19,7 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/RangeCtrls.h"
 #include "platform/ui/Wnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/label/Label.h"
 #include "vqlib/vqprt/curlew/DAProtocolEx.h"
 
@@ -26,7 +27,7 @@
 
 class CLogComponent;
 
-class CDAPageWindow : public CWnd, public Curlew::CDAProtocolEx {
+class CDAPageWindow : public PageFrame::CPageWindow, public Curlew::CDAProtocolEx {
 public:
     static constexpr UINT kContentId = 101;
     static constexpr UINT kLabelId = 102;
@@ -71,8 +72,8 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleSettings(WPARAM wParam, LPARAM lParam);

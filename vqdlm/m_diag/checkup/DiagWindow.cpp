@@ -30,13 +30,11 @@ constexpr int kExportLineChars = 1022;
 
 #define CHECKUP_LEVEL_DEBUGINFO LOG_LEVEL_ARGS(CDiagWindow::kDebugInfoLevel, "ModuleDebugInfo")
 
-BEGIN_MESSAGE_MAP(CDiagWindow, CWnd)
+BEGIN_MESSAGE_MAP(CDiagWindow, PageFrame::CPageWindow)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_PAINT()
-    ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
     ON_MESSAGE(WM_MODULEDEBUGTEXT, OnModuleDebugText)
-    ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
     ON_MESSAGE(WM_MODULEOFFLINE, OnIgnored)
     ON_MESSAGE(WM_ACCESSLEVELCHANGED, OnIgnored)
     ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
@@ -61,12 +59,7 @@ int CDiagWindow::OnCreate(LPCREATESTRUCT createStruct)
 {
     if (CWnd::OnCreate(createStruct) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_InactiveColor = colors.inactive;
-        m_ActiveColor = colors.active;
-    }
+    TakeFrameColors(m_InactiveColor, m_ActiveColor);
     CRect rect;
     GetClientRect(&rect);
     rect.DeflateRect(kCreateInset, kCreateInset);

@@ -13,8 +13,9 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_da/infownd/InfoWnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 
-class CDiagWindow : public CWnd {
+class CDiagWindow : public PageFrame::CPageWindow {
 public:
     static constexpr UINT kTextId = 101;
     static constexpr int kMaxDataBytes = 1173;  // data bytes after the addresses
@@ -28,9 +29,9 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleDebugText(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnIgnored(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnExportData(WPARAM wParam, LPARAM lParam);

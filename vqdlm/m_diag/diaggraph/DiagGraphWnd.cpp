@@ -25,15 +25,12 @@ constexpr int kFirstSample = CDeliveredTelegram::kData + 2;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDiagGraphWnd, CWnd)
+BEGIN_MESSAGE_MAP(CDiagGraphWnd, PageFrame::CPageWindow)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_PAINT()
-    ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
     ON_MESSAGE(WM_MODULEDATA, OnModuleData)
     ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
-    ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
-    ON_MESSAGE(WM_ACCESSLEVELCHANGED, OnAccessLevelChanged)
     ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 END_MESSAGE_MAP()
 
@@ -55,12 +52,7 @@ int CDiagGraphWnd::OnCreate(LPCREATESTRUCT createStruct)
 {
     if (CWnd::OnCreate(createStruct) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_InactiveColor = colors.inactive;
-        m_ActiveColor = colors.active;
-    }
+    TakeFrameColors(m_InactiveColor, m_ActiveColor);
     m_Graph.SetLook(m_Look);
     Invalidate(TRUE);
     CRect rect;
@@ -147,10 +139,7 @@ LRESULT CDiagGraphWnd::OnModuleOffline(WPARAM /*wParam*/, LPARAM /*lParam*/)
 
 LRESULT CDiagGraphWnd::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
 {
-    CClientDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    PageFrame::DrawSelectionFrame(&dc, client, wParam != 0 ? m_ActiveColor : m_InactiveColor);
+    DrawSelectionFrameNow(wParam != 0 ? m_ActiveColor : m_InactiveColor);
     m_bSelected = wParam != 0 ? 1 : 0;
     return 1;
 }

@@ -14,8 +14,9 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_diag/diaggraph/FourChannelTimeGraph.h"
+#include "vqdlm/pageframe/PageWindow.h"
 
-class CDiagGraphWnd : public CWnd {
+class CDiagGraphWnd : public PageFrame::CPageWindow {
 public:
     static constexpr UINT kGraphId = 101;
     static constexpr BYTE kDiagnosisCommand = 31;
@@ -29,11 +30,11 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 

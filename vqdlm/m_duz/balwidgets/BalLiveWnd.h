@@ -16,6 +16,7 @@
 #include "vqdlm/m_duz/balwidgets/BackgroundWnd.h"
 #include "vqdlm/m_duz/balwidgets/BarGraph.h"
 #include "vqdlm/m_duz/balwidgets/SBAMode.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/label/Label.h"
 
 namespace PageFrame {
@@ -33,7 +34,7 @@ struct CLiveVariant {
     WORD symbols[CBALSymbols::kPictures];
 };
 
-class CBalLiveWnd : public CWnd {
+class CBalLiveWnd : public PageFrame::CPageWindow {
 public:
     // The polling timers; each identifier is also the bit of its first answer.
     enum Timer : UINT_PTR { kStateTimer = 1, kSpeedTimer = 2, kUnbalanceTimer = 4, kSetTimer = 8, kConfigTimer = 16 };
@@ -50,11 +51,11 @@ protected:
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOther(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 

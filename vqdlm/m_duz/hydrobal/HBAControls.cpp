@@ -4,6 +4,7 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/gridctrl/CockpitSpin.h"
 
 #include <cstring>
@@ -20,13 +21,7 @@ const char* const kViewKeys[8] = {
 BOOL CBALTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     const BOOL created = CTabCtrl::Create(style, rect, parent, id);
-    LOGFONT font{};
-    font.lfHeight = 12;
-    font.lfWeight = FW_EXTRABOLD;
-    font.lfItalic = TRUE;
-    font.lfCharSet = DEFAULT_CHARSET;
-    std::strcpy(font.lfFaceName, "Arial");
-    m_font.CreateFontIndirect(&font);
+    PageFrame::CPageWindow::CreateTabFont(m_font);
     if (created)
         SetFont(&m_font);
     return created;

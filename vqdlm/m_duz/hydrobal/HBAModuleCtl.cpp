@@ -1,5 +1,5 @@
-// CHBAModuleCtl: construction, child windows, painting, the attach, the load sequence with its
-// request repeat, the routing of the module's records, and the auto-repeat ticks.
+// CHBAModuleCtl: construction, child windows, painting, the attach, the load sequence and the
+// routing of the module's records.
 #include "vqdlm/m_duz/hydrobal/HBAModuleCtl.h"
 
 #include "platform/ui/DeviceContext.h"
@@ -24,8 +24,6 @@ constexpr UINT kGridSpinId = 1157;
 constexpr UINT kSetSpinId = 1158;
 constexpr UINT kSaveAsSpinId = 1159;
 constexpr UINT kCursorId = 1161;
-constexpr UINT kRequestPeriodMs = 1000;
-constexpr UINT kLaterRepeatMs = 200;
 constexpr DWORD kNotifyMask = 0x90;  // WM_MODULESTATE and WM_MODULESET
 
 using Cycle = PageFrame::CRequestCycle;
@@ -60,18 +58,26 @@ bool RoundsRepeat(int row)
     return row == 2 || row == 4 || row == 5 || row == 6 || row == 7 || row == 9 || row == 12;
 }
 
+// The auto-repeat: faster from the sixth step; on the rounding rows to the next value ending in 9
+// (up) or 1 (down) and then in tens from step 16, to the next ending in 90 or 10 and then in
+// hundreds from step 37.
+std::vector<PageFrame::CSpinRepeat::Stage> RepeatStages()
+{
+    using Change = PageFrame::CSpinRepeat::Change;
+    return {{5, Change::kLaterPeriod, false},
+            {15, Change::kToNextTen, true},
+            {16, Change::kTens, true},
+            {36, Change::kToNextHundred, true},
+            {37, Change::kHundreds, true}};
+}
+
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CHBAModuleCtl, CWnd)
+BEGIN_MESSAGE_MAP(CHBAModuleCtl, PageFrame::CSettingsPage)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
-ON_WM_TIMER()
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-ON_MESSAGE(WM_ACCESSLEVELCHANGED, OnAccessLevelChanged)
-ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
-ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_MODULESTATE, OnModuleState)
 ON_MESSAGE(WM_MODULEDATA, OnModuleState)
 ON_MESSAGE(WM_MODULEOTHER, OnModuleState)
@@ -81,29 +87,22 @@ ON_MESSAGE(WM_STEPUP, OnStepUp)
 ON_MESSAGE(WM_STEPDOWN, OnStepDown)
 ON_MESSAGE(WM_SPINUP, OnSpinUp)
 ON_MESSAGE(WM_SPINDOWN, OnSpinDown)
-ON_MESSAGE(WM_SPINRELEASE, OnSpinReleased)
+ON_MESSAGE(WM_SPINRELEASE, OnSpinRelease)
 ON_MESSAGE(WM_GRIDSCROLLED, OnGridScrolled)
-ON_MESSAGE(WM_SPINOUTSIDE, OnSpinLeave)
-ON_MESSAGE(WM_SPININSIDE, OnSpinEnter)
+ON_MESSAGE(WM_SPINOUTSIDE, OnSpinOutside)
+ON_MESSAGE(WM_SPININSIDE, OnSpinInside)
 END_MESSAGE_MAP()
 
 CHBAModuleCtl::CHBAModuleCtl()
-    : m_data(std::make_unique<CHBAPageData>()), m_cursor(std::make_unique<CArrowCursor>()),
+    : CSettingsPage({4, kLoadComplete, LoadLinks(), LoadRepeats(), RepeatStages(), kNotifyMask, kRequestTimer,
+                     kRepeatTimer}),
+      m_data(std::make_unique<CHBAPageData>()), m_cursor(std::make_unique<CArrowCursor>()),
       m_tabs(std::make_unique<CBALTabCtrl>()), m_grid(std::make_unique<CCockpitGrid>(19)),
       m_setField(std::make_unique<CCockpitGrid>(1)), m_saveAsField(std::make_unique<CCockpitGrid>(1)),
       m_levels(std::make_unique<CPageAccessLevels>()), m_shadowColor(GetSysColor(COLOR_BTNSHADOW)),
-      m_windowColor(GetSysColor(COLOR_WINDOW)),
-      m_load(4, kLoadComplete, LoadLinks(), LoadRepeats(),
-             [this](int command, int subCode) { SendRequest(static_cast<BYTE>(command), static_cast<BYTE>(subCode)); })
+      m_windowColor(GetSysColor(COLOR_WINDOW))
 {
     m_levels->SetLevel(4);  // the page starts at the level that an attach with level 4 leaves alone
-    LOGFONT font{};
-    font.lfHeight = 14;
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = ANSI_CHARSET;
-    font.lfPitchAndFamily = FF_MODERN;
-    std::strcpy(font.lfFaceName, "Arial");
-    m_font.CreateFontIndirect(&font);
 }
 
 CHBAModuleCtl::~CHBAModuleCtl()
@@ -118,20 +117,8 @@ int CHBAModuleCtl::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_background = colors.inactive;
-        m_selectedColor = colors.active;
-    }
-    CRect client;
-    GetClientRect(&client);
-    m_tabs->Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM,
-                   CRect(client.left + 4, client.top + 4, client.right - 8, client.bottom - 8), this, kTabId);
-    m_tabs->SetFont(&m_font);
-    CRect t;
-    m_tabs->GetClientRect(&t);
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    TakeFrameColors(m_background, m_selectedColor);
+    const CRect t = CreateTabs(*m_tabs, kTabId);
     const struct {
         CCockpitGrid* grid;
         CRect rect;
@@ -141,29 +128,20 @@ int CHBAModuleCtl::OnCreate(LPCREATESTRUCT create)
         {m_saveAsField.get(), CRect(t.left + 15, t.bottom - 35, t.right - 15, t.bottom - 15), kSaveAsSpinId},
     };
     for (const auto& f : fields) {
-        f.grid->Create(f.rect, m_tabs.get(), kGridId, style, f.spinId, 1);
-        f.grid->SetColumnCount(3);
-        f.grid->SetRowCount(1);
-        f.grid->SetFixedRowCount(0);
-        f.grid->SetFixedColumnCount(1);
-        f.grid->SetBkColor(m_shadowColor);
+        f.grid->Create(f.rect, m_tabs.get(), kGridId, kGridStyle, f.spinId, 1);
+        SetUpFieldGrid(*f.grid, 3, m_shadowColor);
         f.grid->SetGridLineColor(m_gridLineColor);
-        f.grid->ShowSpins(SW_SHOW, 1);
     }
-    m_grid->Create(CRect(t.left + 5, t.top + 45, t.right - 10, t.bottom - 95), m_tabs.get(), kGridId, style,
+    m_grid->Create(CRect(t.left + 5, t.top + 45, t.right - 10, t.bottom - 95), m_tabs.get(), kGridId, kGridStyle,
                    kGridSpinId, 19);
     m_grid->EnableVerticalScroll();
-    m_grid->SetColumnCount(2);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetFixedColumnCount(1);
-    m_grid->SetBkColor(m_shadowColor);
+    SetUpValueGrid(*m_grid, m_shadowColor);
     m_grid->SetGridLineColor(m_gridLineColor);
-    m_grid->SetEditable(TRUE);
     m_cursor->Create("", WS_CHILD | WS_VISIBLE | SS_ICON, CRect(1, 1, 33, 33), this, kCursorId);
-    m_load.SetStep(4);
+    m_requestCycle.SetStep(4);
     EnableSoftKeys(true);
     SelectView(m_tabs->GetView());
-    SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
+    StartRequestTimer();
     return 0;
 }
 
@@ -179,7 +157,7 @@ void CHBAModuleCtl::OnPaint()
     dc.LineTo(client.right - 4, client.bottom - 4);
     dc.LineTo(2, client.bottom - 4);
     dc.SelectObject(oldPen);
-    PageFrame::DrawSelectionFrame(&dc, client, m_selected ? m_selectedColor : m_background);
+    PageFrame::DrawSelectionFrame(&dc, client, IsSelected() ? m_selectedColor : m_background);
     dc.SetBkMode(oldMode);
     m_cursor->Invalidate(TRUE);
 }
@@ -194,62 +172,24 @@ BOOL CHBAModuleCtl::OnEraseBkgnd(CDC* dc)
 
 // --- Host messages -------------------------------------------------------------------------------------
 
-LRESULT CHBAModuleCtl::OnInitWindow(WPARAM wParam, LPARAM lParam)
+void CHBAModuleCtl::OnAttach(int level)
 {
-    m_moduleAddress = static_cast<int>(wParam);
-    m_accessCode = static_cast<int>(static_cast<uint32_t>(lParam) >> 24);
-    SetAccessLevel(m_accessCode);
+    SetAccessLevel(level);
     CString line;
-    line.Format("DUZModule.dll: AttachToModule %d", m_moduleAddress);
+    line.Format("DUZModule.dll: AttachToModule %d", GetModuleAddress());
     CLogComponent::OldWriteLoggingInfo("vqdlm\\m_duz\\hydrobal\\hbamodulectl", 221, "CHBAModuleCtl::OnInitWindow", 7,
                                        line.GetString());
-    Notify(GetSafeHwnd(), kNotifyMask, m_moduleAddress);
-    SendRequest(kSets, 0x7F);
-    return 1;
 }
 
-LRESULT CHBAModuleCtl::OnAccessLevelChanged(WPARAM wParam, LPARAM)
-{
-    SetAccessLevel(static_cast<int>(static_cast<uint32_t>(wParam) >> 24));
-    return 1;
-}
-
-LRESULT CHBAModuleCtl::OnSelectView(WPARAM wParam, LPARAM)
-{
-    m_selected = wParam == 1;
-    Invalidate(FALSE);
-    return 1;
-}
-
-LRESULT CHBAModuleCtl::OnLanguageChanged(WPARAM, LPARAM)
+void CHBAModuleCtl::ReloadTexts()
 {
     const int level = Level();
     m_tabs->UpdateTabTexts(level > 2 ? 2 : level > 0 ? 1 : 0, level > 4 ? 1 : 0);
     m_data->ReloadTexts();
     SelectView(m_tabs->GetView());
-    SendMessage(WM_SIZE, SIZE_RESTORED, 0);
-    return 1;
-}
-
-LRESULT CHBAModuleCtl::OnModuleState(WPARAM wParam, LPARAM lParam)
-{
-    const CDeliveredTelegram telegram(wParam, lParam);  // only gives the slot back
-    return 1;
 }
 
 // --- Requests --------------------------------------------------------------------------------------------
-
-void CHBAModuleCtl::SendToModule(BYTE command, const BYTE* data, int length)
-{
-    if (m_moduleAddress < 0)
-        return;  // not attached: the module's address is not known yet
-    SendData(command, m_moduleAddress & 0xFF, data, length);
-}
-
-void CHBAModuleCtl::SendRequest(BYTE command, BYTE subCode)
-{
-    SendToModule(command, &subCode, 1);
-}
 
 void CHBAModuleCtl::SendSet(BYTE setByte, int which)
 {
@@ -280,36 +220,20 @@ void CHBAModuleCtl::SendModuleParameters()
 void CHBAModuleCtl::AdvanceLoad(int command, int subCode, const BYTE* data, size_t length)
 {
     const int sub = subCode & 0x7F;
-    if (m_load.Step() == 2) {
+    if (m_requestCycle.Step() == 2) {
         if (sub == 0x7E) {
             SendRequest(kSets, static_cast<BYTE>(m_setNumber));
-            m_load.SetStep(1);
+            m_requestCycle.SetStep(1);
         }
         return;
     }
-    if (m_load.Step() == 0 && sub == 0x00 && length >= 1)
+    if (m_requestCycle.Step() == 0 && sub == 0x00 && length >= 1)
         m_setNumber = data[0];  // the active set number
-    if (m_load.Advance(command, subCode) && m_load.IsComplete()) {
+    if (m_requestCycle.Advance(command, subCode) && m_requestCycle.IsComplete()) {
         if (CWnd* parent = GetParent())
             parent->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);
         OnTabChange();
     }
-}
-
-void CHBAModuleCtl::RequestRepeat()
-{
-    if (!m_load.RepeatRequest())
-        KillTimer(kRequestTimer);
-}
-
-void CHBAModuleCtl::OnTimer(UINT_PTR id)
-{
-    if (id == kRequestTimer)
-        RequestRepeat();
-    else if (id == kRepeatTimer)
-        RepeatTick();
-    else
-        CWnd::OnTimer(id);
 }
 
 // --- Records -------------------------------------------------------------------------------------------
@@ -401,72 +325,9 @@ void CHBAModuleCtl::RouteTelegram(int command, int subCode, const BYTE* data, si
 
 // --- Auto-repeat ---------------------------------------------------------------------------------------
 
-void CHBAModuleCtl::RepeatTick()
+int CHBAModuleCtl::RoundingValue(int row) const
 {
-    CWnd* cockpit = Base::GetCockpitWindow();
-    if (cockpit == nullptr)
-        return;  // no control center: no step on this tick
-    if (::GetForegroundWindow() != cockpit->GetSafeHwnd()) {
-        StopAutoRepeat();
-        return;
-    }
-    if (!m_spinHeld)
-        return;
-    SendMessage(m_direction != 0 ? WM_STEPDOWN : WM_STEPUP, static_cast<WPARAM>(m_currentRow), m_step);
-    const int count = m_repeatCount++;
-    const bool rounds = RoundsRepeat(m_currentRow) && m_currentRow < m_grid->GetRowCount();
-    auto shown = [this] { return std::abs(std::atoi(m_grid->GetItemText(m_currentRow, 1).GetString())); };
-    switch (count) {
-    case 5: SetTimer(kRepeatTimer, kLaterRepeatMs, nullptr); break;
-    case 15:
-        if (rounds) {
-            const int v = shown();
-            m_step = m_direction == 0 ? 9 - v % 10 : v % 10 - 1;
-            if (m_step < 0)
-                m_step += 10;  // from a value ending in 0 down to the one ending in 1: never a negative step
-        }
-        break;
-    case 16:
-        if (rounds)
-            m_step = 10;
-        break;
-    case 36:
-        if (rounds) {
-            const int v = shown();
-            m_step = m_direction == 0 ? 90 - v % 100 : v % 100 - 10;
-            if (m_step < 0)
-                m_step += 100;  // the next value ending in 90 (up) or 10 (down), never a negative step
-        }
-        break;
-    case 37:
-        if (rounds)
-            m_step = 100;
-        break;
-    default: break;
-    }
-}
-
-void CHBAModuleCtl::StopAutoRepeat()
-{
-    KillTimer(kRepeatTimer);
-    m_repeatRunning = false;
-    m_spinHeld = false;
-}
-
-LRESULT CHBAModuleCtl::OnSpinReleased(WPARAM, LPARAM)
-{
-    StopAutoRepeat();
-    return 0;
-}
-
-LRESULT CHBAModuleCtl::OnSpinLeave(WPARAM, LPARAM)
-{
-    m_spinHeld = false;
-    return 0;
-}
-
-LRESULT CHBAModuleCtl::OnSpinEnter(WPARAM, LPARAM)
-{
-    m_spinHeld = true;
-    return 0;
+    if (!RoundsRepeat(row) || row >= m_grid->GetRowCount())
+        return -1;
+    return std::abs(std::atoi(m_grid->GetItemText(row, 1).GetString()));
 }

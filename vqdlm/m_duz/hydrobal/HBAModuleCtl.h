@@ -12,9 +12,9 @@
 
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/pageframe/RequestCycle.h"
 #include "vqdlm/m_duz/hydrobal/HBAControls.h"
 #include "vqdlm/m_duz/hydrobal/HBAPageData.h"
+#include "vqdlm/pageframe/SettingsPage.h"
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"
 
 #include <cstdint>
@@ -27,7 +27,7 @@
 #define WM_STEPDOWN (WM_USER + 27)
 #endif
 
-class CHBAModuleCtl : public CWnd {
+class CHBAModuleCtl : public PageFrame::CSettingsPage {
 public:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 315;
@@ -40,12 +40,11 @@ public:
     ~CHBAModuleCtl() override;
 
     // --- What tests read -----------------------------------------------------------------------------
-    int GetLoadStep() const { return m_load.Step(); }
+    int GetLoadStep() const { return m_requestCycle.Step(); }
     int GetView() const { return m_view; }
-    int GetCurrentRow() const { return m_currentRow; }
     int GetSetNumberRegister() const { return m_setNumber; }
     int GetModified() const { return m_modified; }
-    int GetRepeatStep() const { return m_step; }
+    int GetRepeatStep() const { return m_spinRepeat.Step(); }
     int GetLevel() const { return m_levels->m_level; }
     CHBAPageData& GetPageData() { return *m_data; }
     CCockpitGrid& GetParameterGrid() { return *m_grid; }
@@ -80,7 +79,6 @@ public:
     void Revert();
     void SaveQuery();
     void StepFromKeys(bool up);
-    void StopAutoRepeat();
     void NextSaveAsNumber();
     void PreviousSaveAsNumber();
 
@@ -88,25 +86,20 @@ public:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg void OnTimer(UINT_PTR id);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStepUp(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStepDown(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSpinUp(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSpinDown(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinReleased(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridScrolled(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinLeave(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinEnter(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
+    void OnAttach(int level) override;
+    void ApplyAccessLevel(int level) override { SetAccessLevel(level); }
+    void ReloadTexts() override;
+    int RoundingValue(int row) const override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -114,15 +107,11 @@ private:
     CHBASet& ViewSet() { return m_data->GetSet(m_view == 1 ? 1 : 0); }
     bool UnbalLimitTextOff() const { return m_data->GetConfiguration().Param(2).GetValue() == 0; }
     int Level() const { return m_levels->m_level; }
-    void SendToModule(BYTE command, const BYTE* data, int length);
-    void SendRequest(BYTE command, BYTE subCode);
     void SendSet(BYTE setByte, int which);
     void SendConfiguration();
     void SendModuleParameters();
     void AdvanceLoad(int command, int subCode, const BYTE* data, size_t length);
     void RouteTelegram(int command, int subCode, const BYTE* data, size_t length);
-    void RequestRepeat();
-    void RepeatTick();
     void Step(int row, uint32_t step, bool up);
     void SpinPressed(int row, CWnd* grid, bool up);
     void ShowSaveAsNumber();
@@ -133,18 +122,9 @@ private:
     void ScrollLine(bool down);
     void CursorToRow();
 
-    int m_moduleAddress = -1;  // -1 until WM_INITWINDOW
-    int m_accessCode = 0;
     COLORREF m_background = 0;
     COLORREF m_selectedColor = 0;
-    bool m_selected = false;
-    bool m_spinHeld = false;
     BYTE m_selectAll = 1;
-    int m_currentRow = 0;
-    int m_repeatCount = 0;
-    int m_step = 1;
-    CFont m_font;
-    int m_direction = 0;  // 0 up, 1 down
     std::unique_ptr<CHBAPageData> m_data;
     std::unique_ptr<CArrowCursor> m_cursor;
     int m_view = 0;
@@ -159,8 +139,6 @@ private:
     COLORREF m_shadowColor = 0;
     COLORREF m_windowColor = 0;
     COLORREF m_gridLineColor = RGB(0xC0, 0xC0, 0xC0);
-    PageFrame::CRequestCycle m_load;  // the load sequence; step 4 first, kLoadComplete last
     int m_setNumber = 0;
     int m_modified = 0;
-    bool m_repeatRunning = false;  // timer 2 is set
 };

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr UINT kFirstRepeatMs = 500;
 
 // The rows of the set views open to typing.
 bool TypedRow(int row)
@@ -47,14 +46,14 @@ LRESULT CHBAModuleCtl::OnModuleAction(WPARAM wParam, LPARAM lParam)
         if (Level() > 1) {
             if (m_modified == 1)
                 TakeTypedValue(false);
-            if (m_load.IsComplete())
+            if (m_requestCycle.IsComplete())
                 Store();
             m_modified = 0;
         }
         break;
     case 6:
         if (Level() > 1) {
-            if (m_load.IsComplete())
+            if (m_requestCycle.IsComplete())
                 Revert();
             m_modified = 0;
         }
@@ -171,16 +170,11 @@ void CHBAModuleCtl::StepFromKeys(bool up)
             ScrollLine(true);
         if (m_currentRow == 0)
             m_currentRow = g.GetVisibleCellRange().GetMinRow();
-        if (m_repeatRunning)
+        if (m_spinRepeat.IsRunning())
             break;
-        m_spinHeld = true;
         m_modified = 1;
         SendMessage(up ? WM_STEPUP : WM_STEPDOWN, static_cast<WPARAM>(m_currentRow), 1);
-        m_direction = up ? 0 : 1;
-        m_repeatCount = 0;
-        m_step = 1;
-        SetTimer(kRepeatTimer, kFirstRepeatMs, nullptr);
-        m_repeatRunning = true;
+        m_spinRepeat.Start(up);
         break;
     }
     case 2:

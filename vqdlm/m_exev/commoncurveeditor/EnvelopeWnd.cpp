@@ -29,7 +29,7 @@ constexpr COLORREF kRichBackground = 0xD8E9EC;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CEnvelopeWnd, CWnd)
+BEGIN_MESSAGE_MAP(CEnvelopeWnd, PageFrame::CPageWindow)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_PAINT()
@@ -37,8 +37,6 @@ BEGIN_MESSAGE_MAP(CEnvelopeWnd, CWnd)
     ON_WM_TIMER()
     ON_BN_CLICKED(CEnvelopeWnd::kPreviousId, OnPrevious)
     ON_BN_CLICKED(CEnvelopeWnd::kNextId, OnNext)
-    ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-    ON_MESSAGE(WM_SELECTVIEW, OnSelect)
     ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
     ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
     ON_MESSAGE(WM_ENVELOPEEDITED, OnEnvelopeEdited)
@@ -175,7 +173,7 @@ LRESULT CEnvelopeWnd::OnInitWindow(WPARAM wParam, LPARAM)
     return 1;
 }
 
-LRESULT CEnvelopeWnd::OnSelect(WPARAM wParam, LPARAM lParam)
+LRESULT CEnvelopeWnd::OnSelectView(WPARAM wParam, LPARAM lParam)
 {
     if (lParam == 0) {
         m_active = static_cast<int>(wParam);

@@ -17,11 +17,12 @@
 
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 #include "vqlib/vqprt/commonae/CommonEnvelope.h"
 #include "vqlib/vqprt/commonae/CommunicationWnd.h"
 
-class CEnvelopeWnd : public CWnd {
+class CEnvelopeWnd : public PageFrame::CPageWindow {
 public:
     static constexpr int kPreviews = 5;
     static constexpr UINT kGraphId = 101;
@@ -72,8 +73,8 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnPrevious();
     afx_msg void OnNext();
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelect(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDestroyPending(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEnvelopeEdited(WPARAM wParam, LPARAM lParam);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr BYTE kStateCommand = 8;
 constexpr DWORD kNumberPauseMs = 50;  // between a record request and the live-value channel
-constexpr UINT kRepeatFirstMs = 500;
 
 // The display-unit codes in the order a step up walks them.
 constexpr BYTE kUnitCycle[] = {'H', 'T', 'M', 171, 172, 'I'};
@@ -84,14 +83,14 @@ void CGagingWindow::WriteRecord(int kind)
     const UINT size = m_pRecords->Encode(kind, data + 1);
     if (size == 0)
         return;
-    SendData(kRecordCommand, m_nModuleAddress, data, static_cast<int>(size + 1));
+    SendToModule(kRecordCommand, data, static_cast<int>(size + 1));
 }
 
 void CGagingWindow::WriteStateBlock()
 {
     BYTE block[CSequence::kStateBlockSize] = {};
     m_pRecords->Sequence().EncodeStateBlock(block);
-    SendData(kStateCommand, m_nModuleAddress, block, sizeof block);
+    SendToModule(kStateCommand, block, sizeof block);
 }
 
 // --- Cursor ----------------------------------------------------------------------------------------
@@ -104,7 +103,7 @@ void CGagingWindow::LeaveRow()
 
 void CGagingWindow::ToRow(int row)
 {
-    m_nCurrentRow = row;
+    m_currentRow = row;
     m_pArrow->MoveTo(1, row, m_pGrid->GetTopRowOffset());
     m_pGrid->StartEdit(row, 1, TRUE);
     MarkRow(TRUE);
@@ -126,7 +125,7 @@ void CGagingWindow::MoveCursor(CursorMove how, int row)
     const int view = m_nCurrentView;
     if (view == kIdentificationView)
         return;
-    const int r = m_nCurrentRow;
+    const int r = m_currentRow;
     const bool atNumber = m_pArrow->GetColumn() == 0;
     if (view == kBasicView) {
         if (how == CursorMove::kDown) {
@@ -153,7 +152,7 @@ void CGagingWindow::MoveCursor(CursorMove how, int row)
                 LeaveRow();
                 if (r >= last) {
                     ToNumberField();
-                    m_nCurrentRow = last;
+                    m_currentRow = last;
                 } else {
                     ToRow(r + 1);
                 }
@@ -166,7 +165,7 @@ void CGagingWindow::MoveCursor(CursorMove how, int row)
                 LeaveRow();
                 if (r <= first) {
                     ToNumberField();
-                    m_nCurrentRow = 1;
+                    m_currentRow = 1;
                 } else {
                     ToRow(r - 1);
                 }
@@ -190,28 +189,24 @@ void CGagingWindow::StepSelected(int direction)
     const bool atRow = m_pArrow->GetColumn() == 1;
     if (atRow && m_pLevels->GetCell(6).IsExpert()) {
         const CCellRange visible = m_pGrid->GetVisibleCellRange();
-        if (m_nCurrentRow > visible.GetMaxRow())
+        if (m_currentRow > visible.GetMaxRow())
             m_pGrid->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
-        else if (m_nCurrentRow < visible.GetMinRow() && m_nCurrentRow > 0)
+        else if (m_currentRow < visible.GetMinRow() && m_currentRow > 0)
             m_pGrid->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
-        if (m_nCurrentRow == 0) {
-            m_nCurrentRow = m_pGrid->GetRowCount();
+        if (m_currentRow == 0) {
+            m_currentRow = m_pGrid->GetRowCount();
             for (int r = m_pGrid->GetRowCount() - 1; r >= 0; --r) {
                 for (int c = 0; c < m_pGrid->GetColumnCount(); ++c) {
                     if (m_pGrid->IsCellSelected(r, c))
-                        m_nCurrentRow = r;
+                        m_currentRow = r;
                 }
             }
         }
-        if (m_bRepeatActive)
+        if (m_spinRepeat.IsHeld())
             return;
-        m_bRepeatActive = true;
         m_bModified = true;
-        SendMessage(direction == 0 ? WM_STEPUP : WM_STEPDOWN, static_cast<WPARAM>(m_nCurrentRow), 1);
-        m_nRepeatDirection = direction;
-        m_nRepeatCount = 0;
-        m_nRepeatStep = 1;
-        SetTimer(kRepeatTimer, kRepeatFirstMs, nullptr);
+        SendMessage(direction == 0 ? WM_STEPUP : WM_STEPDOWN, static_cast<WPARAM>(m_currentRow), 1);
+        m_spinRepeat.Start(direction == 0);
     } else if (!atRow && m_pLevels->GetCell(5).IsExpert()) {
         SendMessage(direction == 0 ? WM_STEPUP : WM_STEPDOWN, 0, 1);
     }
@@ -283,7 +278,7 @@ void CGagingWindow::StepValue(int view, int row, int step, bool up)
     case kChannelView: {
         CMsrChannel& channel = m_pRecords->Channel();
         if (row == 1) {
-            const double value = std::atof(m_pGrid->GetItemText(m_nCurrentRow, 1).GetString());
+            const double value = std::atof(m_pGrid->GetItemText(m_currentRow, 1).GetString());
             channel.m_ProbeFactor.SetValue(Rounded(value * 65536.0 + sign * step * 6.5535));
         } else if (row == 2) {
             const bool coarse = m_pRecords->Basic().m_TimeBase.GetValue() == 0;
@@ -366,9 +361,9 @@ void CGagingWindow::CommitEdit(BOOL fromEditor, BOOL write)
 {
     if (m_pGrid->GetEditText().IsEmpty())
         m_pGrid->RefreshEditText(FALSE);
-    const CString text = fromEditor ? m_pGrid->GetEditText() : m_pGrid->GetItemText(m_nCurrentRow, 1);
+    const CString text = fromEditor ? m_pGrid->GetEditText() : m_pGrid->GetItemText(m_currentRow, 1);
     const double number = std::atof(text.GetString());
-    const int row = m_nCurrentRow;
+    const int row = m_currentRow;
     int kind = 0;
     switch (m_nCurrentView) {
     case kChannelView: {
@@ -464,7 +459,7 @@ void CGagingWindow::RevertRecord()
 void CGagingWindow::SpinNumber(bool up)
 {
     m_bToleranceCaptions = false;
-    m_nCurrentRow = -1;
+    m_currentRow = -1;
     const int view = m_nCurrentView;
     if (view <= kBasicView) {
         if (IsViewUnchanged(view))
@@ -491,8 +486,8 @@ void CGagingWindow::SpinNumber(bool up)
 void CGagingWindow::SpinRow(int row, bool up)
 {
     m_bToleranceCaptions = false;
-    const bool wasCurrent = row == m_nCurrentRow;
-    m_nCurrentRow = row;
+    const bool wasCurrent = row == m_currentRow;
+    m_currentRow = row;
     CommitEdit(wasCurrent ? TRUE : FALSE, FALSE);
     MoveCursor(CursorMove::kToRow, row);
     StepSelected(up ? 0 : 1);
@@ -529,7 +524,7 @@ void CGagingWindow::OnSoftkeyStep(int direction)
     }
     CommitEdit(TRUE, FALSE);
     StepSelected(direction);
-    m_pGrid->StartEdit(m_nCurrentRow, 1, FALSE);
+    m_pGrid->StartEdit(m_currentRow, 1, FALSE);
 }
 
 LRESULT CGagingWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
@@ -559,7 +554,7 @@ LRESULT CGagingWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
         if (m_pLevels->GetCell(2).IsExpert()) {
             if (m_bModified)
                 CommitEdit(TRUE, TRUE);
-            if (m_nLoadStep == kLoaded)
+            if (m_requestCycle.Step() == kLoaded)
                 SaveRecord();
             m_bModified = false;
         }

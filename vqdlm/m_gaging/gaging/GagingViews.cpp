@@ -95,7 +95,7 @@ void CGagingWindow::SelectView(int view)
         return;
     m_nCurrentView = view;
     if (view == kChannelView) {
-        if (m_nLoadStep == kLoaded) {
+        if (m_requestCycle.Step() == kLoaded) {
             m_pGraph->ShowWindow(SW_SHOW);
             m_pValueLine->Show(1);
         }
@@ -132,7 +132,7 @@ void CGagingWindow::SelectView(int view)
     }
     if (view == kBasicView) {
         m_pHeader->SetConfigName("");
-        m_nCurrentRow = 1;
+        m_currentRow = 1;
         if (m_pLevels->GetCell(1).IsExpert()) {
             m_pGrid->SetRowEditMask(7);
             m_pArrow->Show(SW_SHOW);
@@ -347,7 +347,7 @@ void CGagingWindow::ShowIdentification()
 CString CGagingWindow::GetRangeCaption()
 {
     CString caption;
-    const int row = m_nCurrentRow;
+    const int row = m_currentRow;
     auto lengthRange = [&](const char* format, const CString& text, const CIntParameter& p) {
         caption.Format(format, text.GetString(), LengthText(p.GetMin()).GetString(), LengthText(p.GetMax()).GetString());
     };
@@ -407,10 +407,10 @@ void CGagingWindow::MarkRow(BOOL mark)
 {
     if (m_nSavedCaptionRow >= 1 && m_nSavedCaptionRow < m_pGrid->GetRowCount())
         m_pGrid->SetItemText(m_nSavedCaptionRow, 0, m_SavedCaption.GetString());
-    if (mark && m_pGrid->IsRowEditable(m_nCurrentRow) && m_nCurrentRow >= 1 && m_nCurrentRow < m_pGrid->GetRowCount()) {
-        m_SavedCaption = m_pGrid->GetItemText(m_nCurrentRow, 0);
-        m_nSavedCaptionRow = m_nCurrentRow;
-        m_pGrid->SetItemText(m_nCurrentRow, 0, GetRangeCaption().GetString());
+    if (mark && m_pGrid->IsRowEditable(m_currentRow) && m_currentRow >= 1 && m_currentRow < m_pGrid->GetRowCount()) {
+        m_SavedCaption = m_pGrid->GetItemText(m_currentRow, 0);
+        m_nSavedCaptionRow = m_currentRow;
+        m_pGrid->SetItemText(m_currentRow, 0, GetRangeCaption().GetString());
     } else {
         m_SavedCaption.Empty();
         m_nSavedCaptionRow = -1;
@@ -506,9 +506,9 @@ void CGagingWindow::OnSize(UINT type, int cx, int cy)
         break;
     }
     if (view == kBasicView) {
-        PlaceCursorAt(m_nCurrentRow < 1 ? 1 : m_nCurrentRow);
+        PlaceCursorAt(m_currentRow < 1 ? 1 : m_currentRow);
         if (m_pLevels->GetCell(1).IsOperator())
-            m_pGrid->StartEdit(m_nCurrentRow < 1 ? 1 : m_nCurrentRow, 1, FALSE);
+            m_pGrid->StartEdit(m_currentRow < 1 ? 1 : m_currentRow, 1, FALSE);
         else
             m_pGrid->StartEdit(-1, -1, FALSE);
     }

@@ -34,47 +34,60 @@ constexpr UINT kHiddenGridId = 102;
 constexpr UINT kGridSpinId = 1170;
 constexpr UINT kNumberSpinId = 1180;
 constexpr UINT kHiddenSpinId = 1190;
-constexpr UINT kRequestPeriodMs = 1000;
 constexpr UINT kWatchdogPeriodMs = 2000;
 constexpr DWORD kNotifyMask = 0xB0;
 constexpr BYTE kModuleCommand = 17;
 constexpr BYTE kKeepAlive = 4;
 constexpr BYTE kModuleStateFunction = 8;
 constexpr int kTelegramHeader = 6;  // delivered bytes before the sub-code
-constexpr const char* kCaption = "Korvel Cockpit";
 
-// One step of the request cycle: the answer awaited, its least delivered length, what is asked
-// next and the step after it.
-enum class NextRequest { kFixed, kStartIndex, kSequenceMinimum, kLiveChannel };
-struct CycleStep {
-    int step;
-    BYTE subCode;
-    int minimum;
-    BYTE command;
-    BYTE data;
-    NextRequest kind;
-    int next;
-};
+using Cycle = PageFrame::CRequestCycle;
 
-constexpr CycleStep kCycle[] = {
-    {0, 8, 51, kModuleCommand, 9, NextRequest::kFixed, 1},
-    {1, 9, 51, kRecordCommand, 0x45, NextRequest::kFixed, 11},
-    {11, 0x45, 28, kRecordCommand, 0x25, NextRequest::kFixed, 6},
-    {6, 0x25, 28, kRecordCommand, 5, NextRequest::kFixed, 16},
-    {16, 5, 28, kRecordCommand, 0x41, NextRequest::kFixed, 7},
-    {7, 0x41, 28, kRecordCommand, 0x21, NextRequest::kFixed, 2},
-    {2, 0x21, 28, kRecordCommand, 1, NextRequest::kStartIndex, 12},
-    {12, 1, 28, kRecordCommand, 0x42, NextRequest::kFixed, 8},
-    {8, 0x42, 42, kRecordCommand, 0x22, NextRequest::kFixed, 3},
-    {3, 0x22, 42, kRecordCommand, 2, NextRequest::kStartIndex, 13},
-    {13, 2, 42, kRecordCommand, 0x43, NextRequest::kFixed, 9},
-    {9, 0x43, 39, kRecordCommand, 0x23, NextRequest::kFixed, 4},
-    {4, 0x23, 39, kRecordCommand, 3, NextRequest::kStartIndex, 14},
-    {14, 3, 39, kRecordCommand, 0x24, NextRequest::kFixed, 5},
-    {5, 0x24, 29, kRecordCommand, 0x44, NextRequest::kFixed, 10},
-    {10, 0x44, 29, kRecordCommand, 4, NextRequest::kSequenceMinimum, 15},
-    {15, 4, 29, kLiveCommand, 0, NextRequest::kLiveChannel, 17},
-};
+// The load sequence: identification and versions, then each record kind's maximum, minimum and
+// values (the values from the record's first index, the sequence's from its least number), and
+// last the live values of the channel, whose first telegram ends the cycle. Each answer must
+// have its kind's least delivered length; the current request is sent again once a second.
+std::vector<Cycle::Link> GagingLoadLinks()
+{
+    constexpr int any = Cycle::kAny;
+    constexpr int page = Cycle::kPageArgument;  // the first index, or the sequence's least number
+    return {
+        {0, any, 8, kModuleCommand, 9, 1, 51},
+        {1, any, 9, kRecordCommand, 0x45, 11, 51},
+        {11, any, 0x45, kRecordCommand, 0x25, 6, 28},
+        {6, any, 0x25, kRecordCommand, 5, 16, 28},
+        {16, any, 5, kRecordCommand, 0x41, 7, 28},
+        {7, any, 0x41, kRecordCommand, 0x21, 2, 28},
+        {2, any, 0x21, kRecordCommand, 1, 12, 28, page},
+        {12, any, 1, kRecordCommand, 0x42, 8, 28},
+        {8, any, 0x42, kRecordCommand, 0x22, 3, 42},
+        {3, any, 0x22, kRecordCommand, 2, 13, 42, page},
+        {13, any, 2, kRecordCommand, 0x43, 9, 42},
+        {9, any, 0x43, kRecordCommand, 0x23, 4, 39},
+        {4, any, 0x23, kRecordCommand, 3, 14, 39, page},
+        {14, any, 3, kRecordCommand, 0x24, 5, 39},
+        {5, any, 0x24, kRecordCommand, 0x44, 10, 29},
+        {10, any, 0x44, kRecordCommand, 4, 15, 29, page},
+        {15, any, 4, kLiveCommand, 0, CGagingWindow::kLiveValueStep, 29},
+    };
+}
+
+std::vector<Cycle::Repeat> GagingLoadRepeats()
+{
+    return {{0, kModuleCommand, 8, 0},       {1, kModuleCommand, 9, 1},        {2, kRecordCommand, 0x21, 2},
+            {3, kRecordCommand, 0x22, 3},    {4, kRecordCommand, 0x23, 4},     {5, kRecordCommand, 0x24, 5},
+            {6, kRecordCommand, 0x25, 6},    {7, kRecordCommand, 0x41, 7},     {8, kRecordCommand, 0x42, 8},
+            {9, kRecordCommand, 0x43, 9},    {10, kRecordCommand, 0x44, 10},   {11, kRecordCommand, 0x45, 11},
+            {12, kRecordCommand, 1, 12, 0},  {13, kRecordCommand, 2, 13, 0},   {14, kRecordCommand, 3, 14, 0},
+            {15, kRecordCommand, 4, 15, 0},  {16, kRecordCommand, 5, 16}};
+}
+
+// The auto-repeat: faster from the sixth step, in tens from step 17, in hundreds from step 38.
+std::vector<PageFrame::CSpinRepeat::Stage> GagingRepeatStages()
+{
+    using Change = PageFrame::CSpinRepeat::Change;
+    return {{5, Change::kLaterPeriod, false}, {16, Change::kTens, false}, {37, Change::kHundreds, false}};
+}
 
 // The least delivered length of a record telegram by kind (1-5), minimum and maximum alike.
 int MinimumLength(int kind)
@@ -91,17 +104,13 @@ int ViewOfKind(int kind)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CGagingWindow, CWnd)
+BEGIN_MESSAGE_MAP(CGagingWindow, PageFrame::CSettingsPage)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_TIMER()
 ON_NOTIFY(TCN_SELCHANGE, CGagingWindow::kTabId, OnTabChange)
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-ON_MESSAGE(WM_ACCESSLEVELCHANGED, OnAccessLevelChanged)
-ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
-ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 ON_MESSAGE(WM_MODULESTATE, OnModuleState)
 ON_MESSAGE(WM_MODULEDATA, OnModuleData)
@@ -109,28 +118,23 @@ ON_MESSAGE(WM_MODULESET, OnModuleSet)
 ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
 ON_MESSAGE(WM_SPINUP, OnSpinUp)
 ON_MESSAGE(WM_SPINDOWN, OnSpinDown)
-ON_MESSAGE(WM_SPINRELEASE, OnSpinReleased)
-ON_MESSAGE(WM_SPINOUTSIDE, OnSpinLeave)
-ON_MESSAGE(WM_SPININSIDE, OnSpinEnter)
+ON_MESSAGE(WM_SPINRELEASE, OnSpinRelease)
+ON_MESSAGE(WM_SPINOUTSIDE, OnSpinOutside)
+ON_MESSAGE(WM_SPININSIDE, OnSpinInside)
 ON_MESSAGE(WM_STEPUP, OnStepUp)
 ON_MESSAGE(WM_STEPDOWN, OnStepDown)
 END_MESSAGE_MAP()
 
 CGagingWindow::CGagingWindow()
-    : m_pFont(std::make_unique<CFont>()), m_pRecords(std::make_unique<CGagingRecords>()),
+    : CSettingsPage({0, kLoaded, GagingLoadLinks(), GagingLoadRepeats(), GagingRepeatStages(), kNotifyMask,
+                     kRequestTimer, kRepeatTimer}),
+      m_pRecords(std::make_unique<CGagingRecords>()),
       m_pArrow(std::make_unique<CArrow>()), m_pGraph(std::make_unique<CMeasureGraph>()),
       m_pTabCtrl(std::make_unique<CGagingTabCtrl>()), m_pGrid(std::make_unique<CCockpitGrid>(7)),
       m_pNumberGrid(std::make_unique<CCockpitGrid>(1)), m_pHiddenGrid(std::make_unique<CCockpitGrid>(1)),
       m_pLevels(std::make_unique<CPageAccessLevels>()), m_pBitmap(std::make_unique<CMerlinBitmap>()),
       m_WindowColor(::GetSysColor(COLOR_WINDOW)), m_ShadowColor(::GetSysColor(COLOR_BTNSHADOW))
 {
-    LOGFONT font{};
-    font.lfHeight = 14;
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = ANSI_CHARSET;
-    font.lfPitchAndFamily = FF_MODERN;
-    std::strcpy(font.lfFaceName, "Arial");
-    m_pFont->CreateFontIndirect(&font);
     m_pGraph->SetBkColor(RGB(236, 233, 216));
     m_pLevels->SetLevel(4);  // until the host sends the operator's level
 }
@@ -138,7 +142,6 @@ CGagingWindow::CGagingWindow()
 CGagingWindow::~CGagingWindow()
 {
     // The children go before the window (their windows are children of it).
-    m_pFont.reset();
     m_pTabCtrl.reset();
     m_pGrid.reset();
     m_pNumberGrid.reset();
@@ -160,40 +163,23 @@ int CGagingWindow::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const bool colours = dc.GetDeviceCaps(BITSPIXEL) > 8;
-        m_BkColor = colours ? RGB(236, 233, 216) : ::GetSysColor(COLOR_BTNFACE);
-        m_ActiveColor = colours ? RGB(255, 128, 0) : RGB(255, 0, 0);
-    }
+    TakeFrameColors(m_BkColor, m_ActiveColor);
     m_pValueLine = std::make_unique<Merlin::CDoubleNumericLine>(this, m_BkColor);
     m_pValueLine->Show(0);
     m_pHeader = std::make_unique<CGagingHeader>(this);
 
     CRect client;
     GetClientRect(&client);
-    m_pTabCtrl->Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM, client, this, kTabId);
-    m_pTabCtrl->SetFont(m_pFont.get());
+    const CRect t = CreateTabs(*m_pTabCtrl, client, kTabId);
 
-    const DWORD gridStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
-    CRect t;
-    m_pTabCtrl->GetClientRect(&t);
-    m_pNumberGrid->Create(CRect(t.left + 15, t.top + 15, t.right - 15, t.top + 35), this, kNumberGridId, gridStyle,
+    m_pNumberGrid->Create(CRect(t.left + 15, t.top + 15, t.right - 15, t.top + 35), this, kNumberGridId, kGridStyle,
                           kNumberSpinId, 1);
-    m_pNumberGrid->SetRowCount(1);
-    m_pNumberGrid->SetColumnCount(3);
-    m_pNumberGrid->SetFixedRowCount(0);
-    m_pNumberGrid->SetFixedColumnCount(1);
-    m_pNumberGrid->SetBkColor(m_ShadowColor);
+    SetUpFieldGrid(*m_pNumberGrid, 3, m_ShadowColor);
     m_pNumberGrid->SetTextBkColor(m_GreyColor);
-    m_pNumberGrid->ShowSpins(SW_SHOW, 1);
 
-    m_pGrid->Create(CRect(t.left + 15, t.top + 45, t.right - 15, t.bottom - 35), this, kGridId, gridStyle, kGridSpinId, 7);
-    m_pGrid->SetEditable(TRUE);
-    m_pGrid->SetColumnCount(2);
-    m_pGrid->SetFixedRowCount(1);
-    m_pGrid->SetFixedColumnCount(1);
-    m_pGrid->SetBkColor(m_ShadowColor);
+    m_pGrid->Create(CRect(t.left + 15, t.top + 45, t.right - 15, t.bottom - 35), this, kGridId, kGridStyle, kGridSpinId,
+                    7);
+    SetUpValueGrid(*m_pGrid, m_ShadowColor);
     m_pGrid->SetTextBkColor(m_WindowColor);
 
     m_pHiddenGrid->Create(CRect(0, 0, 10, 10), this, kHiddenGridId, WS_CHILD, kHiddenSpinId, 1);
@@ -225,7 +211,7 @@ void CGagingWindow::OnPaint()
     CPaintDC dc(this);
     CRect rect;
     GetClientRect(&rect);
-    const COLORREF frame = m_bSelected ? m_ActiveColor : m_BkColor;
+    const COLORREF frame = IsSelected() ? m_ActiveColor : m_BkColor;
     for (int i = 0; i < 3; ++i) {
         dc.Draw3dRect(&rect, frame, frame);
         rect.DeflateRect(1, 1);
@@ -245,44 +231,23 @@ BOOL CGagingWindow::PreTranslateMessage(MSG* msg)
 
 // --- Host messages ---------------------------------------------------------------------------------
 
-LRESULT CGagingWindow::OnInitWindow(WPARAM wParam, LPARAM lParam)
+void CGagingWindow::OnAttach(int level)
 {
-    m_nModuleAddress = static_cast<BYTE>(wParam);
     m_pTabCtrl->SetCurSel(0);
-    SetAccessLevel(static_cast<int>((static_cast<uint32_t>(lParam) >> 24) & 0xFF));
+    SetAccessLevel(level);
     CString line;
-    line.Format("GagingModule.dll: AttachToModule %d", m_nModuleAddress);
+    line.Format("GagingModule.dll: AttachToModule %d", GetModuleAddress() & 0xFF);
     CLogComponent::OldWriteLoggingInfo(__FILE__, __LINE__, "CGagingWindow::OnInitWindow", 7, line.GetString());
-    Notify(GetSafeHwnd(), kNotifyMask, m_nModuleAddress);
-    m_nLoadStep = 0;
-    SendRequest(kModuleCommand, 8);
-    SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
+    m_requestCycle.SetStep(0);
+    StartRequestTimer();
     SetTimer(kWatchdogTimer, kWatchdogPeriodMs, nullptr);
-    return 1;
 }
 
-LRESULT CGagingWindow::OnAccessLevelChanged(WPARAM wParam, LPARAM)
-{
-    SetAccessLevel(static_cast<int>((static_cast<uint32_t>(wParam) >> 24) & 0xFF));
-    return 1;
-}
-
-LRESULT CGagingWindow::OnSelectView(WPARAM wParam, LPARAM)
-{
-    m_bSelected = wParam == 1;
-    Invalidate(FALSE);
-    return 1;
-}
-
-LRESULT CGagingWindow::OnLanguageChanged(WPARAM, LPARAM)
+void CGagingWindow::ReloadTexts()
 {
     m_pTabCtrl->ResetTabs(AccessClass());
     m_pTabCtrl->SetCurSel(m_pTabCtrl->GetCurrentTab());
     SelectView(m_nCurrentView);
-    CRect client;
-    GetClientRect(&client);
-    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
-    return 1;
 }
 
 LRESULT CGagingWindow::OnModuleOffline(WPARAM, LPARAM)
@@ -303,75 +268,28 @@ void CGagingWindow::SetAccessLevel(int level)
     EnableSoftkeys(true);
 }
 
-// --- Requests --------------------------------------------------------------------------------------
+// --- Load cycle ------------------------------------------------------------------------------------
 
-void CGagingWindow::SendRequest(BYTE command, const BYTE* data, int length)
+int CGagingWindow::PageArgument(int, int subCode) const
 {
-    SendData(command, m_nModuleAddress, data, length);
+    if (subCode == CGagingRecords::kSequence)
+        return m_pRecords->Sequence().m_Number.GetMin();
+    return m_pRecords->GetStartIndex();
 }
 
-void CGagingWindow::SendRequest(BYTE command, BYTE subCode)
+void CGagingWindow::TakeAnswer(int command, int subCode, int length)
 {
-    SendRequest(command, &subCode, 1);
-}
-
-void CGagingWindow::SendRequest(BYTE command, BYTE subCode, BYTE number)
-{
-    const BYTE data[2] = {subCode, number};
-    SendRequest(command, data, 2);
-}
-
-void CGagingWindow::RepeatRequest()
-{
-    switch (m_nLoadStep) {
-    case 0: SendRequest(kModuleCommand, 8); break;
-    case 1: SendRequest(kModuleCommand, 9); break;
-    case 2: SendRequest(kRecordCommand, 0x21); break;
-    case 3: SendRequest(kRecordCommand, 0x22); break;
-    case 4: SendRequest(kRecordCommand, 0x23); break;
-    case 5: SendRequest(kRecordCommand, 0x24); break;
-    case 6: SendRequest(kRecordCommand, 0x25); break;
-    case 7: SendRequest(kRecordCommand, 0x41); break;
-    case 8: SendRequest(kRecordCommand, 0x42); break;
-    case 9: SendRequest(kRecordCommand, 0x43); break;
-    case 10: SendRequest(kRecordCommand, 0x44); break;
-    case 11: SendRequest(kRecordCommand, 0x45); break;
-    case 12: SendRequest(kRecordCommand, 1, 0); break;
-    case 13: SendRequest(kRecordCommand, 2, 0); break;
-    case 14: SendRequest(kRecordCommand, 3, 0); break;
-    case 15: SendRequest(kRecordCommand, 4, 0); break;
-    case 16: SendRequest(kRecordCommand, 5); break;
-    case kLoaded: KillTimer(kRequestTimer); break;
-    default: break;
-    }
-}
-
-void CGagingWindow::TakeAnswer(BYTE subCode, int length)
-{
-    for (const CycleStep& step : kCycle) {
-        if (step.step != m_nLoadStep)
-            continue;
-        if (subCode != step.subCode || length < step.minimum)
-            return;
-        switch (step.kind) {
-        case NextRequest::kFixed: SendRequest(step.command, step.data); break;
-        case NextRequest::kStartIndex: SendRequest(step.command, step.data, m_pRecords->GetStartIndex()); break;
-        case NextRequest::kSequenceMinimum:
-            SendRequest(step.command, step.data, m_pRecords->Sequence().m_Number.GetMin());
-            break;
-        case NextRequest::kLiveChannel: SendRequest(step.command, step.data); break;
-        }
-        m_nLoadStep = step.next;
-        if (step.kind == NextRequest::kLiveChannel) {
-            KillTimer(kRequestTimer);
-            return;
-        }
-        SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
-        if (step.step == 12) {
-            m_pValueLine->Show(1);
-            TabChanged();
-        }
+    const int left = m_requestCycle.Step();
+    if (!m_requestCycle.Advance(command, subCode, length))
         return;
+    if (m_requestCycle.Step() == kLiveValueStep) {
+        KillTimer(kRequestTimer);  // the live values come by themselves
+        return;
+    }
+    StartRequestTimer();  // a full period for the next answer
+    if (left == 12) {
+        m_pValueLine->Show(1);
+        TabChanged();
     }
 }
 
@@ -434,7 +352,7 @@ LRESULT CGagingWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
     const int length = telegram.Length();
     const BYTE subCode = telegram.SubCode();
     DecodeRecord(telegram.FrameType(), subCode, telegram.Payload(), telegram.PayloadLength(), length);
-    TakeAnswer(static_cast<BYTE>(subCode & 0x7F), length);
+    TakeAnswer(telegram.FrameType(), subCode, length);
     return 0;
 }
 
@@ -481,8 +399,8 @@ LRESULT CGagingWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
         m_pHeader->SetOffline(false);
         m_bOnline = true;
     }
-    if (m_nLoadStep == kLiveValueStep)
-        m_nLoadStep = kLoaded;
+    if (m_requestCycle.Step() == kLiveValueStep)
+        m_requestCycle.SetStep(kLoaded);
     if (telegram.Length() < 19)
         return 0;
     const BYTE channel = telegram.Byte(CDeliveredTelegram::kData);
@@ -517,56 +435,8 @@ void CGagingWindow::OnTimer(UINT_PTR id)
             m_bOnline = false;
         m_bHeard = false;
         break;
-    case kRequestTimer: RepeatRequest(); break;
-    case kRepeatTimer: {
-        CWnd* cockpit = CWnd::FindWindow(nullptr, kCaption);
-        if (cockpit == nullptr)
-            break;
-        if (cockpit->GetSafeHwnd() != ::GetForegroundWindow()) {
-            StopAutoRepeat();
-            break;
-        }
-        if (!m_bRepeatActive)
-            break;
-        if (m_nRepeatDirection == 0)
-            SendMessage(WM_STEPUP, static_cast<WPARAM>(m_nCurrentRow), m_nRepeatStep);
-        else
-            SendMessage(WM_STEPDOWN, static_cast<WPARAM>(m_nCurrentRow), m_nRepeatStep);
-        const int before = m_nRepeatCount++;
-        if (before == 5)
-            SetTimer(kRepeatTimer, 200, nullptr);
-        else if (before == 16)
-            m_nRepeatStep = 10;
-        else if (before == 37)
-            m_nRepeatStep = 100;
-        break;
+    default: CSettingsPage::OnTimer(id); break;
     }
-    default: CWnd::OnTimer(id); break;
-    }
-}
-
-void CGagingWindow::StopAutoRepeat()
-{
-    KillTimer(kRepeatTimer);
-    m_bRepeatActive = false;
-}
-
-LRESULT CGagingWindow::OnSpinReleased(WPARAM, LPARAM)
-{
-    StopAutoRepeat();
-    return 0;
-}
-
-LRESULT CGagingWindow::OnSpinLeave(WPARAM, LPARAM)
-{
-    m_bRepeatActive = false;
-    return 0;
-}
-
-LRESULT CGagingWindow::OnSpinEnter(WPARAM, LPARAM)
-{
-    m_bRepeatActive = true;
-    return 0;
 }
 
 // --- Tabs, soft keys, help -------------------------------------------------------------------------
@@ -580,21 +450,12 @@ void CGagingWindow::OnTabChange(NMHDR*, LRESULT* result)
 
 int CGagingWindow::AskSaveQuery()
 {
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_DONOTDISTURB, 1, 0);
-    const int answer = MessageBox(GetText("SAVE_QUERY").GetString(), kCaption, MB_ICONQUESTION | MB_YESNO);
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_DONOTDISTURB, 0, 0);
-    return answer;
+    return AskOperator(GetText("SAVE_QUERY"), MB_ICONQUESTION | MB_YESNO);
 }
 
 void CGagingWindow::ShowResetNotice()
 {
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_DONOTDISTURB, 1, 0);
-    MessageBox(GetGagingText("GAGING_RESET_MODULE_TEXT").GetString(), kCaption, MB_OK);
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_DONOTDISTURB, 0, 0);
+    AskOperator(GetGagingText("GAGING_RESET_MODULE_TEXT"), MB_OK);
 }
 
 void CGagingWindow::TabChanged()
@@ -636,7 +497,7 @@ void CGagingWindow::TabChanged()
     m_pGrid->SetEditMinus(tab <= kLimitsView ? TRUE : FALSE);
     m_pTabCtrl->SetCurrentTab(tab);
     m_pGrid->StartEdit(-1, -1, FALSE);
-    m_nCurrentRow = 0;
+    m_currentRow = 0;
     SelectView(tab);
     EnableSoftkeys(false);
     CRect client;
@@ -699,7 +560,7 @@ void CGagingWindow::PostHelpContext()
     if (parent == nullptr)
         return;
     const bool atNumber = m_pArrow->GetColumn() == 0;
-    const int row = m_nCurrentRow;
+    const int row = m_currentRow;
     DWORD code = 0x15100000;
     bool post = true;
     switch (m_nCurrentView) {

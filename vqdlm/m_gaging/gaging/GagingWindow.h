@@ -16,6 +16,7 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
+#include "vqdlm/pageframe/SettingsPage.h"
 #include "vqlib/vqgui/gridctrl/GridMessages.h"
 
 #include <memory>
@@ -39,7 +40,7 @@ class CDoubleNumericLine;
 #define WM_STEPDOWN (WM_USER + 27)
 #endif
 
-class CGagingWindow : public CWnd {
+class CGagingWindow : public PageFrame::CSettingsPage {
 public:
     // Views (= tab index).
     enum View { kChannelView = 0, kCalibrationView, kLimitsView, kSequenceView, kBasicView, kIdentificationView };
@@ -80,9 +81,8 @@ public:
     void RevertRecord();
 
     // --- What tests and the benchmark read ------------------------------------------------------
-    int GetLoadStep() const { return m_nLoadStep; }
+    int GetLoadStep() const { return m_requestCycle.Step(); }
     int GetCurrentView() const { return m_nCurrentView; }
-    int GetCurrentRow() const { return m_nCurrentRow; }
     bool IsModified() const { return m_bModified; }
     bool IsOnline() const { return m_bOnline; }
     CGagingRecords& Records() { return *m_pRecords; }
@@ -102,10 +102,6 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnTabChange(NMHDR* header, LRESULT* result);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
@@ -113,20 +109,17 @@ protected:
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSpinUp(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSpinDown(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinReleased(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinLeave(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinEnter(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStepUp(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStepDown(WPARAM wParam, LPARAM lParam);
+    void OnAttach(int level) override;
+    void ApplyAccessLevel(int level) override { SetAccessLevel(level); }
+    void ReloadTexts() override;
+    int PageArgument(int command, int subCode) const override;
     DECLARE_MESSAGE_MAP()
 
 private:
     // GagingWindow.cpp
-    void SendRequest(BYTE command, const BYTE* data, int length);
-    void SendRequest(BYTE command, BYTE subCode);
-    void SendRequest(BYTE command, BYTE subCode, BYTE number);
-    void RepeatRequest();
-    void TakeAnswer(BYTE subCode, int length);
+    void TakeAnswer(int command, int subCode, int length);
     void DecodeRecord(BYTE command, BYTE subCode, const BYTE* payload, int payloadLength, int length);
     void SetAccessLevel(int level);
     void TabChanged();
@@ -134,7 +127,6 @@ private:
     void EnableSoftkeys(bool captions);
     int AccessClass() const;
     void PostHelpContext();
-    void StopAutoRepeat();
     void ShowResetNotice();
     int AskSaveQuery();
 
@@ -165,17 +157,9 @@ private:
     int EditFactor() const;
     void OnSoftkeyStep(int direction);
 
-    BYTE m_nModuleAddress = 0;
     COLORREF m_BkColor = RGB(236, 233, 216);
     COLORREF m_ActiveColor = RGB(255, 128, 0);
-    bool m_bSelected = false;
     bool m_bToleranceCaptions = false;
-    int m_nCurrentRow = 0;
-    int m_nRepeatCount = 0;
-    int m_nRepeatStep = 1;
-    bool m_bRepeatActive = false;
-    std::unique_ptr<CFont> m_pFont;
-    int m_nRepeatDirection = 0;  // 0 up, 1 down
     std::unique_ptr<CGagingRecords> m_pRecords;
     std::unique_ptr<CArrow> m_pArrow;
     int m_nCurrentView = kChannelView;
@@ -194,7 +178,6 @@ private:
     COLORREF m_WindowColor;
     COLORREF m_ShadowColor;
     COLORREF m_GreyColor = RGB(192, 192, 192);
-    int m_nLoadStep = 0;
     CString m_SavedCaption;
     int m_nSavedCaptionRow = -1;
     bool m_bModified = false;

@@ -29,17 +29,36 @@ constexpr int kSubCodeOffset = CDeliveredTelegram::kData;
 constexpr int kRecordOffset = CDeliveredTelegram::kData + 1;
 constexpr int kUnitOffset = kRecordOffset + 5;  // the display unit in the basic settings
 
+using Cycle = PageFrame::CRequestCycle;
+
+// The start-up: the module state (any one), the layout block of the module's screen, the basic
+// settings; each request again on every tick of the request timer until it is answered.
+std::vector<Cycle::Link> LayoutLoadLinks()
+{
+    return {{CConfigWindow::kWaitModuleState, kModuleStateCommand, Cycle::kAny, kLayoutCommand, kLayoutSubCode,
+             CConfigWindow::kWaitLayout},
+            {CConfigWindow::kWaitLayout, kLayoutCommand, kLayoutSubCode, kRecordCommand, kBasicSettingsSubCode,
+             CConfigWindow::kWaitBasicSettings},
+            {CConfigWindow::kWaitBasicSettings, kRecordCommand, kBasicSettingsSubCode, Cycle::kNone, 0,
+             CConfigWindow::kReady}};
+}
+
+std::vector<Cycle::Repeat> LayoutLoadRepeats()
+{
+    return {{CConfigWindow::kWaitModuleState, kModuleStateCommand, Cycle::kNoSubCode, CConfigWindow::kWaitModuleState},
+            {CConfigWindow::kWaitLayout, kLayoutCommand, kLayoutSubCode, CConfigWindow::kWaitLayout},
+            {CConfigWindow::kWaitBasicSettings, kRecordCommand, kBasicSettingsSubCode,
+             CConfigWindow::kWaitBasicSettings}};
+}
+
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CConfigWindow, CWnd)
+BEGIN_MESSAGE_MAP(CConfigWindow, PageFrame::CPageWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_TIMER()
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
-ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
 ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
 ON_MESSAGE(WM_MODULESTATE, OnModuleState)
@@ -47,7 +66,11 @@ ON_MESSAGE(WM_MODULESET, OnModuleSet)
 ON_MESSAGE(WM_LAYOUTCHANGED, OnLayoutChanged)
 END_MESSAGE_MAP()
 
-CConfigWindow::CConfigWindow() = default;
+CConfigWindow::CConfigWindow()
+    : m_requestCycle(kWaitModuleState, kReady, LayoutLoadLinks(), LayoutLoadRepeats(),
+                     [this](int command, int subCode) { SendRequest(command, subCode); })
+{
+}
 
 CConfigWindow::~CConfigWindow()
 {
@@ -64,12 +87,7 @@ int CConfigWindow::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_BkColor = colors.inactive;
-        m_ActiveColor = colors.active;
-    }
+    TakeFrameColors(m_BkColor, m_ActiveColor);
     if (!m_Dialog.Create(this))
         return -1;
     CRect client;
@@ -109,10 +127,7 @@ void CConfigWindow::OnPaint()
 LRESULT CConfigWindow::OnSelectView(WPARAM wParam, LPARAM)
 {
     m_bSelected = wParam != 0;
-    CClientDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    PageFrame::DrawSelectionFrame(&dc, client, m_bSelected ? m_ActiveColor : m_BkColor);
+    DrawSelectionFrameNow(m_bSelected ? m_ActiveColor : m_BkColor);
     return 1;
 }
 
@@ -135,22 +150,19 @@ LRESULT CConfigWindow::OnInitWindow(WPARAM wParam, LPARAM)
 {
     m_nModuleAddress = static_cast<int>(wParam & 0xFF);
     Notify(GetSafeHwnd(), kNotifyMask, m_nModuleAddress);
-    m_nState = kWaitModuleState;
+    m_requestCycle.SetStep(kWaitModuleState);
     SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
-    SendRequest(kWaitModuleState);
+    m_requestCycle.SendCurrent();
     return 1;
 }
 
-void CConfigWindow::SendRequest(int state)
+void CConfigWindow::SendRequest(int command, int subCode)
 {
     if (m_nModuleAddress < 0)
         return;
-    switch (state) {
-    case kWaitModuleState: SendData(kModuleStateCommand, m_nModuleAddress, nullptr, 0); break;
-    case kWaitLayout: SendData(kLayoutCommand, m_nModuleAddress, &kLayoutSubCode, 1); break;
-    case kWaitBasicSettings: SendData(kRecordCommand, m_nModuleAddress, &kBasicSettingsSubCode, 1); break;
-    default: break;
-    }
+    const BYTE data = static_cast<BYTE>(subCode);
+    SendData(command, m_nModuleAddress, subCode == Cycle::kNoSubCode ? nullptr : &data,
+             subCode == Cycle::kNoSubCode ? 0 : 1);
 }
 
 void CConfigWindow::SendWrite(const BYTE* payload)
@@ -165,10 +177,8 @@ void CConfigWindow::OnTimer(UINT_PTR id)
         CWnd::OnTimer(id);
         return;
     }
-    if (m_nState == kReady)
+    if (!m_requestCycle.RepeatRequest())
         KillTimer(kRequestTimer);
-    else
-        SendRequest(m_nState);
 }
 
 // --- Telegrams -------------------------------------------------------------------------------------
@@ -180,12 +190,11 @@ LRESULT CConfigWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
     if (telegram.Length() <= CDeliveredTelegram::kData || telegram.FrameType() != kModuleStateCommand)
         return 1;
     const int screen = telegram.Byte(kScreenOffset);
-    if (m_nState == kWaitModuleState) {
-        m_nState = kWaitLayout;
-        SendRequest(kWaitLayout);
+    if (m_requestCycle.Step() == kWaitModuleState) {
+        m_requestCycle.Advance(kModuleStateCommand, 0);
     } else if (screen != m_nLastScreen && m_nLastScreen != -1) {
-        m_nState = kWaitLayout;
-        SendRequest(kWaitLayout);
+        m_requestCycle.SetStep(kWaitLayout);  // the new screen's layout
+        m_requestCycle.SendCurrent();
         SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
     }
     m_nLastScreen = screen;
@@ -203,8 +212,7 @@ LRESULT CConfigWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
         const UINT length = std::min<UINT>(static_cast<UINT>(telegram.Length() - kRecordOffset), ScreenLayout::kBlockSize);
         TakeLayout(telegram.Bytes(kRecordOffset, static_cast<int>(length)), length);
     } else if (command == kRecordCommand && subCode == kBasicSettingsSubCode) {
-        if (m_nState == kWaitBasicSettings)
-            m_nState = kReady;
+        m_requestCycle.Advance(kRecordCommand, kBasicSettingsSubCode);
         if (telegram.Length() > kUnitOffset)
             TakeBasicSettings(telegram.Byte(kUnitOffset));
     }
@@ -215,9 +223,7 @@ void CConfigWindow::TakeLayout(const BYTE* block, UINT length)
 {
     if (block == nullptr)
         return;
-    if (m_nState == kWaitLayout) {
-        m_nState = kWaitBasicSettings;
-        SendRequest(kWaitBasicSettings);
+    if (m_requestCycle.Advance(kLayoutCommand, kLayoutSubCode)) {
         std::memcpy(m_Restore + 1, block, length);
         std::memcpy(m_Current + 1, block, length);
         m_bLayoutReceived = true;
@@ -259,7 +265,7 @@ LRESULT CConfigWindow::OnLayoutChanged(WPARAM, LPARAM)
     m_Dialog.ReadLayout(edited + 1);
     // Nothing is written before the module's layout and unit are known and shown: a form that
     // never showed the module's layout would overwrite its screen.
-    if (m_nState != kReady || !m_bLayoutShown)
+    if (!m_requestCycle.IsComplete() || !m_bLayoutShown)
         return 1;
     if (std::memcmp(edited + 1, m_Current + 1, ScreenLayout::kBlockSize) == 0)
         return 1;

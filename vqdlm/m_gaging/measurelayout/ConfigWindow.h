@@ -14,10 +14,12 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/m_gaging/measurelayout/ConfigDlg.h"
 #include "vqdlm/m_gaging/screenlayout/ScreenLayoutBlock.h"
+#include "vqdlm/pageframe/RequestCycle.h"
 
-class CConfigWindow : public CWnd {
+class CConfigWindow : public PageFrame::CPageWindow {
 public:
     // Start-up states.
     enum State { kWaitModuleState = 0, kWaitLayout = 1, kWaitBasicSettings = 2, kReady = 3 };
@@ -32,7 +34,7 @@ public:
     ~CConfigWindow() override;
 
     // --- What tests read -----------------------------------------------------------------------
-    int GetState() const { return m_nState; }
+    int GetState() const { return m_requestCycle.Step(); }
     int GetModuleAddress() const { return m_nModuleAddress; }
     bool IsSelected() const { return m_bSelected; }
     CConfigDlg& Form() { return m_Dialog; }
@@ -47,9 +49,9 @@ protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnTimer(UINT_PTR id);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDestroyPending(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
@@ -58,7 +60,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void SendRequest(int state);
+    void SendRequest(int command, int subCode);
     void SendWrite(const BYTE* payload);
     void TakeLayout(const BYTE* block, UINT length);
     void TakeBasicSettings(BYTE unit);
@@ -69,7 +71,7 @@ private:
     bool m_bSelected = false;
     COLORREF m_BkColor = RGB(236, 233, 216);
     COLORREF m_ActiveColor = RGB(255, 128, 0);
-    int m_nState = kWaitModuleState;
+    PageFrame::CRequestCycle m_requestCycle;  // the start-up: kWaitModuleState first, kReady last
     int m_nLastScreen = -1;
     // Both start as zeros: sub-code 0, then the block.
     BYTE m_Restore[ScreenLayout::kWritePayloadSize] = {};

@@ -37,19 +37,36 @@ const char* const kStepNames[] = {
     "RequestUnit",        "RequestViewData",     "RequestMChannelConfig", "Ready",
 };
 
+using Cycle = PageFrame::CRequestCycle;
+
+// The start-up's requests, sent again on each tick of the start-up timer while the module is
+// online: the module state, the screen layout, the sequence's label (through the protocol), the
+// basic settings, the line values (or, with no line shown, straight on to the channel) and the
+// selected channel's record. The answers move the start-up on in their handlers; the two
+// sequence queries wait for theirs without a repeat.
+std::vector<Cycle::Repeat> StartupRepeats()
+{
+    using View = CGagingView;
+    using Protocol = Merlin::CMerlinProtocol;
+    return {{View::RequestModuleState, Protocol::kModuleStateCommand, Cycle::kNoSubCode, View::RequestModuleState},
+            {View::RequestViewConfig, kLayoutCommand, 0, View::RequestViewConfig},
+            {View::RequestSequenceLabel, Cycle::kPageRequest, View::RequestSequenceLabel, View::RequestSequenceLabel},
+            {View::RequestUnit, Protocol::kRecordCommand, Protocol::kBasicSettingsSubCode, View::RequestUnit},
+            {View::RequestViewData, Cycle::kPageRequest, View::RequestViewData, View::RequestViewData},
+            {View::RequestMChannelConfig, Protocol::kRecordCommand, Protocol::kMeasurementChannelSubCode,
+             View::RequestMChannelConfig, Cycle::kPageArgument}};
+}
+
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CGagingView, CWnd)
+BEGIN_MESSAGE_MAP(CGagingView, PageFrame::CPageWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_TIMER()
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
-ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_MODULESTATE, OnModuleState)
 ON_MESSAGE(WM_MODULEDATA, OnModuleData)
 ON_MESSAGE(WM_MODULESET, OnModuleSet)
@@ -67,6 +84,8 @@ ON_MESSAGE(WM_GAGINGSPECIALPAGE, OnSpecialPage)
 END_MESSAGE_MAP()
 
 CGagingView::CGagingView()
+    : m_requestCycle(RequestModuleState, Ready, {}, StartupRepeats(),
+                     [this](int command, int subCode, int argument) { SendStartupRequest(command, subCode, argument); })
 {
     m_nTimeout = 700;
     m_nRetries = 3;
@@ -113,12 +132,7 @@ int CGagingView::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_BkColor = colors.inactive;
-        m_ActiveColor = colors.active;
-    }
+    TakeFrameColors(m_BkColor, m_ActiveColor);
     Base::CreateBoldGuiFont(&m_BoldFont);
 
     m_pStatusLine = std::make_unique<Merlin::CTextLine>(this, m_BkColor, kProvisionalHeight, kStatusErrorColor,
@@ -147,7 +161,7 @@ LRESULT CGagingView::OnInitWindow(WPARAM wParam, LPARAM)
     text.Format("AttachToModule(ModuleAddress=%d) called", m_nModuleAddress);
     LogDebug("CGagingView::OnInitWindow", text);
     AttachToAEModule(m_nModuleAddress);
-    m_nStartupStep = RequestModuleState;
+    SetStep(RequestModuleState);
     StartStartupTimer();
     RequestModuleStateRecord();
     return 1;
@@ -160,7 +174,25 @@ void CGagingView::StartStartupTimer()
 
 void CGagingView::SetStep(int step)
 {
-    m_nStartupStep = step;
+    m_requestCycle.SetStep(step);
+}
+
+void CGagingView::SendStartupRequest(int command, int subCode, int argument)
+{
+    if (command == Cycle::kPageRequest) {
+        if (subCode == RequestSequenceLabel)
+            SendSequenceSettings(eActualValues, m_nSequence);
+        else if (LineMask() != 0)
+            RequestValues();
+        else
+            SetStep(RequestMChannelConfig);  // no line shown: no values to ask for
+        return;
+    }
+    if (argument == Cycle::kPageArgument)
+        argument = m_nSelectedChannel;
+    const BYTE data[2] = {static_cast<BYTE>(subCode), static_cast<BYTE>(argument)};
+    SendRequest(static_cast<BYTE>(command), data,
+                subCode == Cycle::kNoSubCode ? 0 : argument == Cycle::kNoArgument ? 1 : 2);
 }
 
 void CGagingView::SendRequest(BYTE command, const BYTE* data, int length)
@@ -231,25 +263,13 @@ void CGagingView::OnTimer(UINT_PTR id)
         CWnd::OnTimer(id);
         return;
     }
-    if (m_nStartupStep >= 0 && m_nStartupStep <= Ready)
-        LogDebug("CGagingView::OnTimer", kStepNames[m_nStartupStep]);
+    const int step = m_requestCycle.Step();
+    if (step >= 0 && step <= Ready)
+        LogDebug("CGagingView::OnTimer", kStepNames[step]);
     if (!m_bOnline)
         return;
-    switch (m_nStartupStep) {
-    case RequestModuleState: RequestModuleStateRecord(); break;
-    case RequestViewConfig: RequestScreenLayout(); break;
-    case RequestSequenceLabel: SendSequenceSettings(eActualValues, m_nSequence); break;
-    case RequestUnit: RequestBasicSettings(); break;
-    case RequestViewData:
-        if (LineMask() != 0)
-            RequestValues();
-        else
-            SetStep(RequestMChannelConfig);
-        break;
-    case RequestMChannelConfig: RequestChannelRecord(); break;
-    case Ready: KillTimer(kStartupTimer); break;
-    default: break;  // the two sequence queries wait for their answers
-    }
+    if (!m_requestCycle.RepeatRequest())
+        KillTimer(kStartupTimer);
 }
 
 // --- Module state --------------------------------------------------------------------------------
@@ -277,25 +297,25 @@ void CGagingView::HandleModuleState(const BYTE* d)
     else
         m_pLED->SetState(kYellowLamp, 0xD9);
     // 2. A new screen while the chain runs past the sequence queries: stop it for now.
-    if (d[1] != m_nCurrentScreen && m_nStartupStep > WaitSequenceMaximum && m_nStartupStep != Ready) {
+    if (d[1] != m_nCurrentScreen && m_requestCycle.Step() > WaitSequenceMaximum && m_requestCycle.Step() != Ready) {
         KillTimer(kStartupTimer);
         SetStep(Ready);
     }
     // 3. The first state starts the chain.
-    if (m_nStartupStep == RequestModuleState) {
+    if (m_requestCycle.Step() == RequestModuleState) {
         SetStep(WaitSequenceMinimum);
         SendSequenceSettings(eMinimumValues, m_nSequence);
     }
     // 4. A new screen: its layout is read again.
     if (d[1] != m_nCurrentScreen) {
         m_nCurrentScreen = d[1];
-        if (m_nStartupStep == Ready) {
+        if (m_requestCycle.Step() == Ready) {
             SetStep(RequestViewConfig);
             StartStartupTimer();
         }
     }
     // 5. The module's sequence follows its configuration kind.
-    if (d[7] != m_nLastConfigKind && m_nLastConfigKind != -1 && m_nStartupStep == Ready && !m_bConfigMode &&
+    if (d[7] != m_nLastConfigKind && m_nLastConfigKind != -1 && m_requestCycle.Step() == Ready && !m_bConfigMode &&
         !m_bHoldSequence) {
         m_nSequence = d[7];
         const BYTE data[] = {Merlin::CMerlinProtocol::kSequenceSubCode, d[7]};
@@ -363,19 +383,19 @@ void CGagingView::OnSequenceSettings(int reason, int mode, const Merlin::CSequen
         return;
     if (mode == eMinimumValues) {
         m_pSequence[kMinimum] = std::make_unique<Merlin::CSequenceSettings>(*pSequence);
-        if (reason == Merlin::eSuccess && m_nStartupStep == WaitSequenceMinimum) {
+        if (reason == Merlin::eSuccess && m_requestCycle.Step() == WaitSequenceMinimum) {
             SetStep(WaitSequenceMaximum);
             SendSequenceSettings(eMaximumValues, m_nSequence);
         }
     } else if (mode == eMaximumValues) {
         m_pSequence[kMaximum] = std::make_unique<Merlin::CSequenceSettings>(*pSequence);
-        if (reason == Merlin::eSuccess && m_nStartupStep == WaitSequenceMaximum) {
+        if (reason == Merlin::eSuccess && m_requestCycle.Step() == WaitSequenceMaximum) {
             SetStep(RequestUnit);
             RequestBasicSettings();
         }
     } else if (mode == eActualValues && pSequence->GetNumber() == m_nSequence) {
         m_pSequence[kActual] = std::make_unique<Merlin::CSequenceSettings>(*pSequence);
-        if (m_nStartupStep == RequestSequenceLabel)
+        if (m_requestCycle.Step() == RequestSequenceLabel)
             SetStep(RequestViewData);
     }
 }

@@ -18,6 +18,8 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
+#include "vqdlm/pageframe/RequestCycle.h"
 #include "vqlib/vqprt/merlin/MerlinProtocol.h"
 
 #include <array>
@@ -48,7 +50,7 @@ struct CLayoutEntry;
 #define WM_GAGINGHOLDSEQUENCE (WM_USER + 103)    // wParam non-zero: stop following the sequence
 #define WM_GAGINGSPECIALPAGE (WM_USER + 104)     // wParam 1 a special page is shown
 
-class CGagingView : public CWnd, public Merlin::CMerlinProtocol {
+class CGagingView : public PageFrame::CPageWindow, public Merlin::CMerlinProtocol {
 public:
     // Start-up steps.
     enum StartupStep : int {
@@ -73,7 +75,7 @@ public:
     ~CGagingView() override;
 
     // --- What tests and the benchmark read ------------------------------------------------------
-    int GetStartupStep() const { return m_nStartupStep; }
+    int GetStartupStep() const { return m_requestCycle.Step(); }
     bool IsOnline() const { return m_bOnline; }
     int GetCurrentScreen() const { return m_nCurrentScreen; }
     BYTE GetSequenceNumber() const { return m_nSequence; }
@@ -118,11 +120,11 @@ protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnTimer(UINT_PTR id);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
@@ -156,6 +158,7 @@ private:
     void SelectLiveChannel(int channel);
     void SetStep(int step);
     void StartStartupTimer();
+    void SendStartupRequest(int command, int subCode, int argument);
 
     // --- Module state and offline (GagingView.cpp) -------------------------------------------------
     void HandleModuleState(const BYTE* state);
@@ -208,7 +211,7 @@ private:
     COLORREF m_BkColor = RGB(236, 233, 216);
     COLORREF m_ActiveColor = RGB(255, 128, 0);
     CFont m_BoldFont;  // the offline text
-    int m_nStartupStep = RequestModuleState;
+    PageFrame::CRequestCycle m_requestCycle;  // the start-up: RequestModuleState first, Ready last
     int m_nCurrentScreen = -1;
     BYTE m_State[8] = {};        // the last module state
     int m_nError = 0;            // error code of the last module state

@@ -103,7 +103,7 @@ void CGagingView::TakeChannelRecord(const BYTE* record, UINT)
 {
     if (m_bChannelZeroMode || m_bConfigMode)
         SetStatusRight("G112.%d ", m_nSelectedChannel);
-    if (m_nStartupStep == RequestMChannelConfig)
+    if (m_requestCycle.Step() == RequestMChannelConfig)
         SetStep(Ready);
     CString number;
     number.Format("%s: %d", GetGagingText("GAGING_MSR_CHANNEL_NR2").GetString(), record[0]);
@@ -134,7 +134,7 @@ void CGagingView::TakeSequenceRecord(const BYTE* record, UINT)
 {
     if (record[0] != m_nSequence || m_nSequence == 0)
         return;
-    if (m_nStartupStep == RequestSequenceLabel) {
+    if (m_requestCycle.Step() == RequestSequenceLabel) {
         if (LineMask() != 0) {
             SetStep(RequestViewData);
             RequestValues();
@@ -163,10 +163,10 @@ void CGagingView::TakeBasicSettings(const BYTE* record, UINT)
     case 0xAC: m_nUnitIndex = 3; m_nDecimals = 2; break;
     default: break;
     }
-    if (m_nStartupStep == RequestUnit) {
+    if (m_requestCycle.Step() == RequestUnit) {
         SetStep(RequestViewConfig);
         RequestScreenLayout();
-    } else if (m_nStartupStep == Ready) {
+    } else if (m_requestCycle.Step() == Ready) {
         // Lines that show counts without a unit (counters, timers, texts) keep showing them.
         auto giveUnit = [this](Merlin::CGagingLine* line) {
             if (line != nullptr && line->GetUnit() != Merlin::UnitNone)
@@ -362,7 +362,7 @@ void CGagingView::BuildScreenLayout(const BYTE* data)
     ReapplyModes();
     // 8. The values of the new lines.
     RequestValues();
-    if (m_nStartupStep == RequestViewConfig) {
+    if (m_requestCycle.Step() == RequestViewConfig) {
         SetStep(RequestSequenceLabel);
         SendSequenceSettings(eActualValues, m_nSequence);
     }
@@ -382,8 +382,8 @@ LRESULT CGagingView::OnModuleData(WPARAM wParam, LPARAM lParam)
     const BYTE* payload = telegram.Bytes(CDeliveredTelegram::kData, payloadLength);
     if (payload == nullptr)
         return 1;
-    if (telegram.FrameType() == kLineValuesCommand && m_nStartupStep >= RequestViewData) {
-        if (m_nStartupStep == RequestViewData) {
+    if (telegram.FrameType() == kLineValuesCommand && m_requestCycle.Step() >= RequestViewData) {
+        if (m_requestCycle.Step() == RequestViewData) {
             SetStep(RequestMChannelConfig);
             RequestChannelRecord();
         }

@@ -35,19 +35,16 @@ enum StepArgument { kIncrement = 1, kDecrement = 2, kArrowUp = 33, kArrowDown = 
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CProbesetupWnd, CWnd)
+BEGIN_MESSAGE_MAP(CProbesetupWnd, PageFrame::CPageWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
 ON_MESSAGE(WM_MODULESTATE, OnModuleData)
 ON_MESSAGE(WM_MODULEDATA, OnModuleData)
 ON_MESSAGE(WM_MODULESET, OnModuleData)
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
-ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
 ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
 ON_MESSAGE(WM_SENSORCOMMAND, OnSensorConfiguration)
 END_MESSAGE_MAP()
@@ -82,12 +79,7 @@ int CProbesetupWnd::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_NormalColor = colors.inactive;
-        m_ActiveColor = colors.active;
-    }
+    TakeFrameColors(m_NormalColor, m_ActiveColor);
     const DWORD childStyle = WS_CHILD | WS_VISIBLE | WS_DLGFRAME;
     for (CMeasurementChannelWnd& tile : m_Tiles) {
         tile.SetBkColor(m_NormalColor);
@@ -164,10 +156,7 @@ void CProbesetupWnd::OnPaint()
 
 LRESULT CProbesetupWnd::OnSelectView(WPARAM wParam, LPARAM)
 {
-    CClientDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    PageFrame::DrawSelectionFrame(&dc, client, wParam != 0 ? m_ActiveColor : m_NormalColor);
+    DrawSelectionFrameNow(wParam != 0 ? m_ActiveColor : m_NormalColor);
     m_bActive = static_cast<int>(wParam);
     return 1;
 }

@@ -24,6 +24,7 @@
 #include "vqdlm/m_gaging/probesetup/LifeListWnd.h"
 #include "vqdlm/m_gaging/probesetup/MeasurementChannelWnd.h"
 #include "vqdlm/m_gaging/probesetup/SensorPreviewWnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqprt/merlin/MerlinProtocol.h"
 
 #ifndef WM_SENSORCOMMAND
@@ -35,7 +36,7 @@
 
 class CLogComponent;
 
-class CProbesetupWnd : public CWnd, public Merlin::CMerlinProtocol, public CEditChannelOwner {
+class CProbesetupWnd : public PageFrame::CPageWindow, public Merlin::CMerlinProtocol, public CEditChannelOwner {
 public:
     static constexpr int NUMBER_CHANNELS = 8;
     // Page modes (m_Menu).
@@ -90,12 +91,12 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnDestroyPending(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSensorConfiguration(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -32,12 +32,11 @@ double DecodeDataRate(int code)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CHarrierModuleCtrl, CWnd)
+BEGIN_MESSAGE_MAP(CHarrierModuleCtrl, PageFrame::CPageWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_TIMER()
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
 ON_MESSAGE(WM_MODULEDEBUGTEXT, OnModuleData)
@@ -47,8 +46,6 @@ ON_MESSAGE(WM_MODULEOTHER, OnModuleData)
 ON_MESSAGE(WM_MODULESET, OnModuleData)
 ON_MESSAGE(WM_MODULEVECTOR, OnModuleData)
 ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
-ON_MESSAGE(WM_LANGUAGECHANGED, OnTextsChanged)
-ON_MESSAGE(WM_ACCESSLEVELCHANGED, OnAccessLevelChanged)
 ON_NOTIFY(TCN_SELCHANGE, CHarrierModuleCtrl::kTabsID, OnTabChanged)
 END_MESSAGE_MAP()
 
@@ -193,7 +190,7 @@ LRESULT CHarrierModuleCtrl::OnAccessLevelChanged(WPARAM wParam, LPARAM)
     return 1;
 }
 
-LRESULT CHarrierModuleCtrl::OnTextsChanged(WPARAM, LPARAM)
+LRESULT CHarrierModuleCtrl::OnLanguageChanged(WPARAM, LPARAM)
 {
     Invalidate(TRUE);
     return 1;

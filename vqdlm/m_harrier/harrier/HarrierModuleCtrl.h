@@ -9,11 +9,12 @@
 #include "platform/ui/HelpView.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_harrier/harrier/HarrierTabCtrl.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/PropTree.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 #include "vqlib/vqprt/harrier/ModuleStateResponse.h"
 
-class CHarrierModuleCtrl : public CWnd, public PropTree::CDynamicHelpIF {
+class CHarrierModuleCtrl : public PageFrame::CPageWindow, public PropTree::CDynamicHelpIF {
 public:
     static constexpr UINT kTabsID = 101;
     static constexpr UINT kHelpID = 103;
@@ -50,13 +51,13 @@ public:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR id);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDestroyPending(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnTextsChanged(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnTabChanged(NMHDR* header, LRESULT* result);
 
 protected:

@@ -56,7 +56,7 @@ bool IsReported(int reason)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CStandardDataWindow, CWnd)
+BEGIN_MESSAGE_MAP(CStandardDataWindow, PageFrame::CPageWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
@@ -66,11 +66,9 @@ ON_MESSAGE(WM_MODULEDATA, OnModuleTelegram)
 ON_MESSAGE(WM_MODULEOTHER, OnModuleTelegram)
 ON_MESSAGE(WM_MODULESET, OnModuleTelegram)
 ON_MESSAGE(WM_MODULEVECTOR, OnModuleTelegram)
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
 ON_MESSAGE(WM_SETCOLOR, OnSetColor)
-ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
 ON_MESSAGE(WM_GRAPHNAVIGATE, OnGraphNavigate)
 ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
 ON_MESSAGE(WM_SHOWGRID, OnShowGrid)
@@ -113,12 +111,7 @@ int CStandardDataWindow::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    {
-        CClientDC dc(this);
-        const PageFrame::CFrameColors colors = PageFrame::FrameColorsOf(&dc);
-        m_inactiveColor = colors.inactive;
-        m_activeColor = colors.active;
-    }
+    TakeFrameColors(m_inactiveColor, m_activeColor);
     CRect client;
     GetClientRect(&client);
     client.DeflateRect(kGraphMargin, kGraphMargin);

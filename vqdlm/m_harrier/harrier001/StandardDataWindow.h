@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/ui/Wnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 #include "vqlib/vqprt/harrier/Harrier.h"
 #include "vqlib/vqprt/harrier/SetRange.h"
@@ -25,7 +26,7 @@ class CLogComponent;
 #define WM_ENABLEBUTTONSEX (WM_USER + 98)
 #endif
 
-class CStandardDataWindow : public CWnd, public Harrier::CHarrier {
+class CStandardDataWindow : public PageFrame::CPageWindow, public Harrier::CHarrier {
 public:
     static constexpr int kGraphID = 101;
     static constexpr int kQuickMenuID = 100;
@@ -55,11 +56,11 @@ public:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
     afx_msg LRESULT OnModuleTelegram(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetColor(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnGraphNavigate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowGrid(WPARAM wParam, LPARAM lParam);

@@ -11,12 +11,13 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_xy/vectortrim/VectorBackgroundWnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/label/Label.h"
 #include "vqlib/vqgui/xyplot/XYWnd.h"
 
 #include <cstdint>
 
-class CVectortrimWindow : public CWnd {
+class CVectortrimWindow : public PageFrame::CPageWindow {
 public:
     static constexpr UINT kBackgroundId = 100;
     static constexpr UINT kPlotId = 101;
@@ -47,11 +48,11 @@ protected:
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
     afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleVector(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -51,13 +51,12 @@ std::string Format(const char* format, const char* a, const char* b)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPreBalancingMainWnd, CWnd)
+BEGIN_MESSAGE_MAP(CPreBalancingMainWnd, PageFrame::CPageWindow)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_TIMER()
-    ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
     ON_MESSAGE(WM_MODULEDEBUGTEXT, OnModuleTelegram)
     ON_MESSAGE(WM_MODULESTATE, OnModuleTelegram)
     ON_MESSAGE(WM_MODULEDATA, OnModuleTelegram)

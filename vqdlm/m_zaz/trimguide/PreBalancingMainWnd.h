@@ -18,6 +18,7 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalMainWndInterface.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalancing.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/PropTree.h"
 
 #include <memory>
@@ -29,7 +30,7 @@
 #define WM_TRIMGUIDE_SETPREBALMENU 0x433
 #define WM_TRIMGUIDE_UPDATECONFIGURATION 0x4C8  // to the tabs when a run ends
 
-class CPreBalancingMainWnd : public CWnd,
+class CPreBalancingMainWnd : public PageFrame::CPageWindow,
                              public IFFromCommunication,
                              public PropTree::CDynamicHelpIF,
                              public CPreBalMainWndInterface,
@@ -105,7 +106,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnTimer(UINT_PTR id);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleTelegram(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT SetPrebalancingState(WPARAM wParam, LPARAM lParam);

@@ -10,9 +10,10 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_zuv/mechview2/CompactBackgroundWnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/label/Label.h"
 
-class CMBAWindow : public CWnd {
+class CMBAWindow : public PageFrame::CPageWindow {
 public:
     CMBAWindow();
     ~CMBAWindow() override;
@@ -20,10 +21,10 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);

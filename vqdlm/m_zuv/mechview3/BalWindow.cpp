@@ -36,14 +36,12 @@ int ToNanometres(int unbalance, int speed)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CBalWindow, CWnd)
+BEGIN_MESSAGE_MAP(CBalWindow, PageFrame::CPageWindow)
 ON_WM_CREATE()
 ON_WM_PAINT()
 ON_WM_SIZE()
-ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
 ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
-ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
 ON_MESSAGE(WM_MODULESTATE, OnModuleState)
 ON_MESSAGE(WM_MODULEDATA, OnModuleData)
 END_MESSAGE_MAP()

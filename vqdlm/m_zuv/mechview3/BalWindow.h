@@ -11,8 +11,9 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_zuv/mechview3/StretchLabel.h"
+#include "vqdlm/pageframe/PageWindow.h"
 
-class CBalWindow : public CWnd {
+class CBalWindow : public PageFrame::CPageWindow {
 public:
     CBalWindow();
     ~CBalWindow() override;
@@ -21,10 +22,10 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

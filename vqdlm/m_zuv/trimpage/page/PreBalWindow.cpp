@@ -16,7 +16,7 @@ constexpr UINT WM_UPDATEUISTATE_ = 0x0128;
 }  // namespace
 
 // clang-format off
-BEGIN_MESSAGE_MAP(CPreBalWindow, CWnd)
+BEGIN_MESSAGE_MAP(CPreBalWindow, PageFrame::CPageWindow)
     ON_WM_PAINT()
     ON_WM_CREATE()
     ON_WM_SIZE()
@@ -29,9 +29,6 @@ BEGIN_MESSAGE_MAP(CPreBalWindow, CWnd)
     ON_MESSAGE(WM_MODULEDATA, OnModuleData)
     ON_MESSAGE(WM_MODULEVECTOR, OnModuleData)
     ON_MESSAGE(WM_MODULEOTHER, OnModuleOther)
-    ON_MESSAGE(WM_INITWINDOW, OnInitWindow)
-    ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
-    ON_MESSAGE(WM_LANGUAGECHANGED, OnLanguageChanged)
     ON_MESSAGE(trimpage::kMsgPrebalCommand, OnPrebalCommand)
     ON_MESSAGE(trimpage::kMsgCellNext, OnCellNext)
     ON_MESSAGE(trimpage::kMsgCellPrevious, OnCellPrevious)

@@ -52,6 +52,7 @@
 #include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
 #include "vqdlm/m_zuv/trimpage/page/Views.h"
 #include "vqdlm/m_zuv/trimpage/records/MBARecords.h"
+#include "vqdlm/pageframe/PageWindow.h"
 
 #include <cstdint>
 #include <memory>
@@ -106,7 +107,7 @@ public:
     CAccessLevel m_Cells[kCells];
 };
 
-class CPreBalWindow : public CWnd {
+class CPreBalWindow : public PageFrame::CPageWindow {
 public:
     CPreBalWindow();
     ~CPreBalWindow() override;
@@ -261,9 +262,9 @@ protected:
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOther(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnPrebalCommand(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCellNext(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCellPrevious(WPARAM wParam, LPARAM lParam);
@@ -274,7 +275,7 @@ protected:
     afx_msg LRESULT OnValueDown(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEditSaveAsText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDestroyPending(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnEndPrebalancing(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -1,0 +1,46 @@
+// CPageWindow: the window base of every page. It owns the map of the host's page messages
+// (WM_INITWINDOW, WM_SELECTVIEW, WM_ACCESSLEVELCHANGED, WM_LANGUAGECHANGED) so that a page only
+// overrides the handlers it answers; one it leaves alone passes the message on (Default()), as
+// a page without the entry did. It also gives what the pages decode and create alike: the access
+// level out of the host's level code and the pages' Arial font.
+// Thread: the host's GUI thread. Owner: the page library's window list, through the page class.
+#pragma once
+
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/MessageMap.h"
+#include "platform/ui/Wnd.h"
+
+namespace PageFrame {
+
+class CPageWindow : public CWnd {
+public:
+    // The pages' font height in pixels.
+    static constexpr int kPageFontHeight = 14;
+
+    // The access level (0..5, up to 255 for a stray code) in the top byte of the host's level code
+    // (the lParam of WM_INITWINDOW, the wParam of WM_ACCESSLEVELCHANGED).
+    static int AccessLevelOf(uintptr_t code) { return static_cast<int>((static_cast<uint32_t>(code) >> 24) & 0xFF); }
+    // The pages' font: Arial, normal weight, `height` pixels, ANSI characters, modern pitch.
+    static void CreatePageFont(CFont& font, int height = kPageFontHeight);
+    // The settings pages' tab captions: Arial, 12 pixels, extra-bold italic.
+    static void CreateTabFont(CFont& font);
+
+protected:
+    // The selection frame's colours for this window's colour depth (see SelectionFrame.h), taken
+    // when the window is created.
+    void TakeFrameColors(COLORREF& inactive, COLORREF& active);
+    // The selection frame in `color` drawn at once (outside WM_PAINT).
+    void DrawSelectionFrameNow(COLORREF color);
+
+protected:
+    // wParam the module's bus address, lParam the level code (or 0).
+    afx_msg virtual LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam);
+    // wParam 1 when the page becomes the selected view, 0 when it stops being it.
+    afx_msg virtual LRESULT OnSelectView(WPARAM wParam, LPARAM lParam);
+    // wParam the new level code.
+    afx_msg virtual LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg virtual LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace PageFrame
