@@ -3,7 +3,6 @@
 #include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/core/RecordAnswer.h"
-#include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/harrier/HarrierLog.h"
 
 namespace Harrier {
@@ -370,11 +369,6 @@ void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleIde
 void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleDiagnosisData* diagnosisData)
 {
     OnModuleDiagnosisData(reason, diagnosisData);
-}
-
-int CCommonStates::PutRequestTimeoutProtocol(int transactionID)
-{
-    return EndTimedOutRequest(*this, transactionID, eIdle, eTimeout);
 }
 
 void CCommonStates::FailureHandler(int reason, int state)

@@ -88,7 +88,6 @@ public:
     int PostIndicationHandler(const BYTE* data, UINT length);
     // 1 when the transaction is this machine's (and has been handled), else 0.
     int PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length);
-    int PutRequestTimeoutProtocol(int transactionID);
     // Reports a failed request of `state` with `reason` to the callback of the state.
     void FailureHandler(int reason, int state);
     // The kept block of that type and ID; a new empty one the first time. Valid until the next
