@@ -10,7 +10,8 @@
 //                  communication clock, DiagWord4, DiagWord5, DiagWord6
 //           16..   the diagnosis text
 //
-// The family's record keeps its own getters and log header and builds on these fields.
+// The family's record keeps its own log header and reading of the status byte and builds on
+// these fields and their getters.
 // A plain value; used by one thread at a time; belongs to the record that holds it.
 #pragma once
 
@@ -21,6 +22,18 @@
 class CDiagnosisFields {
 public:
     static constexpr UINT kFixedSize = 16;  // bytes before the text
+
+    BYTE GetCurrentTemperature() const { return CurrentTemperature; }
+    BYTE GetMaxTemperature() const { return MaxTemperature; }
+    BYTE GetStatus() const { return Status; }
+    BYTE GetDiagByte4() const { return DiagByte4; }
+    WORD GetPICVersion() const { return PICVersion; }
+    WORD GetSignalCount() const { return SignalCount; }
+    WORD GetCurrentProfibusCommunicationClock() const { return CurrentProfibusCommunicationClock; }
+    WORD GetDiagWord4() const { return DiagWord4; }
+    WORD GetDiagWord5() const { return DiagWord5; }
+    WORD GetDiagWord6() const { return DiagWord6; }
+    const CString& GetDiagText() const { return DiagText; }
 
     // Reads `length` bytes at `data` (at least kFixedSize, checked by the caller); the number of
     // bytes read: kFixedSize and the text without its zero.
@@ -45,6 +58,7 @@ public:
         PROTOCOL_FIELD_LINE(logID, "DiagText= %s", DiagText.GetString());
     }
 
+protected:
     BYTE CurrentTemperature = 0;
     BYTE MaxTemperature = 0;
     BYTE Status = 0;

@@ -6,9 +6,9 @@
 //           8..11  serial number, little-endian
 //           12..15 working hours, little-endian
 //
-// The family's record keeps its own size, getters and log header and builds on these fields; the
-// field lines of the log are the same for every family but for the ID they carry and how serial
-// number and working hours are printed.
+// The family's record keeps its own size and log header and builds on these fields and their
+// getters; the field lines of the log are the same for every family but for the ID they carry
+// and how serial number and working hours are printed.
 // A plain value; used by one thread at a time; belongs to the record that holds it.
 #pragma once
 
@@ -19,6 +19,15 @@ class CIdentificationFields {
 public:
     static constexpr UINT kFieldsSize = 16;  // bytes
 
+    BYTE GetModuleType() const { return ModuleTyp; }
+    BYTE GetYearOfProduction() const { return YearOfProduction; }
+    BYTE GetCalendarWeekOfProduction() const { return CalendarWeekOfProduction; }
+    BYTE GetSoftwareVersion() const { return SoftwareVersion; }
+    BYTE GetTNumber() const { return TNumber; }
+    const CString& GetArticleNumber() const { return ArticleNumber; }
+    DWORD GetSerialNumber() const { return SerialNumber; }
+    DWORD GetWorkingHours() const { return WorkingHours; }
+
     // Reads the fields from the kFieldsSize bytes at `data` (the caller has checked the length).
     void DecodeFields(const BYTE* data);
 
@@ -28,6 +37,7 @@ public:
     // is null.
     void LogFields(const char* logID, Counts counts) const;
 
+protected:
     BYTE ModuleTyp = 0;
     BYTE YearOfProduction = 0;
     BYTE CalendarWeekOfProduction = 0;

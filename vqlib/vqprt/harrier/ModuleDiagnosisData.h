@@ -12,7 +12,7 @@
 
 namespace Harrier {
 
-class CModuleDiagnosisData : private CDiagnosisFields {
+class CModuleDiagnosisData : public CDiagnosisFields {
 public:
     static constexpr UINT kFixedSize = 16;
 
@@ -23,8 +23,6 @@ public:
     int Decode(const BYTE* data, UINT size, UINT* consumed);
     void Log() const;
 
-    BYTE GetCurrentTemperature() const { return CurrentTemperature; }
-    BYTE GetMaxTemperature() const { return MaxTemperature; }
     // Status byte bit 0.
     BOOL GetFanState() const { return (Status & 0x01) != 0 ? TRUE : FALSE; }
     // Status byte bit 3, bits 4 and 5, bit 6 and bit 7, kept as numbers.
@@ -32,14 +30,6 @@ public:
     BYTE GetDeviceStatus2() const { return static_cast<BYTE>((Status >> 4) & 0x03); }
     BOOL GetDeviceStatus3() const { return (Status & 0x40) != 0 ? TRUE : FALSE; }
     BOOL GetDeviceStatus4() const { return (Status & 0x80) != 0 ? TRUE : FALSE; }
-    BYTE GetDiagByte4() const { return DiagByte4; }
-    WORD GetPICVersion() const { return PICVersion; }
-    WORD GetSignalCount() const { return SignalCount; }
-    WORD GetCurrentProfibusCommunicationClock() const { return CurrentProfibusCommunicationClock; }
-    WORD GetDiagWord4() const { return DiagWord4; }
-    WORD GetDiagWord5() const { return DiagWord5; }
-    WORD GetDiagWord6() const { return DiagWord6; }
-    const CString& GetDiagText() const { return DiagText; }
 
 private:
     CString m_LogID;

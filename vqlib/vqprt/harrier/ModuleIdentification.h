@@ -13,7 +13,7 @@
 
 namespace Harrier {
 
-class CModuleIdentification : private CIdentificationFields {
+class CModuleIdentification : public CIdentificationFields {
 public:
     static constexpr UINT kSize = 45;
     static constexpr UINT kDeviceDataSize = 28;
@@ -24,14 +24,6 @@ public:
     int Decode(const BYTE* data, UINT size, UINT* consumed);
     void Log() const;
 
-    BYTE GetModuleType() const { return ModuleTyp; }
-    BYTE GetYearOfProduction() const { return YearOfProduction; }
-    BYTE GetCalendarWeekOfProduction() const { return CalendarWeekOfProduction; }
-    BYTE GetSoftwareVersion() const { return SoftwareVersion; }
-    BYTE GetTNumber() const { return TNumber; }
-    const CString& GetArticleNumber() const { return ArticleNumber; }
-    DWORD GetSerialNumber() const { return SerialNumber; }
-    DWORD GetWorkingHours() const { return WorkingHours; }
     const std::array<BYTE, kDeviceDataSize>& GetDeviceData() const { return m_DeviceData; }
 
 private:

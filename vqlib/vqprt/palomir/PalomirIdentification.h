@@ -17,7 +17,7 @@
 
 namespace Palomir {
 
-class CPalomirIdentification : private CIdentificationFields {
+class CPalomirIdentification : public CIdentificationFields {
 public:
     // Bytes of the wire form.
     static constexpr UINT kRecordSize = 16;
@@ -30,14 +30,10 @@ public:
     void Log() const;
 
     const char* GetName() const { return m_Name; }
-    BYTE GetModuleType() const { return ModuleTyp; }
-    BYTE GetYearOfProduction() const { return YearOfProduction; }
-    BYTE GetCalendarWeekOfProduction() const { return CalendarWeekOfProduction; }
-    BYTE GetSoftwareVersion() const { return SoftwareVersion; }  // tenths
-    BYTE GetTNumber() const { return TNumber; }                  // hundredths
-    const CString& GetArticleNumber() const { return ArticleNumber; }
+    // Software version in tenths, T number in hundredths (the core's getters); serial number and
+    // working hours (hours) as int.
     int GetSerialNumber() const { return static_cast<int>(SerialNumber); }
-    int GetWorkingHours() const { return static_cast<int>(WorkingHours); }  // hours
+    int GetWorkingHours() const { return static_cast<int>(WorkingHours); }
 
     // "2.3" for 23.
     CString GetSoftwareVersionText() const;

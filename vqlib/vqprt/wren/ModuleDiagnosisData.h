@@ -12,7 +12,7 @@
 
 namespace Wren {
 
-class CModuleDiagnosisData : private CDiagnosisFields {
+class CModuleDiagnosisData : public CDiagnosisFields {
 public:
     static constexpr UINT kMinimumSize = 16;  // bytes before the text
 
@@ -23,17 +23,6 @@ public:
     void Log() const;
 
     const char* GetLogID() const { return m_LogID; }
-    BYTE GetCurrentTemperature() const { return CurrentTemperature; }
-    BYTE GetMaxTemperature() const { return MaxTemperature; }
-    BYTE GetStatus() const { return Status; }
-    BYTE GetDiagByte4() const { return DiagByte4; }
-    WORD GetPICVersion() const { return PICVersion; }
-    WORD GetSignalCount() const { return SignalCount; }
-    WORD GetCurrentProfibusCommunicationClock() const { return CurrentProfibusCommunicationClock; }
-    WORD GetDiagWord4() const { return DiagWord4; }
-    WORD GetDiagWord5() const { return DiagWord5; }
-    WORD GetDiagWord6() const { return DiagWord6; }
-    const CString& GetDiagText() const { return DiagText; }
 
 private:
     CString m_LogID;

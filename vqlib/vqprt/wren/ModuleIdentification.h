@@ -12,7 +12,7 @@
 
 namespace Wren {
 
-class CModuleIdentification : private CIdentificationFields {
+class CModuleIdentification : public CIdentificationFields {
 public:
     static constexpr UINT kSize = 45;  // bytes of the wire form
 
@@ -24,13 +24,6 @@ public:
 
     const char* GetLogID() const { return m_LogID; }
     BYTE GetModuleTyp() const { return ModuleTyp; }
-    BYTE GetYearOfProduction() const { return YearOfProduction; }
-    BYTE GetCalendarWeekOfProduction() const { return CalendarWeekOfProduction; }
-    BYTE GetSoftwareVersion() const { return SoftwareVersion; }
-    BYTE GetTNumber() const { return TNumber; }
-    const CString& GetArticleNumber() const { return ArticleNumber; }
-    DWORD GetSerialNumber() const { return SerialNumber; }
-    DWORD GetWorkingHours() const { return WorkingHours; }
 
 private:
     CString m_LogID;

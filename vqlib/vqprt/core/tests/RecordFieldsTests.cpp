@@ -17,14 +17,14 @@ TEST(IdentificationFields, DecodesTheSixteenBytesLittleEndian)
         0x10, 0x27, 0x00, 0x00};              // working hours: 10000
     CIdentificationFields fields;
     fields.DecodeFields(wire);
-    EXPECT_EQ(fields.ModuleTyp, 0x2A);
-    EXPECT_EQ(fields.YearOfProduction, 24);
-    EXPECT_EQ(fields.CalendarWeekOfProduction, 17);
-    EXPECT_EQ(fields.SoftwareVersion, 23);
-    EXPECT_EQ(fields.TNumber, 5);
-    EXPECT_STREQ(fields.ArticleNumber.GetString(), "AB0CD1") << "upper-case, two digits a byte";
-    EXPECT_EQ(fields.SerialNumber, 0x92345678u);
-    EXPECT_EQ(fields.WorkingHours, 10000u);
+    EXPECT_EQ(fields.GetModuleType(), 0x2A);
+    EXPECT_EQ(fields.GetYearOfProduction(), 24);
+    EXPECT_EQ(fields.GetCalendarWeekOfProduction(), 17);
+    EXPECT_EQ(fields.GetSoftwareVersion(), 23);
+    EXPECT_EQ(fields.GetTNumber(), 5);
+    EXPECT_STREQ(fields.GetArticleNumber().GetString(), "AB0CD1") << "upper-case, two digits a byte";
+    EXPECT_EQ(fields.GetSerialNumber(), 0x92345678u);
+    EXPECT_EQ(fields.GetWorkingHours(), 10000u);
 }
 
 TEST(DiagnosisFields, DecodesFixedBytesAndTheTextUpToItsEnd)
@@ -48,16 +48,16 @@ TEST(DiagnosisFields, DecodesFixedBytesAndTheTextUpToItsEnd)
         wire.insert(wire.end(), c.tail.begin(), c.tail.end());
         CDiagnosisFields fields;
         EXPECT_EQ(fields.DecodeFields(wire.data(), static_cast<UINT>(wire.size())), c.read) << c.name;
-        EXPECT_STREQ(fields.DiagText.GetString(), c.text) << c.name;
-        EXPECT_EQ(fields.CurrentTemperature, 41) << c.name;
-        EXPECT_EQ(fields.MaxTemperature, 77) << c.name;
-        EXPECT_EQ(fields.Status, 0xC9) << c.name;
-        EXPECT_EQ(fields.DiagByte4, 4) << c.name;
-        EXPECT_EQ(fields.PICVersion, 0x1234) << c.name;
-        EXPECT_EQ(fields.SignalCount, 2) << c.name;
-        EXPECT_EQ(fields.CurrentProfibusCommunicationClock, 1000) << c.name;
-        EXPECT_EQ(fields.DiagWord4, 0xFFFF) << c.name;
-        EXPECT_EQ(fields.DiagWord5, 0x8000) << c.name;
-        EXPECT_EQ(fields.DiagWord6, 1) << c.name;
+        EXPECT_STREQ(fields.GetDiagText().GetString(), c.text) << c.name;
+        EXPECT_EQ(fields.GetCurrentTemperature(), 41) << c.name;
+        EXPECT_EQ(fields.GetMaxTemperature(), 77) << c.name;
+        EXPECT_EQ(fields.GetStatus(), 0xC9) << c.name;
+        EXPECT_EQ(fields.GetDiagByte4(), 4) << c.name;
+        EXPECT_EQ(fields.GetPICVersion(), 0x1234) << c.name;
+        EXPECT_EQ(fields.GetSignalCount(), 2) << c.name;
+        EXPECT_EQ(fields.GetCurrentProfibusCommunicationClock(), 1000) << c.name;
+        EXPECT_EQ(fields.GetDiagWord4(), 0xFFFF) << c.name;
+        EXPECT_EQ(fields.GetDiagWord5(), 0x8000) << c.name;
+        EXPECT_EQ(fields.GetDiagWord6(), 1) << c.name;
     }
 }
