@@ -1,7 +1,8 @@
 // Helpers of the Palomir protocol tests: a device object that records every callback it gets
 // (and sends through libdevlink), and the fixture that connects it over loopback TCP to the
-// simulated Palomir module (on the protocol families' DeviceLoopback). The device object and the window live on a kvtest::LoopThread; the test
-// thread reads the records under their locks and waits with bounds.
+// simulated Palomir module (on the protocol families' DeviceLoopback). The device object and the
+// window live on a kvtest::LoopThread; the test thread reads the records under their locks and
+// waits with bounds.
 #pragma once
 
 #include "SimModule.h"

@@ -1,5 +1,6 @@
-// DeviceLoopback<Protocol, SimDevice>: the loopback fixture of a device family's protocol tests
-// (Osprey, Palomir, Merlin, Curlew): one simulated module behind loopback TCP, libdevlink
+// DeviceLoopback<Protocol, SimDevice>: the loopback fixture of every device family's protocol
+// tests (FamilyLoopback builds on it for Harrier and Wren): the simulated module(s) behind
+// loopback TCP, libdevlink
 // connected to it with the PC at the family's address, and the recording protocol object, made
 // and attached on the loop thread, with the owner window that hands it libdevlink's deliveries
 // and carries its window timers. Every telegram offered to the protocol is kept with what
@@ -53,6 +54,7 @@ protected:
                             Devlink::kNotifyModuleVector;
         int registration = Devlink::kAllAddresses;
         bool offerKeepAlives = true;  // false: the keep-alives are not offered to the protocol
+        std::vector<simmodule::ModuleConfig> modules{};  // empty: the one module {module, typeCode}
     };
 
     // Starts the module (`prepare` runs on it first, when given), the window, the protocol made
@@ -63,15 +65,16 @@ protected:
         m_link = link;
         SetTransmitAddress(link.pc);
         sim = std::make_unique<simmodule::CSimModule>(
-            std::vector<simmodule::ModuleConfig>{{link.module, link.typeCode}});
+            link.modules.empty() ? std::vector<simmodule::ModuleConfig>{{link.module, link.typeCode}} : link.modules);
         module = dynamic_cast<SimDevice*>(sim->Device(link.module));
         ASSERT_NE(module, nullptr);
         if (prepare)
             prepare(*module);
         ASSERT_TRUE(sim->ListenTcp(0));
-        window = std::make_unique<kvtest::HandlerWindow>(loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-            return OnMessage(message, wParam, lParam);
-        });
+        window = std::make_unique<kvtest::HandlerWindow>(
+            loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+                return OnMessage(message, wParam, lParam);
+            });
         const HWND hwnd = window->Handle();
         loop.Run([&] {
             protocol = std::make_unique<Protocol>();
