@@ -66,3 +66,13 @@
      (PROTOCOL_REPORT_CHECK(#expr, nullptr, false, __VA_ARGS__), false))
 // A branch that must not be reached: logged as the check "FALSE" and shown in the "Error" box.
 #define PROTOCOL_CHECK_FALSE(...) PROTOCOL_REPORT_CHECK("FALSE", nullptr, true, __VA_ARGS__)
+
+namespace ProtocolCore {
+
+// The log ID of a record built without one (the families name it LogIDOrDefault).
+inline const char* LogIDOrDefault(const char* logID)
+{
+    return logID != nullptr ? logID : "notSet";
+}
+
+}  // namespace ProtocolCore

@@ -137,10 +137,8 @@ int CCommonStates::QueryMaxAEConfiguration()
 
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
 {
-    return StartRecordRequest<CModuleConfiguration::kSize>(
-        "SetModuleConfiguration called", kConfiguration, kModuleConfiguration, configuration,
-        [&](BYTE* into, UINT room) { return configuration.Encode(into, room) != 0; },
-        "CModuleConfiguration::Encode failed", eSetModuleConfiguration, "<-- Sending SetModuleConfiguration (0x11-4)");
+    return SendModuleConfiguration<CModuleConfiguration::kSize>(
+        configuration, [&](BYTE* into, UINT room) { return configuration.Encode(into, room) != 0; });
 }
 
 const char* CCommonStates::StateToString(int state)

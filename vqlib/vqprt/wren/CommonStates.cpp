@@ -113,13 +113,10 @@ int CCommonStates::QueryMaxBalConfiguration()
 
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
 {
-    return StartRecordRequest<CModuleConfiguration::kSize>(
-        "SetModuleConfiguration called", kConfiguration, kModuleConfiguration, configuration,
-        [&](BYTE* into, UINT room) {
-            UINT written = 0;
-            return configuration.Encode(into, room, &written) != 0;
-        },
-        "CModuleConfiguration::Encode failed", eSetModuleConfiguration, "<-- Sending SetModuleConfiguration (0x11-4)");
+    return SendModuleConfiguration<CModuleConfiguration::kSize>(configuration, [&](BYTE* into, UINT room) {
+        UINT written = 0;
+        return configuration.Encode(into, room, &written) != 0;
+    });
 }
 
 int CCommonStates::QueryRPMData()
