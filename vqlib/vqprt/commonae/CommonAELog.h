@@ -7,10 +7,6 @@
 #include "vqlib/vqprt/core/ProtocolLog.h"
 
 // A branch that must not be reached, with its text (printf-style).
-#define COMMONAE_ASSERT(...)                                                                                    \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE", \
-                              nullptr, true, __VA_ARGS__)
+#define COMMONAE_ASSERT(...) PROTOCOL_CHECK_FALSE(__VA_ARGS__)
 // A failed check of the condition text `expr`, with its text; logged only.
-#define COMMONAE_CHECK_FAILED(expr, ...)                                                                      \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, \
-                              nullptr, false, __VA_ARGS__)
+#define COMMONAE_CHECK_FAILED(expr, ...) PROTOCOL_REPORT_CHECK(expr, nullptr, false, __VA_ARGS__)

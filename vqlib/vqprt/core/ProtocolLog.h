@@ -49,22 +49,30 @@
         if (PROTOCOL_LOG_IS_ON(level))                                  \
             ::Base::g_pLogProtocols->LogID(level, id, __VA_ARGS__);     \
     } while (0)
+// A failed check of the condition text `expr` about the object `id` (a log ID; null for none):
+// logged at "Error" through "Protocols", and with `box` also shown in the "Error" box. The one
+// form of the checks below and of the device families' own check macros.
+#define PROTOCOL_REPORT_CHECK(expr, id, box, ...)                                                           \
+    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
+                              box, __VA_ARGS__)
 // A failed check under a log ID with the expression text `expr`: logged only (LOG), or also
 // shown in the "Error" box (BOX).
-#define PROTOCOL_CHECK_LOG_ID(id, expr, ...)                                                                   \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
-                              false, __VA_ARGS__)
-#define PROTOCOL_CHECK_BOX_ID(id, expr, ...)                                                                   \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
-                              true, __VA_ARGS__)
+#define PROTOCOL_CHECK_LOG_ID(id, expr, ...) PROTOCOL_REPORT_CHECK(expr, id, false, __VA_ARGS__)
+#define PROTOCOL_CHECK_BOX_ID(id, expr, ...) PROTOCOL_REPORT_CHECK(expr, id, true, __VA_ARGS__)
 
 // A check of the protocol code; yields whether `expr` held (see BaseLog.h).
-#define PROTOCOL_CHECK(expr, ...)                                                                          \
-    (static_cast<bool>(expr) ||                                                                            \
-     (::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, \
-                                #expr, nullptr, false, __VA_ARGS__),                                       \
-      false))
+#define PROTOCOL_CHECK(expr, ...) \
+    (static_cast<bool>(expr) ||   \
+     (PROTOCOL_REPORT_CHECK(#expr, nullptr, false, __VA_ARGS__), false))
 // A branch that must not be reached: logged as the check "FALSE" and shown in the "Error" box.
-#define PROTOCOL_CHECK_FALSE(...)                                                                              \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE", \
-                              nullptr, true, __VA_ARGS__)
+#define PROTOCOL_CHECK_FALSE(...) PROTOCOL_REPORT_CHECK("FALSE", nullptr, true, __VA_ARGS__)
+
+namespace ProtocolCore {
+
+// The log ID of a record built without one (the families name it LogIDOrDefault).
+inline const char* LogIDOrDefault(const char* logID)
+{
+    return logID != nullptr ? logID : "notSet";
+}
+
+}  // namespace ProtocolCore

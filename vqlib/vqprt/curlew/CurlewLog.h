@@ -5,6 +5,4 @@
 
 #include "vqlib/vqprt/core/ProtocolLog.h"
 
-#define CURLEW_ASSERT(condition, ...)                                                                           \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, condition, \
-                              nullptr, false, __VA_ARGS__)
+#define CURLEW_ASSERT(condition, ...) PROTOCOL_REPORT_CHECK(condition, nullptr, false, __VA_ARGS__)

@@ -2,8 +2,6 @@
 
 #include "vqlib/vqprt/core/MachineNames.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
-#include "vqlib/vqprt/core/RecordAnswer.h"
-#include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/harrier/HarrierLog.h"
 
 namespace Harrier {
@@ -12,114 +10,67 @@ using namespace ModuleTelegram;
 
 namespace {
 
-// Which kind of record an answer of command 0x11 carries.
-enum class Record { AEConfiguration, ModuleConfiguration, Identification, Diagnosis };
-
 // The answers of command 0x11 by the state that asked: the sub-code the answer must carry, the
-// fewest bytes from the sub-code on, the record, the texts and the failure text.
-struct ConfigurationAnswer {
-    int state;
-    BYTE subCode;
-    UINT minimum;
-    Record record;
-    const char* receiveText;
-    const char* callingText;
-    const char* failureText;
-};
-
+// fewest bytes from the sub-code on, the texts and the failure text.
 constexpr UINT kAEMinimum = 27;
 constexpr UINT kModuleMinimum = 7;
 constexpr UINT kIdentificationMinimum = 45;
 constexpr UINT kDiagnosisMinimum = 17;
 
-const ConfigurationAnswer kConfigurationAnswers[] = {
-    {CCommonStates::eQueryAEConfiguration, kDeviceConfiguration, kAEMinimum, Record::AEConfiguration,
+const SConfigurationAnswer kConfigurationAnswers[] = {
+    {CCommonStates::eQueryAEConfiguration, kDeviceConfiguration, kAEMinimum,
      "--> AEConfigurationResponse(0x11-0)", "calling OnAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
      "calling OnAEConfiguration(%s, NULL)"},
-    {CCommonStates::eSetAEConfiguration, kDeviceConfiguration, kAEMinimum, Record::AEConfiguration,
+    {CCommonStates::eSetAEConfiguration, kDeviceConfiguration, kAEMinimum,
      "--> AEConfigurationResponse(0x11-0)", "calling OnAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
      "calling OnAEConfiguration(%s, NULL)"},
-    {CCommonStates::eQueryMinAEConfiguration, kDeviceConfigurationMinimum, kAEMinimum, Record::AEConfiguration,
+    {CCommonStates::eQueryMinAEConfiguration, kDeviceConfigurationMinimum, kAEMinimum,
      "--> QueryMinAEConfigurationResponse(0x11-1)",
      "calling OnQueryMinAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
      "calling OnQueryMinAEConfiguration(%s, NULL)"},
-    {CCommonStates::eQueryDefaultAEConfiguration, kDeviceConfigurationDefault, kAEMinimum, Record::AEConfiguration,
+    {CCommonStates::eQueryDefaultAEConfiguration, kDeviceConfigurationDefault, kAEMinimum,
      "--> QueryDefaultAEConfigurationResponse(0x11-2)",
      "calling OnQueryDefaultAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
      "calling OnQueryDefaultAEConfiguration(%s, NULL)"},
-    {CCommonStates::eQueryMaxAEConfiguration, kDeviceConfigurationMaximum, kAEMinimum, Record::AEConfiguration,
+    {CCommonStates::eQueryMaxAEConfiguration, kDeviceConfigurationMaximum, kAEMinimum,
      "--> QueryMaxAEConfigurationResponse(0x11-3)",
      "calling OnMaxQueryAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
      "calling OnMaxQueryAEConfiguration(%s, NULL)"},
-    {CCommonStates::eQueryModuleConfiguration, kModuleConfiguration, kModuleMinimum, Record::ModuleConfiguration,
+    {CCommonStates::eQueryModuleConfiguration, kModuleConfiguration, kModuleMinimum,
      "--> QueryModuleConfigurationResponse(0x11-4)",
      "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnModuleConfiguration(%s, NULL)"},
-    {CCommonStates::eSetModuleConfiguration, kModuleConfiguration, kModuleMinimum, Record::ModuleConfiguration,
+    {CCommonStates::eSetModuleConfiguration, kModuleConfiguration, kModuleMinimum,
      "--> QueryModuleConfigurationResponse(0x11-4)",
      "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnModuleConfiguration(%s, NULL)"},
     {CCommonStates::eQueryMinModuleConfiguration, kModuleConfigurationMinimum, kModuleMinimum,
-     Record::ModuleConfiguration, "--> QueryMinModuleConfigurationResponse(0x11-5)",
+     "--> QueryMinModuleConfigurationResponse(0x11-5)",
      "calling OnQueryMinModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnQueryMinModuleConfiguration(%s, NULL)"},
     {CCommonStates::eQueryDefaultModuleConfiguration, kModuleConfigurationDefault, kModuleMinimum,
-     Record::ModuleConfiguration, "--> QueryDefaultModuleConfigurationResponse(0x11-6)",
+     "--> QueryDefaultModuleConfigurationResponse(0x11-6)",
      "calling OnQueryDefaultModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnQueryDefaultModuleConfiguration(%s, NULL)"},
     {CCommonStates::eQueryMaxModuleConfiguration, kModuleConfigurationMaximum, kModuleMinimum,
-     Record::ModuleConfiguration, "--> QueryMaxModuleConfigurationResponse(0x11-7)",
+     "--> QueryMaxModuleConfigurationResponse(0x11-7)",
      "calling OnQueryMaxModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnQueryMaxModuleConfiguration(%s, NULL)"},
     // 45 bytes from the sub-code on pass the length test but leave 44 for the record, so the
     // decoding fails without a line of its own.
-    {CCommonStates::eQueryModuleIdentification, kIdentification, kIdentificationMinimum, Record::Identification,
+    {CCommonStates::eQueryModuleIdentification, kIdentification, kIdentificationMinimum,
      "--> ModuleIdentificationResponse(0x11-8)",
      "calling OnQueryModuleIdentification(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnQueryModuleIdentification(%s, NULL)"},
-    {CCommonStates::eQueryModuleDiagnosisData, kModuleDiagnosis, kDiagnosisMinimum, Record::Diagnosis,
+    {CCommonStates::eQueryModuleDiagnosisData, kModuleDiagnosis, kDiagnosisMinimum,
      "--> ModuleDiagnosisDataResponse(0x11-9)",
      "calling OnModuleDiagnosisData(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnModuleDiagnosisData(%s, NULL)"},
-    {CCommonStates::eSetModuleDiagnosisData, kModuleDiagnosis, kDiagnosisMinimum, Record::Diagnosis,
+    {CCommonStates::eSetModuleDiagnosisData, kModuleDiagnosis, kDiagnosisMinimum,
      "--> ModuleDiagnosisDataResponse(0x11-9)",
      "calling OnModuleDiagnosisData(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnModuleDiagnosisData(%s, NULL)"},
 };
-
-const ConfigurationAnswer* FindConfigurationAnswer(int state)
-{
-    for (const ConfigurationAnswer& answer : kConfigurationAnswers) {
-        if (answer.state == state)
-            return &answer;
-    }
-    return nullptr;
-}
-
-// The record decoders of command 0x11; true when decoded.
-bool DecodeRecord(CAEConfiguration& record, const BYTE* data, UINT length)
-{
-    UINT used = 0;
-    return record.Decode(data, length, &used) != 0;
-}
-
-bool DecodeRecord(CModuleConfiguration& record, const BYTE* data, UINT length)
-{
-    BYTE used = 0;
-    return record.Decode(data, length, &used) != 0;
-}
-
-bool DecodeRecord(CModuleIdentification& record, const BYTE* data, UINT length)
-{
-    UINT used = 0;
-    return record.Decode(data, length, &used) != 0;
-}
-
-bool DecodeRecord(CModuleDiagnosisData& record, const BYTE* data, UINT length)
-{
-    UINT used = 0;
-    return record.Decode(data, length, &used) != 0;
-}
 
 // The unasked data blocks: command, byte 4 (-1: any) -> type; the ID is byte 3 (0 for 0x1F).
 struct DataBlockKind {
@@ -135,20 +86,19 @@ const DataBlockKind kDataBlockKinds[] = {
     {kDataBlock3, 1, CDataBlock::eProfibusExtended}, {kDataBlock4, -1, CDataBlock::eDiagnosis},
 };
 
+static_assert(CCommonStates::eQueryModuleConfiguration == CCommonStates::kQueryModuleConfigurationState &&
+              CCommonStates::eQueryDefaultModuleConfiguration == CCommonStates::kQueryDefaultModuleConfigurationState &&
+              CCommonStates::eQueryModuleDiagnosisData == CCommonStates::kQueryModuleDiagnosisDataState,
+              "the module-level states are the core's");
+
 }  // namespace
 
 CCommonStates::CCommonStates(const char* logID)
-    : CRequestMachine("New CommonState: %s (OldState: %s)"), m_EnvelopeData(logID)
+    : CConfigurationMachine("New CommonState: %s (OldState: %s)"), m_EnvelopeData(logID)
 {
 }
 
 // --- requests ------------------------------------------------------------------------------------
-
-int CCommonStates::QueryConfiguration(BYTE subCode, const char* calledText, int state, const char* sendingText)
-{
-    BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, GetModuleAddress(), subCode};
-    return StartRequest(calledText, kMatchSubCode, telegram, sizeof telegram, state, sendingText);
-}
 
 int CCommonStates::QueryAEConfiguration()
 {
@@ -185,48 +135,10 @@ int CCommonStates::QueryMaxAEConfiguration()
                               eQueryMaxAEConfiguration, "<-- Sending QueryMaxAEConfiguration (0x11-3)");
 }
 
-int CCommonStates::QueryModuleConfiguration()
-{
-    return QueryConfiguration(kModuleConfiguration, "QueryModuleConfiguration called", eQueryModuleConfiguration,
-                              "<-- Sending QueryModuleConfiguration (0x11-4)");
-}
-
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
 {
-    return StartRecordRequest<CModuleConfiguration::kSize>(
-        "SetModuleConfiguration called", kConfiguration, kModuleConfiguration, configuration,
-        [&](BYTE* into, UINT room) { return configuration.Encode(into, room) != 0; },
-        "CModuleConfiguration::Encode failed", eSetModuleConfiguration, "<-- Sending SetModuleConfiguration (0x11-4)");
-}
-
-int CCommonStates::QueryMinModuleConfiguration()
-{
-    return QueryConfiguration(kModuleConfigurationMinimum, "QueryMinModuleConfiguration called",
-                              eQueryMinModuleConfiguration, "<-- Sending QueryMinModuleConfiguration (0x11-5)");
-}
-
-int CCommonStates::QueryDefaultModuleConfiguration()
-{
-    return QueryConfiguration(kModuleConfigurationDefault, "QueryDefaultModuleConfiguration called",
-                              eQueryDefaultModuleConfiguration, "<-- Sending QueryDefaultModuleConfiguration (0x11-6)");
-}
-
-int CCommonStates::QueryMaxModuleConfiguration()
-{
-    return QueryConfiguration(kModuleConfigurationMaximum, "QueryMaxModuleConfiguration called",
-                              eQueryMaxModuleConfiguration, "<-- Sending QueryMaxModuleConfiguration (0x11-7)");
-}
-
-int CCommonStates::QueryModuleIdentification()
-{
-    return QueryConfiguration(kIdentification, nullptr, eQueryModuleIdentification,
-                              "<-- Sending QueryModuleIdentification (0x11-8)");
-}
-
-int CCommonStates::QueryModuleDiagnosisData()
-{
-    return QueryConfiguration(kModuleDiagnosis, "QueryModuleDiagnosisData called", eQueryModuleDiagnosisData,
-                              "<-- Sending eQueryModuleDiagnosisData (0x11-9)");
+    return SendModuleConfiguration<CModuleConfiguration::kSize>(
+        configuration, [&](BYTE* into, UINT room) { return configuration.Encode(into, room) != 0; });
 }
 
 const char* CCommonStates::StateToString(int state)
@@ -282,8 +194,8 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
             handled = QueryEnvelopeDataResponse(d, n);
         else if (m_PreviousState == eSetEnvelopeData)
             handled = SetEnvelopeDataResponse(d, n);
-        else if (FindConfigurationAnswer(m_PreviousState) != nullptr)
-            handled = ConfigurationResponse(m_PreviousState, d, n);
+        else if (const SConfigurationAnswer* answer = FindConfigurationAnswer(kConfigurationAnswers, m_PreviousState))
+            handled = Records::Answer(*this, *answer, d, n);
         else
             HARRIER_CHECK_LOG(GetLogID(), "FALSE", "impossible");
     }
@@ -298,83 +210,18 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
     return 1;
 }
 
-int CCommonStates::ConfigurationResponse(int state, const BYTE* d, UINT n)
+bool CCommonStates::DecodeDeviceRecord(CAEConfiguration& record, const BYTE* data, UINT length)
 {
-    const ConfigurationAnswer* answer = FindConfigurationAnswer(state);
-    if (!RecordAnswer::Check(GetLogID(), answer->minimum, answer->subCode, d, n))
-        return 0;
-    const BYTE* record = d + 1;
-    const UINT recordLength = n - 1;
-    switch (answer->record) {
-    case Record::AEConfiguration:
-        return AnswerRecord<CAEConfiguration>(answer->subCode, record, recordLength, answer->receiveText,
-                                              answer->callingText);
-    case Record::ModuleConfiguration:
-        return AnswerRecord<CModuleConfiguration>(answer->subCode, record, recordLength, answer->receiveText,
-                                                  answer->callingText);
-    case Record::Identification:
-        return AnswerRecord<CModuleIdentification>(answer->subCode, record, recordLength, answer->receiveText,
-                                                   answer->callingText);
-    case Record::Diagnosis:
-        return AnswerRecord<CModuleDiagnosisData>(answer->subCode, record, recordLength, answer->receiveText,
-                                                  answer->callingText);
-    }
-    return 0;
+    UINT used = 0;
+    return record.Decode(data, length, &used) != 0;
 }
 
-template <class RecordType>
-int CCommonStates::AnswerRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText,
-                                const char* callingText)
-{
-    RecordType record(GetLogID());
-    if (!DecodeRecord(record, data, length))
-        return 0;
-    RecordAnswer::LogAnswer(GetLogID(), receivedText, record, callingText);
-    DeliverRecord(subCode, eSuccess, &record);
-    return 1;
-}
-
-template <class RecordType>
-int CCommonStates::IndicateRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText,
-                                  const char* callingText)
-{
-    RecordType record(GetLogID());
-    if (!DecodeRecord(record, data, length))
-        return 0;
-    RecordAnswer::LogIndication(GetLogID(), receivedText, callingText);
-    DeliverRecord(subCode, eIndication, &record);
-    return 1;
-}
-
-void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CAEConfiguration* configuration)
+void CCommonStates::DeliverDeviceRecord(BYTE subCode, int reason, const CAEConfiguration* configuration)
 {
     static void (CCommonStates::*const kCallbacks[4])(int, const CAEConfiguration*) = {
         &CCommonStates::OnAEConfiguration, &CCommonStates::OnQueryMinAEConfiguration,
         &CCommonStates::OnQueryDefaultAEConfiguration, &CCommonStates::OnMaxQueryAEConfiguration};
     RecordAnswer::DeliverKind(*this, subCode, kDeviceConfiguration, reason, configuration, kCallbacks);
-}
-
-void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration)
-{
-    static void (CCommonStates::*const kCallbacks[4])(int, const CModuleConfiguration*) = {
-        &CCommonStates::OnModuleConfiguration, &CCommonStates::OnQueryMinModuleConfiguration,
-        &CCommonStates::OnQueryDefaultModuleConfiguration, &CCommonStates::OnQueryMaxModuleConfiguration};
-    RecordAnswer::DeliverKind(*this, subCode, kModuleConfiguration, reason, configuration, kCallbacks);
-}
-
-void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleIdentification* identification)
-{
-    OnQueryModuleIdentification(reason, identification);
-}
-
-void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleDiagnosisData* diagnosisData)
-{
-    OnModuleDiagnosisData(reason, diagnosisData);
-}
-
-int CCommonStates::PutRequestTimeoutProtocol(int transactionID)
-{
-    return EndTimedOutRequest(*this, transactionID, eIdle, eTimeout);
 }
 
 void CCommonStates::FailureHandler(int reason, int state)
@@ -392,26 +239,13 @@ void CCommonStates::FailureHandler(int reason, int state)
         OnSetEnvelopeData(reason, m_ModuleFailureCode);
         return;
     }
-    const ConfigurationAnswer* answer = FindConfigurationAnswer(state);
+    const SConfigurationAnswer* answer = FindConfigurationAnswer(kConfigurationAnswers, state);
     if (answer == nullptr) {
         HARRIER_CHECK_LOG(GetLogID(), "FALSE", "impossible");
         return;
     }
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), answer->failureText, ReasonToString(reason));
-    switch (answer->record) {
-    case Record::AEConfiguration:
-        DeliverRecord(answer->subCode, reason, static_cast<const CAEConfiguration*>(nullptr));
-        break;
-    case Record::ModuleConfiguration:
-        DeliverRecord(answer->subCode, reason, static_cast<const CModuleConfiguration*>(nullptr));
-        break;
-    case Record::Identification:
-        DeliverRecord(answer->subCode, reason, static_cast<const CModuleIdentification*>(nullptr));
-        break;
-    case Record::Diagnosis:
-        DeliverRecord(answer->subCode, reason, static_cast<const CModuleDiagnosisData*>(nullptr));
-        break;
-    }
+    Records::Failure(*this, answer->subCode, reason);
 }
 
 // --- indications and data blocks ----------------------------------------------------------------
@@ -425,7 +259,8 @@ int CCommonStates::PostIndicationHandler(const BYTE* data, UINT length)
     if (command >= kDataBlock1 && command <= kDataBlock4)
         return DataBlockIndication(data, length);
     if (command == kConfiguration)
-        return ConfigurationIndication(data, length);
+        return Records::Indication(*this, data, length, "--> AEConfiguration indication received",
+                                   "calling OnAEConfiguration(CStateBase::eIndication, &AEConfiguration)");
     return 0;
 }
 
@@ -452,28 +287,6 @@ int CCommonStates::DataBlockIndication(const BYTE* data, UINT length)
     }
     OnDataBlock(block);
     return 1;
-}
-
-int CCommonStates::ConfigurationIndication(const BYTE* data, UINT length)
-{
-    const BYTE* record = data + kPayloadOffset;
-    const UINT recordLength = length - static_cast<UINT>(kPayloadOffset);
-    switch (data[kSubCodeOffset]) {
-    case kDeviceConfiguration:
-        return IndicateRecord<CAEConfiguration>(
-            kDeviceConfiguration, record, recordLength, "--> AEConfiguration indication received",
-            "calling OnAEConfiguration(CStateBase::eIndication, &AEConfiguration)");
-    case kModuleConfiguration:
-        return IndicateRecord<CModuleConfiguration>(
-            kModuleConfiguration, record, recordLength, "--> ModuleConfiguration indication received",
-            "calling OnModuleConfiguration(eIndication, pModuleConfiguration)");
-    case kModuleDiagnosis:
-        return IndicateRecord<CModuleDiagnosisData>(
-            kModuleDiagnosis, record, recordLength, "--> ModuleDiagnosisData indication received",
-            "calling OnModuleDiagnosisData(eIndication, pModuleDiagnosisData)");
-    default:
-        return 0;
-    }
 }
 
 CDataBlock* CCommonStates::GetDataBlock(int type, BYTE id)

@@ -15,7 +15,8 @@
 #pragma once
 
 #include "vqlib/vqbas/AKArray.h"
-#include "vqlib/vqprt/core/RequestMachine.h"
+#include "vqlib/vqprt/core/ConfigurationRecords.h"
+#include "vqlib/vqprt/core/ConfigurationMachine.h"
 #include "vqlib/vqprt/harrier/AEConfiguration.h"
 #include "vqlib/vqprt/harrier/EnvelopeData.h"
 #include "vqlib/vqprt/harrier/ModuleRecords.h"
@@ -23,7 +24,7 @@
 
 namespace Harrier {
 
-class CCommonStates : public CRequestMachine<CStateBase> {
+class CCommonStates : public CConfigurationMachine<CStateBase> {
 public:
     enum State {
         eIdle = 0,
@@ -61,19 +62,15 @@ public:
     // A busy module gets block 0 again until this long after the start of the transfer.
     static constexpr DWORD kBusyRetryPeriod = 3000;  // ms
 
-    // Each returns 1 when the request was sent, 0 when busy, not encodable or not sent.
+    // Each returns 1 when the request was sent, 0 when busy, not encodable or not sent. The
+    // module configuration's queries, identification and diagnosis are CConfigurationMachine's.
     int QueryAEConfiguration();
     int SetAEConfiguration(const CAEConfiguration& configuration);
     int QueryMinAEConfiguration();
     int QueryDefaultAEConfiguration();
     int QueryMaxAEConfiguration();
-    int QueryModuleConfiguration();
     int SetModuleConfiguration(const CModuleConfiguration& configuration);
-    int QueryMinModuleConfiguration();
-    int QueryDefaultModuleConfiguration();
-    int QueryMaxModuleConfiguration();
-    int QueryModuleIdentification();
-    int QueryModuleDiagnosisData();
+    using CConfigurationMachine::QueryDefaultModuleConfiguration;
 
     // Envelope of a set: read, write (the set and envelope ID come from the record), delete.
     // 1 when the first block went out; otherwise 0 and the machine stays (or is again) idle.
@@ -88,7 +85,6 @@ public:
     int PostIndicationHandler(const BYTE* data, UINT length);
     // 1 when the transaction is this machine's (and has been handled), else 0.
     int PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length);
-    int PutRequestTimeoutProtocol(int transactionID);
     // Reports a failed request of `state` with `reason` to the callback of the state.
     void FailureHandler(int reason, int state);
     // The kept block of that type and ID; a new empty one the first time. Valid until the next
@@ -124,21 +120,19 @@ protected:
     const char* StateName(int state) override { return StateToString(state); }
 
 private:
-    int QueryConfiguration(BYTE subCode, const char* calledText, int state, const char* sendingText);
-    // Answer of command 0x11: d from the telegram's byte 3 (the sub-code), n bytes.
-    int ConfigurationResponse(int state, const BYTE* d, UINT n);
-    int ConfigurationIndication(const BYTE* data, UINT length);
-    // The callback of a record of command 0x11 by its sub-code (null for eTimeout and eError).
-    void DeliverRecord(BYTE subCode, int reason, const CAEConfiguration* configuration);
-    void DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration);
-    void DeliverRecord(BYTE subCode, int reason, const CModuleIdentification* identification);
-    void DeliverRecord(BYTE subCode, int reason, const CModuleDiagnosisData* diagnosisData);
-    // Decodes the record of an answer or indication of command 0x11 (`length` bytes), logs it
-    // (RecordAnswer) and delivers it; 1 when delivered.
-    template <class RecordType>
-    int AnswerRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
-    template <class RecordType>
-    int IndicateRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
+
+    // The records of command 0x11 (core/ConfigurationRecords.h) with the AE configuration's
+    // decoding and callbacks; every callback call runs as it is.
+    using Records = CConfigurationRecords<CCommonStates, CAEConfiguration, CModuleConfiguration,
+                                          CModuleIdentification, CModuleDiagnosisData>;
+    friend Records;
+    bool DecodeDeviceRecord(CAEConfiguration& record, const BYTE* data, UINT length);
+    void DeliverDeviceRecord(BYTE subCode, int reason, const CAEConfiguration* configuration);
+    template <class Call>
+    void Report(Call&& call)
+    {
+        call();
+    }
     int DataBlockIndication(const BYTE* data, UINT length);
 
     // --- envelope transfer (EnvelopeTransfer.cpp) ----------------------------------------------------

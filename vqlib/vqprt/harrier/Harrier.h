@@ -2,8 +2,9 @@
 // three request machines (module state; sets; common: configuration, identification, diagnosis,
 // envelopes and data blocks), each allowing one request of its own at a time, so up to three
 // requests of one module wait at once, with the request machinery of CProtocol: it sends their
-// requests, hands every answer and final time-out to the machine that sent the request, and
-// offers the other telegrams of the module to their indication handlers.
+// requests, hands every answer and final time-out to the machine that sent the request (both
+// through the protocol core's CMachineProtocol), and offers the other telegrams of the module to
+// their indication handlers.
 //
 //   class CMyHarrier : public Harrier::CHarrier {
 //       int SendDataToModule(const BYTE* data, UINT length) override { SendRawData(data, length); return 1; }
@@ -22,14 +23,14 @@
 #pragma once
 
 #include "platform/core/CString.h"
-#include "vqlib/vqprt/core/Protocol.h"
+#include "vqlib/vqprt/core/MachineProtocol.h"
 #include "vqlib/vqprt/harrier/CommonStates.h"
 #include "vqlib/vqprt/harrier/ModuleStates.h"
 #include "vqlib/vqprt/harrier/SetStates.h"
 
 namespace Harrier {
 
-class CHarrier : public CModuleStates, public CSetStates, public CCommonStates, public CProtocol {
+class CHarrier : public CMachineProtocol<CModuleStates, CSetStates, CCommonStates> {
 public:
     // `name` is the log ID of every line ("noID" when null).
     explicit CHarrier(const char* name = nullptr);
@@ -42,20 +43,13 @@ public:
     void SetModuleName(const char* name);
     const char* GetModuleName() const { return m_ModuleName; }
 
-    // --- the operations every machine needs --------------------------------------------------------
-    int SendRequestToProtocol(int matchType, BYTE* data, UINT length, int msTimeout, UINT retries,
-                              HWND hWnd) override;
-    int GetRequestData(int transactionID, const BYTE** data, UINT* length) override;
+    // --- what every machine needs of the module ------------------------------------------------------
     BYTE GetModuleAddress() override { return m_ModuleAddress; }
     const char* GetLogID() override { return m_ModuleName; }
 
     // A telegram of the module: request matching first; when it answered nothing, the
     // module-state, set and common indication handlers in this order. 1 when consumed.
     int PutReceivedModuleData(const BYTE* data, UINT length);
-
-protected:
-    void OnResponse(int transactionID, const BYTE* data, UINT length) override;
-    void OnRequestTimeout(int transactionID) override;
 
 private:
     BYTE m_ModuleAddress = 0;

@@ -2,7 +2,6 @@
 
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/core/RecordAnswer.h"
-#include "vqlib/vqprt/core/TimedOutRequest.h"
 #include "vqlib/vqprt/harrier/HarrierLog.h"
 
 namespace Harrier {
@@ -120,11 +119,6 @@ void CSetStates::DeliverValues(int state, int reason, const CSetRange* range)
         OnMaxSetValues(reason, range);
     else
         OnDefaultSetValues(reason, range);
-}
-
-int CSetStates::PutRequestTimeoutProtocol(int transactionID)
-{
-    return EndTimedOutRequest(*this, transactionID, eSetIdle, eTimeout);
 }
 
 void CSetStates::FailureHandler(int reason, int state)

@@ -24,7 +24,6 @@ public:
     int PostIndicationHandler(const BYTE* data, UINT length);
     // 1 when the transaction is this machine's (and has been reported), else 0.
     int PutResponseFromProtocol(int transactionID, const BYTE* data, UINT length);
-    int PutRequestTimeoutProtocol(int transactionID);
     // Reports a failed request of `state` with `reason` to the callback of the state.
     void FailureHandler(int reason, int state);
 

@@ -32,7 +32,7 @@ void CBasicSettings::Log() const
 {
     if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))
         return;
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Geraeteadresse: %d", m_Geraeteadresse);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Profibusadresse: %d", m_Profibusadresse);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "CAN_Adresse: %d", m_CAN_Adresse);

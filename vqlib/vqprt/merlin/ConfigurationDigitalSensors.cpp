@@ -26,7 +26,7 @@ void CDigitalSensorConfiguration::Log() const
 {
     if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))
         return;
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Kurzbezeichnung: %s", m_Kurzbezeichnung.GetString());
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Identifikation: %d", m_Identifikation);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Identifikationsfarbe: %s", GetIdentifikationsfarbeAsString(m_Identifikationsfarbe));
@@ -70,7 +70,7 @@ BOOL CConfigurationDigitalSensors::Decode(const BYTE* pData, UINT nSize)
         MERLIN_ASSERT("nSize >= 104", false, "ConfigurationDigitalSensors: not enough bytes received!");
     else
         PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Decode ConfigurationDigitalSensors:");
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     m_LifeList.RemoveAll();
     if (!enough) {
         PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "CConfigurationDigitalSensors::Decode() failed");
@@ -83,7 +83,7 @@ BOOL CConfigurationDigitalSensors::Decode(const BYTE* pData, UINT nSize)
     }
     if (result && nSize > kEntriesSize) {
         PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "LifeList");
-        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
+        PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
         for (UINT offset = kEntriesSize; offset < nSize; ++offset) {
             PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "%d", pData[offset]);
             if (offset >= kEntriesSize + kLifeListCapacity)

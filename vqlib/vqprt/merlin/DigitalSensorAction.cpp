@@ -35,7 +35,7 @@ void CDigitalSensorAction::Log() const
 {
     if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))
         return;
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Messkanalnummer: %d", m_Messkanalnummer);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Identifikation: %d", m_Identifikation);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Aktionsnummer: %d", m_Aktionsnummer);

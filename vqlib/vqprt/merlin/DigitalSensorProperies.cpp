@@ -80,7 +80,7 @@ void CDigitalSensorProperies::Log() const
 {
     if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))
         return;
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Kurzbezeichnung: %s", m_Kurzbezeichnung.GetString());
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Identifikation: %d", m_Identifikation);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Messkopftyp: %s", m_Messkopftyp.GetString());

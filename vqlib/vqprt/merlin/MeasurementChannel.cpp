@@ -47,7 +47,7 @@ void CMeasurementChannel::Log() const
 {
     if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))
         return;
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Number: %d", m_Number);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "ShortText: %s", m_ShortText.GetString());
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "LongText: %s", m_LongText.GetString());

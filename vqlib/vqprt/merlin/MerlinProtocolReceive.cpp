@@ -121,7 +121,7 @@ void CMerlinProtocol::OnRequestTimeout(int transactionID)
 void CMerlinProtocol::FailureHandler(int reason, EState state)
 {
     ChangeState(eIdle);
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
     const char* const reasonText = LogGetReason(reason);
     switch (state) {
     case eIdle:
@@ -186,7 +186,7 @@ bool CMerlinProtocol::ModuleStateResponse(const BYTE* pData, UINT dwLength, bool
     CModuleState state;
     if (dwLength == CModuleState::kRecordSize && state.Decode(pData, dwLength)) {
         const int reason = isIndication ? eIndication : eSuccess;
-        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
         PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnModuleStateResponse(%s, 0x%X) called", LogGetReason(reason), AddressOf(&state));
         OnModuleState(reason, &state);
         return true;
@@ -194,7 +194,7 @@ bool CMerlinProtocol::ModuleStateResponse(const BYTE* pData, UINT dwLength, bool
     PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "ModuleStateRequest failed");
     if (isIndication) {
         // An indication changes no state: only the owner hears of it.
-        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
         PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnModuleStateResponse(%s, NULL) called", LogGetReason(eError));
         OnModuleState(eError, nullptr);
         return false;
@@ -264,7 +264,7 @@ void CMerlinProtocol::ValueSetResponse(const BYTE* pData, UINT dwLength, const S
     Record record;
     if (lengthOk && (pData[0] & 0x8F) == valueSet.subCode && (pData[0] & kModeBits) == m_Mode &&
         record.Decode(pData + 1, Record::kRecordSize)) {
-        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
         PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "%s(%s, %s, 0x%X) called", valueSet.callbackName, LogGetReason(eSuccess),
                      LogGetMode(m_Mode), AddressOf(&record));
         (this->*valueSet.callback)(eSuccess, m_Mode, &record);
@@ -319,7 +319,7 @@ void CMerlinProtocol::DigitalSensorPropertiesResponse(const BYTE* pData, UINT dw
     CDigitalSensorProperies properties;
     if (lengthOk && pData[0] == kSensorPropertiesSubCode && pData[1] == m_SensorNumber &&
         properties.Decode(pData + 2, CDigitalSensorProperies::kRecordSize)) {
-        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
         PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnDigitalSensorProperties(%s, %d, 0x%X) called", LogGetReason(eSuccess),
                      m_SensorNumber, AddressOf(&properties));
         OnDigitalSensorProperties(eSuccess, m_SensorNumber, &properties);
@@ -338,7 +338,7 @@ void CMerlinProtocol::ConfigurationDigitalSensorsResponse(const BYTE* pData, UIN
         OpenRecordAnswer(kAnswer, dwLength > 1 + CConfigurationDigitalSensors::kEntriesSize - 1);
     CConfigurationDigitalSensors configuration;
     if (lengthOk && (pData[0] & 0x82) == kSensorConfigurationSubCode && configuration.Decode(pData + 1, dwLength - 1)) {
-        MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
         PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnConfigurationDigitalSensors(Success, 0x%X) called", AddressOf(&configuration));
         OnConfigurationDigitalSensors(eSuccess, &configuration);
         return;
@@ -362,7 +362,7 @@ bool CMerlinProtocol::SensorCommandResponse(const BYTE* pData, UINT dwLength, bo
     PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "%s", isProgress ? command.progressReceived : command.received);
     if (!isProgress)
         ChangeState(eIdle);
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
     if (!lengthOk || !typeOk) {
         ChangeState(eIdle);
         if (isProgress)
@@ -442,7 +442,7 @@ bool CMerlinProtocol::MeasurementValuesResponse(const BYTE* pData, UINT dwLength
             values[i] = detail::ReadInt32(pData + 4 * i);
     }
     const int reason = valid ? eIndication : eError;
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DATA,
                  "OnMeasurementValues(%s, Chan[0]=%d, Chan[1]=%d, Chan[2]=%d, Chan[3]=%d, Chan[4]=%d, Chan[5]=%d, "
                  "Chan[6]=%d, Chan[7]=%d) called",

@@ -32,7 +32,7 @@ void CModuleState::Log() const
 {
     if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))
         return;
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "State: %s", GetModulZustandAsString(m_State));
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Istbildschirm: %d", m_Istbildschirm);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Wunschbildschirm: %d", m_Wunschbildschirm);

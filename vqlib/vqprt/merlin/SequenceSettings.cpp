@@ -44,7 +44,7 @@ void CSequenceSettings::Log() const
 {
     if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))
         return;
-    MERLIN_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Number: %d", m_Number);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "ConfigurationType: %d", m_ConfigurationType);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SequenceName: %s", m_SequenceName.GetString());

@@ -6,6 +6,4 @@
 #include "vqlib/vqprt/core/ProtocolLog.h"
 
 // A failed check with the condition text `expr` (a string) and a message; logged only.
-#define OSPREY_CHECK_LOG(expr, ...)                                                                                  \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, nullptr, \
-                              false, __VA_ARGS__)
+#define OSPREY_CHECK_LOG(expr, ...) PROTOCOL_REPORT_CHECK(expr, nullptr, false, __VA_ARGS__)

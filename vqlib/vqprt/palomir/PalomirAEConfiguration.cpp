@@ -81,7 +81,7 @@ void CAEConfiguration::Log() const
         return;
     const char* id = m_Name.GetString();
     PALOMIR_LOG_ID(PROTOCOL_LEVEL_DETAIL, id, "AEConfiguration");
-    CLevelBlock block(PROTOCOL_LEVEL_DETAIL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     PALOMIR_LOG_ID(PROTOCOL_LEVEL_DETAIL, id, "Sensor1Active: %d", GetSensor1Active());
     PALOMIR_LOG_ID(PROTOCOL_LEVEL_DETAIL, id, "Sensor2Active: %d", GetSensor2Active());
     PALOMIR_LOG_ID(PROTOCOL_LEVEL_DETAIL, id, "MaxAEDatarate: %d", m_MaxAEDatarate);

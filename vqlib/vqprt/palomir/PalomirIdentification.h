@@ -7,15 +7,17 @@
 //           8..11  serial number, little-endian
 //           12..15 working hours, little-endian
 //
+// (the protocol core's CIdentificationFields).
 // A plain value: any thread, owned by whoever holds it.
 #pragma once
 
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
+#include "vqlib/vqprt/core/IdentificationFields.h"
 
 namespace Palomir {
 
-class CPalomirIdentification {
+class CPalomirIdentification : public CIdentificationFields {
 public:
     // Bytes of the wire form.
     static constexpr UINT kRecordSize = 16;
@@ -28,14 +30,10 @@ public:
     void Log() const;
 
     const char* GetName() const { return m_Name; }
-    BYTE GetModuleType() const { return m_ModuleType; }
-    BYTE GetYearOfProduction() const { return m_YearOfProduction; }
-    BYTE GetCalendarWeekOfProduction() const { return m_CalendarWeekOfProduction; }
-    BYTE GetSoftwareVersion() const { return m_SoftwareVersion; }
-    BYTE GetTNumber() const { return m_TNumber; }
-    const CString& GetArticleNumber() const { return m_ArticleNumber; }
-    int GetSerialNumber() const { return m_SerialNumber; }
-    int GetWorkingHours() const { return m_WorkingHours; }
+    // Software version in tenths, T number in hundredths (the core's getters); serial number and
+    // working hours (hours) as int.
+    int GetSerialNumber() const { return static_cast<int>(SerialNumber); }
+    int GetWorkingHours() const { return static_cast<int>(WorkingHours); }
 
     // "2.3" for 23.
     CString GetSoftwareVersionText() const;
@@ -46,14 +44,6 @@ public:
 
 private:
     CString m_Name;
-    BYTE m_ModuleType = 0;
-    BYTE m_YearOfProduction = 0;
-    BYTE m_CalendarWeekOfProduction = 0;
-    BYTE m_SoftwareVersion = 0;  // tenths
-    BYTE m_TNumber = 0;          // hundredths
-    CString m_ArticleNumber;     // six upper-case hexadecimal digits
-    int m_SerialNumber = 0;
-    int m_WorkingHours = 0;      // hours
 };
 
 }  // namespace Palomir

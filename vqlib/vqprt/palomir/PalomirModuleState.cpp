@@ -22,7 +22,7 @@ void CModuleState::Log() const
     if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))
         return;
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "ModuleState");
-    CLevelBlock block(PROTOCOL_LEVEL_DETAIL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "LockUI: %d", m_LockUI);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "m_AESensorFailure: %d", m_AESensorFailure);
 }

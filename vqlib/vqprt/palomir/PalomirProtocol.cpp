@@ -389,7 +389,7 @@ static int DeliverAnswer(CPalomirProtocol& protocol, BOOL& baseClassCalled, cons
     PALOMIR_LOG_ID(PROTOCOL_LEVEL_PROTOCOL, id, "%s", isIndication ? texts.indication : texts.received);
     record.Log();
     {
-        CLevelBlock block(PROTOCOL_LEVEL_PROTOCOL);
+        PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
         if (PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL)) {
             CString calling;
             calling.Format(texts.calling, isIndication ? "eIndication" : "eSuccess", PointerText(&record));
@@ -508,7 +508,7 @@ int CPalomirProtocol::QueryPalomirIdentificationResponse(const BYTE* data, UINT 
 
 void CPalomirProtocol::FailureHandler(int reason, int state)
 {
-    CLevelBlock block(PROTOCOL_LEVEL_PROTOCOL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
     m_BaseClassCalled = FALSE;
     const char* id = GetLogID();
     const char* reasonText = ReasonToString(reason);

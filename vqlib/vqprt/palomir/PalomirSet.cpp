@@ -118,7 +118,7 @@ void CSet::Log() const
         return;
     const char* id = m_Name.GetString();
     PALOMIR_LOG_ID(PROTOCOL_LEVEL_DETAIL, id, "Palomir Set");
-    CLevelBlock block(PROTOCOL_LEVEL_DETAIL);
+    PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     PALOMIR_LOG_ID(PROTOCOL_LEVEL_DETAIL, id, "Set: %d", m_SetNumber);
     PALOMIR_LOG_ID(PROTOCOL_LEVEL_DETAIL, id, "Input: %s", InputToString(m_Input));
     PALOMIR_LOG_ID(PROTOCOL_LEVEL_DETAIL, id, "FrequencyRange: %s", FrequencyRangeToString(m_FrequencyRange));

@@ -3,7 +3,8 @@
 // unbalance vector, and the telegrams the module sends about them on its own. It joins the three
 // request machines (module state, set, common; each with one open request, all three may be open
 // at once) with the request machinery of CProtocol, which pairs answers, resends on time-out and
-// reports the final time-out.
+// reports the final time-out; the protocol core's CMachineProtocol hands each answer and time-out
+// to its machine.
 //
 //   class CMapper : public Tarvos::CTarvosProtocol {
 //       int SendDataToModule(const BYTE* data, UINT length) override { ...send...; return 1; }
@@ -16,14 +17,14 @@
 // user-interface thread; time-outs are callback timers of that thread.
 #pragma once
 
-#include "vqlib/vqprt/core/Protocol.h"
+#include "vqlib/vqprt/core/MachineProtocol.h"
 #include "vqlib/vqprt/tarvos/statemachine/CommonStates.h"
 #include "vqlib/vqprt/tarvos/statemachine/ModuleStates.h"
 #include "vqlib/vqprt/tarvos/statemachine/SetStates.h"
 
 namespace Tarvos {
 
-class CTarvosProtocol : public CModuleStates, public CSetStates, public CCommonStates, public CProtocol {
+class CTarvosProtocol : public CMachineProtocol<CModuleStates, CSetStates, CCommonStates> {
 public:
     CTarvosProtocol();
     ~CTarvosProtocol() override;
@@ -31,9 +32,6 @@ public:
     // The module's bus address and the name its log lines carry; sends nothing.
     void AttachToModule(BYTE moduleAddress, const char* moduleName);
 
-    int SendRequestToProtocol(int matchType, BYTE* data, UINT length, int msTimeout, UINT retries,
-                              HWND hWnd) override;
-    int GetRequestData(int transactionID, const BYTE** data, UINT* length) override;
     BYTE GetModuleAddress() override { return m_ModuleAddress; }
     const char* GetLogID() override { return m_ModuleName; }
 
@@ -44,8 +42,6 @@ public:
     using CCommonStates::PostIndicationHandler;
 
 protected:
-    void OnResponse(int transactionID, const BYTE* data, UINT length) override;
-    void OnRequestTimeout(int transactionID) override;
     int ModuleStateIndication(const BYTE* data, UINT length) override;
     int SetIndication(const BYTE* data, UINT length) override;
 

@@ -8,12 +8,6 @@ namespace Tarvos {
 
 namespace {
 
-DWORD Dword(const BYTE* bytes)
-{
-    return static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 | static_cast<DWORD>(bytes[2]) << 16 |
-           static_cast<DWORD>(bytes[3]) << 24;
-}
-
 const char* Invalid()
 {
     PROTOCOL_CHECK_FALSE("impossible");
@@ -31,14 +25,7 @@ bool CModuleIdentification::Decode(const BYTE* telegram, UINT length)
     constexpr UINT kEnd = 20;  // the last byte read is 19
     if (telegram == nullptr || length < kEnd)
         return false;
-    ModuleTyp = telegram[4];
-    YearOfProduction = telegram[5];
-    CalendarWeekOfProduction = telegram[6];
-    SoftwareVersion = telegram[7];
-    TNumber = telegram[8];
-    ArticleNumber.Format("%02X%02X%02X", telegram[9], telegram[10], telegram[11]);
-    SerialNumber = Dword(telegram + 12);
-    WorkingHours = Dword(telegram + 16);
+    DecodeFields(telegram + 4);
     return true;
 }
 
@@ -48,14 +35,7 @@ void CModuleIdentification::Log() const
         return;
     TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "CModuleIdentification");
     CLogBlockScope block(Base::g_pLogProtocols);
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "ModuleTyp= %d", ModuleTyp);
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "YearOfProduction = %d", YearOfProduction);
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "CalendarWeekOfProduction = %d", CalendarWeekOfProduction);
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "SoftwareVersion = %d", SoftwareVersion);
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "TNumber = %d", TNumber);
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "ArticleNumber = %s", ArticleNumber.GetString());
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "SerialNumber = %d", static_cast<int>(SerialNumber));
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "WorkingHours = %d", static_cast<int>(WorkingHours));
+    LogFields(m_LogName, Counts::Signed);
 }
 
 // ---- set ------------------------------------------------------------------------------------

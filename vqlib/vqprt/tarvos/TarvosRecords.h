@@ -7,10 +7,13 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
+#include "vqlib/vqprt/core/IdentificationFields.h"
 
 namespace Tarvos {
 
-class CModuleIdentification {
+// The fields (ModuleTyp ... WorkingHours) are the protocol core's CIdentificationFields, read
+// from bytes 4..19; the article number from bytes 9..11, byte 9 first.
+class CModuleIdentification : public CIdentificationFields {
 public:
     explicit CModuleIdentification(const char* logName = nullptr);
     // Bytes 4..19 of a telegram of at least 20 bytes; false (nothing changed) when shorter.
@@ -18,14 +21,14 @@ public:
     void Log() const;
 
     CString m_LogName;
-    BYTE ModuleTyp = 0;
-    BYTE YearOfProduction = 0;
-    BYTE CalendarWeekOfProduction = 0;
-    BYTE SoftwareVersion = 0;
-    BYTE TNumber = 0;
-    CString ArticleNumber;  // bytes 9..11 as six upper-case hexadecimal digits, byte 9 first
-    DWORD SerialNumber = 0;
-    DWORD WorkingHours = 0;
+    using CIdentificationFields::ModuleTyp;
+    using CIdentificationFields::YearOfProduction;
+    using CIdentificationFields::CalendarWeekOfProduction;
+    using CIdentificationFields::SoftwareVersion;
+    using CIdentificationFields::TNumber;
+    using CIdentificationFields::ArticleNumber;
+    using CIdentificationFields::SerialNumber;
+    using CIdentificationFields::WorkingHours;
 };
 
 class CSet {

@@ -15,62 +15,53 @@ using namespace ModuleTelegram;
 namespace {
 
 // The answers of command 17 by the state that asked: the sub-code the answer must carry, the
-// fewest bytes from the sub-code on below which "not enough data" is logged, and the texts.
-struct ConfigurationAnswer {
-    int state;
-    BYTE subCode;
-    UINT minimum;
-    const char* protocolText;
-    const char* callingText;  // null: no "calling" line
-};
-
-const ConfigurationAnswer kConfigurationAnswers[] = {
+// fewest bytes from the sub-code on below which "not enough data" is logged, and the texts (the
+// failure texts are kCallingTexts of FailureHandler).
+const SConfigurationAnswer kConfigurationAnswers[] = {
     {CCommonStates::eQueryBalConfiguration, kDeviceConfiguration, 1 + CBalConfiguration::kSize,
-     "--> BalConfigurationResponse(0x11-0)", "calling OnBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)"},
+     "--> BalConfigurationResponse(0x11-0)", "calling OnBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)",
+     nullptr},
     {CCommonStates::eSetBalConfiguration, kDeviceConfiguration, 1 + CBalConfiguration::kSize,
-     "--> BalConfigurationResponse(0x11-0)", "calling OnBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)"},
+     "--> BalConfigurationResponse(0x11-0)", "calling OnBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)",
+     nullptr},
     {CCommonStates::eQueryMinBalConfiguration, kDeviceConfigurationMinimum, 1 + CBalConfiguration::kSize,
      "--> QueryMinBalConfigurationResponse(0x11-1)",
-     "calling OnQueryMinBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)"},
+     "calling OnQueryMinBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)", nullptr},
     {CCommonStates::eQueryDefaultBalConfiguration, kDeviceConfigurationDefault, 1 + CBalConfiguration::kSize,
      "--> QueryDefaultBalConfigurationResponse(0x11-2)",
-     "calling OnQueryDefaultBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)"},
+     "calling OnQueryDefaultBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)", nullptr},
     {CCommonStates::eQueryMaxBalConfiguration, kDeviceConfigurationMaximum, 1 + CBalConfiguration::kSize,
      "--> QueryMaxBalConfigurationResponse(0x11-3)",
-     "calling OnMaxQueryBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)"},
+     "calling OnMaxQueryBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)", nullptr},
     {CCommonStates::eQueryModuleConfiguration, kModuleConfiguration, 1 + CModuleConfiguration::kSize,
      "--> QueryModuleConfigurationResponse(0x11-4)",
-     "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)"},
+     "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)", nullptr},
     {CCommonStates::eSetModuleConfiguration, kModuleConfiguration, 1 + CModuleConfiguration::kSize,
      "--> QueryModuleConfigurationResponse(0x11-4)",
-     "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)"},
+     "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)", nullptr},
     {CCommonStates::eQueryMinModuleConfiguration, kModuleConfigurationMinimum, 1 + CModuleConfiguration::kSize,
      "--> QueryMinModuleConfigurationResponse(0x11-5)",
-     "calling OnQueryMinModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)"},
+     "calling OnQueryMinModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)", nullptr},
     {CCommonStates::eQueryDefaultModuleConfiguration, kModuleConfigurationDefault, 1 + CModuleConfiguration::kSize,
      "--> QueryDefaultModuleConfigurationResponse(0x11-6)",
-     "calling OnQueryDefaultModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)"},
+     "calling OnQueryDefaultModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)", nullptr},
     {CCommonStates::eQueryMaxModuleConfiguration, kModuleConfigurationMaximum, 1 + CModuleConfiguration::kSize,
      "--> QueryMaxModuleConfigurationResponse(0x11-7)",
-     "calling OnQueryMaxModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)"},
+     "calling OnQueryMaxModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)", nullptr},
     // 45 bytes from the sub-code on are not "too few", but leave 44 for the record: the decode
     // fails without a line of its own.
     {CCommonStates::eQueryModuleIdentification, kIdentification, CModuleIdentification::kSize,
-     "--> ModuleIdentificationResponse(0x11-8)", nullptr},
+     "--> ModuleIdentificationResponse(0x11-8)", nullptr, nullptr},
     {CCommonStates::eQueryModuleDiagnosisData, kModuleDiagnosis, 1 + CModuleDiagnosisData::kMinimumSize,
-     "--> ModuleDiagnosisDataResponse(0x11-9)", nullptr},
+     "--> ModuleDiagnosisDataResponse(0x11-9)", nullptr, nullptr},
     {CCommonStates::eSetModuleDiagnosisData, kModuleDiagnosis, 1 + CModuleDiagnosisData::kMinimumSize,
-     "--> ModuleDiagnosisDataResponse(0x11-9)", nullptr},
+     "--> ModuleDiagnosisDataResponse(0x11-9)", nullptr, nullptr},
 };
 
-const ConfigurationAnswer* FindConfigurationAnswer(int state)
-{
-    for (const ConfigurationAnswer& answer : kConfigurationAnswers) {
-        if (answer.state == state)
-            return &answer;
-    }
-    return nullptr;
-}
+static_assert(CCommonStates::eQueryModuleConfiguration == CCommonStates::kQueryModuleConfigurationState &&
+              CCommonStates::eQueryMaxModuleConfiguration == CCommonStates::kQueryMaxModuleConfigurationState &&
+              CCommonStates::eQueryModuleDiagnosisData == CCommonStates::kQueryModuleDiagnosisDataState,
+              "the module-level states are the core's");
 
 using detail::ReadWord;
 
@@ -88,12 +79,6 @@ int CCommonStates::StartRequest(const char* calledText, BYTE* telegram, UINT len
 int CCommonStates::Query(BYTE command, const char* calledText, int state, const char* sendingText)
 {
     BYTE telegram[] = {command, kRequestSenderPlaceholder, GetModuleAddress()};
-    return StartRequest(calledText, telegram, sizeof telegram, state, sendingText);
-}
-
-int CCommonStates::QueryConfiguration(BYTE subCode, const char* calledText, int state, const char* sendingText)
-{
-    BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, GetModuleAddress(), subCode};
     return StartRequest(calledText, telegram, sizeof telegram, state, sendingText);
 }
 
@@ -126,45 +111,12 @@ int CCommonStates::QueryMaxBalConfiguration()
                               eQueryMaxBalConfiguration, "<-- Sending QueryMaxBalConfiguration (0x11-3)");
 }
 
-int CCommonStates::QueryModuleConfiguration()
-{
-    return QueryConfiguration(kModuleConfiguration, "QueryModuleConfiguration called", eQueryModuleConfiguration,
-                              "<-- Sending QueryModuleConfiguration (0x11-4)");
-}
-
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
 {
-    return StartRecordRequest<CModuleConfiguration::kSize>(
-        "SetModuleConfiguration called", kConfiguration, kModuleConfiguration, configuration,
-        [&](BYTE* into, UINT room) {
-            UINT written = 0;
-            return configuration.Encode(into, room, &written) != 0;
-        },
-        "CModuleConfiguration::Encode failed", eSetModuleConfiguration, "<-- Sending SetModuleConfiguration (0x11-4)");
-}
-
-int CCommonStates::QueryMinModuleConfiguration()
-{
-    return QueryConfiguration(kModuleConfigurationMinimum, "QueryMinModuleConfiguration called",
-                              eQueryMinModuleConfiguration, "<-- Sending QueryMinModuleConfiguration (0x11-5)");
-}
-
-int CCommonStates::QueryMaxModuleConfiguration()
-{
-    return QueryConfiguration(kModuleConfigurationMaximum, "QueryMaxModuleConfiguration called",
-                              eQueryMaxModuleConfiguration, "<-- Sending QueryMaxModuleConfiguration (0x11-7)");
-}
-
-int CCommonStates::QueryModuleIdentification()
-{
-    return QueryConfiguration(kIdentification, nullptr, eQueryModuleIdentification,
-                              "<-- Sending QueryModuleIdentification (0x11-8)");
-}
-
-int CCommonStates::QueryModuleDiagnosisData()
-{
-    return QueryConfiguration(kModuleDiagnosis, "QueryModuleDiagnosisData called", eQueryModuleDiagnosisData,
-                              "<-- Sending eQueryModuleDiagnosisData (0x11-9)");
+    return SendModuleConfiguration<CModuleConfiguration::kSize>(configuration, [&](BYTE* into, UINT room) {
+        UINT written = 0;
+        return configuration.Encode(into, room, &written) != 0;
+    });
 }
 
 int CCommonStates::QueryRPMData()
@@ -187,7 +139,7 @@ int CCommonStates::QueryUnbalanceXYValues()
 // --- answers, indications and failures ----------------------------------------------------------
 
 template <typename Call>
-void CCommonStates::CallBack(Call&& call)
+void CCommonStates::Report(Call&& call)
 {
     m_BaseclassCalled = FALSE;
     call();
@@ -207,8 +159,8 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
     if (data != nullptr && length > 5) {
         const BYTE* d = data + kSubCodeOffset;
         const UINT m = length - static_cast<UINT>(kSubCodeOffset);
-        if (m_AnsweredState >= eQueryBalConfiguration && m_AnsweredState <= eSetModuleDiagnosisData)
-            handled = ConfigurationResponse(m_AnsweredState, d, m);
+        if (const SConfigurationAnswer* answer = FindConfigurationAnswer(kConfigurationAnswers, m_AnsweredState))
+            handled = Records::Answer(*this, *answer, d, m);
         else if (m_AnsweredState == eQueryRPMData)
             handled = MeasuredDataHandler(kDataBlock1, eSuccess, d, m);
         else if (m_AnsweredState == eQueryUnbalanceAmplitude)
@@ -228,111 +180,18 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
     return 1;
 }
 
-int CCommonStates::ConfigurationResponse(int state, const BYTE* d, UINT m)
-{
-    const ConfigurationAnswer* answer = FindConfigurationAnswer(state);
-    if (answer == nullptr || !RecordAnswer::Check(GetLogID(), answer->minimum, answer->subCode, d, m))
-        return 0;
-    const BYTE* record = d + 1;
-    const UINT recordLength = m - 1;
-    const BYTE subCode = answer->subCode;
-    if (subCode <= kDeviceConfigurationMaximum)
-        return AnswerRecord<CBalConfiguration>(subCode, record, recordLength, answer->protocolText,
-                                               answer->callingText);
-    if (subCode <= kModuleConfigurationMaximum)
-        return AnswerRecord<CModuleConfiguration>(subCode, record, recordLength, answer->protocolText,
-                                                  answer->callingText);
-    if (subCode == kIdentification)
-        return AnswerRecord<CModuleIdentification>(subCode, record, recordLength, answer->protocolText,
-                                                   answer->callingText);
-    return AnswerRecord<CModuleDiagnosisData>(subCode, record, recordLength, answer->protocolText,
-                                              answer->callingText);
-}
-
-template <class RecordType>
-int CCommonStates::AnswerRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText,
-                                const char* callingText)
-{
-    RecordType record(GetLogID());
-    if (!DecodeRecord(record, data, length))
-        return 0;
-    RecordAnswer::LogAnswer(GetLogID(), receivedText, record, callingText);
-    CallBack([&] { DeliverRecord(subCode, eSuccess, &record); });
-    return 1;
-}
-
-template <class RecordType>
-int CCommonStates::IndicateRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText,
-                                  const char* callingText)
-{
-    RecordType record(GetLogID());
-    if (!DecodeRecord(record, data, length))
-        return 0;
-    RecordAnswer::LogIndication(GetLogID(), receivedText, callingText);
-    CallBack([&] { DeliverRecord(subCode, eIndication, &record); });
-    return 1;
-}
-
-bool CCommonStates::DecodeRecord(CBalConfiguration& record, const BYTE* data, UINT length)
+bool CCommonStates::DecodeDeviceRecord(CBalConfiguration& record, const BYTE* data, UINT length)
 {
     UINT consumed = 0;
     return record.Decode(data, length, &consumed, GetSwap()) != 0;
 }
 
-bool CCommonStates::DecodeRecord(CModuleConfiguration& record, const BYTE* data, UINT length)
-{
-    UINT consumed = 0;
-    return record.Decode(data, length, &consumed) != 0;
-}
-
-bool CCommonStates::DecodeRecord(CModuleIdentification& record, const BYTE* data, UINT length)
-{
-    UINT consumed = 0;
-    return record.Decode(data, length, &consumed) != 0;
-}
-
-bool CCommonStates::DecodeRecord(CModuleDiagnosisData& record, const BYTE* data, UINT length)
-{
-    UINT consumed = 0;
-    return record.Decode(data, length, &consumed) != 0;
-}
-
-void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CBalConfiguration* configuration)
+void CCommonStates::DeliverDeviceRecord(BYTE subCode, int reason, const CBalConfiguration* configuration)
 {
     static void (CCommonStates::*const kCallbacks[4])(int, const CBalConfiguration*) = {
         &CCommonStates::OnBalConfiguration, &CCommonStates::OnQueryMinBalConfiguration,
         &CCommonStates::OnQueryDefaultBalConfiguration, &CCommonStates::OnMaxQueryBalConfiguration};
     RecordAnswer::DeliverKind(*this, subCode, kDeviceConfiguration, reason, configuration, kCallbacks);
-}
-
-void CCommonStates::DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration)
-{
-    static void (CCommonStates::*const kCallbacks[4])(int, const CModuleConfiguration*) = {
-        &CCommonStates::OnModuleConfiguration, &CCommonStates::OnQueryMinModuleConfiguration,
-        &CCommonStates::OnQueryDefaultModuleConfiguration, &CCommonStates::OnQueryMaxModuleConfiguration};
-    RecordAnswer::DeliverKind(*this, subCode, kModuleConfiguration, reason, configuration, kCallbacks);
-}
-
-void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleIdentification* identification)
-{
-    OnQueryModuleIdentification(reason, identification);
-}
-
-void CCommonStates::DeliverRecord(BYTE /*subCode*/, int reason, const CModuleDiagnosisData* diagnosisData)
-{
-    OnModuleDiagnosisData(reason, diagnosisData);
-}
-
-void CCommonStates::DeliverFailure(BYTE subCode, int reason)
-{
-    if (subCode <= kDeviceConfigurationMaximum)
-        DeliverRecord(subCode, reason, static_cast<const CBalConfiguration*>(nullptr));
-    else if (subCode <= kModuleConfigurationMaximum)
-        DeliverRecord(subCode, reason, static_cast<const CModuleConfiguration*>(nullptr));
-    else if (subCode == kIdentification)
-        DeliverRecord(subCode, reason, static_cast<const CModuleIdentification*>(nullptr));
-    else
-        DeliverRecord(subCode, reason, static_cast<const CModuleDiagnosisData*>(nullptr));
 }
 
 int CCommonStates::MeasuredDataHandler(BYTE command, int reason, const BYTE* d, UINT m)
@@ -355,7 +214,7 @@ int CCommonStates::MeasuredDataHandler(BYTE command, int reason, const BYTE* d, 
     UINT plane = d[0];
     VevuvoSwapDataSource(&plane);
     const WORD first = ReadWord(d + 1);
-    CallBack([&] {
+    Report([&] {
         if (command == kDataBlock1) {
             OnRPMData(reason, &plane, &first);
         } else if (command == kDataBlock2) {
@@ -374,7 +233,7 @@ int CCommonStates::DiagnosisReceiveHandler(int reason, const BYTE* d, UINT m)
         return 0;
     if (reason == eSuccess)
         WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> DiagnosisResponse received(0x1F)...");
-    CallBack([&] { OnDiagnosis(reason, d, m); });
+    Report([&] { OnDiagnosis(reason, d, m); });
     return 1;
 }
 
@@ -393,29 +252,8 @@ int CCommonStates::PostIndicationHandler(const BYTE* data, UINT length)
     case kDataBlock4:
         return DiagnosisReceiveHandler(eIndication, d, m);
     case kConfiguration:
-        return ConfigurationIndication(data, length);
-    default:
-        return 0;
-    }
-}
-
-int CCommonStates::ConfigurationIndication(const BYTE* data, UINT length)
-{
-    const BYTE* record = data + kPayloadOffset;
-    const UINT recordLength = length - static_cast<UINT>(kPayloadOffset);  // length > 3 here
-    switch (data[kSubCodeOffset]) {
-    case kDeviceConfiguration:
-        return IndicateRecord<CBalConfiguration>(
-            kDeviceConfiguration, record, recordLength, "--> BalConfiguration indication received",
-            "calling OnBalConfiguration(CStateBase::eIndication, &BalConfiguration)");
-    case kModuleConfiguration:
-        return IndicateRecord<CModuleConfiguration>(
-            kModuleConfiguration, record, recordLength, "--> ModuleConfiguration indication received",
-            "calling OnModuleConfiguration(eIndication, pModuleConfiguration)");
-    case kModuleDiagnosis:
-        return IndicateRecord<CModuleDiagnosisData>(
-            kModuleDiagnosis, record, recordLength, "--> ModuleDiagnosisData indication received",
-            "calling OnModuleDiagnosisData(eIndication, pModuleDiagnosisData)");
+        return Records::Indication(*this, data, length, "--> BalConfiguration indication received",
+                                   "calling OnBalConfiguration(CStateBase::eIndication, &BalConfiguration)");
     default:
         return 0;
     }
@@ -450,9 +288,9 @@ void CCommonStates::FailureHandler(int reason, int state)
     }
     CLogBlockScope block(Base::g_pLogProtocols);
     WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), kCallingTexts[state], ReasonToString(reason));
-    CallBack([&] {
-        if (const ConfigurationAnswer* answer = FindConfigurationAnswer(state)) {
-            DeliverFailure(answer->subCode, reason);
+    Report([&] {
+        if (const SConfigurationAnswer* answer = FindConfigurationAnswer(kConfigurationAnswers, state)) {
+            Records::Failure(*this, answer->subCode, reason);
             return;
         }
         switch (state) {

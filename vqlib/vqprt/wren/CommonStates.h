@@ -13,7 +13,8 @@
 // Thread: the owner's user-interface thread, as part of Wren::CWrenProtocol.
 #pragma once
 
-#include "vqlib/vqprt/core/RequestMachine.h"
+#include "vqlib/vqprt/core/ConfigurationRecords.h"
+#include "vqlib/vqprt/core/ConfigurationMachine.h"
 #include "vqlib/vqprt/wren/BalConfiguration.h"
 #include "vqlib/vqprt/wren/ModuleConfiguration.h"
 #include "vqlib/vqprt/wren/ModuleDiagnosisData.h"
@@ -22,7 +23,7 @@
 
 namespace Wren {
 
-class CCommonStates : public CRequestMachine<CStateBase> {
+class CCommonStates : public CConfigurationMachine<CStateBase> {
 public:
     enum State {
         eIdle = 0,
@@ -45,18 +46,14 @@ public:
         eQueryDiagnosis = 17,
     };
 
-    // Each returns 1 when the request was sent, 0 when busy, not encodable or not sent.
+    // Each returns 1 when the request was sent, 0 when busy, not encodable or not sent. The
+    // module configuration's queries, identification and diagnosis are CConfigurationMachine's.
     int QueryBalConfiguration();
     // Sends the record with the planes as the swap flag says.
     int SetBalConfiguration(const CBalConfiguration& configuration);
     int QueryMinBalConfiguration();
     int QueryMaxBalConfiguration();
-    int QueryModuleConfiguration();
     int SetModuleConfiguration(const CModuleConfiguration& configuration);
-    int QueryMinModuleConfiguration();
-    int QueryMaxModuleConfiguration();
-    int QueryModuleIdentification();
-    int QueryModuleDiagnosisData();
     int QueryRPMData();
     int QueryUnbalanceAmplitude();
     int QueryUnbalanceXYValues();
@@ -74,7 +71,7 @@ public:
     static const char* StateToString(int state);
 
 protected:
-    CCommonStates() : CRequestMachine("New CommonState: %s (OldState: %s)") {}
+    CCommonStates() : CConfigurationMachine("New CommonState: %s (OldState: %s)") {}
     ~CCommonStates() = default;
 
     // Records and values live only during the call; all are null for reasons 2 and 3.
@@ -102,35 +99,21 @@ private:
     // Sends the request with the match type of its command.
     int StartRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText);
     int Query(BYTE command, const char* calledText, int state, const char* sendingText);
-    int QueryConfiguration(BYTE subCode, const char* calledText, int state, const char* sendingText);
     // Runs `call` with m_BaseclassCalled cleared and checks it afterwards.
     template <typename Call>
-    void CallBack(Call&& call);
+    void Report(Call&& call);
 
-    // Answer handlers: d from the telegram's byte 3 on (sub-code or plane), m bytes.
-    int ConfigurationResponse(int state, const BYTE* d, UINT m);
+    // Answer handlers: d from the telegram's byte 3 on (plane), m bytes.
     int MeasuredDataHandler(BYTE command, int reason, const BYTE* d, UINT m);
     int DiagnosisReceiveHandler(int reason, const BYTE* d, UINT m);
-    int ConfigurationIndication(const BYTE* data, UINT length);
-    // The callback of a record of command 17 by its sub-code (null for reasons 2 and 3); the
-    // caller runs it through CallBack.
-    void DeliverRecord(BYTE subCode, int reason, const CBalConfiguration* configuration);
-    void DeliverRecord(BYTE subCode, int reason, const CModuleConfiguration* configuration);
-    void DeliverRecord(BYTE subCode, int reason, const CModuleIdentification* identification);
-    void DeliverRecord(BYTE subCode, int reason, const CModuleDiagnosisData* diagnosisData);
-    // The callback of a failed request of command 17 by its sub-code, with a null record.
-    void DeliverFailure(BYTE subCode, int reason);
-    // The record decoders of command 17 (balancer records with the swap flag); true when decoded.
-    bool DecodeRecord(CBalConfiguration& record, const BYTE* data, UINT length);
-    static bool DecodeRecord(CModuleConfiguration& record, const BYTE* data, UINT length);
-    static bool DecodeRecord(CModuleIdentification& record, const BYTE* data, UINT length);
-    static bool DecodeRecord(CModuleDiagnosisData& record, const BYTE* data, UINT length);
-    // Decodes the record of an answer or indication of command 17 (`length` bytes), logs it
-    // (RecordAnswer) and delivers it; 1 when delivered.
-    template <class RecordType>
-    int AnswerRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
-    template <class RecordType>
-    int IndicateRecord(BYTE subCode, const BYTE* data, UINT length, const char* receivedText, const char* callingText);
+
+    // The records of command 17 (core/ConfigurationRecords.h) with the balancer configuration's
+    // decoding (through the swap flag) and callbacks; every callback call runs through Report.
+    using Records = CConfigurationRecords<CCommonStates, CBalConfiguration, CModuleConfiguration,
+                                          CModuleIdentification, CModuleDiagnosisData>;
+    friend Records;
+    bool DecodeDeviceRecord(CBalConfiguration& record, const BYTE* data, UINT length);
+    void DeliverDeviceRecord(BYTE subCode, int reason, const CBalConfiguration* configuration);
 
     int m_AnsweredState = eIdle;  // the state whose answer or failure is being handled
 };

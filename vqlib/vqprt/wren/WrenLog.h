@@ -17,10 +17,7 @@
 
 namespace Wren {
 
-// The log ID of a record built without one.
-inline const char* LogIDOrDefault(const char* logID)
-{
-    return logID != nullptr ? logID : "notSet";
-}
+// The log ID of a record built without one: "notSet".
+using ProtocolCore::LogIDOrDefault;
 
 }  // namespace Wren

@@ -2,7 +2,8 @@
 // machines (module state, parameter sets, common: configuration, identification, diagnosis and
 // measured data), each allowing one request of its own kind at a time, with the request
 // machinery of CProtocol: it sends their requests, hands every answer and time-out to the
-// machine that sent the request, and offers unrequested telegrams to their indication handlers.
+// machine that sent the request (both through the protocol core's CMachineProtocol), and offers
+// unrequested telegrams to their indication handlers.
 // It keeps the module's one swap flag, which follows the active set.
 //
 //   class CMyModule : public Wren::CWrenProtocol {
@@ -21,14 +22,14 @@
 // owner's user-interface thread; time-outs are callback timers of that thread.
 #pragma once
 
-#include "vqlib/vqprt/core/Protocol.h"
+#include "vqlib/vqprt/core/MachineProtocol.h"
 #include "vqlib/vqprt/wren/CommonStates.h"
 #include "vqlib/vqprt/wren/ModuleStates.h"
 #include "vqlib/vqprt/wren/SetStates.h"
 
 namespace Wren {
 
-class CWrenProtocol : public CModuleStates, public CSetStates, public CCommonStates, public CProtocol {
+class CWrenProtocol : public CMachineProtocol<CModuleStates, CSetStates, CCommonStates> {
 public:
     CWrenProtocol();
     ~CWrenProtocol() override;
@@ -39,10 +40,7 @@ public:
     // The module name that the log lines of the protocol carry ("ocx" until set).
     void SetLogID(const char* logID) { m_LogID = logID != nullptr ? logID : ""; }
 
-    // --- the operations every machine needs --------------------------------------------------------
-    int SendRequestToProtocol(int matchType, BYTE* data, UINT length, int msTimeout, UINT retries,
-                              HWND hWnd) override;
-    int GetRequestData(int transactionID, const BYTE** data, UINT* length) override;
+    // --- what every machine needs of the module ------------------------------------------------------
     BYTE GetModuleAddress() override { return m_ModuleAddress; }
     const char* GetLogID() override { return m_LogID; }
     BOOL GetSwap() override { return m_Swap; }
@@ -54,10 +52,6 @@ public:
     int PutReceivedModuleData(const BYTE* data, UINT length);
     // The same chain without the request matching.
     int PostIndicationHandler(const BYTE* data, UINT length);
-
-protected:
-    void OnResponse(int transactionID, const BYTE* data, UINT length) override;
-    void OnRequestTimeout(int transactionID) override;
 
 private:
     BYTE m_ModuleAddress = 0;

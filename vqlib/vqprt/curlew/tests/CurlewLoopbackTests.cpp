@@ -6,15 +6,9 @@
 #include "SimCurlew.h"
 #include "SimModule.h"
 
+#include "DeviceLoopback.h"
 #include "ProtocolFamilyTesting.h"
 
-#include "platform/core/Messages.h"
-#include "platform/core/Window.h"
-#include "platform/testing/loop/MessageLoop.h"
-#include "platform/testing/loop/TestWindow.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqlib/vqbas/BaseTimer.h"
-#include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/curlew/DAProtocolEx.h"
 
 #include <gtest/gtest.h>
@@ -97,40 +91,21 @@ private:
     prototest::CCallbackEvents<Outcome> m_outcomes;
 };
 
-class CurlewLoopback : public ::testing::Test {
+// The owner window gets the unit's block telegrams only and carries the request timers.
+class CurlewLoopback : public prototest::DeviceLoopback<CTestDA, simmodule::CSimCurlew> {
 protected:
     void SetUp() override
     {
-        SetTransmitAddress(kPc);
-        sim = std::make_unique<simmodule::CSimModule>(
-            std::vector<simmodule::ModuleConfig>{{kUnit, simmodule::kCurlewTypeCode}});
-        unit = dynamic_cast<simmodule::CSimCurlew*>(sim->Device(kUnit));
-        ASSERT_NE(unit, nullptr);
-        ASSERT_TRUE(sim->ListenTcp(0));
-        window = std::make_unique<kvtest::HandlerWindow>(
-            loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return OnMessage(message, wParam, lParam); });
-        const HWND hwnd = window->Handle();
-        loop.Run([&] {
-            protocol = std::make_unique<CTestDA>();
-            protocol->AttachToDAModule(hwnd, kUnit);
-            Notify(hwnd, Devlink::kNotifyModuleSet, kUnit);
-        });
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kBoundMs));
+        Link link{kPc, kUnit, simmodule::kCurlewTypeCode};
+        link.notifyKinds = Devlink::kNotifyModuleSet;
+        link.registration = kUnit;
+        Start(link, [](CTestDA& da, HWND window) { da.AttachToDAModule(window, kUnit); });
     }
-    void TearDown() override
+    // The protocol takes its telegrams under its lock.
+    int Deliver(CTestDA& da, const BYTE* data, UINT length) override
     {
-        loop.Run([this] {
-            if (window)
-                Notify(window->Handle(), 0, Devlink::kAllAddresses);
-            CloseConnection();
-            protocol.reset();
-        });
-        window.reset();
-        loop.Settle();
-        sim.reset();
-        SetTransmitAddress(100);
+        CSingleLock lock(&da.GetLock(), TRUE);
+        return da.PutReceivedModuleData(data, length);
     }
 
     bool Read(UINT start, UINT length)
@@ -151,11 +126,7 @@ protected:
     // Block telegrams the unit got, in order.
     std::vector<Bytes> Requests() const
     {
-        std::vector<Bytes> requests;
-        for (const Bytes& t : sim->Received())
-            if (!t.empty() && t[0] == 0x1A)
-                requests.push_back(t);
-        return requests;
+        return ReceivedWhere([](const Bytes& t) { return !t.empty() && t[0] == 0x1A; });
     }
     static Bytes ReadRequest(WORD block) { return {0x1A, kPc, kUnit, BYTE(block & 0xFF), BYTE(block >> 8)}; }
     static bool IsRead(const Bytes& t) { return t.size() == 5; }
@@ -168,29 +139,7 @@ protected:
         return bytes;
     }
 
-    kvtest::LoopThread loop;
-    std::unique_ptr<simmodule::CSimModule> sim;
-    simmodule::CSimCurlew* unit = nullptr;  // owned by sim
-    std::unique_ptr<CTestDA> protocol;      // lives on the loop thread
-    std::unique_ptr<kvtest::HandlerWindow> window;
-
-private:
-    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_TIMER) {
-            Base::CTimer::NotifyWndTimer(wParam);
-            return 0;
-        }
-        if (message < WM_MODULEDEBUGTEXT || message >= WM_MODULERAWDATA)
-            return std::nullopt;
-        const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam);
-        if (telegram && protocol) {
-            CSingleLock lock(&protocol->GetLock(), TRUE);
-            protocol->PutReceivedModuleData(telegram->Data(), static_cast<UINT>(telegram->Length()));
-        }
-        FreeBuffer(Devlink::SlotIndexOf(wParam));
-        return 1;
-    }
+    simmodule::CSimCurlew*& unit = module;  // owned by sim
 };
 
 }  // namespace

@@ -97,8 +97,8 @@ TEST_F(HarrierLoopback, TheActiveSetQueryPairsWithAnAnswerMarkedInBitSeven)
     ASSERT_NE(event.set->GetSetParams(), nullptr);
     EXPECT_EQ(std::string(event.set->GetSetParams()->GetSetName().GetString()), "Roughing");
     // The owner window notes the telegram once PutReceivedModuleData returned.
-    ASSERT_TRUE(kvtest::WaitUntil([this] { return !owner->Delivered().empty(); }));
-    const auto delivered = owner->Delivered();
+    ASSERT_TRUE(kvtest::WaitUntil([this] { return !Offered().empty(); }));
+    const auto delivered = Offered();
     EXPECT_EQ(delivered.back().first[3], 0x82);
     EXPECT_EQ(delivered.back().second, 1) << "taken as the answer";
 }
@@ -252,7 +252,7 @@ TEST_F(HarrierLoopback, ModuleStateAnswersAndIndicationsReachOnModuleState)
     EXPECT_EQ(event.reason, CStateBase::eIndication);
     // The owner window notes the telegram (to every PC: receiver 0) once PutReceivedModuleData returned.
     auto indication = [this]() -> std::optional<int> {
-        for (const auto& [telegram, result] : owner->Delivered()) {
+        for (const auto& [telegram, result] : Offered()) {
             if (telegram[0] == 0x08 && telegram[2] == 0)
                 return result;
         }

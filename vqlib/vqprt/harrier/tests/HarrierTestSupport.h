@@ -107,9 +107,6 @@ private:
     int m_sendCalls = 0;
 };
 
-// The owner window that hands libdevlink's deliveries to the protocol.
-using COwnerWindow = prototest::COwnerWindow<CRecordingHarrier>;
-
 // An envelope of `samples` samples (lower i % 50, upper 100 + i % 100) over `duration` (10 ms
 // units) with the given synchronisation points.
 Harrier::CEnvelopeData MakeEnvelope(DWORD samples, DWORD duration, const std::vector<DWORD>& syncPoints,

@@ -6,13 +6,9 @@
 #include "SimMerlin.h"
 #include "SimModule.h"
 
+#include "DeviceLoopback.h"
 #include "ProtocolFamilyTesting.h"
 
-#include "platform/core/Messages.h"
-#include "platform/testing/loop/MessageLoop.h"
-#include "platform/testing/loop/TestWindow.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/merlin/MerlinProtocol.h"
 
 #include <gtest/gtest.h>
@@ -134,106 +130,40 @@ private:
     prototest::CCallbackEvents<Event> m_events;
 };
 
-class MerlinLoopback : public ::testing::Test {
+// The keep-alives are not offered to the protocol; its time-out timers have no window.
+class MerlinLoopback : public prototest::DeviceLoopback<CTestMerlin, simmodule::CSimMerlin> {
 protected:
     void SetUp() override
     {
-        SetTransmitAddress(kPc);
-        sim = std::make_unique<simmodule::CSimModule>(
-            std::vector<simmodule::ModuleConfig>{{kModule, simmodule::kMerlinTypeCode}});
-        module = dynamic_cast<simmodule::CSimMerlin*>(sim->Device(kModule));
-        ASSERT_NE(module, nullptr);
-        ASSERT_TRUE(sim->ListenTcp(0));
-        window = std::make_unique<kvtest::HandlerWindow>(
-            loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return OnMessage(message, wParam, lParam); });
-        const HWND hwnd = window->Handle();
-        loop.Run([&] {
-            protocol = std::make_unique<CTestMerlin>();
-            protocol->AttachToAEModule(kModule);
-            Notify(hwnd, Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther |
-                             Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector,
-                   kModule);
-        });
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kBoundMs));
-    }
-    void TearDown() override
-    {
-        loop.Run([this] {
-            if (window)
-                Notify(window->Handle(), 0, Devlink::kAllAddresses);
-            CloseConnection();
-            protocol.reset();
-        });
-        window.reset();
-        loop.Settle();
-        sim.reset();
-        SetTransmitAddress(100);
+        Link link{kPc, kModule, simmodule::kMerlinTypeCode};
+        link.registration = kModule;
+        link.offerKeepAlives = false;
+        Start(link, [](CTestMerlin& merlin, HWND) { merlin.AttachToAEModule(kModule); });
     }
 
-    template <class Fn>
-    auto Run(Fn fn)
-    {
-        decltype(fn(*protocol)) result{};
-        loop.Run([&] { result = fn(*protocol); });
-        return result;
-    }
     int State() { return Run([](CTestMerlin& p) { return static_cast<int>(p.GetState()); }); }
     // Telegrams of the Merlin requests (commands 8, 16 and 17) the module got, in order.
     std::vector<Bytes> Requests() const
     {
-        std::vector<Bytes> requests;
-        for (const Bytes& t : sim->Received())
-            if (t.size() >= 3 && (t[0] == 0x08 || t[0] == 0x10 || t[0] == 0x11))
-                requests.push_back(t);
-        return requests;
+        return ReceivedWhere([](const Bytes& t) { return t.size() >= 3 && (t[0] == 0x08 || t[0] == 0x10 || t[0] == 0x11); });
     }
     // Sends a telegram from the module and waits until the protocol was offered it; whether it
     // took it.
     int Inject(const Bytes& telegram)
     {
-        size_t from = 0;
-        {
-            std::lock_guard lock(m_mutex);
-            from = m_offered.size();
-        }
+        const size_t from = Offered().size();
         EXPECT_TRUE(sim->SendTelegram(telegram));
         int taken = -1;
         EXPECT_TRUE(kvtest::WaitUntil([&] {
-            std::lock_guard lock(m_mutex);
-            for (size_t i = from; i < m_offered.size(); ++i) {
-                if (m_offered[i].first == telegram)
-                    taken = m_offered[i].second;
+            const std::vector<Offer> offered = Offered();
+            for (size_t i = from; i < offered.size(); ++i) {
+                if (offered[i].first == telegram)
+                    taken = offered[i].second;
             }
             return taken >= 0;
         }));
         return taken;
     }
-
-    kvtest::LoopThread loop;
-    std::unique_ptr<simmodule::CSimModule> sim;
-    simmodule::CSimMerlin* module = nullptr;  // owned by sim
-    std::unique_ptr<CTestMerlin> protocol;    // lives on the loop thread
-    std::unique_ptr<kvtest::HandlerWindow> window;
-
-private:
-    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message < WM_MODULEDEBUGTEXT || message >= WM_MODULERAWDATA)
-            return std::nullopt;
-        const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam);
-        if (telegram && protocol && telegram->Command() != ModuleTelegram::kKeepAlive) {
-            const int taken = protocol->PutReceivedModuleData(telegram->Data(), static_cast<UINT>(telegram->Length()));
-            std::lock_guard lock(m_mutex);
-            m_offered.emplace_back(Bytes(telegram->Data(), telegram->Data() + telegram->Length()), taken);
-        }
-        FreeBuffer(Devlink::SlotIndexOf(wParam));
-        return 0;
-    }
-
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<Bytes, int>> m_offered;  // every telegram offered, and whether it was taken
 };
 
 // The tests share the anonymous namespace with their fixture, whose protocol type is local.

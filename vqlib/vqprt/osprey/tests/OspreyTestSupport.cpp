@@ -1,22 +1,8 @@
 #include "OspreyTestSupport.h"
 
-#include "platform/core/Messages.h"
-#include "platform/core/Window.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqlib/vqbas/BaseTimer.h"
-#include "vqlib/vqprt/core/ModuleTelegram.h"
-
 namespace ospreytest {
 
 using namespace Osprey;
-
-namespace {
-
-constexpr DWORD kEveryTelegramKind = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData |
-                                     Devlink::kNotifyModuleOther | Devlink::kNotifyModuleSet |
-                                     Devlink::kNotifyModuleVector;
-
-}  // namespace
 
 std::vector<SEnvelopeSample> TestSamples(size_t count, BYTE seed)
 {
@@ -104,56 +90,8 @@ void CTestOsprey::OnEnvelopeSent(int reason)
 
 void OspreyLoopback::Connect()
 {
-    SetTransmitAddress(kPc);
-    sim = std::make_unique<simmodule::CSimModule>(
-        std::vector<simmodule::ModuleConfig>{{kModule, simmodule::kOspreyTypeCode}});
-    module = dynamic_cast<simmodule::CSimOsprey*>(sim->Device(kModule));
-    ASSERT_NE(module, nullptr);
-    ASSERT_TRUE(sim->ListenTcp(0));
-    m_window = std::make_unique<kvtest::HandlerWindow>(
-        loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return OnMessage(message, wParam, lParam); });
-    const HWND window = m_window->Handle();
-    loop.Run([&] {
-        device = std::make_unique<CTestOsprey>();
-        device->AttachToAEModule(window, kModule);
-        Notify(window, kEveryTelegramKind, Devlink::kAllAddresses);
-    });
-    ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-    ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
-    ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kBoundMs));
-}
-
-void OspreyLoopback::TearDown()
-{
-    loop.Run([this] {
-        if (m_window)
-            Notify(m_window->Handle(), 0, Devlink::kAllAddresses);
-        CloseConnection();
-        device.reset();
-    });
-    m_window.reset();
-    loop.Settle();
-    sim.reset();
-    SetTransmitAddress(100);
-}
-
-std::optional<LRESULT> OspreyLoopback::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message >= WM_MODULEDEBUGTEXT && message < WM_MODULERAWDATA) {
-        const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam);
-        if (telegram && (!device || !device->PutReceivedModuleData(telegram->Data(),
-                                                                   static_cast<UINT>(telegram->Length()))) &&
-            telegram->Command() != ModuleTelegram::kKeepAlive) {
-            m_unconsumed.Add(Bytes(telegram->Data(), telegram->Data() + telegram->Length()));
-        }
-        FreeBuffer(Devlink::SlotIndexOf(wParam));
-        return 0;
-    }
-    if (message == WM_TIMER) {
-        Base::CTimer::NotifyWndTimer(wParam);
-        return 0;
-    }
-    return std::nullopt;
+    Start({kPc, kModule, simmodule::kOspreyTypeCode},
+          [](CTestOsprey& osprey, HWND window) { osprey.AttachToAEModule(window, kModule); });
 }
 
 Event OspreyLoopback::RunAndWait(const std::function<int(CTestOsprey&)>& operation, const std::string& callback,
@@ -177,11 +115,7 @@ CEnvelopeContainer OspreyLoopback::Read(BYTE set)
 
 std::vector<Bytes> OspreyLoopback::Requests() const
 {
-    std::vector<Bytes> requests;
-    for (const Bytes& telegram : sim->Received())
-        if (telegram.size() >= 4 && telegram[0] == 0x10)
-            requests.push_back(telegram);
-    return requests;
+    return ReceivedWhere([](const Bytes& telegram) { return telegram.size() >= 4 && telegram[0] == 0x10; });
 }
 
 size_t OspreyLoopback::CountRequests(const std::function<bool(const Bytes&)>& match) const
@@ -190,16 +124,6 @@ size_t OspreyLoopback::CountRequests(const std::function<bool(const Bytes&)>& ma
     for (const Bytes& request : Requests())
         count += match(request) ? 1 : 0;
     return count;
-}
-
-std::vector<Bytes> OspreyLoopback::Unconsumed() const
-{
-    return m_unconsumed.Events();
-}
-
-bool OspreyLoopback::WaitForUnconsumed(size_t count) const
-{
-    return m_unconsumed.WaitForCount(count);
 }
 
 }  // namespace ospreytest

@@ -1,6 +1,6 @@
 // Helpers of the Osprey protocol tests: a protocol object that records every callback (and sends
-// through libdevlink), the owner window that feeds it what libdevlink delivers and carries its
-// timers, and a fixture that connects both over loopback TCP to the simulated Osprey module.
+// through libdevlink), and the fixture that connects it over loopback TCP to the simulated Osprey
+// module (on the protocol families' DeviceLoopback).
 // The protocol object and the window live on a kvtest::LoopThread; the test thread reads the
 // records under their lock and waits with bounds.
 #pragma once
@@ -8,11 +8,10 @@
 #include "SimModule.h"
 #include "SimOsprey.h"
 
+#include "DeviceLoopback.h"
 #include "ProtocolFamilyTesting.h"
 
 #include "platform/testing/Recorder.h"
-#include "platform/testing/loop/MessageLoop.h"
-#include "platform/testing/loop/TestWindow.h"
 #include "vqlib/vqprt/osprey/AEProtocol.h"
 
 #include <gtest/gtest.h>
@@ -73,25 +72,11 @@ private:
 };
 
 // The simulated module, the protocol object and its window, connected through libdevlink over
-// loopback TCP.
-class OspreyLoopback : public ::testing::Test {
+// loopback TCP (the protocol families' DeviceLoopback; the protocol object is `device`).
+class OspreyLoopback : public prototest::DeviceLoopback<CTestOsprey, simmodule::CSimOsprey> {
 protected:
     void Connect();
-    void TearDown() override;
 
-    // Runs `fn` with the protocol object on its loop thread and returns what it returns.
-    template <class Fn>
-    auto Run(Fn fn)
-    {
-        using Result = decltype(fn(*device));
-        if constexpr (std::is_void_v<Result>) {
-            loop.Run([&] { fn(*device); });
-        } else {
-            Result result{};
-            loop.Run([&] { result = fn(*device); });
-            return result;
-        }
-    }
     // Starts `operation` on the loop thread (it must return 1) and waits for the next call of
     // `callback`; returns that call.
     Event RunAndWait(const std::function<int(CTestOsprey&)>& operation, const std::string& callback,
@@ -102,20 +87,8 @@ protected:
     // Command-0x10 telegrams the module got, in order.
     std::vector<Bytes> Requests() const;
     size_t CountRequests(const std::function<bool(const Bytes&)>& match) const;
-    // Telegrams the protocol did not take (but the module's keep-alives).
-    std::vector<Bytes> Unconsumed() const;
-    bool WaitForUnconsumed(size_t count) const;
 
-    kvtest::LoopThread loop;
-    std::unique_ptr<simmodule::CSimModule> sim;
-    simmodule::CSimOsprey* module = nullptr;  // owned by sim
-    std::unique_ptr<CTestOsprey> device;      // lives on the loop thread
-
-private:
-    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
-    kvtest::Recorder<Bytes> m_unconsumed;
-    std::unique_ptr<kvtest::HandlerWindow> m_window;
+    std::unique_ptr<CTestOsprey>& device = protocol;  // lives on the loop thread
 };
 
 // `count` samples that the simulated module keeps as they are (no crossing, no 0/0 pair).

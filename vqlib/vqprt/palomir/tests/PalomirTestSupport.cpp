@@ -1,11 +1,5 @@
 #include "PalomirTestSupport.h"
 
-#include "platform/core/Messages.h"
-#include "platform/core/Window.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqlib/vqbas/BaseTimer.h"
-#include "vqlib/vqprt/core/ModuleTelegram.h"
-
 namespace palomirtest {
 
 using namespace Palomir;
@@ -33,10 +27,6 @@ Bytes Encoded(const CAEConfiguration* configuration)
     record.resize(length);
     return record;
 }
-
-constexpr DWORD kEveryTelegramKind = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData |
-                                     Devlink::kNotifyModuleOther | Devlink::kNotifyModuleSet |
-                                     Devlink::kNotifyModuleVector;
 
 }  // namespace
 
@@ -196,58 +186,12 @@ void CTestPalomir::OnModuleStateChanged()
 
 void PalomirLoopback::Connect(std::optional<simmodule::PalomirState> state)
 {
-    SetTransmitAddress(kPc);
-    sim = std::make_unique<simmodule::CSimModule>(
-        std::vector<simmodule::ModuleConfig>{{kModule, simmodule::kPalomirTypeCode}});
-    module = dynamic_cast<simmodule::CSimPalomir*>(sim->Device(kModule));
-    ASSERT_NE(module, nullptr);
-    if (state)
-        module->SetState(*state);
-    ASSERT_TRUE(sim->ListenTcp(0));
-    m_window = std::make_unique<kvtest::HandlerWindow>(
-        loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return OnMessage(message, wParam, lParam); });
-    const HWND window = m_window->Handle();
-    loop.Run([&] {
-        device = std::make_unique<CTestPalomir>();
-        device->AttachToPalomirModule(window, kModule);
-        Notify(window, kEveryTelegramKind, Devlink::kAllAddresses);
-    });
-    ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-    ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
-    ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kBoundMs));
-}
-
-void PalomirLoopback::TearDown()
-{
-    loop.Run([this] {
-        if (m_window)
-            Notify(m_window->Handle(), 0, Devlink::kAllAddresses);
-        CloseConnection();
-        device.reset();
-    });
-    m_window.reset();
-    loop.Settle();
-    sim.reset();
-    SetTransmitAddress(100);
-}
-
-std::optional<LRESULT> PalomirLoopback::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message >= WM_MODULEDEBUGTEXT && message < WM_MODULERAWDATA) {
-        const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam);
-        if (telegram && (!device || !device->PutReceivedModuleData(telegram->Data(),
-                                                                   static_cast<UINT>(telegram->Length()))) &&
-            telegram->Command() != ModuleTelegram::kKeepAlive) {
-            m_unconsumed.Add(Bytes(telegram->Data(), telegram->Data() + telegram->Length()));
-        }
-        FreeBuffer(Devlink::SlotIndexOf(wParam));
-        return 0;
-    }
-    if (message == WM_TIMER) {
-        Base::CTimer::NotifyWndTimer(wParam);
-        return 0;
-    }
-    return std::nullopt;
+    Start({kPc, kModule, simmodule::kPalomirTypeCode},
+          [](CTestPalomir& palomir, HWND window) { palomir.AttachToPalomirModule(window, kModule); },
+          [&state](simmodule::CSimPalomir& simulated) {
+              if (state)
+                  simulated.SetState(*state);
+          });
 }
 
 void PalomirLoopback::Initialise()
@@ -271,11 +215,9 @@ void PalomirLoopback::ConfirmedChange(const std::function<void(CTestPalomir&)>& 
 
 std::vector<Bytes> PalomirLoopback::Requests() const
 {
-    std::vector<Bytes> requests;
-    for (const Bytes& telegram : sim->Received())
-        if (telegram.size() >= 3 && (telegram[0] == 0x08 || telegram[0] == 0x10 || telegram[0] == 0x11))
-            requests.push_back(telegram);
-    return requests;
+    return ReceivedWhere([](const Bytes& telegram) {
+        return telegram.size() >= 3 && (telegram[0] == 0x08 || telegram[0] == 0x10 || telegram[0] == 0x11);
+    });
 }
 
 size_t PalomirLoopback::CountRequests(const std::function<bool(const Bytes&)>& match) const
@@ -290,16 +232,6 @@ bool PalomirLoopback::WaitForRequests(const std::function<bool(const Bytes&)>& m
                                       std::chrono::milliseconds bound) const
 {
     return sim->WaitUntil([&] { return CountRequests(match) >= count; }, bound);
-}
-
-std::vector<Bytes> PalomirLoopback::Unconsumed() const
-{
-    return m_unconsumed.Events();
-}
-
-bool PalomirLoopback::WaitForUnconsumed(size_t count) const
-{
-    return m_unconsumed.WaitForCount(count);
 }
 
 bool IsSetSet(const Bytes& request)

@@ -1,18 +1,17 @@
 // Helpers of the Palomir protocol tests: a device object that records every callback it gets
-// (and sends through libdevlink), the owner window that feeds it what libdevlink delivers and
-// carries its timers, and a fixture that connects both over loopback TCP to the simulated
-// Palomir module. The device object and the window live on a kvtest::LoopThread; the test
-// thread reads the records under their locks and waits with bounds.
+// (and sends through libdevlink), and the fixture that connects it over loopback TCP to the
+// simulated Palomir module (on the protocol families' DeviceLoopback). The device object and the
+// window live on a kvtest::LoopThread; the test thread reads the records under their locks and
+// waits with bounds.
 #pragma once
 
 #include "SimModule.h"
 #include "SimPalomir.h"
 
+#include "DeviceLoopback.h"
 #include "ProtocolFamilyTesting.h"
 
 #include "platform/testing/Recorder.h"
-#include "platform/testing/loop/MessageLoop.h"
-#include "platform/testing/loop/TestWindow.h"
 #include "vqlib/vqprt/palomir/Palomir.h"
 
 #include <gtest/gtest.h>
@@ -90,27 +89,14 @@ private:
     prototest::CCallbackEvents<Event> m_events;
 };
 
-// The module, the device object and its window, connected through libdevlink over loopback TCP.
-class PalomirLoopback : public ::testing::Test {
+// The module, the device object and its window, connected through libdevlink over loopback TCP
+// (the protocol families' DeviceLoopback; the device object is `device`).
+class PalomirLoopback : public prototest::DeviceLoopback<CTestPalomir, simmodule::CSimPalomir> {
 protected:
     // Starts the simulated module (with `state`, or its initial state), the device object
     // attached to the owner window, and the TCP channel between them.
     void Connect(std::optional<simmodule::PalomirState> state = std::nullopt);
-    void TearDown() override;
 
-    // Runs `fn` with the device object on its loop thread and returns what it returns.
-    template <class Fn>
-    auto Run(Fn fn)
-    {
-        using Result = decltype(fn(*device));
-        if constexpr (std::is_void_v<Result>) {
-            loop.Run([&] { fn(*device); });
-        } else {
-            Result result{};
-            loop.Run([&] { result = fn(*device); });
-            return result;
-        }
-    }
     // Init and wait for its success.
     void Initialise();
     // One value change (Increment, ...) and its confirmation by the module.
@@ -122,20 +108,8 @@ protected:
     bool WaitForRequests(const std::function<bool(const Bytes&)>& match, size_t count,
                          std::chrono::milliseconds bound = kBoundMs) const;
     size_t CountRequests(const std::function<bool(const Bytes&)>& match) const;
-    // Telegrams the device object did not take (but the module's keep-alives).
-    std::vector<Bytes> Unconsumed() const;
-    bool WaitForUnconsumed(size_t count) const;
 
-    kvtest::LoopThread loop;
-    std::unique_ptr<simmodule::CSimModule> sim;
-    simmodule::CSimPalomir* module = nullptr;  // owned by sim
-    std::unique_ptr<CTestPalomir> device;      // lives on the loop thread
-
-private:
-    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
-    kvtest::Recorder<Bytes> m_unconsumed;
-    std::unique_ptr<kvtest::HandlerWindow> m_window;
+    std::unique_ptr<CTestPalomir>& device = protocol;  // lives on the loop thread
 };
 
 // Matchers of requests the module got.

@@ -7,15 +7,12 @@
 #include "SimModule.h"
 #include "SimTarvos.h"
 
+#include "DeviceLoopback.h"
 #include "ProtocolFamilyTesting.h"
 
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/Recorder.h"
-#include "platform/testing/loop/MessageLoop.h"
-#include "platform/testing/loop/TestWindow.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/tarvos/TarvosProtocol.h"
 
 #include <gtest/gtest.h>
@@ -104,65 +101,26 @@ private:
     kvtest::Recorder<Event> m_events;
 };
 
-class TarvosLoopback : public ::testing::Test {
+// The protocol families' DeviceLoopback with a second module (a Kestrel at 6) and the window
+// registered for every module's telegrams: the client itself must ignore other senders.
+class TarvosLoopback : public prototest::DeviceLoopback<CRecordingTarvos, CSimTarvos> {
 public:
     void SetUp() override
     {
         Log();
-        SetTransmitAddress(kPc);
-        sim = std::make_unique<CSimModule>(std::vector<simmodule::ModuleConfig>{{kModule, simmodule::kTarvosTypeCode},
-                                                                                {6, simmodule::kKestrelTypeCode}});
-        ASSERT_TRUE(sim->ListenTcp(0));
-        module = dynamic_cast<CSimTarvos*>(sim->Device(kModule));
+        Link link{kPc, kModule, simmodule::kTarvosTypeCode};
+        link.modules = {{kModule, simmodule::kTarvosTypeCode}, {6, simmodule::kKestrelTypeCode}};
+        link.notifyKinds = 0x3F0;
+        Start(link, [](CRecordingTarvos& tarvos, HWND) { tarvos.AttachToModule(kModule, "TMapper"); });
         other = dynamic_cast<CSimTarvos*>(sim->Device(6));
-        ASSERT_NE(module, nullptr);
         ASSERT_NE(other, nullptr);
-        loop.Run([this] {
-            client = std::make_unique<CRecordingTarvos>();
-            client->AttachToModule(kModule, "TMapper");
-        });
-        window = std::make_unique<kvtest::HandlerWindow>(
-            loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
-                if (message < WM_MODULEDEBUGTEXT || message >= WM_MODULERAWDATA)
-                    return std::nullopt;
-                if (const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam))
-                    client->PutReceivedModuleData(telegram->Data(), static_cast<UINT>(telegram->Length()));
-                FreeBuffer(Devlink::SlotIndexOf(wParam));
-                return 0;
-            });
-        // Every module's telegrams: the client itself must ignore other senders.
-        Notify(window->Handle(), 0x3F0, Devlink::kAllAddresses);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kvtest::kBoundMs));
     }
 
-    void TearDown() override
-    {
-        Notify(window->Handle(), 0, Devlink::kAllAddresses);
-        window.reset();
-        loop.Run([this] {
-            CloseConnection();
-            client.reset();
-        });
-        loop.Settle();
-        sim.reset();
-        SetTransmitAddress(100);
-    }
+    int Call(const std::function<int(CRecordingTarvos&)>& request) { return Run(request); }
 
-    int Call(const std::function<int(CRecordingTarvos&)>& request)
-    {
-        int result = 0;
-        loop.Run([&] { result = request(*client); });
-        return result;
-    }
-
-    kvtest::LoopThread loop;
-    std::unique_ptr<CSimModule> sim;
-    CSimTarvos* module = nullptr;
+    using DeviceLoopback::module;
     CSimTarvos* other = nullptr;
-    std::unique_ptr<CRecordingTarvos> client;
-    std::unique_ptr<kvtest::HandlerWindow> window;
+    std::unique_ptr<CRecordingTarvos>& client = protocol;
     platform::ScopedMessageBoxAnswer boxes;
 };
 

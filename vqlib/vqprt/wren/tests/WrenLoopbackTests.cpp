@@ -333,7 +333,7 @@ TEST_F(WrenLoopback, TelegramsOfAnotherModuleNeverCountAsIndications)
     other->Stream(10ms, 0);
     auto fromOther = [this](BYTE command) {
         size_t count = 0;
-        for (const auto& [telegram, result] : owner->Delivered()) {
+        for (const auto& [telegram, result] : Offered()) {
             if (telegram[1] == 6 && telegram[0] == command) {
                 EXPECT_EQ(result, 0) << "command " << int(command);
                 ++count;
@@ -360,7 +360,7 @@ TEST_F(WrenLoopback, TelegramsOfAnotherModuleNeverCountAsIndications)
     // The module-state handler delivers it but answers 0, and so does the chain.
     loop.Run([] {});
     int stateResult = -1;
-    for (const auto& [telegram, result] : owner->Delivered()) {
+    for (const auto& [telegram, result] : Offered()) {
         if (telegram[0] == 8 && telegram[1] == kModule)
             stateResult = result;
     }
@@ -400,7 +400,7 @@ TEST_F(WrenLoopback, AnswersAfterTheirTimeoutAreIndicationsOrLeftAloneAndTheMach
         SCOPED_TRACE(c.what);
         loop.Run([] {});  // the previous answer's delivery has been recorded
         const size_t before = protocol->EventsOf(c.callback).size();
-        const size_t delivered = owner->Delivered().size();
+        const size_t delivered = Offered().size();
         wren->DelayNext(400ms);
         ASSERT_EQ(Call(c.request), 1);
         std::vector<Event> events = Await(c.callback, before + 1);
@@ -409,13 +409,13 @@ TEST_F(WrenLoopback, AnswersAfterTheirTimeoutAreIndicationsOrLeftAloneAndTheMach
 
         // The late answer arrives and is offered to the indication handlers.
         ASSERT_TRUE(kvtest::WaitUntil([&] {
-            const auto all = owner->Delivered();
+            const auto all = Offered();
             for (size_t i = delivered; i < all.size(); ++i)
                 if (all[i].first[0] == c.command)
                     return true;
             return false;
         }));
-        const auto all = owner->Delivered();
+        const auto all = Offered();
         for (size_t i = delivered; i < all.size(); ++i) {
             if (all[i].first[0] == c.command) {
                 EXPECT_EQ(all[i].second, c.lateResult);

@@ -96,7 +96,4 @@ private:
     kvtest::Recorder<Bytes> m_sent;
 };
 
-// The owner window that hands libdevlink's deliveries to the protocol.
-using COwnerWindow = prototest::COwnerWindow<CRecordingWren>;
-
 }  // namespace wrentest

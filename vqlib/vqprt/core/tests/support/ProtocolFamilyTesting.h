@@ -1,12 +1,12 @@
-// What the tests of the device protocol families (Harrier, Wren) share around their recording
-// protocol objects: the log of the test process, the callback events such an object records,
-// the owner window that hands libdevlink's deliveries to it, and the loopback fixture that
-// connects it to the simulated module.
+// What the tests of the device protocol families share around their recording protocol objects:
+// the log of the test process, the callback events such an object records, and the loopback
+// fixture of the families that attach with AttachToModule (on DeviceLoopback).
 //
 // Threads: the protocol and the owner window live on a kvtest::LoopThread; the test thread reads
 // the events (under the recorder's lock) and waits with bounds. The log is the process's own.
 #pragma once
 
+#include "DeviceLoopback.h"
 #include "SimModule.h"
 
 #include "platform/core/DebugOutput.h"
@@ -112,62 +112,12 @@ private:
     kvtest::Recorder<Event> m_events;
 };
 
-// A message-only window on `loop`, registered with libdevlink for every telegram of the module
-// at `registration` (Devlink::kAllAddresses: of every module), that hands each telegram to the
-// protocol's PutReceivedModuleData and gives the slot back.
-template <class Protocol>
-class COwnerWindow {
-public:
-    using Bytes = std::vector<BYTE>;
-
-    COwnerWindow(kvtest::LoopThread& loop, Protocol& protocol, int registration)
-        : m_protocol(protocol),
-          m_registration(registration),
-          m_window(loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
-              if (message < WM_MODULEDEBUGTEXT || message >= WM_MODULERAWDATA)
-                  return std::nullopt;
-              if (const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam)) {
-                  const int result =
-                      m_protocol.PutReceivedModuleData(telegram->Data(), static_cast<UINT>(telegram->Length()));
-                  std::lock_guard lock(m_mutex);
-                  m_delivered.emplace_back(Bytes(telegram->Data(), telegram->Data() + telegram->Length()), result);
-              }
-              FreeBuffer(Devlink::SlotIndexOf(wParam));
-              return 0;
-          })
-    {
-        EXPECT_NE(Handle(), nullptr);
-        Notify(Handle(),
-               Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther |
-                   Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector,
-               m_registration);
-    }
-    ~COwnerWindow() { Notify(Handle(), 0, m_registration); }
-    COwnerWindow(const COwnerWindow&) = delete;
-    COwnerWindow& operator=(const COwnerWindow&) = delete;
-
-    HWND Handle() const { return m_window.Handle(); }
-    // The telegrams delivered so far and what PutReceivedModuleData returned for each.
-    std::vector<std::pair<Bytes, int>> Delivered() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_delivered;
-    }
-
-private:
-    Protocol& m_protocol;
-    int m_registration;
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<Bytes, int>> m_delivered;
-    kvtest::HandlerWindow m_window;  // last: goes first, before what its handler uses
-};
-
-// The loopback fixture of a family: the simulated modules behind loopback TCP, libdevlink
-// connected to them with the PC at `pc`, and the recording protocol object (made on the loop
-// thread, its telegrams sent with SendRawData) attached to its owner window. Requests run on the
-// loop thread (Call); the test thread waits for the callbacks with bounds (Await).
+// The loopback fixture of a family whose recording protocol object sends through its `forward`
+// and attaches with AttachToModule(window, address) (Harrier, Wren): DeviceLoopback with the
+// simulated device at `module` as `device`. Requests run on the loop thread (Call); the test
+// thread waits for the callbacks with bounds (Await).
 template <class Protocol, class Device>
-class FamilyLoopback : public ::testing::Test {
+class FamilyLoopback : public DeviceLoopback<Protocol, Device> {
 protected:
     using Bytes = std::vector<BYTE>;
 
@@ -175,56 +125,33 @@ protected:
     // `module` with its owner window registered for `registration`.
     void Connect(BYTE pc, std::vector<simmodule::ModuleConfig> modules, BYTE module, int registration)
     {
-        SetTransmitAddress(pc);
-        sim = std::make_unique<simmodule::CSimModule>(std::move(modules));
-        ASSERT_TRUE(sim->ListenTcp(0));
-        device = dynamic_cast<Device*>(sim->Device(module));
-        ASSERT_NE(device, nullptr);
-        loop.Run([this] {
-            protocol = std::make_unique<Protocol>();
-            protocol->forward = [](const BYTE* data, UINT length) { SendRawData(data, static_cast<int>(length)); };
+        typename DeviceLoopback<Protocol, Device>::Link link;
+        link.pc = pc;
+        link.module = module;
+        link.registration = registration;
+        link.modules = std::move(modules);
+        DeviceLoopback<Protocol, Device>::Start(link, [module](Protocol& protocol, HWND window) {
+            protocol.forward = [](const BYTE* data, UINT length) { SendRawData(data, static_cast<int>(length)); };
+            protocol.AttachToModule(window, module);
         });
-        owner = std::make_unique<COwnerWindow<Protocol>>(loop, *protocol, registration);
-        loop.Run([this, module] { protocol->AttachToModule(owner->Handle(), module); });
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kvtest::kBoundMs));
-    }
-
-    // Closes the connection and drops the protocol on its thread, then the modules; the PC's
-    // address is 100 again.
-    void TearDown() override
-    {
-        owner.reset();
-        loop.Run([this] {
-            CloseConnection();
-            protocol.reset();
-        });
-        loop.Settle();
-        sim.reset();
-        SetTransmitAddress(100);
     }
 
     // Runs a request on the protocol's thread; its result.
     int Call(const std::function<int(Protocol&)>& request)
     {
         int result = 0;
-        loop.Run([&] { result = request(*protocol); });
+        this->loop.Run([&] { result = request(*this->protocol); });
         return result;
     }
 
     // The callback's events once `count` of them arrived.
     auto Await(const std::string& callback, size_t count = 1)
     {
-        EXPECT_TRUE(protocol->WaitForEvents(callback, count)) << callback;
-        return protocol->EventsOf(callback);
+        EXPECT_TRUE(this->protocol->WaitForEvents(callback, count)) << callback;
+        return this->protocol->EventsOf(callback);
     }
 
-    kvtest::LoopThread loop;
-    std::unique_ptr<simmodule::CSimModule> sim;
-    Device* device = nullptr;
-    std::unique_ptr<Protocol> protocol;
-    std::unique_ptr<COwnerWindow<Protocol>> owner;
+    Device*& device = this->module;  // owned by sim
 };
 
 }  // namespace prototest
