@@ -65,17 +65,6 @@ bool Signal::IsRaised() const
     return m_raised;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // --- Watchdog --------------------------------------------------------------------------
 
 Watchdog::Watchdog(std::chrono::milliseconds bound, std::function<void()> onExpiry)

@@ -4,6 +4,7 @@
 #include "ChannelTestFixture.h"
 
 #include "SimFrameSplitter.h"
+#include "platform/testing/Wait.h"
 
 #include <cerrno>
 #include <csignal>
@@ -96,17 +97,16 @@ public:
     }
     bool WaitForExit(std::chrono::milliseconds bound)
     {
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        do {
-            int status = 0;
-            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid || (done < 0 && errno == ECHILD)) {
-                m_pid = -1;
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // poll interval of waitpid
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+        const bool ended = kvtest::WaitUntil(
+            [&] {
+                int status = 0;
+                const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+                return done == m_pid || (done < 0 && errno == ECHILD);
+            },
+            bound, std::chrono::milliseconds(5));  // poll interval of waitpid
+        if (ended)
+            m_pid = -1;
+        return ended;
     }
 
 private:
