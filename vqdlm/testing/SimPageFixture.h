@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(sim.ListenTcp(0));
         device = dynamic_cast<Device*>(sim.Device(m_module));
         ASSERT_NE(device, nullptr);
-        PrepareDevice();
+        ASSERT_NO_FATAL_FAILURE(PrepareDevice());
         ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
         ASSERT_TRUE(PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
         if (m_boxMode == MessageBoxes::kRecorded) {

@@ -14,6 +14,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdlm/testing/SimPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,17 +44,16 @@ public:
     }
 };
 
-class TimeGraphPage : public ::testing::Test {
+// The page window made directly under a test window (no plug-in loaded).
+class TimeGraphPage : public pagetest::CSimPageFixture<simmodule::CSimDevice> {
 protected:
+    TimeGraphPage() : CSimPageFixture(kModule, 1, nullptr) {}
+
+    void PrepareDevice() override { sim.SetSilent(true); }
     void SetUp() override
     {
         SetTransmitAddress(kPc);
-        sim = std::make_unique<simmodule::CSimModule>(std::vector<simmodule::ModuleConfig>{{kModule, 1}});
-        sim->SetSilent(true);
-        ASSERT_TRUE(sim->ListenTcp(0));
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kvtest::kBoundMs));
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
         page = std::make_unique<CAEWindow>();
         ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 210), &view, 1));
     }
@@ -61,11 +61,9 @@ protected:
     {
         page.reset();
         kvtest::ui::Pump();
-        CloseConnection();
-        sim.reset();
-        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
-        EXPECT_EQ(GetWorkload(), 0.0) << "a receive slot was kept";
+        CSimPageFixture::TearDown();
     }
+    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
 
     void Attach(unsigned configWord)
     {
@@ -79,14 +77,14 @@ protected:
     {
         Bytes telegram{command, kModule, kPc};
         telegram.insert(telegram.end(), data.begin(), data.end());
-        ASSERT_TRUE(sim->SendTelegram(telegram));
+        ASSERT_TRUE(sim.SendTelegram(telegram));
     }
 
     // The requests (command and data) the module got, in order.
     std::vector<Bytes> Requests()
     {
         std::vector<Bytes> found;
-        for (const Bytes& t : sim->Received()) {
+        for (const Bytes& t : sim.Received()) {
             if (t.size() >= 3 && t[2] == kModule)
                 found.push_back(Bytes{t[0]}), found.back().insert(found.back().end(), t.begin() + 3, t.end());
         }
@@ -149,7 +147,6 @@ protected:
         Module(command, data);
     }
 
-    std::unique_ptr<simmodule::CSimModule> sim;
     CView view;
     std::unique_ptr<CAEWindow> page;
 };
