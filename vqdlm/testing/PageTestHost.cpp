@@ -99,6 +99,21 @@ platform::ImageData CPageTestHost::Picture()
     return image;
 }
 
+CString CPageTestHost::ChildTextAt(int x, int y) const
+{
+    for (CWnd* child = Page()->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+        CRect rect;
+        child->GetWindowRect(&rect);
+        Page()->ScreenToClient(&rect);
+        if (rect.left == x && rect.top == y) {
+            CString text;
+            child->GetWindowText(text);
+            return text;
+        }
+    }
+    return "<none>";
+}
+
 void CPageTestHost::DeleteView()
 {
     if (m_view == nullptr)

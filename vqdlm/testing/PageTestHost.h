@@ -86,6 +86,9 @@ public:
     const std::vector<ParentMessage>& ParentMessages() const { return m_viewWindow.received; }
     // The page's pixels as drawn now (pending paints are pumped first).
     platform::ImageData Picture();
+    // The text of the page's child window whose top left corner is at (x, y) of the page;
+    // "<none>" when no child starts there.
+    CString ChildTextAt(int x, int y) const;
     // The host's deletion: WM_DESTROYPENDING, DeleteDllWindow, unload.
     void DeleteView();
 

@@ -23,6 +23,19 @@
 
 namespace pagetest {
 
+// The requests without the repeats a slow answer may have caused (a request sent again before its
+// answer came counts once).
+template <class Request>
+std::vector<Request> WithoutRepeats(const std::vector<Request>& requests)
+{
+    std::vector<Request> once;
+    for (const Request& r : requests) {
+        if (once.empty() || once.back() != r)
+            once.push_back(r);
+    }
+    return once;
+}
+
 template <class Device, class Page = CWnd>
 class CSimPageFixture : public ::testing::Test {
 protected:

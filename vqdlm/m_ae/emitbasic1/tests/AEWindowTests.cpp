@@ -14,6 +14,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdlm/testing/ForegroundCockpit.h"
 #include "vqdlm/testing/SimPageFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,21 +29,6 @@ constexpr BYTE kPc = 100;
 constexpr BYTE kModule = 6;
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("emitbasic1_tests");
-
-// The view window of the host: the page's parent.
-class CView : public CWnd {
-public:
-    CView()
-    {
-        LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        CreateEx(0, cls, "view", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
-    }
-    ~CView() override
-    {
-        if (GetSafeHwnd() != nullptr)
-            DestroyWindow();
-    }
-};
 
 // The page window made directly under a test window (no plug-in loaded).
 class TimeGraphPage : public pagetest::CSimPageFixture<simmodule::CSimDevice> {
@@ -147,7 +133,7 @@ protected:
         Module(command, data);
     }
 
-    CView view;
+    pagetest::CViewWindow view;  // the page's parent
     std::unique_ptr<CAEWindow> page;
 };
 
@@ -291,10 +277,7 @@ TEST_F(TimeGraphPage, OfflineHidesTheGraphAndAnyTelegramBringsItBack)
 TEST_F(TimeGraphPage, AutoRepeatStepsWhileTheCockpitIsInFront)
 {
     Start(0x100);
-    CView cockpit;
-    cockpit.SetWindowText("Korvel Cockpit");
-    const HWND front = cockpit.m_hWnd;
-    const platform::ForegroundWindowHook previous = platform::SetForegroundWindowHook([front] { return front; });
+    const pagetest::CForegroundCockpit cockpit;
     // A step of the set number: [0, set, 17 x 0xFF] (the module has not answered it).
     auto steps = [&] {
         size_t n = 0;
@@ -305,7 +288,6 @@ TEST_F(TimeGraphPage, AutoRepeatStepsWhileTheCockpitIsInFront)
     page->SendMessage(WM_MODULEACTION, 2, 1);  // press: one step at once, then every 250 ms
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return steps() >= 3; }));
     page->SendMessage(WM_MODULEACTION, 3, 0);  // release
-    platform::SetForegroundWindowHook(previous);
 }
 
 }  // namespace

@@ -47,21 +47,7 @@ protected:
     {
         return sim.CountReceived([&](const Bytes& t) { return t == request; });
     }
-    // The text of the child window whose top left corner is at (x, y) of the page.
-    CString TextAt(int x, int y) const
-    {
-        for (CWnd* child = host->Page()->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
-            CRect rect;
-            child->GetWindowRect(&rect);
-            host->Page()->ScreenToClient(&rect);
-            if (rect.left == x && rect.top == y) {
-                CString text;
-                child->GetWindowText(text);
-                return text;
-            }
-        }
-        return "<none>";
-    }
+    CString TextAt(int x, int y) const { return host->ChildTextAt(x, y); }
     CString Unbalance() const { return TextAt(130, 132); }
     CString Speed() const { return TextAt(130, 162); }
     // Sends the state telegram to the PC and waits until the page shows `effect`.

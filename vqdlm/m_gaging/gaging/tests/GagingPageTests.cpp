@@ -22,16 +22,7 @@ namespace {
 
 using simmodule::Bytes;
 
-// The requests without a repeat that a slow answer may have caused.
-std::vector<Bytes> WithoutRepeats(const std::vector<Bytes>& requests)
-{
-    std::vector<Bytes> result;
-    for (const Bytes& r : requests) {
-        if (result.empty() || result.back() != r)
-            result.push_back(r);
-    }
-    return result;
-}
+using pagetest::WithoutRepeats;
 
 TEST_F(PageFixture, LoadsEverythingInTheFixedOrderAndEndsWithTheLiveChannel)
 {

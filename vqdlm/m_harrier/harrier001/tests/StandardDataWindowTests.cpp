@@ -44,28 +44,6 @@ constexpr BYTE kModule = 6;
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("harrier001_tests");
 
-// The view window of the host: the page's parent, recording the key states the page posts.
-class CView : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> keyStates;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_ENABLEBUTTONSEX)
-            keyStates.emplace_back(wParam, lParam);
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    CView()
-    {
-        LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        CreateEx(0, cls, "view", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
-    }
-    ~CView() override
-    {
-        if (GetSafeHwnd() != nullptr)
-            DestroyWindow();
-    }
-};
-
 // A configuration word: the curve kinds of slots 1..4 and the history length.
 unsigned Slots(const std::vector<unsigned>& kinds, unsigned history = 0)
 {
@@ -143,7 +121,17 @@ protected:
     }
 
     simmodule::CSimHarrier*& harrier = device;
-    CView view;
+    // The key states the page posted to its parent, in order.
+    std::vector<std::pair<WPARAM, LPARAM>> KeyStates() const
+    {
+        std::vector<std::pair<WPARAM, LPARAM>> states;
+        for (const pagetest::ParentMessage& m : view.received)
+            if (m.message == WM_ENABLEBUTTONSEX)
+                states.emplace_back(m.wParam, m.lParam);
+        return states;
+    }
+
+    pagetest::CViewWindow view;  // the page's parent
     std::unique_ptr<CStandardDataWindow> page;
 };
 
@@ -351,8 +339,8 @@ TEST_F(StandardDataPage, QuickMenuStepWritesTheSetAndUndoRestoresIt)
     const BYTE original = page->GetActiveSet().GetAE()->GetAEAmplification();
     page->SendMessage(WM_MODULEACTION, 7, 3);
     ASSERT_NE(page->GetQuickMenu(), nullptr);
-    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return !view.keyStates.empty(); }));
-    EXPECT_EQ(view.keyStates.back(), (std::pair<WPARAM, LPARAM>{19, 3}));
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return !KeyStates().empty(); }));
+    EXPECT_EQ(KeyStates().back(), (std::pair<WPARAM, LPARAM>{19, 3}));
     page->SendMessage(WM_MODULEACTION, 4, 1);  // to the AE amplification
     sim.ClearReceived();
     page->SendMessage(WM_MODULEACTION, 2, 1);
@@ -369,7 +357,7 @@ TEST_F(StandardDataPage, QuickMenuStepWritesTheSetAndUndoRestoresIt)
     EXPECT_EQ(written->GetSet(), 1);
     EXPECT_EQ(written->GetAE()->GetAEAmplification(), original + 1);
     // The module answers with the new set: undo is possible now.
-    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return view.keyStates.back() == std::pair<WPARAM, LPARAM>{19, 19}; }));
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return KeyStates().back() == std::pair<WPARAM, LPARAM>{19, 19}; }));
     sim.ClearReceived();
     page->SendMessage(WM_MODULEACTION, 7, 6);
     std::optional<Harrier::CSet> undone;

@@ -38,20 +38,7 @@ protected:
         // The requests of the attachment and of the wake have all arrived.
         ASSERT_TRUE(pagetest::PumpUntil([&] { return UnbalanceRequests() == 2; }));
     }
-    CString TextAt(int x, int y) const
-    {
-        for (CWnd* child = host->Page()->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
-            CRect rect;
-            child->GetWindowRect(&rect);
-            host->Page()->ScreenToClient(&rect);
-            if (rect.left == x && rect.top == y) {
-                CString text;
-                child->GetWindowText(text);
-                return text;
-            }
-        }
-        return "<none>";
-    }
+    CString TextAt(int x, int y) const { return host->ChildTextAt(x, y); }
     CString Unbalance() const { return TextAt(55, 12); }
     CString Speed() const { return TextAt(55, 42); }
     size_t UnbalanceRequests() const
