@@ -98,8 +98,16 @@ protected:
         page = dynamic_cast<Page*>(host->Page());
         ASSERT_NE(page, nullptr);
     }
-    // The page's address.
-    BYTE Module() const { return m_module; }
+
+    // Pumps until the simulated modules answered everything they got and the page took the
+    // answers, three times over (an answer may bring new requests).
+    void Settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(sim.WaitAnswered(kBound));
+            Pump();
+        }
+    }
 
     // Changes the simulated module's state (before the page asks for it).
     template <class Change>

@@ -79,13 +79,6 @@ protected:
                 requests.push_back(t);
         return requests;
     }
-    void Settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            ASSERT_TRUE(sim.WaitAnswered(pagetest::kBound));
-            pagetest::Pump();
-        }
-    }
 
     platform::ScopedMessageBoxAnswer quietBoxes{0};
 };

@@ -6,23 +6,12 @@
 #include "vqdlm/testing/ForegroundCockpit.h"
 
 #include <cstdlib>
-#include <memory>
 
 namespace aepage {
 namespace {
 
 class AutoRepeat : public PageFixture {
 protected:
-    void SetUp() override
-    {
-        PageFixture::SetUp();
-        cockpit = std::make_unique<pagetest::CForegroundCockpit>();
-    }
-    void TearDown() override
-    {
-        cockpit.reset();
-        PageFixture::TearDown();
-    }
     // Opens the page on the stored set 1 whose AE_LIMIT2 (row 11) is `value`.
     void OpenWith(BYTE value)
     {
@@ -38,7 +27,7 @@ protected:
     void Tick() { page->SendMessage(WM_TIMER, CAEModuleCtl::kRepeatTimer, 0); }
 
     static constexpr int kRow = 11;
-    std::unique_ptr<pagetest::CForegroundCockpit> cockpit;  // in front, from SetUp to TearDown
+    pagetest::CForegroundCockpit cockpit;  // in front while the test runs
 };
 
 TEST_F(AutoRepeat, SeventeenthRepeatLandsOnNineGoingUp)
@@ -78,9 +67,9 @@ TEST_F(AutoRepeat, StopsWhenTheControlCenterIsNotInFront)
     page->SendMessage(WM_SPINUP, kRow, reinterpret_cast<LPARAM>(&page->GetMainGrid()));
     Tick();
     EXPECT_EQ(Shown(), 2);
-    cockpit->foreground = nullptr;  // another program in front
+    cockpit.foreground = nullptr;  // another program in front
     Tick();
-    cockpit->foreground = cockpit->window.GetSafeHwnd();
+    cockpit.foreground = cockpit.window.GetSafeHwnd();
     Tick();
     EXPECT_EQ(Shown(), 2);
 }

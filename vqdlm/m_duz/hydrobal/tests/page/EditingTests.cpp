@@ -8,7 +8,6 @@
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <cstdlib>
-#include <memory>
 
 namespace hydrobal {
 namespace {
@@ -204,20 +203,10 @@ TEST_F(Editing, FrameShowsTheShadowAndTheSelectionRings)
 // 123 and steps 6 to 129, then steps of 10 follow. The ticks are delivered one by one.
 class AutoRepeat : public PageFixture {
 protected:
-    void SetUp() override
-    {
-        PageFixture::SetUp();
-        cockpit = std::make_unique<pagetest::CForegroundCockpit>();
-    }
-    void TearDown() override
-    {
-        cockpit.reset();
-        PageFixture::TearDown();
-    }
     int Shown() { return std::atoi(page->GetParameterGrid().GetItemText(2, 1).GetString()); }
     void Tick() { page->SendMessage(WM_TIMER, CHBAModuleCtl::kRepeatTimer, 0); }
 
-    std::unique_ptr<pagetest::CForegroundCockpit> cockpit;  // in front, from SetUp to TearDown
+    pagetest::CForegroundCockpit cockpit;  // in front while the test runs
 };
 
 TEST_F(AutoRepeat, SixteenthRepeatFromOneTwentyThreeStepsSixThenTens)
@@ -252,15 +241,15 @@ TEST_F(AutoRepeat, StopsWhenAnotherWindowComesToTheFrontAndWaitsWithoutTheContro
     SelectTab(1);
     page->SendMessage(WM_SPINUP, 9, reinterpret_cast<LPARAM>(&page->GetParameterGrid()));
     const int pressed = std::atoi(page->GetParameterGrid().GetItemText(9, 1).GetString());
-    cockpit->window.SetWindowText("another title");
+    cockpit.window.SetWindowText("another title");
     page->SendMessage(WM_TIMER, CHBAModuleCtl::kRepeatTimer, 0);
     EXPECT_EQ(std::atoi(page->GetParameterGrid().GetItemText(9, 1).GetString()), pressed) << "no control center";
-    cockpit->window.SetWindowText("Korvel Cockpit");
+    cockpit.window.SetWindowText("Korvel Cockpit");
     page->SendMessage(WM_TIMER, CHBAModuleCtl::kRepeatTimer, 0);
     EXPECT_EQ(std::atoi(page->GetParameterGrid().GetItemText(9, 1).GetString()), pressed + 1);
-    cockpit->foreground = nullptr;
+    cockpit.foreground = nullptr;
     page->SendMessage(WM_TIMER, CHBAModuleCtl::kRepeatTimer, 0);
-    cockpit->foreground = cockpit->window.GetSafeHwnd();
+    cockpit.foreground = cockpit.window.GetSafeHwnd();
     page->SendMessage(WM_TIMER, CHBAModuleCtl::kRepeatTimer, 0);
     EXPECT_EQ(std::atoi(page->GetParameterGrid().GetItemText(9, 1).GetString()), pressed + 1) << "stopped";
 }

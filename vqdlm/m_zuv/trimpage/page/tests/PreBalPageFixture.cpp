@@ -80,14 +80,6 @@ void PreBalPageTest::StartPage(bool twoPlanes)
     Settle();
 }
 
-void PreBalPageTest::Settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(sim.WaitAnswered(pagetest::kBound));
-        pagetest::Pump();
-    }
-}
-
 std::vector<Bytes> PreBalPageTest::Requests() const
 {
     std::vector<Bytes> requests;

@@ -53,8 +53,6 @@ protected:
     // Makes the page and waits until both modules' (or the master's) set, configuration and
     // identification arrived and every request was answered.
     void StartPage(bool twoPlanes);
-    // Pumps until the simulated modules answered everything they saw and the page took it.
-    void Settle();
     // PC requests (keep-alives left out) in the order the modules saw them.
     std::vector<Bytes> Requests() const;
     bool ParentGot(UINT message, WPARAM wParam, LPARAM lParam) const;
