@@ -59,4 +59,21 @@ inline void RouteLogToDebugOutput(CLogComponent* component)
     ASSERT_TRUE(capture.Contains("log capture: probe")) << "the log control did not take the settings";
 }
 
+// Routes `component`'s log to the debug output before the program's first test, through a global
+// test environment (the pointer is read then, so a component made while the program starts is
+// found). Call once per program from a static initializer; returns true.
+inline bool RouteLogToDebugOutputForTests(CLogComponent* const& component)
+{
+    class Environment final : public ::testing::Environment {
+    public:
+        explicit Environment(CLogComponent* const& routed) : m_routed(routed) {}
+        void SetUp() override { RouteLogToDebugOutput(m_routed); }
+
+    private:
+        CLogComponent* const& m_routed;
+    };
+    ::testing::AddGlobalTestEnvironment(new Environment(component));
+    return true;
+}
+
 }  // namespace kvtest
