@@ -189,14 +189,15 @@ void RunOnThread(const std::function<void()>& body)
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound)
 {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
     const UINT_PTR watchdog = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {});
-    MSG msg{};
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
+    bool quit = false;
+    WaitUntil([&] { return quit || done(); }, bound, [&](std::chrono::milliseconds) {
+        MSG msg{};
         if (::GetMessage(&msg, nullptr, 0, 0) <= 0)
-            break;
-        ::DispatchMessage(&msg);
-    }
+            quit = true;
+        else
+            ::DispatchMessage(&msg);
+    });
     ::KillTimer(nullptr, watchdog);
     return done();
 }

@@ -71,6 +71,11 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     });
 }
 
+void PumpFor(std::chrono::milliseconds span)
+{
+    PumpUntil([] { return false; }, span);
+}
+
 LoopWatchdog::LoopWatchdog(std::chrono::milliseconds bound, const char* failure) : m_failure(failure)
 {
     m_timer.setSingleShot(true);

@@ -42,8 +42,7 @@ TEST_F(PageFixture, LoadsEverythingInTheFixedOrderAndEndsWithTheLiveChannel)
 
     // No request repeats once the cycle is over: the repeat timer (1 s) would have sent one by now.
     const size_t count = Requests().size();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    pagetest::PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, std::chrono::milliseconds(3000));
+    kvtest::ui::PumpFor(std::chrono::milliseconds(2500));
     EXPECT_EQ(Requests().size(), count);
 
     // What arrived is shown: the identification's model, the channel's probe factor.
