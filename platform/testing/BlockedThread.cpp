@@ -1,9 +1,10 @@
 #include "platform/testing/BlockedThread.h"
 
+#include "platform/testing/Wait.h"
+
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
@@ -32,15 +33,14 @@ pid_t KernelThreadId()
 
 bool WaitUntilBlocked(pid_t tid, std::chrono::milliseconds bound)
 {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (;;) {
-        const char state = StateOf(tid);
-        if (state == 'S' || state == 'D')
-            return true;
-        if (state == 0 || std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    char state = 0;
+    const bool settled = WaitUntil(
+        [&] {
+            state = StateOf(tid);
+            return state == 'S' || state == 'D' || state == 0;  // 0: the thread is gone
+        },
+        bound);
+    return settled && state != 0;
 }
 
 }  // namespace kvtest

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "TermiosProbe.h"
+#include "platform/testing/Wait.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,21 +63,18 @@ public:
     std::string ReadMaster(size_t count, std::chrono::milliseconds bound) const
     {
         std::string bytes;
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        while (bytes.size() < count) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                break;
+        bool closed = false;
+        WaitUntil([&] { return closed || bytes.size() >= count; }, bound, [&](std::chrono::milliseconds left) {
             pollfd entry{m_master, POLLIN, 0};
             if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0)
-                continue;
+                return;
             char buffer[4096];
             const ssize_t n = ::read(m_master, buffer, std::min(sizeof(buffer), count - bytes.size()));
             if (n <= 0)
-                break;
-            bytes.append(buffer, static_cast<size_t>(n));
-        }
+                closed = true;
+            else
+                bytes.append(buffer, static_cast<size_t>(n));
+        });
         return bytes;
     }
 

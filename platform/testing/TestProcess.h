@@ -4,6 +4,8 @@
 // Owned by the test on its own thread; a child still running when the object dies is killed.
 #pragma once
 
+#include "platform/testing/Wait.h"
+
 #include <chrono>
 #include <functional>
 
@@ -79,18 +81,12 @@ public:
     // The child's exit code, or -1 when it did not end in time (it is killed then).
     int Wait(std::chrono::milliseconds timeout)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            int status = 0;
-            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                return -1;
-            ::usleep(1000);
-        }
+        int status = 0;
+        const bool ended = WaitUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, timeout);
+        if (!ended)
+            return -1;
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
 private:

@@ -47,8 +47,21 @@ LRESULT CViewWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 CPageTestHost::CPageTestHost(const char* dllName, int address, int accessLevel) : m_viewWindow(accessLevel)
 {
+    Create(dllName, address, nullptr);
+}
+
+CPageTestHost::CPageTestHost(const char* dllName, int address, InitParameter parameter)
+{
+    Create(dllName, address, &parameter);
+}
+
+void CPageTestHost::Create(const char* dllName, int address, const InitParameter* parameter)
+{
     auto* view = new CModuleView(&m_views);
-    if (view->CreateView(dllName, address, &m_viewWindow) != 1) {
+    const int made = parameter != nullptr
+                         ? view->CreateViewWithParameter(dllName, address, &m_viewWindow, parameter->value)
+                         : view->CreateView(dllName, address, &m_viewWindow);
+    if (made != 1) {
         delete view;  // unloads what was loaded
         return;
     }
@@ -84,6 +97,21 @@ platform::ImageData CPageTestHost::Picture()
     if (Created())
         platform::RenderWindowToImageData(PageHandle(), image);
     return image;
+}
+
+CString CPageTestHost::ChildTextAt(int x, int y) const
+{
+    for (CWnd* child = Page()->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+        CRect rect;
+        child->GetWindowRect(&rect);
+        Page()->ScreenToClient(&rect);
+        if (rect.left == x && rect.top == y) {
+            CString text;
+            child->GetWindowText(text);
+            return text;
+        }
+    }
+    return "<none>";
 }
 
 void CPageTestHost::DeleteView()

@@ -54,10 +54,18 @@ private:
     int m_accessLevel;
 };
 
+// The parameter a page's WM_INITWINDOW carries instead of the access level, as the control loads
+// the pre-balancing page (the slave module's address).
+struct InitParameter {
+    LPARAM value;
+};
+
 class CPageTestHost {
 public:
     // Loads `dllName` ("emitbasic2.dll") for the module at `address` and creates its view.
     CPageTestHost(const char* dllName, int address, int accessLevel = 0);
+    // The same, with `parameter` in WM_INITWINDOW (CreateViewWithParameter).
+    CPageTestHost(const char* dllName, int address, InitParameter parameter);
     // Deletes the view the host's way when it still exists.
     ~CPageTestHost();
     CPageTestHost(const CPageTestHost&) = delete;
@@ -78,10 +86,15 @@ public:
     const std::vector<ParentMessage>& ParentMessages() const { return m_viewWindow.received; }
     // The page's pixels as drawn now (pending paints are pumped first).
     platform::ImageData Picture();
+    // The text of the page's child window whose top left corner is at (x, y) of the page;
+    // "<none>" when no child starts there.
+    CString ChildTextAt(int x, int y) const;
     // The host's deletion: WM_DESTROYPENDING, DeleteDllWindow, unload.
     void DeleteView();
 
 private:
+    void Create(const char* dllName, int address, const InitParameter* parameter);
+
     CViewWindow m_viewWindow;
     CModuleViewList m_views;
     CModuleView* m_view = nullptr;  // deletes itself in DeleteView

@@ -1,5 +1,6 @@
 #include "BenchUi.h"
 
+#include "platform/testing/Wait.h"
 #include "platform/ui/UiApplication.h"
 
 #include <QCoreApplication>
@@ -38,13 +39,7 @@ void Settle()
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound)
 {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        Pump();
-    }
-    return true;
+    return kvtest::WaitUntil(done, bound, [](std::chrono::milliseconds) { Pump(); });
 }
 
 }  // namespace kvbench

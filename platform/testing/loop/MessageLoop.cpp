@@ -65,17 +65,6 @@ bool Signal::IsRaised() const
     return m_raised;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // --- Watchdog --------------------------------------------------------------------------
 
 Watchdog::Watchdog(std::chrono::milliseconds bound, std::function<void()> onExpiry)
@@ -200,14 +189,15 @@ void RunOnThread(const std::function<void()>& body)
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound)
 {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
     const UINT_PTR watchdog = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {});
-    MSG msg{};
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
+    bool quit = false;
+    WaitUntil([&] { return quit || done(); }, bound, [&](std::chrono::milliseconds) {
+        MSG msg{};
         if (::GetMessage(&msg, nullptr, 0, 0) <= 0)
-            break;
-        ::DispatchMessage(&msg);
-    }
+            quit = true;
+        else
+            ::DispatchMessage(&msg);
+    });
     ::KillTimer(nullptr, watchdog);
     return done();
 }

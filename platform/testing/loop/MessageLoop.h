@@ -6,6 +6,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/testing/Bounds.h"
+#include "platform/testing/Wait.h"
 
 #include <atomic>
 #include <chrono>
@@ -35,9 +36,6 @@ private:
     std::condition_variable m_cv;
     bool m_raised = false;
 };
-
-// Polls `condition` (every millisecond) until it holds or `bound` passes.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = kBoundMs);
 
 // Calls `onExpiry` once if not cancelled (destroyed) within `bound`.
 class Watchdog {

@@ -2,10 +2,10 @@
 #include "platform/testing/ui/UiTestKit.h"
 
 #include "platform/core/Messages.h"
+#include "platform/testing/Wait.h"
 #include "platform/ui/UserApi.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
@@ -65,14 +65,15 @@ void Pump()
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > bound.count())
-            return false;
+    // Qt's wait for more events is cut at 5 ms, so the condition is checked often.
+    return WaitUntil(condition, bound, [](std::chrono::milliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    });
+}
+
+void PumpFor(std::chrono::milliseconds span)
+{
+    PumpUntil([] { return false; }, span);
 }
 
 LoopWatchdog::LoopWatchdog(std::chrono::milliseconds bound, const char* failure) : m_failure(failure)

@@ -34,6 +34,8 @@ bool UseApplication(const char* applicationName);
 void Pump();
 // Pumps until the condition holds (true) or the bound passes (false).
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = kBound);
+// Pumps for `span` (for "nothing more happens" checks: what would have come by then).
+void PumpFor(std::chrono::milliseconds span);
 
 // Ends every running Qt loop of the thread (and notes it) when the bound passes before the object
 // goes; its destruction then fails the test with `failure`.

@@ -5,6 +5,7 @@
 
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestProcess.h"
+#include "platform/testing/Wait.h"
 #include "platform/ui/SystemNotifications.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +45,8 @@ public:
     // Waits until the daemon listens; false when it did not within the bound.
     bool WaitReady() const
     {
-        const auto deadline = std::chrono::steady_clock::now() + kBound;
-        while (!std::filesystem::exists(m_dir / "bus")) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
+        return kvtest::WaitUntil([&] { return std::filesystem::exists(m_dir / "bus"); }, kBound,
+                                 std::chrono::milliseconds(10));
     }
     std::string Address() const { return "unix:path=" + (m_dir / "bus"); }
 

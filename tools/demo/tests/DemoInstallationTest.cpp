@@ -7,6 +7,7 @@
 #include "DemoFixture.h"
 
 #include "platform/testing/Bounds.h"
+#include "platform/testing/Wait.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -82,14 +83,13 @@ TEST_F(DemoProgram, TheProgramDrawsTheThreeViewsAtTheirRectangles)
 {
     m_process = Start();
     std::string last = "no picture";
-    const auto deadline = std::chrono::steady_clock::now() + kvtest::kBound;
-    bool drawn = false;
-    while (!drawn && std::chrono::steady_clock::now() < deadline) {
-        QImage image;
-        drawn = image.load(QString::fromStdString(PictureFile())) && DemoViewsShown(image, true, last);
-        if (!drawn)
-            std::this_thread::sleep_for(100ms);  // the program draws its picture once a second
-    }
+    // The program draws its picture once a second.
+    const bool drawn = kvtest::WaitUntil(
+        [&] {
+            QImage image;
+            return image.load(QString::fromStdString(PictureFile())) && DemoViewsShown(image, true, last);
+        },
+        kvtest::kBoundMs, 100ms);
     EXPECT_TRUE(drawn) << last << "\n" << Output();
 }
 

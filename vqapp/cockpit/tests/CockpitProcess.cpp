@@ -2,6 +2,7 @@
 
 #include "platform/core/Library.h"
 #include "platform/core/Registry.h"
+#include "platform/testing/Wait.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
@@ -143,13 +144,8 @@ std::unique_ptr<kvtest::ChildProcess> CockpitProcessTest::Start(const std::strin
 
 bool CockpitProcessTest::WaitForMainWindow(const std::string& root)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kProcessBound;
-    while (!std::filesystem::exists(root + "/log/cockpit.png")) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    return kvtest::WaitUntil([&] { return std::filesystem::exists(root + "/log/cockpit.png"); },
+                             std::chrono::duration_cast<std::chrono::milliseconds>(kProcessBound), 20ms);
 }
 
 std::optional<platform::PublishedWindow> CockpitProcessTest::WaitForWindow(

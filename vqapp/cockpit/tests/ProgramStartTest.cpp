@@ -6,6 +6,7 @@
 #include "CockpitProcess.h"
 
 #include "platform/core/Messages.h"
+#include "platform/testing/Wait.h"
 #include "platform/ui/UserApi.h"
 
 #include <gtest/gtest.h>
@@ -123,22 +124,20 @@ TEST_F(ProgramStartTest, ViewerClosedByANormalStartComesBackAfterIt)
 
     // A new viewer process, started by the one that ended.
     std::optional<platform::PublishedWindow> restarted;
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (!restarted && std::chrono::steady_clock::now() < deadline) {
-        for (const platform::PublishedWindow& w : platform::ListPublishedWindows()) {
-            if (w.className == "CockpitwndClass" && w.processId != static_cast<DWORD>(viewer->Pid()) &&
-                w.processId != static_cast<DWORD>(taking->Pid()))
-                restarted = w;
-        }
-        if (!restarted)
-            std::this_thread::sleep_for(50ms);
-    }
+    kvtest::WaitUntil(
+        [&] {
+            for (const platform::PublishedWindow& w : platform::ListPublishedWindows()) {
+                if (w.className == "CockpitwndClass" && w.processId != static_cast<DWORD>(viewer->Pid()) &&
+                    w.processId != static_cast<DWORD>(taking->Pid()))
+                    restarted = w;
+            }
+            return restarted.has_value();
+        },
+        kBound, 50ms);
     ASSERT_TRUE(restarted) << Output(root);
     const pid_t restartedPid = static_cast<pid_t>(restarted->processId);
     platform::PostToPublishedWindow(*restarted, WM_SYSCOMMAND, SC_CLOSE, 0);
-    const auto gone = std::chrono::steady_clock::now() + kBound;
-    while (::kill(restartedPid, 0) == 0 && std::chrono::steady_clock::now() < gone)
-        std::this_thread::sleep_for(50ms);
+    kvtest::WaitUntil([&] { return ::kill(restartedPid, 0) != 0; }, kBound, 50ms);
     if (::kill(restartedPid, 0) == 0) {
         ::kill(restartedPid, SIGKILL);
         ADD_FAILURE() << "the restarted viewer did not close";

@@ -3,6 +3,7 @@
 // recorded command line started again in its directory with its environment.
 #include "platform/core/File.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/Wait.h"
 #include "vqapp/cockpit/ViewerStarter.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
@@ -132,14 +133,13 @@ TEST_F(ViewerStarterTest, StartViewerRunsTheRecordInItsDirectoryWithItsEnvironme
     starter.SetRecord(environment, dir.Path().c_str(), "/bin/sh -c \"echo $KV_VIEWER_MARK > started.txt\"");
     ASSERT_TRUE(starter.StartViewer());
     const std::string file = dir.Path() + "/started.txt";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string line;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(file);
-        if (std::getline(in, line) && !line.empty())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    kvtest::WaitUntil(
+        [&] {
+            std::ifstream in(file);
+            return std::getline(in, line) && !line.empty();
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(20));
     EXPECT_EQ(line, "from-the-record");
 
     CViewerStarter missing;

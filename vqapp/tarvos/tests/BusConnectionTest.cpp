@@ -8,6 +8,7 @@
 #include "ControlTestAccess.h"
 #include "SimBusMembers.h"
 #include "SimMechBal.h"
+#include "platform/testing/Wait.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -127,9 +128,7 @@ TEST_F(BusConnectionTest, AChannelThatIsOpenAlreadyCountsAsConnectedAtOnce)
     ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", m_sim->Port()), 1);
     // Waited for without running the control's loop: the library's connection report stays
     // queued, as it would while the other control had not yet switched this one on.
-    const auto deadline = Clock::now() + 5s;
-    while (IsConnected() != 1 && Clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    kvtest::WaitUntil([] { return IsConnected() == 1; }, 5s, 5ms);
     ASSERT_EQ(IsConnected(), 1);
     ASSERT_EQ(EnableActiveX(1), 0);
     // Reported by the control itself, within the call.

@@ -7,6 +7,7 @@
 
 #include "ControlTestAccess.h"
 #include "SimBusMembers.h"
+#include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/ModuleFactory.h"
@@ -44,8 +45,7 @@ using ModuleDetectionTest = BusTest;
 // Pumps the control's loop for `duration` (for absences that need time to show).
 void PumpFor(std::chrono::milliseconds duration)
 {
-    const Clock::time_point end = Clock::now() + duration;
-    PumpUntil([&] { return Clock::now() >= end; });
+    kvtest::ui::PumpFor(duration);
 }
 
 TEST_F(ModuleDetectionTest, AnUnknownSenderIsAskedForItsIdentificationAtMostOnceASecond)

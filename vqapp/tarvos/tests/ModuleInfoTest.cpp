@@ -7,6 +7,7 @@
 #include "SimBusMembers.h"
 #include "SimFaultyModules.h"
 #include "platform/core/MessageBox.h"
+#include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/tarvos/modules/DeviceModule.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
@@ -31,8 +32,7 @@ constexpr BYTE kInfoZuv = 5;
 // Pumps the control's loop for `duration`: long enough for a posted message to be handled.
 void InfoPumpFor(std::chrono::milliseconds duration)
 {
-    const auto end = std::chrono::steady_clock::now() + duration;
-    PumpUntil([&] { return std::chrono::steady_clock::now() >= end; });
+    kvtest::ui::PumpFor(duration);
 }
 
 TEST_F(ModuleInfoTest, TypeAndNameOfTheModuleObjectAtAnAddress)

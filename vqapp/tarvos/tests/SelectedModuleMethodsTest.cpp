@@ -8,6 +8,7 @@
 #include "BusTestSupport.h"
 
 #include "SimMechBal.h"
+#include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
@@ -403,9 +404,7 @@ TEST_F(SelectedModuleMethods, TheGaugingScreenKeyFollowsTheEndOfTheAdjustments)
         return m_sim->CountReceived(
             [](const Bytes& t) { return t.size() > 4 && t[0] == 8 && t[2] == kGagingAddress && t[4] == 2; });
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (std::chrono::steady_clock::now() < until)
-        Pump();
+    kvtest::ui::PumpFor(std::chrono::milliseconds(500));
     EXPECT_EQ(toGaging(), 0u);
 }
 

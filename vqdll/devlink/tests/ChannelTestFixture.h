@@ -8,6 +8,7 @@
 #include "DevlinkTestSupport.h"
 #include "SimModule.h"
 
+#include "platform/testing/Wait.h"
 #include "vqdll/devlink/app/DevlinkApp.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 
@@ -45,15 +46,15 @@ inline bool WaitForMessages(const ReceiverWindow& window,
                             const std::function<bool(const std::vector<Received>&)>& condition,
                             std::chrono::milliseconds bound = kBound)
 {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (;;) {
-        const std::vector<Received> messages = window.Messages();
-        if (condition(messages))
-            return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !window.WaitForCount(messages.size() + 1, left))
-            return condition(window.Messages());
-    }
+    // Between two checks: until one more message came, or the time left passed.
+    size_t seen = 0;
+    return kvtest::WaitUntil(
+        [&] {
+            const std::vector<Received> messages = window.Messages();
+            seen = messages.size();
+            return condition(messages);
+        },
+        bound, [&](std::chrono::milliseconds left) { window.WaitForCount(seen + 1, left); });
 }
 
 // The codes of the WM_DEVICE_CONNECTION messages, in order.

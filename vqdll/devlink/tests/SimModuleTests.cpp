@@ -4,6 +4,7 @@
 #include "ChannelTestFixture.h"
 
 #include "SimFrameSplitter.h"
+#include "platform/testing/Wait.h"
 
 #include <cerrno>
 #include <csignal>
@@ -67,24 +68,26 @@ public:
     // The next line of the child's output, or "" when none came within the bound.
     std::string ReadLine()
     {
-        const auto deadline = std::chrono::steady_clock::now() + kBound;
-        for (;;) {
-            const size_t end = m_buffer.find('\n');
-            if (end != std::string::npos) {
-                std::string line = m_buffer.substr(0, end);
-                m_buffer.erase(0, end + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd readable{m_out, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
-                return "";
-            char chunk[256];
-            const ssize_t got = ::read(m_out, chunk, sizeof chunk);
-            if (got <= 0)
-                return "";
-            m_buffer.append(chunk, static_cast<size_t>(got));
-        }
+        bool ended = false;  // nothing more within the bound, or the pipe closed
+        const auto lineEnd = [&] { return m_buffer.find('\n'); };
+        kvtest::WaitUntil([&] { return ended || lineEnd() != std::string::npos; }, kBound,
+                          [&](std::chrono::milliseconds left) {
+                              pollfd readable{m_out, POLLIN, 0};
+                              char chunk[256];
+                              ssize_t got = 0;
+                              if (::poll(&readable, 1, static_cast<int>(left.count())) > 0)
+                                  got = ::read(m_out, chunk, sizeof chunk);
+                              if (got <= 0)
+                                  ended = true;
+                              else
+                                  m_buffer.append(chunk, static_cast<size_t>(got));
+                          });
+        const size_t end = lineEnd();
+        if (end == std::string::npos)
+            return "";
+        std::string line = m_buffer.substr(0, end);
+        m_buffer.erase(0, end + 1);
+        return line;
     }
     // Sends a command line and returns the answer line.
     std::string Command(const std::string& line)
@@ -96,17 +99,16 @@ public:
     }
     bool WaitForExit(std::chrono::milliseconds bound)
     {
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        do {
-            int status = 0;
-            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid || (done < 0 && errno == ECHILD)) {
-                m_pid = -1;
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // poll interval of waitpid
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+        const bool ended = kvtest::WaitUntil(
+            [&] {
+                int status = 0;
+                const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+                return done == m_pid || (done < 0 && errno == ECHILD);
+            },
+            bound, std::chrono::milliseconds(5));  // poll interval of waitpid
+        if (ended)
+            m_pid = -1;
+        return ended;
     }
 
 private:

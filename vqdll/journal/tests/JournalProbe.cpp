@@ -11,6 +11,7 @@
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Time.h"
+#include "platform/testing/Wait.h"
 #include "vqdll/journal/LogMacros.h"
 
 #include <atomic>
@@ -51,19 +52,6 @@ void WriteFacts()
 bool FileExists(const std::string& path)
 {
     return std::ifstream(path).good();
-}
-
-// Waits until the condition holds; false after the time-out.
-template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 std::optional<platform::ScopedFixedTime> FixedClockFromEnvironment()
@@ -107,7 +95,8 @@ int Layout(const std::string& name)
     LOG_DUMP(log, LOGLEVEL_INFO, kDumpBytes, 4, nullptr);
     LOG_DUMP(log, LOGLEVEL_INFO, kDumpBytes, 16, "frame %d", 7);
     net.LogSetMasterLevel(0x800Fu);
-    if (!WaitUntil([&] { return (log->GetLevel() & kLogLevelDebug) != 0; }, std::chrono::seconds(10)))
+    if (!kvtest::WaitUntil([&] { return (log->GetLevel() & kLogLevelDebug) != 0; }, std::chrono::seconds(10),
+                           std::chrono::milliseconds(10)))
         return 2;
     LOG_MSG(log, LOGLEVEL_DEBUG, "debug after level change");
     char address[32];
@@ -160,14 +149,16 @@ int Watch(const std::string& name)
     {
         CLogComponent net("Net", &log);
         net.SetApplicationName(name.c_str(), 1);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int beat = 0; !FileExists(g_work + "/stop"); ++beat) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return 3;
-            LOG_MSG(log, LOGLEVEL_INFO, "beat %d", beat);
-            LOG_MSG(log, LOGLEVEL_DEBUG, "debug beat %d", beat);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        int beat = 0;
+        const bool stopped = kvtest::WaitUntil([] { return FileExists(g_work + "/stop"); }, std::chrono::seconds(30),
+                                               [&](std::chrono::milliseconds) {
+                                                   LOG_MSG(log, LOGLEVEL_INFO, "beat %d", beat);
+                                                   LOG_MSG(log, LOGLEVEL_DEBUG, "debug beat %d", beat);
+                                                   ++beat;
+                                                   std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                               });
+        if (!stopped)
+            return 3;
         stopping = std::chrono::steady_clock::now();
     }  // the last component ends here
     Fact("stop_ms", static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(

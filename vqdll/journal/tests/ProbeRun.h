@@ -88,17 +88,12 @@ std::vector<std::string> SplitCrLf(const std::string& text);
 
 }  // namespace journaltest
 
+#include "platform/testing/Wait.h"
+
 #include <chrono>
-#include <thread>
 
 template <typename Predicate>
 bool journaltest::WaitFor(Predicate predicate, DWORD timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return kvtest::WaitUntil(predicate, std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(20));
 }

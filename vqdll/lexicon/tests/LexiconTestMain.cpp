@@ -7,12 +7,6 @@
 
 namespace {
 
-class LogToDebugOutput : public ::testing::Environment {
-public:
-    void SetUp() override { kvtest::RouteLogToDebugOutput(g_pLogLanguageSet); }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_logEnvironment =
-    ::testing::AddGlobalTestEnvironment(new LogToDebugOutput);
+[[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(g_pLogLanguageSet);
 
 }  // namespace

@@ -26,13 +26,7 @@ namespace {
 CLogComponent* g_pLogTest = nullptr;
 CLogComponent g_componentTest("ncbridge_tests", &g_pLogTest);
 
-class LogToDebugOutput : public ::testing::Environment {
-public:
-    void SetUp() override { kvtest::RouteLogToDebugOutput(g_pLogTest); }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_logEnvironment =
-    ::testing::AddGlobalTestEnvironment(new LogToDebugOutput);
+[[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(g_pLogTest);
 
 // The installation of the process (the machine database library keeps the first root it finds)
 // with the pre-balancing link cells of the active connection filled in.

@@ -12,8 +12,7 @@
 
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
@@ -58,25 +57,20 @@ int Row(int value)
     return 160 - value;
 }
 
-class DiagnosisGraphPage : public ::testing::TestWithParam<PageKind> {
+class DiagnosisGraphPage : public pagetest::CSimPageFixture<simmodule::CSimDevice>,
+                           public ::testing::WithParamInterface<PageKind> {
 protected:
+    DiagnosisGraphPage() : CSimPageFixture(kModule, simmodule::kKeepAliveOnlyTypeCode, GetParam().dll) {}
+
+    void PrepareDevice() override
+    {
+        source = std::make_unique<simmodule::CSimDiagnosisSource>(sim, kModule, GetParam().channels);
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        source = std::make_unique<simmodule::CSimDiagnosisSource>(sim, kModule, GetParam().channels);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        host = std::make_unique<pagetest::CPageTestHost>(GetParam().dll, kModule);
-        ASSERT_TRUE(host->Created());
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Load());
         pagetest::Pump();
-    }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        source.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
 
     // `count` samples with the value 20 (k + 1) in channel k.
@@ -95,9 +89,7 @@ protected:
     }
     bool GraphVisible() const { return host->Page()->GetDlgItem(101)->IsWindowVisible() != 0; }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kKeepAliveOnlyTypeCode}}};
     std::unique_ptr<simmodule::CSimDiagnosisSource> source;
-    std::unique_ptr<pagetest::CPageTestHost> host;
 };
 
 TEST_P(DiagnosisGraphPage, TheGraphShowsItsLegendAxesAndSamplesAboveTheTimeAxis)

@@ -1,5 +1,7 @@
 #include "vqdlm/testing/paintprobe/PaintLatencyProbe.h"
 
+#include "platform/testing/Wait.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -43,22 +45,19 @@ bool CPaintLatencyProbe::WatchPicture(HWND page, const std::function<void()>& pu
                                       const std::function<std::optional<size_t>(const platform::ImageData&)>& shown,
                                       std::chrono::milliseconds bound)
 {
-    const Clock::time_point deadline = Clock::now() + bound;
-    for (;;) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_shownUpTo >= m_written.size())
-                return true;
-        }
-        if (Clock::now() >= deadline)
-            return false;
+    const auto allShown = [this] {
+        std::lock_guard lock(m_mutex);
+        return m_shownUpTo >= m_written.size();
+    };
+    // Between two checks: one pump, then one picture of the page.
+    return kvtest::WaitUntil(allShown, bound, [&](std::chrono::milliseconds) {
         pump();
         platform::ImageData picture;
         if (platform::RenderWindowToImageData(page, picture)) {
             if (const std::optional<size_t> id = shown(picture))
                 NoteShown(*id);
         }
-    }
+    });
 }
 
 size_t CPaintLatencyProbe::Written() const

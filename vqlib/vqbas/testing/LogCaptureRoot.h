@@ -7,6 +7,7 @@
 
 #include "platform/core/DebugOutput.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/Wait.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
@@ -46,13 +47,33 @@ inline void RouteLogToDebugOutput(CLogComponent* component)
     ASSERT_EQ(store.Save(), 1);
 
     // The settings watcher takes the change within about a second.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int probe = 0;
-    while (!capture.Contains("log capture: probe") && std::chrono::steady_clock::now() < deadline) {
-        component->Log(LOGLEVEL_DEBUG, "log capture: probe %d", ++probe);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    kvtest::WaitUntil(
+        [&] {
+            if (capture.Contains("log capture: probe"))
+                return true;
+            component->Log(LOGLEVEL_DEBUG, "log capture: probe %d", ++probe);
+            return false;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(50));
     ASSERT_TRUE(capture.Contains("log capture: probe")) << "the log control did not take the settings";
+}
+
+// Routes `component`'s log to the debug output before the program's first test, through a global
+// test environment (the pointer is read then, so a component made while the program starts is
+// found). Call once per program from a static initializer; returns true.
+inline bool RouteLogToDebugOutputForTests(CLogComponent* const& component)
+{
+    class Environment final : public ::testing::Environment {
+    public:
+        explicit Environment(CLogComponent* const& routed) : m_routed(routed) {}
+        void SetUp() override { RouteLogToDebugOutput(m_routed); }
+
+    private:
+        CLogComponent* const& m_routed;
+    };
+    ::testing::AddGlobalTestEnvironment(new Environment(component));
+    return true;
 }
 
 }  // namespace kvtest

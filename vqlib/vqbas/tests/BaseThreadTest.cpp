@@ -5,6 +5,7 @@
 
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
+#include "platform/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +86,7 @@ TEST(BaseThread, IsInactiveOnceRunHasReturnedEvenBeforeTheWait)
 {
     CQuickThread thread;
     ASSERT_TRUE(thread.Start("Quick"));
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (thread.IsActive() && std::chrono::steady_clock::now() < deadline)
-        ::Sleep(1);
+    kvtest::WaitUntil([&] { return !thread.IsActive(); }, 5s);
     EXPECT_FALSE(thread.IsActive());
     // Run has returned; the thread itself may still be on its way out, so the wait gets a bound.
     EXPECT_TRUE(thread.WaitForStop(5000));
@@ -115,9 +114,7 @@ TEST(BaseThread, AThreadThatIgnoresItsStopIsLeftDetachedNotKilled)
     EXPECT_EQ(thread.GetThreadID(), 0u);
     // Once it ends by itself it is inactive, and a wait succeeds.
     ::SetEvent(thread.m_hRelease);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (thread.IsActive() && std::chrono::steady_clock::now() < deadline)
-        ::Sleep(1);
+    kvtest::WaitUntil([&] { return !thread.IsActive(); }, 5s);
     EXPECT_TRUE(thread.m_Finished);
     EXPECT_FALSE(thread.IsActive());
     EXPECT_TRUE(thread.WaitForStop(0));

@@ -4,6 +4,7 @@
 #include "vqlib/vqbas/MessageWnd.h"
 
 #include "platform/testing/loop/MessageLoop.h"
+#include "platform/testing/Wait.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 #include "vqlib/vqbas/BaseThread.h"
@@ -145,9 +146,7 @@ TEST(MessageWnd, EventsPostedToAWorkersWindowArriveInOrderOnThatThread)
     constexpr int kEvents = 200;
     for (int i = 0; i < kEvents; ++i)
         ASSERT_TRUE(::PostMessage(hwnd, MESSAGEWND_EVENT, static_cast<WPARAM>(i), -i));
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (worker.m_wnd.Events().size() < static_cast<size_t>(kEvents) && std::chrono::steady_clock::now() < deadline)
-        ::Sleep(1);
+    kvtest::WaitUntil([&] { return worker.m_wnd.Events().size() >= static_cast<size_t>(kEvents); }, 5s);
     const auto events = worker.m_wnd.Events();
     ASSERT_EQ(events.size(), static_cast<size_t>(kEvents));
     for (int i = 0; i < kEvents; ++i)
@@ -183,9 +182,7 @@ TEST(MessageWnd, WindowTimersOfAWorkersWindowTickInThatThread)
     CThreadTimer timer;
     ASSERT_TRUE(timer.SetTimer(10, 3, worker.m_wnd.GetSafeHwnd()));
     ASSERT_TRUE(timer.Start());
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (timer.m_ticks < 3 && std::chrono::steady_clock::now() < deadline)
-        ::Sleep(5);
+    kvtest::WaitUntil([&] { return timer.m_ticks >= 3; }, 5s, 5ms);
     EXPECT_EQ(timer.m_ticks, 3);
     EXPECT_EQ(timer.m_thread, worker.GetThreadID());
     EXPECT_TRUE(worker.Stop(5000));

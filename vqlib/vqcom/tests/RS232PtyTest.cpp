@@ -8,6 +8,7 @@
 #include "platform/testing/PtyPair.h"
 #include "platform/testing/TermiosProbe.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -298,14 +299,16 @@ TEST(RS232Pty, QuietLineCostsTheThreadsNoCpuAndNoWakeups)
     // Going to sleep counts as a context switch: wait (bounded) until both threads have settled
     // in their waits, on a busy machine too.
     CThreadUsage before[2];
-    const auto settleBound = std::chrono::steady_clock::now() + kSerialBound;
-    for (bool settled = false; !settled && std::chrono::steady_clock::now() < settleBound;) {
-        for (int i = 0; i < 2; ++i)
-            before[i] = ReadThreadUsage(threads[i]);
-        std::this_thread::sleep_for(50ms);
-        settled = ReadThreadUsage(threads[0]).wakeups == before[0].wakeups &&
-                  ReadThreadUsage(threads[1]).wakeups == before[1].wakeups;
-    }
+    // Each check looks at the threads for 50 ms; one that still woke up is not settled yet.
+    kvtest::WaitUntil(
+        [&] {
+            for (int i = 0; i < 2; ++i)
+                before[i] = ReadThreadUsage(threads[i]);
+            std::this_thread::sleep_for(50ms);
+            return ReadThreadUsage(threads[0]).wakeups == before[0].wakeups &&
+                   ReadThreadUsage(threads[1]).wakeups == before[1].wakeups;
+        },
+        std::chrono::duration_cast<std::chrono::milliseconds>(kSerialBound));
     std::this_thread::sleep_for(1s);  // the idle second being measured
     for (int i = 0; i < 2; ++i) {
         const CThreadUsage after = ReadThreadUsage(threads[i]);

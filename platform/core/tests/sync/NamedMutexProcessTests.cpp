@@ -4,6 +4,7 @@
 
 #include "platform/core/Process.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,10 @@ DWORD Probe(const std::string& name)
 // The content of the file once it is there, within the bound.
 std::string AwaitFile(const std::string& path)
 {
-    const auto start = std::chrono::steady_clock::now();
-    while (!std::filesystem::exists(path) || kvtest::ReadFile(path).empty()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kBoundMs))
-            return {};
-        Sleep(5);
-    }
-    return kvtest::ReadFile(path);
+    const bool written = kvtest::WaitUntil(
+        [&] { return std::filesystem::exists(path) && !kvtest::ReadFile(path).empty(); },
+        std::chrono::milliseconds(kBoundMs), std::chrono::milliseconds(5));
+    return written ? kvtest::ReadFile(path) : std::string();
 }
 
 TEST(NamedMutexAcrossProcesses, OtherProcessSeesTheNameWhileItIsHeld)

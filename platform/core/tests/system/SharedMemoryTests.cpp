@@ -2,6 +2,7 @@
 
 #include "platform/core/Process.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/Wait.h"
 #include "SystemTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +46,8 @@ constexpr const char* kHelper = KV_SHARED_MEMORY_HELPER;
 
 bool WaitForFile(const std::string& path)
 {
-    const auto start = std::chrono::steady_clock::now();
-    while (!std::filesystem::exists(path)) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kBoundMs))
-            return false;
-        Sleep(5);
-    }
-    return true;
+    return kvtest::WaitUntil([&] { return std::filesystem::exists(path); }, std::chrono::milliseconds(kBoundMs),
+                             std::chrono::milliseconds(5));
 }
 
 // ---- Tests -------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "SimModule.h"
 #include "platform/core/SerialPort.h"
 #include "platform/testing/loop/MessageLoop.h"
+#include "platform/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -258,12 +259,13 @@ TEST_F(Relay, AModuleOnAComPortIsReachedAfterItHasSpoken)
     const auto heard = [&] {
         return center->CountReceived([](const Bytes& t) { return From(t, 4, kModule) && t[2] == 0; }) > 0;
     };
-    const auto deadline = std::chrono::steady_clock::now() + kvtest::kBound;
-    while (!heard() && std::chrono::steady_clock::now() < deadline) {
-        ASSERT_TRUE(module.SendTelegram({4, kModule, 0}));
+    bool spoke = true;
+    const bool wasHeard = kvtest::WaitUntil(heard, kvtest::kBoundMs, [&](std::chrono::milliseconds) {
+        spoke = spoke && module.SendTelegram({4, kModule, 0});
         center->WaitUntil(heard, 50ms);
-    }
-    ASSERT_TRUE(heard());
+    });
+    ASSERT_TRUE(spoke);
+    ASSERT_TRUE(wasHeard);
     ASSERT_TRUE(center->Send({8, 100, kModule}));
     EXPECT_TRUE(center->WaitUntil(
         [&] { return center->CountReceived([](const Bytes& t) { return From(t, 8, kModule); }) == 1; },

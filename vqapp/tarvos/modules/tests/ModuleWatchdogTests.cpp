@@ -6,6 +6,7 @@
 #include "TarvosTestSupport.h"
 
 #include "SimModule.h"
+#include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
 #include "vqdll/devlink/Devlink.h"
@@ -112,17 +113,15 @@ TEST_F(ModuleWatchdogs, AMasterStaysWhileItSendsAndLeavesTheListWhenItFallsSilen
     // A keep-alive every second for 6 s: without them the master would be gone within 5 s.
     const Clock::time_point start = Clock::now();
     while (Clock::now() - start < 6s) {
-        const Clock::time_point sent = Clock::now();
         KeepAlive(kMasterAddress);
-        PumpUntil([&] { return Clock::now() - sent >= 1s; }, 2s);
+        kvtest::ui::PumpFor(1s);
         ASSERT_EQ(control.modules.FindModule(kMasterAddress), master) << Seconds(Clock::now() - start) << " s";
     }
 
     // The last one a second after a tick (the tick clears the flag, the keep-alive sets it):
     // the next tick still sees it, the one after that removes the master.
     ASSERT_TRUE(PumpUntil([&] { return master->m_bReceived == 0; }));
-    const Clock::time_point tick = Clock::now();
-    PumpUntil([&] { return Clock::now() - tick >= 1s; }, 2s);
+    kvtest::ui::PumpFor(1s);
     KeepAlive(kMasterAddress);
     ASSERT_TRUE(PumpUntil([&] { return master->m_bReceived == 1; }));
     const Clock::time_point last = Clock::now();

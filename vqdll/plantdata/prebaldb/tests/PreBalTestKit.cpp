@@ -12,12 +12,7 @@ namespace prebaltest {
 
 namespace {
 
-class LogToDebugOutput : public testing::Environment {
-public:
-    void SetUp() override { kvtest::RouteLogToDebugOutput(g_pLogPlantdata); }
-};
-
-[[maybe_unused]] testing::Environment* const g_logEnvironment = testing::AddGlobalTestEnvironment(new LogToDebugOutput);
+[[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(g_pLogPlantdata);
 
 }  // namespace
 

@@ -14,6 +14,8 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdlm/testing/ForegroundCockpit.h"
+#include "vqdlm/testing/SimPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,32 +30,16 @@ constexpr BYTE kModule = 6;
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("emitbasic1_tests");
 
-// The view window of the host: the page's parent.
-class CView : public CWnd {
-public:
-    CView()
-    {
-        LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        CreateEx(0, cls, "view", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
-    }
-    ~CView() override
-    {
-        if (GetSafeHwnd() != nullptr)
-            DestroyWindow();
-    }
-};
-
-class TimeGraphPage : public ::testing::Test {
+// The page window made directly under a test window (no plug-in loaded).
+class TimeGraphPage : public pagetest::CSimPageFixture<simmodule::CSimDevice> {
 protected:
+    TimeGraphPage() : CSimPageFixture(kModule, 1, nullptr) {}
+
+    void PrepareDevice() override { sim.SetSilent(true); }
     void SetUp() override
     {
         SetTransmitAddress(kPc);
-        sim = std::make_unique<simmodule::CSimModule>(std::vector<simmodule::ModuleConfig>{{kModule, 1}});
-        sim->SetSilent(true);
-        ASSERT_TRUE(sim->ListenTcp(0));
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(kvtest::WaitUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kvtest::kBoundMs));
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
         page = std::make_unique<CAEWindow>();
         ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 210), &view, 1));
     }
@@ -61,11 +47,9 @@ protected:
     {
         page.reset();
         kvtest::ui::Pump();
-        CloseConnection();
-        sim.reset();
-        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
-        EXPECT_EQ(GetWorkload(), 0.0) << "a receive slot was kept";
+        CSimPageFixture::TearDown();
     }
+    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
 
     void Attach(unsigned configWord)
     {
@@ -79,14 +63,14 @@ protected:
     {
         Bytes telegram{command, kModule, kPc};
         telegram.insert(telegram.end(), data.begin(), data.end());
-        ASSERT_TRUE(sim->SendTelegram(telegram));
+        ASSERT_TRUE(sim.SendTelegram(telegram));
     }
 
     // The requests (command and data) the module got, in order.
     std::vector<Bytes> Requests()
     {
         std::vector<Bytes> found;
-        for (const Bytes& t : sim->Received()) {
+        for (const Bytes& t : sim.Received()) {
             if (t.size() >= 3 && t[2] == kModule)
                 found.push_back(Bytes{t[0]}), found.back().insert(found.back().end(), t.begin() + 3, t.end());
         }
@@ -149,8 +133,7 @@ protected:
         Module(command, data);
     }
 
-    std::unique_ptr<simmodule::CSimModule> sim;
-    CView view;
+    pagetest::CViewWindow view;  // the page's parent
     std::unique_ptr<CAEWindow> page;
 };
 
@@ -294,10 +277,7 @@ TEST_F(TimeGraphPage, OfflineHidesTheGraphAndAnyTelegramBringsItBack)
 TEST_F(TimeGraphPage, AutoRepeatStepsWhileTheCockpitIsInFront)
 {
     Start(0x100);
-    CView cockpit;
-    cockpit.SetWindowText("Korvel Cockpit");
-    const HWND front = cockpit.m_hWnd;
-    const platform::ForegroundWindowHook previous = platform::SetForegroundWindowHook([front] { return front; });
+    const pagetest::CForegroundCockpit cockpit;
     // A step of the set number: [0, set, 17 x 0xFF] (the module has not answered it).
     auto steps = [&] {
         size_t n = 0;
@@ -308,7 +288,6 @@ TEST_F(TimeGraphPage, AutoRepeatStepsWhileTheCockpitIsInFront)
     page->SendMessage(WM_MODULEACTION, 2, 1);  // press: one step at once, then every 250 ms
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return steps() >= 3; }));
     page->SendMessage(WM_MODULEACTION, 3, 0);  // release
-    platform::SetForegroundWindowHook(previous);
 }
 
 }  // namespace

@@ -6,47 +6,27 @@
 #include "SimOsprey.h"
 
 #include "platform/testing/ui/UiTestKit.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
 constexpr BYTE kOspreyModule = 7;
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
-class TimeGraphPageHost : public ::testing::Test {
+class TimeGraphPageHost : public pagetest::CSimPageFixture<simmodule::CSimOsprey> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        osprey = dynamic_cast<simmodule::CSimOsprey*>(sim.Device(kOspreyModule));
-        ASSERT_NE(osprey, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-    }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
-    }
+    TimeGraphPageHost() : CSimPageFixture(kOspreyModule, simmodule::kOspreyTypeCode, "emitbasic1.dll") {}
 
-    simmodule::CSimModule sim{{{kOspreyModule, simmodule::kOspreyTypeCode}}};
-    simmodule::CSimOsprey* osprey = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    simmodule::CSimOsprey*& osprey = device;
 };
 
 TEST_F(TimeGraphPageHost, StreamedAECurveShowsInThePage)
 {
     osprey->SetRateCodes(0xB0, 0xB0, 0xB0);
     osprey->SetSampleLevel(0, 100);
-    host = std::make_unique<pagetest::CPageTestHost>("emitbasic1.dll", kOspreyModule);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load());
     host->Configure(0x100);
     osprey->SetDataRate(100, 10);  // 1000 AE samples a second
     // The graph sits 10 pixels into the page; value 100 lies on graph row 29 + Y(100).

@@ -9,13 +9,10 @@
 
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/GdiObjects.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -38,24 +35,14 @@ int BarTop(int value)
     return kGraphTop + kScaleHeight - kScaleHeight * value / 200 + 4;
 }
 
-class BarGraphPage : public ::testing::Test {
+class BarGraphPage : public pagetest::CSimPageFixture<simmodule::CSimOsprey> {
 protected:
+    BarGraphPage() : CSimPageFixture(kModule, simmodule::kOspreyTypeCode, "emitbasic2.dll") {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        osprey = dynamic_cast<simmodule::CSimOsprey*>(sim.Device(kModule));
-        ASSERT_NE(osprey, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        host = std::make_unique<pagetest::CPageTestHost>("emitbasic2.dll", kModule);
-        ASSERT_TRUE(host->Created());
-    }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();  // what was delivered before the close
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Load());
     }
 
     bool Online() const
@@ -77,9 +64,7 @@ protected:
         return pagetest::PumpUntil([&] { return host->Picture().Pixel(kCaptionPoint.x, kCaptionPoint.y) == color; });
     }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kOspreyTypeCode}}};
-    simmodule::CSimOsprey* osprey = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    simmodule::CSimOsprey*& osprey = device;
 };
 
 TEST_F(BarGraphPage, AttachingAsksForTheModuleStateAndItsAnswerBringsThePageOnline)

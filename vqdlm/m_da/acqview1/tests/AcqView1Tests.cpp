@@ -11,8 +11,7 @@
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/FileDialog.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
@@ -99,25 +98,15 @@ private:
     platform::ScopedMessageBoxAnswer m_answer;
 };
 
-class RawMemoryPage : public ::testing::Test {
+class RawMemoryPage : public pagetest::CSimPageFixture<CSimCurlew> {
 protected:
+    RawMemoryPage() : CSimPageFixture(kUnit, simmodule::kCurlewTypeCode, "acqview1.dll") {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        unit = dynamic_cast<CSimCurlew*>(sim.Device(kUnit));
-        ASSERT_NE(unit, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        host = std::make_unique<pagetest::CPageTestHost>("acqview1.dll", kUnit);
-        ASSERT_TRUE(host->Created());
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Load());
         pagetest::Pump();
-    }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
 
     std::string TextOf(int id) const
@@ -158,9 +147,7 @@ protected:
         ASSERT_TRUE(pagetest::PumpUntil([&] { return Info() == "\r\n" && Label() == "eSuccess"; })) << Label();
     }
 
-    simmodule::CSimModule sim{{{kUnit, simmodule::kCurlewTypeCode}}};
-    CSimCurlew* unit = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    CSimCurlew*& unit = device;
 };
 
 TEST_F(RawMemoryPage, AHexadecimalDumpShowsAddressValuesAndAlignedAscii)

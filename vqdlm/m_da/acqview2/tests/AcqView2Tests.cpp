@@ -8,9 +8,8 @@
 
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
-#include "vqdll/devlink/Devlink.h"
 #include "vqdlm/m_da/acqview2/MainWindow.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/PropTreeItemDateTime.h"
 #include "vqlib/vqgui/proptree/PropTreeItemEdit.h"
@@ -60,21 +59,10 @@ public:
     PropTree::CPropTree* Tree() { return static_cast<PropTree::CPropTree*>(Content()); }
 };
 
-class DataPageBase : public ::testing::Test {
+class DataPageBase : public pagetest::CSimPageFixture<CSimCurlew> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        unit = dynamic_cast<CSimCurlew*>(sim.Device(kUnit));
-        ASSERT_NE(unit, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-    }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();
-    }
+    DataPageBase() : CSimPageFixture(kUnit, simmodule::kCurlewTypeCode, "acqview2.dll") {}
+
     std::vector<Bytes> BlockRequests() const
     {
         std::vector<Bytes> requests;
@@ -92,17 +80,15 @@ protected:
     }
 
     UtcZone zone;
-    simmodule::CSimModule sim{{{kUnit, simmodule::kCurlewTypeCode}}};
-    CSimCurlew* unit = nullptr;  // owned by sim
+    CSimCurlew*& unit = device;
 };
 
 TEST_F(DataPageBase, AttachingThePlugInReadsTheSetFromBlocksTwelveToTwentyFour)
 {
-    pagetest::CPageTestHost host("acqview2.dll", kUnit);
-    ASSERT_TRUE(host.Created());
+    ASSERT_NO_FATAL_FAILURE(Load());
     const auto label = [&] {
         CString text;
-        host.Page()->GetDlgItem(102)->GetWindowText(text);
+        host->Page()->GetDlgItem(102)->GetWindowText(text);
         return std::string(text);
     };
     ASSERT_TRUE(pagetest::PumpUntil([&] { return label() == "MENU_OK"; })) << label();
@@ -110,7 +96,7 @@ TEST_F(DataPageBase, AttachingThePlugInReadsTheSetFromBlocksTwelveToTwentyFour)
     for (WORD block = 12; block <= 24; ++block)
         expected.push_back(ReadRequest(block));
     EXPECT_EQ(BlockRequests(), expected);
-    host.DeleteView();
+    host->DeleteView();
     EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
 }
 
@@ -128,8 +114,7 @@ protected:
     {
         page.reset();
         parent.DestroyWindow();
-        DataPageBase::TearDown();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+        DataPageBase::TearDown();  // checks that every receive slot was handed back
     }
     // Makes and attaches the page and waits for its first read to end.
     void Open(int timeoutMs = 1500, const char* outcome = "MENU_OK")

@@ -14,8 +14,7 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Printing.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
@@ -32,23 +31,15 @@ using simmodule::Bytes;
 
 constexpr BYTE kModule = 7;
 
-class DiagnosisTextPage : public ::testing::Test {
+class DiagnosisTextPage : public pagetest::CSimPageFixture<simmodule::CSimDevice> {
 protected:
+    DiagnosisTextPage() : CSimPageFixture(kModule, simmodule::kKeepAliveOnlyTypeCode, "checkup.dll") {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        host = std::make_unique<pagetest::CPageTestHost>("checkup.dll", kModule);
-        ASSERT_TRUE(host->Created());
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Load());
         pagetest::Pump();
-    }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
 
     std::string Text() const
@@ -86,9 +77,7 @@ protected:
 
     int markers = 0;
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kKeepAliveOnlyTypeCode}}};
     simmodule::CSimDiagnosisSource source{sim, kModule, 4};
-    std::unique_ptr<pagetest::CPageTestHost> host;
 };
 
 TEST_F(DiagnosisTextPage, TextsAreJoinedAsTheyComeAndALeadingZeroClears)

@@ -10,14 +10,12 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Printing.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 
 namespace {
 
@@ -34,46 +32,22 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kBarRow = 70;    // window rows 65..78 hold the bar
 constexpr int kBarLeft = 25;   // window x of the bar's first column
 
-class HydroLivePage : public ::testing::Test {
+class HydroLivePage : public pagetest::CSimPageFixture<simmodule::CSimHydroBal> {
 protected:
+    HydroLivePage() : CSimPageFixture(kModule, simmodule::kHydroBalRecordsTypeCode, "hydroview1.dll") {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        hydro = dynamic_cast<simmodule::CSimHydroBal*>(sim.Device(kModule));
-        ASSERT_NE(hydro, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        host = std::make_unique<pagetest::CPageTestHost>("hydroview1.dll", kModule);
-        ASSERT_TRUE(host->Created());
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Load());
         pagetest::Pump();  // the posted WM_INITWINDOW: the page registers for its module
-    }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
 
     size_t Requests(const Bytes& request) const
     {
         return sim.CountReceived([&](const Bytes& t) { return t == request; });
     }
-    // The text of the child window whose top left corner is at (x, y) of the page.
-    CString TextAt(int x, int y) const
-    {
-        for (CWnd* child = host->Page()->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
-            CRect rect;
-            child->GetWindowRect(&rect);
-            host->Page()->ScreenToClient(&rect);
-            if (rect.left == x && rect.top == y) {
-                CString text;
-                child->GetWindowText(text);
-                return text;
-            }
-        }
-        return "<none>";
-    }
+    CString TextAt(int x, int y) const { return host->ChildTextAt(x, y); }
     CString Unbalance() const { return TextAt(130, 132); }
     CString Speed() const { return TextAt(130, 162); }
     // Sends the state telegram to the PC and waits until the page shows `effect`.
@@ -95,9 +69,7 @@ protected:
         ASSERT_TRUE(pagetest::PumpUntil([&] { return Unbalance() == "     0" && Speed() == "     0"; }));
     }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kHydroBalRecordsTypeCode}}};
-    simmodule::CSimHydroBal* hydro = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    simmodule::CSimHydroBal*& hydro = device;
 };
 
 TEST_F(HydroLivePage, NothingIsAskedBeforeTheFirstTelegramAndThenFiveRequestsOnce)

@@ -29,26 +29,20 @@ Bytes Samples(const CommonAE::CCommonEnvelope& envelope)
     return bytes;
 }
 
+// The page of the chosen family is loaded by Start.
+EditorFixture::EditorFixture()
+    : CSimPageFixture({{kHarrier, simmodule::kHarrierTypeCode}, {kOsprey, simmodule::kOspreyTypeCode}}, nullptr)
+{
+}
+
 void EditorFixture::SetUp()
 {
     SetTransmitAddress(kPc);
-    sim = std::make_unique<simmodule::CSimModule>(std::vector<simmodule::ModuleConfig>{
-        {kHarrier, simmodule::kHarrierTypeCode}, {kOsprey, simmodule::kOspreyTypeCode}});
-    ASSERT_TRUE(sim->ListenTcp(0));
-    osprey = dynamic_cast<simmodule::CSimOsprey*>(sim->Device(kOsprey));
-    harrier = dynamic_cast<simmodule::CSimHarrier*>(sim->Device(kHarrier));
+    osprey = dynamic_cast<simmodule::CSimOsprey*>(sim.Device(kOsprey));
+    harrier = dynamic_cast<simmodule::CSimHarrier*>(sim.Device(kHarrier));
     ASSERT_NE(osprey, nullptr);
     ASSERT_NE(harrier, nullptr);
-    ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim->IsLinked(); }));
-}
-
-void EditorFixture::TearDown()
-{
-    host.reset();
-    CloseConnection();
-    pagetest::Pump();
-    sim.reset();
+    ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
 }
 
 void EditorFixture::Start(const Family& chosen)
@@ -69,8 +63,7 @@ void EditorFixture::Start(const Family& chosen)
         }
         writer.Release();
     }
-    host = std::make_unique<pagetest::CPageTestHost>(chosen.dll, chosen.address);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(LoadPage(chosen.dll, chosen.address));
     // Resized by the operator: at its preferred 290 x 210 the edit window is too small to lay out.
     Page()->MoveWindow(0, 0, kPageWidth, kPageHeight);
 }
@@ -90,7 +83,7 @@ bool EditorFixture::WaitLoaded(const pagetest::CPageTestHost& host)
 
 std::vector<Bytes> EditorFixture::Requests(size_t from) const
 {
-    const std::vector<Bytes> all = sim->Received();
+    const std::vector<Bytes> all = sim.Received();
     std::vector<Bytes> found;
     for (size_t i = from; i < all.size(); ++i) {
         if (all[i].size() >= 3 && all[i][2] == family->address && all[i][0] != 4)

@@ -1,7 +1,7 @@
-// The fixture of the envelope editor tests: the simulated bus with an Osprey module (address 6)
-// and a Harrier module (address 5) over loopback TCP, the Harrier sets 1 and 2 given envelopes
-// before the page starts, and one editor page (curveeditor or curveeditorx) loaded through the
-// control's page host. Helpers read what the module was asked and what the page shows.
+// The fixture of the envelope editor tests: the page fixture's simulated bus with an Osprey module
+// (address 6) and a Harrier module (address 5) over loopback TCP, the Harrier sets 1 and 2 given
+// envelopes before the page starts, and one editor page (curveeditor or curveeditorx) loaded
+// through the control's page host. Helpers read what the module was asked and what the page shows.
 // Thread: the test's thread, the user-interface thread.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "SimOsprey.h"
 
 #include "vqdlm/m_exev/commoncurveeditor/EnvelopeWnd.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,11 @@ extern const Family kHarrierFamily;
 // The samples of an envelope as (lower, upper) bytes.
 Bytes Samples(const CommonAE::CCommonEnvelope& envelope);
 
-class EditorFixture : public ::testing::Test {
+class EditorFixture : public pagetest::CSimPageFixture<simmodule::CSimDevice> {
 protected:
+    EditorFixture();
+
     void SetUp() override;
-    void TearDown() override;
 
     // Starts the bus and the page of `family`.
     void Start(const Family& family);
@@ -62,7 +63,7 @@ protected:
     std::vector<int> EnvelopeReads(size_t from) const;
     // Requests of any kind to the module from telegram `from`.
     std::vector<Bytes> Requests(size_t from) const;
-    size_t Mark() const { return sim->Received().size(); }
+    size_t Mark() const { return sim.Received().size(); }
     // The envelope the module holds for a set, as another view of the editor reads it.
     CommonAE::CCommonEnvelope ReadBack(int set) const;
     // Runs a context-menu command of preview `index`.
@@ -78,10 +79,8 @@ protected:
     void StepNotified(int delta) const;
 
     const Family* family = nullptr;
-    std::unique_ptr<simmodule::CSimModule> sim;
     simmodule::CSimOsprey* osprey = nullptr;    // owned by sim
     simmodule::CSimHarrier* harrier = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
 };
 
 class FamilyTest : public EditorFixture, public ::testing::WithParamInterface<Family> {

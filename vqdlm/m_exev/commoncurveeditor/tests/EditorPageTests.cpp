@@ -213,9 +213,9 @@ TEST_P(FamilyTest, AWriteToASilentModuleFailsAfterItsBoundAndKeepsTheChanges)
     ASSERT_TRUE(WaitLoaded());
     Step(CEditEnvelopeWnd::kUpperLimit, 1);
     const Bytes before = Samples(Page()->GetPreview(0).GetEnvelope());
-    sim->SetSilent(true);
+    sim.SetSilent(true);
     Command(0, CPreviewGraph::kSave);
-    sim->SetSilent(false);
+    sim.SetSilent(false);
     EXPECT_TRUE(Page()->GetEditedEnvelope().GetParamsChanged());
     EXPECT_EQ(Samples(Page()->GetPreview(0).GetEnvelope()), before);
     EXPECT_EQ(Page()->GetPreview(0).IsSaving(), 0);

@@ -92,7 +92,7 @@ TEST_F(Pictures, PreviewsShowCurvesHatchSetNumbersAndTheSelection)
 TEST_F(Pictures, AFailedQueryShowsErrorInOrangeAndALoadShowsLoadingInWhite)
 {
     // Set 3 read again: the module stays silent while it loads, then refuses the read.
-    sim->SetSilent(true);
+    sim.SetSilent(true);
     ::SendMessage(Page()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CEnvelopeWnd::kNextId, BN_CLICKED), 0);
     CRect centre = PreviewRect(0);
     centre.DeflateRect(4, 14, 4, 4);
@@ -100,7 +100,7 @@ TEST_F(Pictures, AFailedQueryShowsErrorInOrangeAndALoadShowsLoadingInWhite)
         << "LOADING";
     EXPECT_EQ(Count(host->Picture(), centre, kOrange), 0);
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Page()->IsLoadIdle() == 1; }, std::chrono::seconds(30)));
-    sim->SetSilent(false);
+    sim.SetSilent(false);
     EXPECT_EQ(Page()->GetPreview(0).GetEnvelope().GetError(), 1);
     EXPECT_TRUE(WaitForPicture([&](const platform::ImageData& p) { return Count(p, centre, kOrange) > 10; }))
         << "ERROR";

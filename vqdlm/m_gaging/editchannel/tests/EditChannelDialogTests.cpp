@@ -132,8 +132,7 @@ TEST_F(ChannelDialog, AHeldStepRepeatsUntilItStopsAndWrapsAtTheEnd)
     dialog.StopStep();
     const BYTE stopped = dialog.GetIdentifikation();
     // Three periods of the step timer: a step still running would have shown by now.
-    const auto until = std::chrono::steady_clock::now() + 350ms;
-    kvtest::ui::PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, 1s);
+    kvtest::ui::PumpFor(350ms);
     EXPECT_EQ(dialog.GetIdentifikation(), stopped);
 
     // Another identification than the sensor's locks the action; the sensor's own unlocks it.

@@ -22,16 +22,7 @@ namespace {
 
 using simmodule::Bytes;
 
-// The requests without a repeat that a slow answer may have caused.
-std::vector<Bytes> WithoutRepeats(const std::vector<Bytes>& requests)
-{
-    std::vector<Bytes> result;
-    for (const Bytes& r : requests) {
-        if (result.empty() || result.back() != r)
-            result.push_back(r);
-    }
-    return result;
-}
+using pagetest::WithoutRepeats;
 
 TEST_F(PageFixture, LoadsEverythingInTheFixedOrderAndEndsWithTheLiveChannel)
 {
@@ -51,8 +42,7 @@ TEST_F(PageFixture, LoadsEverythingInTheFixedOrderAndEndsWithTheLiveChannel)
 
     // No request repeats once the cycle is over: the repeat timer (1 s) would have sent one by now.
     const size_t count = Requests().size();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    pagetest::PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, std::chrono::milliseconds(3000));
+    kvtest::ui::PumpFor(std::chrono::milliseconds(2500));
     EXPECT_EQ(Requests().size(), count);
 
     // What arrived is shown: the identification's model, the channel's probe factor.

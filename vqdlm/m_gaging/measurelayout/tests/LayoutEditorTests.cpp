@@ -17,16 +17,7 @@ using simmodule::Bytes;
 
 constexpr size_t kEntry = 1 + kLinesOffset;  // the first line in a write payload
 
-// The requests without the repeats a slow answer may have caused.
-std::vector<Bytes> WithoutRepeats(const std::vector<Bytes>& requests)
-{
-    std::vector<Bytes> result;
-    for (const Bytes& r : requests) {
-        if (result.empty() || result.back() != r)
-            result.push_back(r);
-    }
-    return result;
-}
+using pagetest::WithoutRepeats;
 
 TEST_F(LayoutEditorPage, ReadsStateLayoutAndSettingsInTurnAndShowsTheBlock)
 {

@@ -124,15 +124,6 @@ protected:
     simmodule::CSimMerlin*& merlin = device;
 };
 
-// The requests without the repeats that a slow answer may have caused.
-inline std::vector<Bytes> WithoutRepeats(const std::vector<Bytes>& requests)
-{
-    std::vector<Bytes> result;
-    for (const Bytes& r : requests) {
-        if (result.empty() || result.back() != r)
-            result.push_back(r);
-    }
-    return result;
-}
+using pagetest::WithoutRepeats;
 
 }  // namespace measureview

@@ -46,8 +46,7 @@ TEST_F(ViewFixture, StartsUpInTheFixedOrderAndThenAsksNothingMore)
 
     // Timer 1 has stopped: a tick every 500 ms would have asked again by now.
     const size_t count = Requests().size();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-    pagetest::PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, std::chrono::milliseconds(2000));
+    kvtest::ui::PumpFor(std::chrono::milliseconds(1200));
     EXPECT_EQ(Requests().size(), count);
 }
 
@@ -231,8 +230,7 @@ TEST_F(ViewFixture, AFailedSequenceQueryHoldsTheStartUpUntilOfflineAndBack)
     merlin->RefuseNext();  // the answer to the sequence minimum comes back refused
     Open(false);
     ASSERT_TRUE(pagetest::PumpUntil([&] { return CountRequests({16, 0x24, 255}) == 1; }));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-    pagetest::PumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, std::chrono::milliseconds(2000));
+    kvtest::ui::PumpFor(std::chrono::milliseconds(1200));
     EXPECT_EQ(page->GetStartupStep(), CGagingView::WaitSequenceMinimum);
     EXPECT_EQ(CountRequests({16, 0x24, 255}), 1u) << "steps 1 and 2 are not repeated";
     Message(WM_MODULEOFFLINE);

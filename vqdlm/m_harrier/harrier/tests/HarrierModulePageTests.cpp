@@ -10,14 +10,13 @@
 #include "platform/core/Registry.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
-#include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/DirectSQL.h"
 #include "vqdlm/m_harrier/harrier/AESettingsDlg.h"
 #include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
 #include "vqdlm/m_harrier/harrier/ModuleSettingsDlg.h"
 #include "vqdlm/m_harrier/harrier/SettingDialogs.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
@@ -48,26 +47,21 @@ constexpr int kServiceLevel = 0x05000000;
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("harrier_tests");
 
-class HarrierModulePage : public ::testing::Test {
+class HarrierModulePage : public pagetest::CSimPageFixture<simmodule::CSimHarrier> {
 protected:
+    HarrierModulePage() : CSimPageFixture(kModule, simmodule::kHarrierTypeCode, "harrier.dll") {}
+
     void SetUp() override
     {
         platform::SetRegistryFile(Installation().Dir() / "registry.reg");
         CString error;
         ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        harrier = dynamic_cast<simmodule::CSimHarrier*>(sim.Device(kModule));
-        ASSERT_NE(harrier, nullptr);
-        ASSERT_TRUE(sim.ListenTcp(0));
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
     }
+    void AfterClose() override { pagetest::PumpUntil([] { return GetWorkload() == 0.0; }); }
     void TearDown() override
     {
-        host.reset();
-        CloseConnection();
-        pagetest::Pump();
-        pagetest::PumpUntil([] { return GetWorkload() == 0.0; });
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+        CSimPageFixture::TearDown();
         platform::SetRegistryFile("");
     }
 
@@ -105,17 +99,14 @@ protected:
         return true;
     }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kHarrierTypeCode}}};
-    simmodule::CSimHarrier* harrier = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    simmodule::CSimHarrier*& harrier = device;
 };
 
 }  // namespace
 
 TEST_F(HarrierModulePage, LoadingChainAsksThirteenRequestsThenReportsLoaded)
 {
-    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     const std::vector<Bytes> chain = {{0x08},       {0x10, 0x7D}, {0x10, 0x7F}, {0x10, 0x7E}, {0x10, 0x02},
                                       {0x11, 0x01}, {0x11, 0x03}, {0x11, 0x00}, {0x11, 0x05}, {0x11, 0x07},
@@ -131,8 +122,7 @@ TEST_F(HarrierModulePage, LoadingChainAsksThirteenRequestsThenReportsLoaded)
 TEST_F(HarrierModulePage, SilentModuleMakesThePageOfflineAndTheChainStartsAgain)
 {
     sim.SetSilent(true);
-    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, 0x03000000);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load(0x03000000));
     EXPECT_EQ(Page().IsService(), 0);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Page().GetTabs().GetPhase() == CHarrierTabCtrl::eOffline; }));
@@ -148,8 +138,7 @@ TEST_F(HarrierModulePage, SilentModuleMakesThePageOfflineAndTheChainStartsAgain)
 
 TEST_F(HarrierModulePage, PanesShareTheClientArea)
 {
-    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load());
     struct Case {
         int width;
         int height;
@@ -176,8 +165,7 @@ TEST_F(HarrierModulePage, QuickMenuMarksAreStoredUnderTheBusAddress)
         harrier->StoreSet(range, harrier->SetData(1));
         harrier->SetRangeSetNumber(range, 1);
     }
-    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     CHarrierSetConfiguration& configuration = Page().GetTabs().GetSetDlg().Configuration();
     ASSERT_NE(configuration.GetAETree().GetItem(0), nullptr);
@@ -210,8 +198,7 @@ TEST_F(HarrierModulePage, SetNumberStepsWrapAndSwitchTheActiveSet)
     harrier->SetRangeSetNumber(127, 8);
     harrier->StoreSet(8, harrier->SetData(1));
     ASSERT_TRUE(harrier->SwitchActiveSetItself(8));
-    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     CSetDlg& pane = Page().GetTabs().GetSetDlg();
     EXPECT_EQ(std::string(pane.GetBoxText()), " 8");
@@ -253,8 +240,7 @@ TEST(EnvelopeUsage, UsedShareOfTheEnvelopeMemory)
 
 TEST_F(HarrierModulePage, ServiceBranchGoesWhenTheLevelDrops)
 {
-    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     CAESettingsDlg& pane = Page().GetTabs().GetAEDlg();
     const auto topLevel = [&] {
@@ -279,8 +265,7 @@ TEST_F(HarrierModulePage, ServiceBranchGoesWhenTheLevelDrops)
 
 TEST_F(HarrierModulePage, ModuleConfigurationEditIsSentAsTheModuleRecord)
 {
-    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     CModuleSettingsDlg& pane = Page().GetTabs().GetModuleDlg();
     PropTree::CPropTreeItem* root = pane.Tree().GetRootItem()->GetChild();
@@ -324,8 +309,7 @@ TEST_F(HarrierModulePage, ChosenAEItemShowsItsChannelsInTheGraph)
         harrier->StoreSet(range, harrier->SetData(1));
         harrier->SetRangeSetNumber(range, 1);
     }
-    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     CSetDlg& pane = Page().GetTabs().GetSetDlg();
     PropTree::CPropTree& tree = pane.Tree();
@@ -356,8 +340,7 @@ TEST_F(HarrierModulePage, ChosenAEItemShowsItsChannelsInTheGraph)
 
 TEST_F(HarrierModulePage, TabsAreDialogsFromTheirTemplates)
 {
-    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     CHarrierTabCtrl& tabs = Page().GetTabs();
     for (int tab = 0; tab < CHarrierTabCtrl::kTabs; ++tab) {
@@ -415,8 +398,7 @@ TEST_F(HarrierModulePage, TreeSelectionTellsTheHostWhichSoftKeysApply)
         harrier->StoreSet(range, harrier->SetData(1));
         harrier->SetRangeSetNumber(range, 1);
     }
-    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     CHarrierTabCtrl& tabs = Page().GetTabs();
     CSetDlg& set = tabs.GetSetDlg();
@@ -481,8 +463,7 @@ TEST_F(HarrierModulePage, TreeSelectionTellsTheHostWhichSoftKeysApply)
 
 TEST_F(HarrierModulePage, EnvelopeDeletedInTheSetTreeIsDeletedInTheModule)
 {
-    host = std::make_unique<pagetest::CPageTestHost>("harrier.dll", kModule, kServiceLevel);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     const auto deletions = [&](BYTE set) {
         return sim.CountReceived([&](const Bytes& t) { return t.size() >= 4 && t[0] == 0x19 && t[3] == set; });

@@ -6,42 +6,23 @@
 #include "SimModule.h"
 
 #include "platform/testing/ui/UiTestKit.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
 constexpr BYTE kHarrierModule = 9;
 
-class StandardDataPageHost : public ::testing::Test {
+class StandardDataPageHost : public pagetest::CSimPageFixture<simmodule::CSimHarrier> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-    }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
-    }
-
-    simmodule::CSimModule sim{{{kHarrierModule, simmodule::kHarrierTypeCode}}};
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    StandardDataPageHost() : CSimPageFixture(kHarrierModule, simmodule::kHarrierTypeCode, "harrier001.dll") {}
 };
 
 TEST_F(StandardDataPageHost, FrameColoursFollowTheSelection)
 {
-    host = std::make_unique<pagetest::CPageTestHost>("harrier001.dll", kHarrierModule);
-    ASSERT_TRUE(host->Created());
+    ASSERT_NO_FATAL_FAILURE(Load());
     CRect client;
     host->Page()->GetClientRect(&client);
     EXPECT_EQ(client.Width(), 290);

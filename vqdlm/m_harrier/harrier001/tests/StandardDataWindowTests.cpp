@@ -15,6 +15,7 @@
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/DirectSQL.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
@@ -43,28 +44,6 @@ constexpr BYTE kModule = 6;
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("harrier001_tests");
 
-// The view window of the host: the page's parent, recording the key states the page posts.
-class CView : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> keyStates;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_ENABLEBUTTONSEX)
-            keyStates.emplace_back(wParam, lParam);
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    CView()
-    {
-        LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        CreateEx(0, cls, "view", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
-    }
-    ~CView() override
-    {
-        if (GetSafeHwnd() != nullptr)
-            DestroyWindow();
-    }
-};
-
 // A configuration word: the curve kinds of slots 1..4 and the history length.
 unsigned Slots(const std::vector<unsigned>& kinds, unsigned history = 0)
 {
@@ -77,27 +56,26 @@ unsigned Slots(const std::vector<unsigned>& kinds, unsigned history = 0)
     return word;
 }
 
-class StandardDataPage : public ::testing::Test {
+// The page window made directly under a test window (no plug-in loaded).
+class StandardDataPage : public pagetest::CSimPageFixture<simmodule::CSimHarrier> {
 protected:
+    StandardDataPage() : CSimPageFixture(kModule, simmodule::kHarrierTypeCode, nullptr) {}
+
+    void PrepareDevice() override
+    {
+        // Rates of 1000 samples a second on every channel.
+        Bytes record = harrier->AEConfiguration(0);
+        for (size_t i : {5u, 8u, 9u, 12u, 15u, 18u, 21u})
+            record[i] = 0xB0;
+        harrier->SetAEConfiguration(0, record);
+    }
     void SetUp() override
     {
         platform::SetRegistryFile(Installation().Dir() / "registry.reg");
         CString error;
         ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
         SetTransmitAddress(kPc);
-        sim = std::make_unique<simmodule::CSimModule>(
-            std::vector<simmodule::ModuleConfig>{{kModule, simmodule::kHarrierTypeCode}});
-        harrier = dynamic_cast<simmodule::CSimHarrier*>(sim->Device(kModule));
-        ASSERT_NE(harrier, nullptr);
-        // Rates of 1000 samples a second on every channel.
-        Bytes record = harrier->AEConfiguration(0);
-        for (size_t i : {5u, 8u, 9u, 12u, 15u, 18u, 21u})
-            record[i] = 0xB0;
-        harrier->SetAEConfiguration(0, record);
-        ASSERT_TRUE(sim->ListenTcp(0));
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim->Port()), 1);
-        ASSERT_TRUE(kvtest::ui::PumpUntil([] { return IsConnected() == 1; }));
-        ASSERT_TRUE(sim->WaitUntil([this] { return sim->IsLinked(); }, kvtest::kBoundMs));
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
         page = std::make_unique<CStandardDataWindow>();
         ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 210), &view, 1));
     }
@@ -105,12 +83,10 @@ protected:
     {
         page.reset();
         kvtest::ui::Pump();
-        CloseConnection();
-        sim.reset();
-        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
-        EXPECT_EQ(GetWorkload(), 0.0) << "a receive slot was kept";
+        CSimPageFixture::TearDown();
         platform::SetRegistryFile("");
     }
+    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
 
     // Attaches and waits for the end of the start-up chain.
     void Start(unsigned configWord)
@@ -124,7 +100,7 @@ protected:
     std::vector<Bytes> Requests() const
     {
         std::vector<Bytes> found;
-        for (const Bytes& t : sim->Received()) {
+        for (const Bytes& t : sim.Received()) {
             if (t.size() >= 3 && t[2] == kModule) {
                 Bytes r{t[0]};
                 r.insert(r.end(), t.begin() + 3, t.end());
@@ -144,9 +120,18 @@ protected:
         return kvtest::ui::PumpUntil([&] { return page->GetGraph().GetSampleCount(curve) >= count; });
     }
 
-    std::unique_ptr<simmodule::CSimModule> sim;
-    simmodule::CSimHarrier* harrier = nullptr;  // owned by sim
-    CView view;
+    simmodule::CSimHarrier*& harrier = device;
+    // The key states the page posted to its parent, in order.
+    std::vector<std::pair<WPARAM, LPARAM>> KeyStates() const
+    {
+        std::vector<std::pair<WPARAM, LPARAM>> states;
+        for (const pagetest::ParentMessage& m : view.received)
+            if (m.message == WM_ENABLEBUTTONSEX)
+                states.emplace_back(m.wParam, m.lParam);
+        return states;
+    }
+
+    pagetest::CViewWindow view;  // the page's parent
     std::unique_ptr<CStandardDataWindow> page;
 };
 
@@ -168,7 +153,7 @@ TEST_F(StandardDataPage, ViewWithoutCurvesAsksOnlyOnConfiguration)
 {
     page->SendMessage(WM_INITWINDOW, kModule, 0);
     kvtest::ui::Pump();
-    EXPECT_EQ(sim->CountReceived([](const Bytes& t) { return t.size() >= 3 && t[2] == kModule; }), 0u);
+    EXPECT_EQ(sim.CountReceived([](const Bytes& t) { return t.size() >= 3 && t[2] == kModule; }), 0u);
     page->SendMessage(WM_CONFIGWINDOW, 0, 0);
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return page->IsStartupDone() == 1; }));
     EXPECT_EQ(page->GetChannelCount(), 0);
@@ -224,8 +209,8 @@ TEST_F(StandardDataPage, DataBlocksFeedTheirCurvesWithGaps)
 TEST_F(StandardDataPage, ShortBlocksAreIgnoredAndTheirSlotsFreed)
 {
     Start(Slots({1}));
-    ASSERT_TRUE(sim->SendTelegram({0x1C, kModule, kPc, 0, 0}));  // no counter
-    ASSERT_TRUE(sim->SendTelegram({0x1C, kModule, kPc}));
+    ASSERT_TRUE(sim.SendTelegram({0x1C, kModule, kPc, 0, 0}));  // no counter
+    ASSERT_TRUE(sim.SendTelegram({0x1C, kModule, kPc}));
     Block(0x1C, 0, 0, 1, {42});
     ASSERT_TRUE(AwaitSamples(1, 1));
     EXPECT_EQ(page->GetGraph().GetSample(1, 0).y, 42);
@@ -236,7 +221,7 @@ TEST_F(StandardDataPage, TelegramsOfAnotherSenderAreNotTaken)
 {
     Start(Slots({1}));
     // A block that names another module as its sender, then one of the page's module.
-    ASSERT_TRUE(sim->SendTelegram({0x1C, static_cast<BYTE>(kModule + 1), kPc, 0, 0, 1, 0, 99}));
+    ASSERT_TRUE(sim.SendTelegram({0x1C, static_cast<BYTE>(kModule + 1), kPc, 0, 0, 1, 0, 99}));
     Block(0x1C, 0, 0, 1, {42});
     ASSERT_TRUE(AwaitSamples(1, 1));
     kvtest::ui::Pump();
@@ -266,7 +251,7 @@ TEST_F(StandardDataPage, OfflineHidesTheGraphAndTheNextTelegramRestartsTheChain)
     page->SendMessage(WM_MODULEOFFLINE, 0, 0);
     EXPECT_FALSE(page->GetGraph().IsWindowVisible());
     EXPECT_EQ(page->IsOnline(), 0);
-    sim->ClearReceived();
+    sim.ClearReceived();
     ASSERT_TRUE(harrier->SendModuleStateIndication());
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->IsOnline() == 1 && page->IsStartupDone() == 1; }));
     EXPECT_TRUE(page->GetGraph().IsWindowVisible());
@@ -354,15 +339,15 @@ TEST_F(StandardDataPage, QuickMenuStepWritesTheSetAndUndoRestoresIt)
     const BYTE original = page->GetActiveSet().GetAE()->GetAEAmplification();
     page->SendMessage(WM_MODULEACTION, 7, 3);
     ASSERT_NE(page->GetQuickMenu(), nullptr);
-    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return !view.keyStates.empty(); }));
-    EXPECT_EQ(view.keyStates.back(), (std::pair<WPARAM, LPARAM>{19, 3}));
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return !KeyStates().empty(); }));
+    EXPECT_EQ(KeyStates().back(), (std::pair<WPARAM, LPARAM>{19, 3}));
     page->SendMessage(WM_MODULEACTION, 4, 1);  // to the AE amplification
-    sim->ClearReceived();
+    sim.ClearReceived();
     page->SendMessage(WM_MODULEACTION, 2, 1);
     page->SendMessage(WM_MODULEACTION, 3, 0);
     std::optional<Harrier::CSet> written;
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] {
-        for (const Bytes& t : sim->Received()) {
+        for (const Bytes& t : sim.Received()) {
             if (!written)
                 written = WrittenSet(t);
         }
@@ -372,12 +357,12 @@ TEST_F(StandardDataPage, QuickMenuStepWritesTheSetAndUndoRestoresIt)
     EXPECT_EQ(written->GetSet(), 1);
     EXPECT_EQ(written->GetAE()->GetAEAmplification(), original + 1);
     // The module answers with the new set: undo is possible now.
-    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return view.keyStates.back() == std::pair<WPARAM, LPARAM>{19, 19}; }));
-    sim->ClearReceived();
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return KeyStates().back() == std::pair<WPARAM, LPARAM>{19, 19}; }));
+    sim.ClearReceived();
     page->SendMessage(WM_MODULEACTION, 7, 6);
     std::optional<Harrier::CSet> undone;
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] {
-        for (const Bytes& t : sim->Received())
+        for (const Bytes& t : sim.Received())
             undone = WrittenSet(t) ? WrittenSet(t) : undone;
         return undone.has_value() && undone->GetAE() != nullptr && undone->GetAE()->GetAEAmplification() == original;
     }));

@@ -10,15 +10,12 @@
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Printing.h"
 #include "platform/ui/UserApi.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/xyplot/XYWnd.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -33,17 +30,13 @@ constexpr int kServiceLevel = 0x05000000;
 constexpr int kExpertLevel = 0x02000000;
 constexpr UINT kPlotId = 101;
 
-class VectorPage : public ::testing::Test {
+class VectorPage : public pagetest::CSimPageFixture<simmodule::CSimHydroBal> {
 protected:
+    VectorPage() : CSimPageFixture(kModule, simmodule::kHydroBalRecordsTypeCode, "vectortrim.dll") {}
+
     void Open(int accessLevel)
     {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        hydro = dynamic_cast<simmodule::CSimHydroBal*>(sim.Device(kModule));
-        ASSERT_NE(hydro, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        host = std::make_unique<pagetest::CPageTestHost>("vectortrim.dll", kModule, accessLevel);
-        ASSERT_TRUE(host->Created());
+        ASSERT_NO_FATAL_FAILURE(Load(accessLevel));
         // Attached: the module's answer to the state request has shown the page, so every
         // telegram sent from now on reaches it, in order.
         ASSERT_TRUE(pagetest::PumpUntil([&] { return Shown(); }));
@@ -51,13 +44,6 @@ protected:
     size_t Requests(const Bytes& request) const
     {
         return sim.CountReceived([&](const Bytes& t) { return t == request; });
-    }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
 
     CXYWnd* Plot() const { return static_cast<CXYWnd*>(host->Page()->GetDlgItem(kPlotId)); }
@@ -90,9 +76,7 @@ protected:
         return pagetest::PumpUntil([&] { return Plot()->GetPlane1Points().size() == count; });
     }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kHydroBalRecordsTypeCode}}};
-    simmodule::CSimHydroBal* hydro = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    simmodule::CSimHydroBal*& hydro = device;
 };
 
 TEST_F(VectorPage, AttachingAsksOnceForStateAndVectorAndTheAnswerShowsThePage)

@@ -20,13 +20,7 @@
 
 namespace {
 
-class LogToDebugOutput : public ::testing::Environment {
-public:
-    void SetUp() override { kvtest::RouteLogToDebugOutput(g_pLogTrimguide); }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_logEnvironment =
-    ::testing::AddGlobalTestEnvironment(new LogToDebugOutput);
+[[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(g_pLogTrimguide);
 
 using PreBalDB::CTypeBase;
 

@@ -6,12 +6,9 @@
 #include "SimModule.h"
 
 #include "platform/testing/ui/UiTestKit.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -27,25 +24,15 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 const POINT kModePaper{62 + 5, 195 + 2 + 60};  // white paper of every mode picture
 const POINT kCell[5] = {{}, {23, 128}, {23, 163}, {23, 198}, {23, 233}};  // paper corner of each cell
 
-class MechLivePage : public ::testing::Test {
+class MechLivePage : public pagetest::CSimPageFixture<simmodule::CSimHydroBal> {
 protected:
+    MechLivePage() : CSimPageFixture(kModule, simmodule::kHydroBalRecordsTypeCode, "mechview1.dll") {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        module = dynamic_cast<simmodule::CSimHydroBal*>(sim.Device(kModule));
-        ASSERT_NE(module, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        host = std::make_unique<pagetest::CPageTestHost>("mechview1.dll", kModule);
-        ASSERT_TRUE(host->Created());
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Load());
         pagetest::Pump();  // the posted WM_INITWINDOW
-    }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
     bool WaitFor(POINT at, COLORREF colour)
     {
@@ -57,9 +44,7 @@ protected:
         ASSERT_TRUE(module->SendLive(CSimBalStream::kState, kPc));
     }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kHydroBalRecordsTypeCode}}};
-    simmodule::CSimHydroBal* module = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    simmodule::CSimHydroBal*& module = device;
 };
 
 TEST_F(MechLivePage, StateNineInvertsTheDoubleLoopOnlyWithByteSevenBitThree)

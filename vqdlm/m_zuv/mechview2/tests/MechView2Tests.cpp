@@ -8,13 +8,10 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Printing.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -26,45 +23,22 @@ using simmodule::CSimBalStream;
 constexpr BYTE kModule = 6;
 constexpr BYTE kPc = 100;
 
-class CompactPage : public ::testing::Test {
+class CompactPage : public pagetest::CSimPageFixture<simmodule::CSimHydroBal> {
 protected:
+    CompactPage() : CSimPageFixture(kModule, simmodule::kHydroBalRecordsTypeCode, "mechview2.dll") {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        module = dynamic_cast<simmodule::CSimHydroBal*>(sim.Device(kModule));
-        ASSERT_NE(module, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
         module->SetSpeed(3000);
         module->SetUnbalance(0x15, 0xFC);
-        host = std::make_unique<pagetest::CPageTestHost>("mechview2.dll", kModule);
-        ASSERT_TRUE(host->Created());
+        ASSERT_NO_FATAL_FAILURE(Load());
         // The answers to the requests of the attachment show the page and its values.
         ASSERT_TRUE(pagetest::PumpUntil([&] { return Speed() == "  3000" && Unbalance() == "    21"; }));
         // The requests of the attachment and of the wake have all arrived.
         ASSERT_TRUE(pagetest::PumpUntil([&] { return UnbalanceRequests() == 2; }));
     }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
-    }
-    CString TextAt(int x, int y) const
-    {
-        for (CWnd* child = host->Page()->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
-            CRect rect;
-            child->GetWindowRect(&rect);
-            host->Page()->ScreenToClient(&rect);
-            if (rect.left == x && rect.top == y) {
-                CString text;
-                child->GetWindowText(text);
-                return text;
-            }
-        }
-        return "<none>";
-    }
+    CString TextAt(int x, int y) const { return host->ChildTextAt(x, y); }
     CString Unbalance() const { return TextAt(55, 12); }
     CString Speed() const { return TextAt(55, 42); }
     size_t UnbalanceRequests() const
@@ -76,9 +50,7 @@ protected:
         ASSERT_TRUE(module->SendLive(command, kPc));
     }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kHydroBalRecordsTypeCode}}};
-    simmodule::CSimHydroBal* module = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    simmodule::CSimHydroBal*& module = device;
 };
 
 TEST_F(CompactPage, AttachingAndTheWakeAskOnceEachForStateSpeedAndUnbalance)

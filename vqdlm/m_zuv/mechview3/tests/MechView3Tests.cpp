@@ -6,13 +6,10 @@
 #include "SimModule.h"
 
 #include "platform/testing/ui/UiTestKit.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -24,28 +21,18 @@ using simmodule::CSimBalStream;
 constexpr BYTE kModule = 6;
 constexpr BYTE kPc = 100;
 
-class OneLinePage : public ::testing::Test {
+class OneLinePage : public pagetest::CSimPageFixture<simmodule::CSimHydroBal> {
 protected:
+    OneLinePage() : CSimPageFixture(kModule, simmodule::kHydroBalRecordsTypeCode, "mechview3.dll") {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(sim.ListenTcp(0));
-        module = dynamic_cast<simmodule::CSimHydroBal*>(sim.Device(kModule));
-        ASSERT_NE(module, nullptr);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
         module->SetSpeed(3000);
         module->SetUnbalance(0x15, 0xFC);
-        host = std::make_unique<pagetest::CPageTestHost>("mechview3.dll", kModule);
-        ASSERT_TRUE(host->Created());
+        ASSERT_NO_FATAL_FAILURE(Load());
         ASSERT_TRUE(pagetest::PumpUntil([&] { return Unbalance() == "    21 µm/s" && Speed() == "  3000 1/min"; }));
         ASSERT_TRUE(pagetest::PumpUntil([&] { return UnbalanceRequests() == 2; }));  // attachment and wake
-    }
-    void TearDown() override
-    {
-        CloseConnection();
-        pagetest::Pump();
-        host.reset();
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
     CWnd* Label(int index) const
     {
@@ -74,9 +61,7 @@ protected:
     }
     void Send(BYTE command) { ASSERT_TRUE(module->SendLive(command, kPc)); }
 
-    simmodule::CSimModule sim{{{kModule, simmodule::kHydroBalRecordsTypeCode}}};
-    simmodule::CSimHydroBal* module = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    simmodule::CSimHydroBal*& module = device;
 };
 
 TEST_F(OneLinePage, LabelsAreLaidOutByTheSize)

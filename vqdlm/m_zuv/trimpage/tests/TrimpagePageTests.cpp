@@ -8,11 +8,8 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqapp/tarvos/modules/Module.h"
-#include "vqapp/tarvos/modules/ModuleView.h"
-#include "vqdlm/testing/PageTestHost.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
@@ -42,12 +39,25 @@ Bytes SetAnswer(BYTE adaptation)
     return Bytes{0, 1, 1, 0xB8, 0x0B, adaptation, 10, 0, 200, 0, 0xB8, 0x0B, 0x40, 0x9C, 0, 0, 0, 0x10, 90, 0, 2, 0, 1};
 }
 
-class TrimpagePage : public ::testing::Test {
+class TrimpagePage : public pagetest::CSimPageFixture<simmodule::CSimMechBal> {
 protected:
+    TrimpagePage()
+        : CSimPageFixture({{kMaster, simmodule::kMechBalTypeCode}, {kSlave, simmodule::kMechBalTypeCode}},
+                          "trimpage.dll")
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(kvtest::WriteFile(Installation().DbFile("PBConfig"), ""));
         SetTransmitAddress(kPc);
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        sim.ClearReceived();
+        host = std::make_unique<pagetest::CPageTestHost>("trimpage.dll", kMaster, pagetest::InitParameter{kSlave});
+        ASSERT_TRUE(host->Created()) << "the page was not created";
+    }
+    void PrepareDevice() override
+    {
         for (BYTE address : {kMaster, kSlave}) {
             auto* module = dynamic_cast<simmodule::CSimMechBal*>(sim.Device(address));
             ASSERT_NE(module, nullptr);
@@ -55,25 +65,11 @@ protected:
             module->SetRow(0x10, 0, SetAnswer(address == kMaster ? 3 : 4));
             module->SetRow(0x11, 4, {4, 1, 2, 3, 4, 5, 6});
         }
-        ASSERT_TRUE(sim.ListenTcp(0));
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        sim.ClearReceived();
-        auto* made = new CModuleView(&views);
-        if (made->CreateViewWithParameter("trimpage.dll", kMaster, &viewWindow, kSlave) != 1) {
-            delete made;
-            FAIL() << "the page was not created";
-        }
-        view = made;
-        CModule::m_wndList.AddTail(view->m_pWnd);
     }
     void TearDown() override
     {
-        DeleteView();
-        CloseConnection();
-        pagetest::Pump();
+        CSimPageFixture::TearDown();
         SetTransmitAddress(100);
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
     std::vector<Bytes> Requests() const
     {
@@ -83,28 +79,8 @@ protected:
                 requests.push_back(t);
         return requests;
     }
-    // The host's deletion: WM_DESTROYPENDING, DeleteDllWindow, unload.
-    void DeleteView()
-    {
-        if (view != nullptr) {
-            CModuleView* const deleting = view;
-            view = nullptr;
-            deleting->DeleteView();
-        }
-    }
-    void Settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            ASSERT_TRUE(sim.WaitAnswered(pagetest::kBound));
-            pagetest::Pump();
-        }
-    }
 
-    platform::ScopedMessageBoxAnswer boxes{0};
-    simmodule::CSimModule sim{{{kMaster, simmodule::kMechBalTypeCode}, {kSlave, simmodule::kMechBalTypeCode}}};
-    pagetest::CViewWindow viewWindow;
-    CModuleViewList views;
-    CModuleView* view = nullptr;  // deletes itself in DeleteView
+    platform::ScopedMessageBoxAnswer quietBoxes{0};
 };
 
 TEST_F(TrimpagePage, InitAsksBothModulesAndTheFirstDeliveryRepeatsTheMastersRequests)
@@ -118,7 +94,7 @@ TEST_F(TrimpagePage, InitAsksBothModulesAndTheFirstDeliveryRepeatsTheMastersRequ
         {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
     };
     EXPECT_EQ(Requests(), expected);
-    EXPECT_EQ(view->m_pWnd->GetDlgItem(1356)->GetParent(), view->m_pWnd);
+    EXPECT_EQ(host->Page()->GetDlgItem(1356)->GetParent(), host->Page());
 
     // The machine of both modules (article number and serial number each) got its default set.
     PreBalDB::CPreBalDatabase db("123456-261 + 123456-262");
@@ -134,7 +110,7 @@ TEST_F(TrimpagePage, DeletingTheViewSendsTheRestoreTelegram)
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 15; }));
     Settle();
     sim.ClearReceived();
-    DeleteView();
+    host->DeleteView();
     ASSERT_TRUE(sim.WaitUntil([&] { return !Requests().empty(); }, pagetest::kBound));
     const Bytes restore = {0x10, kPc, kMaster, 0,    0xFF, 1,    0xFF, 0,    3,    0xFF, 0,    0xFF, 0,
                            0xFF, 0,    0xFF,   0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0xFF, 0xFF, 0xFF};

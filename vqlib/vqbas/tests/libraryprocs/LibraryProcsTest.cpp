@@ -17,13 +17,7 @@
 
 namespace {
 
-class LogToDebugOutput : public ::testing::Environment {
-public:
-    void SetUp() override { kvtest::RouteLogToDebugOutput(Base::g_pLogKorvelBase); }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_logEnvironment =
-    ::testing::AddGlobalTestEnvironment(new LogToDebugOutput);
+[[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(Base::g_pLogKorvelBase);
 
 // A value that no resolved entry point has: it shows which results the walk did not touch.
 const FARPROC kUntouched = reinterpret_cast<FARPROC>(static_cast<uintptr_t>(1));

@@ -42,17 +42,6 @@ GraphWindow::~GraphWindow()
     graph.DestroyWindow();
 }
 
-int GraphWindow::WindowX(double index, double rate, unsigned window) const
-{
-    const double f = rate * window / (W - 65.0);
-    return 21 + static_cast<int>(index / f - 1);
-}
-
-int GraphWindow::WindowY(double value, int maximum) const
-{
-    return 29 + static_cast<int>((H - 73) - value * (H - 73) / (maximum + 1));
-}
-
 platform::ImageData GraphWindow::Picture()
 {
     Pump();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using graphtest::GraphWindow;
+using namespace graphtest::at600x300;
 
 namespace {
 
@@ -35,11 +36,11 @@ TEST(TimeGraph, BandsLimitLineAndCurvePixel)
     EXPECT_EQ(picture.Pixel(300, 5), kBand);
     EXPECT_EQ(picture.Pixel(300, g.H - 5), kBand);
     EXPECT_EQ(picture.Pixel(1, 1), kBand);
-    EXPECT_EQ(picture.Pixel(300, g.WindowY(50)), kBlue);
-    EXPECT_EQ(picture.Pixel(300, g.WindowY(150)), kBand);
-    EXPECT_EQ(picture.Pixel(g.WindowX(935, 1000), g.WindowY(100)), kGreen);
-    EXPECT_EQ(picture.Pixel(g.WindowX(400, 1000), g.WindowY(180)), kYellow);
-    EXPECT_EQ(picture.Pixel(g.WindowX(935, 1000) + 3, g.WindowY(100)), RGB(0, 0, 0));  // nothing right of it
+    EXPECT_EQ(picture.Pixel(300, kRowOf50), kBlue);
+    EXPECT_EQ(picture.Pixel(300, kRowOf150), kBand);
+    EXPECT_EQ(picture.Pixel(kColumnOfSample935, kRowOf100), kGreen);
+    EXPECT_EQ(picture.Pixel(kColumnOfSample400, kRowOf180), kYellow);
+    EXPECT_EQ(picture.Pixel(kColumnOfSample935 + 3, kRowOf100), RGB(0, 0, 0));  // nothing right of it
 }
 
 TEST(TimeGraph, NewSampleIsCopiedToTheWindowWithoutAPaint)
@@ -51,7 +52,7 @@ TEST(TimeGraph, NewSampleIsCopiedToTheWindowWithoutAPaint)
         g.graph.DrawCurves(1, 60);
     platform::ImageData picture;
     ASSERT_TRUE(platform::RenderWindowToImageData(g.graph.GetSafeHwnd(), picture));
-    EXPECT_EQ(picture.Pixel(g.WindowX(2000, 1000), g.WindowY(60)), kGreen);
+    EXPECT_EQ(picture.Pixel(kColumnOfSample2000, kRowOf60), kGreen);
 }
 
 TEST(TimeGraph, FollowWindowDoublesThreeTimesThenScrolls)
@@ -154,9 +155,10 @@ TEST(TimeGraph, MarkersPlacedRightToLeftSendTheLaterTimeFirst)
             corrections.push_back(s);
     }
     ASSERT_EQ(corrections.size(), 1u);
-    auto time = [&](int x) { return static_cast<int>(((x - 20) * 10.0 / (g.W - 65)) * 100 + 0.5); };
-    EXPECT_EQ(corrections[0].wParam, static_cast<WPARAM>(time(300)));
-    EXPECT_EQ(corrections[0].lParam, static_cast<LPARAM>(time(100)));
+    // Times in hundredths of a second: the 10 s window spans the plot's 535 columns from window
+    // column 20, so column 300 is 280 * 10 s / 535 = 5.234 s and column 100 is 1.495 s, rounded.
+    EXPECT_EQ(corrections[0].wParam, WPARAM{523});
+    EXPECT_EQ(corrections[0].lParam, LPARAM{150});
     EXPECT_EQ(g.graph.m_envelope.GetLinePos(0), -1);  // released
 }
 
@@ -192,8 +194,8 @@ TEST(TimeGraph, SegmentThroughTheEnvelopeIsDrawnInThreeParts)
     g.graph.DrawEnvelopeAndLimits();
     CDC& plot = g.graph.GetMemoryDC();
     // The colour of the curve in a plot row between two columns (the first non-band colour).
-    auto rowColour = [&](int value, int from, int to) {
-        const int y = g.WindowY(value) - 29;
+    auto rowColour = [&](int windowRow, int from, int to) {
+        const int y = windowRow - kPlotTop;
         for (int x = from; x <= to; ++x) {
             const COLORREF c = plot.GetPixel(x, y);
             if (c == kGreen || c == kYellow)
@@ -201,17 +203,17 @@ TEST(TimeGraph, SegmentThroughTheEnvelopeIsDrawnInThreeParts)
         }
         return COLORREF(0xFFFFFFFF);
     };
-    const int x0 = g.WindowX(2, 10) - 21;
-    const int x1 = g.WindowX(3, 10) - 21;
-    const int x2 = g.WindowX(4, 10) - 21;
-    EXPECT_EQ(rowColour(150, x0, x1), kYellow);  // above the upper envelope: outside
-    EXPECT_EQ(rowColour(100, x0, x1), kGreen);   // inside
-    EXPECT_EQ(rowColour(50, x0, x1), kYellow);   // below the lower envelope: outside
-    EXPECT_EQ(rowColour(120, x0, x1), kGreen);   // the crossing pixels
-    EXPECT_EQ(rowColour(80, x0, x1), kGreen);
+    const int x0 = kColumnOfSlowSample2 - kPlotLeft;
+    const int x1 = kColumnOfSlowSample3 - kPlotLeft;
+    const int x2 = kColumnOfSlowSample4 - kPlotLeft;
+    EXPECT_EQ(rowColour(kRowOf150, x0, x1), kYellow);  // above the upper envelope: outside
+    EXPECT_EQ(rowColour(kRowOf100, x0, x1), kGreen);   // inside
+    EXPECT_EQ(rowColour(kRowOf50, x0, x1), kYellow);   // below the lower envelope: outside
+    EXPECT_EQ(rowColour(kRowOf120, x0, x1), kGreen);   // the crossing pixels
+    EXPECT_EQ(rowColour(kRowOf80, x0, x1), kGreen);
     // Towards a point whose envelope is unknown the segment is plain (above the upper envelope,
     // near its end, where the segment before it is far away).
-    EXPECT_EQ(rowColour(150, x1 + 2, x2), kGreen);
+    EXPECT_EQ(rowColour(kRowOf150, x1 + 2, x2), kGreen);
 }
 
 // The labels right of the plot ("1".."4", "U", "C") are white on blue beside their lines: limit 1

@@ -181,6 +181,6 @@ TEST(SegmentArchive, LoadedSegmentFarOutsideThePlotIsDrawn)
     g.graph.DrawCurves(1, 100);
     g.graph.DrawEnvelopeAndLimits();
     // The shaded range starts right of sample 1 and covers the rest of the plot.
-    const int x = g.WindowX(1, 1000) - 21 + 3;
+    const int x = graphtest::at600x300::kColumnOfSample1 - graphtest::at600x300::kPlotLeft + 3;
     EXPECT_EQ(g.graph.GetMemoryDC().GetPixel(x, 10), RGB(64, 64, 64));
 }

@@ -25,12 +25,7 @@ using aetest::Samples;
 
 namespace {
 
-class ProtocolLogEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { kvtest::RouteLogToDebugOutput(Base::g_pLogProtocols); }
-};
-
-const auto* const kLogEnvironment = ::testing::AddGlobalTestEnvironment(new ProtocolLogEnvironment);
+[[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(Base::g_pLogProtocols);
 
 struct FileCounts {
     int set = -1;

@@ -8,6 +8,7 @@
 #include "SimModule.h"
 #include "platform/core/SerialPort.h"
 #include "platform/testing/PtyPair.h"
+#include "platform/testing/Wait.h"
 #include "platform/testing/heap/HeapPeak.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "vqdll/devlink/core/FrameCodec.h"
@@ -169,12 +170,10 @@ TEST_F(Reliability, AComPortThatVanishesAndReturnsCarriesFramesAgain)
         const auto heard = [&] {
             return center.CountReceived([](const Bytes& t) { return t[0] == 4 && t[1] == kModule; }) >= count;
         };
-        const auto deadline = std::chrono::steady_clock::now() + kvtest::kBound;
-        while (!heard() && std::chrono::steady_clock::now() < deadline) {
+        return kvtest::WaitUntil(heard, kvtest::kBoundMs, [&](std::chrono::milliseconds) {
             pty->WriteMaster(keepAliveFrame);
             center.WaitUntil(heard, 50ms);
-        }
-        return heard();
+        });
     };
     ASSERT_TRUE(speakUntilHeard(1));
     const size_t before = center.CountReceived([](const Bytes& t) { return t[0] == 4 && t[1] == kModule; });

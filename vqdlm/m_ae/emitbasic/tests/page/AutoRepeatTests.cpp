@@ -3,7 +3,7 @@
 // control-center window is not in the foreground. The ticks are delivered one by one.
 #include "PageFixture.h"
 
-#include "platform/ui/UserApi.h"
+#include "vqdlm/testing/ForegroundCockpit.h"
 
 #include <cstdlib>
 
@@ -12,20 +12,6 @@ namespace {
 
 class AutoRepeat : public PageFixture {
 protected:
-    void SetUp() override
-    {
-        PageFixture::SetUp();
-        ASSERT_TRUE(cockpit.CreateEx(0, AfxRegisterWndClass(0), "Korvel Cockpit", WS_OVERLAPPEDWINDOW,
-                                     CRect(0, 0, 100, 100), nullptr, 0));
-        foreground = cockpit.GetSafeHwnd();
-        previous = platform::SetForegroundWindowHook([this] { return foreground; });
-    }
-    void TearDown() override
-    {
-        platform::SetForegroundWindowHook(previous);
-        cockpit.DestroyWindow();
-        PageFixture::TearDown();
-    }
     // Opens the page on the stored set 1 whose AE_LIMIT2 (row 11) is `value`.
     void OpenWith(BYTE value)
     {
@@ -41,9 +27,7 @@ protected:
     void Tick() { page->SendMessage(WM_TIMER, CAEModuleCtl::kRepeatTimer, 0); }
 
     static constexpr int kRow = 11;
-    CWnd cockpit;
-    HWND foreground = nullptr;
-    platform::ForegroundWindowHook previous;
+    pagetest::CForegroundCockpit cockpit;  // in front while the test runs
 };
 
 TEST_F(AutoRepeat, SeventeenthRepeatLandsOnNineGoingUp)
@@ -83,9 +67,9 @@ TEST_F(AutoRepeat, StopsWhenTheControlCenterIsNotInFront)
     page->SendMessage(WM_SPINUP, kRow, reinterpret_cast<LPARAM>(&page->GetMainGrid()));
     Tick();
     EXPECT_EQ(Shown(), 2);
-    foreground = nullptr;  // another program in front
+    cockpit.foreground = nullptr;  // another program in front
     Tick();
-    foreground = cockpit.GetSafeHwnd();
+    cockpit.foreground = cockpit.window.GetSafeHwnd();
     Tick();
     EXPECT_EQ(Shown(), 2);
 }

@@ -4,7 +4,7 @@
 // auto-repeat of a held spin.
 #include "PageFixture.h"
 
-#include "platform/ui/UserApi.h"
+#include "vqdlm/testing/ForegroundCockpit.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <cstdlib>
@@ -203,26 +203,10 @@ TEST_F(Editing, FrameShowsTheShadowAndTheSelectionRings)
 // 123 and steps 6 to 129, then steps of 10 follow. The ticks are delivered one by one.
 class AutoRepeat : public PageFixture {
 protected:
-    void SetUp() override
-    {
-        PageFixture::SetUp();
-        ASSERT_TRUE(cockpit.CreateEx(0, AfxRegisterWndClass(0), "Korvel Cockpit", WS_OVERLAPPEDWINDOW,
-                                     CRect(0, 0, 100, 100), nullptr, 0));
-        foreground = cockpit.GetSafeHwnd();
-        previous = platform::SetForegroundWindowHook([this] { return foreground; });
-    }
-    void TearDown() override
-    {
-        platform::SetForegroundWindowHook(previous);
-        cockpit.DestroyWindow();
-        PageFixture::TearDown();
-    }
     int Shown() { return std::atoi(page->GetParameterGrid().GetItemText(2, 1).GetString()); }
     void Tick() { page->SendMessage(WM_TIMER, CHBAModuleCtl::kRepeatTimer, 0); }
 
-    CWnd cockpit;
-    HWND foreground = nullptr;
-    platform::ForegroundWindowHook previous;
+    pagetest::CForegroundCockpit cockpit;  // in front while the test runs
 };
 
 TEST_F(AutoRepeat, SixteenthRepeatFromOneTwentyThreeStepsSixThenTens)
@@ -257,15 +241,15 @@ TEST_F(AutoRepeat, StopsWhenAnotherWindowComesToTheFrontAndWaitsWithoutTheContro
     SelectTab(1);
     page->SendMessage(WM_SPINUP, 9, reinterpret_cast<LPARAM>(&page->GetParameterGrid()));
     const int pressed = std::atoi(page->GetParameterGrid().GetItemText(9, 1).GetString());
-    cockpit.SetWindowText("another title");
+    cockpit.window.SetWindowText("another title");
     page->SendMessage(WM_TIMER, CHBAModuleCtl::kRepeatTimer, 0);
     EXPECT_EQ(std::atoi(page->GetParameterGrid().GetItemText(9, 1).GetString()), pressed) << "no control center";
-    cockpit.SetWindowText("Korvel Cockpit");
+    cockpit.window.SetWindowText("Korvel Cockpit");
     page->SendMessage(WM_TIMER, CHBAModuleCtl::kRepeatTimer, 0);
     EXPECT_EQ(std::atoi(page->GetParameterGrid().GetItemText(9, 1).GetString()), pressed + 1);
-    foreground = nullptr;
+    cockpit.foreground = nullptr;
     page->SendMessage(WM_TIMER, CHBAModuleCtl::kRepeatTimer, 0);
-    foreground = cockpit.GetSafeHwnd();
+    cockpit.foreground = cockpit.window.GetSafeHwnd();
     page->SendMessage(WM_TIMER, CHBAModuleCtl::kRepeatTimer, 0);
     EXPECT_EQ(std::atoi(page->GetParameterGrid().GetItemText(9, 1).GetString()), pressed + 1) << "stopped";
 }

@@ -19,16 +19,7 @@ namespace {
 
 using LoadSequence = PageFixture;
 
-// The requests with a repeat that crossed its answer (a slow machine) counted once.
-std::vector<Request> WithoutRepeats(const std::vector<Request>& requests)
-{
-    std::vector<Request> once;
-    for (const Request& r : requests) {
-        if (once.empty() || once.back() != r)
-            once.push_back(r);
-    }
-    return once;
-}
+using pagetest::WithoutRepeats;
 
 TEST_F(LoadSequence, ReadsEveryRecordInOrderThenReportsTheLayerOnce)
 {

@@ -11,10 +11,9 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Printing.h"
-#include "vqdll/devlink/Devlink.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqprt/wren/Plane.h"
 #include "vqlib/vqprt/wren/Set.h"
@@ -114,8 +113,10 @@ size_t CountPixels(const platform::ImageData& image, COLORREF colour)
     return count;
 }
 
-class TrimguidePage : public ::testing::Test {
+class TrimguidePage : public pagetest::CSimPageFixture<simmodule::CSimWren> {
 protected:
+    TrimguidePage() : CSimPageFixture(kModule, simmodule::kWrenTypeCode, "trimguide.dll") {}
+
     void SetUp() override
     {
         trimguidetest::Installation();
@@ -123,9 +124,14 @@ protected:
         std::filesystem::remove(CWeightPositionStore::GetFilePath());
         StoreConfiguration(kMachineKey, calibrated, false);
         SetTransmitAddress(kPc);
-        ASSERT_TRUE(sim.ListenTcp(0));
-        wren = dynamic_cast<simmodule::CSimWren*>(sim.Device(kModule));
-        ASSERT_NE(wren, nullptr);
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        sim.ClearReceived();
+        // The host's WM_INITWINDOW carries no module type here: the page says so and works with
+        // the pre-balancer's mapper.
+        ASSERT_NO_FATAL_FAILURE(Load());
+    }
+    void PrepareDevice() override
+    {
         Bytes identification(45, 0);
         identification[0] = simmodule::kWrenTypeCode;
         identification[5] = 0x0A;
@@ -136,21 +142,11 @@ protected:
         wren->StoreSet(2, PlaneOneSetBlocks());
         wren->SwitchActiveSetItself(2);  // nobody listens yet
         wren->SetMeasuredValues(0, 2000, 0, 5, 6);
-        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-        sim.ClearReceived();
-        // The host's WM_INITWINDOW carries no module type here: the page says so and works with
-        // the pre-balancer's mapper.
-        host = std::make_unique<pagetest::CPageTestHost>("trimguide.dll", kModule);
-        ASSERT_TRUE(host->Created());
     }
     void TearDown() override
     {
-        host.reset();
-        CloseConnection();
-        pagetest::Pump();
+        CSimPageFixture::TearDown();
         SetTransmitAddress(100);
-        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
     }
     bool HostGot(UINT message, WPARAM wParam, LPARAM lParam) const
     {
@@ -183,10 +179,8 @@ protected:
     }
 
     bool calibrated = true;  // the stored configuration
-    platform::ScopedMessageBoxAnswer boxes;
-    simmodule::CSimModule sim{{{kModule, simmodule::kWrenTypeCode}}};
-    simmodule::CSimWren* wren = nullptr;  // owned by sim
-    std::unique_ptr<pagetest::CPageTestHost> host;
+    platform::ScopedMessageBoxAnswer quietBoxes;
+    simmodule::CSimWren*& wren = device;
 };
 
 TEST_F(TrimguidePage, BringUpAsksOneQueryAtATimeAndReportsTheCalibratedConfiguration)

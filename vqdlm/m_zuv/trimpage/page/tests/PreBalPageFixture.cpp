@@ -24,25 +24,30 @@ Bytes SetAnswer(const SetFields& f)
                  0,    0,           f.strategyAndHold, 90, 0, 2, 0, 1};
 }
 
+PreBalPageTest::PreBalPageTest()
+    : CSimPageFixture({{kMaster, simmodule::kMechBalTypeCode}, {kSlave, simmodule::kMechBalTypeCode}}, nullptr)
+{
+}
+
 void PreBalPageTest::SetUp()
 {
     ASSERT_TRUE(kvtest::WriteFile(Installation().DbFile("PBConfig"), ""));
     RegisterInputDialogTemplates();  // the library does it when it loads
     SetTransmitAddress(kPc);
-    master = dynamic_cast<simmodule::CSimMechBal*>(sim.Device(kMaster));
+    ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+    sim.ClearReceived();
+    view = std::make_unique<pagetest::CViewWindow>();
+}
+
+void PreBalPageTest::PrepareDevice()
+{
     slave = dynamic_cast<simmodule::CSimMechBal*>(sim.Device(kSlave));
-    ASSERT_NE(master, nullptr);
     ASSERT_NE(slave, nullptr);
     for (simmodule::CSimMechBal* module : {master, slave}) {
         module->SetState(7, 0, 0, 0);
         module->SetRow(0x10, 0, SetAnswer({}));
         module->SetRow(0x11, 4, {4, 1, 2, 3, 4, 5, 6});
     }
-    ASSERT_TRUE(sim.ListenTcp(0));
-    ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", sim.Port()), 1);
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && sim.IsLinked(); }));
-    sim.ClearReceived();
-    view = std::make_unique<pagetest::CViewWindow>();
 }
 
 void PreBalPageTest::TearDown()
@@ -54,10 +59,8 @@ void PreBalPageTest::TearDown()
         page.reset();
     }
     view.reset();
-    CloseConnection();
-    pagetest::Pump();
+    CSimPageFixture::TearDown();
     SetTransmitAddress(100);
-    EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
 }
 
 void PreBalPageTest::MakePage(bool twoPlanes)
@@ -75,14 +78,6 @@ void PreBalPageTest::StartPage(bool twoPlanes)
                page->m_pLink->m_bSlaveSetReceived && page->m_pLink->m_bSlaveIdentReceived && page->m_pLink->m_bSlaveConfigReceived;
     }));
     Settle();
-}
-
-void PreBalPageTest::Settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(sim.WaitAnswered(pagetest::kBound));
-        pagetest::Pump();
-    }
 }
 
 std::vector<Bytes> PreBalPageTest::Requests() const

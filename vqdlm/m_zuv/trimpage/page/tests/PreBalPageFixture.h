@@ -1,5 +1,6 @@
 // The page window of the balancer pre-balancing page made directly under a recording view window
-// and fed by two simulated mechanical balancers (master 5, slave 6) over loopback TCP, on a
+// and fed by two simulated mechanical balancers (master 5, slave 6) over loopback TCP (the page
+// fixture's bus, connection and slot check; no plug-in is loaded), on a
 // private installation with an empty SQLite pre-balancing database per test. The tests of this
 // folder derive from it.
 // Thread: the test's thread (the user-interface thread). Owned by the test.
@@ -9,9 +10,8 @@
 #include "SimModule.h"
 
 #include "platform/core/MessageBox.h"
-#include "vqdll/devlink/Devlink.h"
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
-#include "vqdlm/testing/PageTestHost.h"
+#include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
@@ -40,9 +40,12 @@ struct SetFields {
 };
 Bytes SetAnswer(const SetFields& fields);
 
-class PreBalPageTest : public ::testing::Test {
+class PreBalPageTest : public pagetest::CSimPageFixture<simmodule::CSimMechBal> {
 protected:
+    PreBalPageTest();
+
     void SetUp() override;
+    void PrepareDevice() override;
     void TearDown() override;
 
     // Makes the page window and posts WM_INITWINDOW (slave address 0 for one plane).
@@ -50,8 +53,6 @@ protected:
     // Makes the page and waits until both modules' (or the master's) set, configuration and
     // identification arrived and every request was answered.
     void StartPage(bool twoPlanes);
-    // Pumps until the simulated modules answered everything they saw and the page took it.
-    void Settle();
     // PC requests (keep-alives left out) in the order the modules saw them.
     std::vector<Bytes> Requests() const;
     bool ParentGot(UINT message, WPARAM wParam, LPARAM lParam) const;
@@ -69,11 +70,10 @@ protected:
     std::string saveAsName;
     int saveAsButton = IDOK;
     int AnswerBox(const platform::MessageBoxRequest& box);
-    platform::ScopedMessageBoxAnswer boxes{[this](const platform::MessageBoxRequest& box) { return AnswerBox(box); }};
+    platform::ScopedMessageBoxAnswer boxAnswers{[this](const platform::MessageBoxRequest& box) { return AnswerBox(box); }};
     bool BoxShown(const char* text) const;
-    simmodule::CSimModule sim{{{kMaster, simmodule::kMechBalTypeCode}, {kSlave, simmodule::kMechBalTypeCode}}};
-    simmodule::CSimMechBal* master = nullptr;  // owned by sim
-    simmodule::CSimMechBal* slave = nullptr;
+    simmodule::CSimMechBal*& master = device;
+    simmodule::CSimMechBal* slave = nullptr;  // owned by sim
     std::unique_ptr<pagetest::CViewWindow> view;
     std::unique_ptr<CPreBalWindow> page;
 };
