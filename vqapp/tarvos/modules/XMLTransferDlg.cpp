@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kSetMask = 0x80;  // Notify: set telegrams
-constexpr int kHeaderBytes = 6;  // lParam of WM_MODULESET: data bytes + 6
+constexpr int kHeaderBytes = static_cast<int>(Devlink::kMessageHeaderLength);  // lParam: data bytes + 6
 
 // The command of a delivered telegram, -1 for none.
 int TelegramCommand(WPARAM wParam, LPARAM lParam)

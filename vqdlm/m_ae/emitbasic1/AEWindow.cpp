@@ -2,14 +2,15 @@
 
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/AESysDB.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
@@ -300,7 +301,7 @@ LRESULT CAEWindow::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
         return 1;
     const Curves curves = CurvesOfChannels();
     const int type = t.FrameType();
-    if (type == 8 && t.Length() >= 11) {
+    if (type == ModuleTelegram::kModuleState && t.Length() >= 11) {
         if (m_startupState == 0)
             m_startupState = 1;
         if (t.Byte(6) == 1) {
@@ -321,9 +322,13 @@ LRESULT CAEWindow::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
         m_graph.SetAlarmState(curves.ae, t.Byte(10) & 1);
         m_graph.SetAlarmState(curves.crash, t.Byte(10) & 1);
         m_graph.SetAlarmState(curves.voltage, t.Byte(10) & 2);
-    } else if ((type == 28 || type == 29 || type == 30) && t.Length() >= kSampleHeader && m_startupState == 5) {
+    } else if ((type == ModuleTelegram::kDataBlock1 || type == ModuleTelegram::kDataBlock2 ||
+                type == ModuleTelegram::kDataBlock3) &&
+               t.Length() >= kSampleHeader && m_startupState == 5) {
         // A sample telegram shorter than its counter carries nothing to draw: it is ignored.
-        const int curve = type == 28 ? curves.ae : (type == 29 ? curves.crash : curves.voltage);
+        const int curve = type == ModuleTelegram::kDataBlock1   ? curves.ae
+                          : type == ModuleTelegram::kDataBlock2 ? curves.crash
+                                                                : curves.voltage;
         OnSamples(curve, t);
     }
     return 1;
@@ -333,7 +338,7 @@ LRESULT CAEWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram t(wParam, lParam);  // gives the slot back when the handler ends
     const int type = t.FrameType();
-    if (type == 17 && t.Length() >= 18 && t.Byte(6) == 0) {
+    if (type == ModuleTelegram::kConfiguration && t.Length() >= 18 && t.Byte(6) == 0) {
         if (m_startupState == 1)
             m_startupState = 2;
         if (m_readiness < 3)
@@ -352,7 +357,7 @@ LRESULT CAEWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
         case 0x700: m_graph.SetDataRates(3, c.ae, ae, c.crash, crash, c.voltage, voltage); break;
         default: break;
         }
-    } else if (type == 16 && t.Length() >= 25) {
+    } else if (type == ModuleTelegram::kSets && t.Length() >= 25) {
         const BYTE* answer = t.Bytes(7, CQuickMenu::kAnswerSize);
         CQuickMenu& menu = m_graph.GetQuickMenu();
         if (t.Byte(6) == 125) {

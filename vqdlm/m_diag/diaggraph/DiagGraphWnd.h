@@ -18,7 +18,6 @@
 class CDiagGraphWnd : public CWnd {
 public:
     static constexpr UINT kGraphId = 101;
-    static constexpr BYTE kDiagnosisCommand = 31;
     static constexpr int kCounterModulus = 60000;
 
     ~CDiagGraphWnd() override;

@@ -7,15 +7,15 @@
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogComponent.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/m_gaging/gaging/GagingTabCtrl.h"
 #include "vqdlm/m_gaging/gaging/frame/Arrow.h"
 #include "vqdlm/m_gaging/gaging/frame/CockpitGrid.h"
 #include "vqdlm/m_gaging/gaging/frame/GagingHeader.h"
 #include "vqdlm/m_gaging/gaging/frame/MerlinBitmap.h"
-#include "vqdlm/m_gaging/gaging/internal/ModuleCommands.h"
 #include "vqdlm/m_gaging/gaging/records/GagingRecords.h"
 #include "vqdlm/m_gaging/gaginglines/MeasureGraph.h"
 #include "vqdlm/m_gaging/gaginglines/NumericLine.h"
@@ -24,7 +24,7 @@
 
 #include <cstring>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
@@ -37,10 +37,6 @@ constexpr UINT kHiddenSpinId = 1190;
 constexpr UINT kRequestPeriodMs = 1000;
 constexpr UINT kWatchdogPeriodMs = 2000;
 constexpr DWORD kNotifyMask = 0xB0;
-constexpr BYTE kModuleCommand = 17;
-constexpr BYTE kKeepAlive = 4;
-constexpr BYTE kModuleStateFunction = 8;
-constexpr int kTelegramHeader = 6;  // delivered bytes before the sub-code
 constexpr const char* kCaption = "Korvel Cockpit";
 
 // One step of the request cycle: the answer awaited, its least delivered length, what is asked
@@ -57,23 +53,23 @@ struct CycleStep {
 };
 
 constexpr CycleStep kCycle[] = {
-    {0, 8, 51, kModuleCommand, 9, NextRequest::kFixed, 1},
-    {1, 9, 51, kRecordCommand, 0x45, NextRequest::kFixed, 11},
-    {11, 0x45, 28, kRecordCommand, 0x25, NextRequest::kFixed, 6},
-    {6, 0x25, 28, kRecordCommand, 5, NextRequest::kFixed, 16},
-    {16, 5, 28, kRecordCommand, 0x41, NextRequest::kFixed, 7},
-    {7, 0x41, 28, kRecordCommand, 0x21, NextRequest::kFixed, 2},
-    {2, 0x21, 28, kRecordCommand, 1, NextRequest::kStartIndex, 12},
-    {12, 1, 28, kRecordCommand, 0x42, NextRequest::kFixed, 8},
-    {8, 0x42, 42, kRecordCommand, 0x22, NextRequest::kFixed, 3},
-    {3, 0x22, 42, kRecordCommand, 2, NextRequest::kStartIndex, 13},
-    {13, 2, 42, kRecordCommand, 0x43, NextRequest::kFixed, 9},
-    {9, 0x43, 39, kRecordCommand, 0x23, NextRequest::kFixed, 4},
-    {4, 0x23, 39, kRecordCommand, 3, NextRequest::kStartIndex, 14},
-    {14, 3, 39, kRecordCommand, 0x24, NextRequest::kFixed, 5},
-    {5, 0x24, 29, kRecordCommand, 0x44, NextRequest::kFixed, 10},
-    {10, 0x44, 29, kRecordCommand, 4, NextRequest::kSequenceMinimum, 15},
-    {15, 4, 29, kLiveCommand, 0, NextRequest::kLiveChannel, 17},
+    {0, 8, 51, ModuleTelegram::kConfiguration, 9, NextRequest::kFixed, 1},
+    {1, 9, 51, ModuleTelegram::kSets, 0x45, NextRequest::kFixed, 11},
+    {11, 0x45, 28, ModuleTelegram::kSets, 0x25, NextRequest::kFixed, 6},
+    {6, 0x25, 28, ModuleTelegram::kSets, 5, NextRequest::kFixed, 16},
+    {16, 5, 28, ModuleTelegram::kSets, 0x41, NextRequest::kFixed, 7},
+    {7, 0x41, 28, ModuleTelegram::kSets, 0x21, NextRequest::kFixed, 2},
+    {2, 0x21, 28, ModuleTelegram::kSets, 1, NextRequest::kStartIndex, 12},
+    {12, 1, 28, ModuleTelegram::kSets, 0x42, NextRequest::kFixed, 8},
+    {8, 0x42, 42, ModuleTelegram::kSets, 0x22, NextRequest::kFixed, 3},
+    {3, 0x22, 42, ModuleTelegram::kSets, 2, NextRequest::kStartIndex, 13},
+    {13, 2, 42, ModuleTelegram::kSets, 0x43, NextRequest::kFixed, 9},
+    {9, 0x43, 39, ModuleTelegram::kSets, 0x23, NextRequest::kFixed, 4},
+    {4, 0x23, 39, ModuleTelegram::kSets, 3, NextRequest::kStartIndex, 14},
+    {14, 3, 39, ModuleTelegram::kSets, 0x24, NextRequest::kFixed, 5},
+    {5, 0x24, 29, ModuleTelegram::kSets, 0x44, NextRequest::kFixed, 10},
+    {10, 0x44, 29, ModuleTelegram::kSets, 4, NextRequest::kSequenceMinimum, 15},
+    {15, 4, 29, ModuleTelegram::kDataBlock2, 0, NextRequest::kLiveChannel, 17},
 };
 
 // The least delivered length of a record telegram by kind (1-5), minimum and maximum alike.
@@ -255,7 +251,7 @@ LRESULT CGagingWindow::OnInitWindow(WPARAM wParam, LPARAM lParam)
     CLogComponent::OldWriteLoggingInfo(__FILE__, __LINE__, "CGagingWindow::OnInitWindow", 7, line.GetString());
     Notify(GetSafeHwnd(), kNotifyMask, m_nModuleAddress);
     m_nLoadStep = 0;
-    SendRequest(kModuleCommand, 8);
+    SendRequest(ModuleTelegram::kConfiguration, 8);
     SetTimer(kRequestTimer, kRequestPeriodMs, nullptr);
     SetTimer(kWatchdogTimer, kWatchdogPeriodMs, nullptr);
     return 1;
@@ -324,23 +320,23 @@ void CGagingWindow::SendRequest(BYTE command, BYTE subCode, BYTE number)
 void CGagingWindow::RepeatRequest()
 {
     switch (m_nLoadStep) {
-    case 0: SendRequest(kModuleCommand, 8); break;
-    case 1: SendRequest(kModuleCommand, 9); break;
-    case 2: SendRequest(kRecordCommand, 0x21); break;
-    case 3: SendRequest(kRecordCommand, 0x22); break;
-    case 4: SendRequest(kRecordCommand, 0x23); break;
-    case 5: SendRequest(kRecordCommand, 0x24); break;
-    case 6: SendRequest(kRecordCommand, 0x25); break;
-    case 7: SendRequest(kRecordCommand, 0x41); break;
-    case 8: SendRequest(kRecordCommand, 0x42); break;
-    case 9: SendRequest(kRecordCommand, 0x43); break;
-    case 10: SendRequest(kRecordCommand, 0x44); break;
-    case 11: SendRequest(kRecordCommand, 0x45); break;
-    case 12: SendRequest(kRecordCommand, 1, 0); break;
-    case 13: SendRequest(kRecordCommand, 2, 0); break;
-    case 14: SendRequest(kRecordCommand, 3, 0); break;
-    case 15: SendRequest(kRecordCommand, 4, 0); break;
-    case 16: SendRequest(kRecordCommand, 5); break;
+    case 0: SendRequest(ModuleTelegram::kConfiguration, 8); break;
+    case 1: SendRequest(ModuleTelegram::kConfiguration, 9); break;
+    case 2: SendRequest(ModuleTelegram::kSets, 0x21); break;
+    case 3: SendRequest(ModuleTelegram::kSets, 0x22); break;
+    case 4: SendRequest(ModuleTelegram::kSets, 0x23); break;
+    case 5: SendRequest(ModuleTelegram::kSets, 0x24); break;
+    case 6: SendRequest(ModuleTelegram::kSets, 0x25); break;
+    case 7: SendRequest(ModuleTelegram::kSets, 0x41); break;
+    case 8: SendRequest(ModuleTelegram::kSets, 0x42); break;
+    case 9: SendRequest(ModuleTelegram::kSets, 0x43); break;
+    case 10: SendRequest(ModuleTelegram::kSets, 0x44); break;
+    case 11: SendRequest(ModuleTelegram::kSets, 0x45); break;
+    case 12: SendRequest(ModuleTelegram::kSets, 1, 0); break;
+    case 13: SendRequest(ModuleTelegram::kSets, 2, 0); break;
+    case 14: SendRequest(ModuleTelegram::kSets, 3, 0); break;
+    case 15: SendRequest(ModuleTelegram::kSets, 4, 0); break;
+    case 16: SendRequest(ModuleTelegram::kSets, 5); break;
     case kLoaded: KillTimer(kRequestTimer); break;
     default: break;
     }
@@ -380,7 +376,7 @@ void CGagingWindow::TakeAnswer(BYTE subCode, int length)
 void CGagingWindow::DecodeRecord(BYTE command, BYTE subCode, const BYTE* payload, int payloadLength, int length)
 {
     const UINT size = payloadLength > 0 ? static_cast<UINT>(payloadLength) : 0;
-    if (command == kRecordCommand && !(subCode & 0x80)) {
+    if (command == ModuleTelegram::kSets && !(subCode & 0x80)) {
         const int kind = subCode & 0x1F;
         const int mode = subCode & 0x60;
         if (kind >= 1 && kind <= 5 && length >= MinimumLength(kind) && (mode == 0 || mode == 0x20 || mode == 0x40)) {
@@ -412,7 +408,7 @@ void CGagingWindow::DecodeRecord(BYTE command, BYTE subCode, const BYTE* payload
             FillIfShown(ViewOfKind(kind));
         }
     }
-    if (command == kRecordCommand || command == kModuleCommand) {
+    if (command == ModuleTelegram::kSets || command == ModuleTelegram::kConfiguration) {
         if (subCode == 8 && length >= 51) {
             m_pRecords->DecodeIdentification(payload, size);
             FillIfShown(kIdentificationView);
@@ -441,14 +437,14 @@ LRESULT CGagingWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
 LRESULT CGagingWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);
-    if (telegram.Length() <= kTelegramHeader)
+    if (telegram.Length() <= CDeliveredTelegram::kData)
         return 0;
-    if (telegram.FrameType() == kKeepAlive) {
+    if (telegram.FrameType() == ModuleTelegram::kKeepAlive) {
         m_bOnline = true;
         m_bHeard = true;
         return 0;
     }
-    if (telegram.FrameType() != kModuleStateFunction)
+    if (telegram.FrameType() != ModuleTelegram::kModuleState)
         return 0;
     BYTE block[CSequence::kStateBlockSize] = {};
     for (int i = 0; i < static_cast<int>(CSequence::kStateBlockSize); ++i)
@@ -475,7 +471,7 @@ LRESULT CGagingWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
 LRESULT CGagingWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);
-    if (telegram.FrameType() != kLiveCommand)
+    if (telegram.FrameType() != ModuleTelegram::kDataBlock2)
         return 0;
     if (!m_bOnline) {
         m_pHeader->SetOffline(false);
@@ -628,9 +624,9 @@ void CGagingWindow::TabChanged()
     }
     const int tab = m_pTabCtrl->GetCurSel() < 0 ? 0 : m_pTabCtrl->GetCurSel();
     switch (tab) {
-    case kChannelView: SendRequest(kLiveCommand, m_pRecords->Channel().m_Number.GetValue()); break;
-    case kCalibrationView: SendRequest(kLiveCommand, m_pRecords->Calibration().m_Number.GetValue()); break;
-    case kIdentificationView: SendRequest(kModuleCommand, 9); break;
+    case kChannelView: SendRequest(ModuleTelegram::kDataBlock2, m_pRecords->Channel().m_Number.GetValue()); break;
+    case kCalibrationView: SendRequest(ModuleTelegram::kDataBlock2, m_pRecords->Calibration().m_Number.GetValue()); break;
+    case kIdentificationView: SendRequest(ModuleTelegram::kConfiguration, 9); break;
     default: break;
     }
     m_pGrid->SetEditMinus(tab <= kLimitsView ? TRUE : FALSE);

@@ -4,21 +4,19 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <algorithm>
 #include <cstring>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
 constexpr DWORD kNotifyMask = 0x90;  // module state and record telegrams
-constexpr BYTE kModuleStateCommand = 8;
-constexpr BYTE kRecordCommand = 16;
-constexpr BYTE kLayoutCommand = 17;
 constexpr BYTE kLayoutSubCode = 0;
 constexpr BYTE kBasicSettingsSubCode = 5;
 constexpr int kDialogInset = 4;  // pixels between the client edge and the form
@@ -146,9 +144,9 @@ void CConfigWindow::SendRequest(int state)
     if (m_nModuleAddress < 0)
         return;
     switch (state) {
-    case kWaitModuleState: SendData(kModuleStateCommand, m_nModuleAddress, nullptr, 0); break;
-    case kWaitLayout: SendData(kLayoutCommand, m_nModuleAddress, &kLayoutSubCode, 1); break;
-    case kWaitBasicSettings: SendData(kRecordCommand, m_nModuleAddress, &kBasicSettingsSubCode, 1); break;
+    case kWaitModuleState: SendData(ModuleTelegram::kModuleState, m_nModuleAddress, nullptr, 0); break;
+    case kWaitLayout: SendData(ModuleTelegram::kConfiguration, m_nModuleAddress, &kLayoutSubCode, 1); break;
+    case kWaitBasicSettings: SendData(ModuleTelegram::kSets, m_nModuleAddress, &kBasicSettingsSubCode, 1); break;
     default: break;
     }
 }
@@ -156,7 +154,7 @@ void CConfigWindow::SendRequest(int state)
 void CConfigWindow::SendWrite(const BYTE* payload)
 {
     if (m_nModuleAddress >= 0)
-        SendData(kLayoutCommand, m_nModuleAddress, payload, static_cast<int>(ScreenLayout::kWritePayloadSize));
+        SendData(ModuleTelegram::kConfiguration, m_nModuleAddress, payload, static_cast<int>(ScreenLayout::kWritePayloadSize));
 }
 
 void CConfigWindow::OnTimer(UINT_PTR id)
@@ -177,7 +175,7 @@ LRESULT CConfigWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);
     // Only a module state with its record (a keep-alive has none).
-    if (telegram.Length() <= CDeliveredTelegram::kData || telegram.FrameType() != kModuleStateCommand)
+    if (telegram.Length() <= CDeliveredTelegram::kData || telegram.FrameType() != ModuleTelegram::kModuleState)
         return 1;
     const int screen = telegram.Byte(kScreenOffset);
     if (m_nState == kWaitModuleState) {
@@ -199,10 +197,10 @@ LRESULT CConfigWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
         return 1;  // no record after the sub-code
     const BYTE command = telegram.FrameType();
     const BYTE subCode = telegram.Byte(kSubCodeOffset);
-    if (command == kLayoutCommand && subCode == kLayoutSubCode) {
+    if (command == ModuleTelegram::kConfiguration && subCode == kLayoutSubCode) {
         const UINT length = std::min<UINT>(static_cast<UINT>(telegram.Length() - kRecordOffset), ScreenLayout::kBlockSize);
         TakeLayout(telegram.Bytes(kRecordOffset, static_cast<int>(length)), length);
-    } else if (command == kRecordCommand && subCode == kBasicSettingsSubCode) {
+    } else if (command == ModuleTelegram::kSets && subCode == kBasicSettingsSubCode) {
         if (m_nState == kWaitBasicSettings)
             m_nState = kReady;
         if (telegram.Length() > kUnitOffset)

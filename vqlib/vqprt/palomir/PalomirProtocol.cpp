@@ -13,8 +13,6 @@ namespace {
 using namespace ModuleTelegram;
 
 // Commands of the Palomir module besides those of the module telegram's table.
-constexpr BYTE kAESamples = 0x1C;
-constexpr BYTE kCrashSamples = 0x1D;
 // Sub-codes of command 17 the Palomir protocol queries.
 constexpr BYTE kAEConfigurationSubCode = 0;
 constexpr BYTE kMinAEConfigurationSubCode = 1;
@@ -269,12 +267,12 @@ int CPalomirProtocol::PostIndicationHandler(const BYTE* data, UINT length)
         return subCode == kAEConfigurationSubCode
                    ? AEConfigResponse(data + kPayloadOffset, length - kPayloadOffset, TRUE)
                    : 0;
-    case kAESamples:
-    case kCrashSamples: {
+    case ModuleTelegram::kDataBlock1:
+    case ModuleTelegram::kDataBlock2: {
         if (length <= kSampleOffset)
             return 0;
         CSampleBlock block{data + kSampleOffset, length - kSampleOffset};
-        if (data[kCommandOffset] == kAESamples)
+        if (data[kCommandOffset] == ModuleTelegram::kDataBlock1)
             OnAEData(block);
         else
             OnCrashData(block);

@@ -9,24 +9,20 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Sync.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
-#include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr BYTE kStateCommand = 0x08;
-constexpr BYTE kSetCommand = 0x10;
-constexpr BYTE kConfigCommand = 0x11;
-constexpr BYTE kSpeedCommand = 0x1C;
-constexpr BYTE kVectorCommand = 0x1E;
 constexpr BYTE kConfigSubCode = 4;
 constexpr BYTE kIdentSubCode = 8;
 constexpr DWORD kNotifyMask = 0x1F0;
-constexpr int kData = 6;
+constexpr int kData = Devlink::CDeliveredTelegram::kData;
 constexpr int kStateLength = 6 + 5;
 constexpr int kSpeedLength = 6 + 2;
 constexpr int kVectorLength = 6 + 4;
@@ -147,12 +143,12 @@ void CPreBalWindow::RegisterAndRequest()
         if (two)
             ::SendData(command, m_nSlaveAddress, data, length);
     };
-    both(kStateCommand, nullptr, 0);
-    ::SendData(kSpeedCommand, m_nMasterAddress, nullptr, 0);
-    both(kVectorCommand, nullptr, 0);
-    both(kConfigCommand, &config, 1);
-    both(kConfigCommand, &ident, 1);
-    both(kSetCommand, &currentSet, 1);
+    both(ModuleTelegram::kModuleState, nullptr, 0);
+    ::SendData(ModuleTelegram::kDataBlock1, m_nMasterAddress, nullptr, 0);
+    both(ModuleTelegram::kDataBlock3, nullptr, 0);
+    both(ModuleTelegram::kConfiguration, &config, 1);
+    both(ModuleTelegram::kConfiguration, &ident, 1);
+    both(ModuleTelegram::kSets, &currentSet, 1);
 }
 
 void CPreBalWindow::RepeatRequestsOnce()
@@ -161,10 +157,10 @@ void CPreBalWindow::RepeatRequestsOnce()
         return;
     m_bRequestsRepeated = 1;
     const BYTE currentSet = 0;
-    ::SendData(kStateCommand, m_nMasterAddress, nullptr, 0);
-    ::SendData(kSpeedCommand, m_nMasterAddress, nullptr, 0);
-    ::SendData(kVectorCommand, m_nMasterAddress, nullptr, 0);
-    ::SendData(kSetCommand, m_nMasterAddress, &currentSet, 1);
+    ::SendData(ModuleTelegram::kModuleState, m_nMasterAddress, nullptr, 0);
+    ::SendData(ModuleTelegram::kDataBlock1, m_nMasterAddress, nullptr, 0);
+    ::SendData(ModuleTelegram::kDataBlock3, m_nMasterAddress, nullptr, 0);
+    ::SendData(ModuleTelegram::kSets, m_nMasterAddress, &currentSet, 1);
 }
 
 void CPreBalWindow::SendRestoreTelegram()
@@ -178,14 +174,14 @@ void CPreBalWindow::SendRestoreTelegram()
     const BYTE ff = 0xFF;
     const BYTE data[23] = {0,  ff, m_pMasterSet->m_RpmInput.GetValue(), ff, 0, m_pMasterSet->m_SensorAdaptation.GetValue(),
                            ff, 0,  ff, 0,  ff, 0,  ff, 0,  ff, ff, ff, ff, ff, 0, ff, ff, ff};
-    ::SendData(kSetCommand, m_nMasterAddress, data, static_cast<int>(sizeof data));
+    ::SendData(ModuleTelegram::kSets, m_nMasterAddress, data, static_cast<int>(sizeof data));
 }
 
 // --- Delivery messages ----------------------------------------------------------------------
 
 LRESULT CPreBalWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
-    PageFrame::CDeliveredTelegram telegram(wParam, lParam);
+    Devlink::CDeliveredTelegram telegram(wParam, lParam);
     RepeatRequestsOnce();
     if (const BYTE* t = telegram.Bytes(0, telegram.Length()))
         HandleStateTelegram(t, telegram.Length());
@@ -194,7 +190,7 @@ LRESULT CPreBalWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
 
 LRESULT CPreBalWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
 {
-    PageFrame::CDeliveredTelegram telegram(wParam, lParam);
+    Devlink::CDeliveredTelegram telegram(wParam, lParam);
     RepeatRequestsOnce();
     if (const BYTE* t = telegram.Bytes(0, telegram.Length())) {
         HandleSpeedTelegram(t, telegram.Length());
@@ -205,7 +201,7 @@ LRESULT CPreBalWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
 
 LRESULT CPreBalWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
-    PageFrame::CDeliveredTelegram telegram(wParam, lParam);
+    Devlink::CDeliveredTelegram telegram(wParam, lParam);
     if (const BYTE* t = telegram.Bytes(0, telegram.Length())) {
         HandleConfigTelegram(t, telegram.Length());
         HandleSetTelegram(t, telegram.Length());
@@ -215,7 +211,7 @@ LRESULT CPreBalWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
 
 LRESULT CPreBalWindow::OnModuleOther(WPARAM wParam, LPARAM lParam)
 {
-    PageFrame::CDeliveredTelegram telegram(wParam, lParam);
+    Devlink::CDeliveredTelegram telegram(wParam, lParam);
     return 1;
 }
 
@@ -223,7 +219,7 @@ LRESULT CPreBalWindow::OnModuleOther(WPARAM wParam, LPARAM lParam)
 
 void CPreBalWindow::HandleStateTelegram(const BYTE* t, int length)
 {
-    if (length != kStateLength || t[3] != kStateCommand)
+    if (length != kStateLength || t[3] != ModuleTelegram::kModuleState)
         return;
     const BYTE* d = t + kData;
     const int sender = t[4];
@@ -267,7 +263,7 @@ void CPreBalWindow::HandleStateTelegram(const BYTE* t, int length)
 
 void CPreBalWindow::HandleSpeedTelegram(const BYTE* t, int length)
 {
-    if (length != kSpeedLength || t[3] != kSpeedCommand || t[4] != m_nMasterAddress)
+    if (length != kSpeedLength || t[3] != ModuleTelegram::kDataBlock1 || t[4] != m_nMasterAddress)
         return;
     m_nCurrentRPM = t[kData] | (t[kData + 1] << 8);
     m_pCurrentRPMGroup->SetRpm(m_nCurrentRPM);
@@ -276,7 +272,7 @@ void CPreBalWindow::HandleSpeedTelegram(const BYTE* t, int length)
 
 void CPreBalWindow::HandleVectorTelegram(const BYTE* t, int length)
 {
-    if (length != kVectorLength || t[3] != kVectorCommand)
+    if (length != kVectorLength || t[3] != ModuleTelegram::kDataBlock3)
         return;
     const int sender = t[4];
     const bool master = sender == m_nMasterAddress;
@@ -357,7 +353,7 @@ void CPreBalWindow::CheckMeasuringProgress()
 
 void CPreBalWindow::HandleConfigTelegram(const BYTE* t, int length)
 {
-    if (length < kData + 1 || t[3] != kConfigCommand || (t[kData] & 0x80) != 0)
+    if (length < kData + 1 || t[3] != ModuleTelegram::kConfiguration || (t[kData] & 0x80) != 0)
         return;
     const int sender = t[4];
     const bool master = sender == m_nMasterAddress;
@@ -399,7 +395,7 @@ void CPreBalWindow::HandleConfigTelegram(const BYTE* t, int length)
 
 void CPreBalWindow::HandleSetTelegram(const BYTE* t, int length)
 {
-    if (length != kSetLength || t[3] != kSetCommand || t[kData] != 0 || m_bTerminated != 0)
+    if (length != kSetLength || t[3] != ModuleTelegram::kSets || t[kData] != 0 || m_bTerminated != 0)
         return;
     const int sender = t[4];
     const bool master = sender == m_nMasterAddress;
