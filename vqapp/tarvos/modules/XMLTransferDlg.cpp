@@ -27,11 +27,8 @@ int TelegramCommand(WPARAM wParam, LPARAM lParam)
 // Gives the receive slot of a delivered telegram back.
 void FreeTelegram(WPARAM wParam)
 {
-    if (wParam == 0)
-        return;
-    WORD index = 0;
-    std::memcpy(&index, reinterpret_cast<const void*>(wParam), sizeof index);
-    ::FreeBuffer(index);
+    if (wParam != 0)
+        ::FreeBuffer(Devlink::SlotIndexOf(wParam));
 }
 
 platform::DialogTemplate MakeTransferTemplate()

@@ -31,7 +31,7 @@ constexpr UINT kArrowId = 1161;
 constexpr UINT kCoverId = 1163;
 constexpr UINT kGaugeId = 1164;
 constexpr UINT kRequestPeriodMs = 1000;
-constexpr DWORD kNotifyMask = 0x90;
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet;
 
 using Cycle = PageFrame::CRequestCycle;
 

@@ -18,9 +18,11 @@ constexpr UINT_PTR kStartupTimer = 1;  // 200 ms: the pending start-up request a
 constexpr UINT_PTR kRepeatTimer = 2;   // 250 ms: auto-repeat of a quick-menu step
 constexpr UINT kStartupPeriodMs = 200;
 constexpr UINT kRepeatPeriodMs = 250;
-constexpr DWORD kNotifyMask = 0x1B0;
+constexpr DWORD kNotifyMask =
+    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet
+    | Devlink::kNotifyModuleVector;
 constexpr int kCounterModulo = 60000;
-constexpr int kSampleHeader = 8;  // slot bytes before the first sample
+constexpr int kSampleHeader = CDeliveredTelegram::kData + 2;  // slot bytes before the first sample
 
 }  // namespace
 

@@ -15,11 +15,12 @@ using Devlink::CDeliveredTelegram;
 namespace {
 
 constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData;  // 0x30
-constexpr int kMeasurementState = 6;  // delivered byte: 1 stopped, 2 running
+// Delivered bytes, counted from the telegram's first data byte.
+constexpr int kMeasurementState = CDeliveredTelegram::kData;      // 1 stopped, 2 running
 constexpr BYTE kStopped = 1;
-constexpr int kAlarmBits = 10;        // delivered byte; bit 0 the AE alarm
-constexpr int kStateMinimum = 11;     // delivered bytes a state telegram needs
-constexpr int kFirstSample = 8;       // delivered byte of the first AE sample
+constexpr int kAlarmBits = CDeliveredTelegram::kData + 4;         // bit 0 the AE alarm
+constexpr int kStateMinimum = CDeliveredTelegram::kData + 5;      // delivered bytes a state telegram needs
+constexpr int kFirstSample = CDeliveredTelegram::kData + 2;       // after the two counter bytes
 constexpr int kScaleMaximum = 200;
 constexpr COLORREF kAlarmColor = 0x0000FF;
 constexpr COLORREF kShadowColor = 0x646F71;

@@ -18,7 +18,9 @@ using Devlink::CDeliveredTelegram;
 
 namespace {
 
-constexpr DWORD kNotifyMask = 0xF0;  // state, data, other and set telegrams
+constexpr DWORD kNotifyMask =
+    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
+    | Devlink::kNotifyModuleSet;
 constexpr int kStateLength = 11;
 constexpr int kValueLength = 8;
 constexpr int kConfigurationLength = 12;

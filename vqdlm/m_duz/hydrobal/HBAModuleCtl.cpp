@@ -26,7 +26,7 @@ constexpr UINT kSaveAsSpinId = 1159;
 constexpr UINT kCursorId = 1161;
 constexpr UINT kRequestPeriodMs = 1000;
 constexpr UINT kLaterRepeatMs = 200;
-constexpr DWORD kNotifyMask = 0x90;  // WM_MODULESTATE and WM_MODULESET
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet;
 
 using Cycle = PageFrame::CRequestCycle;
 

@@ -36,7 +36,7 @@ constexpr UINT kNumberSpinId = 1180;
 constexpr UINT kHiddenSpinId = 1190;
 constexpr UINT kRequestPeriodMs = 1000;
 constexpr UINT kWatchdogPeriodMs = 2000;
-constexpr DWORD kNotifyMask = 0xB0;
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet;
 constexpr const char* kCaption = "Korvel Cockpit";
 
 // One step of the request cycle: the answer awaited, its least delivered length, what is asked

@@ -16,7 +16,7 @@ using Devlink::CDeliveredTelegram;
 
 namespace {
 
-constexpr DWORD kNotifyMask = 0x90;  // module state and record telegrams
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet;
 constexpr BYTE kLayoutSubCode = 0;
 constexpr BYTE kBasicSettingsSubCode = 5;
 constexpr int kDialogInset = 4;  // pixels between the client edge and the form

@@ -23,7 +23,7 @@ using Devlink::CDeliveredTelegram;
 
 namespace {
 
-constexpr DWORD kNotifyMask = 0xB0;  // module state, module data and record telegrams
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet;
 constexpr UINT kStartupPeriodMs = 500;
 constexpr int kStateTelegramLength = 11;  // command, sender, receiver and the 8 state bytes
 constexpr UINT kLedId = 200;

@@ -19,7 +19,7 @@ using Devlink::CDeliveredTelegram;
 
 namespace {
 
-constexpr DWORD kNotifyMask = 0xB0;  // module state, data and set telegrams
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet;
 constexpr UINT kChildId = 100;
 constexpr UINT kPacingMs = 10;       // wait before each telegram with a payload
 constexpr uint32_t kExpertLevel = 0x02000000u;

@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr DWORD kTelegramMask = 0x3F0;
+constexpr DWORD kTelegramMask =
+    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
+    | Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector | Devlink::kNotifyDebugText;
 constexpr BYTE kNotGiven = 255;
 constexpr const char* kOpcOwner = "CPreBalancingMainWnd";
 

@@ -21,7 +21,9 @@ namespace {
 
 constexpr BYTE kConfigSubCode = 4;
 constexpr BYTE kIdentSubCode = 8;
-constexpr DWORD kNotifyMask = 0x1F0;
+constexpr DWORD kNotifyMask =
+    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
+    | Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector;
 constexpr int kData = Devlink::CDeliveredTelegram::kData;
 constexpr int kStateLength = 6 + 5;
 constexpr int kSpeedLength = 6 + 2;
