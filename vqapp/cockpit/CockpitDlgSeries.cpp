@@ -12,6 +12,7 @@
 #include "vqapp/cockpit/XMLtools.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqbas/config/CockpitIni.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
 #include <array>
@@ -60,8 +61,8 @@ void CCockpitDlg::CreateSeriesStartupFile()
 
     auto document = std::make_unique<XMLtools>();
     const ProgramSettings& s = m_settings;
-    document->AddIniSection("Version");
-    document->AddIniLine("INIFILE", "1.0");
+    document->AddIniSection(CockpitIni::kVersion.section);
+    document->AddIniLine(CockpitIni::kVersion.key, CockpitIni::kVersion.defaultValue);
     const char* section = "";
     for (const ProgramIniEntry& entry : kProgramIniEntries) {
         if (std::strcmp(section, entry.section) != 0)

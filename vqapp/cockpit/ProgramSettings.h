@@ -3,33 +3,36 @@
 #pragma once
 
 #include "platform/core/CString.h"
+#include "vqlib/vqbas/config/CockpitIni.h"
 
 // Media of a bus channel in the record (any other value selects no channel).
 inline constexpr int kProgramMediumSerial = 0;
 inline constexpr int kProgramMediumTcp = 1;
 
+// The members start with the values a new file holds.
 struct ProgramSettings {
-    int askBeforeQuit = 0;
-    int numberOfButtons = 8;  // 8 or 10
-    int showFKeyCode = 1;
-    int skipF1Key = 0;
-    int keyOffset = 0;
-    int forceVisibleButtons = 0;
-    int startMenu = 0;  // 2: the first connection presses key 1 of the control
-    CString language = "Deutsch";
-    int useOpcLanguage = 0;
-    int pcAddress = 100;  // 100 to 109
-    int secondChannelUsed = 0;
+    int askBeforeQuit = CockpitIni::DefaultNumber(CockpitIni::kAskBeforeQuit);
+    int numberOfButtons = CockpitIni::DefaultNumber(CockpitIni::kNumberOfButtons);  // 8 or 10
+    int showFKeyCode = CockpitIni::DefaultNumber(CockpitIni::kShowFKeyCode);
+    int skipF1Key = CockpitIni::DefaultNumber(CockpitIni::kSkipF1Key);
+    int keyOffset = CockpitIni::DefaultNumber(CockpitIni::kKeyOffset);
+    int forceVisibleButtons = CockpitIni::DefaultNumber(CockpitIni::kForceVisibleButtons);
+    // 2: the first connection presses key 1 of the control.
+    int startMenu = CockpitIni::DefaultNumber(CockpitIni::kStartMenu);
+    CString language = CockpitIni::kLanguage.defaultValue;
+    int useOpcLanguage = CockpitIni::DefaultNumber(CockpitIni::kUseOpcLanguage);
+    int pcAddress = CockpitIni::DefaultNumber(CockpitIni::kPcAddress);  // 100 to 109
+    int secondChannelUsed = 0;  // the three channel members code "Communication, Selected" 0
     int medium1 = 0;  // 0 serial, 1 TCP, -1 none
     int medium2 = 0;
-    CString portNumber = "1";
-    CString baudRate = "57600";
-    CString portNumber2;
-    CString baudRate2 = "57600";
-    CString ipAddress = "192.168.10.1";
-    CString tcpPort = "8000";
-    CString ipAddress2 = "192.168.10.2";
-    CString tcpPort2 = "8000";
+    CString portNumber = CockpitIni::kPortNumber.defaultValue;
+    CString baudRate = CockpitIni::kBaudRate.defaultValue;
+    CString portNumber2 = CockpitIni::kPortNumber2.defaultValue;
+    CString baudRate2 = CockpitIni::kBaudRate2.defaultValue;
+    CString ipAddress = CockpitIni::kIpAddress.defaultValue;
+    CString tcpPort = CockpitIni::kTcpPort.defaultValue;
+    CString ipAddress2 = CockpitIni::kIpAddress2.defaultValue;
+    CString tcpPort2 = CockpitIni::kTcpPort2.defaultValue;
 };
 
 // The function-key bar's settings read with the record, in the order the bar takes them.
@@ -38,16 +41,15 @@ struct MenuBarIniSettings {
     int showKeyCode = 1;
     int keyOffset = 0;
     int forceVisibleButtons = 0;
-    int disableSpecialKeys = 1;  // read only, never written
+    int disableSpecialKeys = CockpitIni::DefaultNumber(CockpitIni::kDisableSpecialKeys);  // read, never written
 };
 
 // One setting of the record as cockpit.ini and the series start-up files keep it, in the
-// files' order: a number or a text member, or one of the two coded communication entries
-// ("Communication, Selected" and "PC_Address", which their users treat apart).
-struct ProgramIniEntry {
+// files' order: the file's key (section and key are read from it) and the record's number or
+// text member, or one of the two coded communication entries ("Communication, Selected" and
+// "PC_Address", which their users treat apart).
+struct ProgramIniEntry : CockpitIni::Key {
     enum class Kind { kNumber, kText, kCommunication, kPcAddress };
-    const char* section;
-    const char* key;
     Kind kind;
     int ProgramSettings::*number = nullptr;     // kNumber
     CString ProgramSettings::*text = nullptr;   // kText

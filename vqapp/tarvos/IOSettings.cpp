@@ -1,29 +1,8 @@
 // The bus settings of the control, read from the control-center program's INI file.
 #include "vqapp/tarvos/IOSettings.h"
 
-#include "platform/core/Profile.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
-
-namespace {
-
-constexpr char kDefaultIpAddress1[] = "192.168.10.1";
-constexpr char kDefaultIpAddress2[] = "192.168.10.2";
-constexpr int kDefaultBaudRate = 57600;  // bit/s
-constexpr int kDefaultTcpPort = 8000;
-
-int ReadInt(const char* section, const char* key, int defaultValue, const char* iniPath)
-{
-    return static_cast<int>(GetPrivateProfileInt(section, key, defaultValue, iniPath));
-}
-
-CString ReadText(const char* section, const char* key, const char* defaultValue, const char* iniPath)
-{
-    char buffer[256] = {};
-    GetPrivateProfileString(section, key, defaultValue, buffer, sizeof(buffer), iniPath);
-    return CString(buffer);
-}
-
-}  // namespace
+#include "vqlib/vqbas/config/CockpitIni.h"
 
 int BaudRateCode(int baudRate)
 {
@@ -57,8 +36,9 @@ void SelectMedia(int selected, CChannelSettings& channel1, CChannelSettings& cha
 
 void loadIOSettings(const char* iniPath, CIOSettings& settings)
 {
+    using namespace CockpitIni;
     static constexpr char kFunction[] = "CTarvosCtrl::loadIOSettings";
-    const int pcAddress = ReadInt("Communication", "PC_Address", kFirstPcAddress, iniPath);
+    const int pcAddress = ReadNumber(iniPath, kPcAddress);
     if (pcAddress < kFirstPcAddress || pcAddress > kLastPcAddress) {
         TARVOS_CTRL_LOG(kFunction, kTarvosWarning,
                    "PC address must be in range [100, ..., 109] but \"%d\" provided (in cockpit.ini) => falling "
@@ -71,15 +51,16 @@ void loadIOSettings(const char* iniPath, CIOSettings& settings)
 
     CChannelSettings& channel1 = settings.channel[0];
     CChannelSettings& channel2 = settings.channel[1];
-    SelectMedia(ReadInt("Communication", "Selected", 0, iniPath), channel1, channel2);
+    SelectMedia(ReadNumber(iniPath, kCommunication), channel1, channel2);
 
-    channel1.comPort = ReadInt("RS232", "PortNumber", 1, iniPath);
-    channel1.baudRateCode = BaudRateCode(ReadInt("RS232", "BaudRate", kDefaultBaudRate, iniPath));
-    channel1.ipAddress = ReadText("TCPIP", "IP_Address", kDefaultIpAddress1, iniPath);
-    channel1.tcpPort = ReadInt("TCPIP", "TCP_Port", kDefaultTcpPort, iniPath);
+    channel1.comPort = ReadNumber(iniPath, kPortNumber);
+    channel1.baudRateCode = BaudRateCode(ReadNumber(iniPath, kBaudRate));
+    channel1.ipAddress = ReadText(iniPath, kIpAddress);
+    channel1.tcpPort = ReadNumber(iniPath, kTcpPort);
 
-    channel2.comPort = ReadInt("RS232", "PortNumber2", 1, iniPath);
-    channel2.baudRateCode = BaudRateCode(ReadInt("RS232", "BaudRate2", kDefaultBaudRate, iniPath));
-    channel2.ipAddress = ReadText("TCPIP", "IP_Address2", kDefaultIpAddress2, iniPath);
-    channel2.tcpPort = ReadInt("TCPIP", "TCP_Port2", kDefaultTcpPort, iniPath);
+    // A file that names no second port (as a new one) opens COM1 on the second channel.
+    channel2.comPort = ReadNumber(iniPath, kPortNumber2, DefaultNumber(kPortNumber));
+    channel2.baudRateCode = BaudRateCode(ReadNumber(iniPath, kBaudRate2));
+    channel2.ipAddress = ReadText(iniPath, kIpAddress2);
+    channel2.tcpPort = ReadNumber(iniPath, kTcpPort2);
 }

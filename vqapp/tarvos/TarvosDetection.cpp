@@ -11,6 +11,7 @@
 #include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqlib/vqbas/BaseLog.h"
 #include "vqlib/vqprt/proxy/ProxyStateIndication.h"
 
@@ -18,11 +19,10 @@
 namespace {
 
 // Offsets in a delivered telegram message (from wParam on).
-constexpr size_t kFirstData = kCommand + 3;   // 6
-constexpr size_t kSecondData = kCommand + 4;  // 7
+constexpr size_t kFirstData = Devlink::kMessageDataOffset;  // 6
+constexpr size_t kSecondData = kFirstData + 1;               // 7
 constexpr size_t kIdentificationRecord = 23;
 
-constexpr BYTE kProxyStateCommand = Proxy::CLogMessageTypes::kStateCommand;
 // An identification answer shorter than this carries no complete record.
 constexpr LPARAM kIdentificationMinimum = 48;
 // Addresses from here on are masters (PCs, remote controllers).
@@ -48,7 +48,7 @@ LRESULT CTarvosCtrl::OnModuleState(WPARAM wParam, LPARAM lParam)
     if (message != nullptr && lParam > static_cast<LPARAM>(kSender)) {
         if (message[kCommand] == kKeepAliveCommand)
             OnModuleStateTelegram(message, lParam);
-        else if (message[kCommand] == kProxyStateCommand)
+        else if (message[kCommand] == ModuleTelegram::kProxyState)
             OnProxyStateIndication(message, lParam);
     }
     FreeMessage(wParam);

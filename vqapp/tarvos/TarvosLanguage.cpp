@@ -9,10 +9,10 @@
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include "platform/com/Bstr.h"
-#include "platform/core/Profile.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqbas/config/CockpitIni.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
 namespace {
@@ -28,10 +28,7 @@ constexpr int kLanguageMenuPage = 100;
 // cockpit.ini (as the program writes it); `fallback` when there is none.
 CString LanguageOfProgram(const CString& fallback)
 {
-    char buffer[256] = {};
-    GetPrivateProfileString("Language", "Selected", fallback.GetString(), buffer, sizeof(buffer),
-                            GetIniFilePath().GetString());
-    return CString(buffer);
+    return CockpitIni::ReadText(GetIniFilePath().GetString(), CockpitIni::kLanguage, fallback.GetString());
 }
 
 // Replaces an in-out string of the caller (who frees the new one).

@@ -9,12 +9,12 @@
 #include "platform/com/Variant.h"
 #include "vqapp/tarvos/internal/MessageOffsets.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 
 namespace {
 
-constexpr size_t kPosition = kCommand + 3;  // two bytes, little-endian
+constexpr size_t kPosition = Devlink::kMessageDataOffset;  // two bytes, little-endian
 constexpr size_t kFirstSample = kPosition + 2;
-constexpr BYTE kMeasurementCommand = 28;
 constexpr int kModuleTypeAe = 3;
 
 // GetMeasurementData's answers about the module and channel.
@@ -40,7 +40,7 @@ LRESULT CTarvosCtrl::OnModuleData(WPARAM wParam, LPARAM lParam)
     const int address = lParam > static_cast<LPARAM>(kSender) ? message[kSender] : -1;
     CModule* const module = address >= 0 ? m_systemConfiguration.FindModule(address) : nullptr;
     // A block without its position bytes carries nothing to report.
-    if (lParam >= static_cast<LPARAM>(kFirstSample) && message[kCommand] == kMeasurementCommand && module != nullptr &&
+    if (lParam >= static_cast<LPARAM>(kFirstSample) && message[kCommand] == ModuleTelegram::kDataBlock1 && module != nullptr &&
         module->m_nModuleType == kModuleTypeAe && m_measurement.WantsBlocksOf(address)) {
         const int samples = static_cast<int>(lParam) - static_cast<int>(kFirstSample);
         if (samples > kMeasurementSamples) {

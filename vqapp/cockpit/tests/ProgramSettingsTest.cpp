@@ -1,5 +1,5 @@
-// cockpit.ini: defaults without a file, the coded channel selection, the PC address rule and
-// the order in which the keys are written.
+// cockpit.ini: defaults without a file, the coded channel selection, the PC address rule, the
+// order in which the keys are written and the file a new installation gets.
 #include "vqapp/cockpit/ProgramSettings.h"
 
 #include "platform/testing/TempDir.h"
@@ -106,6 +106,16 @@ TEST(ProgramSettingsTest, WritesEveryKeyInOrderAndReadsItBack)
     EXPECT_EQ(back.ipAddress, "127.0.0.1");
     EXPECT_EQ(back.medium2, 1);
     EXPECT_EQ(bar.disableSpecialKeys, 0);  // read, never written
+}
+
+TEST(ProgramSettingsTest, ANewRecordWritesTheShippedDefaultFile)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir / "cockpit.ini";
+    ASSERT_TRUE(WriteProgramSettings(path.c_str(), ProgramSettings{}));
+    const std::string shipped = ReadAll(KV_COCKPIT_DEFAULT_INI);
+    ASSERT_FALSE(shipped.empty());
+    EXPECT_EQ(ReadAll(path), shipped);
 }
 
 }  // namespace

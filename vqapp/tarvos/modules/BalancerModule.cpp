@@ -16,7 +16,7 @@
 namespace {
 
 // Slot offsets (the slot index is at 0).
-constexpr LPARAM kReceiver = 5;
+constexpr LPARAM kReceiver = static_cast<LPARAM>(Devlink::kMessageReceiverOffset);
 // A state telegram carries its state, a reserved byte, the flags and two status bytes.
 constexpr LPARAM kStateTelegramLength = 11;
 constexpr LPARAM kConfigurationLength = 12;

@@ -6,6 +6,7 @@
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ void CBalancerModule::SelectPage(int page, int save)
     RemoveAllViews();
     const int previous = m_nPage;
     if (page >= 0 && page <= kLastFreeScreen) {
-        ::SendData(8, m_nAddress, nullptr, 0);
+        ::SendData(ModuleTelegram::kModuleState, m_nAddress, nullptr, 0);
         if (m_nMenu == kMenuSettings || m_nMenu == kMenuSpectrum) {
             m_nMenu = kMenuMain;
         } else if ((m_nMenu >= 3 && m_nMenu <= 18) ||

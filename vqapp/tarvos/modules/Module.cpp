@@ -117,11 +117,8 @@ CTarvosControlInterface* CModule::GetControl() const
 
 void CModule::FreeTelegram(WPARAM wParam)
 {
-    if (wParam == 0)
-        return;
-    WORD index = 0;
-    std::memcpy(&index, reinterpret_cast<const void*>(wParam), sizeof index);
-    ::FreeBuffer(index);
+    if (wParam != 0)
+        ::FreeBuffer(Devlink::SlotIndexOf(wParam));
 }
 
 int CModule::TelegramCommand(WPARAM wParam, LPARAM lParam)

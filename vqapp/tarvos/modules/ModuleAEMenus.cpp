@@ -6,6 +6,7 @@
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <cstring>
@@ -110,7 +111,7 @@ bool CModuleAE::ActOnHeldKey(int event, bool pressed)
 void CModuleAE::RequestRun(bool start)
 {
     const BYTE data[] = {static_cast<BYTE>(start ? 2 : 1), 0};
-    ::SendData(8, m_nAddress, data, 2);
+    ::SendData(ModuleTelegram::kModuleState, m_nAddress, data, 2);
 }
 
 void CModuleAE::ActOnOwnKey(int event, int& menu)
@@ -143,7 +144,7 @@ void CModuleAE::ActOnOwnKey(int event, int& menu)
     case 0x1131: {
         const BYTE fill = event == 0x1130 ? 0x00 : 0xFF;
         const BYTE data[] = {1, 1, 0, 0, 0, 0, fill, fill, fill, fill};
-        ::SendData(8, m_nAddress, data, sizeof data);
+        ::SendData(ModuleTelegram::kModuleState, m_nAddress, data, sizeof data);
         menu = 0;
         break;
     }

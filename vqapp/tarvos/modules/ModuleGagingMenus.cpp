@@ -7,6 +7,7 @@
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <algorithm>
@@ -209,7 +210,7 @@ void CModuleGaging::UpdateMenuTexts()
 {
     const char* code = GagingLanguageCode(GetCurrentLanguage());
     const BYTE language[] = {0x0A, static_cast<BYTE>(code[0]), static_cast<BYTE>(code[1])};
-    ::SendData(17, m_nAddress, language, 3);
+    ::SendData(ModuleTelegram::kConfiguration, m_nAddress, language, 3);
     PostMessageToViews(WM_LANGUAGECHANGED, 0, 0);
     for (const GagingKeyRow& row : kGagingKeys) {
         if (row.kind == GagingText::kLiteral && !LiteralReloaded(row.menu, row.key))
@@ -266,7 +267,7 @@ void CModuleGaging::SendModeRecord(BYTE mode)
     std::copy(std::begin(m_stateRecord), std::end(m_stateRecord), record);
     record[0] = mode;
     record[1] = record[2] = record[4] = record[5] = record[6] = 0;
-    ::SendData(8, m_nAddress, record, 8);
+    ::SendData(ModuleTelegram::kModuleState, m_nAddress, record, 8);
 }
 
 void CModuleGaging::SelectScreenKey(int event)

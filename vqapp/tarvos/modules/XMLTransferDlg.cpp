@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kSetMask = 0x80;  // Notify: set telegrams
-constexpr int kHeaderBytes = 6;  // lParam of WM_MODULESET: data bytes + 6
+constexpr int kHeaderBytes = static_cast<int>(Devlink::kMessageHeaderLength);  // lParam: data bytes + 6
 
 // The command of a delivered telegram, -1 for none.
 int TelegramCommand(WPARAM wParam, LPARAM lParam)
@@ -27,11 +27,8 @@ int TelegramCommand(WPARAM wParam, LPARAM lParam)
 // Gives the receive slot of a delivered telegram back.
 void FreeTelegram(WPARAM wParam)
 {
-    if (wParam == 0)
-        return;
-    WORD index = 0;
-    std::memcpy(&index, reinterpret_cast<const void*>(wParam), sizeof index);
-    ::FreeBuffer(index);
+    if (wParam != 0)
+        ::FreeBuffer(Devlink::SlotIndexOf(wParam));
 }
 
 platform::DialogTemplate MakeTransferTemplate()

@@ -17,6 +17,7 @@
 #include "vqdll/devlink/app/DevlinkApp.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +40,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr BYTE kModule = 5;
-constexpr BYTE kDataCommand = 28;
 constexpr char kClassName[] = "KvDevlinkLatencyReceiver";
 
 // Where the handler puts what it measured. Written on the receiver thread only.
@@ -132,7 +132,7 @@ void SendPaced(simmodule::CSimModule& sim, size_t telegrams)
         std::this_thread::sleep_until(start + i * period);
         const int64_t now = Clock::now().time_since_epoch().count();
         simmodule::Bytes telegram(3 + sizeof now);
-        telegram[0] = kDataCommand;
+        telegram[0] = ModuleTelegram::kDataBlock1;
         telegram[1] = kModule;
         telegram[2] = CDevlinkApp::kDefaultTransmitAddress;
         std::memcpy(telegram.data() + 3, &now, sizeof now);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,13 @@ inline constexpr size_t kSlotFrameOffset = 7;     // command (start byte), sourc
 // Offsets from wParam.
 inline constexpr size_t kMessageFreezeOffset = kSlotFreezeOffset - kSlotIndexOffset;     // 2
 inline constexpr size_t kMessageTelegramOffset = kSlotFrameOffset - kSlotIndexOffset;   // 3
+// The telegram's fields from wParam on: command, sender, receiver, first data byte.
+inline constexpr size_t kMessageCommandOffset = kMessageTelegramOffset;                  // 3
+inline constexpr size_t kMessageSenderOffset = kMessageTelegramOffset + 1;               // 4
+inline constexpr size_t kMessageReceiverOffset = kMessageTelegramOffset + 2;             // 5
+inline constexpr size_t kMessageDataOffset = kMessageTelegramOffset + 3;                 // 6
+// lParam of a telegram message counts the telegram's data bytes and these.
+inline constexpr size_t kMessageHeaderLength = kMessageDataOffset;                       // 6
 
 // The message and mask bit that a telegram with `command` (bit 7 clear) is delivered with.
 struct Delivery {
@@ -63,24 +71,25 @@ struct Delivery {
 
 constexpr Delivery DeliveryFor(BYTE command)
 {
+    using namespace ModuleTelegram;
     switch (command) {
-    case 4:
-    case 5:
-    case 8:
+    case kKeepAlive:
+    case kProxyState:
+    case kModuleState:
         return {WM_MODULESTATE, kNotifyModuleState};
-    case 28:
-    case 29:
-    case 31:
+    case kDataBlock1:
+    case kDataBlock2:
+    case kDataBlock4:
         return {WM_MODULEDATA, kNotifyModuleData};
-    case 16:
-    case 17:
-    case 24:
-    case 25:
-    case 26:
+    case kSets:
+    case kConfiguration:
+    case kHardwareId:
+    case kEnvelopeData:
+    case kMemoryBlock:
         return {WM_MODULESET, kNotifyModuleSet};
-    case 30:
+    case kDataBlock3:
         return {WM_MODULEVECTOR, kNotifyModuleVector};
-    case 27:
+    case kDebugText:
         return {WM_MODULEDEBUGTEXT, kNotifyDebugText};
     default:
         return {WM_MODULEOTHER, kNotifyModuleOther};

@@ -6,18 +6,19 @@
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogComponent.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/AESysDB.h"
 #include "vqdlm/m_ae/emitbasic/internal/ModuleIds.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <cstring>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr UINT kSaveAsSpinId = 1159;
 constexpr UINT kArrowId = 1161;
 constexpr UINT kCoverId = 1163;
 constexpr UINT kGaugeId = 1164;
-constexpr DWORD kNotifyMask = 0x90;
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet;
 
 using Cycle = PageFrame::CRequestCycle;
 
@@ -38,22 +39,23 @@ using Cycle = PageFrame::CRequestCycle;
 std::vector<Cycle::Link> RequestLinks()
 {
     const int any = Cycle::kAny;
-    std::vector<Cycle::Link> links = {{4, any, 0x7F, kSets, 0x7D, 3},
-                                      {3, any, 0x7D, kSets, 0x7E, 2},
-                                      {2, any, 0x7E, kSets, 0x00, 0},
-                                      {1, any, any, kConfiguration, 1, 6},
+    std::vector<Cycle::Link> links = {{4, any, 0x7F, ModuleTelegram::kSets, 0x7D, 3},
+                                      {3, any, 0x7D, ModuleTelegram::kSets, 0x7E, 2},
+                                      {2, any, 0x7E, ModuleTelegram::kSets, 0x00, 0},
+                                      {1, any, any, ModuleTelegram::kConfiguration, 1, 6},
                                       {14, any, any, Cycle::kNone, 0, CAEModuleCtl::kCycleComplete}};
-    Cycle::AppendConfigurationChain(links, kConfiguration, 13, 14);
+    Cycle::AppendConfigurationChain(links, ModuleTelegram::kConfiguration, 13, 14);
     return links;
 }
 
 std::vector<Cycle::Repeat> RequestRepeats()
 {
-    std::vector<Cycle::Repeat> repeats = {{4, kSets, 0x7F, 4},       {3, kSets, 0x7D, 0},
-                                          {2, kSets, 0x7E, 2},       {0, kSets, 0, 0},
-                                          {1, kSets, 0, 1},          {5, kConfiguration, 0, 5},
-                                          {13, kConfiguration, 9, 13}, {14, kConfiguration, 8, 14}};
-    Cycle::AppendConfigurationRepeats(repeats, kConfiguration);
+    std::vector<Cycle::Repeat> repeats = {{4, ModuleTelegram::kSets, 0x7F, 4}, {3, ModuleTelegram::kSets, 0x7D, 0},
+                                          {2, ModuleTelegram::kSets, 0x7E, 2}, {0, ModuleTelegram::kSets, 0, 0},
+                                          {1, ModuleTelegram::kSets, 0, 1}, {5, ModuleTelegram::kConfiguration, 0, 5},
+                                          {13, ModuleTelegram::kConfiguration, 9, 13},
+                                          {14, ModuleTelegram::kConfiguration, 8, 14}};
+    Cycle::AppendConfigurationRepeats(repeats, ModuleTelegram::kConfiguration);
     return repeats;
 }
 
@@ -324,7 +326,7 @@ void CAEModuleCtl::RunRequestCycle(int command, int subCode, const BYTE* payload
     if (m_requestCycle.Step() == 0) {
         if ((subCode & 0x7F) == 0) {
             const int n = length >= 1 ? payload[0] : 0;
-            SendRequest(kSets, n);
+            SendRequest(ModuleTelegram::kSets, n);
             if (n != 0) {
                 m_requestedSet = n;
                 m_saveAsNumber = n;
@@ -361,7 +363,7 @@ void CAEModuleCtl::DecodeReply(int command, int subCode, const BYTE* payload, si
 {
     CAESet& current = *m_data->GetSet(0);
     CAESet& stored = *m_data->GetSet(1);
-    if (command == kSets) {
+    if (command == ModuleTelegram::kSets) {
         if (subCode == 0) {
             const bool changed = m_data->DecodeSetValues(0, payload, length);
             m_data->RevertSet(current);
@@ -409,7 +411,7 @@ void CAEModuleCtl::DecodeReply(int command, int subCode, const BYTE* payload, si
         }
         return;
     }
-    if (command != kConfiguration || subCode > 9)
+    if (command != ModuleTelegram::kConfiguration || subCode > 9)
         return;
     static const CAEPageData::Limit kConfigurationKinds[4] = {CAEPageData::kValues, CAEPageData::kMinima,
                                                               CAEPageData::kDefaults, CAEPageData::kMaxima};

@@ -6,6 +6,7 @@
 #include "platform/ui/ControlNotify.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/AESysDB.h"
 #include "vqdlm/m_ae/emitbasic/internal/ModuleIds.h"
@@ -55,7 +56,7 @@ void CAEModuleCtl::SendSet(int target, int setIndex, bool deleteEnvelope)
         telegram[kSetTelegram] = kDeleteEnvelope;
         length = kSetTelegram + 1;
     }
-    SendToModule(kSets, telegram, static_cast<int>(length));
+    SendToModule(ModuleTelegram::kSets, telegram, static_cast<int>(length));
 }
 
 void CAEModuleCtl::SendSetNumberSelect(int number)
@@ -65,14 +66,14 @@ void CAEModuleCtl::SendSetNumberSelect(int number)
         b = 0xFF;
     telegram[0] = 0;
     telegram[1] = static_cast<BYTE>(number);
-    SendToModule(kSets, telegram, static_cast<int>(kSetTelegram));
+    SendToModule(ModuleTelegram::kSets, telegram, static_cast<int>(kSetTelegram));
 }
 
 void CAEModuleCtl::SendConfiguration()
 {
     BYTE telegram[1 + CAEConfiguration::kRecordSize] = {};
     m_data->EncodeConfiguration(telegram + 1);
-    SendToModule(kConfiguration, telegram, sizeof telegram);
+    SendToModule(ModuleTelegram::kConfiguration, telegram, sizeof telegram);
 }
 
 void CAEModuleCtl::SendParameters()
@@ -80,7 +81,7 @@ void CAEModuleCtl::SendParameters()
     BYTE telegram[1 + CAEPageData::kParametersRecordSize] = {};  // zeroed: byte 1 of the record is 0
     telegram[0] = 4;
     m_data->EncodeParameters(telegram + 1);
-    SendToModule(kConfiguration, telegram, sizeof telegram);
+    SendToModule(ModuleTelegram::kConfiguration, telegram, sizeof telegram);
 }
 
 // --- Module actions -----------------------------------------------------------------------------------
@@ -183,7 +184,7 @@ void CAEModuleCtl::Step(int row, uint32_t step, bool up)
                     n = hi;
                 m_requestedSet = n;
                 m_saveAsNumber = n;
-                SendRequest(kSets, n);
+                SendRequest(ModuleTelegram::kSets, n);
             }
             return;
         }
@@ -519,7 +520,7 @@ void CAEModuleCtl::SaveView()
     case 5:
         m_data->ClearConfigurationStored();
         m_data->CommitConfiguration();
-        SendRequest(kConfiguration, 0);
+        SendRequest(ModuleTelegram::kConfiguration, 0);
         break;
     case 6: m_data->CommitParameters(); break;
     default: break;
@@ -538,7 +539,7 @@ void CAEModuleCtl::RevertView()
     case 1:
         m_data->UndoSet(*m_data->GetSet(1));
         FillSetView(*m_data->GetSet(1));
-        SendRequest(kSets, m_requestedSet);
+        SendRequest(ModuleTelegram::kSets, m_requestedSet);
         break;
     case 2:
         m_mainGrid->SetCheckBoxes(static_cast<uint32_t>(m_mask));

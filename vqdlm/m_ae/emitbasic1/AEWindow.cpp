@@ -2,14 +2,15 @@
 
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/AESysDB.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
@@ -17,9 +18,11 @@ constexpr UINT_PTR kStartupTimer = 1;  // 200 ms: the pending start-up request a
 constexpr UINT_PTR kRepeatTimer = 2;   // 250 ms: auto-repeat of a quick-menu step
 constexpr UINT kStartupPeriodMs = 200;
 constexpr UINT kRepeatPeriodMs = 250;
-constexpr DWORD kNotifyMask = 0x1B0;
+constexpr DWORD kNotifyMask =
+    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet
+    | Devlink::kNotifyModuleVector;
 constexpr int kCounterModulo = 60000;
-constexpr int kSampleHeader = 8;  // slot bytes before the first sample
+constexpr int kSampleHeader = CDeliveredTelegram::kData + 2;  // slot bytes before the first sample
 
 using Cycle = PageFrame::CRequestCycle;
 constexpr int kStartupRunning = 5;
@@ -332,7 +335,9 @@ LRESULT CAEWindow::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
         m_graph.SetAlarmState(curves.voltage, t.Byte(10) & 2);
     } else if ((type == 28 || type == 29 || type == 30) && t.Length() >= kSampleHeader && m_startup.IsComplete()) {
         // A sample telegram shorter than its counter carries nothing to draw: it is ignored.
-        const int curve = type == 28 ? curves.ae : (type == 29 ? curves.crash : curves.voltage);
+        const int curve = type == ModuleTelegram::kDataBlock1   ? curves.ae
+                          : type == ModuleTelegram::kDataBlock2 ? curves.crash
+                                                                : curves.voltage;
         OnSamples(curve, t);
     }
     return 1;
@@ -360,7 +365,7 @@ LRESULT CAEWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
         case 0x700: m_graph.SetDataRates(3, c.ae, ae, c.crash, crash, c.voltage, voltage); break;
         default: break;
         }
-    } else if (type == 16 && t.Length() >= 25) {
+    } else if (type == ModuleTelegram::kSets && t.Length() >= 25) {
         const BYTE* answer = t.Bytes(7, CQuickMenu::kAnswerSize);
         CQuickMenu& menu = m_graph.GetQuickMenu();
         if (t.Byte(6) == 125) {

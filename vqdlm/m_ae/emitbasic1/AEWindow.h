@@ -12,7 +12,7 @@
 #include "vqdlm/pageframe/RequestCycle.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 
-namespace PageFrame {
+namespace Devlink {
 class CDeliveredTelegram;
 }
 
@@ -61,7 +61,7 @@ private:
     void ApplyCurves();
     void ApplyTitles();
     void ForgetCounters();
-    void OnSamples(int curve, const PageFrame::CDeliveredTelegram& telegram);
+    void OnSamples(int curve, const Devlink::CDeliveredTelegram& telegram);
     void DrawSelectionFrame(CDC& dc, bool selected);
     void SendToModule(int command, const BYTE* data, int length) const;
 

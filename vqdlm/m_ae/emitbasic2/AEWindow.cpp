@@ -3,24 +3,24 @@
 #include "platform/ui/DeviceContext.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_ae/emitbasic2/GuiFont.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/PageMessages.h"
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
 constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData;  // 0x30
-constexpr BYTE kModuleStateCommand = 8;
-constexpr BYTE kAESamples = 28;
-constexpr int kMeasurementState = 6;  // delivered byte: 1 stopped, 2 running
+// Delivered bytes, counted from the telegram's first data byte.
+constexpr int kMeasurementState = CDeliveredTelegram::kData;      // 1 stopped, 2 running
 constexpr BYTE kStopped = 1;
-constexpr int kAlarmBits = 10;        // delivered byte; bit 0 the AE alarm
-constexpr int kStateMinimum = 11;     // delivered bytes a state telegram needs
-constexpr int kFirstSample = 8;       // delivered byte of the first AE sample
+constexpr int kAlarmBits = CDeliveredTelegram::kData + 4;         // bit 0 the AE alarm
+constexpr int kStateMinimum = CDeliveredTelegram::kData + 5;      // delivered bytes a state telegram needs
+constexpr int kFirstSample = CDeliveredTelegram::kData + 2;       // after the two counter bytes
 constexpr int kScaleMaximum = 200;
 constexpr COLORREF kAlarmColor = 0x0000FF;
 constexpr COLORREF kShadowColor = 0x646F71;
@@ -77,7 +77,7 @@ LRESULT CAEWindow::OnInitWindow(WPARAM wParam, LPARAM /*lParam*/)
 {
     m_nModuleAddress = static_cast<int>(wParam);
     ::Notify(m_hWnd, kNotifyMask, m_nModuleAddress);
-    ::SendData(kModuleStateCommand, m_nModuleAddress, nullptr, 0);
+    ::SendData(ModuleTelegram::kModuleState, m_nModuleAddress, nullptr, 0);
     return 1;
 }
 
@@ -93,7 +93,7 @@ LRESULT CAEWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
     const CDeliveredTelegram telegram(wParam, lParam);
     if (!m_bOnline)
         SetOnline(true);
-    if (telegram.FrameType() == kModuleStateCommand && telegram.Length() >= kStateMinimum) {
+    if (telegram.FrameType() == ModuleTelegram::kModuleState && telegram.Length() >= kStateMinimum) {
         if (telegram.Byte(kMeasurementState) == kStopped)
             m_BarGraph.AddSample(CVertBarGraph::kReset);
         const bool alarm = (telegram.Byte(kAlarmBits) & 1) != 0;
@@ -110,7 +110,7 @@ LRESULT CAEWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
     const CDeliveredTelegram telegram(wParam, lParam);
     if (!m_bOnline)
         SetOnline(true);
-    if (telegram.Length() > kFirstSample && telegram.FrameType() == kAESamples) {
+    if (telegram.Length() > kFirstSample && telegram.FrameType() == ModuleTelegram::kDataBlock1) {
         for (int i = kFirstSample; i < telegram.Length(); ++i)
             m_BarGraph.AddSample(telegram.Byte(i));
     }

@@ -4,8 +4,8 @@
 #include "platform/ui/Static.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogMacros.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/PageLibrary.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
@@ -13,14 +13,13 @@
 #include "vqlib/vqbas/BaseTimer.h"
 #include "vqlib/vqbas/PageMessages.h"
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
 constexpr int kCreateInset = 10;   // pixels around the children before the first layout
 constexpr int kLayoutInset = 4;    // left, top and right of the content window
 constexpr int kStatusHeight = 20;  // the label and the progress bar below the content
-constexpr int kHeaderBytes = 3;    // command, sender, receiver
 
 }  // namespace
 
@@ -127,8 +126,8 @@ LRESULT CDAPageWindow::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
 LRESULT CDAPageWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);  // the slot goes back in every case
-    if (wParam != 0 && lParam > kHeaderBytes) {
-        const int length = static_cast<int>(lParam) - kHeaderBytes;
+    if (wParam != 0 && lParam > CDeliveredTelegram::kFrameType) {
+        const int length = static_cast<int>(lParam) - CDeliveredTelegram::kFrameType;
         if (const BYTE* data = telegram.Bytes(CDeliveredTelegram::kFrameType, length)) {
             CSingleLock lock(&GetLock(), TRUE);
             LOG_DUMP(Base::g_pLogProtocols, DA_LEVEL_PROTOCOLDATA, data, static_cast<DWORD>(length),

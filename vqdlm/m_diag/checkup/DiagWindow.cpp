@@ -4,8 +4,8 @@
 #include "platform/ui/DeviceContext.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogMacros.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/PageLibrary.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
@@ -14,13 +14,12 @@
 #include <array>
 #include <cstring>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
 constexpr int kCreateInset = 10;  // pixels around the text window before the first layout
 constexpr int kLayoutInset = 4;
-constexpr int kSlotHeader = 6;    // lParam counts the data length plus this
 constexpr int kPrintPoints = 10;  // Courier, points
 constexpr int kPrintLeft = 10;    // pixels
 constexpr int kPrintLineChars = 1024;
@@ -95,7 +94,7 @@ LRESULT CDiagWindow::OnInitWindow(WPARAM wParam, LPARAM /*lParam*/)
 LRESULT CDiagWindow::OnModuleDebugText(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);  // the slot goes back in every case
-    const int count = telegram.Length() - kSlotHeader;
+    const int count = telegram.Length() - CDeliveredTelegram::kData;
     if (count < 1 || count > kMaxDataBytes)
         return 1;
     int first = CDeliveredTelegram::kData;

@@ -4,8 +4,9 @@
 #include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/PreviewPicture.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
@@ -15,7 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
@@ -117,7 +118,7 @@ LRESULT CDiagGraphWnd::OnModuleData(WPARAM wParam, LPARAM lParam)
         m_bOnline = 1;
         Invalidate(TRUE);
     }
-    if (telegram.FrameType() == kDiagnosisCommand && telegram.Length() > kFirstSample) {
+    if (telegram.FrameType() == ModuleTelegram::kDataBlock4 && telegram.Length() > kFirstSample) {
         const int counter = telegram.Byte(kCounterLow) | (telegram.Byte(kCounterLow + 1) << 8);
         m_Graph.SkipSamples(LostSamples(counter));
         const int groups = (telegram.Length() - kFirstSample) / m_Look.channels;

@@ -19,7 +19,6 @@
 class CDiagGraphWnd : public PageFrame::CPageWindow {
 public:
     static constexpr UINT kGraphId = 101;
-    static constexpr BYTE kDiagnosisCommand = 31;
     static constexpr int kCounterModulus = 60000;
 
     ~CDiagGraphWnd() override;

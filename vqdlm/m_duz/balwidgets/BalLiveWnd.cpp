@@ -4,8 +4,9 @@
 #include "platform/ui/DeviceContext.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
@@ -13,16 +14,13 @@
 #include <algorithm>
 #include <cmath>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
-constexpr DWORD kNotifyMask = 0xF0;  // state, data, other and set telegrams
-constexpr BYTE kState = 0x08;
-constexpr BYTE kSets = 0x10;
-constexpr BYTE kConfiguration = 0x11;
-constexpr BYTE kSpeed = 0x1C;
-constexpr BYTE kUnbalance = 0x1D;
+constexpr DWORD kNotifyMask =
+    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
+    | Devlink::kNotifyModuleSet;
 constexpr int kStateLength = 11;
 constexpr int kValueLength = 8;
 constexpr int kConfigurationLength = 12;
@@ -36,9 +34,11 @@ struct TimerRow {
     bool subCode;  // one data byte 0
 };
 constexpr TimerRow kTimers[] = {
-    {CBalLiveWnd::kStateTimer, 100, kState, false},     {CBalLiveWnd::kSpeedTimer, 150, kSpeed, false},
-    {CBalLiveWnd::kUnbalanceTimer, 200, kUnbalance, false}, {CBalLiveWnd::kSetTimer, 250, kSets, true},
-    {CBalLiveWnd::kConfigTimer, 225, kConfiguration, true},
+    {CBalLiveWnd::kStateTimer, 100, ModuleTelegram::kModuleState, false},
+    {CBalLiveWnd::kSpeedTimer, 150, ModuleTelegram::kDataBlock1, false},  // speed
+    {CBalLiveWnd::kUnbalanceTimer, 200, ModuleTelegram::kDataBlock2, false},  // unbalance
+    {CBalLiveWnd::kSetTimer, 250, ModuleTelegram::kSets, true},
+    {CBalLiveWnd::kConfigTimer, 225, ModuleTelegram::kConfiguration, true},
 };
 
 struct ModeRow {
@@ -294,7 +294,7 @@ void CBalLiveWnd::OnStatus(const CDeliveredTelegram& telegram)
         m_unbalanceLabel.SetWindowText(Padded(0));
         m_barGraph.SetValue(0);
     } else if (m_hold) {
-        Send(kUnbalance, false);
+        Send(ModuleTelegram::kDataBlock2, false);
         m_hold = FALSE;
     }
     const WORD flags = static_cast<WORD>((((telegram.Byte(9) & 0x10) | mode.extra) << 8) + (telegram.Byte(10) & 0x7F));
@@ -339,7 +339,7 @@ LRESULT CBalLiveWnd::OnModuleState(WPARAM wParam, LPARAM lParam)
     const CDeliveredTelegram telegram(wParam, lParam);
     if (!m_shown)
         Show();
-    if (telegram.FrameType() == kState)
+    if (telegram.FrameType() == ModuleTelegram::kModuleState)
         OnStatus(telegram);
     return 1;
 }
@@ -350,12 +350,12 @@ LRESULT CBalLiveWnd::OnModuleData(WPARAM wParam, LPARAM lParam)
     if (!m_shown)
         Show();
     switch (telegram.FrameType()) {
-    case kSets: OnSetReply(telegram); break;
-    case kConfiguration:
+    case ModuleTelegram::kSets: OnSetReply(telegram); break;
+    case ModuleTelegram::kConfiguration:
         if (m_variant.pollConfiguration)
             OnConfiguration(telegram);
         break;
-    case kSpeed:
+    case ModuleTelegram::kDataBlock1:
         if (telegram.Length() != kValueLength)
             break;
         FirstAnswer(kSpeedTimer);
@@ -366,7 +366,7 @@ LRESULT CBalLiveWnd::OnModuleData(WPARAM wParam, LPARAM lParam)
                 ShowUnbalance();
         }
         break;
-    case kUnbalance: {
+    case ModuleTelegram::kDataBlock2: {
         if (telegram.Length() != kValueLength)
             break;
         FirstAnswer(kUnbalanceTimer);

@@ -19,7 +19,7 @@
 #include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/label/Label.h"
 
-namespace PageFrame {
+namespace Devlink {
 class CDeliveredTelegram;
 }
 
@@ -66,9 +66,9 @@ private:
     bool FirstAnswer(UINT_PTR timer);
     void ShowUnbalance();
     void ShowSetLabel();
-    void OnStatus(const PageFrame::CDeliveredTelegram& telegram);
-    void OnSetReply(const PageFrame::CDeliveredTelegram& telegram);
-    void OnConfiguration(const PageFrame::CDeliveredTelegram& telegram);
+    void OnStatus(const Devlink::CDeliveredTelegram& telegram);
+    void OnSetReply(const Devlink::CDeliveredTelegram& telegram);
+    void OnConfiguration(const Devlink::CDeliveredTelegram& telegram);
 
     const CLiveVariant& m_variant;
     int m_moduleAddress = -1;

@@ -5,17 +5,17 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogComponent.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
-#include "vqdlm/m_duz/hydrobal/internal/ModuleCommands.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <cstdlib>
 #include <cstring>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr UINT kGridSpinId = 1157;
 constexpr UINT kSetSpinId = 1158;
 constexpr UINT kSaveAsSpinId = 1159;
 constexpr UINT kCursorId = 1161;
-constexpr DWORD kNotifyMask = 0x90;  // WM_MODULESTATE and WM_MODULESET
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet;
 
 using Cycle = PageFrame::CRequestCycle;
 
@@ -34,21 +34,22 @@ using Cycle = PageFrame::CRequestCycle;
 std::vector<Cycle::Link> LoadLinks()
 {
     const int any = Cycle::kAny;
-    std::vector<Cycle::Link> links = {{4, any, 0x7F, kSets, 0x7D, 3},
-                                      {3, any, 0x7D, kSets, 0x00, 0},
-                                      {0, any, 0x00, kSets, 0x7E, 2},
-                                      {1, any, any, kRecords, 1, 6},
+    std::vector<Cycle::Link> links = {{4, any, 0x7F, ModuleTelegram::kSets, 0x7D, 3},
+                                      {3, any, 0x7D, ModuleTelegram::kSets, 0x00, 0},
+                                      {0, any, 0x00, ModuleTelegram::kSets, 0x7E, 2},
+                                      {1, any, any, ModuleTelegram::kConfiguration, 1, 6},
                                       {13, any, any, Cycle::kNone, 0, CHBAModuleCtl::kLoadComplete}};
-    Cycle::AppendConfigurationChain(links, kRecords, 14, 13);
+    Cycle::AppendConfigurationChain(links, ModuleTelegram::kConfiguration, 14, 13);
     return links;
 }
 
 std::vector<Cycle::Repeat> LoadRepeats()
 {
-    std::vector<Cycle::Repeat> repeats = {{0, kSets, 0x00, 0}, {1, kSets, 0x00, 1},   {2, kSets, 0x7E, 2},
-                                          {3, kSets, 0x7D, 0}, {4, kSets, 0x7F, 4},   {5, kRecords, 0, 6},
-                                          {13, kRecords, 8, 13}, {14, Cycle::kNone, 0, 14}};
-    Cycle::AppendConfigurationRepeats(repeats, kRecords);
+    std::vector<Cycle::Repeat> repeats = {{0, ModuleTelegram::kSets, 0x00, 0}, {1, ModuleTelegram::kSets, 0x00, 1},
+                                          {2, ModuleTelegram::kSets, 0x7E, 2}, {3, ModuleTelegram::kSets, 0x7D, 0},
+                                          {4, ModuleTelegram::kSets, 0x7F, 4}, {5, ModuleTelegram::kConfiguration, 0, 6},
+                                          {13, ModuleTelegram::kConfiguration, 8, 13}, {14, Cycle::kNone, 0, 14}};
+    Cycle::AppendConfigurationRepeats(repeats, ModuleTelegram::kConfiguration);
     return repeats;
 }
 
@@ -196,7 +197,7 @@ void CHBAModuleCtl::SendSet(BYTE setByte, int which)
     BYTE telegram[1 + CHBAPageData::kSetBytes];
     telegram[0] = setByte;
     m_data->EncodeSet(which, telegram + 1);
-    SendToModule(kSets, telegram, sizeof telegram);
+    SendToModule(ModuleTelegram::kSets, telegram, sizeof telegram);
 }
 
 void CHBAModuleCtl::SendConfiguration()
@@ -204,7 +205,7 @@ void CHBAModuleCtl::SendConfiguration()
     BYTE telegram[1 + CHBAPageData::kConfigurationBytes];
     telegram[0] = 0;
     m_data->EncodeConfiguration(telegram + 1);
-    SendToModule(kRecords, telegram, sizeof telegram);
+    SendToModule(ModuleTelegram::kConfiguration, telegram, sizeof telegram);
 }
 
 void CHBAModuleCtl::SendModuleParameters()
@@ -212,7 +213,7 @@ void CHBAModuleCtl::SendModuleParameters()
     BYTE telegram[1 + CHBAPageData::kModuleParameterBytes];
     telegram[0] = 4;
     m_data->EncodeModuleParameters(telegram + 1);
-    SendToModule(kRecords, telegram, sizeof telegram);
+    SendToModule(ModuleTelegram::kConfiguration, telegram, sizeof telegram);
 }
 
 // --- Load sequence -------------------------------------------------------------------------------------
@@ -222,7 +223,7 @@ void CHBAModuleCtl::AdvanceLoad(int command, int subCode, const BYTE* data, size
     const int sub = subCode & 0x7F;
     if (m_requestCycle.Step() == 2) {
         if (sub == 0x7E) {
-            SendRequest(kSets, static_cast<BYTE>(m_setNumber));
+            SendRequest(ModuleTelegram::kSets, static_cast<BYTE>(m_setNumber));
             m_requestCycle.SetStep(1);
         }
         return;
@@ -257,7 +258,7 @@ void CHBAModuleCtl::RouteTelegram(int command, int subCode, const BYTE* data, si
     if ((subCode & 0x80) != 0)
         return;
     CHBAPageData& d = *m_data;
-    if (command == kSets) {
+    if (command == ModuleTelegram::kSets) {
         if (subCode == 0) {
             d.DecodeSet(0, data, length);
             CHBAPageData::RevertSet(d.GetSet(0));
@@ -288,7 +289,7 @@ void CHBAModuleCtl::RouteTelegram(int command, int subCode, const BYTE* data, si
         }
         return;
     }
-    if (command != kRecords || subCode > 9)
+    if (command != ModuleTelegram::kConfiguration || subCode > 9)
         return;
     switch (subCode) {
     case 0:

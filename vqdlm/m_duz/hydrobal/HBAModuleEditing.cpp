@@ -6,8 +6,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ControlNotify.h"
 #include "platform/ui/UserApi.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/m_duz/hydrobal/internal/ModuleCommands.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -121,7 +121,7 @@ void CHBAModuleCtl::Step(int row, uint32_t step, bool up)
                 b = 0xFF;
             telegram[0] = 0;
             telegram[1] = static_cast<BYTE>(m_setNumber);
-            SendToModule(kSets, telegram, sizeof telegram);  // the module switches its active set
+            SendToModule(ModuleTelegram::kSets, telegram, sizeof telegram);  // the module switches its active set
         } else {
             const int lo = number.GetMin();
             const int hi = number.GetMax();
@@ -131,7 +131,7 @@ void CHBAModuleCtl::Step(int row, uint32_t step, bool up)
             else if (n < lo)
                 n = hi;
             m_setNumber = n;
-            SendRequest(kSets, static_cast<BYTE>(n));  // the module answers with that stored set
+            SendRequest(ModuleTelegram::kSets, static_cast<BYTE>(n));  // the module answers with that stored set
         }
         return;
     }
@@ -330,7 +330,7 @@ void CHBAModuleCtl::Store()
     case 4:
         d.ClearConfigurationStored();
         d.CommitConfiguration();
-        SendRequest(kRecords, 0);
+        SendRequest(ModuleTelegram::kConfiguration, 0);
         break;
     case 5: d.CommitModuleParameters(); break;
     default: break;
@@ -349,7 +349,7 @@ void CHBAModuleCtl::Revert()
     case 1:
         CHBAPageData::UndoSet(d.GetSet(1));
         FillSetView(d.GetSet(1));
-        SendRequest(kSets, d.GetSet(1).m_setNumber.GetValue());  // read the stored set again
+        SendRequest(ModuleTelegram::kSets, d.GetSet(1).m_setNumber.GetValue());  // read the stored set again
         break;
     case 4:
         d.UndoConfiguration();

@@ -5,10 +5,10 @@
 #include "platform/core/Sync.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdlm/m_gaging/gaging/GagingTabCtrl.h"
 #include "vqdlm/m_gaging/gaging/frame/Arrow.h"
 #include "vqdlm/m_gaging/gaging/frame/CockpitGrid.h"
-#include "vqdlm/m_gaging/gaging/internal/ModuleCommands.h"
 #include "vqdlm/m_gaging/gaging/records/GagingRecords.h"
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"
 
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr BYTE kStateCommand = 8;
 constexpr DWORD kNumberPauseMs = 50;  // between a record request and the live-value channel
 
 // The display-unit codes in the order a step up walks them.
@@ -83,14 +82,14 @@ void CGagingWindow::WriteRecord(int kind)
     const UINT size = m_pRecords->Encode(kind, data + 1);
     if (size == 0)
         return;
-    SendToModule(kRecordCommand, data, static_cast<int>(size + 1));
+    SendToModule(ModuleTelegram::kSets, data, static_cast<int>(size + 1));
 }
 
 void CGagingWindow::WriteStateBlock()
 {
     BYTE block[CSequence::kStateBlockSize] = {};
     m_pRecords->Sequence().EncodeStateBlock(block);
-    SendToModule(kStateCommand, block, sizeof block);
+    SendToModule(ModuleTelegram::kModuleState, block, sizeof block);
 }
 
 // --- Cursor ----------------------------------------------------------------------------------------
@@ -240,30 +239,30 @@ void CGagingWindow::StepNumber(int view, bool up)
         CMsrChannel& channel = m_pRecords->Channel();
         channel.Commit();
         const BYTE number = next(channel, channel.m_Number.GetValue());
-        SendRequest(kRecordCommand, CGagingRecords::kChannel, number);
+        SendRequest(ModuleTelegram::kSets, CGagingRecords::kChannel, number);
         ::Sleep(kNumberPauseMs);
-        SendRequest(kLiveCommand, number);
+        SendRequest(ModuleTelegram::kDataBlock2, number);
         break;
     }
     case kCalibrationView: {
         CCalibData& data = m_pRecords->Calibration();
         data.Commit();
         const BYTE number = next(data, data.m_Number.GetValue());
-        SendRequest(kRecordCommand, CGagingRecords::kCalibration, number);
+        SendRequest(ModuleTelegram::kSets, CGagingRecords::kCalibration, number);
         ::Sleep(kNumberPauseMs);
-        SendRequest(kLiveCommand, number);
+        SendRequest(ModuleTelegram::kDataBlock2, number);
         break;
     }
     case kLimitsView: {
         CFeedTolerance& limits = m_pRecords->Limits();
         limits.Commit();
-        SendRequest(kRecordCommand, CGagingRecords::kLimits, next(limits, limits.m_Number.GetValue()));
+        SendRequest(ModuleTelegram::kSets, CGagingRecords::kLimits, next(limits, limits.m_Number.GetValue()));
         break;
     }
     case kSequenceView: {
         CSequence& sequence = m_pRecords->Sequence();
         sequence.Commit();
-        SendRequest(kRecordCommand, CGagingRecords::kSequence, next(sequence, sequence.m_Number.GetValue()));
+        SendRequest(ModuleTelegram::kSets, CGagingRecords::kSequence, next(sequence, sequence.m_Number.GetValue()));
         break;
     }
     default: break;

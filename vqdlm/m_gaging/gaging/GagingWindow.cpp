@@ -7,15 +7,15 @@
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogComponent.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/m_gaging/gaging/GagingTabCtrl.h"
 #include "vqdlm/m_gaging/gaging/frame/Arrow.h"
 #include "vqdlm/m_gaging/gaging/frame/CockpitGrid.h"
 #include "vqdlm/m_gaging/gaging/frame/GagingHeader.h"
 #include "vqdlm/m_gaging/gaging/frame/MerlinBitmap.h"
-#include "vqdlm/m_gaging/gaging/internal/ModuleCommands.h"
 #include "vqdlm/m_gaging/gaging/records/GagingRecords.h"
 #include "vqdlm/m_gaging/gaginglines/MeasureGraph.h"
 #include "vqdlm/m_gaging/gaginglines/NumericLine.h"
@@ -24,7 +24,7 @@
 
 #include <cstring>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
@@ -35,10 +35,7 @@ constexpr UINT kGridSpinId = 1170;
 constexpr UINT kNumberSpinId = 1180;
 constexpr UINT kHiddenSpinId = 1190;
 constexpr UINT kWatchdogPeriodMs = 2000;
-constexpr DWORD kNotifyMask = 0xB0;
-constexpr BYTE kModuleCommand = 17;
-constexpr BYTE kKeepAlive = 4;
-constexpr BYTE kModuleStateFunction = 8;
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet;
 constexpr int kTelegramHeader = 6;  // delivered bytes before the sub-code
 
 using Cycle = PageFrame::CRequestCycle;
@@ -52,34 +49,34 @@ std::vector<Cycle::Link> GagingLoadLinks()
     constexpr int any = Cycle::kAny;
     constexpr int page = Cycle::kPageArgument;  // the first index, or the sequence's least number
     return {
-        {0, any, 8, kModuleCommand, 9, 1, 51},
-        {1, any, 9, kRecordCommand, 0x45, 11, 51},
-        {11, any, 0x45, kRecordCommand, 0x25, 6, 28},
-        {6, any, 0x25, kRecordCommand, 5, 16, 28},
-        {16, any, 5, kRecordCommand, 0x41, 7, 28},
-        {7, any, 0x41, kRecordCommand, 0x21, 2, 28},
-        {2, any, 0x21, kRecordCommand, 1, 12, 28, page},
-        {12, any, 1, kRecordCommand, 0x42, 8, 28},
-        {8, any, 0x42, kRecordCommand, 0x22, 3, 42},
-        {3, any, 0x22, kRecordCommand, 2, 13, 42, page},
-        {13, any, 2, kRecordCommand, 0x43, 9, 42},
-        {9, any, 0x43, kRecordCommand, 0x23, 4, 39},
-        {4, any, 0x23, kRecordCommand, 3, 14, 39, page},
-        {14, any, 3, kRecordCommand, 0x24, 5, 39},
-        {5, any, 0x24, kRecordCommand, 0x44, 10, 29},
-        {10, any, 0x44, kRecordCommand, 4, 15, 29, page},
-        {15, any, 4, kLiveCommand, 0, CGagingWindow::kLiveValueStep, 29},
+        {0, any, 8, ModuleTelegram::kConfiguration, 9, 1, 51},
+        {1, any, 9, ModuleTelegram::kSets, 0x45, 11, 51},
+        {11, any, 0x45, ModuleTelegram::kSets, 0x25, 6, 28},
+        {6, any, 0x25, ModuleTelegram::kSets, 5, 16, 28},
+        {16, any, 5, ModuleTelegram::kSets, 0x41, 7, 28},
+        {7, any, 0x41, ModuleTelegram::kSets, 0x21, 2, 28},
+        {2, any, 0x21, ModuleTelegram::kSets, 1, 12, 28, page},
+        {12, any, 1, ModuleTelegram::kSets, 0x42, 8, 28},
+        {8, any, 0x42, ModuleTelegram::kSets, 0x22, 3, 42},
+        {3, any, 0x22, ModuleTelegram::kSets, 2, 13, 42, page},
+        {13, any, 2, ModuleTelegram::kSets, 0x43, 9, 42},
+        {9, any, 0x43, ModuleTelegram::kSets, 0x23, 4, 39},
+        {4, any, 0x23, ModuleTelegram::kSets, 3, 14, 39, page},
+        {14, any, 3, ModuleTelegram::kSets, 0x24, 5, 39},
+        {5, any, 0x24, ModuleTelegram::kSets, 0x44, 10, 29},
+        {10, any, 0x44, ModuleTelegram::kSets, 4, 15, 29, page},
+        {15, any, 4, ModuleTelegram::kDataBlock2, 0, CGagingWindow::kLiveValueStep, 29},
     };
 }
 
 std::vector<Cycle::Repeat> GagingLoadRepeats()
 {
-    return {{0, kModuleCommand, 8, 0},       {1, kModuleCommand, 9, 1},        {2, kRecordCommand, 0x21, 2},
-            {3, kRecordCommand, 0x22, 3},    {4, kRecordCommand, 0x23, 4},     {5, kRecordCommand, 0x24, 5},
-            {6, kRecordCommand, 0x25, 6},    {7, kRecordCommand, 0x41, 7},     {8, kRecordCommand, 0x42, 8},
-            {9, kRecordCommand, 0x43, 9},    {10, kRecordCommand, 0x44, 10},   {11, kRecordCommand, 0x45, 11},
-            {12, kRecordCommand, 1, 12, 0},  {13, kRecordCommand, 2, 13, 0},   {14, kRecordCommand, 3, 14, 0},
-            {15, kRecordCommand, 4, 15, 0},  {16, kRecordCommand, 5, 16}};
+    return {{0, ModuleTelegram::kConfiguration, 8, 0},       {1, ModuleTelegram::kConfiguration, 9, 1},        {2, ModuleTelegram::kSets, 0x21, 2},
+            {3, ModuleTelegram::kSets, 0x22, 3},    {4, ModuleTelegram::kSets, 0x23, 4},     {5, ModuleTelegram::kSets, 0x24, 5},
+            {6, ModuleTelegram::kSets, 0x25, 6},    {7, ModuleTelegram::kSets, 0x41, 7},     {8, ModuleTelegram::kSets, 0x42, 8},
+            {9, ModuleTelegram::kSets, 0x43, 9},    {10, ModuleTelegram::kSets, 0x44, 10},   {11, ModuleTelegram::kSets, 0x45, 11},
+            {12, ModuleTelegram::kSets, 1, 12, 0},  {13, ModuleTelegram::kSets, 2, 13, 0},   {14, ModuleTelegram::kSets, 3, 14, 0},
+            {15, ModuleTelegram::kSets, 4, 15, 0},  {16, ModuleTelegram::kSets, 5, 16}};
 }
 
 // The auto-repeat: faster from the sixth step, in tens from step 17, in hundreds from step 38.
@@ -298,7 +295,7 @@ void CGagingWindow::TakeAnswer(int command, int subCode, int length)
 void CGagingWindow::DecodeRecord(BYTE command, BYTE subCode, const BYTE* payload, int payloadLength, int length)
 {
     const UINT size = payloadLength > 0 ? static_cast<UINT>(payloadLength) : 0;
-    if (command == kRecordCommand && !(subCode & 0x80)) {
+    if (command == ModuleTelegram::kSets && !(subCode & 0x80)) {
         const int kind = subCode & 0x1F;
         const int mode = subCode & 0x60;
         if (kind >= 1 && kind <= 5 && length >= MinimumLength(kind) && (mode == 0 || mode == 0x20 || mode == 0x40)) {
@@ -330,7 +327,7 @@ void CGagingWindow::DecodeRecord(BYTE command, BYTE subCode, const BYTE* payload
             FillIfShown(ViewOfKind(kind));
         }
     }
-    if (command == kRecordCommand || command == kModuleCommand) {
+    if (command == ModuleTelegram::kSets || command == ModuleTelegram::kConfiguration) {
         if (subCode == 8 && length >= 51) {
             m_pRecords->DecodeIdentification(payload, size);
             FillIfShown(kIdentificationView);
@@ -359,14 +356,14 @@ LRESULT CGagingWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
 LRESULT CGagingWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);
-    if (telegram.Length() <= kTelegramHeader)
+    if (telegram.Length() <= CDeliveredTelegram::kData)
         return 0;
-    if (telegram.FrameType() == kKeepAlive) {
+    if (telegram.FrameType() == ModuleTelegram::kKeepAlive) {
         m_bOnline = true;
         m_bHeard = true;
         return 0;
     }
-    if (telegram.FrameType() != kModuleStateFunction)
+    if (telegram.FrameType() != ModuleTelegram::kModuleState)
         return 0;
     BYTE block[CSequence::kStateBlockSize] = {};
     for (int i = 0; i < static_cast<int>(CSequence::kStateBlockSize); ++i)
@@ -393,7 +390,7 @@ LRESULT CGagingWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
 LRESULT CGagingWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);
-    if (telegram.FrameType() != kLiveCommand)
+    if (telegram.FrameType() != ModuleTelegram::kDataBlock2)
         return 0;
     if (!m_bOnline) {
         m_pHeader->SetOffline(false);
@@ -489,9 +486,9 @@ void CGagingWindow::TabChanged()
     }
     const int tab = m_pTabCtrl->GetCurSel() < 0 ? 0 : m_pTabCtrl->GetCurSel();
     switch (tab) {
-    case kChannelView: SendRequest(kLiveCommand, m_pRecords->Channel().m_Number.GetValue()); break;
-    case kCalibrationView: SendRequest(kLiveCommand, m_pRecords->Calibration().m_Number.GetValue()); break;
-    case kIdentificationView: SendRequest(kModuleCommand, 9); break;
+    case kChannelView: SendRequest(ModuleTelegram::kDataBlock2, m_pRecords->Channel().m_Number.GetValue()); break;
+    case kCalibrationView: SendRequest(ModuleTelegram::kDataBlock2, m_pRecords->Calibration().m_Number.GetValue()); break;
+    case kIdentificationView: SendRequest(ModuleTelegram::kConfiguration, 9); break;
     default: break;
     }
     m_pGrid->SetEditMinus(tab <= kLimitsView ? TRUE : FALSE);

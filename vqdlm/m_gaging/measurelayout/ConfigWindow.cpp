@@ -4,21 +4,19 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <algorithm>
 #include <cstring>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
-constexpr DWORD kNotifyMask = 0x90;  // module state and record telegrams
-constexpr BYTE kModuleStateCommand = 8;
-constexpr BYTE kRecordCommand = 16;
-constexpr BYTE kLayoutCommand = 17;
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet;
 constexpr BYTE kLayoutSubCode = 0;
 constexpr BYTE kBasicSettingsSubCode = 5;
 constexpr int kDialogInset = 4;  // pixels between the client edge and the form
@@ -35,19 +33,19 @@ using Cycle = PageFrame::CRequestCycle;
 // settings; each request again on every tick of the request timer until it is answered.
 std::vector<Cycle::Link> LayoutLoadLinks()
 {
-    return {{CConfigWindow::kWaitModuleState, kModuleStateCommand, Cycle::kAny, kLayoutCommand, kLayoutSubCode,
+    return {{CConfigWindow::kWaitModuleState, ModuleTelegram::kModuleState, Cycle::kAny, ModuleTelegram::kConfiguration, kLayoutSubCode,
              CConfigWindow::kWaitLayout},
-            {CConfigWindow::kWaitLayout, kLayoutCommand, kLayoutSubCode, kRecordCommand, kBasicSettingsSubCode,
+            {CConfigWindow::kWaitLayout, ModuleTelegram::kConfiguration, kLayoutSubCode, ModuleTelegram::kSets, kBasicSettingsSubCode,
              CConfigWindow::kWaitBasicSettings},
-            {CConfigWindow::kWaitBasicSettings, kRecordCommand, kBasicSettingsSubCode, Cycle::kNone, 0,
+            {CConfigWindow::kWaitBasicSettings, ModuleTelegram::kSets, kBasicSettingsSubCode, Cycle::kNone, 0,
              CConfigWindow::kReady}};
 }
 
 std::vector<Cycle::Repeat> LayoutLoadRepeats()
 {
-    return {{CConfigWindow::kWaitModuleState, kModuleStateCommand, Cycle::kNoSubCode, CConfigWindow::kWaitModuleState},
-            {CConfigWindow::kWaitLayout, kLayoutCommand, kLayoutSubCode, CConfigWindow::kWaitLayout},
-            {CConfigWindow::kWaitBasicSettings, kRecordCommand, kBasicSettingsSubCode,
+    return {{CConfigWindow::kWaitModuleState, ModuleTelegram::kModuleState, Cycle::kNoSubCode, CConfigWindow::kWaitModuleState},
+            {CConfigWindow::kWaitLayout, ModuleTelegram::kConfiguration, kLayoutSubCode, CConfigWindow::kWaitLayout},
+            {CConfigWindow::kWaitBasicSettings, ModuleTelegram::kSets, kBasicSettingsSubCode,
              CConfigWindow::kWaitBasicSettings}};
 }
 
@@ -168,7 +166,7 @@ void CConfigWindow::SendRequest(int command, int subCode)
 void CConfigWindow::SendWrite(const BYTE* payload)
 {
     if (m_nModuleAddress >= 0)
-        SendData(kLayoutCommand, m_nModuleAddress, payload, static_cast<int>(ScreenLayout::kWritePayloadSize));
+        SendData(ModuleTelegram::kConfiguration, m_nModuleAddress, payload, static_cast<int>(ScreenLayout::kWritePayloadSize));
 }
 
 void CConfigWindow::OnTimer(UINT_PTR id)
@@ -187,11 +185,11 @@ LRESULT CConfigWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);
     // Only a module state with its record (a keep-alive has none).
-    if (telegram.Length() <= CDeliveredTelegram::kData || telegram.FrameType() != kModuleStateCommand)
+    if (telegram.Length() <= CDeliveredTelegram::kData || telegram.FrameType() != ModuleTelegram::kModuleState)
         return 1;
     const int screen = telegram.Byte(kScreenOffset);
     if (m_requestCycle.Step() == kWaitModuleState) {
-        m_requestCycle.Advance(kModuleStateCommand, 0);
+        m_requestCycle.Advance(ModuleTelegram::kModuleState, 0);
     } else if (screen != m_nLastScreen && m_nLastScreen != -1) {
         m_requestCycle.SetStep(kWaitLayout);  // the new screen's layout
         m_requestCycle.SendCurrent();
@@ -208,11 +206,11 @@ LRESULT CConfigWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
         return 1;  // no record after the sub-code
     const BYTE command = telegram.FrameType();
     const BYTE subCode = telegram.Byte(kSubCodeOffset);
-    if (command == kLayoutCommand && subCode == kLayoutSubCode) {
+    if (command == ModuleTelegram::kConfiguration && subCode == kLayoutSubCode) {
         const UINT length = std::min<UINT>(static_cast<UINT>(telegram.Length() - kRecordOffset), ScreenLayout::kBlockSize);
         TakeLayout(telegram.Bytes(kRecordOffset, static_cast<int>(length)), length);
-    } else if (command == kRecordCommand && subCode == kBasicSettingsSubCode) {
-        m_requestCycle.Advance(kRecordCommand, kBasicSettingsSubCode);
+    } else if (command == ModuleTelegram::kSets && subCode == kBasicSettingsSubCode) {
+        m_requestCycle.Advance(ModuleTelegram::kSets, kBasicSettingsSubCode);
         if (telegram.Length() > kUnitOffset)
             TakeBasicSettings(telegram.Byte(kUnitOffset));
     }
@@ -223,7 +221,7 @@ void CConfigWindow::TakeLayout(const BYTE* block, UINT length)
 {
     if (block == nullptr)
         return;
-    if (m_requestCycle.Advance(kLayoutCommand, kLayoutSubCode)) {
+    if (m_requestCycle.Advance(ModuleTelegram::kConfiguration, kLayoutSubCode)) {
         std::memcpy(m_Restore + 1, block, length);
         std::memcpy(m_Current + 1, block, length);
         m_bLayoutReceived = true;

@@ -6,23 +6,24 @@
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
-#include "vqdlm/pageframe/PageLibrary.h"
-#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqdlm/m_gaging/gaginglines/IndicatorViews.h"
 #include "vqdlm/m_gaging/gaginglines/TextLine.h"
 #include "vqdlm/m_gaging/gaginglines/ZeroLine.h"
 #include "vqdlm/m_gaging/measureview/internal/ViewShared.h"
+#include "vqdlm/pageframe/PageLibrary.h"
+#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
-constexpr DWORD kNotifyMask = 0xB0;  // module state, module data and record telegrams
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet;
 constexpr UINT kStartupPeriodMs = 500;
 constexpr int kStateTelegramLength = 11;  // command, sender, receiver and the 8 state bytes
 constexpr UINT kLedId = 200;
@@ -202,37 +203,37 @@ void CGagingView::SendRequest(BYTE command, const BYTE* data, int length)
 
 void CGagingView::RequestModuleStateRecord()
 {
-    SendRequest(kModuleStateCommand, nullptr, 0);
+    SendRequest(ModuleTelegram::kModuleState, nullptr, 0);
 }
 
 void CGagingView::RequestBasicSettings()
 {
     const BYTE data[] = {Merlin::CMerlinProtocol::kBasicSettingsSubCode};
-    SendRequest(kRecordCommand, data, 1);
+    SendRequest(ModuleTelegram::kSets, data, 1);
 }
 
 void CGagingView::RequestScreenLayout()
 {
     const BYTE data[] = {0};
-    SendRequest(kLayoutCommand, data, 1);
+    SendRequest(ModuleTelegram::kConfiguration, data, 1);
 }
 
 void CGagingView::RequestValues()
 {
     const BYTE data[] = {LineMask(), 0};
-    SendRequest(kLineValuesCommand, data, 2);
+    SendRequest(ModuleTelegram::kDataBlock1, data, 2);
 }
 
 void CGagingView::RequestChannelRecord()
 {
     const BYTE data[] = {Merlin::CMerlinProtocol::kMeasurementChannelSubCode, static_cast<BYTE>(m_nSelectedChannel)};
-    SendRequest(kRecordCommand, data, 2);
+    SendRequest(ModuleTelegram::kSets, data, 2);
 }
 
 void CGagingView::SelectLiveChannel(int channel)
 {
     const BYTE data[] = {static_cast<BYTE>(channel)};
-    SendRequest(kLiveValuesCommand, data, 1);
+    SendRequest(ModuleTelegram::kDataBlock2, data, 1);
 }
 
 BYTE CGagingView::LineMask() const
@@ -277,7 +278,7 @@ void CGagingView::OnTimer(UINT_PTR id)
 LRESULT CGagingView::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);
-    if (telegram.Length() - kTelegramOffset != kStateTelegramLength || telegram.FrameType() != kModuleStateCommand)
+    if (telegram.Length() - kTelegramOffset != kStateTelegramLength || telegram.FrameType() != ModuleTelegram::kModuleState)
         return 1;
     if (!m_bOnline)
         SetOnline();
@@ -319,7 +320,7 @@ void CGagingView::HandleModuleState(const BYTE* d)
         !m_bHoldSequence) {
         m_nSequence = d[7];
         const BYTE data[] = {Merlin::CMerlinProtocol::kSequenceSubCode, d[7]};
-        SendRequest(kRecordCommand, data, 2);
+        SendRequest(ModuleTelegram::kSets, data, 2);
     }
     m_nLastConfigKind = d[7];
     // 6. - 9. Status, header and its mark.

@@ -3,8 +3,9 @@
 // 28 and 29.
 #include "vqdlm/m_gaging/measureview/GagingView.h"
 
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/m_gaging/gaginglines/IndicatorLines.h"
 #include "vqdlm/m_gaging/gaginglines/IndicatorViews.h"
 #include "vqdlm/m_gaging/gaginglines/NumericLine.h"
@@ -13,7 +14,7 @@
 #include "vqdlm/m_gaging/measureview/internal/ViewShared.h"
 #include "vqdlm/m_gaging/screenlayout/ScreenLayoutBlock.h"
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
@@ -88,13 +89,13 @@ LRESULT CGagingView::OnModuleSet(WPARAM wParam, LPARAM lParam)
     const BYTE subCode = telegram.Byte(CDeliveredTelegram::kData);
     const int recordLength = length - 4;
     const BYTE* record = telegram.Bytes(kRecordOffset, recordLength);
-    if (command == kLayoutCommand && subCode == 0 && length == kLayoutTelegramLength)
+    if (command == ModuleTelegram::kConfiguration && subCode == 0 && length == kLayoutTelegramLength)
         BuildScreenLayout(record);
-    else if (command == kRecordCommand && subCode == kMeasurementChannelSubCode && length == kChannelTelegramLength)
+    else if (command == ModuleTelegram::kSets && subCode == kMeasurementChannelSubCode && length == kChannelTelegramLength)
         TakeChannelRecord(record, static_cast<UINT>(recordLength));
-    else if (command == kRecordCommand && subCode == kSequenceSubCode && length >= kSequenceTelegramMinimum)
+    else if (command == ModuleTelegram::kSets && subCode == kSequenceSubCode && length >= kSequenceTelegramMinimum)
         TakeSequenceRecord(record, static_cast<UINT>(recordLength));
-    else if (command == kRecordCommand && subCode == kBasicSettingsSubCode && length >= kBasicTelegramMinimum)
+    else if (command == ModuleTelegram::kSets && subCode == kBasicSettingsSubCode && length >= kBasicTelegramMinimum)
         TakeBasicSettings(record, static_cast<UINT>(recordLength));
     return 1;
 }
@@ -382,13 +383,13 @@ LRESULT CGagingView::OnModuleData(WPARAM wParam, LPARAM lParam)
     const BYTE* payload = telegram.Bytes(CDeliveredTelegram::kData, payloadLength);
     if (payload == nullptr)
         return 1;
-    if (telegram.FrameType() == kLineValuesCommand && m_requestCycle.Step() >= RequestViewData) {
+    if (telegram.FrameType() == ModuleTelegram::kDataBlock1 && m_requestCycle.Step() >= RequestViewData) {
         if (m_requestCycle.Step() == RequestViewData) {
             SetStep(RequestMChannelConfig);
             RequestChannelRecord();
         }
         TakeLineValues(payload, payloadLength);
-    } else if (telegram.FrameType() == kLiveValuesCommand && length == kLiveTelegramLength) {
+    } else if (telegram.FrameType() == ModuleTelegram::kDataBlock2 && length == kLiveTelegramLength) {
         TakeLiveValues(payload);
     }
     return 1;

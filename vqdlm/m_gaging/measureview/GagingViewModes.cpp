@@ -4,6 +4,7 @@
 #include "vqdlm/m_gaging/measureview/GagingView.h"
 
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_gaging/gaginglines/IndicatorViews.h"
 #include "vqdlm/m_gaging/gaginglines/TextLine.h"
@@ -308,7 +309,7 @@ LRESULT CGagingView::OnStepChannel(WPARAM wParam, LPARAM lParam)
     state[0] = m_State[0];
     state[3] = static_cast<BYTE>((m_State[3] & 0x90) | m_nSelectedChannel | 0x10);
     state[7] = m_State[7];
-    ::SendData(kModuleStateCommand, m_nModuleAddress, state, 8);
+    ::SendData(ModuleTelegram::kModuleState, m_nModuleAddress, state, 8);
     return 1;
 }
 
@@ -336,7 +337,7 @@ void CGagingView::StepOffset(UINT message, WPARAM wParam, LPARAM lParam, int cha
         const auto v = static_cast<uint32_t>(value);
         const BYTE data[] = {static_cast<BYTE>(channel), static_cast<BYTE>(v), static_cast<BYTE>(v >> 8),
                              static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 24)};
-        ::SendData(kLiveValuesCommand, m_nModuleAddress, data, 5);
+        ::SendData(ModuleTelegram::kDataBlock2, m_nModuleAddress, data, 5);
         if (wParam == 2)
             SetTimer(kRepeatTimer, kRepeatPeriodMs, nullptr);
     } else if (wParam == 3) {

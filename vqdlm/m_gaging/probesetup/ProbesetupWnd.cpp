@@ -5,24 +5,23 @@
 #include "platform/core/Sync.h"
 #include "platform/ui/DeviceContext.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdlm/m_gaging/probesetup/internal/Colours.h"
 #include "vqdlm/pageframe/PageLibrary.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
-#include "vqdlm/m_gaging/probesetup/internal/Colours.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
-constexpr DWORD kNotifyMask = 0xB0;  // module state, data and set telegrams
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet;
 constexpr UINT kChildId = 100;
 constexpr UINT kPacingMs = 10;       // wait before each telegram with a payload
-constexpr int kHeader = 3;           // delivered bytes before the telegram (slot index, freeze flag)
-constexpr int kTelegramHeader = 3;   // command, sender, receiver
 constexpr uint32_t kExpertLevel = 0x02000000u;
 constexpr COLORREF kShadow = RGB(0x71, 0x6F, 0x64);
 
@@ -192,9 +191,9 @@ LRESULT CProbesetupWnd::OnInitWindow(WPARAM wParam, LPARAM lParam)
 LRESULT CProbesetupWnd::OnModuleData(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);
-    if (telegram.Length() > kHeader) {
-        const int length = telegram.Length() - kHeader;
-        PutReceivedModuleData(telegram.Bytes(kHeader, length), static_cast<UINT>(length));
+    if (telegram.Length() > CDeliveredTelegram::kFrameType) {
+        const int length = telegram.Length() - CDeliveredTelegram::kFrameType;
+        PutReceivedModuleData(telegram.Bytes(CDeliveredTelegram::kFrameType, length), static_cast<UINT>(length));
     } else if (CLogComponent* log = Log()) {
         log->LogAssert(LOGLEVEL_ERROR, "lParam > 3", "invalid data");
     }
@@ -205,11 +204,12 @@ int CProbesetupWnd::SendDataToModule(const BYTE* data, UINT length)
 {
     if (data == nullptr || length == 0 || m_nModuleAddress < 0)
         return 0;
-    if (length <= static_cast<UINT>(kTelegramHeader)) {
+    constexpr UINT header = ModuleTelegram::kHeaderLength;  // command, sender, receiver
+    if (length <= header) {
         SendData(data[0], m_nModuleAddress, nullptr, 0);
     } else {
         ::Sleep(kPacingMs);
-        SendData(data[0], m_nModuleAddress, data + kTelegramHeader, static_cast<int>(length) - kTelegramHeader);
+        SendData(data[0], m_nModuleAddress, data + header, static_cast<int>(length - header));
     }
     return 1;
 }

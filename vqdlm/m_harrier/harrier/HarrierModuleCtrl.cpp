@@ -4,22 +4,23 @@
 #include "platform/ui/GdiObjects.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdlm/m_harrier/harrier/SettingDialogs.h"
 #include "vqdlm/pageframe/PageLibrary.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
-#include "vqdlm/m_harrier/harrier/SettingDialogs.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr DWORD kNotifyMask = 0x3F0;
-constexpr BYTE kKeepAlive = 4;
-constexpr int kTelegramOffset = 3;
+constexpr DWORD kNotifyMask =
+    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
+    | Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector | Devlink::kNotifyDebugText;
 constexpr COLORREF kGreen = 0x00FF00;
 constexpr COLORREF kRed = 0x0000FF;
 
@@ -157,11 +158,11 @@ LRESULT CHarrierModuleCtrl::OnDestroyPending(WPARAM, LPARAM)
 
 LRESULT CHarrierModuleCtrl::OnModuleData(WPARAM wParam, LPARAM lParam)
 {
-    const PageFrame::CDeliveredTelegram t(wParam, lParam);  // gives the slot back when the handler ends
-    const int length = t.Length() - kTelegramOffset;
-    if (length <= 0 || t.Byte(kTelegramOffset) == kKeepAlive)
+    const Devlink::CDeliveredTelegram t(wParam, lParam);  // gives the slot back when the handler ends
+    const int length = t.Length() - Devlink::CDeliveredTelegram::kFrameType;
+    if (length <= 0 || t.Byte(Devlink::CDeliveredTelegram::kFrameType) == ModuleTelegram::kKeepAlive)
         return 1;
-    if (const BYTE* telegram = t.Bytes(kTelegramOffset, length))
+    if (const BYTE* telegram = t.Bytes(Devlink::CDeliveredTelegram::kFrameType, length))
         m_tabs.PutReceivedModuleData(telegram, static_cast<UINT>(length));
     return 1;
 }

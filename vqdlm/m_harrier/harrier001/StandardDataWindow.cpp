@@ -3,24 +3,23 @@
 #include "platform/ui/DeviceContext.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/PageLibrary.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
-#include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
 #include "vqlib/vqprt/harrier/ModuleStateResponse.h"
 
 #include <cstdio>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
-constexpr BYTE kKeepAlive = 4;
-constexpr int kTelegramOffset = 3;  // the command byte in the delivered block
 constexpr int kMaxCurves = 4;
 constexpr int kGraphMargin = 10;
 
@@ -437,10 +436,10 @@ LRESULT CStandardDataWindow::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
             m_graph.ShowWindow(SW_SHOW);
         Invalidate(TRUE);
     }
-    const int length = t.Length() - kTelegramOffset;
-    if (length <= 0 || t.Byte(kTelegramOffset) == kKeepAlive)
+    const int length = t.Length() - CDeliveredTelegram::kFrameType;
+    if (length <= 0 || t.Byte(CDeliveredTelegram::kFrameType) == ModuleTelegram::kKeepAlive)
         return 1;
-    if (const BYTE* telegram = t.Bytes(kTelegramOffset, length))
+    if (const BYTE* telegram = t.Bytes(CDeliveredTelegram::kFrameType, length))
         PutReceivedModuleData(telegram, static_cast<UINT>(length));
     return 1;
 }

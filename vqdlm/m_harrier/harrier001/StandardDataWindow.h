@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/ui/Wnd.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 #include "vqlib/vqprt/harrier/Harrier.h"
@@ -31,7 +32,9 @@ public:
     static constexpr int kGraphID = 101;
     static constexpr int kQuickMenuID = 100;
     static constexpr int kQuickMenuHeight = 17;
-    static constexpr DWORD kNotifyMask = 0x3F0;
+    static constexpr DWORD kNotifyMask =
+        Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
+        | Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector | Devlink::kNotifyDebugText;
     // WM_ENABLEBUTTONSEX: the keys increment/decrement (0x01, 0x02) and undo (0x10).
     static constexpr WPARAM kKeyMask = 19;
 

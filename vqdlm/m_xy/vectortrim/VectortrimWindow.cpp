@@ -4,8 +4,9 @@
 #include "platform/ui/GdiObjects.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
@@ -14,13 +15,11 @@
 #include <cmath>
 #include <ctime>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
 constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleVector;  // 0x110
-constexpr BYTE kStateCommand = 0x08;
-constexpr BYTE kVectorCommand = 0x1E;
 constexpr int kStateLength = 11;
 constexpr int kVectorLength = 10;
 constexpr COLORREF kLabelBack = RGB(64, 64, 64);
@@ -183,8 +182,8 @@ LRESULT CVectortrimWindow::OnInitWindow(WPARAM wParam, LPARAM lParam)
     m_moduleAddress = static_cast<int>(wParam);
     m_serviceLevel = static_cast<DWORD>(lParam) == kServiceLevel ? TRUE : FALSE;
     ::Notify(m_hWnd, kNotifyMask, m_moduleAddress);
-    ::SendData(kStateCommand, m_moduleAddress, nullptr, 0);
-    ::SendData(kVectorCommand, m_moduleAddress, nullptr, 0);
+    ::SendData(ModuleTelegram::kModuleState, m_moduleAddress, nullptr, 0);
+    ::SendData(ModuleTelegram::kDataBlock3, m_moduleAddress, nullptr, 0);
     return 1;
 }
 
@@ -247,7 +246,7 @@ LRESULT CVectortrimWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
     const CDeliveredTelegram telegram(wParam, lParam);
     if (!m_shown)
         Show();
-    if (telegram.FrameType() != kStateCommand || telegram.Length() != kStateLength)
+    if (telegram.FrameType() != ModuleTelegram::kModuleState || telegram.Length() != kStateLength)
         return 1;
     const int state = telegram.Byte(6);
     switch (state) {
@@ -289,7 +288,7 @@ LRESULT CVectortrimWindow::OnModuleVector(WPARAM wParam, LPARAM lParam)
     const CDeliveredTelegram telegram(wParam, lParam);
     if (!m_shown)
         Show();
-    if (telegram.FrameType() != kVectorCommand || telegram.Length() != kVectorLength || !m_recording)
+    if (telegram.FrameType() != ModuleTelegram::kDataBlock3 || telegram.Length() != kVectorLength || !m_recording)
         return 1;
     const int x = SignedWord(telegram, 6);
     const int y = SignedWord(telegram, 8);

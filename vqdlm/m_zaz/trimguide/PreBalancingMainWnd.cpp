@@ -23,8 +23,9 @@
 
 namespace {
 
-constexpr DWORD kTelegramMask = 0x3F0;
-constexpr BYTE kKeepAlive = 4;
+constexpr DWORD kTelegramMask =
+    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
+    | Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector | Devlink::kNotifyDebugText;
 constexpr BYTE kNotGiven = 255;
 constexpr const char* kOpcOwner = "CPreBalancingMainWnd";
 
@@ -212,7 +213,7 @@ void CPreBalancingMainWnd::ReadSpeedSettings()
 LRESULT CPreBalancingMainWnd::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
 {
     if (const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam))
-        if (telegram->Command() != kKeepAlive && m_pCommunicationIF)
+        if (telegram->Command() != ModuleTelegram::kKeepAlive && m_pCommunicationIF)
             m_pCommunicationIF->PutReceivedData(telegram->Data(), static_cast<UINT>(telegram->Length()));
     FreeBuffer(Devlink::SlotIndexOf(wParam));
     return 1;

@@ -3,21 +3,19 @@
 #include "platform/ui/DeviceContext.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
-#include "vqdlm/pageframe/SelectionFrame.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdlm/m_duz/balwidgets/BalLiveWnd.h"
 #include "vqdlm/m_duz/balwidgets/PagePrint.h"
+#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
 constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData;  // 0x30
-constexpr BYTE kState = 0x08;
-constexpr BYTE kSpeed = 0x1C;
-constexpr BYTE kUnbalance = 0x1D;
 constexpr int kStateLength = 11;
 constexpr int kValueLength = 8;
 
@@ -88,7 +86,7 @@ void CMBAWindow::AskOnce()
 {
     if (m_moduleAddress < 0)
         return;  // no module yet
-    for (BYTE command : {kState, kSpeed, kUnbalance})
+    for (BYTE command : {ModuleTelegram::kModuleState, ModuleTelegram::kDataBlock1, ModuleTelegram::kDataBlock2})
         ::SendData(command, m_moduleAddress, nullptr, 0);
 }
 
@@ -128,14 +126,15 @@ LRESULT CMBAWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
     if (!m_shown)
         Show();
     const BYTE receiver = telegram.Byte(CDeliveredTelegram::kReceiver);
-    if (telegram.FrameType() != kState || telegram.Length() != kStateLength || (receiver != 0 && receiver < 100))
+    if (telegram.FrameType() != ModuleTelegram::kModuleState || telegram.Length() != kStateLength ||
+        (receiver != 0 && receiver < 100))
         return 1;
     if (telegram.Byte(8) & 0x40) {
         m_hold = TRUE;
         m_unbalanceLabel.SetWindowText(Padded(0));
     } else if (m_hold) {
         m_hold = FALSE;
-        ::SendData(kUnbalance, m_moduleAddress, nullptr, 0);
+        ::SendData(ModuleTelegram::kDataBlock2, m_moduleAddress, nullptr, 0);
     }
     return 1;
 }
@@ -147,7 +146,7 @@ LRESULT CMBAWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
         Show();
     if (telegram.Length() != kValueLength)
         return 1;
-    if (telegram.FrameType() == kSpeed) {
+    if (telegram.FrameType() == ModuleTelegram::kDataBlock1) {
         const int speed = telegram.Byte(6) | (telegram.Byte(7) << 8);
         m_speedLabel.SetWindowText(Padded(speed));
         if (speed != m_speed) {
@@ -157,7 +156,7 @@ LRESULT CMBAWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
                 ShowUnbalance();
             }
         }
-    } else if (telegram.FrameType() == kUnbalance) {
+    } else if (telegram.FrameType() == ModuleTelegram::kDataBlock2) {
         m_rawUnbalance = (telegram.Byte(7) & 3) * 256 + telegram.Byte(6);
         m_displayedUnbalance = m_unitMode == 1 ? CBalLiveWnd::ToNanometres(m_rawUnbalance, m_speed) : m_rawUnbalance;
         ShowUnbalance();

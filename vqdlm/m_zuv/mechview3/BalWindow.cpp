@@ -4,8 +4,9 @@
 #include "platform/ui/GdiObjects.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
@@ -13,14 +14,11 @@
 #include <algorithm>
 #include <cmath>
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 namespace {
 
 constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData;  // 0x30
-constexpr BYTE kState = 0x08;
-constexpr BYTE kSpeed = 0x1C;
-constexpr BYTE kUnbalance = 0x1D;
 constexpr int kStateLength = 11;
 constexpr int kValueLength = 8;
 constexpr double kPi = 3.141592653589793;
@@ -177,7 +175,7 @@ void CBalWindow::OnPaint()
 
 void CBalWindow::AskOnce()
 {
-    for (BYTE command : {kState, kSpeed, kUnbalance})
+    for (BYTE command : {ModuleTelegram::kModuleState, ModuleTelegram::kDataBlock1, ModuleTelegram::kDataBlock2})
         ::SendData(command, m_moduleAddress, nullptr, 0);
 }
 
@@ -241,14 +239,15 @@ LRESULT CBalWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
     const CDeliveredTelegram telegram(wParam, lParam);
     Wake();
     const BYTE receiver = telegram.Byte(CDeliveredTelegram::kReceiver);
-    if (telegram.FrameType() != kState || telegram.Length() != kStateLength || (receiver != 0 && receiver < 100))
+    if (telegram.FrameType() != ModuleTelegram::kModuleState || telegram.Length() != kStateLength ||
+        (receiver != 0 && receiver < 100))
         return 1;
     if (telegram.Byte(8) & 0x40) {
         m_hold = TRUE;
         ShowUnbalance();
     } else if (m_hold) {
         m_hold = FALSE;
-        ::SendData(kUnbalance, m_moduleAddress, nullptr, 0);
+        ::SendData(ModuleTelegram::kDataBlock2, m_moduleAddress, nullptr, 0);
     }
     return 1;
 }
@@ -259,7 +258,7 @@ LRESULT CBalWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
     Wake();
     if (telegram.Length() != kValueLength)
         return 1;
-    if (telegram.FrameType() == kSpeed) {
+    if (telegram.FrameType() == ModuleTelegram::kDataBlock1) {
         const int speed = telegram.Byte(6) | (telegram.Byte(7) << 8);
         CString text;
         text.Format("%6.1d 1/min", speed);
@@ -271,7 +270,7 @@ LRESULT CBalWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
                 ShowUnbalance();
             }
         }
-    } else if (telegram.FrameType() == kUnbalance) {
+    } else if (telegram.FrameType() == ModuleTelegram::kDataBlock2) {
         m_rawUnbalance = (telegram.Byte(7) & 3) * 256 + telegram.Byte(6);
         m_displayedUnbalance = m_unitMode == 1 ? ToNanometres(m_rawUnbalance, m_speed) : m_rawUnbalance;
         ShowUnbalance();

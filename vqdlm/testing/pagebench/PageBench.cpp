@@ -6,6 +6,7 @@
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqlib/vqbas/LibraryProcs.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/PagePlugin.h"
@@ -25,7 +26,7 @@ public:
     {
         if (message == WM_MODULESET) {
             ++replies;
-            FreeBuffer(*reinterpret_cast<const WORD*>(wParam));
+            FreeBuffer(Devlink::SlotIndexOf(wParam));
             return 1;
         }
         return CWnd::WindowProc(message, wParam, lParam);
@@ -82,7 +83,7 @@ std::vector<double> SetQueryRoundTripsUs(BYTE module, int count)
         const int before = counter.replies;
         const BYTE sub = 0x7F;
         const auto start = std::chrono::steady_clock::now();
-        SendData(0x10, module, &sub, 1);
+        SendData(ModuleTelegram::kSets, module, &sub, 1);
         if (!kvbench::PumpUntil([&] { return counter.replies > before; }))
             break;
         roundTrips.push_back(kvbench::Micros(std::chrono::steady_clock::now() - start));

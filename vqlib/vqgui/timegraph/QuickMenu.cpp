@@ -1,6 +1,7 @@
 #include "vqlib/vqgui/timegraph/QuickMenu.h"
 
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqgui/timegraph/GraphMessages.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr COLORREF kGrey = 0x868686;
-constexpr int kSetCommand = 16;
 
 struct EntryRow {
     const char* key;
@@ -146,7 +146,7 @@ int CQuickMenu::OffsetRangeLimit(int rangeEntry) const
 
 void CQuickMenu::Send(int address, const BYTE* data) const
 {
-    SendData(kSetCommand, address & 0xFF, data, kRecordSize);
+    SendData(ModuleTelegram::kSets, address & 0xFF, data, kRecordSize);
 }
 
 void CQuickMenu::Step(int address, bool up)

@@ -198,9 +198,10 @@ int CCommunicationWnd::OnCreate(LPCREATESTRUCT create)
 LRESULT CCommunicationWnd::OnModuleData(WPARAM wParam, LPARAM lParam)
 {
     const auto* slot = reinterpret_cast<const BYTE*>(wParam);
-    const UINT index = static_cast<UINT>(slot[0] | (slot[1] << 8));
+    const UINT index = Devlink::SlotIndexOf(wParam);
     const BYTE* telegram = slot + Devlink::kMessageTelegramOffset;
-    const UINT length = lParam > 3 ? static_cast<UINT>(lParam - 3) : 0;
+    constexpr LPARAM kBeforeTelegram = static_cast<LPARAM>(Devlink::kMessageTelegramOffset);
+    const UINT length = lParam > kBeforeTelegram ? static_cast<UINT>(lParam - kBeforeTelegram) : 0;
     PROTOCOL_LOG_DUMP(PROTOCOL_LEVEL_DETAIL, telegram, length, "--> data received");
     PutReceivedModuleData(telegram, length);
     ::FreeBuffer(index);

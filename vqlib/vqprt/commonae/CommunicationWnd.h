@@ -21,6 +21,7 @@
 #include "vqlib/vqprt/commonae/CommonAE.h"
 #include "vqlib/vqprt/commonae/CommonEnvelope.h"
 
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqlib/vqbas/BaseThread.h"
 #include "vqlib/vqbas/MessageWnd.h"
 
@@ -41,7 +42,8 @@ public:
     static constexpr DWORD kStartWaitMs = 3000;
     // The telegram messages the window is registered for (commands 4, 5, 8, 16, 17, 24-26,
     // 28, 29, 31).
-    static constexpr DWORD kNotifyMask = 0xB0;
+    static constexpr DWORD kNotifyMask =
+        Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet;
 
     // `defaultDeviceType`: the family of the first wrapper and of attaches that name none
     // (3 Osprey in the control and the envelope editor, 2 Harrier in the Harrier editor).

@@ -1,6 +1,7 @@
 // The module telegram: what the bytes between the PC and a device module mean to the protocols.
 //
-//   byte 0   command    the command number (ModuleTelegram::Command)
+//   byte 0   command    the command number (ModuleTelegram::Command, TelegramCommands.h of the
+//                       bus library's delivery headers)
 //   byte 1   sender     bus address of the sender; a request of the PC carries the PC's own
 //                       transmit address, written by the request machinery over the placeholder
 //                       kRequestSenderPlaceholder that every request is built with
@@ -20,6 +21,7 @@
 
 #include "platform/core/Types.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 
 #include <cstddef>
 #include <optional>
@@ -59,20 +61,6 @@ constexpr bool IsOtherMasterAddress(BYTE address)
 {
     return address >= kFirstOtherMasterAddress;
 }
-
-// Commands the protocols of the control use.
-enum Command : BYTE {
-    kKeepAlive = 4,       // [4][PC][0] every second; every module and PC sends it
-    kProxyState = 5,      // proxy service to control centre: kind, code, three texts
-    kModuleState = 8,     // query: 3 bytes; set: the module-state request record
-    kSets = 16,           // parameter sets (SetSubCode / set numbers in byte 3)
-    kConfiguration = 17,  // configuration, identification, diagnosis (ConfigurationSubCode)
-    kEnvelopeData = 25,   // envelope blocks, set and block in bytes 3 and 4
-    kDataBlock1 = 28,     // plane or block in byte 3; meaning by device family
-    kDataBlock2 = 29,
-    kDataBlock3 = 30,
-    kDataBlock4 = 31,
-};
 
 // Byte 3 of command 17, the same for every family that uses it.
 enum ConfigurationSubCode : BYTE {

@@ -70,7 +70,8 @@ bool CDAProtocol::ReadDataBlock(WORD blockNumber)
     CSingleLock lock(&m_Lock, TRUE);
     if (!IsDataBlockCommandPossible())
         return false;
-    BYTE telegram[kReadRequestLength] = {kCommand, ModuleTelegram::kRequestSenderPlaceholder, m_ModuleAddress};
+    BYTE telegram[kReadRequestLength] = {ModuleTelegram::kMemoryBlock, ModuleTelegram::kRequestSenderPlaceholder,
+                                         m_ModuleAddress};
     CDataBlockNumber(blockNumber).Encode(telegram + kHeader, 2);
     const int id = SendRequest(ModuleTelegram::kMatchSubCodeAndNext, telegram, kReadRequestLength, m_nTimeout,
                                static_cast<UINT>(m_nRetries), m_hTimerWindow);
@@ -87,7 +88,8 @@ bool CDAProtocol::WriteDataBlock(const CDataBlock& block)
     CSingleLock lock(&m_Lock, TRUE);
     if (!IsDataBlockCommandPossible())
         return false;
-    BYTE telegram[kWriteRequestLength] = {kCommand, ModuleTelegram::kRequestSenderPlaceholder, m_ModuleAddress};
+    BYTE telegram[kWriteRequestLength] = {ModuleTelegram::kMemoryBlock, ModuleTelegram::kRequestSenderPlaceholder,
+                                          m_ModuleAddress};
     block.GetNumber().Encode(telegram + kHeader, 2);
     for (INT_PTR i = 0; i < CDataBlock::ms_BlockSize; ++i)
         telegram[kReadRequestLength + i] = block.GetData()[i];

@@ -31,7 +31,6 @@ const char* ExReasonToString(int reason);
 class CDAProtocol : public CProtocol {
 public:
     enum EDataBlockState : int { eBlockIdle = 0, eBlockRead = 1, eBlockWrite = 2 };
-    static constexpr BYTE kCommand = 0x1A;
     static constexpr UINT kMemorySize = 3840;  // bytes, addresses 0 to 3839
 
     CDAProtocol();

@@ -75,7 +75,7 @@ BOOL CMerlinProtocol::SendValueSetWrite(const Record* pRecord, BYTE subCode, ESt
         return FALSE;
     m_PendingTransaction = 0;
     m_Mode = eActualValues;
-    BYTE telegram[kHeaderAndSubCode + Record::kRecordSize] = {kRecordCommand, kRequestSenderPlaceholder,
+    BYTE telegram[kHeaderAndSubCode + Record::kRecordSize] = {ModuleTelegram::kSets, kRequestSenderPlaceholder,
                                                                m_ModuleAddress, subCode};
     UINT length = kHeaderAndSubCode;
     if (pRecord != nullptr) {
@@ -94,7 +94,7 @@ BOOL CMerlinProtocol::SendValueSetRead(int mode, BYTE subCode, BYTE number, ESta
         return FALSE;
     m_PendingTransaction = 0;
     m_Mode = mode;
-    BYTE telegram[] = {kRecordCommand, kRequestSenderPlaceholder, m_ModuleAddress, static_cast<BYTE>(mode | subCode),
+    BYTE telegram[] = {ModuleTelegram::kSets, kRequestSenderPlaceholder, m_ModuleAddress, static_cast<BYTE>(mode | subCode),
                        number};
     return SendRecordRequest(kMatchSubCode, telegram, sizeof telegram, state, sentText, failureText);
 }
@@ -105,7 +105,7 @@ BOOL CMerlinProtocol::SendModuleState()
     if (!IsCommandPossible())
         return FALSE;
     m_PendingTransaction = 0;
-    BYTE telegram[] = {kModuleStateCommand, kRequestSenderPlaceholder, m_ModuleAddress};
+    BYTE telegram[] = {ModuleTelegram::kModuleState, kRequestSenderPlaceholder, m_ModuleAddress};
     return SendRecordRequest(kMatchHeader, telegram, sizeof telegram, eModuleStateRequest,
                              "<-- Sending ModuleStateRequest (0x08)", nullptr);
 }
@@ -145,7 +145,7 @@ BOOL CMerlinProtocol::SendBasicSettings()
         return FALSE;
     m_PendingTransaction = 0;
     m_Mode = eActualValues;
-    BYTE telegram[] = {kRecordCommand, kRequestSenderPlaceholder, m_ModuleAddress, kBasicSettingsSubCode};
+    BYTE telegram[] = {ModuleTelegram::kSets, kRequestSenderPlaceholder, m_ModuleAddress, kBasicSettingsSubCode};
     return SendRecordRequest(kMatchSubCode, telegram, sizeof telegram, eBasicSettingsRequest,
                              "<-- Sending BasicSettings (0x10-5)", "SendBasicSettings() failed");
 }
@@ -159,7 +159,7 @@ BOOL CMerlinProtocol::SendDigitalSensorProperties(BYTE sensor, const CDigitalSen
     m_PendingTransaction = 0;
     m_SensorNumber = sensor;
     BYTE telegram[kHeaderAndSubCode + 1 + CDigitalSensorProperies::kRecordSize] = {
-        kRecordCommand, kRequestSenderPlaceholder, m_ModuleAddress, kSensorPropertiesSubCode, sensor};
+        ModuleTelegram::kSets, kRequestSenderPlaceholder, m_ModuleAddress, kSensorPropertiesSubCode, sensor};
     UINT length = kHeaderAndSubCode + 1;
     if (pProperties != nullptr) {
         const UINT encoded = pProperties->Encode(telegram + length, CDigitalSensorProperies::kRecordSize);
@@ -177,7 +177,7 @@ BOOL CMerlinProtocol::SendConfigurationDigitalSensors()
     if (!IsCommandPossible())
         return FALSE;
     m_PendingTransaction = 0;
-    BYTE telegram[] = {kSensorConfigurationCommand, kRequestSenderPlaceholder, m_ModuleAddress,
+    BYTE telegram[] = {ModuleTelegram::kConfiguration, kRequestSenderPlaceholder, m_ModuleAddress,
                        kSensorConfigurationSubCode};
     return SendRecordRequest(kMatchSubCode, telegram, sizeof telegram, eConfigurationDigitalSensorsRequest,
                              "<-- Sending ConfigurationDigitalSensorsRequest (0x11-2)", nullptr);
@@ -196,7 +196,7 @@ BOOL CMerlinProtocol::SendSensorCommand(const Record& record, const SSensorComma
         CancelRequest(m_PendingTransaction);
         m_PendingTransaction = 0;
     }
-    BYTE telegram[kHeaderAndSubCode + Record::kRecordSize] = {kRecordCommand, kRequestSenderPlaceholder,
+    BYTE telegram[kHeaderAndSubCode + Record::kRecordSize] = {ModuleTelegram::kSets, kRequestSenderPlaceholder,
                                                                m_ModuleAddress, command.subCode};
     record.Encode(telegram + kHeaderAndSubCode, Record::kRecordSize);
     if (m_State == eIdle) {

@@ -56,10 +56,6 @@ public:
     enum EProgressKind : int { eProgressConnectSearch = 0, eProgressSensorAction = 1 };
 
     // Request telegrams' command bytes and sub-codes.
-    static constexpr BYTE kModuleStateCommand = 0x08;
-    static constexpr BYTE kRecordCommand = 0x10;
-    static constexpr BYTE kSensorConfigurationCommand = 0x11;
-    static constexpr BYTE kMeasuredValuesCommand = 0x1F;
     static constexpr BYTE kMeasurementChannelSubCode = 0x01;
     static constexpr BYTE kSequenceSubCode = 0x04;
     static constexpr BYTE kBasicSettingsSubCode = 0x05;

@@ -42,7 +42,7 @@ int CMerlinProtocol::PutReceivedModuleData(const BYTE* pData, UINT nLength)
 
 bool CMerlinProtocol::PreIndicationHandler(const BYTE* pData, UINT nLength)
 {
-    if (nLength <= kHeader || pData[ModuleTelegram::kSenderOffset] != m_ModuleAddress || pData[0] != kRecordCommand)
+    if (nLength <= kHeader || pData[ModuleTelegram::kSenderOffset] != m_ModuleAddress || pData[0] != ModuleTelegram::kSets)
         return false;
     if (nLength == kConnectSearchProgressLength && m_State == eDigitalSensorConnectSearch)
         return DigitalSensorConnectSearchResponse(pData + kHeader, nLength - kHeader, true);
@@ -81,9 +81,9 @@ bool CMerlinProtocol::PostIndicationHandler(const BYTE* pData, UINT nLength)
     if (nLength < kHeader + 1 || pData[ModuleTelegram::kSenderOffset] != m_ModuleAddress ||
         pData[ModuleTelegram::kReceiverOffset] != ModuleTelegram::kReceiverAll)
         return false;
-    if (pData[0] == kModuleStateCommand)
+    if (pData[0] == ModuleTelegram::kModuleState)
         return ModuleStateResponse(pData + kHeader, nLength - kHeader, true);
-    if (pData[0] == kMeasuredValuesCommand)
+    if (pData[0] == ModuleTelegram::kDataBlock4)
         return MeasurementValuesResponse(pData + kHeader, nLength - kHeader);
     return false;
 }

@@ -127,7 +127,7 @@ const char* CAEProtocol::LogGetReason(int reason)
 
 UINT CAEProtocol::BuildRequest(BYTE selector)
 {
-    m_AESetSendBuffer[0] = kSetCommand;
+    m_AESetSendBuffer[0] = ModuleTelegram::kSets;
     m_AESetSendBuffer[1] = kRequestSenderPlaceholder;
     m_AESetSendBuffer[2] = m_ModuleAddress;
     m_AESetSendBuffer[3] = selector;
@@ -308,7 +308,7 @@ int CAEProtocol::PutReceivedModuleData(const BYTE* data, UINT length)
 int CAEProtocol::PostIndicationHandler(const BYTE* data, UINT length)
 {
     const BYTE module = GetAttachedModuleAddress();
-    if (data == nullptr || length < 5 || data[0] != kSetCommand || data[1] != module ||
+    if (data == nullptr || length < 5 || data[0] != ModuleTelegram::kSets || data[1] != module ||
         data[2] != ModuleTelegram::kReceiverAll || data[3] != kActiveSet)
         return 0;
     PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "--> ActiveSet indication (Set=%d)", data[4]);

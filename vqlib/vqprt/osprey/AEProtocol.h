@@ -51,7 +51,6 @@ enum AEReason : int {
 
 class CAEProtocol : public CProtocol {
 public:
-    static constexpr BYTE kSetCommand = 0x10;
     static constexpr BYTE kActiveSet = 0;
     static constexpr BYTE kMinimumSet = 125;
     static constexpr BYTE kMaximumSet = 127;

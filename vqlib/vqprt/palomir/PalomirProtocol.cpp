@@ -13,13 +13,7 @@ namespace {
 using namespace ModuleTelegram;
 
 // Commands of the Palomir module besides those of the module telegram's table.
-constexpr BYTE kAESamples = 0x1C;
-constexpr BYTE kCrashSamples = 0x1D;
 // Sub-codes of command 17 the Palomir protocol queries.
-constexpr BYTE kAEConfigurationSubCode = 0;
-constexpr BYTE kMinAEConfigurationSubCode = 1;
-constexpr BYTE kMaxAEConfigurationSubCode = 3;
-constexpr BYTE kIdentificationSubCode = 8;
 // Sample telegrams: samples from byte 5 on, at least one.
 constexpr UINT kSampleOffset = 5;
 // The AE configuration arrives with at least one byte behind its record.
@@ -205,7 +199,7 @@ int CPalomirProtocol::QueryMaxSetValues()
 
 int CPalomirProtocol::QueryAEConfiguration()
 {
-    return SendQuery(kConfiguration, kAEConfigurationSubCode, eAEConfiguration,
+    return SendQuery(kConfiguration, kDeviceConfiguration, eAEConfiguration,
                      "<-- Sending QueryAEConfiguration (0x11)");
 }
 
@@ -217,7 +211,7 @@ int CPalomirProtocol::SetAEConfiguration(const CAEConfiguration& configuration)
     telegram[kCommandOffset] = kConfiguration;
     telegram[kSenderOffset] = kRequestSenderPlaceholder;
     telegram[kReceiverOffset] = m_ModuleAddress;
-    telegram[kSubCodeOffset] = kAEConfigurationSubCode;
+    telegram[kSubCodeOffset] = kDeviceConfiguration;
     UINT encoded = 0;
     configuration.Encode(telegram + kPayloadOffset, CAEConfiguration::kRecordSize, &encoded);
     telegram[sizeof telegram - 1] = kFiller;
@@ -230,19 +224,19 @@ int CPalomirProtocol::SetAEConfiguration(const CAEConfiguration& configuration)
 
 int CPalomirProtocol::QueryMinAEConfiguration()
 {
-    return SendQuery(kConfiguration, kMinAEConfigurationSubCode, eQueryMinAEConfiguration,
+    return SendQuery(kConfiguration, kDeviceConfigurationMinimum, eQueryMinAEConfiguration,
                      "<-- Sending QueryMinAEConfiguration (0x11)");
 }
 
 int CPalomirProtocol::QueryMaxAEConfiguration()
 {
-    return SendQuery(kConfiguration, kMaxAEConfigurationSubCode, eQueryMaxAEConfiguration,
+    return SendQuery(kConfiguration, kDeviceConfigurationMaximum, eQueryMaxAEConfiguration,
                      "<-- Sending QueryMaxAEConfiguration (0x11)");
 }
 
 int CPalomirProtocol::QueryPalomirIdentification()
 {
-    return SendQuery(kConfiguration, kIdentificationSubCode, eQueryPalomirIdentification,
+    return SendQuery(kConfiguration, kIdentification, eQueryPalomirIdentification,
                      "<-- Sending QueryPalomirIdentification (0x11-8)");
 }
 
@@ -266,15 +260,15 @@ int CPalomirProtocol::PostIndicationHandler(const BYTE* data, UINT length)
     case kSets:
         return subCode == kSensorSetActive ? ActiveSetResponse(data + kPayloadOffset, length - kPayloadOffset, TRUE) : 0;
     case kConfiguration:
-        return subCode == kAEConfigurationSubCode
+        return subCode == kDeviceConfiguration
                    ? AEConfigResponse(data + kPayloadOffset, length - kPayloadOffset, TRUE)
                    : 0;
-    case kAESamples:
-    case kCrashSamples: {
+    case ModuleTelegram::kDataBlock1:
+    case ModuleTelegram::kDataBlock2: {
         if (length <= kSampleOffset)
             return 0;
         CSampleBlock block{data + kSampleOffset, length - kSampleOffset};
-        if (data[kCommandOffset] == kAESamples)
+        if (data[kCommandOffset] == ModuleTelegram::kDataBlock1)
             OnAEData(block);
         else
             OnCrashData(block);

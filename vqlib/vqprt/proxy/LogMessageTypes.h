@@ -30,7 +30,6 @@ public:
     // The bus address the proxy sends from.
     static constexpr BYTE kProxyBusAddress = 120;
     // The command of a state telegram.
-    static constexpr BYTE kStateCommand = 5;
 };
 
 }  // namespace Proxy

@@ -1,5 +1,6 @@
 #include "vqlib/vqprt/proxy/ProxyStateIndication.h"
 
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqlib/vqbas/BaseLog.h"
 
 #include <cstring>
@@ -74,7 +75,7 @@ bool CProxyStateIndication::Encode(BYTE source, BYTE destination, CMessageBuffer
     if (buffer.m_pData == nullptr || buffer.m_nCapacity < length)
         return false;
     BYTE* out = buffer.m_pData;
-    out[kCommandOffset] = kStateCommand;
+    out[kCommandOffset] = ModuleTelegram::kProxyState;
     out[kSourceOffset] = source;
     out[kDestinationOffset] = destination;
     out[kSubCodeOffset] = kStateSubCode;
@@ -107,7 +108,7 @@ bool CProxyStateIndication::Decode(const CMessageBuffer& buffer)
     const DWORD l3 = in[p];
     if (n != p + 1 + l3)
         return false;
-    if (in[kCommandOffset] != kStateCommand || in[kSubCodeOffset] != kStateSubCode)
+    if (in[kCommandOffset] != ModuleTelegram::kProxyState || in[kSubCodeOffset] != kStateSubCode)
         return false;
     m_Severity = in[kSeverityOffset];
     m_Type = in[kTypeOffset];

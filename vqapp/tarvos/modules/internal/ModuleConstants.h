@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
 
 inline constexpr char kProgramTitle[] = "Korvel Cockpit";
 
@@ -18,8 +19,8 @@ inline constexpr int kAvailablePerModule = 170;
 
 // Slot offsets of a delivered telegram: its command byte (telegram byte n is slot byte n + 3)
 // and its first data byte.
-inline constexpr LPARAM kTelegram = 3;
-inline constexpr LPARAM kData = 6;
+inline constexpr LPARAM kTelegram = static_cast<LPARAM>(Devlink::kMessageCommandOffset);
+inline constexpr LPARAM kData = static_cast<LPARAM>(Devlink::kMessageDataOffset);
 
 // Soft-key code words: the access level a key needs in the top byte, the bit that disables
 // the key, the event in the low word.

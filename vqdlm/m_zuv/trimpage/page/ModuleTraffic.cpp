@@ -10,22 +10,20 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Sync.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
-#include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 
 namespace {
 
-constexpr BYTE kStateCommand = 0x08;
-constexpr BYTE kSetCommand = 0x10;
-constexpr BYTE kConfigCommand = 0x11;
-constexpr BYTE kSpeedCommand = 0x1C;
-constexpr BYTE kVectorCommand = 0x1E;
 constexpr BYTE kConfigSubCode = 4;
 constexpr BYTE kIdentSubCode = 8;
-constexpr DWORD kNotifyMask = 0x1F0;
-constexpr int kData = 6;
+constexpr DWORD kNotifyMask =
+    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
+    | Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector;
+constexpr int kData = Devlink::CDeliveredTelegram::kData;
 constexpr int kStateLength = 6 + 5;
 constexpr int kSpeedLength = 6 + 2;
 constexpr int kVectorLength = 6 + 4;
@@ -74,12 +72,12 @@ void CPreBalWindow::RegisterAndRequest()
     const BYTE config = kConfigSubCode;
     const BYTE ident = kIdentSubCode;
     const BYTE currentSet = 0;
-    m_pLink->SendToBoth(kStateCommand, nullptr, 0);
-    m_pLink->SendToMaster(kSpeedCommand, nullptr, 0);
-    m_pLink->SendToBoth(kVectorCommand, nullptr, 0);
-    m_pLink->SendToBoth(kConfigCommand, &config, 1);
-    m_pLink->SendToBoth(kConfigCommand, &ident, 1);
-    m_pLink->SendToBoth(kSetCommand, &currentSet, 1);
+    m_pLink->SendToBoth(ModuleTelegram::kModuleState, nullptr, 0);
+    m_pLink->SendToMaster(ModuleTelegram::kDataBlock1, nullptr, 0);
+    m_pLink->SendToBoth(ModuleTelegram::kDataBlock3, nullptr, 0);
+    m_pLink->SendToBoth(ModuleTelegram::kConfiguration, &config, 1);
+    m_pLink->SendToBoth(ModuleTelegram::kConfiguration, &ident, 1);
+    m_pLink->SendToBoth(ModuleTelegram::kSets, &currentSet, 1);
 }
 
 void CPreBalWindow::RepeatRequestsOnce()
@@ -87,10 +85,10 @@ void CPreBalWindow::RepeatRequestsOnce()
     if (!m_pLink->TakeRepeatRequests())
         return;
     const BYTE currentSet = 0;
-    m_pLink->SendToMaster(kStateCommand, nullptr, 0);
-    m_pLink->SendToMaster(kSpeedCommand, nullptr, 0);
-    m_pLink->SendToMaster(kVectorCommand, nullptr, 0);
-    m_pLink->SendToMaster(kSetCommand, &currentSet, 1);
+    m_pLink->SendToMaster(ModuleTelegram::kModuleState, nullptr, 0);
+    m_pLink->SendToMaster(ModuleTelegram::kDataBlock1, nullptr, 0);
+    m_pLink->SendToMaster(ModuleTelegram::kDataBlock3, nullptr, 0);
+    m_pLink->SendToMaster(ModuleTelegram::kSets, &currentSet, 1);
 }
 
 void CPreBalWindow::SendRestoreTelegram()
@@ -102,14 +100,14 @@ void CPreBalWindow::SendRestoreTelegram()
         TP_LOG(LOGLEVEL_WARNING, "no restore telegram: the master's set never arrived");
         return;
     }
-    m_pLink->SendToMaster(kSetCommand, data, static_cast<int>(sizeof data));
+    m_pLink->SendToMaster(ModuleTelegram::kSets, data, static_cast<int>(sizeof data));
 }
 
 // --- Delivery messages ----------------------------------------------------------------------
 
 LRESULT CPreBalWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
-    PageFrame::CDeliveredTelegram telegram(wParam, lParam);
+    Devlink::CDeliveredTelegram telegram(wParam, lParam);
     RepeatRequestsOnce();
     if (const BYTE* t = telegram.Bytes(0, telegram.Length()))
         HandleStateTelegram(t, telegram.Length());
@@ -118,7 +116,7 @@ LRESULT CPreBalWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
 
 LRESULT CPreBalWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
 {
-    PageFrame::CDeliveredTelegram telegram(wParam, lParam);
+    Devlink::CDeliveredTelegram telegram(wParam, lParam);
     RepeatRequestsOnce();
     if (const BYTE* t = telegram.Bytes(0, telegram.Length())) {
         HandleSpeedTelegram(t, telegram.Length());
@@ -129,7 +127,7 @@ LRESULT CPreBalWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
 
 LRESULT CPreBalWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
-    PageFrame::CDeliveredTelegram telegram(wParam, lParam);
+    Devlink::CDeliveredTelegram telegram(wParam, lParam);
     if (const BYTE* t = telegram.Bytes(0, telegram.Length())) {
         HandleConfigTelegram(t, telegram.Length());
         HandleSetTelegram(t, telegram.Length());
@@ -139,7 +137,7 @@ LRESULT CPreBalWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
 
 LRESULT CPreBalWindow::OnModuleOther(WPARAM wParam, LPARAM lParam)
 {
-    PageFrame::CDeliveredTelegram telegram(wParam, lParam);
+    Devlink::CDeliveredTelegram telegram(wParam, lParam);
     return 1;
 }
 
@@ -147,7 +145,7 @@ LRESULT CPreBalWindow::OnModuleOther(WPARAM wParam, LPARAM lParam)
 
 void CPreBalWindow::HandleStateTelegram(const BYTE* t, int length)
 {
-    if (length != kStateLength || t[3] != kStateCommand)
+    if (length != kStateLength || t[3] != ModuleTelegram::kModuleState)
         return;
     const BYTE* d = t + kData;
     const int sender = t[4];
@@ -175,7 +173,7 @@ void CPreBalWindow::HandleStateTelegram(const BYTE* t, int length)
 
 void CPreBalWindow::HandleSpeedTelegram(const BYTE* t, int length)
 {
-    if (length != kSpeedLength || t[3] != kSpeedCommand || t[4] != m_pLink->m_nMasterAddress)
+    if (length != kSpeedLength || t[3] != ModuleTelegram::kDataBlock1 || t[4] != m_pLink->m_nMasterAddress)
         return;
     m_pDetection->m_nCurrentRPM = t[kData] | (t[kData + 1] << 8);
     m_pViews->m_pCurrentRPMGroup->SetRpm(m_pDetection->m_nCurrentRPM);
@@ -184,7 +182,7 @@ void CPreBalWindow::HandleSpeedTelegram(const BYTE* t, int length)
 
 void CPreBalWindow::HandleVectorTelegram(const BYTE* t, int length)
 {
-    if (length != kVectorLength || t[3] != kVectorCommand)
+    if (length != kVectorLength || t[3] != ModuleTelegram::kDataBlock3)
         return;
     const CPreBalModuleLink::Plane plane = m_pLink->PlaneOf(t[4]);
     if (plane == CPreBalModuleLink::Plane::kNone)
@@ -215,7 +213,7 @@ void CPreBalWindow::CheckMeasuringProgress()
 
 void CPreBalWindow::HandleConfigTelegram(const BYTE* t, int length)
 {
-    if (length < kData + 1 || t[3] != kConfigCommand || (t[kData] & 0x80) != 0)
+    if (length < kData + 1 || t[3] != ModuleTelegram::kConfiguration || (t[kData] & 0x80) != 0)
         return;
     const CPreBalModuleLink::Plane plane = m_pLink->PlaneOf(t[4]);
     if (plane == CPreBalModuleLink::Plane::kNone)
@@ -242,7 +240,7 @@ void CPreBalWindow::HandleConfigTelegram(const BYTE* t, int length)
 
 void CPreBalWindow::HandleSetTelegram(const BYTE* t, int length)
 {
-    if (length != kSetLength || t[3] != kSetCommand || t[kData] != 0 || m_bTerminated != 0)
+    if (length != kSetLength || t[3] != ModuleTelegram::kSets || t[kData] != 0 || m_bTerminated != 0)
         return;
     const CPreBalModuleLink::Plane plane = m_pLink->PlaneOf(t[4]);
     if (plane == CPreBalModuleLink::Plane::kNone)

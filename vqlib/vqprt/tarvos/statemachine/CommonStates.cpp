@@ -10,8 +10,6 @@ using namespace ModuleTelegram;
 
 namespace {
 
-constexpr BYTE kRPMData = 0x1C;
-constexpr BYTE kUnbalanceXY = 0x1E;
 
 WORD Word(const BYTE* bytes) { return static_cast<WORD>(bytes[0] | bytes[1] << 8); }
 
@@ -26,14 +24,14 @@ int CCommonStates::QueryModuleIdentification()
 
 int CCommonStates::QueryRPMData()
 {
-    BYTE telegram[] = {kRPMData, kRequestSenderPlaceholder, GetModuleAddress()};
+    BYTE telegram[] = {ModuleTelegram::kDataBlock1, kRequestSenderPlaceholder, GetModuleAddress()};
     return StartRequest("QueryRPMData called", kMatchHeader, telegram, sizeof telegram, eQueryRPMData,
                         "<-- Sending QueryRPMData (0x1C)");
 }
 
 int CCommonStates::QueryUnbalanceXYValues()
 {
-    BYTE telegram[] = {kUnbalanceXY, kRequestSenderPlaceholder, GetModuleAddress()};
+    BYTE telegram[] = {ModuleTelegram::kDataBlock3, kRequestSenderPlaceholder, GetModuleAddress()};
     return StartRequest("QueryUnbalanceXYValues called", kMatchHeader, telegram, sizeof telegram,
                         eQueryUnbalanceCoordinates, "<-- Sending QueryUnbalanceXYValues (0x1E)");
 }
@@ -50,12 +48,12 @@ int CCommonStates::CommonIndication(const BYTE* data, UINT length)
 {
     if (data == nullptr || length < 4 || data[kSenderOffset] != GetModuleAddress())
         return 0;
-    if (data[kCommandOffset] == kRPMData && length >= 5) {
+    if (data[kCommandOffset] == ModuleTelegram::kDataBlock1 && length >= 5) {
         const WORD rpm = Word(data + 3);
         OnRPMData(eIndication, &rpm);
         return 1;
     }
-    if (data[kCommandOffset] == kUnbalanceXY && length >= 7) {
+    if (data[kCommandOffset] == ModuleTelegram::kDataBlock3 && length >= 7) {
         const short x = static_cast<short>(Word(data + 3));
         const short y = static_cast<short>(Word(data + 5));
         OnUnbalanceXYValues(eIndication, &x, &y);

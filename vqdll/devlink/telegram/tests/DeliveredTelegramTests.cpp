@@ -1,6 +1,6 @@
 // The record view of a delivered telegram: the sub-code and the bytes after it, as far as the
 // delivery counted them valid, for every length around the frame header.
-#include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using PageFrame::CDeliveredTelegram;
+using Devlink::CDeliveredTelegram;
 
 // Slot index 0xFFFF (no slot: giving it back does nothing), frame type 0x10 from module 9 to
 // the PC, sub-code 0x7F, then three record bytes.

@@ -1,25 +1,26 @@
-// CDeliveredTelegram: one telegram that the device communication library delivered to a page
-// window (WM_MODULESTATE and the other delivery messages): wParam points at the receive slot's
-// index, lParam counts the valid bytes from there. Bytes are read by their offset in that block
-// (3 frame type, 4 sender, 5 receiver, 6 on the data); an offset at or past lParam reads as 0, so
-// no byte past the telegram is ever read. The destructor gives the slot back with FreeBuffer,
-// exactly once, whatever the handler did with the telegram.
+// CDeliveredTelegram: one telegram that the device communication library delivered to a window
+// of a page or of the control (WM_MODULESTATE and the other delivery messages): wParam points at
+// the receive slot's index, lParam counts the valid bytes from there. Bytes are read by their
+// offset in that block (3 frame type, 4 sender, 5 receiver, 6 on the data); an offset at or past
+// lParam reads as 0, so no byte past the telegram is ever read. The destructor gives the slot
+// back with FreeBuffer, exactly once, whatever the handler did with the telegram.
 //
-// Thread: the page window's thread, for the length of one message handler. Owns the slot
+// Thread: the receiving window's thread, for the length of one message handler. Owns the slot
 // reference that the delivery message carried.
 #pragma once
 
 #include "platform/core/Types.h"
+#include "vqdll/devlink/delivery/ReceiveSlot.h"
 
-namespace PageFrame {
+namespace Devlink {
 
 class CDeliveredTelegram {
 public:
     // Offsets in the delivered block.
-    static constexpr int kFrameType = 3;
-    static constexpr int kSender = 4;
-    static constexpr int kReceiver = 5;
-    static constexpr int kData = 6;
+    static constexpr int kFrameType = static_cast<int>(kMessageCommandOffset);  // 3
+    static constexpr int kSender = static_cast<int>(kMessageSenderOffset);      // 4
+    static constexpr int kReceiver = static_cast<int>(kMessageReceiverOffset);  // 5
+    static constexpr int kData = static_cast<int>(kMessageDataOffset);          // 6
 
     CDeliveredTelegram(WPARAM wParam, LPARAM lParam);
     ~CDeliveredTelegram();
@@ -47,4 +48,4 @@ private:
     int m_length;
 };
 
-}  // namespace PageFrame
+}  // namespace Devlink

@@ -1,14 +1,8 @@
-#include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 
 #include "vqdll/devlink/Devlink.h"
 
-namespace PageFrame {
-
-namespace {
-
-constexpr int kIndexBytes = 2;  // the slot index, low byte first
-
-}  // namespace
+namespace Devlink {
 
 CDeliveredTelegram::CDeliveredTelegram(WPARAM wParam, LPARAM lParam)
     : m_block(reinterpret_cast<const BYTE*>(wParam)),
@@ -18,8 +12,8 @@ CDeliveredTelegram::CDeliveredTelegram(WPARAM wParam, LPARAM lParam)
 
 CDeliveredTelegram::~CDeliveredTelegram()
 {
-    if (m_block != nullptr && m_length >= kIndexBytes)
-        ::FreeBuffer(static_cast<UINT>(m_block[1]) * 256u + m_block[0]);
+    if (m_block != nullptr && m_length >= static_cast<int>(kMessageFreezeOffset))  // the whole slot index
+        ::FreeBuffer(SlotIndexOf(reinterpret_cast<WPARAM>(m_block)));
 }
 
 BYTE CDeliveredTelegram::Byte(int offset) const
@@ -34,4 +28,4 @@ const BYTE* CDeliveredTelegram::Bytes(int offset, int count) const
     return m_block + offset;
 }
 
-}  // namespace PageFrame
+}  // namespace Devlink
