@@ -2,7 +2,7 @@
 
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqdlm/pageframe/DeliveredTelegram.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -102,7 +102,7 @@ LRESULT CSettingsPage::OnLanguageChanged(WPARAM, LPARAM)
 
 LRESULT CSettingsPage::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
-    const CDeliveredTelegram telegram(wParam, lParam);  // only gives the slot back
+    const Devlink::CDeliveredTelegram telegram(wParam, lParam);  // only gives the slot back
     return 1;
 }
 

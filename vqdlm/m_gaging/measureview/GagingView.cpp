@@ -49,12 +49,12 @@ std::vector<Cycle::Repeat> StartupRepeats()
 {
     using View = CGagingView;
     using Protocol = Merlin::CMerlinProtocol;
-    return {{View::RequestModuleState, Protocol::kModuleStateCommand, Cycle::kNoSubCode, View::RequestModuleState},
-            {View::RequestViewConfig, kLayoutCommand, 0, View::RequestViewConfig},
+    return {{View::RequestModuleState, ModuleTelegram::kModuleState, Cycle::kNoSubCode, View::RequestModuleState},
+            {View::RequestViewConfig, ModuleTelegram::kConfiguration, 0, View::RequestViewConfig},
             {View::RequestSequenceLabel, Cycle::kPageRequest, View::RequestSequenceLabel, View::RequestSequenceLabel},
-            {View::RequestUnit, Protocol::kRecordCommand, Protocol::kBasicSettingsSubCode, View::RequestUnit},
+            {View::RequestUnit, ModuleTelegram::kSets, Protocol::kBasicSettingsSubCode, View::RequestUnit},
             {View::RequestViewData, Cycle::kPageRequest, View::RequestViewData, View::RequestViewData},
-            {View::RequestMChannelConfig, Protocol::kRecordCommand, Protocol::kMeasurementChannelSubCode,
+            {View::RequestMChannelConfig, ModuleTelegram::kSets, Protocol::kMeasurementChannelSubCode,
              View::RequestMChannelConfig, Cycle::kPageArgument}};
 }
 
