@@ -10,6 +10,7 @@
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/BaseLog.h"
+#include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <cstdlib>
@@ -24,8 +25,6 @@ constexpr UINT kTimeOfLiveMs = 1000;
 // Module state 1 (leaves pre-balancing) as the two data bytes of command 8.
 constexpr BYTE kLeavePrebalancing[] = {1, 0};
 constexpr int kPrebalancingState = 7;
-constexpr int kModuleTypeZuv = 1;
-constexpr int kModuleTypeDuz = 2;
 
 // Connection reports (wParam of WM_DEVICE_CONNECTION).
 constexpr WPARAM kReportConnected = 0;
@@ -121,7 +120,7 @@ void CTarvosCtrl::SwitchOff()
     }
     if (m_nCurrentPage == 110 || m_nCurrentPage == 120) {
         CModule* const selected = m_systemConfiguration.GetSelectedModule();
-        if (selected != nullptr && (selected->m_nModuleType == kModuleTypeZuv || selected->m_nModuleType == kModuleTypeDuz) &&
+        if (selected != nullptr && GetModuleTypeFacts(selected->m_nModuleType).planeBalancer &&
             selected->m_nModuleState == kPrebalancingState) {
             SendData(kStateCommand, selected->m_nAddress, kLeavePrebalancing, sizeof kLeavePrebalancing);
             // Only a partner with a known bus address gets the telegram.

@@ -10,12 +10,12 @@
 #include "vqapp/tarvos/internal/MessageOffsets.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqlib/vqbas/ModuleType.h"
 
 namespace {
 
 constexpr size_t kPosition = Devlink::kMessageDataOffset;  // two bytes, little-endian
 constexpr size_t kFirstSample = kPosition + 2;
-constexpr int kModuleTypeAe = 3;
 
 // GetMeasurementData's answers about the module and channel.
 constexpr LONG kSampleNoModule = 255;
@@ -41,7 +41,7 @@ LRESULT CTarvosCtrl::OnModuleData(WPARAM wParam, LPARAM lParam)
     CModule* const module = address >= 0 ? m_systemConfiguration.FindModule(address) : nullptr;
     // A block without its position bytes carries nothing to report.
     if (lParam >= static_cast<LPARAM>(kFirstSample) && message[kCommand] == ModuleTelegram::kDataBlock1 && module != nullptr &&
-        module->m_nModuleType == kModuleTypeAe && m_measurement.WantsBlocksOf(address)) {
+        GetModuleTypeFacts(module->m_nModuleType).measurementBlocks && m_measurement.WantsBlocksOf(address)) {
         const int samples = static_cast<int>(lParam) - static_cast<int>(kFirstSample);
         if (samples > kMeasurementSamples) {
             // The block holds 1024 samples; the rest of a longer telegram is not reported.
@@ -66,7 +66,7 @@ void CTarvosCtrl::UpdateDevlinkNotifyMask(int address)
     if (address < 0 || address >= kMeasurementModules || GetSafeHwnd() == nullptr)
         return;
     CModule* const module = m_systemConfiguration.FindModule(address);
-    if (module == nullptr || module->m_nModuleType != kModuleTypeAe)
+    if (module == nullptr || !GetModuleTypeFacts(module->m_nModuleType).measurementBlocks)
         return;
     const int mask = m_measurement.ChannelMask(address);
     TARVOS_CTRL_LOG("CTarvosCtrl::updateDevlinkNotifyMask", kTarvosInterface, "update Devlink notify mask for module %d to: %d",
@@ -82,7 +82,7 @@ LONG CTarvosCtrl::GetMeasurementData(SHORT moduleID, SHORT channelId, LONG index
     CModule* const module = m_systemConfiguration.FindModule(moduleID);
     if (module == nullptr)
         return call.Returns(kSampleNoModule);
-    if (module->m_nModuleType != kModuleTypeAe)
+    if (!GetModuleTypeFacts(module->m_nModuleType).measurementBlocks)
         return call.Returns(kSampleNotAe);
     if (channelId != 0)
         return call.Returns(kSampleWrongChannel);
@@ -96,7 +96,7 @@ LONG CTarvosCtrl::GetMeasurementDataSamples(SHORT moduleID, SHORT channelId, VAR
     CModule* const module = m_systemConfiguration.FindModule(moduleID);
     if (module == nullptr)
         return call.Returns(kSamplesNoModule);
-    if (module->m_nModuleType != kModuleTypeAe)
+    if (!GetModuleTypeFacts(module->m_nModuleType).measurementBlocks)
         return call.Returns(kSamplesNotAe);
     if (channelId != 0)
         return call.Returns(kSamplesWrongChannel);
@@ -114,5 +114,5 @@ LONG CTarvosCtrl::SetChannelMaskForNewMeasurementDataEvent(SHORT moduleID, LONG 
     CModule* const module = m_systemConfiguration.FindModule(moduleID);
     if (module == nullptr)
         return call.Returns(kMaskNoModule);
-    return call.Returns(module->m_nModuleType == kModuleTypeAe ? 0 : kMaskNotAe);
+    return call.Returns(GetModuleTypeFacts(module->m_nModuleType).measurementBlocks ? 0 : kMaskNotAe);
 }

@@ -86,6 +86,7 @@ struct CModuleTypeFacts {
     EEnvelopeTransfer envelopeTransfer;
     const char* curveEditorPage;  // the curve-editor page an end of the curve editor tears down; null: none
     EMenuBack menuBack;
+    bool measurementBlocks;     // its modules send the measurement blocks the control hands to the container
 };
 
 // The facts of `moduleType`; a number outside 1..10 gets the facts of ModuleType_Unknown.

@@ -31,16 +31,23 @@ constexpr int kStartupRunning = 5;
 // current set, each answered with its least length; the timer asks again for the pending one.
 std::vector<Cycle::Link> StartupLinks()
 {
-    return {{0, 8, Cycle::kAny, Cycle::kNone, 0, 1, 11},
-            {1, 17, 0, Cycle::kNone, 0, 2, 18},
-            {2, 16, 125, Cycle::kNone, 0, 3, 25},
-            {3, 16, 127, Cycle::kNone, 0, 4, 25},
-            {4, 16, 0, Cycle::kNone, 0, kStartupRunning, 25}};
+    constexpr int state = ModuleTelegram::kModuleState;
+    constexpr int configuration = ModuleTelegram::kConfiguration;
+    constexpr int sets = ModuleTelegram::kSets;
+    return {{0, state, Cycle::kAny, Cycle::kNone, 0, 1, 11},
+            {1, configuration, 0, Cycle::kNone, 0, 2, 18},
+            {2, sets, 125, Cycle::kNone, 0, 3, 25},
+            {3, sets, 127, Cycle::kNone, 0, 4, 25},
+            {4, sets, 0, Cycle::kNone, 0, kStartupRunning, 25}};
 }
 
 std::vector<Cycle::Repeat> StartupRepeats()
 {
-    return {{0, 8, Cycle::kNoSubCode, 0}, {1, 17, 0, 1}, {2, 16, 125, 2}, {3, 16, 127, 3}, {4, 16, 0, 4}};
+    constexpr int state = ModuleTelegram::kModuleState;
+    constexpr int configuration = ModuleTelegram::kConfiguration;
+    constexpr int sets = ModuleTelegram::kSets;
+    return {{0, state, Cycle::kNoSubCode, 0}, {1, configuration, 0, 1}, {2, sets, 125, 2}, {3, sets, 127, 3},
+            {4, sets, 0, 4}};
 }
 
 }  // namespace

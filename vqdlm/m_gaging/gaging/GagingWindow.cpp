@@ -71,12 +71,13 @@ std::vector<Cycle::Link> GagingLoadLinks()
 
 std::vector<Cycle::Repeat> GagingLoadRepeats()
 {
-    return {{0, ModuleTelegram::kConfiguration, 8, 0},       {1, ModuleTelegram::kConfiguration, 9, 1},        {2, ModuleTelegram::kSets, 0x21, 2},
-            {3, ModuleTelegram::kSets, 0x22, 3},    {4, ModuleTelegram::kSets, 0x23, 4},     {5, ModuleTelegram::kSets, 0x24, 5},
-            {6, ModuleTelegram::kSets, 0x25, 6},    {7, ModuleTelegram::kSets, 0x41, 7},     {8, ModuleTelegram::kSets, 0x42, 8},
-            {9, ModuleTelegram::kSets, 0x43, 9},    {10, ModuleTelegram::kSets, 0x44, 10},   {11, ModuleTelegram::kSets, 0x45, 11},
-            {12, ModuleTelegram::kSets, 1, 12, 0},  {13, ModuleTelegram::kSets, 2, 13, 0},   {14, ModuleTelegram::kSets, 3, 14, 0},
-            {15, ModuleTelegram::kSets, 4, 15, 0},  {16, ModuleTelegram::kSets, 5, 16}};
+    constexpr int configuration = ModuleTelegram::kConfiguration;
+    constexpr int sets = ModuleTelegram::kSets;
+    return {{0, configuration, 8, 0},  {1, configuration, 9, 1}, {2, sets, 0x21, 2},     {3, sets, 0x22, 3},
+            {4, sets, 0x23, 4},        {5, sets, 0x24, 5},        {6, sets, 0x25, 6},     {7, sets, 0x41, 7},
+            {8, sets, 0x42, 8},        {9, sets, 0x43, 9},        {10, sets, 0x44, 10},   {11, sets, 0x45, 11},
+            {12, sets, 1, 12, 0},      {13, sets, 2, 13, 0},      {14, sets, 3, 14, 0},   {15, sets, 4, 15, 0},
+            {16, sets, 5, 16}};
 }
 
 // The auto-repeat: faster from the sixth step, in tens from step 17, in hundreds from step 38.

@@ -33,20 +33,21 @@ using Cycle = PageFrame::CRequestCycle;
 // settings; each request again on every tick of the request timer until it is answered.
 std::vector<Cycle::Link> LayoutLoadLinks()
 {
-    return {{CConfigWindow::kWaitModuleState, ModuleTelegram::kModuleState, Cycle::kAny, ModuleTelegram::kConfiguration, kLayoutSubCode,
-             CConfigWindow::kWaitLayout},
-            {CConfigWindow::kWaitLayout, ModuleTelegram::kConfiguration, kLayoutSubCode, ModuleTelegram::kSets, kBasicSettingsSubCode,
-             CConfigWindow::kWaitBasicSettings},
-            {CConfigWindow::kWaitBasicSettings, ModuleTelegram::kSets, kBasicSettingsSubCode, Cycle::kNone, 0,
-             CConfigWindow::kReady}};
+    using Window = CConfigWindow;
+    constexpr int state = ModuleTelegram::kModuleState;
+    constexpr int configuration = ModuleTelegram::kConfiguration;
+    constexpr int sets = ModuleTelegram::kSets;
+    return {{Window::kWaitModuleState, state, Cycle::kAny, configuration, kLayoutSubCode, Window::kWaitLayout},
+            {Window::kWaitLayout, configuration, kLayoutSubCode, sets, kBasicSettingsSubCode, Window::kWaitBasicSettings},
+            {Window::kWaitBasicSettings, sets, kBasicSettingsSubCode, Cycle::kNone, 0, Window::kReady}};
 }
 
 std::vector<Cycle::Repeat> LayoutLoadRepeats()
 {
-    return {{CConfigWindow::kWaitModuleState, ModuleTelegram::kModuleState, Cycle::kNoSubCode, CConfigWindow::kWaitModuleState},
-            {CConfigWindow::kWaitLayout, ModuleTelegram::kConfiguration, kLayoutSubCode, CConfigWindow::kWaitLayout},
-            {CConfigWindow::kWaitBasicSettings, ModuleTelegram::kSets, kBasicSettingsSubCode,
-             CConfigWindow::kWaitBasicSettings}};
+    using Window = CConfigWindow;
+    return {{Window::kWaitModuleState, ModuleTelegram::kModuleState, Cycle::kNoSubCode, Window::kWaitModuleState},
+            {Window::kWaitLayout, ModuleTelegram::kConfiguration, kLayoutSubCode, Window::kWaitLayout},
+            {Window::kWaitBasicSettings, ModuleTelegram::kSets, kBasicSettingsSubCode, Window::kWaitBasicSettings}};
 }
 
 }  // namespace
