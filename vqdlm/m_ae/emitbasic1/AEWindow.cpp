@@ -320,7 +320,7 @@ LRESULT CAEWindow::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
         return 1;
     const Curves curves = CurvesOfChannels();
     const int type = t.FrameType();
-    if (type == 8 && t.Length() >= 11) {
+    if (type == ModuleTelegram::kModuleState && t.Length() >= 11) {
         m_startup.Advance(type, t.Byte(6), t.Length());
         if (t.Byte(6) == 1) {
             if (m_stopped == 0) {
@@ -340,7 +340,9 @@ LRESULT CAEWindow::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
         m_graph.SetAlarmState(curves.ae, t.Byte(10) & 1);
         m_graph.SetAlarmState(curves.crash, t.Byte(10) & 1);
         m_graph.SetAlarmState(curves.voltage, t.Byte(10) & 2);
-    } else if ((type == 28 || type == 29 || type == 30) && t.Length() >= kSampleHeader && m_startup.IsComplete()) {
+    } else if ((type == ModuleTelegram::kDataBlock1 || type == ModuleTelegram::kDataBlock2 ||
+                type == ModuleTelegram::kDataBlock3) &&
+               t.Length() >= kSampleHeader && m_startup.IsComplete()) {
         // A sample telegram shorter than its counter carries nothing to draw: it is ignored.
         const int curve = type == ModuleTelegram::kDataBlock1   ? curves.ae
                           : type == ModuleTelegram::kDataBlock2 ? curves.crash
@@ -354,7 +356,7 @@ LRESULT CAEWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram t(wParam, lParam);  // gives the slot back when the handler ends
     const int type = t.FrameType();
-    if (type == 17 && t.Length() >= 18 && t.Byte(6) == 0) {
+    if (type == ModuleTelegram::kConfiguration && t.Length() >= 18 && t.Byte(6) == 0) {
         m_startup.Advance(type, 0, t.Length());
         if (m_readiness < 3)
             ++m_readiness;
