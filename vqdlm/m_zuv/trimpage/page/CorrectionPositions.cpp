@@ -265,15 +265,7 @@ void CPreBalWindow::SetupMoveScrewsToIndicatedPosition(int n)
 {
     const bool twoPlanes = IsTwoPlaneSet();
     const CPreBalSetData& data = m_pSet->Data();
-    m_pViews->m_pScrewDisplay1->SetRotationDirection(static_cast<BYTE>(data.m_RotationDir.GetValue()));
-    m_pViews->m_pScrewDisplay1->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir1.GetValue()));
-    m_pViews->m_pScrewDisplay1->m_nNumberOfScrews = static_cast<int>(data.m_Screws1.GetValue());
-    m_pViews->m_pScrewDisplay1->m_nNumberOfHoles = static_cast<int>(data.m_Holes1.GetValue());
-    m_pViews->m_pScrewDisplay1->SetRadius(static_cast<int>(data.m_Radius1.GetValue()));
-    m_pViews->m_pScrewDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
-    m_pViews->m_pScrewDisplay2->m_nNumberOfScrews = static_cast<int>(data.m_Screws2.GetValue());
-    m_pViews->m_pScrewDisplay2->m_nNumberOfHoles = static_cast<int>(data.m_Holes2.GetValue());
-    m_pViews->m_pScrewDisplay2->SetRadius(static_cast<int>(data.m_Radius2.GetValue()));
+    m_pViews->ApplyScrewSettings(data);
 
     math::matrix<double> angles1;
     math::matrix<double> weights1;

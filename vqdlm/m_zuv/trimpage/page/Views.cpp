@@ -198,6 +198,19 @@ void CPreBalViews::PlaceArrowCursor(const CWnd& page, bool twoModules)
     m_pArrowCursor->SetRowPositions(3, y, rows);
 }
 
+void CPreBalViews::ApplyScrewSettings(const CPreBalSetData& data)
+{
+    m_pScrewDisplay1->SetRotationDirection(static_cast<BYTE>(data.m_RotationDir.GetValue()));
+    m_pScrewDisplay1->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir1.GetValue()));
+    m_pScrewDisplay1->m_nNumberOfScrews = static_cast<int>(data.m_Screws1.GetValue());
+    m_pScrewDisplay1->m_nNumberOfHoles = static_cast<int>(data.m_Holes1.GetValue());
+    m_pScrewDisplay1->SetRadius(static_cast<int>(data.m_Radius1.GetValue()));
+    m_pScrewDisplay2->SetScaleDirection(static_cast<BYTE>(data.m_ScalingDir2.GetValue()));
+    m_pScrewDisplay2->m_nNumberOfScrews = static_cast<int>(data.m_Screws2.GetValue());
+    m_pScrewDisplay2->m_nNumberOfHoles = static_cast<int>(data.m_Holes2.GetValue());
+    m_pScrewDisplay2->SetRadius(static_cast<int>(data.m_Radius2.GetValue()));
+}
+
 void CPreBalViews::HideProcedureControls(bool screwDisplaysToo)
 {
     Show(*m_pPlaneLabel1, false);

@@ -15,6 +15,7 @@
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_zuv/trimpage/displays/AngleDisplay.h"
 #include "vqdlm/m_zuv/trimpage/displays/Groups.h"
+#include "vqdlm/m_zuv/trimpage/data/PreBalSet.h"
 #include "vqdlm/m_zuv/trimpage/displays/ScrewDisplay.h"
 #include "vqdlm/m_zuv/trimpage/grids/InputDialogs.h"
 #include "vqdlm/m_zuv/trimpage/grids/PageGrids.h"
@@ -49,6 +50,9 @@ public:
     CGridCtrl* GetGridByKind(int kind, bool weights) const;
     // Plane labels, angle displays, position and value grids hidden, and the screw displays too.
     void HideProcedureControls(bool screwDisplaysToo);
+    // The screw displays take the set's screws, holes, radii and scale directions, and the first
+    // plane its direction of rotation (the second plane's depends on the screen).
+    void ApplyScrewSettings(const CPreBalSetData& data);
     // Whether the two planes' displays fit under the grids (the 551-pixel rule).
     bool TwoPlaneDisplaysFit() const;
 
