@@ -109,12 +109,30 @@ bool CAccessLevel::MayChoose(bool serviceKey) const
     return !(m_bOpcAccessActive && !serviceKey && !IsService(m_nAccessLevel));
 }
 
+int CAccessLevel::LevelFromNc(int ncLevel) const
+{
+    if (!m_bOpcAccessActive || ncLevel < 0 || ncLevel >= static_cast<int>(std::size(m_ncRights)))
+        return -1;
+    const int security = m_ncRights[ncLevel];
+    if (security < 0 || security > 3)
+        return -1;
+    const int level = LevelOfSecurity(security, m_nAccessLevel);
+    if (level == m_nAccessLevel || m_nAccessLevel == kAccessServiceMax)
+        return -1;
+    return level;
+}
+
 void CAccessLevel::PrepareMenu(CMenuTable& menus) const
+{
+    const int password = menus.Code(kMenuAccess, kAccessPasswordKey) & ~kSoftkeyDisabledBit;
+    menus.SetCode(kMenuAccess, kAccessPasswordKey, m_bOpcAccessActive ? password | kSoftkeyDisabledBit : password);
+    MarkLevelKeys(menus);
+}
+
+void CAccessLevel::MarkLevelKeys(CMenuTable& menus) const
 {
     for (int key = 0; key <= 4; ++key)
         menus.SetCode(kMenuAccess, key, menus.Code(kMenuAccess, key) & ~kSoftkeyDisabledBit);
-    const int password = menus.Code(kMenuAccess, kAccessPasswordKey) & ~kSoftkeyDisabledBit;
-    menus.SetCode(kMenuAccess, kAccessPasswordKey, m_bOpcAccessActive ? password | kSoftkeyDisabledBit : password);
     if (const int current = KeyOfLevel(m_nAccessLevel); current >= 0)
         menus.SetCode(kMenuAccess, current, menus.Code(kMenuAccess, current) | kSoftkeyDisabledBit);
 }

@@ -47,6 +47,11 @@ public:
     void SetFollowsNc(bool follows) { m_bOpcAccessActive = follows ? 1 : 0; }
     // The control's access level of each of the NC's eight levels, as the start table gives it.
     int* NcRights() { return m_ncRights; }
+    // The level the NC's level number asks for while the level follows the NC: the table's
+    // control level (0..3) of an NC level 0..7, or -1 when nothing changes (not following, a
+    // number outside 0..7, a table value outside 0..3, the level already set, or the higher
+    // service level 0x05000000).
+    int LevelFromNc(int ncLevel) const;
     // Whether the operator may choose a level now: not while the NC decides, unless the service
     // key is chosen or the level is a service level.
     bool MayChoose(bool serviceKey) const;
@@ -54,6 +59,8 @@ public:
     // Keys 0 to 4 and 6 (the password) of the access menu: the current level's key disabled,
     // the password key disabled while the NC decides, the others enabled.
     void PrepareMenu(CMenuTable& menus) const;
+    // Keys 0 to 4 of the access menu: the current level's key disabled, the others enabled.
+    void MarkLevelKeys(CMenuTable& menus) const;
 
 private:
     int m_nAccessLevel = kAccessAdministrator;

@@ -2,6 +2,8 @@
 // the process's OPC connection (a reference held while enabled), the NC items of the access
 // rights, of the screen switch and of the language, and their connection to the selected OPC
 // server.
+// An implementation makes the control's items (OpcControlItems.h) with the control as their owner,
+// so that their values reach it through COpcUIControlInterface.
 // CNoOpcLink answers for a build without the OPC client: there is no connection to hold and
 // nothing connects, so the access level stays with the soft keys.
 // Owned by the control (one per control); its user-interface thread.

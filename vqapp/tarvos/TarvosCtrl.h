@@ -33,6 +33,7 @@
 #include "vqapp/tarvos/SoftkeyBar.h"
 #include "vqapp/tarvos/ViewSelection.h"
 #include "vqapp/tarvos/OpcLink.h"
+#include "vqapp/tarvos/OpcUIControlInterface.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqdll/plantdata/MdbViews.h"
@@ -54,7 +55,7 @@ class CProxyStateIndication;
 
 class CSeriesStartupDocument;
 
-class CTarvosCtrl : public COleControl, public CTarvosControlInterface {
+class CTarvosCtrl : public COleControl, public CTarvosControlInterface, public COpcUIControlInterface {
 public:
     CTarvosCtrl();
     ~CTarvosCtrl() override;
@@ -130,6 +131,7 @@ public:
     void FireUpdateSoftkeyList();
     void FireActiveXState(SHORT state);
     void FireNewAccessLevel(LONG accessLevel);
+    void FireNewLanguageSelected(const char* language);
     void FireResetSoftkeyList();
     void FireAddSoftkey(const char* keyId, const char* caption, const char* iconName, LONG position,
                         SHORT visible, SHORT enable, LONG eventId);
@@ -368,6 +370,11 @@ public:
     int ChangeLanguage(const char* language);
     // Switches the NC's language item on (created and connected) or off (deleted).
     void EnableOpcLanguage(int on);
+
+    // COpcUIControlInterface: the NC's language, access level and screen (TarvosNcCoupling.cpp).
+    void OnLanguageChanged(int language, int number) override;
+    void OnAccessRightsChanged(const CString& text, int level) override;
+    void OnScreenChanged(const CString& text, int screen) override;
 
 protected:
     // WM_SELECTMODULEPAGE: SelectPage (wParam, ..., lParam as the module, navigation 1, the

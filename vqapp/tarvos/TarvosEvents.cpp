@@ -46,6 +46,11 @@ void CTarvosCtrl::FireNewAccessLevel(LONG accessLevel)
     FireEvent(eventNewAccessLevel, accessLevel);
 }
 
+void CTarvosCtrl::FireNewLanguageSelected(const char* language)
+{
+    FireEvent(eventNewLanguageSelected, language);
+}
+
 void CTarvosCtrl::FireResetSoftkeyList()
 {
     FireEvent(eventResetSoftkeyList);

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <cstdlib>
 #include <utility>
 
@@ -167,7 +168,15 @@ int COPCItem::VariantToInt(int& number, const COPCValue& value, const OPCVarType
     if (IsIntegerType(value.m_Type)) {
         number = static_cast<int>(static_cast<DWORD>(value.m_Integer));  // the 32-bit pattern
     } else if (value.m_Type == OPCVarTypes::kR4 || value.m_Type == OPCVarTypes::kR8) {
-        number = static_cast<int>(value.m_Real + 0.5);
+        // Rounded half up and truncated toward zero; a value that is no number or lies outside
+        // the integer's range has no integer form and fails like a type outside the table.
+        const double rounded = value.m_Real + 0.5;
+        if (!(rounded > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
+              rounded < static_cast<double>(std::numeric_limits<int>::max()) + 1.0)) {
+            OPC_LOG(LOGLEVEL_WARNING, "invalid type");
+            return 0;
+        }
+        number = static_cast<int>(rounded);
     } else if (value.m_Type == OPCVarTypes::kBstr) {
         number = LeadingNumber<int>(value.m_Text);
     } else {

@@ -7,35 +7,55 @@
 #include <iterator>
 #include <string>
 
+// The value types of each item, in the order a configuration editor offers them.
+const OPCVarType CPreBalInterfaceFromNC::ms_AvailableVarTypes[4] = {OPCVarTypes::kBstr, OPCVarTypes::kI4,
+                                                                     OPCVarTypes::kUI2, OPCVarTypes::kUI4};
+const OPCVarType CPreBalInterfaceFromNcRotationDirection::ms_AvailableVarTypes[2] = {OPCVarTypes::kBstr,
+                                                                                      OPCVarTypes::kUI4};
+const OPCVarType CPreBalInterfaceFromNcTargetUnbalance::ms_AvailableVarTypes[2] = {OPCVarTypes::kBstr,
+                                                                                    OPCVarTypes::kUI4};
+const OPCVarType CPreBalInterfaceFromNcTestWeight::ms_AvailableVarTypes[2] = {OPCVarTypes::kBstr, OPCVarTypes::kUI4};
+const OPCVarType CPreBalInterfaceToNC::ms_AvailableVarTypes[1] = {OPCVarTypes::kBstr};
+const OPCVarType CPreBalInterfaceToNCWarnings::ms_AvailableVarTypes[2] = {OPCVarTypes::kBstr, OPCVarTypes::kUI4};
+
 namespace {
 
 using namespace OPCVarTypes;
 
-const OPCVarType kFromNCTypes[] = {kBstr, kI4, kUI2, kUI4};
-const OPCVarType kTextOrUI4[] = {kBstr, kUI4};
-const OPCVarType kTextOnly[] = {kBstr};
-
 constexpr int Count(const auto& types) { return static_cast<int>(std::size(types)); }
+
+// The type at an index of an item's table; VT_EMPTY outside it.
+template <std::size_t N>
+OPCVarType PreBalVarTypeAt(const OPCVarType (&types)[N], int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < N ? types[index] : kEmpty;
+}
 
 using Table = CPreBalItemTable;
 
-const Table kRequest = {"trimpageInterfaceFromNC", kFromNCTypes, Count(kFromNCTypes), Table::eInteger, nullptr,
+const Table kRequest = {"trimpageInterfaceFromNC", CPreBalInterfaceFromNC::ms_AvailableVarTypes,
+                        Count(CPreBalInterfaceFromNC::ms_AvailableVarTypes), Table::eInteger, nullptr,
                         "CPreBalInterfaceFromNC::OnValueFromNCChanged BaseClass not called",
                         "CPreBalInterfaceFromNC::OnValurFromNCFailure() BaseClass not called"};
 const Table kRotationDirection = {
-    "trimpageInterfaceFromNcRotationDirection", kTextOrUI4, Count(kTextOrUI4), Table::eInteger, "RotationDirection",
+    "trimpageInterfaceFromNcRotationDirection", CPreBalInterfaceFromNcRotationDirection::ms_AvailableVarTypes,
+    Count(CPreBalInterfaceFromNcRotationDirection::ms_AvailableVarTypes), Table::eInteger, "RotationDirection",
     "CPreBalInterfaceFromNcRotationDirection::OnItemChanged BaseClass not called",
     "CPreBalInterfaceFromNcRotationDirection::OnItemFailure() BaseClass not called"};
 const Table kTargetUnbalance = {
-    "trimpageInterfaceFromNcTargetUnbalance", kTextOrUI4, Count(kTextOrUI4), Table::eInteger, "TargetUnbalance",
+    "trimpageInterfaceFromNcTargetUnbalance", CPreBalInterfaceFromNcTargetUnbalance::ms_AvailableVarTypes,
+    Count(CPreBalInterfaceFromNcTargetUnbalance::ms_AvailableVarTypes), Table::eInteger, "TargetUnbalance",
     "CPreBalInterfaceFromNcTargetUnbalance::OnItemChanged BaseClass not called",
     "CPreBalInterfaceFromNcTargetUnbalance::OnItemFailure() BaseClass not called"};
-const Table kTestWeight = {"trimpageInterfaceFromNcTestWeight", kTextOrUI4, Count(kTextOrUI4), Table::eReal, nullptr,
+const Table kTestWeight = {"trimpageInterfaceFromNcTestWeight", CPreBalInterfaceFromNcTestWeight::ms_AvailableVarTypes,
+                           Count(CPreBalInterfaceFromNcTestWeight::ms_AvailableVarTypes), Table::eReal, nullptr,
                            "CPreBalInterfaceFromNcTestWeight::OnItemChanged BaseClass not called",
                            "CPreBalInterfaceFromNcTestWeight::OnItemFailure() BaseClass not called"};
-const Table kResult = {"trimpageInterfaceToNC", kTextOnly, Count(kTextOnly), Table::eIgnored, nullptr, "",
+const Table kResult = {"trimpageInterfaceToNC", CPreBalInterfaceToNC::ms_AvailableVarTypes,
+                       Count(CPreBalInterfaceToNC::ms_AvailableVarTypes), Table::eIgnored, nullptr, "",
                        "CPreBalInterfaceToNC::OnValurToNCFailure() BaseClass not called"};
-const Table kWarnings = {"trimpageInterfaceToNCWarnings", kTextOrUI4, Count(kTextOrUI4), Table::eIgnored, nullptr, "",
+const Table kWarnings = {"trimpageInterfaceToNCWarnings", CPreBalInterfaceToNCWarnings::ms_AvailableVarTypes,
+                         Count(CPreBalInterfaceToNCWarnings::ms_AvailableVarTypes), Table::eIgnored, nullptr, "",
                          "CPreBalInterfaceToNCWarnings::OnValueToNCWarningFailure() BaseClass not called"};
 
 // The item path of a link column of the active OPC connection (empty when the cell is empty).
@@ -48,6 +68,48 @@ OPCVarType LinkType(const char* column) { return COpcDatabase::GetInstance().Get
 CPreBalFromNCInterface::~CPreBalFromNCInterface() = default;
 CPreBalRotationDirectionInterface::~CPreBalRotationDirectionInterface() = default;
 CPreBalTargetUnbalanceInterface::~CPreBalTargetUnbalanceInterface() = default;
+
+int CPreBalInterfaceFromNC::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+
+OPCVarType CPreBalInterfaceFromNC::GetVarTypeAt(int index)
+{
+    return PreBalVarTypeAt(ms_AvailableVarTypes, index);
+}
+
+int CPreBalInterfaceFromNcRotationDirection::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+
+OPCVarType CPreBalInterfaceFromNcRotationDirection::GetVarTypeAt(int index)
+{
+    return PreBalVarTypeAt(ms_AvailableVarTypes, index);
+}
+
+int CPreBalInterfaceFromNcTargetUnbalance::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+
+OPCVarType CPreBalInterfaceFromNcTargetUnbalance::GetVarTypeAt(int index)
+{
+    return PreBalVarTypeAt(ms_AvailableVarTypes, index);
+}
+
+int CPreBalInterfaceFromNcTestWeight::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+
+OPCVarType CPreBalInterfaceFromNcTestWeight::GetVarTypeAt(int index)
+{
+    return PreBalVarTypeAt(ms_AvailableVarTypes, index);
+}
+
+int CPreBalInterfaceToNC::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+
+OPCVarType CPreBalInterfaceToNC::GetVarTypeAt(int index)
+{
+    return PreBalVarTypeAt(ms_AvailableVarTypes, index);
+}
+
+int CPreBalInterfaceToNCWarnings::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+
+OPCVarType CPreBalInterfaceToNCWarnings::GetVarTypeAt(int index)
+{
+    return PreBalVarTypeAt(ms_AvailableVarTypes, index);
+}
 
 // ---- the shared mechanism --------------------------------------------------------------------
 
@@ -257,7 +319,7 @@ CPreBalInterfaceToNC::CPreBalInterfaceToNC(COPCGroup* group, const char* name) :
 {
     COPCValue current;
     CString text;
-    if (!GetSyncValue(current) || !VariantToString(text, current, kTextOnly, Count(kTextOnly))) {
+    if (!GetSyncValue(current) || !VariantToString(text, current, ms_AvailableVarTypes, GetNumberVarTypes())) {
         OPC_CHECK_FALSE("impossible");
         m_NumberOfElements = 0;
         return;
@@ -293,7 +355,7 @@ CPreBalInterfaceToNCWarnings::CPreBalInterfaceToNCWarnings(COPCGroup* group, con
     : CPreBalItem(group, name, kWarnings)
 {
     COPCValue current;
-    if (!GetSyncValue(current) || !IsValidVarType(current, kTextOrUI4, Count(kTextOrUI4)))
+    if (!GetSyncValue(current) || !IsValidVarType(current, ms_AvailableVarTypes, GetNumberVarTypes()))
         OPC_CHECK_FALSE("impossible");
 }
 

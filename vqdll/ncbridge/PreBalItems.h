@@ -88,6 +88,11 @@ protected:
 // The NC's request ("trimpageInterfaceFromNC"; text, I4, UI2, UI4).
 class NCBRIDGE_API CPreBalInterfaceFromNC : public CPreBalItem {
 public:
+    // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
+    static const OPCVarType ms_AvailableVarTypes[4];
+    static int GetNumberVarTypes();
+    static OPCVarType GetVarTypeAt(int index);
+
     CPreBalInterfaceFromNC(COPCGroup* group, const char* name, CPreBalFromNCInterface* callback = nullptr);
     int GetValueFromNC(int& value);
     // Writes the integer synchronously (I4); nonzero when written.
@@ -106,6 +111,11 @@ private:
 // The NC's rotation direction ("trimpageInterfaceFromNcRotationDirection"; text, UI4).
 class NCBRIDGE_API CPreBalInterfaceFromNcRotationDirection : public CPreBalNCValueItem {
 public:
+    // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
+    static const OPCVarType ms_AvailableVarTypes[2];
+    static int GetNumberVarTypes();
+    static OPCVarType GetVarTypeAt(int index);
+
     CPreBalInterfaceFromNcRotationDirection(COPCGroup* group, const char* name,
                                             CPreBalRotationDirectionInterface* callback = nullptr);
     ~CPreBalInterfaceFromNcRotationDirection() override;
@@ -123,6 +133,11 @@ private:
 // The NC's target unbalance ("trimpageInterfaceFromNcTargetUnbalance"; text, UI4).
 class NCBRIDGE_API CPreBalInterfaceFromNcTargetUnbalance : public CPreBalNCValueItem {
 public:
+    // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
+    static const OPCVarType ms_AvailableVarTypes[2];
+    static int GetNumberVarTypes();
+    static OPCVarType GetVarTypeAt(int index);
+
     CPreBalInterfaceFromNcTargetUnbalance(COPCGroup* group, const char* name,
                                           CPreBalTargetUnbalanceInterface* callback = nullptr);
 
@@ -139,6 +154,11 @@ private:
 // The NC's test weight ("trimpageInterfaceFromNcTestWeight"; text, UI4), in 1/100 of its unit.
 class NCBRIDGE_API CPreBalInterfaceFromNcTestWeight : public CPreBalItem {
 public:
+    // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
+    static const OPCVarType ms_AvailableVarTypes[2];
+    static int GetNumberVarTypes();
+    static OPCVarType GetVarTypeAt(int index);
+
     CPreBalInterfaceFromNcTestWeight(COPCGroup* group, const char* name);
     // The value divided by 100; false when there is none or it has another type.
     bool GetValueFromNC(double& value);
@@ -158,6 +178,11 @@ protected:
 // are ignored.
 class NCBRIDGE_API CPreBalInterfaceToNC : public CPreBalItem {
 public:
+    // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
+    static const OPCVarType ms_AvailableVarTypes[1];
+    static int GetNumberVarTypes();
+    static OPCVarType GetVarTypeAt(int index);
+
     // Reads the item's current text: its element count is 1 plus its number of "|".
     CPreBalInterfaceToNC(COPCGroup* group, const char* name);
     // Writes the values as one text when their number equals the element count; else logs
@@ -177,6 +202,11 @@ private:
 // ignored.
 class NCBRIDGE_API CPreBalInterfaceToNCWarnings : public CPreBalItem {
 public:
+    // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
+    static const OPCVarType ms_AvailableVarTypes[2];
+    static int GetNumberVarTypes();
+    static OPCVarType GetVarTypeAt(int index);
+
     CPreBalInterfaceToNCWarnings(COPCGroup* group, const char* name);
     // Writes the mode synchronously (I4); nonzero when written.
     int SetWarningMode(DWORD mode);

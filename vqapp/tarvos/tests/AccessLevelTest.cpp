@@ -114,4 +114,39 @@ TEST(AccessLevelTest, WhileTheNcDecidesOnlyServiceChoosesAndPasswordsAreRemember
         EXPECT_EQ(access.NcRights()[nc], defaults[nc]) << nc;
 }
 
+// The NC's level numbers index the control's table; only a known control level other than the
+// current one changes anything, and never over the higher service level.
+TEST(AccessLevelHelper, NcLevelsGiveTheTablesLevelOrNoChange)
+{
+    struct Case {
+        bool followsNc;
+        int current;
+        int ncLevel;
+        int result;  // -1: no change
+    };
+    const Case cases[] = {
+        {true, 0, 3, kAccessTestExpert},
+        {true, 0, 0, kAccessAdministrator},
+        {true, 0, 4, kAccessOperator},
+        {true, kAccessOperator, 4, -1},  // already that level
+        {true, 0, 8, -1},
+        {true, 0, -1, -1},
+        {true, 0, 1000, -1},
+        {true, 0, 2, -1},  // table entry 4: no control level
+        {true, 0, 1, -1},  // table entry -1
+        {false, 0, 3, -1},
+        {true, kAccessServiceMax, 0, -1},
+        {true, kAccessTestService, 0, kAccessAdministrator},  // only the higher service level stays
+    };
+    for (const Case& c : cases) {
+        CAccessLevel access;
+        access.NcRights()[2] = 4;
+        access.NcRights()[1] = -1;
+        access.SetFollowsNc(c.followsNc);
+        access.SetLevel(c.current);
+        EXPECT_EQ(access.LevelFromNc(c.ncLevel), c.result)
+            << c.followsNc << " " << std::hex << c.current << std::dec << " " << c.ncLevel;
+    }
+}
+
 }  // namespace

@@ -5,9 +5,16 @@
 
 #include "vqapp/tarvos/TarvosCtrl.h"
 
+#include <memory>
+#include <utility>
+
 class CTarvosCtrlTestAccess {
 public:
     static void SetCurrentPage(CTarvosCtrl& control, int page) { control.m_nCurrentPage = page; }
+    // The NC coupling the enabling uses (set before it; the control owns it).
+    static void SetOpcLink(CTarvosCtrl& control, std::unique_ptr<COpcLink> link) { control.m_pOpc = std::move(link); }
+    static int LanguageFromOpc(const CTarvosCtrl& control) { return control.m_bLanguageFromOpc; }
+    static bool FollowsNc(const CTarvosCtrl& control) { return control.m_access.FollowsNc(); }
     static void SetStartupError(CTarvosCtrl& control) { control.m_bStartupError = TRUE; }
     // What SetChannelMaskForNewMeasurementDataEvent stores and registers.
     static void SetChannelMask(CTarvosCtrl& control, int address, int mask)

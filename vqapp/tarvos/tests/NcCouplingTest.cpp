@@ -1,0 +1,225 @@
+// The NC's coupling through the control: the access level, the screen and the language the NC's
+// items report. A fake OPC link stands for the OPC client: it creates the control's three NC
+// items with the control as their owner and answers "connected", and the test delivers values
+// through the items' changed callbacks as the NC items do. The NC table comes from the
+// installation's configuration store; the events reach a sink.
+#include "BusTestSupport.h"
+#include "ControlTestAccess.h"
+
+#include "vqapp/tarvos/AccessLevel.h"
+#include "vqapp/tarvos/MenuTable.h"
+#include "vqapp/tarvos/OpcControlItems.h"
+#include "vqapp/tarvos/TarvosInterfaces.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the OPC link does with the control's items, without a server.
+class CFakeOpcLink final : public COpcLink {
+public:
+    CFakeOpcLink(COpcUIControlInterface& owner, bool screenConfigured)
+        : m_owner(owner), m_screenConfigured(screenConfigured)
+    {
+    }
+    bool Attach(const char*) override { return m_attached = true; }
+    void Detach(const char*) override { m_attached = false; }
+    bool IsAttached() const override { return m_attached; }
+    int ConnectAccessRights() override
+    {
+        access = std::make_unique<COpcAccessRights>();
+        access->SetOwner(&m_owner);
+        return 1;
+    }
+    int ConnectScreenSwitch() override
+    {
+        if (!m_screenConfigured)
+            return 0;
+        screen = std::make_unique<COpcScreenSwitch>();
+        screen->SetOwner(&m_owner);
+        return 1;
+    }
+    void DeleteItems() override
+    {
+        access.reset();
+        screen.reset();
+    }
+    int ConnectLanguage() override
+    {
+        if (!language) {
+            language = std::make_unique<COpcLanguageSelection>();
+            language->SetOwner(&m_owner);
+        }
+        return 1;
+    }
+    void DeleteLanguage() override { language.reset(); }
+
+    std::unique_ptr<COpcAccessRights> access;
+    std::unique_ptr<COpcScreenSwitch> screen;
+    std::unique_ptr<COpcLanguageSelection> language;
+
+private:
+    COpcUIControlInterface& m_owner;
+    bool m_screenConfigured;
+    bool m_attached = false;
+};
+
+constexpr int kExpert = 0x02000000;
+const FILETIME kNcTime{};
+constexpr WORD kGoodQuality = 0xC0;
+
+class NcCouplingTest : public kvtest::BusTest {
+protected:
+    void SetUp() override
+    {
+        kvtest::BusTest::SetUp();
+        m_hadStore = std::filesystem::exists(m_store);
+        if (m_hadStore)
+            std::filesystem::copy_file(m_store, m_dir / "cockpit.xdb");
+        m_language = GetCurrentLanguage().GetString();
+        CVQXMLConfig config;
+        ASSERT_TRUE(config.Open());
+        ASSERT_TRUE(config.SetStartLevel(true, false, 0));
+        const int table[8] = {3, 3, 3, 2, 1, 1, 0, 0};
+        ASSERT_TRUE(config.SetStartRightsTable(table, 8));
+        ASSERT_TRUE(config.Save());
+
+        auto link = std::make_unique<CFakeOpcLink>(*m_control, true);
+        m_link = link.get();
+        CTarvosCtrlTestAccess::SetOpcLink(*m_control, std::move(link));
+        StartBus({});
+        Connect();
+        ASSERT_NE(m_link->access, nullptr);
+        ASSERT_TRUE(CTarvosCtrlTestAccess::FollowsNc(*m_control));
+        ASSERT_EQ(m_control->GetAccessLevel(), 0) << "NC mode starts as observer";
+        m_sink->fired.clear();
+    }
+    void TearDown() override
+    {
+        ::SelectLanguage(m_language.c_str());
+        if (m_hadStore)
+            std::filesystem::copy_file(m_dir / "cockpit.xdb", m_store, std::filesystem::copy_options::overwrite_existing);
+        else
+            std::filesystem::remove(m_store);
+        kvtest::BusTest::TearDown();
+    }
+
+    std::vector<long> NewLevels() const
+    {
+        std::vector<long> levels;
+        for (const kvtest::FiredEvent& event : m_sink->Of(eventNewAccessLevel))
+            levels.push_back(event.numbers.at(0));
+        return levels;
+    }
+    // The disabled flags of the access menu's keys 0 to 4.
+    std::vector<bool> DisabledLevelKeys() const
+    {
+        std::vector<bool> disabled;
+        for (int key = 0; key <= 4; ++key)
+            disabled.push_back((CTarvosCtrlTestAccess::MenuCode(*m_control, kMenuAccess, key) & kSoftkeyDisabledBit) != 0);
+        return disabled;
+    }
+
+    CFakeOpcLink* m_link = nullptr;
+    std::string m_language;
+    bool m_hadStore = false;
+    const std::string m_store = kvtest::SharedInstallation().Cnf() + "/cockpit.xdb";
+};
+
+TEST_F(NcCouplingTest, NcLevelsSetTheControlsLevelByTheTableExceptOverTheServiceLevel)
+{
+    struct Row {
+        int ncLevel;
+        int level;   // the control's level afterwards
+        bool fired;  // NewAccessLevel with it
+    };
+    const Row rows[] = {
+        {3, kExpert, true},
+        {3, kExpert, false},  // unchanged: nothing
+        {0, kAccessAdministrator, true},
+        {8, kAccessAdministrator, false},  // beyond the table
+        {-1, kAccessAdministrator, false},
+        {6, 0, true},
+        {4, kAccessOperator, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "NC level " << row.ncLevel);
+        m_sink->fired.clear();
+        m_link->access->OnAccessRightsChanged(CString(std::to_string(row.ncLevel).c_str()), row.ncLevel, kNcTime,
+                                              kGoodQuality);
+        EXPECT_EQ(m_control->GetAccessLevel(), row.level);
+        EXPECT_EQ(NewLevels(), row.fired ? std::vector<long>{row.level} : std::vector<long>{});
+        if (row.fired) {
+            EXPECT_GT(m_sink->Count(eventUpdateSoftkeyList), 0u) << "the keys are shown again";
+        }
+        const int current = CAccessLevel::KeyOfLevel(row.level);
+        for (int key = 0; key <= 4; ++key)
+            EXPECT_EQ(DisabledLevelKeys()[key], key == current) << "key " << key;
+    }
+    EXPECT_TRUE(Logged("calling FireNewAccessLevel(33554432)"));
+
+    // The service level stays whatever the NC says.
+    CTarvosCtrlTestAccess::SetAccessLevel(*m_control, kAccessServiceMax);
+    m_sink->fired.clear();
+    m_link->access->OnAccessRightsChanged("0", 0, kNcTime, kGoodQuality);
+    EXPECT_EQ(m_control->GetAccessLevel(), kAccessServiceMax);
+    EXPECT_TRUE(NewLevels().empty());
+}
+
+TEST_F(NcCouplingTest, NcScreensOneToNinetyNineAreSelectedOthersOnlyLogged)
+{
+    ASSERT_NE(m_link->screen, nullptr);
+    m_link->screen->OnScreenChanged("7", 7, kNcTime, kGoodQuality);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return m_control->GetCurrentPage() == 7; }));
+    EXPECT_TRUE(Logged("OPC: calling page 7"));
+    for (const int screen : {0, 100}) {
+        const std::string text = std::to_string(screen);
+        m_link->screen->OnScreenChanged(text.c_str(), screen, kNcTime, kGoodQuality);
+        EXPECT_TRUE(Logged("OPC: calling page " + text + " (no change)"));
+    }
+    kvtest::Pump();
+    EXPECT_EQ(m_control->GetCurrentPage(), 7);
+}
+
+TEST_F(NcCouplingTest, NcLanguageIsSelectedOnlyWhileTheControlTakesItFromTheNc)
+{
+    ASSERT_EQ(m_control->SelectLanguage("Deutsch"), 1);
+    ASSERT_EQ(m_link->language, nullptr) << "no language item while the control chooses";
+    ASSERT_EQ(m_control->SelectLanguage("opc"), 1);
+    ASSERT_NE(m_link->language, nullptr);
+    ASSERT_EQ(GetCurrentLanguage(), "Deutsch");
+    m_sink->fired.clear();
+
+    // The NC's "se" (10) and unknown codes (-1) have no language of the control.
+    m_link->language->OnLanguageSelectionChanged(10, 10, kNcTime, kGoodQuality);
+    m_link->language->OnLanguageSelectionChanged(-1, 12, kNcTime, kGoodQuality);
+    EXPECT_EQ(m_sink->Count(eventNewLanguageSelected), 0u);
+
+    // "uk" is the NC's language 1.
+    m_link->language->OnLanguageSelectionChanged(1, 1, kNcTime, kGoodQuality);
+    EXPECT_EQ(GetCurrentLanguage(), "English");
+    const std::vector<kvtest::FiredEvent> fired = m_sink->Of(eventNewLanguageSelected);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0].texts, std::vector<std::string>{"English"});
+    ASSERT_NE(m_link->language, nullptr) << "the NC still chooses";
+    EXPECT_EQ(CTarvosCtrlTestAccess::LanguageFromOpc(*m_control), 1);
+
+    // The same language again fires nothing.
+    m_link->language->OnLanguageSelectionChanged(1, 1, kNcTime, kGoodQuality);
+    EXPECT_EQ(m_sink->Count(eventNewLanguageSelected), 1u);
+
+    // Chosen by name again: the item goes and the control ignores the NC.
+    ASSERT_EQ(m_control->SelectLanguage("Deutsch"), 1);
+    EXPECT_EQ(m_link->language, nullptr);
+    m_control->OnLanguageChanged(1, 1);
+    EXPECT_EQ(GetCurrentLanguage(), "Deutsch");
+}
+
+}  // namespace
