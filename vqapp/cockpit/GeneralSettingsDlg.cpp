@@ -77,6 +77,7 @@ void CGeneralSettingsDlg::RegisterTemplates()
     CLanguageSettingsDlg::RegisterTemplate();
     CRightsSettingsDlg::RegisterTemplate();
     CMenuSettingsDlg::RegisterTemplate();
+    COPCSettingsDlg::RegisterTemplate();
 }
 
 CDialog* CGeneralSettingsDlg::Page(int entry)
@@ -85,6 +86,7 @@ CDialog* CGeneralSettingsDlg::Page(int entry)
     case kLanguage: return &m_language;
     case kAccessRights: return &m_rights;
     case kMenuBar: return &m_menuBar;
+    case kOpc: return &m_opc;
     default: return nullptr;
     }
 }
@@ -115,9 +117,9 @@ BOOL CGeneralSettingsDlg::OnInitDialog()
     GetDlgItem(kPageFrame)->GetWindowRect(&frame);
     ScreenToClient(&frame);
     const UINT templates[] = {CLanguageSettingsDlg::kTemplateId, CRightsSettingsDlg::kTemplateId,
-                              CMenuSettingsDlg::kTemplateId};
-    CDialog* pages[] = {&m_language, &m_rights, &m_menuBar};
-    for (size_t i = 0; i < 3; ++i) {
+                              CMenuSettingsDlg::kTemplateId, COPCSettingsDlg::kTemplateId};
+    CDialog* pages[] = {&m_language, &m_rights, &m_menuBar, &m_opc};
+    for (size_t i = 0; i < 4; ++i) {
         if (!pages[i]->Create(templates[i], this))
             continue;
         CRect page;
@@ -166,6 +168,8 @@ uint16_t CGeneralSettingsDlg::SaveSettings(ProgramSettings& settings)
     settings.numberOfButtons = m_menuBar.m_tenButtons ? 10 : 8;
     settings.skipF1Key = m_menuBar.m_keysF2ToF9 ? 1 : 0;
     settings.startMenu = m_menuBar.m_startMenu > 0 ? 2 : 0;
+    if (m_opc.GetSafeHwnd())
+        m_opc.SaveSettings();
     return flags;
 }
 
@@ -176,6 +180,7 @@ void CGeneralSettingsDlg::Up()
         case kLanguage: m_language.Up(); break;
         case kAccessRights: m_rights.Up(); break;
         case kMenuBar: m_menuBar.ToggleRowBack(); break;
+        case kOpc: m_opc.Up(); break;
         default: break;
         }
         return;
@@ -191,6 +196,7 @@ void CGeneralSettingsDlg::Down()
         case kLanguage: m_language.Down(); break;
         case kAccessRights: m_rights.Down(); break;
         case kMenuBar: m_menuBar.ToggleRow(); break;
+        case kOpc: m_opc.Down(); break;
         default: break;
         }
         return;
@@ -205,6 +211,7 @@ void CGeneralSettingsDlg::Jump(int direction)
     case kLanguage: m_language.Jump(); break;
     case kAccessRights: m_rights.Jump(direction); break;
     case kMenuBar: m_menuBar.MoveRow(direction); break;
+    case kOpc: m_opc.Jump(direction); break;
     default: break;
     }
 }

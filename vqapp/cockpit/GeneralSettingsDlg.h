@@ -3,14 +3,15 @@
 // in a frame beside it, the page of the chosen entry. It is worked with the main dialog's
 // function keys: an entry is chosen in the list (selection mode), then its page is edited
 // (edit mode). On confirmation it writes the pages back into the program settings and tells the
-// main dialog what has to be applied. The channel and OPC entries have no page in this program
-// yet: choosing them shows the hint only and saving keeps their settings.
+// main dialog what has to be applied. The channel entries have no page in this program yet:
+// choosing them shows the hint only and saving keeps their settings.
 // UI thread; a modeless top-level window without owner, made and deleted by the main dialog.
 #pragma once
 
 #include "platform/ui/Dialog.h"
 #include "vqapp/cockpit/LanguageSettingsDlg.h"
 #include "vqapp/cockpit/MenuSettingsDlg.h"
+#include "vqapp/cockpit/OPCSettingsDlg.h"
 #include "vqapp/cockpit/RightsSettingsDlg.h"
 
 #include <cstdint>
@@ -54,6 +55,7 @@ public:
     CLanguageSettingsDlg& LanguagePage() { return m_language; }
     CRightsSettingsDlg& RightsPage() { return m_rights; }
     CMenuSettingsDlg& MenuBarPage() { return m_menuBar; }
+    COPCSettingsDlg& OpcPage() { return m_opc; }
     // The page of an entry; nullptr for the entries without one.
     CDialog* Page(int entry);
 
@@ -77,5 +79,6 @@ private:
     CLanguageSettingsDlg m_language;
     CRightsSettingsDlg m_rights;
     CMenuSettingsDlg m_menuBar;
+    COPCSettingsDlg m_opc;
     CString m_hintText;
 };

@@ -16,6 +16,7 @@
 #define WM_CONFIGWINDOW (WM_USER + 43)        // sent; lParam the configuration word
 #define WM_SETCOLOR (WM_USER + 44)            // sent; wParam count, lParam COLORREF array
 #define WM_LANGUAGECHANGED (WM_USER + 45)     // posted
+#define WM_SETVIEWTEXT (WM_USER + 46)         // sent; lParam CString* of the view's name
 #define WM_SHOWGRID (WM_USER + 47)            // wParam 1 show the graph grid, 0 hide it
 #define WM_GRAPHNAVIGATE (WM_USER + 50)       // sent; wParam a navigation code, lParam its argument
 #define WM_DESTROYPENDING (WM_USER + 64)      // sent before the view is deleted

@@ -16,6 +16,7 @@
 #include "vqapp/cockpit/CommandLineOptions.h"
 #include "vqapp/cockpit/GeneralSettingsDlg.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/plantdata/OpcDatabase.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,29 @@ TEST_F(ProgramWindowsTest, EntriesAreChosenWithTheArrowKeysAndWrap)
     PressKey(6);  // "MENU_CANCEL"
     EXPECT_EQ(m_dialog->CurrentMenu(), 1);
     EXPECT_EQ(m_dialog->GeneralSettingsDialog(), nullptr);
+}
+
+TEST_F(ProgramWindowsTest, TheOpcEntryShowsTheOpcPageAndConfirmationWritesIt)
+{
+    CGeneralSettingsDlg& settings = OpenSettings();
+    PressKey(0);  // up wraps to the OPC entry
+    PressKey(5);  // "MENU_SELECT"
+    ASSERT_EQ(settings.EditMode(), 1);
+    EXPECT_TRUE(settings.OpcPage().IsWindowVisible());
+    EXPECT_EQ(FrameCaption(settings), GetText("OPC_SETTINGS"));
+    EXPECT_EQ(settings.OpcPage().Mark(), 1);
+    PressKey(1);  // jump forward: the item list
+    EXPECT_EQ(settings.OpcPage().Mark(), 2);
+
+    COpcDatabase& opc = COpcDatabase::GetInstance();
+    opc.AddRef("test");
+    const CString server = opc.GetOpcServer("Default");
+    settings.OpcPage().SetDlgItemText(COPCSettingsDlg::kServerName, "OPC.Confirmed.Server");
+    PressKey(7);  // "MENU_OK"
+    EXPECT_EQ(m_dialog->GeneralSettingsDialog(), nullptr);
+    EXPECT_EQ(opc.GetOpcServer("Default"), "OPC.Confirmed.Server");
+    opc.SetOpcServer("Default", server.GetString());
+    opc.Release("test");
 }
 
 TEST_F(ProgramWindowsTest, ConfirmationWritesThePagesIntoTheIniFile)

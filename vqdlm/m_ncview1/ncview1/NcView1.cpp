@@ -1,0 +1,73 @@
+// The OPC data page library (ncview1): its row of the page frame, its pictures (the preview and
+// the rotation indicator's three states) and its five exports. A 290 x 175 view that the host
+// must not scale.
+#include "platform/ui/UiServices.h"
+#include "vqdlm/m_ncview1/ncview1/OPCWindow.h"
+#include "vqdlm/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PreviewPicture.h"
+
+namespace {
+
+constexpr UINT kPreviewBitmap = 11000;
+
+CWnd* MakeWindow()
+{
+    return new COPCWindow;
+}
+
+// The indicator: a disc in `colour` on the page background, with a spoke whose side shows the
+// direction (none while the spindle stands).
+platform::ImageData SpindlePicture(uint32_t colour, int spokeDirection)
+{
+    constexpr int side = CSpinWnd::kSide;
+    platform::ImageData image;
+    image.width = side;
+    image.height = side;
+    image.pixels.assign(static_cast<size_t>(side * side), 0xFFECE9D8u);
+    const int centre = side / 2;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int dx = x - centre;
+            const int dy = y - centre;
+            uint32_t pixel = image.pixels[static_cast<size_t>(y * side + x)];
+            if (dx * dx + dy * dy <= 10 * 10)
+                pixel = 0xFF000000u | colour;
+            if (spokeDirection != 0 && dy >= -1 && dy <= 1 && dx * spokeDirection >= 0 && dx * spokeDirection <= 9)
+                pixel = 0xFF000000u;
+            image.pixels[static_cast<size_t>(y * side + x)] = pixel;
+        }
+    }
+    return image;
+}
+
+void RegisterResources()
+{
+    using namespace PageFrame::Picture;
+    const PageFrame::CPictureShape preview[] = {
+        Box(12, 8, 160, 22, 0xC0C0C0u),
+        Rows(12, 40, 100, 120, 26, 6, 0x000000u),
+        Box(100, 128, 170, 140, 0x00FF00u),
+    };
+    PageFrame::RegisterPreview(kPreviewBitmap, preview);
+    platform::RegisterBitmapResource(COPCWindow::kSpindleStanding, SpindlePicture(0x808080u, 0));
+    platform::RegisterBitmapResource(COPCWindow::kSpindleForward, SpindlePicture(0x00C000u, 1));
+    platform::RegisterBitmapResource(COPCWindow::kSpindleBackward, SpindlePicture(0xC00000u, -1));
+}
+
+const PageFrame::CPageRow kPageRow{
+    "ncview1",
+    "NCVIEW1.DLL Initializing!",
+    "NCVIEW1.DLL Terminating!",
+    290,
+    175,
+    0,
+    kPreviewBitmap,
+    {0, 0, 0},
+    MakeWindow,
+    RegisterResources,
+};
+
+}  // namespace
+
+PAGE_FRAME_LIBRARY(kPageRow);
+PAGE_FRAME_PREVIEW_EXPORT();

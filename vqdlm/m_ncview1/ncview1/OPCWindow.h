@@ -1,0 +1,73 @@
+// COPCWindow (OPC data page, ncview1): spindle values of the machine's NC on a 290 x 175 view:
+// the spindle name on a silver band, the operating mode, the actual and commanded speed with a
+// rotation indicator, and the drive load as a green bar. The values arrive through the Show*
+// operations (the page's OPC items call them from their notifications); a failure of an item
+// shows the language text "ERROR" in its field until the next value. The page takes no
+// telegrams; the module address it is given is only stored.
+//
+// Thread: the host's user-interface thread (the OPC client delivers its notifications there).
+// Made by the library's GetWindow, deleted through DeleteDllWindow.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/ui/AfxGdi.h"
+#include "platform/ui/MessageMap.h"
+#include "vqdlm/m_ncview1/ncview1/ExProgressCtrl.h"
+#include "vqdlm/m_ncview1/ncview1/SpinWnd.h"
+#include "vqdlm/pageframe/PageWindow.h"
+#include "vqlib/vqgui/label/Label.h"
+
+class COPCWindow : public PageFrame::CPageWindow {
+public:
+    // Bitmap resources of the rotation indicator.
+    static constexpr UINT kSpindleStanding = 11001;
+    static constexpr UINT kSpindleForward = 11002;
+    static constexpr UINT kSpindleBackward = 11003;
+    static constexpr COLORREF kSilver = RGB(192, 192, 192);
+
+    // The page's fields, each fed by one OPC item.
+    enum class Field { kOperatingMode, kActualSpeed, kCmdSpeed, kDriveLoad, kSpindleName };
+
+    COPCWindow();
+    ~COPCWindow() override;
+
+    // A new value: the operating mode's text ("JOG", "MDA", "AUTO", "Unknown").
+    void ShowOperatingMode(const CString& text);
+    // The actual speed (its sign turns the indicator) and its text ("%.3f").
+    void ShowActualSpeed(double speed, const CString& text);
+    void ShowCmdSpeed(const CString& text);
+    // The drive load in percent, rounded to the nearest integer for the bar.
+    void ShowDriveLoad(double load);
+    void ShowSpindleName(const CString& name);
+    // The item of `field` failed: "ERROR" in its label or bar.
+    void ShowFailure(Field field);
+
+    // What the fields show now (for the page's tests and diagnosis).
+    CString FieldText(Field field) const;
+    UINT SpinBitmap() const { return m_spin.Bitmap(); }
+    const CExProgressCtrl& LoadBar() const { return m_load; }
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT createStruct);
+    afx_msg void OnPaint();
+    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnIgnored(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void SetLabel(CLabel& label, const CString& text);
+    CLabel* LabelOf(Field field);
+
+    int m_bSelected = 0;
+    int m_nModuleAddress = -1;
+    COLORREF m_InactiveColor = RGB(236, 233, 216);  // also the page background
+    COLORREF m_ActiveColor = RGB(255, 128, 0);
+    CFont m_BoldFont;
+    CSpinWnd m_spin;
+    CLabel m_mode;
+    CLabel m_actualSpeed;
+    CLabel m_cmdSpeed;
+    CLabel m_name;
+    CExProgressCtrl m_load;
+};
