@@ -1,5 +1,7 @@
 #include "vqapp/cockpit/OpcItemVarTypes.h"
 
+#include "vqdll/ncbridge/PreBalItems.h"
+
 #include <cstring>
 
 namespace {
@@ -15,11 +17,19 @@ struct OpcLinkTypes {
 
 const std::vector<VARTYPE> kOpcIntegerTypes = {kVtBstr, kVtI1, kVtI2, kVtI4, kVtUi1, kVtUi2, kVtUi4};
 const std::vector<VARTYPE> kOpcSpeedTypes = {kVtBstr, kVtI2, kVtI4, kVtR4, kVtR8, kVtUi2, kVtUi4};
-const std::vector<VARTYPE> kOpcTextOrCountTypes = {kVtBstr, kVtUi4};
+// The types an OPC client item class publishes, in its own order.
+template <class Item>
+std::vector<VARTYPE> TypesOf()
+{
+    std::vector<VARTYPE> types;
+    for (int i = 0; i < Item::GetNumberVarTypes(); ++i)
+        types.push_back(static_cast<VARTYPE>(Item::GetVarTypeAt(i)));
+    return types;
+}
 
 // Access level, language and operating mode (also the screen switch, which the settings read
 // like an operating mode) take the integer types; the pre-balancing warnings link is offered
-// the test-weight item's types.
+// the test-weight item's types. The pre-balancing links' types come from the client's items.
 const OpcLinkTypes kOpcLinkTypes[] = {
     {"AccessLevel", kOpcIntegerTypes},
     {"ActualSpindleSpeed", kOpcSpeedTypes},
@@ -29,12 +39,12 @@ const OpcLinkTypes kOpcLinkTypes[] = {
     {"OperatingMode", kOpcIntegerTypes},
     {"SpindleName", {kVtBstr}},
     {"ScreenSwitch", kOpcIntegerTypes},
-    {"trimpageInterfaceToNCWarnings", kOpcTextOrCountTypes},
-    {"trimpageInterfaceToNC", {kVtBstr}},
-    {"trimpageInterfaceFromNC", {kVtBstr, kVtI4, kVtUi2, kVtUi4}},
-    {"trimpageInterfaceFromNcTestWeight", kOpcTextOrCountTypes},
-    {"trimpageInterfaceFromNcTargetUnbalance", kOpcTextOrCountTypes},
-    {"trimpageInterfaceFromNcRotationDirection", kOpcTextOrCountTypes},
+    {"trimpageInterfaceToNCWarnings", TypesOf<CPreBalInterfaceFromNcTestWeight>()},
+    {"trimpageInterfaceToNC", TypesOf<CPreBalInterfaceToNC>()},
+    {"trimpageInterfaceFromNC", TypesOf<CPreBalInterfaceFromNC>()},
+    {"trimpageInterfaceFromNcTestWeight", TypesOf<CPreBalInterfaceFromNcTestWeight>()},
+    {"trimpageInterfaceFromNcTargetUnbalance", TypesOf<CPreBalInterfaceFromNcTargetUnbalance>()},
+    {"trimpageInterfaceFromNcRotationDirection", TypesOf<CPreBalInterfaceFromNcRotationDirection>()},
 };
 
 }  // namespace
