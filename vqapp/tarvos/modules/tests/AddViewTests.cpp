@@ -33,16 +33,16 @@ protected:
     {
         StartBus({{kDa, 24}, {kAe, 8}});
         control.accessLevel = kService;
-        // Installed pages: the wizard offers only names with a file in ctrl. "label" has an
-        // empty file there: offered, but it cannot be loaded.
+        // Installed pages: the wizard offers only names with a file in ctrl. "brokenview" has an
+        // empty file there and no library of that name exists: offered, but it cannot be loaded.
         ctrl = std::filesystem::path(GetControlDirectory().GetString());
         std::filesystem::create_directories(ctrl);
-        for (const char* page : {"acqview1", "label", "emitbasic1"})
+        for (const char* page : {"acqview1", "label", "emitbasic1", "brokenview"})
             std::ofstream(ctrl / (std::string(page) + ".so")).put('\n');
     }
     void TearDown() override
     {
-        for (const char* page : {"acqview1", "label", "emitbasic1"})
+        for (const char* page : {"acqview1", "label", "emitbasic1", "brokenview"})
             std::filesystem::remove(ctrl / (std::string(page) + ".so"));
         DeviceBusFixture::TearDown();
         // The database is the test program's: the next test starts without these views.
@@ -170,15 +170,31 @@ TEST_F(AddView, CancelAddsNothingAndAPageThatCannotBeMadeIsReported)
         EXPECT_EQ(boxes.Count(), 1u);
         EXPECT_TRUE(da->m_viewList.IsEmpty());
     }
-    platform::ScopedMessageBoxAnswer boxes(Wizard(IDOK, 1));  // "label": its file cannot be loaded
-    DoubleClick(da);
-    ASSERT_EQ(boxes.Count(), 2u);
-    EXPECT_EQ(boxes.Boxes()[1].text, GetText("VIEW_NOT_FOUND").GetString());
-    EXPECT_EQ(boxes.Boxes()[1].caption, "Korvel Cockpit");
-    EXPECT_EQ(boxes.Boxes()[1].type & MB_ICONMASK, MB_ICONWARNING);
-    EXPECT_TRUE(da->m_viewList.IsEmpty());
-    EXPECT_TRUE(CModule::m_wndList.IsEmpty());
-    EXPECT_TRUE(Stored(3, kDa, ModuleType_DA).empty());
+    // Below the service level the wizard offers the store's list; its second page cannot be loaded.
+    CString previous;
+    {
+        CVQXMLConfig store;
+        ASSERT_EQ(store.Open(), 1);
+        previous = store.GetString("system_4700\\dll\\DA", "value", "");
+        ASSERT_EQ(store.SetString("system_4700\\dll\\DA", "value", "ACQVIEW1; BROKENVIEW"), 1);
+        ASSERT_EQ(store.Save(), 1);
+    }
+    control.accessLevel = 0x03000000;
+    {
+        platform::ScopedMessageBoxAnswer boxes(Wizard(IDOK, 1));
+        DoubleClick(da);
+        ASSERT_EQ(boxes.Count(), 2u);
+        EXPECT_EQ(boxes.Boxes()[1].text, GetText("VIEW_NOT_FOUND").GetString());
+        EXPECT_EQ(boxes.Boxes()[1].caption, "Korvel Cockpit");
+        EXPECT_EQ(boxes.Boxes()[1].type & MB_ICONMASK, MB_ICONWARNING);
+        EXPECT_TRUE(da->m_viewList.IsEmpty());
+        EXPECT_TRUE(CModule::m_wndList.IsEmpty());
+        EXPECT_TRUE(Stored(3, kDa, ModuleType_DA).empty());
+    }
+    CVQXMLConfig store;
+    ASSERT_EQ(store.Open(), 1);
+    store.SetString("system_4700\\dll\\DA", "value", previous);
+    store.Save();
 }
 
 TEST_F(AddView, WithNothingChosenTheWizardCannotFinishAndNothingIsReported)

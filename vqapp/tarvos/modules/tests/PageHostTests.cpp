@@ -359,9 +359,7 @@ std::vector<WPARAM> Selections(const TestPageSink& sink, const CWnd* window)
 
 TEST_F(PageHost, AQ5ModuleMarksOneViewAtATimeAndTellsTheControlOfItsLabelView)
 {
-    kvtest::TestInstallation install;
-    const std::string label = install.Root() + "/ctrl/label.so";
-    std::filesystem::copy_file(tarvostest::ProgramFolder() + "/" + kFullFile, label);
+    const std::string label = tarvostest::ProgramFolder() + "/label.so";  // the test page of that name
     auto* q5 = new CTestModule(&control, 12, ModuleType_Q5);
     control.modules.AddModule(q5);
     CModuleView* views[3] = {};
