@@ -23,7 +23,7 @@
 #include "platform/ui/GdiObjects.h"
 #include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/BusConnection.h"
-#include "vqapp/tarvos/DispatchText.h"
+#include "vqapp/tarvos/ContainerValues.h"
 #include "vqapp/tarvos/EnvelopeTransfer.h"
 #include "vqapp/tarvos/FunctionMenu.h"
 #include "vqapp/tarvos/LogEventHandler.h"
@@ -39,9 +39,6 @@
 #include "vqdll/plantdata/MdbViews.h"
 
 #include <memory>
-
-// The result of a dispatch method that this build does not carry out (short and long results).
-inline constexpr int kNotAvailable = -1;
 
 // Fixed answers of the interface.
 inline constexpr LONG kTarvosApiVersion = 1;
@@ -122,10 +119,16 @@ public:
     // registers for its data telegrams: 0; -2 no acoustic-emission module; -1 no module, or an
     // address outside 0..99 (nothing stored then).
     LONG SetChannelMaskForNewMeasurementDataEvent(SHORT moduleID, LONG channelMask);
-    // A method whose work this build does not carry out: logs its call and result and answers
-    // kNotAvailable (short and long results), 0 (unsigned char), a null string or nothing.
-    template <DispatchText Name, DispatchText ArgumentFormat, typename R, typename... A>
-    R NotAvailable(A... arguments);
+    // Values a container passes and asks for by identifier (TarvosValues.cpp, decided by
+    // CContainerValues). SetStringValue answers 0; the others 0 for a known identifier, else 1.
+    LONG SetStringValue(LONG valueID, LPCSTR stringValue, LONG* retVal);
+    // The new text goes to *pValue (the caller frees it; a text found there is freed).
+    LONG GetValueString(LONG valueID, BSTR* pValue);
+    LONG SetValueString(LONG valueID, LPCSTR lpszValue);
+    LONG GetValueLong(LONG valueID, LONG* pValue);
+    LONG SetValueLong(LONG valueID, LONG lValue);
+    LONG GetValueDouble(LONG valueID, DOUBLE* pValue);
+    LONG SetValueDouble(LONG valueID, DOUBLE dblValue);
 
     // --- _DTarvosEvents (TarvosEvents.cpp) --------------------------------------------------
     void FireUpdateSoftkeyList();
@@ -336,6 +339,7 @@ private:
     int m_bNavigation = 0;
     int m_bDoNotDisturb = 0;
     CString m_strLanguage{"English"};
+    CContainerValues m_values;  // the container's language codes and the fallback language
     CString m_strHelpTopic;
 
     // Owned objects.

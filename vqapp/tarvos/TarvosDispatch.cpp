@@ -1,6 +1,5 @@
 // The dispatch interface _DTarvos: one row per method (dispatch id = position), and the methods
-// whose work is the control's own answer; the others live with their part of the control. The
-// NC value methods are rows of NotAvailable here: they log their call and answer kNotAvailable.
+// whose work is the control's own answer; the others live with their part of the control.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosIds.h"
@@ -8,27 +7,10 @@
 
 #include "platform/com/Bstr.h"
 
-#include <optional>
-#include <type_traits>
-
 namespace {
 
 using platform::com::DispatchTable;
 using platform::com::Method;
-
-// A pointer argument as the log shows it.
-template <typename A>
-auto LogArgument(A argument)
-{
-    if constexpr (std::is_pointer_v<A> && !std::is_same_v<A, LPCSTR>)
-        return static_cast<const void*>(argument);
-    else if constexpr (std::is_same_v<A, LPCSTR>)
-        return argument != nullptr ? argument : "";
-    else if constexpr (std::is_same_v<A, SHORT> || std::is_same_v<A, BYTE>)
-        return static_cast<int>(argument);
-    else
-        return argument;
-}
 
 GUID ParseId(const char* text)
 {
@@ -36,32 +18,6 @@ GUID ParseId(const char* text)
 }
 
 }  // namespace
-
-template <DispatchText Name, DispatchText ArgumentFormat, typename R, typename... A>
-R CTarvosCtrl::NotAvailable(A... arguments)
-{
-    std::optional<CInterfaceCallLog> call;
-    if constexpr (sizeof...(A) == 0)
-        call.emplace(Name.value, nullptr);
-    else
-        call.emplace(Name.value, ArgumentFormat.value, LogArgument(arguments)...);
-    if constexpr (std::is_void_v<R>) {
-        call->ReturnsNothing();
-    } else if constexpr (std::is_same_v<R, BSTR>) {
-        call->ReturnsText("(null)");
-        return nullptr;
-    } else if constexpr (std::is_same_v<R, BYTE>) {
-        return static_cast<BYTE>(call->Returns(0));
-    } else {
-        return static_cast<R>(call->Returns(kNotAvailable));
-    }
-}
-
-// A method of a later part: one row with its id, name, argument format and C++ types.
-#define TARVOS_NOT_AVAILABLE(id, name, format, ...) \
-    Method<&CTarvosCtrl::NotAvailable<name, format, __VA_ARGS__>>(id, name)
-#define TARVOS_NOT_AVAILABLE_HELP(id, name, format, ...) \
-    Method<&CTarvosCtrl::NotAvailable<name, format, __VA_ARGS__>>(id, name, "method " name)
 
 const platform::com::DispatchTable<CTarvosCtrl>& TarvosDispatchInterface()
 {
@@ -93,8 +49,7 @@ const platform::com::DispatchTable<CTarvosCtrl>& TarvosDispatchInterface()
             Method<&CTarvosCtrl::GetModuleName>(23, "GetModuleName"),
             Method<&CTarvosCtrl::SelectCommMedia2>(24, "SelectCommMedia2"),
             Method<&CTarvosCtrl::ShowScreen>(25, "ShowScreen", "method ShowScreen"),
-            TARVOS_NOT_AVAILABLE_HELP(26, "SetStringValue", "valueID=%d, stringValue=%s, retVal=%p", LONG, LONG,
-                                      LPCSTR, LONG*),
+            Method<&CTarvosCtrl::SetStringValue>(26, "SetStringValue", "method SetStringValue"),
             Method<&CTarvosCtrl::GetModuleSettings>(27, "GetModuleSettings", "method GetModuleSettings"),
             Method<&CTarvosCtrl::SaveModuleSettings>(28, "SaveModuleSettings", "method SaveModuleSettings"),
             Method<&CTarvosCtrl::ExportEnvelopeToFile>(29, "ExportEnvelopeToFile", "method ExportEnvelopeToFile"),
@@ -104,12 +59,12 @@ const platform::com::DispatchTable<CTarvosCtrl>& TarvosDispatchInterface()
             Method<&CTarvosCtrl::SetPrebalancingState>(33, "SetPrebalancingState", "method SetPrebalancingState"),
             Method<&CTarvosCtrl::UpdateCurrentMenu>(34, "UpdateCurrentMenu", "method UpdateCurrentMenu"),
             Method<&CTarvosCtrl::SetStartPage>(35, "SetStartPage", "method SetStartPage"),
-            TARVOS_NOT_AVAILABLE_HELP(36, "GetValueString", "valueID=%d, pValue=%p", LONG, LONG, BSTR*),
-            TARVOS_NOT_AVAILABLE_HELP(37, "SetValueString", "valueID=%d, lpszValue=%s", LONG, LONG, LPCSTR),
-            TARVOS_NOT_AVAILABLE_HELP(38, "GetValueLong", "valueID=%d, pValue=%p", LONG, LONG, LONG*),
-            TARVOS_NOT_AVAILABLE_HELP(39, "SetValueLong", "valueID=%d, lValue=%d", LONG, LONG, LONG),
-            TARVOS_NOT_AVAILABLE_HELP(40, "GetValueDouble", "valueID=%d, pValue=%p", LONG, LONG, DOUBLE*),
-            TARVOS_NOT_AVAILABLE_HELP(41, "SetValueDouble", "valueID=%d, dblValue=%f", LONG, LONG, DOUBLE),
+            Method<&CTarvosCtrl::GetValueString>(36, "GetValueString", "method GetValueString"),
+            Method<&CTarvosCtrl::SetValueString>(37, "SetValueString", "method SetValueString"),
+            Method<&CTarvosCtrl::GetValueLong>(38, "GetValueLong", "method GetValueLong"),
+            Method<&CTarvosCtrl::SetValueLong>(39, "SetValueLong", "method SetValueLong"),
+            Method<&CTarvosCtrl::GetValueDouble>(40, "GetValueDouble", "method GetValueDouble"),
+            Method<&CTarvosCtrl::SetValueDouble>(41, "SetValueDouble", "method SetValueDouble"),
             Method<&CTarvosCtrl::GetBridgeheadVersionString>(42, "GetBridgeheadVersionString",
                                                              "method GetBridgeheadVersionString"),
             Method<&CTarvosCtrl::GetApiVersion>(43, "GetApiVersion", "method GetApiVersion"),
