@@ -84,6 +84,7 @@ public:
     }
     HRESULT RemoveItems(DWORD count, OPCHANDLE* handles, HRESULT** errors) override {
         Enter();
+        std::lock_guard<std::mutex> lock(m_mutex);
         *errors = static_cast<HRESULT*>(CoTaskMemAlloc(sizeof(HRESULT) * count));
         HRESULT hr = S_OK;
         for (DWORD i = 0; i < count; ++i) {
@@ -95,6 +96,7 @@ public:
     HRESULT Read(OPC_IF::OPCDATASOURCE, DWORD count, OPCHANDLE* handles, OPC_IF::OPCITEMSTATE** values,
                  HRESULT** errors) override {
         Enter();
+        std::lock_guard<std::mutex> lock(m_mutex);
         *values = static_cast<OPC_IF::OPCITEMSTATE*>(CoTaskMemAlloc(sizeof(OPC_IF::OPCITEMSTATE) * count));
         *errors = static_cast<HRESULT*>(CoTaskMemAlloc(sizeof(HRESULT) * count));
         HRESULT hr = S_OK;
@@ -117,6 +119,7 @@ public:
     }
     HRESULT Write(DWORD count, OPCHANDLE* handles, VARIANT* values, HRESULT** errors) override {
         Enter();
+        std::lock_guard<std::mutex> lock(m_mutex);
         *errors = static_cast<HRESULT*>(CoTaskMemAlloc(sizeof(HRESULT) * count));
         for (DWORD i = 0; i < count; ++i) {
             (*errors)[i] = handles[i] == 1 && values[i].vt == VT_I4 ? S_OK : OPC_E_BADTYPE;
@@ -146,6 +149,7 @@ public:
         std::vector<WORD> qualities(count, OPC_QUALITY_GOOD);
         std::vector<FILETIME> times(count, FILETIME{1, 2});
         std::vector<HRESULT> errors(count, S_OK);
+        std::unique_lock<std::mutex> lock(m_mutex);
         for (DWORD i = 0; i < count; ++i) {
             VariantInit(&values[i]);
             const auto it = m_clients.find(handles[i]);
@@ -153,6 +157,7 @@ public:
             if (it == m_clients.end()) errors[i] = OPC_E_INVALIDHANDLE;
             Value(handles[i], &values[i]);
         }
+        lock.unlock();
         for (auto& sink : m_point.Sinks()) {
             if (readComplete)
                 sink->OnReadComplete(transaction, m_handle, S_OK, S_OK, count, clients.data(), values.data(),
@@ -165,7 +170,10 @@ public:
     }
     bool Advised() const { return m_point.HasSinks(); }
 
-    LONG written = 0;
+    LONG Written() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return written;
+    }
 
 private:
     ~FixtureGroup() = default;
@@ -184,6 +192,7 @@ private:
     }
     HRESULT Items(DWORD count, OPC_IF::OPCITEMDEF* items, OPC_IF::OPCITEMRESULT** results, HRESULT** errors, bool add) {
         Enter();
+        std::lock_guard<std::mutex> lock(m_mutex);
         *results = static_cast<OPC_IF::OPCITEMRESULT*>(CoTaskMemAlloc(sizeof(OPC_IF::OPCITEMRESULT) * count));
         *errors = static_cast<HRESULT*>(CoTaskMemAlloc(sizeof(HRESULT) * count));
         HRESULT hr = S_OK;
@@ -205,7 +214,9 @@ private:
     Gate& m_gate;
     std::atomic<int>& m_calls;
     platform::opc::DataCallbackPoint m_point;
+    std::mutex m_mutex;
     std::map<OPCHANDLE, OPCHANDLE> m_clients;   // server handle -> client handle
+    LONG written = 0;
 };
 
 class FixtureServer final : public platform::com::UnknownObject<OPC_IF::IOPCServer>, public OPC_IF::IMCDomain {

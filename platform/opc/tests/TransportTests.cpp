@@ -181,7 +181,7 @@ TEST_F(OpcTransport, ItemCallsCarryPerItemResults) {
         EXPECT_EQ(errors[0], write.error);
         CoTaskMemFree(errors);
     }
-    EXPECT_EQ(m_server->Group(handle)->written, 5);
+    EXPECT_EQ(m_server->Group(handle)->Written(), 5);
 
     OPCHANDLE removes[2] = {1, 1};
     ASSERT_EQ(group->RemoveItems(2, removes, &errors), S_FALSE);
