@@ -59,7 +59,8 @@ install_missing_packages() {
 # without their suites that run the message core in Qt's loop.
 tsan_qt_suites="QtLoop.*:QtSocket.*"
 tsan_tests=(platform_core_messages_tests platform_core_sync_tests platform_core_serial_tests
-            platform_core_sockets_tests vqcom_tests devlink_tests vqprt_core_tests)
+            platform_core_sockets_tests vqcom_tests devlink_tests vqprt_core_tests
+            platform_opc_tests opc_simnc_tests)
 
 # The compiler cache. Paths below the checkout are hashed relative to it, so that a clone in another
 # folder (CI's) hits what a build of the same commit left; the cache holds the three trees of
@@ -107,7 +108,7 @@ ini_set() {
 
 # The control-center program on its defaults, in an installation that this command owns
 # ($BUILD_DIR/cockpit-root unless KORVEL_ROOT_DIR names one), with the simulated bus module on
-# loopback as the machine's modules.
+# loopback as the machine's modules and the simulated NC (simnc) as its OPC server.
 run_cockpit() {
   local root=${KORVEL_ROOT_DIR:-$build_dir/cockpit-root}
   # The installation as `cmake --install` makes it (the program, the control, the page plug-ins,
@@ -130,6 +131,27 @@ run_cockpit() {
     echo "The simulated bus module did not start." >&2
     exit 1
   fi
+  # The simulated NC's OPC server, registered in the installation's registry under the ProgID
+  # of the default OPC connection; like the modules it ends on "quit" or when its input closes.
+  mkdir -p "$root/log"
+  local nc_in=$root/log/simnc.in nc_out=$root/log/simnc.out nc_pid="" nc_fd=""
+  rm -f "$nc_in" "$nc_out"
+  mkfifo -m 600 "$nc_in"
+  ( trap '' INT TERM; exec "$build_dir/bin/simnc" --register <"$nc_in" >"$nc_out" 2>&1 ) &
+  nc_pid=$!
+  exec {nc_fd}>"$nc_in"
+  trap 'kill -KILL "$sim_pid" "$nc_pid" 2>/dev/null || true' EXIT
+  local waited=0
+  until grep -q '^READY ' "$nc_out" 2>/dev/null; do
+    if [ "$waited" -ge 100 ] || ! kill -0 "$nc_pid" 2>/dev/null; then
+      echo "The simulated NC did not start." >&2
+      exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  echo "Simulated NC: $(sed -n 's/^READY //p' "$nc_out")"
+
   ini_set "$ini" Communication Selected 1
   ini_set "$ini" TCPIP IP_Address 127.0.0.1
   ini_set "$ini" TCPIP TCP_Port "$port"
@@ -149,6 +171,9 @@ run_cockpit() {
   local sim_in=${SIM[1]:-}
   [ -n "$sim_in" ] && { echo quit >&"$sim_in"; } 2>/dev/null || true
   wait "$sim_pid" 2>/dev/null || true
+  { echo quit >&"$nc_fd"; } 2>/dev/null || true
+  exec {nc_fd}>&-
+  wait "$nc_pid" 2>/dev/null || true
   trap - EXIT
   exit "$status"
 }
@@ -158,7 +183,7 @@ configure
 case "$mode" in
   tsan) cmake --build "$build_dir" -j "$jobs" --target "${tsan_tests[@]}" simmodule ;;
   # What the installation holds, the simulated bus module and the tool that gives the demo its views.
-  run) cmake --build "$build_dir" -j "$jobs" --target runtime simmodule demoviews ;;
+  run) cmake --build "$build_dir" -j "$jobs" --target runtime simmodule simnc demoviews ;;
   *) cmake --build "$build_dir" -j "$jobs" ;;
 esac
 

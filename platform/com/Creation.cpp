@@ -6,6 +6,7 @@
 #include "platform/core/Library.h"
 #include "platform/core/Unicode.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -52,6 +53,9 @@ private:
     std::map<std::string, GetClassObjectProc> m_entries;
 };
 
+std::atomic<platform::com::LocalServerActivator> g_localServerActivator{nullptr};
+thread_local int t_comInitializeCount = 0;
+
 LoadedServers& Servers()
 {
     static auto* servers = new LoadedServers;   // never destroyed: objects outlive static destruction
@@ -65,6 +69,16 @@ namespace platform::com {
 std::string RegisteredServerPath(REFCLSID clsid)
 {
     return ReadKey(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32").value_or(std::string());
+}
+
+std::string RegisteredLocalServer(REFCLSID clsid)
+{
+    return ReadKey(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\LocalServer32").value_or(std::string());
+}
+
+void SetLocalServerActivator(LocalServerActivator activator)
+{
+    g_localServerActivator.store(activator);
 }
 
 HRESULT ClassIdFromProgId(std::string_view progId, CLSID* clsid)
@@ -106,6 +120,16 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     if (object == nullptr)
         return E_INVALIDARG;
     *object = nullptr;
+    if ((context & CLSCTX_LOCAL_SERVER) != 0 &&
+        ((context & CLSCTX_INPROC_SERVER) == 0 || platform::com::RegisteredServerPath(clsid).empty())) {
+        const std::string localServer = platform::com::RegisteredLocalServer(clsid);
+        const auto activator = g_localServerActivator.load();
+        if (!localServer.empty() && activator != nullptr) {
+            if (outer != nullptr)
+                return CLASS_E_NOAGGREGATION;
+            return activator(localServer, clsid, iid, object);
+        }
+    }
     CComPtr<IClassFactory> factory;
     HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
     if (FAILED(hr))
@@ -118,4 +142,15 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid)
     if (progId == nullptr || clsid == nullptr)
         return E_INVALIDARG;
     return platform::com::ClassIdFromProgId(platform::Utf16ToUtf8(progId), clsid);
+}
+
+HRESULT CoInitialize(LPVOID)
+{
+    return t_comInitializeCount++ == 0 ? S_OK : S_FALSE;
+}
+
+void CoUninitialize()
+{
+    if (t_comInitializeCount > 0)
+        --t_comInitializeCount;
 }

@@ -68,17 +68,24 @@ typedef short VARIANT_BOOL;
 #define VARIANT_TRUE (static_cast<VARIANT_BOOL>(-1))
 #define VARIANT_FALSE (static_cast<VARIANT_BOOL>(0))
 
-// Variant types this layer handles. Any other value is refused with DISP_E_BADVARTYPE.
+// Variant types this layer handles (VT_I1 to VT_UINT are the integer and real types that OPC
+// servers deliver). Any other value is refused with DISP_E_BADVARTYPE.
 enum VARENUM : VARTYPE {
     VT_EMPTY = 0,
     VT_NULL = 1,
     VT_I2 = 2,
     VT_I4 = 3,
+    VT_R4 = 4,
     VT_R8 = 5,
     VT_BSTR = 8,
     VT_BOOL = 11,
     VT_VARIANT = 12,
+    VT_I1 = 16,
     VT_UI1 = 17,
+    VT_UI2 = 18,
+    VT_UI4 = 19,
+    VT_INT = 22,
+    VT_UINT = 23,
     VT_ARRAY = 0x2000,
     VT_BYREF = 0x4000,
     VT_TYPEMASK = 0x0FFF,
@@ -128,14 +135,26 @@ struct VARIANT {
         LONGLONG llVal;
         LONG lVal;
         BYTE bVal;
+        CHAR cVal;
         SHORT iVal;
+        USHORT uiVal;
+        ULONG ulVal;
+        INT intVal;
+        UINT uintVal;
+        FLOAT fltVal;
         DOUBLE dblVal;
         VARIANT_BOOL boolVal;
         BSTR bstrVal;
         SAFEARRAY* parray;
         BYTE* pbVal;
+        CHAR* pcVal;
         SHORT* piVal;
+        USHORT* puiVal;
         LONG* plVal;
+        ULONG* pulVal;
+        INT* pintVal;
+        UINT* puintVal;
+        FLOAT* pfltVal;
         DOUBLE* pdblVal;
         VARIANT_BOOL* pboolVal;
         BSTR* pbstrVal;

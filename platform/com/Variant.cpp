@@ -42,6 +42,12 @@ HRESULT Dereference(const VARIANT& source, VARIANT* value) {
     case VT_BSTR: value->bstrVal = *source.pbstrVal; break;
     case VT_BOOL: value->boolVal = *source.pboolVal; break;
     case VT_UI1: value->bVal = *source.pbVal; break;
+    case VT_I1: value->cVal = *source.pcVal; break;
+    case VT_UI2: value->uiVal = *source.puiVal; break;
+    case VT_UI4: value->ulVal = *source.pulVal; break;
+    case VT_INT: value->intVal = *source.pintVal; break;
+    case VT_UINT: value->uintVal = *source.puintVal; break;
+    case VT_R4: value->fltVal = *source.pfltVal; break;
     default: return DISP_E_BADVARTYPE;
     }
     return S_OK;
@@ -89,6 +95,18 @@ HRESULT ParseNumber(BSTR text, double* number) {
     return S_OK;
 }
 
+// A real as text: up to `digits` significant digits, exponents in upper case ("1E+20").
+HRESULT RealText(double value, int digits, std::string* utf8) {
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, digits);
+    if (error != std::errc()) return DISP_E_OVERFLOW;
+    utf8->assign(buffer, end);
+    for (char& c : *utf8) {
+        if (c == 'e') c = 'E';
+    }
+    return S_OK;
+}
+
 // The value of a number, boolean, empty or text variant as a double.
 HRESULT NumberOf(const VARIANT& value, double* number) {
     switch (value.vt) {
@@ -98,6 +116,12 @@ HRESULT NumberOf(const VARIANT& value, double* number) {
     case VT_R8: *number = value.dblVal; return S_OK;
     case VT_BOOL: *number = value.boolVal; return S_OK;
     case VT_UI1: *number = value.bVal; return S_OK;
+    case VT_I1: *number = static_cast<signed char>(value.cVal); return S_OK;
+    case VT_UI2: *number = value.uiVal; return S_OK;
+    case VT_UI4: *number = value.ulVal; return S_OK;
+    case VT_INT: *number = value.intVal; return S_OK;
+    case VT_UINT: *number = value.uintVal; return S_OK;
+    case VT_R4: *number = value.fltVal; return S_OK;
     case VT_BSTR: return ParseNumber(value.bstrVal, number);
     default: return DISP_E_TYPEMISMATCH;
     }
@@ -130,16 +154,19 @@ HRESULT TextOf(const VARIANT& value, USHORT flags, BSTR* text) {
             utf8 = value.boolVal != VARIANT_FALSE ? "-1" : "0";
         }
         break;
+    case VT_I1: utf8 = std::to_string(static_cast<signed char>(value.cVal)); break;
+    case VT_UI2: utf8 = std::to_string(value.uiVal); break;
+    case VT_UI4: utf8 = std::to_string(value.ulVal); break;
+    case VT_INT: utf8 = std::to_string(value.intVal); break;
+    case VT_UINT: utf8 = std::to_string(value.uintVal); break;
+    case VT_R4: {
+        const HRESULT hr = RealText(value.fltVal, 7, &utf8);
+        if (FAILED(hr)) return hr;
+        break;
+    }
     case VT_R8: {
-        // Up to 15 significant digits, exponents in upper case ("1E+20").
-        char buffer[64];
-        auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value.dblVal,
-                                          std::chars_format::general, 15);
-        if (error != std::errc()) return DISP_E_OVERFLOW;
-        utf8.assign(buffer, end);
-        for (char& c : utf8) {
-            if (c == 'e') c = 'E';
-        }
+        const HRESULT hr = RealText(value.dblVal, 15, &utf8);
+        if (FAILED(hr)) return hr;
         break;
     }
     default: return DISP_E_TYPEMISMATCH;
@@ -204,6 +231,39 @@ HRESULT Convert(const VARIANT& value, USHORT flags, VARTYPE vt, VARIANT* result)
         }
         hr = NumberOf(value, &number);
         if (SUCCEEDED(hr)) hr = ToInteger(number, &result->bVal);
+        break;
+    case VT_I1: {
+        signed char small = 0;
+        hr = NumberOf(value, &number);
+        if (SUCCEEDED(hr)) hr = ToInteger(number, &small);
+        result->cVal = static_cast<CHAR>(small);
+        break;
+    }
+    case VT_UI2:
+        hr = NumberOf(value, &number);
+        if (SUCCEEDED(hr)) hr = ToInteger(number, &result->uiVal);
+        break;
+    case VT_UI4:
+        hr = NumberOf(value, &number);
+        if (SUCCEEDED(hr)) hr = ToInteger(number, &result->ulVal);
+        break;
+    case VT_INT:
+        hr = NumberOf(value, &number);
+        if (SUCCEEDED(hr)) hr = ToInteger(number, &result->intVal);
+        break;
+    case VT_UINT:
+        hr = NumberOf(value, &number);
+        if (SUCCEEDED(hr)) hr = ToInteger(number, &result->uintVal);
+        break;
+    case VT_R4:
+        hr = NumberOf(value, &number);
+        if (SUCCEEDED(hr)) {
+            if (std::isfinite(number) && std::fabs(number) > static_cast<double>(std::numeric_limits<FLOAT>::max())) {
+                hr = DISP_E_OVERFLOW;
+            } else {
+                result->fltVal = static_cast<FLOAT>(number);
+            }
+        }
         break;
     default: return DISP_E_BADVARTYPE;
     }

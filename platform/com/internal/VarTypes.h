@@ -15,6 +15,12 @@ inline ULONG ElementSize(VARTYPE vt) {
     case VT_BSTR: return sizeof(BSTR);
     case VT_BOOL: return sizeof(VARIANT_BOOL);
     case VT_UI1: return sizeof(BYTE);
+    case VT_I1: return sizeof(CHAR);
+    case VT_UI2: return sizeof(USHORT);
+    case VT_UI4: return sizeof(ULONG);
+    case VT_INT: return sizeof(INT);
+    case VT_UINT: return sizeof(UINT);
+    case VT_R4: return sizeof(FLOAT);
     case VT_VARIANT: return sizeof(VARIANT);
     default: return 0;
     }

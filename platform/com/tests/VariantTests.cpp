@@ -1,4 +1,5 @@
 #include "platform/com/Variant.h"
+#include "platform/com/OleVariant.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/com/SafeArray.h"
@@ -34,6 +35,10 @@ Maker I2(SHORT v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_I2; x->iVal
 Maker I4(LONG v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_I4; x->lVal = v; }; }
 Maker R8(double v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_R8; x->dblVal = v; }; }
 Maker UI1(BYTE v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_UI1; x->bVal = v; }; }
+Maker I1(signed char v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_I1; x->cVal = static_cast<CHAR>(v); }; }
+Maker UI2(USHORT v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_UI2; x->uiVal = v; }; }
+Maker UI4(ULONG v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_UI4; x->ulVal = v; }; }
+Maker R4(float v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_R4; x->fltVal = v; }; }
 Maker Bool(VARIANT_BOOL v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_BOOL; x->boolVal = v; }; }
 Maker Text(const char* v) {
     return [v](VARIANT* x, Referenced*) { x->vt = VT_BSTR; x->bstrVal = platform::BstrFromUtf8(v); };
@@ -125,6 +130,21 @@ const ChangeCase kChanges[] = {
     {"to a reference", I4(1), 0, VT_BYREF | VT_I4, DISP_E_TYPEMISMATCH, nullptr},
     {"to an unknown type", I4(1), 0, 0x0777, DISP_E_BADVARTYPE, nullptr},
     {"from an unknown type", Type(0x0055), 0, VT_I4, DISP_E_BADVARTYPE, nullptr},
+    {"negative I1 to I4", I1(-5), 0, VT_I4, S_OK, "I4:-5"},
+    {"I4 below I1", I4(-129), 0, VT_I1, DISP_E_OVERFLOW, nullptr},
+    {"I1 to text", I1(-128), 0, VT_BSTR, S_OK, "BSTR:-128"},
+    {"UI2 to I2 above its range", UI2(40000), 0, VT_I2, DISP_E_OVERFLOW, nullptr},
+    {"text to UI2", Text("65535"), 0, VT_UI2, S_OK, "UI2:65535"},
+    {"negative I4 to UI4", I4(-1), 0, VT_UI4, DISP_E_OVERFLOW, nullptr},
+    {"large UI4 to text", UI4(4000000000u), 0, VT_BSTR, S_OK, "BSTR:4000000000"},
+    {"large UI4 to R8", UI4(4000000000u), 0, VT_R8, S_OK, "R8:4e+09"},
+    {"R8 to INT", R8(2.5), 0, VT_INT, S_OK, "INT:2"},
+    {"UI4 to UINT", UI4(7), 0, VT_UINT, S_OK, "UINT:7"},
+    {"R4 to text with 7 digits", R4(1.0f / 3.0f), 0, VT_BSTR, S_OK, "BSTR:0.3333333"},
+    {"R4 to I4 rounds half to even", R4(3.5f), 0, VT_I4, S_OK, "I4:4"},
+    {"R8 beyond R4", R8(1e300), 0, VT_R4, DISP_E_OVERFLOW, nullptr},
+    {"NaN R4 to I4", R4(std::numeric_limits<float>::quiet_NaN()), 0, VT_I4, DISP_E_OVERFLOW, nullptr},
+    {"text to R4", Text("2.5"), 0, VT_R4, S_OK, "R4:2.5"},
     {"from a vector flag", Type(0x1000 | VT_I4), 0, VT_I4, DISP_E_BADVARTYPE, nullptr},
 };
 
@@ -249,6 +269,38 @@ TEST(Variant, ClearRefusesUnknownTypesAndLockedArrays) {
     EXPECT_EQ(array.value.vt, VT_ARRAY | VT_I4);
     ASSERT_EQ(SafeArrayUnlock(array.value.parray), S_OK);
     EXPECT_EQ(VariantClear(&array), S_OK);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OleVariant, OwnsCopiesAndMovesItsValue) {
+    COleVariant text("S1");
+    COleVariant copy(text);
+    COleVariant moved(std::move(text));
+    EXPECT_EQ(comtest::Describe(copy), "BSTR:S1");
+    EXPECT_EQ(comtest::Describe(moved), "BSTR:S1");
+    EXPECT_EQ(text.vt, VT_EMPTY);
+    EXPECT_NE(copy.bstrVal, moved.bstrVal);
+
+    const struct {
+        COleVariant value;
+        const char* described;
+    } kMade[] = {
+        {COleVariant(7L), "I4:7"},
+        {COleVariant(65535L, VT_UI2), "UI2:65535"},
+        {COleVariant(-1L, VT_I1), "I1:-1"},
+        {COleVariant(2.5f), "R4:2.5"},
+        {COleVariant(2.5), "R8:2.5"},
+    };
+    for (const auto& made : kMade) EXPECT_EQ(comtest::Describe(made.value), made.described);
+
+    COleVariant number(250L, VT_UI4);
+    EXPECT_EQ(number.ChangeType(VT_BSTR), S_OK);
+    EXPECT_EQ(comtest::Describe(number), "BSTR:250");
+    EXPECT_EQ(number.ChangeType(VT_I1), DISP_E_OVERFLOW);
+    EXPECT_EQ(comtest::Describe(number), "BSTR:250");
 }
 
 }  // namespace

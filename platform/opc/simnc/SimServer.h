@@ -1,0 +1,86 @@
+// The simulated NC's OPC server object: an item table (path -> value, quality, time stamp,
+// failure) and groups on it with revised update rates, change-only data callbacks at each
+// group's rate, asynchronous reads, per-item errors and conversion to each item's requested
+// type; also the NC's domain object (file mapping). Served by platform::opc::ServerHost.
+// Threads: calls arrive on the host's connection threads, the callbacks go out from the
+// server's own ticker thread; one lock guards table and groups, callbacks run outside it.
+// Owner: SimNc (created with one reference; Shutdown before the last Release).
+#pragma once
+
+#include "platform/opc/OpcInterfaces.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace simnc {
+
+class SimGroup;
+
+class SimServer final : public OPC_IF::IOPCServer, public OPC_IF::IMCDomain {
+public:
+    // `minRate`: groups asking for less get this rate (ms); 0 takes every rate.
+    explicit SimServer(DWORD minRate);
+    SimServer(const SimServer&) = delete;
+    SimServer& operator=(const SimServer&) = delete;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT AddGroup(LPCWSTR name, BOOL active, DWORD requestedUpdateRate, OPC_IF::OPCHANDLE clientGroup,
+                     LONG* timeBias, FLOAT* percentDeadband, DWORD lcid, OPC_IF::OPCHANDLE* serverGroup,
+                     DWORD* revisedUpdateRate, REFIID iid, IUnknown** unknown) override;
+    HRESULT RemoveGroup(OPC_IF::OPCHANDLE serverGroup, BOOL force) override;
+
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT Reserved7() override { return E_NOTIMPL; }
+    HRESULT Reserved8() override { return E_NOTIMPL; }
+    // Records the mapping; the simulated NC has no files, every named file maps.
+    HRESULT MapFile(BSTR ncFile, BSTR targetFile, BYTE area, BYTE dataBlock, LONG mode, BSTR prefix) override;
+
+    // Sets the value of a path (a new path joins the table) with good quality and the current
+    // time; a value equal to the current one changes nothing. Clears a failure.
+    void Set(const std::string& path, const VARIANT& value);
+    // Makes the path fail: adding it is refused, reads and callbacks carry E_FAIL for it.
+    void Fail(const std::string& path);
+    bool Has(const std::string& path) const;
+    // The NC files mapped so far.
+    std::vector<std::string> MappedFiles() const;
+    // Ends the ticker and releases the groups (before the owner's last Release).
+    void Shutdown();
+
+private:
+    friend class SimGroup;
+    struct Entry {
+        VARIANT value;   // owned
+        WORD quality = OPC_QUALITY_GOOD;
+        FILETIME time{};
+        uint64_t version = 0;
+        bool failed = false;
+    };
+    ~SimServer();
+    void Tick();
+    const Entry* Find(const std::string& path) const;   // under m_mutex
+
+    std::atomic<ULONG> m_count{1};
+    const DWORD m_minRate;
+    mutable std::mutex m_mutex;
+    std::map<std::string, Entry> m_table;
+    std::map<OPC_IF::OPCHANDLE, SimGroup*> m_groups;   // one reference each
+    OPC_IF::OPCHANDLE m_nextGroup = 0;
+    std::vector<std::string> m_mapped;
+    std::condition_variable m_stop;
+    bool m_stopping = false;
+    std::thread m_ticker;
+};
+
+}  // namespace simnc
