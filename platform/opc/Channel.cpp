@@ -36,17 +36,6 @@ bool ChannelRegisterRouteClass() {
     return registered;
 }
 
-bool ChannelWriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool ChannelReadAll(int fd, char* data, size_t size) {
     size_t done = 0;
     while (done < size) {
@@ -183,7 +172,7 @@ HRESULT Channel::Call(uint32_t object, wire::Method method, const std::function<
     if (arguments) arguments(writer);
     {
         std::lock_guard<std::mutex> lock(m_writeMutex);
-        if (!ChannelWriteAll(m_fd, writer.Finish())) {
+        if (!wire::SendAll(m_fd, writer.Finish())) {
             Break();
             return RPC_E_DISCONNECTED;
         }
@@ -221,7 +210,7 @@ void Channel::Notify(uint32_t object, wire::Method method, const std::function<v
     writer.U16(static_cast<uint16_t>(method));
     if (arguments) arguments(writer);
     std::lock_guard<std::mutex> lock(m_writeMutex);
-    if (!ChannelWriteAll(m_fd, writer.Finish())) Break();
+    if (!wire::SendAll(m_fd, writer.Finish())) Break();
 }
 
 void Channel::SetRoute(uint32_t group, std::shared_ptr<CallbackRoute> route) {

@@ -146,4 +146,27 @@ PLATFORM_API extern const IID IID_IOPCDataCallback;
 // {24D884AC-91D4-11D3-84E2-00600856C2BE}
 PLATFORM_API extern const IID IID_IMCDomain;
 
+// QueryInterface of a group object, client proxy or server side alike: item management (also its
+// IUnknown), synchronous and asynchronous I/O and the data callback's connection point.
+template <class Group>
+HRESULT QueryGroupInterface(Group* group, REFIID iid, void** object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOPCItemMgt))
+        *object = static_cast<IOPCItemMgt*>(group);
+    else if (IsEqualIID(iid, IID_IOPCSyncIO))
+        *object = static_cast<IOPCSyncIO*>(group);
+    else if (IsEqualIID(iid, IID_IOPCAsyncIO2))
+        *object = static_cast<IOPCAsyncIO2*>(group);
+    else if (IsEqualIID(iid, IID_IConnectionPointContainer))
+        *object = static_cast<IConnectionPointContainer*>(group);
+    else {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    group->AddRef();
+    return S_OK;
+}
+
 }  // namespace OPC_IF

@@ -111,21 +111,7 @@ public:
         : m_channel(std::move(channel)), m_object(object), m_point(*this) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, OPC_IF::IID_IOPCItemMgt))
-            *object = static_cast<OPC_IF::IOPCItemMgt*>(this);
-        else if (IsEqualIID(iid, OPC_IF::IID_IOPCSyncIO))
-            *object = static_cast<OPC_IF::IOPCSyncIO*>(this);
-        else if (IsEqualIID(iid, OPC_IF::IID_IOPCAsyncIO2))
-            *object = static_cast<OPC_IF::IOPCAsyncIO2*>(this);
-        else if (IsEqualIID(iid, IID_IConnectionPointContainer))
-            *object = static_cast<IConnectionPointContainer*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        return OPC_IF::QueryGroupInterface(this, iid, object);
     }
     ULONG AddRef() override { return m_count.fetch_add(1, std::memory_order_relaxed) + 1; }
     ULONG Release() override {

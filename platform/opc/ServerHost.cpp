@@ -34,16 +34,6 @@ using wire::Method;
 
 constexpr unsigned kHostSendBoundMs = 2000;
 
-static bool HostWriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 static bool HostReadAll(int fd, char* data, size_t size) {
     size_t done = 0;
@@ -65,7 +55,7 @@ struct HostLink {
     void Send(const std::string& frame) {
         if (!alive.load()) return;
         std::lock_guard<std::mutex> lock(writeMutex);
-        if (!HostWriteAll(fd, frame)) {
+        if (!wire::SendAll(fd, frame)) {
             alive.store(false);
             ::shutdown(fd, SHUT_RDWR);
         }

@@ -9,10 +9,12 @@
 #include "platform/com/OleTypes.h"
 #include "platform/core/Time.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <sys/socket.h>
 
 namespace platform::opc::wire {
 
@@ -174,5 +176,21 @@ private:
     size_t m_offset = 0;
     bool m_ok = true;
 };
+
+// Sends a whole frame on a blocking socket (whose send time-out bounds each part); false when the
+// peer is gone or the time-out ran out.
+inline bool SendAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
 
 }  // namespace platform::opc::wire
