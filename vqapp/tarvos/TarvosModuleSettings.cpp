@@ -93,7 +93,7 @@ SHORT CTarvosCtrl::SwitchToSet(SHORT set)
         return static_cast<SHORT>(call.Returns(-2));
     if (SettingsIsBusy(*module))
         return static_cast<SHORT>(call.Returns(-1));
-    if (GetModuleTypeFacts(module->m_nModuleType).settingsNotBuilt)
+    if (GetModuleTypeFacts(module->m_nModuleType).settingsRefused)
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
     else
         CSetTelegram::SwitchTo(module->m_nModuleType, static_cast<BYTE>(set & 0xFF)).SendTo(module->m_nAddress);
@@ -127,7 +127,7 @@ LONG CTarvosCtrl::ChangeModuleSettings(LONG parameter, LONG value)
         ChangeGagingSettings(*gaging, parameter, value);
         return call.Returns(0);
     }
-    if (GetModuleTypeFacts(module->m_nModuleType).settingsNotBuilt) {
+    if (GetModuleTypeFacts(module->m_nModuleType).settingsRefused) {
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
         return call.Returns(0);
     }
@@ -153,7 +153,7 @@ LONG CTarvosCtrl::GetModuleSettings(LONG parameter)
     if (module == nullptr)
         return call.Returns(0);
     const int type = module->m_nModuleType;
-    if (GetModuleTypeFacts(type).settingsNotBuilt) {
+    if (GetModuleTypeFacts(type).settingsRefused) {
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
         return call.Returns(0);
     }

@@ -13,7 +13,7 @@ using B = EMenuBack;
 // Index = type number; entry 0 holds the facts of every number without a row.
 // clang-format off
 constexpr CModuleTypeFacts kModuleTypes[] = {
-    // type              name       pages      label    funct. set  plane  hydro  option emiss. wren   sets   special        transfer         p1 tail masks  cycle  prebal gaging n/built active envelope     curve editor         menu back                 measurement
+    // type              name       pages      label    funct. set  plane  hydro  option emiss. wren   sets   special        transfer         p1 tail masks  cycle  prebal gaging refuse  active envelope     curve editor         menu back                 measurement
     {ModuleType_Unknown, "UNKNOWN", "",        nullptr, false, 0,   false, false, false, false, false, true,  F::kNone,      S::kPlain,       0, 8,   false, false, false, false, false, false, E::kNone,     nullptr, B::kNone, false},
     {ModuleType_ZUV,     "ZUV",     "ZUV",     "M",     true,  23,  true,  false, true,  false, false, true,  F::kBalancer,  S::kPlain,       2, 8,   false, false, true,  false, false, false, E::kNone,     nullptr, B::kNone, false},
     {ModuleType_DUZ,     "DUZ",     "DUZ",     "H",     true,  25,  true,  true,  false, false, false, true,  F::kBalancer,  S::kPlain,       2, 8,   false, false, true,  false, false, false, E::kNone,     nullptr, B::kNone, false},

@@ -81,7 +81,7 @@ struct CModuleTypeFacts {
     bool takesPrebalancingState;  // its pages take the control's pre-balancing state
     bool gagingControl;         // the control's gauging handling: its help file, its state half and
                                 // state telegram, its page menus
-    bool settingsNotBuilt;      // the control's set and settings methods are not built for it
+    bool settingsRefused;       // the control's set and settings methods refuse it (check "not implemented")
     bool selectsActiveSet;      // a user function switches its set by selecting the active set
     EEnvelopeTransfer envelopeTransfer;
     const char* curveEditorPage;  // the curve-editor page an end of the curve editor tears down; null: none
