@@ -126,12 +126,14 @@ protected:
 // NC maker's software and are not reached through this layer (E_NOTIMPL); the seventh (slot 9
 // of the method table) maps an NC file (ACC) to a local file.
 struct IMCDomain : IUnknown {
-    virtual HRESULT Reserved3() = 0;
-    virtual HRESULT Reserved4() = 0;
-    virtual HRESULT Reserved5() = 0;
-    virtual HRESULT Reserved6() = 0;
-    virtual HRESULT Reserved7() = 0;
-    virtual HRESULT Reserved8() = 0;
+    // Slots 3 to 8: the NC maker's methods, never called through this layer; they only keep
+    // MapFile at slot 9.
+    virtual HRESULT Reserved3() { return E_NOTIMPL; }
+    virtual HRESULT Reserved4() { return E_NOTIMPL; }
+    virtual HRESULT Reserved5() { return E_NOTIMPL; }
+    virtual HRESULT Reserved6() { return E_NOTIMPL; }
+    virtual HRESULT Reserved7() { return E_NOTIMPL; }
+    virtual HRESULT Reserved8() { return E_NOTIMPL; }
     virtual HRESULT MapFile(BSTR ncFile, BSTR targetFile, BYTE area, BYTE dataBlock, LONG mode, BSTR prefix) = 0;
 
 protected:

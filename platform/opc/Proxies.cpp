@@ -378,13 +378,6 @@ private:
 class DomainProxy final : public UnknownObject<OPC_IF::IMCDomain> {
 public:
     DomainProxy(std::shared_ptr<Channel> channel, uint32_t object) : m_channel(std::move(channel)), m_object(object) {}
-    // The maker's other methods are not carried over the channel.
-    HRESULT Reserved3() override { return E_NOTIMPL; }
-    HRESULT Reserved4() override { return E_NOTIMPL; }
-    HRESULT Reserved5() override { return E_NOTIMPL; }
-    HRESULT Reserved6() override { return E_NOTIMPL; }
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT Reserved8() override { return E_NOTIMPL; }
     HRESULT MapFile(BSTR ncFile, BSTR targetFile, BYTE area, BYTE dataBlock, LONG mode, BSTR prefix) override {
         return m_channel->Call(m_object, wire::Method::MapFile,
                                [&](wire::Writer& w) {

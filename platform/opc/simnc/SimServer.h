@@ -37,13 +37,6 @@ public:
                      LONG* timeBias, FLOAT* percentDeadband, DWORD lcid, OPC_IF::OPCHANDLE* serverGroup,
                      DWORD* revisedUpdateRate, REFIID iid, IUnknown** unknown) override;
     HRESULT RemoveGroup(OPC_IF::OPCHANDLE serverGroup, BOOL force) override;
-
-    HRESULT Reserved3() override { return E_NOTIMPL; }
-    HRESULT Reserved4() override { return E_NOTIMPL; }
-    HRESULT Reserved5() override { return E_NOTIMPL; }
-    HRESULT Reserved6() override { return E_NOTIMPL; }
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT Reserved8() override { return E_NOTIMPL; }
     // Records the mapping; the simulated NC has no files, every named file maps.
     HRESULT MapFile(BSTR ncFile, BSTR targetFile, BYTE area, BYTE dataBlock, LONG mode, BSTR prefix) override;
 

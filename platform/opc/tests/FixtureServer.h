@@ -257,13 +257,6 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_groups.size();
     }
-
-    HRESULT Reserved3() override { return E_NOTIMPL; }
-    HRESULT Reserved4() override { return E_NOTIMPL; }
-    HRESULT Reserved5() override { return E_NOTIMPL; }
-    HRESULT Reserved6() override { return E_NOTIMPL; }
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT Reserved8() override { return E_NOTIMPL; }
     HRESULT MapFile(BSTR ncFile, BSTR target, BYTE area, BYTE block, LONG mode, BSTR prefix) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         mapped = platform::BstrToUtf8(ncFile) + "|" + platform::BstrToUtf8(target) + "|" + std::to_string(area) + "|" +
