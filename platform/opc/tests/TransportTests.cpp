@@ -301,13 +301,16 @@ TEST_F(OpcTransport, CallTimesOutAndLaterCallsFailAtOnce) {
     ASSERT_EQ(group->QueryInterface(OPC_IF::IID_IOPCSyncIO, reinterpret_cast<void**>(&io)), S_OK);
 
     m_server->gate.Close();
+    const int before = m_server->calls.load();
     OPCHANDLE one = 1;
     OPCITEMSTATE* states = nullptr;
     HRESULT* errors = nullptr;
     EXPECT_EQ(io->Read(OPC_IF::OPC_DS_DEVICE, 1, &one, &states, &errors), RPC_E_TIMEOUT);
     EXPECT_EQ(states, nullptr);
     EXPECT_EQ(errors, nullptr);
-    const int reached = m_server->calls.load();
+    // The timed-out read itself reaches the host (on a busy machine possibly after its time-out).
+    const int reached = before + 1;
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return m_server->calls.load() >= reached; }));
     m_server->gate.Open();
 
     // The connection is given up: nothing more reaches the server.
