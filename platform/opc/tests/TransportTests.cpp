@@ -316,9 +316,10 @@ TEST_F(OpcTransport, CallTimesOutAndLaterCallsFailAtOnce) {
     // The connection is given up: nothing more reaches the server.
     EXPECT_EQ(io->Read(OPC_IF::OPC_DS_DEVICE, 1, &one, &states, &errors), RPC_E_DISCONNECTED);
     EXPECT_EQ(server->RemoveGroup(handle, FALSE), RPC_E_DISCONNECTED);
-    EXPECT_EQ(m_server->calls.load(), reached);
-    // The host removes what the lost client left behind.
+    // The host removes what the lost client left behind: its own RemoveGroup is the one call after
+    // the loss.
     EXPECT_TRUE(kvtest::WaitUntil([&] { return m_server->GroupCount() == 0; }));
+    EXPECT_EQ(m_server->calls.load(), reached + 1);
 }
 
 TEST_F(OpcTransport, CreationNeedsARegisteredRunningServer) {
