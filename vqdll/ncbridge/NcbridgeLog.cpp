@@ -9,7 +9,21 @@ CLogComponent* g_pLogOPCClient = nullptr;
 
 namespace {
 
-CLogComponent g_componentOPCClient("OPC_Client", &g_pLogOPCClient);
+// The component with the names and colours of the library's own levels.
+class CLogPublisherOPC_Client {
+public:
+    CLogPublisherOPC_Client() : m_Component("OPC_Client", &g_pLogOPCClient)
+    {
+        m_Component.AddLevelDescription(OPC_LEVEL_INTERFACE, 0x000000u);
+        m_Component.AddLevelDescription(OPC_LEVEL_INTERNAL, 0x707070u);
+        m_Component.AddLevelDescription(OPC_LEVEL_DATA, 0x909090u);
+    }
+
+private:
+    CLogComponent m_Component;
+};
+
+CLogPublisherOPC_Client g_PublisherOPCClient;
 
 }  // namespace
 

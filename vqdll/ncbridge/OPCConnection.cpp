@@ -1,173 +1,379 @@
 #include "vqdll/ncbridge/OPCConnection.h"
 
 #include "vqdll/ncbridge/NcbridgeLog.h"
-#include "vqdll/ncbridge/OPCServerInterface.h"
+#include "vqdll/lexicon/Lexicon.h"
 
-#include <map>
-#include <mutex>
+#include "platform/com/Bstr.h"
+#include "platform/com/Creation.h"
+#include "platform/core/Sync.h"
+#include "platform/core/Unicode.h"
+#include "platform/opc/Moniker.h"
+#include "vqlib/vqbas/BaseTimer.h"
+
+#include <algorithm>
 
 namespace {
 
-struct ServerRegistry {
-    std::mutex mutex;
-    std::map<std::string, COPCServerInterface*> servers;
+constexpr DWORD kThreadStopTimeoutMs = 15000;
+constexpr char kDomainMoniker[] = "@SinHMIMCDomain.MCDomain:Machineswitch";
+constexpr LONG kMapMode = 10;
+
+// Milliseconds since `start` for the "[%dms]" of the interface log.
+int ElapsedMs(DWORD start) { return static_cast<int>(GetTickCount() - start); }
+
+// A BSTR of a narrow text for one call.
+class CBstrArgument {
+public:
+    explicit CBstrArgument(const char* text) : m_Bstr(platform::BstrFromUtf8(text)) {}
+    ~CBstrArgument() { SysFreeString(m_Bstr); }
+    CBstrArgument(const CBstrArgument&) = delete;
+    CBstrArgument& operator=(const CBstrArgument&) = delete;
+    operator BSTR() const { return m_Bstr; }
+
+private:
+    BSTR m_Bstr;
 };
-
-ServerRegistry& Registry()
-{
-    static ServerRegistry registry;
-    return registry;
-}
-
-COPCServerInterface* FindServer(const std::string& progId)
-{
-    ServerRegistry& registry = Registry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    const auto it = registry.servers.find(progId);
-    return it == registry.servers.end() ? nullptr : it->second;
-}
-
-COPCConnection* g_pConnection = nullptr;  // the process's connection, user-interface thread
 
 }  // namespace
 
-COPCServerInterface::~COPCServerInterface() = default;
+COPCAsyncInterface::~COPCAsyncInterface() = default;
 
-void RegisterOPCServer(const char* progId, COPCServerInterface* server)
+COPCConnection* COPCConnection::m_pSelf = nullptr;
+CStringArray COPCConnection::m_MappedNCFiles;
+
+BEGIN_MESSAGE_MAP(COPCConnection, Base::CMessageWnd)
+    ON_MESSAGE(WM_OPC_ASYNC_MESSAGE, OnAsyncMessage)
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+COPCConnection& COPCConnection::CreateInstance()
 {
-    ServerRegistry& registry = Registry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.servers[progId != nullptr ? progId : ""] = server;
+    if (m_pSelf == nullptr)
+        m_pSelf = new COPCConnection();
+    return *m_pSelf;
 }
 
-void UnregisterOPCServer(const char* progId)
-{
-    ServerRegistry& registry = Registry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.servers.erase(progId != nullptr ? progId : "");
-}
-
-// ---- COPCGroup ------------------------------------------------------------------------------
-
-COPCGroup::COPCGroup(COPCConnection& connection, DWORD rate, eMode mode)
-    : m_rConnection(connection), m_Rate(rate), m_Mode(mode)
+COPCConnection::COPCConnection()
+    : Base::CObject("COPCConnection"), m_hStartEvent(::CreateEvent(nullptr, FALSE, FALSE, nullptr))
 {
 }
-
-COPCGroup::~COPCGroup() = default;
-
-const char* COPCGroup::ModeToString(int mode)
-{
-    switch (mode) {
-    case OPCAsync:
-        return "OPCAsync";
-    case TimerSyncRead:
-        return "TimerSyncRead";
-    case TimerAsyncRead:
-        return "TimerAsyncRead";
-    default:
-        return "Unkonwn";
-    }
-}
-
-DWORD COPCGroup::AddItem(const char* itemPath, OPCVarType type, COPCItemSink* sink)
-{
-    COPCServerInterface* const server = m_rConnection.GetServer();
-    if (server == nullptr || itemPath == nullptr || *itemPath == '\0')
-        return 0;
-    const DWORD handle = server->AddItem(itemPath, type, sink);
-    OPC_LOG(OPC_LEVEL_INTERNAL, "COPCGroup::AddItem(%s) [Group(%ums, %s)] returns handle %u", itemPath,
-            static_cast<unsigned>(m_Rate), ModeToString(m_Mode), static_cast<unsigned>(handle));
-    return handle;
-}
-
-void COPCGroup::RemoveItem(DWORD serverHandle)
-{
-    COPCServerInterface* const server = m_rConnection.GetServer();
-    if (server != nullptr && serverHandle != 0)
-        server->RemoveItem(serverHandle);
-}
-
-bool COPCGroup::ReadSync(DWORD serverHandle, COPCValue& value, FILETIME* timeStamp)
-{
-    COPCServerInterface* const server = m_rConnection.GetServer();
-    return server != nullptr && serverHandle != 0 && server->ReadSync(serverHandle, value, timeStamp);
-}
-
-bool COPCGroup::WriteSync(DWORD serverHandle, const COPCValue& value)
-{
-    COPCServerInterface* const server = m_rConnection.GetServer();
-    return server != nullptr && serverHandle != 0 && server->WriteSync(serverHandle, value);
-}
-
-// ---- COPCConnection -------------------------------------------------------------------------
-
-COPCConnection::COPCConnection() = default;
 
 COPCConnection::~COPCConnection()
 {
-    OPC_CHECK(m_pServer == nullptr, "You should call COPCConnection::Disconnect");
+    if (!OPC_CHECK(!m_bConnected, "You should call COPCConnection::Disconnect"))
+        Disconnect();
+    OPC_CHECK(m_OPCGroups.empty(), "Groups must be deleted before Connection!");
+    if (GetSafeHwnd() != nullptr)
+        DestroyWindow();
+    if (m_hStartEvent != nullptr)
+        ::CloseHandle(m_hStartEvent);
 }
 
-COPCConnection* COPCConnection::CreateInstance()
+void COPCConnection::OnDestroyDueRefCount()
 {
-    if (g_pConnection == nullptr)
-        g_pConnection = new COPCConnection();
-    ++g_pConnection->m_RefCount;
-    return g_pConnection;
+    if (m_pSelf == this)
+        m_pSelf = nullptr;
+    Base::CObject::OnDestroyDueRefCount();
 }
 
-void COPCConnection::Release()
+int COPCConnection::Connect(const CString& rOPCServer, int useOwnThread)
 {
-    if (--m_RefCount > 0)
-        return;
-    Disconnect();
-    if (g_pConnection == this)
-        g_pConnection = nullptr;
-    delete this;
-}
-
-int COPCConnection::Connect(const char* progId, int useOwnThread)
-{
-    const std::string name = progId != nullptr ? progId : "";
-    OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Connect(rOPCServer: %s) called", name.c_str());
-    if (m_pServer != nullptr) {
-        if (name == m_ProgID && useOwnThread == 0) {
-            OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Connect() already connected returns: %d", 1);
+    OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Connect(rOPCServer: %s) called", rOPCServer.GetString());
+    const DWORD start = GetTickCount();
+    if (IsConnected()) {
+        if (GetOPCServer() == rOPCServer && m_UseOwnThread == (useOwnThread != 0 ? 1 : 0)) {
+            OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Connect() already connected returns: %d [%dms]", 1,
+                    ElapsedMs(start));
             return 1;
         }
+        OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::ReConnect(rOPCServer: %s) called", rOPCServer.GetString());
         Disconnect();
     }
-    if (useOwnThread != 0) {
-        OPC_LOG(LOGLEVEL_ERROR, "COPCConnection::Connect(%s): a connection thread of its own is not available",
-                name.c_str());
+    {
+        Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing Connect");
+        m_OPCServer = rOPCServer;
+        m_UseOwnThread = useOwnThread != 0 ? 1 : 0;
+    }
+    int result = 0;
+    if (m_UseOwnThread) {
+        ::ResetEvent(m_hStartEvent);
+        if (Start(nullptr)) {
+            ::WaitForSingleObject(m_hStartEvent, INFINITE);
+            result = IsConnected();
+        } else {
+            OPC_CHECK_FALSE("could not start the connection thread");
+        }
+    } else {
+        if (GetSafeHwnd() == nullptr && !CreateMessageWindow())
+            OPC_CHECK_FALSE("Could not create message window!");
+        result = InternalConnect();
+    }
+    OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Connect() returns: %d [%dms]", result, ElapsedMs(start));
+    return result;
+}
+
+DWORD COPCConnection::Run()
+{
+    OPC_LOG(LOGLEVEL_DEBUG, "OPCConnection thread started");
+    OPC_CHECK(!m_bConnected, "CreateThread makes only sense, when state is disconnected");
+    if (m_bConnected || GetSafeHwnd() != nullptr || !CreateMessageWindow()) {
+        OPC_CHECK_FALSE("Could not create message window!");
+        ::SetEvent(m_hStartEvent);
         return 0;
     }
-    COPCServerInterface* const server = FindServer(name);
-    if (server == nullptr) {
-        OPC_LOG(LOGLEVEL_ERROR, "COPCConnection::Connect(%s): no OPC Data Access server of that name is reachable",
-                name.c_str());
+    OPC_LOG(LOGLEVEL_DEBUG, "OPCMessagewindow successfully created");
+    // Connect waits for the attempt itself, so that it can answer with its outcome.
+    if (InternalConnect()) {
+        ::SetEvent(m_hStartEvent);
+        Base::CMessageWnd::RunMessageLoop();
+        OPC_LOG(LOGLEVEL_DEBUG, "Leaving OPC MessageLoop");
+    } else {
+        OPC_LOG(LOGLEVEL_WARNING, "Could not establish OPC connection");
+        if (GetSafeHwnd() != nullptr)
+            DestroyWindow();
+        ::SetEvent(m_hStartEvent);
+    }
+    OPC_LOG(LOGLEVEL_DEBUG, "OPCConnection thread stopped");
+    return 0;
+}
+
+int COPCConnection::InternalConnect()
+{
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing InternalConnect");
+    const std::u16string progId = platform::Utf8ToUtf16(m_OPCServer.GetString());
+    CLSID clsid{};
+    const bool comInitialized = SUCCEEDED(::CoInitialize(nullptr));
+    if (!comInitialized) {
+        OPC_LOG(LOGLEVEL_ERROR, "COM-Libraries could not be initialized!");
+    } else if (FAILED(::CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(progId.c_str()), &clsid))) {
+        OPC_LOG(LOGLEVEL_ERROR, "OPC-Server '%s' is not registered!", m_OPCServer.GetString());
+    } else if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer,
+                                         reinterpret_cast<void**>(&m_pIOPCServer)))) {
+        m_pIOPCServer = nullptr;
+        OPC_LOG(LOGLEVEL_ERROR, "CoCreateInstance(...) failed!");
+    }
+    if (m_pIOPCServer == nullptr) {
+        if (comInitialized)
+            ::CoUninitialize();
+        LOG_EVENT(g_pLogOPCClient, LOGLEVEL_ERROR, "OPC: %s: %s", m_OPCServer.GetString(),
+                  GetText("CONNECTION_FAILED").GetString());
         return 0;
     }
-    m_pServer = server;
-    m_ProgID = name;
-    OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Connect() returns: %d", 1);
+    m_bConnected = 1;
+    // Groups may leave the list while they connect (a failing group is never removed here, but
+    // the copy keeps the walk independent of the list).
+    const std::list<COPCGroup*> groups = m_OPCGroups;
+    for (COPCGroup* group : groups)
+        group->Connect(m_pIOPCServer);
+    LOG_EVENT(g_pLogOPCClient, LOGLEVEL_SUCCESS, "OPC: %s %s", GetText("CONNECTED").GetString(),
+              m_OPCServer.GetString());
     return 1;
 }
 
 int COPCConnection::Disconnect()
 {
-    if (m_pServer != nullptr)
-        OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Disconnect() called");
-    m_pServer = nullptr;
+    OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Disconnect() called");
+    const DWORD start = GetTickCount();
+    if (IsConnected()) {
+        {
+            Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing Disconnect");
+            const std::list<COPCGroup*> groups = m_OPCGroups;
+            for (COPCGroup* group : groups)
+                group->Disconnect(m_pIOPCServer);
+        }
+        if (m_UseOwnThread) {
+            if (GetSafeHwnd() != nullptr)
+                ::PostMessage(GetSafeHwnd(), WM_CLOSE, 0, 0);
+            // A thread that does not end in time is logged and left to end by itself; it is
+            // never killed while it may hold the server or the connection lock.
+            if (!WaitForStop(kThreadStopTimeoutMs))
+                OPC_LOG(LOGLEVEL_ERROR, "OPC connection thread did not end within %u ms",
+                        static_cast<unsigned>(kThreadStopTimeoutMs));
+            m_UseOwnThread = 0;
+        } else {
+            ReleaseServer();
+        }
+    }
+    OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Disconnect() returns: %d [%dms]", 0, ElapsedMs(start));
     return 0;
 }
 
-COPCGroup& COPCConnection::CreateGroup(DWORD requestedRate, COPCGroup::eMode mode)
+void COPCConnection::ReleaseServer()
 {
-    for (const auto& group : m_Groups)
-        if (group->GetRequestedUpdateRate() == requestedRate && group->GetMode() == mode)
-            return *group;
-    m_Groups.push_back(std::unique_ptr<COPCGroup>(new COPCGroup(*this, requestedRate, mode)));
-    return *m_Groups.back();
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing ReleaseServer");
+    if (m_pIOPCServer != nullptr) {
+        m_pIOPCServer->Release();
+        m_pIOPCServer = nullptr;
+        OPC_LOG(OPC_LEVEL_INTERNAL, "calling CoUninitialize()...");
+        ::CoUninitialize();
+    }
+    m_bConnected = 0;
+}
+
+void COPCConnection::OnClose()
+{
+    OPC_LOG(OPC_LEVEL_INTERNAL, "OnClose received");
+    ReleaseServer();
+    OPC_LOG(OPC_LEVEL_INTERNAL, "Posting WM_Quit to leave MessageLoop");
+    ::PostQuitMessage(0);
+    DestroyWindow();
+}
+
+int COPCConnection::IsConnected()
+{
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing IsConnected");
+    return m_bConnected;
+}
+
+CString COPCConnection::GetOPCServer()
+{
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing GetOPCServer");
+    return m_OPCServer;
+}
+
+COPCGroup& COPCConnection::CreateGroup(DWORD requestedUpdateRate, COPCGroup::eMode mode)
+{
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing CreateGroup");
+    COPCGroup* group = FindGroup(requestedUpdateRate, mode);
+    if (group == nullptr)
+        group = new COPCGroup(this, mode, requestedUpdateRate);  // adds itself
+    return *group;
+}
+
+COPCGroup* COPCConnection::FindGroup(DWORD requestedUpdateRate, COPCGroup::eMode mode)
+{
+    for (COPCGroup* group : m_OPCGroups) {
+        if (!OPC_CHECK(group != nullptr, "must be valid"))
+            continue;
+        if (group->GetMode() == mode && group->GetRequestedUpdateRate() == requestedUpdateRate)
+            return group;
+    }
+    return nullptr;
+}
+
+void COPCConnection::AddGroup(COPCGroup* group)
+{
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing AddGroup");
+    OPC_CHECK(FindGroup(group->GetRequestedUpdateRate(), group->GetMode()) == nullptr,
+              "more than one group of the same type is impossible");
+    m_OPCGroups.push_back(group);
+    if (m_bConnected)
+        group->Connect(m_pIOPCServer);
+}
+
+int COPCConnection::RemoveGroup(COPCGroup* group)
+{
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing RemoveGroup");
+    const auto it = std::find(m_OPCGroups.begin(), m_OPCGroups.end(), group);
+    if (it == m_OPCGroups.end())
+        return 0;
+    if (m_bConnected)
+        group->Disconnect(m_pIOPCServer);
+    m_OPCGroups.erase(it);
+    return 1;
+}
+
+void COPCConnection::PostAsyncMessage(COPCAsyncInterface* target, CAsyncConnectMessage* message)
+{
+    if (!OPC_CHECK(target != nullptr && message != nullptr, "invalid usage")) {
+        DropAsyncMessage(nullptr, message);
+        return;
+    }
+    if (!target->AddRef("PostAsyncMessage")) {
+        DropAsyncMessage(nullptr, message);
+        return;
+    }
+    const HWND window = GetSafeHwnd();
+    if (window == nullptr || !::PostMessage(window, WM_OPC_ASYNC_MESSAGE, reinterpret_cast<WPARAM>(target),
+                                            reinterpret_cast<LPARAM>(message))) {
+        OPC_LOG(LOGLEVEL_ERROR, "the connection thread takes no more messages");
+        DropAsyncMessage(target, message);
+    }
+}
+
+void COPCConnection::DropAsyncMessage(COPCAsyncInterface* target, CAsyncConnectMessage* message)
+{
+    if (message != nullptr) {
+        if (message->m_pIOPCServer != nullptr)
+            message->m_pIOPCServer->Release();
+        if (message->m_pIOPCItemMgt != nullptr)
+            message->m_pIOPCItemMgt->Release();
+        delete message;
+    }
+    if (target != nullptr)
+        target->Release("");
+}
+
+LRESULT COPCConnection::OnAsyncMessage(WPARAM wParam, LPARAM lParam)
+{
+    auto* const target = reinterpret_cast<COPCAsyncInterface*>(wParam);
+    auto* const message = reinterpret_cast<CAsyncConnectMessage*>(lParam);
+    if (target == nullptr) {
+        OPC_CHECK_FALSE("invalid usage");
+        DropAsyncMessage(nullptr, message);
+        return 0;
+    }
+    target->OnAsyncMessage(message);
+    target->Release("");
+    return 0;
+}
+
+void COPCConnection::OnTimer(UINT_PTR nIDEvent)
+{
+    Base::CTimer::NotifyWndTimer(nIDEvent);
+    Default();
+}
+
+int COPCConnection::MapACC_NC(const char* pNCFile, const char* pTargetFile, const char* pPrefix, BYTE Area,
+                              BYTE DataBlock)
+{
+    OPC_LOG(OPC_LEVEL_INTERFACE,
+            "COPCConnection::MapUGUD(pNCFile=%s, pTargetFile=%s, Area=%d, DataBlock=0x%02X, pPrefix=%s) called",
+            pNCFile != nullptr ? pNCFile : "(null)", pTargetFile != nullptr ? pTargetFile : "(null)", Area, DataBlock,
+            pPrefix != nullptr ? pPrefix : "(null)");
+    if (pNCFile == nullptr || pTargetFile == nullptr || pPrefix == nullptr) {
+        OPC_LOG(LOGLEVEL_WARNING, "COPCConnection::MapACC_NC() invalid parameter (NULL)");
+        return 0;
+    }
+    for (INT_PTR i = 0; i < m_MappedNCFiles.GetSize(); ++i) {
+        if (m_MappedNCFiles[i] == pNCFile) {
+            OPC_LOG(LOGLEVEL_INFO, "%s already mapped", pNCFile);
+            return 1;
+        }
+    }
+    if (FAILED(::CoInitialize(nullptr))) {
+        OPC_LOG(LOGLEVEL_WARNING, "CoInitialize(NULL) failed");
+        return 0;
+    }
+    CComPtr<IBindCtx> context;
+    if (FAILED(::CreateBindCtx(0, &context))) {
+        OPC_LOG(LOGLEVEL_WARNING, "CreateBindCtx failed");
+        return 0;
+    }
+    int result = 0;
+    const std::u16string name = platform::Utf8ToUtf16(kDomainMoniker);
+    CComPtr<IMoniker> moniker;
+    ULONG eaten = 0;
+    CComPtr<OPC_IF::IMCDomain> domain;
+    if (FAILED(::MkParseDisplayName(context, reinterpret_cast<LPCOLESTR>(name.c_str()), &eaten, &moniker))) {
+        OPC_LOG(LOGLEVEL_WARNING, "MkParseDisplayName failed");
+    } else if (FAILED(moniker->BindToObject(context, nullptr, OPC_IF::IID_IMCDomain,
+                                            reinterpret_cast<void**>(&domain)))) {
+        OPC_LOG(LOGLEVEL_WARNING, "BindToObject failed");
+    } else {
+        OPC_LOG(LOGLEVEL_DEBUG, "Mapping ACC file from NC synchronously... ");
+        const CBstrArgument ncFile(pNCFile);
+        const CBstrArgument targetFile(pTargetFile);
+        const CBstrArgument prefix(pPrefix);
+        if (FAILED(domain->MapFile(ncFile, targetFile, Area, DataBlock, kMapMode, prefix))) {
+            OPC_LOG(LOGLEVEL_WARNING, "MapACC_NC failed");
+        } else {
+            OPC_LOG(LOGLEVEL_INFO, "successfully mapped!");
+            m_MappedNCFiles.Add(pNCFile);
+            result = 1;
+        }
+    }
+    OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::MapUGUD() returns: %d", result);
+    return result;
 }

@@ -1,80 +1,87 @@
-// COPCConnection: the process's one connection to an OPC server, named by its ProgID, with its
-// groups; COPCGroup: the items of one update rate and mode, through which an item reads and
-// writes its server value synchronously. The server is looked up among the registered ones
-// (OPCServerInterface.h); without one, Connect fails and logs, and pages run without NC items.
-// Threads: the user-interface thread of the program (connection in the caller's thread; the
-// own-thread mode is refused). Ownership: CreateInstance takes a reference, Release gives it
-// back; the last Release deletes the connection with its groups.
+// COPCConnection: the process's one connection to the OPC Data Access server of the NC, named by
+// its ProgID, with its groups (OPCGroup.h). It serialises the OPC work on one thread: the thread
+// that calls Connect (caller-thread mode, what every user of the system asks for) or a thread of
+// its own (own-thread mode), to which groups and item collections post their work as
+// COPCAsyncInterface messages. MapACC_NC asks the NC's domain object to map an NC file.
+//
+// Threads: the users' thread, and in own-thread mode the connection thread, which owns the
+// connection window, the server interface and every OPC call. The connection lock (the lock of
+// the Base::CObject part) guards the connected state, the group list and every group's and item
+// collection's structures; it is re-entrant.
+// Ownership: reference-counted (Base::CObject). Users, every group and every running operation
+// hold references; the last Release deletes the connection, and the next CreateInstance makes a
+// new one. Groups are not owned by the list: each lives by its own references.
 #pragma once
 
 #include "vqdll/ncbridge/NcbridgeExport.h"
-#include "vqdll/ncbridge/OPCValue.h"
+#include "vqdll/ncbridge/OPCGroup.h"
 
-#include "platform/core/Time.h"
-#include "platform/core/Types.h"
+#include "platform/opc/OpcInterfaces.h"
+#include "vqlib/vqbas/BaseObject.h"
+#include "vqlib/vqbas/BaseThread.h"
+#include "vqlib/vqbas/MessageWnd.h"
 
-#include <memory>
-#include <string>
-#include <vector>
+#include "platform/core/Collections.h"
+#include "platform/core/CString.h"
 
-class COPCConnection;
-class COPCServerInterface;
-class COPCItemSink;
+#include <list>
 
-class NCBRIDGE_API COPCGroup {
+class NCBRIDGE_API COPCConnection : public Base::CMessageWnd, public Base::CObject, public Base::CThread {
 public:
-    enum eMode { OPCAsync = 0, TimerSyncRead = 1, TimerAsyncRead = 2 };
+    // The message that carries a COPCAsyncInterface (wParam) and its message (lParam).
+    static constexpr UINT WM_OPC_ASYNC_MESSAGE = WM_USER + 10;
 
-    ~COPCGroup();
-    COPCGroup(const COPCGroup&) = delete;
-    COPCGroup& operator=(const COPCGroup&) = delete;
+    // The process's connection, created on first use (disconnected, no groups, count 0).
+    static COPCConnection& CreateInstance();
 
-    DWORD GetRequestedUpdateRate() const { return m_Rate; }
-    eMode GetMode() const { return m_Mode; }
-    COPCConnection& GetConnection() const { return m_rConnection; }
-    static const char* ModeToString(int mode);
-
-    // The server handle of a new item of the path, 0 while disconnected or when the server
-    // rejects it.
-    DWORD AddItem(const char* itemPath, OPCVarType type, COPCItemSink* sink);
-    void RemoveItem(DWORD serverHandle);
-    bool ReadSync(DWORD serverHandle, COPCValue& value, FILETIME* timeStamp);
-    bool WriteSync(DWORD serverHandle, const COPCValue& value);
-
-private:
-    friend class COPCConnection;
-    COPCGroup(COPCConnection& connection, DWORD rate, eMode mode);
-
-    COPCConnection& m_rConnection;
-    DWORD m_Rate;  // requested update rate, ms
-    eMode m_Mode;
-};
-
-class NCBRIDGE_API COPCConnection {
-public:
-    // The process's connection, created on first use; takes a reference for the caller.
-    static COPCConnection* CreateInstance();
-    // Gives the caller's reference back; the last one deletes the connection and its groups.
-    void Release();
-
-    // Connects to the registered server of the ProgID in the calling thread; 1 when connected.
-    // useOwnThread must be 0. Connected again to the same ProgID: 1 at once.
-    int Connect(const char* progId, int useOwnThread);
+    // Connects to the server of the ProgID; 1 connected, 0 not. Connected again to the same
+    // ProgID in the same mode: 1 at once; otherwise the old connection is closed first.
+    int Connect(const CString& rOPCServer, int useOwnThread);
+    // Disconnects every group and releases the server; 0.
     int Disconnect();
-    int IsConnected() const { return m_pServer != nullptr; }
-    const std::string& GetProgID() const { return m_ProgID; }
+    int IsConnected();
+    CString GetOPCServer();
+    int UseOwnThread() const { return m_UseOwnThread; }
 
-    // The group of this rate and mode, created on first use; lives as long as the connection.
-    COPCGroup& CreateGroup(DWORD requestedRate, COPCGroup::eMode mode);
+    // The group of this rate (ms) and mode, created on first use.
+    COPCGroup& CreateGroup(DWORD requestedUpdateRate, COPCGroup::eMode mode);
 
-    COPCServerInterface* GetServer() const { return m_pServer; }
+    // Asks the NC's domain object to map an ACC file; 1 when mapped now or earlier in this
+    // process, 0 on failure (a later call tries again).
+    static int MapACC_NC(const char* pNCFile, const char* pTargetFile, const char* pPrefix, BYTE Area, BYTE DataBlock);
+
+    // Used by the groups and item collections of the library.
+    void AddGroup(COPCGroup* group);
+    int RemoveGroup(COPCGroup* group);
+    COPCGroup* FindGroup(DWORD requestedUpdateRate, COPCGroup::eMode mode);
+    int InternalConnect();
+    // Takes a reference on the target ("PostAsyncMessage") and posts the message to the
+    // connection window. A message that cannot be posted is released at once.
+    void PostAsyncMessage(COPCAsyncInterface* target, CAsyncConnectMessage* message);
+    OPC_IF::IOPCServer* GetServerInterface() const { return m_pIOPCServer; }
+
+protected:
+    DWORD Run() override;
+    void OnDestroyDueRefCount() override;
+
+    afx_msg LRESULT OnAsyncMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnClose();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    DECLARE_MESSAGE_MAP()
 
 private:
     COPCConnection();
-    ~COPCConnection();
+    ~COPCConnection() override;
+    void ReleaseServer();
+    static void DropAsyncMessage(COPCAsyncInterface* target, CAsyncConnectMessage* message);
 
-    int m_RefCount = 0;
-    std::string m_ProgID;
-    COPCServerInterface* m_pServer = nullptr;  // not owned; null while disconnected
-    std::vector<std::unique_ptr<COPCGroup>> m_Groups;
+    static COPCConnection* m_pSelf;
+    static CStringArray m_MappedNCFiles;
+
+    std::list<COPCGroup*> m_OPCGroups;  // in the order of adding; not owned
+    int m_bConnected = 0;
+    int m_UseOwnThread = 0;
+    CString m_OPCServer;
+    HANDLE m_hStartEvent = nullptr;                // auto-reset; signalled by the connection thread
+    OPC_IF::IOPCServer* m_pIOPCServer = nullptr;   // one reference while connected
 };

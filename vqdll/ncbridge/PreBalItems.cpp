@@ -8,27 +8,27 @@
 #include <string>
 
 // The value types of each item, in the order a configuration editor offers them.
-const OPCVarType CPreBalInterfaceFromNC::ms_AvailableVarTypes[4] = {OPCVarTypes::kBstr, OPCVarTypes::kI4,
-                                                                     OPCVarTypes::kUI2, OPCVarTypes::kUI4};
-const OPCVarType CPreBalInterfaceFromNcRotationDirection::ms_AvailableVarTypes[2] = {OPCVarTypes::kBstr,
-                                                                                      OPCVarTypes::kUI4};
-const OPCVarType CPreBalInterfaceFromNcTargetUnbalance::ms_AvailableVarTypes[2] = {OPCVarTypes::kBstr,
-                                                                                    OPCVarTypes::kUI4};
-const OPCVarType CPreBalInterfaceFromNcTestWeight::ms_AvailableVarTypes[2] = {OPCVarTypes::kBstr, OPCVarTypes::kUI4};
-const OPCVarType CPreBalInterfaceToNC::ms_AvailableVarTypes[1] = {OPCVarTypes::kBstr};
-const OPCVarType CPreBalInterfaceToNCWarnings::ms_AvailableVarTypes[2] = {OPCVarTypes::kBstr, OPCVarTypes::kUI4};
+const VARTYPE CPreBalInterfaceFromNC::ms_AvailableVarTypes[4] = {VT_BSTR, VT_I4,
+                                                                     VT_UI2, VT_UI4};
+const VARTYPE CPreBalInterfaceFromNcRotationDirection::ms_AvailableVarTypes[2] = {VT_BSTR,
+                                                                                      VT_UI4};
+const VARTYPE CPreBalInterfaceFromNcTargetUnbalance::ms_AvailableVarTypes[2] = {VT_BSTR,
+                                                                                    VT_UI4};
+const VARTYPE CPreBalInterfaceFromNcTestWeight::ms_AvailableVarTypes[2] = {VT_BSTR, VT_UI4};
+const VARTYPE CPreBalInterfaceToNC::ms_AvailableVarTypes[1] = {VT_BSTR};
+const VARTYPE CPreBalInterfaceToNCWarnings::ms_AvailableVarTypes[2] = {VT_BSTR, VT_UI4};
 
 namespace {
 
-using namespace OPCVarTypes;
+
 
 constexpr int Count(const auto& types) { return static_cast<int>(std::size(types)); }
 
 // The type at an index of an item's table; VT_EMPTY outside it.
 template <std::size_t N>
-OPCVarType PreBalVarTypeAt(const OPCVarType (&types)[N], int index)
+VARTYPE PreBalVarTypeAt(const VARTYPE (&types)[N], int index)
 {
-    return index >= 0 && static_cast<std::size_t>(index) < N ? types[index] : kEmpty;
+    return index >= 0 && static_cast<std::size_t>(index) < N ? types[index] : static_cast<VARTYPE>(VT_EMPTY);
 }
 
 using Table = CPreBalItemTable;
@@ -61,7 +61,7 @@ const Table kWarnings = {"trimpageInterfaceToNCWarnings", CPreBalInterfaceToNCWa
 // The item path of a link column of the active OPC connection (empty when the cell is empty).
 std::string LinkPath(const char* column) { return COpcDatabase::GetInstance().GetOpcLinkItem(column).GetString(); }
 
-OPCVarType LinkType(const char* column) { return COpcDatabase::GetInstance().GetOpcLinkType(column); }
+VARTYPE LinkType(const char* column) { return COpcDatabase::GetInstance().GetOpcLinkType(column); }
 
 }  // namespace
 
@@ -71,42 +71,42 @@ CPreBalTargetUnbalanceInterface::~CPreBalTargetUnbalanceInterface() = default;
 
 int CPreBalInterfaceFromNC::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
 
-OPCVarType CPreBalInterfaceFromNC::GetVarTypeAt(int index)
+VARTYPE CPreBalInterfaceFromNC::GetVarTypeAt(int index)
 {
     return PreBalVarTypeAt(ms_AvailableVarTypes, index);
 }
 
 int CPreBalInterfaceFromNcRotationDirection::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
 
-OPCVarType CPreBalInterfaceFromNcRotationDirection::GetVarTypeAt(int index)
+VARTYPE CPreBalInterfaceFromNcRotationDirection::GetVarTypeAt(int index)
 {
     return PreBalVarTypeAt(ms_AvailableVarTypes, index);
 }
 
 int CPreBalInterfaceFromNcTargetUnbalance::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
 
-OPCVarType CPreBalInterfaceFromNcTargetUnbalance::GetVarTypeAt(int index)
+VARTYPE CPreBalInterfaceFromNcTargetUnbalance::GetVarTypeAt(int index)
 {
     return PreBalVarTypeAt(ms_AvailableVarTypes, index);
 }
 
 int CPreBalInterfaceFromNcTestWeight::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
 
-OPCVarType CPreBalInterfaceFromNcTestWeight::GetVarTypeAt(int index)
+VARTYPE CPreBalInterfaceFromNcTestWeight::GetVarTypeAt(int index)
 {
     return PreBalVarTypeAt(ms_AvailableVarTypes, index);
 }
 
 int CPreBalInterfaceToNC::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
 
-OPCVarType CPreBalInterfaceToNC::GetVarTypeAt(int index)
+VARTYPE CPreBalInterfaceToNC::GetVarTypeAt(int index)
 {
     return PreBalVarTypeAt(ms_AvailableVarTypes, index);
 }
 
 int CPreBalInterfaceToNCWarnings::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
 
-OPCVarType CPreBalInterfaceToNCWarnings::GetVarTypeAt(int index)
+VARTYPE CPreBalInterfaceToNCWarnings::GetVarTypeAt(int index)
 {
     return PreBalVarTypeAt(ms_AvailableVarTypes, index);
 }
@@ -120,19 +120,18 @@ CPreBalItem::CPreBalItem(COPCGroup* group, const char* name, const CPreBalItemTa
 
 bool CPreBalItem::ReadInt(int& value)
 {
-    COPCValue read;
-    return GetSyncValue(read) && VariantToInt(value, read, m_rTable.types, m_rTable.typeCount) != 0;
+    const COleVariant* const read = GetSyncValue();
+    return read != nullptr && VariantToInt(value, *read, m_rTable.types, m_rTable.typeCount) != 0;
 }
 
 bool CPreBalItem::ReadDouble(double& value)
 {
-    COPCValue read;
-    return GetSyncValue(read) && VariantToDouble(value, read, m_rTable.types, m_rTable.typeCount) != 0;
+    const COleVariant* const read = GetSyncValue();
+    return read != nullptr && VariantToDouble(value, *read, m_rTable.types, m_rTable.typeCount) != 0;
 }
 
-void CPreBalItem::OnItemChanged(const COPCValue& value, const FILETIME& timeStamp, WORD quality)
+void CPreBalItem::OnItemChanged(const COleVariant& value, const FILETIME& timeStamp, WORD quality)
 {
-    COPCItem::OnItemChanged(value, timeStamp, quality);
     if (m_rTable.delivery == CPreBalItemTable::eIgnored)
         return;
     int number = 0;
@@ -193,7 +192,7 @@ CPreBalInterfaceFromNC::CPreBalInterfaceFromNC(COPCGroup* group, const char* nam
 
 int CPreBalInterfaceFromNC::GetValueFromNC(int& value) { return ReadInt(value) ? 1 : 0; }
 
-int CPreBalInterfaceFromNC::SetValueFromNC(int value) { return SetSyncValue(COPCValue::Int(value)); }
+int CPreBalInterfaceFromNC::SetValueFromNC(int value) { return SetSyncValue(COleVariant(value)); }
 
 void CPreBalInterfaceFromNC::DeliverInteger(int value, const FILETIME& timeStamp, WORD quality)
 {
@@ -317,9 +316,9 @@ void CPreBalInterfaceFromNcTestWeight::OnValueFromNCTestWeightFailure() { m_OwnB
 
 CPreBalInterfaceToNC::CPreBalInterfaceToNC(COPCGroup* group, const char* name) : CPreBalItem(group, name, kResult)
 {
-    COPCValue current;
+    const COleVariant* const current = GetSyncValue();
     CString text;
-    if (!GetSyncValue(current) || !VariantToString(text, current, ms_AvailableVarTypes, GetNumberVarTypes())) {
+    if (current == nullptr || !VariantToString(text, *current, ms_AvailableVarTypes, GetNumberVarTypes())) {
         OPC_CHECK_FALSE("impossible");
         m_NumberOfElements = 0;
         return;
@@ -342,7 +341,7 @@ int CPreBalInterfaceToNC::SetNCData(const CArray<int, int const&>& data)
         text += std::to_string(data[i]);
     }
     text += '}';
-    return SetSyncValue(COPCValue::Text(text));
+    return SetSyncValue(COleVariant(std::string_view(text)));
 }
 
 void CPreBalInterfaceToNC::DeliverFailure() { OnValueToNCFailure(); }
@@ -354,14 +353,14 @@ void CPreBalInterfaceToNC::OnValueToNCFailure() { m_OwnBaseClassCalled = 1; }
 CPreBalInterfaceToNCWarnings::CPreBalInterfaceToNCWarnings(COPCGroup* group, const char* name)
     : CPreBalItem(group, name, kWarnings)
 {
-    COPCValue current;
-    if (!GetSyncValue(current) || !IsValidVarType(current, ms_AvailableVarTypes, GetNumberVarTypes()))
+    const COleVariant* const current = GetSyncValue();
+    if (current == nullptr || !IsValidVarType(*current, ms_AvailableVarTypes, GetNumberVarTypes()))
         OPC_CHECK_FALSE("impossible");
 }
 
 int CPreBalInterfaceToNCWarnings::SetWarningMode(DWORD mode)
 {
-    return SetSyncValue(COPCValue::Int(static_cast<LONG>(mode)));
+    return SetSyncValue(COleVariant(static_cast<long>(mode)));
 }
 
 void CPreBalInterfaceToNCWarnings::DeliverFailure() { OnValueToNCWarningFailure(); }

@@ -38,7 +38,7 @@ struct CPreBalItemTable {
     enum Delivery { eIgnored, eInteger, eReal };  // how a changed value reaches the item
 
     const char* link;          // link column of the OPC connection table
-    const OPCVarType* types;   // the value types the item accepts
+    const VARTYPE* types;   // the value types the item accepts
     int typeCount;
     Delivery delivery;
     const char* valueName;     // the kept value's name in the debug lines; null: not kept
@@ -57,7 +57,7 @@ protected:
     bool ReadInt(int& value);
     bool ReadDouble(double& value);
 
-    void OnItemChanged(const COPCValue& value, const FILETIME& timeStamp, WORD quality) override;
+    void OnItemChanged(const COleVariant& value, const FILETIME& timeStamp, WORD quality) override;
     void OnItemFailure() override;
     virtual void DeliverInteger(int /*value*/, const FILETIME& /*timeStamp*/, WORD /*quality*/) {}
     virtual void DeliverReal(double /*value*/, const FILETIME& /*timeStamp*/, WORD /*quality*/) {}
@@ -89,9 +89,9 @@ protected:
 class NCBRIDGE_API CPreBalInterfaceFromNC : public CPreBalItem {
 public:
     // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
-    static const OPCVarType ms_AvailableVarTypes[4];
+    static const VARTYPE ms_AvailableVarTypes[4];
     static int GetNumberVarTypes();
-    static OPCVarType GetVarTypeAt(int index);
+    static VARTYPE GetVarTypeAt(int index);
 
     CPreBalInterfaceFromNC(COPCGroup* group, const char* name, CPreBalFromNCInterface* callback = nullptr);
     int GetValueFromNC(int& value);
@@ -112,9 +112,9 @@ private:
 class NCBRIDGE_API CPreBalInterfaceFromNcRotationDirection : public CPreBalNCValueItem {
 public:
     // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
-    static const OPCVarType ms_AvailableVarTypes[2];
+    static const VARTYPE ms_AvailableVarTypes[2];
     static int GetNumberVarTypes();
-    static OPCVarType GetVarTypeAt(int index);
+    static VARTYPE GetVarTypeAt(int index);
 
     CPreBalInterfaceFromNcRotationDirection(COPCGroup* group, const char* name,
                                             CPreBalRotationDirectionInterface* callback = nullptr);
@@ -134,9 +134,9 @@ private:
 class NCBRIDGE_API CPreBalInterfaceFromNcTargetUnbalance : public CPreBalNCValueItem {
 public:
     // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
-    static const OPCVarType ms_AvailableVarTypes[2];
+    static const VARTYPE ms_AvailableVarTypes[2];
     static int GetNumberVarTypes();
-    static OPCVarType GetVarTypeAt(int index);
+    static VARTYPE GetVarTypeAt(int index);
 
     CPreBalInterfaceFromNcTargetUnbalance(COPCGroup* group, const char* name,
                                           CPreBalTargetUnbalanceInterface* callback = nullptr);
@@ -155,9 +155,9 @@ private:
 class NCBRIDGE_API CPreBalInterfaceFromNcTestWeight : public CPreBalItem {
 public:
     // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
-    static const OPCVarType ms_AvailableVarTypes[2];
+    static const VARTYPE ms_AvailableVarTypes[2];
     static int GetNumberVarTypes();
-    static OPCVarType GetVarTypeAt(int index);
+    static VARTYPE GetVarTypeAt(int index);
 
     CPreBalInterfaceFromNcTestWeight(COPCGroup* group, const char* name);
     // The value divided by 100; false when there is none or it has another type.
@@ -179,9 +179,9 @@ protected:
 class NCBRIDGE_API CPreBalInterfaceToNC : public CPreBalItem {
 public:
     // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
-    static const OPCVarType ms_AvailableVarTypes[1];
+    static const VARTYPE ms_AvailableVarTypes[1];
     static int GetNumberVarTypes();
-    static OPCVarType GetVarTypeAt(int index);
+    static VARTYPE GetVarTypeAt(int index);
 
     // Reads the item's current text: its element count is 1 plus its number of "|".
     CPreBalInterfaceToNC(COPCGroup* group, const char* name);
@@ -203,9 +203,9 @@ private:
 class NCBRIDGE_API CPreBalInterfaceToNCWarnings : public CPreBalItem {
 public:
     // The value types the item accepts, in table order; GetVarTypeAt gives VT_EMPTY past the end.
-    static const OPCVarType ms_AvailableVarTypes[2];
+    static const VARTYPE ms_AvailableVarTypes[2];
     static int GetNumberVarTypes();
-    static OPCVarType GetVarTypeAt(int index);
+    static VARTYPE GetVarTypeAt(int index);
 
     CPreBalInterfaceToNCWarnings(COPCGroup* group, const char* name);
     // Writes the mode synchronously (I4); nonzero when written.

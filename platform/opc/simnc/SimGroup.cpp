@@ -2,6 +2,7 @@
 
 #include "platform/opc/simnc/SimServer.h"
 
+#include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
 #include "platform/core/Unicode.h"
 
@@ -42,6 +43,15 @@ HRESULT SimConvert(const VARIANT& value, VARTYPE requested, VARIANT* out) {
     const HRESULT hr = VariantChangeType(out, &value, 0, requested);
     if (SUCCEEDED(hr)) return S_OK;
     return hr == DISP_E_OVERFLOW ? OPC_E_RANGE : OPC_E_BADTYPE;
+}
+
+std::string SimShown(const VARIANT& value) {
+    VARIANT text;
+    VariantInit(&text);
+    std::string shown = std::to_string(value.vt) + ":";
+    if (SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR))) shown += platform::BstrToUtf8(text.bstrVal);
+    VariantClear(&text);
+    return shown;
 }
 
 SimGroup::SimGroup(SimServer& server, OPC_IF::OPCHANDLE handle, OPC_IF::OPCHANDLE clientGroup, DWORD rate, bool active)
@@ -193,6 +203,7 @@ HRESULT SimGroup::Write(DWORD count, OPC_IF::OPCHANDLE* serverItems, VARIANT* va
             // The table keeps its type: the written value is converted to it.
             if (SUCCEEDED(error)) error = SimConvert(values[i], entry->value.vt, &stored);
             if (SUCCEEDED(error)) path = it->second.path;
+            if (it != m_items.end()) m_server->m_writes.push_back({it->second.path, SimShown(values[i])});
         }
         if (SUCCEEDED(error)) m_server->Set(path, stored);
         VariantClear(&stored);
@@ -200,6 +211,12 @@ HRESULT SimGroup::Write(DWORD count, OPC_IF::OPCHANDLE* serverItems, VARIANT* va
         if (FAILED(error)) all = S_FALSE;
     }
     return all;
+}
+
+int SimGroup::CountItems(const std::string& path) const {
+    int count = 0;
+    for (const auto& [handle, item] : m_items) count += item.path == path ? 1 : 0;
+    return count;
 }
 
 HRESULT SimGroup::Read(DWORD count, OPC_IF::OPCHANDLE* serverItems, DWORD transaction, DWORD* cancelId,

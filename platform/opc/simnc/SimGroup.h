@@ -66,6 +66,8 @@ public:
     void Collect(std::chrono::steady_clock::time_point now, std::vector<SimDelivery>& out);
     // Fires a delivery to the advised clients (ticker, outside the lock).
     void Fire(SimDelivery& delivery);
+    // How many of the group's items name the path (under the server's lock).
+    int CountItems(const std::string& path) const;
     // The server is going: no more table access, no more sinks.
     void Detach();
 
@@ -103,5 +105,7 @@ private:
 // Converts `value` to `requested` (VT_EMPTY: as it is) into `out` (VariantInit'ed): S_OK,
 // OPC_E_RANGE when it does not fit, OPC_E_BADTYPE when there is no such conversion.
 HRESULT SimConvert(const VARIANT& value, VARTYPE requested, VARIANT* out);
+// A value as "<type number>:<text>" ("3:12" for I4 12, "8:{1|2}" for a text).
+std::string SimShown(const VARIANT& value);
 
 }  // namespace simnc

@@ -162,6 +162,14 @@ void SimNc::Fail(const std::string& path) {
 
 std::vector<std::string> SimNc::MappedFiles() const { return m_server->MappedFiles(); }
 
+bool SimNc::Get(const std::string& path, VARIANT* value) const { return m_server->Get(path, value); }
+
+std::vector<SimWrite> SimNc::Writes() const { return m_server->Writes(); }
+
+int SimNc::ItemCount(const std::string& path) const { return m_server->ItemCount(path); }
+
+int SimNc::GroupCount() const { return m_server->GroupCount(); }
+
 std::string SimNc::Command(const std::string& line, bool* quit) {
     std::istringstream words(line);
     std::string verb;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/opc/ServerHost.h"
+#include "platform/opc/simnc/SimServer.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace simnc {
-
-class SimServer;
 
 // The paths of the default connection row and the simulator's own paths.
 inline constexpr const char* kPathAccessLevel = "/Nck/Configuration/accessLevel";
@@ -71,6 +70,11 @@ public:
     void Set(const std::string& path, const VARIANT& value);
     void Fail(const std::string& path);
     std::vector<std::string> MappedFiles() const;
+    // What the server holds and was sent (SimServer.h).
+    bool Get(const std::string& path, VARIANT* value) const;
+    std::vector<SimWrite> Writes() const;
+    int ItemCount(const std::string& path) const;
+    int GroupCount() const;
 
 private:
     void Run();

@@ -118,6 +118,31 @@ std::vector<std::string> SimServer::MappedFiles() const {
     return m_mapped;
 }
 
+bool SimServer::Get(const std::string& path, VARIANT* value) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Entry* entry = Find(path);
+    if (entry == nullptr) return false;
+    VariantInit(value);
+    return SUCCEEDED(VariantCopy(value, &entry->value));
+}
+
+std::vector<SimWrite> SimServer::Writes() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_writes;
+}
+
+int SimServer::ItemCount(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int count = 0;
+    for (const auto& [handle, group] : m_groups) count += group->CountItems(path);
+    return count;
+}
+
+int SimServer::GroupCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_groups.size());
+}
+
 const SimServer::Entry* SimServer::Find(const std::string& path) const {
     const auto it = m_table.find(path);
     return it == m_table.end() ? nullptr : &it->second;

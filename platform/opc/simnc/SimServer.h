@@ -22,6 +22,13 @@ namespace simnc {
 
 class SimGroup;
 
+// One write of a client: the path and the value as sent ("<type>:<text>", e.g. "3:12" for I4).
+struct SimWrite {
+    std::string path;
+    std::string value;
+    bool operator==(const SimWrite&) const = default;
+};
+
 class SimServer final : public OPC_IF::IOPCServer, public OPC_IF::IMCDomain {
 public:
     // `minRate`: groups asking for less get this rate (ms); 0 takes every rate.
@@ -48,6 +55,13 @@ public:
     bool Has(const std::string& path) const;
     // The NC files mapped so far.
     std::vector<std::string> MappedFiles() const;
+    // A copy of the path's value (the caller clears it); false for a path not in the table.
+    bool Get(const std::string& path, VARIANT* value) const;
+    // The writes clients made, in order, as the client sent them.
+    std::vector<SimWrite> Writes() const;
+    // How many items of all groups name the path, and how many groups exist.
+    int ItemCount(const std::string& path) const;
+    int GroupCount() const;
     // Ends the ticker and releases the groups (before the owner's last Release).
     void Shutdown();
 
@@ -71,6 +85,7 @@ private:
     std::map<OPC_IF::OPCHANDLE, SimGroup*> m_groups;   // one reference each
     OPC_IF::OPCHANDLE m_nextGroup = 0;
     std::vector<std::string> m_mapped;
+    std::vector<SimWrite> m_writes;
     std::condition_variable m_stop;
     bool m_stopping = false;
     std::thread m_ticker;

@@ -1,24 +1,12 @@
-// The NC items of pre-balancing against the stand-in NC: connecting without a registered server,
-// the result item's element count and text, the conversions by item, callbacks on the creating
-// thread when the NC writes from another thread, ignored writes into the page's items, and
+// The NC items of pre-balancing against the simulated NC: the result item's element count and
+// text, the conversions by item, callbacks on the creating thread, the page's writes, and
 // failures.
-#include "vqdll/ncbridge/OPCConnection.h"
+#include "NcbridgeTestSupport.h"
 #include "vqdll/ncbridge/PreBalItems.h"
-#include "vqdll/ncbridge/testing/StandInNC.h"
 
-#include "platform/core/DebugOutput.h"
-#include "platform/core/MessageBox.h"
-#include "platform/core/Registry.h"
-#include "platform/testing/loop/MessageLoop.h"
-#include "vqdll/plantdata/OpcDatabase.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"
-#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
-#include "vqlib/vqbas/testing/OdbcTestInstall.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -27,21 +15,6 @@ CLogComponent* g_pLogTest = nullptr;
 CLogComponent g_componentTest("ncbridge_tests", &g_pLogTest);
 
 [[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(g_pLogTest);
-
-// The installation of the process (the machine database library keeps the first root it finds)
-// with the pre-balancing link cells of the active connection filled in.
-const kvtest::OdbcTestInstallation& Install()
-{
-    static const kvtest::OdbcTestInstallation installation;
-    static const bool databases = [] {
-        platform::SetRegistryFile(installation.Dir() / "registry.reg");
-        CString error;
-        EXPECT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        return true;
-    }();
-    (void)databases;
-    return installation;
-}
 
 struct Link {
     const char* column;
@@ -57,43 +30,28 @@ const Link kLinks[] = {
     {"trimpageInterfaceFromNcTestWeight", "/NC/TestWeight", "UI4"},
 };
 
-class PreBalItems : public ::testing::Test {
+class PreBalItems : public ncbridgetest::ConnectedTest {
 protected:
     void SetUp() override
     {
-        Install();
+        ncbridgetest::Install();
         COpcDatabase& opc = COpcDatabase::GetInstance();
         opc.AddRef("test");
         for (const Link& link : kLinks)
             ASSERT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), link.column, link.path, link.type), 1)
                 << link.column;
-        m_ProgID = opc.GetSelectedOpcServer().GetString();
         opc.Release("test");
-        m_pNC = std::make_unique<CStandInNC>(m_ProgID);
-        m_pNC->AddNCItem("/NC/Request", COPCValue::Int(0));
-        m_pNC->AddResultItem("/NC/Result", 14);
-        m_pNC->AddNCItem("/NC/Warning", COPCValue::UInt(0));
-        m_pNC->AddNCItem("/NC/Target", COPCValue::UInt(5));
-        m_pNC->AddNCItem("/NC/Direction", COPCValue::Text("0"));
-        m_pNC->AddNCItem("/NC/TestWeight", COPCValue::UInt(100));
-        m_pConnection = COPCConnection::CreateInstance();
-        ASSERT_EQ(m_pConnection->Connect(m_ProgID.c_str(), 0), 1);
-        m_pGroup = &m_pConnection->CreateGroup(100, COPCGroup::OPCAsync);
-    }
-    void TearDown() override
-    {
-        if (m_pConnection == nullptr)
-            return;
-        m_pConnection->Disconnect();
-        m_pConnection->Release();
+        ConnectedTest::SetUp();
+        m_pNC->Set("/NC/Request", COleVariant(0));
+        m_pNC->Set("/NC/Result", COleVariant("{0|0|0|0|0|0|0|0|0|0|0|0|0|0}"));
+        m_pNC->Set("/NC/Warning", COleVariant(0, VT_UI4));
+        m_pNC->Set("/NC/Target", COleVariant(5, VT_UI4));
+        m_pNC->Set("/NC/Direction", COleVariant("0"));
+        m_pNC->Set("/NC/TestWeight", COleVariant(100, VT_UI4));
+        m_pGroup = &Group();
     }
 
-    std::string m_ProgID;
-    std::unique_ptr<CStandInNC> m_pNC;
-    COPCConnection* m_pConnection = nullptr;
     COPCGroup* m_pGroup = nullptr;
-    platform::DebugOutputCapture m_Log;
-    platform::ScopedMessageBoxAnswer m_Boxes;
 };
 
 struct Recorder : CPreBalFromNCInterface, CPreBalRotationDirectionInterface, CPreBalTargetUnbalanceInterface {
@@ -112,14 +70,6 @@ struct Recorder : CPreBalFromNCInterface, CPreBalRotationDirectionInterface, CPr
     std::vector<DWORD> threads;
 };
 
-TEST(OPCConnection, ConnectFailsWithoutARegisteredServer)
-{
-    COPCConnection* connection = COPCConnection::CreateInstance();
-    EXPECT_EQ(connection->Connect("OPC.NoSuch.Server", 0), 0);
-    EXPECT_EQ(connection->IsConnected(), 0);
-    connection->Release();
-}
-
 TEST_F(PreBalItems, ResultItemTakesItsElementCountFromTheNC)
 {
     CPreBalInterfaceToNC item(m_pGroup, "ToNC");
@@ -129,12 +79,12 @@ TEST_F(PreBalItems, ResultItemTakesItsElementCountFromTheNC)
     for (int v : values)
         data.Add(v);
     EXPECT_EQ(item.SetNCData(data), 1);
-    EXPECT_EQ(m_pNC->GetValue("/NC/Result"), COPCValue::Text("{3|4|10|1|20|2|30|3|0|0|0|0|0|-5}"));
+    EXPECT_EQ(m_pNC->Shown("/NC/Result"), "8:{3|4|10|1|20|2|30|3|0|0|0|0|0|-5}");
 
     data.RemoveAt(13);
     EXPECT_EQ(item.SetNCData(data), 0);
     EXPECT_TRUE(m_Log.Contains("Number of Elements:14 != NCData count:13"));
-    EXPECT_EQ(m_pNC->GetWrites().size(), 1u);
+    EXPECT_EQ(m_pNC->Nc().Writes().size(), 1u);
 }
 
 // The NC's writes arrive from another thread; the item calls back on the thread that made it.
@@ -146,22 +96,19 @@ TEST_F(PreBalItems, NCValuesReachTheCallbacksOnTheCreatingThreadConvertedByItem)
     CPreBalInterfaceFromNcTargetUnbalance target(m_pGroup, "Target", &recorder);
     CPreBalInterfaceFromNcTestWeight weight(m_pGroup, "TestWeight");
 
-    std::thread nc([&] {
-        m_pNC->SetValue("/NC/Request", COPCValue::Int(2));
-        m_pNC->SetValue("/NC/Direction", COPCValue::Text("1"));
-        m_pNC->SetValue("/NC/Direction", COPCValue::Int(1));  // I4 is not accepted here: dropped
-        m_pNC->SetValue("/NC/Target", COPCValue::UInt(12));
-        m_pNC->SetValue("/NC/TestWeight", COPCValue::UInt(250));
-    });
-    nc.join();
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return recorder.calls.size() >= 3 && weight.m_Value != 0; }));
-    kvtest::PumpFor(std::chrono::milliseconds(50));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return recorder.calls.size() == 3 && weight.m_Value != 0; }));
+    recorder.calls.clear();
+    m_pNC->Set("/NC/Request", COleVariant(2));
+    m_pNC->Set("/NC/Direction", COleVariant("1"));
+    m_pNC->Set("/NC/Target", COleVariant(12, VT_UI4));
+    m_pNC->Set("/NC/TestWeight", COleVariant(250, VT_UI4));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return recorder.calls.size() >= 3 && weight.m_Value != 1; }));
+    kvtest::PumpFor(std::chrono::milliseconds(150));
     const std::vector<std::pair<std::string, int>> expected = {{"request", 2}, {"direction", 1}, {"target", 12}};
     EXPECT_EQ(recorder.calls, expected);
     for (DWORD thread : recorder.threads)
         EXPECT_EQ(thread, kvtest::ThisThread());
     EXPECT_TRUE(m_Log.Contains("OnItemChanged: RotationDirection: 1, (1)"));
-    EXPECT_TRUE(m_Log.Contains("wrong type"));
 
     EXPECT_DOUBLE_EQ(weight.m_Value, 2.5);
     EXPECT_EQ(weight.m_ValueText, "2.500");
@@ -184,15 +131,14 @@ TEST_F(PreBalItems, PageWritesAreRecordedAndTheirEchoIsIgnoredByThePagesOwnItems
     CPreBalInterfaceToNC result(m_pGroup, "ToNC");
     EXPECT_EQ(request.SetValueFromNC(-1), 1);
     EXPECT_EQ(warnings.SetWarningMode(3), 1);
-    m_pNC->SetValue("/NC/Warning", COPCValue::UInt(9));
-    m_pNC->SetValue("/NC/Result", COPCValue::Text("{1}"));
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return !recorder.calls.empty(); }));
+    m_pNC->Set("/NC/Warning", COleVariant(9, VT_UI4));
+    m_pNC->Set("/NC/Result", COleVariant("{1}"));
     // The page's own answer comes back as a change of the request item.
-    EXPECT_EQ(recorder.calls, (std::vector<std::pair<std::string, int>>{{"request", -1}}));
-    const auto writes = m_pNC->GetWrites();
-    ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[0], std::make_pair(std::string("/NC/Request"), COPCValue::Int(-1)));
-    EXPECT_EQ(writes[1], std::make_pair(std::string("/NC/Warning"), COPCValue::Int(3)));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return !recorder.calls.empty() && recorder.calls.back().second == -1; }));
+    kvtest::PumpFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(recorder.calls.back(), (std::pair<std::string, int>{"request", -1}));
+    const std::vector<simnc::SimWrite> expectedWrites = {{"/NC/Request", "3:-1"}, {"/NC/Warning", "3:3"}};
+    EXPECT_EQ(m_pNC->Nc().Writes(), expectedWrites);
 }
 
 TEST_F(PreBalItems, FailuresReachOwnAndInterfaceCallbacksAndItemsLeaveTheServer)
@@ -201,33 +147,35 @@ TEST_F(PreBalItems, FailuresReachOwnAndInterfaceCallbacksAndItemsLeaveTheServer)
     {
         CPreBalInterfaceFromNC request(m_pGroup, "FromNC", &recorder);
         CPreBalInterfaceFromNcTargetUnbalance target(m_pGroup, "Target", &recorder);
-        EXPECT_EQ(m_pNC->GetItemCount("/NC/Request"), 1);
-        m_pNC->FailItem("/NC/Request");
-        m_pNC->FailItem("/NC/Target");
+        EXPECT_EQ(m_pNC->Nc().ItemCount("/NC/Request"), 1);
         ASSERT_TRUE(kvtest::PumpUntil([&] { return recorder.calls.size() == 2; }));
     }
+    EXPECT_EQ(m_pNC->Nc().ItemCount("/NC/Request"), 0);
+    // Paths the NC refuses reach the items' failure callbacks.
+    recorder.calls.clear();
+    m_pNC->Fail("/NC/Request");
+    m_pNC->Fail("/NC/Target");
+    // The group went with its last item; a new one takes the new items.
+    m_pGroup = &Group();
+    CPreBalInterfaceFromNC request(m_pGroup, "FromNC", &recorder);
+    CPreBalInterfaceFromNcTargetUnbalance target(m_pGroup, "Target", &recorder);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return recorder.calls.size() == 2; }));
     EXPECT_EQ(recorder.calls,
               (std::vector<std::pair<std::string, int>>{{"request failure", 0}, {"target failure", 0}}));
-    EXPECT_EQ(m_pNC->GetItemCount("/NC/Request"), 0);
-    // A value set after the items are gone reaches nobody.
-    m_pNC->SetValue("/NC/Request", COPCValue::Int(1));
-    kvtest::PumpFor(std::chrono::milliseconds(50));
-    EXPECT_EQ(recorder.calls.size(), 2u);
 }
 
-// A result item whose NC value is not a text: "impossible" and an element count of 0, with which
-// only an empty array is written.
-TEST_F(PreBalItems, ResultItemWithoutATextAcceptsOnlyAnEmptyArray)
+// A result item whose NC value cannot be read: "impossible" and an element count of 0, so no
+// result array fits it.
+TEST_F(PreBalItems, ResultItemWithoutAReadableTextTakesNoResults)
 {
-    m_pNC->SetValue("/NC/Result", COPCValue::UInt(7));
+    m_pNC->Fail("/NC/Result");
     CPreBalInterfaceToNC item(m_pGroup, "ToNC");
     EXPECT_EQ(item.GetNumberOfElements(), 0u);
     EXPECT_TRUE(m_Log.Contains("impossible"));
     CArray<int, int const&> data;
-    EXPECT_EQ(item.SetNCData(data), 1);
-    EXPECT_EQ(m_pNC->GetValue("/NC/Result"), COPCValue::Text("{}"));
     data.Add(1);
     EXPECT_EQ(item.SetNCData(data), 0);
+    EXPECT_TRUE(m_pNC->Nc().Writes().empty());
 }
 
 }  // namespace

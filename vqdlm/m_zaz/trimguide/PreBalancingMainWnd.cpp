@@ -85,7 +85,7 @@ CPreBalancingMainWnd::~CPreBalancingMainWnd()
     m_pCommunicationIF.reset();
     m_pNCCoupling.reset();
     if (m_pOPCConnection != nullptr)
-        m_pOPCConnection->Release();
+        m_pOPCConnection->Release(kOpcOwner);
 }
 
 COLORREF CPreBalancingMainWnd::BackgroundColour()
@@ -115,7 +115,8 @@ void CPreBalancingMainWnd::CreateNCItems()
 {
     COpcDatabase& opc = COpcDatabase::GetInstance();
     opc.AddRef(kOpcOwner);
-    COPCConnection* connection = COPCConnection::CreateInstance();
+    COPCConnection* connection = &COPCConnection::CreateInstance();
+    connection->AddRef(kOpcOwner);
     bool connect = false;
     if (!connection->IsConnected())
         connect = !opc.GetOpcLinkItem("trimpageInterfaceFromNC").IsEmpty() ||
@@ -135,7 +136,7 @@ void CPreBalancingMainWnd::CreateNCItems()
         m_pNCCoupling = std::make_unique<CNCCoupling>(*this);
         m_pNCCoupling->CreateItems(connection);
     } else {
-        connection->Release();
+        connection->Release(kOpcOwner);
     }
     opc.Release(kOpcOwner);
 }

@@ -29,12 +29,14 @@ public:
     void Create(const char* linkColumn, const char* owner, const char* name, Callback* callback)
     {
         Reset();
-        COPCConnection* connection = COPCConnection::CreateInstance();
+        COPCConnection* connection = &COPCConnection::CreateInstance();
+        connection->AddRef(owner);
         if (connection->IsConnected() && IsLinked(linkColumn, owner)) {
             m_pConnection = connection;
+            m_Owner = owner;
             m_pItem = std::make_unique<Item>(&connection->CreateGroup(kUpdateRate, COPCGroup::OPCAsync), name, callback);
         } else {
-            connection->Release();
+            connection->Release(owner);
         }
     }
 
@@ -43,7 +45,7 @@ public:
     {
         m_pItem.reset();
         if (m_pConnection != nullptr)
-            m_pConnection->Release();
+            m_pConnection->Release(m_Owner);
         m_pConnection = nullptr;
     }
 
@@ -60,5 +62,6 @@ private:
     }
 
     COPCConnection* m_pConnection = nullptr;  // a reference held while the item exists
+    const char* m_Owner = "";                  // the name the reference is held under
     std::unique_ptr<Item> m_pItem;
 };
