@@ -63,7 +63,7 @@ BY_NAME = {
     "devlink_simmodule": "test support",
     "devlink_benchlink": "test support",
     "vqprt_testing": "test support",
-    "ncbridge_standin": "test support",
+    "ncbridge_testing": "test support",
     "platform_core_testlib": "test support",
     "platform_com_testserver": "test support",
     "vqbas_timerlib_A": "test support",
