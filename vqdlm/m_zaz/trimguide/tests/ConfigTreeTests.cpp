@@ -2,8 +2,8 @@
 // items only for calibrated configurations, the calibrated flag after edits (rotation direction
 // and back, a changed method and back, a speed tolerance), the measurement time in seconds
 // against the stored number of samples (rounded to the nearest sample), the sensor adaptions of
-// the service view as texts, and the NC's target unbalance and rotation direction from a
-// stand-in NC over the OPC client.
+// the service view as texts, and the NC's target unbalance and rotation direction from the
+// simulated NC over the OPC client.
 #include "vqdlm/m_zaz/trimguide/config/BaseParamsTree.h"
 
 #include "platform/core/DebugOutput.h"
@@ -11,6 +11,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdll/plantdata/OpcDatabase.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"
 
 #include "TrimguideTestHelpers.h"
@@ -45,9 +46,17 @@ protected:
         plane.CreateWeightCompensationTableEntry().SetScalingDirection(CTypeBase::eCW);
     }
     void TearDown() override { m_Page.DestroyWindow(); }
+    // The link cell of the column names the path with another type for the items to ask for.
+    static void AskFor(const char* column, const char* path, const char* type)
+    {
+        COpcDatabase& opc = COpcDatabase::GetInstance();
+        opc.AddRef("config tree test");
+        EXPECT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), column, path, type), 1) << column;
+        opc.Release("config tree test");
+    }
     CSinglePlaneBalancingTree& Plane() { return *static_cast<CSinglePlaneBalancingTree*>(m_Tree.GetPlaneTree()); }
     // The NC offers its target unbalance and rotation direction with these first values.
-    void LinkNC(const COPCValue& target, const COPCValue& direction)
+    void LinkNC(const COleVariant& target, const COleVariant& direction)
     {
         m_pNC = std::make_unique<trimguidetest::CNCLink>(std::vector<trimguidetest::CNCLink::Link>{
             {"trimpageInterfaceFromNcTargetUnbalance", "/NC/Target", "UI4", target},
@@ -217,33 +226,58 @@ TEST_F(ConfigTree, ServiceViewNamesTheSensorAdaptions)
 }
 
 // With the OPC client connected, the NC's target unbalance and rotation direction replace the
-// stored ones and follow the NC (the target clamped to 1 .. 100); a failure is logged.
+// stored ones and follow the NC (the target clamped to 1 .. 100); a path the NC refuses is
+// logged.
 TEST_F(ConfigTree, NCValuesReplaceTheStoredOnesAndFollowTheNC)
 {
-    LinkNC(COPCValue::UInt(42), COPCValue::Text("1"));
+    LinkNC(COleVariant(42, VT_UI4), COleVariant("1"));
     m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
     ASSERT_NE(m_Tree.GetNCTargetUnbalance(), nullptr);
     ASSERT_NE(Plane().GetNCRotationDirection(), nullptr);
     EXPECT_EQ(m_Tree.GetTargetUnbalanceItem()->m_Value, 42);
     EXPECT_EQ(Plane().GetRotationDirectionItem()->GetCurSel(), 1);
 
-    m_pNC->NC().SetValue("/NC/Target", COPCValue::UInt(150));
+    m_pNC->NC().Set("/NC/Target", COleVariant(150, VT_UI4));
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return m_Tree.GetTargetUnbalanceItem()->m_Value == 100; }));
-    m_pNC->NC().SetValue("/NC/Direction", COPCValue::Text("0"));
+    m_pNC->NC().Set("/NC/Direction", COleVariant("0"));
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return Plane().GetRotationDirectionItem()->GetCurSel() == 0; }));
-    m_pNC->NC().FailItem("/NC/Direction");
-    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return m_Log.Contains("OPC Item read failed!"); }));
 
-    // A value of a type the items do not take: the stored target unbalance, no direction chosen.
-    m_pNC->NC().SetValue("/NC/Target", COPCValue::Real(42.5));
-    m_pNC->NC().SetValue("/NC/Direction", COPCValue::Real(1.0));
-    m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
-    EXPECT_EQ(m_Tree.GetTargetUnbalanceItem()->m_Value, 10);
-    EXPECT_EQ(Plane().GetRotationDirectionItem()->GetCurSel(), -1);
-    EXPECT_TRUE(m_Log.Contains("Opc: SetItemValue failed!"));
+    // The NC hands over only what it can convert to the type the link asks for: an NC value
+    // the items cannot take shows as a path the NC refuses (the items report the failure) or,
+    // with a link asking for a type outside the items' own (text, UI4), as a value of that
+    // type. Either way the stored target unbalance stays and no direction is chosen.
+    struct Refused {
+        const char* name;
+        bool failed;       // the NC refuses both paths
+        const char* type;  // the type both links ask for
+    };
+    const Refused refused[] = {{"paths failed", true, nullptr}, {"a type the items do not take", false, "R8"}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        m_Log.Clear();
+        if (r.failed) {
+            m_pNC->NC().Fail("/NC/Target");
+            m_pNC->NC().Fail("/NC/Direction");
+        } else {
+            m_pNC->NC().Set("/NC/Target", COleVariant(42, VT_UI4));
+            m_pNC->NC().Set("/NC/Direction", COleVariant("1"));
+            AskFor("trimpageInterfaceFromNcTargetUnbalance", "/NC/Target", r.type);
+            AskFor("trimpageInterfaceFromNcRotationDirection", "/NC/Direction", r.type);
+        }
+        m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
+        ASSERT_NE(m_Tree.GetNCTargetUnbalance(), nullptr);
+        EXPECT_EQ(m_Tree.GetTargetUnbalanceItem()->m_Value, 10);
+        EXPECT_EQ(Plane().GetRotationDirectionItem()->GetCurSel(), -1);
+        EXPECT_TRUE(m_Log.Contains("Opc: SetItemValue failed!"));
+        if (r.failed) {
+            EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return m_Log.Contains("OPC Item read failed!"); }));
+        }
+    }
+    AskFor("trimpageInterfaceFromNcTargetUnbalance", "/NC/Target", "UI4");
+    AskFor("trimpageInterfaceFromNcRotationDirection", "/NC/Direction", "BSTR");
 
     // Two planes: one rotation direction, the NC's.
-    m_pNC->NC().SetValue("/NC/Direction", COPCValue::Text("1"));
+    m_pNC->NC().Set("/NC/Direction", COleVariant("1"));
     auto& config = m_Db.ReadConfiguration("Two");
     auto& two = config.CreateTwoPlane();
     two.SetRotationDirection(CTypeBase::eCW);
@@ -258,7 +292,7 @@ TEST_F(ConfigTree, NCValuesReplaceTheStoredOnesAndFollowTheNC)
 TEST_F(ConfigTree, NoNCItemWithoutItsLink)
 {
     m_pNC = std::make_unique<trimguidetest::CNCLink>(std::vector<trimguidetest::CNCLink::Link>{
-        {"trimpageInterfaceFromNcTargetUnbalance", "/NC/Target", "UI4", COPCValue::UInt(42)}});
+        {"trimpageInterfaceFromNcTargetUnbalance", "/NC/Target", "UI4", COleVariant(42, VT_UI4)}});
     m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
     EXPECT_NE(m_Tree.GetNCTargetUnbalance(), nullptr);
     EXPECT_EQ(Plane().GetNCRotationDirection(), nullptr);

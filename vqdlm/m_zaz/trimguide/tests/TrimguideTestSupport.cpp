@@ -1,4 +1,4 @@
-// The installation of the guide page's test program and the stand-in NC behind its OPC
+// The installation of the guide page's test program and the simulated NC behind its OPC
 // connection (see TrimguideTestSupport.h).
 #include "TrimguideTestSupport.h"
 
@@ -7,6 +7,27 @@
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 
 namespace trimguidetest {
+
+namespace {
+
+constexpr const char* kTrimguideTestOwner = "trimguide test";
+
+// Writes the link cells of the active connection; the ProgID of its server.
+std::string WriteLinks(const std::vector<CNCLink::Link>& links, bool clear)
+{
+    COpcDatabase& opc = COpcDatabase::GetInstance();
+    opc.AddRef(kTrimguideTestOwner);
+    for (const CNCLink::Link& link : links)
+        EXPECT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), link.column, clear ? "" : link.path,
+                                            clear ? "" : link.type),
+                  1)
+            << link.column;
+    std::string progId = opc.GetSelectedOpcServer().GetString();
+    opc.Release(kTrimguideTestOwner);
+    return progId;
+}
+
+}  // namespace
 
 const kvtest::OdbcTestInstallation& Installation()
 {
@@ -19,9 +40,6 @@ void EmptyDatabase()
     EXPECT_TRUE(kvtest::WriteFile(Installation().DbFile("PBConfig"), ""));
 }
 
-namespace {
-
-// The system database with its OPC connection table, made once.
 void EnsureSystemDatabase()
 {
     static const bool made = [] {
@@ -33,40 +51,36 @@ void EnsureSystemDatabase()
     (void)made;
 }
 
-// Writes the link cells of the active connection; the ProgID of its server.
-std::string WriteLinks(const std::vector<CNCLink::Link>& links, bool clear)
-{
-    COpcDatabase& opc = COpcDatabase::GetInstance();
-    opc.AddRef("trimguide test");
-    for (const CNCLink::Link& link : links)
-        EXPECT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), link.column, clear ? "" : link.path,
-                                            clear ? "" : link.type),
-                  1)
-            << link.column;
-    std::string progId = opc.GetSelectedOpcServer().GetString();
-    opc.Release("trimguide test");
-    return progId;
-}
-
-}  // namespace
-
 CNCLink::CNCLink(const std::vector<Link>& links) : m_Links(links)
 {
     Installation();
     EnsureSystemDatabase();
     const std::string progId = WriteLinks(m_Links, false);
-    m_pNC = std::make_unique<CStandInNC>(progId);
+    m_pNC = std::make_unique<kvtest::CSimNcForTests>(progId);
+    EXPECT_TRUE(m_pNC->IsServing()) << progId;
     for (const Link& link : m_Links)
-        m_pNC->AddNCItem(link.path, link.value);
-    m_pConnection = COPCConnection::CreateInstance();
+        m_pNC->Set(link.path, link.value);
+    // A fresh connection nobody references goes at the end of its next call: hold it first.
+    COPCConnection& connection = COPCConnection::CreateInstance();
+    connection.AddRef(kTrimguideTestOwner);
+    m_pConnection = &connection;
     EXPECT_EQ(m_pConnection->Connect(progId.c_str(), 0), 1) << progId;
 }
 
 CNCLink::~CNCLink()
 {
     m_pConnection->Disconnect();
-    m_pConnection->Release();
+    m_pConnection->Release(kTrimguideTestOwner);
     WriteLinks(m_Links, true);
+}
+
+std::vector<std::string> CNCLink::Writes(const std::string& path) const
+{
+    std::vector<std::string> values;
+    for (const simnc::SimWrite& write : m_pNC->Nc().Writes())
+        if (write.path == path)
+            values.push_back(write.value);
+    return values;
 }
 
 }  // namespace trimguidetest

@@ -1,12 +1,15 @@
 // The installation of the guide page's test program: made once per process (the machine database
 // library keeps the installation root it found first), with the ODBC drivers and an empty
-// pre-balancing database file that EmptyDatabase renews. CNCLink puts a stand-in NC behind the
-// OPC connection the page finds. Test thread only.
+// pre-balancing database file that EmptyDatabase renews. CNCLink serves the simulated NC in the
+// test process under the ProgID of the active OPC connection and connects the process's OPC
+// connection to it. Test thread only.
 #pragma once
 
 #include "vqdll/ncbridge/OPCConnection.h"
-#include "vqdll/ncbridge/testing/StandInNC.h"
+#include "vqdll/ncbridge/testing/SimNcForTests.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
+
+#include "platform/com/OleVariant.h"
 
 #include <memory>
 #include <string>
@@ -17,29 +20,35 @@ namespace trimguidetest {
 const kvtest::OdbcTestInstallation& Installation();
 // An empty pre-balancing database file (the schema is made by its first user).
 void EmptyDatabase();
+// The system database with its OPC connection table and the registry file, made once.
+void EnsureSystemDatabase();
 
-// A stand-in NC registered under the ProgID of the active OPC connection of the installation's
+// The simulated NC registered under the ProgID of the active OPC connection of the installation's
 // system database, whose link cells name the given items; the process's OPC connection is
-// connected to it while the object lives. Items of the page must be deleted before it.
+// connected to it (in the caller's thread) while the object lives. Items of the page must be
+// deleted before it. The destructor empties the link cells again.
 class CNCLink {
 public:
     struct Link {
         const char* column;  // link column of the OPC connection table
         const char* path;    // item path of the NC
-        const char* type;    // "I4", "UI4", "BSTR"
-        COPCValue value;     // the NC's first value
+        const char* type;    // the type the items ask for: "I4", "UI4", "BSTR", ...
+        COleVariant value;   // the NC's first value (its type is the one the NC keeps)
     };
     explicit CNCLink(const std::vector<Link>& links);
     ~CNCLink();
     CNCLink(const CNCLink&) = delete;
     CNCLink& operator=(const CNCLink&) = delete;
 
-    CStandInNC& NC() { return *m_pNC; }
+    kvtest::CSimNcForTests& NC() { return *m_pNC; }
     bool Connected() const { return m_pConnection != nullptr && m_pConnection->IsConnected() != 0; }
+    COPCConnection* Connection() const { return m_pConnection; }
+    // The writes of the clients to the path, in order, as they were sent ("<type>:<text>").
+    std::vector<std::string> Writes(const std::string& path) const;
 
 private:
     std::vector<Link> m_Links;
-    std::unique_ptr<CStandInNC> m_pNC;
+    std::unique_ptr<kvtest::CSimNcForTests> m_pNC;
     COPCConnection* m_pConnection = nullptr;  // a reference while the object lives
 };
 

@@ -1,4 +1,4 @@
-// The guide page's NC coupling against the stand-in NC: the request codes as one table of
+// The guide page's NC coupling against the simulated NC: the request codes as one table of
 // conditions and answers, the 14-value encoding of a notification, the step-only notification,
 // the warning mode, and a notification item of 13 elements whose writes fail and are logged.
 #include "vqdlm/m_zaz/trimguide/communication/NCCoupling.h"
@@ -9,7 +9,8 @@
 #include "platform/testing/loop/MessageLoop.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqdll/ncbridge/OPCConnection.h"
-#include "vqdll/ncbridge/testing/StandInNC.h"
+#include "vqdll/ncbridge/PreBalItems.h"
+#include "vqdll/ncbridge/testing/SimNcForTests.h"
 #include "vqdll/plantdata/OpcDatabase.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"
@@ -65,29 +66,47 @@ private:
     }
 };
 
+// Every value of the request path that reaches the coupling's group, in order.
+class CRequestWatch : public CPreBalFromNCInterface {
+public:
+    void OnValueFromNCChanged(int value, const FILETIME&, WORD) override { values.push_back(value); }
+    void OnValueFromNCFailure() override {}
+    int Last() const { return values.empty() ? 0x7FFFFFFF : values.back(); }
+    std::vector<int> values;
+};
+
 class NCCoupling : public ::testing::Test {
 protected:
+    static constexpr const char* kOwner = "test";
+    static constexpr DWORD kCouplingRate = 100;  // ms, the coupling's group
+
     void SetUp() override
     {
         Install();
         COpcDatabase& opc = COpcDatabase::GetInstance();
-        opc.AddRef("test");
+        opc.AddRef(kOwner);
         const char* const links[][3] = {{"trimpageInterfaceFromNC", "/NC/Request", "I4"},
                                         {"trimpageInterfaceToNC", "/NC/Result", "BSTR"},
                                         {"trimpageInterfaceToNCWarnings", "/NC/Warning", "UI4"}};
         for (const auto& link : links)
             ASSERT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), link[0], link[1], link[2]), 1);
         progId = opc.GetSelectedOpcServer().GetString();
-        opc.Release("test");
-        nc = std::make_unique<CStandInNC>(progId);
-        nc->AddNCItem("/NC/Request", COPCValue::Int(0));
-        nc->AddNCItem("/NC/Warning", COPCValue::UInt(0));
-        connection = COPCConnection::CreateInstance();
+        opc.Release(kOwner);
+        nc = std::make_unique<kvtest::CSimNcForTests>(progId);
+        ASSERT_TRUE(nc->IsServing());
+        nc->Set("/NC/Request", COleVariant(0));
+        nc->Set("/NC/Warning", COleVariant(0, VT_UI4));
+        connection = &COPCConnection::CreateInstance();
+        connection->AddRef(kOwner);
         ASSERT_EQ(connection->Connect(progId.c_str(), 0), 1);
     }
+    // The NC's result item holds a text of `resultElements` zeros, "{0|0|...}".
     void Create(int resultElements)
     {
-        nc->AddResultItem("/NC/Result", resultElements);
+        std::string zeros = "{0";
+        for (int i = 1; i < resultElements; ++i)
+            zeros += "|0";
+        nc->Set("/NC/Result", COleVariant(zeros + "}"));
         coupling = std::make_unique<CNCCoupling>(owner);
         coupling->CreateItems(connection);
         ASSERT_TRUE(coupling->HasRequestItem());
@@ -96,27 +115,30 @@ protected:
     }
     void TearDown() override
     {
+        watch.reset();
         coupling.reset();
         if (connection != nullptr) {
             connection->Disconnect();
-            connection->Release();
+            connection->Release(kOwner);
         }
     }
     // The NC writes a request; the page's answer is the next write of the request item.
-    std::vector<COPCValue> Answers() const
+    std::vector<std::string> Answers() const
     {
-        std::vector<COPCValue> answers;
-        for (const auto& [path, value] : nc->GetWrites())
-            if (path == "/NC/Request")
-                answers.push_back(value);
+        std::vector<std::string> answers;
+        for (const simnc::SimWrite& write : nc->Nc().Writes())
+            if (write.path == "/NC/Request")
+                answers.push_back(write.value);
         return answers;
     }
 
     std::string progId;
-    std::unique_ptr<CStandInNC> nc;
+    std::unique_ptr<kvtest::CSimNcForTests> nc;
     COPCConnection* connection = nullptr;
     CTestOwner owner;
     std::unique_ptr<CNCCoupling> coupling;
+    CRequestWatch watcher;
+    std::unique_ptr<CPreBalInterfaceFromNC> watch;  // on the coupling's group: sees what it sees
     platform::DebugOutputCapture log;
     platform::ScopedMessageBoxAnswer boxes;
 };
@@ -128,10 +150,9 @@ TEST_F(NCCoupling, RequestCodesAreCarriedOutOrRefused)
         int code;
         bool run, database, calibrated, failureWithNoReturn;
         std::vector<std::string> calls;  // what the page did
-        int answer;                      // written into the request item; 1: none
+        int answer;                      // written into the request item
     };
     const Case cases[] = {
-        {"0: nothing", 0, false, true, true, false, {}, 1},
         {"1 while a run exists", 1, true, true, true, false, {}, -1},
         {"1 without a database", 1, false, false, true, false, {}, -1},
         {"1 starts pre-balancing", 1, false, true, true, false, {"StartPreBalancing"}, 0},
@@ -145,6 +166,11 @@ TEST_F(NCCoupling, RequestCodesAreCarriedOutOrRefused)
         {"7 is unknown", 7, false, true, true, false, {}, -1},
     };
     Create(14);
+    // The watch shares the coupling's server item, so a value it has seen the coupling has
+    // handled in the same delivery.
+    watch = std::make_unique<CPreBalInterfaceFromNC>(&connection->CreateGroup(kCouplingRate, COPCGroup::OPCAsync),
+                                                     "watch", &watcher);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return watcher.Last() == 0; }));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         owner = CTestOwner{};
@@ -153,20 +179,25 @@ TEST_F(NCCoupling, RequestCodesAreCarriedOutOrRefused)
         owner.calibrated = c.calibrated;
         owner.failureWithNoReturn = c.failureWithNoReturn;
         const size_t before = Answers().size();
-        // From 0 to the code: the NC's write arrives as a change on this thread.
-        nc->SetValue("/NC/Request", COPCValue::Int(c.code));
-        if (c.answer != 1) {
-            ASSERT_TRUE(kvtest::PumpUntil([&] { return Answers().size() == before + 1; }));
-            EXPECT_EQ(Answers().back(), COPCValue::Int(c.answer));
-        } else {
-            kvtest::PumpFor(std::chrono::milliseconds(50));
-            EXPECT_EQ(Answers().size(), before);
-        }
+        const size_t seen = watcher.values.size();
+        nc->Set("/NC/Request", COleVariant(c.code));
+        // The code arrives as a change, the page answers; its answer comes back as a change
+        // too: -1 is answered -1 once more (unchanged then: not reported).
+        const std::vector<int> delivered = {c.code, c.answer};
+        ASSERT_TRUE(kvtest::PumpUntil([&] {
+            return std::vector<int>(watcher.values.begin() + static_cast<std::ptrdiff_t>(seen), watcher.values.end()) ==
+                   delivered;
+        }));
+        const std::vector<std::string> expected(c.answer == -1 ? 2 : 1, "3:" + std::to_string(c.answer));
+        const std::vector<std::string> answers = Answers();
+        EXPECT_EQ(std::vector<std::string>(answers.begin() + static_cast<std::ptrdiff_t>(before), answers.end()), expected);
         EXPECT_EQ(owner.calls, c.calls);
-        // Back to 0 as the NC does before its next request; the page's own 0 or -1 comes back
-        // as a change too: 0 does nothing, -1 is answered -1 again (unchanged: not reported).
-        nc->SetValue("/NC/Request", COPCValue::Int(0));
-        kvtest::PumpFor(std::chrono::milliseconds(20));
+        // Back to 0 as the NC does before its next request: 0 reaches the page (after -1) and
+        // is not answered.
+        const size_t answered = Answers().size();
+        nc->Set("/NC/Request", COleVariant(0));
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return watcher.Last() == 0; }));
+        EXPECT_EQ(Answers().size(), answered);
     }
     EXPECT_TRUE(log.Contains("Unknown Request received: 7 (0x7)!"));
     EXPECT_TRUE(log.Contains("NC Notification: Calling StartPreBalancing()..."));
@@ -184,19 +215,22 @@ TEST_F(NCCoupling, NotificationsEncodeFourteenValues)
         notification.m_Plane1Weight[i] = i + 1;
     }
     coupling->trimpageNotification(notification);
-    EXPECT_EQ(nc->GetValue("/NC/Result"), COPCValue::Text("{3|4|10|1|20|2|30|3|0|0|0|0|0|0}"));
+    EXPECT_EQ(nc->Shown("/NC/Result"), "8:{3|4|10|1|20|2|30|3|0|0|0|0|0|0}");
     EXPECT_TRUE(log.Contains("Plane 1 Weight2: Angle=20 Weight=2"));
     coupling->SettrimpageNotification(1);
-    EXPECT_EQ(nc->GetValue("/NC/Result"), COPCValue::Text("{1|0|0|0|0|0|0|0|0|0|0|0|0|0}"));
+    EXPECT_EQ(nc->Shown("/NC/Result"), "8:{1|0|0|0|0|0|0|0|0|0|0|0|0|0}");
+    // The mode is sent as I4 (3); the NC keeps its UI4 (19).
     coupling->WarningModeChanged(2);
-    EXPECT_EQ(nc->GetValue("/NC/Warning"), COPCValue::Int(2));
+    EXPECT_EQ(nc->Nc().Writes().back(), (simnc::SimWrite{"/NC/Warning", "3:2"}));
+    EXPECT_EQ(nc->Shown("/NC/Warning"), "19:2");
 }
 
 TEST_F(NCCoupling, ANotificationItemOfThirteenElementsFailsAndIsLogged)
 {
     Create(13);
     coupling->SettrimpageNotification(1);
-    EXPECT_EQ(nc->GetValue("/NC/Result"), COPCValue::Text("{0|0|0|0|0|0|0|0|0|0|0|0|0}"));
+    EXPECT_EQ(nc->Shown("/NC/Result"), "8:{0|0|0|0|0|0|0|0|0|0|0|0|0}");
+    EXPECT_TRUE(nc->Nc().Writes().empty());
     EXPECT_TRUE(log.Contains("Number of Elements:13 != NCData count:14"));
     EXPECT_TRUE(log.Contains("SetNCData failed!"));
 }
@@ -210,7 +244,7 @@ TEST_F(NCCoupling, WithoutAConnectionThereAreNoItemsAndNothingIsWritten)
     unconnected.SettrimpageNotification(1);
     unconnected.ResetNotificationFromNC(-1);
     unconnected.WarningModeChanged(1);
-    EXPECT_TRUE(nc->GetWrites().empty());
+    EXPECT_TRUE(nc->Nc().Writes().empty());
 }
 
 }  // namespace

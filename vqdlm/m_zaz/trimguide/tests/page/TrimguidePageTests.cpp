@@ -3,7 +3,7 @@
 // bring-up asks one query at a time, the set and identification open the machine's configuration
 // under its key and report its calibration to the host; the layout (tabs left, help right) and the
 // run that takes the whole client area when a soft key starts it, drawn offscreen; a two-plane run
-// with its inactive plane hatched; the NC coupling with a stand-in NC behind the OPC client.
+// with its inactive plane hatched; the NC coupling with the simulated NC behind the OPC client.
 #include "SimModule.h"
 #include "SimWren.h"
 #include "TrimguideTestSupport.h"
@@ -311,7 +311,7 @@ TEST_F(TrimguidePage, TwoPlaneRunHatchesTheInactivePlane)
     EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/trimguide-two-planes.png"));
 }
 
-// The page with a stand-in NC behind its OPC connection (request, notification and warning
+// The page with the simulated NC behind its OPC connection (request, notification and warning
 // items) and a configuration that is not calibrated.
 class TrimguidePageWithNC : public TrimguidePage {
 protected:
@@ -320,20 +320,13 @@ protected:
         calibrated = false;
         trimguidetest::Installation();
         nc = std::make_unique<trimguidetest::CNCLink>(std::vector<trimguidetest::CNCLink::Link>{
-            {"trimpageInterfaceFromNC", "/NC/Request", "I4", COPCValue::Int(0)},
-            {"trimpageInterfaceToNC", "/NC/Result", "BSTR", COPCValue::Text("{0|0|0|0|0|0|0|0|0|0|0|0|0|0}")},
-            {"trimpageInterfaceToNCWarnings", "/NC/Warning", "UI4", COPCValue::UInt(0)}});
+            {"trimpageInterfaceFromNC", "/NC/Request", "I4", COleVariant(0)},
+            {"trimpageInterfaceToNC", "/NC/Result", "BSTR", COleVariant("{0|0|0|0|0|0|0|0|0|0|0|0|0|0}")},
+            {"trimpageInterfaceToNCWarnings", "/NC/Warning", "UI4", COleVariant(0, VT_UI4)}});
         ASSERT_TRUE(nc->Connected());
         TrimguidePage::SetUp();
     }
-    std::vector<COPCValue> Writes(const char* path) const
-    {
-        std::vector<COPCValue> values;
-        for (const auto& [written, value] : nc->NC().GetWrites())
-            if (written == path)
-                values.push_back(value);
-        return values;
-    }
+    std::vector<std::string> Writes(const char* path) const { return nc->Writes(path); }
 
     std::unique_ptr<trimguidetest::CNCLink> nc;  // outlives the page's items
 };
@@ -344,22 +337,23 @@ protected:
 TEST_F(TrimguidePageWithNC, TheNCLearnsTheStepAndStartsARun)
 {
     Online();
-    const COPCValue parameter = COPCValue::Text("{1|0|0|0|0|0|0|0|0|0|0|0|0|0}");
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return nc->NC().GetValue("/NC/Result") == parameter; }));
-    EXPECT_EQ(Writes("/NC/Request"), std::vector<COPCValue>{COPCValue::Int(0)});
+    // Texts are BSTR (8), the request I4 (3).
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return nc->NC().Shown("/NC/Result") == "8:{1|0|0|0|0|0|0|0|0|0|0|0|0|0}"; }));
+    EXPECT_EQ(Writes("/NC/Request"), std::vector<std::string>{"3:0"});
 
-    nc->NC().SetValue("/NC/Request", COPCValue::Int(2));  // not calibrated: refused
+    nc->NC().Set("/NC/Request", COleVariant(2));  // not calibrated: refused
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Writes("/NC/Request").size() >= 2; }));
-    EXPECT_EQ(Writes("/NC/Request")[1], COPCValue::Int(-1));
+    EXPECT_EQ(Writes("/NC/Request")[1], "3:-1");
     EXPECT_NE(host->Page()->GetDlgItem(103), nullptr) << "no run: the help pane stays";
 
-    nc->NC().SetValue("/NC/Request", COPCValue::Int(0));
-    nc->NC().SetValue("/NC/Request", COPCValue::Int(1));
+    // The NC clears its request and asks for a start (the server may report only the last).
+    nc->NC().Set("/NC/Request", COleVariant(0));
+    nc->NC().Set("/NC/Request", COleVariant(1));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 1, 0); }));
-    EXPECT_TRUE(pagetest::PumpUntil([&] { return Writes("/NC/Request").back() == COPCValue::Int(0); }));
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return Writes("/NC/Request").back() == "3:0"; }));
 
     EXPECT_EQ(host->Send(WM_DESTROYPENDING, 0, 0), 1);
-    EXPECT_EQ(nc->NC().GetValue("/NC/Result"), COPCValue::Text("{0|0|0|0|0|0|0|0|0|0|0|0|0|0}"));
+    EXPECT_EQ(nc->NC().Shown("/NC/Result"), "8:{0|0|0|0|0|0|0|0|0|0|0|0|0|0}");
 }
 
 }  // namespace
