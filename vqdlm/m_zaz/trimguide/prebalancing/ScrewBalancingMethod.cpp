@@ -2,8 +2,19 @@
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalKeyActions.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqdll/ncbridge/OPCConnection.h"
+#include "vqdll/ncbridge/PreBalItems.h"
+#include "vqdll/plantdata/OpcDatabase.h"
+
+#include <memory>
 
 namespace {
+
+constexpr DWORD kScrewTestWeightRate = 100;  // ms, the group of the one read
+constexpr const char* kScrewTestWeightLink = "trimpageInterfaceFromNcTestWeight";
+constexpr const char* kScrewMethodOwner = "CScrewBalancingMethod";
+// A screw whose weight is this close below the NC's test weight is taken for it (grams).
+constexpr double kScrewWeightTolerance = 0.00001;
 
 std::vector<PreBalDB::CScrew> TableOf(const PreBalDB::CScrewCompensationTableEntry& entry)
 {
@@ -26,12 +37,49 @@ CScrewBalancingMethod::CScrewBalancingMethod(const PreBalDB::CScrewCompensationT
       m_ReferenceWeightOfEntry(entry.GetReferenceWeight()),
       m_TestScrewIndex(m_ScrewTable.empty() ? -1 : static_cast<int>(m_ScrewTable.size() / 2))
 {
+    TakeTestWeightFromNC();
     PB_LOG(PB_LEVEL_FLOW, "ScrewTable: %s", entry.GetScrewTableName().c_str());
     for (std::size_t i = 0; i < m_ScrewTable.size(); ++i)
         PB_LOG(PB_LEVEL_FLOW, "Screw %2d: %sg", static_cast<int>(i), m_ScrewTable[i].GetWeightAsString().c_str());
 }
 
 CScrewBalancingMethod::~CScrewBalancingMethod() = default;
+
+void CScrewBalancingMethod::TakeTestWeightFromNC()
+{
+    // A fresh connection nobody references goes at the end of its next call: hold it first.
+    COPCConnection& connection = COPCConnection::CreateInstance();
+    connection.AddRef(kScrewMethodOwner);
+    if (connection.IsConnected()) {
+        // The item takes its path and type from the link table: hold it while the item is
+        // made and read.
+        COpcDatabase& links = COpcDatabase::GetInstance();
+        links.AddRef(kScrewMethodOwner);
+        if (!links.GetOpcLinkItem(kScrewTestWeightLink).IsEmpty()) {
+            auto item = std::make_unique<CPreBalInterfaceFromNcTestWeight>(
+                &connection.CreateGroup(kScrewTestWeightRate, COPCGroup::OPCAsync),
+                "CScrewBalancingMethod::trimpageInterfaceFromNcTestWeight");
+            double testWeight = 0;  // grams
+            // Without a screw table there is no screw to choose: the index stays -1.
+            if (item->GetValueFromNC(testWeight) && !m_ScrewTable.empty()) {
+                std::size_t index = m_ScrewTable.size() - 1;
+                for (std::size_t i = 0; i < m_ScrewTable.size(); ++i) {
+                    if (m_ScrewTable[i].GetWeight() + kScrewWeightTolerance >= testWeight) {
+                        index = i;
+                        break;
+                    }
+                }
+                m_TestScrewIndex = static_cast<int>(index);
+                PB_LOG(PB_LEVEL_FLOW, "Setting OPC TestWeight: %d/%sg", m_TestScrewIndex,
+                       m_ScrewTable[index].GetWeightAsString().c_str());
+            }
+            // The item leaves its group (and the group goes with its last item).
+            item.reset();
+        }
+        links.Release(kScrewTestWeightLink);
+    }
+    connection.Release(kScrewMethodOwner);
+}
 
 void CScrewBalancingMethod::SetDisplayMode(int mode)
 {

@@ -1,6 +1,7 @@
 // CScrewBalancingMethod: a plane corrected with screws in equally spaced threaded holes: the
-// test screw, the screws that realise a correction and their menus. Owned by the run;
-// user-interface thread only.
+// test screw (the NC's test weight chooses it when the OPC client offers one), the screws that
+// realise a correction and their menus. Owned by the run; user-interface thread only (the NC's
+// test weight is read synchronously on it).
 #pragma once
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PlaneBalancingMethod.h"
@@ -35,6 +36,9 @@ public:
 
 private:
     void ShowTestScrew();
+    // Chooses the test screw by the NC's test weight when the OPC client is connected and the
+    // link names its item; else the test screw stays.
+    void TakeTestWeightFromNC();
 
     double m_ReferenceWeightOfEntry;  // grams per unit of UA, from the configuration
     int m_TestScrewIndex;             // into the screw table; -1 for an empty table
