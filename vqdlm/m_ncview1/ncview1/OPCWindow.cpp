@@ -3,6 +3,7 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Static.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/plantdata/OpcDatabase.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
@@ -23,6 +24,24 @@ constexpr OpcCaption kOpcCaptions[] = {
 };
 constexpr int kOpcUnitRows[] = {80, 110};
 
+// Every item of the page asks for its group itself: a group lives only while items are in it.
+constexpr DWORD kOpcUpdateRateMs = 100;
+
+COPCGroup* OpcPageGroup(COPCConnection& connection)
+{
+    return &connection.CreateGroup(kOpcUpdateRateMs, COPCGroup::OPCAsync);
+}
+
+// The ProgID of the OPC server the machine database marks as selected.
+CString OpcSelectedServer()
+{
+    COpcDatabase& database = COpcDatabase::GetInstance();
+    database.AddRef("COPCWindow");
+    const CString progId = database.GetSelectedOpcServer();
+    database.Release("COPCWindow");
+    return progId;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(COPCWindow, PageFrame::CPageWindow)
@@ -33,6 +52,12 @@ BEGIN_MESSAGE_MAP(COPCWindow, PageFrame::CPageWindow)
 END_MESSAGE_MAP()
 
 COPCWindow::COPCWindow()
+    : COPCConnectionRef("COPCWindow"),
+      COperatingModeItem(OpcPageGroup(OPCConnection()), "COPCWindow::COperatingModeItem"),
+      CActualSpindleSpeed(OpcPageGroup(OPCConnection()), "COPCWindow::CActualSpindleSpeed"),
+      CCmdSpindleSpeed(OpcPageGroup(OPCConnection()), "COPCWindow::CCmdSpindleSpeed"),
+      CSpindleDriveLoad(OpcPageGroup(OPCConnection()), "COPCWindow::CSpindleDriveLoad"),
+      CSpindleName(OpcPageGroup(OPCConnection()), "COPCWindow::CSpindleName")
 {
     Base::CreateBoldGuiFont(&m_BoldFont);
 }
@@ -74,6 +99,11 @@ int COPCWindow::OnCreate(LPCREATESTRUCT createStruct)
     m_spin.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(250, 10, 250 + CSpinWnd::kSide, 10 + CSpinWnd::kSide),
                   this, 1);
     m_spin.SetBitmap(kSpindleStanding);
+    // Caller-thread mode: the OPC work and the notifications stay on this thread. A connection
+    // that fails leaves the fields empty; the library logs it.
+    COPCConnection& connection = OPCConnection();
+    if (!connection.IsConnected())
+        connection.Connect(OpcSelectedServer(), 0);
     return 0;
 }
 
@@ -134,11 +164,6 @@ CLabel* COPCWindow::LabelOf(Field field)
     return nullptr;
 }
 
-void COPCWindow::ShowOperatingMode(const CString& text)
-{
-    SetLabel(m_mode, text);
-}
-
 void COPCWindow::ShowActualSpeed(double speed, const CString& text)
 {
     if (::IsWindow(m_spin.m_hWnd))
@@ -146,20 +171,10 @@ void COPCWindow::ShowActualSpeed(double speed, const CString& text)
     SetLabel(m_actualSpeed, text);
 }
 
-void COPCWindow::ShowCmdSpeed(const CString& text)
-{
-    SetLabel(m_cmdSpeed, text);
-}
-
 void COPCWindow::ShowDriveLoad(double load)
 {
     if (::IsWindow(m_load.m_hWnd))
         m_load.SetPosition(static_cast<int>(load + 0.5));
-}
-
-void COPCWindow::ShowSpindleName(const CString& name)
-{
-    SetLabel(m_name, name);
 }
 
 void COPCWindow::ShowFailure(Field field)
@@ -180,4 +195,70 @@ CString COPCWindow::FieldText(Field field) const
     if (CLabel* label = const_cast<COPCWindow*>(this)->LabelOf(field); label != nullptr && ::IsWindow(label->m_hWnd))
         label->GetWindowText(text);
     return text;
+}
+
+// ---- the items' notifications: the item's own first, then the field while the page exists ----
+
+void COPCWindow::OnOperationModeItemChanged(eOperatingMode mode, const CString& text, const FILETIME& timeStamp,
+                                            WORD quality)
+{
+    COperatingModeItem::OnOperationModeItemChanged(mode, text, timeStamp, quality);
+    SetLabel(m_mode, text);
+}
+
+void COPCWindow::OnOperationModeItemFailure()
+{
+    COperatingModeItem::OnOperationModeItemFailure();
+    ShowFailure(Field::kOperatingMode);
+}
+
+void COPCWindow::OnActualSpindleSpeedItemChanged(const double& value, const CString& text, const FILETIME& timeStamp,
+                                                 WORD quality)
+{
+    CActualSpindleSpeed::OnActualSpindleSpeedItemChanged(value, text, timeStamp, quality);
+    ShowActualSpeed(value, text);
+}
+
+void COPCWindow::OnActualSpindleSpeedItemFailure()
+{
+    CActualSpindleSpeed::OnActualSpindleSpeedItemFailure();
+    ShowFailure(Field::kActualSpeed);
+}
+
+void COPCWindow::OnCmdSpindleSpeedItemChanged(const double& value, const CString& text, const FILETIME& timeStamp,
+                                              WORD quality)
+{
+    CCmdSpindleSpeed::OnCmdSpindleSpeedItemChanged(value, text, timeStamp, quality);
+    SetLabel(m_cmdSpeed, text);
+}
+
+void COPCWindow::OnCmdSpindleSpeedItemFailure()
+{
+    CCmdSpindleSpeed::OnCmdSpindleSpeedItemFailure();
+    ShowFailure(Field::kCmdSpeed);
+}
+
+void COPCWindow::OnSpindleDriveLoadItemChanged(const double& value, const CString& text, const FILETIME& timeStamp,
+                                               WORD quality)
+{
+    CSpindleDriveLoad::OnSpindleDriveLoadItemChanged(value, text, timeStamp, quality);
+    ShowDriveLoad(value);
+}
+
+void COPCWindow::OnSpindleDriveLoadItemFailure()
+{
+    CSpindleDriveLoad::OnSpindleDriveLoadItemFailure();
+    ShowFailure(Field::kDriveLoad);
+}
+
+void COPCWindow::OnSpindleNameItemChanged(const CString& text, const FILETIME& timeStamp, WORD quality)
+{
+    CSpindleName::OnSpindleNameItemChanged(text, timeStamp, quality);
+    SetLabel(m_name, text);
+}
+
+void COPCWindow::OnSpindleNameItemFailure()
+{
+    CSpindleName::OnSpindleNameItemFailure();
+    ShowFailure(Field::kSpindleName);
 }

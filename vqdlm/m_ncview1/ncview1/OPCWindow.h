@@ -1,23 +1,34 @@
 // COPCWindow (OPC data page, ncview1): spindle values of the machine's NC on a 290 x 175 view:
 // the spindle name on a silver band, the operating mode, the actual and commanded speed with a
-// rotation indicator, and the drive load as a green bar. The values arrive through the Show*
-// operations (the page's OPC items call them from their notifications); a failure of an item
-// shows the language text "ERROR" in its field until the next value. The page takes no
-// telegrams; the module address it is given is only stored.
+// rotation indicator, and the drive load as a green bar. The window is its own five NC items of
+// the OPC client (vqdll/ncbridge), made with it in the connection's 100 ms OPCAsync group under
+// the paths the machine database links; their notifications fill the fields, a failure shows the
+// language text "ERROR" in its field until the next value. The first page window connects the OPC
+// client to the selected server when it is not connected. The page takes no telegrams; the
+// module address it is given is only stored.
 //
-// Thread: the host's user-interface thread (the OPC client delivers its notifications there).
-// Made by the library's GetWindow, deleted through DeleteDllWindow.
+// Thread: the host's user-interface thread, which is also where the OPC client delivers the
+// items' notifications. Made by the library's GetWindow, deleted through DeleteDllWindow; the
+// items leave their group with it.
 #pragma once
 
 #include "platform/core/CString.h"
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
+#include "vqdll/ncbridge/NCItems.h"
 #include "vqdlm/m_ncview1/ncview1/ExProgressCtrl.h"
+#include "vqdlm/m_ncview1/ncview1/OPCConnectionRef.h"
 #include "vqdlm/m_ncview1/ncview1/SpinWnd.h"
 #include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/label/Label.h"
 
-class COPCWindow : public PageFrame::CPageWindow {
+class COPCWindow : public PageFrame::CPageWindow,
+                   private COPCConnectionRef,
+                   public COperatingModeItem,
+                   public CActualSpindleSpeed,
+                   public CCmdSpindleSpeed,
+                   public CSpindleDriveLoad,
+                   public CSpindleName {
 public:
     // Bitmap resources of the rotation indicator.
     static constexpr UINT kSpindleStanding = 11001;
@@ -31,16 +42,21 @@ public:
     COPCWindow();
     ~COPCWindow() override;
 
-    // A new value: the operating mode's text ("JOG", "MDA", "AUTO", "Unknown").
-    void ShowOperatingMode(const CString& text);
-    // The actual speed (its sign turns the indicator) and its text ("%.3f").
-    void ShowActualSpeed(double speed, const CString& text);
-    void ShowCmdSpeed(const CString& text);
-    // The drive load in percent, rounded to the nearest integer for the bar.
-    void ShowDriveLoad(double load);
-    void ShowSpindleName(const CString& name);
-    // The item of `field` failed: "ERROR" in its label or bar.
-    void ShowFailure(Field field);
+    // The items' notifications (each calls its item's own first).
+    void OnOperationModeItemChanged(eOperatingMode mode, const CString& text, const FILETIME& timeStamp,
+                                    WORD quality) override;
+    void OnOperationModeItemFailure() override;
+    void OnActualSpindleSpeedItemChanged(const double& value, const CString& text, const FILETIME& timeStamp,
+                                         WORD quality) override;
+    void OnActualSpindleSpeedItemFailure() override;
+    void OnCmdSpindleSpeedItemChanged(const double& value, const CString& text, const FILETIME& timeStamp,
+                                      WORD quality) override;
+    void OnCmdSpindleSpeedItemFailure() override;
+    void OnSpindleDriveLoadItemChanged(const double& value, const CString& text, const FILETIME& timeStamp,
+                                       WORD quality) override;
+    void OnSpindleDriveLoadItemFailure() override;
+    void OnSpindleNameItemChanged(const CString& text, const FILETIME& timeStamp, WORD quality) override;
+    void OnSpindleNameItemFailure() override;
 
     // What the fields show now (for the page's tests and diagnosis).
     CString FieldText(Field field) const;
@@ -57,6 +73,10 @@ protected:
 
 private:
     void SetLabel(CLabel& label, const CString& text);
+    void ShowActualSpeed(double speed, const CString& text);
+    void ShowDriveLoad(double load);
+    // The item of `field` failed: "ERROR" in its label or bar.
+    void ShowFailure(Field field);
     CLabel* LabelOf(Field field);
 
     int m_bSelected = 0;

@@ -1,21 +1,40 @@
-// The OPC data page: loaded by the control's page test host for its frame, and its window driven
-// directly with the values its OPC items hand on: the silver band, the green drive-load bar and
-// the frame lines at their pixels, the rotation indicator by the speed's sign, "ERROR" on a
-// failure until the next value, and an offline module leaving everything as it is.
+// The OPC data page loaded by the control's page test host against the simulated NC, served in
+// the test process under the ProgID of the selected OPC connection, whose five link cells point at
+// the NC's spindle rows: live values in the fields (the silver band, the green drive-load bar and
+// the frame lines at their pixels), the rotation indicator by the speed's sign, "ERROR" for a
+// refused item until the next value, an offline module leaving everything as it is, the one
+// shared group that the items leave with the page, who connects the OPC client, and values that
+// arrive before the page window exists.
+#include "platform/core/DebugOutput.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Registry.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/ncbridge/OPCConnection.h"
+#include "vqdll/ncbridge/testing/SimNcForTests.h"
+#include "vqdll/plantdata/OpcDatabase.h"
 #include "vqdlm/m_ncview1/ncview1/OPCWindow.h"
 #include "vqdlm/testing/PageTestHost.h"
 #include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
+#include "vqlib/vqbas/testing/LogCaptureRoot.h"
+#include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("ncview1_tests");
+
+// The OPC client's checks (an override that skips its item's own part) reach the captured output.
+CLogComponent* g_pLogNcView1Test = nullptr;
+CLogComponent g_componentNcView1Test("ncview1_tests", &g_pLogNcView1Test);
+[[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(g_pLogNcView1Test);
 
 constexpr int kWidth = 290;
 constexpr int kHeight = 175;
@@ -25,38 +44,131 @@ constexpr COLORREF kShadow = RGB(113, 111, 100);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kSilver = RGB(192, 192, 192);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
+// The library's indicator pictures: a disc, grey standing, green forward, red backward; a point of
+// the disc off the spoke (indicator at 250, 10; disc centre 12, 12).
+constexpr POINT kDiscPoint{262, 17};
+constexpr COLORREF kDiscStanding = RGB(128, 128, 128);
+constexpr COLORREF kDiscForward = RGB(0, 192, 0);
+constexpr COLORREF kDiscBackward = RGB(192, 0, 0);
+
+constexpr const char* kModePath = "/bag/state/opmode";
+constexpr const char* kActualPath = "/Channel/Spindle/actSpeed";
+constexpr const char* kCmdPath = "/Channel/Spindle/cmdSpeed";
+constexpr const char* kLoadPath = "/Channel/Spindle/driveLoad";
+constexpr const char* kNamePath = "/Channel/Spindle/name";
 
 using Field = COPCWindow::Field;
 
-// The page window of the static twin on a top-level window of its own.
-class OpcDataPage : public ::testing::Test {
+// The process's installation: registry file and default databases (the machine database
+// library keeps the first root it finds).
+void InstallNcView1()
+{
+    static const kvtest::OdbcTestInstallation installation;
+    static const bool databases = [] {
+        platform::SetRegistryFile(installation.Dir() / "registry.reg");
+        CString error;
+        EXPECT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+        return true;
+    }();
+    (void)databases;
+}
+
+// The page's five link cells of the selected connection on the simulated NC's spindle rows.
+std::string LinkSpindleRows()
+{
+    struct Link {
+        const char* column;
+        const char* path;
+        const char* type;
+    };
+    const Link links[] = {
+        {"OperatingMode", kModePath, "I4"},    {"ActualSpindleSpeed", kActualPath, "R8"},
+        {"CmdSpindleSpeed", kCmdPath, "R8"},   {"DriveLoad", kLoadPath, "R8"},
+        {"SpindleName", kNamePath, "BSTR"},
+    };
+    COpcDatabase& opc = COpcDatabase::GetInstance();
+    opc.AddRef("test");
+    for (const Link& link : links)
+        EXPECT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), link.column, link.path, link.type), 1)
+            << link.column;
+    const std::string progId = opc.GetSelectedOpcServer().GetString();
+    opc.Release("test");
+    return progId;
+}
+
+class NcView1Page : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_top.CreateEx(0, AfxRegisterWndClass(0), "screen", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                                   nullptr));
-        ASSERT_TRUE(m_page.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &m_top, 1));
-        kvtest::ui::Pump();
+        InstallNcView1();
+        m_ProgID = LinkSpindleRows();
+        m_pNC = std::make_unique<kvtest::CSimNcForTests>(m_ProgID);
+        ASSERT_TRUE(m_pNC->IsServing());
+        m_pConnection = &COPCConnection::CreateInstance();
+        m_pConnection->AddRef("test");
     }
     void TearDown() override
     {
-        m_page.DestroyWindow();
-        m_top.DestroyWindow();
+        m_Host.reset();
+        m_pConnection->Disconnect();
+        m_pConnection->Release("test");
+        EXPECT_FALSE(m_Log.Contains("BaseClass not called"));
     }
-    platform::ImageData Picture()
+    // The NC's spindle: mode AUTO, 12 and 1500 rpm, load 49.5 %, name "S1".
+    void SetSpindle()
     {
-        kvtest::ui::Pump();
-        return kvtest::ui::Picture(m_page.m_hWnd);
+        m_pNC->Set(kModePath, COleVariant(2));
+        m_pNC->Set(kActualPath, COleVariant(12.0));
+        m_pNC->Set(kCmdPath, COleVariant(1500.0));
+        m_pNC->Set(kLoadPath, COleVariant(49.5));
+        m_pNC->Set(kNamePath, COleVariant("S1"));
+    }
+    void Open()
+    {
+        m_Host.emplace("ncview1.dll", 7);
+        ASSERT_TRUE(m_Host->Created());
+    }
+    COPCWindow& Page() const { return *static_cast<COPCWindow*>(m_Host->Page()); }
+    // What a field shows: a label's text at its top left corner, the bar's text.
+    CString Shown(Field field) const
+    {
+        switch (field) {
+        case Field::kOperatingMode: return m_Host->ChildTextAt(160, 50);
+        case Field::kActualSpeed: return m_Host->ChildTextAt(140, 80);
+        case Field::kCmdSpeed: return m_Host->ChildTextAt(140, 110);
+        case Field::kSpindleName: return m_Host->ChildTextAt(100, 15);
+        case Field::kDriveLoad: break;
+        }
+        return Page().FieldText(Field::kDriveLoad);
+    }
+    bool Shows(Field field, const char* text) const
+    {
+        return pagetest::PumpUntil([&] { return Shown(field) == text; });
     }
 
-    CWnd m_top;
-    COPCWindow m_page;
+    platform::DebugOutputCapture m_Log;
+    platform::ScopedMessageBoxAnswer m_Boxes;
+    std::string m_ProgID;
+    std::unique_ptr<kvtest::CSimNcForTests> m_pNC;
+    COPCConnection* m_pConnection = nullptr;
+    std::optional<pagetest::CPageTestHost> m_Host;
 };
 
-TEST_F(OpcDataPage, DrawsTheSilverBandTheEmptyBarAndTheFrameLines)
+TEST_F(NcView1Page, LiveValuesFillTheFieldsOverTheSilverBandAndTheGreenBar)
 {
-    const platform::ImageData picture = Picture();
+    SetSpindle();
+    Open();
+    ASSERT_TRUE(Shows(Field::kDriveLoad, "50%"));
+    EXPECT_TRUE(Shows(Field::kOperatingMode, "AUTO"));
+    EXPECT_TRUE(Shows(Field::kActualSpeed, "12.000"));
+    EXPECT_TRUE(Shows(Field::kCmdSpeed, "1500.000"));
+    EXPECT_TRUE(Shows(Field::kSpindleName, "S1"));
+    EXPECT_EQ(Page().LoadBar().Position(), 50) << "49.5 rounds up";
+    EXPECT_EQ(m_pConnection->GetOPCServer(), m_ProgID.c_str());
+
+    const platform::ImageData picture = m_Host->Picture();
     ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
     // The silver band 15..244 x 10..33, left of the spindle name's label and right of it.
     for (const POINT p : {POINT{16, 11}, POINT{60, 12}, POINT{243, 32}, POINT{230, 12}})
         EXPECT_EQ(picture.Pixel(p.x, p.y), kSilver) << p.x << "," << p.y;
@@ -67,82 +179,164 @@ TEST_F(OpcDataPage, DrawsTheSilverBandTheEmptyBarAndTheFrameLines)
     EXPECT_EQ(picture.Pixel(3, 100), kWhite);
     EXPECT_EQ(picture.Pixel(kWidth - 4, 100), kShadow);
     EXPECT_EQ(picture.Pixel(150, kHeight - 4), kShadow);
-    // The bar at 0 %: nothing green.
-    EXPECT_EQ(picture.Pixel(141, 150), kBackground);
-    EXPECT_EQ(m_page.FieldText(Field::kDriveLoad), "0%");
-    EXPECT_EQ(m_page.SpinBitmap(), COPCWindow::kSpindleStanding);
-}
-
-TEST_F(OpcDataPage, TheDriveLoadRoundsAndFillsTheBarGreen)
-{
-    m_page.ShowDriveLoad(49.5);
-    EXPECT_EQ(m_page.LoadBar().Position(), 50);
-    EXPECT_EQ(m_page.FieldText(Field::kDriveLoad), "50%");
-    const platform::ImageData picture = Picture();
-    // The bar 140..269: 130 pixels, half of them green.
+    // The bar 140..269: 130 pixels, the first 65 green.
     EXPECT_EQ(picture.Pixel(141, 142), kGreen);
     EXPECT_EQ(picture.Pixel(204, 157), kGreen);
     EXPECT_EQ(picture.Pixel(206, 142), kBackground);
     EXPECT_EQ(picture.Pixel(268, 157), kBackground);
-
-    m_page.ShowFailure(Field::kDriveLoad);
-    EXPECT_EQ(m_page.FieldText(Field::kDriveLoad), GetText("ERROR"));
-    m_page.ShowDriveLoad(10.2);
-    EXPECT_EQ(m_page.FieldText(Field::kDriveLoad), "10%");
+    EXPECT_EQ(picture.Pixel(kDiscPoint.x, kDiscPoint.y), kDiscForward);
 }
 
-TEST_F(OpcDataPage, TheIndicatorFollowsTheSpeedsSign)
+TEST_F(NcView1Page, TheModeTextAndTheIndicatorFollowTheNC)
 {
-    struct Row {
+    SetSpindle();
+    Open();
+    ASSERT_TRUE(Shows(Field::kActualSpeed, "12.000"));
+    struct SpeedRow {
         double speed;
+        const char* text;
         UINT bitmap;
+        COLORREF disc;
     };
-    const Row rows[] = {{12.0, COPCWindow::kSpindleForward}, {0.0, COPCWindow::kSpindleStanding},
-                        {-0.5, COPCWindow::kSpindleBackward}, {0.0, COPCWindow::kSpindleStanding}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.speed);
-        CString text;
-        text.Format("%.3f", row.speed);
-        m_page.ShowActualSpeed(row.speed, text);
-        EXPECT_EQ(m_page.SpinBitmap(), row.bitmap);
-        EXPECT_EQ(m_page.FieldText(Field::kActualSpeed), text);
+    const SpeedRow speeds[] = {{0.0, "0.000", COPCWindow::kSpindleStanding, kDiscStanding},
+                               {-0.5, "-0.500", COPCWindow::kSpindleBackward, kDiscBackward},
+                               {12.0, "12.000", COPCWindow::kSpindleForward, kDiscForward}};
+    for (const SpeedRow& row : speeds) {
+        SCOPED_TRACE(row.text);
+        m_pNC->Set(kActualPath, COleVariant(row.speed));
+        ASSERT_TRUE(Shows(Field::kActualSpeed, row.text));
+        EXPECT_EQ(Page().SpinBitmap(), row.bitmap);
+        EXPECT_EQ(m_Host->Picture().Pixel(kDiscPoint.x, kDiscPoint.y), row.disc);
+    }
+    struct ModeRow {
+        int mode;
+        const char* text;
+    };
+    for (const ModeRow& row : {ModeRow{0, "JOG"}, ModeRow{1, "MDA"}, ModeRow{7, "Unknown"}, ModeRow{2, "AUTO"}}) {
+        m_pNC->Set(kModePath, COleVariant(row.mode));
+        EXPECT_TRUE(Shows(Field::kOperatingMode, row.text)) << row.mode;
     }
 }
 
-TEST_F(OpcDataPage, AFailureShowsErrorUntilTheNextValueAndOfflineKeepsAll)
+// A path the NC refuses fails its item when it joins; "ERROR" stays until a value comes, here
+// when the client connects again after the NC took the path back.
+TEST_F(NcView1Page, ARefusedItemShowsErrorUntilItsNextValue)
 {
-    m_page.ShowOperatingMode("AUTO");
-    m_page.ShowCmdSpeed("1500.000");
-    m_page.ShowSpindleName("S1");
-    struct Row {
-        Field field;
-        const char* next;
-    };
-    const Row rows[] = {{Field::kOperatingMode, "JOG"}, {Field::kCmdSpeed, "0.000"}, {Field::kSpindleName, "S2"},
-                        {Field::kActualSpeed, "3.000"}};
-    for (const Row& row : rows) {
-        m_page.ShowFailure(row.field);
-        EXPECT_EQ(m_page.FieldText(row.field), GetText("ERROR"));
-    }
-    EXPECT_EQ(m_page.SendMessage(WM_MODULEOFFLINE, 0, 0), 1);
-    for (const Row& row : rows)
-        EXPECT_EQ(m_page.FieldText(row.field), GetText("ERROR"));
-    m_page.ShowOperatingMode("JOG");
-    m_page.ShowCmdSpeed("0.000");
-    m_page.ShowSpindleName("S2");
-    m_page.ShowActualSpeed(3.0, "3.000");
-    for (const Row& row : rows)
-        EXPECT_EQ(m_page.FieldText(row.field), row.next);
+    for (const char* path : {kModePath, kActualPath, kCmdPath, kLoadPath, kNamePath})
+        m_pNC->Fail(path);
+    Open();
+    const CString error = GetText("ERROR");
+    ASSERT_FALSE(error.IsEmpty());
+    for (const Field field :
+         {Field::kOperatingMode, Field::kActualSpeed, Field::kCmdSpeed, Field::kDriveLoad, Field::kSpindleName})
+        EXPECT_TRUE(Shows(field, error)) << static_cast<int>(field);
+    EXPECT_EQ(Page().LoadBar().Text(), error) << "no percentage on the bar";
+    EXPECT_EQ(Page().SpinBitmap(), COPCWindow::kSpindleStanding);
+
+    SetSpindle();
+    m_pConnection->Disconnect();
+    ASSERT_EQ(m_pConnection->Connect(m_ProgID.c_str(), 0), 1);
+    EXPECT_TRUE(Shows(Field::kDriveLoad, "50%"));
+    EXPECT_TRUE(Shows(Field::kOperatingMode, "AUTO"));
+    EXPECT_TRUE(Shows(Field::kActualSpeed, "12.000"));
+    EXPECT_TRUE(Shows(Field::kCmdSpeed, "1500.000"));
+    EXPECT_TRUE(Shows(Field::kSpindleName, "S1"));
 }
 
-TEST(OpcDataPageHost, TheSelectionFrameAndTheUnscaledSize)
+TEST_F(NcView1Page, AnOfflineModuleLeavesEveryValue)
 {
-    pagetest::CPageTestHost host("ncview1.dll", 7);
-    ASSERT_TRUE(host.Created());
+    SetSpindle();
+    Open();
+    ASSERT_TRUE(Shows(Field::kDriveLoad, "50%"));
+    ASSERT_TRUE(Shows(Field::kSpindleName, "S1"));
+    EXPECT_EQ(m_Host->Send(WM_MODULEOFFLINE), 1);
+    pagetest::Pump();
+    EXPECT_EQ(Shown(Field::kOperatingMode), "AUTO");
+    EXPECT_EQ(Shown(Field::kActualSpeed), "12.000");
+    EXPECT_EQ(Shown(Field::kCmdSpeed), "1500.000");
+    EXPECT_EQ(Shown(Field::kDriveLoad), "50%");
+    EXPECT_EQ(Shown(Field::kSpindleName), "S1");
+    EXPECT_EQ(m_Host->Send(WM_DESTROYPENDING), 1);
+}
+
+TEST_F(NcView1Page, TheFiveItemsShareOneGroupAndLeaveWithThePage)
+{
+    SetSpindle();
+    Open();
+    ASSERT_TRUE(Shows(Field::kSpindleName, "S1"));
+    EXPECT_EQ(m_pNC->Nc().GroupCount(), 1);
+    for (const char* path : {kModePath, kActualPath, kCmdPath, kLoadPath, kNamePath})
+        EXPECT_EQ(m_pNC->Nc().ItemCount(path), 1) << path;
+    m_Host->DeleteView();
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return m_pNC->Nc().GroupCount() == 0; }));
+    for (const char* path : {kModePath, kActualPath, kCmdPath, kLoadPath, kNamePath})
+        EXPECT_EQ(m_pNC->Nc().ItemCount(path), 0) << path;
+    EXPECT_EQ(m_pConnection->IsConnected(), 1) << "the page leaves the connection to its other users";
+}
+
+// A client already connected, here to another server, stays as it is.
+TEST_F(NcView1Page, APageLeavesAConnectedClientAsItIs)
+{
+    const std::string other = "Sim.Other.1";
+    kvtest::CSimNcForTests otherNc(other);
+    ASSERT_TRUE(otherNc.IsServing());
+    otherNc.Set(kNamePath, COleVariant("S9"));
+    ASSERT_EQ(m_pConnection->Connect(other.c_str(), 0), 1);
+    Open();
+    EXPECT_TRUE(Shows(Field::kSpindleName, "S9"));
+    EXPECT_EQ(m_pConnection->GetOPCServer(), other.c_str());
+    EXPECT_EQ(m_pNC->Nc().GroupCount(), 0);
+}
+
+TEST_F(NcView1Page, AFailedConnectionLeavesTheFieldsEmptyAndIsNotReported)
+{
+    m_pNC.reset();  // registered, but nobody serves
+    Open();
+    EXPECT_EQ(m_pConnection->IsConnected(), 0);
+    pagetest::Pump();
+    for (const Field field : {Field::kOperatingMode, Field::kActualSpeed, Field::kCmdSpeed, Field::kSpindleName})
+        EXPECT_EQ(Shown(field), "") << static_cast<int>(field);
+    EXPECT_EQ(Shown(Field::kDriveLoad), "0%");
+    EXPECT_EQ(Page().SpinBitmap(), COPCWindow::kSpindleStanding);
+    EXPECT_TRUE(m_Host->ParentMessages().empty());
+    EXPECT_EQ(m_Boxes.Count(), 0u);
+}
+
+// Values that reach the items before their window is created only run the items' own part: the
+// page starts with empty fields, the bar at 0 % and the spindle standing.
+TEST_F(NcView1Page, ValuesBeforeTheWindowExistOnlyReachTheItems)
+{
+    SetSpindle();
+    ASSERT_EQ(m_pConnection->Connect(m_ProgID.c_str(), 0), 1);
+    CWnd top;
+    ASSERT_TRUE(top.CreateEx(0, AfxRegisterWndClass(0), "screen", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                             nullptr));
+    {
+        COPCWindow page;
+        ASSERT_TRUE(pagetest::PumpUntil([&] {
+            return page.CActualSpindleSpeed::m_ValueText == "12.000" && page.CSpindleDriveLoad::m_ValueText == "49.500";
+        }));
+        ASSERT_TRUE(page.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &top, 1));
+        pagetest::Pump();
+        for (const Field field : {Field::kOperatingMode, Field::kActualSpeed, Field::kCmdSpeed, Field::kSpindleName})
+            EXPECT_EQ(page.FieldText(field), "") << static_cast<int>(field);
+        EXPECT_EQ(page.FieldText(Field::kDriveLoad), "0%");
+        EXPECT_EQ(page.SpinBitmap(), COPCWindow::kSpindleStanding);
+        // The next change reaches the field.
+        m_pNC->Set(kActualPath, COleVariant(-3.0));
+        EXPECT_TRUE(pagetest::PumpUntil([&] { return page.FieldText(Field::kActualSpeed) == "-3.000"; }));
+        EXPECT_EQ(page.SpinBitmap(), COPCWindow::kSpindleBackward);
+    }
+    top.DestroyWindow();
+}
+
+TEST_F(NcView1Page, TheSelectionFrameAndTheUnscaledSize)
+{
+    Open();
     for (const WPARAM selected : {WPARAM{1}, WPARAM{0}}) {
         SCOPED_TRACE(selected);
-        EXPECT_EQ(host.Send(WM_SELECTVIEW, selected), 1);
-        const platform::ImageData picture = host.Picture();
+        EXPECT_EQ(m_Host->Send(WM_SELECTVIEW, selected), 1);
+        const platform::ImageData picture = m_Host->Picture();
         ASSERT_EQ(picture.width, kWidth);
         ASSERT_EQ(picture.height, kHeight);
         const COLORREF ring = selected != 0 ? kActive : kBackground;
@@ -152,9 +346,10 @@ TEST(OpcDataPageHost, TheSelectionFrameAndTheUnscaledSize)
             EXPECT_EQ(picture.Pixel(150, kHeight - 1 - i), ring) << i;
         }
     }
-    // The library's standing picture, a grey disc, at the indicator's centre (250 + 12, 10 + 12).
-    EXPECT_EQ(host.Picture().Pixel(262, 22), RGB(128, 128, 128));
-    EXPECT_EQ(host.Send(WM_DESTROYPENDING), 1);
+    // The bar at 0 %: nothing green; the standing spindle's grey disc.
+    const platform::ImageData picture = m_Host->Picture();
+    EXPECT_EQ(picture.Pixel(141, 150), kBackground);
+    EXPECT_EQ(picture.Pixel(kDiscPoint.x, kDiscPoint.y), kDiscStanding);
 }
 
 }  // namespace
