@@ -1,6 +1,8 @@
 // COPCConnectionRef: one reference on the process's OPC connection (COPCConnection), taken at
 // construction and dropped at destruction. The OPC data page lists it as a base before its OPC
 // items, so that the connection exists before the items ask it for their group and outlives them.
+// The last user of a connected connection disconnects it before letting it go (a connection that
+// is destroyed while connected reports that as a fault).
 // Thread: the page's user-interface thread. Owned by the page window it is a base of.
 #pragma once
 
@@ -17,7 +19,12 @@ protected:
     {
         m_rConnection.AddRef(m_pOwner);
     }
-    ~COPCConnectionRef() { m_rConnection.Release(m_pOwner); }
+    ~COPCConnectionRef()
+    {
+        if (m_rConnection.GetRefCount() == 1 && m_rConnection.IsConnected())
+            m_rConnection.Disconnect();
+        m_rConnection.Release(m_pOwner);
+    }
 
     COPCConnection& OPCConnection() const { return m_rConnection; }
 

@@ -110,8 +110,10 @@ protected:
     void TearDown() override
     {
         m_Host.reset();
-        m_pConnection->Disconnect();
-        m_pConnection->Release("test");
+        if (m_pConnection != nullptr) {
+            m_pConnection->Disconnect();
+            m_pConnection->Release("test");
+        }
         EXPECT_FALSE(m_Log.Contains("BaseClass not called"));
     }
     // The NC's spindle: mode AUTO, 12 and 1500 rpm, load 49.5 %, name "S1".
@@ -127,8 +129,10 @@ protected:
     {
         m_Host.emplace("ncview1.dll", 7);
         ASSERT_TRUE(m_Host->Created());
+        m_pPage = dynamic_cast<COPCWindow*>(m_Host->Page());
+        ASSERT_NE(m_pPage, nullptr);
     }
-    COPCWindow& Page() const { return *static_cast<COPCWindow*>(m_Host->Page()); }
+    COPCWindow& Page() const { return *m_pPage; }
     // What a field shows: a label's text at its top left corner, the bar's text.
     CString Shown(Field field) const
     {
@@ -152,12 +156,13 @@ protected:
     std::unique_ptr<kvtest::CSimNcForTests> m_pNC;
     COPCConnection* m_pConnection = nullptr;
     std::optional<pagetest::CPageTestHost> m_Host;
+    COPCWindow* m_pPage = nullptr;  // the loaded library's window
 };
 
 TEST_F(NcView1Page, LiveValuesFillTheFieldsOverTheSilverBandAndTheGreenBar)
 {
     SetSpindle();
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(Shows(Field::kDriveLoad, "50%"));
     EXPECT_TRUE(Shows(Field::kOperatingMode, "AUTO"));
     EXPECT_TRUE(Shows(Field::kActualSpeed, "12.000"));
@@ -190,7 +195,7 @@ TEST_F(NcView1Page, LiveValuesFillTheFieldsOverTheSilverBandAndTheGreenBar)
 TEST_F(NcView1Page, TheModeTextAndTheIndicatorFollowTheNC)
 {
     SetSpindle();
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(Shows(Field::kActualSpeed, "12.000"));
     struct SpeedRow {
         double speed;
@@ -224,7 +229,7 @@ TEST_F(NcView1Page, ARefusedItemShowsErrorUntilItsNextValue)
 {
     for (const char* path : {kModePath, kActualPath, kCmdPath, kLoadPath, kNamePath})
         m_pNC->Fail(path);
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     const CString error = GetText("ERROR");
     ASSERT_FALSE(error.IsEmpty());
     for (const Field field :
@@ -246,7 +251,7 @@ TEST_F(NcView1Page, ARefusedItemShowsErrorUntilItsNextValue)
 TEST_F(NcView1Page, AnOfflineModuleLeavesEveryValue)
 {
     SetSpindle();
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(Shows(Field::kDriveLoad, "50%"));
     ASSERT_TRUE(Shows(Field::kSpindleName, "S1"));
     EXPECT_EQ(m_Host->Send(WM_MODULEOFFLINE), 1);
@@ -262,7 +267,7 @@ TEST_F(NcView1Page, AnOfflineModuleLeavesEveryValue)
 TEST_F(NcView1Page, TheFiveItemsShareOneGroupAndLeaveWithThePage)
 {
     SetSpindle();
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(Shows(Field::kSpindleName, "S1"));
     EXPECT_EQ(m_pNC->Nc().GroupCount(), 1);
     for (const char* path : {kModePath, kActualPath, kCmdPath, kLoadPath, kNamePath})
@@ -274,6 +279,23 @@ TEST_F(NcView1Page, TheFiveItemsShareOneGroupAndLeaveWithThePage)
     EXPECT_EQ(m_pConnection->IsConnected(), 1) << "the page leaves the connection to its other users";
 }
 
+// The page that connected the client and is its last user disconnects it when it goes.
+TEST_F(NcView1Page, TheLastPageDisconnectsTheClientItConnected)
+{
+    SetSpindle();
+    m_pConnection->Release("test");
+    m_pConnection = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(Shows(Field::kSpindleName, "S1"));
+    m_Host->DeleteView();
+    EXPECT_EQ(m_pNC->Nc().GroupCount(), 0);
+    EXPECT_FALSE(m_Log.Contains("You should call COPCConnection::Disconnect"));
+    COPCConnection& connection = COPCConnection::CreateInstance();
+    connection.AddRef("test");
+    EXPECT_EQ(connection.IsConnected(), 0);
+    connection.Release("test");
+}
+
 // A client already connected, here to another server, stays as it is.
 TEST_F(NcView1Page, APageLeavesAConnectedClientAsItIs)
 {
@@ -282,7 +304,7 @@ TEST_F(NcView1Page, APageLeavesAConnectedClientAsItIs)
     ASSERT_TRUE(otherNc.IsServing());
     otherNc.Set(kNamePath, COleVariant("S9"));
     ASSERT_EQ(m_pConnection->Connect(other.c_str(), 0), 1);
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_TRUE(Shows(Field::kSpindleName, "S9"));
     EXPECT_EQ(m_pConnection->GetOPCServer(), other.c_str());
     EXPECT_EQ(m_pNC->Nc().GroupCount(), 0);
@@ -291,7 +313,7 @@ TEST_F(NcView1Page, APageLeavesAConnectedClientAsItIs)
 TEST_F(NcView1Page, AFailedConnectionLeavesTheFieldsEmptyAndIsNotReported)
 {
     m_pNC.reset();  // registered, but nobody serves
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(m_pConnection->IsConnected(), 0);
     pagetest::Pump();
     for (const Field field : {Field::kOperatingMode, Field::kActualSpeed, Field::kCmdSpeed, Field::kSpindleName})
@@ -332,7 +354,7 @@ TEST_F(NcView1Page, ValuesBeforeTheWindowExistOnlyReachTheItems)
 
 TEST_F(NcView1Page, TheSelectionFrameAndTheUnscaledSize)
 {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     for (const WPARAM selected : {WPARAM{1}, WPARAM{0}}) {
         SCOPED_TRACE(selected);
         EXPECT_EQ(m_Host->Send(WM_SELECTVIEW, selected), 1);
