@@ -1,52 +1,52 @@
 // COpcAccessRights, COpcLanguageSelection, COpcScreenSwitch: the control's NC items of the access
-// level, the language and the screen. The NC item of each hands every converted value to its
-// changed callback; the control's item passes it on to its owner's matching operation
-// (COpcUIControlInterface), while it has one. The items are named in the OPC client's value log
-// by kName.
-// The control's user-interface thread. Owned by the control's OPC link; the owner is not owned.
+// level, the language and the screen. Each is the OPC client's NC item of that value (its link
+// column of the active OPC connection, its table of accepted types) in a group of the process's
+// OPC connection; its changed callback runs the NC item's own body and then passes the value on
+// to its owner's matching operation (COpcUIControlInterface), while it has one. The items are
+// named in the OPC client's value log by kName.
+// The control's user-interface thread (the items are created there, so their values arrive
+// there). Owned by the control's OPC link; the owner is not owned.
 #pragma once
 
 #include "vqapp/tarvos/OpcUIControlInterface.h"
 
-#include "platform/core/CString.h"
-#include "platform/core/Time.h"
-#include "platform/core/Types.h"
+#include "vqdll/ncbridge/NCItems.h"
 
 // The NC's access level: its text and level number (0..7 index the control's NC table).
-class COpcAccessRights {
+class COpcAccessRights : public CAccessRights {
 public:
     static constexpr char kName[] = "COpcAccessRights::CAccessRights";
 
-    virtual ~COpcAccessRights() = default;
+    explicit COpcAccessRights(COPCGroup* group) : CAccessRights(group, kName) {}
     void SetOwner(COpcUIControlInterface* owner) { m_pOwner = owner; }
-    virtual void OnAccessRightsChanged(const CString& text, int level, const FILETIME& timeStamp, WORD quality);
+    void OnAccessRightsChanged(const CString& text, int level, const FILETIME& timeStamp, WORD quality) override;
 
 private:
     COpcUIControlInterface* m_pOwner = nullptr;
 };
 
-// The NC's language: its language number (-1 for a code the NC table does not know) and the
-// number as received.
-class COpcLanguageSelection {
+// The NC's language: its language number (Unknown, -1, for a code the NC table does not know)
+// and the number as received.
+class COpcLanguageSelection : public CLanguageSelection {
 public:
     static constexpr char kName[] = "COpcLanguageSelection::CLanguageSelection";
 
-    virtual ~COpcLanguageSelection() = default;
+    explicit COpcLanguageSelection(COPCGroup* group) : CLanguageSelection(group, kName) {}
     void SetOwner(COpcUIControlInterface* owner) { m_pOwner = owner; }
-    virtual void OnLanguageSelectionChanged(int language, int number, const FILETIME& timeStamp, WORD quality);
+    void OnLanguageSelectionChanged(eLanguage language, int number, const FILETIME& timeStamp, WORD quality) override;
 
 private:
     COpcUIControlInterface* m_pOwner = nullptr;
 };
 
 // The screen the NC asks for: its text and number.
-class COpcScreenSwitch {
+class COpcScreenSwitch : public CScreenSwitch {
 public:
     static constexpr char kName[] = "COpcScreenSwitch::CScreenSwitch";
 
-    virtual ~COpcScreenSwitch() = default;
+    explicit COpcScreenSwitch(COPCGroup* group) : CScreenSwitch(group, kName) {}
     void SetOwner(COpcUIControlInterface* owner) { m_pOwner = owner; }
-    virtual void OnScreenChanged(const CString& text, int screen, const FILETIME& timeStamp, WORD quality);
+    void OnScreenChanged(const CString& text, int screen, const FILETIME& timeStamp, WORD quality) override;
 
 private:
     COpcUIControlInterface* m_pOwner = nullptr;

@@ -2,6 +2,7 @@
 // off (the channels of the device communication library and the NC coupling), the library's
 // connection reports and the keep-alive telegram every second.
 #include "vqapp/tarvos/InterfaceCallLog.h"
+#include "vqapp/tarvos/OpcConnectionLink.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
@@ -141,7 +142,7 @@ void CTarvosCtrl::AttachOpc()
 {
     static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
     if (!m_pOpc)
-        m_pOpc = std::make_unique<CNoOpcLink>();
+        m_pOpc = std::make_unique<COpcConnectionLink>(*this);
     if (!m_pOpc->IsAttached())
         m_pOpc->Attach("EnableActiveX(1)");
     EnableOpcLanguage(m_bLanguageFromOpc);
@@ -164,7 +165,7 @@ void CTarvosCtrl::AttachOpc()
                 m_access.SetFollowsNc(true);
         }
     }
-    m_pOpc->ConnectScreenSwitch();
+    m_pOpc->LinkOpcItems();
 }
 
 void CTarvosCtrl::DetachOpc()

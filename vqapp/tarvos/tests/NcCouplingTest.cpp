@@ -11,6 +11,7 @@
 #include "vqapp/tarvos/OpcControlItems.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/ncbridge/OPCConnection.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
@@ -22,29 +23,33 @@
 
 namespace {
 
-// What the OPC link does with the control's items, without a server.
+// What the OPC link does with the control's items, without a server: the items join a group of
+// the process's OPC connection, which never connects, and the test calls their callbacks.
 class CFakeOpcLink final : public COpcLink {
 public:
     CFakeOpcLink(COpcUIControlInterface& owner, bool screenConfigured)
-        : m_owner(owner), m_screenConfigured(screenConfigured)
+        : m_owner(owner), m_screenConfigured(screenConfigured), m_connection(COPCConnection::CreateInstance())
     {
+        m_connection.AddRef("CFakeOpcLink");
+    }
+    ~CFakeOpcLink() override
+    {
+        DeleteItems();
+        DeleteLanguage();
+        m_connection.Release("CFakeOpcLink");
     }
     bool Attach(const char*) override { return m_attached = true; }
     void Detach(const char*) override { m_attached = false; }
     bool IsAttached() const override { return m_attached; }
     int ConnectAccessRights() override
     {
-        access = std::make_unique<COpcAccessRights>();
-        access->SetOwner(&m_owner);
+        access = Make<COpcAccessRights>();
         return 1;
     }
-    int ConnectScreenSwitch() override
+    void LinkOpcItems() override
     {
-        if (!m_screenConfigured)
-            return 0;
-        screen = std::make_unique<COpcScreenSwitch>();
-        screen->SetOwner(&m_owner);
-        return 1;
+        if (m_screenConfigured)
+            screen = Make<COpcScreenSwitch>();
     }
     void DeleteItems() override
     {
@@ -53,10 +58,8 @@ public:
     }
     int ConnectLanguage() override
     {
-        if (!language) {
-            language = std::make_unique<COpcLanguageSelection>();
-            language->SetOwner(&m_owner);
-        }
+        if (!language)
+            language = Make<COpcLanguageSelection>();
         return 1;
     }
     void DeleteLanguage() override { language.reset(); }
@@ -66,9 +69,18 @@ public:
     std::unique_ptr<COpcLanguageSelection> language;
 
 private:
+    template <class Item>
+    std::unique_ptr<Item> Make()
+    {
+        auto item = std::make_unique<Item>(&m_connection.CreateGroup(100, COPCGroup::OPCAsync));
+        item->SetOwner(&m_owner);
+        return item;
+    }
+
     COpcUIControlInterface& m_owner;
     bool m_screenConfigured;
     bool m_attached = false;
+    COPCConnection& m_connection;  // one reference
 };
 
 constexpr int kExpert = 0x02000000;
@@ -91,12 +103,12 @@ protected:
         ASSERT_TRUE(config.SetStartRightsTable(table, 8));
         ASSERT_TRUE(config.Save());
 
-        auto link = std::make_unique<CFakeOpcLink>(*m_control, true);
-        m_link = link.get();
-        CTarvosCtrlTestAccess::SetOpcLink(*m_control, std::move(link));
+        PrepareLink();
+        if (HasFailure())
+            return;
         StartBus({});
         Connect();
-        ASSERT_NE(m_link->access, nullptr);
+        ASSERT_TRUE(m_link == nullptr || m_link->access != nullptr);
         ASSERT_TRUE(CTarvosCtrlTestAccess::FollowsNc(*m_control));
         ASSERT_EQ(m_control->GetAccessLevel(), 0) << "NC mode starts as observer";
         m_sink->fired.clear();
@@ -109,6 +121,14 @@ protected:
         else
             std::filesystem::remove(m_store);
         kvtest::BusTest::TearDown();
+    }
+
+    // The NC coupling the enabling uses: the fake link here.
+    virtual void PrepareLink()
+    {
+        auto link = std::make_unique<CFakeOpcLink>(*m_control, true);
+        m_link = link.get();
+        CTarvosCtrlTestAccess::SetOpcLink(*m_control, std::move(link));
     }
 
     std::vector<long> NewLevels() const
@@ -198,12 +218,12 @@ TEST_F(NcCouplingTest, NcLanguageIsSelectedOnlyWhileTheControlTakesItFromTheNc)
     m_sink->fired.clear();
 
     // The NC's "se" (10) and unknown codes (-1) have no language of the control.
-    m_link->language->OnLanguageSelectionChanged(10, 10, kNcTime, kGoodQuality);
-    m_link->language->OnLanguageSelectionChanged(-1, 12, kNcTime, kGoodQuality);
+    m_link->language->OnLanguageSelectionChanged(CLanguageSelection::se, 10, kNcTime, kGoodQuality);
+    m_link->language->OnLanguageSelectionChanged(CLanguageSelection::Unknown, 12, kNcTime, kGoodQuality);
     EXPECT_EQ(m_sink->Count(eventNewLanguageSelected), 0u);
 
     // "uk" is the NC's language 1.
-    m_link->language->OnLanguageSelectionChanged(1, 1, kNcTime, kGoodQuality);
+    m_link->language->OnLanguageSelectionChanged(CLanguageSelection::uk, 1, kNcTime, kGoodQuality);
     EXPECT_EQ(GetCurrentLanguage(), "English");
     const std::vector<kvtest::FiredEvent> fired = m_sink->Of(eventNewLanguageSelected);
     ASSERT_EQ(fired.size(), 1u);
@@ -212,7 +232,7 @@ TEST_F(NcCouplingTest, NcLanguageIsSelectedOnlyWhileTheControlTakesItFromTheNc)
     EXPECT_EQ(CTarvosCtrlTestAccess::LanguageFromOpc(*m_control), 1);
 
     // The same language again fires nothing.
-    m_link->language->OnLanguageSelectionChanged(1, 1, kNcTime, kGoodQuality);
+    m_link->language->OnLanguageSelectionChanged(CLanguageSelection::uk, 1, kNcTime, kGoodQuality);
     EXPECT_EQ(m_sink->Count(eventNewLanguageSelected), 1u);
 
     // Chosen by name again: the item goes and the control ignores the NC.
