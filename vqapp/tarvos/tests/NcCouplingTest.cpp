@@ -1,7 +1,8 @@
 // The NC's coupling through the control: the access level, the screen and the language the NC's
 // items report. A fake OPC link stands for the OPC client: it creates the control's three NC
 // items with the control as their owner and answers "connected", and the test delivers values
-// through the items' changed callbacks as the NC items do. The NC table comes from the
+// through the items' changed callbacks as the NC items do. A second fixture couples the control
+// through its own OPC link to the simulated NC on a socket. The NC table comes from the
 // installation's configuration store; the events reach a sink.
 #include "BusTestSupport.h"
 #include "ControlTestAccess.h"
@@ -12,6 +13,8 @@
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/ncbridge/OPCConnection.h"
+#include "vqdll/ncbridge/testing/SimNcForTests.h"
+#include "vqdll/plantdata/OpcDatabase.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +150,7 @@ protected:
         return disabled;
     }
 
-    CFakeOpcLink* m_link = nullptr;
+    CFakeOpcLink* m_link = nullptr;  // none over the simulated NC
     std::string m_language;
     bool m_hadStore = false;
     const std::string m_store = kvtest::SharedInstallation().Cnf() + "/cockpit.xdb";
@@ -240,6 +243,129 @@ TEST_F(NcCouplingTest, NcLanguageIsSelectedOnlyWhileTheControlTakesItFromTheNc)
     EXPECT_EQ(m_link->language, nullptr);
     m_control->OnLanguageChanged(1, 1);
     EXPECT_EQ(GetCurrentLanguage(), "Deutsch");
+}
+
+// The same coupling over the control's own OPC link: the simulated NC served on a socket and
+// registered under the ProgID of the selected OPC connection, whose link cells point at the NC's
+// paths of the language and the screen switch. Values set in the NC reach the control through the
+// OPC client's groups and the items' messages on this thread.
+class NcCouplingOverOpcTest : public NcCouplingTest {
+protected:
+    void PrepareLink() override
+    {
+        COpcDatabase& opc = COpcDatabase::GetInstance();
+        m_opcHeld = opc.AddRef("NcCouplingOverOpcTest");
+        m_nc = std::make_unique<kvtest::CSimNcForTests>(opc.GetSelectedOpcServer().GetString());
+        ASSERT_TRUE(m_nc->IsServing());
+        m_nc->Set(simnc::kPathAccessLevel, COleVariant(7, VT_UI2));
+        m_nc->Set(simnc::kPathScreenSwitch, COleVariant(0, VT_UI2));
+        m_nc->Set(simnc::kPathLanguage, COleVariant("uk"));
+        SetLink("Language", "BSTR", simnc::kPathLanguage);
+        SetLink("ScreenSwitch", "UI2", simnc::kPathScreenSwitch);
+    }
+    void TearDown() override
+    {
+        if (m_opcHeld) {
+            COpcDatabase& opc = COpcDatabase::GetInstance();
+            for (auto it = m_links.rbegin(); it != m_links.rend(); ++it)
+                EXPECT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), it->column.c_str(),
+                                                    it->path.c_str(), it->type.c_str()),
+                          1);
+            opc.Release("NcCouplingOverOpcTest");
+        }
+        // The control leaves the NC before the NC goes.
+        NcCouplingTest::TearDown();
+        m_nc.reset();
+    }
+
+    // Points a link cell of the selected connection at an NC path (the old cell comes back).
+    void SetLink(const char* column, const char* type, const char* path)
+    {
+        COpcDatabase& opc = COpcDatabase::GetInstance();
+        Cell old{column, {}, {}};
+        CString oldPath;
+        CString oldType;
+        ASSERT_EQ(opc.GetOpcLinkDescription(opc.GetSelectedConnectionName(), column, oldPath, oldType), 1);
+        old.path = oldPath.GetString();
+        old.type = oldType.GetString();
+        m_links.push_back(old);
+        ASSERT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), column, path, type), 1);
+    }
+    // Sets the NC's access level and waits until its item handed it on.
+    void SetNcLevel(int level)
+    {
+        const std::string line = std::string(kAccessValue) + std::to_string(level) + "\t";
+        const size_t before = CountLogged(line);
+        m_nc->Set(simnc::kPathAccessLevel, COleVariant(level, VT_UI2));
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return CountLogged(line) > before; }));
+    }
+
+    struct Cell {
+        std::string column;
+        std::string path;
+        std::string type;
+    };
+    // The OPC client's value line of the access-rights item.
+    static constexpr char kAccessValue[] = "COpcAccessRights::CAccessRights: ";
+    std::unique_ptr<kvtest::CSimNcForTests> m_nc;
+    std::vector<Cell> m_links;
+    bool m_opcHeld = false;
+};
+
+TEST_F(NcCouplingOverOpcTest, NcLevelScreenAndLanguageReachTheControl)
+{
+    SetNcLevel(3);
+    EXPECT_EQ(m_control->GetAccessLevel(), kExpert);
+    EXPECT_EQ(NewLevels(), std::vector<long>{kExpert});
+    EXPECT_EQ(DisabledLevelKeys(), (std::vector<bool>{false, false, true, false, false}));
+    SetNcLevel(0);
+    EXPECT_EQ(m_control->GetAccessLevel(), kAccessAdministrator);
+    CTarvosCtrlTestAccess::SetAccessLevel(*m_control, kAccessServiceMax);
+    m_sink->fired.clear();
+    SetNcLevel(3);
+    EXPECT_EQ(m_control->GetAccessLevel(), kAccessServiceMax);
+    EXPECT_TRUE(NewLevels().empty());
+
+    m_nc->Set(simnc::kPathScreenSwitch, COleVariant(7, VT_UI2));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return m_control->GetCurrentPage() == 7; }));
+    m_nc->Set(simnc::kPathScreenSwitch, COleVariant(100, VT_UI2));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Logged("OPC: calling page 100 (no change)"); }));
+    kvtest::Pump();
+    EXPECT_EQ(m_control->GetCurrentPage(), 7);
+
+    // The NC holds "uk": its first value after the switch to the NC's language selects English.
+    ASSERT_EQ(m_control->SelectLanguage("Deutsch"), 1);
+    m_sink->fired.clear();
+    ASSERT_EQ(m_control->SelectLanguage("opc"), 1);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return m_sink->Count(eventNewLanguageSelected) == 1; }));
+    EXPECT_EQ(m_sink->Of(eventNewLanguageSelected)[0].texts, std::vector<std::string>{"English"});
+    EXPECT_EQ(GetCurrentLanguage(), "English");
+    EXPECT_FALSE(Logged("BaseClass not called")) << "every callback ran its NC item's body";
+}
+
+// The process maps an NC file once (the OPC client remembers it), so this is the only test of
+// the program that maps one.
+TEST_F(NcCouplingOverOpcTest, EnablingMapsTheNcFileOnceAndDisablingLeavesTheNc)
+{
+    COpcDatabase& opc = COpcDatabase::GetInstance();
+    SetLink("trimpageInterfaceToNC", "BSTR", simnc::kPathPreBalToNC);
+    ASSERT_EQ(opc.HasActiveAccNcMappings(), 1) << "the default mapping is active";
+    CString ncFile;
+    CString targetFile;
+    CString prefix;
+    int area = 0;
+    int dataBlock = 0;
+    ASSERT_EQ(opc.GetDefaultAccNcMapping(ncFile, targetFile, area, dataBlock, prefix), 1);
+
+    for (int enabling = 0; enabling < 2; ++enabling) {
+        ASSERT_EQ(EnableActiveX(1), 0);
+        EXPECT_TRUE(CTarvosCtrlTestAccess::FollowsNc(*m_control)) << "the access item connected again";
+    }
+    EXPECT_EQ(m_nc->Nc().MappedFiles(), std::vector<std::string>{ncFile.GetString()});
+
+    ASSERT_EQ(EnableActiveX(0), 0);
+    EXPECT_EQ(m_nc->Nc().GroupCount(), 0) << "the connection left the NC";
+    EXPECT_FALSE(CTarvosCtrlTestAccess::FollowsNc(*m_control));
 }
 
 }  // namespace
