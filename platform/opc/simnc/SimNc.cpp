@@ -170,6 +170,10 @@ int SimNc::ItemCount(const std::string& path) const { return m_server->ItemCount
 
 int SimNc::GroupCount() const { return m_server->GroupCount(); }
 
+void SimNc::SetChangeObserver(std::function<void(DWORD count)> observer) {
+    m_server->SetChangeObserver(std::move(observer));
+}
+
 std::string SimNc::Command(const std::string& line, bool* quit) {
     std::istringstream words(line);
     std::string verb;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -75,6 +76,8 @@ public:
     std::vector<SimWrite> Writes() const;
     int ItemCount(const std::string& path) const;
     int GroupCount() const;
+    // See SimServer::SetChangeObserver.
+    void SetChangeObserver(std::function<void(DWORD count)> observer);
 
 private:
     void Run();

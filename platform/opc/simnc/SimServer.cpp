@@ -175,6 +175,11 @@ void SimServer::Fail(const std::string& path) {
     ++it->second.version;
 }
 
+void SimServer::SetChangeObserver(std::function<void(DWORD count)> observer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_changeObserver = std::move(observer);
+}
+
 void SimServer::Tick() {
     std::vector<std::pair<SimGroup*, SimDelivery>> due;
     std::vector<SimDelivery> collected;
@@ -194,6 +199,8 @@ void SimServer::Tick() {
         if (due.empty()) continue;
         lock.unlock();
         for (auto& [group, delivery] : due) {
+            if (m_changeObserver && !delivery.readComplete)
+                m_changeObserver(static_cast<DWORD>(delivery.clients.size()));
             group->Fire(delivery);
             group->Release();
         }

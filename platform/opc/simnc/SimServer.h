@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -64,6 +65,9 @@ public:
     int GroupCount() const;
     // Ends the ticker and releases the groups (before the owner's last Release).
     void Shutdown();
+    // Called on the ticker thread just before a group's change callback goes out, with the number
+    // of changed items (benchmarks time the delivery from here). Set before any group exists.
+    void SetChangeObserver(std::function<void(DWORD count)> observer);
 
 private:
     friend class SimGroup;
@@ -88,6 +92,7 @@ private:
     std::vector<SimWrite> m_writes;
     std::condition_variable m_stop;
     bool m_stopping = false;
+    std::function<void(DWORD)> m_changeObserver;   // empty: none
     std::thread m_ticker;
 };
 
