@@ -132,12 +132,13 @@ run_cockpit() {
     exit 1
   fi
   # The simulated NC's OPC server, registered in the installation's registry under the ProgID
-  # of the default OPC connection; like the modules it ends on "quit" or when its input closes.
+  # of the default OPC connection, whose empty link cells it points at its own paths before it
+  # serves; like the modules it ends on "quit" or when its input closes.
   mkdir -p "$root/log"
   local nc_in=$root/log/simnc.in nc_out=$root/log/simnc.out nc_pid="" nc_fd=""
   rm -f "$nc_in" "$nc_out"
   mkfifo -m 600 "$nc_in"
-  ( trap '' INT TERM; exec "$build_dir/bin/simnc" --register <"$nc_in" >"$nc_out" 2>&1 ) &
+  ( trap '' INT TERM; exec "$build_dir/bin/simnc" --register --link-database <"$nc_in" >"$nc_out" 2>&1 ) &
   nc_pid=$!
   exec {nc_fd}>"$nc_in"
   trap 'kill -KILL "$sim_pid" "$nc_pid" 2>/dev/null || true' EXIT

@@ -55,7 +55,8 @@ LAYERS = [
     ("programs", "the programs' own libraries: control center, proxy service",
      ["vqapp", "proxy"]),
     ("test support", "test kits, simulated devices, stand-ins, test plug-ins",
-     ["platform/testing", "vqdlm/testing", "vqlib/vqbas/testing", "vqlib/vqbas/defaultdb/testing"]),
+     ["platform/testing", "vqdlm/testing", "vqlib/vqbas/testing", "vqlib/vqbas/defaultdb/testing",
+      "tools/simnc"]),
 ]
 
 # Targets whose folder holds libraries of another layer.

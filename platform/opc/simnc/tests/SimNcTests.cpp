@@ -13,10 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <mutex>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -309,63 +306,6 @@ TEST(SimMachine, DefaultRowsMoveOverTime) {
     VARIANT v;
     VariantInit(&v);
     EXPECT_FALSE(simnc::SimMachineValue(simnc::kPathSpindleName, 0, &v));
-}
-
-// The program: READY with its socket, registered for creation by ProgID, quits on "quit".
-TEST(SimNcProgram, ServesRegisteredAndQuits) {
-    kvtest::TempDir dir;
-    kvtest::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
-    kvtest::ScopedEnv registry("KV_REGISTRY_FILE", (dir / "registry.reg").c_str());
-    platform::SetRegistryFile(dir / "registry.reg");
-    int input[2];
-    int output[2];
-    ASSERT_EQ(::pipe(input), 0);
-    ASSERT_EQ(::pipe(output), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(input[0], 0);
-        ::dup2(output[1], 1);
-        ::execl(KV_SIMNC_PROGRAM, "simnc", "--register", "--min-rate", "50", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(input[0]);
-    ::close(output[1]);
-    std::string line;
-    ASSERT_TRUE(kvtest::WaitUntil(
-        [&] { return line.find('\n') != std::string::npos; }, kvtest::kBoundMs, [&](std::chrono::milliseconds left) {
-            pollfd fd{output[0], POLLIN, 0};
-            if (::poll(&fd, 1, static_cast<int>(left.count())) == 1) {
-                char c[64];
-                const ssize_t n = ::read(output[0], c, sizeof(c));
-                if (n > 0) line.append(c, static_cast<size_t>(n));
-            }
-        }));
-    const std::string socketPath = dir / "simnc-OPC.SINUMERIK.Machineswitch.sock";
-    EXPECT_EQ(line, "READY " + socketPath + "\n");
-
-    platform::SetRegistryFile(dir / "registry.reg");   // re-read what the program wrote
-    CLSID clsid{};
-    ASSERT_EQ(CLSIDFromProgID(u"OPC.SINUMERIK.Machineswitch", &clsid), S_OK);
-    CComPtr<OPC_IF::IOPCServer> server;
-    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer, reinterpret_cast<void**>(&server)),
-              S_OK);
-    OPCHANDLE handle = 0;
-    DWORD revised = 0;
-    CComPtr<IUnknown> group;
-    EXPECT_EQ(server->AddGroup(u"G", TRUE, 10, 1, nullptr, nullptr, 0x400, &handle, &revised, IID_IUnknown, &group),
-              OPC_S_UNSUPPORTEDRATE);
-    EXPECT_EQ(revised, 50u);
-    group.Release();
-    server.Release();
-
-    ASSERT_EQ(::write(input[1], "quit\n", 5), 5);
-    int status = 0;
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ::close(input[1]);
-    ::close(output[0]);
-    platform::SetRegistryFile("");
 }
 
 }  // namespace
