@@ -12,7 +12,7 @@
 //   to the set's first item, and p50/p99/max of the whole change set (to its last item). The
 //   iteration time is the change set's.
 // - BM_GetSyncItem: COPCItem::GetSyncValue (COPCGroup::GetSyncItem, a device read of one R8
-//   item).
+//   item), each followed by a 25/45 ping-pong; counters: the medians of both and their ratio.
 // - BM_DeliveryAllocations: the heap allocations of the client side (every thread of the program
 //   but the simulated NC's ticker) while change sets of 500 values are delivered, after a warm-up;
 //   counter allocs_per_value, and the call sites printed to standard error.
@@ -96,31 +96,58 @@ bool BenchSendFrame(int fd, std::vector<char>& frame, size_t size)
     return true;
 }
 
+// The reference: an echo thread on one end of a Unix stream socket pair answers each frame of
+// `request` bytes with one of `answer` bytes.
+class CBenchPingPong {
+public:
+    CBenchPingPong(size_t request, size_t answer) : m_Request(request), m_Answer(answer), m_Buffer(std::max(request, answer))
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, m_Fds) != 0) {
+            m_Fds[0] = m_Fds[1] = -1;
+            return;
+        }
+        m_Echo = std::thread([this] {
+            std::vector<char> buffer(m_Buffer.size());
+            while (BenchReadFrame(m_Fds[1], buffer) && BenchSendFrame(m_Fds[1], buffer, m_Answer)) {
+            }
+        });
+    }
+    ~CBenchPingPong()
+    {
+        if (m_Fds[0] < 0)
+            return;
+        ::shutdown(m_Fds[0], SHUT_RDWR);
+        m_Echo.join();
+        ::close(m_Fds[0]);
+        ::close(m_Fds[1]);
+    }
+    CBenchPingPong(const CBenchPingPong&) = delete;
+    CBenchPingPong& operator=(const CBenchPingPong&) = delete;
+
+    bool RoundTrip() { return m_Fds[0] >= 0 && BenchSendFrame(m_Fds[0], m_Buffer, m_Request) && BenchReadFrame(m_Fds[0], m_Buffer); }
+
+private:
+    size_t m_Request;
+    size_t m_Answer;
+    std::vector<char> m_Buffer;
+    int m_Fds[2];
+    std::thread m_Echo;
+};
+
+constexpr size_t kBenchSyncRequestBytes = 25;
+constexpr size_t kBenchSyncAnswerBytes = 45;
+
 void BM_SocketPingPong(benchmark::State& state)
 {
     const auto request = static_cast<size_t>(state.range(0));
     const auto answer = static_cast<size_t>(state.range(1));
-    int fds[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
-        state.SkipWithError("no socket pair");
-        return;
-    }
-    std::thread echo([fd = fds[1], request, answer] {
-        std::vector<char> buffer(std::max(request, answer));
-        while (BenchReadFrame(fd, buffer) && BenchSendFrame(fd, buffer, answer)) {
-        }
-    });
-    std::vector<char> buffer(std::max(request, answer));
+    CBenchPingPong pingPong(request, answer);
     for (auto _ : state) {
-        if (!BenchSendFrame(fds[0], buffer, request) || !BenchReadFrame(fds[0], buffer)) {
+        if (!pingPong.RoundTrip()) {
             state.SkipWithError("socket failed");
             break;
         }
     }
-    ::shutdown(fds[0], SHUT_RDWR);
-    echo.join();
-    ::close(fds[0]);
-    ::close(fds[1]);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(request + answer));
 }
 BENCHMARK(BM_SocketPingPong)->Args({25, 45})->Args({14034, 9})->UseRealTime();
@@ -295,19 +322,36 @@ void BM_DeliveryLatency(benchmark::State& state)
 }
 BENCHMARK(BM_DeliveryLatency)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Each iteration reads once and then does one ping-pong of the read's bytes, so that both see the
+// same machine; the iteration time is the read's.
 void BM_GetSyncItem(benchmark::State& state)
 {
     CBenchItem& item = g_pBenchFixture->SyncItem();
+    CBenchPingPong pingPong(kBenchSyncRequestBytes, kBenchSyncAnswerBytes);
+    std::vector<double> readMicros;
+    std::vector<double> pingPongMicros;
+    readMicros.reserve(static_cast<size_t>(state.max_iterations));
+    pingPongMicros.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
+        const BenchClock::time_point start = BenchClock::now();
         const COleVariant* read = item.GetSyncValue();
-        if (read == nullptr) {
+        const BenchClock::time_point readEnd = BenchClock::now();
+        if (read == nullptr || !pingPong.RoundTrip()) {
             state.SkipWithError("read failed");
             break;
         }
         benchmark::DoNotOptimize(read->dblVal);
+        readMicros.push_back(kvbench::Micros(readEnd - start));
+        pingPongMicros.push_back(kvbench::Micros(BenchClock::now() - readEnd));
+        state.SetIterationTime(std::chrono::duration<double>(readEnd - start).count());
     }
+    const double read = kvbench::Percentile(readMicros, 0.5);
+    const double reference = kvbench::Percentile(pingPongMicros, 0.5);
+    state.counters["read_p50_us"] = read;
+    state.counters["ping_pong_p50_us"] = reference;
+    state.counters["ratio_p50"] = reference > 0 ? read / reference : 0.0;
 }
-BENCHMARK(BM_GetSyncItem)->UseRealTime();
+BENCHMARK(BM_GetSyncItem)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_DeliveryAllocations(benchmark::State& state)
 {
