@@ -362,6 +362,7 @@ int COPCGroup::AddItem(COPCItem* item, const char* itemPath, VARTYPE type)
 
     Base::CLock lock(static_cast<Base::CObject*>(m_pConnection), "Syncing COPCGroup::AddItem");
     m_ItemCollectionList.push_back(collection);
+    m_CollectionsByID[collection->GetItemID()] = collection;
     int result = 0;
     if (m_pConnection->IsConnected() && m_pIOPCItemMgt != nullptr)
         result = collection->Connect(m_pIOPCItemMgt);
@@ -385,6 +386,7 @@ int COPCGroup::RemoveItem(COPCItem* item, const char* itemPath)
         collection->Disconnect(m_pIOPCItemMgt);
     Base::CLock lock(static_cast<Base::CObject*>(m_pConnection), "Syncing COPCGroup::RemoveItem");
     m_ItemCollectionList.remove(collection);
+    m_CollectionsByID.erase(collection->GetItemID());
     if (m_ItemCollectionList.empty())
         StopPollTimer();
     CreateItemHandleArray();
@@ -393,10 +395,8 @@ int COPCGroup::RemoveItem(COPCItem* item, const char* itemPath)
 
 COPCItemCollection* COPCGroup::FindItem(OPC_IF::OPCHANDLE clientHandle)
 {
-    for (COPCItemCollection* collection : m_ItemCollectionList)
-        if (collection->GetItemID() == clientHandle)
-            return collection;
-    return nullptr;
+    const auto found = m_CollectionsByID.find(clientHandle);
+    return found != m_CollectionsByID.end() ? found->second : nullptr;
 }
 
 COPCItemCollection* COPCGroup::FindItemName(const char* itemPath, int* position)

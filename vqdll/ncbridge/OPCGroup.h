@@ -25,6 +25,7 @@
 #include "platform/core/CString.h"
 
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 class COPCConnection;
@@ -143,5 +144,8 @@ private:
     OPC_IF::IOPCAsyncIO2* m_pIOPCAsyncIO2 = nullptr;
     COleVariant m_Value;  // the last synchronous single-item read
     std::list<COPCItemCollection*> m_ItemCollectionList;  // one reference each is the collection's own
+    // The collections by their client handle (unique), so that a change of many items finds each
+    // in constant time.
+    std::unordered_map<OPC_IF::OPCHANDLE, COPCItemCollection*> m_CollectionsByID;
     std::vector<OPC_IF::OPCHANDLE> m_ItemHandles;         // the collections' server handles, list order
 };
