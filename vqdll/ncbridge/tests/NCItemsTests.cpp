@@ -134,10 +134,7 @@ protected:
     // Points the link column at the simulated path with the type the item requests.
     static void Link(const char* column, const char* type, const char* path)
     {
-        COpcDatabase& opc = COpcDatabase::GetInstance();
-        opc.AddRef("test");
-        ASSERT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), column, path, type), 1) << column;
-        opc.Release("test");
+        kvtest::SetOpcLinkCells({{column, path, type}});
     }
     // Sets the values one after the other and waits until each reached `calls`.
     void Feed(const std::vector<COleVariant>& values, const char* path, Calls& calls, size_t perValue = 1)

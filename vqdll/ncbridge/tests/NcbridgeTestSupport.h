@@ -7,15 +7,13 @@
 #include "vqdll/ncbridge/OPCConnection.h"
 #include "vqdll/ncbridge/OPCGroup.h"
 #include "vqdll/ncbridge/OPCItem.h"
+#include "vqdll/ncbridge/testing/OpcTestInstallation.h"
 #include "vqdll/ncbridge/testing/SimNcForTests.h"
 
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Registry.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "vqdll/plantdata/OpcDatabase.h"
-#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
-#include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +22,7 @@
 
 namespace ncbridgetest {
 
-// The installation of the process (the machine database library keeps the first root it finds).
-inline const kvtest::OdbcTestInstallation& Install()
-{
-    static const kvtest::OdbcTestInstallation installation;
-    static const bool databases = [] {
-        platform::SetRegistryFile(installation.Dir() / "registry.reg");
-        CString error;
-        EXPECT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        return true;
-    }();
-    (void)databases;
-    return installation;
-}
+inline const kvtest::OdbcTestInstallation& Install() { return kvtest::OpcTestInstallation(); }
 
 inline std::string SelectedProgID()
 {

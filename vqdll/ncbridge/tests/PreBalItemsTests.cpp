@@ -16,31 +16,19 @@ CLogComponent g_componentTest("ncbridge_tests", &g_pLogTest);
 
 [[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(g_pLogTest);
 
-struct Link {
-    const char* column;
-    const char* path;
-    const char* type;
-};
-const Link kLinks[] = {
-    {"trimpageInterfaceFromNC", "/NC/Request", "I4"},
-    {"trimpageInterfaceToNC", "/NC/Result", "BSTR"},
-    {"trimpageInterfaceToNCWarnings", "/NC/Warning", "UI4"},
-    {"trimpageInterfaceFromNcTargetUnbalance", "/NC/Target", "UI4"},
-    {"trimpageInterfaceFromNcRotationDirection", "/NC/Direction", "BSTR"},
-    {"trimpageInterfaceFromNcTestWeight", "/NC/TestWeight", "UI4"},
-};
-
 class PreBalItems : public ncbridgetest::ConnectedTest {
 protected:
     void SetUp() override
     {
         ncbridgetest::Install();
-        COpcDatabase& opc = COpcDatabase::GetInstance();
-        opc.AddRef("test");
-        for (const Link& link : kLinks)
-            ASSERT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), link.column, link.path, link.type), 1)
-                << link.column;
-        opc.Release("test");
+        kvtest::SetOpcLinkCells({
+            {"trimpageInterfaceFromNC", "/NC/Request", "I4"},
+            {"trimpageInterfaceToNC", "/NC/Result", "BSTR"},
+            {"trimpageInterfaceToNCWarnings", "/NC/Warning", "UI4"},
+            {"trimpageInterfaceFromNcTargetUnbalance", "/NC/Target", "UI4"},
+            {"trimpageInterfaceFromNcRotationDirection", "/NC/Direction", "BSTR"},
+            {"trimpageInterfaceFromNcTestWeight", "/NC/TestWeight", "UI4"},
+        });
         ConnectedTest::SetUp();
         m_pNC->Set("/NC/Request", COleVariant(0));
         m_pNC->Set("/NC/Result", COleVariant("{0|0|0|0|0|0|0|0|0|0|0|0|0|0}"));

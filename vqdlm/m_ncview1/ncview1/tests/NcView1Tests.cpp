@@ -12,6 +12,7 @@
 #include "platform/ui/UiServices.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/ncbridge/OPCConnection.h"
+#include "vqdll/ncbridge/testing/OpcTestInstallation.h"
 #include "vqdll/ncbridge/testing/SimNcForTests.h"
 #include "vqdll/plantdata/OpcDatabase.h"
 #include "vqdlm/m_ncview1/ncview1/OPCWindow.h"
@@ -59,48 +60,23 @@ constexpr const char* kNamePath = "/Channel/Spindle/name";
 
 using Field = COPCWindow::Field;
 
-// The process's installation: registry file and default databases (the machine database
-// library keeps the first root it finds).
-void InstallNcView1()
-{
-    static const kvtest::OdbcTestInstallation installation;
-    static const bool databases = [] {
-        platform::SetRegistryFile(installation.Dir() / "registry.reg");
-        CString error;
-        EXPECT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        return true;
-    }();
-    (void)databases;
-}
-
 // The page's five link cells of the selected connection on the simulated NC's spindle rows.
 std::string LinkSpindleRows()
 {
-    struct Link {
-        const char* column;
-        const char* path;
-        const char* type;
-    };
-    const Link links[] = {
-        {"OperatingMode", kModePath, "I4"},    {"ActualSpindleSpeed", kActualPath, "R8"},
-        {"CmdSpindleSpeed", kCmdPath, "R8"},   {"DriveLoad", kLoadPath, "R8"},
+    return kvtest::SetOpcLinkCells({
+        {"OperatingMode", kModePath, "I4"},
+        {"ActualSpindleSpeed", kActualPath, "R8"},
+        {"CmdSpindleSpeed", kCmdPath, "R8"},
+        {"DriveLoad", kLoadPath, "R8"},
         {"SpindleName", kNamePath, "BSTR"},
-    };
-    COpcDatabase& opc = COpcDatabase::GetInstance();
-    opc.AddRef("test");
-    for (const Link& link : links)
-        EXPECT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), link.column, link.path, link.type), 1)
-            << link.column;
-    const std::string progId = opc.GetSelectedOpcServer().GetString();
-    opc.Release("test");
-    return progId;
+    });
 }
 
 class NcView1Page : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InstallNcView1();
+        kvtest::OpcTestInstallation();
         m_ProgID = LinkSpindleRows();
         m_pNC = std::make_unique<kvtest::CSimNcForTests>(m_ProgID);
         ASSERT_TRUE(m_pNC->IsServing());

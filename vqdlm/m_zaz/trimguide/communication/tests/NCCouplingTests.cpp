@@ -10,6 +10,7 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqdll/ncbridge/OPCConnection.h"
 #include "vqdll/ncbridge/PreBalItems.h"
+#include "vqdll/ncbridge/testing/OpcTestInstallation.h"
 #include "vqdll/ncbridge/testing/SimNcForTests.h"
 #include "vqdll/plantdata/OpcDatabase.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
@@ -25,18 +26,6 @@ namespace {
 
 [[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(g_pLogTrimguide);
 
-const kvtest::OdbcTestInstallation& Install()
-{
-    static const kvtest::OdbcTestInstallation installation;
-    static const bool databases = [] {
-        platform::SetRegistryFile(installation.Dir() / "registry.reg");
-        CString error;
-        EXPECT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        return true;
-    }();
-    (void)databases;
-    return installation;
-}
 
 // The window and its run as the coupling sees them; every call recorded.
 class CTestOwner : public CNCCouplingOwner {
@@ -82,16 +71,10 @@ protected:
 
     void SetUp() override
     {
-        Install();
-        COpcDatabase& opc = COpcDatabase::GetInstance();
-        opc.AddRef(kOwner);
-        const char* const links[][3] = {{"trimpageInterfaceFromNC", "/NC/Request", "I4"},
-                                        {"trimpageInterfaceToNC", "/NC/Result", "BSTR"},
-                                        {"trimpageInterfaceToNCWarnings", "/NC/Warning", "UI4"}};
-        for (const auto& link : links)
-            ASSERT_EQ(opc.SetOpcLinkDescription(opc.GetSelectedConnectionName(), link[0], link[1], link[2]), 1);
-        progId = opc.GetSelectedOpcServer().GetString();
-        opc.Release(kOwner);
+        kvtest::OpcTestInstallation();
+        progId = kvtest::SetOpcLinkCells({{"trimpageInterfaceFromNC", "/NC/Request", "I4"},
+                                          {"trimpageInterfaceToNC", "/NC/Result", "BSTR"},
+                                          {"trimpageInterfaceToNCWarnings", "/NC/Warning", "UI4"}});
         nc = std::make_unique<kvtest::CSimNcForTests>(progId);
         ASSERT_TRUE(nc->IsServing());
         nc->Set("/NC/Request", COleVariant(0));
