@@ -10,6 +10,7 @@
 #include "vqdll/ncbridge/OPCConnection.h"
 #include "vqdll/ncbridge/OPCGroup.h"
 #include "vqdll/ncbridge/OPCItem.h"
+#include "vqdll/ncbridge/NCItems.h"
 #include "vqdll/ncbridge/PreBalItems.h"
 
 #include "platform/core/MessageBox.h"
@@ -89,43 +90,37 @@ TEST_F(CDefaultConnectionTest, WithoutASelectedConnectionNothingIsFilled)
     EXPECT_TRUE(filled.empty());
 }
 
+// The types an item class accepts, in its order.
+template <class Item>
+std::vector<VARTYPE> SimItemTypes()
+{
+    std::vector<VARTYPE> types;
+    for (int i = 0; i < Item::GetNumberVarTypes(); ++i)
+        types.push_back(Item::GetVarTypeAt(i));
+    return types;
+}
+
 // Value types the item class of each column accepts.
 std::vector<VARTYPE> AcceptedTypes(const std::string& column)
 {
-    const auto table = [](int (*count)(), VARTYPE (*at)(int)) {
-        std::vector<VARTYPE> types;
-        for (int i = 0; i < count(); ++i)
-            types.push_back(at(i));
-        return types;
+    const std::map<std::string, std::vector<VARTYPE>> kItemTypes = {
+        {"AccessLevel", SimItemTypes<CAccessRights>()},
+        {"Language", SimItemTypes<CLanguageSelection>()},
+        {"OperatingMode", SimItemTypes<COperatingModeItem>()},
+        {"ScreenSwitch", SimItemTypes<CScreenSwitch>()},
+        {"DriveLoad", SimItemTypes<CSpindleDriveLoad>()},
+        {"ActualSpindleSpeed", SimItemTypes<CActualSpindleSpeed>()},
+        {"CmdSpindleSpeed", SimItemTypes<CCmdSpindleSpeed>()},
+        {"SpindleName", SimItemTypes<CSpindleName>()},
+        {"trimpageInterfaceToNC", SimItemTypes<CPreBalInterfaceToNC>()},
+        {"trimpageInterfaceFromNC", SimItemTypes<CPreBalInterfaceFromNC>()},
+        {"trimpageInterfaceFromNcTestWeight", SimItemTypes<CPreBalInterfaceFromNcTestWeight>()},
+        {"trimpageInterfaceFromNcTargetUnbalance", SimItemTypes<CPreBalInterfaceFromNcTargetUnbalance>()},
+        {"trimpageInterfaceToNCWarnings", SimItemTypes<CPreBalInterfaceToNCWarnings>()},
+        {"trimpageInterfaceFromNcRotationDirection", SimItemTypes<CPreBalInterfaceFromNcRotationDirection>()},
     };
-    const std::vector<VARTYPE> kCodes = {VT_BSTR, VT_I1, VT_I2, VT_I4, VT_UI1, VT_UI2, VT_UI4};
-    const std::vector<VARTYPE> kReals = {VT_BSTR, VT_I2, VT_I4, VT_R4, VT_R8, VT_UI2, VT_UI4};
-    const std::map<std::string, std::vector<VARTYPE>> kNcItems = {
-        {"AccessLevel", kCodes},
-        {"Language", kCodes},
-        {"OperatingMode", kCodes},
-        {"ScreenSwitch", kCodes},
-        {"DriveLoad", {VT_BSTR, VT_I1, VT_I2, VT_I4, VT_R4, VT_R8, VT_UI1, VT_UI2, VT_UI4}},
-        {"ActualSpindleSpeed", kReals},
-        {"CmdSpindleSpeed", kReals},
-        {"SpindleName", {VT_BSTR}},
-    };
-    if (const auto it = kNcItems.find(column); it != kNcItems.end())
+    if (const auto it = kItemTypes.find(column); it != kItemTypes.end())
         return it->second;
-    if (column == "trimpageInterfaceToNC")
-        return table(CPreBalInterfaceToNC::GetNumberVarTypes, CPreBalInterfaceToNC::GetVarTypeAt);
-    if (column == "trimpageInterfaceFromNC")
-        return table(CPreBalInterfaceFromNC::GetNumberVarTypes, CPreBalInterfaceFromNC::GetVarTypeAt);
-    if (column == "trimpageInterfaceFromNcTestWeight")
-        return table(CPreBalInterfaceFromNcTestWeight::GetNumberVarTypes, CPreBalInterfaceFromNcTestWeight::GetVarTypeAt);
-    if (column == "trimpageInterfaceFromNcTargetUnbalance")
-        return table(CPreBalInterfaceFromNcTargetUnbalance::GetNumberVarTypes,
-                     CPreBalInterfaceFromNcTargetUnbalance::GetVarTypeAt);
-    if (column == "trimpageInterfaceToNCWarnings")
-        return table(CPreBalInterfaceToNCWarnings::GetNumberVarTypes, CPreBalInterfaceToNCWarnings::GetVarTypeAt);
-    if (column == "trimpageInterfaceFromNcRotationDirection")
-        return table(CPreBalInterfaceFromNcRotationDirection::GetNumberVarTypes,
-                     CPreBalInterfaceFromNcRotationDirection::GetVarTypeAt);
     return {};
 }
 
