@@ -487,7 +487,7 @@ bool ThreadQueue::HasRetrievableLocked(const MessageFilter& filter)
 {
     if (!m_sent.empty())
         return true;
-    for (const std::deque<MSG>* list : {&m_posted, &m_incoming}) {
+    for (const MessageDeque* list : {&m_posted, &m_incoming}) {
         for (const MSG& msg : *list) {
             if (filter.Accepts(msg))
                 return true;
@@ -553,7 +553,7 @@ DWORD ThreadQueue::Status()
 
 void ThreadQueue::PurgePosted(HWND hwnd)
 {
-    const auto purge = [hwnd](std::deque<MSG>& list) {
+    const auto purge = [hwnd](MessageDeque& list) {
         const auto end = std::remove_if(list.begin(), list.end(), [&](const MSG& msg) { return msg.hwnd == hwnd; });
         CountDroppedMessages(static_cast<uint64_t>(list.end() - end));
         list.erase(end, list.end());

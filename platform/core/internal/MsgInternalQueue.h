@@ -16,6 +16,7 @@
 
 #include "platform/core/internal/MsgInternalLoop.h"
 #include "platform/core/internal/MsgInternalTimers.h"
+#include "platform/core/internal/MsgNodeCache.h"
 #include "platform/core/Types.h"
 
 #include <atomic>
@@ -30,6 +31,9 @@
 namespace platform::detail {
 
 class ThreadQueue;
+
+// A queue of posted messages whose nodes are reused (MsgNodeCache.h).
+using MessageDeque = std::deque<MSG, MessageNodeAllocator<MSG>>;
 
 // gettid() of the calling thread (cached); the number GetCurrentThreadId() returns.
 DWORD CurrentThreadId();
@@ -222,7 +226,7 @@ private:
     int m_sendWaiters = 0;
     bool m_alive = true;
     // Posted messages from any thread, not yet taken over by the owner.
-    std::deque<MSG> m_incoming;
+    MessageDeque m_incoming;
     std::deque<std::shared_ptr<SentMessage>> m_sent;
     std::atomic<size_t> m_sentHint{0};  // m_sent.size(), readable without the mutex
     bool m_quitPending = false;
@@ -235,7 +239,7 @@ private:
     // Posted messages the owner has taken over from m_incoming in one go, so that a busy
     // consumer does not take the mutex (and contend with posters) once per message. All of
     // them are older than anything in m_incoming.
-    std::deque<MSG> m_posted;
+    MessageDeque m_posted;
     int m_getMessageDepth = 0;
     std::vector<FdWatch> m_watches;
 };
