@@ -49,9 +49,20 @@ bool ChannelReadAll(int fd, char* data, size_t size) {
 
 }  // namespace
 
-CallbackRecord::~CallbackRecord() {
+CallbackRecord::~CallbackRecord() { Clear(); }
+
+void CallbackRecord::Clear() {
     for (VARIANT& v : values) VariantClear(&v);
+    clients.clear();
+    values.clear();
+    qualities.clear();
+    times.clear();
+    errors.clear();
 }
+
+namespace {
+constexpr size_t kKeptRecords = 4;
+}  // namespace
 
 CallbackRoute::CallbackRoute(OPC_IF::IOPCDataCallback* sink) : m_sink(sink) {
     if (m_sink != nullptr) m_sink->AddRef();
@@ -73,6 +84,14 @@ void CallbackRoute::Push(std::unique_ptr<CallbackRecord> record) {
         m_queue.push_back(std::move(record));
     }
     if (wake) PostMessage(window, kDeliverMessage, 0, 0);
+}
+
+std::unique_ptr<CallbackRecord> CallbackRoute::TakeRecord() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_delivered.empty()) return std::make_unique<CallbackRecord>();
+    std::unique_ptr<CallbackRecord> record = std::move(m_delivered.back());
+    m_delivered.pop_back();
+    return record;
 }
 
 void CallbackRoute::Deliver() {
@@ -97,6 +116,9 @@ void CallbackRoute::Deliver() {
                                r.values.data(), r.qualities.data(), r.times.data(), r.errors.data());
         }
         sink->Release();
+        record->Clear();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_delivered.size() < kKeptRecords) m_delivered.push_back(std::move(record));
     }
 }
 
@@ -258,7 +280,14 @@ void Channel::ReadLoop() {
 
 void Channel::OnCallback(wire::Reader& reader) {
     const uint32_t groupObject = reader.U32();
-    auto record = std::make_unique<CallbackRecord>();
+    std::shared_ptr<CallbackRoute> route;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_routes.find(groupObject);
+        if (it != m_routes.end()) route = it->second;
+    }
+    if (!route) return;   // nobody advised (any more): the frame is dropped
+    std::unique_ptr<CallbackRecord> record = route->TakeRecord();
     record->kind = static_cast<wire::CallbackKind>(reader.U8());
     record->transaction = reader.U32();
     record->group = reader.U32();
@@ -280,13 +309,7 @@ void Channel::OnCallback(wire::Reader& reader) {
         record->errors[i] = reader.I32();
     }
     if (!reader.Ok()) return;
-    std::shared_ptr<CallbackRoute> route;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const auto it = m_routes.find(groupObject);
-        if (it != m_routes.end()) route = it->second;
-    }
-    if (route) route->Push(std::move(record));
+    route->Push(std::move(record));
 }
 
 }  // namespace platform::opc

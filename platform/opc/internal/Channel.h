@@ -35,6 +35,8 @@ struct CallbackRecord {
     std::vector<FILETIME> times;
     std::vector<HRESULT> errors;
     ~CallbackRecord();
+    // Empties the record for its next use; the arrays keep their room.
+    void Clear();
 };
 
 // Delivers the callbacks of one advise on the advising thread through a message-only window
@@ -47,6 +49,9 @@ public:
     CallbackRoute& operator=(const CallbackRoute&) = delete;
 
     bool IsOpen() const { return m_window != nullptr; }
+    // A record to fill: a delivered one when there is one, so that a steady stream of callbacks
+    // allocates nothing (reader thread).
+    std::unique_ptr<CallbackRecord> TakeRecord();
     void Push(std::unique_ptr<CallbackRecord> record);
     // Delivers what is queued (window procedure, advising thread).
     void Deliver();
@@ -58,6 +63,7 @@ private:
     OPC_IF::IOPCDataCallback* m_sink;   // one reference
     std::mutex m_mutex;
     std::deque<std::unique_ptr<CallbackRecord>> m_queue;
+    std::vector<std::unique_ptr<CallbackRecord>> m_delivered;   // emptied, for reuse
 };
 
 class Channel : public std::enable_shared_from_this<Channel> {
