@@ -21,3 +21,20 @@ std::vector<std::string> GetLocalIPv4Addresses()
     ::freeifaddrs(list);
     return addresses;
 }
+
+std::vector<LocalIPv4Network> GetLocalIPv4Networks()
+{
+    std::vector<LocalIPv4Network> networks;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return networks;
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || entry->ifa_netmask == nullptr)
+            continue;
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        const auto* mask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask);
+        networks.push_back(LocalIPv4Network{ntohl(address->sin_addr.s_addr), ntohl(mask->sin_addr.s_addr)});
+    }
+    ::freeifaddrs(list);
+    return networks;
+}

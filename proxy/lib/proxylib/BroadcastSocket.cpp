@@ -1,5 +1,7 @@
 #include "proxy/lib/proxylib/BroadcastSocket.h"
 
+#include "platform/core/Time.h"
+#include "proxy/lib/communication/IPv4Target.h"
 #include "proxy/lib/proxylib/ProxyLog.h"
 
 #include <cstring>
@@ -11,6 +13,15 @@ constexpr BYTE kQuery[4] = {0x00, 0x00, 0x00, 0xF6};
 constexpr BYTE kAnswerCode[4] = {0x00, 0x00, 0x00, 0xF7};
 constexpr BYTE kHardwareAddress[6] = {0x00, 0xAF, 0xFE, 0xAF, 0xFE, 0x42};
 constexpr char kLoopback[] = "127.0.0.1";
+
+uint32_t DiscoverySenderAddress(const CString& text)
+{
+    Proxy::CIPv4Target target;
+    if (!target.SetFromString(text))
+        return 0;
+    return (uint32_t{target.m_Bytes[0]} << 24) | (uint32_t{target.m_Bytes[1]} << 16) |
+           (uint32_t{target.m_Bytes[2]} << 8) | uint32_t{target.m_Bytes[3]};
+}
 
 }  // namespace
 
@@ -48,7 +59,9 @@ void CBroadcastSocket::OnReceive(int errorCode)
         const bool boundElsewhere = !m_Binding.IsEmpty() && m_Binding != kLoopback;
         const bool ignored = boundElsewhere && senderAddress == kLoopback;
         if (!ignored && received == static_cast<int>(sizeof(kQuery)) &&
-            std::memcmp(m_ReceiveBuffer.data(), kQuery, sizeof(kQuery)) == 0) {
+            std::memcmp(m_ReceiveBuffer.data(), kQuery, sizeof(kQuery)) == 0 &&
+            m_Gate.Admit(DiscoverySenderAddress(senderAddress), GetTickCount()) ==
+                Proxy::CDiscoveryAnswerGate::Verdict::Answer) {
             std::vector<WORD> ports;
             m_Owner.OnGetProxyPorts(ports);
             for (WORD port : ports) {

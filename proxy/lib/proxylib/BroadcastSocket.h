@@ -1,7 +1,8 @@
 // CBroadcastSocket: the proxy's answer to the adapter-discovery query. A UDP socket on port
 // 30718 that answers the 4-byte query 00 00 00 F6 like a serial-to-network adapter of device
 // type "DX", with one 30-byte datagram per proxy link carrying that link's listening port, so
-// that control centers find the proxy's ports as they find adapters.
+// that control centers find the proxy's ports as they find adapters. Only senders on a network
+// of the machine's interfaces are answered, each a few times per second (CDiscoveryAnswerGate).
 //
 // Thread: created, notified and destroyed on the service thread. Owned by the proxy core,
 // which outlives it and answers its question for the link ports.
@@ -9,6 +10,7 @@
 
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/CString.h"
+#include "proxy/lib/proxylib/DiscoveryAnswerGate.h"
 #include "proxy/lib/proxylib/ProxyPortSource.h"
 
 #include <array>
@@ -35,6 +37,7 @@ protected:
 private:
     Proxy::CProxyPortSource& m_Owner;
     CString m_Binding;
+    Proxy::CDiscoveryAnswerGate m_Gate;
     std::array<BYTE, kReceiveBufferSize> m_ReceiveBuffer{};
     int m_nSendLength = kAnswerLength;
 };

@@ -3,6 +3,7 @@
 #include "proxy/lib/proxylib/BroadcastSocket.h"
 
 #include "platform/testing/loop/MessageLoop.h"
+#include "proxy/lib/proxylib/DiscoveryAnswerGate.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -139,6 +141,88 @@ TEST_F(DiscoveryAnswer, OnlyTheExactQueryOfAProxyWithLinksIsAnswered)
     ASSERT_EQ(answer.size(), 30u);
     EXPECT_EQ(answer[10], 0x42);
     EXPECT_EQ(answer[11], 0x1F);
+}
+
+// A flood of queries from one sender gets a few answers a second, not one per query.
+TEST_F(DiscoveryAnswer, AFloodOfQueriesFromOneSenderGetsAFewAnswersASecond)
+{
+    m_ports.Set({8000, 8001});
+    CQueryClient client;
+    constexpr int kQueries = 200;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kQueries; ++i)
+        client.Send(kQuery, m_port);
+    size_t answers = 0;
+    while (!client.Receive(300).empty())
+        ++answers;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    const size_t windows = static_cast<size_t>(seconds.count()) + 1;
+    EXPECT_GE(answers, 2u);
+    EXPECT_LE(answers, 2u * Proxy::CDiscoveryAnswerGate::kAnswersPerSecond * windows);
+}
+
+LocalIPv4Network GateNetwork(const char* address, const char* mask)
+{
+    in_addr a{};
+    in_addr m{};
+    ::inet_pton(AF_INET, address, &a);
+    ::inet_pton(AF_INET, mask, &m);
+    return LocalIPv4Network{ntohl(a.s_addr), ntohl(m.s_addr)};
+}
+
+uint32_t GateAddress(const char* address)
+{
+    return GateNetwork(address, "0.0.0.0").address;
+}
+
+TEST(DiscoveryAnswerGate, OnlySendersOnTheInterfacesNetworksAreAnswered)
+{
+    Proxy::CDiscoveryAnswerGate gate([] {
+        return std::vector<LocalIPv4Network>{GateNetwork("127.0.0.1", "255.0.0.0"),
+                                             GateNetwork("192.168.10.7", "255.255.255.0"),
+                                             GateNetwork("10.20.0.1", "255.255.0.0")};
+    });
+    using Verdict = Proxy::CDiscoveryAnswerGate::Verdict;
+    const struct {
+        const char* sender;
+        Verdict verdict;
+    } cases[] = {
+        {"127.0.0.1", Verdict::Answer},     {"127.5.6.7", Verdict::Answer},
+        {"192.168.10.1", Verdict::Answer},  {"192.168.10.255", Verdict::Answer},
+        {"192.168.11.1", Verdict::OffNetwork}, {"10.20.255.254", Verdict::Answer},
+        {"10.21.0.1", Verdict::OffNetwork}, {"8.8.8.8", Verdict::OffNetwork},
+        {"0.0.0.0", Verdict::OffNetwork},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gate.Admit(GateAddress(c.sender), 1000), c.verdict) << c.sender;
+}
+
+TEST(DiscoveryAnswerGate, EachSenderIsAnsweredAFewTimesPerSecond)
+{
+    using Gate = Proxy::CDiscoveryAnswerGate;
+    Gate gate([] { return std::vector<LocalIPv4Network>{GateNetwork("10.0.0.1", "255.0.0.0")}; });
+    const uint32_t sender = GateAddress("10.0.0.2");
+    const uint32_t other = GateAddress("10.0.0.3");
+    // Near the tick's wrap-around: the second passes over it.
+    const DWORD start = 0xFFFFFF00u;
+    for (DWORD i = 0; i < Gate::kAnswersPerSecond; ++i)
+        EXPECT_EQ(gate.Admit(sender, start + i), Gate::Verdict::Answer) << i;
+    EXPECT_EQ(gate.Admit(sender, start + 999), Gate::Verdict::TooFrequent);
+    EXPECT_EQ(gate.Admit(other, start + 999), Gate::Verdict::Answer);
+    EXPECT_EQ(gate.Admit(sender, start + 1000), Gate::Verdict::Answer);
+}
+
+TEST(DiscoveryAnswerGate, WhileTheSenderTableIsFullANewSenderWaitsForAnEndedSecond)
+{
+    using Gate = Proxy::CDiscoveryAnswerGate;
+    Gate gate([] { return std::vector<LocalIPv4Network>{GateNetwork("10.0.0.1", "255.0.0.0")}; });
+    const uint32_t base = GateAddress("10.1.0.0");
+    for (uint32_t i = 0; i < Gate::kMaxSenders; ++i)
+        ASSERT_EQ(gate.Admit(base + i, 5000 + i), Gate::Verdict::Answer) << i;
+    const uint32_t late = GateAddress("10.2.0.0");
+    EXPECT_EQ(gate.Admit(late, 5000 + Gate::kMaxSenders), Gate::Verdict::TooFrequent);
+    // The first sender's second has ended: its place is free.
+    EXPECT_EQ(gate.Admit(late, 6000), Gate::Verdict::Answer);
 }
 
 }  // namespace
