@@ -80,6 +80,19 @@ void CCockpitListeningSocket::OnAccept(int errorCode)
 {
     if (errorCode != 0)
         return;
+    if (m_Connections.size() >= kMaxConnections) {
+        CAsyncSocket refused;
+        if (Accept(refused)) {
+            CString address;
+            UINT port = 0;
+            refused.GetPeerName(address, port);
+            PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING,
+                      "control center %s:%u refused: %zu control centers connected already", address.GetString(), port,
+                      m_Connections.size());
+            refused.Close();
+        }
+        return;
+    }
     auto connection = std::make_unique<CCockpitConnection>(this);
     CCockpitConnection* accepted = connection.get();
     m_Connections.push_back(std::move(connection));

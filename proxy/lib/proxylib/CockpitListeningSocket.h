@@ -17,6 +17,9 @@
 class CCockpitListeningSocket : public CAsyncSocket {
 public:
     static constexpr int kBacklog = 5;
+    // Control centers of one link beyond this many are refused at once: each needs a bus
+    // address of its own on the link, and the bus has 128.
+    static constexpr size_t kMaxConnections = 128;
 
     CCockpitListeningSocket() = default;
     ~CCockpitListeningSocket() override;

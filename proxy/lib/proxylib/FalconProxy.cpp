@@ -70,7 +70,12 @@ BOOL CFalconProxy::Init()
                       "AlwaysConnectToOtherModules[%d], Binding[%s]",
                       m_DataToAllControlCenters, m_ReflectDataToOtherModules, m_AlwaysConnectToModules,
                       m_Binding.GetString());
+            if (parsed.m_Links.size() > kMaxLinks)
+                PROXY_LOG(kId, PROXY_LEVEL_ERROR, "%zu links configured: only the first %zu are opened",
+                          parsed.m_Links.size(), kMaxLinks);
             for (const CString& piece : parsed.m_Links) {
+                if (m_Links.size() == kMaxLinks)
+                    break;
                 auto link = std::make_unique<CProxyLink>(this);
                 if (!link->Init(piece, m_Binding)) {
                     m_IsInitialized = FALSE;

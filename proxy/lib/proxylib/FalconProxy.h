@@ -24,6 +24,9 @@ class CFalconProxy : public Proxy::CLogMessageTypes,
 public:
     static constexpr char kSection[] = "system_4700\\proxy";
     static constexpr DWORD kDefaultPriority = 0x8000;  // above normal
+    // Links beyond this many are refused: each holds a port, its control centers and its
+    // module connections, and each adds an answer datagram to every discovery answer.
+    static constexpr size_t kMaxLinks = 32;
 
     CFalconProxy();
     virtual ~CFalconProxy();

@@ -19,6 +19,11 @@ BOOL CModuleConnectionContainer::Init(const CString& moduleList)
     m_IsInitialized = TRUE;
     int start = 0;
     for (int comma = moduleList.Find(','); comma >= 0; comma = moduleList.Find(',', start)) {
+        if (m_ModuleConnections.size() == kMaxModuleConnections) {
+            PROXY_LOG(name.GetString(), PROXY_LEVEL_ERROR, "more than %zu module connections: refused from %s on",
+                      kMaxModuleConnections, moduleList.Mid(start, comma - start).GetString());
+            break;
+        }
         auto connection = std::make_unique<CModuleConnection>(this);
         CModuleConnection* added = connection.get();
         m_ModuleConnections.push_back(std::move(connection));

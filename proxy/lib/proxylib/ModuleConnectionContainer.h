@@ -15,6 +15,10 @@
 
 class CModuleConnectionContainer {
 public:
+    // Module connections of one link beyond this many are refused: each holds a socket or a
+    // COM port with its reader.
+    static constexpr size_t kMaxModuleConnections = 32;
+
     explicit CModuleConnectionContainer(BOOL reflectDataToOtherModules)
         : m_bReflectDataToOtherModules(reflectDataToOtherModules)
     {
@@ -23,7 +27,8 @@ public:
     CModuleConnectionContainer(const CModuleConnectionContainer&) = delete;
     CModuleConnectionContainer& operator=(const CModuleConnectionContainer&) = delete;
 
-    // One module connection per comma-terminated piece of `moduleList`; always 1.
+    // One module connection per comma-terminated piece of `moduleList` (at most
+    // kMaxModuleConnections); always 1.
     BOOL Init(const CString& moduleList);
     void Done();
     BOOL IsInitialized() const { return m_IsInitialized; }

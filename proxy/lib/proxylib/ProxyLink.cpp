@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 
 using Proxy::CLogMessageTypes;
@@ -21,6 +22,24 @@ constexpr BYTE kStateFirstByte = 0x85;
 constexpr DWORD kLoopCheckBufferSize = 1038;
 
 }  // namespace
+
+bool CProxyLink::ParsePort(const CString& portText, WORD& port)
+{
+    // The leading digits count; a text without any (such as "|8000") is port 0, which the
+    // system chooses. A number that does not fit a TCP port is refused, not cut to 16 bits.
+    const char* text = portText.GetString();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text) {
+        port = 0;
+        return true;
+    }
+    if (errno == ERANGE || value < 0 || value > kMaxPort)
+        return false;
+    port = static_cast<WORD>(value);
+    return true;
+}
 
 CProxyLink::CProxyLink(Proxy::CProxyCoreInterface* proxy)
     : CModuleConnectionContainer(proxy->IsReflectDataToOtherModules()),
@@ -64,9 +83,17 @@ BOOL CProxyLink::Init(const CString& linkText, const CString& binding)
     const int comma = m_ModuleList.Find(',');
     if (comma > 0) {
         m_Name = m_ModuleList.Left(comma);
-        const WORD port = static_cast<WORD>(std::strtoul(m_Name.GetString(), nullptr, 10));
         m_ModuleList = m_ModuleList.Mid(comma + 1);
-        result = CCockpitListeningSocket::Init(port, binding);
+        WORD port = 0;
+        if (ParsePort(m_Name, port)) {
+            result = CCockpitListeningSocket::Init(port, binding);
+        } else {
+            CString portText = m_Name;
+            portText.Trim();
+            PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_ERROR, "Listen on port %s failed: not a port number (up to %d)",
+                      portText.GetString(), kMaxPort);
+            OnLogMessage(CLogMessageTypes::Severity_Error, CLogMessageTypes::Type_ListenFailed, portText, CString());
+        }
         if (result && m_pProxy->IsAlwaysConnectToModules())
             CModuleConnectionContainer::Init(m_ModuleList);
     }

@@ -43,6 +43,10 @@ public:
     void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
     using CCockpitListeningSocket::SendLogMessage;
 
+    static constexpr int kMaxPort = 65535;
+    // The port of a link text's port part into `port`; false when its number is no TCP port.
+    static bool ParsePort(const CString& portText, WORD& port);
+
     // 32 lowercase hexadecimal digits: the MD5 digest of "<object address>, <tick>".
     static CString MakeUniqueLinkID(const void* object, DWORD tick);
 

@@ -180,4 +180,37 @@ TEST_F(FalconProxyTest, APortInUseFailsTheStartWithTheListenReport)
     m_loop.Run([&] { EXPECT_EQ(m_proxy->GetLinkCount(), 0u); });
 }
 
+// A port number that is no TCP port fails the start with the report of a port that cannot
+// listen, instead of listening on what is left of the number in 16 bits.
+TEST_F(FalconProxyTest, APortNumberOutsideTheTcpRangeFailsTheStartWithTheListenReport)
+{
+    for (const std::string port : {"99999", "65536", "-1", "4294967296"}) {
+        m_proxy->m_reports.Clear();
+        Configure(("1,0,1,|0,;" + port + ",;").c_str());
+        EXPECT_FALSE(Init()) << port;
+        const auto reports = m_proxy->m_reports.Events();
+        ASSERT_EQ(reports.size(), 1u) << port;
+        EXPECT_EQ(reports[0].severity, 0);
+        EXPECT_EQ(reports[0].type, 2);
+        EXPECT_EQ(reports[0].text1, port);
+        m_loop.Run([&] { EXPECT_EQ(m_proxy->GetLinkCount(), 0u) << port; });
+    }
+    Configure("1,0,1,|65535,;");
+    m_loop.Run([&] { m_proxy->SetDiscoveryPort(0); });
+    // The highest port is a port: it listens unless the machine uses it already.
+    if (Init()) {
+        m_loop.Run([&] { EXPECT_EQ(m_proxy->GetLink(0)->GetListeningPort(), 65535); });
+    }
+}
+
+TEST_F(FalconProxyTest, LinksBeyondTheBoundAreNotOpened)
+{
+    std::string links = "1,0,1,|";
+    for (size_t i = 0; i < CFalconProxy::kMaxLinks + 3; ++i)
+        links += "0,;";
+    Configure(links.c_str());
+    ASSERT_TRUE(Init());
+    m_loop.Run([&] { EXPECT_EQ(m_proxy->GetLinkCount(), CFalconProxy::kMaxLinks); });
+}
+
 }  // namespace
