@@ -33,6 +33,7 @@ public:
     // "5,7,9" in list order.
     CString GetActiveAdressesAsString() const;
     bool IsEmpty() const { return m_Modules.empty(); }
+    size_t GetAddressCount() const { return m_Modules.size(); }
 
     // The owner's name for log lines.
     virtual CString GetName() = 0;

@@ -50,6 +50,10 @@ void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination
         return;
     }
     if (!Find(source, TRUE)) {
+        if (source == CLogMessageTypes::kProxyBusAddress) {
+            LogRefusal(source, "the proxy's own address");
+            return;
+        }
         if (m_pLink->IsControlCenterConnected(source)) {
             PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING, "a ControlCenter with address: %d already connected",
                       source);
@@ -61,10 +65,27 @@ void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination
             AsyncShutdown();
             return;
         }
+        // An address a module of the link answers from is that module's, not a control center's.
+        if (m_pLink->IsModuleAddress(source)) {
+            LogRefusal(source, "a module's address");
+            return;
+        }
+        if (GetAddressCount() >= kMaxAddresses) {
+            LogRefusal(source, "too many addresses on one connection");
+            return;
+        }
         AddAddress(source);
         m_pLink->OnControlCenterAddressAdded(source);
     }
     m_pLink->OnCommandFromControlCenter(source, destination, frame, length);
+}
+
+void CCockpitConnection::LogRefusal(BYTE source, const char* reason)
+{
+    if (m_RefusalLogged.test(source))
+        return;
+    m_RefusalLogged.set(source);
+    PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING, "frames from address %d dropped: %s", source, reason);
 }
 
 void CCockpitConnection::OnKeepAliveReceived(BYTE source)
@@ -72,7 +93,8 @@ void CCockpitConnection::OnKeepAliveReceived(BYTE source)
     // A refused connection is on its way out; its keep-alive changes nothing.
     if (!m_pCommunication->IsConnected())
         return;
-    if (!Find(source, TRUE))
+    // A refused address was logged once already.
+    if (!Find(source, TRUE) && !m_RefusalLogged.test(source))
         PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING, "Lebenszeichen with invalid sender address received");
     StartSupervision();
 }

@@ -1,5 +1,7 @@
 // CCockpitConnection: one control center connected to a proxy link. It learns the bus addresses
 // the control center sends from (refusing one that another control center of the link uses),
+// never the proxy's own address (120) nor one a module of the link answers from, and at most
+// kMaxAddresses of them; a frame from an address it does not learn is dropped. It
 // supervises its keep-alives (9000 ms), passes its frames to the link and sends it frames and
 // state telegrams. It is never destroyed inside its own notification: AsyncShutdown sets its
 // timer to 1 ms, and the link removes and destroys it from there.
@@ -14,6 +16,7 @@
 #include "vqlib/vqbas/BaseTimer.h"
 
 #include <array>
+#include <bitset>
 #include <memory>
 
 class CCockpitListeningSocket;
@@ -23,6 +26,9 @@ public:
     static constexpr DWORD kSendBufferSize = 1038;
     static constexpr BYTE kStateDumpFirstByte = 0xC2;
     static constexpr DWORD kStateDumpLength = 6;
+    // A control center sends from its own address; a proxy chained in front of the link sends
+    // from the control centers behind it.
+    static constexpr size_t kMaxAddresses = 8;
 
     explicit CCockpitConnection(CCockpitListeningSocket* link);
     ~CCockpitConnection() override;
@@ -56,10 +62,13 @@ protected:
 
 private:
     void StartSupervision();
+    // Logs that frames from `source` are dropped, once per address and connection.
+    void LogRefusal(BYTE source, const char* reason);
 
     std::unique_ptr<CFalconSocketCommunication> m_pCommunication;
     BOOL m_IsInitialilzed = FALSE;
     CCockpitListeningSocket* m_pLink;
     CString m_Name = "!!no ID!!";
     std::array<BYTE, kSendBufferSize> m_SendBuffer{};
+    std::bitset<256> m_RefusalLogged;  // source addresses refused on this connection
 };

@@ -55,6 +55,8 @@ public:
     virtual void OnControlCenterAddressAdded(BYTE address) = 0;
     // A control center asked for the state dump.
     virtual void OnStateDumpRequested() = 0;
+    // Whether a module connection of the link answers from the address.
+    virtual BOOL IsModuleAddress(BYTE address) = 0;
 
 protected:
     void OnAccept(int errorCode) override;

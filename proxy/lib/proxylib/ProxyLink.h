@@ -37,6 +37,7 @@ public:
     CString GetLinkID() override { return m_UniqueLinkID; }
     void OnControlCenterAddressAdded(BYTE address) override;
     void OnStateDumpRequested() override;
+    BOOL IsModuleAddress(BYTE address) override { return HasModule(address); }
 
     // CModuleConnectionContainer
     void OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length) override;
