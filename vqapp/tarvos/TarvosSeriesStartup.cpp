@@ -54,8 +54,11 @@ SHORT CTarvosCtrl::CreateSeriesStartup(LPCSTR strXMLFile)
     if (strXMLFile == nullptr)
         return static_cast<SHORT>(call.Returns(0));
     auto document = std::make_unique<CSeriesStartupDocument>();
-    if (CZRPath::FileExists(strXMLFile) && !document->Load(strXMLFile))
+    if (CZRPath::FileExists(strXMLFile) && !document->Load(strXMLFile)) {
+        TARVOS_LOG(LOGLEVEL_WARNING, "CreateSeriesStartup: the file is not read: %s",
+                   document->m_ErrorText.GetString());
         document = std::make_unique<CSeriesStartupDocument>();  // unreadable: start afresh
+    }
 
     _DLLView_ head{};
     if (MDB_GetAllViews(&head) > 0) {
@@ -92,8 +95,12 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
                            strFileName != nullptr ? strFileName : "", static_cast<int>(dbImport), firstAddress,
                            static_cast<long>(numberOfModules));
     CSeriesStartupDocument document;
-    if (strFileName == nullptr || !document.Load(strFileName))
+    if (strFileName == nullptr)
         return static_cast<SHORT>(call.Returns(0));
+    if (!document.Load(strFileName)) {
+        TARVOS_LOG(LOGLEVEL_ERROR, "ImportSeriesStartup: the file is refused: %s", document.m_ErrorText.GetString());
+        return static_cast<SHORT>(call.Returns(0));
+    }
 
     if (numberOfModules > 0 && moduleConfiguration != nullptr) {
         std::vector<WORD> addresses(moduleConfiguration, moduleConfiguration + numberOfModules);

@@ -1,5 +1,6 @@
 #include "vqlib/vqxml/XMLBase.h"
 
+#include "vqlib/vqxml/internal/BoundedDOMParser.h"
 #include "vqlib/vqxml/internal/DOMParserErrorHandler.h"
 #include "vqlib/vqxml/internal/XMLText.h"
 
@@ -149,12 +150,9 @@ bool CXMLBase::Load(const char* path)
             m_ErrorText.Format("Fatal Error at file %s, line 0, char 0, Error message: cannot read the file", path);
             return false;
         }
-        auto* implementationLS = dynamic_cast<DOMImplementationLS*>(m_pImplementation);
-        if (implementationLS == nullptr)
-            return false;
-        DOMLSParser* parser = implementationLS->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
-        if (parser == nullptr)
-            return false;
+        // The parser library's own load-and-save parser, with the bounds of a file from outside.
+        DOMLSParser* parser = new CBoundedDOMParser(
+            {kDepthLimit, kAttributeLimit, kEntityTextLimit, kExpandedTextLimit});
         // The previous parser owns the current document; the constructed document has no parser.
         if (m_pParser != nullptr)
             m_pParser->release();
@@ -168,9 +166,12 @@ bool CXMLBase::Load(const char* path)
         m_pSecurityManager = std::make_unique<SecurityManager>();
         m_pSecurityManager->setEntityExpansionLimit(kEntityExpansionLimit);
         DOMConfiguration* configuration = parser->getDomConfig();
-        SetIfPossible(configuration, XMLUni::fgDOMNamespaces, true);
-        SetIfPossible(configuration, XMLUni::fgXercesSchema, true);
-        SetIfPossible(configuration, XMLUni::fgXercesSchemaFullChecking, true);
+        // The documents have no namespaces and no schema. Namespace processing would look every
+        // element's prefix up through all open elements (quadratic in the nesting depth), and
+        // schema processing needs it.
+        SetIfPossible(configuration, XMLUni::fgDOMNamespaces, false);
+        SetIfPossible(configuration, XMLUni::fgXercesSchema, false);
+        SetIfPossible(configuration, XMLUni::fgXercesSchemaFullChecking, false);
         // Files come from other machines: nothing outside the file is ever loaded.
         SetIfPossible(configuration, XMLUni::fgXercesLoadExternalDTD, false);
         SetIfPossible(configuration, XMLUni::fgXercesLoadSchema, false);
@@ -185,7 +186,16 @@ bool CXMLBase::Load(const char* path)
         const XmlString systemID(path);
         MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemID.get(), false);
         Wrapper4InputSource input(&source, false);
-        DOMDocument* document = parser->parse(&input);
+        DOMDocument* document = nullptr;
+        try {
+            document = parser->parse(&input);
+        } catch (const CXMLBoundExceeded& bound) {
+            // The parse was abandoned; its partial document goes with the parser.
+            configuration->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(nullptr));
+            m_ErrorText.Format("Fatal Error at file %s, line %u, char %u, Error message: refused: %s", path,
+                               bound.Line(), bound.Column(), bound.Message().c_str());
+            return false;
+        }
         configuration->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(nullptr));
         if (document == nullptr) {
             if (handler.HasError())

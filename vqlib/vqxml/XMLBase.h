@@ -11,6 +11,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <cstddef>
 #include <memory>
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -24,16 +25,27 @@ XERCES_CPP_NAMESPACE_END
 
 class CXMLBase {
 public:
+    // Bounds of a loaded file, far above what the system's series start-up and envelope files
+    // hold (their elements nest 6 deep with at most one attribute, and they declare no entities),
+    // so that loading stays linear in the file size. A file crossing one is refused.
     // Expansions of entities a loaded file may make in all.
     static constexpr unsigned kEntityExpansionLimit = 64;
+    // Characters of one internal entity's replacement text.
+    static constexpr size_t kEntityTextLimit = 4096;
+    // Characters all entity references of the content expand to together.
+    static constexpr size_t kExpandedTextLimit = 65536;
+    // Nesting depth of elements (the root counts as 1) and attributes of one element.
+    static constexpr unsigned kDepthLimit = 64;
+    static constexpr unsigned kAttributeLimit = 64;
 
     CXMLBase();
     virtual ~CXMLBase();
     CXMLBase(const CXMLBase&) = delete;
     CXMLBase& operator=(const CXMLBase&) = delete;
 
-    // Replaces the document by the parsed file; false for an unreadable or malformed file or any
-    // parser report (m_ErrorText then holds the last report).
+    // Replaces the document by the parsed file; false for an unreadable or malformed file, a file
+    // crossing one of the bounds above or any parser report (m_ErrorText then holds the last
+    // report or names the bound). The documents have no namespaces: names are read as written.
     bool Load(const char* path);
     // Writes the document (pretty printed) to the file, replacing it atomically; false without a
     // document or when writing fails.

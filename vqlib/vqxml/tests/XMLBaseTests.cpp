@@ -302,6 +302,103 @@ TEST(XMLBase, RefusesFilesThatMustNotLoad)
     EXPECT_EQ(id, 5);
 }
 
+namespace {
+
+// A series start-up file whose module id is `idText`, with `declarations` as its internal DTD.
+std::string FileWithModuleID(const std::string& declarations, const std::string& idText)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n";
+    if (!declarations.empty())
+        text += "<!DOCTYPE Falcon [\n" + declarations + "]>\n";
+    return text + "<Falcon><module_configuration><module><id>" + idText +
+           "</id><type>AE</type></module></module_configuration></Falcon>\n";
+}
+
+std::string Repeated(const std::string& part, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += part;
+    return text;
+}
+
+// Elements nested `depth` deep, the root included.
+std::string NestedFile(size_t depth)
+{
+    return "<Falcon>" + Repeated("<a>", depth - 1) + Repeated("</a>", depth - 1) + "</Falcon>";
+}
+
+std::string AttributesFile(size_t count)
+{
+    std::string text = "<Falcon><module_configuration><module><set";
+    for (size_t i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "=\"1\"";
+    return text + "/></module></module_configuration></Falcon>";
+}
+
+struct BoundCase {
+    const char* name;
+    std::string text;
+    bool loads;
+    const char* reason;  // a part of the error text of a refused file
+};
+
+}  // namespace
+
+// Each bound of a loaded file at its limit and one beyond: the file at the limit loads, the other
+// is refused with an error text naming the bound, before the parser builds what crosses it.
+TEST(XMLBase, RefusesFilesCrossingTheBounds)
+{
+    kvtest::TempDir dir;
+    const std::string fullEntity = "<!ENTITY e \"" + std::string(CXMLBase::kEntityTextLimit, '7') + "\">\n";
+    const size_t fullExpansions = CXMLBase::kExpandedTextLimit / CXMLBase::kEntityTextLimit;
+    const BoundCase cases[] = {
+        {"entity at its limit", FileWithModuleID(fullEntity, "&e;"), true, ""},
+        {"entity beyond its limit",
+         FileWithModuleID("<!ENTITY e \"" + std::string(CXMLBase::kEntityTextLimit + 1, '7') + "\">\n", "&e;"), false,
+         "replacement text of the entity \"e\""},
+        {"expansion at its limit", FileWithModuleID(fullEntity, Repeated("&e;", fullExpansions)), true, ""},
+        {"expansion beyond its limit", FileWithModuleID(fullEntity, Repeated("&e;", fullExpansions + 1)), false,
+         "entity references expand"},
+        // Nested references count each: 16 references of an entity that holds 16 references of
+        // a short one expand to little text per reference but cross the total.
+        {"nested expansion beyond its limit",
+         FileWithModuleID("<!ENTITY s \"" + std::string(CXMLBase::kExpandedTextLimit / 32, '7') +
+                              "\">\n<!ENTITY t \"" + Repeated("&s;", 32) + "\">\n",
+                          "&t;&t;"),
+         false, "entity references expand"},
+        {"depth at its limit", NestedFile(CXMLBase::kDepthLimit), true, ""},
+        {"depth beyond its limit", NestedFile(CXMLBase::kDepthLimit + 1), false, "nested deeper"},
+        {"many empty siblings", "<Falcon>" + Repeated("<a/>", 10 * CXMLBase::kDepthLimit) + "</Falcon>", true, ""},
+        {"attributes at their limit", AttributesFile(CXMLBase::kAttributeLimit), true, ""},
+        {"attributes beyond their limit", AttributesFile(CXMLBase::kAttributeLimit + 1), false, "attributes"},
+        // Without namespace processing a prefix is part of the name; a prefix with no declaration
+        // is no error.
+        {"undeclared prefix", "<Falcon><x:module_configuration/></Falcon>", true, ""},
+    };
+    for (const BoundCase& c : cases) {
+        const std::string path = dir / "bound.xml";
+        ASSERT_TRUE(kvtest::WriteFile(path, c.text));
+        CXMLBase document;
+        EXPECT_EQ(document.Load(path.c_str()), c.loads) << c.name << ": " << document.m_ErrorText.GetString();
+        if (!c.loads) {
+            const std::string error = document.m_ErrorText.GetString();
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+            EXPECT_NE(error.find(path), std::string::npos) << c.name << ": " << error;
+        }
+    }
+
+    // A document that loaded after a refused one is whole: the parser is made afresh each load.
+    CXMLBase document;
+    ASSERT_TRUE(kvtest::WriteFile(dir / "deep.xml", NestedFile(CXMLBase::kDepthLimit + 1)));
+    ASSERT_TRUE(kvtest::WriteFile(dir / "entity.xml", FileWithModuleID(fullEntity, "12")));
+    EXPECT_FALSE(document.Load((dir / "deep.xml").c_str()));
+    ASSERT_TRUE(document.Load((dir / "entity.xml").c_str())) << document.m_ErrorText.GetString();
+    int id = 0, type = 0;
+    ASSERT_TRUE(document.GetFirstModule(&id, &type));
+    EXPECT_EQ(id, 12);
+}
+
 TEST(XMLBase, RefusesMissingFilesAndPipes)
 {
     kvtest::TempDir dir;
