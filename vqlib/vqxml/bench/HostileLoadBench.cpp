@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 // An entity whose replacement text fills the file, referenced 60 times in one element.

@@ -167,6 +167,71 @@ void BM_DocumentLoadFromFile(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentLoadFromFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A store of a million small nodes, 1000 to a parent: with one short entry each (about 42 MB)
+// or empty (about 16 MB); loading it shows the memory a node costs beside its text.
+class SmallNodesFile {
+public:
+    explicit SmallNodesFile(bool withEntry)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-xdbnodes-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_folder = pattern;
+        m_path = m_folder + "/cockpit.xdb";
+        CZRXMLData document;
+        document.CreateRoot(CVQXMLConfig::kRootName);
+        CZRXMLData::CNode* parent = nullptr;
+        for (int node = 0; node < 1000000; ++node) {
+            if (node % 1000 == 0)
+                parent = document.AddNode(nullptr, FormatString("Group%04d", node / 1000));
+            CZRXMLData::CNode* small = document.AddNode(parent, FormatString("N%06d", node));
+            if (withEntry)
+                document.AddEntry(small, "v", "1");
+        }
+        document.SaveToFile(m_path.c_str());
+        m_size = std::filesystem::file_size(m_path);
+    }
+    ~SmallNodesFile()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
+    }
+    SmallNodesFile(const SmallNodesFile&) = delete;
+    SmallNodesFile& operator=(const SmallNodesFile&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    size_t Size() const { return m_size; }
+
+private:
+    std::string m_folder;
+    std::string m_path;
+    size_t m_size = 0;
+};
+
+void BM_StoreOpenSmallNodes(benchmark::State& state)
+{
+    static const SmallNodesFile* withEntry = new SmallNodesFile(true);
+    static const SmallNodesFile* empty = new SmallNodesFile(false);
+    const SmallNodesFile* file = state.range(0) != 0 ? withEntry : empty;
+    long long peak = 0;
+    long long live = 0;
+    for (auto _ : state) {
+        HeapPeak measure;
+        CVQXMLConfig config;
+        if (config.OpenFile(file->Path().c_str()) != 1) {
+            state.SkipWithError("the store could not be loaded");
+            return;
+        }
+        live = measure.Live();
+        peak = std::max(peak, measure.Peak());
+    }
+    const double size = static_cast<double>(file->Size());
+    state.counters["file_MB"] = size / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_per_file_byte"] = static_cast<double>(peak) / size;
+    state.counters["open_per_file_byte"] = static_cast<double>(live) / size;
+}
+BENCHMARK(BM_StoreOpenSmallNodes)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Open, change one value and save (the save reads the file again and replaces it): the store's
 // whole read-modify-save cycle.
 void BM_StoreOpenChangeSave(benchmark::State& state)
