@@ -101,6 +101,9 @@ void CLogControl::Shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // Counts of lines held back go into the file before it closes.
+    const uint64_t now = NowMs();
+    m_floodGuard.TakeAllRuns(nullptr, [&](const journal::LogSuppressedRun& run) { WriteSuppressedRun(run, now); });
     m_entries.clear();
     CloseLogFile();
     StopObserver();
@@ -136,6 +139,12 @@ void CLogControl::UnregisterComponent(CLogControlComponent* handle)
     std::lock_guard lock(m_mutex);
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->get() == handle) {
+            if (!m_shutDown) {
+                const uint64_t now = NowMs();
+                m_floodGuard.TakeAllRuns(handle,
+                                         [&](const journal::LogSuppressedRun& run) { WriteSuppressedRun(run, now); });
+            }
+            m_floodGuard.ForgetComponent(handle);
             m_entries.erase(it);
             if (m_entries.empty())
                 StopObserver();
@@ -246,9 +255,45 @@ void CLogControl::WriteLine(CLogControlComponent* handle, const char* file, DWOR
                             DWORD level, const char* levelName, const char* id, DWORD color, const char* message)
 {
     std::lock_guard lock(m_mutex);
-    if (!Writes(handle, level))
+    if (!Writes(handle, level) || !Admits(handle, file, line, function, level, levelName, color))
         return;
+    Output(handle, file, line, function, level, levelName, id, color, message);
+}
 
+uint64_t CLogControl::NowMs()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return platform::FileTimeToTicks(now) / 10000u;  // 100 ns -> ms
+}
+
+bool CLogControl::Admits(CLogControlComponent* handle, const char* file, DWORD line, const char* function,
+                         DWORD level, const char* levelName, DWORD color)
+{
+    const journal::LogLineKind kind{handle, level, file != nullptr ? file : "", line};
+    journal::LogSuppressedRun ended;
+    const uint64_t now = NowMs();
+    if (!m_floodGuard.Admit(kind, levelName, function, color, now, ended))
+        return false;
+    if (ended.count != 0)
+        WriteSuppressedRun(ended, now);
+    return true;
+}
+
+void CLogControl::WriteSuppressedRun(const journal::LogSuppressedRun& run, uint64_t nowMs)
+{
+    const auto* handle = static_cast<const CLogControlComponent*>(run.component);
+    // The settings may have switched the run's level or logging off since its lines came.
+    if (m_loggingDisabled || !Passes(handle, run.level))
+        return;
+    const std::string text = journal::CLogFloodGuard::SuppressedText(run, nowMs);
+    Output(handle, run.file.c_str(), run.line, run.function.c_str(),
+           run.level, run.levelName.c_str(), nullptr, run.color, text.c_str());
+}
+
+void CLogControl::Output(const CLogControlComponent* handle, const char* file, DWORD line, const char* function,
+                         DWORD level, const char* levelName, const char* id, DWORD color, const char* message)
+{
     journal::LogLineValues values;
     values.component = handle != nullptr ? handle->Name().View() : std::string_view("NotSet");
     values.file = file != nullptr ? file : "";
@@ -299,10 +344,10 @@ void CLogControl::WriteDump(CLogControlComponent* handle, const char* file, DWOR
                             DWORD color, const char* caption)
 {
     std::lock_guard lock(m_mutex);
-    if (!Writes(handle, level))
+    if (!Writes(handle, level) || !Admits(handle, file, line, function, level, levelName, color))
         return;  // nothing would be written: the dump is not built
     const std::string text = journal::BuildDumpText(data, length, caption, m_dump);
-    WriteLine(handle, file, line, function, level, levelName, id, color, text.c_str());
+    Output(handle, file, line, function, level, levelName, id, color, text.c_str());
 }
 
 void CLogControl::WriteFileLine(std::string_view line, DWORD color, DWORD level)
@@ -337,7 +382,12 @@ void CLogControl::ReportFileError()
 void CLogControl::OnObserverTick()
 {
     std::unique_lock<Mutex> lock(m_mutex, std::try_to_lock);
-    if (!lock.owns_lock() || m_shutDown || !m_file.IsOpen() || !m_file.HasPending())
+    if (!lock.owns_lock() || m_shutDown)
+        return;
+    // A kind that went quiet gets the count of its held-back lines without waiting for its next.
+    const uint64_t now = NowMs();
+    m_floodGuard.TakeEndedRuns(now, [&](const journal::LogSuppressedRun& run) { WriteSuppressedRun(run, now); });
+    if (!m_file.IsOpen() || !m_file.HasPending())
         return;
     if (!m_file.Flush())
         ReportFileError();

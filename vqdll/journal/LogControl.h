@@ -2,7 +2,9 @@
 // named levels, knows the application name (which names the log file and the settings file),
 // holds the master level and output settings read from the settings file, renders every message
 // into one line and writes it to the debugger output and the log file, keeps the process-wide
-// stack of timed blocks and passes log events to the event sink.
+// stack of timed blocks and passes log events to the event sink. Lines that repeat from one call
+// site at the levels a plant keeps are bounded by its flood guard (journal::CLogFloodGuard), so
+// a peer that sends bad input cannot push the real events out of the log file.
 //
 // Created by the first CLogComponent (GetLogControl) and shut down when the library unloads;
 // afterwards GetLogControl returns NULL and components do nothing. Its memory is never freed, so
@@ -20,6 +22,7 @@
 #include "platform/core/Types.h"
 #include "vqdll/journal/LogControlComponent.h"
 #include "vqdll/journal/format/LogDumpLayout.h"
+#include "vqdll/journal/format/LogFloodGuard.h"
 #include "vqdll/journal/LogFileWriter.h"
 #include "vqdll/journal/format/LogLineFormat.h"
 #include "vqdll/journal/RegistryObserver.h"
@@ -98,6 +101,17 @@ private:
     // Passes, for a logging that is on: false after shutdown or while logging is off; names the
     // application first when it has not named itself. Under m_mutex.
     bool Writes(const CLogControlComponent* handle, DWORD level);
+    // The flood guard's word on a line that Writes; writes the report of a suppressed run of its
+    // kind that ends with it. Under m_mutex.
+    bool Admits(CLogControlComponent* handle, const char* file, DWORD line, const char* function, DWORD level,
+                const char* levelName, DWORD color);
+    // Renders a line and writes it to the output devices. Under m_mutex.
+    void Output(const CLogControlComponent* handle, const char* file, DWORD line, const char* function,
+                DWORD level, const char* levelName, const char* id, DWORD color, const char* message);
+    // The line that ends a suppressed run, at the run's kind. Under m_mutex.
+    void WriteSuppressedRun(const journal::LogSuppressedRun& run, uint64_t nowMs);
+    // Milliseconds of the layer's wall clock (the flood guard's time).
+    static uint64_t NowMs();
     using Mutex = std::recursive_mutex;
 
     // Takes the control lock; on the watcher thread gives up (false) once the watcher is asked to
@@ -157,6 +171,8 @@ private:
     std::string m_platformTarget;   // the header's platform texts, computed once
     std::string m_platformRunning;
     bool m_platformKnown = false;
+
+    journal::CLogFloodGuard m_floodGuard;
 
     std::list<std::unique_ptr<CLogControlComponent>> m_entries;
 };

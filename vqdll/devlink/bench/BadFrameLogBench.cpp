@@ -3,7 +3,8 @@
 // is reported by the channel's "Devlink" log component, as in the program. The clock is the
 // layer's fixed test clock, advanced frame by frame, so the 200 s take a fraction of a second.
 // A handful of other warnings (a peer that closes, a slot shortage) fall into the flood; the
-// counters say how large the HTML log file is afterwards and whether those lines are still in it.
+// counters say how large the HTML log file is afterwards, how many frames it shows, whether the
+// other lines are still in it, and how many lines give the count of frames left out.
 //
 //   ninja -C <build> bench_devlink_bad_frames && <build>/bin/bench_devlink_bad_frames
 #include "platform/core/Environment.h"
@@ -70,6 +71,7 @@ void BadFramesFor200Seconds(benchmark::State& state)
     size_t bytes = 0;
     size_t kept = 0;
     size_t reported = 0;
+    size_t counts = 0;
     for (auto _ : state) {
         Devlink::g_pLogDevlink->LogResetLogFile();
         SYSTEMTIME start{};
@@ -96,11 +98,13 @@ void BadFramesFor200Seconds(benchmark::State& state)
         bytes = file.size();
         kept = CountOf(file, "peer closed (event");
         reported = CountOf(file, "CRC error (channel");
+        counts = CountOf(file, " suppressed in ");
     }
     state.counters["log_bytes"] = static_cast<double>(bytes);
     state.counters["frames"] = kFloodSeconds * kFramesPerSecond;
     state.counters["frames_in_log"] = static_cast<double>(reported);
     state.counters["other_warnings_kept"] = static_cast<double>(kept);
+    state.counters["suppressed_counts"] = static_cast<double>(counts);
 }
 
 BENCHMARK(BadFramesFor200Seconds)->Name("BadFrames/200s")->Iterations(1)->Unit(benchmark::kMillisecond);

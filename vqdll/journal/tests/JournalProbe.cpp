@@ -30,6 +30,7 @@
 namespace {
 
 std::string g_work;
+platform::ScopedFixedTime* g_clock = nullptr;  // the fixed clock of KV_PROBE_CLOCK, when given
 std::map<std::string, std::string> g_facts;
 
 void Fact(const std::string& key, const std::string& value)
@@ -78,6 +79,16 @@ const unsigned char kDumpBytes[16] = {'A', 'B', 0x00, 'z', 0x7F, '0', '1', 0xFF,
 
 #define LOGLEVEL_INTERFACE LOG_LEVEL_ARGS(0x4000u, "Interface")
 
+// An "Information" line that is a kind of its own (its own line number n): the log control
+// holds back lines that repeat from one call site, and the scenarios that write many lines are
+// about threads, sizes and settings, not about floods.
+#define PROBE_LINE_OF_ITS_OWN(log, n, ...)                                                                 \
+    do {                                                                                                   \
+        if ((log) != nullptr)                                                                              \
+            (log)->Log(__FILE__, 100000u + static_cast<DWORD>(n), __func__, kLogLevelInformation, "Information", \
+                       __VA_ARGS__);                                                                       \
+    } while (0)
+
 // --- scenarios ------------------------------------------------------------------------------
 
 int Layout(const std::string& name)
@@ -121,7 +132,7 @@ int Threads(const std::string& name)
             while (ready.load() < kThreads)
                 std::this_thread::yield();
             for (int i = 0; i < kLines; ++i)
-                LOG_MSG(log, LOGLEVEL_INFO, "thread %d line %04d %s", t, i,
+                PROBE_LINE_OF_ITS_OWN(log, i, "thread %d line %04d %s", t, i,
                         "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz");
         });
     }
@@ -136,7 +147,7 @@ int Truncate(const std::string& name)
     CLogComponent net("Net", &log);
     net.SetApplicationName(name.c_str(), 1);
     for (int i = 0; i < 1000; ++i)
-        LOG_MSG(log, LOGLEVEL_INFO, "line %04d %s", i, std::string(80, 'x').c_str());
+        PROBE_LINE_OF_ITS_OWN(log, i, "line %04d %s", i, std::string(80, 'x').c_str());
     return 0;
 }
 
@@ -152,7 +163,7 @@ int Watch(const std::string& name)
         int beat = 0;
         const bool stopped = kvtest::WaitUntil([] { return FileExists(g_work + "/stop"); }, std::chrono::seconds(30),
                                                [&](std::chrono::milliseconds) {
-                                                   LOG_MSG(log, LOGLEVEL_INFO, "beat %d", beat);
+                                                   PROBE_LINE_OF_ITS_OWN(log, beat, "beat %d", beat);
                                                    LOG_MSG(log, LOGLEVEL_DEBUG, "debug beat %d", beat);
                                                    ++beat;
                                                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -317,6 +328,43 @@ int Reset(const std::string& name)
     return 0;
 }
 
+// One warning of a peer's bad frames; returns the line of the log call.
+DWORD FloodLine(CLogComponent* log, int frame)
+{
+    LOG_ID(log, LOGLEVEL_WARNING, "peer", "CRC error in frame %d", frame);
+    return static_cast<DWORD>(__LINE__ - 1);
+}
+
+// A peer's flood of one warning (20 000 lines) among real events: another warning of the same
+// component, the same text from another component, an error. 30 s later (on the fixed clock)
+// the flood comes back with 500 more lines. Then 300 trace lines from one call site ("Debug",
+// when the test's settings switch it on).
+int Flood(const std::string& name)
+{
+    if (g_clock == nullptr)
+        return 2;
+    CLogComponent* log = nullptr;
+    CLogComponent net("Net", &log);
+    CLogComponent* bus = nullptr;
+    CLogComponent busComponent("Bus", &bus);
+    net.SetApplicationName(name.c_str(), 1);
+    Fact("floodline", FloodLine(log, 0));
+    for (int i = 1; i < 20000; ++i) {
+        FloodLine(log, i);
+        if (i % 2000 == 1000) {
+            LOG_MSG(log, LOGLEVEL_WARNING, "link lost %d", i / 2000);
+            LOG_MSG(bus, LOGLEVEL_WARNING, "CRC error in frame %d", i);
+        }
+    }
+    LOG_MSG(bus, LOGLEVEL_ERROR, "module 7 stopped");
+    g_clock->Advance(std::chrono::seconds(30));
+    for (int i = 20000; i < 20500; ++i)
+        FloodLine(log, i);
+    for (int i = 0; i < 300; ++i)
+        LOG_MSG(log, LOGLEVEL_DEBUG, "trace %d", i);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -329,6 +377,7 @@ int main(int argc, char** argv)
     g_work = argv[2];
     const std::string name = argc > 3 ? argv[3] : "Probe";
     auto clock = FixedClockFromEnvironment();
+    g_clock = clock ? &*clock : nullptr;
 
     std::shared_ptr<std::FILE> debug(std::fopen((g_work + "/debug.txt").c_str(), "a"), [](std::FILE* file) {
         if (file != nullptr)
@@ -362,6 +411,8 @@ int main(int argc, char** argv)
         result = Reset(name);
     else if (scenario == "formats")
         result = Formats(name);
+    else if (scenario == "flood")
+        result = Flood(name);
     WriteFacts();
     return result;
 }
