@@ -270,6 +270,8 @@ uint64_t CLogControl::NowMs()
 bool CLogControl::Admits(CLogControlComponent* handle, const char* file, DWORD line, const char* function,
                          DWORD level, const char* levelName, DWORD color)
 {
+    if ((level & journal::CLogFloodGuard::kGuardedLevels) == 0)
+        return true;  // trace lines are written whole; the clock is not read for them
     const journal::LogLineKind kind{handle, level, file != nullptr ? file : "", line};
     journal::LogSuppressedRun ended;
     const uint64_t now = NowMs();

@@ -16,6 +16,12 @@
 #include <memory>
 #include <string>
 
+// The lines are trace lines, which are written whole: lines of one call site at the levels a
+// plant keeps (Error to Success) are bounded by the log control's flood guard. The settings
+// switch "Debug" on and leave "Detail" off.
+#define JOURNAL_BENCH_LEVEL_LINES LOGLEVEL_DEBUG
+#define JOURNAL_BENCH_LEVEL_OFF LOG_LEVEL_ARGS(0x00010000u, "Detail")
+
 namespace {
 
 CLogComponent* g_log = nullptr;
@@ -27,7 +33,8 @@ void JournalLines(benchmark::State& state)
 {
     int i = 0;
     for (auto _ : state)
-        LOG_MSG(g_log, LOGLEVEL_INFO, "line %d of the benchmark, value %.3f, state %s", ++i, 3.25, "running");
+        LOG_MSG(g_log, JOURNAL_BENCH_LEVEL_LINES, "line %d of the benchmark, value %.3f, state %s", ++i, 3.25,
+                "running");
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -43,7 +50,8 @@ void JournalLevelOff(benchmark::State& state)
 {
     int i = 0;
     for (auto _ : state)
-        LOG_MSG(g_log, LOGLEVEL_DEBUG, "line %d of the benchmark, value %.3f, state %s", ++i, 3.25, "running");
+        LOG_MSG(g_log, JOURNAL_BENCH_LEVEL_OFF, "line %d of the benchmark, value %.3f, state %s", ++i, 3.25,
+                "running");
     benchmark::DoNotOptimize(i);
 }
 
@@ -83,6 +91,7 @@ int main(int argc, char** argv)
         settings.OpenFile((root / "log" / "xdb_journal_bench.xdb").c_str());
         settings.SetString("config", "Filename", html ? "journal.htm" : "journal.txt");
         settings.SetDWord("config", "DisplayLoggingInformation", 0);
+        settings.SetDWord("config", "Level", 0x800F);
         settings.Save();
     }
     {
