@@ -2,9 +2,9 @@
 // channel's receive path at a steady rate for 200 s of wall-clock time, and every one of them
 // is reported by the channel's "Devlink" log component, as in the program. The clock is the
 // layer's fixed test clock, advanced frame by frame, so the 200 s take a fraction of a second.
-// A handful of other warnings (a peer that closes, a slot shortage) fall into the flood; the
-// counters say how large the HTML log file is afterwards, how many frames it shows, whether the
-// other lines are still in it, and how many lines give the count of frames left out.
+// Ten other warnings of the same component fall into the flood; the counters say how large the
+// HTML log file is afterwards, how many frames it shows, whether the other lines are still in
+// it, and how many lines give the count of frames left out.
 //
 //   ninja -C <build> bench_devlink_bad_frames && <build>/bin/bench_devlink_bad_frames
 #include "platform/core/Environment.h"
