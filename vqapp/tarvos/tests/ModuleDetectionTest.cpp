@@ -7,6 +7,7 @@
 
 #include "ControlTestAccess.h"
 #include "SimBusMembers.h"
+#include "SimPalomir.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
@@ -99,6 +100,18 @@ TEST_F(ModuleDetectionTest, IdentificationAnswersCreateKeepAndReplaceModules)
     EXPECT_EQ(NumberOfDetectedModules(), 2);
     EXPECT_EQ(m_sink->Count(eventResetSoftkeyList), resets + 1);
     EXPECT_EQ(CTarvosCtrlTestAccess::CurrentMenu(*m_control), kMenuMain);
+}
+
+TEST_F(ModuleDetectionTest, TheSimulatedPalomirSensorIsAttachedByItsIdentification)
+{
+    StartBus({{6, simmodule::kPalomirTypeCode}});
+    Connect();
+    ASSERT_TRUE(PumpUntil([&] { return ModuleAt(6) != nullptr; }));
+    EXPECT_NE(dynamic_cast<CModulePalomir*>(ModuleAt(6)), nullptr);
+    EXPECT_EQ(ModuleAt(6)->m_strLabel, "   S:06");
+    EXPECT_EQ(NumberOfDetectedModules(), 1);
+    PumpFor(1200ms);  // past the next second, when an unattached sender is asked again
+    EXPECT_EQ(Received(Bytes{0x11, kBusPc, 6, 0x08}), 1u) << "asked once, not again each second";
 }
 
 struct LabelRow {

@@ -3,12 +3,22 @@
 // talks to it over TCP. The program runs as a real child process, stopped by its pid.
 #include "ChannelTestFixture.h"
 
+#include "SimCurlew.h"
 #include "SimFrameSplitter.h"
+#include "SimGaging.h"
+#include "SimHarrier.h"
+#include "SimMechBal.h"
+#include "SimMerlin.h"
+#include "SimOsprey.h"
+#include "SimPalomir.h"
+#include "SimWren.h"
 #include "platform/testing/Wait.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -165,6 +175,41 @@ TEST(SimDevices, AnswersFollowTheTable)
     ASSERT_TRUE(identification.has_value());
     EXPECT_EQ(identification->size(), 4 + kIdentificationRecordSize);
     EXPECT_EQ((*identification)[4], 24);
+}
+
+// The control attaches a module only from a whole identification record (45 bytes behind the
+// sub-code) and makes the module object its device type code names; whatever plays the module,
+// the answer rules or a family's own simulation, answers alike.
+TEST(SimDevices, EveryFamilyIdentifiesWithAWholeRecordOfItsDeviceType)
+{
+    const struct {
+        const char* name;
+        BYTE typeCode;        // the simulator's code for the family
+        BYTE deviceTypeCode;  // what the identification reports
+    } cases[] = {
+        {"Palomir", kPalomirTypeCode, kPalomirModuleTypeCode},
+        {"Palomir by its device code", kPalomirModuleTypeCode, kPalomirModuleTypeCode},
+        {"Wren", kWrenTypeCode, kWrenTypeCode},
+        {"Harrier", kHarrierTypeCode, kHarrierTypeCode},
+        {"mechanical balancer", kMechBalTypeCode, kMechBalTypeCode},
+        {"hydro balancer", kHydroBalTypeCode, kHydroBalTypeCode},
+        {"Osprey", kOspreyTypeCode, kOspreyTypeCode},
+        {"Merlin", kMerlinTypeCode, kMerlinTypeCode},
+        {"gauging", kGagingTypeCode, kGagingTypeCode},
+        {"Curlew", kCurlewTypeCode, kCurlewTypeCode},
+        {"acoustic emission by the rules", kAETypeCode, kAETypeCode},
+    };
+    constexpr BYTE kAddress = 7;
+    const Bytes request{17, kPc, kAddress, 8};
+    for (const auto& c : cases) {
+        const ModuleConfig module{kAddress, c.typeCode};
+        std::unique_ptr<CSimDevice> device = MakeDevice(module, [](const Bytes&) { return true; });
+        const std::optional<Bytes> answer = device != nullptr ? device->Answer(request) : AnswerFor(module, request);
+        ASSERT_TRUE(answer.has_value()) << c.name;
+        EXPECT_EQ(answer->size(), 4 + kIdentificationRecordSize) << c.name;
+        EXPECT_EQ(Bytes(answer->begin(), answer->begin() + 4), (Bytes{17, kAddress, kPc, 8})) << c.name;
+        EXPECT_EQ((*answer)[4], c.deviceTypeCode) << c.name;
+    }
 }
 
 TEST_F(ChannelTest, TheProgramAnnouncesItsPortAndTakesCommands)

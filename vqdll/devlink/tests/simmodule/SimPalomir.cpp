@@ -62,8 +62,12 @@ PalomirState CSimPalomir::InitialState()
     state.aeConfiguration[2] = AEConfigurationRecord(0x0001, 0x10, 0x10, 1, 1);
     state.aeConfiguration[3] = AEConfigurationRecord(0x0003, 0x40, 0x40, 3, 3);
     state.moduleConfiguration = Bytes{0x97, 0, 0, 0, 0, 0, 0, 0};
-    state.identification = Bytes{0x01, 0x10, 0x2A, 0x17, 0x05, 0x12, 0xAB, 0x0C,
+    // The full identification record every module answers with (the control attaches a module
+    // only from a whole one): the sensor's device type code, production 2016 week 42, version 2.3,
+    // T0.05, article 12AB0C, serial 12345, 100 working hours; the further device data are 0.
+    state.identification = Bytes{kPalomirModuleTypeCode, 0x10, 0x2A, 0x17, 0x05, 0x12, 0xAB, 0x0C,
                                  0x39, 0x30, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00};
+    state.identification.resize(kIdentificationRecordSize, 0);
     state.diagnosis = Bytes(16, 0);
     state.moduleState = Bytes(5, 0);
     return state;

@@ -46,7 +46,7 @@ struct PalomirState {
     Bytes activeSet;                 // the active set's working values (18 bytes)
     Bytes aeConfiguration[4];        // 10 bytes each: current, minimum, default, maximum
     Bytes moduleConfiguration;
-    Bytes identification;            // 16 bytes
+    Bytes identification;            // the 45-byte record; the sensor decodes bytes 0 to 15
     Bytes diagnosis;
     Bytes moduleState;               // 5 bytes, as from telegram byte 3
 };

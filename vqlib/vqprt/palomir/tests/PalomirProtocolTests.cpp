@@ -58,7 +58,7 @@ TEST_F(PalomirLoopback, ASecondRequestWhileOneIsPendingIsRefusedAndNothingIsSent
     ASSERT_TRUE(device->WaitForCount("OnQueryPalomirIdentification", 1));
     const Event answer = device->EventsNamed("OnQueryPalomirIdentification")[0];
     EXPECT_EQ(answer.reason, eSuccess);
-    EXPECT_EQ(answer.value1, 1);
+    EXPECT_EQ(answer.value1, 12);  // the device type code of the sensor module
     EXPECT_EQ(answer.value2, 12345);
     ASSERT_EQ(Requests().size(), 1u);
     EXPECT_EQ(Requests()[0], Header(0x11, 8));
