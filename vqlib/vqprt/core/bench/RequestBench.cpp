@@ -148,15 +148,21 @@ void RunBatches(benchmark::State& state, CBenchLink& link, CBatch& batch, Exchan
 void BM_RequestRoundTrip(benchmark::State& state)
 {
     CBatch batch;
-    auto protocol = std::make_unique<CBenchProtocol>(batch);
-    CBenchLink link(*protocol);
+    // The link delivers until it is destroyed, after the protocol: the window reaches the
+    // protocol only through `forward`, which stops forwarding on the loop thread before the
+    // protocol is destroyed there (its request timers are that thread's).
+    simmodule::CTelegramForward forward;
+    CBenchLink link(forward);
     if (!link.Ready()) {
         state.SkipWithError("no link to the simulated module");
         return;
     }
+    auto protocol = std::make_unique<CBenchProtocol>(batch);
+    link.Loop().Run([&] { forward.target = protocol.get(); });
     RunBatches(state, link, batch, *protocol);
     link.Loop().Run([&] {
         state.counters["timeouts"] = protocol->Timeouts();
+        forward.target = nullptr;
         protocol.reset();
     });
 }

@@ -140,23 +140,13 @@ private:
     CBatch& m_batch;
 };
 
-// Hands the telegrams to the exchange once it exists (loop thread only).
-class CForward final : public ITelegramSink {
-public:
-    void OnTelegram(const BYTE* data, UINT length) override
-    {
-        if (target)
-            target->OnTelegram(data, length);
-    }
-    ITelegramSink* target = nullptr;
-};
 
 template <typename Exchange>
 void RunBatches(benchmark::State& state)
 {
     CBatch batch;
     // The exchange lives on the loop thread (its timers are that thread's).
-    CForward forward;
+    simmodule::CTelegramForward forward;
     CBenchLink link(forward);
     if (!link.Ready()) {
         state.SkipWithError("no link to the simulated module");
@@ -168,6 +158,14 @@ void RunBatches(benchmark::State& state)
         exchange->SetWindow(link.Window());
         forward.target = exchange.get();
     });
+    // On every way out: the window stops forwarding before the exchange goes, both on the loop
+    // thread, while the link may still deliver.
+    const auto endExchange = [&] {
+        link.Loop().Run([&] {
+            forward.target = nullptr;
+            exchange.reset();
+        });
+    };
     double cpu = 0;
     for (auto _ : state) {
         batch.Begin(kBatch, 1);
@@ -175,6 +173,7 @@ void RunBatches(benchmark::State& state)
         link.Loop().Run([&] { exchange->SendNext(); });
         if (!batch.Wait()) {
             state.SkipWithError("the module stopped answering");
+            endExchange();
             return;
         }
         cpu += ProcessCpuSeconds() - before;
@@ -182,10 +181,7 @@ void RunBatches(benchmark::State& state)
     const double requests = static_cast<double>(state.iterations()) * kBatch;
     state.SetItemsProcessed(static_cast<int64_t>(requests));
     state.counters["cpu_us_per_request"] = benchmark::Counter(cpu * 1e6 / requests);
-    link.Loop().Run([&] {
-        forward.target = nullptr;
-        exchange.reset();
-    });
+    endExchange();
 }
 
 void BM_MerlinModuleState(benchmark::State& state)

@@ -1,7 +1,8 @@
 // The link of a protocol benchmark to the simulated module program: the program started as a
 // child process (CSimModuleProcess), a message-loop thread with a window whose messages go to
 // the benchmark's handler, libdevlink's notifications of one module to that window and libdevlink's
-// TCP link to the program (CSimBenchLink); the handling of a module telegram delivered to such a
+// TCP link to the program (CSimBenchLink); the sink that forwards the window's telegrams to the
+// exchange under measurement while it lives (CTelegramForward); the handling of a module telegram delivered to such a
 // window (TakeDelivery); and a batch of requests the loop thread answers while the benchmark
 // waits (CBenchBatch).
 //
@@ -32,6 +33,20 @@ public:
 
 protected:
     ~ITelegramSink() = default;
+};
+
+// The sink a CSimBenchLink's window hands telegrams to while the exchange under measurement is
+// made and destroyed on the loop thread: it forwards to `target`, and drops what arrives while
+// `target` is null. Clearing `target` on the loop thread before the exchange is destroyed there
+// keeps a telegram still under way from reaching a destroyed exchange. Loop thread only.
+class CTelegramForward final : public ITelegramSink {
+public:
+    void OnTelegram(const BYTE* data, UINT length) override
+    {
+        if (target != nullptr)
+            target->OnTelegram(data, length);
+    }
+    ITelegramSink* target = nullptr;
 };
 
 class CSimBenchLink {
