@@ -5,7 +5,9 @@
 #include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
+#include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/ViewPlaceBounds.h"
 #include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/plantdata/MdbViews.h"
@@ -474,7 +476,16 @@ void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
     if (control == nullptr)
         return;
     _DLLView_ record{};
+    const SIZE screen = ViewScreenSize();
     while (MDB_GetView(page, m_nAddress, static_cast<_ModuleType_>(m_nModuleType), &record) == 0) {
+        const int stored[] = {record.PosX, record.PosY, record.SizeX, record.SizeY};
+        if (BoundViewPlace(record, screen)) {
+            LOG_MSG(::Tarvos::g_pLogTarvos, TARVOS_METHOD_LEVEL("CDeviceModule::LoadFreeScreenViews", 0x2u, "Warning"),
+                    "View %s of screen %d (module %d): place %d,%d size %d x %d bounded to %d,%d size %d x %d "
+                    "(screen %d x %d)",
+                    record.DLLName, page, m_nAddress, stored[0], stored[1], stored[2], stored[3], record.PosX,
+                    record.PosY, record.SizeX, record.SizeY, static_cast<int>(screen.cx), static_cast<int>(screen.cy));
+        }
         auto* view = new CModuleView(&m_viewList);
         if (view->CreateView(record.DLLName, m_nAddress, control) != 1) {
             if (m_viewList.Find(view) != nullptr)

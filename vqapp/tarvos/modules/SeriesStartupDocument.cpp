@@ -1,5 +1,7 @@
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 
+#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/ViewPlaceBounds.h"
 #include "vqapp/tarvos/modules/internal/NumberText.h"
 #include "vqlib/vqbas/ModuleType.h"
 
@@ -133,6 +135,15 @@ bool CSeriesStartupDocument::ReadView(xercesc::DOMNode* entry, _DLLView_* view) 
         CopySeriesText(labels[i], text);
     }
     view->pNext = nullptr;
+    const int read[] = {view->PosX, view->PosY, view->SizeX, view->SizeY};
+    const SIZE screen = ViewScreenSize();
+    if (BoundViewPlace(*view, screen)) {
+        LOG_MSG(::Tarvos::g_pLogTarvos, TARVOS_METHOD_LEVEL("CSeriesStartupDocument::ReadView", 0x2u, "Warning"),
+                "View %s of screen %d (module %d): place %d,%d size %d x %d bounded to %d,%d size %d x %d "
+                "(screen %d x %d)",
+                view->DLLName, view->PageID, view->ModuleID, read[0], read[1], read[2], read[3], view->PosX,
+                view->PosY, view->SizeX, view->SizeY, static_cast<int>(screen.cx), static_cast<int>(screen.cy));
+    }
     return true;
 }
 

@@ -194,6 +194,36 @@ TEST_F(SeriesStartupDocumentTest, AViewEntryIsReadInItsOrderUpToAMissingElement)
     }
 }
 
+TEST_F(SeriesStartupDocumentTest, AViewPlaceBeyondTheScreenIsBoundedToIt)
+{
+    // The test desktop is the panel screen of 1280 x 1024 pixels.
+    const struct {
+        const char* place[4];  // PosX, PosY, SizeX, SizeY as the file gives them
+        int read[4];
+    } cases[] = {
+        {{"10", "20", "300", "200"}, {10, 20, 300, 200}},
+        {{"10", "20", "20000", "20000"}, {10, 20, 1280, 1024}},
+        {{"10", "20", "-1", "-1"}, {10, 20, -1, -1}},
+        {{"99999", "-99999", "2147483647", "-7"}, {1280, -1024, 1280, 0}},
+    };
+    const char* const names[] = {"PosX", "PosY", "SizeX", "SizeY"};
+    for (const auto& c : cases) {
+        std::string entry = DocViewEntry("");
+        const char* const standing[] = {"<PosX>10<", "<PosY>20<", "<SizeX>300<", "<SizeY>200<"};
+        for (int i = 0; i < 4; ++i)
+            entry.replace(entry.find(standing[i]), std::strlen(standing[i]),
+                          std::string("<") + names[i] + ">" + c.place[i] + "<");
+        CSeriesStartupDocument document;
+        LoadText(document, "<Falcon>\n<views>" + entry + "\n</views>\n</Falcon>\n");
+        _DLLView_ view{};
+        ASSERT_TRUE(document.GetFirstView(&view)) << c.place[2];
+        EXPECT_EQ((std::vector<int>{view.PosX, view.PosY, view.SizeX, view.SizeY}),
+                  (std::vector<int>(std::begin(c.read), std::end(c.read))))
+            << c.place[0] << "," << c.place[1] << " " << c.place[2] << " x " << c.place[3];
+        EXPECT_STREQ(view.Label4, "L4") << "the rest of the entry is read as it stands";
+    }
+}
+
 TEST_F(SeriesStartupDocumentTest, LongTextsAreCutTo254BytesAndNeverInsideACharacter)
 {
     CSeriesStartupDocument document;
