@@ -57,6 +57,20 @@ std::vector<std::string> SplitAttributes(const std::string& connect)
 
 }  // namespace
 
+std::string WithBusyTimeout(const std::string& connect)
+{
+    for (const std::string& part : SplitAttributes(connect)) {
+        const size_t equals = part.find('=');
+        if (equals != std::string::npos && EqualsNoCase(Trimmed(part.substr(0, equals)), "Timeout"))
+            return connect;
+    }
+    std::string result = connect;
+    if (!result.empty())
+        result += ';';
+    result += "Timeout=" + std::to_string(kOdbcBusyTimeoutMs);
+    return result;
+}
+
 std::string MapAccessConnectString(const std::string& connect)
 {
     std::string result;
@@ -98,6 +112,30 @@ void ReadDiagnostic(SQLSMALLINT type, SQLHANDLE handle, CString& message, CStrin
         message = reinterpret_cast<const char*>(text);
         state.Format("State:%s,Native:%d", reinterpret_cast<const char*>(sqlState), static_cast<int>(native));
     }
+}
+
+// SQLite opens a file lazily: the connection of the driver succeeds on a file that another
+// process holds locked and on one that is no database at all, and the first statement then
+// fails. The driver of the Access files read the file when it connected, and the system's
+// callers expect that: a database that cannot be read fails to open. So the schema is read once
+// here. False with the driver's message when it cannot be read (busy after the busy time-out,
+// not a database, malformed).
+bool ReadSchemaOnce(SQLHDBC hdbc, CString& message, CString& state)
+{
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &statement))) {
+        ReadDiagnostic(SQL_HANDLE_DBC, hdbc, message, state);
+        return false;
+    }
+    static constexpr char kReadSchema[] = "SELECT count(*) FROM sqlite_master";
+    SQLRETURN code = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kReadSchema)), SQL_NTS);
+    if (SQL_SUCCEEDED(code))
+        code = SQLFetch(statement);
+    const bool read = SQL_SUCCEEDED(code);
+    if (!read)
+        ReadDiagnostic(SQL_HANDLE_STMT, statement, message, state);
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return read;
 }
 
 }  // namespace
@@ -152,7 +190,8 @@ BOOL CDatabase::OpenEx(const char* connect, DWORD options)
     if (readOnly)
         SQLSetConnectAttr(hdbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(SQL_MODE_READ_ONLY)),
                           0);
-    const std::string mapped = platform::MapAccessConnectString(connect != nullptr ? connect : "");
+    const std::string mapped =
+        platform::WithBusyTimeout(platform::MapAccessConnectString(connect != nullptr ? connect : ""));
     const SQLRETURN code =
         SQLDriverConnect(hdbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(mapped.c_str())), SQL_NTS,
                          nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
@@ -164,6 +203,13 @@ BOOL CDatabase::OpenEx(const char* connect, DWORD options)
         if (code == SQL_NO_DATA)
             return FALSE;
         throw new CDBException(code, message, state);
+    }
+    CString message;
+    CString state;
+    if (!ReadSchemaOnce(hdbc, message, state)) {
+        SQLDisconnect(hdbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
+        throw new CDBException(SQL_ERROR, message, state);
     }
     m_hdbc = hdbc;
     m_bReadOnly = readOnly;

@@ -6,7 +6,10 @@
 // driver understands (MapAccessConnectString): the leading "ODBC;" goes, user and password are
 // dropped (SQLite files have no users), and DBQ=<x>.mdb becomes Database=<x>.db (the file name
 // mapped with MapSystemFileName) with NoCreat=1, so a missing file fails as it does with Access
-// instead of being created empty. No connect string is kept or logged.
+// instead of being created empty. No connect string is kept or logged. OpenEx adds a bounded
+// busy time-out (WithBusyTimeout) and reads the schema once, so a file that another process
+// holds locked past that time-out, or that is no SQLite database, fails to open (the driver's
+// message in the exception) as an unreadable Access file does, instead of failing later.
 //
 // Threads: an object is used by one thread at a time. Ownership: the object owns its
 // connection handle and closes it in Close and in the destructor; an exception thrown by
@@ -21,6 +24,10 @@
 #include <string>
 
 namespace platform {
+
+// The connect string with "Timeout=<kOdbcBusyTimeoutMs>" added unless it sets a Timeout: how
+// long the driver waits for another connection's lock before a statement fails as busy.
+PLATFORM_API std::string WithBusyTimeout(const std::string& connect);
 
 // The SQLite form of an Access connect string (see above); keys other than ODBC, DBQ, UID and
 // PWD are kept in their order, values in braces stay as they are.
@@ -64,7 +71,7 @@ public:
 
     // Connects with the connect string (see above). TRUE when connected; FALSE when the object
     // is connected already or no connection handle can be had. Throws CDBException* when the
-    // driver manager or the driver refuses the connection.
+    // driver manager or the driver refuses the connection, or the file cannot be read.
     virtual BOOL OpenEx(const char* connect, DWORD options = 0);
     // Disconnects and frees the connection handle; nothing when not connected.
     virtual void Close();

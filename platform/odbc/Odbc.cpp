@@ -1,6 +1,7 @@
 // The process's ODBC environment, the driver registry file and the installer's driver list.
 #include "platform/odbc/Odbc.h"
 
+#include "platform/core/DamagedFile.h"
 #include "platform/core/FileSystem.h"
 
 #include <dlfcn.h>
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <sstream>
 
 namespace platform {
 
@@ -17,6 +19,54 @@ bool IsRegularFile(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string TrimmedLine(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// Why the driver registry file cannot serve the system: empty when it registers the SQLite driver
+// under the system's driver name with a driver library that exists (other entries may stand
+// beside it). Only the layer writes this file, so anything else is damage.
+std::string OdbcRegistryFault(const std::string& path)
+{
+    if (!IsRegularFile(path))
+        return "it is not a regular file";
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, 1u << 20))
+        return "it cannot be read";
+    std::istringstream in(bytes);
+    const std::string section = std::string("[") + kOdbcAccessDriverName + "]";
+    bool inSection = false;
+    bool sawSection = false;
+    for (std::string line; std::getline(in, line);) {
+        line = TrimmedLine(line);
+        if (!line.empty() && line.front() == '[') {
+            inSection = line == section;
+            sawSection = sawSection || inSection;
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (!inSection || equals == std::string::npos || TrimmedLine(line.substr(0, equals)) != "Driver")
+            continue;
+        const std::string driver = TrimmedLine(line.substr(equals + 1));
+        if (IsRegularFile(driver) || driver == GetSqliteOdbcDriverPath())
+            return {};
+        return "its driver library '" + driver + "' does not exist";
+    }
+    return sawSection ? "its driver entry names no driver library" : "it does not register the driver '" +
+                                                                         std::string(kOdbcAccessDriverName) + "'";
 }
 
 bool IsSet(const char* name)
@@ -91,11 +141,24 @@ std::string GetOdbcDriverRegistryText()
     return text;
 }
 
-bool PrepareOdbcConfiguration(const std::string& folder)
+bool PrepareOdbcConfiguration(const std::string& folder, std::string* refused)
 {
     std::lock_guard<std::mutex> lock(g_configurationLock);
     const std::string registry = folder + "/odbcinst.ini";
     const std::string sources = folder + "/odbc.ini";
+    if (refused != nullptr)
+        refused->clear();
+    if (PathExists(registry)) {
+        const std::string fault = OdbcRegistryFault(registry);
+        if (!fault.empty()) {
+            const std::string kept = KeepDamagedFile(registry);
+            if (refused != nullptr) {
+                *refused = registry + " was refused: " + fault + "; ";
+                *refused += kept.empty() ? std::string("it could not be renamed and stays")
+                                         : "kept as " + kept + ", written anew";
+            }
+        }
+    }
     if (!IsRegularFile(registry))
         AtomicWriteFile(registry, GetOdbcDriverRegistryText(), 0644);
     if (!IsRegularFile(sources))

@@ -33,8 +33,17 @@ PLATFORM_API std::string GetOdbcDriverRegistryText();
 
 // Writes <folder>/odbcinst.ini (the driver registry) and an empty <folder>/odbc.ini where they
 // are missing, then points ODBCSYSINI at the folder and ODBCINI at its odbc.ini unless
-// ODBCSYSINI is set already. True when the driver registry file exists afterwards.
-PLATFORM_API bool PrepareOdbcConfiguration(const std::string& folder);
+// ODBCSYSINI is set already. A driver registry that does not register the SQLite driver under
+// kOdbcAccessDriverName with an existing driver library is damaged: it is renamed
+// (KeepDamagedFile) and written anew, and `refused` (when given) says what was refused, why and
+// where the old file is; it is emptied otherwise. The caller logs it. True when the driver
+// registry file exists afterwards.
+PLATFORM_API bool PrepareOdbcConfiguration(const std::string& folder, std::string* refused = nullptr);
+
+// How long a statement waits for another connection's lock on a database file before it fails
+// as busy, in ms (the driver's own default is 100 s, which freezes the caller). Writers of the
+// system's databases hold their locks for milliseconds.
+inline constexpr int kOdbcBusyTimeoutMs = 1000;
 
 // The process's ODBC 3 environment handle, allocated at the first call; SQL_NULL_HENV when the
 // driver manager refuses it.

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,18 @@ TEST(MapAccessConnectString, AccessFormsBecomeSqliteForms)
         EXPECT_EQ(platform::MapAccessConnectString(c.access), c.sqlite) << c.access;
 }
 
+TEST(WithBusyTimeout, AddsTheBoundUnlessTheConnectStringSetsOne)
+{
+    const ConnectCase cases[] = {
+        {"Database=/x.db;NoCreat=1", "Database=/x.db;NoCreat=1;Timeout=1000"},
+        {"Database=/x.db;timeout=50", "Database=/x.db;timeout=50"},
+        {"DRIVER={Timeout=5};Database=/x.db", "DRIVER={Timeout=5};Database=/x.db;Timeout=1000"},
+        {"", "Timeout=1000"},
+    };
+    for (const ConnectCase& c : cases)
+        EXPECT_EQ(platform::WithBusyTimeout(c.access), c.sqlite) << c.access;
+}
+
 TEST(OdbcConfiguration, WritesTheRegistryAndPointsTheVariablesThereUnlessSet)
 {
     kvtest::TempDir dir;
@@ -52,13 +68,69 @@ TEST(OdbcConfiguration, WritesTheRegistryAndPointsTheVariablesThereUnlessSet)
     EXPECT_NE(registry.find("[Microsoft Access Driver (*.mdb, *.accdb)]\n"), std::string::npos);
     EXPECT_NE(registry.find("Driver=" + platform::GetSqliteOdbcDriverPath() + "\n"), std::string::npos);
 
-    // Already set: the variables stay; a registry the installation has is not rewritten.
+    // Already set: the variables stay; a good registry the installation has is not rewritten,
+    // whatever else it holds.
     kvtest::TempDir other;
-    ASSERT_TRUE(kvtest::WriteFile(other / "odbcinst.ini", "[Mine]\nDriver=x\n"));
+    const std::string mine = platform::GetOdbcDriverRegistryText() + "[Mine]\nDriver=x\n";
+    ASSERT_TRUE(kvtest::WriteFile(other / "odbcinst.ini", mine));
     kvtest::ScopedEnv sys("ODBCSYSINI", "/somewhere");
-    ASSERT_TRUE(platform::PrepareOdbcConfiguration(other.Path()));
+    std::string refused = "stale";
+    ASSERT_TRUE(platform::PrepareOdbcConfiguration(other.Path(), &refused));
     EXPECT_STREQ(std::getenv("ODBCSYSINI"), "/somewhere");
-    EXPECT_EQ(kvtest::ReadFile(other / "odbcinst.ini"), "[Mine]\nDriver=x\n");
+    EXPECT_EQ(kvtest::ReadFile(other / "odbcinst.ini"), mine);
+    EXPECT_EQ(refused, "");
+}
+
+// The files of a folder whose names begin with `prefix`.
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+TEST(OdbcConfiguration, ADamagedRegistryIsKeptAsideAndWrittenAnew)
+{
+    struct DamageCase {
+        const char* name;
+        std::string text;  // the damaged file's content
+        const char* why;   // part of the reason given
+    };
+    const DamageCase cases[] = {
+        {"binary garbage", std::string("\x00\xff\x13garbage\x00[", 12), "does not register the driver"},
+        {"another driver only", "[Mine]\nDriver=x\n", "does not register the driver"},
+        {"a missing library", std::string("[") + platform::kOdbcAccessDriverName + "]\nDriver=/no/such.so\n",
+         "'/no/such.so' does not exist"},
+        {"no library line", std::string("[") + platform::kOdbcAccessDriverName + "]\nSetup=x\n",
+         "names no driver library"},
+        {"cut after its name", std::string("[") + platform::kOdbcAccessDriverName + "]\nDri", "names no driver"},
+    };
+    kvtest::ScopedEnv sys("ODBCSYSINI", "/somewhere");
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::TempDir dir;
+        ASSERT_TRUE(kvtest::WriteFile(dir / "odbcinst.ini", c.text));
+        std::string refused;
+        ASSERT_TRUE(platform::PrepareOdbcConfiguration(dir.Path(), &refused));
+        EXPECT_EQ(kvtest::ReadFile(dir / "odbcinst.ini"), platform::GetOdbcDriverRegistryText());
+        const std::vector<std::string> kept = FilesStartingWith(dir.Path(), "odbcinst.ini.damaged-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kvtest::ReadFile(dir / kept[0]), c.text);
+        EXPECT_NE(refused.find(c.why), std::string::npos) << refused;
+        EXPECT_NE(refused.find("kept as " + (dir / kept[0])), std::string::npos) << refused;
+    }
+
+    // A folder in the file's place is moved aside as well, and the start goes on.
+    kvtest::TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "odbcinst.ini").c_str(), 0755), 0);
+    std::string refused;
+    EXPECT_TRUE(platform::PrepareOdbcConfiguration(dir.Path(), &refused));
+    EXPECT_EQ(kvtest::ReadFile(dir / "odbcinst.ini"), platform::GetOdbcDriverRegistryText());
+    EXPECT_NE(refused.find("not a regular file"), std::string::npos) << refused;
 }
 
 std::vector<std::string> InstalledDrivers()
@@ -137,6 +209,82 @@ TEST_F(DatabaseTest, AMissingFileThrowsAndIsNotCreated)
     EXPECT_FALSE(db.IsOpen());
     EXPECT_TRUE(kvtest::ReadFile(m_dir / "Missing.db").empty());
     EXPECT_NE(access((m_dir / "Missing.db").c_str(), F_OK), 0);
+}
+
+// The driver's message of a refused OpenEx; empty when it opened.
+std::string RefusalOf(CDatabase& db, const std::string& connect)
+{
+    try {
+        if (!db.OpenEx(connect.c_str()))
+            return "FALSE without an exception";
+    } catch (CDBException* e) {
+        const std::string message = e->m_strError.GetString();
+        e->Delete();
+        return message.empty() ? "an exception without a message" : message;
+    }
+    return {};
+}
+
+void Execute(CDatabase& db, const char* sql)
+{
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db.m_hdbc, &stmt)));
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLExecDirect(stmt, (SQLCHAR*)sql, SQL_NTS))) << sql;
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+
+TEST_F(DatabaseTest, AFileLockedByAnotherConnectionFailsToOpenAfterTheBusyTimeOut)
+{
+    CreateFile(m_dir / "SysConfig.db");
+    const std::string connect = "ODBC;DBQ=" + (m_dir / "SysConfig.mdb") + ";" + kDriverPart;
+    {
+        // Another writer keeps the file's exclusive lock until it disconnects.
+        CDatabase holder;
+        ASSERT_TRUE(holder.OpenEx(connect.c_str()));
+        Execute(holder, "PRAGMA locking_mode=EXCLUSIVE");
+        Execute(holder, "INSERT INTO T VALUES (1)");
+
+        CDatabase db;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string refusal = RefusalOf(db, connect);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_NE(refusal.find("locked"), std::string::npos) << refusal;
+        EXPECT_FALSE(db.IsOpen());
+        // The bounded busy time-out, not the driver's 100 s.
+        EXPECT_GE(waited, std::chrono::milliseconds(platform::kOdbcBusyTimeoutMs));
+        EXPECT_LT(waited, std::chrono::milliseconds(platform::kOdbcBusyTimeoutMs) + std::chrono::seconds(5));
+    }
+    CDatabase db;
+    EXPECT_EQ(RefusalOf(db, connect), "");
+    EXPECT_TRUE(db.IsOpen());
+}
+
+TEST_F(DatabaseTest, AFileThatIsNoDatabaseFailsToOpen)
+{
+    CreateFile(m_dir / "Good.db");
+    const std::string good = kvtest::ReadFile(m_dir / "Good.db");
+    ASSERT_GT(good.size(), 200u);
+    struct DamageCase {
+        const char* name;
+        std::string bytes;
+    };
+    const DamageCase cases[] = {
+        {"text", std::string(512, 'x')},
+        {"header only", good.substr(0, 100)},
+        {"header of another file", "SQLite format 2" + good.substr(15)},
+        {"first page zeroed after the header", good.substr(0, 100) + std::string(good.size() - 100, '\0')},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(kvtest::WriteFile(m_dir / "Damaged.db", c.bytes));
+        CDatabase db;
+        EXPECT_NE(RefusalOf(db, "ODBC;DBQ=" + (m_dir / "Damaged.mdb") + ";" + kDriverPart), "");
+        EXPECT_FALSE(db.IsOpen());
+    }
+    // An empty file is an empty database.
+    ASSERT_TRUE(kvtest::WriteFile(m_dir / "Empty.db", ""));
+    CDatabase db;
+    EXPECT_EQ(RefusalOf(db, "ODBC;DBQ=" + (m_dir / "Empty.mdb") + ";" + kDriverPart), "");
 }
 
 TEST_F(DatabaseTest, AnUnknownDriverThrows)

@@ -117,8 +117,9 @@ TEST_F(MdbDatabaseTest, OpeningLogsTheDriversOnceAndNeverTheConnectString)
     ASSERT_TRUE(kvtest::WriteFile(m_install.DbFile("SysConfig"), "not a database, longer than a header of sqlite"));
     CDirectSQL broken;
     m_log.Clear();
-    EXPECT_EQ(broken.Open("Cockpit_SysConfig"), 0) << "SQLite opens lazily; the first statement fails";
-    EXPECT_EQ(broken.TableExists("Pages"), 0);
+    // The file is read at the open, so a damaged one fails there with the driver's reason.
+    EXPECT_EQ(broken.Open("Cockpit_SysConfig"), -1);
+    EXPECT_TRUE(Logged("failed to open db due to exception: [SQLite]file is not a database"));
     for (const std::string& line : m_log.Texts()) {
         EXPECT_EQ(line.find("DBQ="), std::string::npos) << line;
         EXPECT_EQ(line.find("PWD"), std::string::npos) << line;
