@@ -4,6 +4,7 @@
 #include "platform/core/FileNames.h"
 #include "platform/odbc/Odbc.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -164,6 +165,17 @@ BOOL CDBException::GetErrorMessage(char* buffer, UINT maxChars, UINT* helpContex
 void CDBException::Delete()
 {
     delete this;
+}
+
+bool platform::IsDamagedDatabaseRefusal(const CDBException& refusal)
+{
+    // The driver gives SQLite's result code as the native error: SQLITE_CORRUPT 11, SQLITE_NOTADB 26.
+    const std::string state = refusal.m_strStateNativeOrigin.GetString();
+    const size_t native = state.find("Native:");
+    if (native == std::string::npos)
+        return false;
+    const int code = std::atoi(state.c_str() + native + 7);
+    return code == 11 || code == 26;
 }
 
 // --- CDatabase --------------------------------------------------------------------------------

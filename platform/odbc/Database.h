@@ -53,6 +53,14 @@ public:
     CString m_strStateNativeOrigin;  // "State:<sqlstate>,Native:<code>"
 };
 
+namespace platform {
+
+// Whether a CDBException of OpenEx says that the file is no intact SQLite database (not a
+// database, malformed), as opposed to a busy, missing or otherwise refused file.
+PLATFORM_API bool IsDamagedDatabaseRefusal(const CDBException& refusal);
+
+}  // namespace platform
+
 class PLATFORM_API CDatabase {
 public:
     // Option bits of OpenEx.

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,8 +90,11 @@ int main(int argc, char** argv)
     platform::WindowPublisher publisher;
     publisher.Start();
     CString error;
-    if (!EnsureInstallationDirectories() || !EnsureDefaultDatabases(&error))
+    std::vector<CString> refused;  // damaged files moved aside and made anew
+    if (!EnsureInstallationDirectories() || !EnsureDefaultDatabases(&error, &refused))
         COCKPIT_LOG(LOGLEVEL_ERROR, "installation incomplete: %s", error.GetString());
+    for (const CString& line : refused)
+        COCKPIT_LOG(LOGLEVEL_ERROR, "%s", line.GetString());
     StartPictures();
     CCockpitApp app;
     app.InitInstance(CommandLineText(argc, argv));

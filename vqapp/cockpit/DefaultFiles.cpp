@@ -1,9 +1,13 @@
 #include "vqapp/cockpit/DefaultFiles.h"
 
+#include "platform/core/DamagedFile.h"
+#include "platform/core/FileSystem.h"
 #include "platform/ui/BinaryResource.h"
 #include "platform/ui/UserApi.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/PageTable.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+#include "vqapp/cockpit/CockpitLog.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 
 #include <cstdio>
@@ -91,8 +95,31 @@ void WriteMissingResourceFiles(const std::vector<ResourceFileEntry>& entries)
     }
 }
 
+bool KeepDamagedConfiguration(const char* path)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes))
+        return false;  // missing, or not readable now: not known to be damaged
+    CVQXMLConfig store;
+    if (store.OpenFile(path) == 1)
+        return false;
+    const CString why = store.GetErrorText();
+    const std::string kept = platform::KeepDamagedFile(path);
+    if (kept.empty()) {
+        COCKPIT_LOG(LOGLEVEL_ERROR, "configuration file refused: %s; it could not be renamed, defaults are used",
+                    why.GetString());
+        return false;
+    }
+    COCKPIT_LOG(LOGLEVEL_ERROR, "configuration file refused: %s; kept as %s, the default file is written",
+                why.GetString(), kept.c_str());
+    return true;
+}
+
 void WriteDefaultFiles()
 {
     RegisterCockpitResources();
+    CZRPath configuration(GetConfigDirectory());
+    configuration.Append("cockpit.xdb");
+    KeepDamagedConfiguration(configuration.GetString());
     WriteMissingResourceFiles({{IDR_DEFAULT_CONFIG, "config", "cockpit.xdb"}});
 }

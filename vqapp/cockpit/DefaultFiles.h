@@ -21,8 +21,15 @@ void RegisterCockpitResources();
 // The bytes of resource 201: the default configuration file.
 const std::string& DefaultConfigurationText();
 
-// Writes the list of the main dialog's default files where missing.
+// Writes the list of the main dialog's default files where missing. A cockpit.xdb that the
+// configuration store refuses is first moved aside (KeepDamagedConfiguration), so the default
+// takes its place.
 void WriteDefaultFiles();
+// When the configuration store refuses the readable file at `path` (no text, damaged XML, too
+// large), renames it with a time stamp (platform::KeepDamagedFile) and logs an Error with the
+// store's reason and the kept name; true when it was moved. Without this the program would run
+// on built-in defaults that no save can write back, and every password check would fail.
+bool KeepDamagedConfiguration(const char* path);
 void WriteMissingResourceFiles(const std::vector<ResourceFileEntry>& entries);
 // Writes the resource's bytes to the file, whether or not it exists; an unknown resource gives
 // an empty file. False when the file cannot be created.

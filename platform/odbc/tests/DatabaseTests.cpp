@@ -202,6 +202,7 @@ TEST_F(DatabaseTest, AMissingFileThrowsAndIsNotCreated)
         caught = e;
     }
     ASSERT_NE(caught, nullptr);
+    EXPECT_FALSE(platform::IsDamagedDatabaseRefusal(*caught));
     char message[1024];
     EXPECT_TRUE(caught->GetErrorMessage(message, sizeof(message)));
     EXPECT_NE(caught->m_nRetCode, SQL_SUCCESS);
@@ -211,14 +212,17 @@ TEST_F(DatabaseTest, AMissingFileThrowsAndIsNotCreated)
     EXPECT_NE(access((m_dir / "Missing.db").c_str(), F_OK), 0);
 }
 
-// The driver's message of a refused OpenEx; empty when it opened.
-std::string RefusalOf(CDatabase& db, const std::string& connect)
+// The driver's message of a refused OpenEx; empty when it opened. `damaged`: whether the
+// refusal says the file is damaged.
+std::string RefusalOf(CDatabase& db, const std::string& connect, bool* damaged = nullptr)
 {
     try {
         if (!db.OpenEx(connect.c_str()))
             return "FALSE without an exception";
     } catch (CDBException* e) {
         const std::string message = e->m_strError.GetString();
+        if (damaged != nullptr)
+            *damaged = platform::IsDamagedDatabaseRefusal(*e);
         e->Delete();
         return message.empty() ? "an exception without a message" : message;
     }
@@ -246,7 +250,9 @@ TEST_F(DatabaseTest, AFileLockedByAnotherConnectionFailsToOpenAfterTheBusyTimeOu
 
         CDatabase db;
         const auto start = std::chrono::steady_clock::now();
-        const std::string refusal = RefusalOf(db, connect);
+        bool damaged = true;
+        const std::string refusal = RefusalOf(db, connect, &damaged);
+        EXPECT_FALSE(damaged);
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_NE(refusal.find("locked"), std::string::npos) << refusal;
         EXPECT_FALSE(db.IsOpen());
@@ -278,7 +284,9 @@ TEST_F(DatabaseTest, AFileThatIsNoDatabaseFailsToOpen)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(kvtest::WriteFile(m_dir / "Damaged.db", c.bytes));
         CDatabase db;
-        EXPECT_NE(RefusalOf(db, "ODBC;DBQ=" + (m_dir / "Damaged.mdb") + ";" + kDriverPart), "");
+        bool damaged = false;
+        EXPECT_NE(RefusalOf(db, "ODBC;DBQ=" + (m_dir / "Damaged.mdb") + ";" + kDriverPart, &damaged), "");
+        EXPECT_TRUE(damaged);
         EXPECT_FALSE(db.IsOpen());
     }
     // An empty file is an empty database.

@@ -1,8 +1,10 @@
 // The default configuration file: written from resource 201 byte for byte when missing, never
-// touched when present, skipped when a folder stands in its place; the store reads the start
+// touched when the store reads it, moved aside with a logged reason and replaced when the store
+// refuses it as damaged, skipped when a folder stands in its place; the store reads the start
 // level "03" from it.
 #include "vqapp/cockpit/DefaultFiles.h"
 
+#include "platform/core/DebugOutput.h"
 #include "platform/testing/TempDir.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/PageTable.h"
@@ -62,9 +64,10 @@ TEST_F(DefaultFilesTest, MissingFileIsWrittenFromTheResource)
 
 TEST_F(DefaultFilesTest, ExistingFileOrFolderIsLeftAlone)
 {
-    ASSERT_TRUE(kvtest::WriteFile(m_path, ""));
+    const std::string own = "<Korvel><Own value=\"1\"></Own></Korvel>";
+    ASSERT_TRUE(kvtest::WriteFile(m_path, own));
     WriteDefaultFiles();
-    EXPECT_EQ(ReadBytes(m_path), "");
+    EXPECT_EQ(ReadBytes(m_path), own);
 
     std::filesystem::remove(m_path);
     std::filesystem::create_directory(m_path);
@@ -100,6 +103,46 @@ TEST_F(DefaultFilesTest, ProgramFileAndNewStoreHoldTheSamePageLists)
         EXPECT_FALSE(list.IsEmpty()) << type;
         EXPECT_EQ(list, fresh.GetString(section, "value", "")) << type;
     }
+}
+
+TEST_F(DefaultFilesTest, ADamagedFileIsKeptAsideLoggedAndReplacedByTheDefault)
+{
+    const std::string damaged[] = {
+        "",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<Korvel>\r\n\t<System_4700 pcAddress=\"100\">\r\n\t\t<PWD va",
+        std::string("\x00\x01\x02\xff\xfe", 5),
+        "<Korvel><a></b></Korvel>",
+    };
+    for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(bytes);
+        ASSERT_TRUE(kvtest::WriteFile(m_path, bytes));
+        platform::DebugOutputCapture log;
+        WriteDefaultFiles();
+        EXPECT_EQ(ReadBytes(m_path), DefaultConfigurationText());
+        std::string kept;
+        for (const auto& entry : std::filesystem::directory_iterator(GetConfigDirectory().GetString())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("cockpit.xdb.damaged-", 0) == 0)
+                kept = entry.path().string();
+        }
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(ReadBytes(kept), bytes);
+        std::filesystem::remove(kept);
+        EXPECT_TRUE(log.Contains("configuration file refused: ")) << ::testing::PrintToString(log.Texts());
+        EXPECT_TRUE(log.Contains("; kept as " + kept + ", the default file is written"));
+
+        // The default file admits the administrator without a password, as a new installation does.
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        DWORD level = 0x03000000;
+        EXPECT_TRUE(config.CheckPassword(level, ""));
+    }
+
+    // A file the store reads is left alone and nothing is logged.
+    ASSERT_TRUE(kvtest::WriteFile(m_path, DefaultConfigurationText()));
+    platform::DebugOutputCapture log;
+    EXPECT_FALSE(KeepDamagedConfiguration(m_path.c_str()));
+    EXPECT_FALSE(log.Contains("refused"));
 }
 
 }  // namespace

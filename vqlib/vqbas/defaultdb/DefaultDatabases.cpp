@@ -1,5 +1,6 @@
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 
+#include "platform/core/DamagedFile.h"
 #include "platform/core/FileNames.h"
 #include "platform/odbc/Database.h"
 #include "platform/odbc/DatabaseScript.h"
@@ -75,6 +76,39 @@ std::string InsertStatement(const CLanguageTextTable& table)
     for (size_t i = 0; i < table.columns.size(); ++i)
         sql += i == 0 ? "?" : ", ?";
     return sql + ")";
+}
+
+// Moves an existing database file aside when the driver refuses it as damaged (not a database,
+// malformed), so that it is made anew from the defaults; the note says what was refused, why and
+// where the file is kept. A file that is only busy or unreadable for other reasons stays.
+void KeepDamagedDatabase(const std::string& file, std::vector<CString>* refused)
+{
+    if (!CZRPath(file.c_str()).IsFile())
+        return;
+    const std::string connect = std::string("DRIVER={") + platform::kOdbcAccessDriverName + "};Database=" + file +
+                                ";NoCreat=1";
+    CString why;
+    try {
+        CDatabase probe;
+        probe.OpenEx(connect.c_str(), CDatabase::openReadOnly | CDatabase::noOdbcDialog);
+        return;
+    } catch (CDBException* e) {
+        const bool damaged = platform::IsDamagedDatabaseRefusal(*e);
+        why = e->m_strError;
+        e->Delete();
+        if (!damaged)
+            return;
+    }
+    const std::string kept = platform::KeepDamagedFile(file);
+    if (refused == nullptr)
+        return;
+    CString note;
+    if (kept.empty())
+        note.Format("%s was refused as damaged (%s) and could not be renamed", file.c_str(), why.GetString());
+    else
+        note.Format("%s was refused as damaged (%s); kept as %s, made anew from the defaults", file.c_str(),
+                    why.GetString(), kept.c_str());
+    refused->push_back(note);
 }
 
 // Builds one database under a temporary name and renames it into place.
@@ -267,7 +301,7 @@ const std::vector<CLanguageTextTable>& GetDefaultLanguageTexts()
     return tables;
 }
 
-bool EnsureDefaultDatabases(CString* error)
+bool EnsureDefaultDatabases(CString* error, std::vector<CString>* refused)
 {
     const CZRPath cnf(GetConfigDirectory());
     if (!cnf.EnsureDirectory()) {
@@ -275,8 +309,13 @@ bool EnsureDefaultDatabases(CString* error)
             error->Format("cannot create %s", cnf.GetString());
         return false;
     }
-    platform::PrepareOdbcConfiguration(cnf.GetString());
+    std::string registryRefused;
+    platform::PrepareOdbcConfiguration(cnf.GetString(), &registryRefused);
+    if (refused != nullptr && !registryRefused.empty())
+        refused->emplace_back(registryRefused);
 
+    KeepDamagedDatabase(platform::MapSystemFileName(GetSystemDatabasePath().GetString()), refused);
+    KeepDamagedDatabase(platform::MapSystemFileName(GetPreBalancingDatabasePath().GetString()), refused);
     bool ok = MakeDatabase(GetSystemDatabasePath(), kDefaultSysConfigScript, nullptr, error);
     ok = MakeDatabase(GetPreBalancingDatabasePath(), kDefaultPBConfigScript, nullptr, error) && ok;
     const std::vector<CLanguageTextTable>& tables = GetDefaultLanguageTexts();
@@ -290,6 +329,7 @@ bool EnsureDefaultDatabases(CString* error)
         path.Append(table.title);
         path.AppendExtension("mdb");
         const std::string file = platform::MapSystemFileName(path.GetString());
+        KeepDamagedDatabase(file, refused);
         if (CZRPath(file.c_str()).IsFile()) {
             // An installation made by an earlier version: its texts stay, the new IDs are added.
             // A file that cannot take them keeps working with the texts it has.

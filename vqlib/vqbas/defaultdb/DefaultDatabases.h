@@ -3,7 +3,9 @@
 // (PBConfig) and the two language databases (LanguageSetCenter, LanguageSetGaging) with every
 // text of LanguageTexts.txt; an existing language database gets the IDs it lacks. The SQL
 // scripts and the texts are compiled into the program. Also writes the installation's ODBC
-// driver registry (cnf/odbcinst.ini).
+// driver registry (cnf/odbcinst.ini). A database file or driver registry that is damaged (not
+// an SQLite database, malformed; a registry without the driver) is renamed with a time stamp
+// beside itself and made anew; the caller is told, to log it.
 //
 // Called on the thread that starts the program (or sets up a test installation); logs nothing.
 #pragma once
@@ -33,5 +35,6 @@ const std::vector<CLanguageTextTable>& GetDefaultLanguageTexts();
 // database that exists gets the rows of the IDs it lacks, in the languages it has; its own rows
 // keep their texts, and a file without table Languages stays as it is. A file that cannot take
 // the new rows keeps the texts it has and does not fail the start. True when all databases
-// exist afterwards; `error` (when given) names the first one that failed.
-bool EnsureDefaultDatabases(CString* error = nullptr);
+// exist afterwards; `error` (when given) names the first one that failed. `refused` (when given)
+// gets one line per damaged file that was refused: which, why, and where it is kept.
+bool EnsureDefaultDatabases(CString* error = nullptr, std::vector<CString>* refused = nullptr);

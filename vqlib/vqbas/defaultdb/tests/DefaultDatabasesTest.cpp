@@ -2,6 +2,7 @@
 // format of the language text file.
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 
+#include "platform/odbc/Database.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 #include "vqlib/vqbas/util/odbc/ZRDatabase.h"
 #include "vqlib/vqbas/util/odbc/ZRSQLQuery.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,77 @@ TEST(DefaultDatabases, AnEarlierInstallationGetsTheMissingIdsAndKeepsItsTexts)
         EXPECT_EQ(LanguageRowsOf(gaging, "ZERO", 2), "ZERO|Null it\n");
         EXPECT_EQ(LanguageRowsOf(gaging, "ROTATE", 2), "ROTATE|Rotate\n");
     }
+}
+
+// The files of a folder whose names begin with `prefix`.
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+TEST(DefaultDatabases, DamagedFilesAreKeptAsideAndMadeAnewButALockedOneStays)
+{
+    kvtest::OdbcTestInstallation install;
+    CString error;
+    ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+    const std::string good = kvtest::ReadFile(install.DbFile("SysConfig"));
+    // A file cut by a failing disk, a language database overwritten with text, the driver
+    // registry overwritten with another program's content; PBConfig is held by another writer.
+    const std::string cut = good.substr(0, 100) + std::string(good.size() - 100, '\0');
+    ASSERT_TRUE(kvtest::WriteFile(install.DbFile("SysConfig"), cut));
+    ASSERT_TRUE(kvtest::WriteFile(install.DbFile("LanguageSetGaging"), "not a database\n"));
+    ASSERT_TRUE(kvtest::WriteFile(install.Cnf() + "/odbcinst.ini", "[Other]\nDriver=/x.so\n"));
+    CDatabase holder;
+    ASSERT_TRUE(holder.OpenEx(("DRIVER={" + std::string(platform::kOdbcAccessDriverName) +
+                               "};Database=" + install.DbFile("PBConfig")).c_str()));
+    for (const char* sql : {"PRAGMA locking_mode=EXCLUSIVE", "CREATE TABLE Held (X INT)"}) {
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, holder.m_hdbc, &stmt)));
+        ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(stmt, (SQLCHAR*)sql, SQL_NTS))) << sql;
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }
+
+    std::vector<CString> refused;
+    EXPECT_TRUE(EnsureDefaultDatabases(&error, &refused)) << error.GetString();
+    holder.Close();
+    ASSERT_EQ(refused.size(), 3u);
+    const struct {
+        std::string file;
+        std::string content;
+        const char* why;
+    } expected[] = {
+        {install.Cnf() + "/odbcinst.ini", "[Other]\nDriver=/x.so\n", "does not register the driver"},
+        {install.DbFile("SysConfig"), cut, "malformed"},
+        {install.DbFile("LanguageSetGaging"), "not a database\n", "not a database"},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].file);
+        const std::string name = expected[i].file.substr(expected[i].file.rfind('/') + 1);
+        const std::vector<std::string> kept = FilesStartingWith(install.Cnf(), name + ".damaged-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kvtest::ReadFile(install.Cnf() + "/" + kept[0]), expected[i].content);
+        const std::string line = refused[i].GetString();
+        EXPECT_EQ(line.rfind(expected[i].file + " was refused", 0), 0u) << line;
+        EXPECT_NE(line.find(expected[i].why), std::string::npos) << line;
+        EXPECT_NE(line.find("kept as " + install.Cnf() + "/" + kept[0]), std::string::npos) << line;
+    }
+    // Made anew: the system database has its table Pages, the gauging texts are back.
+    CZRMDBDatabase db;
+    ASSERT_TRUE(db.Open((install.Cnf() + "/SysConfig.mdb").c_str(), 243, 0, "", ""));
+    CZRSQLQuery query;
+    EXPECT_EQ(query.Execute(&db, "SELECT PageID FROM Pages"), 0);
+    db.Close();
+    EXPECT_EQ(LanguageRowsOf(install.Cnf() + "/LanguageSetGaging.mdb", "ROTATE", 3), "ROTATE|Drehen|Rotate\n");
+    // The locked database was not taken for damaged: it keeps the other writer's table.
+    EXPECT_TRUE(FilesStartingWith(install.Cnf(), "PBConfig.db.damaged-").empty());
+    ASSERT_TRUE(db.Open((install.Cnf() + "/PBConfig.mdb").c_str(), 243, 0, "", ""));
+    EXPECT_EQ(query.Execute(&db, "SELECT X FROM Held"), 0);
 }
 
 }  // namespace
