@@ -40,9 +40,10 @@ PLATFORM_API std::string GetOdbcDriverRegistryText();
 // registry file exists afterwards.
 PLATFORM_API bool PrepareOdbcConfiguration(const std::string& folder, std::string* refused = nullptr);
 
-// How long a statement waits for another connection's lock on a database file before it fails
-// as busy, in ms (the driver's own default is 100 s, which freezes the caller). Writers of the
-// system's databases hold their locks for milliseconds.
+// How long the driver waits for another connection's lock on a database file before a step of
+// a statement fails as busy, in ms (the driver's own default is 100 s, which froze the program).
+// The driver tries a busy statement once more, so a statement on a file that stays locked fails
+// after about twice this. Writers of the system's databases hold their locks for milliseconds.
 inline constexpr int kOdbcBusyTimeoutMs = 1000;
 
 // The process's ODBC 3 environment handle, allocated at the first call; SQL_NULL_HENV when the

@@ -54,6 +54,9 @@ int CCockpitApp::InitInstance(const std::string& commandLine)
     }
     if (g_pLogCockpit)
         g_pLogCockpit->SetApplicationName("Falcon", 1);
+    for (const CString& line : m_startErrors)
+        COCKPIT_LOG(LOGLEVEL_ERROR, "%s", line.GetString());
+    m_startErrors.clear();
     m_panelPC = CZRPath(GetConfigDirectory()).Append("cockpit.pc4").IsFile() ? 1 : 0;
     COCKPIT_LOG(LOGLEVEL_INFO, "Cockpit: command line arguments: %s", lower.c_str());
     m_options.parse(commandLine);

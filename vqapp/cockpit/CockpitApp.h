@@ -6,7 +6,10 @@
 #include "vqapp/cockpit/CommandLineOptions.h"
 #include "vqapp/cockpit/SingleInstance.h"
 
+#include "platform/core/CString.h"
+
 #include <string>
+#include <vector>
 
 class CCockpitDlg;
 
@@ -19,6 +22,11 @@ public:
 
     // The start-up: runs the main dialog to its end unless the start is refused; returns 0.
     int InitInstance(const std::string& commandLine);
+    // Error lines of the installation check that main runs before the application exists (files
+    // refused as damaged, an incomplete installation). InitInstance logs them once the log
+    // application is named: a line logged before would name the log after the program file and
+    // silence the rest of the log.
+    void AddStartError(const CString& line) { m_startErrors.push_back(line); }
     // The exit sequence; returns the process exit code (0).
     int ExitInstance();
 
@@ -34,6 +42,7 @@ private:
     // Tells on standard error that this start ends because another instance holds the guard.
     static void ReportHandOver();
 
+    std::vector<CString> m_startErrors;  // see AddStartError; logged by InitInstance
     int m_restartOnExit = 0;  // set by a confirmed series start-up import
     std::string m_commandLine;  // given again to the restarted program
     CCockpitDlg* m_mainDialog = nullptr;

@@ -91,12 +91,14 @@ int main(int argc, char** argv)
     publisher.Start();
     CString error;
     std::vector<CString> refused;  // damaged files moved aside and made anew
-    if (!EnsureInstallationDirectories() || !EnsureDefaultDatabases(&error, &refused))
-        COCKPIT_LOG(LOGLEVEL_ERROR, "installation incomplete: %s", error.GetString());
-    for (const CString& line : refused)
-        COCKPIT_LOG(LOGLEVEL_ERROR, "%s", line.GetString());
+    const bool installed = EnsureInstallationDirectories() && EnsureDefaultDatabases(&error, &refused);
     StartPictures();
     CCockpitApp app;
+    // Logged by the application once it has named its log.
+    for (const CString& line : refused)
+        app.AddStartError(line);
+    if (!installed)
+        app.AddStartError("installation incomplete: " + error);
     app.InitInstance(CommandLineText(argc, argv));
     return app.ExitInstance();
 }

@@ -93,6 +93,29 @@ TEST_F(ProgramStartTest, SecondNormalStartSaysSoAndLeavesTheRunningLogIntact)
     EXPECT_EQ(running->Wait(0ms), -1);
 }
 
+// Damaged files of the installation are refused before the program starts; the refusals reach
+// the program's own log, after it has named it, and the rest of the log follows.
+TEST_F(ProgramStartTest, DamagedFilesAreLoggedInTheProgramsLogAndTheStartGoesOn)
+{
+    RegisterControl();
+    const std::string root = Root("damaged");
+    ASSERT_TRUE(kvtest::WriteFile(root + "/cnf/cockpit.xdb", "<Korvel><System_4700><PWD value=\"03\""));
+    ASSERT_TRUE(kvtest::WriteFile(root + "/cnf/SysConfig.db", std::string(4096, 'x')));
+    auto running = Start(root, {});
+    ASSERT_TRUE(WaitForMainWindow(root)) << Output(root);
+    const std::string log = kvtest::ReadFile(root + "/log/log_Falcon.htm");
+    EXPECT_NE(log.find("configuration file refused: The file '" + root + "/cnf/cockpit.xdb' is damaged"),
+              std::string::npos)
+        << Output(root);
+    EXPECT_NE(log.find(root + "/cnf/SysConfig.db was refused as damaged ([SQLite]file is not a database (26)); "
+                              "kept as " + root + "/cnf/SysConfig.db.damaged-"),
+              std::string::npos)
+        << Output(root);
+    EXPECT_NE(log.find("Leaving ActiveX constructor"), std::string::npos) << Output(root);
+    EXPECT_EQ(log.find("Startup errors"), std::string::npos) << Output(root);
+    EXPECT_FALSE(std::filesystem::exists(root + "/log/log_cockpit_detected.htm"));
+}
+
 TEST_F(ProgramStartTest, NormalStartClosesAViewerInstance)
 {
     RegisterControl();

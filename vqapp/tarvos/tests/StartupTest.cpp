@@ -5,7 +5,11 @@
 #include "vqapp/tarvos/IOSettings.h"
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/SysConfigDb.h"
+#include "platform/core/FileNames.h"
+#include "platform/odbc/Database.h"
+#include "platform/odbc/Odbc.h"
 #include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +152,40 @@ TEST_F(StartupTest, ARealDatabaseOpensAtOnce)
 {
     EXPECT_TRUE(tryOpenSysConfigDb());
     EXPECT_TRUE(tryOpenSysConfigDb());  // open already
+    EXPECT_FALSE(Logged("Could not open SysConfig.mdb"));
+    MDB_Close(kSysConfigDataSource);
+}
+
+// Another process holding the database's exclusive lock makes the database unreadable: the
+// start fails after the five attempts, each bounded by the busy time-out, with the driver's
+// reason in the log, and the control then shows its startup error. Once the lock is gone the
+// database opens.
+TEST_F(StartupTest, ADatabaseLockedByAnotherWriterFailsTheStartWithinSeconds)
+{
+    MDB_Close(kSysConfigDataSource);
+    const std::string file = platform::MapSystemFileName(GetSystemDatabasePath().GetString());
+    {
+        CDatabase holder;
+        ASSERT_TRUE(holder.OpenEx(
+            ("DRIVER={" + std::string(platform::kOdbcAccessDriverName) + "};Database=" + file).c_str()));
+        for (const char* sql : {"PRAGMA locking_mode=EXCLUSIVE", "CREATE TABLE HeldByAnother (X INT)"}) {
+            SQLHSTMT stmt = SQL_NULL_HSTMT;
+            ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, holder.m_hdbc, &stmt)));
+            ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(stmt, (SQLCHAR*)sql, SQL_NTS))) << sql;
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        }
+        m_log.Clear();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(tryOpenSysConfigDb());
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(Logged("Could not open SysConfig.mdb (attempt 5 of 5)"));
+        EXPECT_TRUE(Logged("failed to open db due to exception: [SQLite]database is locked"));
+        // Five opens of at most two busy time-outs each (the driver tries a busy statement once
+        // more) and the 300 ms between them, not the driver's own 100 s.
+        EXPECT_LT(waited, 5 * std::chrono::milliseconds(2 * platform::kOdbcBusyTimeoutMs) + std::chrono::seconds(5));
+    }
+    m_log.Clear();
+    EXPECT_TRUE(tryOpenSysConfigDb());
     EXPECT_FALSE(Logged("Could not open SysConfig.mdb"));
     MDB_Close(kSysConfigDataSource);
 }
