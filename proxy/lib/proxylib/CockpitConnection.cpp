@@ -22,6 +22,9 @@ CCockpitConnection::~CCockpitConnection()
     RemoveAll();
     if (m_IsInitialilzed)
         m_pLink->DecConnectionCounter();
+    // The communication asks this connection for its name while it goes: let it go while the
+    // name still exists (members are destroyed after this body, the name before it).
+    m_pCommunication.reset();
 }
 
 void CCockpitConnection::Init()
