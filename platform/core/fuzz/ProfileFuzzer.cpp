@@ -44,27 +44,30 @@ constexpr const char* kNewValue = "fuzz value";
     std::abort();
 }
 
-// The names of a double-NUL list (it ends at the first empty name).
-std::vector<std::string> ProfileNames(const char* buffer, DWORD length)
+// The names of a double-NUL list. An empty name (a section "[]") ends the list early for its
+// reader: `complete` tells whether the list held no such name.
+std::vector<std::string> ProfileNames(const char* buffer, DWORD length, bool& complete)
 {
     std::vector<std::string> names;
-    for (DWORD at = 0; at < length && buffer[at] != '\0';) {
+    DWORD at = 0;
+    while (at < length && buffer[at] != '\0') {
         names.emplace_back(buffer + at);
         at += static_cast<DWORD>(names.back().size()) + 1;
     }
+    complete = complete && at >= length;
     return names;
 }
 
-ProfileSnapshot ReadProfile(const std::string& file)
+ProfileSnapshot ReadProfile(const std::string& file, bool& complete)
 {
     static std::vector<char> buffer(kProfileBufferSize);
     ProfileSnapshot snapshot;
     const DWORD sectionsLength = GetPrivateProfileSectionNames(buffer.data(), kProfileBufferSize, file.c_str());
-    for (const std::string& section : ProfileNames(buffer.data(), sectionsLength)) {
+    for (const std::string& section : ProfileNames(buffer.data(), sectionsLength, complete)) {
         const DWORD keysLength =
             GetPrivateProfileString(section.c_str(), nullptr, "", buffer.data(), kProfileBufferSize, file.c_str());
         ProfileEntries entries;
-        for (const std::string& key : ProfileNames(buffer.data(), keysLength))
+        for (const std::string& key : ProfileNames(buffer.data(), keysLength, complete))
             entries.emplace_back(key, std::string());
         for (auto& [key, value] : entries) {
             const DWORD length = GetPrivateProfileString(section.c_str(), key.c_str(), "", buffer.data(),
@@ -74,6 +77,12 @@ ProfileSnapshot ReadProfile(const std::string& file)
         snapshot.emplace_back(section, std::move(entries));
     }
     return snapshot;
+}
+
+ProfileSnapshot ReadProfile(const std::string& file)
+{
+    bool complete = true;
+    return ReadProfile(file, complete);
 }
 
 std::string ReadProfileBytes(const std::string& file)
@@ -132,9 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(original.data(), static_cast<std::streamsize>(original.size()));
     }
-    const ProfileSnapshot before = ReadProfile(file);
-    if (original.find('\0') != std::string::npos)
-        return 0;  // names cut at a NUL no longer name what the file holds
+    bool complete = true;
+    const ProfileSnapshot before = ReadProfile(file, complete);
+    // Names cut at a NUL no longer name what the file holds; a list cut at an empty name hides
+    // the sections after it.
+    if (original.find('\0') != std::string::npos || !complete)
+        return 0;
 
     // A new section at the end, then removed again.
     bool known = false;
