@@ -90,7 +90,7 @@ void CNCItem::OnItemFailure()
 
 void CNCItem::CheckChanged() { OPC_CHECK(m_BaseClassCalled, "%s", m_rTable.changedCheck); }
 
-int CNCItem::ToText(CString& text, const VARIANT& value) const
+int CNCItem::ConvertText(CString& text, const VARIANT& value) const
 {
     if (VariantToString(text, value, m_rTable.types, m_rTable.typeCount))
         return 1;
@@ -98,7 +98,7 @@ int CNCItem::ToText(CString& text, const VARIANT& value) const
     return 0;
 }
 
-int CNCItem::ToInt(int& number, const VARIANT& value) const
+int CNCItem::ConvertInt(int& number, const VARIANT& value) const
 {
     if (VariantToInt(number, value, m_rTable.types, m_rTable.typeCount))
         return 1;
@@ -106,7 +106,7 @@ int CNCItem::ToInt(int& number, const VARIANT& value) const
     return 0;
 }
 
-int CNCItem::ToDouble(double& number, const VARIANT& value) const
+int CNCItem::ConvertDouble(double& number, const VARIANT& value) const
 {
     if (VariantToDouble(number, value, m_rTable.types, m_rTable.typeCount))
         return 1;
@@ -139,7 +139,7 @@ VARTYPE CNCItem::VarTypeAt(const VARTYPE* types, int count, int index)
 void CNCRealItem::OnItemChanged(const COleVariant& value, const FILETIME& timeStamp, WORD quality)
 {
     double number = 0;
-    if (!ToDouble(number, value))
+    if (!ConvertDouble(number, value))
         return;
     m_Value = number;
     m_ValueText.Format("%.3f", m_Value);
@@ -190,7 +190,7 @@ void CAccessRights::OnItemChanged(const COleVariant& value, const FILETIME& time
 {
     CString text;
     int level = 0;
-    if (!ToText(text, value) || !ToInt(level, value))
+    if (!ConvertText(text, value) || !ConvertInt(level, value))
         return;
     m_AccessRights = text;
     DeliverChanged([&] { OnAccessRightsChanged(m_AccessRights, level, timeStamp, quality); });
@@ -267,7 +267,7 @@ CLanguageSelection::eLanguage CLanguageSelection::GetLanguageFromNumber(int numb
 void CLanguageSelection::OnItemChanged(const COleVariant& value, const FILETIME& timeStamp, WORD quality)
 {
     int number = 0;
-    if (!ToInt(number, value))
+    if (!ConvertInt(number, value))
         return;
     CString text;
     if (VariantToString(text, value, m_rTable.types, m_rTable.typeCount)) {
@@ -321,7 +321,7 @@ void COperatingModeItem::IntToOperatingMode(int number, eOperatingMode* mode, CS
 void COperatingModeItem::OnItemChanged(const COleVariant& value, const FILETIME& timeStamp, WORD quality)
 {
     int number = 0;
-    if (!ToInt(number, value))
+    if (!ConvertInt(number, value))
         return;
     eOperatingMode mode = Unknown;
     CString text;
@@ -362,7 +362,7 @@ void CScreenSwitch::OnItemChanged(const COleVariant& value, const FILETIME& time
 {
     CString text;
     int screen = 0;
-    if (!ToText(text, value) || !ToInt(screen, value))
+    if (!ConvertText(text, value) || !ConvertInt(screen, value))
         return;
     m_Screen = screen;
     DeliverChanged([&] { OnScreenChanged(text, m_Screen, timeStamp, quality); });
@@ -382,7 +382,7 @@ CSpindleName::CSpindleName(COPCGroup* group, const char* name) : CNCItem(group, 
 void CSpindleName::OnItemChanged(const COleVariant& value, const FILETIME& timeStamp, WORD quality)
 {
     CString text;
-    if (!ToText(text, value))
+    if (!ConvertText(text, value))
         return;
     DeliverChanged([&] { OnSpindleNameItemChanged(text, timeStamp, quality); });
 }

@@ -40,9 +40,9 @@ protected:
         CheckChanged();
     }
     // The value converted by the table, 1; 0 (logged "wrong type") when it does not convert.
-    int ToText(CString& text, const VARIANT& value) const;
-    int ToInt(int& number, const VARIANT& value) const;
-    int ToDouble(double& number, const VARIANT& value) const;
+    int ConvertText(CString& text, const VARIANT& value) const;
+    int ConvertInt(int& number, const VARIANT& value) const;
+    int ConvertDouble(double& number, const VARIANT& value) const;
     // The server value read synchronously (its time stamp into `timeStamp` when given); null
     // when the read fails.
     const COleVariant* ReadValue(FILETIME* timeStamp = nullptr);
