@@ -1,10 +1,14 @@
 // The deliverable's own objects, made when the library loads and destroyed when it unloads: the
-// "Devlink" log component first (so the library object can log until its end), then the
-// library object; and the exported functions over them.
+// "Devlink" log component first (so the library object can log until its end), the value cache
+// of the older interface, then the library object and the cache's place in its receive pool;
+// and the exported functions over them.
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/DevlinkLegacy.h"
 
 #include "vqdll/devlink/app/DevlinkApp.h"
+#include "vqdll/devlink/app/LegacyInterface.h"
 #include "vqdll/devlink/core/DevlinkLog.h"
+#include "vqdll/devlink/core/ModuleData.h"
 
 namespace {
 
@@ -21,8 +25,24 @@ private:
     CLogComponent m_component;
 };
 
+// Every delivered telegram passes the cache while it is in the pool; the registration goes
+// before the library object does.
+class CModuleDataTap {
+public:
+    CModuleDataTap(CDevlinkApp& app, Devlink::CModuleData& cache) : m_app(app) { m_app.Pool().SetTap(&cache); }
+    ~CModuleDataTap() { m_app.Pool().SetTap(nullptr); }
+    CModuleDataTap(const CModuleDataTap&) = delete;
+    CModuleDataTap& operator=(const CModuleDataTap&) = delete;
+
+private:
+    CDevlinkApp& m_app;
+};
+
 CLogPublisherDevlink g_publisher;
+Devlink::CModuleData g_moduleData;
 CDevlinkApp g_app;
+CModuleDataTap g_moduleDataTap(g_app, g_moduleData);
+Devlink::CLegacyInterface g_legacy(g_app, g_moduleData);
 
 }  // namespace
 
@@ -146,6 +166,113 @@ const int32_t* GetChannelInfo()
 double GetWorkload()
 {
     return g_app.GetWorkload();
+}
+
+// --- the older interface ---------------------------------------------------------------------
+
+int Connect(WORD comPort, const char* baudRate)
+{
+    return g_legacy.Connect(comPort, baudRate);
+}
+
+void Send(const BYTE* telegram, int length)
+{
+    g_app.SendRawData(telegram, length);
+}
+
+void Disconnect()
+{
+    g_legacy.Disconnect();
+}
+
+int SetModuleType(int kind, int address)
+{
+    return g_legacy.SetModuleType(kind, address);
+}
+
+int GetHardwareID()
+{
+    return g_moduleData.GetHardwareID();
+}
+
+int ZUV_GetRPM()
+{
+    return g_moduleData.GetSpeed();
+}
+
+int ZUV_GetBALValue()
+{
+    return g_moduleData.GetBalanceValue();
+}
+
+WORD ZUV_GetErrorFlags()
+{
+    return g_moduleData.GetErrorFlags();
+}
+
+BYTE ZUV_GetStatus()
+{
+    return g_moduleData.GetStatus();
+}
+
+int ZUV_GetIdentification(BYTE* buffer)
+{
+    return g_moduleData.GetIdentification(buffer);
+}
+
+int ZUV_GetSetinformation(BYTE* buffer)
+{
+    return g_moduleData.GetSetInformation(buffer);
+}
+
+void ZUV_GetXYValues(int* x, int* y)
+{
+    g_moduleData.GetXY(x, y);
+}
+
+int ZUV_GetDiagValue()
+{
+    return g_moduleData.GetDiagnosisValue();
+}
+
+WORD AE_GetErrorFlags()
+{
+    return g_moduleData.GetErrorFlags();
+}
+
+BYTE AE_GetStatus()
+{
+    return g_moduleData.GetStatus();
+}
+
+int AE_GetIdentification(BYTE* buffer)
+{
+    return g_moduleData.GetIdentification(buffer);
+}
+
+int AE_GetSetinformation(BYTE* buffer)
+{
+    return g_moduleData.GetSetInformation(buffer);
+}
+
+int AE_GetConfiguration(BYTE* buffer)
+{
+    return g_moduleData.GetConfiguration(buffer);
+}
+
+int AE_GetAEValue()
+{
+    return g_moduleData.GetEmissionValue();
+}
+
+int AE_GetCrashValue()
+{
+    return g_moduleData.GetCrashValue();
+}
+
+int AE_GetVoltageValue()
+{
+    return g_moduleData.GetVoltageValue();
 }
 
 }  // extern "C"

@@ -48,16 +48,62 @@ Bytes IdentificationAnswer(const ModuleConfig& module, const Bytes& request)
     return answer;
 }
 
+// The value rows of balancers and acoustic-emission modules.
+Bytes ValueRowAnswer(const ModuleConfig& module, const Bytes& request)
+{
+    const ValueKind kind = FindDeviceType(module.typeCode).values;
+    Bytes answer = AnswerHead(module, request);
+    if (kind == ValueKind::kNone)
+        return {};
+    const bool balancer = kind == ValueKind::kBalancer;
+    Bytes data;
+    switch (request[0]) {
+    case kHardwareIdCommand:
+        data = {0, 0, static_cast<BYTE>(kSimHardwareIdBase + module.typeCode)};
+        break;
+    case kValue1Command:
+        data = balancer ? Bytes{0x10, 0x27} : Bytes{0, 0, 0x10, 0x20, 0x30};
+        break;
+    case kValue2Command:
+        data = balancer ? Bytes{0xA5, 0x06} : Bytes{0, 0, 1, 2};
+        break;
+    case kVectorValueCommand:
+        data = balancer ? Bytes{0xFF, 0xFF, 0x00, 0x80} : Bytes{0, 0, 100, 103};
+        break;
+    case kDiagnosisValueCommand:
+        data = {0, 0, static_cast<BYTE>(kSimDiagnosisBase + module.address)};
+        break;
+    case kSetsCommand:
+        data = {0, module.typeCode, 1, 2, 3, 4};
+        break;
+    case kConfigurationCommand:
+        data = {0, module.typeCode, 0x10, 0x20};
+        break;
+    default:
+        return {};
+    }
+    answer.insert(answer.end(), data.begin(), data.end());
+    return answer;
+}
+
 struct AnswerRule {
     BYTE command;
     int subCode;  // first data byte the request must carry; -1 = any (or none)
     Bytes (*build)(const ModuleConfig&, const Bytes& request);
 };
 
+// The value rows answer only for types with a value kind (DeviceType::values).
 const AnswerRule kAnswerRules[] = {
     {kKeepAliveCommand, -1, KeepAliveAnswer},
     {kModuleStateCommand, -1, ModuleStateAnswer},
     {kConfigurationCommand, kIdentificationSubCode, IdentificationAnswer},
+    {kSetsCommand, 0, ValueRowAnswer},
+    {kConfigurationCommand, 0, ValueRowAnswer},
+    {kHardwareIdCommand, -1, ValueRowAnswer},
+    {kValue1Command, -1, ValueRowAnswer},
+    {kValue2Command, -1, ValueRowAnswer},
+    {kVectorValueCommand, -1, ValueRowAnswer},
+    {kDiagnosisValueCommand, -1, ValueRowAnswer},
 };
 
 // The device families simulated with a state of their own, by type code.
@@ -116,9 +162,11 @@ const std::vector<DeviceType>& DeviceTypes()
     // healthy module of the type reports.
     static const std::vector<DeviceType> types = {
         {1, "M", 0x01, 0x0000},   {2, "P", 0x01, 0x0000},    {3, "H", 0x01, 0x0000},
-        {8, "AE", 0x01, 0x0000},  {9, "VQ", 0x01, 0x0000},   {10, "LA", 0x01, 0x0000},
-        {11, "S6", 0x01, 0x0000}, {12, "S", 0x01, 0x0000},   {16, "T", 0x01, 0x0000},
-        {17, "AE", 0x01, 0x0000}, {24, "DA", 0x01, 0x0000},  {100, "G", 0x01, 0x0000},
+        {8, "AE", 0x01, 0x0000, ValueKind::kEmission},       {9, "VQ", 0x01, 0x0000},
+        {10, "LA", 0x01, 0x0000}, {11, "S6", 0x01, 0x0000},  {12, "S", 0x01, 0x0000},
+        {16, "T", 0x01, 0x0000},  {17, "AE", 0x01, 0x0000},  {24, "DA", 0x01, 0x0000},
+        {100, "G", 0x01, 0x0000},
+        {kValueRowBalancerTypeCode, "MB", 0x01, 0x0000, ValueKind::kBalancer},
         {120, "G", 0x01, 0x0000},
     };
     return types;
@@ -161,7 +209,10 @@ std::optional<Bytes> AnswerFor(const ModuleConfig& module, const Bytes& request)
     if (request.size() < 3)
         return std::nullopt;
     const AnswerRule* rule = FindRow(kAnswerRules, request);
-    return rule != nullptr ? std::optional<Bytes>(rule->build(module, request)) : std::nullopt;
+    if (rule == nullptr)
+        return std::nullopt;
+    Bytes answer = rule->build(module, request);  // empty: the type has no answer to it
+    return answer.empty() ? std::nullopt : std::optional<Bytes>(std::move(answer));
 }
 
 }  // namespace simmodule

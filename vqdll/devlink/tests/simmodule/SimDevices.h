@@ -28,12 +28,28 @@ inline constexpr BYTE kDefaultPcAddress = 100;
 inline constexpr size_t kIdentificationRecordSize = 45;
 
 // One device type the simulator can play.
+// What a type's measured values look like (commands 28 to 30 of the value rows).
+enum class ValueKind { kNone, kBalancer, kEmission };
+
 struct DeviceType {
     BYTE typeCode;       // the device type code of its identification record
     const char* label;   // short tag for logs and the program's listing
     BYTE status;         // status byte of the module-state answer
     WORD errorFlags;     // error flags of the module-state answer
+    ValueKind values = ValueKind::kNone;  // which value rows answer (none: no answer)
 };
+
+// A balancer answered by the value rows alone (the mechanical balancers of type codes 1 and 3
+// have a simulation of their own, SimMechBal.h).
+inline constexpr BYTE kValueRowBalancerTypeCode = 0xB1;
+
+// The fixed answers of the value rows (data bytes after command, source and destination).
+// Balancers: speed 10000 (28), balance value with its two upper bits 677 (29), X -1 and
+// Y -32768 (30). Acoustic emission: two leading bytes, then samples averaging 32 (28), 2 (29)
+// and 102 (30, half rounded up). Both: hardware ID 0x40 + type code (24), diagnosis value
+// 0x70 + address (31).
+inline constexpr BYTE kSimDiagnosisBase = 0x70;
+inline constexpr BYTE kSimHardwareIdBase = 0x40;
 
 // The device type of `typeCode`; a type not in the table gets a neutral row with that code.
 DeviceType FindDeviceType(BYTE typeCode);
