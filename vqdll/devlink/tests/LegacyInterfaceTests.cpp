@@ -115,7 +115,7 @@ TEST_F(LegacyInterface, ABalancerKindTakesItsModulesValuesOnly)
 
 TEST_F(LegacyInterface, AnEmissionKindTakesMeansOfItsSamples)
 {
-    CSimModule sim({{7, 8}});
+    CSimModule sim({{7, simmodule::kValueRowEmissionTypeCode}});
     ASSERT_TRUE(sim.ListenTcp(0));
     ASSERT_TRUE(Connected(loop, sim));
     EXPECT_EQ(1, SetModuleType(8, 7));
@@ -125,12 +125,12 @@ TEST_F(LegacyInterface, AnEmissionKindTakesMeansOfItsSamples)
     ASSERT_TRUE(kvtest::WaitUntil([] { return AE_GetConfiguration(nullptr) > 0; }));
     std::vector<BYTE> record(1000, 0);
     EXPECT_EQ(3, AE_GetConfiguration(record.data()));
-    EXPECT_EQ(Bytes({8, 0x10, 0x20}), Bytes(record.begin(), record.begin() + 3));
+    EXPECT_EQ(Bytes({simmodule::kValueRowEmissionTypeCode, 0x10, 0x20}), Bytes(record.begin(), record.begin() + 3));
     EXPECT_EQ(5, AE_GetSetinformation(record.data()));
     EXPECT_EQ(static_cast<int>(simmodule::kIdentificationRecordSize), AE_GetIdentification(nullptr));
     EXPECT_EQ(0x01, AE_GetStatus());
     EXPECT_EQ(0, AE_GetErrorFlags());
-    EXPECT_EQ(0x48, GetHardwareID());
+    EXPECT_EQ(0x40 + simmodule::kValueRowEmissionTypeCode, GetHardwareID());
 
     SendTelegram({28, kPc, 7});
     SendTelegram({29, kPc, 7});
@@ -153,7 +153,7 @@ TEST_F(LegacyInterface, AnEmissionKindTakesMeansOfItsSamples)
 
 TEST_F(LegacyInterface, ConnectOpensComThreeAtCode8)
 {
-    CSimModule sim({{9, 8}});
+    CSimModule sim({{9, simmodule::kValueRowEmissionTypeCode}});
     ASSERT_TRUE(sim.OpenPty());
     LegacyComPort port(3, sim.PtyPath());
     int opened = 0;

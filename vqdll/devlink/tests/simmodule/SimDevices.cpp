@@ -162,11 +162,12 @@ const std::vector<DeviceType>& DeviceTypes()
     // healthy module of the type reports.
     static const std::vector<DeviceType> types = {
         {1, "M", 0x01, 0x0000},   {2, "P", 0x01, 0x0000},    {3, "H", 0x01, 0x0000},
-        {8, "AE", 0x01, 0x0000, ValueKind::kEmission},       {9, "VQ", 0x01, 0x0000},
+        {8, "AE", 0x01, 0x0000},  {9, "VQ", 0x01, 0x0000},
         {10, "LA", 0x01, 0x0000}, {11, "S6", 0x01, 0x0000},  {12, "S", 0x01, 0x0000},
         {16, "T", 0x01, 0x0000},  {17, "AE", 0x01, 0x0000},  {24, "DA", 0x01, 0x0000},
         {100, "G", 0x01, 0x0000},
         {kValueRowBalancerTypeCode, "MB", 0x01, 0x0000, ValueKind::kBalancer},
+        {kValueRowEmissionTypeCode, "AE", 0x01, 0x0000, ValueKind::kEmission},
         {120, "G", 0x01, 0x0000},
     };
     return types;

@@ -39,9 +39,11 @@ struct DeviceType {
     ValueKind values = ValueKind::kNone;  // which value rows answer (none: no answer)
 };
 
-// A balancer answered by the value rows alone (the mechanical balancers of type codes 1 and 3
-// have a simulation of their own, SimMechBal.h).
+// A balancer and an acoustic-emission module answered by the value rows alone (the mechanical
+// balancers of type codes 1 and 3 have a simulation of their own, SimMechBal.h, and the control
+// talks the Osprey protocol to the emission type 8).
 inline constexpr BYTE kValueRowBalancerTypeCode = 0xB1;
+inline constexpr BYTE kValueRowEmissionTypeCode = 0xB2;
 
 // The fixed answers of the value rows (data bytes after command, source and destination).
 // Balancers: speed 10000 (28), balance value with its two upper bits 677 (29), X -1 and
