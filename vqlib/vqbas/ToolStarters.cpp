@@ -4,10 +4,13 @@
 #include "platform/core/Sync.h"
 #include "platform/core/LastError.h"
 #include "platform/core/Process.h"
+#include "platform/service/EventLog.h"
+#include "vqlib/vqbas/LibraryProcs.h"
 #include "vqlib/vqbas/BaseLog.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRPath.h"
+#include "vqlib/vqbas/util/gui/ZRDlgStartProcessEx.h"
 
 #include <string>
 #include <vector>
@@ -46,6 +49,19 @@ bool ToolStarterStart(const std::vector<std::string>& argv)
     return true;
 }
 
+// Starts a program (or opens a folder) through the shell starter, without waiting; logged.
+bool ToolStarterShell(const CString& file, bool elevated)
+{
+    if (!ShellStartProcess(nullptr, file, "", FALSE, elevated ? TRUE : FALSE, 0)) {
+        const DWORD error = ::GetLastError();
+        BASE_LOG(BASE_LEVEL_WARNING, "\"%s\" could not be started (error %lu)", file.GetString(),
+                 static_cast<unsigned long>(error));
+        return false;
+    }
+    BASE_LOG(BASE_LEVEL_INFORMATION, "\"%s\" started", file.GetString());
+    return true;
+}
+
 }  // namespace
 
 bool FindCockpit(CString& path)
@@ -63,14 +79,46 @@ bool FindRelaysetup(CString& path)
     return ToolStarterFind("relaysetup.exe", path);
 }
 
+bool StartCockpit(const char* arguments)
+{
+    const CString program = ToolStarterProgramPath("cockpit.exe");
+    const bool started = StartProcessAsUser(program, arguments != nullptr ? arguments : "", 0) ||
+                         StartProcess(program, arguments != nullptr ? arguments : "", 0);
+    if (!started)
+        BASE_LOG(BASE_LEVEL_WARNING, "\"%s\" could not be started", program.GetString());
+    return started;
+}
+
 bool StartNodesetup()
 {
-    return ToolStarterStart({ToolStarterProgramPath("nodesetup.exe").StdString()});
+    return ToolStarterShell(ToolStarterProgramPath("nodesetup.exe"), true);
 }
 
 bool StartRelaysetup()
 {
-    return ToolStarterStart({ToolStarterProgramPath("relaysetup.exe").StdString()});
+    return ToolStarterShell(ToolStarterProgramPath("relaysetup.exe"), true);
+}
+
+bool StartEventViewer()
+{
+    const CString folder(CEventLog::GetFolder().c_str());
+    if (!IsDirectory(folder)) {
+        BASE_LOG(BASE_LEVEL_WARNING, "event log folder \"%s\" not found", folder.GetString());
+        return false;
+    }
+    return ToolStarterShell(folder, true);
+}
+
+bool StartOnScreenKeyboard()
+{
+    return ToolStarterShell("onboard", false);
+}
+
+HMODULE LoadControlLibrary(const char* libraryName)
+{
+    HMODULE module = nullptr;
+    LoadLibraryWithProcs(&module, libraryName, 0);
+    return module;
 }
 
 CString ResolveLogFilePath(const char* fileName)

@@ -74,6 +74,65 @@ TEST(ToolStarters, StartersRunTheProgramOfTheControlFolder)
     EXPECT_FALSE(StartRelaysetup());                   // not installed
 }
 
+// A stand-in program of the given name first along PATH (in `folder`) that writes its arguments,
+// one a line, to `folder`/<name>.txt.
+class StandIn {
+public:
+    StandIn(const kvtest::TempDir& folder, const char* name)
+        : m_output(folder / (std::string(name) + ".txt")),
+          m_path(folder.Path() + ":" + (std::getenv("PATH") != nullptr ? std::getenv("PATH") : "")),
+          m_env("PATH", m_path.c_str())
+    {
+        WriteScript(folder / name, "for a in \"$@\"; do echo \"$a\"; done > '" + m_output + ".part'; echo \"$#\" >> '" +
+                                       m_output + ".part'; mv '" + m_output + ".part' '" + m_output + "'");
+    }
+    // The arguments, one a line, then their number.
+    std::string Output() const { return WaitForOutput(m_output); }
+
+private:
+    std::string m_output;
+    std::string m_path;
+    kvtest::ScopedEnv m_env;
+};
+
+TEST(ToolStarters, TheControlCenterProgramGetsItsArgumentLine)
+{
+    kvtest::TestInstallation install;
+    const std::string marker = install.Dir() / "cockpit.txt";
+    WriteScript(install.Root() + "/ctrl/cockpit", "for a in \"$@\"; do echo \"$a\"; done > '" + marker + "'");
+    EXPECT_TRUE(StartCockpit("/n \"two words\" c:\\x"));
+    EXPECT_EQ(WaitForOutput(marker), "/n\ntwo words\nc:\\x\n");
+    std::filesystem::remove(install.Root() + "/ctrl/cockpit");
+    EXPECT_FALSE(StartCockpit(""));
+}
+
+TEST(ToolStarters, TheOnScreenKeyboardComesFromPath)
+{
+    {
+        kvtest::TempDir folder;
+        StandIn onboard(folder, "onboard");
+        EXPECT_TRUE(StartOnScreenKeyboard());
+        EXPECT_EQ(onboard.Output(), "0\n");  // started without arguments
+    }
+    kvtest::TempDir empty;
+    kvtest::ScopedEnv onlyEmpty("PATH", empty.Path().c_str());
+    EXPECT_FALSE(StartOnScreenKeyboard());  // not installed
+}
+
+TEST(ToolStarters, TheEventViewerOpensTheEventLogFolder)
+{
+    kvtest::TempDir folder;
+    StandIn handler(folder, "xdg-open");
+    kvtest::TempDir events;
+    {
+        kvtest::ScopedEnv eventDir("KV_EVENTLOG_DIR", (events / "missing").c_str());
+        EXPECT_FALSE(StartEventViewer());
+    }
+    kvtest::ScopedEnv eventDir("KV_EVENTLOG_DIR", events.Path().c_str());
+    EXPECT_TRUE(StartEventViewer());
+    EXPECT_EQ(handler.Output(), events.Path() + "\n1\n");
+}
+
 class LogFiles : public ::testing::Test {
 protected:
     void SetUp() override

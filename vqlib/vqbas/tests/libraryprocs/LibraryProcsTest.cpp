@@ -4,6 +4,7 @@
 // that are refused (with a log line) because they are no bare file names. A program of its own,
 // so that every log line of the base library reaches the debugger output from the first one on.
 #include "vqlib/vqbas/LibraryProcs.h"
+#include "vqlib/vqbas/ToolStarters.h"
 
 #include "platform/core/DebugOutput.h"
 #include "vqlib/vqbas/BaseLog.h"
@@ -69,6 +70,37 @@ TEST(LibraryProcs, LoadsByBareNameOrFromTheControlFolderAndBindsInOrder)
         }
         EXPECT_TRUE(::FreeLibrary(module));
     }
+}
+
+TEST(LibraryProcs, LoadControlLibraryLoadsAsTheProcLoaderDoes)
+{
+    kvtest::TestInstallation install;
+    const std::string program = platform::ExecutableFolder();
+    std::filesystem::copy_file(program + "/vqbastimerB.so", install.Root() + "/ctrl/emitbasic1.so");
+    std::filesystem::copy_file(program + "/vqbastimerB.so", install.Root() + "/ctrl/control.ocx.so");
+    struct LoadCase {
+        const char* name;
+        bool loaded;
+    };
+    const LoadCase cases[] = {
+        {"emitbasic1", true},       // ctrl/emitbasic1.dll: the second attempt
+        {"emitbasic1.dll", true},
+        {"control.ocx", false},     // an extension: no ".dll" added, and ctrl/control.so is missing
+        {"vqbastimerA.so", true},   // the name as it is
+        {"nowhere", false},
+        {"../ctrl/emitbasic1.dll", false},
+        {"", false},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HMODULE module = LoadControlLibrary(c.name);
+        EXPECT_EQ(module != nullptr, c.loaded);
+        if (module != nullptr) {
+            EXPECT_NE(::GetProcAddress(module, "TimerLib_TickCount"), nullptr);
+            EXPECT_TRUE(::FreeLibrary(module));
+        }
+    }
+    EXPECT_EQ(LoadControlLibrary(nullptr), nullptr);
 }
 
 TEST(LibraryProcs, ANameThatIsNoBareFileNameIsRefusedLikeAMissingLibrary)
