@@ -4,6 +4,7 @@
 
 #include "vqapp/cockpit/CockpitLog.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ToolStarters.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 
@@ -80,12 +81,8 @@ void CAboutDlg::OnClickedLogFileLink()
 {
     if (!g_pLogCockpit)
         return;
-    CString file = g_pLogCockpit->LogGetFilename();
-    if (file.IsEmpty())
-        return;
-    if (file.Find('/') < 0)
-        file = GetLogDirectory() + "/" + file;
-    m_opener(CString("file://") + file);
+    // A bare name is the file of that name in the installation's log folder.
+    OpenLogFile(g_pLogCockpit->LogGetFilename());
 }
 
 void CAboutDlg::OnClose()

@@ -18,6 +18,7 @@
 #include "vqapp/cockpit/XMLImportDlg.h"
 #include "vqapp/cockpit/XMLtools.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ToolStarters.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
@@ -776,8 +777,9 @@ void CCockpitDlg::RunCommand(DWORD command)
         break;
     case 4116: CreateSeriesStartupFile(); break;
     case 4117: ImportSeriesStartupFile(); break;
+    case 4120: StartOnScreenKeyboard(); break;
     default:
-        // 0 to 4 switch menus (the caller); the on-screen keyboard is not part of the program yet.
+        // 0 to 4 switch menus (the caller).
         break;
     }
 }

@@ -7,6 +7,7 @@
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/ProgramSettings.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/ToolStarters.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRPath.h"
@@ -25,26 +26,6 @@ constexpr EntryTexts kEntryTexts[CGeneralSettingsDlg::kEntries] = {
     {"MENUBAR_SETTINGS", "MENU_SETTINGS_HEADER"},
     {"OPC_SETTINGS", "OPC_SETTINGS"},
 };
-
-constexpr const char* kDeviceConfigurator = "nodesetup.exe";
-constexpr const char* kProxyConfigurator = "relaysetup.exe";
-
-// The configurator program in the installation's ctrl folder (its name in any letter case).
-CZRPath ConfiguratorPath(const char* program)
-{
-    return CZRPath(platform::MapSystemFileName(CZRPath(GetControlDirectory()).Append(program).StdString()));
-}
-
-// Whether the configurator program is in the installation's ctrl folder.
-bool FindConfigurator(const char* program)
-{
-    return ConfiguratorPath(program).IsFile();
-}
-
-void StartConfigurator(const char* program)
-{
-    StartProcess(ConfiguratorPath(program).GetString(), "", 0);
-}
 
 }  // namespace
 
@@ -129,8 +110,9 @@ BOOL CGeneralSettingsDlg::OnInitDialog()
         pages[i]->ShowWindow(SW_HIDE);
     }
     GetDlgItem(kPageFrame)->ShowWindow(SW_HIDE);
-    GetDlgItem(kDeviceConfiguratorLink)->EnableWindow(FindConfigurator(kDeviceConfigurator));
-    GetDlgItem(kProxyConfiguratorLink)->EnableWindow(FindConfigurator(kProxyConfigurator));
+    CString program;
+    GetDlgItem(kDeviceConfiguratorLink)->EnableWindow(FindNodesetup(program));
+    GetDlgItem(kProxyConfiguratorLink)->EnableWindow(FindRelaysetup(program));
     UpdateData(FALSE);
     return TRUE;
 }
@@ -276,12 +258,12 @@ void CGeneralSettingsDlg::OnCancel()
 
 void CGeneralSettingsDlg::OnClickedDeviceConfigurator()
 {
-    StartConfigurator(kDeviceConfigurator);
+    StartNodesetup();
 }
 
 void CGeneralSettingsDlg::OnClickedProxyConfigurator()
 {
-    StartConfigurator(kProxyConfigurator);
+    StartRelaysetup();
 }
 
 BOOL CGeneralSettingsDlg::PreTranslateMessage(MSG* msg)

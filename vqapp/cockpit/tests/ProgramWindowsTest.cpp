@@ -17,11 +17,17 @@
 #include "vqapp/cockpit/GeneralSettingsDlg.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/OpcDatabase.h"
+#include "vqapp/cockpit/CockpitLog.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -298,6 +304,82 @@ TEST_F(ProgramWindowsTest, PageFieldsWrapAndToggleBack)
     EXPECT_NE(bar.m_tenButtons, tenButtons);
     bar.ToggleRowBack();
     EXPECT_EQ(bar.m_tenButtons, tenButtons);
+}
+
+// Stand-in programs for the tools the windows start: each writes its arguments, one a line, into
+// `<folder>/<name>.txt`; the folder comes first along PATH for the life of the object.
+class StandInPrograms {
+public:
+    StandInPrograms() : m_path(m_folder.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")), m_env("PATH", m_path.c_str()) {}
+    std::string Add(const std::string& folder, const char* name)
+    {
+        const std::string output = m_folder / (std::string(name) + ".txt");
+        const std::string program = folder + "/" + name;
+        EXPECT_TRUE(kvtest::WriteFile(program, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + output +
+                                                   ".part'\nmv '" + output + ".part' '" + output + "'\n"));
+        ::chmod(program.c_str(), 0755);
+        return output;
+    }
+    const kvtest::TempDir& Folder() const { return m_folder; }
+
+private:
+    kvtest::TempDir m_folder;
+    std::string m_path;
+    kvtest::ScopedEnv m_env;
+};
+
+TEST_F(ProgramWindowsTest, TheProgramMenusKeyWithoutCaptionStartsTheOnScreenKeyboard)
+{
+    StandInPrograms programs;
+    const std::string started = programs.Add(programs.Folder().Path(), "onboard");
+    PressKey(6);  // "PROGRAM_SETTINGS"
+    ASSERT_EQ(m_dialog->CurrentMenu(), 1);
+    // Its caption is empty, so the bar shows no button and the keyboard cannot reach it; the
+    // button event (a final one: source and key state alike) runs command 4120.
+    m_dialog->OnButtonEvent(1, 2, 1);
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return std::filesystem::exists(started); }, kvtest::kBound));
+    EXPECT_EQ(kvtest::ReadFile(started), "");  // started without arguments
+    EXPECT_EQ(m_dialog->CurrentMenu(), 1);     // the menu stays
+}
+
+TEST_F(ProgramWindowsTest, ConfiguratorLinksAreEnabledForInstalledToolsAndStartThem)
+{
+    StandInPrograms programs;
+    const std::string started = programs.Add(GetControlDirectory().GetString(), "nodesetup");
+    std::filesystem::remove(std::string(GetControlDirectory().GetString()) + "/relaysetup");
+    CGeneralSettingsDlg& settings = OpenSettings();
+    CWnd* device = settings.GetDlgItem(CGeneralSettingsDlg::kDeviceConfiguratorLink);
+    EXPECT_TRUE(device->IsWindowEnabled());
+    EXPECT_FALSE(settings.GetDlgItem(CGeneralSettingsDlg::kProxyConfiguratorLink)->IsWindowEnabled());
+    settings.SendMessage(WM_COMMAND, MAKEWPARAM(CGeneralSettingsDlg::kDeviceConfiguratorLink, STN_CLICKED),
+                         reinterpret_cast<LPARAM>(device->GetSafeHwnd()));
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return std::filesystem::exists(started); }, kvtest::kBound));
+    EXPECT_EQ(kvtest::ReadFile(started), "");  // started without arguments
+    std::filesystem::remove(std::string(GetControlDirectory().GetString()) + "/nodesetup");
+}
+
+TEST_F(ProgramWindowsTest, TheInformationWindowsLogLinkOpensTheLogFile)
+{
+    ASSERT_NE(g_pLogCockpit, nullptr);
+    const CString name = g_pLogCockpit->LogGetFilename();
+    ASSERT_FALSE(name.IsEmpty());
+    const std::string logFile =
+        name.Find('/') >= 0 ? std::string(name.GetString()) : std::string(GetLogDirectory().GetString()) + "/" + name.GetString();
+    const bool made = !std::filesystem::exists(logFile);
+    if (made) {
+        ASSERT_TRUE(kvtest::WriteFile(logFile, "log"));
+    }
+    StandInPrograms programs;
+    const std::string opened = programs.Add(programs.Folder().Path(), "xdg-open");
+    ChooseFromSystemMenu(IDM_ABOUTBOX);
+    CAboutDlg* about = m_dialog->InformationDialog();
+    ASSERT_NE(about, nullptr);
+    about->SendMessage(WM_COMMAND, MAKEWPARAM(CAboutDlg::kLogFileLink, STN_CLICKED),
+                       reinterpret_cast<LPARAM>(about->GetDlgItem(CAboutDlg::kLogFileLink)->GetSafeHwnd()));
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return std::filesystem::exists(opened); }, kvtest::kBound));
+    EXPECT_EQ(kvtest::ReadFile(opened), logFile + "\n");  // one argument: the full path
+    if (made)
+        std::filesystem::remove(logFile);
 }
 
 }  // namespace
