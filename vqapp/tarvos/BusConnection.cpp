@@ -2,6 +2,7 @@
 // communication library, and the meaning of its connection reports.
 #include "vqapp/tarvos/BusConnection.h"
 
+#include "vqapp/tarvos/ComPortPreparation.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqdll/devlink/Devlink.h"
 
@@ -88,6 +89,7 @@ bool CBusConnection::OpenChannel(int channel, bool& reportItself, bool& failed)
     int opened = 0;
     switch (settings.medium) {
     case kMediumSerial:
+        PrepareSerialComPort(settings.comPort);
         opened = channel == 0 ? OpenSerialConnection(settings.comPort, settings.baudRateCode)
                               : OpenSerialConnection2(settings.comPort, settings.baudRateCode);
         break;
