@@ -76,19 +76,19 @@ TEST(LibraryProcs, LoadControlLibraryLoadsAsTheProcLoaderDoes)
 {
     kvtest::TestInstallation install;
     const std::string program = platform::ExecutableFolder();
-    std::filesystem::copy_file(program + "/vqbastimerB.so", install.Root() + "/ctrl/emitbasic1.so");
+    std::filesystem::copy_file(program + "/vqbastimerB.so", install.Root() + "/ctrl/ctrlonlypage.so");
     std::filesystem::copy_file(program + "/vqbastimerB.so", install.Root() + "/ctrl/control.ocx.so");
     struct LoadCase {
         const char* name;
         bool loaded;
     };
     const LoadCase cases[] = {
-        {"emitbasic1", true},       // ctrl/emitbasic1.dll: the second attempt
-        {"emitbasic1.dll", true},
+        {"ctrlonlypage", true},     // ctrl/ctrlonlypage.dll: the second attempt
+        {"ctrlonlypage.dll", true},
         {"control.ocx", false},     // an extension: no ".dll" added, and ctrl/control.so is missing
         {"vqbastimerA.so", true},   // the name as it is
         {"nowhere", false},
-        {"../ctrl/emitbasic1.dll", false},
+        {"../ctrl/ctrlonlypage.dll", false},
         {"", false},
     };
     for (const LoadCase& c : cases) {
