@@ -65,6 +65,13 @@ struct TOOLINFO {
 typedef TOOLINFO TTTOOLINFO;
 typedef TOOLINFO* LPTOOLINFO;
 
+// A tool's record with room for its text (CToolTipCtrl::GetToolInfo): lpszText points at szText,
+// or is LPSTR_TEXTCALLBACK for a tool that asks its window.
+class CToolInfo : public TOOLINFO {
+public:
+    char szText[256];
+};
+
 class PLATFORM_API CToolTipCtrl : public CWnd {
 public:
     BOOL Create(CWnd* parent, DWORD style = 0);
@@ -77,6 +84,9 @@ public:
     void UpdateTipText(UINT textId, CWnd* wnd, UINT_PTR toolId = 0);
     void GetText(CString& text, CWnd* wnd, UINT_PTR toolId = 0) const;
     void SetToolRect(CWnd* wnd, UINT_PTR toolId, LPCRECT rect);
+    // The tool of the window and id (the same rule as DelTool); FALSE when there is none. A text
+    // longer than szText holds is cut.
+    BOOL GetToolInfo(CToolInfo& info, CWnd* wnd, UINT_PTR toolId = 0) const;
     int GetToolCount() const;
     void Activate(BOOL activate);
     BOOL IsActive() const;

@@ -250,6 +250,29 @@ void CToolTipCtrl::SetToolRect(CWnd* wnd, UINT_PTR toolId, LPCRECT rect)
         tool->rect = *rect;
 }
 
+BOOL CToolTipCtrl::GetToolInfo(CToolInfo& info, CWnd* wnd, UINT_PTR toolId) const
+{
+    ToolTipHost* host = TipsOf(m_hWnd);
+    if (!host || !wnd)
+        return FALSE;
+    const ToolTipHost::Tool key = MakeTool(wnd, nullptr, toolId);
+    const ToolTipHost::Tool* tool = host->FindTool(key.window, key.id);
+    if (!tool)
+        return FALSE;
+    info.cbSize = sizeof(TOOLINFO);
+    info.uFlags = tool->flags;
+    info.hwnd = tool->window;
+    info.uId = tool->id;
+    info.rect = tool->rect;
+    info.hinst = nullptr;
+    info.lParam = 0;
+    const size_t length = std::min(tool->text.size(), sizeof(info.szText) - 1);
+    std::memcpy(info.szText, tool->text.data(), length);
+    info.szText[length] = '\0';
+    info.lpszText = tool->callback ? LPSTR_TEXTCALLBACK : info.szText;
+    return TRUE;
+}
+
 int CToolTipCtrl::GetToolCount() const
 {
     ToolTipHost* host = TipsOf(m_hWnd);

@@ -328,6 +328,9 @@ bool WindowHost::FilterEvent(QWidget* widget, QEvent* event)
         return !PaintsNatively();
     }
     case QEvent::ContextMenu: return !PaintsNatively();  // WM_CONTEXTMENU comes from WM_RBUTTONUP
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: return HandleFileDrop(widget, event);
     default: return false;
     }
 }

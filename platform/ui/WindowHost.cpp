@@ -268,6 +268,7 @@ void WindowHost::Attach(QWidget* parentWidget)
         widget->setWindowTitle(QString::fromUtf8(title));
     }
     widget->setEnabled(!(style & WS_DISABLED));
+    widget->setAcceptDrops((exStyle & WS_EX_ACCEPTFILES) != 0);
     widget->setVisible(false);
     m_headlessRect.setSize(ConstrainSize(m_headlessRect.size()));
     Relayout();
@@ -506,6 +507,8 @@ void WindowHost::OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle)
     } else if (index == GWL_EXSTYLE) {
         if (changed & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))
             Relayout();
+        if ((changed & WS_EX_ACCEPTFILES) && m_widget)
+            m_widget->setAcceptDrops((newStyle & WS_EX_ACCEPTFILES) != 0);
     }
 }
 

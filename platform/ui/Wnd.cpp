@@ -49,7 +49,7 @@ void PurgeTemporaries()
 }
 
 thread_local CWnd* t_pendingWnd = nullptr;  // the object inside CreateEx on this thread
-thread_local MSG t_currentMessage{};        // the message being handled (for Default())
+thread_local AFX_THREAD_STATE t_threadState{};  // m_lastSentMsg: the message being handled (for Default())
 thread_local int t_dispatchDepth = 0;
 
 std::atomic<CWnd*> g_mainWnd{nullptr};
@@ -131,12 +131,12 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     if (!wnd)
         return platform::UiDefWindowProc(hwnd, message, wParam, lParam);
 
-    const MSG saved = t_currentMessage;
-    t_currentMessage = MSG{hwnd, message, wParam, lParam, 0, POINT{0, 0}};
+    const MSG saved = t_threadState.m_lastSentMsg;
+    t_threadState.m_lastSentMsg = MSG{hwnd, message, wParam, lParam, 0, POINT{0, 0}};
     ++t_dispatchDepth;
     const LRESULT result = wnd->WindowProc(message, wParam, lParam);
     --t_dispatchDepth;
-    t_currentMessage = saved;
+    t_threadState.m_lastSentMsg = saved;
     if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(hwnd) == wnd) {
         // The window is gone: the object lets go of it and may delete itself.
         wnd->Detach();
@@ -322,9 +322,14 @@ void CWnd::PostNcDestroy()
 
 // --- CWnd: message plumbing --------------------------------------------------------------------
 
+AFX_THREAD_STATE* AfxGetThreadState()
+{
+    return &t_threadState;
+}
+
 const MSG* CWnd::GetCurrentMessage()
 {
-    return t_dispatchDepth > 0 ? &t_currentMessage : nullptr;
+    return t_dispatchDepth > 0 ? &t_threadState.m_lastSentMsg : nullptr;
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -344,7 +349,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::Default()
 {
-    const MSG& msg = t_currentMessage;
+    const MSG& msg = t_threadState.m_lastSentMsg;
     return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
 

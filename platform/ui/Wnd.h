@@ -62,6 +62,14 @@ protected:
 
 // --- CWnd ------------------------------------------------------------------------------------
 
+// The class library's record of the calling thread: m_lastSentMsg is the message being handled,
+// which CWnd::Default() and GetCurrentMessage() pass on. A window hook that handles a message
+// before the window sets it for that time and puts the previous one back.
+struct AFX_THREAD_STATE {
+    MSG m_lastSentMsg;
+};
+PLATFORM_API AFX_THREAD_STATE* AfxGetThreadState();
+
 // The class procedure of the class library's window classes (AfxRegisterWndClass).
 PLATFORM_API LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

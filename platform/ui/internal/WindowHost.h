@@ -216,6 +216,8 @@ private:
     void HandleFocus(QFocusEvent* event, bool in);
     void HandleResize();
     void HandleLeave();
+    // Files dragged over or dropped on a window with WS_EX_ACCEPTFILES (DropFiles.cpp).
+    bool HandleFileDrop(QWidget* widget, QEvent* event);
     // Sends an input message; returns whether it reached the native default handling.
     bool SendInput(UINT message, WPARAM wParam, LPARAM lParam);
     void DispatchPaint();
