@@ -48,7 +48,7 @@ void CTarvosCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& /*rcInval
         return;
     }
 
-    dc.FillSolidRect(&rcBounds, CZRColor(COLOR_BTNFACE, kBackgroundLightness));
+    dc.FillSolidRect(&rcBounds, CZRColor(kBackgroundLightness));
     const int right = rcBounds.right;
     if (m_nCurrentPage >= 1 && m_nCurrentPage <= 99) {
         for (int t = 1; t <= 5; t += 2)

@@ -80,7 +80,7 @@ protected:
     kvtest::CContainerWindow m_container;
     kvtest::ControlHolder m_control;
     HWND m_window = nullptr;
-    const COLORREF m_background = CZRColor(COLOR_BTNFACE, -0.1);
+    const COLORREF m_background = CZRColor(-0.1);
 };
 
 TEST_F(ControlDrawTest, BackgroundPageBoxAndNoModuleText)

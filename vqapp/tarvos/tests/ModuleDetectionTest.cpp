@@ -243,7 +243,7 @@ TEST_F(ModuleDetectionTest, TilesOfThreeDetectedModules)
     ASSERT_TRUE(platform::RenderWindowToImageData(m_window, image));
     EXPECT_TRUE(platform::RenderWindowToPng(m_window, m_dir / "detected.png"));
 
-    const COLORREF background = CZRColor(COLOR_BTNFACE, -0.1);
+    const COLORREF background = CZRColor(-0.1);
     const char* labels[] = {"   M:02", "  C8?05", "   H:09"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(labels[i]);
