@@ -3,6 +3,8 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 #include "vqlib/vqbas/util/ZRString.h"
+#include "vqlib/vqbas/util/gui/ZRCtrlNotify.h"
+#include "vqlib/vqbas/util/gui/ZRMemDC.h"
 
 #include <cstring>
 
@@ -13,7 +15,17 @@ BEGIN_MESSAGE_MAP(CZRStcBasic, CStatic)
     ON_WM_ENABLE()
     ON_WM_ERASEBKGND()
     ON_MESSAGE(WM_NCPAINT, OnNcPaint)
+    ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
+    ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 END_MESSAGE_MAP()
+
+namespace {
+
+constexpr const char* kStcThemeClass = "EDIT";
+constexpr int kStcThemePart = 1;   // the edit field
+constexpr int kStcThemeState = 1;  // normal
+
+}  // namespace
 
 CZRStcBasic::CZRStcBasic() = default;
 
@@ -39,6 +51,8 @@ void CZRStcBasic::PreSubclassWindow()
     // drawn by the control itself from the stored value.
     ModifyStyle(0x0Fu, SS_OWNERDRAW);
     ModifyStyleEx(0xFFFFFFFFu, 0);
+    if (!m_theme.IsOpen())
+        m_theme.Open(this, kStcThemeClass);
 }
 
 void CZRStcBasic::SetText(const CString& text)
@@ -134,24 +148,29 @@ void CZRStcBasic::DrawItem(LPDRAWITEMSTRUCT drawItem)
     const CRect rect(drawItem->rcItem);
     if (target == nullptr || rect.IsRectEmpty())
         return;
-    // Drawn into memory first and copied in one piece, so the control never flickers.
-    CDC memory;
-    CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(target) || !bitmap.CreateCompatibleBitmap(target, rect.Width(), rect.Height())) {
-        DrawControl(target, rect);
-        return;
-    }
-    CBitmap* previous = memory.SelectObject(&bitmap);
-    memory.SetViewportOrg(-rect.left, -rect.top);
+    // Drawn into memory first and copied in one piece when the context goes: no flicker.
+    CZRMemDC memory(target, rect, 0, 1);
     DrawControl(&memory, rect);
-    memory.SetViewportOrg(0, 0);
-    target->BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
 }
 
 void CZRStcBasic::DrawControl(CDC* dc, CRect rect)
 {
     FillCtlColorBackground(dc, this, rect);
+    if (CZRThemeContainer::IsAppThemed()) {
+        // With visual styles: the edge is two one-pixel frames in the theme's colours.
+        if (HasEdge()) {
+            CBrush shadow;
+            shadow.CreateSolidBrush(m_theme.GetColor(kStcThemePart, kStcThemeState, TMT_EDGESHADOWCOLOR));
+            dc->FrameRect(rect, &shadow);
+            rect.DeflateRect(1, 1);
+            CBrush fill;
+            fill.CreateSolidBrush(m_theme.GetColor(kStcThemePart, kStcThemeState, TMT_FILLCOLOR));
+            dc->FrameRect(rect, &fill);
+            rect.DeflateRect(1, 1);
+        }
+        DrawThemed(dc, rect);
+        return;
+    }
     // Without visual styles: a sunken one-pixel frame for an edge, after which the content may use
     // two more pixels on each side than the frame's rectangle.
     if (HasEdge()) {
@@ -209,6 +228,22 @@ BOOL CZRStcBasic::OnEraseBkgnd(CDC* /*dc*/)
 LRESULT CZRStcBasic::OnNcPaint(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     return 0;
+}
+
+LRESULT CZRStcBasic::OnThemeChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    m_theme.Close();
+    m_theme.Open(this, kStcThemeClass);
+    return Default();
+}
+
+LRESULT CZRStcBasic::OnDropFiles(WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (CWnd* parent = GetParent()) {
+        CZRCtrlNotify notify(this, kZRCtrlNotifyFilesDropped, static_cast<LPARAM>(wParam));
+        parent->SendMessage(WM_USER_CTRLNOTIFY, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&notify));
+    }
+    return Default();
 }
 
 void FillCtlColorBackground(CDC* dc, CWnd* control, const CRect& rect)

@@ -1,9 +1,10 @@
 // CZRStcBasic: the owner-drawn static text of the utility classes. It takes over a static control
 // of a dialog (SubclassDlgItem), keeps the text itself instead of in the window (WM_SETTEXT and
 // WM_GETTEXT come here), draws through a memory context, and formats numbers and fills
-// placeholders of a template into the shown text. Abstract: a derived control draws the content
-// (DrawClassic). This platform has no visual styles (its theme queries answer "no theme"), so
-// the content is always drawn by DrawClassic; DrawThemed is kept for the controls' shape.
+// placeholders of a template into the shown text. Abstract: a derived control draws the content,
+// with visual styles (DrawThemed) or without (DrawClassic). This platform draws without visual
+// styles unless a test theme is active (platform/ui/Themes.h). Files dropped on the control are
+// reported to the parent as WM_USER_CTRLNOTIFY code 18 with the drop handle.
 //
 // UI thread. The object belongs to its dialog or window and owns its texts.
 #pragma once
@@ -12,6 +13,7 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Static.h"
+#include "vqlib/vqbas/util/gui/ZRThemeContainer.h"
 
 #include <cstdarg>
 
@@ -51,7 +53,7 @@ public:
     // then copied to the record's context.
     void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
     // The background (FillCtlColorBackground), the edge of the stored extended style, then the
-    // content (DrawClassic).
+    // content (DrawThemed with visual styles, else DrawClassic).
     virtual void DrawControl(CDC* dc, CRect rect);
     // The content drawn with visual styles.
     virtual void DrawThemed(CDC* dc, CRect rect) = 0;
@@ -61,8 +63,8 @@ public:
     virtual void OnTextChanged();
 
 protected:
-    // Keeps the window's style, extended style and text; makes the static SS_OWNERDRAW and takes
-    // all extended styles away (the control draws its own edge).
+    // Keeps the window's style, extended style and text; makes the static SS_OWNERDRAW, takes
+    // all extended styles away (the control draws its own edge) and opens the theme of "EDIT".
     void PreSubclassWindow() override;
     // The stored extended style has a client or static edge.
     bool HasEdge() const;
@@ -73,6 +75,8 @@ protected:
     afx_msg void OnEnable(BOOL enable);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnNcPaint(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnThemeChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -82,6 +86,7 @@ protected:
     CString m_strNumberFormat;
     CString m_strText;
     CString m_strTemplate;
+    CZRThemeContainer m_theme;  // the theme of "EDIT" while visual styles are on
 };
 
 // Fills the rectangle with the brush that the control's parent gives for static controls

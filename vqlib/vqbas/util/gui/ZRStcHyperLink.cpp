@@ -2,6 +2,9 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
+#include "vqlib/vqbas/util/gui/RVGdiObjects.h"
+
+#include <memory>
 
 namespace {
 
@@ -33,12 +36,9 @@ void CZRStcHyperLink::SetLink(LPCTSTR toolTip, BOOL bold, BOOL prefix)
 {
     m_bBold = bold;
     m_bPrefix = prefix;
-    if (::IsWindow(m_hWnd) && m_toolTip.GetSafeHwnd() == nullptr && m_toolTip.Create(this)) {
-        m_toolTip.Activate(TRUE);
-        CRect client;
-        GetClientRect(client);
-        m_toolTip.AddTool(this, toolTip != nullptr ? toolTip : "", client, reinterpret_cast<UINT_PTR>(m_hWnd));
-    }
+    // Only the first call that can make the tool tip gives it its text.
+    if (m_toolTip.Create(this, TRUE))
+        m_toolTip.SetToolTip(toolTip != nullptr ? toolTip : "");
     if (::IsWindow(m_hWnd))
         Invalidate(FALSE);
 }
@@ -97,8 +97,7 @@ void CZRStcHyperLink::DrawLinkText(CDC* dc, CRect rect)
     dc->SetBkMode(TRANSPARENT);
 
     // The window's font, bold when asked and underlined while hovering; without one the context's.
-    CFont font;
-    CFont* previousFont = nullptr;
+    std::unique_ptr<CRVFont> font;
     if (const auto windowFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))) {
         LOGFONT logFont{};
         if (::GetObject(windowFont, sizeof(logFont), &logFont) != 0) {
@@ -106,8 +105,7 @@ void CZRStcHyperLink::DrawLinkText(CDC* dc, CRect rect)
                 logFont.lfWeight = FW_BOLD;
             if (m_bHover)
                 logFont.lfUnderline = TRUE;
-            if (font.CreateFontIndirect(&logFont))
-                previousFont = dc->SelectObject(&font);
+            font = std::make_unique<CRVFont>(dc, &logFont);
         }
     }
 
@@ -136,9 +134,6 @@ void CZRStcHyperLink::DrawLinkText(CDC* dc, CRect rect)
     if (!m_bPrefix)
         format |= DT_NOPREFIX;
     dc->DrawText(m_strText, rect, format);
-
-    if (previousFont != nullptr)
-        dc->SelectObject(previousFont);
 }
 
 void CZRStcHyperLink::OnClicked()

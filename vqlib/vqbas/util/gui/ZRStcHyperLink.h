@@ -7,9 +7,9 @@
 // the first SetLink that could make it until the object goes.
 #pragma once
 
-#include "platform/ui/ToolTipCtrl.h"
 #include "vqlib/vqbas/util/gui/ZRCtrlNotify.h"
 #include "vqlib/vqbas/util/gui/ZRStcBasic.h"
+#include "vqlib/vqbas/util/gui/ZRToolTipHook.h"
 
 class CZRStcHyperLink : public CZRStcBasic {
 public:
@@ -29,7 +29,7 @@ public:
     void OnTextChanged() override;
 
     bool IsHovering() const { return m_bHover != 0; }
-    const CToolTipCtrl& GetToolTip() const { return m_toolTip; }
+    const CZRToolTipHook& GetToolTip() const { return m_toolTip; }
 
 protected:
     // The base's work, then SS_NOTIFY (the link reports clicks) and AdjustSize.
@@ -45,7 +45,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 protected:
-    CToolTipCtrl m_toolTip;
+    CZRToolTipHook m_toolTip;  // attached from the first SetLink that could make it
     int m_bBold = 0;
     int m_bPrefix = 0;  // 0: the text is drawn without prefix processing ('&' shows as it is)
     int m_bHover = 0;   // set while the mouse is over the control

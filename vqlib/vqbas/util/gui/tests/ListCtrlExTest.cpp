@@ -82,7 +82,7 @@ protected:
     {
         list->Invalidate();
         Pump();
-        return Picture(list->m_hWnd);
+        return PngPicture(list->m_hWnd, "listctrlex-rows");
     }
 
     void TearDown() override

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -94,6 +96,23 @@ int LongestRun(const platform::ImageData& picture, COLORREF color)
         }
     }
     return longest;
+}
+
+platform::ImageData PngPicture(HWND hwnd, const char* name)
+{
+    constexpr UINT kPngResource = 0x7E02;  // an id no test registers otherwise
+    platform::ImageData image;
+    const std::filesystem::path folder = KV_VQUTILGUI_ARTIFACT_DIR;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string file = (folder / (std::string(name) + ".png")).string();
+    if (!platform::RenderWindowToPng(hwnd, file) || !platform::RegisterBitmapResourceFile(kPngResource, file))
+        return image;
+    if (const HBITMAP bitmap = platform::LoadBitmapResource(kPngResource)) {
+        platform::ReadBitmapPixels(bitmap, image);
+        ::DeleteObject(bitmap);
+    }
+    return image;
 }
 
 }  // namespace guitest

@@ -56,4 +56,8 @@ CRect InkBox(const platform::ImageData& picture, COLORREF color);
 // The longest horizontal run of pixels of the colour.
 int LongestRun(const platform::ImageData& picture, COLORREF color);
 
+// The window as drawn so far, written as `<name>.png` into the test artifacts folder and read
+// back from that file (empty when either fails): pixel checks then look at the PNG itself.
+platform::ImageData PngPicture(HWND hwnd, const char* name);
+
 }  // namespace guitest

@@ -4,11 +4,14 @@
 #include "UtilGuiTestSupport.h"
 
 #include "platform/ui/DeviceContext.h"
+#include "platform/ui/Themes.h"
 #include "vqlib/vqbas/util/gui/ZRStcBasic.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,18 +26,29 @@ constexpr UINT kStaticId = 311;
 // A static that draws its text in black and counts what happens to it.
 class CTextStatic : public CZRStcBasic {
 public:
-    void DrawThemed(CDC* dc, CRect rect) override { DrawClassic(dc, rect); }
+    void DrawThemed(CDC* dc, CRect rect) override
+    {
+        ++themed;
+        content = rect;
+        dc->SetBkMode(TRANSPARENT);
+        dc->DrawText(m_strText, rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
     void DrawClassic(CDC* dc, CRect rect) override
     {
         ++drawn;
+        content = rect;
         dc->SetBkMode(TRANSPARENT);
         dc->DrawText(m_strText, rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
     void OnTextChanged() override { ++changes; }
     DWORD StoredStyle() const { return m_dwStyle; }
     DWORD StoredExStyle() const { return m_dwExStyle; }
+    bool ThemeOpen() const { return m_theme.IsOpen(); }
+    HTHEME Theme() const { return m_theme.GetHandle(); }
     int drawn = 0;
+    int themed = 0;
     int changes = 0;
+    CRect content;  // where the content was last drawn
 };
 
 class StcBasic : public ::testing::Test {
@@ -202,6 +216,95 @@ TEST_F(StcBasic, BackgroundFromTheParentAndTheEdge)
     EXPECT_EQ(picture.Pixel(199, 10), ::GetSysColor(COLOR_BTNHIGHLIGHT));
     EXPECT_EQ(picture.Pixel(100, 19), ::GetSysColor(COLOR_BTNHIGHLIGHT));
     host.answerStaticColor = false;
+}
+
+TEST_F(StcBasic, VisualStylesDrawTheEdgeInTheThemesColours)
+{
+    // Control 200 x 20 with a static edge. Classic: sunken frame, content 2 pixels larger on each
+    // side; themed: edge-shadow frame, fill-colour frame inside it, content 2 pixels in (white
+    // for a colour the theme does not give).
+    constexpr COLORREF kShadow = RGB(30, 60, 90);
+    constexpr COLORREF kFill = RGB(200, 220, 240);
+    struct StyleCase {
+        const char* name;
+        bool themed;
+        bool fillGiven;
+        COLORREF outer;
+        COLORREF inner;
+        CRect content;
+    };
+    const StyleCase cases[] = {
+        {"classic", false, false, ::GetSysColor(COLOR_BTNSHADOW), RGB(10, 200, 10), CRect(-2, -2, 202, 22)},
+        {"themed", true, true, kShadow, kFill, CRect(2, 2, 198, 18)},
+        {"themed without fill colour", true, false, kShadow, RGB(255, 255, 255), CRect(2, 2, 198, 18)},
+    };
+    CBrush green;
+    green.CreateSolidBrush(RGB(10, 200, 10));
+    host.answerStaticColor = true;
+    host.staticBrush = green;
+    stc.SetText("");
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<platform::ScopedTestTheme> theme;
+        if (c.themed) {
+            theme = std::make_unique<platform::ScopedTestTheme>();
+            theme->SetColor("EDIT", 1, 1, TMT_EDGESHADOWCOLOR, kShadow);
+            if (c.fillGiven)
+                theme->SetColor("EDIT", 1, 1, TMT_FILLCOLOR, kFill);
+        }
+        stc.SendMessage(WM_THEMECHANGED);
+        EXPECT_EQ(stc.ThemeOpen(), c.themed);
+        stc.Invalidate();
+        Pump();
+        const platform::ImageData picture = PngPicture(stc.m_hWnd, "stcbasic-edge");
+        EXPECT_EQ(picture.Pixel(0, 10), c.outer);
+        EXPECT_EQ(picture.Pixel(100, 0), c.outer);
+        EXPECT_EQ(picture.Pixel(1, 10), c.inner);
+        EXPECT_EQ(picture.Pixel(100, 10), RGB(10, 200, 10));
+        EXPECT_EQ(stc.content, c.content);
+        theme.reset();
+        stc.SendMessage(WM_THEMECHANGED);
+    }
+    EXPECT_GT(stc.themed, 0);
+    host.answerStaticColor = false;
+}
+
+TEST_F(StcBasic, ThemeChangesReopenTheTheme)
+{
+    EXPECT_FALSE(stc.ThemeOpen()) << "no visual styles on this platform";
+    {
+        platform::ScopedTestTheme theme;
+        const int open = platform::OpenThemeHandleCount();
+        stc.SendMessage(WM_THEMECHANGED);
+        EXPECT_TRUE(stc.ThemeOpen());
+        EXPECT_EQ(platform::OpenThemeHandleCount(), open + 1);
+        stc.SendMessage(WM_THEMECHANGED);  // closed and opened again: still one handle
+        EXPECT_TRUE(stc.ThemeOpen());
+        EXPECT_EQ(platform::OpenThemeHandleCount(), open + 1);
+    }
+    stc.SendMessage(WM_THEMECHANGED);
+    EXPECT_FALSE(stc.ThemeOpen());
+}
+
+TEST_F(StcBasic, DroppedFilesAreReportedToTheParent)
+{
+    const auto drop = reinterpret_cast<HDROP>(static_cast<uintptr_t>(0x5EED));
+    stc.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(drop));
+    ASSERT_EQ(host.notified.size(), 1u);
+    const Notified& n = host.notified[0];
+    EXPECT_EQ(n.code, kZRCtrlNotifyFilesDropped);
+    EXPECT_EQ(n.code, 18);
+    EXPECT_EQ(n.value, reinterpret_cast<LPARAM>(drop));
+    EXPECT_EQ(n.valueCopy, reinterpret_cast<LPARAM>(drop));
+    EXPECT_EQ(n.ctrlId, kStaticId);
+    EXPECT_EQ(n.sender, reinterpret_cast<WPARAM>(&stc));
+
+    // Without a parent nothing is sent.
+    CTextStatic orphan;
+    ASSERT_TRUE(orphan.CreateEx(0, WC_STATIC, "x", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    orphan.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(drop));
+    EXPECT_EQ(host.notified.size(), 1u);
+    orphan.DestroyWindow();
 }
 
 TEST(FillCtlColorBackground, TheParentsBrushElseTheContextsBackground)

@@ -4,6 +4,7 @@
 #include "UtilGuiTestSupport.h"
 
 #include "platform/ui/DeviceContext.h"
+#include "platform/ui/Themes.h"
 #include "platform/ui/UserApi.h"
 #include "vqlib/vqbas/util/gui/ZRStcHyperLink.h"
 
@@ -68,7 +69,7 @@ protected:
     {
         link->Invalidate();
         Pump();
-        return Picture(link->m_hWnd);
+        return PngPicture(link->m_hWnd, "hyperlink");
     }
 
     CTestHost host;
@@ -222,6 +223,55 @@ TEST_F(HyperLink, AnEdgeMovesTheTextInByOnePixel)
     }
 }
 
+TEST_F(HyperLink, WithVisualStylesTheTextStandsThreePixelsInsideTheFrames)
+{
+    // Themed: two one-pixel frames, then the text 3 pixels in from the content rectangle, so 5
+    // from the window's edge on the side it is aligned to; without an edge it stands at 0.
+    platform::ScopedTestTheme theme;
+    theme.SetColor("EDIT", 1, 1, TMT_EDGESHADOWCOLOR, RGB(40, 40, 40));
+    theme.SetColor("EDIT", 1, 1, TMT_FILLCOLOR, RGB(250, 250, 250));
+    struct EdgeCase {
+        DWORD style;
+        DWORD exStyle;
+        int inset;  // of the ink's aligned side from the window's edge, beyond the letter's own bearing
+    };
+    MakeLink("Edge", SS_LEFT);
+    const int bearing = InkBox(Draw(), kLink).left;
+    for (const EdgeCase& c : {EdgeCase{SS_LEFT, 0, 0}, EdgeCase{SS_LEFT, WS_EX_CLIENTEDGE, 5},
+                              EdgeCase{SS_LEFT, WS_EX_STATICEDGE, 5}}) {
+        SCOPED_TRACE(c.exStyle);
+        MakeLink("Edge", c.style, c.exStyle);
+        const platform::ImageData picture = Draw();
+        EXPECT_EQ(InkBox(picture, kLink).left, bearing + c.inset);
+        if (c.exStyle != 0) {
+            EXPECT_EQ(picture.Pixel(0, 8), RGB(40, 40, 40));
+            EXPECT_EQ(picture.Pixel(1, 8), RGB(250, 250, 250));
+        }
+    }
+}
+
+TEST_F(HyperLink, ARightAlignedLinkGrowsToTheLeftInThePicture)
+{
+    // In the dialog's picture the link's ink keeps its right end and starts further left when
+    // its text grows.
+    MakeLink("Log", SS_RIGHT);
+    host.Invalidate();
+    Pump();
+    const CRect before = InkBox(PngPicture(host.m_hWnd, "hyperlink-right-short"), kLink);
+    link->SetText("A much longer log file name");
+    host.Invalidate();
+    Pump();
+    const platform::ImageData picture = PngPicture(host.m_hWnd, "hyperlink-right-long");
+    const CRect after = InkBox(picture, kLink);
+    ASSERT_FALSE(before.IsRectEmpty());
+    ASSERT_FALSE(after.IsRectEmpty());
+    EXPECT_LE(std::abs(after.right - before.right), 1);
+    EXPECT_LE(after.right, kLinkRect.right);
+    EXPECT_LT(after.left, before.left - TextWidth("A much longer log file") + TextWidth("Log"));
+    EXPECT_GE(after.left, kLinkRect.right - TextWidth("A much longer log file nameww"));
+    EXPECT_EQ(RectInHost().right, kLinkRect.right);
+}
+
 TEST_F(HyperLink, SetLinkKeepsTheFirstToolTipAndTakesTheFlags)
 {
     MakeLink("A&B");
@@ -229,18 +279,18 @@ TEST_F(HyperLink, SetLinkKeepsTheFirstToolTipAndTakesTheFlags)
     const int plainWidth = InkBox(Draw(), kLink).Width();
 
     link->SetLink("Opens the log file", TRUE, FALSE);
-    EXPECT_EQ(link->GetToolTip().GetToolCount(), 1);
+    EXPECT_EQ(link->GetToolTip().GetToolTipCtrl().GetToolCount(), 1);
     CString tip;
-    link->GetToolTip().GetText(tip, link.get(), reinterpret_cast<UINT_PTR>(link->m_hWnd));
+    link->GetToolTip().GetToolTipCtrl().GetText(tip, link.get(), reinterpret_cast<UINT_PTR>(link->m_hWnd));
     EXPECT_EQ(tip, "Opens the log file");
     EXPECT_GT(CountColor(Draw(), CRect(0, 0, 400, 40), kLink), plainInk);  // bold
 
     // A second call takes the flags but keeps the tool tip; with the prefix flag '&' marks the
     // next letter and is not shown.
     link->SetLink("Another text", FALSE, TRUE);
-    link->GetToolTip().GetText(tip, link.get(), reinterpret_cast<UINT_PTR>(link->m_hWnd));
+    link->GetToolTip().GetToolTipCtrl().GetText(tip, link.get(), reinterpret_cast<UINT_PTR>(link->m_hWnd));
     EXPECT_EQ(tip, "Opens the log file");
-    EXPECT_EQ(link->GetToolTip().GetToolCount(), 1);
+    EXPECT_EQ(link->GetToolTip().GetToolTipCtrl().GetToolCount(), 1);
     EXPECT_LT(InkBox(Draw(), kLink).Width(), plainWidth);
 }
 

@@ -1,0 +1,270 @@
+// The scoped pens, brushes and fonts (selected for their lifetime, the previous object back
+// afterwards), the default GUI font record, the memory context (1:1 and halved copies, no fill
+// for black, a printer drawn into directly) and the theme container (no theme here, a test theme
+// with its colours, white where a colour is missing).
+#include "UtilGuiTestSupport.h"
+
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/Printing.h"
+#include "platform/ui/Themes.h"
+#include "vqlib/vqbas/util/gui/RVGdiObjects.h"
+#include "vqlib/vqbas/util/gui/ZRMemDC.h"
+#include "vqlib/vqbas/util/gui/ZRThemeContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace guitest;
+using kvtest::ui::Pump;
+
+namespace {
+
+constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr COLORREF kInk = RGB(200, 30, 40);
+
+// A 200 x 100 memory context on a white bitmap.
+class Canvas {
+public:
+    Canvas()
+    {
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(200, 100, 1, 32, nullptr);
+        previous = ::SelectObject(dc.GetSafeHdc(), bitmap.GetSafeHandle());
+        dc.FillSolidRect(CRect(0, 0, 200, 100), kPaper);
+    }
+    ~Canvas() { ::SelectObject(dc.GetSafeHdc(), previous); }
+
+    CDC dc;
+    CBitmap bitmap;
+    HGDIOBJ previous = nullptr;
+};
+
+TEST(RVGdiObjects, SelectedForTheirLifetimeThenThePreviousComesBack)
+{
+    Canvas canvas;
+    const HDC hdc = canvas.dc.GetSafeHdc();
+    const HGDIOBJ pen = ::GetCurrentObject(hdc, OBJ_PEN);
+    const HGDIOBJ brush = ::GetCurrentObject(hdc, OBJ_BRUSH);
+    const HGDIOBJ font = ::GetCurrentObject(hdc, OBJ_FONT);
+    {
+        CRVPen red(&canvas.dc, kInk);
+        EXPECT_EQ(::GetCurrentObject(hdc, OBJ_PEN), red.GetSafeHandle());
+        LOGPEN logPen{};
+        ASSERT_NE(red.GetLogPen(&logPen), 0);
+        EXPECT_EQ(logPen.lopnStyle, static_cast<UINT>(PS_SOLID));
+        EXPECT_EQ(logPen.lopnWidth.x, 1);
+        canvas.dc.MoveTo(10, 10);
+        canvas.dc.LineTo(50, 10);
+        EXPECT_EQ(canvas.dc.GetPixel(30, 10), kInk);
+        {
+            CRVPen dashed(&canvas.dc, PS_DASH, 1, RGB(0, 0, 255));
+            EXPECT_EQ(::GetCurrentObject(hdc, OBJ_PEN), dashed.GetSafeHandle());
+        }
+        EXPECT_EQ(::GetCurrentObject(hdc, OBJ_PEN), red.GetSafeHandle());
+        CRVBrush fill(&canvas.dc, RGB(0, 128, 0));
+        EXPECT_EQ(::GetCurrentObject(hdc, OBJ_BRUSH), fill.GetSafeHandle());
+        LOGFONT logFont{};
+        logFont.lfHeight = -20;
+        std::strcpy(logFont.lfFaceName, "DejaVu Sans");
+        CRVFont big(&canvas.dc, &logFont);
+        EXPECT_EQ(::GetCurrentObject(hdc, OBJ_FONT), big.GetSafeHandle());
+    }
+    EXPECT_EQ(::GetCurrentObject(hdc, OBJ_PEN), pen);
+    EXPECT_EQ(::GetCurrentObject(hdc, OBJ_BRUSH), brush);
+    EXPECT_EQ(::GetCurrentObject(hdc, OBJ_FONT), font);
+}
+
+TEST(RVGdiObjects, StockFormsHoldNothingOfTheirOwn)
+{
+    Canvas canvas;
+    const HDC hdc = canvas.dc.GetSafeHdc();
+    const HGDIOBJ pen = ::GetCurrentObject(hdc, OBJ_PEN);
+    const HGDIOBJ brush = ::GetCurrentObject(hdc, OBJ_BRUSH);
+    {
+        CRVPen none(&canvas.dc, NULL_PEN);
+        CRVBrush hollow(&canvas.dc, HOLLOW_BRUSH);
+        EXPECT_EQ(none.GetSafeHandle(), nullptr);
+        EXPECT_EQ(hollow.GetSafeHandle(), nullptr);
+        EXPECT_EQ(::GetCurrentObject(hdc, OBJ_PEN), ::GetStockObject(NULL_PEN));
+        EXPECT_EQ(::GetCurrentObject(hdc, OBJ_BRUSH), ::GetStockObject(HOLLOW_BRUSH));
+    }
+    EXPECT_EQ(::GetCurrentObject(hdc, OBJ_PEN), pen);
+    EXPECT_EQ(::GetCurrentObject(hdc, OBJ_BRUSH), brush);
+
+    // Without a context the objects are made and simply not selected.
+    CRVPen loose(nullptr, kInk);
+    EXPECT_NE(loose.GetSafeHandle(), nullptr);
+}
+
+TEST(RVLogFont, IsTheDefaultGuiFont)
+{
+    LOGFONT expected{};
+    ASSERT_NE(::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof(expected), &expected), 0);
+    const CRVLogFont logFont;
+    EXPECT_STREQ(logFont.lfFaceName, expected.lfFaceName);
+    EXPECT_EQ(logFont.lfHeight, expected.lfHeight);
+    EXPECT_EQ(logFont.lfWeight, expected.lfWeight);
+    EXPECT_NE(logFont.lfFaceName[0], '\0');
+}
+
+TEST(ZRMemDC, CopiesBackWholeOrReducedAndFillsUnlessBlack)
+{
+    // Red left half, blue right half of a 100 x 20 area at (40, 30); the target is white.
+    struct CopyCase {
+        const char* name;
+        int divisor;
+        COLORREF fill;
+        CSize copied;  // the area of the target that changed
+    };
+    const CopyCase cases[] = {
+        {"1:1", 1, 0, CSize(100, 20)},
+        {"divisor 0 copies 1:1", 0, 0, CSize(100, 20)},
+        {"halved", 2, 0, CSize(50, 10)},
+        {"quartered", 4, 0, CSize(25, 5)},
+    };
+    const CRect area(40, 30, 140, 50);
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas;
+        {
+            CZRMemDC memory(&canvas.dc, area, c.fill, c.divisor);
+            ASSERT_TRUE(memory.IsMemory());
+            memory.FillSolidRect(CRect(40, 30, 90, 50), RGB(255, 0, 0));  // target coordinates
+            memory.FillSolidRect(CRect(90, 30, 140, 50), RGB(0, 0, 255));
+            EXPECT_EQ(canvas.dc.GetPixel(60, 40), kPaper) << "nothing reaches the target before the end";
+        }
+        const CRect copied(area.TopLeft(), c.copied);
+        EXPECT_EQ(canvas.dc.GetPixel(copied.left, copied.top), RGB(255, 0, 0));
+        EXPECT_EQ(canvas.dc.GetPixel(copied.right - 1, copied.bottom - 1), RGB(0, 0, 255));
+        EXPECT_EQ(canvas.dc.GetPixel(copied.right, copied.top), kPaper);
+        EXPECT_EQ(canvas.dc.GetPixel(copied.left, copied.bottom), kPaper);
+        EXPECT_EQ(canvas.dc.GetPixel(area.left - 1, area.top), kPaper);
+    }
+}
+
+TEST(ZRMemDC, FillColourZeroLeavesTheBitmapUnfilled)
+{
+    // A fill colour fills the area before drawing; 0 (black) does not: the bitmap then keeps
+    // what a new bitmap holds (black), never a fill.
+    for (COLORREF fill : {RGB(0, 200, 0), RGB(0, 0, 0)}) {
+        Canvas canvas;
+        {
+            CZRMemDC memory(&canvas.dc, CRect(0, 0, 20, 20), fill, 1);
+            if (fill == 0)
+                memory.FillSolidRect(CRect(0, 0, 10, 20), kInk);  // only the left half drawn
+        }
+        if (fill != 0) {
+            EXPECT_EQ(canvas.dc.GetPixel(15, 10), fill);
+        } else {
+            EXPECT_EQ(canvas.dc.GetPixel(5, 10), kInk);
+            EXPECT_NE(canvas.dc.GetPixel(15, 10), kInk);
+        }
+    }
+}
+
+TEST(ZRMemDC, APrinterIsDrawnIntoDirectlyAndKeepsItsContext)
+{
+    CDC printer;
+    ASSERT_TRUE(printer.Attach(platform::CreateImagePrinterDC(200, 100, 96, 0)));
+    printer.m_bPrinting = TRUE;
+    printer.FillSolidRect(CRect(0, 0, 200, 100), kPaper);
+    {
+        CZRMemDC memory(&printer, CRect(10, 10, 60, 30), RGB(0, 200, 0), 2);
+        EXPECT_FALSE(memory.IsMemory());
+        EXPECT_TRUE(memory.IsPrinting());
+        EXPECT_EQ(memory.GetSafeHdc(), printer.GetSafeHdc());
+        memory.FillSolidRect(CRect(10, 10, 20, 20), kInk);
+        EXPECT_EQ(printer.GetPixel(15, 15), kInk) << "at once, not at the end";
+    }
+    // The printer's context was not released with the memory context.
+    EXPECT_EQ(printer.GetPixel(15, 15), kInk);
+    printer.FillSolidRect(CRect(100, 50, 110, 60), RGB(0, 0, 255));
+    EXPECT_EQ(printer.GetPixel(105, 55), RGB(0, 0, 255));
+    EXPECT_EQ(printer.GetPixel(40, 25), kPaper) << "no fill on a printer";
+}
+
+// A window that paints an 80 x 40 picture (red left, blue right, a green bar across the middle)
+// through a memory context with the scale divisor: halved, it shows as 40 x 20.
+class CHalvingWnd : public CWnd {
+public:
+    int divisor = 2;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_PAINT)
+            return CWnd::WindowProc(message, wParam, lParam);
+        CPaintDC paint(this);
+        paint.FillSolidRect(CRect(0, 0, 120, 60), kPaper);
+        const CRect area(10, 10, 90, 50);
+        CZRMemDC memory(&paint, area, RGB(255, 0, 0), divisor);
+        memory.FillSolidRect(CRect(50, 10, 90, 50), RGB(0, 0, 255));
+        memory.FillSolidRect(CRect(10, 28, 90, 32), RGB(0, 255, 0));
+        return 0;
+    }
+};
+
+TEST(ZRMemDC, DivisorTwoInThePicture)
+{
+    CHalvingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "halved", WS_POPUP | WS_VISIBLE, 0, 0, 120, 60, nullptr,
+                             nullptr));
+    wnd.Invalidate();
+    Pump();
+    const platform::ImageData picture = PngPicture(wnd.m_hWnd, "memdc-divisor2");
+    ASSERT_EQ(picture.width, 120);
+    // Halved to (10, 10)-(50, 30): red in the left half, blue in the right, the 4-pixel green bar
+    // a 2-pixel bar at rows 19-20; the rest of the former area is white.
+    EXPECT_EQ(picture.Pixel(12, 12), RGB(255, 0, 0));
+    EXPECT_EQ(picture.Pixel(47, 27), RGB(0, 0, 255));
+    EXPECT_EQ(picture.Pixel(20, 14), RGB(255, 0, 0));
+    EXPECT_EQ(picture.Pixel(40, 25), RGB(0, 0, 255));
+    const COLORREF bar = picture.Pixel(20, 19);
+    EXPECT_GT(GetGValue(bar), 200);
+    EXPECT_LT(GetBValue(bar), 60);
+    EXPECT_EQ(picture.Pixel(55, 15), kPaper);
+    EXPECT_EQ(picture.Pixel(20, 35), kPaper);
+    EXPECT_EQ(picture.Pixel(85, 45), kPaper);
+    wnd.DestroyWindow();
+}
+
+TEST(ZRThemeContainer, NoThemeHereATestThemeWithItsColours)
+{
+    CTestHost host;
+    CZRThemeContainer theme;
+    EXPECT_FALSE(CZRThemeContainer::IsAppThemed());
+    EXPECT_FALSE(theme.Open(&host, "EDIT"));
+    EXPECT_FALSE(theme.IsOpen());
+    COLORREF color = RGB(1, 2, 3);
+    EXPECT_FALSE(theme.GetColor(1, 1, TMT_FILLCOLOR, color));
+    EXPECT_EQ(color, RGB(1, 2, 3));
+    EXPECT_EQ(theme.GetColor(1, 1, TMT_FILLCOLOR), RGB(255, 255, 255));
+
+    platform::ScopedTestTheme testTheme;
+    testTheme.SetColor("EDIT", 1, 1, TMT_EDGESHADOWCOLOR, RGB(9, 8, 7));
+    EXPECT_TRUE(CZRThemeContainer::IsAppThemed());
+    EXPECT_FALSE(theme.Open(nullptr, "EDIT"));
+    CWnd gone;
+    EXPECT_FALSE(theme.Open(&gone, "EDIT")) << "an object without window";
+    const int open = platform::OpenThemeHandleCount();
+    ASSERT_TRUE(theme.Open(&host, "Edit"));
+    const HTHEME first = theme.GetHandle();
+    EXPECT_FALSE(theme.Open(&host, "BUTTON")) << "open already";
+    EXPECT_EQ(theme.GetHandle(), first);
+    EXPECT_EQ(platform::OpenThemeHandleCount(), open + 1);
+    EXPECT_TRUE(theme.GetColor(1, 1, TMT_EDGESHADOWCOLOR, color));
+    EXPECT_EQ(color, RGB(9, 8, 7));
+    EXPECT_EQ(theme.GetColor(1, 2, TMT_EDGESHADOWCOLOR), RGB(255, 255, 255)) << "another state";
+    theme.Close();
+    EXPECT_FALSE(theme.IsOpen());
+    EXPECT_EQ(platform::OpenThemeHandleCount(), open);
+    {
+        CZRThemeContainer scoped;
+        ASSERT_TRUE(scoped.Open(&host, "EDIT"));
+        EXPECT_EQ(platform::OpenThemeHandleCount(), open + 1);
+    }
+    EXPECT_EQ(platform::OpenThemeHandleCount(), open) << "closed with the container";
+}
+
+}  // namespace
