@@ -162,11 +162,31 @@ void StrokeOpenPath(DcState& dc, QPainter& painter, const QPolygon& points, bool
 {
     const QPen pen = painter.pen();
     if (pen.style() == Qt::SolidLine && dc.PenWidth() <= 1) {
+        // Horizontal and vertical runs are the same pixels as one-pixel-high or -wide
+        // rectangles, which are much cheaper than single points (grids, frames); that holds while
+        // a logical pixel is a device pixel.
+        const bool pixelExact = painter.combinedTransform().type() <= QTransform::TxTranslate &&
+                                !painter.testRenderHint(QPainter::Antialiasing);
         std::vector<QPoint> pixels;
-        for (int i = 1; i < points.size(); ++i)
-            AppendLinePixels(points[i - 1], points[i], pixels);
+        std::vector<QRect> runs;
+        for (int i = 1; i < points.size(); ++i) {
+            const QPoint from = points[i - 1];
+            const QPoint to = points[i];
+            if (pixelExact && from != to && (from.y() == to.y() || from.x() == to.x())) {
+                // From `from` up to the pixel before `to`.
+                const QPoint last = to - QPoint(to.x() > from.x() ? 1 : (to.x() < from.x() ? -1 : 0),
+                                                to.y() > from.y() ? 1 : (to.y() < from.y() ? -1 : 0));
+                // (QRect::normalized would move both ends of a reversed run by one pixel.)
+                runs.push_back(QRect(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
+                                     QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y()))));
+                continue;
+            }
+            AppendLinePixels(from, to, pixels);
+        }
         if (withEnd && !points.isEmpty())
             pixels.push_back(points.last());
+        for (const QRect& run : runs)
+            painter.fillRect(run, pen.color());
         QPen dot = pen;
         dot.setCapStyle(Qt::SquareCap);
         painter.setPen(dot);
