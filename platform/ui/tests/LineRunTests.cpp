@@ -13,14 +13,14 @@ namespace {
 
 // The pixels of colour `color` in the canvas, as the smallest rectangle holding them, and their
 // number.
-struct Ink {
+struct LineInk {
     CRect box;
     int count = 0;
 };
 
-Ink InkOf(HDC dc, int size, COLORREF color)
+LineInk LineInkOf(HDC dc, int size, COLORREF color)
 {
-    Ink ink;
+    LineInk ink;
     ink.box = CRect(size, size, 0, 0);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -64,7 +64,7 @@ TEST(LineRuns, EveryDirectionLeavesOutTheEndPoint)
         MoveToEx(canvas.dc(), c.from.x, c.from.y, nullptr);
         LineTo(canvas.dc(), c.to.x, c.to.y);
         SetWindowOrgEx(canvas.dc(), 0, 0, nullptr);  // read device pixels
-        const Ink ink = InkOf(canvas.dc(), 40, kLine);
+        const LineInk ink = LineInkOf(canvas.dc(), 40, kLine);
         EXPECT_EQ(ink.count, c.count);
         if (c.count > 0) {
             EXPECT_TRUE(ink.box == c.box) << ink.box.left << "," << ink.box.top << " - " << ink.box.right << ","

@@ -113,8 +113,13 @@ LRESULT CALLBACK CZRWindowHook::HookWndProc(HWND hwnd, UINT message, WPARAM wPar
     } else if (message == WM_NCDESTROY) {
         // The whole chain leaves before the window's own procedure sees its last message.
         const WNDPROC windowProc = first->m_pOldWndProc;
-        for (CZRWindowHook* hook = first; hook != nullptr; hook = map.Lookup(hwnd))
+        while (CZRWindowHook* hook = map.Lookup(hwnd)) {
             hook->UnhookWindow();
+            if (map.Lookup(hwnd) == hook) {
+                map.Remove(hwnd);  // the handle no longer counts as a window: drop the chain
+                break;
+            }
+        }
         result = ::CallWindowProc(windowProc, hwnd, message, wParam, lParam);
     } else {
         result = first->WindowProc(message, wParam, lParam);

@@ -20,20 +20,20 @@ using kvtest::ui::Pump;
 
 namespace {
 
-constexpr COLORREF kPaper = RGB(255, 255, 255);
-constexpr COLORREF kInk = RGB(200, 30, 40);
+constexpr COLORREF kGdiPaper = RGB(255, 255, 255);
+constexpr COLORREF kGdiInk = RGB(200, 30, 40);
 
 // A 200 x 100 memory context on a white bitmap.
-class Canvas {
+class GdiCanvas {
 public:
-    Canvas()
+    GdiCanvas()
     {
         dc.CreateCompatibleDC(nullptr);
         bitmap.CreateBitmap(200, 100, 1, 32, nullptr);
         previous = ::SelectObject(dc.GetSafeHdc(), bitmap.GetSafeHandle());
-        dc.FillSolidRect(CRect(0, 0, 200, 100), kPaper);
+        dc.FillSolidRect(CRect(0, 0, 200, 100), kGdiPaper);
     }
-    ~Canvas() { ::SelectObject(dc.GetSafeHdc(), previous); }
+    ~GdiCanvas() { ::SelectObject(dc.GetSafeHdc(), previous); }
 
     CDC dc;
     CBitmap bitmap;
@@ -42,13 +42,13 @@ public:
 
 TEST(RVGdiObjects, SelectedForTheirLifetimeThenThePreviousComesBack)
 {
-    Canvas canvas;
+    GdiCanvas canvas;
     const HDC hdc = canvas.dc.GetSafeHdc();
     const HGDIOBJ pen = ::GetCurrentObject(hdc, OBJ_PEN);
     const HGDIOBJ brush = ::GetCurrentObject(hdc, OBJ_BRUSH);
     const HGDIOBJ font = ::GetCurrentObject(hdc, OBJ_FONT);
     {
-        CRVPen red(&canvas.dc, kInk);
+        CRVPen red(&canvas.dc, kGdiInk);
         EXPECT_EQ(::GetCurrentObject(hdc, OBJ_PEN), red.GetSafeHandle());
         LOGPEN logPen{};
         ASSERT_NE(red.GetLogPen(&logPen), 0);
@@ -56,7 +56,7 @@ TEST(RVGdiObjects, SelectedForTheirLifetimeThenThePreviousComesBack)
         EXPECT_EQ(logPen.lopnWidth.x, 1);
         canvas.dc.MoveTo(10, 10);
         canvas.dc.LineTo(50, 10);
-        EXPECT_EQ(canvas.dc.GetPixel(30, 10), kInk);
+        EXPECT_EQ(canvas.dc.GetPixel(30, 10), kGdiInk);
         {
             CRVPen dashed(&canvas.dc, PS_DASH, 1, RGB(0, 0, 255));
             EXPECT_EQ(::GetCurrentObject(hdc, OBJ_PEN), dashed.GetSafeHandle());
@@ -77,7 +77,7 @@ TEST(RVGdiObjects, SelectedForTheirLifetimeThenThePreviousComesBack)
 
 TEST(RVGdiObjects, StockFormsHoldNothingOfTheirOwn)
 {
-    Canvas canvas;
+    GdiCanvas canvas;
     const HDC hdc = canvas.dc.GetSafeHdc();
     const HGDIOBJ pen = ::GetCurrentObject(hdc, OBJ_PEN);
     const HGDIOBJ brush = ::GetCurrentObject(hdc, OBJ_BRUSH);
@@ -93,7 +93,7 @@ TEST(RVGdiObjects, StockFormsHoldNothingOfTheirOwn)
     EXPECT_EQ(::GetCurrentObject(hdc, OBJ_BRUSH), brush);
 
     // Without a context the objects are made and simply not selected.
-    CRVPen loose(nullptr, kInk);
+    CRVPen loose(nullptr, kGdiInk);
     EXPECT_NE(loose.GetSafeHandle(), nullptr);
 }
 
@@ -126,20 +126,20 @@ TEST(ZRMemDC, CopiesBackWholeOrReducedAndFillsUnlessBlack)
     const CRect area(40, 30, 140, 50);
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Canvas canvas;
+        GdiCanvas canvas;
         {
             CZRMemDC memory(&canvas.dc, area, c.fill, c.divisor);
             ASSERT_TRUE(memory.IsMemory());
             memory.FillSolidRect(CRect(40, 30, 90, 50), RGB(255, 0, 0));  // target coordinates
             memory.FillSolidRect(CRect(90, 30, 140, 50), RGB(0, 0, 255));
-            EXPECT_EQ(canvas.dc.GetPixel(60, 40), kPaper) << "nothing reaches the target before the end";
+            EXPECT_EQ(canvas.dc.GetPixel(60, 40), kGdiPaper) << "nothing reaches the target before the end";
         }
         const CRect copied(area.TopLeft(), c.copied);
         EXPECT_EQ(canvas.dc.GetPixel(copied.left, copied.top), RGB(255, 0, 0));
         EXPECT_EQ(canvas.dc.GetPixel(copied.right - 1, copied.bottom - 1), RGB(0, 0, 255));
-        EXPECT_EQ(canvas.dc.GetPixel(copied.right, copied.top), kPaper);
-        EXPECT_EQ(canvas.dc.GetPixel(copied.left, copied.bottom), kPaper);
-        EXPECT_EQ(canvas.dc.GetPixel(area.left - 1, area.top), kPaper);
+        EXPECT_EQ(canvas.dc.GetPixel(copied.right, copied.top), kGdiPaper);
+        EXPECT_EQ(canvas.dc.GetPixel(copied.left, copied.bottom), kGdiPaper);
+        EXPECT_EQ(canvas.dc.GetPixel(area.left - 1, area.top), kGdiPaper);
     }
 }
 
@@ -148,17 +148,17 @@ TEST(ZRMemDC, FillColourZeroLeavesTheBitmapUnfilled)
     // A fill colour fills the area before drawing; 0 (black) does not: the bitmap then keeps
     // what a new bitmap holds (black), never a fill.
     for (COLORREF fill : {RGB(0, 200, 0), RGB(0, 0, 0)}) {
-        Canvas canvas;
+        GdiCanvas canvas;
         {
             CZRMemDC memory(&canvas.dc, CRect(0, 0, 20, 20), fill, 1);
             if (fill == 0)
-                memory.FillSolidRect(CRect(0, 0, 10, 20), kInk);  // only the left half drawn
+                memory.FillSolidRect(CRect(0, 0, 10, 20), kGdiInk);  // only the left half drawn
         }
         if (fill != 0) {
             EXPECT_EQ(canvas.dc.GetPixel(15, 10), fill);
         } else {
-            EXPECT_EQ(canvas.dc.GetPixel(5, 10), kInk);
-            EXPECT_NE(canvas.dc.GetPixel(15, 10), kInk);
+            EXPECT_EQ(canvas.dc.GetPixel(5, 10), kGdiInk);
+            EXPECT_NE(canvas.dc.GetPixel(15, 10), kGdiInk);
         }
     }
 }
@@ -168,20 +168,20 @@ TEST(ZRMemDC, APrinterIsDrawnIntoDirectlyAndKeepsItsContext)
     CDC printer;
     ASSERT_TRUE(printer.Attach(platform::CreateImagePrinterDC(200, 100, 96, 0)));
     printer.m_bPrinting = TRUE;
-    printer.FillSolidRect(CRect(0, 0, 200, 100), kPaper);
+    printer.FillSolidRect(CRect(0, 0, 200, 100), kGdiPaper);
     {
         CZRMemDC memory(&printer, CRect(10, 10, 60, 30), RGB(0, 200, 0), 2);
         EXPECT_FALSE(memory.IsMemory());
         EXPECT_TRUE(memory.IsPrinting());
         EXPECT_EQ(memory.GetSafeHdc(), printer.GetSafeHdc());
-        memory.FillSolidRect(CRect(10, 10, 20, 20), kInk);
-        EXPECT_EQ(printer.GetPixel(15, 15), kInk) << "at once, not at the end";
+        memory.FillSolidRect(CRect(10, 10, 20, 20), kGdiInk);
+        EXPECT_EQ(printer.GetPixel(15, 15), kGdiInk) << "at once, not at the end";
     }
     // The printer's context was not released with the memory context.
-    EXPECT_EQ(printer.GetPixel(15, 15), kInk);
+    EXPECT_EQ(printer.GetPixel(15, 15), kGdiInk);
     printer.FillSolidRect(CRect(100, 50, 110, 60), RGB(0, 0, 255));
     EXPECT_EQ(printer.GetPixel(105, 55), RGB(0, 0, 255));
-    EXPECT_EQ(printer.GetPixel(40, 25), kPaper) << "no fill on a printer";
+    EXPECT_EQ(printer.GetPixel(40, 25), kGdiPaper) << "no fill on a printer";
 }
 
 // A window that paints an 80 x 40 picture (red left, blue right, a green bar across the middle)
@@ -196,7 +196,7 @@ protected:
         if (message != WM_PAINT)
             return CWnd::WindowProc(message, wParam, lParam);
         CPaintDC paint(this);
-        paint.FillSolidRect(CRect(0, 0, 120, 60), kPaper);
+        paint.FillSolidRect(CRect(0, 0, 120, 60), kGdiPaper);
         const CRect area(10, 10, 90, 50);
         CZRMemDC memory(&paint, area, RGB(255, 0, 0), divisor);
         memory.FillSolidRect(CRect(50, 10, 90, 50), RGB(0, 0, 255));
@@ -223,9 +223,9 @@ TEST(ZRMemDC, DivisorTwoInThePicture)
     const COLORREF bar = picture.Pixel(20, 19);
     EXPECT_GT(GetGValue(bar), 200);
     EXPECT_LT(GetBValue(bar), 60);
-    EXPECT_EQ(picture.Pixel(55, 15), kPaper);
-    EXPECT_EQ(picture.Pixel(20, 35), kPaper);
-    EXPECT_EQ(picture.Pixel(85, 45), kPaper);
+    EXPECT_EQ(picture.Pixel(55, 15), kGdiPaper);
+    EXPECT_EQ(picture.Pixel(20, 35), kGdiPaper);
+    EXPECT_EQ(picture.Pixel(85, 45), kGdiPaper);
     wnd.DestroyWindow();
 }
 

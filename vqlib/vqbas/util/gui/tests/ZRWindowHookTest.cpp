@@ -17,9 +17,9 @@ using kvtest::ui::Pump;
 
 namespace {
 
-constexpr UINT kProbe = WM_APP + 45;  // a message only these tests send
+constexpr UINT kHookProbe = WM_APP + 45;  // a message only these tests send
 
-// Notes each message it sees in a shared log; answers kProbe itself when `consume` is set.
+// Notes each message it sees in a shared log; answers kHookProbe itself when `consume` is set.
 class CLoggingHook : public CZRWindowHook {
 public:
     CLoggingHook(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
@@ -28,11 +28,11 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == kProbe || message == WM_NCDESTROY)
+        if (message == kHookProbe || message == WM_NCDESTROY)
             m_log.push_back(m_name);
-        if (message == kProbe && consume)
+        if (message == kHookProbe && consume)
             return 100;
-        if (message == kProbe && useDefault)
+        if (message == kHookProbe && useDefault)
             return Default();
         return CZRWindowHook::WindowProc(message, wParam, lParam);
     }
@@ -42,7 +42,7 @@ private:
     std::vector<std::string>& m_log;
 };
 
-// A window that answers kProbe with wParam + 1 and notes it saw the message.
+// A window that answers kHookProbe with wParam + 1 and notes it saw the message.
 class CProbeWnd : public CWnd {
 public:
     explicit CProbeWnd(std::vector<std::string>& log) : m_log(log)
@@ -58,7 +58,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == kProbe) {
+        if (message == kHookProbe) {
             m_log.push_back("window");
             return static_cast<LRESULT>(wParam) + 1;
         }
@@ -71,11 +71,11 @@ private:
     std::vector<std::string>& m_log;
 };
 
-using Log = std::vector<std::string>;
+using HookLog = std::vector<std::string>;
 
 TEST(ZRWindowHook, ChainsNewestFirstAndLeavesInAnyOrder)
 {
-    Log log;
+    HookLog log;
     CProbeWnd wnd(log);
     const LONG_PTR ownProc = ::GetWindowLongPtr(wnd.m_hWnd, GWLP_WNDPROC);
     CLoggingHook older("older", log);
@@ -89,7 +89,7 @@ TEST(ZRWindowHook, ChainsNewestFirstAndLeavesInAnyOrder)
     struct Step {
         const char* name;
         CLoggingHook* unhook;  // before sending
-        Log seen;
+        HookLog seen;
         LONG_PTR proc;
     };
     const Step steps[] = {
@@ -104,7 +104,7 @@ TEST(ZRWindowHook, ChainsNewestFirstAndLeavesInAnyOrder)
             EXPECT_FALSE(step.unhook->IsHooked());
         }
         log.clear();
-        EXPECT_EQ(wnd.SendMessage(kProbe, 41), 42);
+        EXPECT_EQ(wnd.SendMessage(kHookProbe, 41), 42);
         EXPECT_EQ(log, step.seen);
         EXPECT_EQ(::GetWindowLongPtr(wnd.m_hWnd, GWLP_WNDPROC), step.proc);
     }
@@ -113,7 +113,7 @@ TEST(ZRWindowHook, ChainsNewestFirstAndLeavesInAnyOrder)
 
 TEST(ZRWindowHook, TheFrontHookLeavingHandsTheChainOn)
 {
-    Log log;
+    HookLog log;
     CProbeWnd wnd(log);
     CLoggingHook older("older", log);
     CLoggingHook newer("newer", log);
@@ -123,24 +123,24 @@ TEST(ZRWindowHook, TheFrontHookLeavingHandsTheChainOn)
     EXPECT_EQ(CZRWindowHookMap::GetMap().Lookup(wnd.m_hWnd), &older);
     log.clear();
     older.consume = true;
-    EXPECT_EQ(wnd.SendMessage(kProbe, 1), 100);
-    EXPECT_EQ(log, Log({"older"})) << "a hook may keep a message from the window";
+    EXPECT_EQ(wnd.SendMessage(kHookProbe, 1), 100);
+    EXPECT_EQ(log, HookLog({"older"})) << "a hook may keep a message from the window";
 }
 
 TEST(ZRWindowHook, DefaultPassesTheCurrentMessageOn)
 {
-    Log log;
+    HookLog log;
     CProbeWnd wnd(log);
     CLoggingHook hook("hook", log);
     hook.useDefault = true;
     hook.HookWindow(&wnd);
-    EXPECT_EQ(wnd.SendMessage(kProbe, 6), 7);
-    EXPECT_EQ(log, Log({"hook", "window"}));
+    EXPECT_EQ(wnd.SendMessage(kHookProbe, 6), 7);
+    EXPECT_EQ(log, HookLog({"hook", "window"}));
 }
 
 TEST(ZRWindowHook, DestroyingTheWindowUnhooksTheWholeChainFirst)
 {
-    Log log;
+    HookLog log;
     CLoggingHook first("first", log);
     CLoggingHook second("second", log);
     {
@@ -151,7 +151,7 @@ TEST(ZRWindowHook, DestroyingTheWindowUnhooksTheWholeChainFirst)
         wnd.DestroyWindow();
     }
     // The hooks left before the window's last message; only the window saw it.
-    EXPECT_EQ(log, Log({"window"}));
+    EXPECT_EQ(log, HookLog({"window"}));
     EXPECT_FALSE(first.IsHooked());
     EXPECT_FALSE(second.IsHooked());
     first.UnhookWindow();  // nothing to do
@@ -171,7 +171,7 @@ TEST(ZRWindowHook, NullWindowsAndObjectsWithoutWindow)
 
 TEST(ZRWindowHook, AHookGoingLeavesItsWindow)
 {
-    Log log;
+    HookLog log;
     CProbeWnd wnd(log);
     const LONG_PTR ownProc = ::GetWindowLongPtr(wnd.m_hWnd, GWLP_WNDPROC);
     {
@@ -180,13 +180,13 @@ TEST(ZRWindowHook, AHookGoingLeavesItsWindow)
     }
     EXPECT_EQ(::GetWindowLongPtr(wnd.m_hWnd, GWLP_WNDPROC), ownProc);
     log.clear();
-    EXPECT_EQ(wnd.SendMessage(kProbe, 1), 2);
-    EXPECT_EQ(log, Log({"window"}));
+    EXPECT_EQ(wnd.SendMessage(kHookProbe, 1), 2);
+    EXPECT_EQ(log, HookLog({"window"}));
 }
 
 TEST(ZRToolTipHook, CreateOnceAndTheToolOfTheClientArea)
 {
-    Log log;
+    HookLog log;
     CProbeWnd wnd(log);
     wnd.MoveWindow(0, 0, 80, 30);
     CZRToolTipHook tip;
@@ -228,8 +228,8 @@ TEST(ZRToolTipHook, CreateOnceAndTheToolOfTheClientArea)
 
     // Mouse messages still reach the window through the hook.
     log.clear();
-    EXPECT_EQ(wnd.SendMessage(kProbe, 2), 3);
-    EXPECT_EQ(log, Log({"window"}));
+    EXPECT_EQ(wnd.SendMessage(kHookProbe, 2), 3);
+    EXPECT_EQ(log, HookLog({"window"}));
 
     tip.RemoveToolTip();
     EXPECT_EQ(tip.GetToolTipCtrl().GetToolCount(), 0);
