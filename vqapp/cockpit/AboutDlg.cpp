@@ -11,8 +11,7 @@
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
 ON_WM_CREATE()
 ON_WM_CLOSE()
-ON_STN_CLICKED(CAboutDlg::kWebLink, OnClickedWebLink)
-ON_STN_CLICKED(CAboutDlg::kLogFileLink, OnClickedLogFileLink)
+ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
 END_MESSAGE_MAP()
 
 CAboutDlg::CAboutDlg() : CDialog(kTemplateId, nullptr)
@@ -58,6 +57,8 @@ int CAboutDlg::OnCreate(LPCREATESTRUCT create)
 BOOL CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_webLink.SubclassDlgItem(kWebLink, this);
+    m_logFileLink.SubclassDlgItem(kLogFileLink, this);
     // Only the part above the separator shows.
     CRect window;
     GetWindowRect(&window);
@@ -83,6 +84,18 @@ void CAboutDlg::OnClickedLogFileLink()
         return;
     // A bare name is the file of that name in the installation's log folder.
     OpenLogFile(g_pLogCockpit->LogGetFilename());
+}
+
+LRESULT CAboutDlg::OnCtrlNotify(WPARAM /*wParam*/, LPARAM lParam)
+{
+    const auto* notify = reinterpret_cast<const CZRCtrlNotify*>(lParam);
+    if (notify == nullptr || notify->m_nCode != kZRCtrlNotifyLinkClicked)
+        return 0;
+    if (notify->m_nCtrlID == static_cast<UINT>(kWebLink))
+        OnClickedWebLink();
+    else if (notify->m_nCtrlID == static_cast<UINT>(kLogFileLink))
+        OnClickedLogFileLink();
+    return 0;
 }
 
 void CAboutDlg::OnClose()

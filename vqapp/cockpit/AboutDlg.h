@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "vqlib/vqbas/util/gui/ZRStcHyperLink.h"
 
 #include <functional>
 
@@ -42,6 +43,8 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnClickedWebLink();
     afx_msg void OnClickedLogFileLink();
+    // A link was clicked (code 4 of the link's notification).
+    afx_msg LRESULT OnCtrlNotify(WPARAM wParam, LPARAM lParam);
 
 private:
     void Close();
@@ -51,4 +54,6 @@ private:
     int m_closing = 0;
     std::function<void()> m_closed;
     std::function<void(const CString&)> m_opener;
+    CZRStcHyperLink m_webLink;
+    CZRStcHyperLink m_logFileLink;
 };

@@ -31,8 +31,7 @@ constexpr EntryTexts kEntryTexts[CGeneralSettingsDlg::kEntries] = {
 
 BEGIN_MESSAGE_MAP(CGeneralSettingsDlg, CDialog)
 ON_LBN_SELCHANGE(CGeneralSettingsDlg::kEntryList, OnSelChangeEntryList)
-ON_STN_CLICKED(CGeneralSettingsDlg::kDeviceConfiguratorLink, OnClickedDeviceConfigurator)
-ON_STN_CLICKED(CGeneralSettingsDlg::kProxyConfiguratorLink, OnClickedProxyConfigurator)
+ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
 END_MESSAGE_MAP()
 
 CGeneralSettingsDlg::CGeneralSettingsDlg(CCockpitDlg& main) : CDialog(kTemplateId, nullptr), m_main(main) {}
@@ -80,6 +79,8 @@ int CGeneralSettingsDlg::Selection() const
 BOOL CGeneralSettingsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_deviceConfiguratorLink.SubclassDlgItem(kDeviceConfiguratorLink, this);
+    m_proxyConfiguratorLink.SubclassDlgItem(kProxyConfiguratorLink, this);
     CenterWindow();
     m_entryIndex = 0;
     SetWindowText(GetText("GENERAL_SETTINGS").GetString());
@@ -264,6 +265,18 @@ void CGeneralSettingsDlg::OnClickedDeviceConfigurator()
 void CGeneralSettingsDlg::OnClickedProxyConfigurator()
 {
     StartRelaysetup();
+}
+
+LRESULT CGeneralSettingsDlg::OnCtrlNotify(WPARAM /*wParam*/, LPARAM lParam)
+{
+    const auto* notify = reinterpret_cast<const CZRCtrlNotify*>(lParam);
+    if (notify == nullptr || notify->m_nCode != kZRCtrlNotifyLinkClicked)
+        return 0;
+    if (notify->m_nCtrlID == static_cast<UINT>(kDeviceConfiguratorLink))
+        OnClickedDeviceConfigurator();
+    else if (notify->m_nCtrlID == static_cast<UINT>(kProxyConfiguratorLink))
+        OnClickedProxyConfigurator();
+    return 0;
 }
 
 BOOL CGeneralSettingsDlg::PreTranslateMessage(MSG* msg)

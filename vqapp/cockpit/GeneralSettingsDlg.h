@@ -13,6 +13,7 @@
 #include "vqapp/cockpit/MenuSettingsDlg.h"
 #include "vqapp/cockpit/OPCSettingsDlg.h"
 #include "vqapp/cockpit/RightsSettingsDlg.h"
+#include "vqlib/vqbas/util/gui/ZRStcHyperLink.h"
 
 #include <cstdint>
 
@@ -66,6 +67,8 @@ protected:
     afx_msg void OnSelChangeEntryList();
     afx_msg void OnClickedDeviceConfigurator();
     afx_msg void OnClickedProxyConfigurator();
+    // A configurator link was clicked (code 4 of the link's notification).
+    afx_msg LRESULT OnCtrlNotify(WPARAM wParam, LPARAM lParam);
 
 private:
     void ShowSelectedPage();
@@ -78,6 +81,8 @@ private:
     int m_entryIndex = 0;
     CLanguageSettingsDlg m_language;
     CRightsSettingsDlg m_rights;
+    CZRStcHyperLink m_deviceConfiguratorLink;
+    CZRStcHyperLink m_proxyConfiguratorLink;
     CMenuSettingsDlg m_menuBar;
     COPCSettingsDlg m_opc;
     CString m_hintText;

@@ -14,14 +14,15 @@ namespace {
 
 constexpr int kMakerId = 1022;
 
-// Dark pixels (the black text on the button face) in a rectangle of the picture.
+// Dark pixels (the black text, or the dark blue of a link, on the button face) in a rectangle of
+// the picture.
 int DarkPixels(const platform::ImageData& picture, const CRect& area)
 {
     int dark = 0;
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
             const COLORREF pixel = picture.Pixel(x, y);
-            dark += pixel != 0xFFFFFFFFu && GetRValue(pixel) < 100 && GetGValue(pixel) < 100 && GetBValue(pixel) < 100;
+            dark += pixel != 0xFFFFFFFFu && GetRValue(pixel) < 100 && GetGValue(pixel) < 100 && GetBValue(pixel) < 140;
         }
     }
     return dark;

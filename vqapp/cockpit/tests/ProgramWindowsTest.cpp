@@ -149,8 +149,7 @@ TEST_F(ProgramWindowsTest, InformationWindowOpensOnceAndIsDeletedWhenClosed)
     // A link click opens its address through the opener.
     CString opened;
     about->SetOpener([&opened](const CString& address) { opened = address; });
-    about->SendMessage(WM_COMMAND, MAKEWPARAM(CAboutDlg::kWebLink, STN_CLICKED),
-                       reinterpret_cast<LPARAM>(about->GetDlgItem(CAboutDlg::kWebLink)->GetSafeHwnd()));
+    kvtest::ui::Click(about->GetDlgItem(CAboutDlg::kWebLink)->GetSafeHwnd(), POINT{4, 4});
     EXPECT_EQ(opened, CAboutDlg::kWebAddress);
 
     about->SendMessage(WM_CLOSE);
