@@ -3,6 +3,7 @@
 BEGIN_MESSAGE_MAP(CLabel, CStatic)
 ON_WM_DESTROY()
 ON_WM_CTLCOLOR_REFLECT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CLabel::CLabel() : m_backColour(::GetSysColor(COLOR_BTNFACE))
@@ -19,6 +20,7 @@ CLabel::~CLabel()
 
 void CLabel::SetBkColor(COLORREF colour)
 {
+    m_shaded = 0;
     m_backColour = colour;
     m_brush.DeleteObject();
     m_brush.CreateSolidBrush(colour);
@@ -54,6 +56,18 @@ void CLabel::OnDestroy()
 {
     CStatic::OnDestroy();
     m_brush.DeleteObject();
+}
+
+void CLabel::OnPaint()
+{
+    if (!m_shaded) {
+        Default();
+        return;
+    }
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    DrawShadedRect(&dc, client, m_backColour);
 }
 
 HBRUSH CLabel::CtlColor(CDC* dc, UINT)

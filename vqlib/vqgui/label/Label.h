@@ -16,7 +16,8 @@ public:
     CLabel(const CLabel&) = delete;
     CLabel& operator=(const CLabel&) = delete;
 
-    // Stores the colour and makes the brush anew; an existing window is redrawn with erasing.
+    // Clears the shaded look, stores the colour and makes the brush anew; an existing window is
+    // redrawn with erasing.
     void SetBkColor(COLORREF colour);
     // Stores the text colour; an existing window is redrawn with erasing.
     void SetTextColor(COLORREF colour);
@@ -32,6 +33,13 @@ protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnDestroy();
     afx_msg HBRUSH CtlColor(CDC* dc, UINT ctlColor);
+    // Shaded: the client area filled by DrawShadedRect in the background colour, no text;
+    // otherwise the static control's own painting.
+    afx_msg void OnPaint();
+
+    // Set by labels that paint the shaded look instead of their text; SetBkColor clears it.
+    int m_shaded = 0;
+
     DECLARE_MESSAGE_MAP()
 
 private:

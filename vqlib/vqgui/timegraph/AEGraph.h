@@ -72,6 +72,20 @@ public:
     void Refresh();
     void RecalcScale();
 
+    // --- Band levels (AEGraphBands.cpp) ------------------------------------------------
+    // The spectral activity level of curve 1 (TimeGraph::BandLevel); 0 for 25 samples or fewer.
+    double GetBandLevel() const;
+    // Percent limits of the band that keeps the plot background, each clamped to 0..100; the
+    // plot is redrawn when they change while the out-of-range bands are shown.
+    void SetBandLimits(double lower, double upper);
+    // Greys the plot above the upper and below the lower band limit from now on.
+    void ShowOutOfRangeBands();
+    // Smallest value of curve 1 from 255 (255 without a curve); largest from 0 (0 without).
+    int GetLowestSample() const;
+    int GetHighestSample() const;
+    // True when no curve holds a sample (also with no curve).
+    bool HasNoSamples() const;
+
     // --- Zoom, scrolling, pointer tools ------------------------------------------------
     void ZoomOut();
     void ZoomIn();

@@ -56,6 +56,34 @@ TEST(Label, PaintsItsOwnBackground)
         [&] { return kvtest::ui::Picture(label.GetSafeHwnd()).Pixel(50, 15) == RGB(0, 128, 255); }));
 }
 
+// A label of the shaded look, as the page library's painted title bars use it.
+class CShadedLabel : public CLabel {
+public:
+    void Shade() { m_shaded = 1; }
+};
+
+TEST(Label, ShadedPaintsTheFillWithoutTextUntilAColourIsSet)
+{
+    CHost host;
+    CShadedLabel label;
+    label.SetBkColor(RGB(200, 100, 50));
+    label.SetTextColor(RGB(0, 0, 0));
+    label.Shade();
+    ASSERT_TRUE(label.Create("WWWWWWWW", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 10), &host, 104));
+    kvtest::ui::Pump();
+    const platform::ImageData shaded = kvtest::ui::Picture(label.GetSafeHwnd());
+    // Ten lines: 0..4 in the colour, 5 darker by 3, 9 by 15; no black text anywhere.
+    EXPECT_EQ(shaded.Pixel(3, 0), RGB(200, 100, 50));
+    EXPECT_EQ(shaded.Pixel(3, 5), RGB(197, 97, 47));
+    EXPECT_EQ(shaded.Pixel(3, 9), RGB(185, 85, 35));
+    for (int x = 0; x < 100; ++x)
+        ASSERT_NE(shaded.Pixel(x, 5), RGB(0, 0, 0)) << x;
+
+    label.SetBkColor(RGB(0, 128, 255));  // clears the shaded look
+    EXPECT_TRUE(kvtest::ui::PumpUntil(
+        [&] { return kvtest::ui::Picture(label.GetSafeHwnd()).Pixel(90, 9) == RGB(0, 128, 255); }));
+}
+
 TEST(Label, AnswersTheReflectedColourQuery)
 {
     CHost host;
