@@ -32,6 +32,8 @@ constexpr BYTE kHighestSet = 16;
 // The AE configuration record and where it keeps the three rate codes.
 constexpr size_t kOspreyAEConfigurationSize = 11;
 constexpr size_t kRateCodes = 3;
+constexpr size_t kFourthRateCode = 6;
+constexpr size_t kTransmissionRequestData = 12;  // the data transmission request; its last byte the mode
 // Module state bytes (from telegram byte 3).
 constexpr size_t kMeasurementState = 0;
 constexpr size_t kAlarmBits = 4;
@@ -371,6 +373,8 @@ std::optional<Bytes> CSimOsprey::ConfigurationAnswer(const Bytes& request)
 {
     if (request.size() < kOspreyHeader)
         return std::nullopt;
+    if (request.size() == 3 + kTransmissionRequestData)
+        m_groups.SetMode(request.back());
     const BYTE subCode = request[3];
     const Bytes data(request.begin() + kOspreyHeader, request.end());
     Bytes* record = nullptr;
@@ -500,6 +504,59 @@ bool CSimOsprey::SendSamples(size_t channel, const Bytes& samples)
     return m_send(telegram);
 }
 
+void CSimOsprey::SetGroupRate(int telegramsPerSecond, size_t groups)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_groupTelegramsPerSecond = std::max(telegramsPerSecond, 0);
+        m_groupsPerTelegram = groups;
+        m_nextGroups = SimClock::now();
+    }
+    m_worker.Wake();
+}
+
+bool CSimOsprey::SendGroups(unsigned counter, size_t groups)
+{
+    Bytes telegram;
+    {
+        std::lock_guard lock(m_mutex);
+        m_groups.SetCounter(counter);
+        telegram = m_groups.Next(m_module.address, groups);
+    }
+    return m_send(telegram);
+}
+
+void CSimOsprey::SetBandLevels(size_t band, const Bytes& levels)
+{
+    std::lock_guard lock(m_mutex);
+    m_groups.SetBandLevels(band, levels);
+}
+
+void CSimOsprey::SetEnvelopeSamples(const std::vector<CSimGroupStream::EnvelopeSample>& samples)
+{
+    std::lock_guard lock(m_mutex);
+    m_groups.SetEnvelopeSamples(samples);
+}
+
+void CSimOsprey::SetGroupCounter(unsigned counter)
+{
+    std::lock_guard lock(m_mutex);
+    m_groups.SetCounter(counter);
+}
+
+bool CSimOsprey::IsBandForm() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_groups.IsBandForm();
+}
+
+void CSimOsprey::SetFourthRateCode(BYTE code)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.aeConfiguration.resize(std::max(m_state.aeConfiguration.size(), kOspreyAEConfigurationSize));
+    m_state.aeConfiguration[kFourthRateCode] = code;
+}
+
 void CSimOsprey::SetSampleLevel(size_t channel, int level)
 {
     std::lock_guard lock(m_mutex);
@@ -590,6 +647,15 @@ SimClock::time_point CSimOsprey::CollectDue(SimClock::time_point now, std::vecto
         const std::array<BYTE, 3> codes{m_state.aeConfiguration[kRateCodes], m_state.aeConfiguration[kRateCodes + 1],
                                         m_state.aeConfiguration[kRateCodes + 2]};
         next = std::min(next, m_cycle->Collect(now, codes, m_module.address, m_stream, due));
+    }
+    if (m_groupTelegramsPerSecond > 0) {
+        if (m_nextGroups <= now) {
+            due.push_back(m_groups.Next(m_module.address, m_groupsPerTelegram));
+            m_nextGroups += std::chrono::microseconds(1000000 / m_groupTelegramsPerSecond);
+            if (m_nextGroups < now)
+                m_nextGroups = now;  // no catch-up burst after a stall
+        }
+        next = std::min(next, m_nextGroups);
     }
     if (m_telegramsPerSecond == 0)
         return next;

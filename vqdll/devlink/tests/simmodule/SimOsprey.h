@@ -39,7 +39,10 @@
 //
 // On its own it sends a keep-alive every second, the active-set indication to receiver 0 when it
 // switches sets itself (SwitchItself), its module state when told (SendModuleState) and the
-// sample telegrams 0x1C-0x1E (CSimSampleStream) at the rate the test sets.
+// sample telegrams 0x1C-0x1E (CSimSampleStream) and the group telegrams 0x1F (CSimGroupStream:
+// band levels in set-up mode, envelope samples otherwise) at the rates the test sets. The mode is
+// the mode byte (its last) of the latest 12-byte configuration write, the data transmission
+// request of the module class.
 // With a cycle (ModuleConfig::cycle) it also sends the cycle's levels as sample telegrams at the
 // rates of its AE configuration (CSimEmissionCycle), its supervision runs (measurement state 2)
 // from the start, and a state command 0x08 [1 or 2, parameter] stops or starts it.
@@ -54,6 +57,7 @@
 
 #include "SimDevices.h"
 #include "SimEmissionCycle.h"
+#include "SimGroupStream.h"
 #include "SimSampleStream.h"
 #include "SimWorker.h"
 
@@ -134,6 +138,18 @@ public:
     // The counter the next sample telegram of `channel` starts at.
     void SetSampleCounter(size_t channel, unsigned counter);
 
+    // Sends `telegramsPerSecond` 0x1F telegrams of `groups` groups each second; 0 stops.
+    void SetGroupRate(int telegramsPerSecond, size_t groups);
+    // Sends one 0x1F telegram of `groups` groups with counter `counter` now; false without a link.
+    bool SendGroups(unsigned counter, size_t groups);
+    // The tables the groups come from, the counter of the next group telegram, the form.
+    void SetBandLevels(size_t band, const Bytes& levels);
+    void SetEnvelopeSamples(const std::vector<CSimGroupStream::EnvelopeSample>& samples);
+    void SetGroupCounter(unsigned counter);
+    bool IsBandForm() const;
+    // The rate code of the fourth channel (the group telegrams) in the AE configuration.
+    void SetFourthRateCode(BYTE code);
+
     // Module state byte 0 (1 stopped, 2 running) and byte 4 (alarm bits) as it answers them.
     void SetMeasurementState(BYTE state);
     void SetAlarmBits(BYTE bits);
@@ -199,6 +215,10 @@ private:
     size_t m_samplesPerTelegram = 0;
     CSimSampleStream m_stream;
     SimClock::time_point m_nextBlock{};
+    int m_groupTelegramsPerSecond = 0;
+    size_t m_groupsPerTelegram = 0;
+    CSimGroupStream m_groups;
+    SimClock::time_point m_nextGroups{};
     std::optional<CSimEmissionCycle> m_cycle;
     CSimKeepAlive m_keepAlive;
     CSimWorker m_worker;  // last: starts when everything above exists
