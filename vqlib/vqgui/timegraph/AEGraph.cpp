@@ -615,6 +615,11 @@ void CAEGraph::UpdatePercentage(unsigned index)
 
 void CAEGraph::DrawCurves(int curve, int value)
 {
+    DrawSample(curve, value, nullptr);
+}
+
+void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
+{
     if (curve < 1 || curve > m_curveCount)
         return;
     Curve& c = m_curves[curve - 1];
@@ -650,16 +655,25 @@ void CAEGraph::DrawCurves(int curve, int value)
             c.samples.AddTail(CPoint(static_cast<int>(n), value));
             ++c.counter;
             stored = true;
-            m_envelope.m_lowerPoint.AddTail(CPoint(static_cast<int>(n), -1));
-            m_envelope.m_upperPoint.AddTail(CPoint(static_cast<int>(n), -1));
             CPointQueue& lower = m_envelope.m_lowerPoint;
             CPointQueue& upper = m_envelope.m_upperPoint;
+            const bool hadBand = !lower.IsEmpty() && !upper.IsEmpty();
+            const CPoint previousLower = hadBand ? lower.GetTail() : CPoint(-1, -1);
+            const CPoint previousUpper = hadBand ? upper.GetTail() : CPoint(-1, -1);
+            lower.AddTail(CPoint(static_cast<int>(n), sample != nullptr ? sample->lower : -1));
+            upper.AddTail(CPoint(static_cast<int>(n), sample != nullptr ? sample->upper : -1));
+            const double reach = std::max(3.0 / m_windowLength, 1.0) / c.rate * 1000;
+            if (sample != nullptr) {
+                if (c.samples.GetCount() >= 2 && hadBand)
+                    FillEnvelopePiece(previousLower, previousUpper, lower.GetTail(), upper.GetTail(), f);
+                DrawPositionMarker(n, value, sample->flags, f, reach);
+                m_memDC.SelectObject(&curvePen);
+            }
             if (c.samples.GetCount() >= 2 && !lower.IsEmpty() && !upper.IsEmpty()) {
                 if (m_envelope.m_segmentRecording == 1 && m_segmentCloseRequest && !m_envelope.m_segments.empty()) {
                     m_segmentCloseRequest = 0;
                     m_envelope.m_segments.back().m_end = static_cast<int>(n);
                 }
-                const double reach = std::max(3.0 / m_windowLength, 1.0) / c.rate * 1000;
                 const size_t count = c.samples.GetCount();
                 const size_t pairs = std::min({count, lower.GetCount(), upper.GetCount()});
                 const double newestX = XOf(n, f);
@@ -696,6 +710,10 @@ void CAEGraph::DrawCurves(int curve, int value)
     if (!stored) {
         c.samples.AddTail(CPoint(static_cast<int>(n), value));
         ++c.counter;
+        if (sample != nullptr && IsEnvelopeDrawn()) {
+            m_envelope.m_lowerPoint.AddTail(CPoint(static_cast<int>(n), sample->lower));
+            m_envelope.m_upperPoint.AddTail(CPoint(static_cast<int>(n), sample->upper));
+        }
     }
     if (curve == 1)
         UpdatePercentage(n);

@@ -44,6 +44,12 @@ public:
     bool SetTimeRange(unsigned window, unsigned total);
     void GetTimeWindow(int* window) const;
     void DrawCurves(int curve, int value);
+    // One sample of curve 1 with the envelope that applied to it and its flag byte (the envelope
+    // view): no envelope there (-1 both) for lower = upper = 0 without flag 0x20 or for lower
+    // above upper; the band piece from the previous sample is filled in the envelope colour; a
+    // flag 0x01, 0x02 or 0x40 sets the position marker (first such sample) and draws its white
+    // line while it is within the look-back distance. Otherwise as DrawCurves.
+    void DrawEnvelopeSample(int value, int lower, int upper, int flags);
     // Appends (next index, value) to the curve without drawing; for curve 1, while the envelope
     // is drawn, also (index, lower) and (index, upper) to the envelope's lists (-1 both when
     // upper < lower: no envelope there).
@@ -214,6 +220,16 @@ private:
     Tone DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPoint& b, const CPoint& lowerA, const CPoint& upperA,
                              const CPoint& lowerB, const CPoint& upperB, double f, CPen& curvePen, CPen& outsidePen);
     void DrawCurveInto(CDC& dc, int curve);
+    struct EnvelopeSample {
+        int lower;
+        int upper;
+        int flags;
+    };
+    void DrawSample(int curve, int value, const EnvelopeSample* sample);
+    // The band piece between two envelope samples and the position marker's line (plot bitmap).
+    void FillEnvelopePiece(const CPoint& lowerA, const CPoint& upperA, const CPoint& lowerB, const CPoint& upperB,
+                           double f);
+    void DrawPositionMarker(unsigned n, int value, int flags, double f, double reach);
     void DrawTitle(CDC& dc, int curve, bool opaque);
     int TitleX(int curve) const;
 

@@ -1,0 +1,84 @@
+// The envelope view's samples drawn by the time graph: which envelope points a sample leaves (a
+// table of lower, upper and flags), the band filled in the envelope colour between two samples,
+// and the position marker's white line.
+#include "GraphTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using graphtest::GraphWindow;
+using namespace graphtest::at600x300;
+
+namespace {
+
+constexpr COLORREF kBandColour = RGB(0, 64, 128);
+
+struct PointCase {
+    const char* name;
+    int lower;
+    int upper;
+    int flags;
+    int storedLower;
+    int storedUpper;
+};
+
+class EnvelopeSamplePoints : public ::testing::TestWithParam<PointCase> {};
+
+TEST_P(EnvelopeSamplePoints, StoredEnvelope)
+{
+    const PointCase& c = GetParam();
+    GraphWindow g(600, 300);
+    g.graph.SetCurves(1, "AE", 1000);
+    g.graph.m_envelope.m_active = 1;
+    g.graph.DrawEnvelopeSample(100, c.lower, c.upper, c.flags);
+    ASSERT_EQ(g.graph.m_envelope.m_lowerPoint.GetCount(), 1u);
+    EXPECT_EQ(g.graph.m_envelope.m_lowerPoint.GetTail(), CPoint(0, c.storedLower));
+    EXPECT_EQ(g.graph.m_envelope.m_upperPoint.GetTail(), CPoint(0, c.storedUpper));
+    EXPECT_EQ(g.graph.GetSample(1, 0), CPoint(0, 100));
+}
+
+const PointCase kPointCases[] = {
+    {"NoFlagZeroZeroIsNoEnvelope", 0, 0, 0x00, -1, -1},
+    {"KnownZeroZeroIsABandOfHeightZero", 0, 0, 0x20, 0, 0},
+    {"LowerAboveUpperIsNoEnvelope", 80, 60, 0x20, -1, -1},
+    {"Ordinary", 60, 80, 0x00, 60, 80},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnvelopeSamplePoints, ::testing::ValuesIn(kPointCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnvelopeSample, BandGrowsInTheEnvelopeColour)
+{
+    GraphWindow g(600, 300);
+    g.graph.SetCurves(1, "AE", 1000);
+    g.graph.m_envelope.m_active = 1;
+    g.graph.m_envelope.m_color = kBandColour;
+    graphtest::Pump();
+    for (int n = 0; n <= 935; ++n)
+        g.graph.DrawEnvelopeSample(100, n < 500 ? 0 : 50, n < 500 ? 0 : 150, 0x00);
+    const platform::ImageData picture = g.Picture();
+    // Band 50..150 from sample 500 on, curve 100 on top of it; nothing before sample 500.
+    EXPECT_EQ(picture.Pixel(kColumnOfSample935 - 5, kRowOf120), kBandColour);
+    EXPECT_EQ(picture.Pixel(kColumnOfSample935 - 5, kRowOf100), RGB(0, 255, 0));
+    EXPECT_EQ(picture.Pixel(kColumnOfSample400, kRowOf120), RGB(0, 0, 0));
+}
+
+TEST(EnvelopeSample, FlaggedSampleSetsThePositionMarkerLine)
+{
+    GraphWindow g(600, 300);
+    g.graph.SetCurves(1, "AE", 1000);
+    g.graph.m_envelope.m_active = 1;
+    graphtest::Pump();
+    for (int n = 0; n < 500; ++n)
+        g.graph.DrawEnvelopeSample(100, 50, 150, 0x20);
+    g.graph.DrawEnvelopeSample(100, 50, 150, 0x22);
+    EXPECT_EQ(g.graph.m_envelope.m_positionMarker, 500);
+    g.graph.DrawEnvelopeSample(100, 50, 150, 0x02);  // later flags keep the first marker
+    EXPECT_EQ(g.graph.m_envelope.m_positionMarker, 500);
+    const platform::ImageData picture = g.Picture();
+    // Sample 500 at 1000/s: window column 21 + trunc(26.75 - 1) = 46.
+    EXPECT_EQ(picture.Pixel(46, kRowOf180), RGB(255, 255, 255));
+}
+
+}  // namespace
