@@ -1,0 +1,48 @@
+// The envelope view page library (envview1): its row of the page frame, its pictures (the view
+// wizard's preview and the graph's pointer cursors) and its five exports.
+#include "vqdlm/m_exev/envview1/AEWindow.h"
+#include "vqdlm/pageframe/PageExports.h"
+#include "vqdlm/pageframe/PreviewPicture.h"
+#include "vqlib/vqgui/timegraph/GraphCursors.h"
+
+namespace {
+
+constexpr UINT kPreviewBitmap = 12000;
+
+CWnd* MakeWindow()
+{
+    return new CAEWindow;
+}
+
+// The preview: a black graph with a dark-blue envelope band and a green curve inside it; the
+// graph's pointer cursors (magnifier 12001, zooming in 12003, zooming out 12002, cross-hair 12004).
+void RegisterResources()
+{
+    TimeGraph::RegisterGraphCursors(12001, 12003, 12002, 12004);
+    using namespace PageFrame::Picture;
+    const PageFrame::CPictureShape preview[] = {
+        Box(0, 0, 188, 12, 0x868686u),
+        Box(0, 177, 188, 189, 0x868686u),
+        Box(0, 60, 188, 120, 0x004080u),
+        Sawtooth(0, 188, 100, 1, 7, 1, 30, 0x00FF00u),
+    };
+    PageFrame::RegisterPreview(kPreviewBitmap, preview, 0x000000u);
+}
+
+const PageFrame::CPageRow kPageRow{
+    "envview1",
+    "ENVVIEW1.DLL Initializing!",
+    "ENVVIEW1.DLL Terminating!",
+    290,
+    210,
+    1,
+    kPreviewBitmap,
+    {12001, 12003, 12002},
+    MakeWindow,
+    RegisterResources,
+};
+
+}  // namespace
+
+PAGE_FRAME_LIBRARY(kPageRow);
+PAGE_FRAME_PREVIEW_EXPORT();
