@@ -33,6 +33,7 @@ constexpr BYTE kHighestSet = 16;
 constexpr size_t kOspreyAEConfigurationSize = 11;
 constexpr size_t kRateCodes = 3;
 constexpr size_t kFourthRateCode = 6;
+constexpr int kCycleGroupTelegrams = 50;  // group telegrams a second while playing the cycle
 constexpr size_t kTransmissionRequestData = 12;  // the data transmission request; its last byte the mode
 // Module state bytes (from telegram byte 3).
 constexpr size_t kMeasurementState = 0;
@@ -648,10 +649,22 @@ SimClock::time_point CSimOsprey::CollectDue(SimClock::time_point now, std::vecto
                                         m_state.aeConfiguration[kRateCodes + 2]};
         next = std::min(next, m_cycle->Collect(now, codes, m_module.address, m_stream, due));
     }
-    if (m_groupTelegramsPerSecond > 0) {
+    int groupTelegrams = m_groupTelegramsPerSecond;
+    size_t groups = m_groupsPerTelegram;
+    if (m_cycle && groupTelegrams == 0 && m_state.aeConfiguration.size() > kFourthRateCode) {
+        // Playing the cycle, the module streams the groups at the fourth channel's rate code.
+        const int code = m_state.aeConfiguration[kFourthRateCode] >> 4;
+        static constexpr int kRates[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+        if (code >= 2 && code <= 11) {
+            const int rate = kRates[code - 2];
+            groupTelegrams = std::min(rate, kCycleGroupTelegrams);
+            groups = static_cast<size_t>(rate / groupTelegrams);
+        }
+    }
+    if (groupTelegrams > 0) {
         if (m_nextGroups <= now) {
-            due.push_back(m_groups.Next(m_module.address, m_groupsPerTelegram));
-            m_nextGroups += std::chrono::microseconds(1000000 / m_groupTelegramsPerSecond);
+            due.push_back(m_groups.Next(m_module.address, groups));
+            m_nextGroups += std::chrono::microseconds(1000000 / groupTelegrams);
             if (m_nextGroups < now)
                 m_nextGroups = now;  // no catch-up burst after a stall
         }

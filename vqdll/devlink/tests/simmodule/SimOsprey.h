@@ -42,7 +42,8 @@
 // sample telegrams 0x1C-0x1E (CSimSampleStream) and the group telegrams 0x1F (CSimGroupStream:
 // band levels in set-up mode, envelope samples otherwise) at the rates the test sets. The mode is
 // the mode byte (its last) of the latest 12-byte configuration write, the data transmission
-// request of the module class.
+// request of the module class. With a cycle the group telegrams also run on their own at the rate
+// of the fourth channel's rate code (record byte 6), 50 telegrams a second at most.
 // With a cycle (ModuleConfig::cycle) it also sends the cycle's levels as sample telegrams at the
 // rates of its AE configuration (CSimEmissionCycle), its supervision runs (measurement state 2)
 // from the start, and a state command 0x08 [1 or 2, parameter] stops or starts it.
