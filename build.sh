@@ -119,11 +119,11 @@ run_cockpit() {
   export KORVEL_ROOT_DIR=$root KV_REGISTRY_FILE=$root/registry.reg
   local ini=$root/cnf/cockpit.ini
 
-  # Three simulated modules on a loopback port; they stop when the program has ended. Ctrl+C
+  # The simulated modules on a loopback port; they stop when the program has ended. Ctrl+C
   # (or a TERM to the whole group) does not reach them, so that the program closes its
   # connection before they go; they end when told "quit", or at the latest when this script's
   # end closes their input.
-  coproc SIM { trap '' INT TERM; exec "$build_dir/bin/simmodule" --tcp 0 --cycle --module 5:1 --module 6:3 --module 7:8; }
+  coproc SIM { trap '' INT TERM; exec "$build_dir/bin/simmodule" --tcp 0 --cycle --module 5:1 --module 6:3 --module 7:8 --module 8:11; }
   local sim_pid=$SIM_PID ready="" port=""
   trap 'kill -KILL "$sim_pid" 2>/dev/null || true' EXIT
   read -r -t 10 -u "${SIM[0]}" ready port || true

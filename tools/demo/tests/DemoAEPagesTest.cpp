@@ -1,0 +1,130 @@
+// The Osprey module of the demonstration (type 11, playing its grinding cycle as `./build.sh run`
+// starts it) with the demo's installation around it: its frequency page, as the Osprey tile's
+// AE_SETUP screen shows it after the module class's data transmission request in set-up mode,
+// and its envelope view, as the add-view wizard leaves it, each rendered offscreen through the
+// control's page host and checked at known pixels.
+#include "DemoFixture.h"
+#include "SimCycleTables.h"
+#include "SimModule.h"
+#include "SimOsprey.h"
+
+#include "platform/testing/Bounds.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdlm/testing/PageTestHost.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace demotest;
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("demo_tests");
+
+constexpr BYTE kDemoOsprey = 8;  // the address build.sh gives the Osprey module
+constexpr BYTE kDemoPc = 100;
+
+class DemoAEPages : public DemoInstallation {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Prepare(), 0);
+        m_env.emplace("KORVEL_ROOT_DIR", m_root.c_str());
+        ASSERT_TRUE(SetRootDirectory(m_root.c_str()));
+        m_sim = std::make_unique<simmodule::CSimModule>(std::vector<simmodule::ModuleConfig>{
+            {kDemoOsprey, simmodule::kOspreyTypeCode, simmodule::GrindingCycle(simmodule::kOspreyTypeCode)}});
+        ASSERT_TRUE(m_sim->ListenTcp(0));
+        SetTransmitAddress(kDemoPc);
+        ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", m_sim->Port()), 1);
+        ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return IsConnected() == 1 && m_sim->IsLinked(); }));
+    }
+    void TearDown() override
+    {
+        if (m_host)
+            m_host->DeleteView();
+        CloseConnection();
+        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+        m_host.reset();
+        EXPECT_EQ(GetWorkload(), 0.0) << "receive slots left held";
+        m_sim.reset();
+    }
+
+    // The data transmission request of the Osprey module class: the fourth channel's rate code in
+    // data byte 7, the mode ('1' set-up for the AE_SETUP screen, '3' otherwise) last.
+    void TransmissionRequest(BYTE fourthRate, BYTE mode)
+    {
+        BYTE request[12] = {0, 0, 0, 0xB0, 0xB0, 0xB0, 0, fourthRate, 0, 0, 0, mode};
+        SendData(17, kDemoOsprey, request, sizeof request);
+    }
+    bool Load(const char* library, int width, int height)
+    {
+        m_host = std::make_unique<pagetest::CPageTestHost>(library, kDemoOsprey, 0);
+        if (!m_host->Created())
+            return false;
+        m_host->Page()->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
+        return true;
+    }
+    // Whether the column x of the picture holds `colour` between rows top and bottom.
+    static bool ColumnHolds(const platform::ImageData& picture, int x, int top, int bottom, COLORREF colour)
+    {
+        for (int y = top; y < bottom; ++y) {
+            if (picture.Pixel(x, y) == colour)
+                return true;
+        }
+        return false;
+    }
+
+    std::optional<kvtest::ScopedEnv> m_env;
+    std::unique_ptr<simmodule::CSimModule> m_sim;
+    std::unique_ptr<pagetest::CPageTestHost> m_host;
+};
+
+TEST_F(DemoAEPages, FrequencyPageShowsFourBandsAndTheGreyOutsideTheOffsetBand)
+{
+    TransmissionRequest(0xA0, '1');  // 500 groups a second of band levels
+    ASSERT_TRUE(Load("emitbasicband.dll", 800, 500));
+    // An 800 x 500 page: the graphs at (11, 11), (405, 11), (11, 225), (405, 225), 390 x 210 and
+    // 385 x 210 at most; the plot starts 23 pixels right of and 31 below a graph's corner.
+    const struct {
+        int left;
+        int top;
+        COLORREF colour;
+    } bands[] = {{11, 11, RGB(255, 255, 0)}, {405, 11, RGB(0, 255, 0)}, {11, 225, RGB(0, 255, 255)},
+                 {405, 225, RGB(255, 0, 0)}};
+    for (const auto& band : bands) {
+        EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
+            const platform::ImageData picture = m_host->Picture();
+            return ColumnHolds(picture, band.left + 40, band.top + 31, band.top + 180, band.colour);
+        })) << "band at " << band.left << ", " << band.top;
+    }
+    // The demo's set has offset 0 in range 0..25 %: above 78 % of the scale the plot is grey.
+    const platform::ImageData picture = m_host->Picture();
+    EXPECT_EQ(picture.Pixel(11 + 200, 11 + 35), RGB(134, 134, 134));
+}
+
+TEST_F(DemoAEPages, EnvelopeViewShowsTheSignalInItsBand)
+{
+    TransmissionRequest(0xB0, '3');  // 1000 envelope samples a second
+    ASSERT_TRUE(Load("envview1.dll", 600, 320));
+    m_host->Configure(0x100);
+    // The simulator's envelope 80..140 around values 90..150: value 120 lies in the band.
+    CRect client;
+    m_host->Page()->GetClientRect(&client);
+    const int h = client.Height() - 20 - 73;
+    const int row = 10 + 29 + static_cast<int>(h - 120.0 * h / 201);
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
+        const platform::ImageData picture = m_host->Picture();
+        for (int x = 40; x < 300; ++x) {
+            if (picture.Pixel(x, row) == RGB(0, 64, 128))
+                return true;
+        }
+        return false;
+    }));
+}
+
+}  // namespace
