@@ -26,11 +26,14 @@ bool PrepareBandSpectrum(const int* values, size_t count, bool hasCurve, int val
         return false;
     double floor = valueMax;
     double sum = 0.0;
+    // The samples are whole numbers, so a running sum of them equals the sum of each window.
+    long window = 0;
+    for (int k = 0; k < kBandLevelAverage; ++k)
+        window += values[k];
     for (long i = 0; i < averages; ++i) {
-        double window = 0.0;
-        for (int k = 0; k < kBandLevelAverage; ++k)
-            window += re[static_cast<size_t>(i + k)];
-        const double average = window / kBandLevelAverage;
+        if (i > 0)
+            window += values[i + kBandLevelAverage - 1] - values[i - 1];
+        const double average = static_cast<double>(window) / kBandLevelAverage;
         re[static_cast<size_t>(i)] = average;
         floor = std::min(floor, average);
         sum += average;

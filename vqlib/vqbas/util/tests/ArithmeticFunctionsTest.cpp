@@ -5,8 +5,10 @@
 #include <fftw3.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,6 +47,66 @@ const FftCase kFftCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FourierTransform, ::testing::ValuesIn(kFftCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The transform written column by column, each twiddle stepped after its column: the routine
+// must give exactly these numbers (the band levels round on them).
+void ColumnByColumn(std::vector<double>& re, std::vector<double>& im, int m)
+{
+    const int n = 1 << m;
+    for (int stage = 1; stage <= m; ++stage) {
+        const int span = 1 << (m - stage + 1);
+        const int half = span / 2;
+        const double stepRe = std::cos(M_PI / half);
+        const double stepIm = -std::sin(M_PI / half);
+        double wRe = 1.0;
+        double wIm = 0.0;
+        for (int j = 1; j <= half; ++j) {
+            for (int f = j; f <= n; f += span) {
+                const size_t x = static_cast<size_t>(f - 1);
+                const size_t y = x + static_cast<size_t>(half);
+                const double dRe = re[x] - re[y];
+                const double dIm = im[x] - im[y];
+                re[x] += re[y];
+                im[x] += im[y];
+                re[y] = dRe * wRe - dIm * wIm;
+                im[y] = dRe * wIm + dIm * wRe;
+            }
+            const double nextRe = wRe * stepRe - wIm * stepIm;
+            wIm = wRe * stepIm + wIm * stepRe;
+            wRe = nextRe;
+        }
+    }
+    for (int i = 1, j = 1; i < n; ++i) {
+        if (i < j) {
+            std::swap(re[static_cast<size_t>(i - 1)], re[static_cast<size_t>(j - 1)]);
+            std::swap(im[static_cast<size_t>(i - 1)], im[static_cast<size_t>(j - 1)]);
+        }
+        int k = n / 2;
+        while (k < j) {
+            j -= k;
+            k /= 2;
+        }
+        j += k;
+    }
+}
+
+TEST(FourierTransform, EqualsTheColumnByColumnTransformExactly)
+{
+    for (int m : {3, 10, 14}) {
+        std::mt19937 random(static_cast<unsigned>(m));
+        std::uniform_int_distribution<int> value(0, 255);
+        std::vector<double> re(static_cast<size_t>(1) << m);
+        std::vector<double> im(re.size());
+        for (double& v : re)
+            v = value(random);
+        std::vector<double> expectedRe = re;
+        std::vector<double> expectedIm = im;
+        ColumnByColumn(expectedRe, expectedIm, m);
+        CArithmeticFunctions::FFT(re.data(), im.data(), m);
+        EXPECT_EQ(re, expectedRe) << "2^" << m;
+        EXPECT_EQ(im, expectedIm) << "2^" << m;
+    }
+}
 
 class FourierAgainstFftw : public ::testing::TestWithParam<int> {};
 
