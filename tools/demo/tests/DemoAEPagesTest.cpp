@@ -11,13 +11,16 @@
 #include "platform/testing/Bounds.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/testing/PageTestHost.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <optional>
 
 namespace {
@@ -69,6 +72,18 @@ protected:
         m_host->Page()->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
         return true;
     }
+    // The page's picture as a PNG file in the installation's log folder, read back.
+    QImage Png(const std::string& name) const
+    {
+        const std::string path = m_root + "/log/" + name;
+        EXPECT_TRUE(platform::RenderWindowToPng(m_host->Page()->GetSafeHwnd(), path));
+        return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    }
+    static COLORREF At(const QImage& image, int x, int y)
+    {
+        const QRgb p = image.pixel(x, y);
+        return RGB(qRed(p), qGreen(p), qBlue(p));
+    }
     // Whether the column x of the picture holds `colour` between rows top and bottom.
     static bool ColumnHolds(const platform::ImageData& picture, int x, int top, int bottom, COLORREF colour)
     {
@@ -102,9 +117,17 @@ TEST_F(DemoAEPages, FrequencyPageShowsFourBandsAndTheGreyOutsideTheOffsetBand)
             return ColumnHolds(picture, band.left + 40, band.top + 31, band.top + 180, band.colour);
         })) << "band at " << band.left << ", " << band.top;
     }
-    // The demo's set has offset 0 in range 0..25 %: above 78 % of the scale the plot is grey.
-    const platform::ImageData picture = m_host->Picture();
-    EXPECT_EQ(picture.Pixel(11 + 200, 11 + 35), RGB(134, 134, 134));
+    // The PNG of the page: each band's colour in its graph's column; the demo's set has offset 0
+    // in range 0..25 %, so above 78 % of the scale the plot is grey.
+    const QImage png = Png("emitbasicband.png");
+    ASSERT_FALSE(png.isNull());
+    for (const auto& band : bands) {
+        bool found = false;
+        for (int y = band.top + 31; y < band.top + 180 && !found; ++y)
+            found = At(png, band.left + 40, y) == band.colour;
+        EXPECT_TRUE(found) << "band at " << band.left << ", " << band.top << " in the PNG";
+    }
+    EXPECT_EQ(At(png, 11 + 200, 11 + 35), RGB(134, 134, 134));
 }
 
 TEST_F(DemoAEPages, EnvelopeViewShowsTheSignalInItsBand)
@@ -125,6 +148,12 @@ TEST_F(DemoAEPages, EnvelopeViewShowsTheSignalInItsBand)
         }
         return false;
     }));
+    const QImage png = Png("envview1.png");
+    ASSERT_FALSE(png.isNull());
+    int bandPixels = 0;
+    for (int x = 40; x < 300; ++x)
+        bandPixels += At(png, x, row) == RGB(0, 64, 128) ? 1 : 0;
+    EXPECT_GT(bandPixels, 0) << "the envelope band in the PNG";
 }
 
 }  // namespace
