@@ -60,7 +60,9 @@ double SumBandSpectrum(const CBandSpectrum& spectrum)
 
 double BandLevel(const int* values, size_t count, bool hasCurve, int valueMax)
 {
-    CBandSpectrum spectrum;
+    // The 256 KiB of working arrays stay with the thread between levels: made anew for every
+    // band they cost more in page faults than the transform itself.
+    thread_local CBandSpectrum spectrum;
     if (!PrepareBandSpectrum(values, count, hasCurve, valueMax, spectrum))
         return 0.0;
     CArithmeticFunctions::FFT(spectrum.re.data(), spectrum.im.data(), spectrum.order);

@@ -2,7 +2,8 @@
 // band carried): a 25-sample moving average, its floor taken off, Fourier transformed, and the
 // rounded magnitudes of the inner bins summed and scaled by the floor. The two steps around the
 // transform are separate so that a reference transform can be put between them.
-// Threads: any; no state. Ownership: the caller's CBandSpectrum.
+// Threads: any; BandLevel keeps its working arrays per thread. Ownership: the caller's
+// CBandSpectrum.
 #pragma once
 
 #include <cstddef>
