@@ -444,10 +444,17 @@ LRESULT CAEWindow::OnExportData(WPARAM wParam, LPARAM lParam)
 {
     if (lParam == 0)
         return 1;
-    // The one curve is the AE channel: its request (0x100) is curve 1 when the view shows it.
+    // Each requested channel the view's channel set shows becomes the bit of its number among
+    // the shown channels; the others are dropped.
     WPARAM flags = wParam & 0xFFu;
-    if ((wParam & 0x100u) != 0 && (m_configWord & 0x100u) != 0)
-        flags |= 0x100u;
+    int curve = 0;
+    for (const WPARAM channel : {WPARAM{0x100}, WPARAM{0x200}, WPARAM{0x400}}) {
+        if ((m_configWord & channel) == 0)
+            continue;
+        ++curve;
+        if ((wParam & channel) != 0)
+            flags |= static_cast<WPARAM>(0x100u << (curve - 1));
+    }
     m_graph.ExportData(reinterpret_cast<CFile*>(lParam), flags);
     return 1;
 }
