@@ -157,8 +157,8 @@ void BM_TimeGraphPageSampleToPixelAt1000SamplesPerSecond(benchmark::State& state
     RunLatency(state, {"emitbasic1.dll", 2100, 200, 0x100, 200, RGB(0, 255, 0)}, false);
 }
 
-BENCHMARK(BM_FrequencyPageGroupToPixelAt1000GroupsPerSecond)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TimeGraphPageSampleToPixelAt1000SamplesPerSecond)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrequencyPageGroupToPixelAt1000GroupsPerSecond)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeGraphPageSampleToPixelAt1000SamplesPerSecond)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
