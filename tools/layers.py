@@ -37,7 +37,7 @@ LAYERS = [
     ("protocols", "request machinery and the device families' protocols",
      ["vqlib/vqprt"]),
     ("widgets", "display widgets and the page frame",
-     ["vqlib/vqgui/timegraph", "vqlib/vqgui/proptree", "vqlib/vqgui/label", "vqlib/vqgui/xyplot",
+     ["vqlib/vqgui/timegraph", "vqlib/vqgui/bargraph", "vqlib/vqgui/proptree", "vqlib/vqgui/label", "vqlib/vqgui/xyplot",
       "vqlib/vqgui/bitmap", "vqlib/vqgui/harriersetconfiguration", "vqdlm/pageframe"]),
     ("page parts", "what several pages of a device family share",
      ["vqdlm/m_da/dapage", "vqdlm/m_da/infownd", "vqdlm/m_diag/diaggraph", "vqdlm/m_duz/balwidgets",
