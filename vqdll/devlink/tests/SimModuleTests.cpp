@@ -273,3 +273,53 @@ TEST_F(ChannelTest, WithCycleTheProgramsModulesMeasureOnTheirOwn)
     EXPECT_EQ(program.Command("quit"), "OK");
     EXPECT_TRUE(program.WaitForExit(kBound));
 }
+
+// The hydro balancer's spectrum run as the demonstration plays it, step by step: its minimum and
+// maximum sets, a set write that changes only the bytes other than 0xFF, the spectrum mode's state
+// commands, the pause and the amplitude that follows the written speed through the table.
+TEST(SimHydroBalancer, PlaysTheSpectrumRun)
+{
+    std::vector<Bytes> sent;
+    CSimMechBal hydro(ModuleConfig{6, kHydroBalTypeCode}, [&](const Bytes& telegram) {
+        sent.push_back(telegram);
+        return true;
+    });
+    Bytes write(3 + 23, 0xFF);
+    write[0] = 16;
+    write[1] = kPc;
+    write[2] = 6;
+    write[3] = 0;  // the current set
+    write[6] = 0xB8;  // speed 3000, low byte first
+    write[7] = 0x0B;
+    // The answer: the set as it was, with the speed of the write.
+    Bytes answeredSet = {16, 6, kPc};
+    const Bytes before = hydro.Row(16, 0);
+    answeredSet.insert(answeredSet.end(), before.begin(), before.end());
+    answeredSet[3 + 3] = 0xB8;
+    answeredSet[3 + 4] = 0x0B;
+    const struct {
+        const char* name;
+        Bytes request;
+        Bytes answer;
+    } steps[] = {
+        {"minimum set: 450 1/min", {16, kPc, 6, 125}, {16, 6, kPc, 125, 0, 0, 0xC2, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"maximum set: 12000 1/min", {16, kPc, 6, 127}, {16, 6, kPc, 127, 0, 0, 0xE0, 0x2E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"set write", write, answeredSet},
+        {"amplitude at 3000 1/min", {29, kPc, 6}, {29, 6, kPc, 250, 0}},
+        {"spectrum mode", {8, kPc, 6, 8, 0}, {8, 6, kPc, 8, 0, 0, 0x11, 0x22}},
+        {"back to state 1", {8, kPc, 6, 1, 0}, {8, 6, kPc, 1, 0, 0, 0x11, 0x22}},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(hydro.Answer(step.request), std::optional<Bytes>(step.answer)) << step.name;
+    hydro.SetState(8, 0, 0, 0);
+    ASSERT_TRUE(hydro.SetPaused(true, kPc));
+    ASSERT_TRUE(hydro.SetBusy(true, kPc));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], (Bytes{8, 6, kPc, 8, 0, 0x80, 0, 0x20})) << "keys locked in byte 5, pause in byte 7";
+    const struct {
+        WORD speed;
+        WORD amplitude;
+    } table[] = {{0, 8}, {450, 10}, {2800, 170}, {3000, 250}, {5000, 77}, {40000, 20}};
+    for (const auto& row : table)
+        EXPECT_EQ(CSimMechBal::SpectrumAmplitude(row.speed), row.amplitude) << row.speed;
+}

@@ -1,6 +1,10 @@
 #include "SimMechBal.h"
 #include "SimCommands.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 namespace simmodule {
 
 namespace {
@@ -22,6 +26,37 @@ constexpr BYTE kMechBalCycleSet = 1;
 constexpr WORD kMechBalCycleLimit1 = 150;
 constexpr WORD kMechBalCycleLimit2 = 600;
 
+// The spectrum run of the hydro balancer.
+constexpr BYTE kMechBalSpectrumFamilies[] = {kHydroBalTypeCode};
+constexpr BYTE kMechBalSpectrumState = 8;
+constexpr BYTE kMechBalIdleState = 1;
+constexpr BYTE kMechBalPauseBit = 0x20;  // second status byte
+constexpr BYTE kMechBalMinimumSet = 125;
+constexpr BYTE kMechBalMaximumSet = 127;
+constexpr WORD kMechBalMinimumSpeed = 450;    // 1/min
+constexpr WORD kMechBalMaximumSpeed = 12000;  // 1/min
+constexpr size_t kMechBalSpeedByte = 3;       // in the 23 set bytes, low byte first
+// Amplitude over speed (1/min, µm/s), straight between the rows: a resonance near 3000 1/min, a
+// smaller one near 6000.
+struct SpectrumRow {
+    double speed;
+    double amplitude;
+};
+constexpr SpectrumRow kMechBalSpectrum[] = {
+    {0, 8},      {1000, 12},   {2000, 30}, {2600, 90}, {3000, 250}, {3400, 80},
+    {4500, 40},  {6000, 150},  {7000, 60}, {30000, 20}, {65535, 20},
+};
+
+// A minimum or maximum set: the set byte, the speed in bytes 3-4, zeros elsewhere.
+Bytes MechBalSpeedSet(BYTE set, WORD speed)
+{
+    Bytes data(23, 0);
+    data[0] = set;
+    data[kMechBalSpeedByte] = static_cast<BYTE>(speed & 0xFF);
+    data[kMechBalSpeedByte + 1] = static_cast<BYTE>(speed >> 8);
+    return data;
+}
+
 }  // namespace
 
 CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
@@ -39,6 +74,12 @@ CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
       },
       m_keepAlive(module.address)
 {
+    m_spectrum = std::find(std::begin(kMechBalSpectrumFamilies), std::end(kMechBalSpectrumFamilies), module.typeCode) !=
+                 std::end(kMechBalSpectrumFamilies);
+    if (m_spectrum) {
+        m_rows.push_back({kSetsCommand, kMechBalMinimumSet, MechBalSpeedSet(kMechBalMinimumSet, kMechBalMinimumSpeed)});
+        m_rows.push_back({kSetsCommand, kMechBalMaximumSet, MechBalSpeedSet(kMechBalMaximumSet, kMechBalMaximumSpeed)});
+    }
     if (!module.cycle || module.cycle->phases.empty())
         return;
     const SimClock::time_point now = SimClock::now();
@@ -96,6 +137,42 @@ CSimMechBal::AnswerRow* CSimMechBal::FindRow(BYTE command, BYTE subCode)
             return &row;
     }
     return nullptr;
+}
+
+const CSimMechBal::AnswerRow* CSimMechBal::FindRow(BYTE command, BYTE subCode) const
+{
+    for (const AnswerRow& row : m_rows) {
+        if (row.command == command && row.subCode == subCode)
+            return &row;
+    }
+    return nullptr;
+}
+
+WORD CSimMechBal::SpectrumAmplitude(WORD speed)
+{
+    const double v = speed;
+    for (size_t i = 1; i < std::size(kMechBalSpectrum); ++i) {
+        const SpectrumRow& a = kMechBalSpectrum[i - 1];
+        const SpectrumRow& b = kMechBalSpectrum[i];
+        if (v <= b.speed)
+            return static_cast<WORD>(std::lround(a.amplitude + (b.amplitude - a.amplitude) * (v - a.speed) / (b.speed - a.speed)));
+    }
+    return static_cast<WORD>(kMechBalSpectrum[std::size(kMechBalSpectrum) - 1].amplitude);
+}
+
+bool CSimMechBal::SpectrumAmplitudeNow() const
+{
+    return m_spectrum && (!m_cycle || m_state == kMechBalSpectrumState);
+}
+
+bool CSimMechBal::SetPaused(bool paused, BYTE receiver)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_status2 = static_cast<BYTE>(paused ? m_status2 | kMechBalPauseBit : m_status2 & ~kMechBalPauseBit);
+        m_stateScripted = true;
+    }
+    return SendState(receiver);
 }
 
 void CSimMechBal::SetRow(BYTE command, BYTE subCode, const Bytes& data)
@@ -184,8 +261,16 @@ Bytes CSimMechBal::VectorTelegram(BYTE receiver) const
 
 Bytes CSimMechBal::AmplitudeTelegram(BYTE receiver) const
 {
-    return Bytes{kAmplitudeCommand, m_module.address, receiver, static_cast<BYTE>(m_amplitude & 0xFF),
-                 static_cast<BYTE>((m_amplitude >> 8) & 0x03)};
+    WORD amplitude = m_amplitude;
+    if (SpectrumAmplitudeNow()) {
+        const AnswerRow* set = FindRow(kSetsCommand, 0);
+        const WORD speed = set != nullptr && set->data.size() > kMechBalSpeedByte + 1
+                               ? static_cast<WORD>(set->data[kMechBalSpeedByte] | set->data[kMechBalSpeedByte + 1] << 8)
+                               : 0;
+        amplitude = std::min<WORD>(SpectrumAmplitude(speed), 1023);
+    }
+    return Bytes{kAmplitudeCommand, m_module.address, receiver, static_cast<BYTE>(amplitude & 0xFF),
+                 static_cast<BYTE>((amplitude >> 8) & 0x03)};
 }
 
 bool CSimMechBal::SendMeasured(BYTE receiver)
@@ -230,8 +315,16 @@ std::optional<Bytes> CSimMechBal::Answer(const Bytes& request)
         if (command == kAmplitudeCommand && request.size() == 3)
             return AmplitudeTelegram(request[1]);
     }
+    // The spectrum mode's two state commands (the cycle took them above).
+    if (m_spectrum && !m_cycle && command == kModuleStateCommand && request.size() >= 5 &&
+        (request[3] == kMechBalSpectrumState || request[3] == kMechBalIdleState)) {
+        m_state = request[3];
+        m_stateScripted = true;
+    }
     if (command == kModuleStateCommand && m_stateScripted)
         return StateTelegram(request[1]);
+    if (command == kAmplitudeCommand && request.size() == 3 && SpectrumAmplitudeNow())
+        return AmplitudeTelegram(request[1]);
     if (command == kSpeedCommand && request.size() == 3)
         return SpeedTelegram(request[1]);
     if (command == kVectorCommand && request.size() == 3)

@@ -24,6 +24,14 @@
 // with it, and the end of a balancing run is sent to receiver 0. Its set 0 is set 1 with the
 // limits 150 and 600 µm/s.
 //
+// The hydro balancer (type code 3) also plays the spectrum run as the demonstration shows it: its
+// minimum and maximum sets (16 [125] and 16 [127], 23 data bytes with the speed in bytes 3-4, low
+// byte first) answer beside set 0; the state commands 8 [8, 0] and 8 [1, 0] switch it into its
+// spectrum mode (state code 8) and back to state 1; while it has no cycle, or while it is in state
+// 8, its amplitude (command 29, asked and sent) follows the speed of its set 0 through a table
+// (SpectrumAmplitude). The keys-locked bit (SetBusy, state telegram byte 5 bit 7) and the pause
+// bit (SetPaused, byte 7 bit 5) are switches.
+//
 // Threads: Answer on the peer's link thread; every public method from any thread (one lock); with
 // a cycle the measured values leave from a worker thread of its own. Owned by the module peer
 // (CSimModule).
@@ -63,6 +71,11 @@ public:
     // Sets or clears the busy flag of the state telegram (state and flags otherwise as scripted,
     // state 1 and no flags before) and sends the telegram to `receiver`; false without a link.
     bool SetBusy(bool busy, BYTE receiver);
+    // Sets or clears the pause bit (bit 5 of the second status byte) and sends the state
+    // telegram to `receiver`; false without a link.
+    bool SetPaused(bool paused, BYTE receiver);
+    // The amplitude (µm/s, 10 bits) the spectrum table gives at `speed` (1/min).
+    static WORD SpectrumAmplitude(WORD speed);
     // Leaves requests of `command` with sub-code `subCode` (-1 any) unanswered from now on.
     void SetSilentOn(BYTE command, int subCode);
     void SetRateMode(RateMode mode);
@@ -83,6 +96,9 @@ private:
     Bytes VectorTelegram(BYTE receiver) const;
     Bytes AmplitudeTelegram(BYTE receiver) const;
     AnswerRow* FindRow(BYTE command, BYTE subCode);
+    const AnswerRow* FindRow(BYTE command, BYTE subCode) const;
+    // Whether the amplitude comes from the spectrum table now.
+    bool SpectrumAmplitudeNow() const;
     // With a cycle: the measured values and the state at `now`.
     void FollowCycle(SimClock::time_point now);
     // The worker's collection: the measured values that fall due and a state the module changed
@@ -99,6 +115,7 @@ private:
     BYTE m_status2 = 0x22;
     bool m_stateScripted = false;  // until SetState, command 8 gets the answer rules' state answer
     bool m_busy = false;           // bit 7 of the flags byte
+    bool m_spectrum = false;       // plays the spectrum run (the hydro balancer)
     SilenceSwitch m_silence;
     RateMode m_rateMode = RateMode::kTake;
     WORD m_speed = 0;
