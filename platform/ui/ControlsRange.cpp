@@ -240,10 +240,21 @@ void SpinHost::Step(int direction)
 {
     Busy busy(*this);
     const int towardsUpper = m_upper >= m_lower ? 1 : -1;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_pressing) {
+        m_pressing = true;
+        m_pressStart = now;
+    }
+    const auto held = std::chrono::duration_cast<std::chrono::seconds>(now - m_pressStart).count();
+    int increment = 1;
+    for (const UDACCEL& entry : m_accel) {
+        if (static_cast<long long>(entry.nSec) <= held)
+            increment = static_cast<int>(entry.nInc);
+    }
     NMUPDOWN change{};
     change.hdr.code = UDN_DELTAPOS;
     change.iPos = Pos(nullptr);
-    change.iDelta = direction * towardsUpper;
+    change.iDelta = direction * towardsUpper * increment;
     if (Notify(change.hdr))
         return;  // the parent refused the step
     const int low = std::min(m_lower, m_upper);
@@ -324,6 +335,7 @@ void EndUpDownKeySteps(HWND upDown)
 
 void SpinHost::StepReleased()
 {
+    m_pressing = false;
     if (const HWND parent = ParentHwnd()) {
         const UINT message = (Style() & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
         SendMessage(parent, message, MAKEWPARAM(SB_ENDSCROLL, m_pos), reinterpret_cast<LPARAM>(Hwnd()));

@@ -13,11 +13,13 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <chrono>
 #include <vector>
 
 class QPainter;
@@ -45,7 +47,9 @@ public:
     int Base() const { return m_base; }
     void SetAccel(std::vector<UDACCEL> accel) { m_accel = std::move(accel); }
     const std::vector<UDACCEL>& Accel() const { return m_accel; }
-    // One press of an arrow (+1 towards the upper end, -1 towards the lower end).
+    // One press of an arrow (+1 towards the upper end, -1 towards the lower end), by the
+    // increment of the last acceleration entry whose seconds have passed since the press began
+    // (1 without entries).
     void Step(int direction);
     void StepReleased();
     // A primary-button press that a program posts (not a Qt event) steps by the arrow under the
@@ -65,6 +69,8 @@ private:
     int m_base = 10;
     HWND m_buddy = nullptr;
     std::vector<UDACCEL> m_accel;
+    bool m_pressing = false;  // a press is stepping (until StepReleased)
+    std::chrono::steady_clock::time_point m_pressStart{};
 };
 
 class SliderHost final : public ControlHost {

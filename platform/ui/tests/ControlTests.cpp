@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 using namespace uitest;
@@ -511,6 +512,29 @@ TEST_F(Controls, SpinButtonStepsOnPostedButtonPressesByTheHalfUnderThePoint)
     QTest::mouseClick(up, Qt::LeftButton);
     EXPECT_EQ(NotesWith(UDN_DELTAPOS).size(), before + 1);
     EXPECT_EQ(spin.GetPos32(), 8);
+}
+
+TEST_F(Controls, SpinButtonStepsByTheIncrementOfItsAccelerationFromThePressOn)
+{
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS, CRect(0, 0, 15, 20), &parent, 84));
+    spin.SetRange32(200, 20000);
+    spin.SetPos32(5000);
+    UDACCEL accel{0, 1000};
+    ASSERT_TRUE(spin.SetAccel(1, &accel));
+    parent.Clear();
+    struct Case {
+        int y;
+        int position;
+    };
+    for (const Case c : {Case{0, 6000}, Case{0, 7000}, Case{19, 6000}, Case{19, 5000}}) {
+        const size_t before = NotesWith(UDN_DELTAPOS).size();
+        spin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, c.y));
+        spin.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(0, c.y));
+        ASSERT_TRUE(PumpUntil([&] { return NotesWith(UDN_DELTAPOS).size() == before + 1; }));
+        EXPECT_EQ(std::abs(NotesWith(UDN_DELTAPOS).back().delta), 1000);
+        EXPECT_EQ(spin.GetPos32(), c.position);
+    }
 }
 
 TEST_F(Controls, ScrollBarControlReportsToItsParentWithItsHandle)
