@@ -415,10 +415,14 @@ int CModulePalomir::ConfigModuleDataRate(int force)
     const Palomir::CAEConfiguration& current = GetAEConfiguration();
     if (ae == current.GetMaxAEDatarate() && crash == current.GetMaxCrashDatarate())
         return 0;
+    // Only a request that left counts as an attempt. While another request is pending (the
+    // start-up sequence, say) the rates wait for the next call: asking the busy protocol would
+    // only log its refusal as an error.
+    if (GetState() != Palomir::CPalomirProtocol::eIdle)
+        return 0;
     Palomir::CAEConfiguration configuration(current);
     configuration.SetMaxAEDatarate(ae);
     configuration.SetMaxCrashDatarate(crash);
-    // Only a request that left counts as an attempt: a busy protocol refuses it.
     return SetAEConfiguration(configuration) != 0 ? 1 : 0;
 }
 
