@@ -45,6 +45,7 @@ platform::DialogTemplate SpectrumTemplate()
 BEGIN_MESSAGE_MAP(CSpectrumDlg, CDialog)
     ON_MESSAGE(WM_LABELCHANGED, OnLabelChanged)
     ON_WM_CTLCOLOR()
+    ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CSpectrumDlg::CSpectrumDlg() : CDialog(kTemplateId)
@@ -183,4 +184,12 @@ HBRUSH CSpectrumDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
     if (id == kStartValueId || id == kStopValueId)
         return CDialog::OnCtlColor(dc, wnd, ctlColor);
     return nullptr;
+}
+
+BOOL CSpectrumDlg::OnEraseBkgnd(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    dc->FillRect(&client, &m_Brush);
+    return TRUE;
 }

@@ -56,6 +56,8 @@ public:
 protected:
     afx_msg LRESULT OnLabelChanged(WPARAM wParam, LPARAM lParam);
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    // The dialog's own area in the dialog brush (the layer asks no colour query for it).
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -283,6 +283,22 @@ TEST_F(SpectrumPage, ASetChangeEndsTheSweepUnlessItIsInBytes2To4OrCarries0xFF)
     EXPECT_EQ(CountOf(kLeave), before + 1) << "only the change of byte 9 ends the sweep";
 }
 
+TEST_F(SpectrumPage, WhileTheModuleLocksItsKeysThePageKeepsItsFlagsAndPostsThemOnUnlocking)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
+    ASSERT_TRUE(device->SetBusy(true, kPc));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return KeyFlags().back() == 128u; }));
+    const size_t locked = KeyFlags().size();
+    ASSERT_NO_FATAL_FAILURE(EnterSpectrumMode());  // the state telegram keeps the keys locked
+    Settle();
+    for (size_t i = locked; i < KeyFlags().size(); ++i)
+        EXPECT_EQ(KeyFlags()[i], 128u) << "no 192 while locked";
+    ASSERT_TRUE(device->SetBusy(false, kPc));
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return KeyFlags().back() == 192u; })) << "the sweep's flags on unlocking";
+    ASSERT_NO_FATAL_FAILURE(LeaveSpectrumMode());
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return KeyFlags().back() == 255u; }));
+}
+
 TEST_F(SpectrumPage, ClosingWritesTheSetBackOnlyOnceItWasReceived)
 {
     const auto setWrites = [&] {
