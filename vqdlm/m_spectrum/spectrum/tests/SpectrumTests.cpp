@@ -283,6 +283,31 @@ TEST_F(SpectrumPage, ASetChangeEndsTheSweepUnlessItIsInBytes2To4OrCarries0xFF)
     EXPECT_EQ(CountOf(kLeave), before + 1) << "only the change of byte 9 ends the sweep";
 }
 
+TEST_F(SpectrumPage, ThePauseBitHoldsTheSweepAndItsEndLetsItGoOn)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
+    ASSERT_NO_FATAL_FAILURE(EnterSpectrumMode());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return WrittenSpeeds().size() >= 4; }));
+    ASSERT_TRUE(device->SetPaused(true, kPc));
+    ASSERT_NO_FATAL_FAILURE(Flush());
+    Settle();
+    const size_t paused = WrittenSpeeds().size();
+    kvtest::ui::PumpFor(200ms);  // eight step ticks
+    Settle();
+    EXPECT_EQ(WrittenSpeeds().size(), paused) << "no speed written while paused";
+    ASSERT_TRUE(device->SetPaused(false, kPc));
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return WrittenSpeeds().size() >= paused + 3; })) << "the sweep goes on";
+    // The step the pause interrupted is written again (its amplitude was not taken); no step is lost.
+    const std::vector<int> speeds = WrittenSpeeds();
+    int repeats = 0;
+    for (size_t i = 1; i < speeds.size(); ++i) {
+        repeats += speeds[i] == speeds[i - 1] ? 1 : 0;
+        EXPECT_TRUE(speeds[i] == speeds[i - 1] || speeds[i] == speeds[i - 1] + 5) << speeds[i - 1] << " then " << speeds[i];
+    }
+    EXPECT_LE(repeats, 1);
+    ASSERT_NO_FATAL_FAILURE(LeaveSpectrumMode());
+}
+
 TEST_F(SpectrumPage, WhileTheModuleLocksItsKeysThePageKeepsItsFlagsAndPostsThemOnUnlocking)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
