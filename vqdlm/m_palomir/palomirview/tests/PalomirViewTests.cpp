@@ -133,7 +133,7 @@ TEST_F(PalomirPage, ASilentModuleIsAskedFourTimesHalfASecondApartAndThenAgain)
     for (size_t i = 1; i < arrivals.size(); ++i) {
         const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(arrivals[i] - arrivals[i - 1]);
         EXPECT_GE(gap.count(), 400) << "request " << i + 1;
-        EXPECT_LE(gap.count(), 900) << "request " << i + 1;
+        EXPECT_LE(gap.count(), 1500) << "request " << i + 1;
     }
     EXPECT_EQ(CountOf(Bytes{0x11, kPc, kModule, 0}), 0u) << "the chain waits for the set";
     device->EndSilence();

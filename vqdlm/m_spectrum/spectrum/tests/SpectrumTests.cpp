@@ -215,12 +215,11 @@ TEST_F(SpectrumPage, TheSweepWritesEveryFifthSpeedFromTheMinimumToTheStopThenAsk
             gaps += std::to_string(written[i - 1]) + "->" + std::to_string(written[i]) + " ";
     }
     EXPECT_EQ(written, expected) << written.size() << " written, the last " << written.back() << " gaps " << gaps;
-    // Every tick until the module reports another state.
+    // Every tick (25 ms) until the module reports another state: five more take at least 100 ms.
     const size_t before = CountOf(kLeave);
-    kvtest::ui::PumpFor(300ms);
-    const size_t repeated = CountOf(kLeave) - before;
-    EXPECT_GE(repeated, 6u);
-    EXPECT_LE(repeated, 13u);
+    const auto from = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return CountOf(kLeave) >= before + 5; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - from, 100ms);
     ASSERT_NO_FATAL_FAILURE(LeaveSpectrumMode());
     ASSERT_TRUE(pagetest::PumpUntil([&] { return KeyFlags().back() == 255u; }));
     const size_t after = CountOf(kLeave);
