@@ -135,6 +135,15 @@ protected:
             count += picture.Pixel(x, kGraph.top + row) == kCurve ? 1 : 0;
         return count;
     }
+    // The speed label of row 0 (start) or 1 (stop) in the page's dialog.
+    CWnd* SpeedLabel(int row) const
+    {
+        for (CWnd* child = host->Page()->GetWindow(GW_CHILD); child != nullptr; child = child->GetNextWindow()) {
+            if (CWnd* label = child->GetDlgItem(row == 0 ? 3007 : 3008))
+                return label;
+        }
+        return nullptr;
+    }
     // The text of the speed label of row 0 (start) or 1 (stop) in the page's dialog.
     CString SpeedText(int row) const
     {
@@ -171,6 +180,11 @@ TEST_F(SpectrumPage, AModuleTelegramBringsItOnlineAndTheQueryCycleReadsSetsAndOn
     // 2000..12000 at 5000.
     EXPECT_EQ(SpeedText(0), "0");
     EXPECT_EQ(SpeedText(1), "5000");
+    for (int row : {0, 1}) {
+        CWnd* label = SpeedLabel(row);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(kvtest::ui::Picture(label->GetSafeHwnd()).Pixel(1, 1), RGB(255, 255, 255)) << "value labels on white";
+    }
 }
 
 TEST_F(SpectrumPage, TheSoftKeysStepTheSelectedSpeedAndTheSpeedsKeep2000Apart)
