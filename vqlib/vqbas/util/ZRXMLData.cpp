@@ -1,310 +1,79 @@
-// The document model of CZRXMLData: nodes, entries, sections and the typed entry operations.
-// The reader and the writer of the text form live in ZRXMLReader.cpp and ZRXMLWriter.cpp.
+// The document model of CZRXMLData: nodes, entries and sections in the document's arena. The
+// typed entries live in ZRXMLTypedEntries.cpp, the reader and the writer of the text form in
+// ZRXMLReader.cpp and ZRXMLWriter.cpp.
 #include "vqlib/vqbas/util/ZRXMLData.h"
 
 #include "vqlib/vqbas/util/ZREncoding.h"
 #include "vqlib/vqbas/util/ZRString.h"
+#include "vqlib/vqbas/util/internal/ZRXMLArena.h"
+#include "vqlib/vqbas/util/internal/ZRXMLRing.h"
 
-#include <cerrno>
-#include <charconv>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace {
 
 using CEntry = CZRXMLData::CEntry;
 using CNode = CZRXMLData::CNode;
-using EntryList = CZRList<CEntry>;
+using CSection = CZRXMLData::CSection;
+using EntryRing = CZRXMLRing<CEntry>;
+using NodeRing = CZRXMLRing<CNode>;
+using SectionRing = CZRXMLRing<CSection>;
 
-constexpr size_t kGuidBytes = 16;
-
-CString SafeText(const char* text)
+CString XdbSafeText(const char* text)
 {
     return CString(text != nullptr ? text : "");
 }
 
+std::string_view XdbSafeView(const char* text)
+{
+    return text != nullptr ? std::string_view(text) : std::string_view();
+}
+
+char XdbAsciiLower(char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// Names are looked up without regard to the case of ASCII letters.
+bool SameNameNoCase(const char* stored, std::string_view wanted)
+{
+    const std::string_view name = XdbSafeView(stored);
+    if (name.size() != wanted.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (XdbAsciiLower(name[i]) != XdbAsciiLower(wanted[i]))
+            return false;
+    }
+    return true;
+}
+
 // --- entry lists ----------------------------------------------------------------------------
 
-POSITION FindPosition(const EntryList& list, const char* name)
+// The entry before the first one of that name (the last entry when it is the first); NULL when
+// there is none.
+CEntry* FindPrevious(CEntry* last, const char* name)
 {
-    const CString wanted = SafeText(name);
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-        const POSITION here = pos;
-        if (list.GetNext(pos)->m_name.CompareNoCase(wanted) == 0)
-            return here;
-    }
+    if (last == nullptr)
+        return nullptr;
+    const std::string_view wanted = XdbSafeView(name);
+    CEntry* previous = last;
+    do {
+        if (SameNameNoCase(previous->m_next->m_name, wanted))
+            return previous;
+        previous = previous->m_next;
+    } while (previous != last);
     return nullptr;
 }
 
-CEntry* FindIn(const EntryList& list, const char* name)
+CEntry* FindEntryIn(CEntry* last, const char* name)
 {
-    const POSITION pos = FindPosition(list, name);
-    return pos != nullptr ? list.GetAt(pos) : nullptr;
+    CEntry* previous = FindPrevious(last, name);
+    return previous != nullptr ? previous->m_next : nullptr;
 }
 
-void SetIn(EntryList& list, const char* name, const char* value)
-{
-    if (CEntry* entry = FindIn(list, name))
-        entry->m_value = SafeText(value);
-    else
-        list.AddTail(new CEntry(SafeText(name), SafeText(value)));
-}
-
-CString GetIn(const EntryList& list, const char* name, const char* defaultValue)
-{
-    const CEntry* entry = FindIn(list, name);
-    return entry != nullptr ? entry->m_value : SafeText(defaultValue);
-}
-
-void RemoveIn(EntryList& list, const char* name)
-{
-    if (const POSITION pos = FindPosition(list, name))
-        list.DeleteAt(pos);
-}
-
-void RemoveEntryIn(EntryList& list, CEntry* entry)
-{
-    if (entry == nullptr)
-        return;
-    if (const POSITION pos = list.Find(entry))
-        list.DeleteAt(pos);
-}
-
-// --- conversions ------------------------------------------------------------------------------
-
-int ToInt(const CString& text)
-{
-    // atoi's meaning without its undefined overflow: the leading number, clamped to int.
-    const long long value = std::strtoll(text, nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
-ULONG ToULong(const CString& text, bool allowHex)
-{
-    const int base = allowHex && text.Find("0x") >= 0 ? 16 : 10;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text, nullptr, base);
-    if (errno == ERANGE || value > 0xFFFFFFFFull)
-        return 0xFFFFFFFFu;  // as a 32-bit strtoul saturates
-    return static_cast<ULONG>(value);
-}
-
-int64_t ToInt64(const CString& text)
-{
-    return static_cast<int64_t>(std::strtoll(text, nullptr, 10));
-}
-
-// "%g" in the "C" locale, whatever locale the program chose.
-CString FormatDouble(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return CString(buffer, static_cast<int>(result.ptr - buffer));
-}
-
-// "%lf" scanning in the "C" locale: leading white space and a "+" skipped, then the longest
-// number; false when there is none.
-bool ParseDouble(const CString& text, double& value)
-{
-    const char* first = text.GetString();
-    const char* last = first + text.GetLength();
-    while (first < last && (*first == ' ' || (*first >= '\t' && *first <= '\r')))
-        ++first;
-    if (first < last && *first == '+' && (first + 1 == last || first[1] != '-'))
-        ++first;
-    double parsed = 0;
-    const auto result = std::from_chars(first, last, parsed);
-    if (result.ec == std::errc::invalid_argument || result.ptr == first)
-        return false;
-    value = parsed;  // out of range: from_chars leaves parsed alone; take the saturated form
-    if (result.ec == std::errc::result_out_of_range)
-        value = std::strtod(CString(first, static_cast<int>(result.ptr - first)), nullptr);
-    return true;
-}
-
-CString HexOfBytes(const void* bytes, size_t size)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    const auto* data = static_cast<const unsigned char*>(bytes);
-    std::string text;
-    text.reserve(size * 2);
-    for (size_t i = size; i-- > 0;) {
-        text += kHex[data[i] >> 4];
-        text += kHex[data[i] & 0x0F];
-    }
-    return CString(std::move(text));
-}
-
-int UpperHexValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
-
-// Exactly 2 x size hex digits, last byte first. Anything else leaves the buffer untouched.
-bool BytesOfHex(const CString& value, void* bytes, size_t size)
-{
-    if (bytes == nullptr || value.IsEmpty() || static_cast<size_t>(value.GetLength()) != size * 2)
-        return false;
-    CString upper(value);
-    upper.MakeUpper();
-    std::vector<unsigned char> decoded(size);
-    const int length = upper.GetLength();
-    for (size_t i = 0; i < size; ++i) {
-        const int at = length - 2 * static_cast<int>(i) - 2;
-        const int high = UpperHexValue(upper.GetAt(at));
-        const int low = UpperHexValue(upper.GetAt(at + 1));
-        if (high < 0 || low < 0)
-            return false;  // a damaged value reads as missing, not as some number
-        decoded[i] = static_cast<unsigned char>(high << 4 | low);
-    }
-    std::memcpy(bytes, decoded.data(), size);
-    return true;
-}
-
-void DWordToBytes(DWORD value, unsigned char (&bytes)[4])
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-DWORD DWordFromBytes(const unsigned char (&bytes)[4])
-{
-    DWORD value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<DWORD>(bytes[i]) << (8 * i);
-    return value;
-}
-
-// Typed operations shared by nodes and sections; `list` is NULL for a missing owner.
-struct TypedEntries {
-    static bool SetInt(EntryList* list, const char* name, int value)
-    {
-        return Set(list, name, FormatString("%d", value));
-    }
-    static int GetInt(const EntryList* list, const char* name, int defaultValue)
-    {
-        return list == nullptr ? defaultValue : ToInt(GetIn(*list, name, FormatString("%d", defaultValue)));
-    }
-    static bool SetULong(EntryList* list, const char* name, ULONG value)
-    {
-        return Set(list, name, FormatString("%u", value));
-    }
-    static ULONG GetULong(const EntryList* list, const char* name, ULONG defaultValue, bool allowHex)
-    {
-        return list == nullptr ? defaultValue
-                               : ToULong(GetIn(*list, name, FormatString("%u", defaultValue)), allowHex);
-    }
-    static bool SetInt64(EntryList* list, const char* name, int64_t value)
-    {
-        return Set(list, name, FormatString("%lld", static_cast<long long>(value)));
-    }
-    static int64_t GetInt64(const EntryList* list, const char* name, int64_t defaultValue)
-    {
-        return list == nullptr
-                   ? defaultValue
-                   : ToInt64(GetIn(*list, name, FormatString("%lld", static_cast<long long>(defaultValue))));
-    }
-    static bool SetDouble(EntryList* list, const char* name, double value)
-    {
-        return Set(list, name, FormatDouble(value));
-    }
-    static double GetDouble(const EntryList* list, const char* name, double defaultValue)
-    {
-        if (list == nullptr)
-            return defaultValue;
-        double value = defaultValue;
-        const CString text = GetIn(*list, name, "");
-        if (text.IsEmpty() || !ParseDouble(text, value))
-            return defaultValue;
-        return value;
-    }
-    static bool SetBinary(EntryList* list, const char* name, const void* bytes, size_t size)
-    {
-        if (bytes == nullptr && size > 0)
-            return false;
-        return Set(list, name, HexOfBytes(bytes, size));
-    }
-    static bool GetBinary(const EntryList* list, const char* name, void* bytes, size_t size)
-    {
-        return list != nullptr && BytesOfHex(GetIn(*list, name, ""), bytes, size);
-    }
-    static bool SetDWord(EntryList* list, const char* name, DWORD value)
-    {
-        unsigned char bytes[4];
-        DWordToBytes(value, bytes);
-        return SetBinary(list, name, bytes, sizeof bytes);
-    }
-    static DWORD GetDWord(const EntryList* list, const char* name, DWORD defaultValue)
-    {
-        unsigned char bytes[4];
-        return GetBinary(list, name, bytes, sizeof bytes) ? DWordFromBytes(bytes) : defaultValue;
-    }
-    static void GetGuid(const EntryList* list, const char* name, void* guid, const void* defaultGuid)
-    {
-        if (guid == nullptr)
-            return;
-        if (GetBinary(list, name, guid, kGuidBytes))
-            return;
-        if (defaultGuid != nullptr)
-            std::memmove(guid, defaultGuid, kGuidBytes);
-        else
-            std::memset(guid, 0, kGuidBytes);
-    }
-    static bool SetFormatV(EntryList* list, const char* name, const char* format, va_list args)
-    {
-        if (list == nullptr)
-            return false;
-        if (format == nullptr) {
-            RemoveIn(*list, name);
-            return true;
-        }
-        return Set(list, name, FormatStringV(format, args));
-    }
-    static bool Set(EntryList* list, const char* name, const CString& value)
-    {
-        if (list == nullptr)
-            return false;
-        SetIn(*list, name, value);
-        return true;
-    }
-};
-
-EntryList* EntriesOf(CNode* node)
-{
-    return node != nullptr ? &node->m_entries : nullptr;
-}
-
-EntryList* EntriesOf(CZRXMLData::CSection* section)
-{
-    return section != nullptr ? &section->m_entries : nullptr;
-}
 
 }  // namespace
-
-// --- CNode ----------------------------------------------------------------------------------
-
-CZRXMLData::CNode::~CNode()
-{
-    std::vector<CNode*> pending;
-    const auto detachChildren = [&pending](CNode* node) {
-        while (!node->m_children.IsEmpty())
-            pending.push_back(node->m_children.Detach(node->m_children.GetHeadPosition()));
-    };
-    detachChildren(this);
-    while (!pending.empty()) {
-        CNode* node = pending.back();
-        pending.pop_back();
-        detachChildren(node);
-        delete node;  // has no children left: no recursion
-    }
-}
 
 // --- CStringStack ---------------------------------------------------------------------------
 
@@ -320,20 +89,148 @@ CString CZRXMLData::CStringStack::Pop()
     return m_texts.IsEmpty() ? CString() : m_texts.RemoveHead();
 }
 
+// --- the document's elements ------------------------------------------------------------------
+
+CZRXMLData::CNode* CZRXMLData::MakeNode(CNode* parent, std::string_view name)
+{
+    auto* node = m_arena->New<CNode>();
+    node->m_parent = parent;
+    node->m_name = m_arena->CopyString(name);
+    if (parent != nullptr)
+        NodeRing::Append(parent->m_lastChild, node);
+    return node;
+}
+
+CZRXMLData::CSection* CZRXMLData::MakeSection(CNode* node, std::string_view name)
+{
+    auto* section = m_arena->New<CSection>();
+    section->m_name = m_arena->CopyString(name);
+    SectionRing::Append(node->m_lastSection, section);
+    return section;
+}
+
+CZRXMLData::CEntry* CZRXMLData::MakeEntry(CEntry*& last, std::string_view name, std::string_view value)
+{
+    auto* entry = m_arena->New<CEntry>();
+    entry->m_name = m_arena->CopyString(name);
+    entry->m_value = m_arena->CopyString(value);
+    EntryRing::Append(last, entry);
+    return entry;
+}
+
+void CZRXMLData::ReplaceString(const char*& text, std::string_view value)
+{
+    if (XdbSafeView(text) == value)
+        return;
+    const char* copy = m_arena->CopyString(value);  // before the old one goes: value may be it
+    m_arena->ReleaseString(text);
+    text = copy;
+}
+
+void CZRXMLData::DeleteEntries(CEntry*& last)
+{
+    while (last != nullptr) {
+        CEntry* entry = last->m_next;
+        EntryRing::UnlinkAfter(last, last);
+        m_arena->ReleaseString(entry->m_name);
+        m_arena->ReleaseString(entry->m_value);
+        m_arena->Delete(entry);
+    }
+}
+
+void CZRXMLData::DeleteSection(CSection* section)
+{
+    DeleteEntries(section->m_lastEntry);
+    m_arena->ReleaseString(section->m_name);
+    m_arena->Delete(section);
+}
+
+void CZRXMLData::DeleteSubtree(CNode* node)
+{
+    // Without recursion, so any depth is safe: a node goes once it has no children left.
+    node->m_parent = nullptr;
+    while (node != nullptr) {
+        if (node->m_lastChild != nullptr) {
+            CNode* child = node->m_lastChild->m_next;
+            NodeRing::UnlinkAfter(node->m_lastChild, node->m_lastChild);
+            child->m_parent = node;
+            node = child;
+            continue;
+        }
+        CNode* parent = node->m_parent;
+        DeleteEntries(node->m_lastEntry);
+        while (node->m_lastSection != nullptr) {
+            CSection* section = node->m_lastSection->m_next;
+            SectionRing::UnlinkAfter(node->m_lastSection, node->m_lastSection);
+            DeleteSection(section);
+        }
+        m_arena->ReleaseString(node->m_name);
+        m_arena->ReleaseString(node->m_text);
+        m_arena->Delete(node);
+        node = parent;
+    }
+}
+
+void CZRXMLData::SetIn(CEntry*& last, const char* name, const char* value)
+{
+    if (CEntry* entry = FindEntryIn(last, name))
+        ReplaceString(entry->m_value, XdbSafeView(value));
+    else
+        MakeEntry(last, XdbSafeView(name), XdbSafeView(value));
+}
+
+void CZRXMLData::RemoveIn(CEntry*& last, const char* name)
+{
+    if (CEntry* previous = FindPrevious(last, name)) {
+        CEntry* entry = previous->m_next;
+        EntryRing::UnlinkAfter(last, previous);
+        m_arena->ReleaseString(entry->m_name);
+        m_arena->ReleaseString(entry->m_value);
+        m_arena->Delete(entry);
+    }
+}
+
+void CZRXMLData::RemoveEntryIn(CEntry*& last, CEntry* entry)
+{
+    if (EntryRing::Unlink(last, entry)) {
+        m_arena->ReleaseString(entry->m_name);
+        m_arena->ReleaseString(entry->m_value);
+        m_arena->Delete(entry);
+    }
+}
+
+CString CZRXMLData::GetIn(CEntry* const* last, const char* name, const char* defaultValue)
+{
+    const CEntry* entry = last != nullptr ? FindEntryIn(*last, name) : nullptr;
+    return entry != nullptr ? XdbSafeText(entry->m_value) : XdbSafeText(defaultValue);
+}
+
+CZRXMLData::CEntry** CZRXMLData::EntriesOf(CNode* node)
+{
+    return node != nullptr ? &node->m_lastEntry : nullptr;
+}
+
+CZRXMLData::CEntry** CZRXMLData::EntriesOf(CSection* section)
+{
+    return section != nullptr ? &section->m_lastEntry : nullptr;
+}
+
 // --- document -------------------------------------------------------------------------------
 
-CZRXMLData::CZRXMLData() : m_version("1.0"), m_encoding("UTF-8") {}
+CZRXMLData::CZRXMLData() : m_arena(std::make_unique<CZRXMLArena>()), m_version("1.0"), m_encoding("UTF-8") {}
 
 CZRXMLData::~CZRXMLData() = default;
 
+void CZRXMLData::Clear()
+{
+    m_root = nullptr;
+    m_arena->Clear();
+}
+
 void CZRXMLData::Swap(CZRXMLData& other)
 {
-    CNode* mine = m_nodes.IsEmpty() ? nullptr : m_nodes.Detach(m_nodes.GetHeadPosition());
-    CNode* theirs = other.m_nodes.IsEmpty() ? nullptr : other.m_nodes.Detach(other.m_nodes.GetHeadPosition());
-    if (theirs != nullptr)
-        m_nodes.AddTail(theirs);
-    if (mine != nullptr)
-        other.m_nodes.AddTail(mine);
+    std::swap(m_arena, other.m_arena);
+    std::swap(m_root, other.m_root);
     std::swap(m_version, other.m_version);
     std::swap(m_encoding, other.m_encoding);
     std::swap(m_errorText, other.m_errorText);
@@ -360,7 +257,7 @@ bool CZRXMLData::LoadFromFile(const char* path)
 
 CString CZRXMLData::MakeXMLTagName(const char* text)
 {
-    CString name = SafeText(text);
+    CString name = XdbSafeText(text);
     name.Replace(' ', '_');
     return name;
 }
@@ -373,6 +270,13 @@ int CZRXMLData::DepthOf(const CNode* node) const
     return depth;
 }
 
+bool CZRXMLData::Holds(const CNode* node) const
+{
+    while (node != nullptr && node->m_parent != nullptr)
+        node = node->m_parent;
+    return node != nullptr && node == m_root;
+}
+
 // --- nodes ----------------------------------------------------------------------------------
 
 CZRXMLData::CNode* CZRXMLData::AddNode(CNode* parent, const char* name)
@@ -381,9 +285,7 @@ CZRXMLData::CNode* CZRXMLData::AddNode(CNode* parent, const char* name)
         parent = GetRootNode();
     if (parent == nullptr || DepthOf(parent) >= kMaxDepth)
         return nullptr;
-    CNode* node = new CNode(parent, MakeXMLTagName(name));
-    parent->m_children.AddTail(node);
-    return node;
+    return MakeNode(parent, MakeXMLTagName(name).View());
 }
 
 CZRXMLData::CNode* CZRXMLData::CreateNode(CNode* parent, const char* name)
@@ -392,9 +294,8 @@ CZRXMLData::CNode* CZRXMLData::CreateNode(CNode* parent, const char* name)
         return AddNode(parent, name);
     if (HasNodes())
         return nullptr;
-    CNode* root = new CNode(nullptr, MakeXMLTagName(name));
-    m_nodes.AddTail(root);
-    return root;
+    m_root = MakeNode(nullptr, MakeXMLTagName(name).View());
+    return m_root;
 }
 
 void CZRXMLData::RemoveNode(CNode* node)
@@ -406,9 +307,8 @@ void CZRXMLData::RemoveNode(CNode* node)
             Clear();
         return;
     }
-    CZRList<CNode>& siblings = node->m_parent->m_children;
-    if (const POSITION pos = siblings.Find(node))
-        siblings.DeleteAt(pos);
+    if (Holds(node) && NodeRing::Unlink(node->m_parent->m_lastChild, node))
+        DeleteSubtree(node);
 }
 
 CZRXMLData::CNode* CZRXMLData::FindNode(const char* name, CNode* start) const
@@ -417,19 +317,28 @@ CZRXMLData::CNode* CZRXMLData::FindNode(const char* name, CNode* start) const
         start = GetRootNode();
     if (start == nullptr)
         return nullptr;
-    if (start->m_name.CompareNoCase(SafeText(name)) == 0)
-        return start;
-    for (POSITION pos = start->m_children.GetHeadPosition(); pos != nullptr;) {
-        if (CNode* found = FindNode(name, start->m_children.GetNext(pos)))
-            return found;
+    const std::string_view wanted = XdbSafeView(name);
+    // Depth-first, pre-order, without recursion: up through the parents to the next sibling.
+    CNode* node = start;
+    for (;;) {
+        if (SameNameNoCase(node->m_name, wanted))
+            return node;
+        if (node->m_lastChild != nullptr) {
+            node = NodeRing::First(node->m_lastChild);
+            continue;
+        }
+        while (node != start && node->m_parent->m_lastChild == node)
+            node = node->m_parent;
+        if (node == start)
+            return nullptr;
+        node = node->m_next;
     }
-    return nullptr;
 }
 
 CZRXMLData::CNode* CZRXMLData::FindNodePath(const char* path, const char* separator, CNode* start) const
 {
     CStringList parts;
-    SplitToList(SafeText(path), SafeText(separator), parts);
+    SplitToList(XdbSafeText(path), XdbSafeText(separator), parts);
     if (parts.IsEmpty())
         return nullptr;
     CNode* node = start;
@@ -443,22 +352,22 @@ CZRXMLData::CNode* CZRXMLData::FindNodePath(const char* path, const char* separa
 
 POSITION CZRXMLData::GetFirstChildPosition(CNode* node) const
 {
-    return node != nullptr ? node->m_children.GetHeadPosition() : nullptr;
+    return node != nullptr ? NodeRing::ToPosition(NodeRing::First(node->m_lastChild)) : nullptr;
 }
 
 CZRXMLData::CNode* CZRXMLData::GetNextChild(CNode* node, POSITION& pos) const
 {
-    return node != nullptr && pos != nullptr ? node->m_children.GetNext(pos) : nullptr;
+    return node != nullptr && pos != nullptr ? NodeRing::Take(node->m_lastChild, pos) : nullptr;
 }
 
 INT_PTR CZRXMLData::GetChildCount(CNode* node) const
 {
-    return node != nullptr ? node->m_children.GetCount() : 0;
+    return node != nullptr ? NodeRing::Count(node->m_lastChild) : 0;
 }
 
 bool CZRXMLData::HasChildNodes(CNode* node) const
 {
-    return node != nullptr && !node->m_children.IsEmpty();
+    return node != nullptr && node->m_lastChild != nullptr;
 }
 
 CZRXMLData::CNode* CZRXMLData::GetParentNode(CNode* node) const
@@ -468,29 +377,29 @@ CZRXMLData::CNode* CZRXMLData::GetParentNode(CNode* node) const
 
 CString CZRXMLData::GetNodeName(CNode* node) const
 {
-    return node != nullptr ? node->m_name : CString();
+    return node != nullptr ? XdbSafeText(node->m_name) : CString();
 }
 
 CString CZRXMLData::GetNodeText(CNode* node) const
 {
-    return node != nullptr ? node->m_text : CString();
+    return node != nullptr ? XdbSafeText(node->m_text) : CString();
 }
 
 void CZRXMLData::SetNodeName(CNode* node, const char* name)
 {
     if (node != nullptr)
-        node->m_name = SafeText(name);
+        ReplaceString(node->m_name, XdbSafeView(name));
 }
 
 void CZRXMLData::SetNodeText(CNode* node, const char* text)
 {
     if (node != nullptr)
-        node->m_text = SafeText(text);
+        ReplaceString(node->m_text, XdbSafeView(text));
 }
 
 bool CZRXMLData::HasText(CNode* node) const
 {
-    return node != nullptr && !node->m_text.IsEmpty();
+    return node != nullptr && node->m_text != nullptr;
 }
 
 // --- entries of a node ----------------------------------------------------------------------
@@ -499,67 +408,67 @@ bool CZRXMLData::AddEntry(CNode* node, const char* name, const char* value)
 {
     if (node == nullptr)
         return false;
-    node->m_entries.AddTail(new CEntry(SafeText(name), SafeText(value)));
+    MakeEntry(node->m_lastEntry, XdbSafeView(name), XdbSafeView(value));
     return true;
 }
 
 bool CZRXMLData::SetEntry(CNode* node, const char* name, const char* value)
 {
-    return TypedEntries::Set(EntriesOf(node), name, SafeText(value));
+    return SetTyped(EntriesOf(node), name, XdbSafeText(value));
 }
 
 CString CZRXMLData::GetEntry(CNode* node, const char* name, const char* defaultValue) const
 {
-    return node != nullptr ? GetIn(node->m_entries, name, defaultValue) : SafeText(defaultValue);
+    return GetIn(EntriesOf(node), name, defaultValue);
 }
 
 CZRXMLData::CEntry* CZRXMLData::FindEntry(CNode* node, const char* name) const
 {
-    return node != nullptr ? FindIn(node->m_entries, name) : nullptr;
+    return node != nullptr ? FindEntryIn(node->m_lastEntry, name) : nullptr;
 }
 
 void CZRXMLData::RemoveEntry(CNode* node, const char* name)
 {
     if (node != nullptr)
-        RemoveIn(node->m_entries, name);
+        RemoveIn(node->m_lastEntry, name);
 }
 
 void CZRXMLData::RemoveEntry(CNode* node, CEntry* entry)
 {
     if (node != nullptr)
-        RemoveEntryIn(node->m_entries, entry);
+        RemoveEntryIn(node->m_lastEntry, entry);
 }
 
 bool CZRXMLData::HasEntries(CNode* node) const
 {
-    return node != nullptr && !node->m_entries.IsEmpty();
+    return node != nullptr && node->m_lastEntry != nullptr;
 }
 
 POSITION CZRXMLData::GetFirstEntryPosition(CNode* node) const
 {
-    return node != nullptr ? node->m_entries.GetHeadPosition() : nullptr;
+    return node != nullptr ? EntryRing::ToPosition(EntryRing::First(node->m_lastEntry)) : nullptr;
 }
 
 CZRXMLData::CEntry* CZRXMLData::GetNextEntry(CNode* node, POSITION& pos) const
 {
-    return node != nullptr && pos != nullptr ? node->m_entries.GetNext(pos) : nullptr;
+    return node != nullptr && pos != nullptr ? EntryRing::Take(node->m_lastEntry, pos) : nullptr;
 }
 
 CString CZRXMLData::GetEntryName(CEntry* entry) const
 {
-    return entry != nullptr ? entry->m_name : CString();
+    return entry != nullptr ? XdbSafeText(entry->m_name) : CString();
 }
 
 CString CZRXMLData::GetEntryValue(CEntry* entry, const char* defaultValue) const
 {
-    return entry != nullptr ? entry->m_value : SafeText(defaultValue);
+    return entry != nullptr ? XdbSafeText(entry->m_value) : XdbSafeText(defaultValue);
 }
 
 bool CZRXMLData::SetEntryName(CEntry* entry, const char* name)
 {
     if (entry == nullptr)
         return false;
-    entry->m_name = SafeText(name);
+    ReplaceString(entry->m_name, XdbSafeView(name));
     return true;
 }
 
@@ -567,103 +476,10 @@ bool CZRXMLData::SetEntryValue(CEntry* entry, const char* value)
 {
     if (entry == nullptr)
         return false;
-    entry->m_value = SafeText(value);
+    ReplaceString(entry->m_value, XdbSafeView(value));
     return true;
 }
 
-bool CZRXMLData::SetEntryInt(CNode* node, const char* name, int value)
-{
-    return TypedEntries::SetInt(EntriesOf(node), name, value);
-}
-
-int CZRXMLData::GetEntryInt(CNode* node, const char* name, int defaultValue) const
-{
-    return TypedEntries::GetInt(EntriesOf(node), name, defaultValue);
-}
-
-bool CZRXMLData::SetEntryULong(CNode* node, const char* name, ULONG value)
-{
-    return TypedEntries::SetULong(EntriesOf(node), name, value);
-}
-
-ULONG CZRXMLData::GetEntryULong(CNode* node, const char* name, ULONG defaultValue) const
-{
-    return TypedEntries::GetULong(EntriesOf(node), name, defaultValue, true);
-}
-
-bool CZRXMLData::SetEntryInt64(CNode* node, const char* name, int64_t value)
-{
-    return TypedEntries::SetInt64(EntriesOf(node), name, value);
-}
-
-int64_t CZRXMLData::GetEntryInt64(CNode* node, const char* name, int64_t defaultValue) const
-{
-    return TypedEntries::GetInt64(EntriesOf(node), name, defaultValue);
-}
-
-bool CZRXMLData::SetEntryDouble(CNode* node, const char* name, double value)
-{
-    return TypedEntries::SetDouble(EntriesOf(node), name, value);
-}
-
-double CZRXMLData::GetEntryDouble(CNode* node, const char* name, double defaultValue) const
-{
-    return TypedEntries::GetDouble(EntriesOf(node), name, defaultValue);
-}
-
-bool CZRXMLData::SetEntryString(CNode* node, const char* name, const char* value)
-{
-    return SetEntry(node, name, value);
-}
-
-CString CZRXMLData::GetEntryString(CNode* node, const char* name, const char* defaultValue) const
-{
-    return GetEntry(node, name, defaultValue);
-}
-
-bool CZRXMLData::SetEntryBinary(CNode* node, const char* name, const void* bytes, size_t size)
-{
-    return TypedEntries::SetBinary(EntriesOf(node), name, bytes, size);
-}
-
-bool CZRXMLData::GetEntryBinary(CNode* node, const char* name, void* bytes, size_t size) const
-{
-    return TypedEntries::GetBinary(EntriesOf(node), name, bytes, size);
-}
-
-bool CZRXMLData::SetEntryDWord(CNode* node, const char* name, DWORD value)
-{
-    return TypedEntries::SetDWord(EntriesOf(node), name, value);
-}
-
-DWORD CZRXMLData::GetEntryDWord(CNode* node, const char* name, DWORD defaultValue) const
-{
-    return TypedEntries::GetDWord(EntriesOf(node), name, defaultValue);
-}
-
-bool CZRXMLData::SetEntryGUID(CNode* node, const char* name, const void* guid)
-{
-    return guid != nullptr && TypedEntries::SetBinary(EntriesOf(node), name, guid, kGuidBytes);
-}
-
-void CZRXMLData::GetEntryGUID(CNode* node, const char* name, void* guid, const void* defaultGuid) const
-{
-    TypedEntries::GetGuid(EntriesOf(node), name, guid, defaultGuid);
-}
-
-bool CZRXMLData::SetEntryFormat(CNode* node, const char* name, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const bool result = SetEntryFormatV(node, name, format, args);
-    va_end(args);
-    return result;
-}
-
-bool CZRXMLData::SetEntryFormatV(CNode* node, const char* name, const char* format, va_list args)
-{
-    return TypedEntries::SetFormatV(EntriesOf(node), name, format, args);
-}
 
 // --- sections -------------------------------------------------------------------------------
 
@@ -671,19 +487,17 @@ CZRXMLData::CSection* CZRXMLData::AddSection(CNode* node, const char* name)
 {
     if (node == nullptr)
         return nullptr;
-    CSection* section = new CSection(MakeXMLTagName(name));
-    node->m_sections.AddTail(section);
-    return section;
+    return MakeSection(node, MakeXMLTagName(name).View());
 }
 
 CZRXMLData::CSection* CZRXMLData::FindSection(CNode* node, const char* name) const
 {
     if (node == nullptr)
         return nullptr;
-    const CString wanted = SafeText(name);
-    for (POSITION pos = node->m_sections.GetHeadPosition(); pos != nullptr;) {
-        CSection* section = node->m_sections.GetNext(pos);
-        if (section->m_name.CompareNoCase(wanted) == 0)
+    const std::string_view wanted = XdbSafeView(name);
+    for (CSection* section = SectionRing::First(node->m_lastSection); section != nullptr;
+         section = SectionRing::Next(node->m_lastSection, section)) {
+        if (SameNameNoCase(section->m_name, wanted))
             return section;
     }
     return nullptr;
@@ -691,12 +505,9 @@ CZRXMLData::CSection* CZRXMLData::FindSection(CNode* node, const char* name) con
 
 bool CZRXMLData::RemoveSection(CNode* node, CSection* section)
 {
-    if (node == nullptr || section == nullptr)
+    if (node == nullptr || section == nullptr || !SectionRing::Unlink(node->m_lastSection, section))
         return false;
-    const POSITION pos = node->m_sections.Find(section);
-    if (pos == nullptr)
-        return false;
-    node->m_sections.DeleteAt(pos);
+    DeleteSection(section);
     return true;
 }
 
@@ -707,29 +518,29 @@ bool CZRXMLData::RemoveSection(CNode* node, const char* name)
 
 bool CZRXMLData::HasSections(CNode* node) const
 {
-    return node != nullptr && !node->m_sections.IsEmpty();
+    return node != nullptr && node->m_lastSection != nullptr;
 }
 
 POSITION CZRXMLData::GetFirstSectionPosition(CNode* node) const
 {
-    return node != nullptr ? node->m_sections.GetHeadPosition() : nullptr;
+    return node != nullptr ? SectionRing::ToPosition(SectionRing::First(node->m_lastSection)) : nullptr;
 }
 
 CZRXMLData::CSection* CZRXMLData::GetNextSection(CNode* node, POSITION& pos) const
 {
-    return node != nullptr && pos != nullptr ? node->m_sections.GetNext(pos) : nullptr;
+    return node != nullptr && pos != nullptr ? SectionRing::Take(node->m_lastSection, pos) : nullptr;
 }
 
 CString CZRXMLData::GetSectionName(CSection* section) const
 {
-    return section != nullptr ? section->m_name : CString();
+    return section != nullptr ? XdbSafeText(section->m_name) : CString();
 }
 
 bool CZRXMLData::SetSectionName(CSection* section, const char* name)
 {
     if (section == nullptr)
         return false;
-    section->m_name = SafeText(name);
+    ReplaceString(section->m_name, XdbSafeView(name));
     return true;
 }
 
@@ -737,142 +548,48 @@ bool CZRXMLData::AddSectionEntry(CSection* section, const char* name, const char
 {
     if (section == nullptr)
         return false;
-    section->m_entries.AddTail(new CEntry(SafeText(name), SafeText(value)));
+    MakeEntry(section->m_lastEntry, XdbSafeView(name), XdbSafeView(value));
     return true;
 }
 
 bool CZRXMLData::SetSectionEntry(CSection* section, const char* name, const char* value)
 {
-    return TypedEntries::Set(EntriesOf(section), name, SafeText(value));
+    return SetTyped(EntriesOf(section), name, XdbSafeText(value));
 }
 
 CString CZRXMLData::GetSectionEntry(CSection* section, const char* name, const char* defaultValue) const
 {
-    return section != nullptr ? GetIn(section->m_entries, name, defaultValue) : SafeText(defaultValue);
+    return GetIn(EntriesOf(section), name, defaultValue);
 }
 
 CZRXMLData::CEntry* CZRXMLData::FindSectionEntry(CSection* section, const char* name) const
 {
-    return section != nullptr ? FindIn(section->m_entries, name) : nullptr;
+    return section != nullptr ? FindEntryIn(section->m_lastEntry, name) : nullptr;
 }
 
 void CZRXMLData::RemoveSectionEntry(CSection* section, const char* name)
 {
     if (section != nullptr)
-        RemoveIn(section->m_entries, name);
+        RemoveIn(section->m_lastEntry, name);
 }
 
 void CZRXMLData::RemoveSectionEntry(CSection* section, CEntry* entry)
 {
     if (section != nullptr)
-        RemoveEntryIn(section->m_entries, entry);
+        RemoveEntryIn(section->m_lastEntry, entry);
 }
 
 bool CZRXMLData::HasSectionEntries(CSection* section) const
 {
-    return section != nullptr && !section->m_entries.IsEmpty();
+    return section != nullptr && section->m_lastEntry != nullptr;
 }
 
 POSITION CZRXMLData::GetFirstSectionEntryPosition(CSection* section) const
 {
-    return section != nullptr ? section->m_entries.GetHeadPosition() : nullptr;
+    return section != nullptr ? EntryRing::ToPosition(EntryRing::First(section->m_lastEntry)) : nullptr;
 }
 
 CZRXMLData::CEntry* CZRXMLData::GetNextSectionEntry(CSection* section, POSITION& pos) const
 {
-    return section != nullptr && pos != nullptr ? section->m_entries.GetNext(pos) : nullptr;
-}
-
-bool CZRXMLData::SetSectionEntryInt(CSection* section, const char* name, int value)
-{
-    return TypedEntries::SetInt(EntriesOf(section), name, value);
-}
-
-int CZRXMLData::GetSectionEntryInt(CSection* section, const char* name, int defaultValue) const
-{
-    return TypedEntries::GetInt(EntriesOf(section), name, defaultValue);
-}
-
-bool CZRXMLData::SetSectionEntryULong(CSection* section, const char* name, ULONG value)
-{
-    return TypedEntries::SetULong(EntriesOf(section), name, value);
-}
-
-ULONG CZRXMLData::GetSectionEntryULong(CSection* section, const char* name, ULONG defaultValue) const
-{
-    return TypedEntries::GetULong(EntriesOf(section), name, defaultValue, false);
-}
-
-bool CZRXMLData::SetSectionEntryInt64(CSection* section, const char* name, int64_t value)
-{
-    return TypedEntries::SetInt64(EntriesOf(section), name, value);
-}
-
-int64_t CZRXMLData::GetSectionEntryInt64(CSection* section, const char* name, int64_t defaultValue) const
-{
-    return TypedEntries::GetInt64(EntriesOf(section), name, defaultValue);
-}
-
-bool CZRXMLData::SetSectionEntryDouble(CSection* section, const char* name, double value)
-{
-    return TypedEntries::SetDouble(EntriesOf(section), name, value);
-}
-
-double CZRXMLData::GetSectionEntryDouble(CSection* section, const char* name, double defaultValue) const
-{
-    return TypedEntries::GetDouble(EntriesOf(section), name, defaultValue);
-}
-
-bool CZRXMLData::SetSectionEntryString(CSection* section, const char* name, const char* value)
-{
-    return SetSectionEntry(section, name, value);
-}
-
-CString CZRXMLData::GetSectionEntryString(CSection* section, const char* name, const char* defaultValue) const
-{
-    return GetSectionEntry(section, name, defaultValue);
-}
-
-bool CZRXMLData::SetSectionEntryBinary(CSection* section, const char* name, const void* bytes, size_t size)
-{
-    return TypedEntries::SetBinary(EntriesOf(section), name, bytes, size);
-}
-
-bool CZRXMLData::GetSectionEntryBinary(CSection* section, const char* name, void* bytes, size_t size) const
-{
-    return TypedEntries::GetBinary(EntriesOf(section), name, bytes, size);
-}
-
-bool CZRXMLData::SetSectionEntryDWord(CSection* section, const char* name, DWORD value)
-{
-    return TypedEntries::SetDWord(EntriesOf(section), name, value);
-}
-
-DWORD CZRXMLData::GetSectionEntryDWord(CSection* section, const char* name, DWORD defaultValue) const
-{
-    return TypedEntries::GetDWord(EntriesOf(section), name, defaultValue);
-}
-
-bool CZRXMLData::SetSectionEntryGUID(CSection* section, const char* name, const void* guid)
-{
-    return guid != nullptr && TypedEntries::SetBinary(EntriesOf(section), name, guid, kGuidBytes);
-}
-
-void CZRXMLData::GetSectionEntryGUID(CSection* section, const char* name, void* guid, const void* defaultGuid) const
-{
-    TypedEntries::GetGuid(EntriesOf(section), name, guid, defaultGuid);
-}
-
-bool CZRXMLData::SetSectionEntryFormat(CSection* section, const char* name, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const bool result = SetSectionEntryFormatV(section, name, format, args);
-    va_end(args);
-    return result;
-}
-
-bool CZRXMLData::SetSectionEntryFormatV(CSection* section, const char* name, const char* format, va_list args)
-{
-    return TypedEntries::SetFormatV(EntriesOf(section), name, format, args);
+    return section != nullptr && pos != nullptr ? EntryRing::Take(section->m_lastEntry, pos) : nullptr;
 }

@@ -5,8 +5,13 @@
 //
 // A document is owned by its user and used by one thread at a time; it owns every node,
 // section and entry, and pointers handed out stay valid until that element is removed or the
-// document is cleared or destroyed. Lookups by name ignore case and take the first match in
-// insertion order. Nothing here logs or throws: failures give false, NULL, "" or the default.
+// document is cleared or destroyed. An element is used only with the document that made it.
+// Lookups by name ignore case and take the first match in insertion order. Nothing here logs
+// or throws: failures give false, NULL, "" or the default.
+//
+// The elements and their strings live in large blocks of the document's own (a node is seven
+// pointers, an entry three, a string its bytes), so that even a document of many small nodes
+// costs no more than two to three times its text; what an edit removes is reused by the next.
 //
 // The writer never produces a text that its own reader would read back differently: GetText,
 // GetTextW and SaveToFile refuse such a document (false, reason in GetErrorText()) instead of
@@ -18,10 +23,16 @@
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 #include "platform/core/Types.h"
-#include "vqlib/vqbas/util/ZRList.h"
 
 #include <cstdarg>
 #include <cstdint>
+#include <memory>
+#include <string_view>
+
+class CZRXMLArena;
+namespace zrxml {
+class CBuildTarget;
+}
 
 class CZRXMLData {
 public:
@@ -30,38 +41,45 @@ public:
     // Limit of the reader's stack of open element names (it holds limit + 1 names).
     static constexpr int kStackLimit = 256;
 
+    // Nodes, sections and entries live in the document's own memory (see the top of this file):
+    // they are made and removed only through the document's functions, which is also the only
+    // way to read them. Strings are NUL-terminated and owned by the document; NULL is "".
+    // Each list of elements is a ring through m_next whose owner holds its last element.
     class CEntry {
     public:
-        CEntry(const char* name, const char* value) : m_name(name), m_value(value) {}
-        CString m_name;
-        CString m_value;
+        CEntry() = default;
+        CEntry(const CEntry&) = delete;
+        CEntry& operator=(const CEntry&) = delete;
+
+        CEntry* m_next = nullptr;
+        const char* m_name = nullptr;
+        const char* m_value = nullptr;
     };
 
     class CSection {
     public:
-        explicit CSection(const char* name) : m_name(name) {}
-        virtual ~CSection() = default;
+        CSection() = default;
         CSection(const CSection&) = delete;
         CSection& operator=(const CSection&) = delete;
 
-        CString m_name;
-        CZRList<CEntry> m_entries;
+        CSection* m_next = nullptr;
+        const char* m_name = nullptr;
+        CEntry* m_lastEntry = nullptr;
     };
 
     class CNode {
     public:
-        CNode(CNode* parent, const char* name) : m_parent(parent), m_name(name) {}
-        // Deletes the whole subtree without recursion, so any depth is safe.
-        ~CNode();
+        CNode() = default;
         CNode(const CNode&) = delete;
         CNode& operator=(const CNode&) = delete;
 
-        CNode* m_parent;  // NULL for the root
-        CString m_name;
-        CString m_text;   // empty when the element has no text
-        CZRList<CEntry> m_entries;
-        CZRList<CSection> m_sections;
-        CZRList<CNode> m_children;
+        CNode* m_parent = nullptr;  // NULL for the root
+        CNode* m_next = nullptr;    // the next sibling
+        CNode* m_lastChild = nullptr;
+        CEntry* m_lastEntry = nullptr;
+        CSection* m_lastSection = nullptr;
+        const char* m_name = nullptr;
+        const char* m_text = nullptr;  // NULL when the element has no text
     };
 
     // The reader's stack of open element names: Push drops the bottom name when the stack holds
@@ -87,13 +105,13 @@ public:
     CZRXMLData& operator=(const CZRXMLData&) = delete;
 
     // --- document ---------------------------------------------------------------------------
-    bool IsEmpty() const { return m_nodes.IsEmpty(); }
+    bool IsEmpty() const { return m_root == nullptr; }
     bool HasNodes() const { return !IsEmpty(); }
-    void Clear() { m_nodes.RemoveAll(); }
+    void Clear();
     // Exchanges the whole content (nodes, version, encoding, error text) with another document.
     void Swap(CZRXMLData& other);
     bool CreateRoot(const char* name);
-    CNode* GetRootNode() const { return m_nodes.GetHead(); }
+    CNode* GetRootNode() const { return m_root; }
     // Reads the text (refused when the document holds a node). On failure the document is
     // empty and GetErrorText() tells why. Besides what the dialect's rules refuse, text after
     // the last element and an entry value without quotation marks are refused with their line
@@ -234,10 +252,35 @@ public:
 private:
     friend class CZRXMLReader;
     friend class CZRXMLWriter;
+    friend class zrxml::CBuildTarget;
 
     int DepthOf(const CNode* node) const;
+    // Whether the node lies in this document's tree.
+    bool Holds(const CNode* node) const;
+    // The parts of the document's elements, made in its arena.
+    CNode* MakeNode(CNode* parent, std::string_view name);
+    CSection* MakeSection(CNode* node, std::string_view name);
+    CEntry* MakeEntry(CEntry*& last, std::string_view name, std::string_view value);
+    void ReplaceString(const char*& text, std::string_view value);
+    void DeleteEntries(CEntry*& last);
+    void DeleteSection(CSection* section);
+    // Gives the subtree's memory back to the arena; the node must be unlinked already.
+    void DeleteSubtree(CNode* node);
+    // Entry lists of nodes and sections.
+    void SetIn(CEntry*& last, const char* name, const char* value);
+    void RemoveIn(CEntry*& last, const char* name);
+    void RemoveEntryIn(CEntry*& last, CEntry* entry);
+    // The value of the first entry of that name; `last` is NULL for a missing owner.
+    static CString GetIn(CEntry* const* last, const char* name, const char* defaultValue);
+    static CEntry** EntriesOf(CNode* node);
+    static CEntry** EntriesOf(CSection* section);
+    // SetIn of a value; false without a list (`last` NULL: a missing node or section).
+    bool SetTyped(CEntry** last, const char* name, const CString& value);
+    bool SetBinaryIn(CEntry** last, const char* name, const void* bytes, size_t size);
+    bool SetFormatIn(CEntry** last, const char* name, const char* format, va_list args);
 
-    CZRList<CNode> m_nodes;       // at most one node: the root
+    std::unique_ptr<CZRXMLArena> m_arena;  // the memory of every element and string
+    CNode* m_root = nullptr;
     CString m_version;            // "1.0" unless a parsed declaration said otherwise
     CString m_encoding;           // "UTF-8" unless a parsed declaration said otherwise
     mutable CString m_errorText;  // reason of the last failure

@@ -13,6 +13,7 @@
 
 #include "vqlib/vqbas/util/ZRString.h"
 #include "vqlib/vqbas/util/internal/ZRXMLReadBack.h"
+#include "vqlib/vqbas/util/internal/ZRXMLRing.h"
 
 #include <string>
 #include <string_view>
@@ -198,65 +199,9 @@ public:
 namespace {
 
 using zrxml::CReaderTarget;
-
-// Builds the document.
-class CBuildTarget final : public CReaderTarget {
-public:
-    explicit CBuildTarget(CZRXMLData& document) : m_document(document) {}
-
-    bool StartElement(const CString& name) override
-    {
-        CNode* node = nullptr;
-        if (m_current != nullptr) {
-            node = new CNode(m_current, CZRXMLData::MakeXMLTagName(name));
-            m_current->m_children.AddTail(node);
-        } else {
-            node = m_document.CreateNode(nullptr, name);
-            if (node == nullptr)
-                return false;  // a second root element
-        }
-        m_current = node;
-        m_entries = &node->m_entries;
-        return true;
-    }
-    bool EndElement() override
-    {
-        if (m_current != nullptr)
-            m_current = m_current->m_parent;
-        return true;
-    }
-    bool HasCurrent() const override { return m_current != nullptr; }
-    bool SetText(const CString& text) override
-    {
-        if (m_current == nullptr || !m_current->m_text.IsEmpty())
-            return false;
-        m_current->m_text = text;
-        return true;
-    }
-    bool StartSection(const CString& name) override
-    {
-        auto* section = new CSection(name);
-        m_current->m_sections.AddTail(section);
-        m_entries = &section->m_entries;
-        return true;
-    }
-    bool AddEntry(const CString& name, const CString& value) override
-    {
-        m_entries->AddTail(new CEntry(name, value));
-        return true;
-    }
-    bool EndTag() override { return true; }
-    CString RootName() const override
-    {
-        const CNode* root = m_document.GetRootNode();
-        return root != nullptr ? root->m_name : CString();
-    }
-
-private:
-    CZRXMLData& m_document;
-    CNode* m_current = nullptr;
-    CZRList<CEntry>* m_entries = nullptr;  // of the element or section made last
-};
+using EntryRing = CZRXMLRing<CEntry>;
+using NodeRing = CZRXMLRing<CNode>;
+using SectionRing = CZRXMLRing<CSection>;
 
 // Compares what is read with a tree, step by step; the first difference rejects the token.
 class CCompareTarget final : public CReaderTarget {
@@ -274,12 +219,14 @@ public:
             Frame& parent = m_open.back();
             if (parent.child == nullptr)
                 return false;
-            node = parent.node->m_children.GetNext(parent.child);
+            node = parent.child;
+            parent.child = NodeRing::Next(parent.node->m_lastChild, node);
         }
-        if (node->m_name != CZRXMLData::MakeXMLTagName(name))
+        if (CZRXMLData::MakeXMLTagName(name).View() != Text(node->m_name))
             return false;
-        m_open.push_back(Frame{node, node->m_sections.GetHeadPosition(), node->m_children.GetHeadPosition(), false});
-        ExpectEntries(node->m_entries);
+        m_open.push_back(
+            Frame{node, SectionRing::First(node->m_lastSection), NodeRing::First(node->m_lastChild), false});
+        ExpectEntries(node->m_lastEntry);
         return true;
     }
     bool EndElement() override
@@ -287,7 +234,7 @@ public:
         if (m_open.empty())
             return true;
         const Frame& frame = m_open.back();
-        if (frame.section != nullptr || frame.child != nullptr || (!frame.node->m_text.IsEmpty() && !frame.textRead))
+        if (frame.section != nullptr || frame.child != nullptr || (frame.node->m_text != nullptr && !frame.textRead))
             return false;
         m_open.pop_back();
         m_rootDone = m_open.empty();
@@ -299,53 +246,113 @@ public:
         if (m_open.empty() || m_open.back().textRead)
             return false;
         m_open.back().textRead = true;
-        return text == m_open.back().node->m_text;
+        return text.View() == Text(m_open.back().node->m_text);
     }
     bool StartSection(const CString& name) override
     {
         Frame& frame = m_open.back();
         if (frame.section == nullptr)
             return false;
-        const CSection* section = frame.node->m_sections.GetNext(frame.section);
-        if (section->m_name != name)
+        const CSection* section = frame.section;
+        frame.section = SectionRing::Next(frame.node->m_lastSection, section);
+        if (name.View() != Text(section->m_name))
             return false;
-        ExpectEntries(section->m_entries);
+        ExpectEntries(section->m_lastEntry);
         return true;
     }
     bool AddEntry(const CString& name, const CString& value) override
     {
         if (m_entry == nullptr)
             return false;
-        const CEntry* entry = m_entries->GetNext(m_entry);
-        return entry->m_name == name && entry->m_value == value;
+        const CEntry* entry = m_entry;
+        m_entry = EntryRing::Next(m_lastEntry, entry);
+        return name.View() == Text(entry->m_name) && value.View() == Text(entry->m_value);
     }
     bool EndTag() override { return m_entry == nullptr; }
-    CString RootName() const override { return m_root.m_name; }
+    CString RootName() const override { return CString(m_root.m_name); }
     // The root element was read to its end.
     bool Complete() const { return m_rootDone; }
 
 private:
     struct Frame {
         const CNode* node;
-        POSITION section;  // the next section expected
-        POSITION child;    // the next child expected
+        const CSection* section;  // the next section expected
+        const CNode* child;       // the next child expected
         bool textRead;
     };
 
-    void ExpectEntries(const CZRList<CEntry>& entries)
+    static std::string_view Text(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
+
+    void ExpectEntries(CEntry* last)
     {
-        m_entries = &entries;
-        m_entry = entries.GetHeadPosition();
+        m_lastEntry = last;
+        m_entry = EntryRing::First(last);
     }
 
     const CNode& m_root;
     std::vector<Frame> m_open;
     bool m_rootDone = false;
-    const CZRList<CEntry>* m_entries = nullptr;  // of the element or section being read
-    POSITION m_entry = nullptr;                  // the next entry expected
+    const CEntry* m_lastEntry = nullptr;  // of the element or section being read
+    const CEntry* m_entry = nullptr;      // the next entry expected
 };
 
 }  // namespace
+
+// Builds the document (a friend of it: it makes the elements in the document's memory).
+class zrxml::CBuildTarget final : public CReaderTarget {
+public:
+    explicit CBuildTarget(CZRXMLData& document) : m_document(document) {}
+
+    bool StartElement(const CString& name) override
+    {
+        CNode* node = nullptr;
+        if (m_current != nullptr) {
+            node = m_document.MakeNode(m_current, CZRXMLData::MakeXMLTagName(name).View());
+        } else {
+            node = m_document.CreateNode(nullptr, name);
+            if (node == nullptr)
+                return false;  // a second root element
+        }
+        m_current = node;
+        m_entries = &node->m_lastEntry;
+        return true;
+    }
+    bool EndElement() override
+    {
+        if (m_current != nullptr)
+            m_current = m_current->m_parent;
+        return true;
+    }
+    bool HasCurrent() const override { return m_current != nullptr; }
+    bool SetText(const CString& text) override
+    {
+        if (m_current == nullptr || m_current->m_text != nullptr)
+            return false;
+        m_document.ReplaceString(m_current->m_text, text.View());
+        return true;
+    }
+    bool StartSection(const CString& name) override
+    {
+        m_entries = &m_document.MakeSection(m_current, name.View())->m_lastEntry;
+        return true;
+    }
+    bool AddEntry(const CString& name, const CString& value) override
+    {
+        m_document.MakeEntry(*m_entries, name.View(), value.View());
+        return true;
+    }
+    bool EndTag() override { return true; }
+    CString RootName() const override
+    {
+        const CNode* root = m_document.GetRootNode();
+        return root != nullptr ? CString(root->m_name) : CString();
+    }
+
+private:
+    CZRXMLData& m_document;
+    CNode* m_current = nullptr;
+    CEntry** m_entries = nullptr;  // the last entry of the element or section made last
+};
 
 class CZRXMLReader {
 public:
@@ -377,7 +384,7 @@ bool CZRXMLData::Parse(const char* text)
         m_errorText = "The document is not empty.";
         return false;
     }
-    CBuildTarget target(*this);
+    zrxml::CBuildTarget target(*this);
     CZRXMLReader reader(*this, target);
     return reader.ParseText(text != nullptr ? text : "");
 }

@@ -9,6 +9,7 @@
 #include "vqlib/vqbas/util/ZREncoding.h"
 #include "vqlib/vqbas/util/ZRString.h"
 #include "vqlib/vqbas/util/internal/ZRXMLReadBack.h"
+#include "vqlib/vqbas/util/internal/ZRXMLRing.h"
 
 #include <string>
 #include <string_view>
@@ -19,7 +20,17 @@ using CNode = CZRXMLData::CNode;
 using CSection = CZRXMLData::CSection;
 using CEntry = CZRXMLData::CEntry;
 
+using EntryRing = CZRXMLRing<CEntry>;
+using NodeRing = CZRXMLRing<CNode>;
+using SectionRing = CZRXMLRing<CSection>;
+
 const char kHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+// A string of the document; NULL is "".
+std::string_view XdbText(const char* text)
+{
+    return text != nullptr ? std::string_view(text) : std::string_view();
+}
 
 bool HasAnyOf(std::string_view text, std::string_view characters)
 {
@@ -31,7 +42,7 @@ CString NodePath(const CNode* node)
 {
     CString path;
     for (; node != nullptr; node = node->m_parent)
-        path = path.IsEmpty() ? node->m_name : node->m_name + "\\" + path;
+        path = path.IsEmpty() ? CString(node->m_name) : CString(node->m_name) + "\\" + path;
     return path;
 }
 
@@ -69,20 +80,20 @@ public:
 
 private:
     template <typename Out>
-    static void WriteEntries(const CZRList<CEntry>& entries, Out& out, int depth);
-    static CString CheckEntries(const CZRList<CEntry>& entries, const CString& owner);
+    static void WriteEntries(const CEntry* last, Out& out, int depth);
+    static CString CheckEntries(const CEntry* last, const CString& owner);
 };
 
 template <typename Out>
-void CZRXMLWriter::WriteEntries(const CZRList<CEntry>& entries, Out& out, int depth)
+void CZRXMLWriter::WriteEntries(const CEntry* last, Out& out, int depth)
 {
-    for (POSITION pos = entries.GetHeadPosition(); pos != nullptr;) {
-        const CEntry* entry = entries.GetNext(pos);
+    for (const CEntry* entry = last != nullptr ? last->m_next : nullptr; entry != nullptr;
+         entry = EntryRing::Next(last, entry)) {
         out.Append("\r\n");
         out.AppendTabs(depth);
-        out.Append(entry->m_name.View());
+        out.Append(XdbText(entry->m_name));
         out.Append("=\"");
-        out.Append(entry->m_value.View());
+        out.Append(XdbText(entry->m_value));
         out.Append("\" ");
     }
 }
@@ -90,13 +101,13 @@ void CZRXMLWriter::WriteEntries(const CZRList<CEntry>& entries, Out& out, int de
 template <typename Out>
 void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
 {
-    const bool hasChildren = !node->m_children.IsEmpty();
-    const bool hasText = !node->m_text.IsEmpty();
+    const bool hasChildren = node->m_lastChild != nullptr;
+    const bool hasText = node->m_text != nullptr;
     out.AppendTabs(depth);
     out.Append('<');
-    out.Append(node->m_name.View());
-    if (!node->m_entries.IsEmpty()) {
-        WriteEntries(node->m_entries, out, depth + 1);
+    out.Append(XdbText(node->m_name));
+    if (node->m_lastEntry != nullptr) {
+        WriteEntries(node->m_lastEntry, out, depth + 1);
         out.Append("\r\n");
         out.AppendTabs(depth);
         out.Append(">\r\n");
@@ -106,41 +117,42 @@ void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
     if (hasText) {
         if (hasChildren) {
             out.AppendTabs(depth + 1);
-            out.Append(node->m_text.View());
+            out.Append(XdbText(node->m_text));
             out.Append("\r\n");
         } else {
-            out.Append(node->m_text.View());
+            out.Append(XdbText(node->m_text));
         }
     }
-    for (POSITION pos = node->m_sections.GetHeadPosition(); pos != nullptr;) {
-        const CSection* section = node->m_sections.GetNext(pos);
+    for (const CSection* section = SectionRing::First(node->m_lastSection); section != nullptr;
+         section = SectionRing::Next(node->m_lastSection, section)) {
         out.AppendTabs(depth + 1);
         out.Append('<');
-        out.Append(section->m_name.View());
+        out.Append(XdbText(section->m_name));
         out.Append(' ');
-        WriteEntries(section->m_entries, out, depth + 2);
+        WriteEntries(section->m_lastEntry, out, depth + 2);
         out.Append("\r\n");
         out.AppendTabs(depth + 1);
         out.Append("/>\r\n");
     }
-    for (POSITION pos = node->m_children.GetHeadPosition(); pos != nullptr;)
-        WriteNode(node->m_children.GetNext(pos), out, depth + 1);
+    for (const CNode* child = NodeRing::First(node->m_lastChild); child != nullptr;
+         child = NodeRing::Next(node->m_lastChild, child))
+        WriteNode(child, out, depth + 1);
     if (hasChildren || !hasText)
         out.AppendTabs(depth);
     out.Append("</");
-    out.Append(node->m_name.View());
+    out.Append(XdbText(node->m_name));
     out.Append(">\r\n");
 }
 
-CString CZRXMLWriter::CheckEntries(const CZRList<CEntry>& entries, const CString& owner)
+CString CZRXMLWriter::CheckEntries(const CEntry* last, const CString& owner)
 {
-    for (POSITION pos = entries.GetHeadPosition(); pos != nullptr;) {
-        const CEntry* entry = entries.GetNext(pos);
+    for (const CEntry* entry = last != nullptr ? last->m_next : nullptr; entry != nullptr;
+         entry = EntryRing::Next(last, entry)) {
         if (!CZRXMLData::IsWritableName(entry->m_name))
-            return "The name of entry '" + entry->m_name + "' of " + owner +
+            return "The name of entry '" + CString(entry->m_name) + "' of " + owner +
                    " holds a blank, a line break or one of < > \" = / which the .xdb format cannot hold.";
         if (!CZRXMLData::IsWritableValue(entry->m_value))
-            return "The value of entry '" + entry->m_name + "' of " + owner +
+            return "The value of entry '" + CString(entry->m_name) + "' of " + owner +
                    " holds a quotation mark, a tab, a line break, \"/>\" or bytes that are not UTF-8 text, "
                    "which the .xdb format cannot hold.";
     }
@@ -160,20 +172,21 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
         return "The text of " + owner +
                " holds < or a quotation mark, a tab or a line break, starts with / or a blank or ends with a blank, "
                "which the .xdb format cannot hold.";
-    CString problem = CheckEntries(node->m_entries, owner);
+    CString problem = CheckEntries(node->m_lastEntry, owner);
     if (!problem.IsEmpty())
         return problem;
-    for (POSITION pos = node->m_sections.GetHeadPosition(); pos != nullptr;) {
-        const CSection* section = node->m_sections.GetNext(pos);
-        const CString sectionOwner = "section '" + section->m_name + "' of " + owner;
+    for (const CSection* section = SectionRing::First(node->m_lastSection); section != nullptr;
+         section = SectionRing::Next(node->m_lastSection, section)) {
+        const CString sectionOwner = "section '" + CString(section->m_name) + "' of " + owner;
         if (!CZRXMLData::IsWritableName(section->m_name))
             return "The name of " + sectionOwner + " cannot be held by the .xdb format.";
-        problem = CheckEntries(section->m_entries, sectionOwner);
+        problem = CheckEntries(section->m_lastEntry, sectionOwner);
         if (!problem.IsEmpty())
             return problem;
     }
-    for (POSITION pos = node->m_children.GetHeadPosition(); pos != nullptr;) {
-        problem = FindUnwritable(node->m_children.GetNext(pos), depth + 1);
+    for (const CNode* child = NodeRing::First(node->m_lastChild); child != nullptr;
+         child = NodeRing::Next(node->m_lastChild, child)) {
+        problem = FindUnwritable(child, depth + 1);
         if (!problem.IsEmpty())
             return problem;
     }

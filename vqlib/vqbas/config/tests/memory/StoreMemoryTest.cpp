@@ -2,7 +2,8 @@
 // no more than a small multiple of the file's size, whatever the file holds (a document of many
 // small entries or nodes costs more per byte of text than a typical one, but only in itself):
 // loading at most the document and 2.5 times the file, a save at most 3 times the file on top of
-// the document.
+// the document. A store of many small nodes (the shape that costs most per byte of text) costs at
+// most 4 times its file to open, everything counted.
 // Peak heap bytes are counted by the program's own operator new (HeapPeak).
 #include "platform/testing/heap/HeapPeak.h"
 #include "platform/testing/TempDir.h"
@@ -82,4 +83,61 @@ TEST(StoreMemoryTest, LoadAndSaveCostTheDocumentAndAFewTimesTheFile)
         ASSERT_EQ(config.Save(), 1) << config.GetErrorText();
         EXPECT_LE(static_cast<double>(save.Peak()), 3 * file) << "document " << document << ", file " << file;
     }
+}
+
+TEST(StoreMemoryTest, OpeningManySmallNodesCostsAtMostFourTimesTheFile)
+{
+    // 200 000 nodes of a short name in groups of 1000, every other one with a short entry.
+    kvtest::TempDir dir;
+    const std::string path = dir / "cockpit.xdb";
+    {
+        CZRXMLData document;
+        ASSERT_TRUE(document.CreateRoot(CVQXMLConfig::kRootName));
+        CNode* group = nullptr;
+        for (int node = 0; node < 200000; ++node) {
+            if (node % 1000 == 0)
+                group = document.AddNode(nullptr, FormatString("Group%03d", node / 1000));
+            CNode* small = document.AddNode(group, FormatString("N%06d", node));
+            if (node % 2 == 0)
+                document.AddEntry(small, "v", "1");
+        }
+        ASSERT_TRUE(document.SaveToFile(path.c_str())) << document.GetErrorText();
+    }
+    const auto file = static_cast<double>(std::filesystem::file_size(path));
+
+    kvtest::HeapPeak open;
+    CVQXMLConfig config;
+    ASSERT_EQ(config.OpenFile(path.c_str()), 1) << config.GetErrorText();
+    EXPECT_EQ(config.GetData().GetChildCount(config.GetData().FindNode("Group199")), 1000);
+    const auto peak = static_cast<double>(open.Peak());
+    EXPECT_LE(peak, 4 * file) << "peak " << peak << ", document " << open.Live() << ", file " << file;
+}
+
+TEST(StoreMemoryTest, EditsReuseTheMemoryOfWhatTheyReplace)
+{
+    // A store kept open and edited over and over: values rewritten, entries and whole subtrees
+    // removed and made again. After the first round everything comes from what the previous
+    // round gave back.
+    CZRXMLData document;
+    ASSERT_TRUE(document.CreateRoot(CVQXMLConfig::kRootName));
+    CNode* settings = document.AddNode(nullptr, "Settings");
+    const auto round = [&](int i) {
+        document.SetEntryInt(settings, "counter", i % 1000);
+        document.SetEntryString(settings, "long", std::string(static_cast<size_t>(300 + i % 7), 'x').c_str());
+        CNode* module = document.AddNode(settings, "Module");
+        for (int entry = 0; entry < 20; ++entry)
+            document.SetEntryFormat(module, FormatString("p%02d", entry), "%d", i);
+        document.SetNodeText(document.AddNode(module, "Child"), "text");
+        document.AddSectionEntry(document.AddSection(module, "s"), "a", "1");
+        document.RemoveEntry(settings, "counter");
+        document.RemoveNode(module);
+    };
+    round(0);
+    kvtest::HeapPeak edits;
+    for (int i = 1; i < 20000; ++i)
+        round(i);
+    EXPECT_LE(edits.Live(), 4096) << "bytes kept by 20 000 rounds of edits";
+    CString text;
+    ASSERT_TRUE(document.GetText(text, 1));
+    EXPECT_EQ(text.Find("Module"), -1);
 }
