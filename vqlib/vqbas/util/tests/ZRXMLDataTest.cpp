@@ -208,3 +208,52 @@ TEST(ZRXMLDataTest, NestingIsLimitedToWhatTheTextCanHold)
     CZRXMLData back;
     EXPECT_TRUE(back.Parse(text)) << back.GetErrorText();
 }
+
+TEST(ZRXMLDataTest, WalksGoOnWhenTheElementJustReturnedIsRemoved)
+{
+    // Each list, walked to its end while every element it hands out is removed, then refilled:
+    // the order of what is added after a removal is the order of adding.
+    CZRXMLData doc;
+    ASSERT_TRUE(doc.CreateRoot("Korvel"));
+    CZRXMLData::CNode* root = doc.GetRootNode();
+    for (const char* name : {"a", "b", "c"}) {
+        doc.AddEntry(doc.AddNode(root, name), "v", name);
+        doc.AddEntry(root, name, "1");
+        doc.AddSectionEntry(doc.AddSection(root, name), "v", "1");
+    }
+    std::string walked;
+    for (POSITION pos = doc.GetFirstChildPosition(root); pos != nullptr;) {
+        CZRXMLData::CNode* child = doc.GetNextChild(root, pos);
+        walked += doc.GetEntry(child, "v", "?").GetString();
+        doc.RemoveNode(child);
+    }
+    for (POSITION pos = doc.GetFirstEntryPosition(root); pos != nullptr;) {
+        CZRXMLData::CEntry* entry = doc.GetNextEntry(root, pos);
+        walked += doc.GetEntryName(entry).GetString();
+        doc.RemoveEntry(root, entry);
+    }
+    for (POSITION pos = doc.GetFirstSectionPosition(root); pos != nullptr;) {
+        CZRXMLData::CSection* section = doc.GetNextSection(root, pos);
+        walked += doc.GetSectionName(section).GetString();
+        EXPECT_TRUE(doc.RemoveSection(root, section));
+    }
+    EXPECT_EQ(walked, "abcabcabc");
+    EXPECT_FALSE(doc.HasChildNodes(root));
+    EXPECT_FALSE(doc.HasEntries(root));
+    EXPECT_FALSE(doc.HasSections(root));
+
+    doc.AddNode(root, "x");
+    doc.AddNode(root, "y");
+    doc.AddEntry(root, "p", "1");
+    doc.AddEntry(root, "q", "2");
+    CString text;
+    ASSERT_TRUE(doc.GetText(text, 1));
+    EXPECT_EQ(text, "<Korvel\r\n\tp=\"1\" \r\n\tq=\"2\" \r\n>\r\n\t<x>\r\n\t</x>\r\n\t<y>\r\n\t</y>\r\n</Korvel>\r\n");
+
+    // An element of another document is left alone.
+    CZRXMLData other;
+    ASSERT_TRUE(other.CreateRoot("Other"));
+    CZRXMLData::CNode* foreign = other.AddNode(nullptr, "z");
+    doc.RemoveNode(foreign);
+    EXPECT_EQ(other.GetChildCount(other.GetRootNode()), 1);
+}
