@@ -1,8 +1,13 @@
 #include "vqlib/vqbas/util/internal/ZRXMLArena.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KV_XDB_ARENA_ASAN 1
@@ -33,10 +38,26 @@ void XdbArenaUnpoison([[maybe_unused]] void* piece, [[maybe_unused]] size_t byte
 #endif
 }
 
-// The first block is small (most documents are a few kilobytes); each further one doubles up
-// to the largest, so a large document wastes at most a fraction of one block.
+// The first block is small (most documents are a few kilobytes); each further one is an eighth
+// of the blocks so far, up to the largest, so the unused rest of the newest block is at most an
+// eighth of a document's memory (or one largest block).
 constexpr size_t kFirstBlockBytes = 2048;
-constexpr size_t kLargestBlockBytes = 1u << 20;
+constexpr size_t kLargestBlockBytes = 4u << 20;
+
+// A large document is filled block by block right after each block is made. The largest blocks
+// are offered to the kernel for huge pages, so that filling one costs a few page faults instead
+// of a thousand (each fault is dear, in a virtual machine above all, and a block given back when
+// the document closes is faulted in anew by the next one).
+void XdbArenaPreferHugePages([[maybe_unused]] void* block, [[maybe_unused]] size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kPage = 4096;
+    const auto first = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kPage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // only advice: failure is harmless
+#endif
+}
 
 }  // namespace
 
@@ -109,12 +130,15 @@ void* CZRXMLArena::Carve(size_t bytes)
 
 void CZRXMLArena::AddBlock(size_t atLeast)
 {
-    m_blockBytes = m_blockBytes == 0 ? kFirstBlockBytes : std::min(m_blockBytes * 2, kLargestBlockBytes);
-    const size_t bytes = std::max(m_blockBytes, atLeast + sizeof(Block));
+    const size_t bytes = std::max(std::clamp(m_blockTotal / 8, kFirstBlockBytes, kLargestBlockBytes),
+                                  atLeast + Rounded(sizeof(Block)));
     auto* block = static_cast<Block*>(::operator new(bytes));
+    if (bytes >= kLargestBlockBytes)
+        XdbArenaPreferHugePages(block, bytes);
     block->next = m_blocks;
     block->bytes = bytes;
     m_blocks = block;
+    m_blockTotal += bytes;
     m_next = reinterpret_cast<char*>(block) + Rounded(sizeof(Block));
     m_end = reinterpret_cast<char*>(block) + bytes;
 }
@@ -135,7 +159,7 @@ void CZRXMLArena::Clear()
     std::fill(std::begin(m_free), std::end(m_free), nullptr);
     m_next = nullptr;
     m_end = nullptr;
-    m_blockBytes = 0;
+    m_blockTotal = 0;
 }
 
 const char* CZRXMLArena::CopyString(std::string_view text)
