@@ -36,7 +36,7 @@ char XdbAsciiLower(char ch)
 }
 
 // Names are looked up without regard to the case of ASCII letters.
-bool SameNameNoCase(const char* stored, std::string_view wanted)
+bool XdbSameNameNoCase(const char* stored, std::string_view wanted)
 {
     const std::string_view name = XdbSafeView(stored);
     if (name.size() != wanted.size())
@@ -52,26 +52,25 @@ bool SameNameNoCase(const char* stored, std::string_view wanted)
 
 // The entry before the first one of that name (the last entry when it is the first); NULL when
 // there is none.
-CEntry* FindPrevious(CEntry* last, const char* name)
+CEntry* XdbFindPrevious(CEntry* last, const char* name)
 {
     if (last == nullptr)
         return nullptr;
     const std::string_view wanted = XdbSafeView(name);
     CEntry* previous = last;
     do {
-        if (SameNameNoCase(previous->m_next->m_name, wanted))
+        if (XdbSameNameNoCase(previous->m_next->m_name, wanted))
             return previous;
         previous = previous->m_next;
     } while (previous != last);
     return nullptr;
 }
 
-CEntry* FindEntryIn(CEntry* last, const char* name)
+CEntry* XdbFindEntryIn(CEntry* last, const char* name)
 {
-    CEntry* previous = FindPrevious(last, name);
+    CEntry* previous = XdbFindPrevious(last, name);
     return previous != nullptr ? previous->m_next : nullptr;
 }
-
 
 }  // namespace
 
@@ -173,7 +172,7 @@ void CZRXMLData::DeleteSubtree(CNode* node)
 
 void CZRXMLData::SetIn(CEntry*& last, const char* name, const char* value)
 {
-    if (CEntry* entry = FindEntryIn(last, name))
+    if (CEntry* entry = XdbFindEntryIn(last, name))
         ReplaceString(entry->m_value, XdbSafeView(value));
     else
         MakeEntry(last, XdbSafeView(name), XdbSafeView(value));
@@ -181,7 +180,7 @@ void CZRXMLData::SetIn(CEntry*& last, const char* name, const char* value)
 
 void CZRXMLData::RemoveIn(CEntry*& last, const char* name)
 {
-    if (CEntry* previous = FindPrevious(last, name)) {
+    if (CEntry* previous = XdbFindPrevious(last, name)) {
         CEntry* entry = previous->m_next;
         EntryRing::UnlinkAfter(last, previous);
         m_arena->ReleaseString(entry->m_name);
@@ -201,7 +200,7 @@ void CZRXMLData::RemoveEntryIn(CEntry*& last, CEntry* entry)
 
 CString CZRXMLData::GetIn(CEntry* const* last, const char* name, const char* defaultValue)
 {
-    const CEntry* entry = last != nullptr ? FindEntryIn(*last, name) : nullptr;
+    const CEntry* entry = last != nullptr ? XdbFindEntryIn(*last, name) : nullptr;
     return entry != nullptr ? XdbSafeText(entry->m_value) : XdbSafeText(defaultValue);
 }
 
@@ -321,7 +320,7 @@ CZRXMLData::CNode* CZRXMLData::FindNode(const char* name, CNode* start) const
     // Depth-first, pre-order, without recursion: up through the parents to the next sibling.
     CNode* node = start;
     for (;;) {
-        if (SameNameNoCase(node->m_name, wanted))
+        if (XdbSameNameNoCase(node->m_name, wanted))
             return node;
         if (node->m_lastChild != nullptr) {
             node = NodeRing::First(node->m_lastChild);
@@ -424,7 +423,7 @@ CString CZRXMLData::GetEntry(CNode* node, const char* name, const char* defaultV
 
 CZRXMLData::CEntry* CZRXMLData::FindEntry(CNode* node, const char* name) const
 {
-    return node != nullptr ? FindEntryIn(node->m_lastEntry, name) : nullptr;
+    return node != nullptr ? XdbFindEntryIn(node->m_lastEntry, name) : nullptr;
 }
 
 void CZRXMLData::RemoveEntry(CNode* node, const char* name)
@@ -497,7 +496,7 @@ CZRXMLData::CSection* CZRXMLData::FindSection(CNode* node, const char* name) con
     const std::string_view wanted = XdbSafeView(name);
     for (CSection* section = SectionRing::First(node->m_lastSection); section != nullptr;
          section = SectionRing::Next(node->m_lastSection, section)) {
-        if (SameNameNoCase(section->m_name, wanted))
+        if (XdbSameNameNoCase(section->m_name, wanted))
             return section;
     }
     return nullptr;
@@ -564,7 +563,7 @@ CString CZRXMLData::GetSectionEntry(CSection* section, const char* name, const c
 
 CZRXMLData::CEntry* CZRXMLData::FindSectionEntry(CSection* section, const char* name) const
 {
-    return section != nullptr ? FindEntryIn(section->m_lastEntry, name) : nullptr;
+    return section != nullptr ? XdbFindEntryIn(section->m_lastEntry, name) : nullptr;
 }
 
 void CZRXMLData::RemoveSectionEntry(CSection* section, const char* name)
