@@ -2,7 +2,8 @@
 // 30718 that answers the 4-byte query 00 00 00 F6 like a serial-to-network adapter of device
 // type "DX", with one 30-byte datagram per proxy link carrying that link's listening port, so
 // that control centers find the proxy's ports as they find adapters. Only senders on a network
-// of the machine's interfaces are answered, each a few times per second (CDiscoveryAnswerGate).
+// of the machine's interfaces are answered, each a few times per second; what is answered is
+// decided by CDiscoveryResponder.
 //
 // Thread: created, notified and destroyed on the service thread. Owned by the proxy core,
 // which outlives it and answers its question for the link ports.
@@ -10,7 +11,7 @@
 
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/CString.h"
-#include "proxy/lib/proxylib/DiscoveryAnswerGate.h"
+#include "proxy/lib/proxylib/DiscoveryResponder.h"
 #include "proxy/lib/proxylib/ProxyPortSource.h"
 
 #include <array>
@@ -18,7 +19,7 @@
 class CBroadcastSocket : public CAsyncSocket {
 public:
     static constexpr UINT kDiscoveryPort = 30718;
-    static constexpr int kAnswerLength = 30;
+    static constexpr int kAnswerLength = Proxy::CDiscoveryResponder::kAnswerLength;
     static constexpr int kReceiveBufferSize = 1024;
 
     // `binding`: the proxy's local address text, empty for every address.
@@ -29,15 +30,14 @@ public:
     BOOL CreateDiscoverySocket(UINT port = kDiscoveryPort);
 
     // The answer datagram for one port (bytes 10 and 11 the port, low byte first).
-    static std::array<BYTE, kAnswerLength> BuildAnswer(WORD port);
+    static std::array<BYTE, kAnswerLength> BuildAnswer(WORD port) { return Proxy::CDiscoveryResponder::BuildAnswer(port); }
 
 protected:
     void OnReceive(int errorCode) override;
 
 private:
-    Proxy::CProxyPortSource& m_Owner;
     CString m_Binding;
-    Proxy::CDiscoveryAnswerGate m_Gate;
+    Proxy::CDiscoveryResponder m_Responder;
     std::array<BYTE, kReceiveBufferSize> m_ReceiveBuffer{};
     int m_nSendLength = kAnswerLength;
 };
