@@ -2,6 +2,7 @@
 // help pages (see HelpView.h).
 #include "platform/ui/HelpView.h"
 
+#include "platform/ui/internal/CompiledHelpCheck.h"
 #include "platform/ui/internal/ControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
 
@@ -12,8 +13,8 @@
 #include <chm_lib.h>
 
 #include <algorithm>
-#include <memory>
 #include <cctype>
+#include <memory>
 
 namespace platform {
 
@@ -88,11 +89,13 @@ HelpTopicResult ReadCompiledHelpTopic(const std::string& helpFile, const std::st
     text.clear();
     if (!QFileInfo(QString::fromStdString(helpFile)).isFile())
         return HelpTopicResult::NoHelpFile;
+    if (!ui::detail::CompiledHelpDirectoryIsSound(helpFile))
+        return HelpTopicResult::Damaged;
     struct Closer {
         void operator()(chmFile* file) const { chm_close(file); }
     };
     const std::unique_ptr<chmFile, Closer> file(chm_open(helpFile.c_str()));
-    if (!file)
+    if (!file || !ui::detail::CompiledHelpBlocksAreBounded(file.get()))
         return HelpTopicResult::Damaged;
     chmUnitInfo unit{};
     const std::string path = "/" + page;

@@ -26,7 +26,8 @@ enum class HelpTopicResult {
     Found,       // the topic is shown
     NoHelpFile,  // neither the compiled help file nor the page file exists (or no help address)
     NoTopic,     // the compiled help file has no such topic
-    Damaged,     // the compiled help file could not be read
+    Damaged,     // the compiled help file could not be read, or its directory is damaged (sizes
+                 // beyond what the help compiler writes, an index or chunk chain that loops)
 };
 
 }  // namespace platform

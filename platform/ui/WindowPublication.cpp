@@ -6,6 +6,7 @@
 #include "platform/core/Window.h"
 #include "platform/ui/UserApi.h"
 #include "platform/ui/internal/ActivationClock.h"
+#include "platform/ui/internal/PublicationRequest.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -34,7 +35,6 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kMaxRequestBytes = 512;
 constexpr size_t kMaxAnswerBytes = 1u << 20;
 // How often the UI thread renews what it publishes, in ms.
 constexpr int kRefreshMs = 100;
@@ -95,35 +95,7 @@ bool MakeAddress(const std::string& path, sockaddr_un& address)
     return true;
 }
 
-// Text fields travel between tabs, one record a line.
-std::string Field(std::string text)
-{
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    return text;
-}
-
-std::vector<std::string> Split(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
-
-bool ParseNumber(const std::string& text, unsigned long long& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoull(text.c_str(), &end, 0);
-    return errno == 0 && end != nullptr && *end == '\0';
-}
+using ui::detail::ParsePublicationNumber;
 
 bool EqualNoCase(const std::string& a, const char* b)
 {
@@ -162,65 +134,55 @@ bool IsActiveForeground(HWND hwnd)
 
 std::string ListAnswer()
 {
-    std::ostringstream out;
+    std::string answer;
     for (HWND hwnd : ThreadWindows()) {
+        PublishedWindow window;
+        window.handle = reinterpret_cast<uintptr_t>(hwnd);
+        window.foreground = IsActiveForeground(hwnd);
+        window.activatedMs = window.foreground ? platform::ui::detail::LastActivationMs() : 0;
+        window.style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+        window.exStyle = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
+        window.visible = IsWindowVisible(hwnd) != FALSE;
+        window.iconic = IsIconic(hwnd) != FALSE;
+        GetWindowRect(hwnd, &window.rect);
         char className[256] = {};
         GetClassName(hwnd, className, sizeof className);
+        window.className = className;
         char title[512] = {};
         GetWindowTextA(hwnd, title, sizeof title);
-        RECT rect{};
-        GetWindowRect(hwnd, &rect);
-        const bool foreground = IsActiveForeground(hwnd);
-        const unsigned flags = (IsWindowVisible(hwnd) ? 1u : 0u) | (IsIconic(hwnd) ? 2u : 0u) | (foreground ? 4u : 0u);
-        out << "W\t" << reinterpret_cast<uintptr_t>(hwnd) << '\t' << (foreground ? platform::ui::detail::LastActivationMs() : 0) << '\t'
-            << static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) << '\t' << static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)) << '\t' << flags << '\t' << rect.left
-            << ',' << rect.top << ',' << rect.right << ',' << rect.bottom << '\t' << Field(className) << '\t'
-            << Field(title) << '\n';
+        window.title = title;
+        answer += ui::detail::FormatPublishedWindowLine(window);
     }
-    out << "END\n";
-    return out.str();
+    return answer + "END\n";
 }
 
 }  // namespace
 
 namespace ui::detail {
 
-// What the UI thread last published: the LIST answer and the handles it names.
-struct PublicationSnapshot {
+// What the UI thread last published (the LIST answer and the handles it names), and what the
+// server thread does for a request: posting is safe from any thread (a window gone meanwhile
+// refuses the post); activation is handed to the UI thread.
+class PublicationSnapshot final : public PublicationRequestTarget {
+public:
     std::mutex mutex;
     std::string list = "END\n";
     std::set<uintptr_t> handles;
+    QObject* uiThreadObject = nullptr;  // receives the activations
 
-    bool Knows(const std::string& text, HWND& hwnd)
+    std::string ListAnswer() override
     {
-        unsigned long long value = 0;
-        if (!ParseNumber(text, value))
-            return false;
         std::lock_guard lock(mutex);
-        if (handles.count(static_cast<uintptr_t>(value)) == 0)
-            return false;
-        hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
-        return true;
+        return list;
     }
-};
-
-}  // namespace ui::detail
-
-namespace {
-
-// The answer to one request; runs on the server thread. Posting is safe from any thread (a
-// window gone meanwhile refuses the post); activation is handed to the UI thread.
-std::string Answer(ui::detail::PublicationSnapshot& snapshot, QObject* uiThreadObject, const std::string& request)
-{
-    const std::vector<std::string> fields = Split(request);
-    if (fields[0] == "LIST" && fields.size() == 1) {
-        std::lock_guard lock(snapshot.mutex);
-        return snapshot.list;
+    bool IsPublished(uintptr_t handle) override
+    {
+        std::lock_guard lock(mutex);
+        return handles.count(handle) != 0;
     }
-    HWND hwnd = nullptr;
-    if (fields[0] == "ACTIVATE" && fields.size() == 2) {
-        if (!snapshot.Knows(fields[1], hwnd))
-            return "ERR\n";
+    void Activate(uintptr_t handle) override
+    {
+        const HWND hwnd = reinterpret_cast<HWND>(handle);
         QMetaObject::invokeMethod(
             uiThreadObject,
             [hwnd] {
@@ -230,44 +192,33 @@ std::string Answer(ui::detail::PublicationSnapshot& snapshot, QObject* uiThreadO
                 }
             },
             Qt::QueuedConnection);
-        return "OK\n";
     }
-    if (fields[0] == "POST" && fields.size() == 5) {
-        unsigned long long message = 0;
-        unsigned long long wParam = 0;
-        unsigned long long lParam = 0;
-        if (!snapshot.Knows(fields[1], hwnd) || !ParseNumber(fields[2], message) || !ParseNumber(fields[3], wParam) ||
-            !ParseNumber(fields[4], lParam))
-            return "ERR\n";
-        if (message == WM_TIMER)
-            lParam = 0;  // never a callback address from outside
-        else if (message != WM_SYSCOMMAND && message != WM_CLOSE)
-            return "ERR\n";
-        return PostMessage(hwnd, static_cast<UINT>(message), static_cast<WPARAM>(wParam),
-                           static_cast<LPARAM>(lParam))
-                   ? "OK\n"
-                   : "ERR\n";
+    bool Post(uintptr_t handle, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return PostMessage(reinterpret_cast<HWND>(handle), message, wParam, lParam) != FALSE;
     }
-    return "ERR\n";
-}
+};
 
-// Reads one request line (at most kMaxRequestBytes, within the socket's time-out) and answers it.
-void Serve(int fd, ui::detail::PublicationSnapshot& snapshot, QObject* uiThreadObject)
+}  // namespace ui::detail
+
+namespace {
+
+// Reads one request line (within the socket's time-out) and answers it.
+void Serve(int fd, ui::detail::PublicationSnapshot& snapshot)
 {
-    std::string request;
+    ui::detail::PublicationRequestReader reader;
     char buffer[256];
-    while (request.find('\n') == std::string::npos && request.size() <= kMaxRequestBytes) {
+    while (reader.GetState() == ui::detail::PublicationRequestReader::State::Incomplete) {
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             return;
-        request.append(buffer, static_cast<size_t>(got));
+        reader.Add(buffer, static_cast<size_t>(got));
     }
-    const size_t end = request.find('\n');
-    if (end == std::string::npos)
+    if (reader.GetState() != ui::detail::PublicationRequestReader::State::Complete)
         return;
-    const std::string answer = Answer(snapshot, uiThreadObject, request.substr(0, end));
+    const std::string answer = ui::detail::AnswerPublicationRequest(reader.Line(), snapshot);
     size_t sent = 0;
     while (sent < answer.size()) {
         const ssize_t put = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
@@ -336,7 +287,7 @@ std::vector<DWORD> PublishingProcesses(const std::string& directory)
         if (name.size() <= 5 || name.compare(name.size() - 5, 5, ".sock") != 0)
             continue;
         unsigned long long pid = 0;
-        if (!ParseNumber(name.substr(0, name.size() - 5), pid) || pid == 0 || pid > 0x7FFFFFFFull)
+        if (!ParsePublicationNumber(name.substr(0, name.size() - 5), pid) || pid == 0 || pid > 0x7FFFFFFFull)
             continue;
         if (pid == self)
             continue;
@@ -349,42 +300,6 @@ std::vector<DWORD> PublishingProcesses(const std::string& directory)
     ::closedir(dir);
     std::sort(processes.begin(), processes.end());
     return processes;
-}
-
-bool ParseWindow(const std::string& line, DWORD processId, PublishedWindow& window)
-{
-    std::vector<std::string> fields = Split(line);
-    if (fields.size() != 9 || fields[0] != "W")
-        return false;
-    unsigned long long activated = 0;
-    if (!ParseNumber(fields[2], activated))
-        return false;
-    fields.erase(fields.begin() + 2);
-    unsigned long long handle = 0;
-    unsigned long long style = 0;
-    unsigned long long exStyle = 0;
-    unsigned long long flags = 0;
-    if (!ParseNumber(fields[1], handle) || !ParseNumber(fields[2], style) || !ParseNumber(fields[3], exStyle) ||
-        !ParseNumber(fields[4], flags))
-        return false;
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    if (std::sscanf(fields[5].c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom) != 4)
-        return false;
-    window.processId = processId;
-    window.handle = handle;
-    window.style = static_cast<DWORD>(style);
-    window.exStyle = static_cast<DWORD>(exStyle);
-    window.visible = (flags & 1u) != 0;
-    window.iconic = (flags & 2u) != 0;
-    window.foreground = (flags & 4u) != 0;
-    window.activatedMs = window.foreground ? activated : 0;
-    window.rect = RECT{left, top, right, bottom};
-    window.className = fields[6];
-    window.title = fields[7];
-    return true;
 }
 
 bool IsOk(const std::optional<std::string>& answer)
@@ -402,7 +317,7 @@ struct WindowPublisher::Impl {
     ui::detail::PublicationFd stopWrite;
     std::string path;
     ui::detail::PublicationSnapshot snapshot;
-    std::unique_ptr<QObject> uiThreadObject;  // receives the activations
+    std::unique_ptr<QObject> uiThreadObject;  // receives the activations (see the snapshot)
     std::unique_ptr<QTimer> refresh;
     std::thread server;
 
@@ -439,7 +354,7 @@ struct WindowPublisher::Impl {
             timeval timeout{kPublicationTimeoutMs / 1000, (kPublicationTimeoutMs % 1000) * 1000};
             ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
             ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-            Serve(fd.get(), snapshot, uiThreadObject.get());
+            Serve(fd.get(), snapshot);
         }
     }
 };
@@ -490,6 +405,7 @@ bool WindowPublisher::Start()
     m_impl->listener.reset(fd.release());
     m_impl->path = path;
     m_impl->uiThreadObject = std::make_unique<QObject>();
+    m_impl->snapshot.uiThreadObject = m_impl->uiThreadObject.get();
     Impl* impl = m_impl.get();
     impl->Refresh();
     m_impl->refresh = std::make_unique<QTimer>();
@@ -540,7 +456,7 @@ std::vector<PublishedWindow> ListPublishedWindows()
         std::string line;
         while (std::getline(lines, line)) {
             PublishedWindow window;
-            if (ParseWindow(line, processId, window))
+            if (ui::detail::ParsePublishedWindowLine(line, processId, window))
                 windows.push_back(std::move(window));
         }
     }

@@ -1,7 +1,8 @@
 // The help pane: compiled-help addresses mapped to the installed page files (with and without a
 // folder, backslashes, foreign and hostile addresses), and a real pane that shows an installed
 // page, follows the next address and falls back to an empty page; topics read from a real compiled
-// help file (found, missing topic, missing file, damaged file).
+// help file (found, missing topic, missing file, damaged file, and files damaged so that the
+// container library would allocate gigabytes or loop).
 #include "ChmTestFile.h"
 #include "UiTestSupport.h"
 
@@ -105,6 +106,65 @@ TEST(HelpView, WebBrowserShowsTopicsOfTheCompiledHelpFileAndEmptyPagesWhereItCan
         EXPECT_EQ(browser.GetLocationURL(), url.c_str());
     }
     Pump();
+}
+
+// A help file from elsewhere may be damaged so that the container library would allocate
+// gigabytes or follow its directory in a circle for ever: such a file reads as damaged.
+TEST(HelpView, CompiledHelpFilesThatWouldExhaustTheReaderReadAsDamaged)
+{
+    // The test file's layout: ITSF header (0x60 bytes), section 0 (0x18), the directory's ITSP
+    // header at 0x78 (0x54 bytes), its one chunk at 0xCC (0x1000 bytes), then the topics.
+    constexpr size_t kItsp = 0x78;
+    constexpr size_t kChunk = 0xCC;
+    auto le32 = [](uint32_t value) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        return bytes;
+    };
+    // The reset table of compressed content: block size (at 0x20) of 4 GB.
+    std::string resetTable(0x28, '\0');
+    resetTable.replace(0x20, 8, le32(0) + le32(1));
+    struct Patch {
+        size_t at;
+        std::string bytes;
+    };
+    using Result = platform::HelpTopicResult;
+    struct Case {
+        const char* name;
+        bool withResetTable;
+        std::vector<Patch> patches;
+        Result result;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"sound", false, {}, Result::Found, "<p>Balancing</p>"},
+        {"chunk-of-4-gb", false, {{kItsp + 0x10, le32(0xFFFFF000u)}}, Result::Damaged, ""},
+        // The index root is chunk 0, made an index chunk whose one entry ("/") leads to itself.
+        {"index-loop", false,
+         {{kItsp + 0x1C, le32(0)}, {kChunk, "PMGI" + le32(0x1000 - 8 - 3) + std::string("\x01/\x00", 3)}},
+         Result::Damaged, ""},
+        // The listing chunk names itself as the next one.
+        {"listing-loop", false, {{kChunk + 0x10, le32(0)}}, Result::Damaged, ""},
+        {"compressed-blocks-of-4-gb", true, {}, Result::Damaged, ""},
+    };
+    kvtest::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string file = dir / (std::string(c.name) + ".chm");
+        std::vector<std::pair<std::string, std::string>> topics = {{"/_PB001.htm", "<p>Balancing</p>"}};
+        if (c.withResetTable)
+            topics.emplace_back(
+                "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable",
+                resetTable);
+        ASSERT_TRUE(WriteChmFile(file, topics));
+        std::string bytes = kvtest::ReadFile(file);
+        for (const Patch& patch : c.patches)
+            bytes.replace(patch.at, patch.bytes.size(), patch.bytes);
+        ASSERT_TRUE(kvtest::WriteFile(file, bytes));
+        std::string text;
+        EXPECT_EQ(platform::ReadCompiledHelpTopic(file, "_PB001.htm", text), c.result) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+    }
 }
 
 }  // namespace
