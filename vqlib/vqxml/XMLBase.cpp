@@ -11,10 +11,13 @@
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <cctype>
+#include <exception>
 #include <mutex>
 #include <string>
 
@@ -92,6 +95,27 @@ bool NeedsOutsideDefinitions(DOMDocument* document)
     return false;
 }
 
+// Whether the writer gives a document read in `encoding` back in that encoding: the encodings the
+// system's files are written in. A file in another encoding is saved in UTF-8 (whose declaration
+// then says so): a stateful encoding such as UTF-7 does not come back as it was read.
+bool WritesBackInItsEncoding(const XMLCh* encoding)
+{
+    if (encoding == nullptr || *encoding == 0)
+        return true;
+    std::string name;
+    for (const char c : vqxml::ToUtf8(encoding)) {
+        if (c != '-' && c != '_' && c != ' ')
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    static const char* const kKeptEncodings[] = {"UTF8",    "UTF16",  "UTF16LE", "UTF16BE", "ISO88591",
+                                                 "LATIN1",  "L1",     "USASCII", "ASCII"};
+    for (const char* kept : kKeptEncodings) {
+        if (name == kept)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CXMLBase::CXMLBase()
@@ -141,8 +165,14 @@ void CXMLBase::ForgetElements()
 bool CXMLBase::Load(const char* path)
 {
     m_FileName.Empty();
-    if (m_pImplementation == nullptr || path == nullptr)
+    if (path == nullptr) {
+        m_ErrorText = "Fatal Error at file (none), line 0, char 0, Error message: no file name was given";
         return false;
+    }
+    if (m_pImplementation == nullptr) {
+        m_ErrorText.Format("Fatal Error at file %s, line 0, char 0, Error message: the XML parser is not available", path);
+        return false;
+    }
     try {
         // The file is read as a regular file only (a pipe planted in its place is refused).
         std::string bytes;
@@ -200,6 +230,8 @@ bool CXMLBase::Load(const char* path)
         if (document == nullptr) {
             if (handler.HasError())
                 m_ErrorText = handler.GetMessage().c_str();
+            else
+                m_ErrorText.Format("Fatal Error at file %s, line 0, char 0, Error message: the parser delivered no document", path);
             return false;
         }
         m_pDocument = document;
@@ -216,9 +248,24 @@ bool CXMLBase::Load(const char* path)
         }
         m_FileName = path;
         return true;
+    } catch (const XMLException& error) {
+        LoadFailed(path, vqxml::ToUtf8(error.getMessage()).c_str());
+    } catch (const DOMException& error) {
+        LoadFailed(path, vqxml::ToUtf8(error.getMessage()).c_str());
+    } catch (const OutOfMemoryException&) {
+        LoadFailed(path, "out of memory");
+    } catch (const std::exception& error) {
+        LoadFailed(path, error.what());
     } catch (...) {
-        return false;
+        LoadFailed(path, "the parser failed");
     }
+    return false;
+}
+
+void CXMLBase::LoadFailed(const char* path, const char* reason)
+{
+    m_ErrorText.Format("Fatal Error at file %s, line 0, char 0, Error message: %s", path,
+                       reason != nullptr && *reason != '\0' ? reason : "the parser failed");
 }
 
 bool CXMLBase::Save(const char* path)
@@ -240,6 +287,12 @@ bool CXMLBase::Save(const char* path)
         MemBufFormatTarget target;
         output = implementationLS->createLSOutput();
         output->setByteStream(&target);
+        // Without an output encoding the serializer writes the encoding the document was read in.
+        const XMLCh* readIn = m_pDocument->getInputEncoding();
+        if (readIn == nullptr || *readIn == 0)
+            readIn = m_pDocument->getXmlEncoding();
+        if (!WritesBackInItsEncoding(readIn))
+            output->setEncoding(XMLUni::fgUTF8EncodingString);
         serializer->write(m_pDocument, output);
         const std::string_view text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
         ok = static_cast<bool>(platform::AtomicWriteFile(path, text));

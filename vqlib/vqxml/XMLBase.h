@@ -44,11 +44,15 @@ public:
     CXMLBase& operator=(const CXMLBase&) = delete;
 
     // Replaces the document by the parsed file; false for an unreadable or malformed file, a file
-    // crossing one of the bounds above or any parser report (m_ErrorText then holds the last
-    // report or names the bound). The documents have no namespaces: names are read as written.
+    // crossing one of the bounds above or any parser report. Every failure leaves m_ErrorText
+    // saying why ("<severity> at file <path>, line <n>, char <n>, Error message: <text>": the
+    // last report, the bound crossed, or the failure of the parser itself). The documents have
+    // no namespaces: names are read as written.
     bool Load(const char* path);
-    // Writes the document (pretty printed) to the file, replacing it atomically; false without a
-    // document or when writing fails.
+    // Writes the document (pretty printed) to the file, replacing it atomically, in the encoding
+    // the document was read in when that is UTF-8, UTF-16, ISO-8859-1 or US-ASCII, else (a new
+    // document, or a file in an encoding the writer does not give back, such as UTF-7) in UTF-8;
+    // the declaration names the encoding written. False without a document or when writing fails.
     bool Save(const char* path);
 
     // The first child element of `element` named `name` that, when both are given, carries the
@@ -111,6 +115,8 @@ protected:
     void AppendValues(xercesc::DOMElement* parent, const BYTE* bytes, int count);
     xercesc::DOMElement* AppendElement(xercesc::DOMElement* parent, const char* name, const char* text = nullptr);
     void ForgetElements();
+    // Sets the error text of a load that failed outside the parser's reports.
+    void LoadFailed(const char* path, const char* reason);
 
     xercesc::DOMDocument* m_pDocument = nullptr;
     xercesc::DOMImplementation* m_pImplementation = nullptr;

@@ -417,6 +417,16 @@ struct ReportCase {
     const char* line;
 };
 
+// A load that fails before the parser reports anything still says why.
+TEST(XMLBase, EveryFailedLoadSaysWhy)
+{
+    CXMLBase document;
+    EXPECT_FALSE(document.Load(nullptr));
+    EXPECT_EQ(std::string(document.m_ErrorText.GetString()).rfind("Fatal Error at file ", 0), 0u)
+        << document.m_ErrorText.GetString();
+    EXPECT_NE(std::string(document.m_ErrorText.GetString()).find(", Error message: "), std::string::npos);
+}
+
 TEST(XMLBase, ErrorTextNamesSeverityFileAndLine)
 {
     const ReportCase cases[] = {
@@ -459,6 +469,13 @@ TEST(XMLBase, SavesInTheEncodingOfTheLoadedFileElseUtf8)
         {"utf8",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Falcon><module_configuration><module><id>1</id>"
          "<type>AE</type><parameter1><value>7</value></parameter1><label>S\xC3\xBC" "d</label></module>"
+         "</module_configuration></Falcon>\n",
+         "UTF-8", "S\xC3\xBC" "d"},
+        // UTF-7 does not come back as it was read (its decoder and encoder disagree on the
+        // characters it cannot hold directly): such a file is saved in UTF-8.
+        {"utf7",
+         "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<Falcon><module_configuration><module><id>1</id>"
+         "<type>AE</type><parameter1><value>7</value></parameter1><label>S+APw-d</label></module>"
          "</module_configuration></Falcon>\n",
          "UTF-8", "S\xC3\xBC" "d"},
     };

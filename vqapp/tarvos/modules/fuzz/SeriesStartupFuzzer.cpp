@@ -4,10 +4,9 @@
 // with their sets, blocks, envelopes and memory images). A document that loads is saved, loaded
 // again, and must read the same: the same values, the same texts up to white space (saving
 // indents child elements, which adds white space to an element that holds both text and elements;
-// a file of the control never has such an element, a hostile one may). Saving writes the
-// encoding the file declared; for the encodings the control's files are written in (UTF-8,
-// UTF-16, ISO-8859-1, ASCII) the saved file must read the same, a file in another encoding is
-// only read (the transcoder does not give every one back: UTF-7 does not).
+// a file of the control never has such an element, a hostile one may). Saving keeps the file's
+// encoding where the writer gives it back (UTF-8, UTF-16, ISO-8859-1, ASCII) and writes UTF-8
+// otherwise, so the saved file reads the same whatever encoding the input declared.
 //
 // Build (libFuzzer comes with clang; CI builds the fuzzers in its sanitizer tree):
 //   CC=clang CXX=clang++ BUILD_DIR=$PWD/build-asan KV_SANITIZE=address KV_BUILD_FUZZERS=ON \
@@ -19,7 +18,6 @@
 //     build-asan/fuzz/tarvos_fuzz_series_startup.seeds
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -252,40 +250,6 @@ std::string Reading(CSeriesStartupDocument& document)
     return compact;
 }
 
-// The encoding the input's XML declaration names, in lower case; empty without one.
-std::string DeclaredEncoding(const uint8_t* data, size_t size)
-{
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    if (text.compare(0, 5, "<?xml") != 0)
-        return std::string();
-    const size_t end = text.find("?>");
-    const size_t name = text.find("encoding", 0);
-    if (end == std::string::npos || name == std::string::npos || name > end)
-        return std::string();
-    const size_t open = text.find_first_of("\"'", name);
-    if (open == std::string::npos || open > end)
-        return std::string();
-    const size_t close = text.find(text[open], open + 1);
-    if (close == std::string::npos || close > end)
-        return std::string();
-    std::string encoding = text.substr(open + 1, close - open - 1);
-    for (char& c : encoding)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return encoding;
-}
-
-// Whether saving a document of that encoding is expected to give it back (see above).
-bool SavesBackTheSame(const std::string& encoding)
-{
-    static const char* const kSeriesEncodings[] = {"",         "utf-8",      "utf8",     "utf-16",
-                                                   "utf-16le", "utf-16be",   "iso-8859-1", "latin1",
-                                                   "us-ascii", "ascii"};
-    for (const char* known : kSeriesEncodings)
-        if (encoding == known)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -301,8 +265,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!loaded.Load(files.input.c_str()))
         return 0;
     const std::string reading = Reading(loaded);
-    if (!SavesBackTheSame(DeclaredEncoding(data, size)))
-        return 0;
     if (!loaded.Save(files.saved.c_str()))
         SeriesMismatch("a loaded document cannot be saved", reading, std::string());
     CSeriesStartupDocument again;
