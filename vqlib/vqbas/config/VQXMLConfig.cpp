@@ -114,6 +114,13 @@ int CVQXMLConfig::OpenFile(const char* path)
             return Fail("The file '" + file + "' holds no text.");
         if (!m_document.Parse(text))
             return Fail("The file '" + file + "' is damaged: " + m_document.GetErrorText());
+        // A file of only the declaration and comments parses to a document without a root: it
+        // holds no entries, so it opens as a missing file does, and the next save writes the root.
+        if (!m_document.HasNodes()) {
+            if (!m_document.CreateRoot(kRootName))
+                return Fail("Cannot create a new document.");
+            m_changed = true;
+        }
     } else {
         if (!m_document.CreateRoot(kRootName))
             return Fail("Cannot create a new document.");
@@ -192,8 +199,13 @@ bool CVQXMLConfig::MergeWithDisk(std::string diskBytes)
              "' was changed by another program and cannot be read any more; it is not overwritten.");
         return false;
     }
-    // The newer content with this object's own writes on top.
+    // The newer content with this object's own writes on top (a newer file without elements
+    // counts as a new document, as when opening).
     text.Empty();
+    if (!newer.HasNodes() && !newer.CreateRoot(kRootName)) {
+        Fail("Cannot create a new document.");
+        return false;
+    }
     m_document.Swap(newer);
     newer.Clear();
     bool changed = false;

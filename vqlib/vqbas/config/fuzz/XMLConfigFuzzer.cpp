@@ -1,6 +1,7 @@
 // libFuzzer target of the configuration store's reader and writer: the input is the bytes of a
 // ".xdb" file (as "cockpit.xdb" another installation or a damaged disk left). A file the store
-// refuses must say why. A file it opens (with at least one element) is read through the typed readers and the access-level
+// refuses must say why. A file it opens holds a document (one of only a declaration and
+// comments opens as a new store); it is read through the typed readers and the access-level
 // readers, one entry is written and the store saves; the saved file must open again, hold that
 // entry and give the very same document text.
 //
@@ -116,11 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ConfigMismatch("a refused file left no reason or a document behind", config.GetErrorText());
         return 0;
     }
-    ReadEverything(config);
-    // A file of only a declaration and comments opens (its parse succeeds) to a store without a
-    // document, whose writes fail; there is nothing to save.
+    // A file of only a declaration and comments opens as a new store, with the root section.
     if (!config.IsOpen())
-        return 0;
+        ConfigMismatch("an opened store without a document", CString());
+    ReadEverything(config);
     if (!config.SetString(kConfigSection, kConfigEntry, kConfigValue))
         ConfigMismatch("an opened store refused an entry", config.GetErrorText());
     if (!config.Save()) {

@@ -287,6 +287,29 @@ TEST(VQXMLConfigTest, MissingRootGivesANewDocumentThatCannotBeSaved)
     EXPECT_EQ(empty.GetInt("a", "b", 3), 3);
 }
 
+// A file that holds only the declaration and comments has no entries: it opens as a new store
+// (changed, with the root section), takes entries and saves; the saved file opens again.
+TEST(VQXMLConfigTest, AFileOfOnlyTheDeclarationAndCommentsOpensAsANewStore)
+{
+    kvtest::TestInstallation install;
+    const std::string declarationOnly = kBom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- emptied -->\r\n";
+    ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), declarationOnly));
+    {
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1) << config.GetErrorText();
+        EXPECT_EQ(config.IsOpen(), 1);
+        EXPECT_EQ(config.IsChanged(), 1);
+        EXPECT_EQ(config.GetInt("System_4700", "pcAddress", 42), 42);
+        EXPECT_EQ(config.SetInt("System_4700", "pcAddress", 7), 1);
+        ASSERT_EQ(config.Save(), 1) << config.GetErrorText();
+    }
+    CVQXMLConfig again;
+    ASSERT_EQ(again.Open(), 1) << again.GetErrorText();
+    EXPECT_EQ(again.IsChanged(), 0);
+    EXPECT_EQ(again.GetInt("System_4700", "pcAddress", 42), 7);
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()).rfind(kBom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Korvel>", 0), 0u);
+}
+
 TEST(VQXMLConfigTest, ConcurrentSaversKeepEachOthersChanges)
 {
     kvtest::TestInstallation install;
