@@ -1,41 +1,31 @@
 // The proxy's log file after a hostile peer's flood: frames with a broken check arrive on a
 // transport's frame search at a steady rate for 200 s of wall-clock time, and the search reports
-// every one of them on the "Communication" log component, as in the proxy service. The clock is
-// the layer's fixed test clock, advanced read by read, so the 200 s take a few seconds. A few
-// other warnings fall into the flood; the counters say how large the HTML log file is afterwards,
-// how many reports of bad frames it shows, whether the other lines are still in it, and how many
-// lines give the count of reports left out.
+// every one of them on the "Communication" log component, as in the proxy service. The flood
+// itself (fixed clock, the other warnings, the counters) is the shared driver of
+// platform/testing/BadFrameFlood.h; this file gives the transport's frame search and frames.
 //
 //   ninja -C <build> bench_proxy_bad_frames && <build>/bin/bench_proxy_bad_frames
-#include "platform/core/Environment.h"
-#include "platform/core/Time.h"
+#include "platform/testing/BadFrameFlood.h"
 #include "proxy/lib/communication/CommunicationLog.h"
 #include "proxy/lib/communication/FalconBasicCommunication.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include <optional>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-constexpr int kFloodSeconds = 200;
 // The proxy's log grew by 3.7 MB in 20 s of bad frames, about 185 kB a second; one report takes
 // about 110 bytes of the HTML file. The frames come in reads of 15 (one read every 10 ms).
 constexpr int kFramesPerRead = 15;
 constexpr int kReadsPerSecond = 100;
-constexpr int kOtherWarnings = 10;  // spread over the flood
 
 // A frame of the wire form (start byte with the mark, 7-bit bytes, end byte with the mark)
-// whose check cannot hold.
+// whose check cannot hold, kFramesPerRead times.
 Bytes BadFrames()
 {
     const Bytes frame = {0x88, 0x05, 0x64, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x81, 0x82};
@@ -67,59 +57,30 @@ public:
     int m_goodFrames = 0;
 };
 
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-size_t CountOf(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 std::filesystem::path g_logFile;
 
 void BadFramesFor200Seconds(benchmark::State& state)
 {
     const Bytes reads = BadFrames();
-    size_t bytes = 0;
-    size_t kept = 0;
-    size_t reported = 0;
-    size_t counts = 0;
-    for (auto _ : state) {
-        Proxy::g_pLogCommunication->LogResetLogFile();
-        SYSTEMTIME start{};
-        start.wYear = 2026;
-        start.wMonth = 3;
-        start.wDay = 2;
-        start.wHour = 10;
-        platform::ScopedFixedTime clock(start);
-        CFloodedSearch search;
-        constexpr int kReads = kFloodSeconds * kReadsPerSecond;
-        for (int i = 0; i < kReads; ++i) {
-            search.Read(reads);
-            clock.Advance(std::chrono::milliseconds(1000 / kReadsPerSecond));
-            if (i % (kReads / kOtherWarnings) == kReads / kOtherWarnings / 2)
-                COMM_LOG("ModuleConnection(192.168.10.20)", COMM_LEVEL_WARNING, "module %d refused the link", i);
-        }
-        benchmark::DoNotOptimize(search.m_goodFrames);
-        // An error line is handed to the file at once, with everything before it.
+    std::optional<CFloodedSearch> search;
+    kvbench::BadFrameFloodFamily family;
+    family.logFile = g_logFile;
+    family.stepsPerSecond = kReadsPerSecond;
+    family.framesPerStep = kFramesPerRead;
+    family.reportText = "> CRC Error<";
+    family.warningText = "refused the link";
+    family.resetLog = [] { Proxy::g_pLogCommunication->LogResetLogFile(); };
+    family.beginRun = [&] { search.emplace(); };
+    family.feedStep = [&] { search->Read(reads); };
+    family.warn = [](int step) {
+        COMM_LOG("ModuleConnection(192.168.10.20)", COMM_LEVEL_WARNING, "module %d refused the link", step);
+    };
+    family.endRun = [&] {
+        benchmark::DoNotOptimize(search->m_goodFrames);
+        search.reset();
         COMM_LOG("bench", COMM_LEVEL_ERROR, "the flood is over");
-        const std::string file = ReadAll(g_logFile);
-        bytes = file.size();
-        kept = CountOf(file, "refused the link");
-        reported = CountOf(file, "> CRC Error<");
-        counts = CountOf(file, " suppressed in ");
-    }
-    state.counters["log_bytes"] = static_cast<double>(bytes);
-    state.counters["frames"] = kFloodSeconds * kReadsPerSecond * kFramesPerRead;
-    state.counters["frames_in_log"] = static_cast<double>(reported);
-    state.counters["other_warnings_kept"] = static_cast<double>(kept);
-    state.counters["suppressed_counts"] = static_cast<double>(counts);
+    };
+    kvbench::RunBadFrameFlood(state, family);
 }
 
 BENCHMARK(BadFramesFor200Seconds)->Name("BadFrames/200s")->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -128,22 +89,14 @@ BENCHMARK(BadFramesFor200Seconds)->Name("BadFrames/200s")->Iterations(1)->Unit(b
 
 int main(int argc, char** argv)
 {
-    char pattern[] = "/tmp/proxy_bad_frames_XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (folder == nullptr || Proxy::g_pLogCommunication == nullptr)
+    kvbench::BadFrameLogRoot root("proxy_bad_frames");
+    if (!root.IsMade() || Proxy::g_pLogCommunication == nullptr)
         return 1;
-    const std::filesystem::path root = folder;
-    std::filesystem::create_directories(root / "ctrl");
-    std::filesystem::create_directories(root / "log");
-    std::ofstream(root / "ctrl" / "cockpit").put('\n');
-    platform::SetEnv("KORVEL_ROOT_DIR", root.string());
-    platform::SetEnv("KORVEL_ROOT_DIR_AUTO_DETECT", "0");
-    g_logFile = root / "log" / "log_proxy_bad_frames.htm";
+    g_logFile = root.LogFile("proxy bad frames");
     Proxy::g_pLogCommunication->SetApplicationName("proxy bad frames", 1);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(root);
     return 0;
 }
