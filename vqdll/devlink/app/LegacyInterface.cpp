@@ -56,10 +56,16 @@ int CLegacyInterface::SetModuleType(int kind, int address)
 {
     using namespace ModuleTelegram;
     m_cache.Reset();
-    Send(kHardwareId, address, 0);
-    if (IsLegacyBalancerKind(kind)) {
-        LOG_MSG(g_pLogDevlink, LOGLEVEL_INFO, "Devlink.dll: SetModuleType - MB (%d - %d)", kind, address);
+    // An accepted module is selected before its hardware ID is asked for: a module that answers
+    // at once would otherwise answer a cache that does not yet listen to it.
+    const bool balancer = IsLegacyBalancerKind(kind);
+    const bool emission = IsLegacyEmissionKind(kind);
+    const bool remote = kind == kLegacyKindRemote;
+    if (balancer || emission || remote)
         m_cache.Select(kind, address);
+    Send(kHardwareId, address, 0);
+    if (balancer) {
+        LOG_MSG(g_pLogDevlink, LOGLEVEL_INFO, "Devlink.dll: SetModuleType - MB (%d - %d)", kind, address);
         Send(kConfiguration, address, kLegacyIdentification);
         Send(kDataBlock1, address);
         Send(kDataBlock2, address);
@@ -68,9 +74,8 @@ int CLegacyInterface::SetModuleType(int kind, int address)
         Send(kSets, address, kLegacyFirstRecord);
         return 1;
     }
-    if (IsLegacyEmissionKind(kind)) {
+    if (emission) {
         LOG_MSG(g_pLogDevlink, LOGLEVEL_INFO, "Devlink.dll: SetModuleType - AE (%d - %d)", kind, address);
-        m_cache.Select(kind, address);
         Send(kConfiguration, address, kLegacyIdentification);
         if (kind != kLegacyKindEmissionShort) {
             Send(kModuleState, address);
@@ -79,9 +84,8 @@ int CLegacyInterface::SetModuleType(int kind, int address)
         }
         return 1;
     }
-    if (kind == kLegacyKindRemote) {
+    if (remote) {
         LOG_MSG(g_pLogDevlink, LOGLEVEL_INFO, "Devlink.dll: SetModuleType - RC (%d - %d)", kind, address);
-        m_cache.Select(kind, address);
         Send(kConfiguration, address, kLegacyIdentification);
         return 1;
     }
