@@ -37,6 +37,16 @@ CDataBlock& CDataBlock::operator=(const CDataBlock& other)
 
 CDataBlock::~CDataBlock() = default;
 
+CString CDataBlock::DataBlockTypeToString(int type)
+{
+    static const char* const kNames[] = {"eNoTypeSpecified", "eDiagnosis", "eAE", "eAEextended", "eCrash",
+                                         "eProfibus", "eProfibusExtended", "eVoltage", "eVoltageExtended"};
+    if (type >= eNoTypeSpecified && type <= eVoltageExtended)
+        return kNames[type];
+    HARRIER_CHECK_LOG(LogIDOrDefault(nullptr), "FALSE", "Unknown data block type!");
+    return "Unknown data block type!";
+}
+
 void CDataBlock::SetLength(DWORD n)
 {
     if (n == 0) {

@@ -30,6 +30,9 @@ public:
     static constexpr DWORD kCounterWrap = 60000;
 
     CDataBlock(DataBlockType type, BYTE id, const char* logID = nullptr);
+    // The name of a data-block type for the logs ("eAE", ...); "Unknown data block type!" (a
+    // failed check, logged) for a number outside the enumeration.
+    static CString DataBlockTypeToString(int type);
     CDataBlock(const CDataBlock& other);
     CDataBlock& operator=(const CDataBlock& other);
     ~CDataBlock();
