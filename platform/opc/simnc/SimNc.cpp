@@ -76,7 +76,7 @@ void SimDefaultRows(SimServer& server) {
 }
 
 const char* const kSimMovingPaths[] = {kPathOperatingMode, kPathDriveLoad, kPathActualSpeed, kPathCommandSpeed,
-                                       kPathPreBalTestWeight, kPathPreBalTargetUnbalance};
+                                       kPathPreBalTestWeight, kPathPreBalTargetUnbalance, kPathAxisPosition};
 
 }  // namespace
 
@@ -90,6 +90,9 @@ bool SimMachineValue(const std::string& path, double seconds, VARIANT* value) {
         SimSetR8(value, 500.0 * std::round(speed / 500.0));
     } else if (path == kPathDriveLoad) {
         SimSetR8(value, std::fmod(std::floor(seconds * 5.0), 101.0));
+    } else if (path == kPathAxisPosition) {
+        const double phase = std::fmod(seconds, 40.0);
+        SimSetR8(value, std::round((phase <= 20.0 ? phase : 40.0 - phase) * 5.0 * 100.0) / 100.0);
     } else if (path == kPathPreBalTargetUnbalance) {
         SimSetUi4(value, 100u + 50u * (static_cast<unsigned>(seconds / 30.0) % 4u));
     } else if (path == kPathPreBalTestWeight) {

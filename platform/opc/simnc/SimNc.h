@@ -35,6 +35,8 @@ inline constexpr const char* kPathPreBalTestWeight = "/Sim/PreBal/TestWeight";
 inline constexpr const char* kPathPreBalTargetUnbalance = "/Sim/PreBal/TargetUnbalance";
 inline constexpr const char* kPathPreBalToNCWarnings = "/Sim/PreBal/ToNCWarnings";
 inline constexpr const char* kPathPreBalRotationDirection = "/Sim/PreBal/RotationDirection";
+// The programmed position of the first geometric axis (R8), the distance page's default axis.
+inline constexpr const char* kPathAxisPosition = "/Channel/GeometricAxis/actProgPos[1]";
 
 inline constexpr const char* kDefaultProgId = "OPC.SINUMERIK.Machineswitch";
 // The ProgID of the NC's domain object bound by "@SinHMIMCDomain.MCDomain:Machineswitch".
@@ -49,7 +51,8 @@ struct SimOptions {
 // The value a default row holds `seconds` after the start (the machine's law): operating
 // mode 0, 1, 2 switching every 10 s; speeds through positive, zero and negative (a 60 s sine
 // of 3000, the commanded one in steps of 500); load 0 to 100 in 20 s; target unbalance and
-// test weight changing every 30 s. Other paths: false.
+// test weight changing every 30 s; the axis position from 0 up to 100 in 20 s and back down in
+// the next 20 s. Other paths: false.
 bool SimMachineValue(const std::string& path, double seconds, VARIANT* value);
 
 class SimNc {

@@ -295,6 +295,9 @@ TEST(SimMachine, DefaultRowsMoveOverTime) {
         {simnc::kPathDriveLoad, 0, "vt5:0"},            {simnc::kPathDriveLoad, 20, "vt5:100"},
         {simnc::kPathDriveLoad, 20.2, "vt5:0"},         {simnc::kPathPreBalTargetUnbalance, 0, "vt19:100"},
         {simnc::kPathPreBalTargetUnbalance, 30, "vt19:150"}, {simnc::kPathPreBalTestWeight, 61, "vt19:350"},
+        {simnc::kPathAxisPosition, 0, "vt5:0"},         {simnc::kPathAxisPosition, 10.1, "vt5:50.5"},
+        {simnc::kPathAxisPosition, 20, "vt5:100"},      {simnc::kPathAxisPosition, 25, "vt5:75"},
+        {simnc::kPathAxisPosition, 40, "vt5:0"},        {simnc::kPathAxisPosition, 45, "vt5:25"},
     };
     for (const auto& row : kLaw) {
         VARIANT v;
