@@ -30,7 +30,7 @@ packages=(
   qt6-base-dev libqt6printsupport6 qt6-serialport-dev libxkbcommon-dev fonts-dejavu-core
   unixodbc unixodbc-dev odbcinst libsqliteodbc libsqlite3-dev libxerces-c-dev
   clang libclang-rt-14-dev socat ser2net libspdlog-dev libboost-dev libssl-dev libsystemd-dev libmd-dev
-  libeigen3-dev dbus-daemon python3-fonttools libchm-dev libxml2-utils libfftw3-dev
+  libeigen3-dev dbus-daemon python3-fonttools libchm-dev libxml2-utils libfftw3-dev libmuparser-dev
 )
 
 install_missing_packages() {
