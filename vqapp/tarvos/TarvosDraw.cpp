@@ -4,7 +4,7 @@
 
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqlib/vqbas/ZRColor.h"
+#include "vqlib/vqbas/util/gui/ZRColor.h"
 
 namespace {
 

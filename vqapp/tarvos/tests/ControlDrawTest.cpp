@@ -7,7 +7,7 @@
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/modules/ModuleDummy.h"
-#include "vqlib/vqbas/ZRColor.h"
+#include "vqlib/vqbas/util/gui/ZRColor.h"
 
 #include <gtest/gtest.h>
 

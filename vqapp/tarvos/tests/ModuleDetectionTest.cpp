@@ -22,7 +22,7 @@
 #include "vqapp/tarvos/modules/ModuleMaster.h"
 #include "vqapp/tarvos/modules/ModulePBA.h"
 #include "vqapp/tarvos/modules/ModulePalomir.h"
-#include "vqlib/vqbas/ZRColor.h"
+#include "vqlib/vqbas/util/gui/ZRColor.h"
 
 #include <gtest/gtest.h>
 

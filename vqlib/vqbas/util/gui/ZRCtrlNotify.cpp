@@ -12,6 +12,26 @@ CZRCtrlNotify::CZRCtrlNotify(CWnd* control, int code, LPARAM value)
     m_ptCursor = CPoint(cursor);
 }
 
+CZRCtrlNotify::CZRCtrlNotify(CWnd* control, int code, LPARAM value, const CString& text)
+    : CZRCtrlNotify(control, code, value)
+{
+    m_strText = text;
+}
+
+CZRCtrlNotify::CZRCtrlNotify(CWnd* control, int code, LPARAM value, LPARAM secondValue)
+    : CZRCtrlNotify(control, code, value)
+{
+    m_lValue2 = secondValue;
+    m_lValue3 = secondValue;
+}
+
+CZRCtrlNotify::CZRCtrlNotify(CWnd* control, int code, LPARAM value, UINT keyCode, UINT keyFlags)
+    : CZRCtrlNotify(control, code, value)
+{
+    m_nNumber1 = static_cast<int>(keyCode);
+    m_nNumber2 = static_cast<int>(keyFlags);
+}
+
 CZRCtrlNotify::~CZRCtrlNotify() = default;
 
 void CZRWndPositionMap::Serialize(CArchive& archive)

@@ -26,22 +26,28 @@ public:
     // A record of `code` from `control` (may be null: id 0, no control) with `value`; the
     // cursor position is read now.
     CZRCtrlNotify(CWnd* control, int code, LPARAM value);
+    // The same with an item or edit text.
+    CZRCtrlNotify(CWnd* control, int code, LPARAM value, const CString& text);
+    // The same with a second value (previous selection, other item), kept as second and third.
+    CZRCtrlNotify(CWnd* control, int code, LPARAM value, LPARAM secondValue);
+    // A key notification: the virtual-key code and the key flags of the key message.
+    CZRCtrlNotify(CWnd* control, int code, LPARAM value, UINT keyCode, UINT keyFlags);
     virtual ~CZRCtrlNotify();
     CZRCtrlNotify(const CZRCtrlNotify&) = default;
     CZRCtrlNotify& operator=(const CZRCtrlNotify&) = default;
 
     int m_nCode;            // what happened
     LPARAM m_lValue;        // the main datum
-    LPARAM m_lValue2 = 0;   // further data of the controls that set them, else 0
-    LPARAM m_lValue3 = 0;
-    LPARAM m_lValueCopy;    // a second copy of m_lValue
+    LPARAM m_lValue2 = 0;   // the second value, else 0
+    LPARAM m_lValue3 = 0;   // a copy of the second value
+    LPARAM m_lValueCopy;    // a copy of m_lValue
     UINT m_nCtrlID;         // the control's dialog id; 0 for a window without one
     CWnd* m_pCtrl;          // the sending control
     CPoint m_ptCursor;      // the cursor position when the record was made, screen coordinates
-    int m_nNumber1 = 0;     // numbers of the controls that set them, else 0
-    int m_nNumber2 = 0;
-    CString m_strText;      // a text of the controls that set one, else empty
-    LPARAM m_lReserved = 0;
+    int m_nNumber1 = 0;     // the virtual-key code of a key notification, else 0
+    int m_nNumber2 = 0;     // its key flags, else 0
+    CString m_strText;      // an item or edit text, else empty
+    LPARAM m_lReserved = 0; // item data: 0 when built; a receiver may write it for the sender to read
 };
 
 // The rectangle of a window as stored between sessions; -100 in a coordinate means "no position

@@ -41,6 +41,11 @@ COLORREF CZRThemeContainer::GetColor(int part, int state, int property) const
     return color;
 }
 
+BOOL CZRThemeContainer::IsThemed() const
+{
+    return m_hTheme != nullptr && ::IsAppThemed() && ::IsThemeActive() ? TRUE : FALSE;
+}
+
 BOOL CZRThemeContainer::IsAppThemed()
 {
     return ::IsAppThemed();

@@ -22,6 +22,8 @@ public:
     void Close();
     BOOL IsOpen() const { return m_hTheme != nullptr; }
     HTHEME GetHandle() const { return m_hTheme; }
+    // TRUE when a handle is open, the application is themed and visual styles are active.
+    BOOL IsThemed() const;
 
     // TRUE when the theme gave the colour.
     BOOL GetColor(int part, int state, int property, COLORREF& color) const;

@@ -48,6 +48,37 @@ TEST(ZRCtrlNotify, CarriesTheControlItsIdValueAndCursor)
     EXPECT_EQ(none.m_nCode, 18);
 }
 
+TEST(ZRCtrlNotify, TheOtherFormsFillTextSecondValueOrKey)
+{
+    CTestHost host;
+    CStatic control;
+    ASSERT_TRUE(control.Create("x", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 10), &host, 42));
+    struct FormCase {
+        const char* what;
+        CZRCtrlNotify record;
+        LPARAM second;
+        int keyCode, keyFlags;
+        const char* text;
+    };
+    const FormCase cases[] = {
+        {"second value", CZRCtrlNotify(&control, 1, 3, LPARAM{7}), 7, 0, 0, ""},
+        {"text", CZRCtrlNotify(&control, 8, 5, CString("new label")), 0, 0, 0, "new label"},
+        {"key", CZRCtrlNotify(&control, 2, 9, UINT{0x0D}, UINT{0x1C0001}), 0, 0x0D, 0x1C0001, ""},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.record.m_lValue2, c.second);
+        EXPECT_EQ(c.record.m_lValue3, c.second);  // the third value repeats the second
+        EXPECT_EQ(c.record.m_lValueCopy, c.record.m_lValue);  // the fourth repeats the first
+        EXPECT_EQ(c.record.m_nNumber1, c.keyCode);
+        EXPECT_EQ(c.record.m_nNumber2, c.keyFlags);
+        EXPECT_EQ(c.record.m_strText, c.text);
+        EXPECT_EQ(c.record.m_nCtrlID, 42u);
+        EXPECT_EQ(c.record.m_pCtrl, &control);
+        EXPECT_EQ(c.record.m_lReserved, 0);
+    }
+}
+
 TEST(ZRWndPosition, StartsUnsetAndCopiesAllFour)
 {
     const CZRWndPosition fresh;

@@ -1,4 +1,4 @@
-#include "vqlib/vqbas/ZRColor.h"
+#include "vqlib/vqbas/util/gui/ZRColor.h"
 
 #include "platform/ui/GdiObjects.h"
 
@@ -25,6 +25,11 @@ CZRColor::CZRColor(int sysColorIndex)
 CZRColor::CZRColor(double lightnessFactor)
 {
     SetLightened(::GetSysColor(COLOR_BTNFACE), lightnessFactor);
+}
+
+CZRColor::CZRColor(COLORREF color, double lightnessFactor)
+{
+    SetLightened(color, lightnessFactor);
 }
 
 COLORREF CZRColor::FromSysColor(int sysColorIndex)

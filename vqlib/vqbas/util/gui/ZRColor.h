@@ -15,6 +15,8 @@ public:
     // The button face with its lightness multiplied by (1 + lightnessFactor): -0.1 is one tenth
     // darker, 0.2 one fifth lighter.
     explicit CZRColor(double lightnessFactor);
+    // `color` with its lightness multiplied by (1 + lightnessFactor), clamped to 0..255.
+    CZRColor(COLORREF color, double lightnessFactor);
 
     operator COLORREF() const { return m_color; }
     COLORREF GetColor() const { return m_color; }

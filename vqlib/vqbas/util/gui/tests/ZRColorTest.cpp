@@ -1,6 +1,6 @@
 // CZRColor: the integer RGB-to-HLS conversion (hue wrapping in one byte), the way back through
 // HueToChannel, and lighter or darker shades of a colour as tables of colours with known results.
-#include "vqlib/vqbas/ZRColor.h"
+#include "vqlib/vqbas/util/gui/ZRColor.h"
 
 #include "platform/ui/GdiObjects.h"
 
