@@ -20,6 +20,7 @@
 #define IMAGE_BITMAP 0
 #endif
 #define LR_DEFAULTCOLOR 0x0000u
+#define LR_COLOR 0x0002u  // bitmaps are loaded in colour whatever the flag says
 #define LR_LOADFROMFILE 0x0010u
 #define LR_CREATEDIBSECTION 0x2000u
 

@@ -64,6 +64,45 @@ private:
     std::unique_ptr<platform::ui::detail::ImageListData> m_data;
 };
 
+// Image lists as handles, as the common controls give them (ImageListHandles.cpp). A list made
+// by ImageList_Create belongs to its caller until ImageList_Destroy; a CImageList's handle stays
+// its object's and is never destroyed this way.
+#define ILC_MASK 0x0001u
+#define ILC_COLOR 0x0000u
+#define ILC_COLOR4 0x0004u
+#define ILC_COLOR8 0x0008u
+#define ILC_COLOR16 0x0010u
+#define ILC_COLOR24 0x0018u
+#define ILC_COLOR32 0x0020u
+
+// What ImageList_GetImageInfo tells of a picture. This layer keeps the pictures in its own
+// store: both bitmap handles are null; rcImage is the picture's place in the list's strip.
+struct IMAGEINFO {
+    HBITMAP hbmImage;
+    HBITMAP hbmMask;
+    int Unused1;
+    int Unused2;
+    RECT rcImage;
+};
+
+// An empty list of `cx` x `cy` pictures with room for `initial` and growing by `grow` pictures at
+// a time (every colour depth is kept as 32 bits). Null for a size of 0 or less or a negative count.
+PLATFORM_API HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+// FALSE for a null handle. Only for lists made by ImageList_Create.
+PLATFORM_API BOOL ImageList_Destroy(HIMAGELIST list);
+// Cuts the bitmap into pictures of the list's width from the left (as many as fit; the list's
+// height from the top, a shorter bitmap leaves the rest see-through) and appends them, the
+// pixels of `mask` see-through. The index of the first new picture; -1 for a null list, a bitmap
+// that is not one or one narrower than a picture.
+PLATFORM_API int ImageList_AddMasked(HIMAGELIST list, HBITMAP bitmap, COLORREF mask);
+PLATFORM_API int ImageList_GetImageCount(HIMAGELIST list);
+// FALSE for a null list or an index out of range.
+PLATFORM_API BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info);
+PLATFORM_API BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+// Draws the picture as CImageList::Draw does (ILD_NORMAL and ILD_TRANSPARENT alike: the lists
+// have no background colour, see-through pixels are left alone).
+PLATFORM_API BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style);
+
 // Draws the icon (DST_ICON) or bitmap (DST_BITMAP) of lData at (x, y), `cx` x `cy` pixels (0: its
 // own size); DSS_DISABLED draws only its shape (the pixels that are not white) embossed: in
 // COLOR_3DHILIGHT one pixel right and down, then in COLOR_3DSHADOW. The brush, callback and wData

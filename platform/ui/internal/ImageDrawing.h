@@ -18,6 +18,10 @@ struct ImageListData {
     int width = 0;  // of one picture, pixels
     int count = 0;
     int overlays[15] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // picture of overlay 1..15
+    // Lists made by ImageList_Create: room in the strip for this many pictures, grown by `grow`
+    // pictures at a time (at least one) when an added bitmap does not fit.
+    int capacity = 0;
+    int grow = 0;
 };
 
 // The size of one picture of a list, pixels; 0 x 0 for no list.

@@ -33,6 +33,16 @@ CZRMemDC::CZRMemDC(CDC* target, const CRect& rect, COLORREF fillColor, int scale
         FillSolidRect(m_rect, fillColor);
 }
 
+CZRMemDC::CZRMemDC(CDC* target, COLORREF fillColor) : CZRMemDC(target, ClipBoxOf(target), fillColor, 1) {}
+
+CRect CZRMemDC::ClipBoxOf(CDC* target)
+{
+    CRect box(0, 0, 0, 0);
+    if (target != nullptr && !target->IsPrinting())
+        target->GetClipBox(&box);
+    return box;
+}
+
 CZRMemDC::~CZRMemDC()
 {
     if (m_bMemDC != 0) {

@@ -14,6 +14,8 @@ public:
     // `fillColor` 0 leaves the bitmap unfilled; any other colour fills the rectangle with it.
     // A scale divisor below 2 copies 1:1.
     CZRMemDC(CDC* target, const CRect& rect, COLORREF fillColor = 0, int scaleDivisor = 1);
+    // The same over the target's clip box, copied back 1:1.
+    CZRMemDC(CDC* target, COLORREF fillColor);
     ~CZRMemDC() override;
     CZRMemDC(const CZRMemDC&) = delete;
     CZRMemDC& operator=(const CZRMemDC&) = delete;
@@ -23,6 +25,8 @@ public:
     bool IsMemory() const { return m_bMemDC != 0; }
 
 private:
+    static CRect ClipBoxOf(CDC* target);
+
     CBitmap m_bitmap;
     HGDIOBJ m_hOldBitmap = nullptr;  // what the memory context held before the bitmap
     CDC* m_pDC;                      // the target
