@@ -9,6 +9,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
+#include "vqlib/vqbas/util/ZRWndPosition.h"
 
 class CZRProfile {
 public:
@@ -34,6 +35,13 @@ public:
     // Makes the platform write its cached INI data of the file to disk.
     void Flush();
 
+    // The main window's position from key "mainWnd" of section "windowPosition": four decimal
+    // integers separated by blanks. Anything else (a missing key, fewer numbers, a number
+    // outside the int range) gives a copy of `defaultPosition`.
+    CZRWndPosition ReadWindowPosition(const CZRWndPosition& defaultPosition) const;
+    // Writes the position as "%d %d %d %d" there. Non-zero on success.
+    BOOL WriteWindowPosition(const CZRWndPosition& position);
+
     const CString& GetPath() const { return m_path; }
 
     // Characters of the read buffer, the terminating zero included.
@@ -42,3 +50,6 @@ public:
 private:
     CString m_path;  // the INI file
 };
+
+// The proxy configurator's settings file: "relaysetup.ini" in `directory`.
+CString GetConfiguratorIniPath(const char* directory);

@@ -43,14 +43,14 @@ void CZRWndPositionMap::Serialize(CArchive& archive)
             UINT id = 0;
             CZRWndPosition value;
             GetNextAssoc(position, id, value);
-            archive << static_cast<DWORD>(id) << value.m_nLeft << value.m_nTop << value.m_nRight << value.m_nBottom;
+            archive << static_cast<DWORD>(id) << value.m_nX << value.m_nY << value.m_nWidth << value.m_nHeight;
         }
         return;
     }
     for (DWORD_PTR count = archive.ReadCount(); count > 0; --count) {
         DWORD id = 0;
         CZRWndPosition value;
-        archive >> id >> value.m_nLeft >> value.m_nTop >> value.m_nRight >> value.m_nBottom;
+        archive >> id >> value.m_nX >> value.m_nY >> value.m_nWidth >> value.m_nHeight;
         SetAt(static_cast<UINT>(id), value);
     }
 }

@@ -1,6 +1,6 @@
 // What the owner-drawn and extended controls of the utility classes tell their parent: the
-// private message WM_USER_CTRLNOTIFY with a CZRCtrlNotify record; the stored position of a window
-// (CZRWndPosition) and the map of positions by window or control id; and TrackMouse, which asks
+// private message WM_USER_CTRLNOTIFY with a CZRCtrlNotify record; the map of stored window
+// positions (CZRWndPosition, ZRWndPosition.h) by window or control id; and TrackMouse, which asks
 // for the mouse-leave and hover messages of a window.
 //
 // UI thread: a record is made by a control while it handles a message and lives only for the
@@ -12,6 +12,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 #include "platform/ui/Wnd.h"
+#include "vqlib/vqbas/util/ZRWndPosition.h"
 
 // Sent (never posted) by a control to its parent: wParam = the sending control object (CWnd*),
 // lParam = the CZRCtrlNotify record. The answer is not used.
@@ -48,22 +49,6 @@ public:
     int m_nNumber2 = 0;     // its key flags, else 0
     CString m_strText;      // an item or edit text, else empty
     LPARAM m_lReserved = 0; // item data: 0 when built; a receiver may write it for the sender to read
-};
-
-// The rectangle of a window as stored between sessions; -100 in a coordinate means "no position
-// stored".
-class CZRWndPosition {
-public:
-    static constexpr int kNotSet = -100;
-
-    CZRWndPosition() = default;
-    CZRWndPosition(const CZRWndPosition&) = default;
-    CZRWndPosition& operator=(const CZRWndPosition&) = default;
-
-    int m_nLeft = kNotSet;
-    int m_nTop = kNotSet;
-    int m_nRight = kNotSet;
-    int m_nBottom = kNotSet;
 };
 
 // Window positions by window or control id. Serialize writes the archive's element count, then per

@@ -82,3 +82,50 @@ TEST(ZRProfile, ConstructorCreatesTheMissingFolders)
     }
     EXPECT_EQ("[S]\nK=1\n", kvtest::ReadFile(path));
 }
+
+TEST(ZRProfile, ReadsTheWindowPositionOnlyWhenFourNumbersFit)
+{
+    kvtest::TempDir dir;
+    const std::string path = GetConfiguratorIniPath(dir.Path().c_str()).GetString();
+    EXPECT_EQ(path, (dir / "relaysetup.ini"));
+    const CZRWndPosition fallback(1, 2, 3, 4);
+    struct Row {
+        const char* stored;  // null: no key
+        CZRWndPosition expected;
+    };
+    const Row rows[] = {
+        {nullptr, fallback},
+        {"10 20", fallback},                              // two numbers only
+        {"10 20 800 600", CZRWndPosition(10, 20, 800, 600)},
+        {"  -5   -7 1 2 trailing", CZRWndPosition(-5, -7, 1, 2)},
+        {"10,20,800,600", fallback},
+        {"10 20 800 x", fallback},
+        {"2147483648 20 800 600", fallback},             // beyond int: not read
+        {"10 20 800 -99999999999", fallback},
+        {"2147483647 -2147483648 0 0", CZRWndPosition(2147483647, -2147483647 - 1, 0, 0)},
+    };
+    int file = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored != nullptr ? row.stored : "(none)");
+        const std::string rowPath = dir / ("row" + std::to_string(++file) + ".ini");  // one file each: no cached text
+        kvtest::WriteFile(rowPath, row.stored != nullptr ? std::string("[windowPosition]\nmainWnd=") + row.stored + "\n" : "");
+        CZRProfile profile(rowPath.c_str());
+        const CZRWndPosition read = profile.ReadWindowPosition(fallback);
+        EXPECT_EQ(read.m_nX, row.expected.m_nX);
+        EXPECT_EQ(read.m_nY, row.expected.m_nY);
+        EXPECT_EQ(read.m_nWidth, row.expected.m_nWidth);
+        EXPECT_EQ(read.m_nHeight, row.expected.m_nHeight);
+    }
+    {
+        CZRProfile profile(path.c_str());
+        ASSERT_TRUE(profile.WriteWindowPosition(CZRWndPosition(-100, -100, -100, -100)));
+        EXPECT_EQ(std::string(profile.GetString("windowPosition", "mainWnd", "")), "-100 -100 -100 -100");
+        ASSERT_TRUE(profile.WriteWindowPosition(CZRWndPosition(15, 25, 640, 480)));
+        const CZRWndPosition read = profile.ReadWindowPosition(CZRWndPosition());
+        EXPECT_EQ(read.m_nX, 15);
+        EXPECT_EQ(read.m_nHeight, 480);
+        EXPECT_FALSE(IsWindowRectUnset(read));
+        EXPECT_TRUE(IsWindowRectUnset(CZRWndPosition()));
+        EXPECT_FALSE(IsWindowRectUnset(CZRWndPosition(-100, -100, -100, 0)));
+    }
+}

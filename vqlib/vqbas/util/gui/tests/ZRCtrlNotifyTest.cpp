@@ -82,47 +82,47 @@ TEST(ZRCtrlNotify, TheOtherFormsFillTextSecondValueOrKey)
 TEST(ZRWndPosition, StartsUnsetAndCopiesAllFour)
 {
     const CZRWndPosition fresh;
-    EXPECT_EQ(fresh.m_nLeft, -100);
-    EXPECT_EQ(fresh.m_nTop, -100);
-    EXPECT_EQ(fresh.m_nRight, -100);
-    EXPECT_EQ(fresh.m_nBottom, -100);
+    EXPECT_EQ(fresh.m_nX, -100);
+    EXPECT_EQ(fresh.m_nY, -100);
+    EXPECT_EQ(fresh.m_nWidth, -100);
+    EXPECT_EQ(fresh.m_nHeight, -100);
 
     CZRWndPosition set;
-    set.m_nLeft = 10;
-    set.m_nTop = -20;
-    set.m_nRight = 300;
-    set.m_nBottom = 400;
+    set.m_nX = 10;
+    set.m_nY = -20;
+    set.m_nWidth = 300;
+    set.m_nHeight = 400;
     const CZRWndPosition copy(set);
     CZRWndPosition assigned;
     assigned = set;
     for (const CZRWndPosition* p : {&copy, static_cast<const CZRWndPosition*>(&assigned)}) {
-        EXPECT_EQ(p->m_nLeft, 10);
-        EXPECT_EQ(p->m_nTop, -20);
-        EXPECT_EQ(p->m_nRight, 300);
-        EXPECT_EQ(p->m_nBottom, 400);
+        EXPECT_EQ(p->m_nX, 10);
+        EXPECT_EQ(p->m_nY, -20);
+        EXPECT_EQ(p->m_nWidth, 300);
+        EXPECT_EQ(p->m_nHeight, 400);
     }
 
     // A map entry is a copy; setting a key again replaces it; a new key reads as unset.
     CZRWndPositionMap map;
     map.SetAt(5, set);
-    set.m_nLeft = 11;
+    set.m_nX = 11;
     CZRWndPosition read;
     ASSERT_TRUE(map.Lookup(5, read));
-    EXPECT_EQ(read.m_nLeft, 10);
+    EXPECT_EQ(read.m_nX, 10);
     map.SetAt(5, set);
     ASSERT_TRUE(map.Lookup(5, read));
-    EXPECT_EQ(read.m_nLeft, 11);
-    EXPECT_EQ(map[6].m_nBottom, -100);
+    EXPECT_EQ(read.m_nX, 11);
+    EXPECT_EQ(map[6].m_nHeight, -100);
 }
 
 TEST(ZRWndPositionMap, ArchiveFormIsCountThenRawKeyAndCoordinates)
 {
     CZRWndPositionMap map;
     CZRWndPosition position;
-    position.m_nLeft = 1;
-    position.m_nTop = 2;
-    position.m_nRight = 3;
-    position.m_nBottom = -1;
+    position.m_nX = 1;
+    position.m_nY = 2;
+    position.m_nWidth = 3;
+    position.m_nHeight = -1;
     map.SetAt(7, position);
 
     CMemFile file;
@@ -140,7 +140,7 @@ TEST(ZRWndPositionMap, ArchiveFormIsCountThenRawKeyAndCoordinates)
     // Reading replaces the entries it reads and keeps the others.
     CZRWndPositionMap loaded;
     CZRWndPosition other;
-    other.m_nLeft = 99;
+    other.m_nX = 99;
     loaded.SetAt(7, other);
     loaded.SetAt(9, other);
     CMemFile source(expected.data(), static_cast<UINT>(expected.size()));
@@ -150,10 +150,10 @@ TEST(ZRWndPositionMap, ArchiveFormIsCountThenRawKeyAndCoordinates)
     }
     CZRWndPosition read;
     ASSERT_TRUE(loaded.Lookup(7, read));
-    EXPECT_EQ(read.m_nLeft, 1);
-    EXPECT_EQ(read.m_nBottom, -1);
+    EXPECT_EQ(read.m_nX, 1);
+    EXPECT_EQ(read.m_nHeight, -1);
     ASSERT_TRUE(loaded.Lookup(9, read));
-    EXPECT_EQ(read.m_nLeft, 99);
+    EXPECT_EQ(read.m_nX, 99);
     EXPECT_EQ(loaded.GetCount(), 2);
 }
 
