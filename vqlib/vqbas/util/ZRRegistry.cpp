@@ -3,6 +3,7 @@
 #include "platform/core/Collections.h"
 #include "vqlib/vqbas/util/ZRString.h"
 
+#include <cstring>
 #include <string>
 
 CZRRegistry::~CZRRegistry()
@@ -61,4 +62,17 @@ bool CZRRegistry::ReadString(const char* valueName, CString& value) const
     buffer.resize(read);
     value = CString(buffer.c_str());  // ends at the first zero byte
     return true;
+}
+
+bool CZRRegistry::WriteValue(DWORD type, const char* valueName, const void* data, DWORD size)
+{
+    if (!IsOpen())
+        return false;
+    return RegSetValueEx(m_currentKey, valueName, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+}
+
+bool CZRRegistry::WriteString(const char* valueName, const char* text)
+{
+    const char* value = text != nullptr ? text : "";
+    return WriteValue(REG_SZ, valueName, value, static_cast<DWORD>(std::strlen(value) + 1));
 }

@@ -1,5 +1,6 @@
 // CZRRegistry: opens a registry key given as a path below a root key by opening every level in
-// turn, keeps the handles of the chain open until it is closed, and reads values of the last key.
+// turn, keeps the handles of the chain open until it is closed, and reads and writes values of
+// the last key.
 // Owned by its user and used on one thread at a time; it closes its chain when it dies.
 #pragma once
 
@@ -28,6 +29,12 @@ public:
     // Reads a value of the current key as text (ends at its first zero byte; a value of another
     // type is read as its raw bytes). False and the output unchanged when it is missing.
     bool ReadString(const char* valueName, CString& value) const;
+    // Writes a value of the registry type (REG_SZ, REG_DWORD, ...) of `size` bytes to the
+    // current key; true when the system reports success (false while closed or for a key opened
+    // for reading only).
+    bool WriteValue(DWORD type, const char* valueName, const void* data, DWORD size);
+    // REG_SZ of the text with its terminating zero.
+    bool WriteString(const char* valueName, const char* text);
 
 protected:
     HKEY GetCurrentKey() const { return m_currentKey; }

@@ -85,3 +85,38 @@ TEST_F(ZRRegistryTest, EmptyPathMakesTheRootCurrent)
     registry.Close();  // closes nothing: the root is not part of the chain
     EXPECT_TRUE(registry.Open(HKEY_CURRENT_USER, "\\\\", KEY_READ));
 }
+
+TEST_F(ZRRegistryTest, WritesTypedValuesAndStringsWithTheirZero)
+{
+    {
+        CZRRegistry registry;
+        const DWORD start = 2;
+        EXPECT_FALSE(registry.WriteValue(REG_DWORD, "Start", &start, sizeof start));  // nothing open
+        ASSERT_TRUE(registry.Open(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\FalconProxyService",
+                                  KEY_ALL_ACCESS));
+        EXPECT_TRUE(registry.WriteValue(REG_DWORD, "Start", &start, sizeof start));
+        EXPECT_TRUE(registry.WriteString("DisplayName", "Falcon proxy"));
+        EXPECT_TRUE(registry.WriteString("Empty", nullptr));
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\FalconProxyService", 0, KEY_READ,
+                           &key),
+              ERROR_SUCCESS);
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    ASSERT_EQ(RegQueryValueEx(key, "Start", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(value, 2u);
+    char text[64] = {};
+    size = sizeof text;
+    ASSERT_EQ(RegQueryValueEx(key, "DisplayName", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_STREQ(text, "Falcon proxy");
+    EXPECT_EQ(size, 13u);  // the text and its zero
+    RegCloseKey(key);
+
+    CZRRegistry readOnly;
+    ASSERT_TRUE(readOnly.Open(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\FalconProxyService", KEY_READ));
+    EXPECT_FALSE(readOnly.WriteString("DisplayName", "other"));
+}
