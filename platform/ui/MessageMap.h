@@ -22,6 +22,7 @@ class CDC;
 class CScrollBar;
 class CPoint;
 struct NMHDR;
+class CCmdUI;
 struct MINMAXINFO;
 
 typedef void (CCmdTarget::*AFX_PMSG)();
@@ -97,6 +98,14 @@ struct AFX_MSGMAP {
 #define STN_ENABLE 2
 #define STN_DISABLE 3
 #define CN_COMMAND 0
+// The state request of a command (OnCmdMsg's extra is the CCmdUI record to fill).
+#define CN_UPDATE_COMMAND_UI (-1)
+
+// OnCmdMsg with this record only asks whether a handler exists and does not call it.
+struct AFX_CMDHANDLERINFO {
+    CCmdTarget* pTarget = nullptr;
+    void (CCmdTarget::*pmf)() = nullptr;
+};
 
 namespace platform::ui::msgmap {
 
@@ -130,6 +139,7 @@ KV_DECLARE_INVOKER(Invoke_b_NMpl);    // BOOL (NMHDR*, LRESULT*)         notific
 KV_DECLARE_INVOKER(Invoke_v_uNMpl);   // void (UINT id, NMHDR*, LRESULT*) notification ranges
 KV_DECLARE_INVOKER(Invoke_v_uu);      // void (UINT, UINT)               reflected scrolling
 KV_DECLARE_INVOKER(Invoke_h_Du);      // HBRUSH (CDC*, UINT)             reflected WM_CTLCOLOR*
+KV_DECLARE_INVOKER(Invoke_v_CmdUI);   // void (CCmdUI*)                  command state, the record in lParam
 #undef KV_DECLARE_INVOKER
 
 }  // namespace platform::ui::msgmap
@@ -223,6 +233,10 @@ private:
 // --- Commands and notifications --------------------------------------------------------------
 
 #define ON_COMMAND(id, Member) KV_AFX_ENTRY(WM_COMMAND, CN_COMMAND, id, id, Invoke_v_v, void, (), Member)
+// void Member(CCmdUI*): the state of command `id` (enabled, checked, text) asked for a menu
+// entry, a bar button or a status pane.
+#define ON_UPDATE_COMMAND_UI(id, Member) \
+    KV_AFX_ENTRY(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id, Invoke_v_CmdUI, void, (CCmdUI*), Member)
 #define ON_COMMAND_RANGE(id, lastId, Member) \
     KV_AFX_ENTRY(WM_COMMAND, CN_COMMAND, id, lastId, Invoke_v_u, void, (UINT), Member)
 #define ON_CONTROL(code, id, Member) KV_AFX_ENTRY(WM_COMMAND, code, id, id, Invoke_v_v, void, (), Member)

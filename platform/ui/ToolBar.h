@@ -12,6 +12,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Export.h"
+#include "platform/ui/ControlBar.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 
@@ -32,7 +33,6 @@ class CToolTipCtrl;
 #define TBSTATE_ENABLED 0x04u
 
 #define AFX_IDW_TOOLBAR 0xE800u
-#define CBRS_ALIGN_TOP 0x1000u
 
 struct TBBUTTON {
     int iBitmap;     // picture of the image list; -1: none

@@ -35,13 +35,21 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(UINT message, UINT code, UINT id) 
     return nullptr;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* /*extra*/, void* /*handlerInfo*/)
+BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
     const AFX_MSGMAP_ENTRY* entry = FindEntry(WM_COMMAND, static_cast<UINT>(code), id);
     if (!entry)
         return FALSE;
+    if (handlerInfo != nullptr) {  // only asked whether someone handles it
+        auto* info = static_cast<AFX_CMDHANDLERINFO*>(handlerInfo);
+        info->pTarget = this;
+        info->pmf = entry->pfn;
+        return TRUE;
+    }
     LRESULT result = 0;
-    return entry->pfnInvoke(this, entry->pfn, WM_COMMAND, MAKEWPARAM(id, code), 0, &result) ? TRUE : FALSE;
+    // A state request carries its CCmdUI record in lParam.
+    const LPARAM record = code == CN_UPDATE_COMMAND_UI ? reinterpret_cast<LPARAM>(extra) : 0;
+    return entry->pfnInvoke(this, entry->pfn, WM_COMMAND, MAKEWPARAM(id, code), record, &result) ? TRUE : FALSE;
 }
 
 // --- CWnd dispatch -------------------------------------------------------------------------------
@@ -106,6 +114,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     const int code = static_cast<short>(HIWORD(wParam));
+    if (code == CN_UPDATE_COMMAND_UI)
+        return FALSE;  // a state request never comes as a message: it carries a record
     const auto control = reinterpret_cast<HWND>(lParam);
     if (control && m_hWnd && platform::ui::detail::LockoutNotifyWindow() == m_hWnd)
         return TRUE;  // our own data exchange changed the control: not the user's doing
@@ -516,6 +526,13 @@ bool Invoke_v_ul(CCmdTarget* t, AFX_PMSG h, UINT, WPARAM w, LPARAM l, LRESULT* r
 bool Invoke_l_wl(CCmdTarget* t, AFX_PMSG h, UINT, WPARAM w, LPARAM l, LRESULT* r)
 {
     *r = (t->*As<LRESULT (CCmdTarget::*)(WPARAM, LPARAM)>(h))(w, l);
+    return true;
+}
+
+bool Invoke_v_CmdUI(CCmdTarget* t, AFX_PMSG h, UINT, WPARAM, LPARAM l, LRESULT* r)
+{
+    (t->*As<void (CCmdTarget::*)(CCmdUI*)>(h))(reinterpret_cast<CCmdUI*>(l));
+    *r = 0;
     return true;
 }
 
