@@ -4,7 +4,7 @@
 #pragma once
 
 #include "vqapp/cockpit/CommandLineOptions.h"
-#include "vqapp/cockpit/SingleInstance.h"
+#include "vqlib/vqbas/util/gui/ZRSingleInstance.h"
 
 #include "platform/core/CString.h"
 

@@ -1,4 +1,4 @@
-#include "vqapp/cockpit/SingleInstance.h"
+#include "vqlib/vqbas/util/gui/ZRSingleInstance.h"
 
 #include "platform/core/Thread.h"
 #include "platform/core/SharedMemory.h"

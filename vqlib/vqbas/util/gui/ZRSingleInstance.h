@@ -1,7 +1,8 @@
 // CZRSingleInstance: the single-instance guard, a named shared memory block of 232 bytes that
 // the first instance holds while it runs; the block names the process and the main window of
 // that instance. It logs nothing: a start that finds the block held ends before it names its log.
-// UI thread of the program; owned by the application object.
+// UI thread of the program; owned by the application object (the control center's, and the
+// tool programs' through CZRApp).
 #pragma once
 
 #include "platform/core/Types.h"
