@@ -7,6 +7,7 @@
 #include "platform/ui/UserApi.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/internal/MenuInternal.h"
+#include "platform/ui/internal/MenuOwnerDraw.h"
 #include "platform/ui/internal/WindowHost.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@ struct MenuItem {
     UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
     std::string text;
     HMENU sub = nullptr;
+    ULONG_PTR data = 0;  // the owner's item data
 };
 
 struct MenuRecord {
@@ -105,8 +107,14 @@ MenuItem* FindItem(HMENU menu, UINT item, UINT flags, MenuRecord** owner = nullp
 
 bool MakeItem(UINT flags, UINT_PTR item, LPCSTR text, MenuItem& out)
 {
-    out.flags = flags & (kStateFlags | MF_SEPARATOR | MF_POPUP);
-    out.text = (text && !(flags & MF_SEPARATOR)) ? text : "";
+    out.flags = flags & (kStateFlags | MF_SEPARATOR | MF_POPUP | MF_OWNERDRAW);
+    if (flags & MF_OWNERDRAW) {
+        out.data = reinterpret_cast<ULONG_PTR>(text);  // an owner-drawn entry's "text" is its data
+        out.text.clear();
+    } else {
+        out.data = 0;
+        out.text = (text && !(flags & MF_SEPARATOR)) ? text : "";
+    }
     if (flags & MF_POPUP) {
         out.sub = reinterpret_cast<HMENU>(item);
         out.id = 0;
@@ -165,18 +173,32 @@ bool IsChoosable(HMENU menu, UINT id)
     return entry && !(entry->flags & (MF_GRAYED | MF_DISABLED));
 }
 
-void FillQMenu(QMenu& target, HMENU menu)
+void FillQMenu(QMenu& target, HMENU menu, HWND owner, UINT* chosen)
 {
     const MenuRecord* record = Find(menu);
     if (!record)
         return;
+    int index = 0;
     for (const MenuItem& entry : record->items) {
         if (entry.flags & MF_SEPARATOR) {
             target.addSeparator();
         } else if (entry.flags & MF_POPUP) {
             QMenu* sub = target.addMenu(QString::fromUtf8(entry.text.c_str()));
             sub->setEnabled(!(entry.flags & (MF_GRAYED | MF_DISABLED)));
-            FillQMenu(*sub, entry.sub);
+            FillQMenu(*sub, entry.sub, owner, chosen);
+            if (owner) {
+                // The owner prepares the submenu when it opens; it is filled again from the record.
+                const HMENU handle = entry.sub;
+                QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, handle, owner, chosen, index] {
+                    ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle), MAKELPARAM(index, FALSE));
+                    sub->clear();
+                    std::lock_guard guard(Menus().lock);
+                    FillQMenu(*sub, handle, owner, chosen);
+                });
+            }
+        } else if (entry.flags & MF_OWNERDRAW) {
+            platform::ui::detail::AddOwnerDrawAction(target, {owner, menu, entry.id, entry.flags & kStateFlags, entry.data},
+                                                     chosen);
         } else {
             QAction* action = target.addAction(QString::fromUtf8(entry.text.c_str()));
             action->setData(entry.id);
@@ -186,6 +208,7 @@ void FillQMenu(QMenu& target, HMENU menu)
                 action->setChecked(true);
             }
         }
+        ++index;
     }
 }
 
@@ -197,28 +220,29 @@ UINT ShowWithQt(const platform::TrackMenuRequest& request)
         return 0;
     }
     QMenu menu;
+    UINT ownerDrawn = 0;  // an owner-drawn entry that was clicked
     {
         std::lock_guard guard(Menus().lock);
-        FillQMenu(menu, request.menu);
+        FillQMenu(menu, request.menu, request.owner, &ownerDrawn);
     }
     if (request.owner) {
         if (auto* host = platform::ui::detail::WindowHost::Of(request.owner); host && host->Widget())
             menu.setParent(host->Widget()->window(), menu.windowFlags());
     }
     QAction* chosen = menu.exec(QPoint(request.x, request.y));
-    return chosen ? chosen->data().toUInt() : 0;
+    return chosen ? chosen->data().toUInt() : ownerDrawn;
 }
 
 }  // namespace
 
-bool platform::RenderMenuToPng(HMENU handle, const std::string& path)
+bool platform::RenderMenuToPng(HMENU handle, const std::string& path, HWND owner)
 {
     QMenu menu;
     {
         std::lock_guard guard(Menus().lock);
         if (!Find(handle))
             return false;
-        FillQMenu(menu, handle);
+        FillQMenu(menu, handle, owner, nullptr);
     }
     menu.adjustSize();
     return menu.grab().save(QString::fromStdString(path), "PNG");
@@ -235,6 +259,11 @@ BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool systemMenu)
             return FALSE;
         hook = Menus().hook;
     }
+    // The owner prepares the menu (states, owner-drawn entries) before it shows.
+    if (owner)
+        ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, systemMenu ? TRUE : FALSE));
+    if (!IsMenu(menu))
+        return FALSE;  // the owner destroyed it
     const platform::TrackMenuRequest request{menu, flags, x, y, owner, systemMenu};
     UINT id = hook ? hook(request) : ShowWithQt(request);
     if (!IsChoosable(menu, id))
@@ -434,6 +463,56 @@ HMENU GetSubMenu(HMENU menu, int position)
         return nullptr;
     const MenuItem& entry = record->items[static_cast<size_t>(position)];
     return (entry.flags & MF_POPUP) ? entry.sub : nullptr;
+}
+
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info)
+{
+    if (info == nullptr)
+        return FALSE;
+    std::lock_guard guard(Menus().lock);
+    const MenuItem* entry = FindItem(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (!entry)
+        return FALSE;
+    if (info->fMask & MIIM_FTYPE)
+        info->fType = entry->flags & (MF_SEPARATOR | MF_OWNERDRAW);
+    if (info->fMask & MIIM_STATE)
+        info->fState = entry->flags & kStateFlags;
+    if (info->fMask & MIIM_ID)
+        info->wID = entry->id;
+    if (info->fMask & MIIM_SUBMENU)
+        info->hSubMenu = (entry->flags & MF_POPUP) ? entry->sub : nullptr;
+    if (info->fMask & MIIM_DATA)
+        info->dwItemData = entry->data;
+    if (info->fMask & MIIM_STRING) {
+        if (info->dwTypeData != nullptr && info->cch > 0) {
+            const size_t count = std::min(entry->text.size(), static_cast<size_t>(info->cch - 1));
+            std::memcpy(info->dwTypeData, entry->text.data(), count);
+            info->dwTypeData[count] = '\0';
+        }
+        info->cch = static_cast<UINT>(entry->text.size());
+    }
+    return TRUE;
+}
+
+BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO info)
+{
+    if (info == nullptr)
+        return FALSE;
+    std::lock_guard guard(Menus().lock);
+    MenuItem* entry = FindItem(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (!entry)
+        return FALSE;
+    if (info->fMask & MIIM_FTYPE)
+        entry->flags = (entry->flags & ~(MF_SEPARATOR | MF_OWNERDRAW)) | (info->fType & (MF_SEPARATOR | MF_OWNERDRAW));
+    if (info->fMask & MIIM_STATE)
+        entry->flags = (entry->flags & ~kStateFlags) | (info->fState & kStateFlags);
+    if ((info->fMask & MIIM_ID) && !(entry->flags & MF_POPUP))
+        entry->id = info->wID;
+    if (info->fMask & MIIM_DATA)
+        entry->data = info->dwItemData;
+    if (info->fMask & MIIM_STRING)
+        entry->text = info->dwTypeData != nullptr ? info->dwTypeData : "";
+    return TRUE;
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)

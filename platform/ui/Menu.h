@@ -34,6 +34,40 @@ class CWnd;
 #define MF_CHECKED 0x00000008u
 #define MF_STRING 0x00000000u
 #define MF_POPUP 0x00000010u
+// The owner measures (WM_MEASUREITEM) and draws (WM_DRAWITEM, ODT_MENU) the entry.
+#define MF_OWNERDRAW 0x00000100u
+
+// GetMenuItemInfo / SetMenuItemInfo.
+#define MIIM_STATE 0x0001u
+#define MIIM_ID 0x0002u
+#define MIIM_SUBMENU 0x0004u
+#define MIIM_DATA 0x0020u
+#define MIIM_STRING 0x0040u
+#define MIIM_FTYPE 0x0100u
+#define MFT_STRING 0x0000u
+#define MFT_OWNERDRAW MF_OWNERDRAW
+#define MFT_SEPARATOR MF_SEPARATOR
+#define MFS_ENABLED 0x0000u
+#define MFS_GRAYED 0x0003u
+#define MFS_DISABLED MFS_GRAYED
+#define MFS_CHECKED MF_CHECKED
+
+struct MENUITEMINFO {
+    UINT cbSize;
+    UINT fMask;          // MIIM_*: the fields read or written
+    UINT fType;          // MFT_*
+    UINT fState;         // MFS_*
+    UINT wID;
+    HMENU hSubMenu;
+    HBITMAP hbmpChecked;    // not kept
+    HBITMAP hbmpUnchecked;  // not kept
+    ULONG_PTR dwItemData;
+    LPSTR dwTypeData;    // the text: a buffer of cch characters when reading
+    UINT cch;            // characters without the terminator
+    HBITMAP hbmpItem;       // not kept
+};
+typedef MENUITEMINFO* LPMENUITEMINFO;
+typedef const MENUITEMINFO* LPCMENUITEMINFO;
 
 #define TPM_LEFTBUTTON 0x0000u
 #define TPM_RIGHTBUTTON 0x0002u
@@ -74,7 +108,13 @@ PLATFORM_API int GetMenuString(HMENU menu, UINT item, LPSTR text, int max, UINT 
 // The entry's flags (MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP ...); 0xFFFFFFFF for none.
 PLATFORM_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 PLATFORM_API HMENU GetSubMenu(HMENU menu, int position);
-// Shows the menu at the screen point and waits for a choice. With TPM_RETURNCMD returns the
+// An entry's type, state, id, submenu, item data and text, as fMask names them. Reading the
+// text copies at most cch - 1 characters and sets cch to the text's length.
+PLATFORM_API BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info);
+PLATFORM_API BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO info);
+// Shows the menu at the screen point and waits for a choice; the owner gets WM_INITMENUPOPUP
+// for the menu first (and for each submenu when it opens), and measures and draws the
+// MF_OWNERDRAW entries (WM_MEASUREITEM, WM_DRAWITEM with ODT_MENU, hwndItem the menu's handle). With TPM_RETURNCMD returns the
 // chosen command identifier (0 when dismissed); otherwise posts WM_COMMAND(id, 0) to the owner
 // (unless TPM_NONOTIFY) and returns TRUE when an entry was chosen.
 PLATFORM_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
@@ -114,8 +154,9 @@ using TrackMenuHandler = std::function<UINT(const TrackMenuRequest& request)>;
 PLATFORM_API TrackMenuHandler SetTrackMenuHook(TrackMenuHandler hook);
 
 // Draws the menu as it would be shown (its entries with their states, separators and submenu
-// arrows) into a PNG file; false when the menu is unknown or the file cannot be written. UI thread.
-PLATFORM_API bool RenderMenuToPng(HMENU menu, const std::string& path);
+// arrows) into a PNG file; false when the menu is unknown or the file cannot be written. Owner-drawn
+// entries are measured and drawn by `owner` (left empty without one). UI thread.
+PLATFORM_API bool RenderMenuToPng(HMENU menu, const std::string& path, HWND owner = nullptr);
 
 // For tests: answers every tracked menu while alive (scripted identifiers in turn, 0 after the
 // last) and records the requests; the previous hook comes back on destruction.

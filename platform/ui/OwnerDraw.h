@@ -40,3 +40,14 @@ struct DRAWITEMSTRUCT {
     ULONG_PTR itemData;
 };
 typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
+
+// WM_MEASUREITEM: the owner fills in the item's size (a menu entry's in pixels).
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;  // ODT_*
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    ULONG_PTR itemData;
+};
+typedef MEASUREITEMSTRUCT* LPMEASUREITEMSTRUCT;

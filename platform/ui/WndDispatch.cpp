@@ -91,7 +91,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     if (message == WM_DRAWITEM && lParam && !FindEntry(WM_DRAWITEM, 0, 0)) {
         // Not drawn by the parent: the control's own class draws its item.
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item->hwndItem && ReflectLastMsg(item->hwndItem, message, wParam, lParam, result))
+        // A menu entry's hwndItem is the menu's handle: there is no control to pass it to.
+        if (item->CtlType != ODT_MENU && item->hwndItem && ReflectLastMsg(item->hwndItem, message, wParam, lParam, result))
             return TRUE;
     }
     UINT lookup = message;
