@@ -64,7 +64,8 @@ public:
     virtual bool IsTaskRunning() { return m_task.worker.joinable(); }
     virtual void CancelTask() { m_task.cancel.store(1); }
     virtual bool OnTaskStarting(TaskContext& context);
-    // The worker's work; the default does nothing and gives 0.
+    // The worker's work; the default does nothing and gives 0. It reports to the frame by
+    // posting only: a frame being destroyed waits for the worker and answers no sent message.
     virtual int64_t RunTask(TaskContext& context);
     // On the UI thread after the worker ended: progress hidden, worker cleared, not busy.
     virtual void OnTaskFinished(TaskContext& context, WPARAM result, LPARAM resultCopy);
