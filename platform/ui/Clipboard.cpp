@@ -34,9 +34,11 @@ public:
         return kFirstRegistered + static_cast<UINT>(m_names.size() - 1);
     }
 
-    // The MIME type of a registered format; empty for any other number.
+    // The MIME type of CF_TEXT or a registered format; empty for any other number.
     QString MimeOf(UINT format) const
     {
+        if (format == CF_TEXT)
+            return QStringLiteral("text/plain");
         if (format < kFirstRegistered || format - kFirstRegistered >= m_names.size())
             return {};
         const QByteArray encoded = m_names[format - kFirstRegistered].toUtf8().toPercentEncoding();

@@ -15,6 +15,11 @@
 #define ERROR_CLIPBOARD_NOT_OPEN 1418L
 #endif
 
+// Plain text (UTF-8), shared with the desktop's own text on the clipboard.
+#ifndef CF_TEXT
+#define CF_TEXT 1
+#endif
+
 // The same number for the same name (letter case ignored), 0xC000..0xFFFF; 0 +
 // ERROR_INVALID_PARAMETER for an empty name or NULL.
 PLATFORM_API UINT RegisterClipboardFormatA(LPCSTR name);

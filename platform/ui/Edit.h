@@ -51,6 +51,14 @@
 #define EM_GETPASSWORDCHAR 0x00D2
 #define EM_GETLIMITTEXT 0x00D5
 
+// The class library's standard edit command identifiers (WM_COMMAND of menus and accelerators).
+#define ID_EDIT_CLEAR 0xE120
+#define ID_EDIT_COPY 0xE122
+#define ID_EDIT_CUT 0xE123
+#define ID_EDIT_PASTE 0xE125
+#define ID_EDIT_SELECT_ALL 0xE12A
+#define ID_EDIT_UNDO 0xE12B
+
 class PLATFORM_API CEdit : public CWnd {
 public:
     ~CEdit() override;  // out of line: this library holds the class's virtual table

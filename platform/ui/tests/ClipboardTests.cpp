@@ -160,3 +160,22 @@ TEST_F(ClipboardTest, CallsThatNeedTheClipboardOpenFailWithoutIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClipboardTest, PlainTextIsTheDesktopsText)
+{
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const HANDLE read = GetClipboardData(CF_TEXT);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(BytesOf(read), "copied elsewhere");
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_NE(SetClipboardData(CF_TEXT, BlockWith("ours")), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ours"));
+}
+
+}  // namespace
