@@ -7,6 +7,8 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Export.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/UserApi.h"
 #include "platform/ui/Wnd.h"
 
 #define WC_COMBOBOX "ComboBox"
@@ -96,4 +98,71 @@ public:
     void Copy() { SendMessage(WM_COPY); }
     void Cut() { SendMessage(WM_CUT); }
     void Paste() { SendMessage(WM_PASTE); }
+};
+
+// --- Extended combo box ---------------------------------------------------------------------------
+// Windows of the built-in class "ComboBoxEx32": a combo box whose items carry a text, item data
+// and the pictures of an image list the program lends it (normal and selected picture). Besides
+// the combo box's messages it answers CBEM_* and sends its parent WM_NOTIFY CBEN_ENDEDIT when
+// the user's edit of the field ends (focus lost, Return).
+
+#define WC_COMBOBOXEX "ComboBoxEx32"
+
+#define CBEM_INSERTITEM (WM_USER + 1)
+#define CBEM_SETIMAGELIST (WM_USER + 2)
+#define CBEM_GETIMAGELIST (WM_USER + 3)
+#define CBEM_GETITEM (WM_USER + 4)
+#define CBEM_SETITEM (WM_USER + 5)
+#define CBEM_DELETEITEM CB_DELETESTRING
+#define CBEM_HASEDITCHANGED (WM_USER + 10)
+
+#define CBEIF_TEXT 0x00000001u
+#define CBEIF_IMAGE 0x00000002u
+#define CBEIF_SELECTEDIMAGE 0x00000004u
+#define CBEIF_LPARAM 0x00000020u
+
+#define CBEN_FIRST (0U - 800U)
+#define CBEN_ENDEDIT (CBEN_FIRST - 5)
+
+#define CBENF_KILLFOCUS 1
+#define CBENF_RETURN 2
+
+#define CBEMAXSTRLEN 260
+
+struct COMBOBOXEXITEM {
+    UINT mask = 0;
+    INT_PTR iItem = 0;  // -1 (or the count) inserts at the end
+    LPSTR pszText = nullptr;
+    int cchTextMax = 0;
+    int iImage = -1;
+    int iSelectedImage = -1;
+    int iOverlay = 0;
+    int iIndent = 0;
+    LPARAM lParam = 0;
+};
+typedef COMBOBOXEXITEM* PCOMBOBOXEXITEM;
+
+struct NMCBEENDEDIT {
+    NMHDR hdr{};
+    BOOL fChanged = FALSE;
+    int iNewSelection = -1;
+    char szText[CBEMAXSTRLEN] = {};
+    int iWhy = 0;
+};
+
+class PLATFORM_API CComboBoxEx : public CComboBox {
+public:
+    ~CComboBoxEx() override;  // out of line: this library holds the class's virtual table
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // The index of the new item, or -1.
+    int InsertItem(const COMBOBOXEXITEM* item);
+    // The remaining count, or CB_ERR.
+    int DeleteItem(int index);
+    BOOL GetItem(COMBOBOXEXITEM* item);
+    BOOL SetItem(const COMBOBOXEXITEM* item);
+    // Lends the box the list (null: none); the previous one.
+    HIMAGELIST SetImageList(HIMAGELIST list);
+    HIMAGELIST GetImageList() const;
+    // Whether the user changed the edit field since its last CBEN_ENDEDIT.
+    BOOL HasEditChanged();
 };

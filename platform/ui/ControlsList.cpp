@@ -105,6 +105,7 @@ QWidget* ComboHost::MakeWidget(QWidget* parent)
     });
     if (QLineEdit* edit = combo->lineEdit()) {
         QObject::connect(edit, &QLineEdit::textEdited, edit, [this] {
+            m_editChanged = true;
             Busy busy(*this);
             NotifyCode(CBN_EDITUPDATE);
             NotifyCode(CBN_EDITCHANGE);
@@ -138,6 +139,8 @@ void ComboHost::OnDropped(bool dropped)
 
 void ComboHost::OnFocusChanged(bool gained)
 {
+    if (!gained)
+        EndExtendedEdit(CBENF_KILLFOCUS);
     NotifyCode(gained ? CBN_SETFOCUS : CBN_KILLFOCUS);
 }
 
@@ -301,6 +304,9 @@ void ComboHost::OnTextChanged(const char* text)
 LRESULT ComboHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto text = [lParam] { return std::string(lParam ? reinterpret_cast<const char*>(lParam) : ""); };
+    LRESULT extended = 0;
+    if (m_extended && ExtendedProc(message, wParam, lParam, extended))
+        return extended;
     switch (message) {
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
@@ -674,6 +680,7 @@ LRESULT ListBoxHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 void RegisterListControlClasses()
 {
     RegisterHostClass(WC_COMBOBOX, CS_DBLCLKS, nullptr, &MakeHost<ComboHost>);
+    RegisterHostClass(WC_COMBOBOXEX, CS_DBLCLKS, nullptr, &MakeHost<ComboExHost>);
     RegisterHostClass(WC_LISTBOX, CS_DBLCLKS, nullptr, &MakeHost<ListBoxHost>);
 }
 

@@ -5,6 +5,8 @@
 // UI thread; owned like every WindowHost (deleted after WM_NCDESTROY).
 #pragma once
 
+#include "platform/ui/ImageList.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/ControlNotify.h"
 #include "platform/ui/internal/WindowHost.h"
@@ -257,7 +259,7 @@ private:
 void StepUpDownByKey(HWND upDown, int direction);
 void EndUpDownKeySteps(HWND upDown);
 
-class ComboHost final : public ControlHost {
+class ComboHost : public ControlHost {
 public:
     using ControlHost::ControlHost;
     int Count() const;
@@ -292,13 +294,32 @@ protected:
     UINT CtlColorMessage() const override { return WM_CTLCOLOREDIT; }
     void OnFocusChanged(bool gained) override;
 
-private:
+    // The extended combo box (ComboBoxEx.cpp): its CBEM_* messages; false when not one of them.
+    bool ExtendedProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void RefreshExtendedIcons();
+    // CBEN_ENDEDIT with the reason (CBENF_*), when the user changed the edit field since the last.
+    void EndExtendedEdit(int why);
+
+    bool m_extended = false;       // a ComboBoxEx32 window
+    bool m_editChanged = false;    // the user typed since the last CBEN_ENDEDIT
+    HIMAGELIST m_images = nullptr;  // borrowed from the program
     QComboBox* m_combo = nullptr;
+
+private:
     bool m_dropped = false;
     int m_droppedWidth = 0;
     int m_dropHeight = 100;  // pixels of the list below the field (the rest of the window's height)
     bool m_extendedUi = false;
     friend class ComboWidget;
+};
+
+// The extended combo box: a combo box whose items also carry pictures of an image list.
+class ComboExHost final : public ComboHost {
+public:
+    using ComboHost::ComboHost;
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
 };
 
 class ListBoxHost final : public ControlHost {

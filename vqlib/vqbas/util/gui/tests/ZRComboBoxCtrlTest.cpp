@@ -1,0 +1,193 @@
+// The extended combo box on an answering parent: SetCurSel's limits and reports, the notify
+// switch, the user's selection, typing and Return against texts set by the program, the list
+// opening, plain strings appended as items, and the item helpers.
+#include "CtrlAnswerHost.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqlib/vqbas/util/gui/ZRComboBoxCtrl.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace guitest;
+using kvtest::ui::Pump;
+
+namespace {
+
+constexpr UINT kComboId = 602;
+
+class ComboCtrl : public ::testing::Test {
+protected:
+    void Make(DWORD kind, std::vector<const char*> items)
+    {
+        combo = std::make_unique<CZRComboBoxCtrl>();
+        ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | kind, CRect(10, 10, 210, 150), &host, kComboId));
+        for (const char* item : items)
+            InsertComboItem(combo.get(), -1, item, 0);
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (combo)
+            combo->DestroyWindow();
+        Pump();
+    }
+
+    CAnswerHost host;
+    std::unique_ptr<CZRComboBoxCtrl> combo;
+};
+
+TEST_F(ComboCtrl, SetCurSelKeepsToTheItemsAndAlwaysReports)
+{
+    struct Row {
+        int items;
+        int asked;
+        int result;
+    } const rows[] = {{3, 99, 2}, {3, -1, 0}, {3, 1, 1}, {3, 1, 1}, {0, 0, -1}, {0, 5, -1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.asked);
+        std::vector<const char*> items{"a", "b", "c"};
+        items.resize(static_cast<size_t>(row.items));
+        Make(CBS_DROPDOWNLIST, items);
+        const int before = combo->GetLastSel();
+        host.notified.clear();
+        EXPECT_EQ(combo->SetCurSel(row.asked), row.result);
+        EXPECT_EQ(combo->GetCurSel(), row.result);
+        ASSERT_EQ(host.notified.size(), 1u);
+        EXPECT_EQ(host.notified[0].code, kZRComboNotifySelected);
+        EXPECT_EQ(host.notified[0].value, row.result);
+        EXPECT_EQ(host.notified[0].value2, before);
+        EXPECT_EQ(host.notified[0].ctrlId, kComboId);
+        EXPECT_EQ(combo->GetLastSel(), row.result);
+        combo->DestroyWindow();
+    }
+}
+
+TEST_F(ComboCtrl, WithoutNotifyNothingReachesTheParentButTheSelectionIsKept)
+{
+    Make(CBS_DROPDOWNLIST, {"a", "b", "c"});
+    combo->EnableNotify(0);
+    EXPECT_EQ(combo->SetCurSel(2), 2);
+    combo->SetFocus();
+    kvtest::ui::KeyClick(combo->m_hWnd, Qt::Key_Up);
+    Pump();
+    EXPECT_TRUE(host.notified.empty());
+    EXPECT_EQ(combo->GetLastSel(), 1);
+}
+
+TEST_F(ComboCtrl, TheUsersSelectionReportsTheItemAndThePreviousOne)
+{
+    Make(CBS_DROPDOWNLIST, {"north", "south", "east"});
+    combo->SetCurSel(0);
+    host.notified.clear();
+    combo->SetFocus();
+    kvtest::ui::KeyClick(combo->m_hWnd, Qt::Key_Down);
+    Pump();
+    ASSERT_EQ(host.notified.size(), 1u);
+    EXPECT_EQ(host.notified[0].code, kZRComboNotifySelected);
+    EXPECT_EQ(host.notified[0].value, 1);
+    EXPECT_EQ(host.notified[0].value2, 0);
+    EXPECT_EQ(host.notified[0].text, "south");
+    EXPECT_EQ(combo->GetLastSel(), 1);
+    EXPECT_EQ(std::string(GetComboText(combo.get()).GetString()), "south");
+}
+
+TEST_F(ComboCtrl, TypingIsReportedFillingFromTheProgramIsNot)
+{
+    Make(CBS_DROPDOWN, {"one"});
+    combo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two"));
+    combo->SetWindowText("set by the program");
+    DeleteAllComboItems(combo.get());
+    InsertComboItem(combo.get(), -1, "three", 0);
+    Pump();
+    EXPECT_TRUE(host.notified.empty());
+
+    combo->SetWindowText("");
+    combo->SetFocus();
+    kvtest::ui::TypeText(combo->m_hWnd, "x");
+    Pump();
+    ASSERT_EQ(host.notified.size(), 1u);
+    EXPECT_EQ(host.notified[0].code, kZRComboNotifyTyped);
+    EXPECT_EQ(host.notified[0].value, -1);
+    EXPECT_EQ(host.notified[0].text, "x");
+}
+
+TEST_F(ComboCtrl, ReturnReportsTheTextTwiceWhenAskedFor)
+{
+    for (int wantReturn : {1, 0}) {
+        SCOPED_TRACE(wantReturn);
+        Make(CBS_DROPDOWN, {"one"});
+        combo->m_bReturn = wantReturn;
+        combo->SetFocus();
+        kvtest::ui::TypeText(combo->m_hWnd, "42");
+        Pump();
+        host.notified.clear();
+        kvtest::ui::KeyClick(combo->m_hWnd, Qt::Key_Return, Qt::NoModifier,
+                             kvtest::ui::WidgetOf(combo->m_hWnd)->findChild<QLineEdit*>());
+        Pump();
+        // The end of the edit (code 1) follows in either case.
+        std::vector<int> codes;
+        for (const NotifyCopy& copy : host.notified) {
+            codes.push_back(copy.code);
+            EXPECT_EQ(copy.text, "42");
+            EXPECT_EQ(copy.value, -1);
+        }
+        if (wantReturn) {
+            ASSERT_EQ(codes, (std::vector<int>{1, 2, 1}));
+            EXPECT_EQ(host.notified[1].key, VK_RETURN);
+            EXPECT_EQ(host.notified[1].keyFlags, 0);
+        } else {
+            EXPECT_EQ(codes, (std::vector<int>{1}));
+        }
+        combo->DestroyWindow();
+    }
+}
+
+TEST_F(ComboCtrl, OpeningTheListReportsTheSelection)
+{
+    Make(CBS_DROPDOWNLIST, {"a", "b"});
+    combo->SetCurSel(1);
+    host.notified.clear();
+    combo->ShowDropDown(TRUE);
+    Pump();
+    combo->ShowDropDown(FALSE);
+    Pump();
+    ASSERT_EQ(host.notified.size(), 1u);
+    EXPECT_EQ(host.notified[0].code, kZRComboNotifyDropDown);
+    EXPECT_EQ(host.notified[0].value, 1);
+    EXPECT_EQ(host.notified[0].text, "b");
+}
+
+TEST_F(ComboCtrl, PlainStringsAndHelpersWorkOnItems)
+{
+    Make(CBS_DROPDOWNLIST, {});
+    EXPECT_EQ(combo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("first")), 0);
+    EXPECT_EQ(combo->SendMessage(CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("appended, not at 0")), 1);
+    EXPECT_EQ(combo->SendMessage(CB_ADDSTRING, 0, 0), 2);
+    EXPECT_EQ(InsertComboItem(combo.get(), 3, "with data", 0x5150), 3);
+    EXPECT_EQ(GetComboItemData(combo.get(), 3), 0x5150u);
+    EXPECT_EQ(GetComboItemData(combo.get(), 0), 0u);
+    EXPECT_EQ(GetComboItemData(combo.get(), 9), 0u);
+    CString text;
+    combo->GetLBText(1, text);
+    EXPECT_EQ(std::string(text.GetString()), "appended, not at 0");
+    combo->GetLBText(2, text);
+    EXPECT_EQ(std::string(text.GetString()), "");
+    COMBOBOXEXITEM item;
+    item.mask = CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+    item.iItem = 3;
+    ASSERT_TRUE(combo->GetItem(&item));
+    EXPECT_EQ(item.iImage, 3);
+    EXPECT_EQ(item.iSelectedImage, 3);
+    DeleteAllComboItems(combo.get());
+    EXPECT_EQ(combo->GetCount(), 0);
+    EXPECT_FALSE(combo->SetImageList(nullptr));
+}
+
+}  // namespace
