@@ -227,6 +227,7 @@ void EnsureBuiltinClasses()
         RegisterToolTipClass();
         RegisterDialogClass();
         RegisterHelpViewClass();
+        RegisterIpAddressClass();
     });
 }
 

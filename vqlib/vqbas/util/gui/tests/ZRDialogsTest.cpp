@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
+using guitest::CTestHost;
 using kvtest::ui::LoopWatchdog;
 
 namespace {
