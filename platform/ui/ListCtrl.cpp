@@ -102,6 +102,7 @@ QWidget* ListViewHost::MakeWidget(QWidget* parent)
     m_textRowHeight = QFontMetrics(table->font()).height() + 4;
     table->verticalHeader()->setDefaultSectionSize(m_textRowHeight);
     table->verticalHeader()->setMinimumSectionSize(1);
+    table->horizontalHeader()->setMinimumSectionSize(0);  // a column may be as narrow as the program makes it
 
     QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, table, [this] { OnSelectionChanged(); });
     // A click moves the current row before the selection; reporting at the selection change
