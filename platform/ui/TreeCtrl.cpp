@@ -25,6 +25,9 @@ namespace platform::ui::detail {
 namespace {
 
 constexpr int kTreeParamRole = Qt::UserRole + 1;  // LPARAM of an item
+// The picture indexes an item keeps (normal and selected) for the program to read back.
+constexpr int kTreeImageRole = Qt::UserRole + 3;
+constexpr int kTreeSelectedImageRole = Qt::UserRole + 4;
 
 }  // namespace
 
@@ -87,7 +90,10 @@ QWidget* TreeViewHost::MakeWidget(QWidget* parent)
                 header.code = right ? NM_RCLICK : NM_CLICK;
             else
                 return;
-            Notify(header);
+            const LRESULT answer = Notify(header);
+            // A parent that answers NM_DBLCLK non-zero keeps the item as it is (no expand or collapse).
+            if (header.code == NM_DBLCLK && m_tree)
+                m_tree->setExpandsOnDoubleClick(answer == 0);
         },
         tree));
     // Installed last, so it runs before the click notifications above.
@@ -185,6 +191,8 @@ HTREEITEM TreeViewHost::Insert(const TVINSERTSTRUCT& insert)
     if (item.mask & TVIF_PARAM)
         created->setData(0, kTreeParamRole, QVariant::fromValue<qlonglong>(item.lParam));
     created->setData(0, TreeViewHost::kStateIndexRole, (Style() & TVS_CHECKBOXES) ? 1u : 0u);
+    created->setData(0, kTreeImageRole, (item.mask & TVIF_IMAGE) ? item.iImage : 0);
+    created->setData(0, kTreeSelectedImageRole, (item.mask & TVIF_SELECTEDIMAGE) ? item.iSelectedImage : 0);
     if ((item.mask & TVIF_CHILDREN) && item.cChildren != 0)
         created->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     {
@@ -257,6 +265,10 @@ bool TreeViewHost::Expand(HTREEITEM handle, UINT code)
 {
     QTreeWidgetItem* item = ItemOf(handle);
     if (!item)
+        return false;
+    // An item without children has nothing to open: expanding it fails, as on Windows.
+    const bool canOpen = item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+    if (!canOpen && ((code & 0x3) == TVE_EXPAND || ((code & 0x3) == TVE_TOGGLE && !item->isExpanded())))
         return false;
     Programmatic guard(*this);  // programmatic expansion sends no notification
     switch (code & 0x3) {
@@ -337,8 +349,10 @@ bool TreeViewHost::GetItem(TVITEM& info) const
     }
     if (info.mask & TVIF_CHILDREN)
         info.cChildren = item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator ? 1 : 0;
-    if (info.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))
-        info.iImage = info.iSelectedImage = 0;
+    if (info.mask & TVIF_IMAGE)
+        info.iImage = item->data(0, kTreeImageRole).toInt();
+    if (info.mask & TVIF_SELECTEDIMAGE)
+        info.iSelectedImage = item->data(0, kTreeSelectedImageRole).toInt();
     return true;
 }
 
@@ -351,6 +365,10 @@ bool TreeViewHost::SetItem(const TVITEM& info)
         item->setText(0, QString::fromUtf8(info.pszText));
     if (info.mask & TVIF_PARAM)
         item->setData(0, kTreeParamRole, QVariant::fromValue<qlonglong>(info.lParam));
+    if (info.mask & TVIF_IMAGE)
+        item->setData(0, kTreeImageRole, info.iImage);
+    if (info.mask & TVIF_SELECTEDIMAGE)
+        item->setData(0, kTreeSelectedImageRole, info.iSelectedImage);
     if (info.mask & TVIF_CHILDREN)
         item->setChildIndicatorPolicy(info.cChildren ? QTreeWidgetItem::ShowIndicator
                                                      : QTreeWidgetItem::DontShowIndicatorWhenChildless);

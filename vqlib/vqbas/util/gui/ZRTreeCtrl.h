@@ -1,0 +1,79 @@
+// CZRTreeCtrl: the tree of the utility classes. Turns selection, key, double-click, right-click,
+// click and expansion events into WM_USER_CTRLNOTIFY notifications for its parent, some of which
+// ask the parent first (ask-before-select, a second click on the selected item, expansion), and
+// finds, inserts and copies items by a path of item texts joined with a separator.
+//
+// UI thread only. The object belongs to its dialog or window; image lists given to it stay the
+// giver's.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/TreeCtrl.h"
+#include "vqlib/vqbas/util/gui/ZRCtrlNotify.h"
+
+// Codes of the tree's notifications.
+inline constexpr int kZRTreeNotifySelected = 1;     // value: new item; second value: old item
+inline constexpr int kZRTreeNotifyKey = 2;          // value: selected item; key in m_nNumber1/2
+inline constexpr int kZRTreeNotifyDoubleClick = 4;  // value: selected item; answer 1 keeps it as it is
+inline constexpr int kZRTreeNotifyRightClick = 5;   // value: selected item or none
+inline constexpr int kZRTreeNotifyClicked = 10;     // value: selected item; answer 1 sends 11
+inline constexpr int kZRTreeNotifyClickedAgain = 11;
+inline constexpr int kZRTreeNotifyExpanding = 14;   // value: item; second value: the action; non-zero refuses
+
+inline constexpr UINT_PTR kZRTreeRightClickTimer = 1234;
+
+class CZRTreeCtrl : public CTreeCtrl {
+public:
+    CZRTreeCtrl();
+    ~CZRTreeCtrl() override;
+
+    // Sends the record to the parent while notification is on; the parent's answer, else 0.
+    virtual LRESULT NotifyParent(CZRCtrlNotify& notify);
+
+    // Expands the item, or else the first ancestor that can be expanded.
+    void ExpandItemUp(HTREEITEM item);
+    void ExpandRoot();
+    // Opens the way to the item and selects it.
+    BOOL ShowAndSelectItem(HTREEITEM item);
+    DWORD_PTR GetSelectedTreeItemData() const;
+    bool SetImageList(CImageList* list);
+    // The item at `path` (texts joined with the separator, any case) among `start` and its
+    // following siblings and below them; null when there is none.
+    HTREEITEM FindItemByPath(HTREEITEM start, LPCTSTR path);
+    // Inserts the missing items of the path and always the last one; the last inserted item.
+    HTREEITEM InsertItemByPath(int image, int selectedImage, LPCTSTR path, DWORD_PTR data);
+    // Copies the item with its subtree below `target` (first child when `target` is its parent).
+    HTREEITEM CopyItemTo(HTREEITEM target, HTREEITEM item);
+    void CopyChildren(HTREEITEM newParent, HTREEITEM source);
+
+    int m_bNotify = 1;
+    CString m_strSeparator = "\\";
+    int m_bWantReturn = 0;
+    int m_bWantEscape = 0;
+    int m_bWantTab = 0;
+    int m_bRightClickAnywhere = 0;
+    int m_bAskBeforeSelect = 0;
+
+protected:
+    afx_msg void OnSelChanged(NMHDR* header, LRESULT* result);
+    afx_msg void OnSelChanging(NMHDR* header, LRESULT* result);
+    afx_msg void OnReturn(NMHDR* header, LRESULT* result);
+    afx_msg void OnKeyDown(NMHDR* header, LRESULT* result);
+    afx_msg void OnDoubleClick(NMHDR* header, LRESULT* result);
+    afx_msg void OnRightClick(NMHDR* header, LRESULT* result);
+    afx_msg void OnClick(NMHDR* header, LRESULT* result);
+    afx_msg void OnItemExpanding(NMHDR* header, LRESULT* result);
+    afx_msg void OnSetFocusNotify(NMHDR* header, LRESULT* result);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg UINT OnGetDlgCode();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The item under the cursor when the cursor lies inside its row; null otherwise.
+    HTREEITEM ItemUnderCursor(CPoint& client) const;
+    HTREEITEM InsertCopy(HTREEITEM parent, HTREEITEM after, HTREEITEM source);
+
+    DWORD m_dwLastSelTime = 0;
+};
