@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -66,6 +67,27 @@ LRESULT CopyOut(const std::string& text, LPARAM buffer)
 
 // --- Combo box ---------------------------------------------------------------------------------
 
+// Return in a combo box's field: the field handles it (returnPressed), then it goes no further.
+// Qt would pass the key the field ignores on to the combo box widget, where the layer would
+// pre-translate it a second time for the same window; the dialog has seen it in the first pass.
+class ComboFieldReturn final : public QObject {
+public:
+    explicit ComboFieldReturn(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        watched->event(event);
+        event->accept();
+        return true;
+    }
+};
+
 // The combo box widget: reports its list opening and closing (CBN_DROPDOWN, CBN_CLOSEUP).
 class ComboWidget final : public HostedWidget<QComboBox> {
 public:
@@ -104,6 +126,7 @@ QWidget* ComboHost::MakeWidget(QWidget* parent)
         NotifyCode(CBN_SELENDOK);
     });
     if (QLineEdit* edit = combo->lineEdit()) {
+        edit->installEventFilter(new ComboFieldReturn(edit));
         QObject::connect(edit, &QLineEdit::textEdited, edit, [this] {
             m_editChanged = true;
             Busy busy(*this);

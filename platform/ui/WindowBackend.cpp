@@ -69,27 +69,12 @@ protected:
         const UINT vk = VirtualKeyFromQt(*key);
         if (!vk)
             return false;
-        // A key the focused widget ignores travels on to its parents; PreTranslateMessage has
-        // already run from the first receiver up to the top, so it runs once per key.
-        if (event == m_lastEvent && key->timestamp() == m_lastTimestamp && key->type() == m_lastType &&
-            m_lastReceiver && widget->isAncestorOf(m_lastReceiver))
-            return false;
-        m_lastEvent = event;
-        m_lastTimestamp = key->timestamp();
-        m_lastType = key->type();
-        m_lastReceiver = widget;
         const bool alt = (key->modifiers() & Qt::AltModifier) != 0;
         const UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
         MSG msg{host->Hwnd(), message, vk, KeyLParam(*key, !down), 0, POINT{0, 0}};
         RecordKeyState(vk, down);  // PreTranslateMessage may ask GetKeyState (recording twice is harmless)
         return CallKeyboardHooks(msg) || PreTranslateInput(msg);
     }
-
-private:
-    const QEvent* m_lastEvent = nullptr;  // the key event translated last, compared only, never read
-    quint64 m_lastTimestamp = 0;
-    QEvent::Type m_lastType = QEvent::None;
-    QPointer<QWidget> m_lastReceiver;
 };
 
 void EnsureKeyFilter()

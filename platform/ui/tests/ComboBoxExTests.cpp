@@ -161,8 +161,8 @@ TEST_F(ComboBoxExTest, TheUsersEditEndsWithReturnOrFocusLoss)
     EXPECT_EQ(ends[1].iWhy, CBENF_KILLFOCUS);
 }
 
-// A key the field ignores (Return) travels on to the combo box widget in Qt; the box's
-// PreTranslateMessage still sees it once.
+// Return in the field is the field's: it does not travel on to the combo box widget, so the box's
+// PreTranslateMessage sees it once.
 class CountingComboEx : public CComboBoxEx {
 public:
     int returns = 0;
@@ -174,7 +174,7 @@ public:
     }
 };
 
-TEST(ComboBoxExKeys, AnIgnoredKeyIsPreTranslatedOnce)
+TEST(ComboBoxExKeys, ReturnInTheFieldIsPreTranslatedOnce)
 {
     RecordingWnd parent;
     ASSERT_TRUE(parent.CreateTopLevel("combo ex keys", CRect(0, 0, 300, 200), WS_POPUP | WS_VISIBLE));
