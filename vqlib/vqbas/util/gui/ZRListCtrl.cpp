@@ -76,23 +76,23 @@ void CZRListCtrl::DeleteRowsAndColumns()
         DeleteColumn(column);
 }
 
-bool CZRListCtrl::CreateColumns(LPCTSTR spec, int fullRow, int emptySelection)
+bool CZRListCtrl::CreateColumns(LPCTSTR layout, int fullRow, int emptySelection)
 {
-    if (spec == nullptr) {
+    if (layout == nullptr) {
         DeleteRowsAndColumns();
-        m_strSpec.Empty();
+        m_strLayout.Empty();
         m_nColumns = 0;
         return true;
     }
-    const CString text(spec);
+    const CString text(layout);
     const std::vector<CString> fields = ListSplitTabs(text);
     const int count = static_cast<int>(fields.size());
-    if (m_nColumns != count || m_strSpec != text)
+    if (m_nColumns != count || m_strLayout != text)
         DeleteRowsAndColumns();
     if (GetColumnCount() > 0)
-        return false;  // the same specification was applied before
+        return false;  // the same layout was applied before
     m_nColumns = count;
-    m_strSpec = text;
+    m_strLayout = text;
 
     CRect client;
     GetClientRect(client);

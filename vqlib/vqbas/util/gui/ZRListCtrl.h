@@ -1,5 +1,5 @@
 // CZRListCtrl: the report-view list of the utility classes. Makes its columns from one
-// specification text (titles, alignment, widths in percent of the control's width), inserts rows
+// layout text (titles, alignment, widths in percent of the control's width), inserts rows
 // from tab-separated texts, keeps a row selected (unless empty selections are allowed), records
 // the sort column on header clicks, and reports selection, keys, activation, clicks, right
 // clicks, dropped files and header clicks to its parent with WM_USER_CTRLNOTIFY.
@@ -34,8 +34,8 @@ public:
     virtual LRESULT NotifyParent(CZRCtrlNotify& notify);
 
     // Columns from "[prefix#]title[@percent]" fields separated by tabs; null removes rows and
-    // columns. False when the same specification is applied again (nothing changes).
-    bool CreateColumns(LPCTSTR spec, int fullRow, int emptySelection);
+    // columns. False when the same layout is applied again (nothing changes).
+    bool CreateColumns(LPCTSTR layout, int fullRow, int emptySelection);
     // The row from a tab-separated text (label, then sub-items); -1 when it was not inserted.
     int InsertRow(int index, int image, LPCTSTR text, DWORD_PTR data);
     int AppendItem(int image, LPCTSTR text, DWORD_PTR data) { return InsertRow(-1, image, text, data); }
@@ -72,7 +72,7 @@ private:
     void DeleteRowsAndColumns();
 
     int m_nColumns = 0;
-    CString m_strSpec;
+    CString m_strLayout;
     DWORD m_dwLastSelTime = 0;
     int m_bEmptySelection = 0;
     int m_nPendingDeselect = -1;

@@ -1,4 +1,4 @@
-// The report list on an answering parent: columns from specification texts, rows from tab
+// The report list on an answering parent: columns from layout texts, rows from tab
 // texts with the first row selected and reported, selection kept or given up, sort column on
 // header clicks, clicks on the selected row asking the parent, keys, activation and right clicks.
 #include "CtrlAnswerHost.h"
@@ -94,14 +94,14 @@ protected:
     std::unique_ptr<CZRListCtrl> list;
 };
 
-TEST_F(ListCtrl, ColumnsFollowTheirSpecification)
+TEST_F(ListCtrl, ColumnsFollowTheirLayout)
 {
     CRect client;
     list->GetClientRect(client);
     ASSERT_EQ(client.Width(), 400);
     const int ww = GuiWidth(list.get(), "WW");
     struct Row {
-        const char* spec;
+        const char* layout;
         std::vector<int> widths;
         std::vector<int> formats;
         std::vector<std::string> titles;
@@ -114,8 +114,8 @@ TEST_F(ListCtrl, ColumnsFollowTheirSpecification)
          {"Mid", "", "Last"}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.spec);
-        ASSERT_TRUE(list->CreateColumns(row.spec, 1, 1));
+        SCOPED_TRACE(row.layout);
+        ASSERT_TRUE(list->CreateColumns(row.layout, 1, 1));
         EXPECT_EQ(Widths(), row.widths);
         for (size_t i = 0; i < row.formats.size(); ++i) {
             EXPECT_EQ(Format(static_cast<int>(i)), row.formats[i]) << i;
@@ -125,12 +125,12 @@ TEST_F(ListCtrl, ColumnsFollowTheirSpecification)
     }
 }
 
-TEST_F(ListCtrl, TheSameSpecificationAgainKeepsTheRows)
+TEST_F(ListCtrl, TheSameLayoutAgainKeepsTheRows)
 {
-    const char* spec = "-#Type@15\t-#Date@11\t-#Time@11\t-#Description@60";
-    ASSERT_TRUE(list->CreateColumns(spec, 1, 1));
+    const char* layout = "-#Type@15\t-#Date@11\t-#Time@11\t-#Description@60";
+    ASSERT_TRUE(list->CreateColumns(layout, 1, 1));
     list->AppendItem(-1, "Info\t1.1.\t10:00\tstarted", 0);
-    EXPECT_FALSE(list->CreateColumns(spec, 1, 1));
+    EXPECT_FALSE(list->CreateColumns(layout, 1, 1));
     EXPECT_EQ(list->GetItemCount(), 1);
     EXPECT_TRUE(list->CreateColumns("A\tB", 0, 1));
     EXPECT_EQ(list->GetItemCount(), 0);
