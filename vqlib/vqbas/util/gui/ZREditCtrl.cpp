@@ -5,6 +5,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
+#include "vqlib/vqbas/util/ZRMathParse.h"
 #include "vqlib/vqbas/util/ZRString.h"
 #include "vqlib/vqbas/util/gui/ZRDlgEmptyResource.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 ZREditExpressionEvaluator& EditEvaluator()
 {
-    static ZREditExpressionEvaluator evaluator = nullptr;
+    static ZREditExpressionEvaluator evaluator = &EvaluateExpression;
     return evaluator;
 }
 

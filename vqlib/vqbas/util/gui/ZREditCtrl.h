@@ -29,7 +29,8 @@ inline constexpr UINT kZREditStringUndo = 2020;  // ... 2026 "Calculate", in men
 
 // The calculator's evaluator: the whole text, the value out, the number base (10 or 16) and the
 // angle flag (1: radians); true when the text evaluates. The utility library's expression
-// evaluator is installed by whoever links it; without one, calculator mode reads nothing.
+// evaluator EvaluateExpression is installed from the start; tests may put another in its place
+// (a null evaluator makes calculator mode read nothing).
 using ZREditExpressionEvaluator = bool (*)(LPCTSTR text, double& value, int numberBase, int angleFlag);
 // Installs the evaluator for every number edit of the program; returns the previous one.
 ZREditExpressionEvaluator SetEditExpressionEvaluator(ZREditExpressionEvaluator evaluator);

@@ -142,6 +142,13 @@ TEST_F(NumberEdit, CalculatorWritesTheResultBackAndMarksFailures)
     SetEditExpressionEvaluator(nullptr);
     edit->SetWindowText("12");
     EXPECT_FALSE(edit->GetValue(value));
+
+    // The program's own evaluator, there from the start, is the utility library's (powers group
+    // from the right).
+    SetEditExpressionEvaluator(previous);
+    edit->SetWindowText("2^3^2");
+    EXPECT_TRUE(edit->Calculate());
+    EXPECT_EQ(Text(), "64");
 }
 
 TEST_F(NumberEdit, AnInvalidEntryIsRedExceptInFreeMode)
