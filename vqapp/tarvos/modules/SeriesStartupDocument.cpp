@@ -6,8 +6,10 @@
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/TransService.hpp>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -31,6 +33,59 @@ void CopySeriesText(char* target, const CString& text)
     }
     std::memcpy(target, source, length);
     target[length] = '\0';
+}
+
+bool IsSeriesTextNode(const xercesc::DOMNode* node)
+{
+    const auto type = node->getNodeType();
+    return type == xercesc::DOMNode::TEXT_NODE || type == xercesc::DOMNode::CDATA_SECTION_NODE;
+}
+
+bool IsSeriesBlank(XMLCh c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+bool HasSeriesChildElement(const xercesc::DOMNode* node)
+{
+    for (const xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (!IsSeriesTextNode(child))
+            return true;
+    }
+    return false;
+}
+
+// The text below `node`. A node of only text gives it whole. In a node that also holds elements
+// (or comments or instructions) the white space next to every tag is dropped, its own tags
+// included: saving indents such a node's content, so that white space is the writer's, not the
+// file's. A field the control writes holds only text.
+void AppendSeriesFieldText(const xercesc::DOMNode* node, std::u16string& text)
+{
+    if (!HasSeriesChildElement(node)) {
+        for (const xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
+            text.append(child->getNodeValue() != nullptr ? child->getNodeValue() : u"");
+        return;
+    }
+    for (const xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (!IsSeriesTextNode(child)) {
+            if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE ||
+                child->getNodeType() == xercesc::DOMNode::ENTITY_REFERENCE_NODE)
+                AppendSeriesFieldText(child, text);
+            continue;
+        }
+        const std::u16string_view value(child->getNodeValue() != nullptr ? child->getNodeValue() : u"");
+        size_t begin = 0;
+        size_t end = value.size();
+        if (child->getPreviousSibling() == nullptr || !IsSeriesTextNode(child->getPreviousSibling())) {
+            while (begin < end && IsSeriesBlank(value[begin]))
+                ++begin;
+        }
+        if (child->getNextSibling() == nullptr || !IsSeriesTextNode(child->getNextSibling())) {
+            while (end > begin && IsSeriesBlank(value[end - 1]))
+                --end;
+        }
+        text.append(value.substr(begin, end - begin));
+    }
 }
 
 // The sixteen language texts of a user function, in slot order.
@@ -90,7 +145,21 @@ bool CSeriesStartupDocument::ChildText(xercesc::DOMNode* entry, const char* name
     xercesc::DOMElement* element = FindChildElement(entry, name);
     if (element == nullptr)
         return false;
-    value = GetNodeValue(element, name);
+    // A field of only text (every file the control writes) is read whole. A field that also holds
+    // elements (a foreign file) is read without the white space at their tags, so it reads the same
+    // again after saving has indented them, also where the text is cut to its record's length.
+    if (!HasSeriesChildElement(element)) {
+        value = GetNodeValue(element, name);
+        return true;
+    }
+    std::u16string text;
+    AppendSeriesFieldText(element, text);
+    try {
+        const xercesc::TranscodeToStr utf8(text.c_str(), "UTF-8");
+        value = CString(reinterpret_cast<const char*>(utf8.str()));
+    } catch (...) {
+        value = GetNodeValue(element, name);
+    }
     return true;
 }
 

@@ -251,6 +251,46 @@ TEST_F(SeriesStartupDocumentTest, LongTextsAreCutTo254BytesAndNeverInsideACharac
     EXPECT_EQ(std::string(readFunction.Option6), std::string(253, 'a'));
 }
 
+// A field that holds elements beside its text (a foreign file) reads the same after a save, though
+// saving indents the elements and the indentation would push the text past its cut: the blanks at
+// the tags of such a field are not read. A field of only text keeps its blanks.
+TEST_F(SeriesStartupDocumentTest, AFieldHoldingElementsReadsTheSameAfterSaving)
+{
+    std::string parts;
+    std::string partTexts;
+    for (int i = 0; i < 24; ++i) {
+        parts += "<p><q>a" + std::to_string(i % 10) + "</q></p>";
+        partTexts += "a" + std::to_string(i % 10);
+    }
+    struct FieldCase {
+        const char* name;
+        std::string dll;       // the content of DLLName as the file holds it
+        std::string expected;  // what the view reads, before and after saving
+    } cases[] = {
+        {"text around elements", "emitbasic1" + parts + ".dll", "emitbasic1" + partTexts + ".dll"},
+        {"only elements", parts, partTexts},
+        {"blanks at the elements", "  emit <!-- x --> basic1 " + parts + " .dll ", "emitbasic1" + partTexts + ".dll"},
+        {"only text", "  emitbasic1.dll  ", "  emitbasic1.dll  "},
+    };
+    for (const FieldCase& c : cases) {
+        std::string entry = DocViewEntry("");
+        const std::string plain = "<DLLName>emitbasic1.dll</DLLName>";
+        entry.replace(entry.find(plain), plain.size(), "<DLLName>" + c.dll + "</DLLName>");
+        CSeriesStartupDocument loaded;
+        LoadText(loaded, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Falcon><views>" + entry + "</views></Falcon>");
+        _DLLView_ read{};
+        ASSERT_TRUE(loaded.GetFirstView(&read)) << c.name;
+        EXPECT_EQ(std::string(read.DLLName), c.expected) << c.name;
+
+        const std::string saved = SavedText(loaded);
+        CSeriesStartupDocument again;
+        LoadText(again, saved, "again.ibn");
+        _DLLView_ readAgain{};
+        ASSERT_TRUE(again.GetFirstView(&readAgain)) << c.name;
+        EXPECT_EQ(std::string(readAgain.DLLName), c.expected) << c.name << "\n" << saved;
+    }
+}
+
 TEST_F(SeriesStartupDocumentTest, AFunctionEntryCarriesItsPositionTwiceAndReadsBackWithoutIt)
 {
     CSeriesStartupDocument document;
