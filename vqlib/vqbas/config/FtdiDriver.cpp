@@ -2,6 +2,7 @@
 
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
+#include "vqlib/vqbas/util/ZRFileVersion.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 
 #include <cstring>
@@ -39,14 +40,23 @@ bool IsFtdiVersionOutdated(const char* productVersion, const char* fileVersion)
     return false;
 }
 
-bool IsFtdiDriverOutdated()
+bool ReadFtdiDriverVersion(CZRFileVersionInfo& info)
 {
+    if (info.HasTranslations())
+        info.Clear();
     for (const CString& path : {GetFtdiDriverPath(), GetFtdiFallbackDriverPath()}) {
-        if (!IsFile(path))
-            continue;
-        // Seam: the file's version resource is read here with the utility classes' file-version
-        // reader (CZRFileVersionInfo) and judged by IsFtdiVersionOutdated; until it is carried, a
-        // driver file counts as one without version information.
+        if (!path.IsEmpty() && IsFile(path) && info.Read(path.GetString()))
+            return true;
     }
     return false;
+}
+
+bool IsFtdiDriverOutdated()
+{
+    // The record of the user's language, else the first translation of the driver file.
+    CZRFileVersionInfo info;
+    if (!ReadFtdiDriverVersion(info))
+        return false;
+    const CZRFileVersion& version = info.GetDefault();
+    return IsFtdiVersionOutdated(version.m_productVersion.GetString(), version.m_fileVersion.GetString());
 }

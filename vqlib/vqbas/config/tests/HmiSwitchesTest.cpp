@@ -4,15 +4,19 @@
 #include "vqlib/vqbas/config/FtdiDriver.h"
 #include "vqlib/vqbas/config/VOXAInfo.h"
 
+#include "platform/testing/PeImage.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
+#include "vqlib/vqbas/util/ZRFileVersion.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +120,73 @@ TEST(FtdiDriver, NoDriverFileOnLinux)
     EXPECT_EQ(GetFtdiDriverPath(), (dir / "system32/drivers/ftser2k.sys").c_str());
     EXPECT_EQ(GetFtdiFallbackDriverPath(), (dir / "system/ftserial.sys").c_str());
     EXPECT_FALSE(IsFtdiDriverOutdated());
+}
+
+// A driver file below the windir folder: an image whose version resource names these versions
+// (English), or, with both null, a file without one.
+void WriteFtdiDriverFile(const kvtest::TempDir& windir, const char* part, const char* productVersion,
+                         const char* fileVersion)
+{
+    const std::filesystem::path path = windir / part;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (productVersion == nullptr && fileVersion == nullptr) {
+        out << "no version resource";
+        return;
+    }
+    const kvtest::PeTranslation english{
+        0x0409, 0x04B0, {{"ProductVersion", productVersion}, {"FileVersion", fileVersion}, {"CompanyName", "Maker"}}};
+    const std::vector<uint8_t> image = kvtest::PeImageBuilder::Image(kvtest::PeImageBuilder::VersionResource({english}));
+    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+}
+
+// The driver's version resource as the control reads it: the first driver file, the second only
+// when the first has no version resource.
+TEST(FtdiDriver, TheInstalledDriverFilesVersionDecides)
+{
+    struct DriverFile {
+        const char* product;  // both null: a file without version resource; "-": no file
+        const char* file;
+    };
+    struct DriverCase {
+        const char* name;
+        DriverFile driver;    // system32/drivers/ftser2k.sys
+        DriverFile fallback;  // system/ftserial.sys
+        bool read;
+        const char* productRead;  // the default record's product version when read
+        bool outdated;
+    };
+    const DriverCase cases[] = {
+        {"outdated product version", {"1.9.6.1", "1.9.6.1"}, {"-", "-"}, true, "1.9.6.1", true},
+        {"outdated file version", {"2.08.24", "2.0.0.1"}, {"-", "-"}, true, "2.08.24", true},
+        {"current driver, outdated fallback", {"2.12.28", "2.12.28"}, {"1.9.6.1", "1.9.6.1"}, true, "2.12.28", false},
+        {"driver without resource, outdated fallback", {nullptr, nullptr}, {"2.0.0.1", "2.0.0.1"}, true, "2.0.0.1", true},
+        {"only the fallback, current", {"-", "-"}, {"2.12.28", "2.12.28"}, true, "2.12.28", false},
+        {"no resource in either", {nullptr, nullptr}, {nullptr, nullptr}, false, "", false},
+        {"no driver files", {"-", "-"}, {"-", "-"}, false, "", false},
+    };
+    for (const DriverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::TempDir windir;
+        kvtest::ScopedEnv windirEnv("windir", windir.Path().c_str());
+        const std::pair<const char*, DriverFile> files[] = {{"system32/drivers/ftser2k.sys", c.driver},
+                                                            {"system/ftserial.sys", c.fallback}};
+        for (const auto& [part, file] : files) {
+            if (file.product == nullptr || std::string(file.product) != "-")
+                WriteFtdiDriverFile(windir, part, file.product, file.file);
+        }
+        // A record of an earlier file is dropped before the driver is read.
+        WriteFtdiDriverFile(windir, "other.exe", "9.9.9.9", "9.9.9.9");
+        CZRFileVersionInfo info;
+        ASSERT_TRUE(info.Read((windir / "other.exe").c_str()));
+        EXPECT_EQ(ReadFtdiDriverVersion(info), c.read);
+        EXPECT_EQ(info.GetTranslations().GetCount(), c.read ? 1 : 0);
+        EXPECT_EQ(info.GetDefault().IsValid(), c.read);
+        if (c.read) {
+            EXPECT_EQ(std::string(info.GetDefault().m_productVersion.GetString()), c.productRead);
+        }
+        EXPECT_EQ(IsFtdiDriverOutdated(), c.outdated);
+    }
 }
 
 }  // namespace
