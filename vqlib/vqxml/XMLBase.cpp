@@ -53,6 +53,48 @@ void SetIfPossible(DOMConfiguration* configuration, const XMLCh* name, bool valu
         configuration->setParameter(name, value);
 }
 
+bool IsBlankText(const XMLCh* text)
+{
+    for (; text != nullptr && *text != 0; ++text) {
+        if (*text != u' ' && *text != u'\t' && *text != u'\r' && *text != u'\n')
+            return false;
+    }
+    return true;
+}
+
+// Whether an element below `node` holds text beside elements (mixed content). Pretty printing
+// would put line breaks and indentation into that text; the files the system writes have none.
+// Walked without recursion: a hostile file may nest deeply.
+bool HoldsMixedContent(const DOMNode* node)
+{
+    const DOMNode* current = node != nullptr ? node->getFirstChild() : nullptr;
+    while (current != nullptr) {
+        if (current->getNodeType() == DOMNode::ELEMENT_NODE) {
+            bool text = false;
+            bool element = false;
+            for (const DOMNode* child = current->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+                const DOMNode::NodeType type = child->getNodeType();
+                if (type == DOMNode::CDATA_SECTION_NODE || type == DOMNode::ENTITY_REFERENCE_NODE ||
+                    (type == DOMNode::TEXT_NODE && !IsBlankText(child->getNodeValue())))
+                    text = true;
+                else if (type != DOMNode::TEXT_NODE)
+                    element = true;
+            }
+            if (text && element)
+                return true;
+        }
+        // Depth first: the first child, else the next sibling of the nearest node that has one.
+        if (current->getFirstChild() != nullptr && current->getNodeType() == DOMNode::ELEMENT_NODE) {
+            current = current->getFirstChild();
+            continue;
+        }
+        while (current != nullptr && current != node && current->getNextSibling() == nullptr)
+            current = current->getParentNode();
+        current = current != nullptr && current != node ? current->getNextSibling() : nullptr;
+    }
+    return false;
+}
+
 std::string Decimal(long long value)
 {
     return std::to_string(value);
@@ -281,7 +323,9 @@ bool CXMLBase::Save(const char* path)
             return false;
         serializer = implementationLS->createLSSerializer();
         DOMConfiguration* configuration = serializer->getDomConfig();
-        SetIfPossible(configuration, XMLUni::fgDOMWRTFormatPrettyPrint, true);
+        // A document with mixed content (only a foreign file has it) is written as it stands, so
+        // that it loads again with the same texts.
+        SetIfPossible(configuration, XMLUni::fgDOMWRTFormatPrettyPrint, !HoldsMixedContent(m_pDocument));
         // Without this the serializer puts a blank line behind every element.
         SetIfPossible(configuration, XMLUni::fgDOMWRTXercesPrettyPrint, false);
         MemBufFormatTarget target;

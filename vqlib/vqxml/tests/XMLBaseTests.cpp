@@ -225,6 +225,46 @@ TEST(XMLBase, NodeHelpers)
     EXPECT_EQ(document.FindChildElement(module, "set", "number", "3"), nullptr);
 }
 
+// Pretty printing puts line breaks into an element that holds text beside elements: such a
+// document (only a foreign file has one) is saved as it stands and reads the same again. The
+// documents the system writes stay indented.
+TEST(XMLBase, TextBesideElementsIsSavedWithoutAddedWhiteSpace)
+{
+    struct MixedCase {
+        const char* name;
+        const char* id;  // the content of the first module's id element
+        int expected;    // the module id read, before and after saving
+        bool indented;   // the saved file is pretty printed
+    } cases[] = {
+        {"digits around elements", "4<x><y/></x>2", 42, false},
+        {"digits around a comment", "4<!-- c -->2", 42, false},
+        {"digits only", "42", 42, true},
+    };
+    kvtest::TempDir dir;
+    for (const MixedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = dir / "input.xml";
+        const std::string saved = dir / "saved.xml";
+        ASSERT_TRUE(kvtest::WriteFile(input, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Falcon>\n"
+                                                         "  <module_configuration>\n    <module><id>") +
+                                                 c.id + "</id><type>AE</type></module>\n  </module_configuration>\n</Falcon>\n"));
+        CXMLBase loaded;
+        ASSERT_TRUE(loaded.Load(input.c_str())) << loaded.m_ErrorText.GetString();
+        int moduleID = 0;
+        int moduleType = 0;
+        ASSERT_TRUE(loaded.GetFirstModule(&moduleID, &moduleType));
+        EXPECT_EQ(moduleID, c.expected);
+        ASSERT_TRUE(loaded.Save(saved.c_str()));
+        CXMLBase again;
+        ASSERT_TRUE(again.Load(saved.c_str())) << again.m_ErrorText.GetString();
+        moduleID = 0;
+        ASSERT_TRUE(again.GetFirstModule(&moduleID, &moduleType));
+        EXPECT_EQ(moduleID, c.expected);
+        const std::string text = kvtest::ReadFile(saved);
+        EXPECT_EQ(text.find("<module>\n"), c.indented ? text.find("<module>") : std::string::npos) << text;
+    }
+}
+
 struct BadFile {
     const char* name;
     std::string text;
