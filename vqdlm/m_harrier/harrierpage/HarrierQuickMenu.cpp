@@ -1,8 +1,8 @@
-// The quick menu of the Harrier standard data page: a flat property tree of the active set's
+// The quick menu of the Harrier data pages: a flat property tree of the active set's
 // quick-menu parameters at the foot of the graph, stepped with the module's soft keys; every
 // change is written to the module as a set (or, for the set number, as a switch of the active
 // set), and undo sends the set the menu opened with.
-#include "vqdlm/m_harrier/harrier001/StandardDataWindow.h"
+#include "vqdlm/m_harrier/harrierpage/HarrierPageWindow.h"
 
 #include "vqdll/journal/LogMacros.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
@@ -14,7 +14,7 @@ namespace {
 
 // The label column: three quarters of the width (16 when a quarter is below 6), at most the
 // width less 16.
-int LabelColumn(int width)
+int QuickMenuLabelColumn(int width)
 {
     const int quarter = width / 4;
     const int column = quarter < 6 ? 16 : quarter * 3;
@@ -23,7 +23,7 @@ int LabelColumn(int width)
 
 }  // namespace
 
-void CStandardDataWindow::PlaceQuickMenu()
+void CHarrierPageWindow::PlaceQuickMenu()
 {
     if (!m_quickMenu || m_graph.GetSafeHwnd() == nullptr)
         return;
@@ -35,11 +35,11 @@ void CStandardDataWindow::PlaceQuickMenu()
     tree.MoveWindow(0, graph.bottom - kQuickMenuHeight, graph.Width(), kQuickMenuHeight);
     CRect client;
     tree.GetClientRect(&client);
-    tree.SetColumn(LabelColumn(graph.Width()) > client.Width() - 16 ? client.Width() - 16 : LabelColumn(graph.Width()));
+    tree.SetColumn(QuickMenuLabelColumn(graph.Width()) > client.Width() - 16 ? client.Width() - 16 : QuickMenuLabelColumn(graph.Width()));
     tree.Invalidate();
 }
 
-void CStandardDataWindow::OpenQuickMenu()
+void CHarrierPageWindow::OpenQuickMenu()
 {
     if (m_quickMenu)
         return;
@@ -61,7 +61,7 @@ void CStandardDataWindow::OpenQuickMenu()
     PostKeyStates();
 }
 
-void CStandardDataWindow::CloseQuickMenu()
+void CHarrierPageWindow::CloseQuickMenu()
 {
     if (!m_quickMenu)
         return;
@@ -69,7 +69,7 @@ void CStandardDataWindow::CloseQuickMenu()
     m_quickMenu.reset();
 }
 
-void CStandardDataWindow::PostKeyStates()
+void CHarrierPageWindow::PostKeyStates()
 {
     CWnd* parent = GetParent();
     if (parent == nullptr)
@@ -85,7 +85,7 @@ void CStandardDataWindow::PostKeyStates()
     parent->PostMessage(WM_ENABLEBUTTONSEX, kKeyMask, keys);
 }
 
-void CStandardDataWindow::StepFocusedItem(int direction)
+void CHarrierPageWindow::StepFocusedItem(int direction)
 {
     PropTree::CPropTreeItem* item = m_quickMenu ? m_quickMenu->GetTree().GetFocusedItem() : nullptr;
     if (item == nullptr)
@@ -98,7 +98,7 @@ void CStandardDataWindow::StepFocusedItem(int direction)
     item->Commit();
 }
 
-void CStandardDataWindow::ReleaseFocusedItem()
+void CHarrierPageWindow::ReleaseFocusedItem()
 {
     PropTree::CPropTreeItem* item = m_quickMenu ? m_quickMenu->GetTree().GetFocusedItem() : nullptr;
     if (item == nullptr)
@@ -109,7 +109,7 @@ void CStandardDataWindow::ReleaseFocusedItem()
     item->Commit();
 }
 
-void CStandardDataWindow::MoveFocus(bool next)
+void CHarrierPageWindow::MoveFocus(bool next)
 {
     if (!m_quickMenu)
         return;
@@ -126,7 +126,7 @@ void CStandardDataWindow::MoveFocus(bool next)
         now->Select(TRUE);
 }
 
-void CStandardDataWindow::OnItemChanged(NMHDR* header, LRESULT* result)
+void CHarrierPageWindow::OnItemChanged(NMHDR* header, LRESULT* result)
 {
     if (result != nullptr)
         *result = 0;
@@ -145,7 +145,7 @@ void CStandardDataWindow::OnItemChanged(NMHDR* header, LRESULT* result)
         LOG_MSG(Log(), LOGLEVEL_ERROR, "Sending new set failed!");
 }
 
-LRESULT CStandardDataWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
+LRESULT CHarrierPageWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
 {
     const bool focused = m_quickMenu && m_quickMenu->GetTree().GetFocusedItem() != nullptr;
     switch (wParam) {
