@@ -20,6 +20,13 @@ constexpr BYTE kBlockMark = 0x50;
 constexpr BYTE kDataFailure = 1;
 constexpr BYTE kSequenceFailure = 4;
 constexpr BYTE kBusy = 8;
+// The state-and-correct request: state, 1, then the envelope range block (0x81, 11 bytes).
+constexpr size_t kStateAndCorrectLength = 13;
+// Offsets of data-rate codes in the AE configuration record.
+constexpr size_t kExtendedRateOffsets[] = {6, 10, 13, 16, 19, 22};
+constexpr size_t kDiagnosisRateOffset = 24;
+// The state write's indication follows its answer.
+constexpr std::chrono::milliseconds kStateIndicationDelay{20};
 
 // The Harrier's answers: the module state takes a state write; only set answers name the set
 // in a failure answer; the default record is named by the sets too.
@@ -117,6 +124,11 @@ std::optional<Bytes> CSimHarrier::Answer(const Bytes& request)
     }
     if (std::optional<Bytes> failure = TakeFailure(request))
         return failure;
+    if (request[0] == kModuleStateCommand && request.size() > 3) {
+        std::optional<Bytes> answer;
+        if (ModuleStateWrite(request, answer))
+            return answer;
+    }
     Bytes answer;
     if (!(rule != nullptr ? (this->*rule->handle)(request, answer) : (this->*common)(request, answer)))
         return std::nullopt;
@@ -227,6 +239,55 @@ bool CSimHarrier::EnvelopeWrite(const Bytes& request, Bytes& answer)
     return true;
 }
 
+// --- module state --------------------------------------------------------------------------------
+
+bool CSimHarrier::ModuleStateWrite(const Bytes& request, std::optional<Bytes>& answer)
+{
+    const BYTE state = request[3];
+    if (state != 1 && state != 2)
+        return false;
+    m_moduleState[0] = state;
+    if (request.size() == 3 + kStateAndCorrectLength) {
+        m_envelopeCorrections.emplace_back(request.begin() + 3, request.end());
+        if (m_silentCorrections) {
+            answer.reset();
+            return true;
+        }
+    }
+    answer = Head(request);
+    answer->insert(answer->end(), m_moduleState.begin(), m_moduleState.end());
+    if (request.size() == 3 + kStateAndCorrectLength)
+        return true;
+    m_stateIndicationAt = SimClock::now() + kStateIndicationDelay;
+    m_sender.Wake();
+    return true;
+}
+
+void CSimHarrier::ConfirmCorrectionsSilently(bool silent)
+{
+    std::lock_guard lock(m_lock);
+    m_silentCorrections = silent;
+}
+
+std::vector<Bytes> CSimHarrier::EnvelopeCorrections() const
+{
+    std::lock_guard lock(m_lock);
+    return m_envelopeCorrections;
+}
+
+void CSimHarrier::SetExtendedRateCodes(BYTE code)
+{
+    std::lock_guard lock(m_lock);
+    for (size_t offset : kExtendedRateOffsets)
+        m_familyConfiguration[0][offset] = code;
+}
+
+void CSimHarrier::SetDiagnosisRateCode(BYTE code)
+{
+    std::lock_guard lock(m_lock);
+    m_familyConfiguration[0][kDiagnosisRateOffset] = code;
+}
+
 // --- switches and indications ----------------------------------------------------------------------
 
 bool CSimHarrier::SendModuleStateIndication()
@@ -265,12 +326,34 @@ void CSimHarrier::StreamDataBlocks(std::chrono::milliseconds period, BYTE receiv
     m_sender.Wake();
 }
 
+void CSimHarrier::SetStreamRows(std::vector<HarrierStreamRow> rows)
+{
+    std::lock_guard lock(m_lock);
+    m_rows.SetRows(std::move(rows));
+}
+
 SimClock::time_point CSimHarrier::CollectStream(SimClock::time_point now, std::vector<Bytes>& due)
 {
+    SimClock::time_point next = SimClock::time_point::max();
+    if (m_stateIndicationAt) {
+        if (now >= *m_stateIndicationAt) {
+            Bytes indication{kModuleStateCommand, m_module.address, 0};
+            indication.insert(indication.end(), m_moduleState.begin(), m_moduleState.end());
+            due.push_back(std::move(indication));
+            m_stateIndicationAt.reset();
+        } else {
+            next = *m_stateIndicationAt;
+        }
+    }
     if (m_streamPeriod.count() == 0)
-        return SimClock::time_point::max();
+        return next;
     if (now < m_nextStream)
-        return m_nextStream;
+        return std::min(next, m_nextStream);
+    m_nextStream = now + m_streamPeriod;
+    if (!m_rows.Empty()) {
+        m_rows.NextBlocks(m_module.address, m_streamReceiver, due);
+        return std::min(next, m_nextStream);
+    }
     // One block of each kind: AE and voltage of channel 1, Profibus of channel 2, diagnosis.
     ++m_streamCounter;
     const BYTE address = m_module.address;
@@ -280,8 +363,7 @@ SimClock::time_point CSimHarrier::CollectStream(SimClock::time_point now, std::v
     due.push_back(DataBlockTelegram(address, m_streamReceiver, 0x1D, 1, 0, counter, data));
     due.push_back(DataBlockTelegram(address, m_streamReceiver, 0x1E, 2, 0, counter, data));
     due.push_back(DataBlockTelegram(address, m_streamReceiver, kDiagnosisBlock, 0, 0, counter, data));
-    m_nextStream = now + m_streamPeriod;
-    return m_nextStream;
+    return std::min(next, m_nextStream);
 }
 
 Bytes CSimHarrier::Envelope(BYTE setNumber) const

@@ -19,7 +19,14 @@
 // silences everything.
 //
 // Streams: data blocks of commands 0x1C (AE), 0x1D (voltage), 0x1E (Profibus) and 0x1F
-// (diagnosis) at a rate the test sets, each kind with its own block counter.
+// (diagnosis) at a rate the test sets, each kind with its own block counter; or the rows of a
+// table (CSimHarrierStream: extended samples, plain values, band levels, counters with gaps).
+//
+// Module state: a state write 0x08 [state, 1] (1 eAEStopped, 2 eAEStarted) is answered with the
+// new state record and followed by the module-state indication; the state-and-correct request
+// (0x08 with 13 bytes: state, 1, the envelope range block) is kept for the test and answered with
+// the state record, or, switched so, taken silently: the module's confirmation without a record
+// (the request machine counts the silence after 300 ms as success).
 //
 // The sets, configurations, module state and the common switches are those of CSimSetModule;
 // this class adds the family's records, the envelopes and the streams.
@@ -29,6 +36,7 @@
 // by the module peer (CSimModule).
 #pragma once
 
+#include "SimHarrierStream.h"
 #include "SimSetModule.h"
 #include "SimWorker.h"
 
@@ -67,8 +75,20 @@ public:
     bool SendDataBlock(BYTE command, BYTE id, BYTE subType, WORD counter, const Bytes& data);
 
     // Sends one data block of each of the commands 0x1C-0x1F every `period` to `receiver` (0: to
-    // all), the block counters counting up by one; a period of 0 stops them.
+    // all), the block counters counting up by one; a period of 0 stops them. With stream rows set,
+    // one block of every row instead.
     void StreamDataBlocks(std::chrono::milliseconds period, BYTE receiver = 0);
+    // The rows streamed from now on (none: the four blocks above).
+    void SetStreamRows(std::vector<HarrierStreamRow> rows);
+
+    // The data-rate codes of the AE configuration in use (sub-code 0): the extended rates of AE,
+    // Profibus 1-4 and voltage, and the diagnosis (band level) rate.
+    void SetExtendedRateCodes(BYTE code);
+    void SetDiagnosisRateCode(BYTE code);
+    // Takes state-and-correct requests without an answer (confirmed without a record).
+    void ConfirmCorrectionsSilently(bool silent);
+    // The state-and-correct requests taken so far (their 13 bytes behind the header), in order.
+    std::vector<Bytes> EnvelopeCorrections() const;
 
     // The stored envelope of a set: header and data as one run of bytes (empty: none), and its ID.
     Bytes Envelope(BYTE setNumber) const;
@@ -115,6 +135,7 @@ private:
     Bytes EnvelopeFailure(const Bytes& request, BYTE code) const;
     static Bytes DataBlockTelegram(BYTE module, BYTE receiver, BYTE command, BYTE id, BYTE subType, WORD counter,
                                    const Bytes& data);
+    bool ModuleStateWrite(const Bytes& request, std::optional<Bytes>& answer);
     // The worker's collection: the stream's blocks when they are due.
     SimClock::time_point CollectStream(SimClock::time_point now, std::vector<Bytes>& due);
 
@@ -135,6 +156,10 @@ private:
     BYTE m_streamReceiver = 0;
     WORD m_streamCounter = 0;
     SimClock::time_point m_nextStream;
+    CSimHarrierStream m_rows;
+    std::optional<SimClock::time_point> m_stateIndicationAt;  // a state write's indication
+    std::vector<Bytes> m_envelopeCorrections;
+    bool m_silentCorrections = false;
     CSimWorker m_sender;  // last: started when everything above exists
 };
 
