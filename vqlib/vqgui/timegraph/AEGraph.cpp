@@ -412,6 +412,7 @@ void CAEGraph::ClearStorage()
     m_envelope.m_lowerPoint.RemoveAll();
     m_envelope.m_upperPoint.RemoveAll();
     m_envelope.m_segments.clear();
+    m_envelope.m_teachInOpen = 0;
     m_envelope.m_positionMarker = -1;
     m_envelope.m_positionMarkerCompanion = 0;
 }
@@ -664,9 +665,12 @@ void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
             upper.AddTail(CPoint(static_cast<int>(n), sample != nullptr ? sample->upper : -1));
             const double reach = std::max(3.0 / m_windowLength, 1.0) / c.rate * 1000;
             if (sample != nullptr) {
+                if (m_envelope.m_displayMode == 1)
+                    DrawTeachInSample(n, hadPrevious ? static_cast<unsigned>(previous.x) : n, sample->flags, f, reach);
                 if (c.samples.GetCount() >= 2 && hadBand)
                     FillEnvelopePiece(previousLower, previousUpper, lower.GetTail(), upper.GetTail(), f);
-                DrawPositionMarker(n, value, sample->flags, f, reach);
+                if (m_envelope.m_displayMode != 1)
+                    DrawPositionMarker(n, value, sample->flags, f, reach);
                 m_memDC.SelectObject(&curvePen);
             }
             if (c.samples.GetCount() >= 2 && !lower.IsEmpty() && !upper.IsEmpty()) {

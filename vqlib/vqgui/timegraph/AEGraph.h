@@ -230,6 +230,9 @@ private:
     void FillEnvelopePiece(const CPoint& lowerA, const CPoint& upperA, const CPoint& lowerB, const CPoint& upperB,
                            double f);
     void DrawPositionMarker(unsigned n, int value, int flags, double f, double reach);
+    // Display mode 1: the teach-in segment of sample n (previous sample `previous`) and the
+    // segment's marker line.
+    void DrawTeachInSample(unsigned n, unsigned previous, int flags, double f, double reach);
     void DrawTitle(CDC& dc, int curve, bool opaque);
     int TitleX(int curve) const;
 

@@ -7,6 +7,9 @@ namespace {
 
 constexpr int kMarkerFlags = 0x01 | 0x02 | 0x40;  // samples the module marks as positions
 constexpr int kEnvelopeKnown = 0x20;               // a 0/0 envelope that is one
+constexpr int kTeachInFlag = 0x10;                 // the sample lies in a teach-in range
+constexpr int kSecondMarkerFlags = 0x04 | 0x08 | 0x80;
+constexpr COLORREF kTeachInGrey = RGB(64, 64, 64);
 
 }  // namespace
 
@@ -52,6 +55,40 @@ void CAEGraph::DrawPositionMarker(unsigned n, int value, int flags, double f, do
         return;
     CPen white(PS_SOLID, 1, aegraph::kWhite);
     CPen* oldPen = m_memDC.SelectObject(&white);
+    m_memDC.MoveTo(aegraph::Trunc(x), 0);
+    m_memDC.LineTo(aegraph::Trunc(x), m_cy - 72);
+    m_memDC.SelectObject(oldPen);
+}
+
+void CAEGraph::DrawTeachInSample(unsigned n, unsigned previous, int flags, double f, double reach)
+{
+    CEnvelopeSegmentList& segments = m_envelope.m_segments;
+    if ((flags & kTeachInFlag) != 0) {
+        if (m_envelope.m_teachInOpen == 0) {
+            segments.push_back(CEnvelopeSegment(static_cast<int>(n)));
+            m_envelope.m_teachInOpen = 1;
+        } else {
+            const int left = aegraph::Trunc(XOf(previous, f)) + 1;
+            const int right = aegraph::Trunc(XOf(n, f));
+            if (right >= left)
+                m_memDC.FillSolidRect(left, 0, right - left + 1, m_cy - 72, kTeachInGrey);
+        }
+    } else if (m_envelope.m_teachInOpen != 0) {
+        if (!segments.empty())
+            segments.back().m_end = static_cast<int>(n);
+        m_envelope.m_teachInOpen = 0;
+    }
+    if (segments.empty())
+        return;
+    CEnvelopeSegment& newest = segments.back();
+    if ((flags & kSecondMarkerFlags) != 0 && newest.m_markerIndex == -1)
+        newest.m_markerIndex = static_cast<int>(n);
+    if (newest.m_markerIndex == -1)
+        return;
+    const double x = XOf(newest.m_markerIndex, f);
+    if (XOf(n, f) - x > reach)
+        return;
+    CPen* oldPen = m_memDC.SelectObject(&m_markerPen);
     m_memDC.MoveTo(aegraph::Trunc(x), 0);
     m_memDC.LineTo(aegraph::Trunc(x), m_cy - 72);
     m_memDC.SelectObject(oldPen);

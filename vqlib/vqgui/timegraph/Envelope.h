@@ -73,6 +73,10 @@ public:
     int m_linePos[2] = {-1, -1};        // window x, -1 = not drawn yet
     int m_positionMarker = 0;           // sample number of the solid white line while > 0, -1 none
     int m_positionMarkerCompanion = 0;  // cleared with the position marker
+    // 0: flagged samples set the white position marker; 1 (segment-synchronised envelope):
+    // teach-in samples open, fill and close segments, second-marker samples mark the segment.
+    int m_displayMode = 0;
+    int m_teachInOpen = 0;              // 1 while the newest segment waits for its end
     CPointQueue m_lowerPoint;           // x = sample number of curve 1, y = value or -1 unknown
     CPointQueue m_upperPoint;
     CEnvelopeSegmentList m_segments;
