@@ -150,6 +150,7 @@ public:
     unsigned GetScrollOffset() const { return m_scrollOffset; }
     int GetAlarmState(int curve) const;
     int GetSetNumber() const { return m_setNumber; }
+    const CString& GetStatusText() const { return m_statusText; }
     int GetGrid() const { return m_grid; }
     unsigned GetPercentage() const { return m_percentage; }
     // The time text of the bottom band ("T=10s").

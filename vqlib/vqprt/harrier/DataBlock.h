@@ -60,6 +60,12 @@ public:
         ++m_ExtraValue;
         ++m_CounterCorrection;
     }
+    // One sample of `bytes` payload bytes read (the extended and band-level samples take 4).
+    void AdvanceRead(WORD bytes)
+    {
+        m_ExtraValue = static_cast<WORD>(m_ExtraValue + bytes);
+        ++m_CounterCorrection;
+    }
     void ResetExtraValue();
     // Forgets the previous block counter, the gap and the read marks: the next block starts a
     // new count.
