@@ -214,4 +214,24 @@ TEST_F(ExtendedDataPage, ExtendedSamplesDrawTheTeachInSegmentAndAnIncompleteSamp
     EXPECT_GE(white, 2) << "the marker line";
 }
 
+TEST_F(ExtendedDataPage, TheReadEnvelopeIsDrawnWithAPointPerSampleOfItsDuration)
+{
+    // 2.5 s (250 hundredths) at an interval of 25: ten (lower, upper) pairs, in a 64-byte image.
+    Bytes stored{250, 0, 0, 0, 25, 0, 0, 0, 1, 0};
+    for (BYTE i = 0; i < 10; ++i)
+        stored.insert(stored.end(), {static_cast<BYTE>(40 + i), static_cast<BYTE>(80 + i)});
+    stored.resize(10 + 64, 0);
+    ASSERT_NO_FATAL_FAILURE(Start(Envelope::ePlain, 1));
+    harrier->StoreEnvelope(1, 3, stored);
+    page->SendMessage(WM_ENVELOPEACCEPT, 1000, 2000);
+    CAEGraph& graph = page->GetGraph();
+    // Confirmed without a record, read back, then drawn: (int)(250 / 100 * 1000 + 0.5) points.
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return graph.m_envelope.m_lowerPoint.GetCount() > 0; }));
+    EXPECT_EQ(graph.m_envelope.m_lowerPoint.GetCount(), 2500u);
+    EXPECT_EQ(graph.m_envelope.m_upperPoint.GetCount(), 2500u);
+    EXPECT_EQ(graph.GetStatusText(), CString());
+    EXPECT_EQ(harrier->EnvelopeCorrections().back(),
+              (Bytes{0x01, 0x01, 0x81, 0x0B, 0x00, 100, 0, 0, 0, 200, 0, 0, 0}));
+}
+
 }  // namespace
