@@ -1,6 +1,7 @@
 #include "vqlib/vqbas/util/gui/ZRDlgEmptyResource.h"
 
 #include "platform/ui/UserApi.h"
+#include "platform/ui/WinApp.h"
 
 BEGIN_MESSAGE_MAP(CZRDlgEmptyResource, CDialog)
 END_MESSAGE_MAP()
@@ -108,4 +109,9 @@ void EndAppWaitCursor()
 CWnd* GetAppMainWnd()
 {
     return AfxGetMainWnd();
+}
+
+CWinApp* GetApp()
+{
+    return AfxGetApp();
 }

@@ -12,6 +12,8 @@
 
 #include "platform/ui/Dialog.h"
 
+class CWinApp;
+
 // Window styles of the two templates: popup with set-font and the fixed system font; the
 // modeless one also child. Modal: not activated; modeless: a tool window.
 inline constexpr DWORD kZRDlgEmptyModalStyle = 0x80000048u;
@@ -56,3 +58,5 @@ int BeginAppWaitCursor(int value);
 void EndAppWaitCursor();
 // The program's main window (null without one).
 CWnd* GetAppMainWnd();
+// The program's application object (null without one).
+CWinApp* GetApp();

@@ -11,6 +11,7 @@
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFolders.h"
 #include "vqlib/vqbas/util/gui/ZRApp.h"
+#include "vqlib/vqbas/util/gui/ZRDlgEmptyResource.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,10 @@ TEST_F(ZRAppTest, SecondStartOfSingleInstanceEndsWithoutSavingSettings)
     CZRSingleInstance::Record record;
     ASSERT_TRUE(CZRSingleInstance::ReadRecord("ZRCLASSNAMEAppTest", record));
     EXPECT_EQ(record.window, reinterpret_cast<uint64_t>(first.m_pMainWnd->GetSafeHwnd()));
+    // The dialogs' helpers find the running application and its main window.
+    EXPECT_EQ(GetApp(), AfxGetApp());
+    EXPECT_NE(GetApp(), nullptr);
+    EXPECT_EQ(GetAppMainWnd(), first.m_pMainWnd);
 
     TestApp second(true);
     EXPECT_FALSE(second.InitInstance());
