@@ -5,6 +5,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -19,13 +20,20 @@ struct GdiWrapperAccess {
 namespace {
 
 // FromHandle wrappers of this thread. A wrapper only names its handle, so one made for a
-// handle value stays right even when the value is reused; the maps are trimmed when large.
+// handle value stays right even when the value is reused. When a map grows large, the wrappers
+// of handles that are gone are dropped; a wrapper of a live handle stays, since a caller may
+// still hold it (the pen a SelectObject handed back, to be selected again later).
 template <class Wrapper, class Key>
 Wrapper* TemporaryWrapper(std::map<std::pair<Key, std::type_index>, std::unique_ptr<Wrapper>>& map, Key handle,
                           const std::type_info& type, Wrapper* (*make)())
 {
-    if (map.size() > 4096)
-        map.clear();
+    thread_local size_t trimAt = 4096;
+    if (map.size() > trimAt) {
+        const DWORD lastError = ::GetLastError();
+        std::erase_if(map, [](const auto& entry) { return ::GetObjectType(reinterpret_cast<HGDIOBJ>(entry.first.first)) == 0; });
+        ::SetLastError(lastError);
+        trimAt = std::max<size_t>(4096, map.size() * 2);
+    }
     auto& slot = map[{handle, std::type_index(type)}];
     if (!slot) {
         slot.reset(make());

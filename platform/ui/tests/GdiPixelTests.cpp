@@ -597,3 +597,19 @@ TEST(GdiFrames, FrameControlCheckBoxShowsItsState)
 }
 
 }  // namespace
+
+// A pen that SelectObject handed back stays usable while many other pens come and go: drawing
+// code selects it again after its inner steps made thousands of short-lived wrappers.
+TEST(GdiWrappers, AWrapperOfALiveHandleOutlivesTheChurnOfOthers)
+{
+    HPEN live = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    CPen* kept = CPen::FromHandle(live);
+    for (int i = 0; i < 10000; ++i) {
+        HPEN passing = CreatePen(PS_SOLID, 1, RGB(i & 0xFF, 0, 0));
+        ASSERT_NE(CPen::FromHandle(passing), nullptr);
+        DeleteObject(passing);
+    }
+    EXPECT_EQ(kept->m_hObject, reinterpret_cast<HGDIOBJ>(live));
+    EXPECT_EQ(CPen::FromHandle(live), kept);
+    DeleteObject(live);
+}
