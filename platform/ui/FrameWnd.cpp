@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -119,8 +120,13 @@ BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const
         m_hMenuDefault = ::LoadMenu(AfxGetInstanceHandle(), menuName);
     if (windowName != nullptr)
         m_strTitle = windowName;
-    return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, parent != nullptr ? parent->m_hWnd : nullptr, nullptr, context);
+    // The default rectangle is (CW_USEDEFAULT, CW_USEDEFAULT, 0, 0): its size wraps round to
+    // CW_USEDEFAULT as well, which is what the window layer takes as "choose a size".
+    const auto extent = [](LONG from, LONG to) {
+        return static_cast<int>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
+    };
+    return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, extent(rect.left, rect.right),
+                    extent(rect.top, rect.bottom), parent != nullptr ? parent->m_hWnd : nullptr, nullptr, context);
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& create)
