@@ -123,6 +123,7 @@ TEST_F(PalomirPage, TheStartUpChainAsksSetConfigurationAndStateEachAfterTheAnswe
 TEST_F(PalomirPage, ASilentModuleIsAskedFourTimesHalfASecondApartAndThenAgain)
 {
     device->SilenceFor(0x10, 0);
+    const Clock::time_point loaded = Clock::now();
     ASSERT_NO_FATAL_FAILURE(Load());
     const Bytes query{0x10, kPc, kModule, 0};
     std::vector<Clock::time_point> arrivals;
@@ -130,9 +131,13 @@ TEST_F(PalomirPage, ASilentModuleIsAskedFourTimesHalfASecondApartAndThenAgain)
         ASSERT_TRUE(pagetest::PumpUntil([&] { return CountOf(query) >= n; })) << n;
         arrivals.push_back(Clock::now());
     }
+    // An arrival is seen when the test looks, never before it happens: so the fifth query, four
+    // half-second waits after the first, is seen no sooner than that after the page was loaded,
+    // while a gap between two sightings may shrink on a busy machine.
+    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(arrivals.back() - loaded);
+    EXPECT_GE(span.count(), 4 * 400);
     for (size_t i = 1; i < arrivals.size(); ++i) {
         const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(arrivals[i] - arrivals[i - 1]);
-        EXPECT_GE(gap.count(), 400) << "request " << i + 1;
         EXPECT_LE(gap.count(), 1500) << "request " << i + 1;
     }
     EXPECT_EQ(CountOf(Bytes{0x11, kPc, kModule, 0}), 0u) << "the chain waits for the set";
