@@ -73,36 +73,40 @@ protected:
 
 TEST_F(ZRAppTest, SecondStartOfSingleInstanceEndsWithoutSavingSettings)
 {
-    TestApp first(true);
-    ASSERT_TRUE(first.InitInstance());
-    ASSERT_NE(first.m_pMainWnd, nullptr);
-    EXPECT_EQ(first.loads, 1);
-    EXPECT_STREQ(first.m_pszRegistryKey, "ovnData");
-    ASSERT_NE(first.GetRecentFileList(), nullptr);
-    EXPECT_EQ(first.GetRecentFileList()->GetSize(), 4);
-    // The guard records the first instance's main window for a later start to activate.
-    CZRSingleInstance::Record record;
-    ASSERT_TRUE(CZRSingleInstance::ReadRecord("ZRCLASSNAMEAppTest", record));
-    EXPECT_EQ(record.window, reinterpret_cast<uint64_t>(first.m_pMainWnd->GetSafeHwnd()));
-    // The dialogs' helpers find the running application and its main window.
-    EXPECT_EQ(GetApp(), AfxGetApp());
-    EXPECT_NE(GetApp(), nullptr);
-    EXPECT_EQ(GetAppMainWnd(), first.m_pMainWnd);
+    {
+        TestApp first(true);
+        ASSERT_TRUE(first.InitInstance());
+        ASSERT_NE(first.m_pMainWnd, nullptr);
+        EXPECT_EQ(first.loads, 1);
+        EXPECT_STREQ(first.m_pszRegistryKey, "ovnData");
+        ASSERT_NE(first.GetRecentFileList(), nullptr);
+        EXPECT_EQ(first.GetRecentFileList()->GetSize(), 4);
+        // The guard records the first instance's main window for a later start to activate.
+        CZRSingleInstance::Record record;
+        ASSERT_TRUE(CZRSingleInstance::ReadRecord("ZRCLASSNAMEAppTest", record));
+        EXPECT_EQ(record.window, reinterpret_cast<uint64_t>(first.m_pMainWnd->GetSafeHwnd()));
+        // The dialogs' helpers find the running application and its main window.
+        EXPECT_EQ(GetApp(), AfxGetApp());
+        EXPECT_NE(GetApp(), nullptr);
+        EXPECT_EQ(GetAppMainWnd(), first.m_pMainWnd);
 
-    TestApp second(true);
-    EXPECT_FALSE(second.InitInstance());
-    EXPECT_FALSE(second.IsSaveSettings());
-    EXPECT_EQ(second.loads, 0);
-    EXPECT_EQ(second.m_pMainWnd, nullptr);
-    second.ExitInstance();
-    EXPECT_EQ(second.saves, 0);
+        TestApp second(true);
+        EXPECT_FALSE(second.InitInstance());
+        EXPECT_FALSE(second.IsSaveSettings());
+        EXPECT_EQ(second.loads, 0);
+        EXPECT_EQ(second.m_pMainWnd, nullptr);
+        second.ExitInstance();
+        EXPECT_EQ(second.saves, 0);
 
-    Close(first);
-    first.ExitInstance();
-    EXPECT_EQ(first.saves, 1);
-    // Released: a new start holds the name again.
+        Close(first);
+        first.ExitInstance();
+        EXPECT_EQ(first.saves, 1);
+    }
+    // Released, and the first application object gone (a process has one): a new start holds
+    // the name again.
     TestApp third(true);
     EXPECT_TRUE(third.InitInstance());
+    EXPECT_NE(third.m_pMainWnd, nullptr);
     Close(third);
     third.ExitInstance();
 }
