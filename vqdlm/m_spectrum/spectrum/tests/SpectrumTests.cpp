@@ -254,9 +254,9 @@ TEST_F(SpectrumPage, AnAmplitudeAboveTheTopRaisesItToTheNextHundredOneEqualToItD
     // A stretch of 50 on the top 100 (100, equal to the top, leaves it), then 250.
     amplitude(100);
     amplitude(50);
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return CurvePixels(160) >= 5; }, 15s)) << "50 on the top 100";
+    ASSERT_TRUE(PumpAlive([&] { return CurvePixels(160) >= 5; }, 15s)) << "50 on the top 100";
     amplitude(250);
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return CurvePixels(52) >= 5; })) << "250 on the top 300";
+    ASSERT_TRUE(PumpAlive([&] { return CurvePixels(52) >= 5; }, 15s)) << "250 on the top 300";
     EXPECT_GE(CurvePixels(268), 5) << "50 on the top 300, redrawn";
     EXPECT_LE(CurvePixels(160), 1) << "at most the rise from 50 to 250 crosses the old row";
     const std::string folder = KV_SPECTRUM_ARTIFACT_DIR;
