@@ -212,7 +212,7 @@ bool CXMLBase::Load(const char* path)
         return false;
     }
     if (m_pImplementation == nullptr) {
-        m_ErrorText.Format("Fatal Error at file %s, line 0, char 0, Error message: the XML parser is not available", path);
+        m_ErrorText.Format("Fatal Error at file %s, line 0, char 0, Error message: the XML parser could not be created", path);
         return false;
     }
     try {

@@ -15,7 +15,7 @@ public:
     CVQVOXAInfo(const CVQVOXAInfo&) = default;
     CVQVOXAInfo& operator=(const CVQVOXAInfo&) = default;
 
-    // The first call marks the record initialised, not available and disabled, and answers true;
+    // The first call marks the record initialised, the interface absent and switched off, and answers true;
     // later calls answer false and change nothing.
     bool Init();
     // Disabled, function change on, not initialised; answers 0.
