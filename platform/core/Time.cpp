@@ -2,6 +2,7 @@
 
 #include "platform/core/LastError.h"
 #include "platform/core/Unicode.h"
+#include "platform/core/internal/LocalTimeFields.h"
 
 #include <algorithm>
 #include <atomic>
@@ -526,17 +527,9 @@ CString CTimeSpan::Format(const char* format) const
 
 CTime::CTime(int year, int month, int day, int hour, int minute, int second, int dst) : m_time(-1)
 {
-    if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59)
+    if (!platform::internal::AreLocalTimeFieldsValid(year, month, day, hour, minute, second, 1900))
         return;
-    tm broken{};
-    broken.tm_year = year - 1900;
-    broken.tm_mon = month - 1;
-    broken.tm_mday = day;
-    broken.tm_hour = hour;
-    broken.tm_min = minute;
-    broken.tm_sec = second;
-    broken.tm_isdst = dst < 0 ? -1 : (dst > 0 ? 1 : 0);
+    tm broken = platform::internal::MakeBrokenLocalTime(year, month, day, hour, minute, second, dst);
     m_time = mktime(&broken);
 }
 
