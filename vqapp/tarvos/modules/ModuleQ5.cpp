@@ -1,6 +1,6 @@
 #include "vqapp/tarvos/modules/ModuleQ5.h"
 
-#include "vqapp/tarvos/modules/Q5Menu.h"
+#include "vqlib/vqbas/Q5Menu.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"

@@ -4,7 +4,7 @@
 #include "BusTestSupport.h"
 
 #include "vqapp/tarvos/modules/ModuleQ5.h"
-#include "vqapp/tarvos/modules/Q5Menu.h"
+#include "vqlib/vqbas/Q5Menu.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -71,6 +71,26 @@ TEST_F(Q5ModuleControl, TheSelectedQ5ModuleTakesThePagesMenuOnAFreeScreen)
     EXPECT_EQ(q5->m_strMenuCaption[0][5], "HMI 5");
     EXPECT_NE(q5->m_nMenuCode[0][2] & CDeviceModule::kStateDisableBit, 0) << "key 2 is not enabled";
     EXPECT_EQ(q5->m_nMenuCode[0][1] & CDeviceModule::kStateDisableBit, 0);
+
+    // A rotating menu of seven keys: the sixth key on screen pages, and the page's second half
+    // replaces the first when the page switches.
+    CQ5Menu rotating;
+    for (int position = 1; position <= 7; ++position) {
+        rotating.Position(position).caption.Format("Key %d", position);
+        rotating.Position(position).occupied = 1;
+        rotating.Position(position).enabled = 1;
+    }
+    m_control->SendMessage(WM_SETQ5MENU, reinterpret_cast<WPARAM>(&rotating), 0);
+    EXPECT_EQ(q5->m_strMenuCaption[0][4], "Key 5");
+    EXPECT_EQ(q5->m_strMenuCaption[0][5], ">>");
+    rotating.m_nPage = 1;
+    m_control->SendMessage(WM_SETQ5MENU, reinterpret_cast<WPARAM>(&rotating), 0);
+    EXPECT_EQ(q5->m_strMenuCaption[0][0], "Key 6");
+    EXPECT_EQ(q5->m_strMenuCaption[0][1], "Key 7");
+    EXPECT_TRUE(q5->m_strMenuCaption[0][2].IsEmpty());
+    EXPECT_NE(q5->m_nMenuCode[0][2] & CDeviceModule::kStateDisableBit, 0) << "an empty definition is not enabled";
+    EXPECT_EQ(q5->m_strMenuCaption[0][5], "<<");
+    EXPECT_EQ(q5->m_nMenuCode[0][5] & CDeviceModule::kStateDisableBit, 0) << "the paging key is always enabled";
 
     // The page's parameter messages reach the module (which answers 1 for them).
     EXPECT_EQ(m_control->SendMessage(WM_VIEWPARAM0 + 2, 1, 5), 1);

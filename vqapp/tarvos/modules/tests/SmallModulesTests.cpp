@@ -7,7 +7,7 @@
 #include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"
 #include "vqapp/tarvos/modules/ModuleTemp.h"
-#include "vqapp/tarvos/modules/Q5Menu.h"
+#include "vqlib/vqbas/Q5Menu.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
