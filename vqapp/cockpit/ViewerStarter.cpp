@@ -38,6 +38,13 @@ CString WithoutProgramDirectory(const CString& commandLine)
     return CString(cut.c_str());
 }
 
+// The last part of a path with slash or backslash as separators.
+std::string FileNameOf(const std::string& path)
+{
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
 }  // namespace
 
 CViewerStarter& GetViewerStarter()
@@ -162,8 +169,17 @@ bool CViewerStarter::StartViewer()
     std::vector<std::string> argv = platform::SplitCommandLine(m_commandLine.StdString());
     if (argv.empty())
         return false;
-    if (argv[0].find('/') == std::string::npos && !m_programDirectory.IsEmpty())
-        argv[0] = m_programDirectory.StdString() + "/" + argv[0];
+    // The state file only says how to start this program again, never which program: anyone who
+    // can write the configuration directory could otherwise have any program started.
+    char ownFile[MAX_PATH + 1] = {};
+    if (GetModuleFileName(nullptr, ownFile, MAX_PATH) == 0)
+        return false;
+    if (FileNameOf(argv[0]) != FileNameOf(ownFile)) {
+        COCKPIT_LOG(LOGLEVEL_WARNING, "the viewer's state file names the program %s, not this one: nothing started",
+                    argv[0].c_str());
+        return false;
+    }
+    argv[0] = ownFile;
     platform::ProcessOptions options;
     options.workingDirectory = m_programDirectory.StdString();
     for (size_t at = 0; at < m_environment.size() && m_environment[at] != '\0';) {

@@ -30,8 +30,9 @@ public:
     bool CaptureProgramDirectory();
     // The program's file name followed by its arguments (`arguments`, as the program got them).
     void CaptureCommandLine(const std::string& arguments);
-    // Starts the recorded command line in the program directory with the recorded environment
-    // on top of the present one; true when the process was created.
+    // Starts this program's own file again with the recorded arguments, in the program directory,
+    // with the recorded environment on top of the present one; true when the process was created.
+    // A record that names another program starts nothing.
     bool StartViewer();
 
     BYTE m_restartPending = 0;

@@ -1,6 +1,6 @@
 // The viewer's state file: its bytes, a record of another version or cut short left unread, the
 // program's directory taken off the command line (arguments kept whole), the file's life, and a
-// recorded command line started again in its directory with its environment.
+// recorded command line started again in its directory with its environment, as this program only.
 #include "platform/core/File.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/Wait.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,14 +124,26 @@ TEST_F(ViewerStarterTest, CapturedStartNamesTheProgramAndItsArguments)
     EXPECT_EQ(starter.Environment()[starter.Environment().size() - 2], '\0');
 }
 
-TEST_F(ViewerStarterTest, StartViewerRunsTheRecordInItsDirectoryWithItsEnvironment)
+// Run by StartViewer below as the restarted "viewer": this test program started again with a
+// filter naming only this test. Alone (no mark in the environment) it has nothing to do.
+TEST(ViewerStarterChild, WritesTheMarkOfItsEnvironment)
+{
+    const char* mark = std::getenv("KV_VIEWER_MARK");
+    if (mark == nullptr)
+        GTEST_SKIP() << "started by the viewer test only";
+    std::ofstream("started.txt") << mark << '\n';
+}
+
+TEST_F(ViewerStarterTest, StartViewerRunsThisProgramInItsDirectoryWithItsEnvironment)
 {
     kvtest::TempDir dir;
     const std::string mark = "KV_VIEWER_MARK=from-the-record";
     std::vector<char> environment(mark.begin(), mark.end());
     environment.insert(environment.end(), 2, '\0');
     CViewerStarter starter;
-    starter.SetRecord(environment, dir.Path().c_str(), "/bin/sh -c \"echo $KV_VIEWER_MARK > started.txt\"");
+    // The directory a record names for the program is not where it is started from.
+    starter.SetRecord(environment, dir.Path().c_str(),
+                      "/elsewhere/cockpit_tests --gtest_filter=ViewerStarterChild.WritesTheMarkOfItsEnvironment");
     ASSERT_TRUE(starter.StartViewer());
     const std::string file = dir.Path() + "/started.txt";
     std::string line;
@@ -139,12 +152,21 @@ TEST_F(ViewerStarterTest, StartViewerRunsTheRecordInItsDirectoryWithItsEnvironme
             std::ifstream in(file);
             return std::getline(in, line) && !line.empty();
         },
-        std::chrono::seconds(10), std::chrono::milliseconds(20));
+        std::chrono::seconds(20), std::chrono::milliseconds(20));
     EXPECT_EQ(line, "from-the-record");
+}
 
-    CViewerStarter missing;
-    missing.SetRecord({'\0', '\0'}, dir.Path().c_str(), "/nonexistent/viewer /mode:start");
-    EXPECT_FALSE(missing.StartViewer());
+TEST_F(ViewerStarterTest, ARecordNamingAnotherProgramStartsNothing)
+{
+    kvtest::TempDir dir;
+    for (const char* recorded : {"/bin/sh -c \"echo started > started.txt\"", "sh -c \"echo started > started.txt\"",
+                                 "C:\\Windows\\cmd.exe /c echo", "\"cockpit_tests.sh\" /mode:start"}) {
+        SCOPED_TRACE(recorded);
+        CViewerStarter starter;
+        starter.SetRecord({'\0', '\0'}, dir.Path().c_str(), recorded);
+        EXPECT_FALSE(starter.StartViewer());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/started.txt"));
 }
 
 }  // namespace
