@@ -142,6 +142,9 @@ int CCockpitApp::startDialog()
         return 0;
     }
     auto dialog = std::make_unique<CCockpitDlg>(m_options);
+    if (m_options.m_panelPC)
+        m_panelPC = 1;
+    dialog->SetPanelPC(m_panelPC);
     m_mainDialog = dialog.get();
     platform::SetMainWnd(dialog.get());
     m_viewerModeResult = 0;

@@ -237,8 +237,9 @@ BOOL CCockpitDlg::OnInitDialog()
     }
     m_autodisable = m_options.m_autodisable;
     m_closeOnHide = m_options.m_closeOnHide;
-    if (m_options.m_panelPC) {
+    if (m_options.m_panelPC)
         m_panelPC = 1;
+    if (m_panelPC) {
         m_menus[1][2].textKey = "OSK";
         m_menus[1][2].caption = GetText("OSK");
     }
@@ -614,6 +615,8 @@ void CCockpitDlg::StartAtFirstReport()
     CPasswordDlg password(this);
     CPasswordDlg::RegisterTemplate();
     password.SetLevel(caption, startLevel);
+    if (m_panelPC)
+        StartOnScreenKeyboard();  // a panel PC has no keyboard to type the password with
     const INT_PTR answer = password.DoModal();
     m_passwordDialogOpen = 0;
     if (answer == IDOK && password.CheckPassword()) {

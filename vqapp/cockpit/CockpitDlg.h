@@ -47,6 +47,10 @@ public:
     void UpdateMenuTexts();
     void ShowOnlineHelp();
     int IsStarted() const { return m_started; }
+    // The application's panel-PC flag (marker file "cockpit.pc4"), given before Create; the option
+    // /pc4700 sets it too. A panel PC gets the "OSK" key and the on-screen keyboard for passwords.
+    void SetPanelPC(int panelPC) { m_panelPC = panelPC; }
+    int IsPanelPC() const { return m_panelPC; }
     int IsAutodisable() const { return m_autodisable; }
     // Set once the program was ended (quit, exit key, close, refused password).
     int HasEnded() const { return m_ended; }

@@ -7,6 +7,9 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
+#include "platform/testing/Bounds.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/Wait.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/SystemNotifications.h"
 #include "vqapp/cockpit/CockpitDlg.h"
@@ -22,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -140,6 +147,35 @@ TEST_F(AccessLevelTest, StartEntryDecidesLevelAndPasswordQuestion)
         m_dialog->DestroyWindow();
         m_dialog.reset();
     }
+}
+
+TEST_F(AccessLevelTest, OnAPanelPcTheKeyboardStartsBeforeThePasswordIsAsked)
+{
+    // A stand-in on-screen keyboard first along PATH leaves a mark when it starts.
+    kvtest::TempDir folder;
+    const std::string mark = folder / "onboard.started";
+    ASSERT_TRUE(kvtest::WriteFile(folder / "onboard", "#!/bin/sh\ntouch '" + mark + "'\n"));
+    ::chmod((folder / "onboard").c_str(), 0755);
+    const std::string path = folder.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    kvtest::ScopedEnv onboardFirst("PATH", path.c_str());
+    Store("12", "expert", "secret");
+    bool keyboardBeforeAnswer = false;
+    platform::ScopedMessageBoxAnswer boxes([&](const platform::MessageBoxRequest& box) -> int {
+        if (::GetDlgItem(box.owner, CPasswordDlg::kPasswordEdit) == nullptr)
+            return IDOK;
+        keyboardBeforeAnswer = kvtest::WaitUntil([&] { return std::filesystem::exists(mark); }, kvtest::kBound);
+        ::SetDlgItemText(box.owner, CPasswordDlg::kPasswordEdit, "secret");
+        return IDOK;
+    });
+    m_options.parse("");
+    m_dialog = std::make_unique<CCockpitDlg>(m_options);
+    m_dialog->SetPanelPC(1);
+    ASSERT_TRUE(m_dialog->Create(IDD_COCKPIT_DIALOG));
+    kvtest::ui::Pump();
+    if (!m_dialog->IsStarted() && !m_dialog->HasEnded())
+        m_dialog->OnActiveXState(1);
+    EXPECT_TRUE(keyboardBeforeAnswer);
+    EXPECT_EQ(m_dialog->IsStarted(), 1);
 }
 
 TEST_F(AccessLevelTest, HookPostsEscapeAndEndPressedInAnotherWindow)

@@ -341,6 +341,23 @@ TEST_F(ProgramWindowsTest, TheProgramMenusKeyWithoutCaptionStartsTheOnScreenKeyb
     EXPECT_EQ(m_dialog->CurrentMenu(), 1);     // the menu stays
 }
 
+TEST_F(ProgramWindowsTest, OnAPanelPcTheKeyboardKeyReadsOskAndStartsTheKeyboard)
+{
+    // The application's flag (marker file "cockpit.pc4") without the option /pc4700.
+    m_dialog->DestroyWindow();
+    m_dialog = std::make_unique<CCockpitDlg>(m_options);
+    m_dialog->SetPanelPC(1);
+    ASSERT_TRUE(m_dialog->Create(IDD_COCKPIT_DIALOG));
+    kvtest::ui::Pump();
+    StandInPrograms programs;
+    const std::string started = programs.Add(programs.Folder().Path(), "onboard");
+    PressKey(6);  // "PROGRAM_SETTINGS"
+    ASSERT_EQ(m_dialog->CurrentMenu(), 1);
+    EXPECT_EQ(m_dialog->ShownCaption(2), GetText("OSK"));
+    PressKey(2);
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return std::filesystem::exists(started); }, kvtest::kBound));
+}
+
 TEST_F(ProgramWindowsTest, ConfiguratorLinksAreEnabledForInstalledToolsAndStartThem)
 {
     StandInPrograms programs;
