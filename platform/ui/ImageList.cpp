@@ -3,12 +3,15 @@
 #include "platform/ui/ImageList.h"
 
 #include "platform/ui/AfxGdi.h"
+#include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/internal/GdiInternal.h"
 #include "platform/ui/internal/ImageDrawing.h"
 
 #include "platform/core/LastError.h"
+
+#include <string>
 
 namespace platform::ui::detail {
 
@@ -184,10 +187,45 @@ BOOL CImageList::Draw(CDC* dc, int image, POINT point, UINT style)
     return TRUE;
 }
 
-BOOL DrawState(HDC hdc, HBRUSH /*brush*/, void* /*outputFunc*/, LPARAM lData, WPARAM /*wData*/, int x, int y, int cx,
+namespace {
+
+// DrawState of a text: in the context's text colour, or embossed for DSS_DISABLED.
+BOOL DrawStateText(HDC hdc, const char* text, int length, int x, int y, int cx, int cy, UINT flags)
+{
+    if (text == nullptr)
+        return FALSE;
+    if (length <= 0)
+        length = static_cast<int>(std::char_traits<char>::length(text));
+    const UINT format =
+        DT_LEFT | DT_TOP | DT_SINGLELINE | ((flags & 0x000Fu) == DST_TEXT ? UINT(DT_NOPREFIX) : 0u);
+    if (cx <= 0 || cy <= 0) {
+        RECT measured{0, 0, 0, 0};
+        ::DrawText(hdc, text, length, &measured, format | DT_CALCRECT);
+        cx = cx > 0 ? cx : measured.right - measured.left;
+        cy = cy > 0 ? cy : measured.bottom - measured.top;
+    }
+    RECT rect{x, y, x + cx, y + cy};
+    if (!(flags & DSS_DISABLED))
+        return ::DrawText(hdc, text, length, &rect, format) != 0;
+    const COLORREF previous = ::GetTextColor(hdc);
+    RECT light{x + 1, y + 1, x + cx + 1, y + cy + 1};
+    ::SetTextColor(hdc, ::GetSysColor(COLOR_3DHILIGHT));
+    ::DrawText(hdc, text, length, &light, format);
+    ::SetTextColor(hdc, ::GetSysColor(COLOR_3DSHADOW));
+    const int drawn = ::DrawText(hdc, text, length, &rect, format);
+    ::SetTextColor(hdc, previous);
+    return drawn != 0;
+}
+
+}  // namespace
+
+BOOL DrawState(HDC hdc, HBRUSH /*brush*/, void* /*outputFunc*/, LPARAM lData, WPARAM wData, int x, int y, int cx,
                int cy, UINT flags)
 {
     using namespace platform::ui::detail;
+    const UINT kind = flags & 0x000Fu;
+    if (kind == DST_TEXT || kind == DST_PREFIXTEXT)
+        return DrawStateText(hdc, reinterpret_cast<const char*>(lData), static_cast<int>(wData), x, y, cx, cy, flags);
     QImage picture = PictureOf(lData, flags & 0x000Fu);
     DcState* state = FindDc(hdc);
     QPainter* painter = state ? state->Painter() : nullptr;

@@ -31,6 +31,8 @@ typedef platform::ui::detail::ImageListData* HIMAGELIST;
 #define INDEXTOOVERLAYMASK(i) (static_cast<UINT>(i) << 8)
 
 // DrawState: what lData holds, and how it is drawn.
+#define DST_TEXT 0x0001u
+#define DST_PREFIXTEXT 0x0002u
 #define DST_ICON 0x0003u
 #define DST_BITMAP 0x0004u
 #define DSS_NORMAL 0x0000u
@@ -105,7 +107,10 @@ PLATFORM_API BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int
 
 // Draws the icon (DST_ICON) or bitmap (DST_BITMAP) of lData at (x, y), `cx` x `cy` pixels (0: its
 // own size); DSS_DISABLED draws only its shape (the pixels that are not white) embossed: in
-// COLOR_3DHILIGHT one pixel right and down, then in COLOR_3DSHADOW. The brush, callback and wData
-// of the Windows call are not used (no text or callback kinds).
+// COLOR_3DHILIGHT one pixel right and down, then in COLOR_3DSHADOW. DST_TEXT and DST_PREFIXTEXT
+// draw the text lData (wData characters, 0: up to its end) in the context's font and text
+// colour, the latter with "&" marking the next character (underlined) and "&&" giving "&";
+// DSS_DISABLED embosses the text the same way. The brush and callback of the Windows call are
+// not used (no callback kind).
 PLATFORM_API BOOL DrawState(HDC hdc, HBRUSH brush, void* outputFunc, LPARAM lData, WPARAM wData, int x, int y, int cx,
                             int cy, UINT flags);

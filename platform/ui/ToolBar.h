@@ -13,6 +13,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/Export.h"
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/ControlNotify.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 
@@ -34,6 +35,13 @@ class CToolTipCtrl;
 
 #define AFX_IDW_TOOLBAR 0xE800u
 
+// The drop-down notification of a tool bar: its owner gets WM_NOTIFY with an NMTOOLBAR whose
+// iItem is the button's command and rcButton its rectangle in the bar's client coordinates.
+#define TBN_FIRST KV_NM(-700)
+#define TBN_DROPDOWN KV_NM(-710)
+#define TBDDRET_DEFAULT 0
+#define TBDDRET_NODEFAULT 1
+
 struct TBBUTTON {
     int iBitmap;     // picture of the image list; -1: none
     int idCommand;   // command sent with WM_COMMAND
@@ -43,6 +51,16 @@ struct TBBUTTON {
     INT_PTR iString;  // not used: captions are set with CToolBar::SetButtonText
 };
 typedef TBBUTTON* LPTBBUTTON;
+
+struct NMTOOLBAR {
+    NMHDR hdr;
+    int iItem;
+    TBBUTTON tbButton;
+    int cchText;
+    LPSTR pszText;
+    RECT rcButton;
+};
+typedef NMTOOLBAR* LPNMTOOLBAR;
 
 class PLATFORM_API CToolBarCtrl : public CWnd {
 public:

@@ -903,7 +903,9 @@ int GetSystemMetrics(int index)
     case SM_CYCURSOR: return 32;
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
-    case SM_CYMENU: return 19;
+    case SM_CYMENU:
+    case SM_CXMENUSIZE:
+    case SM_CYMENUSIZE: return 19;
     case SM_CXSIZE:
     case SM_CYSIZE: return 18;
     case SM_CXMIN: return 112;

@@ -418,6 +418,8 @@ typedef NMHDR* LPNMHDR;
 #define SM_CYEDGE 46
 #define SM_CXSMICON 49
 #define SM_CYSMICON 50
+#define SM_CXMENUSIZE 54  // a button of the menu bar
+#define SM_CYMENUSIZE 55
 #define SM_CXMAXIMIZED 61
 #define SM_CYMAXIMIZED 62
 #define SM_CXDRAG 68
