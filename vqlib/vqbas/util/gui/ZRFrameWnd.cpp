@@ -6,6 +6,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/UserApi.h"
 #include "vqlib/vqbas/util/gui/ZRApp.h"
+#include "vqlib/vqbas/util/gui/ZRThemeColors.h"
 
 #include <string>
 
@@ -42,6 +43,8 @@ BEGIN_MESSAGE_MAP(CZRFrameWnd, CFrameWnd)
     ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSessionZR)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageStringZR)
     ON_MESSAGE(WM_USER_TASKFINISHED, OnTaskFinishedMessage)
+    ON_WM_SYSCOLORCHANGE()
+    ON_MESSAGE(WM_THEMECHANGED, OnThemeChangedZR)
 END_MESSAGE_MAP()
 
 BOOL CZRFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
@@ -87,7 +90,27 @@ BOOL CZRFrameWnd::PreCreateWindow(CREATESTRUCT& create)
         return FALSE;
     if (!ShowDocumentTitle())
         create.style &= ~static_cast<LONG>(FWS_ADDTOTITLE);
+    RefreshThemeColors();
     return TRUE;
+}
+
+BOOL CZRFrameWnd::PreTranslateMessage(MSG* msg)
+{
+    if (msg != nullptr && (msg->message == WM_SYSCOLORCHANGE || msg->message == WM_THEMECHANGED))
+        RefreshThemeColors();
+    return CFrameWnd::PreTranslateMessage(msg);
+}
+
+void CZRFrameWnd::OnSysColorChange()
+{
+    RefreshThemeColors();
+    Default();
+}
+
+LRESULT CZRFrameWnd::OnThemeChangedZR(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    RefreshThemeColors();
+    return Default();
 }
 
 void CZRFrameWnd::OnDestroy()

@@ -73,7 +73,10 @@ public:
     BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
                    CCreateContext* context = nullptr) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    // Also refills the theme colour table for the frame's bars.
     BOOL PreCreateWindow(CREATESTRUCT& create) override;
+    // A system colour or visual-style change refills the theme colour table.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     const TaskContext& GetTaskContext() const { return m_task; }
     CProgressCtrl& GetProgressCtrl() { return m_progress; }
@@ -85,6 +88,9 @@ protected:
     afx_msg LRESULT OnQueryEndSessionZR(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetMessageStringZR(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTaskFinishedMessage(WPARAM wParam, LPARAM lParam);
+    // Sent changes of the system colours or the visual styles refill the theme colour table too.
+    afx_msg void OnSysColorChange();
+    afx_msg LRESULT OnThemeChangedZR(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
