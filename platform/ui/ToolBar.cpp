@@ -39,6 +39,7 @@ BEGIN_MESSAGE_MAP(CToolBarCtrl, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
     ON_WM_CAPTURECHANGED()
+    ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
 
 CToolBarCtrl::CToolBarCtrl() = default;
@@ -71,6 +72,22 @@ CImageList* CToolBarCtrl::SetImageList(CImageList* images)
 {
     CImageList* previous = m_images;
     m_images = images;
+    Invalidate();
+    return previous;
+}
+
+CImageList* CToolBarCtrl::SetHotImageList(CImageList* images)
+{
+    CImageList* previous = m_hotImages;
+    m_hotImages = images;
+    Invalidate();
+    return previous;
+}
+
+CImageList* CToolBarCtrl::SetDisabledImageList(CImageList* images)
+{
+    CImageList* previous = m_disabledImages;
+    m_disabledImages = images;
     Invalidate();
     return previous;
 }
@@ -161,6 +178,8 @@ BOOL CToolBarCtrl::EnableButton(int id, BOOL enable)
         state = wanted;
         if (!enable && m_tracked == index)
             m_tracked = -1;
+        if (!enable && m_hot == index)
+            m_hot = -1;
         RedrawButton(index);
     }
     return TRUE;
@@ -235,10 +254,14 @@ void CToolBarCtrl::DrawButton(CDC& dc, int index)
     const bool hasText = !button.text.IsEmpty();
     const int imageTop = hasText ? rect.top + kImageTop : rect.top + (rect.Height() - m_imageSize.cy) / 2;
     const QPoint imageAt = QPoint(rect.left + (rect.Width() - m_imageSize.cx) / 2, imageTop) + shift;
-    const QImage picture = m_images ? ImageListPicture(m_images->GetSafeHandle(), button.info.iBitmap) : QImage();
+    // A hot or disabled list shows its own picture as it is; without one the normal picture
+    // (embossed for a disabled button).
+    CImageList* own = enabled ? (index == m_hot ? m_hotImages : nullptr) : m_disabledImages;
+    CImageList* source = own != nullptr ? own : m_images;
+    const QImage picture = source ? ImageListPicture(source->GetSafeHandle(), button.info.iBitmap) : QImage();
     painter = state->Painter();  // DrawEdge may have set the painter up again
     if (!picture.isNull() && painter) {
-        if (enabled) {
+        if (enabled || own != nullptr) {
             painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter->drawImage(imageAt, picture);
         } else {
@@ -281,6 +304,23 @@ void CToolBarCtrl::OnLButtonDown(UINT, CPoint point)
 
 void CToolBarCtrl::OnMouseMove(UINT, CPoint point)
 {
+    int hot = HitTest(point);
+    if (hot >= 0) {
+        const TBBUTTON& info = m_buttons[static_cast<size_t>(hot)].info;
+        if (!(info.fsState & TBSTATE_ENABLED) || (info.fsStyle & TBSTYLE_SEP))
+            hot = -1;
+    }
+    if (hot != m_hot) {
+        const int previous = m_hot;
+        m_hot = hot;
+        if (previous >= 0)
+            RedrawButton(previous);
+        if (hot >= 0) {
+            RedrawButton(hot);
+            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+            ::TrackMouseEvent(&track);
+        }
+    }
     if (m_tracked < 0)
         return;
     const bool inside = HitTest(point) == m_tracked;
@@ -308,6 +348,14 @@ void CToolBarCtrl::OnLButtonUp(UINT, CPoint point)
     const WPARAM command = MAKEWPARAM(static_cast<WORD>(button.info.idCommand), BN_CLICKED);
     // Last: the owner may change or destroy the bar while it handles the command.
     ::SendMessage(::GetParent(m_hWnd), WM_COMMAND, command, reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CToolBarCtrl::OnMouseLeave()
+{
+    const int previous = m_hot;
+    m_hot = -1;
+    if (previous >= 0)
+        RedrawButton(previous);
 }
 
 void CToolBarCtrl::OnCaptureChanged(CWnd* wnd)

@@ -6,7 +6,9 @@
 // Tips are the owner's business: it adds the button rectangles (GetItemRect) to a tool-tip
 // control with the bar as the tool window; SetToolTips only keeps that control for GetToolTips.
 //
-// Threads: UI thread. Ownership: as CWnd; the image list and tool-tip control are borrowed and
+// A hot image list gives the button under the pointer its own picture, a disabled image list
+// the disabled buttons theirs. A drop-down button's owner hears of its arrow with TBN_DROPDOWN.
+// Threads: UI thread. Ownership: as CWnd; the image lists and tool-tip control are borrowed and
 // must outlive the bar or be replaced first.
 #pragma once
 
@@ -76,6 +78,15 @@ public:
     DWORD GetExtendedStyle() const { return m_extendedStyle; }
     CImageList* SetImageList(CImageList* images);  // returns the previous one
     CImageList* GetImageList() const { return m_images; }
+    // Pictures shown instead of the normal ones: for the button under the pointer (hot) and
+    // for disabled buttons (drawn as they are, not embossed). Each returns the previous list;
+    // null switches that look off.
+    CImageList* SetHotImageList(CImageList* images);
+    CImageList* GetHotImageList() const { return m_hotImages; }
+    CImageList* SetDisabledImageList(CImageList* images);
+    CImageList* GetDisabledImageList() const { return m_disabledImages; }
+    // The enabled button under the pointer; -1 when none.
+    int GetHotItem() const { return m_hot; }
     void SetToolTips(CToolTipCtrl* tips) { m_toolTips = tips; }
     CToolTipCtrl* GetToolTips() const { return m_toolTips; }
 
@@ -106,6 +117,7 @@ protected:
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnCaptureChanged(CWnd* wnd);
+    afx_msg void OnMouseLeave();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -121,6 +133,9 @@ private:
     int m_maxWidth = 0;         // pixels; 0: no bound
     DWORD m_extendedStyle = 0;
     CImageList* m_images = nullptr;   // borrowed
+    CImageList* m_hotImages = nullptr;       // borrowed
+    CImageList* m_disabledImages = nullptr;  // borrowed
+    int m_hot = -1;  // enabled button under the pointer; -1: none
     CToolTipCtrl* m_toolTips = nullptr;  // borrowed
     int m_tracked = -1;  // button under a held left button; -1: none
     bool m_trackedInside = false;
