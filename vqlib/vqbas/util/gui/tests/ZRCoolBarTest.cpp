@@ -7,6 +7,7 @@
 
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Themes.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
 #include "vqlib/vqbas/util/gui/ZRColor.h"
@@ -397,6 +398,36 @@ TEST_F(ZRCoolBarTest, PlainStyleFramesHotWithFaceGradientsAndArrowPart)
     EXPECT_EQ(shot.Pixel(x, hot.top + 4), kCoolFrame);
     const int arrowTop = (hot.bottom - 1 - hot.top - 16) / 2 + 2;
     EXPECT_EQ(shot.Pixel(x + 6, arrowTop + 6), kCoolArrow);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZRCoolBarTest, HiddenItemKeepsItsPlaceUndrawn)
+{
+    MakeBar({1, 2, 3}, 1);
+    bar->FindItem(2)->bHidden = 1;
+    const platform::ImageData shot = Shot("coolbar_hidden");
+    const CRect hidden = RectOf(1);
+    EXPECT_EQ(hidden.left, RectOf(0).right);
+    EXPECT_EQ(RectOf(2).left, hidden.right);
+    EXPECT_EQ(CountColor(shot, hidden, CoolOwnColor(1)), 0);
+    EXPECT_EQ(CountColor(shot, RectOf(2), CoolOwnColor(2)), 64);
+}
+
+TEST_F(ZRCoolBarTest, ThemeChangeOpensTheButtonThemeAgain)
+{
+    MakeBar({1}, 1);
+    const int before = platform::OpenThemeHandleCount();
+    platform::ScopedTestTheme theme;
+    bar->SendMessage(WM_THEMECHANGED);
+    EXPECT_EQ(platform::OpenThemeHandleCount(), before + 1);
+    bar->SendMessage(WM_THEMECHANGED);  // closed and opened again
+    EXPECT_EQ(platform::OpenThemeHandleCount(), before + 1);
+    bar->DestroyWindow();
+    bar.reset();
+    EXPECT_EQ(platform::OpenThemeHandleCount(), before);
 }
 
 }  // namespace
