@@ -29,6 +29,12 @@ constexpr COLORREF kOrange = RGB(255, 128, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
+// A pixel of text: every channel below 96 (anti-aliased edges of black text are grey).
+bool IsDark(COLORREF c)
+{
+    return GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96;
+}
+
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("planebal1_tests");
 
 // The requests the module got (command, then the bytes from byte 3), keep-alives left out.
@@ -172,13 +178,15 @@ TEST_F(Planebal1Host, PanesSymbolRingAndOfflineText)
     host->Send(WM_SELECTVIEW, 1);
     EXPECT_TRUE(pagetest::PumpUntil([&] { return host->Picture().Pixel(1, 1) == kOrange; }));
 
+    // No keep-alive may bring the page back while its offline picture is checked.
+    sim.MuteDevices(true);
     host->Send(WM_MODULEOFFLINE);
     ASSERT_TRUE(pagetest::PumpUntil([&] { return host->Picture().Pixel(14, 33) == kBackground; }));
     picture = host->Picture();
     int dark = 0;
     for (int y = 268 / 2 - 10; y < 268 / 2 + 8; ++y) {
         for (int x = 270 / 2 - 100; x < 270 / 2 + 60; ++x)
-            dark += picture.Pixel(x, y) == kBlack ? 1 : 0;
+            dark += IsDark(picture.Pixel(x, y)) ? 1 : 0;
     }
     EXPECT_GT(dark, 20) << "the offline text";
 }

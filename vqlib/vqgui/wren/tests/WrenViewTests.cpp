@@ -14,6 +14,12 @@
 
 namespace {
 
+// A pixel of text: every channel below 96 (anti-aliased edges of black text are grey).
+bool IsDark(COLORREF c)
+{
+    return GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96;
+}
+
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("vqgui_wren_tests");
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -226,7 +232,7 @@ TEST(WrenView, OfflineHidesEverythingAndWritesTheOfflineText)
     int dark = 0;
     for (int y = 440 / 2 - 10; y < 440 / 2 + 8; ++y) {
         for (int x = 480 / 2 - 100; x < 480 / 2 + 60; ++x)
-            dark += picture.Pixel(x, y) == kBlack ? 1 : 0;
+            dark += IsDark(picture.Pixel(x, y)) ? 1 : 0;
     }
     EXPECT_GT(dark, 20) << "the offline text";
     v.view->SetOffline(FALSE);
