@@ -1,0 +1,51 @@
+// Base::CIPAddress: the IPv4 address of the adapter library and its users: four octets, a UDP or
+// TCP port, a valid flag and two ready-made texts ("a.b.c.d" and "a.b.c.d:port"). An invalid
+// address stands for 192.168.10.10 wherever its text is sent or logged (GetAddressText).
+// A value type, used by one thread at a time.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "platform/core/Types.h"
+
+namespace Base {
+
+class CIPAddress {
+public:
+    // Invalid: empty address text, "0.0.0.0:0", port 0, zero octets.
+    CIPAddress();
+    // The address set from `text` (SetFromString); CIPAddress("0.0.0.0:0") is a valid 0.0.0.0.
+    explicit CIPAddress(const char* text);
+
+    // "a.b.c.d" or "a.b.c.d:port" (leading blanks skipped, trailing characters ignored). Without a
+    // port the address text is `text` unchanged (leading zeros stay); with one it is rebuilt from
+    // the octets and the address-and-port text is `text` unchanged; the port is truncated to 16
+    // bits. On failure only the valid flag is cleared.
+    bool SetFromString(const char* text);
+    bool SetFromOctets(BYTE a, BYTE b, BYTE c, BYTE d);
+    // Host byte order (first octet highest).
+    bool SetFromHostOrder(DWORD address);
+    void SetPort(WORD port);
+
+    // The address text when valid, otherwise "192.168.10.10".
+    CString GetAddressText() const;
+    const CString& GetAddressAndPortText() const { return m_AddressAndPortText; }
+    WORD GetPort() const { return m_Port; }
+    bool IsValid() const { return m_Valid != 0; }
+    // False, writing nothing, when invalid.
+    bool GetOctets(BYTE& a, BYTE& b, BYTE& c, BYTE& d) const;
+    // The octets in host byte order (first octet highest), whatever the valid flag.
+    DWORD GetHostOrder() const;
+
+    // Valid flags, octets, both texts and port all equal.
+    bool operator==(const CIPAddress& other) const;
+    bool operator!=(const CIPAddress& other) const { return !(*this == other); }
+
+private:
+    CString m_AddressText;
+    CString m_AddressAndPortText;
+    DWORD m_Valid = 0;
+    WORD m_Port = 0;
+    BYTE m_Octets[4] = {0, 0, 0, 0};
+};
+
+}  // namespace Base
