@@ -1,0 +1,316 @@
+#include "SimAdapter.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace simadapter {
+
+namespace {
+
+constexpr uint16_t kSimPort = 30718;
+
+int BindUdp(const std::string& address, uint16_t port, bool broadcast)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    if (broadcast)
+        ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on));
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    if (address.empty())
+        local.sin_addr.s_addr = htonl(INADDR_ANY);
+    else if (::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1) {
+        ::close(fd);
+        return -1;
+    }
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string HexText(const uint8_t* data, size_t length)
+{
+    std::string text;
+    char byte[4];
+    for (size_t i = 0; i < length; ++i) {
+        std::snprintf(byte, sizeof(byte), "%02X", data[i]);
+        text += byte;
+    }
+    return text;
+}
+
+}  // namespace
+
+bool ParseAdapterRow(const std::string& text, AdapterRow& row)
+{
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, '/'))
+        parts.push_back(part);
+    if (parts.size() < 3)
+        return false;
+    unsigned bytes[6] = {};
+    char s[5] = {};
+    if (std::sscanf(parts[0].c_str(), "%2x%c%2x%c%2x%c%2x%c%2x%c%2x", &bytes[0], &s[0], &bytes[1], &s[1], &bytes[2],
+                    &s[2], &bytes[3], &s[3], &bytes[4], &s[4], &bytes[5]) != 11)
+        return false;
+    for (int i = 0; i < 6; ++i)
+        row.mac[i] = static_cast<uint8_t>(bytes[i]);
+    row.type = parts[1];
+    row.address = parts[2];
+    in_addr check{};
+    if (row.type.size() != 2 || ::inet_pton(AF_INET, row.address.c_str(), &check) != 1)
+        return false;
+    if (parts.size() > 3)
+        row.port = static_cast<uint16_t>(std::strtoul(parts[3].c_str(), nullptr, 10));
+    if (parts.size() > 4)
+        row.terminalName = parts[4];
+    if (parts.size() > 5)
+        row.falconUP = parts[5] == "UP";
+    return true;
+}
+
+Bytes BuildDiscoveryAnswer(const AdapterRow& row)
+{
+    Bytes answer(30, 0);
+    answer[3] = 0xF7;
+    answer[8] = static_cast<uint8_t>(row.type[0]);
+    answer[9] = static_cast<uint8_t>(row.type[1]);
+    if (row.type == "DX") {
+        answer[10] = static_cast<uint8_t>(row.port);
+        answer[11] = static_cast<uint8_t>(row.port >> 8);
+    }
+    if (row.falconUP) {
+        answer[16] = 'U';
+        answer[17] = 'P';
+    }
+    std::memcpy(&answer[24], row.mac.data(), 6);
+    return answer;
+}
+
+Bytes BuildSetupRecord(const AdapterRow& row)
+{
+    Bytes record(120, 0);
+    in_addr address{};
+    ::inet_pton(AF_INET, row.address.c_str(), &address);
+    std::memcpy(&record[0], &address, 4);
+    record[6] = 8;  // 255.255.255.0
+    uint8_t* channel = &record[16];
+    channel[0] = 0x4C;
+    channel[1] = 9;
+    channel[2] = 2;
+    channel[4] = static_cast<uint8_t>(row.port);
+    channel[5] = static_cast<uint8_t>(row.port >> 8);
+    channel[12] = 0xC0;
+    std::memcpy(&channel[32], row.terminalName.data(), row.terminalName.size() < 16 ? row.terminalName.size() : 16);
+    record[64] = 0x4C;
+    record[65] = 9;
+    record[66] = 2;
+    return record;
+}
+
+CSimAdapters::CSimAdapters(std::vector<AdapterRow> rows, std::string takeAddressOn, FILE* events)
+    : m_TakeAddressOn(std::move(takeAddressOn)), m_Events(events)
+{
+    for (auto& row : rows) {
+        Device device;
+        device.record = BuildSetupRecord(row);
+        device.row = std::move(row);
+        m_Devices.push_back(std::move(device));
+    }
+}
+
+CSimAdapters::~CSimAdapters()
+{
+    for (auto& device : m_Devices) {
+        if (device.fd >= 0)
+            ::close(device.fd);
+        if (device.temporaryFd >= 0)
+            ::close(device.temporaryFd);
+    }
+    if (m_Listener >= 0)
+        ::close(m_Listener);
+}
+
+bool CSimAdapters::Open()
+{
+    m_Listener = BindUdp({}, kSimPort, true);
+    if (m_Listener < 0) {
+        std::fprintf(stderr, "simadapter: cannot bind port %u: %s\n", kSimPort, std::strerror(errno));
+        return false;
+    }
+    for (auto& device : m_Devices) {
+        device.fd = BindUdp(device.row.address, kSimPort, false);
+        if (device.fd < 0) {
+            std::fprintf(stderr, "simadapter: cannot bind %s:%u: %s\n", device.row.address.c_str(), kSimPort,
+                         std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+void CSimAdapters::Event(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(m_Events, format, args);
+    va_end(args);
+    std::fputc('\n', m_Events);
+    std::fflush(m_Events);
+}
+
+void CSimAdapters::Run(int commandFd)
+{
+    std::string pending;
+    while (!m_Quit) {
+        std::vector<pollfd> fds;
+        fds.push_back({commandFd, POLLIN, 0});
+        fds.push_back({m_Listener, POLLIN, 0});
+        for (const auto& device : m_Devices) {
+            fds.push_back({device.fd, POLLIN, 0});
+            fds.push_back({device.temporaryFd, POLLIN, 0});
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[0].revents != 0) {
+            char buffer[256];
+            const ssize_t n = ::read(commandFd, buffer, sizeof(buffer));
+            if (n <= 0)
+                return;
+            pending.append(buffer, static_cast<size_t>(n));
+            size_t end;
+            while ((end = pending.find('\n')) != std::string::npos) {
+                const std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                Event("%s", Command(line) ? "OK" : "ERR");
+            }
+        }
+        if ((fds[1].revents & POLLIN) != 0)
+            HandleListener();
+        for (size_t i = 0; i < m_Devices.size(); ++i) {
+            if ((fds[2 + 2 * i].revents & POLLIN) != 0)
+                HandleDevice(m_Devices[i], m_Devices[i].fd);
+            if ((fds[3 + 2 * i].revents & POLLIN) != 0)
+                HandleDevice(m_Devices[i], m_Devices[i].temporaryFd);
+        }
+    }
+}
+
+bool CSimAdapters::Command(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string verb;
+    std::string value;
+    words >> verb >> value;
+    const bool on = value == "on";
+    if (verb == "quit") {
+        m_Quit = true;
+        return true;
+    }
+    if (value != "on" && value != "off")
+        return false;
+    if (verb == "silent")
+        m_Silent = on;
+    else if (verb == "noack")
+        m_Acknowledge = !on;
+    else if (verb == "short")
+        m_ShortRecord = on;
+    else
+        return false;
+    return true;
+}
+
+void CSimAdapters::HandleListener()
+{
+    uint8_t datagram[2048];
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof(from);
+    const ssize_t n = ::recvfrom(m_Listener, datagram, sizeof(datagram), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (n < 4 || m_Silent)
+        return;
+    if (n == 4 && datagram[3] == 0xF6) {
+        for (const auto& device : m_Devices) {
+            const Bytes answer = BuildDiscoveryAnswer(device.row);
+            ::sendto(device.fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+        }
+        Event("QUERY F6");
+    } else if (n == 20 && datagram[3] == 0xFC && std::memcmp(&datagram[4], "IP-SETUP", 8) == 0) {
+        for (auto& device : m_Devices) {
+            if (device.row.mac[4] == datagram[14] && device.row.mac[5] == datagram[15])
+                TakeTemporaryAddress(device, &datagram[16]);
+        }
+    } else if (n == 6 && datagram[3] == 0x03 && datagram[4] == 0x58 && datagram[5] == 0x37) {
+        Event("RESET");
+    }
+}
+
+void CSimAdapters::TakeTemporaryAddress(Device& device, const uint8_t* address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, address, text, sizeof(text));
+    if (device.temporaryFd >= 0) {
+        ::close(device.temporaryFd);
+        device.temporaryFd = -1;
+    }
+    if (text == device.row.address) {
+        Event("CHANGEIP %s back", text);
+        return;
+    }
+    if (!m_TakeAddressOn.empty()) {
+        const std::string command = std::string("ip addr add ") + text + "/32 dev " + m_TakeAddressOn + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            Event("CHANGEIP %s refused", text);
+            return;
+        }
+    }
+    device.temporaryFd = BindUdp(text, kSimPort, false);
+    Event("CHANGEIP %s %s", text, device.temporaryFd >= 0 ? "taken" : "refused");
+}
+
+void CSimAdapters::HandleDevice(Device& device, int fd)
+{
+    uint8_t datagram[2048];
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof(from);
+    const ssize_t n = ::recvfrom(fd, datagram, sizeof(datagram), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (n < 4 || m_Silent)
+        return;
+    const std::string mac = HexText(device.row.mac.data(), 6);
+    if (n == 4 && datagram[3] == 0xF8) {
+        Bytes answer(4, 0);
+        answer[3] = 0xF9;
+        answer.insert(answer.end(), device.record.begin(), device.record.end());
+        if (m_ShortRecord)
+            answer.pop_back();
+        ::sendto(fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+        Event("QUERY F8 %s", mac.c_str());
+    } else if (n == 124 && datagram[3] == 0xFD) {
+        device.record.assign(datagram + 4, datagram + 124);
+        Event("WRITE %s %s", mac.c_str(), HexText(datagram + 4, 120).c_str());
+        if (m_Acknowledge) {
+            const uint8_t ack[4] = {0, 0, 0, 0xFB};
+            ::sendto(fd, ack, sizeof(ack), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+        }
+    }
+}
+
+}  // namespace simadapter

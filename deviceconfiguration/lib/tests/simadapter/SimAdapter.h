@@ -1,0 +1,73 @@
+// Simulated serial-to-network adapters and proxy services on UDP port 30718, for the adapter
+// library's tests, its benchmark and the demonstration. Each simulated device answers from an
+// address of its own (127.0.0.x on loopback, or an address of a veth end); one listening socket
+// on port 30718 of every address takes the broadcasts (discovery query, change-IP, reset).
+// Single-threaded: Run polls the sockets and the command input until "quit" or the end of input.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace simadapter {
+
+using Bytes = std::vector<uint8_t>;
+
+// One row of the table of simulated devices.
+struct AdapterRow {
+    std::array<uint8_t, 6> mac{};
+    std::string type = "X7";      // "X7", "X8", "DX" (a proxy service) or anything else
+    std::string address;          // the address it answers from
+    uint16_t port = 10001;        // setup record's channel-1 own TCP port; the proxy port for "DX"
+    std::string terminalName;     // setup record's channel-1 terminal name
+    bool falconUP = false;        // the FalconUP marker in its discovery answer
+};
+
+// "MAC/TYPE/ADDRESS[/PORT[/NAME[/UP]]]", MAC as six hex bytes separated by '-' or ':'.
+bool ParseAdapterRow(const std::string& text, AdapterRow& row);
+
+// The 30-byte discovery answer and the 120-byte setup record of a row.
+Bytes BuildDiscoveryAnswer(const AdapterRow& row);
+Bytes BuildSetupRecord(const AdapterRow& row);
+
+class CSimAdapters {
+public:
+    // `takeAddressOn`: the interface to which a temporary address is added with `ip` (empty:
+    // the temporary address is already local, as every 127.x address is).
+    CSimAdapters(std::vector<AdapterRow> rows, std::string takeAddressOn, FILE* events);
+    ~CSimAdapters();
+    CSimAdapters(const CSimAdapters&) = delete;
+    CSimAdapters& operator=(const CSimAdapters&) = delete;
+
+    // Binds every socket; false (reason on stderr) when one cannot be bound.
+    bool Open();
+    // Serves until "quit" or the end of `commandFd`.
+    void Run(int commandFd);
+
+private:
+    struct Device {
+        AdapterRow row;
+        Bytes record;
+        int fd = -1;           // bound to the row's address, port 30718
+        int temporaryFd = -1;  // bound to the temporary address after a change-IP broadcast
+    };
+
+    void HandleListener();
+    void HandleDevice(Device& device, int fd);
+    void TakeTemporaryAddress(Device& device, const uint8_t* address);
+    bool Command(const std::string& line);
+    void Event(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    std::vector<Device> m_Devices;
+    std::string m_TakeAddressOn;
+    FILE* m_Events;
+    int m_Listener = -1;
+    bool m_Silent = false;
+    bool m_Acknowledge = true;
+    bool m_ShortRecord = false;
+    bool m_Quit = false;
+};
+
+}  // namespace simadapter
