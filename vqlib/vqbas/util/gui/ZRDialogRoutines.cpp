@@ -1,6 +1,7 @@
 #include "vqlib/vqbas/util/gui/ZRDialogRoutines.h"
 
 #include "platform/core/Collections.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/UserApi.h"
 #include "vqlib/vqbas/util/ZRPath.h"
@@ -135,4 +136,23 @@ bool BrowseForFile(CString& path, CString& extension, const char* filterDescript
     extension = dialog.GetFileExt();
     extension.MakeUpper();
     return true;
+}
+
+void UpdateMenuCommandUI(CMenu* menu, CCmdTarget* target, BOOL disableIfNoHandler)
+{
+    if (menu == nullptr || menu->GetSafeHmenu() == nullptr || target == nullptr)
+        return;
+    const UINT count = menu->GetMenuItemCount();
+    for (UINT position = 0; position < count; ++position) {
+        CCmdUI state;
+        state.m_pMenu = menu;
+        state.m_nIndex = position;
+        state.m_nIndexMax = count;
+        state.m_nID = menu->GetMenuItemID(static_cast<int>(position));
+        CMenu* subMenu = menu->GetSubMenu(static_cast<int>(position));
+        state.m_pSubMenu = subMenu;
+        state.DoUpdate(target, disableIfNoHandler);
+        if (subMenu != nullptr)
+            UpdateMenuCommandUI(subMenu, target, FALSE);
+    }
 }

@@ -1,12 +1,14 @@
 // Small routines of the tool programs' pages and views: selecting the combo-box entry that best
-// matches a text, the open or save file dialog with a compact filter description, and that
-// description turned into the dialog's list of filters.
+// matches a text, the open or save file dialog with a compact filter description, that
+// description turned into the dialog's list of filters, and the command state of a whole menu
+// tree asked of a command target.
 //
 // UI thread; the windows are the caller's.
 #pragma once
 
 #include "platform/core/CString.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
 
 #include <string>
@@ -33,3 +35,10 @@ int BuildFileFilter(const char* description, std::string& filter);
 // True after OK.
 bool BrowseForFile(CString& path, CString& extension, const char* filterDescription, const char* title, BOOL open,
                    DWORD extraFlags, CWnd* parent);
+
+// Asks `target` for the state of every entry of `menu` (CN_UPDATE_COMMAND_UI), in order, each
+// with a command record holding the menu, the entry's position, its command identifier and the
+// menu's entry count; with `disableIfNoHandler` an entry nobody answers is greyed unless a
+// handler of its command exists. Submenus are walked after their entry, always with the flag
+// off. A submenu's own entry keeps its state (greying it would shut its whole submenu).
+void UpdateMenuCommandUI(CMenu* menu, CCmdTarget* target, BOOL disableIfNoHandler);
