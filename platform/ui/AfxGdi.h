@@ -166,6 +166,9 @@ public:
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const { return m_hDC; }
     static CDC* PASCAL FromHandle(HDC hdc);
+    // The process's brush of alternating black and white pixels (PATINVERT tracking lines); the
+    // layer owns it. WindowUpdateLock.cpp.
+    static CBrush* PASCAL GetHalftoneBrush();
     BOOL Attach(HDC hdc);
     HDC Detach();
     BOOL DeleteDC();

@@ -83,6 +83,8 @@
 #define HTCLIENT 1
 #define HTCAPTION 2
 #define HTSYSMENU 3
+#define HTSIZE 4
+#define HTGROWBOX HTSIZE
 #define HTHSCROLL 6
 #define HTVSCROLL 7
 #define HTBORDER 18
@@ -498,6 +500,23 @@ PLATFORM_API BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 // A context on the client area (NULL window: the screen, which keeps nothing).
 PLATFORM_API HDC GetDC(HWND hwnd);
 PLATFORM_API HDC GetWindowDC(HWND hwnd);
+// GetDCEx flags.
+#define DCX_WINDOW 0x00000001u
+#define DCX_CACHE 0x00000002u
+#define DCX_CLIPCHILDREN 0x00000008u
+#define DCX_CLIPSIBLINGS 0x00000010u
+#define DCX_LOCKWINDOWUPDATE 0x00000400u
+// Locks the updates of one window at a time for drawing that goes over everything in it, as
+// tracking lines and drag outlines do; NULL unlocks. FALSE while another window is locked (or
+// for NULL when none is). While locked, a context from GetDCEx with DCX_LOCKWINDOWUPDATE draws
+// into an overlay above the window and all its child windows, black at first: what is drawn
+// there is XORed with the window's picture (so PATINVERT and R2_NOT drawing, done twice, leave
+// no trace). Unlocking removes the overlay. WindowUpdateLock.cpp.
+PLATFORM_API BOOL LockWindowUpdate(HWND hwnd);
+// A context on the window: with DCX_LOCKWINDOWUPDATE on the locked window, the overlay (window
+// coordinates with DCX_WINDOW, else client coordinates); otherwise as GetWindowDC or GetDC.
+// `clip` (may be NULL) further limits the drawing. Goes back with ReleaseDC.
+PLATFORM_API HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 PLATFORM_API int ReleaseDC(HWND hwnd, HDC hdc);
 // Draws the window as it is shown, its child windows included (its pending WM_PAINT runs
 // first), into `hdc` with its top left corner at the context's origin: the picture of the window
@@ -548,6 +567,12 @@ PLATFORM_API SHORT GetKeyState(int virtualKey);
 PLATFORM_API SHORT GetAsyncKeyState(int virtualKey);
 PLATFORM_API BOOL GetCursorPos(LPPOINT point);
 PLATFORM_API BOOL SetCursorPos(int x, int y);
+// Confines the cursor to the screen rectangle (NULL frees it): the mouse messages the layer
+// delivers, GetCursorPos and SetCursorPos keep their points inside it (right and bottom edges
+// excluded). An empty rectangle confines to its top-left point. WindowUpdateLock.cpp.
+PLATFORM_API BOOL ClipCursor(const RECT* rect);
+// The confining rectangle, or the whole virtual screen while the cursor is free.
+PLATFORM_API BOOL GetClipCursor(LPRECT rect);
 // Stock cursors (IDC_*) for a NULL instance; NULL for resources the layer does not have.
 PLATFORM_API HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 inline HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)

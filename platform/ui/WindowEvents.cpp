@@ -2,6 +2,7 @@
 // messages with Windows' coordinates, flags and virtual-key codes; key state, cursors and
 // mouse tracking.
 #include "platform/ui/internal/ActivationClock.h"
+#include "platform/ui/internal/CursorClip.h"
 #include "platform/ui/internal/CursorResources.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/internal/WindowHost.h"
@@ -340,7 +341,8 @@ bool WindowHost::HandleMouse(QWidget* widget, QMouseEvent* event)
     Busy busy(*this);
     InputState& input = Input();
     RecordMouseButtons(event->buttons());
-    const QPoint global = event->globalPosition().toPoint();
+    const QPoint unclipped = event->globalPosition().toPoint();
+    const QPoint global = ClampToCursorClip(unclipped);  // ClipCursor holds the pointer inside
     input.mousePos = global;
     input.mouseSeen = true;
     // The capture window gets every mouse message, in its own client coordinates.
@@ -357,15 +359,31 @@ bool WindowHost::HandleMouse(QWidget* widget, QMouseEvent* event)
             return true;
         }
     }
-    const QPoint client = widget->mapTo(m_widget, event->position().toPoint()) - ClientOrigin();
+    const QPoint client = global == unclipped ? widget->mapTo(m_widget, event->position().toPoint()) - ClientOrigin()
+                                              : ScreenToClient(global);
     const bool nativeControl = PaintsNatively();
+    UINT message = WM_MOUSEMOVE;
+    if (event->type() != QEvent::MouseMove)
+        message = MouseMessage(event->type(), event->button(), (m_classStyle & CS_DBLCLKS) != 0 || nativeControl);
+    if (!nativeControl && message && input.capture != m_hwnd) {
+        // The window may claim the point for a part of its own (a sizing edge): the cursor and
+        // the mouse messages then come in their non-client forms, with the hit code.
+        const LRESULT hit = SendMessage(m_hwnd, WM_NCHITTEST, 0, PackPoint(global));
+        if (m_destroyed)
+            return true;
+        if (hit > HTCLIENT) {
+            input.mouseWindow = m_hwnd;
+            SendMessage(m_hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hwnd), MAKELPARAM(hit, message));
+            if (!m_destroyed)
+                SendInput(message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PackPoint(global));
+            event->accept();
+            return true;
+        }
+    }
     if (!nativeControl && !QRect(QPoint(0, 0), ClientSize()).contains(client) && input.capture != m_hwnd) {
         event->accept();  // the border: no client message
         return true;
     }
-    UINT message = WM_MOUSEMOVE;
-    if (event->type() != QEvent::MouseMove)
-        message = MouseMessage(event->type(), event->button(), (m_classStyle & CS_DBLCLKS) != 0 || nativeControl);
     if (!message)
         return !nativeControl;
     input.mouseWindow = m_hwnd;
@@ -521,6 +539,7 @@ BOOL GetCursorPos(LPPOINT point)
         pos = input.mousePos;
     else if (QGuiApplication::instance())
         pos = QCursor::pos();
+    pos = ClampToCursorClip(pos);
     *point = POINT{pos.x(), pos.y()};
     return TRUE;
 }
@@ -529,7 +548,8 @@ BOOL SetCursorPos(int x, int y)
 {
     if (!QGuiApplication::instance())
         return FALSE;
-    QCursor::setPos(x, y);
+    const QPoint pos = ClampToCursorClip(QPoint(x, y));
+    QCursor::setPos(pos);
     return TRUE;
 }
 
