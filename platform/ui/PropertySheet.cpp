@@ -75,6 +75,20 @@ BOOL CPropertyPage::CreatePage(CPropertySheet* sheet)
     return CreateIndirect(page, sheet);
 }
 
+BOOL CPropertyPage::Create(UINT templateId, CWnd* parent)
+{
+    if (m_hWnd != nullptr)
+        return FALSE;
+    platform::DialogTemplate page;
+    const bool found = templateId != 0 ? platform::FindDialogTemplate(templateId, page) : GetPageTemplate(page);
+    if (!found)
+        return FALSE;
+    m_caption = page.caption;
+    page.style = (page.style & ~kSheetTopLevelStyles) | WS_CHILD | DS_CONTROL;
+    m_pParentWnd = parent;
+    return CreateIndirect(page, parent);
+}
+
 // --- CPropertySheet ------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CPropertySheet, CDialog)

@@ -11,6 +11,9 @@
 // to be shown is asked with OnSetActive, and one that refuses is passed over in the direction
 // of travel. DoModal returns ID_WIZFINISH when finished, IDCANCEL when cancelled.
 //
+// A page can also live outside a sheet (Create): a program's form or dialog then calls its
+// activation (OnSetActive, OnKillActive) and wizard calls (OnWizardNext, OnWizardBack) itself.
+//
 // Under the message-box test hook (Dialog.h) a test works the sheet inside its answer:
 // PressButton acts as a click (after the button changes posted before it), the pages' controls
 // as usual. An answer of IDOK, like the answer of a display that cannot interact, stands for
@@ -78,6 +81,12 @@ public:
 
     // The sheet the page was added to (null when none).
     CPropertySheet* GetSheet() const { return m_pSheet; }
+
+    // A page shown by a window of the program instead of a sheet: made hidden as a child of
+    // `parent` from the template registered under `templateId` (0: the page's own template),
+    // the styles of a window of its own taken away; its window text is the template's caption.
+    // FALSE when the template is unknown, the window exists already or cannot be made.
+    BOOL Create(UINT templateId, CWnd* parent = nullptr) override;
 
 protected:
     // The template of the page's window; by default the one registered under its identifier.

@@ -341,6 +341,16 @@ void TabHost::AdjustRect(bool larger, RECT& rect) const
     rect.bottom -= sign * (bottom ? bar + 2 : 2);
 }
 
+LRESULT TabHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == TCM_ADJUSTRECT) {
+        if (auto* rect = reinterpret_cast<RECT*>(lParam))
+            AdjustRect(wParam != 0, *rect);
+        return 0;
+    }
+    return ControlHost::ControlProc(message, wParam, lParam);
+}
+
 int TabHost::HitTest(TCHITTESTINFO& info) const
 {
     info.flags = TCHT_NOWHERE;

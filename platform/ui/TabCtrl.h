@@ -44,6 +44,10 @@ class CImageList;
 #define TCHT_ONITEMLABEL 0x0004u
 #define TCHT_ONITEM (TCHT_ONITEMICON | TCHT_ONITEMLABEL)
 
+// wParam TRUE: from the display area to the window rectangle; FALSE: the other way round.
+// lParam: the RECT, changed in place.
+#define TCM_ADJUSTRECT 0x1328
+
 #define TCN_FIRST KV_NM(-550)
 #define TCN_KEYDOWN KV_NM(-550)
 #define TCN_SELCHANGE KV_NM(-551)

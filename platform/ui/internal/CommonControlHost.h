@@ -288,6 +288,8 @@ public:
     bool OwnerDraws() const;
     // Has the parent draw one tab's inside (`inner`, tab-row coordinates) and paints it there.
     void DrawOwnerItem(QPainter& painter, int item, const QRect& inner, bool selected);
+    // TCM_ADJUSTRECT for callers that hold only the window.
+    LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     QWidget* MakeWidget(QWidget* parent) override;

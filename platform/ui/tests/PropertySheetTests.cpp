@@ -7,6 +7,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/TabCtrl.h"
 
 #include <QTimer>
 
@@ -349,6 +350,42 @@ TEST_F(PropertySheets, InTheRealLoopEnterPressesNextThenFinishAndEscapeCancels)
             shown += line.find(" set") != std::string::npos ? 1 : 0;
         EXPECT_EQ(shown, c.pagesShown);
     }
+}
+
+
+// A page outside a sheet: a hidden child of the program's window whatever its template says,
+// titled by the template's caption; a second Create and an unknown template fail. The tab
+// control reports its display area by message to callers that hold only its window.
+TEST_F(PropertySheets, APageOutsideASheetIsAHiddenChildTitledByItsTemplate)
+{
+    RecordingWnd form;
+    ASSERT_TRUE(form.CreateTopLevel("form", CRect(0, 0, 400, 300)));
+    DialogTemplate popup = SheetPageTemplate();
+    popup.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    platform::RegisterDialogTemplate(kSheetPageC, popup);
+    std::vector<std::string> log;
+    SheetTestPage page(kSheetPageA, "a", log);
+    ASSERT_TRUE(page.Create(kSheetPageC, &form));
+    EXPECT_EQ(::GetParent(page.GetSafeHwnd()), form.GetSafeHwnd());
+    EXPECT_EQ(page.GetStyle() & (WS_CHILD | WS_POPUP | WS_CAPTION | WS_VISIBLE), static_cast<DWORD>(WS_CHILD));
+    CString title;
+    page.GetWindowText(title);
+    EXPECT_STREQ(title.GetString(), "Wizard page");
+    EXPECT_FALSE(page.Create(kSheetPageC, &form));
+    SheetTestPage unknown(4711, "u", log);
+    EXPECT_FALSE(unknown.Create(0, &form));
+
+    CTabCtrl tab;
+    ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 160), &form, 77));
+    tab.InsertItem(0, "one");
+    CRect byMethod(10, 10, 210, 160);
+    CRect byMessage = byMethod;
+    tab.AdjustRect(FALSE, byMethod);
+    ::SendMessage(tab.GetSafeHwnd(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(static_cast<RECT*>(&byMessage)));
+    EXPECT_EQ(byMessage, byMethod);
+    EXPECT_GT(byMessage.top, 10);
+    ::SendMessage(tab.GetSafeHwnd(), TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(static_cast<RECT*>(&byMessage)));
+    EXPECT_EQ(byMessage, CRect(10, 10, 210, 160));
 }
 
 }  // namespace
