@@ -166,7 +166,7 @@ struct UiLayerInstaller {
             if (!host)
                 return nullptr;
             *visible = QRegion(QRect(QPoint(0, 0), host->ClientSize()));
-            return host->ClientSurface();
+            return host->SurfaceForDc();
         }});
         EnsureBuiltinClasses();
         InstallUiServices();

@@ -705,6 +705,34 @@ std::shared_ptr<Surface> WindowHost::ClientSurface()
     return m_surface;
 }
 
+std::shared_ptr<Surface> WindowHost::SurfaceForDc()
+{
+    if (!m_inPaint || !m_nativeRequested || !PaintsNatively() || !m_widget)
+        return ClientSurface();
+    if (!m_overlay) {
+        const QSize client = ClientSize();
+        QImage layer(std::max(1, client.width()), std::max(1, client.height()), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        m_overlay = std::make_shared<WindowSurface>(this, std::move(layer));
+    }
+    return m_overlay;
+}
+
+void WindowHost::PaintOverlay(QWidget* widget, QPaintEvent* event)
+{
+    if (!m_overlay)
+        return;
+    const std::shared_ptr<Surface> overlay = std::move(m_overlay);
+    m_overlay.reset();
+    if (widget != m_widget || m_destroyed)
+        return;
+    if (overlay->painterOwner)
+        overlay->painterOwner->EndPainting();
+    QPainter painter(widget);
+    painter.setClipRegion(event->region() & ClientRectInWidget());
+    painter.drawImage(ClientOrigin(), overlay->Image());
+}
+
 void WindowHost::OnSurfaceDrawn(const QRect& deviceRect)
 {
     const QRect inWidget = deviceRect.translated(ClientOrigin());
@@ -798,6 +826,7 @@ bool WindowHost::Paint(QWidget* widget, QPaintEvent* event)
         return true;
     Busy busy(*this);
     m_inPaint = true;
+    m_overlay.reset();
     m_drawnWhilePainting = QRegion();
     bool native = false;
     if (PaintsNatively()) {

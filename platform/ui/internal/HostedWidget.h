@@ -45,8 +45,11 @@ protected:
 
     void paintEvent(QPaintEvent* event) override
     {
-        if (!m_host || m_host->Paint(this, event))
+        if (!m_host || m_host->Paint(this, event)) {
             Base::paintEvent(event);
+            if (m_host)
+                m_host->PaintOverlay(this, event);
+        }
     }
 
 private:

@@ -152,6 +152,13 @@ public:
     // Sends WM_PAINT now when something is invalid (UpdateWindow).
     void PaintNow();
     std::shared_ptr<Surface> ClientSurface();
+    // The surface a window DC draws on. During a paint of a control whose WM_PAINT handler let
+    // the default handling paint first and draws afterwards (a button painting over itself),
+    // that drawing goes to a see-through layer which PaintOverlay puts over the widget's own
+    // painting.
+    std::shared_ptr<Surface> SurfaceForDc();
+    // After the widget painted itself: the layer drawn during this paint, if any.
+    void PaintOverlay(QWidget* widget, QPaintEvent* event);
     void OnSurfaceDrawn(const QRect& deviceRect);
 
     // --- Scroll bars ------------------------------------------------------------------------
@@ -250,6 +257,7 @@ private:
     bool m_inPaint = false;
     QRegion m_drawnWhilePainting;  // widget coordinates
     std::shared_ptr<Surface> m_surface;
+    std::shared_ptr<Surface> m_overlay;  // drawn after the default paint of a control, this paint only
 
     ScrollModel m_vModel;
     ScrollModel m_hModel;
