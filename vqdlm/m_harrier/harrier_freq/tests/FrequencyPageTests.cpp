@@ -17,8 +17,10 @@
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
+#include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
 #include "vqlib/vqprt/harrier/AE.h"
 #include "vqlib/vqprt/harrier/Set.h"
+#include "vqlib/vqprt/harrier/Voltage.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +43,35 @@ constexpr size_t kSamples = 600;
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("harrier_freq_tests");
 
-// An AE channel record with the offset range `range` (the minimum and maximum set values carry
-// one for the offset scan).
-Bytes RangeAERecord(BYTE range)
+// A set or the minimum or maximum set values as the module sends them: set parameters, an AE
+// channel with the offset range `offsetRange` (of the range records: what the offset scan may
+// choose from) and a voltage channel, each with the ID `id`.
+Bytes SetRecord(BYTE id, BYTE measurementTime, BYTE amplification, BYTE offsetRange)
 {
-    return Bytes{2, 17, 1, range, 2, 4, 3, 40, 5, 7, 6, 7, 0x20, 5, 1, 90, 0};
+    Harrier::CSet set;
+    set.SetSet(0);
+    Harrier::CSetParams params;
+    params.SetID(id);
+    params.SetMeasurementTime(measurementTime);
+    set.SetSetParams(params);
+    Harrier::CAE ae;
+    ae.SetID(id);
+    ae.SetAEInput(Harrier::eS1);
+    ae.SetAESignalSmoothing(Harrier::e3Hz);
+    ae.SetFrequencyRange(Harrier::eLow);
+    ae.SetAEOffsetRange(static_cast<Harrier::AEOffsetRange>(offsetRange));
+    ae.SetCrashAmplification(Harrier::e0dB);
+    ae.SetAEAmplification(amplification);
+    set.SetAE(ae);
+    Harrier::CVoltage voltage;
+    voltage.SetID(id);
+    voltage.SetVoltageAmplification(Harrier::e0To1_Volt);
+    voltage.SetVoltageOffsetRange(Harrier::eVoltageUpTo25);
+    set.SetVoltage(voltage);
+    BYTE bytes[256];
+    UINT written = 0;
+    EXPECT_EQ(set.Encode(bytes, sizeof bytes, &written), 1);
+    return Bytes(bytes + 1, bytes + written);
 }
 
 // `count` levels rising from `lowest` by 100 and falling back over 100 samples.
@@ -66,8 +92,13 @@ protected:
     void PrepareDevice() override
     {
         harrier->SetDiagnosisRateCode(0xB0);  // 1000 samples a second
-        harrier->StoreSet(125, simmodule::Concat({harrier->SetData(125), RangeAERecord(minimumRange)}));
-        harrier->StoreSet(127, simmodule::Concat({harrier->SetData(127), RangeAERecord(maximumRange)}));
+        harrier->StoreSet(125, SetRecord(0, 1, 0, minimumRange));
+        harrier->StoreSet(127, SetRecord(0, 99, 60, maximumRange));
+        // The built-in quick menu offers the channels with ID 0, which set 1 has only when asked.
+        if (channelsZero)
+            harrier->StoreSet(1, SetRecord(0, 30, 20, 1));
+        harrier->SetRangeSetNumber(125, 1);
+        harrier->SetRangeSetNumber(127, 8);
         sim.SetSilent(silentAtStart);
     }
     void SetUp() override
@@ -153,6 +184,7 @@ protected:
     BYTE minimumRange = 0;
     BYTE maximumRange = 2;
     bool silentAtStart = false;
+    bool channelsZero = false;
     WORD counter = 1;
 };
 
@@ -329,6 +361,53 @@ TEST_F(FrequencyPage, BandCurvesInTheirColoursAndGreyOutsideTheOffsetBand)
         EXPECT_EQ(picture.Pixel(inner.left + 100, inner.top + 29 + h / 10), RGB(134, 134, 134)) << band;
         EXPECT_EQ(picture.Pixel(inner.left + 100, inner.top + 29 + h * 45 / 100), RGB(0, 0, 0)) << band;
     }
+}
+
+TEST_F(FrequencyPage, EqualActivityInTheTwoUpperBandsRecommendsMiddleHigh)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0, 2));
+    const Bytes flat(kSamples, 200);
+    ASSERT_NO_FATAL_FAILURE(SendBands({flat, flat, Triangle(60, kSamples), Triangle(60, kSamples)}));
+    ASSERT_NO_FATAL_FAILURE(Indicate(1));
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return !KeyStates(CAEWindow::kAutoSetupKey).empty(); }));
+    EXPECT_EQ(page->GetRecommendedBand(), 2);
+    CString text;
+    page->GetBandLabel().GetWindowText(text);
+    EXPECT_EQ(text, GetText("MIDDLE_HIGH_FRQ"));
+}
+
+TEST_F(FrequencyPage, TheBandQuickMenusWriteTheFirstMenusStepAndUndoSendsTheSetBack)
+{
+    channelsZero = true;
+    ASSERT_NO_FATAL_FAILURE(Start(0, 2));
+    const Harrier::CSet original = page->GetActiveSet();
+    page->SendMessage(WM_MODULEACTION, 7, 3);
+    ASSERT_TRUE(page->AreBandMenusOpen());
+    for (int band = 0; band < CAEWindow::kBands; ++band) {
+        ASSERT_NE(page->GetBandMenu(band), nullptr) << band;
+        EXPECT_NE(page->GetBandMenu(band)->GetTree().GetFocusedItem(), nullptr) << band;
+    }
+    // Past the set number and the continuous measurement to the measurement time (1..99 s), in
+    // all four menus at once.
+    page->SendMessage(WM_MODULEACTION, 4, 1);
+    page->SendMessage(WM_MODULEACTION, 4, 1);
+    for (int band = 1; band < CAEWindow::kBands; ++band) {
+        EXPECT_EQ(page->GetBandMenu(band)->GetTree().GetFocusedItem()->GetLabelText(),
+                  page->GetBandMenu(0)->GetTree().GetFocusedItem()->GetLabelText()) << band;
+    }
+    page->SendMessage(WM_MODULEACTION, 2, 1);
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return SetWrites() == 1; }));
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return !page->GetActiveSet().IsEqual(original); }));
+    EXPECT_EQ(page->GetActiveSet().GetSetParams()->GetMeasurementTime(), 31);
+    EXPECT_TRUE(page->GetFrequencyUndoSet().IsEqual(original));
+    page->SendMessage(WM_MODULEACTION, 7, 4);
+    EXPECT_FALSE(page->AreBandMenusOpen());
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] {
+        const std::vector<LPARAM> states = KeyStates(CAEWindow::kUndoKey);
+        return !states.empty() && states.back() == static_cast<LPARAM>(CAEWindow::kUndoKey);
+    }));
+    page->SendMessage(WM_MODULEACTION, 8, 6);
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return SetWrites() == 2 && page->GetActiveSet().IsEqual(original); }));
 }
 
 }  // namespace
