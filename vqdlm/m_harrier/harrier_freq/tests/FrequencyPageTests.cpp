@@ -343,6 +343,9 @@ TEST_F(FrequencyPage, BandCurvesInTheirColoursAndGreyOutsideTheOffsetBand)
         picture = kvtest::ui::Picture(page->GetSafeHwnd());
         return !picture.IsEmpty();
     }));
+    // The page starts as the selected view: its frame in the active colour.
+    EXPECT_EQ(picture.Pixel(1, 1), page->GetActiveFrameColor());
+    EXPECT_EQ(picture.Pixel(3, 100), RGB(255, 255, 255)) << "the raised border's light edge";
     const COLORREF colours[4] = {RGB(255, 255, 0), RGB(0, 255, 0), RGB(0, 255, 255), RGB(255, 0, 0)};
     for (int band = 0; band < CAEWindow::kBands; ++band) {
         CAEGraph& graph = page->GetBandGraph(band);
