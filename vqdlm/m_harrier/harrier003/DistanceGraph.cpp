@@ -369,6 +369,14 @@ void CDistanceGraph::RedrawHeader()
     DrawHeader(dc);
 }
 
+void CDistanceGraph::RedrawLimitLabels()
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    CClientDC dc(this);
+    DrawLimitLabels(dc);
+}
+
 void CDistanceGraph::RedrawFooter()
 {
     if (GetSafeHwnd() == nullptr)

@@ -80,6 +80,11 @@ public:
     void DrawFooter(CDC& dc);
     void DrawLimitLines(CDC& dc, int x0, int x1);
     void DrawLimitLabels(CDC& dc);
+    // The parts drawn again at once on the window (nothing before it exists).
+    void RedrawPositionLabels();
+    void RedrawHeader();
+    void RedrawFooter();
+    void RedrawLimitLabels();
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -108,9 +113,6 @@ private:
     void CreatePlot();
     void ClearPlot();
     void CopyPlot();
-    void RedrawPositionLabels();
-    void RedrawHeader();
-    void RedrawFooter();
     void DrawPass(CDC& dc, const CDSamplesContainer& pass, bool subtractOffset);
     void SetToleranceFromDistance();
 

@@ -133,16 +133,21 @@ int CHarrierPageWindow::OnCreate(LPCREATESTRUCT create)
     CRect client;
     GetClientRect(&client);
     client.DeflateRect(kHarrierPageGraphMargin, kHarrierPageGraphMargin);
-    m_graph.Create(nullptr, "", WS_CHILD | WS_VISIBLE, client, this, kGraphID);
+    CreateGraph(client);
     SetUpGraph();
     return 0;
+}
+
+BOOL CHarrierPageWindow::CreateGraph(const CRect& area)
+{
+    return m_graph.Create(nullptr, "", WS_CHILD | WS_VISIBLE, area, this, kGraphID);
 }
 
 void CHarrierPageWindow::OnSize(UINT type, int cx, int cy)
 {
     CWnd::OnSize(type, cx, cy);
-    if (m_graph.GetSafeHwnd() != nullptr)
-        m_graph.MoveWindow(kHarrierPageGraphMargin, kHarrierPageGraphMargin, cx - 2 * kHarrierPageGraphMargin,
+    if (GraphWindow().GetSafeHwnd() != nullptr)
+        GraphWindow().MoveWindow(kHarrierPageGraphMargin, kHarrierPageGraphMargin, cx - 2 * kHarrierPageGraphMargin,
                            cy - 2 * kHarrierPageGraphMargin);
     PlaceQuickMenu();
 }
@@ -354,8 +359,8 @@ LRESULT CHarrierPageWindow::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
         m_online = 1;
         m_startupDone = 0;
         QueryAEConfiguration();
-        if (m_graph.GetSafeHwnd() != nullptr)
-            m_graph.ShowWindow(SW_SHOW);
+        if (GraphWindow().GetSafeHwnd() != nullptr)
+            GraphWindow().ShowWindow(SW_SHOW);
         Invalidate(TRUE);
     }
     const int length = t.Length() - CDeliveredTelegram::kFrameType;
@@ -368,8 +373,8 @@ LRESULT CHarrierPageWindow::OnModuleTelegram(WPARAM wParam, LPARAM lParam)
 
 LRESULT CHarrierPageWindow::OnModuleOffline(WPARAM, LPARAM)
 {
-    if (m_graph.GetSafeHwnd() != nullptr)
-        m_graph.ShowWindow(SW_HIDE);
+    if (GraphWindow().GetSafeHwnd() != nullptr)
+        GraphWindow().ShowWindow(SW_HIDE);
     m_online = 0;
     ResetCurves();
     Invalidate(TRUE);

@@ -84,6 +84,10 @@ protected:
                      eProfibus3Curve, eProfibus4Curve };
 
     // --- what a page adds --------------------------------------------------------------------------
+    // The graph window of the page (child kGraphID, the quick menu's parent): the time graph,
+    // unless the page draws in a graph of its own, which it makes in CreateGraph.
+    virtual CWnd& GraphWindow() { return m_graph; }
+    virtual BOOL CreateGraph(const CRect& area);
     // The graph was made (OnCreate): its page-specific flags.
     virtual void SetUpGraph() = 0;
     // A reported AE configuration: the curves' data rates.

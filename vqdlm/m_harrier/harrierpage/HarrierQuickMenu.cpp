@@ -25,13 +25,13 @@ int QuickMenuLabelColumn(int width)
 
 void CHarrierPageWindow::PlaceQuickMenu()
 {
-    if (!m_quickMenu || m_graph.GetSafeHwnd() == nullptr)
+    if (!m_quickMenu || GraphWindow().GetSafeHwnd() == nullptr)
         return;
     PropTree::CPropTree& tree = m_quickMenu->GetTree();
     if (tree.GetSafeHwnd() == nullptr)
         return;
     CRect graph;
-    m_graph.GetClientRect(&graph);
+    GraphWindow().GetClientRect(&graph);
     tree.MoveWindow(0, graph.bottom - kQuickMenuHeight, graph.Width(), kQuickMenuHeight);
     CRect client;
     tree.GetClientRect(&client);
@@ -45,10 +45,10 @@ void CHarrierPageWindow::OpenQuickMenu()
         return;
     m_quickMenu = std::make_unique<CHarrierSetConfiguration>(true, m_attachedModuleID);
     CRect graph;
-    m_graph.GetClientRect(&graph);
+    GraphWindow().GetClientRect(&graph);
     const CRect area(0, graph.bottom - kQuickMenuHeight, graph.right, graph.bottom);
     PropTree::CPropTree& tree = m_quickMenu->GetTree();
-    tree.Create(WS_CHILD | WS_VISIBLE, area, &m_graph, kQuickMenuID);
+    tree.Create(WS_CHILD | WS_VISIBLE, area, &GraphWindow(), kQuickMenuID);
     PlaceQuickMenu();
     m_quickMenu->m_MinSetValues = m_minSet;
     m_quickMenu->m_DefaultSetValues = m_minSet;
