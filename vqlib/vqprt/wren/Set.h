@@ -6,7 +6,8 @@
 // Which plane is "plane 1" depends on the set parameters' Swap: GetPlane1 is the block with
 // ID 1 when Swap is set and the block with ID 0 otherwise.
 //
-// Owns its set parameters and planes; any thread; not copyable.
+// Owns its set parameters and planes; any thread. A copy takes the log name, the number and a
+// copy of each part; a part the source lacks is dropped in the target.
 #pragma once
 
 #include "vqlib/vqprt/wren/Plane.h"
@@ -20,8 +21,8 @@ class CSet {
 public:
     explicit CSet(const char* logID = nullptr);
     ~CSet();
-    CSet(const CSet&) = delete;
-    CSet& operator=(const CSet&) = delete;
+    CSet(const CSet& other);
+    CSet& operator=(const CSet& other);
 
     // Reads a set; 1 with *consumed the whole length, else 0. Present blocks are dropped first.
     int Decode(const BYTE* data, UINT length, UINT* consumed);
@@ -30,6 +31,9 @@ public:
     // parameters or a block cannot be encoded.
     int Encode(BYTE* buffer, UINT bufferSize, UINT* written);
     void Log() const;
+    // 1 when the numbers differ, when a part (set parameters, plane 1, plane 2) is present in one
+    // set only, or when a part present in both is not equal; else 0.
+    int IsDifferent(const CSet& other) const;
 
     const char* GetLogID() const { return m_LogID; }
     BYTE GetSetNumber() const { return m_SetNumber; }
