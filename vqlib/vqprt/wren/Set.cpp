@@ -8,11 +8,17 @@ CSet::CSet(const char* logID) : m_LogID(LogIDOrDefault(logID)) {}
 
 CSet::~CSet() = default;
 
+CSet::CSet(const CSet& other) : m_LogID(other.m_LogID)
+{
+    *this = other;
+}
+
 namespace {
 
-// The target's part becomes a copy of the source's, or goes when the source has none.
-template <typename Part>
-void SetCopyPart(std::unique_ptr<Part>& target, const std::unique_ptr<Part>& source)
+// The target's part becomes a copy of the source's (made when the target has none), or goes when
+// the source has none.
+template <class Part>
+void CopySetPart(std::unique_ptr<Part>& target, const std::unique_ptr<Part>& source)
 {
     if (!source)
         target.reset();
@@ -22,21 +28,7 @@ void SetCopyPart(std::unique_ptr<Part>& target, const std::unique_ptr<Part>& sou
         target = std::make_unique<Part>(*source);
 }
 
-// Parts differ when only one side has one, or both have one and they are not equal.
-template <typename Part>
-bool SetPartsDiffer(const std::unique_ptr<Part>& a, const std::unique_ptr<Part>& b)
-{
-    if (!a || !b)
-        return static_cast<bool>(a) != static_cast<bool>(b);
-    return a->IsEqual(*b) == 0;
-}
-
 }  // namespace
-
-CSet::CSet(const CSet& other) : m_LogID(other.m_LogID)
-{
-    *this = other;
-}
 
 CSet& CSet::operator=(const CSet& other)
 {
@@ -44,19 +36,10 @@ CSet& CSet::operator=(const CSet& other)
         return *this;
     m_LogID = other.m_LogID;
     m_SetNumber = other.m_SetNumber;
-    SetCopyPart(m_SetParams, other.m_SetParams);
-    SetCopyPart(m_FirstPlane, other.m_FirstPlane);
-    SetCopyPart(m_SecondPlane, other.m_SecondPlane);
+    CopySetPart(m_SetParams, other.m_SetParams);
+    CopySetPart(m_FirstPlane, other.m_FirstPlane);
+    CopySetPart(m_SecondPlane, other.m_SecondPlane);
     return *this;
-}
-
-int CSet::IsDifferent(const CSet& other) const
-{
-    if (m_SetNumber != other.m_SetNumber)
-        return 1;
-    if (SetPartsDiffer(m_SetParams, other.m_SetParams))
-        return 1;
-    return SetPartsDiffer(m_FirstPlane, other.m_FirstPlane) || SetPartsDiffer(m_SecondPlane, other.m_SecondPlane) ? 1 : 0;
 }
 
 CSetParams* CSet::GetSetParams()
@@ -167,6 +150,28 @@ int CSet::Encode(BYTE* buffer, UINT bufferSize, UINT* written)
     if (written != nullptr)
         *written = position;
     return 1;
+}
+
+namespace {
+
+// Parts differ when only one side has one, or both have one and they are not equal.
+template <typename Part>
+bool SetPartsDiffer(const std::unique_ptr<Part>& a, const std::unique_ptr<Part>& b)
+{
+    if (!a || !b)
+        return static_cast<bool>(a) != static_cast<bool>(b);
+    return a->IsEqual(*b) == 0;
+}
+
+}  // namespace
+
+int CSet::IsDifferent(const CSet& other) const
+{
+    if (m_SetNumber != other.m_SetNumber)
+        return 1;
+    if (SetPartsDiffer(m_SetParams, other.m_SetParams))
+        return 1;
+    return SetPartsDiffer(m_FirstPlane, other.m_FirstPlane) || SetPartsDiffer(m_SecondPlane, other.m_SecondPlane) ? 1 : 0;
 }
 
 void CSet::Log() const

@@ -6,8 +6,8 @@
 // Which plane is "plane 1" depends on the set parameters' Swap: GetPlane1 is the block with
 // ID 1 when Swap is set and the block with ID 0 otherwise.
 //
-// Owns its set parameters and planes; any thread. A copy takes the log name, the number and a
-// copy of each part; a part the source lacks is dropped in the target.
+// Owns its set parameters and planes; any thread. A copy takes the log ID, the number and copies of
+// the parts the source has; a part the source lacks is dropped in the target.
 #pragma once
 
 #include "vqlib/vqprt/wren/Plane.h"
