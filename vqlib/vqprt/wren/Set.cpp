@@ -8,6 +8,40 @@ CSet::CSet(const char* logID) : m_LogID(LogIDOrDefault(logID)) {}
 
 CSet::~CSet() = default;
 
+CSet::CSet(const CSet& other) : m_LogID(other.m_LogID)
+{
+    *this = other;
+}
+
+namespace {
+
+// The target's part becomes a copy of the source's (made when the target has none), or goes when
+// the source has none.
+template <class Part>
+void CopySetPart(std::unique_ptr<Part>& target, const std::unique_ptr<Part>& source)
+{
+    if (!source)
+        target.reset();
+    else if (target)
+        *target = *source;
+    else
+        target = std::make_unique<Part>(*source);
+}
+
+}  // namespace
+
+CSet& CSet::operator=(const CSet& other)
+{
+    if (this == &other)
+        return *this;
+    m_LogID = other.m_LogID;
+    m_SetNumber = other.m_SetNumber;
+    CopySetPart(m_SetParams, other.m_SetParams);
+    CopySetPart(m_FirstPlane, other.m_FirstPlane);
+    CopySetPart(m_SecondPlane, other.m_SecondPlane);
+    return *this;
+}
+
 CSetParams* CSet::GetSetParams()
 {
     if (!m_SetParams)
@@ -66,7 +100,10 @@ int CSet::Decode(const BYTE* data, UINT length, UINT* consumed)
         const UINT left = length - position;
         UINT used = 0;
         if (block[0] == CSetParams::kType) {
-            GetSetParams()->Decode(block, left, &used);
+            // Read into a fresh block, so a block that fails leaves the set's parameters as they were.
+            CSetParams params(m_LogID);
+            if (params.Decode(block, left, &used) != 0)
+                *GetSetParams() = params;
         } else if (block[0] == CPlane::kType) {
             // The block's ID decides where it goes; a block of another ID is read and skipped.
             CPlane plane(m_LogID);

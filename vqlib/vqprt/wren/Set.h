@@ -6,7 +6,8 @@
 // Which plane is "plane 1" depends on the set parameters' Swap: GetPlane1 is the block with
 // ID 1 when Swap is set and the block with ID 0 otherwise.
 //
-// Owns its set parameters and planes; any thread; not copyable.
+// Owns its set parameters and planes; any thread. A copy takes the log ID, the number and copies of
+// the parts the source has; a part the source lacks is dropped in the target.
 #pragma once
 
 #include "vqlib/vqprt/wren/Plane.h"
@@ -20,8 +21,8 @@ class CSet {
 public:
     explicit CSet(const char* logID = nullptr);
     ~CSet();
-    CSet(const CSet&) = delete;
-    CSet& operator=(const CSet&) = delete;
+    CSet(const CSet& other);
+    CSet& operator=(const CSet& other);
 
     // Reads a set; 1 with *consumed the whole length, else 0. Present blocks are dropped first.
     int Decode(const BYTE* data, UINT length, UINT* consumed);
