@@ -205,6 +205,7 @@ private:
 #define ON_WM_RBUTTONDBLCLK() KV_AFX_ENTRY(WM_RBUTTONDBLCLK, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnRButtonDblClk)
 #define ON_WM_MBUTTONDOWN() KV_AFX_ENTRY(WM_MBUTTONDOWN, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnMButtonDown)
 #define ON_WM_MBUTTONUP() KV_AFX_ENTRY(WM_MBUTTONUP, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnMButtonUp)
+#define ON_WM_MBUTTONDBLCLK() KV_AFX_ENTRY(WM_MBUTTONDBLCLK, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnMButtonDblClk)
 #define ON_WM_MOUSEMOVE() KV_AFX_ENTRY(WM_MOUSEMOVE, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnMouseMove)
 #define ON_WM_MOUSEHOVER() KV_AFX_ENTRY(WM_MOUSEHOVER, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnMouseHover)
 #define ON_WM_MOUSELEAVE() KV_AFX_ENTRY(WM_MOUSELEAVE, 0, 0, 0, Invoke_v_v, void, (), OnMouseLeave)

@@ -323,6 +323,7 @@ public:
     afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnMButtonDown(UINT flags, CPoint point);
     afx_msg void OnMButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnMouseHover(UINT flags, CPoint point);
     afx_msg void OnMouseLeave();

@@ -269,6 +269,10 @@ void CWnd::OnMButtonUp(UINT, CPoint)
 {
     Default();
 }
+void CWnd::OnMButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
 void CWnd::OnMouseMove(UINT, CPoint)
 {
     Default();

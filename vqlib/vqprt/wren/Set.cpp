@@ -100,7 +100,10 @@ int CSet::Decode(const BYTE* data, UINT length, UINT* consumed)
         const UINT left = length - position;
         UINT used = 0;
         if (block[0] == CSetParams::kType) {
-            GetSetParams()->Decode(block, left, &used);
+            // Read into a fresh block, so a block that fails leaves the set's parameters as they were.
+            CSetParams params(m_LogID);
+            if (params.Decode(block, left, &used) != 0)
+                *GetSetParams() = params;
         } else if (block[0] == CPlane::kType) {
             // The block's ID decides where it goes; a block of another ID is read and skipped.
             CPlane plane(m_LogID);

@@ -477,6 +477,45 @@ TEST(WrenRecords, SetsDifferByNumberByOneSidedPartsAndByAnyFieldOfAPart)
     EXPECT_EQ(target.IsDifferent(source), 0);
 }
 
+TEST(WrenRecords, SetCopiesTakeThePartsTheSourceHasAndDropTheOthers)
+{
+    const Bytes full{3, 1, 9, 0, 0, 5, 2, 2, 'A', 'b', 2, 12, 0, 0, 3, 1, 0, 2, 0, 3, 0, 4,
+                     2, 12, 1, 1, 4, 5, 0, 6, 0, 7, 0, 8};
+    CSet source("source");
+    UINT consumed = 0;
+    ASSERT_EQ(source.Decode(full.data(), static_cast<UINT>(full.size()), &consumed), 1);
+
+    CSet target("target");
+    target = source;
+    EXPECT_STREQ(target.GetLogID(), "source");
+    EXPECT_EQ(target.GetSetNumber(), 3);
+    ASSERT_NE(target.FindSetParams(), nullptr);
+    EXPECT_EQ(target.FindSetParams()->GetSetName(), CString("Ab"));
+    EXPECT_EQ(target.FindSetParams()->GetSwap(), TRUE);  // mode code 5
+    ASSERT_NE(target.GetPlane1(), nullptr);
+    EXPECT_EQ(target.GetPlane1()->GetID(), 1);
+    EXPECT_EQ(target.GetPlane1()->GetUnbalanceLimit1(), 5);
+    EXPECT_NE(target.FindSetParams(), source.FindSetParams()) << "the parts are copies";
+
+    // A source with its number alone empties the target.
+    const Bytes numberOnly{9};
+    ASSERT_EQ(source.Decode(numberOnly.data(), 1, &consumed), 1);
+    target = source;
+    EXPECT_EQ(target.GetSetNumber(), 9);
+    EXPECT_EQ(target.FindSetParams(), nullptr);
+    EXPECT_EQ(target.FindFirstPlane(), nullptr);
+    EXPECT_EQ(target.FindSecondPlane(), nullptr);
+
+    // A set-parameter block whose name runs past its length fails and adds no parameters; the
+    // plane decoded before it stays.
+    const Bytes cutName{4, 2, 12, 0, 0, 3, 1, 0, 2, 0, 3, 0, 4, 1, 9, 0, 0, 4, 2, 5, 'S', 'w'};
+    CSet cut("cut");
+    EXPECT_EQ(cut.Decode(cutName.data(), static_cast<UINT>(cutName.size()), &consumed), 0);
+    EXPECT_EQ(consumed, 0u);
+    EXPECT_EQ(cut.FindSetParams(), nullptr);
+    EXPECT_NE(cut.FindFirstPlane(), nullptr);
+}
+
 TEST(WrenRecords, RecordsShorterThanTheirWireFormAreRefused)
 {
     const Bytes many(64, 1);
