@@ -1,6 +1,7 @@
 // CModuleSettingsDlg: the identification tab (dialog template 124) of the Harrier module page. One property tree with
 // up to three branches: the module's serial-interface configuration (editable, service level
-// only), its identification, and its diagnosis data (service level only). The tab control feeds
+// only), its identification, and its diagnosis data (service level only), built by the module
+// settings trees of the GUI library from the Harrier records' row tables. The tab control feeds
 // them from the module's answers and sends a changed configuration. When the access level drops
 // below service the configuration and diagnosis branches are removed and no edit of the
 // configuration is taken any more.
@@ -8,17 +9,18 @@
 #pragma once
 
 #include "vqdlm/m_harrier/harrier/SettingDialogs.h"
+#include "vqlib/vqgui/modulesettings/ModuleConfigurationTree.h"
+#include "vqlib/vqgui/modulesettings/ModuleTextTree.h"
 #include "vqlib/vqprt/harrier/ModuleRecords.h"
 
 #include <optional>
-#include <vector>
 
 class CModuleSettingsDlg : public CSettingDlg {
 public:
     CModuleSettingsDlg();
 
-    void SetService(int service) { m_service = service; }
-    int IsService() const { return m_service; }
+    void SetService(int service) { m_configuration.SetService(service); }
+    int IsService() const { return m_configuration.IsService(); }
     // The range of the configuration items (taken while the items do not exist).
     void SetConfigurationRange(const Harrier::CModuleConfiguration* minimum, const Harrier::CModuleConfiguration* maximum);
     void SetModuleConfiguration(const Harrier::CModuleConfiguration& configuration);
@@ -31,25 +33,12 @@ public:
     CString ValueOf(const char* key) const;
 
     // Baud-rate code <-> entry of the baud-rate list (codes 0-10 and 16-25).
-    static int EntryOfBaudRate(int code);
-    static int BaudRateOfEntry(int entry);
+    static int EntryOfBaudRate(int code) { return ModuleSettings::CModuleConfigurationTree::EntryOfBaudRate(code); }
+    static int BaudRateOfEntry(int entry) { return ModuleSettings::CModuleConfigurationTree::BaudRateOfEntry(entry); }
 
 private:
-    struct Row {
-        CString key;
-        PropTree::CPropTreeItem* item;
-    };
-    void SetRow(std::vector<Row>& rows, PropTree::CPropTreeItem* root, const CString& key, const CString& label,
-                const CString& value);
-
-    int m_service = 0;
-    Harrier::CModuleConfiguration m_minimum;
-    Harrier::CModuleConfiguration m_maximum;
-    Harrier::CModuleConfiguration m_current;
-    PropTree::CPropTreeItem* m_configurationRoot = nullptr;
-    std::vector<PropTree::CPropTreeItem*> m_configurationItems;  // baud rate, stop bits, 3 spins
-    PropTree::CPropTreeItem* m_identificationRoot = nullptr;
-    std::vector<Row> m_identificationRows;
-    PropTree::CPropTreeItem* m_diagnosisRoot = nullptr;
-    std::vector<Row> m_diagnosisRows;
+    ModuleSettings::CModuleConfigurationTree m_configuration;
+    ModuleSettings::CModuleIdentificationTree m_identification;
+    ModuleSettings::CModuleDiagnosisTree m_diagnosis;
+    Harrier::CModuleConfiguration m_record;  // the last configuration of the module
 };

@@ -106,6 +106,15 @@ CString CPlane::SensorAdaptionToString(int adaption)
     return "UnknownAdaption";
 }
 
+int CPlane::IsEqual(const CPlane& other) const
+{
+    return m_ID == other.m_ID && m_RPMInput == other.m_RPMInput && m_SensorAdaption == other.m_SensorAdaption &&
+                   m_UnbalanceLimit1 == other.m_UnbalanceLimit1 && m_UnbalanceLimit2 == other.m_UnbalanceLimit2 &&
+                   m_RPMLimit1 == other.m_RPMLimit1 && m_Offset == other.m_Offset
+               ? 1
+               : 0;
+}
+
 void CPlane::Log() const
 {
     if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))

@@ -28,6 +28,9 @@ public:
     // Reads a block; 1 with *consumed 12 whatever its length byte says, else 0.
     int Decode(const BYTE* data, UINT length, UINT* consumed);
     void Log() const;
+    // 1 when ID, RPM input, sensor adaption, both unbalance limits, RPM limit 1 and offset are
+    // equal, else 0.
+    int IsEqual(const CPlane& other) const;
 
     const char* GetLogID() const { return m_LogID; }
     BYTE GetID() const { return m_ID; }

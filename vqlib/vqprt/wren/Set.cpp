@@ -155,6 +155,28 @@ int CSet::Encode(BYTE* buffer, UINT bufferSize, UINT* written)
     return 1;
 }
 
+namespace {
+
+// Parts differ when only one side has one, or both have one and they are not equal.
+template <typename Part>
+bool SetPartsDiffer(const std::unique_ptr<Part>& a, const std::unique_ptr<Part>& b)
+{
+    if (!a || !b)
+        return static_cast<bool>(a) != static_cast<bool>(b);
+    return a->IsEqual(*b) == 0;
+}
+
+}  // namespace
+
+int CSet::IsDifferent(const CSet& other) const
+{
+    if (m_SetNumber != other.m_SetNumber)
+        return 1;
+    if (SetPartsDiffer(m_SetParams, other.m_SetParams))
+        return 1;
+    return SetPartsDiffer(m_FirstPlane, other.m_FirstPlane) || SetPartsDiffer(m_SecondPlane, other.m_SecondPlane) ? 1 : 0;
+}
+
 void CSet::Log() const
 {
     if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))

@@ -31,6 +31,9 @@ public:
     // parameters or a block cannot be encoded.
     int Encode(BYTE* buffer, UINT bufferSize, UINT* written);
     void Log() const;
+    // 1 when the numbers differ, when a part (set parameters, plane 1, plane 2) is present in one
+    // set only, or when a part present in both is not equal; else 0.
+    int IsDifferent(const CSet& other) const;
 
     const char* GetLogID() const { return m_LogID; }
     BYTE GetSetNumber() const { return m_SetNumber; }

@@ -169,6 +169,15 @@ const char* CSetParams::ScalingToString(int scaling)
     return scaling >= 0 && scaling <= 7 ? kTexts[scaling] : "UndefinedScaling";
 }
 
+int CSetParams::IsEqual(const CSetParams& other) const
+{
+    return m_AnalogOutput == other.m_AnalogOutput && m_Mode == other.m_Mode &&
+                   m_AnalogScaling == other.m_AnalogScaling && m_Swap == other.m_Swap &&
+                   m_SetName == other.m_SetName
+               ? 1
+               : 0;
+}
+
 void CSetParams::Log() const
 {
     if (!PROTOCOL_LOG_IS_ON(PROTOCOL_LEVEL_DETAIL))

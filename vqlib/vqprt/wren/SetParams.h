@@ -33,6 +33,8 @@ public:
     // Reads a block; 1 with *consumed its block length, else 0.
     int Decode(const BYTE* data, UINT length, UINT* consumed);
     void Log() const;
+    // 1 when analog output, mode, scaling, swap and name (case-sensitive) are equal, else 0.
+    int IsEqual(const CSetParams& other) const;
 
     const char* GetLogID() const { return m_LogID; }
     int GetAnalogOutput() const { return m_AnalogOutput; }

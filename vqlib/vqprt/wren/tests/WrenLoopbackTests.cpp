@@ -137,6 +137,68 @@ TEST_F(WrenLoopback, SetsAreQueriedWrittenSwitchedAndReadBack)
     }
 }
 
+TEST_F(WrenLoopback, SetWritesCarryTheirBlocksOrAreNotSentAtAll)
+{
+    Connect();
+    struct Case {
+        const char* what;
+        std::string name;
+        int mode;
+        BOOL swap;
+        bool secondPlane;
+        int adaption;
+        size_t length;  // of the telegram; 0: refused, nothing sent
+        BYTE modeCode;
+    } cases[] = {
+        {"a 40-character name is cut to 32", std::string(40, 'x'), 4, FALSE, true, 7, 5 + 39 + 24, 4},
+        {"an empty name", "", 4, FALSE, true, 7, 5 + 7 + 24, 4},
+        {"without plane 2", "Wheel", 4, FALSE, false, 7, 5 + 12 + 12, 4},
+        {"two planes swapped", "Wheel", 4, TRUE, true, 7, 5 + 12 + 24, 6},
+        {"both independent swapped", "Wheel", 3, TRUE, true, 7, 5 + 12 + 24, 5},
+        {"a single plane with swap", "Wheel", 1, TRUE, true, 7, 0, 0},
+        {"sensor adaption 255", "Wheel", 4, FALSE, true, 255, 0, 0},
+    };
+    BYTE number = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = sim->Received().size();
+        Wren::CSet set("test");
+        FillSet(set, ++number, c.name.c_str());
+        set.GetSetParams()->SetMode(c.mode);
+        set.GetSetParams()->SetSwap(c.swap);
+        set.GetFirstPlane()->SetUnbalanceLimit1(300);
+        set.GetFirstPlane()->SetSensorAdaption(c.adaption);
+        if (!c.secondPlane)
+            set.DeleteSecondPlane();
+        const size_t setsBefore = protocol->EventsOf("OnSetRequest").size();
+        const size_t statesBefore = protocol->EventsOf("OnModuleState").size();
+        const int sent = Call([&](auto& p) { return p.SetSet(set); });
+        if (c.length == 0) {
+            EXPECT_EQ(sent, 0);
+            EXPECT_EQ(Call([](auto& p) { return p.QueryModuleState(); }), 1) << "the set machine stays free";
+            Await("OnModuleState", statesBefore + 1);
+            const std::vector<Bytes> received = sim->Received();
+            bool setSent = false;
+            for (size_t i = before; i < received.size(); ++i)
+                setSent = setSent || (!received[i].empty() && received[i][0] == 16);
+            EXPECT_FALSE(setSent);
+            continue;
+        }
+        ASSERT_EQ(sent, 1);
+        Await("OnSetRequest", setsBefore + 1);
+        const Bytes telegram = LastReceived(16);
+        ASSERT_EQ(telegram.size(), c.length);
+        EXPECT_EQ(telegram[3], 1);
+        EXPECT_EQ(telegram[4], number);
+        EXPECT_EQ(telegram[5 + 4], c.modeCode);
+        const size_t plane1 = 5 + 7 + std::min<size_t>(c.name.size(), 32);
+        EXPECT_EQ(telegram[5 + 6], plane1 - 12);
+        EXPECT_EQ(telegram[plane1], 2);
+        EXPECT_EQ(telegram[plane1 + 5], 0x2C) << "unbalance limit 300, low byte first";
+        EXPECT_EQ(telegram[plane1 + 6], 0x01);
+    }
+}
+
 TEST_F(WrenLoopback, AFailureAnswerToSetSetEndsTheRequestWithReasonThree)
 {
     Connect();

@@ -127,6 +127,7 @@ TEST(WrenRecords, ModuleConfigurationPacksBaudRateAndStopBitsIntoByteZero)
         {23, CModuleConfiguration::e2StopBits, {0x97, 40, 3, 7, 0, 0}, "e115200baud30Mhz"},
         {5, CModuleConfiguration::e1StopBit, {0x05, 40, 3, 7, 0, 0}, "e38400baud20Mhz"},
         {16, CModuleConfiguration::e2StopBits, {0x90, 40, 3, 7, 0, 0}, "e1200Baud30Mhz"},
+        {20, CModuleConfiguration::e2StopBits, {0x94, 40, 3, 7, 0, 0}, "e19200baud30Mhz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baudText);
@@ -394,6 +395,86 @@ TEST(WrenRecords, SetsDecodeBlockByBlock)
     UINT written = 0;
     ASSERT_EQ(swapped.Encode(buffer, sizeof buffer, &written), 1);
     EXPECT_EQ(Bytes(buffer, buffer + written), data);
+}
+
+namespace {
+
+// A set with parameters and both planes, the planes told apart by their limits.
+void FillComparedSet(CSet& set, BYTE number, const char* name)
+{
+    set.SetSetNumber(number);
+    CSetParams* params = set.GetSetParams();
+    params->SetMode(CSetParams::eTwoPlane);
+    params->SetAnalogScaling(2);
+    params->SetSetName(name);
+    for (CPlane* plane : {set.GetFirstPlane(), set.GetSecondPlane()}) {
+        plane->SetSensorAdaption(4);
+        plane->SetUnbalanceLimit1(static_cast<WORD>(100 + plane->GetID()));
+        plane->SetUnbalanceLimit2(200);
+        plane->SetRPMLimit1(3000);
+        plane->SetOffset(2);
+    }
+}
+
+}  // namespace
+
+TEST(WrenRecords, SetsDifferByNumberByOneSidedPartsAndByAnyFieldOfAPart)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CSet&)> change;
+        int differs;
+    } cases[] = {
+        {"the same set", [](CSet&) {}, 0},
+        {"another number", [](CSet& s) { s.SetSetNumber(4); }, 1},
+        {"no set parameters", [](CSet& s) { s.DeleteSetParams(); }, 1},
+        {"no plane 1", [](CSet& s) { s.DeleteFirstPlane(); }, 1},
+        {"no plane 2", [](CSet& s) { s.DeleteSecondPlane(); }, 1},
+        {"the name in other case", [](CSet& s) { s.GetSetParams()->SetSetName("WHEEL"); }, 1},
+        {"swap", [](CSet& s) { s.GetSetParams()->SetSwap(TRUE); }, 1},
+        {"analog output", [](CSet& s) { s.GetSetParams()->SetAnalogOutput(1); }, 1},
+        {"scaling", [](CSet& s) { s.GetSetParams()->SetAnalogScaling(3); }, 1},
+        {"mode", [](CSet& s) { s.GetSetParams()->SetMode(CSetParams::eBothIndependent); }, 1},
+        {"plane ID", [](CSet& s) { s.GetSecondPlane()->SetID(0); }, 1},
+        {"RPM input", [](CSet& s) { s.GetFirstPlane()->SetRPMInput(1); }, 1},
+        {"sensor adaption", [](CSet& s) { s.GetFirstPlane()->SetSensorAdaption(5); }, 1},
+        {"unbalance limit 1", [](CSet& s) { s.GetSecondPlane()->SetUnbalanceLimit1(300); }, 1},
+        {"unbalance limit 2", [](CSet& s) { s.GetSecondPlane()->SetUnbalanceLimit2(201); }, 1},
+        {"RPM limit 1", [](CSet& s) { s.GetFirstPlane()->SetRPMLimit1(3001); }, 1},
+        {"offset", [](CSet& s) { s.GetSecondPlane()->SetOffset(3); }, 1},
+    };
+    CSet original("test");
+    FillComparedSet(original, 3, "Wheel");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSet changed(original);
+        EXPECT_EQ(changed.IsDifferent(original), 0) << "a copy is the same set";
+        c.change(changed);
+        EXPECT_EQ(changed.IsDifferent(original), c.differs);
+        EXPECT_EQ(original.IsDifferent(changed), c.differs) << "both ways";
+    }
+
+    // Two sets of one number without any part do not differ.
+    CSet bareA("a");
+    CSet bareB("b");
+    bareA.SetSetNumber(9);
+    bareB.SetSetNumber(9);
+    EXPECT_EQ(bareA.IsDifferent(bareB), 0);
+
+    // An assignment drops the parts the source lacks and copies the others.
+    CSet target("target");
+    FillComparedSet(target, 5, "Other");
+    CSet source("source");
+    source.SetSetNumber(6);
+    source.GetSetParams()->SetSetName("only parameters");
+    target = source;
+    EXPECT_STREQ(target.GetLogID(), "source");
+    EXPECT_EQ(target.GetSetNumber(), 6);
+    EXPECT_EQ(target.FindFirstPlane(), nullptr);
+    EXPECT_EQ(target.FindSecondPlane(), nullptr);
+    ASSERT_NE(target.FindSetParams(), nullptr);
+    EXPECT_EQ(target.FindSetParams()->GetSetName().StdString(), "only parameters");
+    EXPECT_EQ(target.IsDifferent(source), 0);
 }
 
 TEST(WrenRecords, SetCopiesTakeThePartsTheSourceHasAndDropTheOthers)
