@@ -58,6 +58,8 @@ TEST(MiddleButtonMap, DoubleClickReachesItsOwnHandlerOnlyWhenTheClassAsks)
         ASSERT_TRUE(window.Create(withDoubleClicks));
         Click(window.m_hWnd, POINT{12, 34}, Qt::MiddleButton);
         DoubleClick(window.m_hWnd, POINT{12, 34}, Qt::MiddleButton);
+        // The double click ends pressed: the release, so that no later test sees the button down.
+        Release(window.m_hWnd, POINT{12, 34}, Qt::MiddleButton);
         Pump();
         ASSERT_EQ(window.calls.size(), 2u);
         EXPECT_FALSE(window.calls[0].doubleClick);
