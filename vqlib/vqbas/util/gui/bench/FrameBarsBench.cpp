@@ -6,6 +6,7 @@
 // separators, pane lines and texts, header and the visible rows). Each reports its median in
 // milliseconds; the frame also its ratio to 16 ms (one frame at 60 Hz; the target is below it).
 #include "platform/testing/bench/BenchUi.h"
+#include "platform/ui/AfxGdi.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiServices.h"
@@ -149,22 +150,28 @@ void ReportMedian(benchmark::State& state, std::vector<double>& samples, bool ra
         state.counters["ratio_to_16ms"] = median / 16.0;
 }
 
-// `capture`: the whole frame is then also rendered into a picture, the Qt-drawn list included
-// (what a screen shows); without it only the windows' own painting (WM_PAINT) is timed.
+// `capture`: the whole frame, the Qt-drawn list included, is then also drawn into a 1920 x 1080
+// memory bitmap (PrintWindow; what a screen shows, and what the QPainter benchmark makes);
+// without it only the windows' own painting (WM_PAINT) is timed.
 void RunFrameRepaint(benchmark::State& state, bool capture)
 {
     BenchFrame* frame = g_frame->frame;
     kvbench::Settle();
-    platform::ImageData picture;
+    CClientDC screen(frame);
+    CDC memory;
+    CBitmap bitmap;
+    memory.CreateCompatibleDC(&screen);
+    bitmap.CreateCompatibleBitmap(&screen, kFrameWidth, kFrameHeight);
+    CBitmap* previous = memory.SelectObject(&bitmap);
     std::vector<double> samples;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         if (capture)
-            platform::RenderWindowToImageData(frame, picture);
+            ::PrintWindow(frame->m_hWnd, memory.GetSafeHdc(), 0);
         samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        benchmark::DoNotOptimize(picture.pixels.data());
     }
+    memory.SelectObject(previous);
     ReportMedian(state, samples, true);
     if (const char* folder = std::getenv("KV_PICTURE_DIR"); folder != nullptr && capture)
         platform::RenderWindowToPng(frame->GetSafeHwnd(), std::string(folder) + "/framebars-repaint.png");
