@@ -12,6 +12,8 @@
 #include "platform/ui/UserApi.h"
 #include "vqlib/vqbas/util/gui/ZRColor.h"
 #include "vqlib/vqbas/util/gui/ZRCoolBar.h"
+#include "vqlib/vqbas/util/gui/ZRFrameWnd.h"
+#include "vqlib/vqbas/util/gui/ZRStatusBar.h"
 #include "vqlib/vqbas/util/gui/ZRThemeColors.h"
 
 #include <gtest/gtest.h>
@@ -428,6 +430,62 @@ TEST_F(ZRCoolBarTest, ThemeChangeOpensTheButtonThemeAgain)
     bar->DestroyWindow();
     bar.reset();
     EXPECT_EQ(platform::OpenThemeHandleCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr UINT kCoolFrameOpen = 1;  // "Opens a file\nOpen"
+constexpr UINT kCoolIndicators[] = {ID_SEPARATOR};
+
+// The tool programs' frame with both bars: the prompts of the tool bar reach the status bar.
+class CoolFrame : public CZRFrameWnd {
+public:
+    CZRCoolBar toolBar;
+    CZRStatusBar statusBar;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT create)
+    {
+        if (CZRFrameWnd::OnCreate(create) == -1)
+            return -1;
+        const UINT ids[] = {kCoolFrameOpen, 0, 2};
+        if (!toolBar.Create(this, CBRS_TOP) || !toolBar.LoadToolBar(kCoolStrip, ids, 3) || !statusBar.Create(this) ||
+            !statusBar.InitIndicators(kCoolIndicators, 1))
+            return -1;
+        return 0;
+    }
+    afx_msg void OnOpen() {}
+    afx_msg void OnUpdateOpen(CCmdUI* state) { state->Enable(TRUE); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CoolFrame, CZRFrameWnd)
+    ON_WM_CREATE()
+    ON_COMMAND(kCoolFrameOpen, OnOpen)
+    ON_UPDATE_COMMAND_UI(kCoolFrameOpen, OnUpdateOpen)
+END_MESSAGE_MAP()
+
+TEST_F(ZRCoolBarTest, FrameStatusBarShowsPromptsAndIdleText)
+{
+    platform::RegisterStringResource(AFX_IDS_IDLEMESSAGE, "Ready");
+    auto* frame = new CoolFrame;  // deletes itself with its window
+    ASSERT_TRUE(frame->Create(nullptr, "cool", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 200)));
+    frame->RecalcLayout();
+    // The frame's idle update enables the button it handles and leaves the other disabled.
+    ASSERT_TRUE(PumpUntil([&] { return frame->toolBar.FindItem(kCoolFrameOpen)->bDisabled == 0; }));
+    EXPECT_EQ(frame->toolBar.FindItem(2)->bDisabled, 1);
+
+    const CRect open = frame->toolBar.GetItemRects()[0];
+    kvtest::ui::Move(frame->toolBar.m_hWnd, open.CenterPoint());
+    EXPECT_TRUE(PumpUntil([&] { return frame->statusBar.GetPaneText(0) == "Opens a file"; }))
+        << frame->statusBar.GetPaneText(0);
+    frame->toolBar.SendMessage(WM_MOUSELEAVE);
+    EXPECT_TRUE(PumpUntil([&] { return frame->statusBar.GetPaneText(0) == "Ready"; }))
+        << frame->statusBar.GetPaneText(0);
+    frame->DestroyWindow();
+    Pump();
 }
 
 }  // namespace
