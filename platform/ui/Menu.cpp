@@ -11,8 +11,11 @@
 #include "platform/ui/internal/WindowHost.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <cstring>
@@ -180,7 +183,7 @@ void FillQMenu(QMenu& target, HMENU menu, HWND owner, UINT* chosen)
         return;
     int index = 0;
     for (const MenuItem& entry : record->items) {
-        if (entry.flags & MF_SEPARATOR) {
+        if ((entry.flags & MF_SEPARATOR) && !(entry.flags & MF_OWNERDRAW)) {
             target.addSeparator();
         } else if (entry.flags & MF_POPUP) {
             QMenu* sub = target.addMenu(QString::fromUtf8(entry.text.c_str()));
@@ -197,8 +200,9 @@ void FillQMenu(QMenu& target, HMENU menu, HWND owner, UINT* chosen)
                 });
             }
         } else if (entry.flags & MF_OWNERDRAW) {
-            platform::ui::detail::AddOwnerDrawAction(target, {owner, menu, entry.id, entry.flags & kStateFlags, entry.data},
-                                                     chosen);
+            // An owner-drawn separator is drawn by the owner too, and never chosen.
+            const UINT state = (entry.flags & kStateFlags) | ((entry.flags & MF_SEPARATOR) ? MF_DISABLED : 0u);
+            platform::ui::detail::AddOwnerDrawAction(target, {owner, menu, entry.id, state, entry.data}, chosen);
         } else {
             QAction* action = target.addAction(QString::fromUtf8(entry.text.c_str()));
             action->setData(entry.id);
@@ -235,7 +239,7 @@ UINT ShowWithQt(const platform::TrackMenuRequest& request)
 
 }  // namespace
 
-bool platform::RenderMenuToPng(HMENU handle, const std::string& path, HWND owner)
+bool platform::RenderMenuToPng(HMENU handle, const std::string& path, HWND owner, int selected)
 {
     QMenu menu;
     {
@@ -245,6 +249,18 @@ bool platform::RenderMenuToPng(HMENU handle, const std::string& path, HWND owner
         FillQMenu(menu, handle, owner, nullptr);
     }
     menu.adjustSize();
+    const QList<QAction*> actions = menu.actions();
+    if (selected >= 0 && selected < actions.size()) {
+        QAction* action = actions[selected];
+        auto* drawn = qobject_cast<QWidgetAction*>(action);
+        if (drawn != nullptr && drawn->defaultWidget() != nullptr) {
+            // The owner-drawn entry is selected while the mouse is over it.
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QCoreApplication::sendEvent(drawn->defaultWidget(), &enter);
+        } else {
+            menu.setActiveAction(action);
+        }
+    }
     return menu.grab().save(QString::fromStdString(path), "PNG");
 }
 

@@ -155,8 +155,9 @@ PLATFORM_API TrackMenuHandler SetTrackMenuHook(TrackMenuHandler hook);
 
 // Draws the menu as it would be shown (its entries with their states, separators and submenu
 // arrows) into a PNG file; false when the menu is unknown or the file cannot be written. Owner-drawn
-// entries are measured and drawn by `owner` (left empty without one). UI thread.
-PLATFORM_API bool RenderMenuToPng(HMENU menu, const std::string& path, HWND owner = nullptr);
+// entries (separators too) are measured and drawn by `owner` (left empty without one). The entry
+// at position `selected` (-1: none) is shown selected, as under the mouse. UI thread.
+PLATFORM_API bool RenderMenuToPng(HMENU menu, const std::string& path, HWND owner = nullptr, int selected = -1);
 
 // For tests: answers every tracked menu while alive (scripted identifiers in turn, 0 after the
 // last) and records the requests; the previous hook comes back on destruction.

@@ -36,7 +36,11 @@ public:
         measure.itemHeight = kOwnerDrawDefaultHeight;
         if (entry.owner != nullptr)
             ::SendMessage(entry.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
-        setFixedSize(std::max(1, static_cast<int>(measure.itemWidth)), std::max(1, static_cast<int>(measure.itemHeight)));
+        // As high as the owner says; as wide as the menu (at least the owner's width), so that
+        // every entry is drawn across the whole menu, as the widest one makes it.
+        setMinimumWidth(std::max(1, static_cast<int>(measure.itemWidth)));
+        setFixedHeight(std::max(1, static_cast<int>(measure.itemHeight)));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
 protected:

@@ -1,7 +1,8 @@
 // Owner-drawn menu entries and the owner's preparation of a menu: entries keep their type, data
 // and text through GetMenuItemInfo/SetMenuItemInfo; the owner gets WM_INITMENUPOPUP before a
-// menu is tracked and may grey an entry there; an owner-drawn entry is as large as the owner's
-// WM_MEASUREITEM answer and shows what its WM_DRAWITEM (ODT_MENU) drew, greyed state included.
+// menu is tracked and may grey an entry there; an owner-drawn entry is as high as the owner's
+// WM_MEASUREITEM answer, as wide as the widest answer, and shows what its WM_DRAWITEM (ODT_MENU)
+// drew, greyed and selected states included; owner-drawn separators are the owner's too.
 #include "UiTestSupport.h"
 
 #include "platform/testing/TempDir.h"
@@ -138,11 +139,64 @@ TEST(MenuPictures, OwnerDrawnEntriesAreMeasuredAndDrawnByTheOwner)
     ASSERT_FALSE(picture.isNull());
     const CRect red = BoxOf(picture, qRgb(255, 0, 0));
     const CRect blue = BoxOf(picture, qRgb(0, 0, 255));
+    // The menu is as wide as the widest answer, and every entry is drawn across it.
     EXPECT_EQ(red.Size(), CSize(90, 24));
-    EXPECT_EQ(blue.Size(), CSize(70, 24));
+    EXPECT_EQ(blue.Size(), CSize(90, 24));
     EXPECT_EQ(blue.top, red.bottom);  // one under the other, in menu order
     EXPECT_NE(std::find(drawnData.begin(), drawnData.end(), ULONG_PTR{11}), drawnData.end());
     EXPECT_NE(std::find(drawnData.begin(), drawnData.end(), ULONG_PTR{12}), drawnData.end());
 }
 
+TEST(MenuPictures, SelectedEntryAndOwnerDrawnSeparator)
+{
+    RecordingWnd owner;
+    ASSERT_TRUE(owner.CreateTopLevel("menu owner", CRect(0, 0, 200, 100), WS_POPUP | WS_VISIBLE));
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_OWNERDRAW, kDrawnFirst, reinterpret_cast<LPCSTR>(uintptr_t{11}));
+    menu.AppendMenu(MF_OWNERDRAW | MF_SEPARATOR, 0, reinterpret_cast<LPCSTR>(uintptr_t{13}));
+    menu.AppendMenu(MF_OWNERDRAW, kDrawnGreyed, reinterpret_cast<LPCSTR>(uintptr_t{12}));
+    owner.onMessage = [&](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+        if (message == WM_MEASUREITEM) {
+            auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            measure->itemWidth = 80;
+            measure->itemHeight = measure->itemData == 13 ? 6 : 20;
+            result = TRUE;
+            return true;
+        }
+        if (message == WM_DRAWITEM) {
+            const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            const COLORREF color = draw->itemData == 13 ? kBlue : (draw->itemState & ODS_SELECTED) ? kGreen : kRed;
+            FillRecord(*draw, color);
+            result = TRUE;
+            return true;
+        }
+        return false;
+    };
+    kvtest::TempDir temp;
+    struct Row {
+        int selected;
+        bool firstSelected;
+        bool lastSelected;
+    };
+    const Row rows[] = {{-1, false, false}, {0, true, false}, {2, false, true}, {1, false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.selected);
+        const std::string path = temp / "selected.png";
+        ASSERT_TRUE(platform::RenderMenuToPng(menu, path, owner.m_hWnd, row.selected));
+        const QImage picture(QString::fromStdString(path));
+        const CRect separator = BoxOf(picture, qRgb(0, 0, 255));
+        EXPECT_EQ(separator.Size(), CSize(80, 6));  // the owner's own separator
+        const CRect green = BoxOf(picture, qRgb(0, 255, 0));
+        if (!row.firstSelected && !row.lastSelected) {
+            EXPECT_TRUE(green.IsRectEmpty());
+            continue;
+        }
+        EXPECT_EQ(green.Size(), CSize(80, 20));
+        EXPECT_EQ(green.bottom == separator.top, row.firstSelected);
+        EXPECT_EQ(green.top == separator.bottom, row.lastSelected);
+    }
+}
+
 }  // namespace
+
