@@ -274,6 +274,25 @@ TEST_P(ZRCtrlBarTest, LostCaptureLeavesTheSizeAndRemovesTheLine)
     EXPECT_EQ(BarSize(), before);
 }
 
+TEST_P(ZRCtrlBarTest, BarDestroyedMidDragGivesBackCursorAndLock)
+{
+    MakeFrame(Dock().style);
+    CTestHost other;
+    const CPoint start = StripPoint();
+    Press(bar.m_hWnd, start);
+    Move(bar.m_hWnd, Outwards(start, -20), Qt::LeftButton);
+    ASSERT_TRUE(bar.m_bTracking);
+    bar.DestroyWindow();
+    EXPECT_FALSE(bar.m_bTracking);
+    RECT clip{};
+    RECT desktop{};
+    ::GetClipCursor(&clip);
+    ::GetWindowRect(nullptr, &desktop);
+    EXPECT_EQ(CRect(clip), CRect(desktop));
+    EXPECT_TRUE(::LockWindowUpdate(other.m_hWnd));
+    ::LockWindowUpdate(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Docks, ZRCtrlBarTest, ::testing::ValuesIn(kDocks),
                          [](const ::testing::TestParamInfo<DockCase>& info) { return std::string(info.param.name); });
 
