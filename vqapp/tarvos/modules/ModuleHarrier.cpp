@@ -201,7 +201,9 @@ void CModuleHarrier::OnAEConfiguration(int reason, const Harrier::CAEConfigurati
         m_nConfigStep = kStepDone;
         ConfigModuleDataRate(0);
     }
-    GuardRateConfiguration(m_nConfigStep == kStepDone && m_bOnline);
+    // A configuration the first step just sent is still in progress: a second would be refused
+    // (no attempt) and only log a warning.
+    GuardRateConfiguration(m_nConfigStep == kStepDone && m_bOnline && CCommonStates::GetState() == CCommonStates::eIdle);
 }
 
 // --- Data rates ----------------------------------------------------------------------------------
