@@ -67,7 +67,7 @@ class DemoProgram : public DemoInstallation {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // The modules of the bus; the demo's four (as build.sh starts them, without their cycle).
+    // The modules of the bus; the demo's (as build.sh starts them, without their cycle).
     virtual std::vector<simmodule::ModuleConfig> Modules() const;
 
     // Starts the installed program in the root with `environment` added; what it prints goes to

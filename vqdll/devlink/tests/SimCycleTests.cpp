@@ -150,7 +150,7 @@ TEST(SimCyclePlayer, MovesInStraightLinesFromPhaseToPhase)
 
 TEST(SimCycleTables, TheDemonstrationPlaysEveryFamilyOfItsModules)
 {
-    for (const BYTE type : {BYTE{1}, BYTE{3}, BYTE{8}, BYTE{11}, BYTE{17}, BYTE{100}})
+    for (const BYTE type : {BYTE{1}, BYTE{3}, BYTE{8}, BYTE{9}, BYTE{11}, BYTE{17}, BYTE{100}})
         EXPECT_NE(GrindingCycle(type), nullptr) << int{type};
     EXPECT_FALSE(GrindingCycle(1)->balancingRun.empty());
     EXPECT_EQ(GrindingCycle(24), nullptr);

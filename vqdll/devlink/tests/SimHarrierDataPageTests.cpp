@@ -4,11 +4,14 @@
 // state-and-correct request answered or taken silently, and the data-rate codes of the AE
 // configuration. The module is driven directly; what it sends on its own is recorded.
 #include "DevlinkTestSupport.h"
+#include "SimCycleTables.h"
 #include "SimHarrier.h"
 
 #include "platform/testing/Recorder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using simmodule::Bytes;
@@ -172,6 +175,42 @@ TEST_F(SimHarrierDataPage, TheAEConfigurationCarriesTheExtendedAndDiagnosisRates
         EXPECT_EQ((*answer)[4 + 5 + field], 0xB0) << field;
     EXPECT_EQ((*answer)[4 + 5 + 19], 0xA0);
     EXPECT_NE((*answer)[4 + 5 + 0], 0xB0) << "the plain AE rate stays";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimHarrierDemonstration, ACycleRunsTheAEAndStreamsPlainAndExtendedSamplesAtTheNamedRate)
+{
+    kvtest::Recorder<Bytes> sent;
+    CSimHarrier module({kHarrierModule, simmodule::kHarrierTypeCode, simmodule::GrindingCycle(simmodule::kHarrierTypeCode)},
+                       [&](const Bytes& telegram) {
+                           sent.Add(telegram);
+                           return true;
+                       });
+    // The module state: eAEStarted.
+    const std::optional<Bytes> state = module.Answer({0x08, kPc, kHarrierModule});
+    ASSERT_TRUE(state.has_value());
+    ASSERT_GE(state->size(), 4u);
+    EXPECT_EQ((*state)[3], 2);
+    // The AE's standard and extended rate: 100 samples a second.
+    EXPECT_EQ(module.AEConfiguration(0)[5], 0x80);
+    EXPECT_EQ(module.AEConfiguration(0)[6], 0x80);
+    // Set 1 carries an envelope supervision (type 0x21) on its AE.
+    const std::optional<Bytes> set = module.Answer({0x10, kPc, kHarrierModule, 0x02});
+    ASSERT_TRUE(set.has_value());
+    EXPECT_NE(std::find(set->begin(), set->end(), BYTE{0x21}), set->end());
+    // Blocks of 10 plain and 10 extended samples, each kind its own counter.
+    ASSERT_TRUE(sent.WaitUntil([](const std::vector<Bytes>& all) {
+        size_t plain = 0;
+        size_t extended = 0;
+        for (const Bytes& t : all) {
+            plain += t.size() == 7 + 10 && t[0] == 0x1C && t[4] == 0 ? 1 : 0;
+            extended += t.size() == 7 + 40 && t[0] == 0x1C && t[4] == 1 ? 1 : 0;
+        }
+        return plain >= 2 && extended >= 2;
+    }));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "SimCycleTables.h"
 
+#include "SimHarrier.h"
 #include "SimMechBal.h"
 #include "SimMerlin.h"
 #include "SimOsprey.h"
@@ -49,7 +50,8 @@ std::shared_ptr<const SimCycle> GrindingCycle(BYTE typeCode)
     case kHydroBalTypeCode: return balancer;
     case kOspreyTypeCode:
     case kAETypeCode:
-    case kAETypeCode2: return emission;
+    case kAETypeCode2:
+    case kHarrierTypeCode: return emission;
     case kMerlinTypeCode: return gauging;
     default: return nullptr;
     }

@@ -25,6 +25,12 @@ constexpr size_t kStateAndCorrectLength = 13;
 // Offsets of data-rate codes in the AE configuration record.
 constexpr size_t kExtendedRateOffsets[] = {6, 10, 13, 16, 19, 22};
 constexpr size_t kDiagnosisRateOffset = 24;
+// Playing the demonstration: the AE's standard and extended rate code (100 samples a second) and
+// the stream's blocks of 10 samples every 100 ms.
+constexpr size_t kAERateOffset = 5;
+constexpr BYTE kDemoRateCode = 0x80;
+constexpr std::chrono::milliseconds kDemoBlockPeriod{100};
+constexpr size_t kDemoSamplesPerBlock = 10;
 // The state write's indication follows its answer.
 constexpr std::chrono::milliseconds kStateIndicationDelay{20};
 
@@ -47,6 +53,18 @@ Bytes SetParamsRecord(BYTE id, const char* name)
 Bytes AERecord(BYTE limitID)
 {
     return Bytes{2, 17, 1, 0x05, 2, 4, 3, 40, 5, 7, 6, 7, 0x20, 5, limitID, 90, 0};
+}
+
+// The AE record of set 1 while the module plays the demonstration: AERecord(1) with an envelope
+// supervision (type 0x21, 17 bytes: ID 3, one node, upper and lower limit 20 % in half percent,
+// no offset, no response time, no learning, the duration the module measures itself).
+Bytes DemoAERecord()
+{
+    Bytes record = AERecord(1);
+    const Bytes envelope{0x21, 17, 3, 1, 40, 40, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0};
+    record.insert(record.end(), envelope.begin(), envelope.end());
+    record[1] = static_cast<BYTE>(record.size());
+    return record;
 }
 
 Bytes VoltageRecord()
@@ -100,6 +118,32 @@ CSimHarrier::CSimHarrier(const ModuleConfig& module, Sender send)
     m_diagnosis = {35, 61, 0x01, 4, 0x10, 0x01, 0x20, 0, 0x30, 0, 4, 0, 5, 0, 6, 0, 'o', 'k', 0};
     m_moduleState = {1, 0, 0x41, 0, 0x34, 0x12};
     m_sender.Start([this](SimClock::time_point now, std::vector<Bytes>& due) { return CollectStream(now, due); });
+    if (module.cycle)
+        PlayDemonstration();
+}
+
+void CSimHarrier::PlayDemonstration()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_familyConfiguration[0][kAERateOffset] = kDemoRateCode;
+        m_familyConfiguration[0][kExtendedRateOffsets[0]] = kDemoRateCode;
+        m_moduleState[0] = 2;  // eAEStarted
+        m_sets[1] = Concat({SetParamsRecord(1, "Roughing"), DemoAERecord(), VoltageRecord()});
+    }
+    HarrierStreamRow plain;
+    plain.command = 0x1C;
+    plain.subType = 0;
+    plain.samples = HarrierPlainSamples(162);
+    plain.samplesPerBlock = kDemoSamplesPerBlock;
+    HarrierStreamRow extended;
+    extended.command = 0x1C;
+    extended.subType = 1;
+    extended.sampleSize = 4;
+    extended.samples = HarrierExtendedSamples(400, 100, 300, 200, -1);
+    extended.samplesPerBlock = kDemoSamplesPerBlock;
+    SetStreamRows({plain, extended});
+    StreamDataBlocks(kDemoBlockPeriod);
 }
 
 std::optional<Bytes> CSimHarrier::Answer(const Bytes& request)

@@ -18,6 +18,9 @@
 // of byte 3. The peer's own switch (CSimModule::SetSilent)
 // silences everything.
 //
+// Demonstration (a module configured with a cycle, simmodule --cycle): the AE runs from the start
+// and the plain and the extended AE stream at 100 samples a second, the rate its configuration names.
+//
 // Streams: data blocks of commands 0x1C (AE), 0x1D (voltage), 0x1E (Profibus) and 0x1F
 // (diagnosis) at a rate the test sets, each kind with its own block counter; or the rows of a
 // table (CSimHarrierStream: extended samples, plain values, band levels, counters with gaps).
@@ -136,6 +139,8 @@ private:
     static Bytes DataBlockTelegram(BYTE module, BYTE receiver, BYTE command, BYTE id, BYTE subType, WORD counter,
                                    const Bytes& data);
     bool ModuleStateWrite(const Bytes& request, std::optional<Bytes>& answer);
+    // The demonstration's AE: started, streaming plain and extended samples.
+    void PlayDemonstration();
     // The worker's collection: the stream's blocks when they are due.
     SimClock::time_point CollectStream(SimClock::time_point now, std::vector<Bytes>& due);
 
