@@ -309,6 +309,76 @@ TEST_F(DistancePage, ANewRateRestartsTheStoreAndTheSameRateKeepsIt)
     }
 }
 
+TEST_F(DistancePage, BlocksOfAnotherChannelAreDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenStarted());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const CDataContainer& store = page->GetStore();
+    const INT_PTR before = store.GetWaitingSamples();
+    const struct {
+        BYTE command;
+        BYTE id;
+        BYTE subType;
+    } others[] = {{0x1C, 0, 2}, {0x1D, 0, 0}, {0x1E, 0, 0}, {0x1E, 1, 0}};
+    for (const auto& other : others)
+        ASSERT_TRUE(harrier->SendDataBlock(other.command, other.id, other.subType, 1, Bytes(7, 50)));
+    // The AE's own block last: once its samples wait, the others went before it.
+    ASSERT_TRUE(harrier->SendDataBlock(0x1C, 0, 0, 1, Bytes(5, 150)));
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return store.GetWaitingSamples() + store.GetNumberValues() > before; }));
+    EXPECT_EQ(store.GetWaitingSamples() + store.GetNumberValues(), before + 5);
+}
+
+TEST_F(DistancePage, AfterGoingOfflineTheNextTelegramRunsTheChainAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenStarted());
+    const auto configurationQueries = [&] {
+        return sim.CountReceived([](const Bytes& t) { return t.size() == 4 && t[0] == 0x11 && t[3] == 0; });
+    };
+    const size_t before = configurationQueries();
+    page->SendMessage(WM_MODULEOFFLINE, 0, 0);
+    EXPECT_FALSE(page->GetDistanceGraph().IsWindowVisible());
+    EXPECT_EQ(page->IsOnline(), 0);
+    ASSERT_TRUE(harrier->SendModuleStateIndication());
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->IsOnline() == 1; }));
+    EXPECT_TRUE(page->GetDistanceGraph().IsWindowVisible());
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return configurationQueries() > before && page->IsStartupDone() == 1; }));
+    EXPECT_GE(sim.CountReceived([](const Bytes& t) { return t.size() == 4 && t[0] == 0x10 && t[3] == 0x7D; }), 2u);
+}
+
+TEST_F(DistancePage, TheViewWordNamesChannelDirectionPassesAndDistance)
+{
+    page = std::make_unique<CDistanceDataWindow>();
+    ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 210), &view, 1));
+    const struct {
+        LPARAM word;
+        int type;
+        BYTE id;
+        int sign;
+        int passes;
+        int change;
+        double distance;
+    } cases[] = {
+        {0x80 | (100 << 8), Harrier::eAE, 0, 1, 1, 1, 100},
+        {1 | 0x08 | 0x10 | (250 << 8), Harrier::eCrash, 0, -1, 2, 0, 250},
+        {2 | 0x20 | 0x80, Harrier::eVoltage, 0, 1, -1, 1, 0},
+        {6 | 0x30 | (1 << 8), Harrier::eProfibus, 3, 1, -1, 0, 1},
+        {3 | 0x08 | (7 << 8), Harrier::eProfibus, 0, -1, 1, 0, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(page->SendMessage(WM_CONFIGWINDOW, 0, c.word), 1);
+        EXPECT_EQ(page->GetDataBlockType(), c.type);
+        EXPECT_EQ(page->GetDataBlockID(), c.id);
+        EXPECT_EQ(page->GetDistanceGraph().m_DirectionSign, c.sign);
+        EXPECT_EQ(page->GetDistanceGraph().m_PassesToKeep, c.passes);
+        EXPECT_EQ(page->GetChangeOnNewDirection(), c.change);
+        EXPECT_EQ(page->GetDistanceGraph().GetDistance(), c.distance);
+    }
+    // Channel 7 names none: the channel stays.
+    EXPECT_EQ(page->SendMessage(WM_CONFIGWINDOW, 0, 7), 1);
+    EXPECT_EQ(page->GetDataBlockType(), Harrier::eProfibus);
+}
+
 TEST_F(DistancePage, TheViewTextLinksTheAxisItem)
 {
     page = std::make_unique<CDistanceDataWindow>();
