@@ -61,6 +61,8 @@ CDistanceDataWindow::CDistanceDataWindow()
 
 CDistanceDataWindow::~CDistanceDataWindow()
 {
+    // The strip lives inside the graph, which goes before the page base: close it first.
+    OnModuleAction(7, 4);
     if (GetSafeHwnd() != nullptr) {
         KillTimer(kPaintTimer);
         KillTimer(kPollTimer);

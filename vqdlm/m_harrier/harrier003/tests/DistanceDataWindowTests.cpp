@@ -19,6 +19,7 @@
 #include "vqdll/plantdata/OpcDatabase.h"
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
 
 #include <gtest/gtest.h>
 
@@ -377,6 +378,26 @@ TEST_F(DistancePage, TheViewWordNamesChannelDirectionPassesAndDistance)
     // Channel 7 names none: the channel stays.
     EXPECT_EQ(page->SendMessage(WM_CONFIGWINDOW, 0, 7), 1);
     EXPECT_EQ(page->GetDataBlockType(), Harrier::eProfibus);
+}
+
+TEST_F(DistancePage, TheQuickMenuStripSitsAtTheFootOfTheDistanceGraph)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenStarted());
+    EXPECT_EQ(page->SendMessage(WM_MODULEACTION, 7, 3), 1);
+    CHarrierSetConfiguration* strip = page->GetQuickMenu();
+    ASSERT_NE(strip, nullptr);
+    PropTree::CPropTree& tree = strip->GetTree();
+    ASSERT_NE(tree.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(tree.GetParent(), &page->GetDistanceGraph());
+    CRect graph;
+    page->GetDistanceGraph().GetClientRect(&graph);
+    CRect placed;
+    tree.GetWindowRect(&placed);
+    page->GetDistanceGraph().ScreenToClient(&placed);
+    EXPECT_EQ(placed, CRect(0, graph.bottom - 17, graph.Width(), graph.bottom));
+    // The page goes with the strip open.
+    page.reset();
+    kvtest::ui::Pump();
 }
 
 TEST_F(DistancePage, TheViewTextLinksTheAxisItem)
