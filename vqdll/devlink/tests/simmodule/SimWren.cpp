@@ -171,6 +171,15 @@ void CSimWren::Stream(std::chrono::milliseconds period, BYTE receiver)
     m_sender.Wake();
 }
 
+void CSimWren::SetStreamVectors(BYTE plane, std::vector<std::pair<short, short>> vectors)
+{
+    if (plane > 1)
+        return;
+    std::lock_guard lock(m_lock);
+    m_streamVectors[plane] = std::move(vectors);
+    m_nextVector[plane] = 0;
+}
+
 size_t CSimWren::StreamedCount() const
 {
     std::lock_guard lock(m_lock);
@@ -203,8 +212,16 @@ SimClock::time_point CSimWren::CollectDue(SimClock::time_point now, std::vector<
             Bytes amplitude{kAmplitudeData, m_module.address, m_streamReceiver, plane};
             AppendWord(amplitude, m_amplitude[plane]);
             Bytes xy{kXyData, m_module.address, m_streamReceiver, plane};
-            AppendWord(xy, m_x[plane]);
-            AppendWord(xy, m_y[plane]);
+            WORD x = m_x[plane];
+            WORD y = m_y[plane];
+            if (const auto& table = m_streamVectors[plane]; !table.empty()) {
+                const std::pair<short, short> vector = table[m_nextVector[plane] % table.size()];
+                m_nextVector[plane] = (m_nextVector[plane] + 1) % table.size();
+                x = static_cast<WORD>(vector.first);
+                y = static_cast<WORD>(vector.second);
+            }
+            AppendWord(xy, x);
+            AppendWord(xy, y);
             due.push_back(std::move(rpm));
             due.push_back(std::move(amplitude));
             due.push_back(std::move(xy));

@@ -5,7 +5,8 @@
 // diagnosis data (9), the module state (command 8) and the measured values of both planes. It
 // answers queries from that state, stores written sets and configurations, and reports what a
 // module would: an active-set indication when it switches sets by itself, keep-alives every
-// second, and RPM, amplitude and XY telegrams (commands 28-30) at a rate the test sets.
+// second, and RPM, amplitude and XY telegrams (commands 28-30) at a rate the test sets (the XY
+// vectors from a table per plane when one is set).
 //
 // A set request [16][PC][module][1][set] without data asks for the stored set (answered like a
 // write, or [1][set][3] for a set the module does not have).
@@ -32,6 +33,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace simmodule {
@@ -61,6 +63,9 @@ public:
     // Sends RPM, amplitude and XY telegrams of both planes every `period` to `receiver` (0: to
     // all); a period of 0 stops them.
     void Stream(std::chrono::milliseconds period, BYTE receiver = 0);
+    // The XY vectors the stream sends for a plane (0 or 1), one per period, from the first again
+    // after the last; an empty table sends the measured values again.
+    void SetStreamVectors(BYTE plane, std::vector<std::pair<short, short>> vectors);
     // Telegrams of commands 28-30 sent by Stream so far.
     size_t StreamedCount() const;
     // While set, a write of the balancer configuration in use is answered with the record
@@ -88,6 +93,8 @@ private:
     WORD m_amplitude[2] = {120, 80};
     WORD m_x[2] = {10, 20};
     WORD m_y[2] = {30, 40};
+    std::vector<std::pair<short, short>> m_streamVectors[2];  // per plane; empty: m_x, m_y
+    size_t m_nextVector[2] = {0, 0};
 
     // Switches for the next request.
     Bytes m_answerNext;                     // empty: none
