@@ -120,11 +120,12 @@ run_cockpit() {
   local ini=$root/cnf/cockpit.ini
 
   # Six simulated modules on a loopback port (balancers at 5 and 6, the acoustic-emission modules at
-  # 7 and 8, the Palomir sensor module at 9, the Harrier at 10); they stop when the program has ended. Ctrl+C
-  # (or a TERM to the whole group) does not reach them, so that the program closes its
-  # connection before they go; they end when told "quit", or at the latest when this script's
+  # Seven simulated modules on a loopback port (balancers at 5 and 6, the acoustic-emission modules at
+  # 7 and 8, the Palomir sensor module at 9, the Harrier at 10, the Wren pre-balancer at 11); they stop when
+  # the program has ended. Ctrl+C (or a TERM to the whole group) does not reach them, so that the program
+  # closes its connection before they go; they end when told "quit", or at the latest when this script's
   # end closes their input.
-  coproc SIM { trap '' INT TERM; exec "$build_dir/bin/simmodule" --tcp 0 --cycle --module 5:1 --module 6:3 --module 7:8 --module 8:11 --module 9:12 --module 10:9; }
+  coproc SIM { trap '' INT TERM; exec "$build_dir/bin/simmodule" --tcp 0 --cycle --module 5:1 --module 6:3 --module 7:8 --module 8:11 --module 9:12 --module 10:9 --module 11:2; }
   local sim_pid=$SIM_PID ready="" port=""
   trap 'kill -KILL "$sim_pid" 2>/dev/null || true' EXIT
   read -r -t 10 -u "${SIM[0]}" ready port || true

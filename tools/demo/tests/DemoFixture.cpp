@@ -156,7 +156,7 @@ bool DemoInstallation::Execute(const char* sql) const
 
 std::vector<simmodule::ModuleConfig> DemoProgram::Modules() const
 {
-    return {{5, 1}, {6, 3}, {7, 8}, {8, 11}, {9, 12}, {10, 9}};
+    return {{5, 1}, {6, 3}, {7, 8}, {8, 11}, {9, 12}, {10, 9}, {11, 2}};
 }
 
 void DemoProgram::SetUp()
