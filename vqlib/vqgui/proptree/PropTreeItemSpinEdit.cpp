@@ -487,6 +487,18 @@ void CPropTreeItemSpinEdit<T>::OnActivate()
 }
 
 template <class T>
+void CPropTreeItemSpinEdit<T>::SetEditable(BOOL editable)
+{
+    m_bEnabled = editable ? TRUE : FALSE;
+    if (!WindowExists() || !IsWindowVisible() || !::IsWindow(m_EditField.GetSafeHwnd()))
+        return;
+    m_SpinButton.EnableWindow(m_bEnabled);
+    m_EditField.SetReadOnly(m_bEnabled ? FALSE : TRUE);
+    if (m_bEnabled)
+        SelectAllText();
+}
+
+template <class T>
 void CPropTreeItemSpinEdit<T>::OnCommit()
 {
     GUI_LOG_IN(Fn("OnCommit").c_str(), VQGUI_LEVEL_DEBUG, "called");

@@ -47,6 +47,10 @@ public:
 
     // A new value, clamped to the bounds; the tree list is redrawn when it changed.
     void SetItemValue(T value);
+    // Writable edit field and enabled up-down (TRUE) or read-only and disabled (FALSE); applied at
+    // once while the item's window is visible, else at its next activation.
+    void SetEditable(BOOL editable);
+    BOOL IsEditable() const { return m_bEnabled; }
     // New bounds (swapped when reversed); the value is brought into them.
     void ChangeMinMax(T minimum, T maximum);
 

@@ -67,9 +67,12 @@ Bytes CSimSetModule::SetTelegram(BYTE receiver, BYTE subCode, BYTE setNumber) co
     return telegram;
 }
 
-bool CSimSetModule::TakeRequest()
+bool CSimSetModule::TakeRequest(const Bytes* request)
 {
     ++m_requestsTaken;
+    if (request != nullptr && !request->empty() &&
+        std::find(m_silentCommands.begin(), m_silentCommands.end(), (*request)[0]) != m_silentCommands.end())
+        return false;
     if (!m_silentNext)
         return true;
     m_silentNext = false;
@@ -274,6 +277,14 @@ void CSimSetModule::SilentForNext()
 {
     std::lock_guard lock(m_lock);
     m_silentNext = true;
+}
+
+void CSimSetModule::SilentTo(BYTE command, bool silent)
+{
+    std::lock_guard lock(m_lock);
+    std::erase(m_silentCommands, command);
+    if (silent)
+        m_silentCommands.push_back(command);
 }
 
 void CSimSetModule::NameRangeBySets(bool name)

@@ -55,6 +55,11 @@ public:
     // The next request gets the failure answer [command][module][PC][sub-code]([set])[code].
     void FailNext(BYTE code);
     void SilentForNext();
+    // Replaces the family's configuration record of `subCode` (0 in use, 1 minimum, 2 default,
+    // 3 maximum).
+    void StoreFamilyConfiguration(BYTE subCode, const Bytes& record) { SetFamilyConfiguration(subCode, record); }
+    // While set, every request with `command` goes unanswered (a module silent to it).
+    void SilentTo(BYTE command, bool silent);
     // The minimum and maximum range records (125, 127) name the lowest and the highest stored set
     // (below 125) as their set number, as a module with those sets does; off (the start): the
     // record number.
@@ -86,7 +91,8 @@ protected:
 
     // Under m_lock, for the family's Answer: counts the request the family's table took; false
     // when the silence switch swallows it.
-    bool TakeRequest();
+    // `request` (when given) is checked against the commands the module is silent to.
+    bool TakeRequest(const Bytes* request = nullptr);
     // Under m_lock: the pending failure code, which is then used up.
     std::optional<BYTE> TakeFailCode();
     // Under m_lock: the failure answer when a failure code was pending.
@@ -127,6 +133,7 @@ private:
     bool m_refuseConfigurationWrites = false;
     int m_failCode = -1;  // -1: none
     bool m_silentNext = false;
+    std::vector<BYTE> m_silentCommands;  // SilentTo
     bool m_nameRangeBySets = false;
     size_t m_requestsTaken = 0;
 };

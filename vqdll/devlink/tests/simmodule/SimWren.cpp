@@ -103,7 +103,7 @@ std::optional<Bytes> CSimWren::Answer(const Bytes& request)
         lock.unlock();
         return AnswerFor(m_module, request);
     }
-    if (!TakeRequest())
+    if (!TakeRequest(&request))
         return std::nullopt;
     Bytes answer;
     if (std::optional<Bytes> failure = TakeFailure(request)) {

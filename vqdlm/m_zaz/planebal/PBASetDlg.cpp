@@ -1,0 +1,308 @@
+#include "vqdlm/m_zaz/planebal/PBASetDlg.h"
+
+#include "platform/ui/DeviceContext.h"
+#include "vqdll/journal/LogMacros.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/pageframe/PageLibrary.h"
+#include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqprt/wren/SetStates.h"
+
+namespace {
+
+constexpr COLORREF kSetLineShaded = 0x85CCFF;  // RGB 255, 204, 133
+constexpr COLORREF kSetLineFlat = 0x0080FF;    // RGB 255, 128, 0
+
+// The connector kind of plane group 1 and 2 for a mode and swap flag.
+int SetDlgPlane1Kind(int mode, BOOL swap)
+{
+    if (mode == Wren::CSetParams::eBothIndependent)
+        return swap ? 4 : 3;
+    if (mode == Wren::CSetParams::eTwoPlane)
+        return swap ? 2 : 1;
+    return 0;
+}
+
+int SetDlgPlane2Kind(int mode, BOOL swap)
+{
+    if (mode == Wren::CSetParams::eBothIndependent)
+        return swap ? 3 : 4;
+    if (mode == Wren::CSetParams::eTwoPlane)
+        return swap ? 1 : 2;
+    return 0;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CSetDlg, CPBADialog)
+ON_WM_SIZE()
+ON_WM_SHOWWINDOW()
+ON_NOTIFY(UDN_DELTAPOS, CSetDlg::kSpinID, OnSetNumberDelta)
+END_MESSAGE_MAP()
+
+CSetDlg::CSetDlg(Wren::CSetStates* protocol)
+    : CPBADialog(kSetTemplate), m_protocol(protocol), m_minimum("notSet"), m_maximum("notSet"), m_edited("notSet")
+{
+    Tree().SetDefaultHelpText("_F001");
+    LOGFONT font{};
+    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+    font.lfWeight = FW_BOLD;
+    m_setLineFont.CreateFontIndirect(&font);
+}
+
+CSetDlg::~CSetDlg()
+{
+    if (GetSafeHwnd() != nullptr)
+        DestroyWindow();
+    m_paramsTree.reset();
+    m_planeTree1.reset();
+    m_planeTree2.reset();
+}
+
+void CSetDlg::DoDataExchange(CDataExchange* dx)
+{
+    CPBADialog::DoDataExchange(dx);
+    DDX_Control(dx, static_cast<int>(kSpinID), m_spin);
+    DDX_Control(dx, static_cast<int>(kNumberID), m_number);
+    DDX_Control(dx, static_cast<int>(kSetLineID), m_setLine);
+}
+
+BOOL CSetDlg::OnInitDialog()
+{
+    CPBADialog::OnInitDialog();
+    CClientDC screen(this);
+    const bool manyColours = screen.GetDeviceCaps(BITSPIXEL) > 8;
+    m_setLine.m_HighlightedColor = manyColours ? kSetLineShaded : kSetLineFlat;
+    m_setLine.m_bHighlightedShaded = 0;
+    m_setLine.m_bNormalShaded = 0;
+    m_setLine.m_NormalColor = ::GetSysColor(COLOR_BTNFACE);
+    m_setLine.m_pFont = &m_setLineFont;
+    m_setLine.m_sText = GetText("SET_NUMBER");
+    m_number.SetBkColor(0xFFFFFF);
+    m_number.SetWindowText(" 1");
+    m_spin.SetBuddy(nullptr);
+    UDACCEL accel{0, 1};
+    m_spin.SetAccel(1, &accel);
+    m_spin.SetRange32(1, 31);
+    m_spin.SetPos32(1);
+    m_number.SetParent(&m_setLine);
+    m_spin.SetParent(&m_setLine);
+    return TRUE;
+}
+
+void CSetDlg::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    PlaceTree(kHeaderHeight, cx, cy);
+    if (m_setLine.GetSafeHwnd() != nullptr && m_number.GetSafeHwnd() != nullptr && m_spin.GetSafeHwnd() != nullptr) {
+        const int edge = (cx / 3) * 2;
+        m_setLine.MoveWindow(10, 8, cx - 14, 24);
+        m_number.MoveWindow(edge - 6, 2, cx - edge - 26, 20);
+        m_spin.MoveWindow(cx - 31, 2, 15, 20);
+    }
+}
+
+void CSetDlg::OnShowWindow(BOOL show, UINT status)
+{
+    CDialog::OnShowWindow(show, status);
+    m_setLine.m_bHighlighted = 1;
+    if (m_setLine.GetSafeHwnd() != nullptr)
+        m_setLine.Invalidate();
+    Tree().ShowDynamicHelp("FD002");
+    EndEdit();
+}
+
+bool CSetDlg::IsSinglePlane() const
+{
+    const Wren::CSetParams* params = m_maximum.FindSetParams();
+    return params != nullptr && params->GetMode() == Wren::CSetParams::ePlane1;
+}
+
+void CSetDlg::ShowNumber(int number)
+{
+    CString text;
+    text.Format(" %d", number);
+    if (m_number.GetSafeHwnd() != nullptr)
+        m_number.SetWindowText(text);
+}
+
+CString CSetDlg::GetNumberText() const
+{
+    CString text;
+    if (m_number.GetSafeHwnd() != nullptr)
+        m_number.GetWindowText(text);
+    return text;
+}
+
+void CSetDlg::SetSet(const Wren::CSet& set)
+{
+    m_edited = set;
+    RebuildTrees();
+    if (m_spin.GetSafeHwnd() != nullptr) {
+        m_spin.SetRange32(m_minimum.GetSetNumber(), m_maximum.GetSetNumber());
+        m_spin.SetPos32(set.GetSetNumber());
+    }
+    ShowNumber(set.GetSetNumber());
+}
+
+void CSetDlg::RemoveTrees()
+{
+    for (std::unique_ptr<CPlaneTree>* plane : {&m_planeTree2, &m_planeTree1}) {
+        if (*plane) {
+            (*plane)->Clear();
+            plane->reset();
+        }
+    }
+    if (m_paramsTree) {
+        m_paramsTree->Clear();
+        m_paramsTree.reset();
+    }
+}
+
+void CSetDlg::RebuildTrees()
+{
+    const int single = IsSinglePlane() ? 1 : 0;
+    const Wren::CSetParams* params = m_edited.FindSetParams();
+    if (m_minimum.FindSetParams() != nullptr && m_maximum.FindSetParams() != nullptr && params != nullptr) {
+        if (!m_paramsTree)
+            m_paramsTree = std::make_unique<CPBASetParamsTree>(Tree());
+        m_paramsTree->Update(*m_minimum.FindSetParams(), *m_maximum.FindSetParams(), *params, single);
+    } else if (m_paramsTree) {
+        m_paramsTree->Clear();
+        m_paramsTree.reset();
+    }
+    const int mode = params != nullptr ? params->GetMode() : Wren::CSetParams::eUndefinedMode;
+    const BOOL swap = params != nullptr ? params->GetSwap() : FALSE;
+
+    const bool plane1 = m_minimum.FindFirstPlane() != nullptr && m_maximum.FindFirstPlane() != nullptr &&
+                        m_edited.FindFirstPlane() != nullptr && params != nullptr &&
+                        mode != Wren::CSetParams::eNothing && mode != Wren::CSetParams::ePlane2;
+    if (plane1) {
+        if (!m_planeTree1) {
+            // A plane-2 group goes first, so that it is built again below plane 1.
+            if (m_planeTree2) {
+                m_planeTree2->Clear();
+                m_planeTree2.reset();
+            }
+            m_planeTree1 = std::make_unique<CPlaneTree>(Tree(), false);
+        }
+        m_planeTree1->Update(*m_minimum.FindFirstPlane(), *m_maximum.FindFirstPlane(), *m_edited.FindFirstPlane(), single,
+                             SetDlgPlane1Kind(mode, swap));
+        m_planeTree1->SetRPMLimitLocked(m_rpmLimitLocked);
+    } else if (m_planeTree1) {
+        m_planeTree1->Clear();
+        m_planeTree1.reset();
+    }
+
+    const bool records = m_minimum.FindSecondPlane() != nullptr && m_maximum.FindSecondPlane() != nullptr &&
+                         m_edited.FindSecondPlane() != nullptr && params != nullptr;
+    if (records && mode != Wren::CSetParams::eNothing && mode != Wren::CSetParams::ePlane1) {
+        const bool shownOnly = mode == Wren::CSetParams::eTwoPlane;
+        if (m_planeTree2 && m_planeTree2->IsInputShownOnly() != shownOnly) {
+            m_planeTree2->Clear();
+            m_planeTree2.reset();
+        }
+        if (!m_planeTree2)
+            m_planeTree2 = std::make_unique<CPlaneTree>(Tree(), shownOnly);
+        m_planeTree2->Update(*m_minimum.FindSecondPlane(), *m_maximum.FindSecondPlane(), *m_edited.FindSecondPlane(),
+                             single, SetDlgPlane2Kind(mode, swap));
+        m_planeTree2->SetRPMLimitLocked(m_rpmLimitLocked);
+    } else if (m_planeTree2) {
+        m_planeTree2->Clear();
+        m_planeTree2.reset();
+    }
+    if (Tree().GetSafeHwnd() != nullptr)
+        Tree().InvalidateTree();
+}
+
+const Wren::CSet& CSetDlg::GetSet(Wren::CSet* previous)
+{
+    if (previous != nullptr)
+        *previous = m_edited;
+    if (m_paramsTree) {
+        m_paramsTree->GetSetParams(*m_edited.GetSetParams());
+    } else {
+        LOG_ASSERT(PageFrame::CPageLibrary::LibraryLog(), false, "impossible");
+        m_edited.DeleteSetParams();
+    }
+    if (m_planeTree1)
+        m_planeTree1->GetPlane(*m_edited.GetFirstPlane());
+    else
+        m_edited.DeleteFirstPlane();
+    if (m_planeTree2)
+        m_planeTree2->GetPlane(*m_edited.GetSecondPlane());
+    else
+        m_edited.DeleteSecondPlane();
+    return m_edited;
+}
+
+void CSetDlg::SetRPMLimitLocked(int locked)
+{
+    m_rpmLimitLocked = locked;
+    for (CPlaneTree* plane : {m_planeTree1.get(), m_planeTree2.get()}) {
+        if (plane != nullptr)
+            plane->SetRPMLimitLocked(locked);
+    }
+}
+
+void CSetDlg::SelectSetLine()
+{
+    SendToHost(WM_ENABLEBUTTONS, kAllButFifth, 0);
+    m_setLine.m_bHighlighted = 1;
+    if (m_setLine.GetSafeHwnd() != nullptr)
+        m_setLine.Invalidate();
+    if (GetSafeHwnd() != nullptr)
+        Tree().ShowDynamicHelp("FD002");
+    Tree().DeselectAll();
+    Tree().SetFocusedItem(nullptr);
+}
+
+void CSetDlg::DeselectSetLine()
+{
+    if (m_setLine.m_bHighlighted == 0)
+        return;
+    m_setLine.m_bHighlighted = 0;
+    if (m_setLine.GetSafeHwnd() != nullptr)
+        m_setLine.Invalidate();
+}
+
+void CSetDlg::OnSetNumberDelta(NMHDR* header, LRESULT* result)
+{
+    if (result != nullptr)
+        *result = 0;
+    const auto* step = reinterpret_cast<const NMUPDOWN*>(header);
+    if (step == nullptr)
+        return;
+    EndEdit();
+    int lower = 1;
+    int upper = 31;
+    m_spin.GetRange32(lower, upper);
+    int number = step->iPos + step->iDelta;
+    if (number < lower)
+        number = upper;
+    else if (number > upper)
+        number = lower;
+    ShowNumber(number);
+    if (m_protocol != nullptr)
+        m_protocol->SwitchActiveSet(static_cast<BYTE>(number));
+    m_setLine.m_bHighlighted = 1;
+    if (m_setLine.GetSafeHwnd() != nullptr)
+        m_setLine.Invalidate();
+    Tree().ShowDynamicHelp("FD002");
+    SendToHost(WM_ENABLEBUTTONS, kAllButFifth, 0);
+}
+
+void CSetDlg::OnItemCommitted(PropTree::CPropTreeItem*)
+{
+    Wren::CSet previous("notSet");
+    const Wren::CSet& edited = GetSet(&previous);
+    if (edited.IsDifferent(previous) != 0) {
+        if (CWnd* tabs = GetParent())
+            tabs->SendMessage(WM_CONFIGURATIONCHANGED, reinterpret_cast<WPARAM>(this), 0);
+    }
+}
+
+void CSetDlg::OnFocusChanged(PropTree::CPropTreeItem* item)
+{
+    DeselectSetLine();
+    SendToHost(WM_ENABLEBUTTONSEX, 16, item->GetChild() != nullptr ? 16 : 0);
+}

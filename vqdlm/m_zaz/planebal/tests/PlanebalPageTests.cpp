@@ -1,0 +1,390 @@
+// The pre-balancer settings page loaded by the control's page host against the simulated Wren
+// module over loopback TCP, with a real configuration database: the fifteen loading requests and
+// one WM_DISPLAYLAYERLOADED; a silent module, and one silent to the speed query, disable the
+// trees and start the chain again after the retry time; the undo copy of the set follows the
+// module's set number and the undo key its changes; the soft-key walk past the last item selects
+// the set line, whose increment switches the active set; the layout; the help shown once for
+// quick focus changes; the operating modes the set limits offer; the balancer configuration tree
+// by access level and its rebuilding when the level falls; every receive slot given back.
+#include "SimModule.h"
+#include "SimWren.h"
+
+#include "platform/core/Registry.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UiServices.h"
+#include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_zaz/planebal/PBAModuleSettingsDlg.h"
+#include "vqdlm/m_zaz/planebal/PBASetDlg.h"
+#include "vqdlm/m_zaz/planebal/PBASettingsDlg.h"
+#include "vqdlm/m_zaz/planebal/PBASettingsWindow.h"
+#include "vqdlm/testing/SimPageFixture.h"
+#include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
+#include "vqlib/vqbas/testing/OdbcTestInstall.h"
+#include "vqlib/vqgui/PropTreeItemStatic.h"
+#include "vqlib/vqgui/proptree/PropTreeItemCombo.h"
+#include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+kvtest::OdbcTestInstallation& Installation()
+{
+    static kvtest::OdbcTestInstallation installation;
+    return installation;
+}
+
+using simmodule::Bytes;
+constexpr BYTE kModule = 9;
+constexpr int kOperatorLevel = 0x01000000;
+constexpr int kAdministratorLevel = 0x03000000;
+constexpr int kServiceLevel = 0x05000000;
+
+[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("planebal_tests");
+
+// The set blocks (after the set number) of a set with `mode` and both planes.
+Bytes SetBlocks(int mode, int scaling, const char* name, BYTE adaption, WORD limit)
+{
+    Wren::CSet set("test");
+    set.SetSetNumber(1);
+    Wren::CSetParams* params = set.GetSetParams();
+    params->SetMode(mode);
+    params->SetAnalogScaling(scaling);
+    params->SetSetName(name);
+    for (Wren::CPlane* plane : {set.GetFirstPlane(), set.GetSecondPlane()}) {
+        plane->SetSensorAdaption(adaption);
+        plane->SetUnbalanceLimit1(limit);
+        plane->SetUnbalanceLimit2(limit);
+        plane->SetRPMLimit1(limit);
+    }
+    BYTE buffer[128];
+    UINT written = 0;
+    EXPECT_EQ(set.Encode(buffer, sizeof buffer, &written), 1);
+    return Bytes(buffer + 1, buffer + written);
+}
+
+class PlanebalPage : public pagetest::CSimPageFixture<simmodule::CSimWren> {
+protected:
+    PlanebalPage() : CSimPageFixture(kModule, simmodule::kWrenTypeCode, "planebal.dll") {}
+
+    void SetUp() override
+    {
+        platform::SetRegistryFile(Installation().Dir() / "registry.reg");
+        CString error;
+        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+    }
+    void TearDown() override
+    {
+        CSimPageFixture::TearDown();
+        platform::SetRegistryFile("");
+    }
+
+    CPBASettingsWindow& Page() { return *static_cast<CPBASettingsWindow*>(host->Page()); }
+    CPBATabCtrl& Tabs() { return Page().GetTabs(); }
+    // Command and sub-code of every request the module got, in order (keep-alives left out).
+    std::vector<Bytes> Requests() const
+    {
+        std::vector<Bytes> found;
+        for (const Bytes& t : sim.Received()) {
+            if (t.size() >= 3 && t[2] == kModule && t[0] != 4)
+                found.push_back(t.size() < 4 ? Bytes{t[0]} : Bytes{t[0], t[3]});
+        }
+        return found;
+    }
+    size_t Count(const Bytes& request) const
+    {
+        size_t n = 0;
+        for (const Bytes& r : Requests())
+            n += r == request ? 1 : 0;
+        return n;
+    }
+    size_t CountOf(UINT message, WPARAM wParam, LPARAM lParam) const
+    {
+        size_t n = 0;
+        for (const pagetest::ParentMessage& m : host->ParentMessages())
+            n += m.message == message && m.wParam == wParam && m.lParam == lParam ? 1 : 0;
+        return n;
+    }
+    size_t Loaded() const
+    {
+        size_t n = 0;
+        for (const pagetest::ParentMessage& m : host->ParentMessages())
+            n += m.message == WM_DISPLAYLAYERLOADED ? 1 : 0;
+        return n;
+    }
+    bool TreesDisabled()
+    {
+        for (int tab = 0; tab < CPBATabCtrl::kTabs; ++tab) {
+            if (!Tabs().GetDialog(tab).Tree().IsDisabled())
+                return false;
+        }
+        return true;
+    }
+    void LoadAndWait(int level)
+    {
+        ASSERT_NO_FATAL_FAILURE(Load(level));
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    }
+    static std::vector<std::string> Labels(PropTree::CPropTreeItem* parent)
+    {
+        std::vector<std::string> labels;
+        for (PropTree::CPropTreeItem* item = parent != nullptr ? parent->GetChild() : nullptr; item != nullptr;
+             item = item->GetSibling())
+            labels.emplace_back(item->GetLabelText().GetString());
+        return labels;
+    }
+
+    simmodule::CSimWren*& wren = device;
+};
+
+const std::vector<Bytes> kChain = {{0x08},       {0x10, 0x7D}, {0x10, 0x7F}, {0x10, 0x7E}, {0x10, 0x02},
+                                   {0x11, 0x01}, {0x11, 0x03}, {0x11, 0x00}, {0x11, 0x05}, {0x11, 0x07},
+                                   {0x11, 0x04}, {0x11, 0x08}, {0x11, 0x09}, {0x1C},       {0x1D}};
+
+}  // namespace
+
+TEST_F(PlanebalPage, LoadingChainAsksFifteenRequestsThenReportsLoadedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAndWait(kServiceLevel));
+    EXPECT_EQ(Requests(), kChain);
+    EXPECT_EQ(Tabs().GetPhase(), CPBATabCtrl::eLoaded);
+    EXPECT_FALSE(TreesDisabled());
+    // The view shows the module's set; the tabs hold what the module sent.
+    EXPECT_EQ(Page().GetView().GetCachedSet().GetSetNumber(), 1);
+    EXPECT_EQ(std::string(Tabs().GetSetDlg().GetNumberText().GetString()), " 1");
+    EXPECT_TRUE(Tabs().GetBalDlg().IsTreeCreated());
+    EXPECT_EQ(std::string(Tabs().GetModuleDlg().ValueOf("MODULE_TYPE").GetString()), "2");
+    EXPECT_EQ(std::string(Tabs().GetModuleDlg().ValueOf("DIAG").GetString()), "ok");
+    kvtest::ui::PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(Loaded(), 1u);
+}
+
+TEST_F(PlanebalPage, SilentModuleDisablesTheTreesAndTheChainStartsAgain)
+{
+    sim.SetSilent(true);
+    ASSERT_NO_FATAL_FAILURE(Load(kOperatorLevel));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Tabs().GetPhase() == CPBATabCtrl::eOffline; }));
+    const auto offline = std::chrono::steady_clock::now();
+    EXPECT_EQ(Count({0x08}), 4u);  // the query and its three repetitions
+    EXPECT_TRUE(TreesDisabled());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Count({0x08}) == 5; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - offline, std::chrono::milliseconds(2400));
+    EXPECT_EQ(Loaded(), 0u);
+}
+
+TEST_F(PlanebalPage, ModuleSilentToTheSpeedQueryGoesOfflineAndLoadsOnTheRetry)
+{
+    wren->SilentTo(0x1C, true);
+    ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Count({0x1C}) == 4; }));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Tabs().GetPhase() == CPBATabCtrl::eOffline; }));
+    const auto offline = std::chrono::steady_clock::now();
+    EXPECT_TRUE(TreesDisabled());
+    EXPECT_EQ(Count({0x1D}), 0u);
+    wren->SilentTo(0x1C, false);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - offline, std::chrono::milliseconds(2400));
+    EXPECT_EQ(Count({0x08}), 2u) << "the whole chain again";
+    EXPECT_FALSE(TreesDisabled());
+}
+
+TEST_F(PlanebalPage, UndoCopyFollowsTheSetNumberAndTheUndoKeyTheChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAndWait(kServiceLevel));
+    ASSERT_TRUE(Tabs().HasSetUndoCopy());
+    EXPECT_EQ(Tabs().GetSetUndoCopy()->GetSetNumber(), 1);
+
+    // A written set that differs switches the undo key on; undo writes the copy back and the
+    // module's answer, equal to the copy, switches it off.
+    Wren::CSet changed = Tabs().GetSetDlg().GetSet();
+    changed.GetSetParams()->SetSetName("Renamed");
+    ASSERT_EQ(Tabs().SetSet(changed), 1);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Tabs().IsChanged(0) == 1; }));
+    EXPECT_EQ(CountOf(WM_ENABLEBUTTONSEX, 64, 64), 1u);
+    const size_t offBefore = CountOf(WM_ENABLEBUTTONSEX, 64, 0);
+    host->Send(WM_MODULEACTION, 101, 0);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Tabs().IsChanged(0) == 0; }));
+    EXPECT_EQ(CountOf(WM_ENABLEBUTTONSEX, 64, 0), offBefore + 1);
+    EXPECT_EQ(std::string(wren->SetData(1).size() > 0 ? "stored" : ""), "stored");
+
+    // The module works with set 2 now: the copy is dropped and set 2 becomes it, undo is off.
+    ASSERT_TRUE(wren->SwitchActiveSetItself(2));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Tabs().GetSetUndoCopy()->GetSetNumber() == 2; }));
+    EXPECT_EQ(Tabs().IsChanged(0), 0);
+    EXPECT_TRUE(Tabs().GetSetDlg().IsSetLineSelected());
+}
+
+TEST_F(PlanebalPage, WalkingPastTheLastItemSelectsTheSetLineWhoseIncrementSwitchesTheSet)
+{
+    wren->NameRangeBySets(true);  // the sets 1 and 2
+    ASSERT_NO_FATAL_FAILURE(LoadAndWait(kServiceLevel));
+    CSetDlg& pane = Tabs().GetSetDlg();
+    pane.Tree().EnsureVisible(pane.Tree().GetRootItem()->GetChild());
+    pagetest::Pump();
+    int steps = 0;
+    // Down the tree until the walk leaves its last item.
+    host->Send(WM_MODULEACTION, 4, 1);
+    EXPECT_FALSE(pane.IsSetLineSelected());
+    while (!pane.IsSetLineSelected() && steps < 60) {
+        host->Send(WM_MODULEACTION, 4, 1);
+        pagetest::Pump();
+        ++steps;
+    }
+    ASSERT_TRUE(pane.IsSetLineSelected());
+    EXPECT_EQ(pane.Tree().GetFocusedItem(), nullptr);
+    EXPECT_GT(CountOf(WM_ENABLEBUTTONS, 111, 0), 0u);
+    sim.ClearReceived();
+    host->Send(WM_MODULEACTION, 2, 1);
+    ASSERT_TRUE(pagetest::PumpUntil([&] {
+        return sim.CountReceived([](const Bytes& t) {
+            return t.size() == 5 && t[0] == 0x10 && t[2] == kModule && t[3] == 2 && t[4] == 2;
+        }) == 1;
+    }));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return pane.GetNumberText() == " 2"; }));
+    // A further step down focuses the first item again.
+    host->Send(WM_MODULEACTION, 4, 1);
+    EXPECT_FALSE(pane.IsSetLineSelected());
+    EXPECT_NE(pane.Tree().GetFocusedItem(), nullptr);
+}
+
+TEST_F(PlanebalPage, TheThreePanesShareTheClientArea)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAndWait(kOperatorLevel));
+    const auto placed = [&](CWnd& child) {
+        CRect r;
+        child.GetWindowRect(&r);
+        Page().ScreenToClient(&r);
+        return r;
+    };
+    Page().MoveWindow(0, 0, 600, 440);
+    EXPECT_EQ(placed(Tabs()), CRect(0, 0, 300, 440));
+    EXPECT_EQ(placed(Page().GetView()), CRect(330, 0, 570, 220));
+    EXPECT_EQ(placed(Page().GetBrowser()), CRect(300, 220, 600, 440));
+    // The page's own colour between the tabs and the view; the view's panes without the selection.
+    const platform::ImageData picture = host->Picture();
+    EXPECT_EQ(picture.Pixel(310, 5), RGB(236, 233, 216));
+    EXPECT_EQ(picture.Pixel(565, 215), Page().GetView().GetBackgroundColor());
+    EXPECT_NE(Page().GetView().GetBackgroundColor(), RGB(244, 242, 232)) << "no selection on this page";
+    platform::RenderWindowToPng(&Page(), Installation().Dir() / "planebal_600x440.png");
+
+    Page().MoveWindow(0, 0, 300, 300);
+    EXPECT_EQ(placed(Tabs()).Width(), 130);
+    EXPECT_EQ(placed(Page().GetView()).Height(), 210);
+    EXPECT_EQ(placed(Page().GetBrowser()), CRect(130, 210, 300, 300));
+}
+
+TEST_F(PlanebalPage, QuickFocusChangesShowOnlyTheLastHelpPage)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAndWait(kOperatorLevel));
+    kvtest::ui::PumpFor(std::chrono::milliseconds(400));
+    const CString before = Page().GetBrowser().GetLocationURL();
+    for (const char* topic : {"F_003", "F_004", "F_005"})
+        Page().ShowHelp(topic);
+    EXPECT_EQ(Page().GetBrowser().GetLocationURL(), before) << "nothing before the 350 ms";
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Page().GetBrowser().GetLocationURL() != before; }));
+    const std::string url = Page().GetBrowser().GetLocationURL().GetString();
+    EXPECT_NE(url.find("_Falcon.chm::/F_005.htm"), std::string::npos) << url;
+    EXPECT_EQ(url.rfind("mk:@MSITStore:", 0), 0u) << url;
+}
+
+TEST_F(PlanebalPage, OperatingModesFollowTheModesOfTheSetLimits)
+{
+    struct Case {
+        int minimum;
+        int maximum;
+        std::vector<std::string> entries;  // empty: a single-plane device, no mode item
+    } cases[] = {
+        {0, 4, {"NONE", "MODE_TWO_PLANE", "MODE_SINGLE_PLANE", "2x"}},
+        {0, 2, {"NONE", "MODE_TWO_PLANE", "MODE_SINGLE_PLANE"}},
+        {1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        wren->StoreSet(125, SetBlocks(c.minimum, 0, "min", 0, 0));
+        wren->StoreSet(127, SetBlocks(c.maximum, 7, "max", 31, 9999));
+        wren->StoreSet(1, SetBlocks(c.maximum == 1 ? 1 : 0, 2, "Wheel", 3, 100));
+        ASSERT_NO_FATAL_FAILURE(LoadAndWait(kOperatorLevel));
+        CPBASetParamsTree* params = Tabs().GetSetDlg().ParamsTree();
+        ASSERT_NE(params, nullptr);
+        if (c.entries.empty()) {
+            EXPECT_EQ(params->ModeItem(), nullptr);
+            EXPECT_EQ(params->ConnectorItem(), nullptr);
+            EXPECT_EQ(Tabs().IsSinglePlaneDevice(), 1);
+            EXPECT_EQ(std::string(params->Root()->GetLabelText()), GetText("SETTINGS").GetString());
+        } else {
+            auto* mode = static_cast<PropTree::CPropTreeItemCombo*>(params->ModeItem());
+            ASSERT_NE(mode, nullptr);
+            CComboBox& list = *mode;
+            ASSERT_EQ(list.GetCount(), static_cast<int>(c.entries.size()));
+            for (int i = 0; i < list.GetCount(); ++i) {
+                CString text;
+                list.GetLBText(i, text);
+                EXPECT_EQ(std::string(text.GetString()).rfind(GetText(c.entries[i].c_str()).GetString(), 0) == 0 ||
+                              std::string(text.GetString()).rfind("2x", 0) == 0,
+                          true)
+                    << text.GetString();
+            }
+        }
+        host.reset();
+        Settle();
+    }
+}
+
+TEST_F(PlanebalPage, BalancerConfigurationTreeByAccessLevelAndRebuiltWhenTheLevelFalls)
+{
+    // Data rates up to 0x0F, the module's plane-1 RPM rate 10.
+    wren->StoreFamilyConfiguration(3, {0x07, 0, 0xFF, 0xFF, 0x0F, 9, 9, 9, 9, 9, 9, 9, 0xF0, 0xFF});
+    wren->StoreFamilyConfiguration(0, {0x05, 0, 0x34, 0x12, 10, 2, 3, 4, 5, 6, 7, 8, 0x30, 9});
+    ASSERT_NO_FATAL_FAILURE(LoadAndWait(kServiceLevel));
+    CPBASettingsDlg& pane = Tabs().GetBalDlg();
+    PropTree::CPropTreeItem* parameters = pane.Tree().GetRootItem()->GetChild();
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(Labels(parameters).size(), 4u) << "two inputs, the lock and the reserved word";
+    EXPECT_EQ(Labels(parameters).back(), "Reserviert");
+    PropTree::CPropTreeItem* channels = parameters->GetSibling();
+    ASSERT_NE(channels, nullptr);
+    PropTree::CPropTreeItem* plane1 = channels->GetChild();
+    ASSERT_NE(plane1, nullptr);
+    auto* rate = static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(plane1->GetChild());
+    EXPECT_EQ(rate->m_Value, 10);
+    EXPECT_NE(std::string(rate->FormatValue(true).GetString()).find("0x0A"), std::string::npos)
+        << rate->FormatValue(true).GetString();
+    EXPECT_TRUE(Tabs().GetModuleDlg().ConfigurationTree().IsBuilt());
+
+    // The operator takes over: the tree is built anew without the service items, the lock as text.
+    host->Send(WM_ACCESSLEVELCHANGED, kOperatorLevel);
+    ASSERT_TRUE(pagetest::PumpUntil([&] {
+        PropTree::CPropTreeItem* first = pane.Tree().GetRootItem()->GetChild();
+        return first != nullptr && first->GetSibling() == nullptr && Labels(first).size() == 3;
+    }));
+    PropTree::CPropTreeItem* lock = pane.Tree().GetRootItem()->GetChild()->GetChild()->GetSibling()->GetSibling();
+    EXPECT_NE(dynamic_cast<PropTree::CPropTreeItemStatic*>(lock), nullptr) << "the operator sees the lock only";
+    EXPECT_FALSE(Tabs().GetModuleDlg().ConfigurationTree().IsBuilt());
+    EXPECT_FALSE(Tabs().GetModuleDlg().GetModuleConfiguration().has_value()) << "no configuration edit is taken";
+}
+
+TEST_F(PlanebalPage, TheAdministratorMayChangeTheLockTheOperatorSeesIt)
+{
+    struct Case {
+        int level;
+        bool combo;
+    } cases[] = {{kOperatorLevel, false}, {kAdministratorLevel, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        ASSERT_NO_FATAL_FAILURE(LoadAndWait(c.level));
+        PropTree::CPropTreeItem* parameters = Tabs().GetBalDlg().Tree().GetRootItem()->GetChild();
+        ASSERT_NE(parameters, nullptr);
+        ASSERT_EQ(Labels(parameters).size(), 3u) << "two-plane device: two inputs and the lock";
+        PropTree::CPropTreeItem* lock = parameters->GetChild()->GetSibling()->GetSibling();
+        EXPECT_EQ(dynamic_cast<PropTree::CPropTreeItemCombo*>(lock) != nullptr, c.combo);
+        EXPECT_EQ(parameters->GetSibling(), nullptr) << "no data channels below service";
+        host.reset();
+        Settle();
+    }
+}
