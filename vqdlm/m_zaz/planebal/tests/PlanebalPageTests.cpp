@@ -5,7 +5,8 @@
 // module's set number and the undo key its changes; the soft-key walk past the last item selects
 // the set line, whose increment switches the active set; the layout; the help shown once for
 // quick focus changes; the operating modes the set limits offer; the balancer configuration tree
-// by access level and its rebuilding when the level falls; every receive slot given back.
+// by access level and its rebuilding when the level falls; a swapped set's plane captions and the
+// mode and swap the set tree writes back; every receive slot given back.
 #include "SimModule.h"
 #include "SimWren.h"
 
@@ -386,5 +387,53 @@ TEST_F(PlanebalPage, TheAdministratorMayChangeTheLockTheOperatorSeesIt)
         EXPECT_EQ(parameters->GetSibling(), nullptr) << "no data channels below service";
         host.reset();
         Settle();
+    }
+}
+
+TEST_F(PlanebalPage, SwappedSetsNameTheirPlanesAndTheTreeWritesModeAndSwapBack)
+{
+    ASSERT_TRUE(wren->SwitchActiveSetItself(2));  // two planes, swapped
+    ASSERT_NO_FATAL_FAILURE(LoadAndWait(kServiceLevel));
+    CSetDlg& pane = Tabs().GetSetDlg();
+    ASSERT_NE(pane.PlaneTree(0), nullptr);
+    ASSERT_NE(pane.PlaneTree(1), nullptr);
+    const std::string plane = GetText("PLANE").GetString();
+    const std::string first = pane.PlaneTree(0)->Root()->GetLabelText().GetString();
+    const std::string second = pane.PlaneTree(1)->Root()->GetLabelText().GetString();
+    EXPECT_NE(first.find(" 18 <--> " + plane + " 2"), std::string::npos) << first;
+    EXPECT_NE(second.find(" 28 <--> " + plane + " 1"), std::string::npos) << second;
+    EXPECT_TRUE(pane.PlaneTree(1)->IsInputShownOnly()) << "the second plane of a two-plane set";
+    // The RPM limit's caption loses the trailing blank and digit of its text.
+    std::string limit = GetText("RPM_LIMIT_1").GetString();
+    while (!limit.empty() && (limit.back() == '1' || limit.back() == ' '))
+        limit.pop_back();
+    EXPECT_EQ(std::string(pane.PlaneTree(0)->RPMLimitItem()->GetLabelText().GetString()), limit);
+    EXPECT_NE(limit.back(), '1');
+
+    // Committing an unchanged value sends no set.
+    sim.ClearReceived();
+    pane.PlaneTree(0)->RPMLimitItem()->Commit();
+    kvtest::ui::PumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(sim.CountReceived([](const Bytes& t) { return t.size() > 5 && t[0] == 0x10 && t[3] == 1; }), 0u);
+
+    // Operating mode "single plane" with the second connector is plane 2 alone, without swap.
+    struct Case {
+        int modeEntry;
+        int connector;
+        int mode;
+        BOOL swap;
+    } cases[] = {{2, 1, Wren::CSetParams::ePlane2, FALSE},
+                 {2, 0, Wren::CSetParams::ePlane1, FALSE},
+                 {1, 1, Wren::CSetParams::eTwoPlane, TRUE},
+                 {3, 0, Wren::CSetParams::eBothIndependent, FALSE},
+                 {0, 1, Wren::CSetParams::eNothing, FALSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modeEntry * 10 + c.connector);
+        static_cast<PropTree::CPropTreeItemCombo*>(pane.ParamsTree()->ModeItem())->SetCurSel(c.modeEntry);
+        static_cast<PropTree::CPropTreeItemCombo*>(pane.ParamsTree()->ConnectorItem())->SetCurSel(c.connector);
+        Wren::CSetParams params("test");
+        ASSERT_EQ(pane.ParamsTree()->GetSetParams(params), 1);
+        EXPECT_EQ(params.GetMode(), c.mode);
+        EXPECT_EQ(params.GetSwap(), c.swap);
     }
 }
