@@ -119,7 +119,6 @@ run_cockpit() {
   export KORVEL_ROOT_DIR=$root KV_REGISTRY_FILE=$root/registry.reg
   local ini=$root/cnf/cockpit.ini
 
-  # Six simulated modules on a loopback port (balancers at 5 and 6, the acoustic-emission modules at
   # Seven simulated modules on a loopback port (balancers at 5 and 6, the acoustic-emission modules at
   # 7 and 8, the Palomir sensor module at 9, the Harrier at 10, the Wren pre-balancer at 11); they stop when
   # the program has ended. Ctrl+C (or a TERM to the whole group) does not reach them, so that the program
