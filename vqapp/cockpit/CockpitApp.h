@@ -32,6 +32,8 @@ public:
 
     const CommandLineOptions& GetCommandLineOptions() const { return m_options; }
     int IsPanelPC() const { return m_panelPC; }
+    // Another instance held the single-instance guard: this start ended at once.
+    bool HandedOver() const { return m_handedOver; }
     void SetPanelPC(int panelPC) { m_panelPC = panelPC; }
     static void ShowCommandLineHelp();
     // Closes the main windows of other instances; true when one was found.

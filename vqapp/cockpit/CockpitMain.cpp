@@ -14,6 +14,7 @@
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -100,5 +101,13 @@ int main(int argc, char** argv)
     if (!installed)
         app.AddStartError("installation incomplete: " + error);
     app.InitInstance(CommandLineText(argc, argv));
-    return app.ExitInstance();
+    const int exitCode = app.ExitInstance();
+    if (app.HandedOver()) {
+        // A start that handed over holds nothing and leaves no trace: the libraries' unload code
+        // (the bus library logs its end) would name a log after the program file beside the
+        // running instance's log.
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }
