@@ -252,7 +252,9 @@ void CSimAdapters::HandleListener()
             const Bytes answer = BuildDiscoveryAnswer(device.row);
             ::sendto(device.fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
         }
-        Event("QUERY F6");
+        char sender[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &from.sin_addr, sender, sizeof(sender));
+        Event("QUERY F6 from %s", sender);
     } else if (n == 20 && datagram[3] == 0xFC && std::memcmp(&datagram[4], "IP-SETUP", 8) == 0) {
         for (auto& device : m_Devices) {
             if (device.row.mac[4] == datagram[14] && device.row.mac[5] == datagram[15])
@@ -302,7 +304,12 @@ void CSimAdapters::HandleDevice(Device& device, int fd)
         if (m_ShortRecord)
             answer.pop_back();
         ::sendto(fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
-        Event("QUERY F8 %s", mac.c_str());
+        sockaddr_in local{};
+        socklen_t localLength = sizeof(local);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength);
+        char at[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &local.sin_addr, at, sizeof(at));
+        Event("QUERY F8 %s at %s", mac.c_str(), at);
     } else if (n == 124 && datagram[3] == 0xFD) {
         device.record.assign(datagram + 4, datagram + 124);
         Event("WRITE %s %s", mac.c_str(), HexText(datagram + 4, 120).c_str());

@@ -1,7 +1,7 @@
 // simadapter: plays serial-to-network adapters and proxy services on UDP port 30718 for tests,
 // benchmarks and demonstrations.
 //
-//   simadapter [--take-address-on IFACE] [--netns IFACE ADDRESS/PREFIX] --adapter ROW...
+//   simadapter [--take-address-on IFACE] [--netns IFACE ADDRESS/PREFIX[,...]] --adapter ROW...
 //
 // Each --adapter ROW is "MAC/TYPE/ADDRESS[/PORT[/NAME[/UP]]]": MAC as 00-20-4A-00-00-01, TYPE "X7",
 // "X8" or "DX" (a proxy service, PORT its TCP port), ADDRESS the address it answers from
@@ -12,14 +12,14 @@
 // in its bytes 14 and 15 the temporary address (added to IFACE with `ip` when
 // --take-address-on is given; every 127.x address is local anyway); the reset 00 00 00 03 58 37
 // is noted. --netns makes the program enter a network namespace of its own, print
-// "NETNS <pid>", wait until IFACE has been moved into it and put ADDRESS/PREFIX on it.
+// "NETNS <pid>", wait until IFACE has been moved into it and put the addresses on it.
 // When it is ready it prints "READY"; then it takes commands on stdin, one a line, each
 // answered with "OK" or "ERR":
 //   silent on|off   stop or resume answering
 //   noack on|off    leave writes unacknowledged
 //   short on|off    answer F8 with a record one byte short
 //   quit            ends the program (so does the end of stdin)
-// Events go to stdout as lines: "QUERY F6", "QUERY F8 <mac>", "WRITE <mac> <record hex>",
+// Events go to stdout as lines: "QUERY F6 from <sender>", "QUERY F8 <mac> at <address>", "WRITE <mac> <record hex>",
 // "CHANGEIP <address> taken|refused|back", "RESET".
 #include "SimAdapter.h"
 
@@ -49,8 +49,13 @@ bool SimAdapterEnterNamespace(const std::string& interfaceName, const std::strin
         std::fprintf(stderr, "simadapter: %s did not arrive\n", interfaceName.c_str());
         return false;
     }
-    const std::string commands = "ip link set lo up && ip addr add " + address + " dev " + interfaceName +
-                                 " && ip link set " + interfaceName + " up";
+    std::string commands = "ip link set lo up";
+    std::string rest = address;
+    for (size_t comma = 0; !rest.empty(); rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1)) {
+        comma = rest.find(',');
+        commands += " && ip addr add " + rest.substr(0, comma) + " dev " + interfaceName;
+    }
+    commands += " && ip link set " + interfaceName + " up";
     return std::system((commands + " >/dev/null 2>&1").c_str()) == 0;
 }
 
