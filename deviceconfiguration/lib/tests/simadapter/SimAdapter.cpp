@@ -124,8 +124,8 @@ Bytes BuildSetupRecord(const AdapterRow& row)
     return record;
 }
 
-CSimAdapters::CSimAdapters(std::vector<AdapterRow> rows, std::string takeAddressOn, FILE* events)
-    : m_TakeAddressOn(std::move(takeAddressOn)), m_Events(events)
+CSimAdapters::CSimAdapters(std::vector<AdapterRow> rows, std::string takeAddressOn, FILE* events, bool quiet)
+    : m_TakeAddressOn(std::move(takeAddressOn)), m_Events(events), m_Quiet(quiet)
 {
     for (auto& row : rows) {
         Device device;
@@ -165,8 +165,16 @@ bool CSimAdapters::Open()
     return true;
 }
 
+void CSimAdapters::Answer(bool ok)
+{
+    std::fputs(ok ? "OK\n" : "ERR\n", m_Events);
+    std::fflush(m_Events);
+}
+
 void CSimAdapters::Event(const char* format, ...)
 {
+    if (m_Quiet)
+        return;
     va_list args;
     va_start(args, format);
     std::vfprintf(m_Events, format, args);
@@ -201,7 +209,7 @@ void CSimAdapters::Run(int commandFd)
             while ((end = pending.find('\n')) != std::string::npos) {
                 const std::string line = pending.substr(0, end);
                 pending.erase(0, end + 1);
-                Event("%s", Command(line) ? "OK" : "ERR");
+                Answer(Command(line));
             }
         }
         if ((fds[1].revents & POLLIN) != 0)

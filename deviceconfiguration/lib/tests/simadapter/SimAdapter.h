@@ -36,7 +36,8 @@ class CSimAdapters {
 public:
     // `takeAddressOn`: the interface to which a temporary address is added with `ip` (empty:
     // the temporary address is already local, as every 127.x address is).
-    CSimAdapters(std::vector<AdapterRow> rows, std::string takeAddressOn, FILE* events);
+    // `quiet`: only the answers to commands are printed, no event lines.
+    CSimAdapters(std::vector<AdapterRow> rows, std::string takeAddressOn, FILE* events, bool quiet = false);
     ~CSimAdapters();
     CSimAdapters(const CSimAdapters&) = delete;
     CSimAdapters& operator=(const CSimAdapters&) = delete;
@@ -59,6 +60,7 @@ private:
     void TakeTemporaryAddress(Device& device, const uint8_t* address);
     bool Command(const std::string& line);
     void Event(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Answer(bool ok);
 
     std::vector<Device> m_Devices;
     std::string m_TakeAddressOn;
@@ -68,6 +70,7 @@ private:
     bool m_Acknowledge = true;
     bool m_ShortRecord = false;
     bool m_Quit = false;
+    bool m_Quiet = false;
 };
 
 }  // namespace simadapter

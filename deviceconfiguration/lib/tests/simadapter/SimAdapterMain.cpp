@@ -1,7 +1,7 @@
 // simadapter: plays serial-to-network adapters and proxy services on UDP port 30718 for tests,
 // benchmarks and demonstrations.
 //
-//   simadapter [--take-address-on IFACE] [--netns IFACE ADDRESS/PREFIX[,...]] --adapter ROW...
+//   simadapter [--quiet] [--take-address-on IFACE] [--netns IFACE ADDRESS/PREFIX[,...]] --adapter ROW...
 //
 // Each --adapter ROW is "MAC/TYPE/ADDRESS[/PORT[/NAME[/UP]]]": MAC as 00-20-4A-00-00-01, TYPE "X7",
 // "X8" or "DX" (a proxy service, PORT its TCP port), ADDRESS the address it answers from
@@ -20,7 +20,8 @@
 //   short on|off    answer F8 with a record one byte short
 //   quit            ends the program (so does the end of stdin)
 // Events go to stdout as lines: "QUERY F6 from <sender>", "QUERY F8 <mac> at <address>", "WRITE <mac> <record hex>",
-// "CHANGEIP <address> taken|refused|back", "RESET".
+// "CHANGEIP <address> taken|refused|back", "RESET"; --quiet leaves them out (only "READY" and the
+// answers to commands are printed).
 #include "SimAdapter.h"
 
 #include <net/if.h>
@@ -67,12 +68,15 @@ int main(int argc, char** argv)
     std::string takeAddressOn;
     std::string netnsInterface;
     std::string netnsAddress;
+    bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         simadapter::AdapterRow row;
         if (argument == "--adapter" && i + 1 < argc && simadapter::ParseAdapterRow(argv[i + 1], row)) {
             rows.push_back(row);
             ++i;
+        } else if (argument == "--quiet") {
+            quiet = true;
         } else if (argument == "--take-address-on" && i + 1 < argc) {
             takeAddressOn = argv[++i];
         } else if (argument == "--netns" && i + 2 < argc) {
@@ -80,14 +84,14 @@ int main(int argc, char** argv)
             netnsAddress = argv[++i];
         } else {
             std::fprintf(stderr,
-                         "usage: simadapter [--take-address-on IFACE] [--netns IFACE ADDRESS/PREFIX] "
+                         "usage: simadapter [--quiet] [--take-address-on IFACE] [--netns IFACE ADDRESS/PREFIX] "
                          "--adapter MAC/TYPE/ADDRESS[/PORT[/NAME[/UP]]]...\n");
             return 2;
         }
     }
     if (!netnsInterface.empty() && !SimAdapterEnterNamespace(netnsInterface, netnsAddress))
         return 1;
-    simadapter::CSimAdapters adapters(rows, takeAddressOn, stdout);
+    simadapter::CSimAdapters adapters(rows, takeAddressOn, stdout, quiet);
     if (!adapters.Open())
         return 1;
     std::printf("READY\n");
