@@ -155,6 +155,29 @@ run_cockpit() {
   done
   echo "Simulated NC: $(sed -n 's/^READY //p' "$nc_out")"
 
+  # A simulated serial-to-network adapter on loopback for the device configurator: it answers the
+  # adapter search from 127.0.0.1 and its setup record names the simulated modules' port; it ends
+  # when its input closes with this script. A machine whose UDP port 30718 is taken (a proxy
+  # service) goes on without it.
+  local adapter_in=$root/log/simadapter.in adapter_out=$root/log/simadapter.out adapter_pid="" adapter_fd=""
+  rm -f "$adapter_in" "$adapter_out"
+  mkfifo -m 600 "$adapter_in"
+  ( trap '' INT TERM; exec "$build_dir/bin/simadapter" --quiet \
+      --adapter "00-20-4A-00-00-01/X7/127.0.0.1/$port/KVQ-X7DEMO-0001/UP" <"$adapter_in" >"$adapter_out" 2>&1 ) &
+  adapter_pid=$!
+  exec {adapter_fd}>"$adapter_in"
+  trap 'kill -KILL "$sim_pid" "$nc_pid" "$adapter_pid" 2>/dev/null || true' EXIT
+  waited=0
+  until grep -q '^READY' "$adapter_out" 2>/dev/null; do
+    if [ "$waited" -ge 100 ] || ! kill -0 "$adapter_pid" 2>/dev/null; then
+      echo "The simulated adapter did not start (UDP port 30718 taken?); going on without it." >&2
+      break
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  grep -q '^READY' "$adapter_out" 2>/dev/null && echo "Simulated adapter: 127.0.0.1, UDP 30718, setup record port $port"
+
   ini_set "$ini" Communication Selected 1
   ini_set "$ini" TCPIP IP_Address 127.0.0.1
   ini_set "$ini" TCPIP TCP_Port "$port"
@@ -186,7 +209,7 @@ configure
 case "$mode" in
   tsan) cmake --build "$build_dir" -j "$jobs" --target "${tsan_tests[@]}" simmodule ;;
   # What the installation holds, the simulated bus module and the tool that gives the demo its views.
-  run) cmake --build "$build_dir" -j "$jobs" --target runtime simmodule simnc demoviews ;;
+  run) cmake --build "$build_dir" -j "$jobs" --target runtime simmodule simadapter simnc demoviews ;;
   *) cmake --build "$build_dir" -j "$jobs" ;;
 esac
 

@@ -16,6 +16,31 @@
 
 namespace {
 
+// The header macros of netlink compare signed and unsigned lengths; these do it in one type.
+bool NetlinkMessageFits(const nlmsghdr* message, size_t left)
+{
+    return left >= sizeof(nlmsghdr) && message->nlmsg_len >= sizeof(nlmsghdr) && message->nlmsg_len <= left;
+}
+
+const nlmsghdr* NetlinkNextMessage(const nlmsghdr* message, size_t& left)
+{
+    const size_t step = NLMSG_ALIGN(message->nlmsg_len);
+    left = step < left ? left - step : 0;
+    return reinterpret_cast<const nlmsghdr*>(reinterpret_cast<const char*>(message) + step);
+}
+
+bool NetlinkAttributeFits(const rtattr* attribute, size_t left)
+{
+    return left >= sizeof(rtattr) && attribute->rta_len >= sizeof(rtattr) && attribute->rta_len <= left;
+}
+
+const rtattr* NetlinkNextAttribute(const rtattr* attribute, size_t& left)
+{
+    const size_t step = RTA_ALIGN(attribute->rta_len);
+    left = step < left ? left - step : 0;
+    return reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(attribute) + step);
+}
+
 // One rtnetlink dump request answered message by message; false when the socket, the request or
 // an answer fails. The kernel answers a dump at once, so each receive is bounded at 1000 ms.
 bool NetlinkDump(uint16_t type, uint8_t family, const std::function<void(const nlmsghdr&)>& onMessage)
@@ -49,9 +74,9 @@ bool NetlinkDump(uint16_t type, uint8_t family, const std::function<void(const n
             ok = false;
             break;
         }
-        int left = static_cast<int>(length);
-        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, left);
-             message = NLMSG_NEXT(message, left)) {
+        size_t left = static_cast<size_t>(length);
+        for (auto* message = reinterpret_cast<const nlmsghdr*>(buffer); NetlinkMessageFits(message, left);
+             message = NetlinkNextMessage(message, left)) {
             if (message->nlmsg_type == NLMSG_DONE) {
                 done = true;
                 break;
@@ -104,8 +129,9 @@ bool GetLocalIPv4AddressRows(std::vector<LocalIPv4AddressRow>& rows)
         row.mask = NetInterfacesPrefixMask(info->ifa_prefixlen);
         uint32_t flags = info->ifa_flags;
         bool haveLocal = false;
-        int left = static_cast<int>(IFA_PAYLOAD(&message));
-        for (const rtattr* attribute = IFA_RTA(info); RTA_OK(attribute, left); attribute = RTA_NEXT(attribute, left)) {
+        size_t left = message.nlmsg_len >= NLMSG_LENGTH(sizeof(ifaddrmsg)) ? message.nlmsg_len - NLMSG_LENGTH(sizeof(ifaddrmsg)) : 0;
+        for (const rtattr* attribute = IFA_RTA(info); NetlinkAttributeFits(attribute, left);
+             attribute = NetlinkNextAttribute(attribute, left)) {
             if ((attribute->rta_type == IFA_LOCAL || (attribute->rta_type == IFA_ADDRESS && !haveLocal)) &&
                 RTA_PAYLOAD(attribute) >= sizeof(in_addr)) {
                 in_addr address{};
@@ -159,12 +185,12 @@ bool GetIPv4Neighbours(std::vector<uint32_t>& addresses)
         constexpr uint16_t kKnown = NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT | NUD_NOARP;
         if (info->ndm_family != AF_INET || (info->ndm_state & kKnown) == 0)
             return;
-        int left = static_cast<int>(message.nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)));
+        size_t left = message.nlmsg_len >= NLMSG_LENGTH(sizeof(ndmsg)) ? message.nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)) : 0;
         const auto* attribute = reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(info) + NLMSG_ALIGN(sizeof(ndmsg)));
         bool haveLink = false;
         uint32_t address = 0;
         bool haveAddress = false;
-        for (; RTA_OK(attribute, left); attribute = RTA_NEXT(attribute, left)) {
+        for (; NetlinkAttributeFits(attribute, left); attribute = NetlinkNextAttribute(attribute, left)) {
             if (attribute->rta_type == NDA_DST && RTA_PAYLOAD(attribute) >= sizeof(in_addr)) {
                 in_addr value{};
                 std::memcpy(&value, RTA_DATA(attribute), sizeof(value));

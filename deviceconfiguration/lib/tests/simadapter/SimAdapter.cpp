@@ -253,24 +253,34 @@ void CSimAdapters::HandleListener()
     sockaddr_in from{};
     socklen_t fromLength = sizeof(from);
     const ssize_t n = ::recvfrom(m_Listener, datagram, sizeof(datagram), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-    if (n < 4 || m_Silent)
-        return;
+    if (n >= 4 && !m_Silent)
+        HandleBroadcast(datagram, static_cast<size_t>(n), from);
+}
+
+bool CSimAdapters::HandleBroadcast(const uint8_t* datagram, size_t n, const sockaddr_in& from)
+{
     if (n == 4 && datagram[3] == 0xF6) {
         for (const auto& device : m_Devices) {
             const Bytes answer = BuildDiscoveryAnswer(device.row);
-            ::sendto(device.fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+            ::sendto(device.fd, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
         }
         char sender[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &from.sin_addr, sender, sizeof(sender));
         Event("QUERY F6 from %s", sender);
-    } else if (n == 20 && datagram[3] == 0xFC && std::memcmp(&datagram[4], "IP-SETUP", 8) == 0) {
+        return true;
+    }
+    if (n == 20 && datagram[3] == 0xFC && std::memcmp(&datagram[4], "IP-SETUP", 8) == 0) {
         for (auto& device : m_Devices) {
             if (device.row.mac[4] == datagram[14] && device.row.mac[5] == datagram[15])
                 TakeTemporaryAddress(device, &datagram[16]);
         }
-    } else if (n == 6 && datagram[3] == 0x03 && datagram[4] == 0x58 && datagram[5] == 0x37) {
-        Event("RESET");
+        return true;
     }
+    if (n == 6 && datagram[3] == 0x03 && datagram[4] == 0x58 && datagram[5] == 0x37) {
+        Event("RESET");
+        return true;
+    }
+    return false;
 }
 
 void CSimAdapters::TakeTemporaryAddress(Device& device, const uint8_t* address)
@@ -303,6 +313,9 @@ void CSimAdapters::HandleDevice(Device& device, int fd)
     socklen_t fromLength = sizeof(from);
     const ssize_t n = ::recvfrom(fd, datagram, sizeof(datagram), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (n < 4 || m_Silent)
+        return;
+    // A device at 127.0.0.1 gets the loopback interface's queries before the listener does.
+    if (HandleBroadcast(datagram, static_cast<size_t>(n), from))
         return;
     const std::string mac = HexText(device.row.mac.data(), 6);
     if (n == 4 && datagram[3] == 0xF8) {

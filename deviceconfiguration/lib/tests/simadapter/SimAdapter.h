@@ -5,6 +5,8 @@
 // Single-threaded: Run polls the sockets and the command input until "quit" or the end of input.
 #pragma once
 
+#include <netinet/in.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +58,8 @@ private:
     };
 
     void HandleListener();
+    // The discovery query, the change-IP broadcast and the reset; false for anything else.
+    bool HandleBroadcast(const uint8_t* datagram, size_t length, const sockaddr_in& from);
     void HandleDevice(Device& device, int fd);
     void TakeTemporaryAddress(Device& device, const uint8_t* address);
     bool Command(const std::string& line);
