@@ -92,17 +92,27 @@ CString CChannelParameters::FlowControlToString(int code)
     }
 }
 
+namespace {
+
+// `count` characters of `text` from `first` on, fewer where the text ends.
+CString ChannelNamePiece(const CString& text, int first, int count)
+{
+    if (text.GetLength() <= first)
+        return CString();
+    const int available = text.GetLength() - first;
+    return CString(text.GetString() + first, available < count ? available : count);
+}
+
+}  // namespace
+
 CString CChannelParameters::GetDeviceDesignation() const
 {
-    return m_TerminalName.GetLength() > 3 ? CString(m_TerminalName.GetString() + 3, m_TerminalName.GetLength() - 3 < 6 ? m_TerminalName.GetLength() - 3 : 6)
-                                          : CString();
+    return ChannelNamePiece(m_TerminalName, 3, 6);
 }
 
 CString CChannelParameters::GetSerialNumber() const
 {
-    return m_TerminalName.GetLength() > 10
-               ? CString(m_TerminalName.GetString() + 10, m_TerminalName.GetLength() - 10 < 4 ? m_TerminalName.GetLength() - 10 : 4)
-               : CString();
+    return ChannelNamePiece(m_TerminalName, 10, 4);
 }
 
 void CChannelParameters::Log() const
