@@ -11,9 +11,14 @@ void CXPortEx::OnAdapterInformationsProcessed(Base::CAKArray<CAdapterInformation
 
 bool CXPortEx::FindAdaptersEx()
 {
+    return FindAdaptersEx(1);
+}
+
+bool CXPortEx::FindAdaptersEx(DWORD filter)
+{
     if (m_Processing != 0)
         return false;
-    m_Filter = 1;
+    m_Filter = filter;
     const bool started = FindAdapters();
     if (started)
         m_Processing = 1;

@@ -20,14 +20,17 @@ public:
     // The extended list is ready (setup records read, filtered).
     virtual void OnAdapterInformationsProcessed(Base::CAKArray<CAdapterInformationEx>& adapters);
 
-    // False, nothing done, while a search is being processed.
+    // False, nothing done, while a search is being processed. Keeps only the system's own
+    // adapters (filter 1).
     bool FindAdaptersEx();
+    // The same with the filter flag given: 0 lists the adapters of every maker (the
+    // configurator's service gesture).
+    bool FindAdaptersEx(DWORD filter);
     bool IsProcessing() const { return m_Processing != 0; }
     void ProcessAdapterInformations();
 
     const Base::CAKArray<CAdapterInformationEx>& GetAdapterInformations() const { return m_Adapters; }
-    // The service gesture of the configurator lists adapters of every maker.
-    void SetFilter(DWORD filter) { m_Filter = filter; }
+    DWORD GetFilter() const { return m_Filter; }
 
 private:
     DWORD m_Processing = 0;

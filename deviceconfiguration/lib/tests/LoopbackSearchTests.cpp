@@ -84,6 +84,19 @@ TEST_F(LoopbackSearch, SearchesTwiceThenReportsAndReadsEverySetupRecordButThePro
     EXPECT_FALSE(finder.IsProcessing());
 }
 
+TEST_F(LoopbackSearch, WithoutTheFilterAnotherMakersAdapterStays)
+{
+    kvtest::SimAdapterProcess sim({"--adapter", kForeignX8, "--adapter", kOwnX7});
+    ASSERT_TRUE(sim.WaitReady());
+    CRecordingFinder finder;
+    ASSERT_TRUE(finder.FindAdaptersEx(0));
+    EXPECT_EQ(finder.GetFilter(), 0u);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return finder.m_ProcessedReports == 1; }, 12000ms));
+    ASSERT_EQ(finder.m_Processed.GetSize(), 2);
+    for (INT_PTR i = 0; i < finder.m_Processed.GetSize(); ++i)
+        EXPECT_NE(finder.m_Processed[i].FindConfiguration(), nullptr);
+}
+
 TEST_F(LoopbackSearch, UnansweredOrShortSetupRecordAndBusyNetAdapter)
 {
     kvtest::SimAdapterProcess sim({"--adapter", kOwnX7});
