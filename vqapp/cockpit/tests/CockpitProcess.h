@@ -22,6 +22,10 @@ namespace kvtest::cockpit {
 
 inline constexpr std::chrono::milliseconds kProcessBound = std::chrono::seconds(20);
 
+// Empty when the program runs in its private network namespace (loopback only), else why it does
+// not; tests that search for adapters skip with that reason.
+const std::string& NetworkRefusal();
+
 // Registers the control in the registry file `registry` (then used by this process and the
 // programs it starts with KV_REGISTRY_FILE).
 void RegisterControlIn(const std::string& registry);

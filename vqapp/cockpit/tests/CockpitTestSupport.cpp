@@ -1,8 +1,10 @@
-// The environment of the program's tests: the one QApplication, the program's log lines on the
+// The environment of the program's tests: a private network namespace, the one QApplication, the program's log lines on the
 // debugger output, one installation (default databases) that the language library and the
 // control find through KORVEL_ROOT_DIR, and a line of this process for COM1, the program's
 // serial port when its settings name no other.
+#include "CockpitProcess.h"
 #include "platform/core/SerialPort.h"
+#include "platform/testing/NetNamespace.h"
 #include "platform/testing/PtyPair.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/cockpit/CockpitLog.h"
@@ -15,6 +17,20 @@
 #include <memory>
 
 namespace {
+
+std::string g_networkRefusal = "not entered yet";
+
+// The communication pages search for adapters with broadcasts on every local network, so the
+// whole program runs in a network namespace of its own (loopback only), entered before the
+// application's environment starts Qt's threads (a user namespace wants a single thread).
+class CockpitNetworkEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { g_networkRefusal = kvtest::EnterPrivateNetwork(); }
+};
+
+// Registered before the application's environment: environments are set up in this order.
+[[maybe_unused]] ::testing::Environment* const g_network =
+    ::testing::AddGlobalTestEnvironment(new CockpitNetworkEnvironment);
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("cockpit_tests");
 
@@ -52,3 +68,8 @@ private:
     ::testing::AddGlobalTestEnvironment(new CockpitEnvironment);
 
 }  // namespace
+
+const std::string& kvtest::cockpit::NetworkRefusal()
+{
+    return g_networkRefusal;
+}
