@@ -1,6 +1,7 @@
 #include "vqapp/cockpit/GeneralSettingsDlg.h"
 
 #include "platform/core/FileNames.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Static.h"
 #include "vqapp/cockpit/CockpitDlg.h"
@@ -55,6 +56,7 @@ void CGeneralSettingsDlg::RegisterTemplates()
     };
     platform::RegisterDialogTemplate(kTemplateId, window);
     CLanguageSettingsDlg::RegisterTemplate();
+    CCommunicationSettingsDlg::RegisterTemplate();
     CRightsSettingsDlg::RegisterTemplate();
     CMenuSettingsDlg::RegisterTemplate();
     COPCSettingsDlg::RegisterTemplate();
@@ -64,6 +66,8 @@ CDialog* CGeneralSettingsDlg::Page(int entry)
 {
     switch (entry) {
     case kLanguage: return &m_language;
+    case kChannel1: return &m_channel1;
+    case kChannel2: return &m_channel2;
     case kAccessRights: return &m_rights;
     case kMenuBar: return &m_menuBar;
     case kOpc: return &m_opc;
@@ -98,10 +102,11 @@ BOOL CGeneralSettingsDlg::OnInitDialog()
     CRect frame;
     GetDlgItem(kPageFrame)->GetWindowRect(&frame);
     ScreenToClient(&frame);
-    const UINT templates[] = {CLanguageSettingsDlg::kTemplateId, CRightsSettingsDlg::kTemplateId,
-                              CMenuSettingsDlg::kTemplateId, COPCSettingsDlg::kTemplateId};
-    CDialog* pages[] = {&m_language, &m_rights, &m_menuBar, &m_opc};
-    for (size_t i = 0; i < 4; ++i) {
+    const UINT templates[] = {CLanguageSettingsDlg::kTemplateId,      CCommunicationSettingsDlg::kTemplateId,
+                              CCommunicationSettingsDlg::kTemplateId, CRightsSettingsDlg::kTemplateId,
+                              CMenuSettingsDlg::kTemplateId,          COPCSettingsDlg::kTemplateId};
+    CDialog* pages[] = {&m_language, &m_channel1, &m_channel2, &m_rights, &m_menuBar, &m_opc};
+    for (size_t i = 0; i < kEntries; ++i) {
         if (!pages[i]->Create(templates[i], this))
             continue;
         CRect page;
@@ -121,6 +126,17 @@ BOOL CGeneralSettingsDlg::OnInitDialog()
 void CGeneralSettingsDlg::LoadSettings(const ProgramSettings& settings)
 {
     m_language.SetLanguage(settings.language, settings.useOpcLanguage);
+    m_channel1.SetEnabled(1);
+    m_channel1.SetMedia(settings.medium1);
+    m_channel1.SetPcAddress(settings.pcAddress);
+    m_channel1.SetComPort(settings.portNumber);
+    m_channel1.SetIPAndPort(settings.ipAddress + ":" + settings.tcpPort);
+    m_channel1.DisplayConfiguration();
+    m_channel2.SetEnabled(settings.secondChannelUsed);
+    m_channel2.SetMedia(settings.medium2);
+    m_channel2.SetComPort(settings.portNumber2);
+    m_channel2.SetIPAndPort(settings.ipAddress2 + ":" + settings.tcpPort2);
+    m_channel2.DisplayConfiguration();
     m_menuBar.m_hideUnusedButtons = settings.forceVisibleButtons == 0 ? 1 : 0;
     m_menuBar.m_showKeyCode = settings.showFKeyCode;
     m_menuBar.m_tenButtons = settings.numberOfButtons != 8 ? 1 : 0;
@@ -136,6 +152,10 @@ uint16_t CGeneralSettingsDlg::SaveSettings(ProgramSettings& settings)
 {
     if (m_menuBar.GetSafeHwnd())
         m_menuBar.UpdateData(TRUE);
+    for (CCommunicationSettingsDlg* channel : {&m_channel1, &m_channel2}) {
+        if (channel->GetSafeHwnd())
+            channel->UpdateData(TRUE);
+    }
     const CString language = m_language.GetSelectedLanguage();
     const int useOpcLanguage = m_language.GetUseOpcLanguage();
     uint16_t flags = (language == settings.language && useOpcLanguage == settings.useOpcLanguage) ? 0 : kApplyLanguage;
@@ -144,8 +164,25 @@ uint16_t CGeneralSettingsDlg::SaveSettings(ProgramSettings& settings)
     flags |= kApplyConnection;
     settings.language = language;
     settings.useOpcLanguage = useOpcLanguage;
-    // The channel pages are not part of this program yet: PC address, media and their
-    // parameters stay as stored.
+    m_channel1.BuildConfiguration();
+    settings.medium1 = m_channel1.GetMedia();
+    const int pcAddress = m_channel1.GetPcAddress();
+    if (pcAddress >= 100 && pcAddress <= 109) {
+        if (pcAddress != settings.pcAddress)
+            flags |= kApplyConnection | kPcAddressChanged;
+        settings.pcAddress = pcAddress;
+    } else {
+        ::MessageBox(GetSafeHwnd(), GetText("INVALID_PC_ADDRESS").GetString(), "Korvel Cockpit", MB_ICONEXCLAMATION);
+    }
+    settings.portNumber = m_channel1.GetComPort();
+    settings.ipAddress = m_channel1.GetIP();
+    settings.tcpPort = m_channel1.GetPort();
+    m_channel2.BuildConfiguration();
+    settings.secondChannelUsed = m_channel2.GetEnabled();
+    settings.medium2 = m_channel2.GetMedia();
+    settings.portNumber2 = m_channel2.GetComPort();
+    settings.ipAddress2 = m_channel2.GetIP();
+    settings.tcpPort2 = m_channel2.GetPort();
     settings.forceVisibleButtons = m_menuBar.m_hideUnusedButtons == 0 ? 1 : 0;
     settings.showFKeyCode = m_menuBar.m_showKeyCode;
     settings.numberOfButtons = m_menuBar.m_tenButtons ? 10 : 8;
@@ -161,6 +198,8 @@ void CGeneralSettingsDlg::Up()
     if (m_editMode) {
         switch (Selection()) {
         case kLanguage: m_language.Up(); break;
+        case kChannel1: m_channel1.UpDownHandler(1); break;
+        case kChannel2: m_channel2.UpDownHandler(1); break;
         case kAccessRights: m_rights.Up(); break;
         case kMenuBar: m_menuBar.ToggleRowBack(); break;
         case kOpc: m_opc.Up(); break;
@@ -177,6 +216,8 @@ void CGeneralSettingsDlg::Down()
     if (m_editMode) {
         switch (Selection()) {
         case kLanguage: m_language.Down(); break;
+        case kChannel1: m_channel1.UpDownHandler(0); break;
+        case kChannel2: m_channel2.UpDownHandler(0); break;
         case kAccessRights: m_rights.Down(); break;
         case kMenuBar: m_menuBar.ToggleRow(); break;
         case kOpc: m_opc.Down(); break;
@@ -192,6 +233,8 @@ void CGeneralSettingsDlg::Jump(int direction)
 {
     switch (Selection()) {
     case kLanguage: m_language.Jump(); break;
+    case kChannel1: m_channel1.Jump(direction); break;
+    case kChannel2: m_channel2.Jump(direction); break;
     case kAccessRights: m_rights.Jump(direction); break;
     case kMenuBar: m_menuBar.MoveRow(direction); break;
     case kOpc: m_opc.Jump(direction); break;

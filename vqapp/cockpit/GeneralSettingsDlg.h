@@ -3,12 +3,12 @@
 // in a frame beside it, the page of the chosen entry. It is worked with the main dialog's
 // function keys: an entry is chosen in the list (selection mode), then its page is edited
 // (edit mode). On confirmation it writes the pages back into the program settings and tells the
-// main dialog what has to be applied. The channel entries have no page in this program yet:
-// choosing them shows the hint only and saving keeps their settings.
+// main dialog what has to be applied.
 // UI thread; a modeless top-level window without owner, made and deleted by the main dialog.
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "vqapp/cockpit/CommunicationSettingsDlg.h"
 #include "vqapp/cockpit/LanguageSettingsDlg.h"
 #include "vqapp/cockpit/MenuSettingsDlg.h"
 #include "vqapp/cockpit/OPCSettingsDlg.h"
@@ -54,10 +54,12 @@ public:
     int EntryIndex() const { return m_entryIndex; }
     int Selection() const;
     CLanguageSettingsDlg& LanguagePage() { return m_language; }
+    // channel 0 or 1.
+    CCommunicationSettingsDlg& ChannelPage(int channel) { return channel == 0 ? m_channel1 : m_channel2; }
     CRightsSettingsDlg& RightsPage() { return m_rights; }
     CMenuSettingsDlg& MenuBarPage() { return m_menuBar; }
     COPCSettingsDlg& OpcPage() { return m_opc; }
-    // The page of an entry; nullptr for the entries without one.
+    // The page of an entry; nullptr for an index outside the list.
     CDialog* Page(int entry);
 
 protected:
@@ -80,6 +82,8 @@ private:
     int m_editMode = 0;
     int m_entryIndex = 0;
     CLanguageSettingsDlg m_language;
+    CCommunicationSettingsDlg m_channel1{0};
+    CCommunicationSettingsDlg m_channel2{1};
     CRightsSettingsDlg m_rights;
     CZRStcHyperLink m_deviceConfiguratorLink;
     CZRStcHyperLink m_proxyConfiguratorLink;
