@@ -116,10 +116,7 @@ ON_EN_SETFOCUS(CCommunicationSettingsDlg::kPortEdit, OnSetFocusPort)
 ON_EN_KILLFOCUS(CCommunicationSettingsDlg::kPcAddressEdit, OnKillFocusPcAddress)
 END_MESSAGE_MAP()
 
-CCommunicationSettingsDlg::CCommunicationSettingsDlg(int channel) : CDialog(kTemplateId, nullptr), m_Channel(channel)
-{
-    m_Connection.SetFromString("192.168.10.10:8000");
-}
+CCommunicationSettingsDlg::CCommunicationSettingsDlg(int channel) : CDialog(kTemplateId, nullptr), m_Channel(channel) {}
 
 CCommunicationSettingsDlg::~CCommunicationSettingsDlg()
 {
@@ -508,7 +505,7 @@ void CCommunicationSettingsDlg::OnLvnItemchangedConnectionList(NMHDR* header, LR
 {
     *result = 0;
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
-    if (!(change->uNewState & LVIS_SELECTED) || (change->uOldState & LVIS_SELECTED))
+    if (!(change->uNewState & LVIS_SELECTED))
         return;
     ShowManualControls(false);
     const auto* data = reinterpret_cast<const Base::CIPAddress*>(m_List.GetItemData(change->iItem));
