@@ -34,6 +34,8 @@ public:
     }
 
     bool operator==(POINT point) const noexcept { return x == point.x && y == point.y; }
+    // Exact for two points, so that C++20's reversed candidates do not tie with the POINT form.
+    bool operator==(const CPoint& point) const noexcept { return x == point.x && y == point.y; }
     bool operator!=(POINT point) const noexcept { return !(*this == point); }
     void operator+=(SIZE size) noexcept { Offset(size); }
     void operator-=(SIZE size) noexcept { Offset(-size.cx, -size.cy); }
@@ -61,6 +63,8 @@ public:
         cy = newCY;
     }
     bool operator==(SIZE size) const noexcept { return cx == size.cx && cy == size.cy; }
+    // Exact for two sizes, so that C++20's reversed candidates do not tie with the SIZE form.
+    bool operator==(const CSize& size) const noexcept { return cx == size.cx && cy == size.cy; }
     bool operator!=(SIZE size) const noexcept { return !(*this == size); }
     void operator+=(SIZE size) noexcept
     {
