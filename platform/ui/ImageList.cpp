@@ -155,6 +155,17 @@ BOOL CImageList::Create(UINT bitmapId, int cx, int /*grow*/, COLORREF mask)
     return TRUE;
 }
 
+BOOL CImageList::Create(int cx, int cy, UINT flags, int initial, int grow)
+{
+    if (m_data)
+        return FALSE;
+    HIMAGELIST list = ImageList_Create(cx, cy, flags, initial, grow);
+    if (list == nullptr)
+        return FALSE;
+    m_data.reset(list);
+    return TRUE;
+}
+
 BOOL CImageList::DeleteImageList()
 {
     if (!m_data)

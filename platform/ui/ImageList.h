@@ -10,10 +10,12 @@
 
 #include "platform/core/Export.h"
 #include "platform/core/Types.h"
+#include "platform/ui/Geometry.h"
 
 #include <memory>
 
 class CDC;
+class CWnd;
 
 namespace platform::ui::detail {
 struct ImageListData;
@@ -50,6 +52,8 @@ public:
     // class library's shape: the list never grows. FALSE when the bitmap is unknown or narrower
     // than one picture, or the list exists already.
     BOOL Create(UINT bitmapId, int cx, int grow, COLORREF mask);
+    // An empty list of `cx` x `cy` pictures, as ImageList_Create makes it (the object owns it).
+    BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
     BOOL DeleteImageList();
     HIMAGELIST GetSafeHandle() const { return m_data.get(); }
     int GetImageCount() const;
@@ -61,6 +65,18 @@ public:
     // mix the picture's other pixels with the highlight colour by half or a quarter; an overlay
     // number in the style draws that overlay picture over it, unblended.
     BOOL Draw(CDC* dc, int image, POINT point, UINT style);
+
+    // Dragging a picture over a window (one drag in the process at a time). BeginDrag takes
+    // picture `image` with its hot spot (the point of the picture that follows the pointer, may
+    // lie outside it); DragEnter shows it over `lock` with the hot spot at `point` (the window's
+    // coordinates); DragMove moves it there; DragShowNolock hides or shows it; DragLeave takes
+    // it off the window and EndDrag ends the drag. FALSE without a drag begun or shown.
+    BOOL BeginDrag(int image, CPoint hotSpot);
+    static BOOL DragEnter(CWnd* lock, CPoint point);
+    static BOOL DragMove(CPoint point);
+    static BOOL DragShowNolock(BOOL show);
+    static BOOL DragLeave(CWnd* lock);
+    static void EndDrag();
 
 private:
     std::unique_ptr<platform::ui::detail::ImageListData> m_data;

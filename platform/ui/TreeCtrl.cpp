@@ -7,8 +7,11 @@
 #include "platform/ui/TreeCtrl.h"
 
 #include "platform/core/Messages.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/UserApi.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
+#include "platform/ui/internal/ImageDrawing.h"
 #include "platform/ui/internal/ViewportRelay.h"
 #include "platform/ui/internal/WindowMouseRelay.h"
 
@@ -19,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <memory>
 
 namespace platform::ui::detail {
 
@@ -79,6 +83,8 @@ QWidget* TreeViewHost::MakeWidget(QWidget* parent)
             item->setExpanded(true);
         }
     });
+    // Installed first, so it sees the viewport's mouse input after the window has.
+    InstallDragTracking(tree->viewport());
     tree->viewport()->installEventFilter(new ViewportRelay(
         [this](QMouseEvent* event) {
             Busy busy(*this);
@@ -156,6 +162,10 @@ LRESULT TreeViewHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_KEYDOWN)
         NotifyKeyDown<NMTVKEYDOWN>(TVN_KEYDOWN, wParam);
+    if (message == WM_VSCROLL && (LOWORD(wParam) == SB_LINEUP || LOWORD(wParam) == SB_LINEDOWN)) {
+        ScrollLine(LOWORD(wParam) == SB_LINEUP ? -1 : 1);
+        return 0;
+    }
     return ControlHost::ControlProc(message, wParam, lParam);
 }
 
@@ -223,6 +233,10 @@ void TreeViewHost::Forget(QTreeWidgetItem* item)
     info.itemOld = Describe(item);
     Notify(info.hdr);
     m_items.erase(item);
+    if (item == m_dropHilite)
+        m_dropHilite = nullptr;
+    if (item == m_dragPress)
+        m_dragPress = nullptr;
 }
 
 bool TreeViewHost::Delete(HTREEITEM handle)
@@ -325,7 +339,7 @@ bool TreeViewHost::Select(HTREEITEM handle, UINT code)
         if (item)
             m_tree->scrollToItem(item, QAbstractItemView::PositionAtTop);
         return true;
-    case TVGN_DROPHILITE: return true;
+    case TVGN_DROPHILITE: return SetDropHilite(handle);
     default: return false;
     }
 }
@@ -398,6 +412,7 @@ HTREEITEM TreeViewHost::Next(HTREEITEM handle, UINT code) const
     switch (code) {
     case TVGN_ROOT: return HandleOf(root->childCount() ? root->child(0) : nullptr);
     case TVGN_CARET: return HandleOf(m_tree->currentItem());
+    case TVGN_DROPHILITE: return HandleOf(m_dropHilite);
     case TVGN_CHILD: {
         QTreeWidgetItem* parent = item ? item : ((handle && handle != TVI_ROOT) ? nullptr : root);
         return parent && parent->childCount() ? HandleOf(parent->child(0)) : nullptr;
@@ -838,4 +853,31 @@ COLORREF CTreeCtrl::SetTextColor(COLORREF color)
 {
     TreeViewHost* host = TreeOf(m_hWnd);
     return host ? host->SetTextColor(color) : CLR_DEFAULT;
+}
+
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM item)
+{
+    TreeViewHost* host = TreeOf(m_hWnd);
+    if (!host)
+        return nullptr;
+    const QImage picture = host->DragPicture(item);
+    if (picture.isNull())
+        return nullptr;
+    auto list = std::make_unique<CImageList>();
+    if (!list->Create(picture.width(), picture.height(), ILC_COLOR32, 1, 0))
+        return nullptr;
+    platform::ui::detail::ImageListData* data = list->GetSafeHandle();
+    data->strip = picture.convertToFormat(QImage::Format_ARGB32);
+    data->count = 1;
+    return list.release();
+}
+
+BOOL CTreeCtrl::SelectDropTarget(HTREEITEM item)
+{
+    return Select(item, TVGN_DROPHILITE);
+}
+
+HTREEITEM CTreeCtrl::GetDropHilightItem() const
+{
+    return GetNextItem(nullptr, TVGN_DROPHILITE);
 }

@@ -92,6 +92,11 @@ typedef KvTreeItem* HTREEITEM;
 #define TVN_ITEMEXPANDED KV_NM(-406)
 #define TVN_DELETEITEM KV_NM(-409)
 #define TVN_KEYDOWN KV_NM(-412)
+// A left press on an item followed by a move of the drag distance (not with TVS_DISABLEDRAGDROP):
+// NMTREEVIEW with itemNew the item and ptDrag the press point (client coordinates). While the
+// button stays down afterwards the moves reach the window as WM_MOUSEMOVE and leave the
+// selection alone.
+#define TVN_BEGINDRAG KV_NM(-407)
 
 struct TVITEM {
     UINT mask;
@@ -142,6 +147,8 @@ class CImageList;
 
 #define TVSIL_NORMAL 0
 #define TVSIL_STATE 2
+
+// WM_VSCROLL with SB_LINEUP or SB_LINEDOWN scrolls by one row.
 
 // The state picture index in an item's state bits (as ListCtrl.h has it).
 #define INDEXTOSTATEIMAGEMASK(i) (static_cast<UINT>(i) << 12)
@@ -196,4 +203,12 @@ public:
     void SetIndent(UINT indent);
     COLORREF SetBkColor(COLORREF color);
     COLORREF SetTextColor(COLORREF color);
+
+    // The item's picture (of the normal list) and text on the window colour, as a new list of one
+    // picture that the caller deletes; null for a bad item.
+    CImageList* CreateDragImage(HTREEITEM item);
+    // Marks the item as a drop target (TVIS_DROPHILITED, drawn highlighted; the selection stays);
+    // null takes the mark away.
+    BOOL SelectDropTarget(HTREEITEM item);
+    HTREEITEM GetDropHilightItem() const;
 };

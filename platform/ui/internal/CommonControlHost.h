@@ -237,6 +237,17 @@ public:
     CImageList* SetImageList(CImageList* list, int kind);
     CImageList* GetImageList(int kind) const;
 
+    // Dragging (TreeDrag.cpp): the item's picture and text as one picture; the drop mark.
+    QImage DragPicture(HTREEITEM item) const;
+    bool SetDropHilite(HTREEITEM item);
+    HTREEITEM DropHilite() const { return HandleOf(m_dropHilite); }
+    // The viewport's press, move and release seen after the other filters: TVN_BEGINDRAG, and
+    // the moves of a begun drag relayed to the window only. True when the event is consumed.
+    bool TrackDrag(QWidget* viewport, QEvent* event);
+    void InstallDragTracking(QWidget* viewport);
+    // WM_VSCROLL by one row.
+    void ScrollLine(int direction);
+
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
@@ -257,6 +268,10 @@ private:
     void ShowStateIndexes(QTreeWidgetItem* parent);
     // The state picture's place of a row (view coordinates); empty when it shows none.
     QRect StatePictureRect(QTreeWidgetItem* item) const;
+    QTreeWidgetItem* m_dropHilite = nullptr;
+    QTreeWidgetItem* m_dragPress = nullptr;  // the item a left press was on, until a drag begins
+    QPoint m_dragPressAt;                    // viewport coordinates
+    bool m_dragBegun = false;
     QTreeWidget* m_tree = nullptr;
     CImageList* m_stateImages = nullptr;
     CImageList* m_normalImages = nullptr;

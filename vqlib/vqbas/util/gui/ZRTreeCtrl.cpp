@@ -34,11 +34,18 @@ BEGIN_MESSAGE_MAP(CZRTreeCtrl, CTreeCtrl)
     ON_NOTIFY_REFLECT(NM_SETFOCUS, OnSetFocusNotify)
     ON_WM_TIMER()
     ON_WM_GETDLGCODE()
+    ON_NOTIFY_REFLECT(TVN_BEGINDRAG, OnBeginDrag)
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CZRTreeCtrl::CZRTreeCtrl() = default;
 
-CZRTreeCtrl::~CZRTreeCtrl() = default;
+CZRTreeCtrl::~CZRTreeCtrl()
+{
+    if (m_pDragImages)
+        CImageList::EndDrag();
+}
 
 LRESULT CZRTreeCtrl::NotifyParent(CZRCtrlNotify& notify)
 {

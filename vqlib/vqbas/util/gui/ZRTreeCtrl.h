@@ -1,7 +1,9 @@
 // CZRTreeCtrl: the tree of the utility classes. Turns selection, key, double-click, right-click,
 // click and expansion events into WM_USER_CTRLNOTIFY notifications for its parent, some of which
 // ask the parent first (ask-before-select, a second click on the selected item, expansion), and
-// finds, inserts and copies items by a path of item texts joined with a separator.
+// finds, inserts and copies items by a path of item texts joined with a separator. An item
+// dragged with the parent's consent (codes 15 to 17) is moved with its subtree below the item it
+// is dropped on.
 //
 // UI thread only. The object belongs to its dialog or window; image lists given to it stay the
 // giver's.
@@ -12,6 +14,8 @@
 #include "platform/ui/TreeCtrl.h"
 #include "vqlib/vqbas/util/gui/ZRCtrlNotify.h"
 
+#include <memory>
+
 // Codes of the tree's notifications.
 inline constexpr int kZRTreeNotifySelected = 1;     // value: new item; second value: old item
 inline constexpr int kZRTreeNotifyKey = 2;          // value: selected item; key in m_nNumber1/2
@@ -20,6 +24,9 @@ inline constexpr int kZRTreeNotifyRightClick = 5;   // value: selected item or n
 inline constexpr int kZRTreeNotifyClicked = 10;     // value: selected item; answer 1 sends 11
 inline constexpr int kZRTreeNotifyClickedAgain = 11;
 inline constexpr int kZRTreeNotifyExpanding = 14;   // value: item; second value: the action; non-zero refuses
+inline constexpr int kZRTreeNotifyBeginDrag = 15;   // value: item; non-zero starts the drag
+inline constexpr int kZRTreeNotifyDropTarget = 16;  // value: target; second value: dragged item; non-zero accepts
+inline constexpr int kZRTreeNotifyDrop = 17;        // value: target; second value: dragged item; non-zero moves
 
 inline constexpr UINT_PTR kZRTreeRightClickTimer = 1234;
 
@@ -67,6 +74,10 @@ protected:
     afx_msg void OnSetFocusNotify(NMHDR* header, LRESULT* result);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg UINT OnGetDlgCode();
+    // Dragging (ZRTreeCtrlDrag.cpp).
+    afx_msg void OnBeginDrag(NMHDR* header, LRESULT* result);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
@@ -75,5 +86,16 @@ private:
     HTREEITEM ItemUnderCursor(CPoint& client) const;
     HTREEITEM InsertCopy(HTREEITEM parent, HTREEITEM after, HTREEITEM source);
 
+    // The item under the point when the point lies inside its row; null otherwise.
+    HTREEITEM ItemInRow(CPoint client) const;
+    // The parent's answer to a drop-target question (code 16).
+    bool AcceptsTarget(HTREEITEM target);
+    void EndDragging();
+
     DWORD m_dwLastSelTime = 0;
+    HTREEITEM m_hDragItem = nullptr;              // the item being dragged, none when idle
+    std::unique_ptr<CImageList> m_pDragImages;    // the drag picture, until the drop
+
+public:
+    HTREEITEM GetDraggedItem() const { return m_hDragItem; }
 };
