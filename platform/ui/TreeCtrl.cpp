@@ -881,3 +881,15 @@ HTREEITEM CTreeCtrl::GetDropHilightItem() const
 {
     return GetNextItem(nullptr, TVGN_DROPHILITE);
 }
+
+CEdit* CTreeCtrl::EditLabel(HTREEITEM item)
+{
+    TreeViewHost* host = TreeOf(m_hWnd);
+    return host ? host->EditLabel(item) : nullptr;
+}
+
+CEdit* CTreeCtrl::GetEditControl() const
+{
+    TreeViewHost* host = TreeOf(m_hWnd);
+    return host ? host->LabelEdit() : nullptr;
+}

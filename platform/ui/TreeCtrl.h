@@ -97,6 +97,11 @@ typedef KvTreeItem* HTREEITEM;
 // button stays down afterwards the moves reach the window as WM_MOUSEMOVE and leave the
 // selection alone.
 #define TVN_BEGINDRAG KV_NM(-407)
+// EditLabel: TVN_BEGINLABELEDIT first (non-zero keeps the label as it is), then an edit field
+// over the label; Return or a lost focus end it with the text, Escape without (pszText null):
+// TVN_ENDLABELEDIT, where non-zero takes the text. NMTVDISPINFO with the item and its text.
+#define TVN_BEGINLABELEDIT KV_NM(-410)
+#define TVN_ENDLABELEDIT KV_NM(-411)
 
 struct TVITEM {
     UINT mask;
@@ -136,6 +141,12 @@ struct NMTREEVIEW {
 };
 typedef NMTREEVIEW* LPNMTREEVIEW;
 
+struct NMTVDISPINFO {
+    NMHDR hdr;
+    TVITEM item;
+};
+typedef NMTVDISPINFO* LPNMTVDISPINFO;
+
 struct NMTVKEYDOWN {
     NMHDR hdr;
     WORD wVKey;
@@ -143,6 +154,7 @@ struct NMTVKEYDOWN {
 };
 typedef NMTVKEYDOWN* LPNMTVKEYDOWN;
 
+class CEdit;
 class CImageList;
 
 #define TVSIL_NORMAL 0
@@ -211,4 +223,9 @@ public:
     // null takes the mark away.
     BOOL SelectDropTarget(HTREEITEM item);
     HTREEITEM GetDropHilightItem() const;
+
+    // Starts renaming the item (see TVN_BEGINLABELEDIT); the field while it is open, null when
+    // the parent refused or the item is bad.
+    CEdit* EditLabel(HTREEITEM item);
+    CEdit* GetEditControl() const;
 };

@@ -1,10 +1,12 @@
 // Dragging in the tree view: TVN_BEGINDRAG after a left press on an item and a move of the drag
 // distance, the moves of a begun drag sent to the window only (the selection stays where it
 // was), the drop mark drawn in the highlight colours, the drag picture of an item and scrolling
-// by one row.
+// by one row; renaming an item in a field over its label.
 #include "platform/ui/TreeCtrl.h"
 
+#include "platform/ui/Edit.h"
 #include "platform/ui/GdiObjects.h"
+#include "platform/ui/UserApi.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/GdiInternal.h"
 #include "platform/ui/internal/ImageDrawing.h"
@@ -14,6 +16,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <string>
 
 namespace platform::ui::detail {
 
@@ -139,6 +144,51 @@ QImage TreeViewHost::DragPicture(HTREEITEM handle) const
     painter.drawText(QRect(icon.width() + gap + 2, 0, textWidth - 2, height), Qt::AlignVCenter | Qt::AlignLeft,
                      item->text(0));
     return picture;
+}
+
+CEdit* TreeViewHost::EditLabel(HTREEITEM handle)
+{
+    QTreeWidgetItem* item = ItemOf(handle);
+    if (!item || !m_tree)
+        return nullptr;
+    m_labelEditor.End(false);
+    EnsureVisible(handle);
+    std::string text = item->text(0).toUtf8().toStdString();
+    {
+        Busy busy(*this);
+        NMTVDISPINFO info{};
+        info.hdr.code = TVN_BEGINLABELEDIT;
+        info.item = Describe(item);
+        info.item.mask |= TVIF_TEXT;
+        info.item.pszText = text.data();
+        info.item.cchTextMax = static_cast<int>(text.size()) + 1;
+        if (Notify(info.hdr) != 0 || !ItemOf(handle))
+            return nullptr;
+    }
+    RECT label{};
+    if (!ItemRect(handle, label, true))
+        return nullptr;
+    RECT client{};
+    ::GetClientRect(Hwnd(), &client);
+    label.right = std::max(label.right + 16, std::min(static_cast<int>(client.right), static_cast<int>(label.left) + 80));
+    label.top -= 1;
+    label.bottom += 1;
+    const bool opened = m_labelEditor.Open(Hwnd(), label, CString(text.c_str()), [this, handle](bool cancelled, const CString& edited) {
+        Busy busy(*this);
+        std::string newText = edited.GetString();
+        NMTVDISPINFO info{};
+        info.hdr.code = TVN_ENDLABELEDIT;
+        info.item = Describe(ItemOf(handle));
+        info.item.hItem = handle;
+        info.item.mask |= TVIF_TEXT;
+        info.item.pszText = cancelled ? nullptr : newText.data();
+        info.item.cchTextMax = cancelled ? 0 : static_cast<int>(newText.size()) + 1;
+        if (Notify(info.hdr) != 0 && !cancelled) {
+            if (QTreeWidgetItem* renamed = ItemOf(handle))
+                renamed->setText(0, QString::fromUtf8(newText.c_str()));
+        }
+    });
+    return opened ? m_labelEditor.Edit() : nullptr;
 }
 
 void TreeViewHost::ScrollLine(int direction)

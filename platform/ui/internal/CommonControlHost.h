@@ -10,6 +10,7 @@
 #include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/internal/ControlHost.h"
+#include "platform/ui/internal/LabelEditor.h"
 
 #include <QImage>
 
@@ -245,6 +246,9 @@ public:
     // the moves of a begun drag relayed to the window only. True when the event is consumed.
     bool TrackDrag(QWidget* viewport, QEvent* event);
     void InstallDragTracking(QWidget* viewport);
+    // Renaming an item (TVN_BEGINLABELEDIT, the field, TVN_ENDLABELEDIT).
+    CEdit* EditLabel(HTREEITEM item);
+    CEdit* LabelEdit() { return m_labelEditor.Edit(); }
     // WM_VSCROLL by one row.
     void ScrollLine(int direction);
 
@@ -268,6 +272,7 @@ private:
     void ShowStateIndexes(QTreeWidgetItem* parent);
     // The state picture's place of a row (view coordinates); empty when it shows none.
     QRect StatePictureRect(QTreeWidgetItem* item) const;
+    LabelEditor m_labelEditor;
     QTreeWidgetItem* m_dropHilite = nullptr;
     QTreeWidgetItem* m_dragPress = nullptr;  // the item a left press was on, until a drag begins
     QPoint m_dragPressAt;                    // viewport coordinates

@@ -2,6 +2,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/ui/ControlNotify.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/UserApi.h"
 #include "vqlib/vqbas/util/ZRString.h"
 
@@ -35,6 +36,8 @@ BEGIN_MESSAGE_MAP(CZRTreeCtrl, CTreeCtrl)
     ON_WM_TIMER()
     ON_WM_GETDLGCODE()
     ON_NOTIFY_REFLECT(TVN_BEGINDRAG, OnBeginDrag)
+    ON_NOTIFY_REFLECT(TVN_BEGINLABELEDIT, OnBeginLabelEdit)
+    ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnEndLabelEdit)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
@@ -325,4 +328,43 @@ UINT CZRTreeCtrl::OnGetDlgCode()
     if (m_bWantTab)
         code |= DLGC_WANTTAB;
     return code;
+}
+
+void CZRTreeCtrl::OnBeginLabelEdit(NMHDR* header, LRESULT* result)
+{
+    *result = 1;  // cancelled unless the parent allows it
+    const auto* info = reinterpret_cast<const NMTVDISPINFO*>(header);
+    if (info->item.hItem == nullptr)
+        return;
+    CZRCtrlNotify notify(this, kZRTreeNotifyBeginLabelEdit, reinterpret_cast<LPARAM>(info->item.hItem));
+    if (NotifyParent(notify) != 1)
+        return;
+    *result = 0;
+    m_bLabelEdit = 1;
+}
+
+void CZRTreeCtrl::OnEndLabelEdit(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    const auto* info = reinterpret_cast<const NMTVDISPINFO*>(header);
+    if (info->item.hItem == nullptr || info->item.pszText == nullptr || !m_bLabelEdit)
+        return;
+    m_bLabelEdit = 0;
+    CZRCtrlNotify notify(this, kZRTreeNotifyEndLabelEdit, reinterpret_cast<LPARAM>(info->item.hItem),
+                         CString(info->item.pszText));
+    if (NotifyParent(notify) == 1)
+        *result = 1;
+}
+
+BOOL CZRTreeCtrl::PreTranslateMessage(MSG* msg)
+{
+    if (m_bLabelEdit && msg->message == WM_KEYDOWN) {
+        const CEdit* field = GetEditControl();
+        if (field != nullptr && msg->hwnd == field->GetSafeHwnd()) {
+            ::TranslateMessage(msg);
+            ::DispatchMessage(msg);
+            return TRUE;
+        }
+    }
+    return CTreeCtrl::PreTranslateMessage(msg);
 }

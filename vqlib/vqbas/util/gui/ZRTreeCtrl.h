@@ -21,6 +21,8 @@ inline constexpr int kZRTreeNotifySelected = 1;     // value: new item; second v
 inline constexpr int kZRTreeNotifyKey = 2;          // value: selected item; key in m_nNumber1/2
 inline constexpr int kZRTreeNotifyDoubleClick = 4;  // value: selected item; answer 1 keeps it as it is
 inline constexpr int kZRTreeNotifyRightClick = 5;   // value: selected item or none
+inline constexpr int kZRTreeNotifyBeginLabelEdit = 7;  // value: item; answer 1 allows the edit
+inline constexpr int kZRTreeNotifyEndLabelEdit = 8;    // value: item; text: the new text; answer 1 takes it
 inline constexpr int kZRTreeNotifyClicked = 10;     // value: selected item; answer 1 sends 11
 inline constexpr int kZRTreeNotifyClickedAgain = 11;
 inline constexpr int kZRTreeNotifyExpanding = 14;   // value: item; second value: the action; non-zero refuses
@@ -62,6 +64,11 @@ public:
     int m_bRightClickAnywhere = 0;
     int m_bAskBeforeSelect = 0;
 
+    // While a label edit the parent allowed runs, the edit field's keys are dispatched at once
+    // (Return and Escape reach the field, not the dialog).
+    BOOL PreTranslateMessage(MSG* msg) override;
+    bool IsEditingLabel() const { return m_bLabelEdit != 0; }
+
 protected:
     afx_msg void OnSelChanged(NMHDR* header, LRESULT* result);
     afx_msg void OnSelChanging(NMHDR* header, LRESULT* result);
@@ -74,6 +81,8 @@ protected:
     afx_msg void OnSetFocusNotify(NMHDR* header, LRESULT* result);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg UINT OnGetDlgCode();
+    afx_msg void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
+    afx_msg void OnEndLabelEdit(NMHDR* header, LRESULT* result);
     // Dragging (ZRTreeCtrlDrag.cpp).
     afx_msg void OnBeginDrag(NMHDR* header, LRESULT* result);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
@@ -93,6 +102,7 @@ private:
     void EndDragging();
 
     DWORD m_dwLastSelTime = 0;
+    int m_bLabelEdit = 0;                         // a label edit the parent allowed is running
     HTREEITEM m_hDragItem = nullptr;              // the item being dragged, none when idle
     std::unique_ptr<CImageList> m_pDragImages;    // the drag picture, until the drop
 
