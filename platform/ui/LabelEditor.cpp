@@ -92,12 +92,13 @@ void LabelEditor::End(bool cancelled)
     m_onEnd = nullptr;
     std::unique_ptr<FieldWnd> field = std::move(m_field);
     field->Retire();
-    const bool hadFocus = ::GetFocus() == field->GetSafeHwnd();
+    // The focus goes back to the control before the field hides (a hidden focused field would
+    // hand it to the next window in the tab order).
+    if (::GetFocus() == field->GetSafeHwnd() && ::IsWindow(m_control))
+        ::SetFocus(m_control);
     field->ShowWindow(SW_HIDE);
     ::PostMessage(field->GetSafeHwnd(), WM_CLOSE, 0, 0);
     m_retired.push_back(std::move(field));
-    if (hadFocus && ::IsWindow(m_control))
-        ::SetFocus(m_control);
     if (onEnd)
         onEnd(cancelled, text);
     m_ending = false;

@@ -18,6 +18,7 @@
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Wnd.h"
 
+class CEdit;
 class CImageList;
 
 #define WC_LISTVIEW "SysListView32"
@@ -119,6 +120,11 @@ class CImageList;
 #define LVN_COLUMNCLICK KV_NM(-108)
 #define LVN_ITEMACTIVATE KV_NM(-114)
 #define LVN_KEYDOWN KV_NM(-155)
+// EditLabel: LVN_BEGINLABELEDIT first (non-zero keeps the label as it is), then an edit field
+// over the item's label; Return or a lost focus end it with the text, Escape without (pszText
+// null): LVN_ENDLABELEDIT, where non-zero takes the text. NMLVDISPINFO with the item and its text.
+#define LVN_BEGINLABELEDIT KV_NM(-105)
+#define LVN_ENDLABELEDIT KV_NM(-106)
 
 struct LVITEM {
     UINT mask;
@@ -179,6 +185,12 @@ struct NMITEMACTIVATE {
     UINT uKeyFlags;
 };
 typedef NMITEMACTIVATE* LPNMITEMACTIVATE;
+
+struct NMLVDISPINFO {
+    NMHDR hdr;
+    LVITEM item;
+};
+typedef NMLVDISPINFO* LPNMLVDISPINFO;
 
 struct NMLVKEYDOWN {
     NMHDR hdr;
@@ -255,6 +267,10 @@ public:
     BOOL RedrawItems(int first, int last);
     BOOL Update(int item);
     int GetColumnCount() const;
+    // Starts renaming the item's label (see LVN_BEGINLABELEDIT); the field while it is open,
+    // null when the parent refused or the item is bad.
+    CEdit* EditLabel(int item);
+    CEdit* GetEditControl() const;
 
     // Draws one row of an LVS_OWNERDRAWFIXED list (a parent's WM_DRAWITEM passed back); nothing
     // by default.

@@ -175,6 +175,10 @@ public:
     void DrawOwnerRows(QPainter& painter, const QRegion& region);
     void OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle) override;
 
+    // Renaming an item's label (ListLabelEdit.cpp).
+    CEdit* EditLabel(int item);
+    CEdit* LabelEdit() { return m_labelEditor.Edit(); }
+
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
@@ -197,6 +201,7 @@ private:
     void ShowAllImages();
     // Width of the pictures of a list (0 without one), pixels.
     int ImageWidth(int kind) const;
+    LabelEditor m_labelEditor;
     QTableWidget* m_table = nullptr;
     CImageList* m_imageLists[3] = {nullptr, nullptr, nullptr};  // LVSIL_NORMAL, _SMALL, _STATE (borrowed)
     int m_textRowHeight = 0;  // pixels a row needs for its text

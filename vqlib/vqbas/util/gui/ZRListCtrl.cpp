@@ -50,6 +50,8 @@ BEGIN_MESSAGE_MAP(CZRListCtrl, CListCtrl)
     ON_NOTIFY_REFLECT(NM_DBLCLK, OnAnswerZero)
     ON_NOTIFY_REFLECT(NM_RETURN, OnAnswerZero)
     ON_WM_TIMER()
+    ON_NOTIFY_REFLECT(LVN_BEGINLABELEDIT, OnBeginLabelEdit)
+    ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
     ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 END_MESSAGE_MAP()
 
@@ -342,4 +344,30 @@ LRESULT CZRListCtrl::OnDropFiles(WPARAM wParam, LPARAM /*lParam*/)
     CZRCtrlNotify notify(this, kZRListNotifyFilesDropped, static_cast<LPARAM>(wParam));
     NotifyParent(notify);
     return Default();
+}
+
+void CZRListCtrl::OnBeginLabelEdit(NMHDR* /*header*/, LRESULT* result)
+{
+    *result = 1;  // cancelled unless the parent allows it
+    const int row = GetFirstSelected();
+    if (row < 0)
+        return;
+    CZRCtrlNotify notify(this, kZRListNotifyBeginLabelEdit, row);
+    if (NotifyParent(notify) != 1)
+        return;
+    *result = 0;
+    m_bLabelEdit = 1;
+}
+
+void CZRListCtrl::OnEndLabelEdit(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    const auto* info = reinterpret_cast<const NMLVDISPINFO*>(header);
+    const int row = GetFirstSelected();
+    if (row < 0 || info->item.pszText == nullptr || !m_bLabelEdit)
+        return;
+    m_bLabelEdit = 0;
+    CZRCtrlNotify notify(this, kZRListNotifyEndLabelEdit, row, CString(info->item.pszText));
+    if (NotifyParent(notify) == 1)
+        *result = 1;
 }

@@ -17,6 +17,8 @@ inline constexpr int kZRListNotifySelected = 1;      // value: new row or -1; se
 inline constexpr int kZRListNotifyKey = 2;           // value: first selected row; key in m_nNumber1/2
 inline constexpr int kZRListNotifyActivated = 4;     // value: first selected row; third value: sub-item
 inline constexpr int kZRListNotifyRightClick = 5;    // value: first selected row or -1
+inline constexpr int kZRListNotifyBeginLabelEdit = 7;  // value: first selected row; answer 1 allows the edit
+inline constexpr int kZRListNotifyEndLabelEdit = 8;    // value: first selected row; text: the new text; answer 1 takes it
 inline constexpr int kZRListNotifyClicked = 10;      // value: first selected row; answer 1 sends 11
 inline constexpr int kZRListNotifyClickedAgain = 11;
 inline constexpr int kZRListNotifyFilesDropped = 18;  // value: the drop handle
@@ -53,6 +55,7 @@ public:
     CImageList& GetArrowImages() { return m_arrows; }
 
     int m_bNotify = 1;
+    bool IsEditingLabel() const { return m_bLabelEdit != 0; }
 
 protected:
     afx_msg void OnItemChanged(NMHDR* header, LRESULT* result);
@@ -64,6 +67,8 @@ protected:
     afx_msg void OnSetFocusNotify(NMHDR* header, LRESULT* result);
     afx_msg void OnAnswerZero(NMHDR* header, LRESULT* result);
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
+    afx_msg void OnEndLabelEdit(NMHDR* header, LRESULT* result);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
@@ -74,6 +79,7 @@ private:
     int m_nColumns = 0;
     CString m_strLayout;
     DWORD m_dwLastSelTime = 0;
+    int m_bLabelEdit = 0;  // a label edit the parent allowed is running
     int m_bEmptySelection = 0;
     int m_nPendingDeselect = -1;
     int m_nCurSel = -1;
