@@ -4,13 +4,22 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/FrameWnd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-CWinApp* g_winApp = nullptr;  // the one application object of the process
+// The application objects alive, in the order they were made. A program has one; tests make
+// several, and the one made last is the application while it lives, the one before it again
+// once it is gone (never a destroyed object, never none while one lives).
+std::vector<CWinApp*>& WinAppLiveObjects()
+{
+    static std::vector<CWinApp*> live;
+    return live;
+}
 
 // The program's file name without folder and extension.
 CString WinAppFileTitle()
@@ -39,7 +48,8 @@ CString WinAppEntryName(const CString& format, int number)
 
 CWinApp* AfxGetApp()
 {
-    return g_winApp;
+    const std::vector<CWinApp*>& live = WinAppLiveObjects();
+    return live.empty() ? nullptr : live.back();
 }
 
 // --- CRecentFileList -----------------------------------------------------------------------------
@@ -125,14 +135,13 @@ CWinApp::CWinApp(LPCTSTR appName)
 {
     m_strAppName = appName != nullptr ? CString(appName) : WinAppFileTitle();
     m_pszAppName = m_strAppName;
-    if (g_winApp == nullptr)
-        g_winApp = this;
+    WinAppLiveObjects().push_back(this);
 }
 
 CWinApp::~CWinApp()
 {
-    if (g_winApp == this)
-        g_winApp = nullptr;
+    std::vector<CWinApp*>& live = WinAppLiveObjects();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)

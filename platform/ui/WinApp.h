@@ -2,7 +2,8 @@
 // registry key its profile lives under (HKEY_CURRENT_USER\Software\<key>\<name>), the profile
 // calls, the recent-file list (LoadStdProfileSettings, written back by ExitInstance), its
 // document templates with the new-file and open commands, and the command-line record
-// (ParseCommandLine, ProcessShellCommand). One object per process; AfxGetApp returns it.
+// (ParseCommandLine, ProcessShellCommand). One object per process; AfxGetApp returns it (while
+// several live, as in tests, the one made last).
 // Threads: UI thread. Ownership: the program owns the object; it owns its templates and list.
 #pragma once
 

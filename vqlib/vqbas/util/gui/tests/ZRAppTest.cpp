@@ -3,11 +3,14 @@
 // no settings, while programs that allow several instances both start and both save; the data
 // folders and INI files below ALLUSERSPROFILE (the installation root without it) and APPDATA
 // are made when missing; the restart command line names the program's own file by its path.
+#include "platform/core/Process.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/UserApi.h"
+#include "platform/ui/WindowPublication.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFolders.h"
 #include "vqlib/vqbas/util/gui/ZRApp.h"
@@ -20,6 +23,20 @@
 namespace {
 
 constexpr UINT kAppFrameResource = 39301;
+
+// The instance class of the test programs, unique to this test process: test runs of other
+// builds on the machine use guards of their own.
+CString AppTestClass()
+{
+    CString name;
+    name.Format("ZRCLASSNAME%lu", static_cast<unsigned long>(::GetCurrentProcessId()));
+    return name;
+}
+
+CString AppTestGuard()
+{
+    return AppTestClass() + "AppTest";
+}
 
 class AppTestDoc : public CDocument {};
 
@@ -41,6 +58,7 @@ public:
         return templatesOk;
     }
     CString GetAppTitle() override { return "AppTest"; }
+    CString GetInstanceClassName() override { return AppTestClass(); }
     CString GetLocaleName() override { return ""; }  // the test process keeps its locale
     bool IsSingleInstance() override { return m_single; }
     void LoadSettings() override { ++loads; }
@@ -83,7 +101,7 @@ TEST_F(ZRAppTest, SecondStartOfSingleInstanceEndsWithoutSavingSettings)
         EXPECT_EQ(first.GetRecentFileList()->GetSize(), 4);
         // The guard records the first instance's main window for a later start to activate.
         CZRSingleInstance::Record record;
-        ASSERT_TRUE(CZRSingleInstance::ReadRecord("ZRCLASSNAMEAppTest", record));
+        ASSERT_TRUE(CZRSingleInstance::ReadRecord(AppTestGuard(), record));
         EXPECT_EQ(record.window, reinterpret_cast<uint64_t>(first.m_pMainWnd->GetSafeHwnd()));
         // The dialogs' helpers find the running application and its main window.
         EXPECT_EQ(GetApp(), AfxGetApp());
@@ -111,11 +129,46 @@ TEST_F(ZRAppTest, SecondStartOfSingleInstanceEndsWithoutSavingSettings)
     third.ExitInstance();
 }
 
+// Another program starting while the first runs: it ends at once, saves nothing, and the first
+// one's main window comes to the front.
+TEST_F(ZRAppTest, SecondProgramActivatesTheFirstAndEnds)
+{
+    platform::WindowPublisher publisher;
+    ASSERT_TRUE(publisher.Start());
+    TestApp first(true);
+    ASSERT_TRUE(first.InitInstance());
+    first.m_pMainWnd->ShowWindow(SW_SHOW);
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "In front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(300, 10, 500, 110),
+                               nullptr, 0));
+    other.SetForegroundWindow();
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return ::GetForegroundWindow() == other.GetSafeHwnd(); }));
+
+    STARTUPINFO startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::string commandLine = "\"" KV_ZRAPP_SECOND_START "\" " + std::string(AppTestClass().GetString());
+    ASSERT_TRUE(::CreateProcess(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                &process));
+    // The first program answers the second one's activation from its loop.
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return ::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }));
+    DWORD exitCode = 2;
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    EXPECT_EQ(exitCode, 0u);  // refused, no settings saved
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return ::GetForegroundWindow() == first.m_pMainWnd->GetSafeHwnd(); }));
+
+    other.DestroyWindow();
+    Close(first);
+    first.ExitInstance();
+}
+
 TEST_F(ZRAppTest, SeveralInstancesWhenAllowedBothSave)
 {
     // Another instance holds the name; a program that allows several starts anyway.
     CZRSingleInstance running;
-    ASSERT_TRUE(running.Create("ZRCLASSNAMEAppTest", 0));
+    ASSERT_TRUE(running.Create(AppTestGuard(), 0));
     TestApp app(false);
     ASSERT_TRUE(app.InitInstance());
     EXPECT_NE(app.m_pMainWnd, nullptr);
