@@ -9,7 +9,6 @@
 #include "vqlib/vqbas/util/gui/ZRColor.h"
 #include "vqlib/vqbas/util/gui/ZRCtrlNotify.h"
 #include "vqlib/vqbas/util/gui/ZRImageList.h"
-#include "vqlib/vqbas/util/gui/ZRMemDC.h"
 #include "vqlib/vqbas/util/gui/ZRThemeColors.h"
 
 #include <algorithm>
@@ -145,9 +144,7 @@ CZRCoolBar::~CZRCoolBar()
     m_theme.Close();
 }
 
-BEGIN_MESSAGE_MAP(CZRCoolBar, CControlBar)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+BEGIN_MESSAGE_MAP(CZRCoolBar, CZRCtrlBar)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -157,11 +154,11 @@ END_MESSAGE_MAP()
 
 BOOL CZRCoolBar::Create(CWnd* parent, DWORD style, UINT id, int gradient, DWORD option)
 {
-    const DWORD windowStyle = (style & ~CBRS_ALL) | WS_CHILD | WS_VISIBLE;
-    if (!CreateEx(0, nullptr, nullptr, windowStyle, CRect(0, 0, 0, 0), parent, id))
+    SetSizable(FALSE);  // a tool bar keeps the height of its buttons: no sizing strip
+    // The base keeps the CBRS_* bits out of the window style and makes them the bar style.
+    if (!CZRCtrlBar::Create(parent, style | WS_CHILD | WS_VISIBLE, id))
         return FALSE;
     m_theme.Open(this, "BUTTON");
-    SetBarStyle(style & CBRS_ALL);
     m_bGradient = gradient;
     m_dwOption = option;
     if (m_hSmallImages == nullptr)
@@ -399,21 +396,7 @@ void CZRCoolBar::PostToParent(UINT message, WPARAM wParam)
 
 // --- drawing -----------------------------------------------------------------------------------
 
-void CZRCoolBar::OnPaint()
-{
-    CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    CZRMemDC dc(&paint, client, ThemeColors().m_crBarBackground);
-    DrawBar(&dc, client);
-}
-
-BOOL CZRCoolBar::OnEraseBkgnd(CDC* /*dc*/)
-{
-    return TRUE;
-}
-
-void CZRCoolBar::DrawBar(CDC* dc, const CRect& client)
+void CZRCoolBar::DrawBar(CDC* dc, CRect& client)
 {
     if (m_bGradient)
         FillBarGradient(dc, client);
@@ -544,7 +527,7 @@ void CZRCoolBar::OnMouseMove(UINT flags, CPoint point)
             PostToParent(WM_SETMESSAGESTRING, kCoolIdleMessage);
         }
     }
-    CControlBar::OnMouseMove(flags, point);
+    CZRCtrlBar::OnMouseMove(flags, point);
 }
 
 void CZRCoolBar::OnLButtonDown(UINT flags, CPoint point)
@@ -555,7 +538,7 @@ void CZRCoolBar::OnLButtonDown(UINT flags, CPoint point)
     }
     m_pHotItem = HitTest(point, nullptr);
     InvalidateBarItem(m_pHotItem);
-    CControlBar::OnLButtonDown(flags, point);
+    CZRCtrlBar::OnLButtonDown(flags, point);
 }
 
 void CZRCoolBar::OnLButtonUp(UINT flags, CPoint point)
@@ -582,7 +565,7 @@ void CZRCoolBar::OnLButtonUp(UINT flags, CPoint point)
             PostToParent(WM_COMMAND, static_cast<WPARAM>(m_pHotItem->nID));
         }
     }
-    CControlBar::OnLButtonUp(flags, point);
+    CZRCtrlBar::OnLButtonUp(flags, point);
 }
 
 void CZRCoolBar::OnMouseLeave()

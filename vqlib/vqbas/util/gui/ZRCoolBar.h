@@ -6,7 +6,8 @@
 // button-shadow) copy of it. The pointer over a button shows its tool tip and posts its status
 // prompt (WM_SETMESSAGESTRING) to the parent; a release posts the command, or, over the arrow
 // part of a drop-down button, sends TBN_DROPDOWN. The frame's idle update enables, checks and
-// captions the buttons through CZRCoolCmdUI.
+// captions the buttons through CZRCoolCmdUI. The bar is a CZRCtrlBar with its sizing strip off:
+// that base paints through the memory context and owns the bar width and height.
 //
 // UI thread only. Ownership: the frame keeps the bar object; the bar owns its items, its three
 // image lists, its tool tip and its theme data.
@@ -14,10 +15,10 @@
 
 #include "platform/core/CString.h"
 #include "platform/ui/AfxGdi.h"
-#include "platform/ui/ControlBar.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ToolBar.h"
 #include "vqlib/vqbas/util/ZRList.h"
+#include "vqlib/vqbas/util/gui/ZRCtrlBar.h"
 #include "vqlib/vqbas/util/gui/ZRThemeContainer.h"
 #include "vqlib/vqbas/util/gui/ZRToolTipHook.h"
 
@@ -30,7 +31,7 @@ inline constexpr COLORREF kZRCoolBarMask = RGB(255, 0, 255);
 // The bitmap strip of small pictures (16 x 16); picture 2 is the drop-down arrow.
 inline constexpr UINT kZRCoolBarSmallImages = 502;
 
-class CZRCoolBar : public CControlBar {
+class CZRCoolBar : public CZRCtrlBar {
 public:
     // One button or separator; the bar's item list owns it.
     struct tag_BarItem {
@@ -59,10 +60,11 @@ public:
     CZRCoolBar(const CZRCoolBar&) = delete;
     CZRCoolBar& operator=(const CZRCoolBar&) = delete;
 
-    // A child bar of `parent` (WS_CHILD and WS_VISIBLE added) with the CBRS_* bits of `style`;
-    // `gradient` 1 draws the two-band background, 0 the plain one; `option` is kept for the
-    // owner. FALSE when the window cannot be made.
-    virtual BOOL Create(CWnd* parent, DWORD style, UINT id = AFX_IDW_TOOLBAR, int gradient = 1, DWORD option = 0);
+    // A child bar of `parent` (WS_CHILD and WS_VISIBLE added) with the CBRS_* bits of `style`,
+    // made through CZRCtrlBar::Create and never sizable; `gradient` 1 draws the two-band
+    // background, 0 the plain one; `option` is kept for the owner. FALSE when the window cannot
+    // be made.
+    BOOL Create(CWnd* parent, DWORD style, UINT id = AFX_IDW_TOOLBAR, int gradient = 1, DWORD option = 0);
     // Appends one item per id (0: a separator) with pictures from the square images of bitmap
     // `bitmapId`, numbered on from the buttons already there; disabled pictures in grey with
     // `greyScale`, else white becomes see-through and the rest the button-shadow colour. FALSE
@@ -88,19 +90,17 @@ public:
     int GetImageHeight() const { return m_nImageHeight; }
     HIMAGELIST GetNormalImages() const { return m_hNormalImages; }
     HIMAGELIST GetDisabledImages() const { return m_hDisabledImages; }
-    // The size LoadToolBar computed for the bar, pixels.
+    // The bar width and height (CZRCtrlBar's) LoadToolBar computed, pixels.
     CSize GetBarSize() const { return CSize(m_nBarWidth, m_nBarHeight); }
     DWORD GetOption() const { return m_dwOption; }
 
     CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
     CSize CalcDynamicLayout(int length, DWORD mode) override;
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
-    // Paints the background and every item into `dc` (a memory context over `client`).
-    virtual void DrawBar(CDC* dc, const CRect& client);
+    // Paints the background and every item into `dc` (the base's memory context over `client`).
+    void DrawBar(CDC* dc, CRect& client) override;
 
 protected:
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
@@ -128,6 +128,4 @@ private:
     int m_bGradient = 1;
     DWORD m_dwOption = 0;
     CZRThemeContainer m_theme;
-    int m_nBarWidth = 0;   // pixels, from LoadToolBar
-    int m_nBarHeight = 0;
 };

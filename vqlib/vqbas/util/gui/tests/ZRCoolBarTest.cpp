@@ -1,8 +1,8 @@
 // The owner-drawn tool bar: items and picture numbering from command tables, tool-tip texts,
 // captions from menu texts, the command update, the pointer (hot button, status prompts, idle
 // text when it leaves), clicks (command posted, drop-down arrow notified, disabled buttons
-// silent), and pictures of the hot and checked frames, the separators and the disabled and
-// grey pictures, read back from PNG files.
+// silent), no sizing strip on the frame's edge, and pictures of the hot and checked frames,
+// the separators and the disabled and grey pictures, read back from PNG files.
 #include "UtilGuiTestSupport.h"
 
 #include "platform/ui/FrameWnd.h"
@@ -484,6 +484,38 @@ TEST_F(ZRCoolBarTest, FrameStatusBarShowsPromptsAndIdleText)
     frame->toolBar.SendMessage(WM_MOUSELEAVE);
     EXPECT_TRUE(PumpUntil([&] { return frame->statusBar.GetPaneText(0) == "Ready"; }))
         << frame->statusBar.GetPaneText(0);
+    frame->DestroyWindow();
+    Pump();
+}
+
+// Docked at the top with its bottom border, the style that gives a control bar its sizing strip,
+// the tool bar keeps no strip: its bottom edge answers no HTSIZE, shows no sizing cursor, starts
+// no drag on a press, and the frame's layout gives it the height of its buttons.
+TEST_F(ZRCoolBarTest, FrameToolBarHasNoSizingStrip)
+{
+    auto* frame = new CoolFrame;  // deletes itself with its window
+    ASSERT_TRUE(frame->Create(nullptr, "cool", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 200)));
+    frame->RecalcLayout();
+    Pump();
+    CZRCoolBar& toolBar = frame->toolBar;
+    CRect window;
+    toolBar.GetWindowRect(&window);
+    EXPECT_EQ(window.Height(), toolBar.CalcFixedLayout(TRUE, TRUE).cy);
+
+    CRect client;
+    toolBar.GetClientRect(&client);
+    const CPoint edge(client.right - 3, client.bottom - 2);
+    CPoint screen = edge;
+    toolBar.ClientToScreen(&screen);
+    EXPECT_NE(toolBar.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), HTSIZE);
+    const HCURSOR arrow = ::LoadCursor(nullptr, IDC_ARROW);
+    ::SetCursor(arrow);
+    kvtest::ui::Move(toolBar.m_hWnd, edge);
+    EXPECT_EQ(::GetCursor(), arrow);
+    kvtest::ui::Press(toolBar.m_hWnd, edge);
+    EXPECT_FALSE(toolBar.m_bTracking);
+    EXPECT_NE(::GetCapture(), toolBar.m_hWnd);
+    kvtest::ui::Release(toolBar.m_hWnd, edge);
     frame->DestroyWindow();
     Pump();
 }
