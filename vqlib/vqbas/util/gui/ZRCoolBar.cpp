@@ -152,6 +152,11 @@ BEGIN_MESSAGE_MAP(CZRCoolBar, CZRCtrlBar)
     ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
 END_MESSAGE_MAP()
 
+BOOL CZRCoolBar::Create(CWnd* parent, DWORD style, UINT id)
+{
+    return Create(parent, style, id, 1, 0);
+}
+
 BOOL CZRCoolBar::Create(CWnd* parent, DWORD style, UINT id, int gradient, DWORD option)
 {
     SetSizable(FALSE);  // a tool bar keeps the height of its buttons: no sizing strip

@@ -64,7 +64,9 @@ public:
     // made through CZRCtrlBar::Create and never sizable; `gradient` 1 draws the two-band
     // background, 0 the plain one; `option` is kept for the owner. FALSE when the window cannot
     // be made.
-    BOOL Create(CWnd* parent, DWORD style, UINT id = AFX_IDW_TOOLBAR, int gradient = 1, DWORD option = 0);
+    BOOL Create(CWnd* parent, DWORD style, UINT id, int gradient, DWORD option = 0);
+    // The two-band bar with option 0; a CZRCtrlBar::Create call on a tool bar makes the same.
+    BOOL Create(CWnd* parent, DWORD style, UINT id = AFX_IDW_TOOLBAR) override;
     // Appends one item per id (0: a separator) with pictures from the square images of bitmap
     // `bitmapId`, numbered on from the buttons already there; disabled pictures in grey with
     // `greyScale`, else white becomes see-through and the rest the button-shadow colour. FALSE

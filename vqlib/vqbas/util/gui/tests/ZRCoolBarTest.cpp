@@ -520,4 +520,24 @@ TEST_F(ZRCoolBarTest, FrameToolBarHasNoSizingStrip)
     Pump();
 }
 
+// Created through the control bar's Create, the bar is still a complete tool bar: no sizing
+// strip, and its arrow pictures are there for a drop-down button.
+TEST_F(ZRCoolBarTest, ControlBarCreateMakesAToolBar)
+{
+    bar = std::make_unique<CZRCoolBar>();
+    CZRCtrlBar& base = *bar;
+    ASSERT_TRUE(base.Create(&host, CBRS_TOP, kCoolBarId));
+    EXPECT_EQ(bar->m_bSizable, 0);
+    const UINT ids[] = {1};
+    ASSERT_TRUE(bar->LoadToolBar(kCoolStrip, ids, 1));
+    bar->GetItem(0)->bDisabled = 0;
+    bar->GetItem(0)->bDropDown = 1;
+    bar->SetWindowPos(nullptr, 0, 0, 400, bar->CalcFixedLayout(FALSE, TRUE).cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    const platform::ImageData shot = Shot("coolbar_ctrlbar_create");
+    const CRect button = RectOf(0);
+    const int x = button.right - ::GetSystemMetrics(SM_CXSMICON);
+    const int arrowTop = (button.bottom - 1 - button.top - 16) / 2 + 2;
+    EXPECT_EQ(shot.Pixel(x + 6, arrowTop + 6), kCoolArrow);
+}
+
 }  // namespace
