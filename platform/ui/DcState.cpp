@@ -326,6 +326,15 @@ namespace {
 
 constexpr int kDefaultScreenBits = 32;
 std::atomic<int> g_screenBitsPerPixel{0};  // 0: the default
+constexpr int kDefaultScreenDpi = 96;
+std::atomic<int> g_screenDpiX{0};  // 0: the default
+std::atomic<int> g_screenDpiY{0};
+
+int ScreenDpi(const std::atomic<int>& setting)
+{
+    const int dpi = setting.load(std::memory_order_relaxed);
+    return dpi > 0 ? dpi : kDefaultScreenDpi;
+}
 
 int ScreenBitsPerPixel()
 {
@@ -340,6 +349,12 @@ namespace platform {
 void SetScreenBitsPerPixel(int bits)
 {
     g_screenBitsPerPixel.store(bits > 0 ? bits : 0, std::memory_order_relaxed);
+}
+
+void SetScreenDpi(int dpiX, int dpiY)
+{
+    g_screenDpiX.store(dpiX > 0 ? dpiX : 0, std::memory_order_relaxed);
+    g_screenDpiY.store(dpiY > 0 ? dpiY : 0, std::memory_order_relaxed);
 }
 
 }  // namespace platform
@@ -371,8 +386,8 @@ int GetDeviceCaps(HDC hdc, int index)
     case ASPECTY: return 36;
     case ASPECTXY: return 51;
     case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
-    case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
+    case LOGPIXELSX: return ScreenDpi(g_screenDpiX);
+    case LOGPIXELSY: return ScreenDpi(g_screenDpiY);
     case SIZEPALETTE: return 0;
     case COLORRES: return 24;
     default: return 0;

@@ -4,12 +4,14 @@
 #include "platform/ui/internal/ShownTexts.h"
 
 #include "platform/core/LastError.h"
+#include "platform/ui/UiServices.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -524,6 +526,29 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int count, LPSIZE size)
     return TRUE;
 }
 
+namespace platform {
+
+namespace {
+
+std::atomic<int> g_digitizedAspectX{0};  // 0: the default, 96
+std::atomic<int> g_digitizedAspectY{0};
+
+LONG DigitizedAspect(bool horizontal)
+{
+    const int aspect = (horizontal ? g_digitizedAspectX : g_digitizedAspectY).load(std::memory_order_relaxed);
+    return aspect > 0 ? aspect : 96;
+}
+
+}  // namespace
+
+void SetDigitizedAspect(int aspectX, int aspectY)
+{
+    g_digitizedAspectX.store(aspectX > 0 ? aspectX : 0, std::memory_order_relaxed);
+    g_digitizedAspectY.store(aspectY > 0 ? aspectY : 0, std::memory_order_relaxed);
+}
+
+}  // namespace platform
+
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm)
 {
     DcState* dc = FindOrFail(hdc);
@@ -541,8 +566,8 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm)
     tm->tmAveCharWidth = metrics.averageCharWidth();
     tm->tmMaxCharWidth = metrics.maxWidth();
     tm->tmWeight = log.lfWeight > 0 ? log.lfWeight : FW_NORMAL;
-    tm->tmDigitizedAspectX = 96;
-    tm->tmDigitizedAspectY = 96;
+    tm->tmDigitizedAspectX = platform::DigitizedAspect(true);
+    tm->tmDigitizedAspectY = platform::DigitizedAspect(false);
     tm->tmFirstChar = ' ';
     tm->tmLastChar = '~';
     tm->tmDefaultChar = '?';

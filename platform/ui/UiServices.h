@@ -49,6 +49,12 @@ private:
 // programs and tests that show how a window looks on a display of few colours; 0 restores the
 // default. Only the answer changes: drawing keeps 32 bits per pixel. Any thread.
 PLATFORM_API void SetScreenBitsPerPixel(int bits);
+// The pixels per inch that screen device contexts report as LOGPIXELSX and LOGPIXELSY (96 unless
+// set), and the digitized aspect of the fonts' metrics (tmDigitizedAspectX/Y, 96 unless set),
+// for programs and tests that show how a window scales on a screen of another density; 0
+// restores the default. Only the answers change: fonts and drawing keep their pixels. Any thread.
+PLATFORM_API void SetScreenDpi(int dpiX, int dpiY);
+PLATFORM_API void SetDigitizedAspect(int aspectX, int aspectY);
 
 // The string table (CString::LoadString, AfxMessageBox(UINT) ...). Texts are UTF-8.
 PLATFORM_API void RegisterStringResource(UINT id, const std::string& text);

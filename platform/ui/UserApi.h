@@ -87,6 +87,14 @@
 #define HTGROWBOX HTSIZE
 #define HTHSCROLL 6
 #define HTVSCROLL 7
+#define HTLEFT 10
+#define HTRIGHT 11
+#define HTTOP 12
+#define HTTOPLEFT 13
+#define HTTOPRIGHT 14
+#define HTBOTTOM 15
+#define HTBOTTOMLEFT 16
+#define HTBOTTOMRIGHT 17
 #define HTBORDER 18
 
 // WM_GETDLGCODE results.
