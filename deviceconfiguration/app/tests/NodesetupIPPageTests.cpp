@@ -1,0 +1,160 @@
+// The IP configuration page through its window, with the program running on simadapter: the
+// selected adapter's setup shown, the checks before a new setup is sent (port table, blank
+// address, subnet and gateway defaults), the FalconUP group with the user serial setting, the
+// advanced switch and the hidden service gesture.
+#include "NodesetupTestSupport.h"
+
+#include "deviceconfiguration/app/NodesetupIPView.h"
+#include "deviceconfiguration/app/NodesetupIds.h"
+#include "platform/core/MessageBox.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Nodesetup;
+using nodesetuptest::CRunningNodesetup;
+
+class NodesetupIPPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!nodesetuptest::NamespaceRefusal().empty())
+            GTEST_SKIP() << nodesetuptest::NamespaceRefusal();
+        ASSERT_TRUE(m_Program.Start());
+        ASSERT_TRUE(m_Program.WaitForSearchEnd());
+        kvtest::ui::PumpUntil([&] { return !m_Program.Frame().IsProgressVisible(); }, std::chrono::seconds(3));
+        m_Page = m_Program.Doc().GetIPView();
+        ASSERT_NE(m_Page, nullptr);
+    }
+    void Click(int id) { m_Page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    CString Text(int id)
+    {
+        CString text;
+        m_Page->GetDlgItemText(id, text);
+        return text;
+    }
+    // The address control's address as text; empty when blank.
+    std::string AddressText(int id)
+    {
+        CIPAddressCtrl& control = Address(id);
+        DWORD value = 0;
+        if (control.IsBlank() || control.GetAddress(value) != 4)
+            return {};
+        return std::to_string(value >> 24) + "." + std::to_string((value >> 16) & 0xFF) + "." +
+               std::to_string((value >> 8) & 0xFF) + "." + std::to_string(value & 0xFF);
+    }
+    CIPAddressCtrl& Address(int id) { return *static_cast<CIPAddressCtrl*>(m_Page->GetDlgItem(id)); }
+    bool Visible(int id) { return m_Page->GetDlgItem(id)->IsWindowVisible() != FALSE; }
+
+    CRunningNodesetup m_Program;
+    CNodesetupIPView* m_Page = nullptr;
+};
+
+TEST_F(NodesetupIPPage, ShowsTheSelectedAdaptersSetup)
+{
+    EXPECT_EQ(m_Page->GetSelectedIndex(), 0);
+    EXPECT_EQ(m_Page->IsDlgButtonChecked(IDC_DHCP), 0u);
+    EXPECT_EQ(AddressText(IDC_IPADDRESS), "127.0.0.101");
+    EXPECT_STREQ(Text(IDC_PORT).GetString(), "10001");
+    // The adapter marks a FalconUP device: its group shows, the terminal name is locked.
+    EXPECT_TRUE(Visible(IDC_UP_GROUP));
+    EXPECT_TRUE(Visible(IDC_CANBAUD));
+    EXPECT_FALSE(m_Page->GetDlgItem(IDC_TERMINALNAME)->IsWindowEnabled());
+    nodesetuptest::Picture(&m_Program.Frame(), "ippage");
+}
+
+TEST_F(NodesetupIPPage, SendChecksThePortAndFillsBlankFieldsBeforeAnythingIsSent)
+{
+    // Without a selected device nothing is sent after the checks.
+    m_Page->SelectDevice(-1);
+    EXPECT_TRUE(Address(IDC_IPADDRESS).IsBlank());
+    {
+        platform::ScopedMessageBoxAnswer boxes(IDOK);
+        Click(IDC_SEND);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, "Please enter a valid IP address!");
+    }
+    Address(IDC_IPADDRESS).SetAddress(10, 0, 0, 5);
+    struct Case {
+        const char* port;
+        const char* after;  // the port field afterwards
+        bool refused;
+    } const cases[] = {
+        {"0", "8000", false},   {"69", "69", true},       {"45002", "45002", true},
+        {"45454", "45454", true}, {"65535", "65535", true}, {"65534", "65534", false},
+    };
+    for (const Case& c : cases) {
+        platform::ScopedMessageBoxAnswer boxes(IDOK);
+        m_Page->SetDlgItemText(IDC_PORT, c.port);
+        Click(IDC_SEND);
+        EXPECT_STREQ(Text(IDC_PORT).GetString(), c.after) << c.port;
+        ASSERT_EQ(boxes.Count(), c.refused ? 1u : 0u) << c.port;
+        if (c.refused) {
+            EXPECT_EQ(boxes.Boxes()[0].text, std::string("Selected port number ") + c.port +
+                                                 " is blocked at device or invlaid (>=65535) please select another one");
+        }
+    }
+    EXPECT_FALSE(m_Program.Frame().IsProgressVisible());
+    // DHCP clear: a blank subnet becomes 255.0.0.0, a blank gateway 0.0.0.0.
+    EXPECT_EQ(AddressText(IDC_SUBNET), "255.0.0.0");
+    EXPECT_EQ(AddressText(IDC_GATEWAY), "0.0.0.0");
+    // DHCP set: the subnet stays blank.
+    Address(IDC_SUBNET).ClearAddress();
+    m_Page->CheckDlgButton(IDC_DHCP, BST_CHECKED);
+    Click(IDC_DHCP);
+    EXPECT_EQ(AddressText(IDC_IPADDRESS), "0.0.0.0");
+    EXPECT_FALSE(Address(IDC_IPADDRESS).IsWindowEnabled());
+    Click(IDC_SEND);
+    EXPECT_TRUE(Address(IDC_SUBNET).IsBlank());
+}
+
+TEST_F(NodesetupIPPage, UserSerialSettingNamesItsBaudRateAndStopBits)
+{
+    m_Page->FillSerialPresets(0x89);
+    auto* list = static_cast<CComboBox*>(m_Page->GetDlgItem(IDC_SERIALBAUD));
+    ASSERT_EQ(list->GetCount(), 4);
+    CString text;
+    list->GetLBText(0, text);
+    EXPECT_STREQ(text.GetString(), "57600 8N1 (default)");
+    list->GetLBText(3, text);
+    EXPECT_STREQ(text.GetString(), "208333 8N2 (USER)");
+}
+
+TEST_F(NodesetupIPPage, AdvancedSwitchGrowsTheWindowAndShowsTheFields)
+{
+    EXPECT_FALSE(Visible(IDC_GATEWAY_LABEL));
+    Click(IDC_ADVANCED);
+    CRect frame;
+    m_Program.Frame().GetWindowRect(&frame);
+    EXPECT_EQ(frame.Height(), 580);
+    EXPECT_TRUE(Visible(IDC_GATEWAY_LABEL));
+    EXPECT_TRUE(Visible(IDC_PORT));
+    EXPECT_STREQ(Text(IDC_ADVANCED).GetString(), "<< advanced");
+    CRect group;
+    m_Page->GetDlgItem(IDC_IP_GROUP)->GetWindowRect(&group);
+    m_Page->ScreenToClient(&group);
+    EXPECT_EQ(group.bottom, 265);
+    nodesetuptest::Picture(&m_Program.Frame(), "advanced");
+    Click(IDC_ADVANCED);
+    m_Program.Frame().GetWindowRect(&frame);
+    EXPECT_EQ(frame.Height(), 500);
+    EXPECT_FALSE(Visible(IDC_GATEWAY_LABEL));
+    EXPECT_STREQ(Text(IDC_ADVANCED).GetString(), "advanced >>");
+}
+
+TEST_F(NodesetupIPPage, SecondRightDoubleClickListsEveryMakersAdapters)
+{
+    m_Page->SendMessage(WM_RBUTTONDBLCLK, 0, 0);
+    EXPECT_FALSE(Visible(IDC_TERMINALNAME));
+    EXPECT_EQ(m_Program.Doc().GetMakerFilter(), 1);
+    m_Page->SendMessage(WM_RBUTTONDBLCLK, 0, 0);
+    EXPECT_TRUE(Visible(IDC_TERMINALNAME));
+    EXPECT_TRUE(Visible(IDC_RESET));
+    EXPECT_EQ(m_Program.Doc().GetMakerFilter(), 0);
+}
+
+}  // namespace

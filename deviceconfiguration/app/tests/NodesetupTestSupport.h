@@ -1,0 +1,52 @@
+// Shared pieces of the device configurator's window tests: the private network namespace,
+// entered before the program starts any thread, simadapter with one of the system's adapters
+// ("X7", FalconUP) and a proxy service ("DX") on the namespace's loopback, and the program
+// started on them, its first search waited for. Used on the test's main (UI) thread.
+#pragma once
+
+#include "deviceconfiguration/app/MainFrm.h"
+#include "deviceconfiguration/app/NodesetupApp.h"
+#include "deviceconfiguration/app/NodesetupDoc.h"
+#include "platform/ui/UiServices.h"
+
+#include "SimAdapterProcess.h"
+
+#include <memory>
+#include <string>
+
+namespace nodesetuptest {
+
+inline constexpr const char* kOwnAdapterRow = "00-20-4A-00-00-01/X7/127.0.0.101/10001/KVQ-X7MOD-0001/UP";
+inline constexpr const char* kProxyRow = "00-00-00-00-00-00/DX/127.0.0.110/9100";
+
+// Empty when the namespace was entered, else why not (the tests are skipped with it).
+const std::string& NamespaceRefusal();
+
+// The program on simadapter: started by Start, closed (window, then application) by the
+// destructor.
+class CRunningNodesetup {
+public:
+    CRunningNodesetup();
+    ~CRunningNodesetup();
+    CRunningNodesetup(const CRunningNodesetup&) = delete;
+    CRunningNodesetup& operator=(const CRunningNodesetup&) = delete;
+
+    // Starts simadapter and the program; false when either failed.
+    bool Start();
+    // Pumps until the first search has listed its result (bounded).
+    bool WaitForSearchEnd();
+
+    CNodesetupApp& App() { return *m_App; }
+    CMainFrame& Frame() { return *m_App->GetMainFrame(); }
+    CNodesetupDoc& Doc() { return *m_App->GetDocument(); }
+
+private:
+    std::unique_ptr<kvtest::SimAdapterProcess> m_Sim;
+    std::unique_ptr<CNodesetupApp> m_App;
+};
+
+// The picture of a window; the test fails when it cannot be made. Also written to the test
+// build's artifacts as `name`.png for people to look at.
+platform::ImageData Picture(const CWnd* window, const char* name);
+
+}  // namespace nodesetuptest
