@@ -112,6 +112,32 @@ TEST_F(NodesetupIPPage, SendChecksThePortAndFillsBlankFieldsBeforeAnythingIsSent
     EXPECT_TRUE(Address(IDC_SUBNET).IsBlank());
 }
 
+TEST_F(NodesetupIPPage, SendMovesTheAdapterThroughAFreeAddressAndSearchesAgain)
+{
+    platform::ScopedMessageBoxAnswer boxes(IDOK);
+    Address(IDC_IPADDRESS).SetAddress(127, 0, 0, 120);
+    m_Page->SetDlgItemText(IDC_PORT, "0");
+    Click(IDC_SEND);
+    EXPECT_STREQ(Text(IDC_PORT).GetString(), "8000");
+    ASSERT_TRUE(m_Program.Frame().IsProgressVisible());
+    EXPECT_STREQ(m_Program.Frame().GetStatusText().GetString(), "Configuring the device...");
+    EXPECT_FALSE(m_Page->GetDlgItem(IDC_SEND)->IsWindowEnabled());
+    EXPECT_FALSE(Address(IDC_IPADDRESS).IsWindowEnabled());
+    // The adapter takes a free address of the interface's network, then gets its new setup.
+    size_t from = 0;
+    EXPECT_FALSE(m_Program.Sim().WaitForLine("CHANGEIP", from).empty());
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return !m_Program.Sim().LinesWith("WRITE 00204A000001").empty(); },
+                                      std::chrono::seconds(10)));
+    kvtest::ui::PumpFor(std::chrono::milliseconds(300));  // the acknowledgment
+    EXPECT_EQ(boxes.Count(), 0u);
+    // The end of the progress run gives the inputs back and searches again.
+    m_Program.Frame().EndProgress();
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return m_Program.Doc().IsSearchRunning(); }, std::chrono::seconds(3)));
+    EXPECT_TRUE(m_Page->GetDlgItem(IDC_SEND)->IsWindowEnabled());
+    ASSERT_TRUE(m_Program.WaitForSearchEnd());
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST_F(NodesetupIPPage, UserSerialSettingNamesItsBaudRateAndStopBits)
 {
     m_Page->FillSerialPresets(0x89);

@@ -37,6 +37,7 @@ public:
     bool WaitForSearchEnd();
 
     CNodesetupApp& App() { return *m_App; }
+    kvtest::SimAdapterProcess& Sim() { return *m_Sim; }
     CMainFrame& Frame() { return *m_App->GetMainFrame(); }
     CNodesetupDoc& Doc() { return *m_App->GetDocument(); }
 

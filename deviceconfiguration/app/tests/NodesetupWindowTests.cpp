@@ -107,6 +107,12 @@ TEST_F(NodesetupWindow, SearchesAtStartThenListsTheAdapterAndDrawsItsConnection)
     EXPECT_EQ(entries[0].image, CNodesetupDoc::eImageSearching);
     EXPECT_TRUE(program.Frame().IsProgressVisible());
     EXPECT_STREQ(program.Frame().GetStatusText().GetString(), "Searching for devices...");
+    // While the search runs it cannot be started again, nor the other mode chosen.
+    CToolBar& tools = program.Frame().GetToolBar();
+    EXPECT_FALSE(tools.IsButtonEnabled(Nodesetup::ID_SEARCH_DEVICES));
+    EXPECT_FALSE(tools.IsButtonEnabled(Nodesetup::ID_SOFTWARE_UPDATE));
+    EXPECT_TRUE(tools.IsButtonEnabled(Nodesetup::ID_IP_CONFIGURATION));
+    EXPECT_TRUE(tools.IsButtonChecked(Nodesetup::ID_IP_CONFIGURATION));
     nodesetuptest::Picture(&program.Frame(), "searching");
 
     ASSERT_TRUE(program.WaitForSearchEnd());
@@ -122,6 +128,8 @@ TEST_F(NodesetupWindow, SearchesAtStartThenListsTheAdapterAndDrawsItsConnection)
     }
     kvtest::ui::PumpUntil([&] { return !program.Frame().IsProgressVisible(); }, std::chrono::seconds(3));
     EXPECT_STREQ(program.Frame().GetStatusText().GetString(), "Ready");
+    EXPECT_TRUE(tools.IsButtonEnabled(Nodesetup::ID_SEARCH_DEVICES));
+    EXPECT_TRUE(tools.IsButtonEnabled(Nodesetup::ID_SOFTWARE_UPDATE));
     nodesetuptest::Picture(&program.Frame(), "listed");
 
     CNodesetupDeviceView* picture = program.Doc().GetPictureView();
@@ -172,6 +180,9 @@ TEST_F(NodesetupWindow, DenserScreenScalesTheFrame)
     program.Frame().GetWindowRect(&frame);
     EXPECT_EQ(frame.Width(), 812);
     EXPECT_EQ(frame.Height(), 600);
+    // The border does not size the window: every border and client hit answers as plain border.
+    const CPoint inside = frame.CenterPoint();
+    EXPECT_EQ(program.Frame().SendMessage(WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTBORDER);
     nodesetuptest::Picture(&program.Frame(), "scaled");
 }
 
