@@ -6,6 +6,7 @@
 
 #include "deviceconfiguration/app/NodesetupIPView.h"
 #include "deviceconfiguration/app/NodesetupIds.h"
+#include "deviceconfiguration/app/NodesetupListView.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Button.h"
@@ -65,6 +66,14 @@ TEST_F(NodesetupIPPage, ShowsTheSelectedAdaptersSetup)
     EXPECT_TRUE(Visible(IDC_CANBAUD));
     EXPECT_FALSE(m_Page->GetDlgItem(IDC_TERMINALNAME)->IsWindowEnabled());
     nodesetuptest::Picture(&m_Program.Frame(), "ippage");
+    // A click into the empty part of the list keeps the entry selected.
+    CListCtrl& list = m_Program.Doc().GetListView()->GetListCtrl();
+    CRect area;
+    list.GetClientRect(&area);
+    kvtest::ui::Click(list.GetSafeHwnd(), CPoint(area.Width() / 2, area.bottom - 5));
+    kvtest::ui::Pump();
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+    EXPECT_EQ(m_Page->GetSelectedIndex(), 0);
 }
 
 TEST_F(NodesetupIPPage, SendChecksThePortAndFillsBlankFieldsBeforeAnythingIsSent)
