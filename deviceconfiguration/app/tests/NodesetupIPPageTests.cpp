@@ -147,6 +147,22 @@ TEST_F(NodesetupIPPage, SendMovesTheAdapterThroughAFreeAddressAndSearchesAgain)
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
+TEST_F(NodesetupIPPage, UnacknowledgedSetupEndsTheRunWithTheFailure)
+{
+    ASSERT_TRUE(m_Program.Sim().Command("noack on"));
+    platform::ScopedMessageBoxAnswer boxes(IDOK);
+    Address(IDC_IPADDRESS).SetAddress(127, 0, 0, 121);
+    Click(IDC_SEND);
+    ASSERT_TRUE(m_Program.Frame().IsProgressVisible());
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return boxes.Count() > 0; }, std::chrono::seconds(12)));
+    EXPECT_EQ(boxes.Boxes()[0].text, "IP-Address assignment failed!");
+    EXPECT_EQ(m_Program.Frame().GetProgressPos(), CMainFrame::kProgressRange);
+    // The run ends at its next step, which gives the inputs back and searches again.
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return m_Program.Doc().IsSearchRunning(); }, std::chrono::seconds(3)));
+    EXPECT_TRUE(m_Page->GetDlgItem(IDC_SEND)->IsWindowEnabled());
+    EXPECT_TRUE(m_Program.WaitForSearchEnd());
+}
+
 TEST_F(NodesetupIPPage, UserSerialSettingNamesItsBaudRateAndStopBits)
 {
     m_Page->FillSerialPresets(0x89);
