@@ -180,6 +180,13 @@ TEST_F(NodesetupWindow, DenserScreenScalesTheFrame)
     program.Frame().GetWindowRect(&frame);
     EXPECT_EQ(frame.Width(), 812);
     EXPECT_EQ(frame.Height(), 600);
+    // Normal, hot and disabled pictures on a screen of more than 8 bits per pixel.
+    CToolBar& tools = program.Frame().GetToolBar();
+    ASSERT_NE(tools.GetImageList(), nullptr);
+    EXPECT_EQ(tools.GetImageList()->GetImageCount(), 3);
+    EXPECT_NE(tools.GetHotImageList(), nullptr);
+    EXPECT_NE(tools.GetDisabledImageList(), nullptr);
+    EXPECT_NE(tools.GetHotImageList(), tools.GetDisabledImageList());
     // The border does not size the window: every border and client hit answers as plain border.
     const CPoint inside = frame.CenterPoint();
     EXPECT_EQ(program.Frame().SendMessage(WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTBORDER);
