@@ -186,27 +186,30 @@ bool CopyTree(const std::string& source, const std::string& target, Hidden hidde
     return true;
 }
 
-bool DeleteTree(const std::string& path);
+bool DeleteTree(const std::string& path, ZRDirectoryEntryCallback callback = nullptr, DWORD_PTR user = 0);
 
-// Deletes every entry of a folder, hidden ones included; false at the first failure.
-bool DeleteEntries(const std::string& path)
+// Deletes every entry of a folder, hidden ones included, asking the callback (when given) before
+// each; false at the first failure or refusal.
+bool DeleteEntries(const std::string& path, ZRDirectoryEntryCallback callback, DWORD_PTR user)
 {
     std::vector<TreeEntry> entries;
     if (!ListTree(path, Hidden::Include, entries))
         return true;
     for (const TreeEntry& entry : entries) {
-        const bool deleted = entry.isDirectory ? DeleteTree(entry.path) : DeleteEntry(entry);
+        if (callback != nullptr && callback(entry.path.c_str(), nullptr, user, entry.isDirectory ? 0 : 1) == 0)
+            return false;
+        const bool deleted = entry.isDirectory ? DeleteTree(entry.path, callback, user) : DeleteEntry(entry);
         if (!deleted)
             return false;
     }
     return true;
 }
 
-bool DeleteTree(const std::string& path)
+bool DeleteTree(const std::string& path, ZRDirectoryEntryCallback callback, DWORD_PTR user)
 {
     if (IsLink(path))
         return ::DeleteFile(path.c_str()) != FALSE;  // the link goes, its target stays
-    if (!DeleteEntries(path))
+    if (!DeleteEntries(path, callback, user))
         return false;
     return RemoveDirectory(path.c_str()) != FALSE;
 }
@@ -353,21 +356,26 @@ bool MoveDirectoryTree(const char* source, const char* target, ZRDirectoryEntryC
 
 bool DeleteDirectoryTree(const char* path)
 {
-    if (path == nullptr || *path == '\0') {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
-    return DeleteTree(path);
+    return DeleteDirectoryTree(path, nullptr, 0);
+}
+
+bool DeleteDirectoryTree(const char* path, ZRDirectoryEntryCallback callback, DWORD_PTR user)
+{
+    if (path == nullptr || *path == '\0')
+        return true;
+    if (!IsLink(path) && !IsDirectory(path))
+        return true;  // no folder: nothing to delete
+    return DeleteTree(path, callback, user);
 }
 
 bool EmptyDirectoryTree(const char* path)
 {
     if (path == nullptr || *path == '\0')
         return true;
-    return DeleteEntries(path);
+    return DeleteEntries(path, nullptr, 0);
 }
 
-uint64_t GetDirectorySize(const char* path)
+uint64_t GetDirectorySize(const char* path, ZRDirectoryEntryCallback callback, DWORD_PTR user)
 {
     if (path == nullptr || *path == '\0')
         return 0;
@@ -376,8 +384,10 @@ uint64_t GetDirectorySize(const char* path)
         return 0;
     uint64_t total = 0;
     for (const TreeEntry& entry : entries) {
+        if (callback != nullptr && callback(entry.path.c_str(), nullptr, user, entry.isDirectory ? 0 : 1) == 0)
+            return 0;  // this folder counts nothing; the folders above go on
         if (entry.isDirectory)
-            total += GetDirectorySize(entry.path.c_str());
+            total += GetDirectorySize(entry.path.c_str(), callback, user);
         else if (!entry.isLink)
             total += entry.size;
     }
@@ -416,6 +426,25 @@ bool GetFileList(const char* pattern, CStringList& names)
             names.AddTail(CString(found.cFileName));
     } while (FindNextFile(search.Get(), &found));
     SortStringList(names);
+    return !names.IsEmpty();
+}
+
+bool ListFiles(const char* pattern, CStringList& names, int append, int sort)
+{
+    if (!append)
+        names.RemoveAll();
+    if (pattern != nullptr && *pattern != '\0') {
+        WIN32_FIND_DATA found{};
+        SearchHandle search(FindFirstFile(pattern, &found));
+        if (search.IsValid()) {
+            do {
+                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                    names.AddTail(CString(found.cFileName));
+            } while (FindNextFile(search.Get(), &found));
+        }
+    }
+    if (sort)
+        SortStringList(names);
     return !names.IsEmpty();
 }
 

@@ -18,9 +18,10 @@
 
 #include <cstdint>
 
-// Called for each entry of MoveDirectoryTree (second = the entry's target path) and
-// WalkDirectory (second = ""); isFile is 1 for a file, 0 for a folder. Return non-zero to go on,
-// 0 to abort the whole operation. `user` is passed through unchanged.
+// Called for each entry of MoveDirectoryTree (second = the entry's target path), WalkDirectory
+// (second = "") and DeleteDirectoryTree and GetDirectorySize (second = null); isFile is 1 for a
+// file (or link), 0 for a folder. Return non-zero to go on, 0 to abort (see each function).
+// `user` is passed through unchanged.
 typedef int (*ZRDirectoryEntryCallback)(const char* path, const char* second, DWORD_PTR user, int isFile);
 
 // --- files ------------------------------------------------------------------------------------
@@ -57,12 +58,20 @@ bool CopyDirectoryTree(const char* source, const char* target);
 // was the source it becomes the target. False at the first failure, on a 0 from the callback,
 // and when the target is the source or lies inside it.
 bool MoveDirectoryTree(const char* source, const char* target, ZRDirectoryEntryCallback callback, DWORD_PTR user);
-// Deletes every entry and then the folder itself; false at the first failure.
+// True (nothing deleted) when the path is no existing folder, a file path included; a symbolic
+// link given as the folder goes as a link. Otherwise deletes every entry (files directly, not to
+// the trash) and then the folder itself; false at the first failure, and what went before it
+// stays deleted. A read-only file is such a failure.
 bool DeleteDirectoryTree(const char* path);
+// The same with a callback asked before each entry is deleted (a folder before its contents):
+// a 0 stops the deletion with false. A null callback asks nothing.
+bool DeleteDirectoryTree(const char* path, ZRDirectoryEntryCallback callback, DWORD_PTR user);
 // Deletes every entry; the folder stays. True when all went (also for a missing or empty folder).
 bool EmptyDirectoryTree(const char* path);
-// The bytes of all files below the folder, subfolders included; 0 for a missing folder.
-uint64_t GetDirectorySize(const char* path);
+// The bytes of all files below the folder, subfolders included; 0 for a missing folder. The
+// callback (when given) is asked for every entry; a 0 makes the total of the folder being walked
+// 0 and ends its walk, while the walks of the folders above it go on and add that 0.
+uint64_t GetDirectorySize(const char* path, ZRDirectoryEntryCallback callback = nullptr, DWORD_PTR user = 0);
 // Reports every entry to the callback (when given), a folder before its contents; the order
 // within a folder is by name. True when every entry was visited (also for a folder that cannot
 // be listed); false on a 0 from the callback.
@@ -73,5 +82,9 @@ bool WalkDirectory(const char* path, ZRDirectoryEntryCallback callback, DWORD_PT
 // Empties the list and adds the names (without folder) of the files, not folders, that the
 // pattern ("<folder>/*.htm") finds, sorted naturally. True when the list is not empty.
 bool GetFileList(const char* pattern, CStringList& names);
+// Adds the names (without folder) of the files, not folders, that the pattern finds, in the
+// order the file system lists them, or sorted naturally with `sort`; the list is emptied first
+// unless `append` is set. True when the list is not empty afterwards.
+bool ListFiles(const char* pattern, CStringList& names, int append, int sort);
 // True when both paths are equal in normal form. Linux names are case-sensitive, so case counts.
 bool IsSamePath(const char* a, const char* b);

@@ -4,6 +4,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Library.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
+#include "vqlib/vqbas/util/ZRFileTree.h"
 
 #include <string>
 
@@ -198,4 +199,14 @@ CZRPath GetModuleDirectory(HMODULE module)
     if (file.empty() || file.size() >= kMaxPathBytes)
         return CZRPath();
     return CZRPath(file).GetDirectory();
+}
+
+bool CZRPath::DeleteTree() const
+{
+    return DeleteDirectoryTree(GetString());
+}
+
+bool CZRPath::Delete(bool toRecycleBin) const
+{
+    return DeleteFileEx(GetString(), toRecycleBin);
 }

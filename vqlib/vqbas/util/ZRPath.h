@@ -45,6 +45,11 @@ public:
     bool IsFile() const;
     bool EnsureDirectory() const;
 
+    // DeleteDirectoryTree on this path (ZRFileTree.h): true when no folder of this path is left.
+    bool DeleteTree() const;
+    // DeleteFileEx on this path (ZRFileSystem.h), to the trash with toRecycleBin.
+    bool Delete(bool toRecycleBin) const;
+
     static bool FileExists(const char* path);
     // Deletes a file; true when there is no file of that name afterwards.
     static bool DeleteFile(const char* path);

@@ -2,6 +2,7 @@
 // empty, size, walk and listings, with the hidden folders, symbolic links and nesting that used
 // to lead such operations astray.
 #include "vqlib/vqbas/util/ZRFileTree.h"
+#include "vqlib/vqbas/util/ZRPath.h"
 
 #include "platform/core/LastError.h"
 #include "platform/testing/TempDir.h"
@@ -341,4 +342,126 @@ TEST(ZRFileTree, ClearFileAndListings)
         SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
         EXPECT_EQ(IsSamePath(c.a, c.b), c.same);
     }
+}
+
+// The tree deletion with and without its callback: what stops it, what stays deleted.
+TEST(ZRFileTree, DeleteDirectoryTreeAsksBeforeEachEntryAndStopsAtTheFirstFailure)
+{
+    kvtest::TempDir dir;
+    ASSERT_TRUE(kvtest::WriteFile(dir / "file.txt", "x"));
+    EXPECT_TRUE(DeleteDirectoryTree((dir / "file.txt").c_str()));  // no folder: nothing done
+    EXPECT_TRUE(Exists(dir / "file.txt"));
+    EXPECT_TRUE(DeleteDirectoryTree((dir / "missing").c_str()));
+    EXPECT_TRUE(CZRPath((dir / "file.txt").c_str()).DeleteTree());
+    EXPECT_TRUE(Exists(dir / "file.txt"));
+
+    // Each callback sees a folder (kind 0) before its contents, with no second path.
+    MakeTree(dir / "asked");
+    WalkLog log;
+    EXPECT_TRUE(DeleteDirectoryTree((dir / "asked").c_str(), Record, reinterpret_cast<DWORD_PTR>(&log)));
+    EXPECT_FALSE(Exists(dir / "asked"));
+    const std::string a = dir / "asked";
+    const std::set<std::string> order = {"F " + a + "/.profile", "D " + a + "/.svn", "F " + a + "/.svn/entries",
+                                            "F " + a + "/a.txt", "D " + a + "/sub", "F " + a + "/sub/b.txt",
+                                            "D " + a + "/sub/deep", "F " + a + "/sub/deep/c.txt"};
+    EXPECT_EQ(std::set<std::string>(log.seen.begin(), log.seen.end()), order);
+    EXPECT_EQ(log.seen.size(), order.size());
+    const auto at = [&](const std::string& line) { return std::find(log.seen.begin(), log.seen.end(), line); };
+    EXPECT_LT(at("D " + a + "/sub"), at("F " + a + "/sub/b.txt"));
+
+    const struct {
+        const char* name;
+        const char* stopAt;    // the callback refuses this entry ("" none)
+        const char* readOnly;  // this file loses its write bits ("" none)
+        std::set<std::string> left;
+    } cases[] = {
+        {"refused-folder", "sub/deep", "", {"sub/", "sub/deep/", "sub/deep/c.txt"}},
+        {"refused-file", "sub/b.txt", "", {"sub/", "sub/b.txt", "sub/deep/", "sub/deep/c.txt"}},
+        {"read-only", "", "sub/b.txt", {"sub/", "sub/b.txt", "sub/deep/", "sub/deep/c.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = dir / c.name;
+        MakeTree(root);
+        if (*c.readOnly != '\0')
+            fs::permissions(root + "/" + c.readOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        WalkLog stopping;
+        if (*c.stopAt != '\0')
+            stopping.stopAt = root + "/" + c.stopAt;
+        // The folder is listed by name, so .profile, .svn and a.txt go before sub stops the walk.
+        EXPECT_FALSE(DeleteDirectoryTree(root.c_str(), *c.stopAt != '\0' ? Record : nullptr,
+                                         reinterpret_cast<DWORD_PTR>(&stopping)));
+        EXPECT_EQ(Listing(root), c.left);
+    }
+}
+
+TEST(ZRFileTree, SizeWithACallbackThatRefusesCountsThatFolderAsZero)
+{
+    kvtest::TempDir dir;
+    MakeTree(dir / "s");  // .svn is not walked: a.txt 1 + .profile 2 + sub/b.txt 3 + sub/deep/c.txt 4
+    const std::string s = dir / "s";
+    const struct {
+        const char* stopAt;
+        uint64_t size;
+    } cases[] = {
+        {"", 10},
+        {"/sub/deep/c.txt", 6},  // deep counts 0, sub keeps b.txt
+        {"/sub/deep", 3},        // sub ends its walk when deep is refused (b.txt came before it)
+        {"/a.txt", 0},           // the top folder itself is ended
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAt);
+        WalkLog log;
+        log.stopAt = *c.stopAt != '\0' ? s + c.stopAt : "";
+        EXPECT_EQ(GetDirectorySize(s.c_str(), Record, reinterpret_cast<DWORD_PTR>(&log)), c.size);
+    }
+    WalkLog all;
+    GetDirectorySize(s.c_str(), Record, reinterpret_cast<DWORD_PTR>(&all));
+    EXPECT_NE(std::find(all.seen.begin(), all.seen.end(), "D " + s + "/sub"), all.seen.end());
+}
+
+TEST(ZRFileTree, ListFilesAppendsSortsAndIgnoresFolders)
+{
+    kvtest::TempDir dir;
+    fs::create_directories(dir / "only-folders/a");
+    fs::create_directories(dir / "only-folders/b");
+    CStringList names;
+    names.AddTail("stale");
+    EXPECT_FALSE(ListFiles((dir.Path() + "/only-folders/*").c_str(), names, 0, 1));
+    EXPECT_TRUE(names.IsEmpty());
+
+    fs::create_directories(dir / "files/sub");
+    for (const char* name : {"f10.txt", "f2.txt", "f1.txt"})
+        ASSERT_TRUE(kvtest::WriteFile(dir / "files" + "/" + name, "x"));
+    const auto texts = [](const CStringList& list) {
+        std::vector<std::string> out;
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+            out.emplace_back(list.GetNext(pos).GetString());
+        return out;
+    };
+    names.AddTail("kept");
+    EXPECT_TRUE(ListFiles((dir.Path() + "/files/*").c_str(), names, 1, 1));
+    EXPECT_EQ(texts(names), (std::vector<std::string>{"f1.txt", "f2.txt", "f10.txt", "kept"}));
+    EXPECT_TRUE(ListFiles((dir.Path() + "/files/*").c_str(), names, 0, 0));
+    std::vector<std::string> unsorted = texts(names);
+    std::sort(unsorted.begin(), unsorted.end());
+    EXPECT_EQ(unsorted, (std::vector<std::string>{"f1.txt", "f10.txt", "f2.txt"}));
+    EXPECT_FALSE(ListFiles((dir.Path() + "/missing/*").c_str(), names, 0, 1));
+}
+
+TEST(ZRFileTree, PathDeleteRemovesAFileOrMovesItToTheTrash)
+{
+    kvtest::TempDir dir;
+    kvtest::ScopedEnv data("XDG_DATA_HOME", (dir / "data").c_str());
+    ASSERT_TRUE(kvtest::WriteFile(dir / "gone.txt", "1"));
+    ASSERT_TRUE(kvtest::WriteFile(dir / "trashed.txt", "22"));
+    EXPECT_TRUE(CZRPath((dir / "gone.txt").c_str()).Delete(false));
+    EXPECT_TRUE(CZRPath((dir / "trashed.txt").c_str()).Delete(true));
+    EXPECT_FALSE(Exists(dir / "gone.txt"));
+    EXPECT_FALSE(Exists(dir / "trashed.txt"));
+    EXPECT_EQ(kvtest::ReadFile(dir / "data/Trash/files/trashed.txt"), "22");
+    MakeTree(dir / "tree");
+    EXPECT_TRUE(CZRPath((dir / "tree").c_str()).DeleteTree());
+    EXPECT_FALSE(Exists(dir / "tree"));
 }
