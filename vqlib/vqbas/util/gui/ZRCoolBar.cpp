@@ -228,10 +228,15 @@ BOOL CZRCoolBar::SetButtonText(UINT id, CMenu* menu)
         menu->GetMenuString(id, menuText, MF_BYCOMMAND);
     if (menuText.IsEmpty())
         return FALSE;
+    return SetButtonText(id, CoolCaptionFromMenu(menuText).GetString());
+}
+
+BOOL CZRCoolBar::SetButtonText(UINT id, LPCTSTR text)
+{
     tag_BarItem* item = FindItem(id);
     if (item == nullptr)
         return FALSE;
-    item->strCaption = CoolCaptionFromMenu(menuText);
+    item->strCaption = text != nullptr ? text : "";
     if (item->strCaption.IsEmpty()) {
         item->nWidth -= kCoolCaptionPadding;
     } else {

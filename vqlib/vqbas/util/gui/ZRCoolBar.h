@@ -75,6 +75,10 @@ public:
     // Captions the first button of `id` with the menu's text of the command (up to a tab, single
     // "&" removed) and widens it; FALSE for an empty menu text or no such button.
     BOOL SetButtonText(UINT id, CMenu* menu);
+    // Captions the first button of `id` with the text: a text widens it by its extent in the
+    // default GUI font plus 6 pixels, an empty one takes the 6 pixels off. FALSE for no such
+    // button.
+    BOOL SetButtonText(UINT id, LPCTSTR text);
     // Repaints the first item of the command (nothing when it has no area).
     void InvalidateItem(UINT id);
     // The button (an item with a command) under a client point and its rectangle; null if none.

@@ -188,6 +188,12 @@ int CZRListCtrl::GetFirstSelected() const
     return GetNextItem(-1, LVNI_SELECTED);
 }
 
+DWORD_PTR CZRListCtrl::GetSelectedItemData() const
+{
+    const int selected = GetFirstSelected();
+    return selected >= 0 ? GetItemData(selected) : 0;
+}
+
 int CZRListCtrl::SelectItem(int index)
 {
     const int rows = GetItemCount();

@@ -42,6 +42,8 @@ public:
     int InsertRow(int index, int image, LPCTSTR text, DWORD_PTR data);
     int AppendItem(int image, LPCTSTR text, DWORD_PTR data) { return InsertRow(-1, image, text, data); }
     int GetFirstSelected() const;
+    // The item data of the first selected row; 0 when no row is selected.
+    DWORD_PTR GetSelectedItemData() const;
     // Selects and shows the row (kept inside the rows unless empty selections are allowed);
     // the selected index or -1.
     int SelectItem(int index);

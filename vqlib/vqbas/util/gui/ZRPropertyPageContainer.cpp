@@ -55,6 +55,13 @@ CPropertyPage* CZRPropertyPageContainer::GetPage(int index) const
     return item != nullptr ? item->page : nullptr;
 }
 
+CWnd* CZRPropertyPageContainer::GetPageWindow(int index) const
+{
+    if (index < 0 || index >= GetPageCount())
+        return nullptr;
+    return GetPage(index);
+}
+
 int CZRPropertyPageContainer::FindTemplate(LPARAM templateId) const
 {
     POSITION pos = m_pages.GetHeadPosition();

@@ -47,6 +47,8 @@ public:
     int GetCurrentIndex() const { return m_nCurrent; }
     int GetPageCount() const { return static_cast<int>(m_pages.GetCount()); }
     CPropertyPage* GetPage(int index) const;
+    // The window of the page at the index; null outside 0 to count - 1.
+    CWnd* GetPageWindow(int index) const;
     // The wizard notification the current page is being asked about, else 0.
     int GetLastPageNotify() const { return m_nLastPageNotify; }
     // The window that had the focus when the last change was refused (may be gone since).

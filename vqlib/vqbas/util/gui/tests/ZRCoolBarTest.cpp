@@ -231,7 +231,37 @@ TEST_F(ZRCoolBarTest, MenuTextsBecomeCaptions)
             EXPECT_EQ(item->nWidth, before) << row.id;
         }
     }
-    EXPECT_FALSE(bar->SetButtonText(1, nullptr));
+    EXPECT_FALSE(bar->SetButtonText(1, static_cast<CMenu*>(nullptr)));
+}
+
+TEST_F(ZRCoolBarTest, PlainTextsWidenOrNarrowTheButton)
+{
+    MakeBar({1, 2}, 1);
+    CZRCoolBar::tag_BarItem* item = bar->FindItem(1);
+    ASSERT_NE(item, nullptr);
+    const int bare = item->nWidth;
+    CClientDC dc(bar.get());
+    const HGDIOBJ old = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+    const int extent = dc.GetTextExtent(CString("Proxy")).cx;
+    dc.SelectObject(old);
+    struct Row {
+        UINT id;
+        const char* text;
+        bool result;
+        int width;  // of button 1 afterwards
+    };
+    const Row rows[] = {
+        {1, "Proxy", true, bare + extent + 6},
+        {1, "", true, bare + extent},  // an empty caption takes the padding off again
+        {9, "Nowhere", false, bare + extent},
+        {1, nullptr, true, bare + extent - 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text != nullptr ? row.text : "(null)");
+        EXPECT_EQ(bar->SetButtonText(row.id, row.text) != FALSE, row.result);
+        EXPECT_EQ(item->nWidth, row.width);
+    }
+    EXPECT_STREQ(item->strCaption, "");
 }
 
 TEST_F(ZRCoolBarTest, CommandUpdateEnablesChecksAndCaptions)

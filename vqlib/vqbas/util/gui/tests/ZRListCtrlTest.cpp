@@ -159,6 +159,18 @@ TEST_F(ListCtrl, AppendedRowsAreSplitAndTheFirstIsSelected)
     EXPECT_EQ(host.notified.size(), 1u) << "a selection exists: new rows are not selected";
 }
 
+TEST_F(ListCtrl, SelectedItemDataIsThatOfTheFirstSelectedRowOrZero)
+{
+    ASSERT_TRUE(list->CreateColumns("A", 1, 1));
+    EXPECT_EQ(list->GetSelectedItemData(), 0u);  // no rows
+    list->AppendItem(-1, "one", 0x11);
+    list->AppendItem(-1, "two", 0x22);
+    list->SetItemState(0, 0, LVIS_SELECTED);
+    EXPECT_EQ(list->GetSelectedItemData(), 0u);  // rows, none selected
+    list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list->GetSelectedItemData(), 0x22u);
+}
+
 TEST_F(ListCtrl, SelectItemKeepsToTheRowsUnlessEmptySelectionsAreAllowed)
 {
     struct Row {

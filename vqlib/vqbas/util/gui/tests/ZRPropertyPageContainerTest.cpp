@@ -203,6 +203,23 @@ TEST_F(PageContainer, CreatesEveryPageCollectsCaptionsAndShowsTheInitialOne)
         EXPECT_EQ(pages[i]->GetParent()->GetSafeHwnd(), host.GetSafeHwnd());
 }
 
+TEST_F(PageContainer, PageWindowsByIndexInsideTheCountOnly)
+{
+    Build(false, 0);
+    const struct {
+        int index;
+        int page;  // -1: none
+    } rows[] = {{-1, -1}, {0, 0}, {2, 2}, {3, -1}, {99, -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.index);
+        CWnd* window = container.GetPageWindow(row.index);
+        if (row.page < 0)
+            EXPECT_EQ(window, nullptr);
+        else
+            EXPECT_EQ(window, pages[static_cast<size_t>(row.page)].get());
+    }
+}
+
 TEST_F(PageContainer, WithoutHostNothingIsMadeOrShown)
 {
     container.AddPage(pages[0].get(), kPpcFirstTemplate);
