@@ -7,8 +7,14 @@
 // Held by the manager's application object for the whole run; UI thread.
 #pragma once
 
+#include "tools/manager/OldInstallation.h"
+
 #include "platform/core/CString.h"
 #include "platform/core/Registry.h"
+#include "vqlib/vqbas/util/ZRStringStream.h"
+#include "vqlib/vqbas/util/ZRXMLData.h"
+
+#include <cstdint>
 
 class CVQENVImport {
 public:
@@ -27,12 +33,50 @@ public:
     // "SOFTWARE\Anselm Korvel GmbH\Korvel System 4700".
     const CString& GetRegistryKey() const { return m_strRegistryKey; }
 
+    // Runs the import steps in order, each writing its lines (CR LF) into the report, until one
+    // fails; the report text is then given to the caller whatever the result. False at once,
+    // the caller's text unchanged, while no old installation is known. True when every step
+    // succeeded (the old keys, files and uninstall entry are gone then).
+    bool Import(CString& report);
+
+    // Step 1: the old key as the configuration store cnf/cockpit.xdb.
+    bool ImportRegistry(CZRStringStream& report);
+    // Step 2: the old folder's cockpit.ini to cnf.
+    bool ImportIniFile(CZRStringStream& report);
+
+    // The system folders the removal of the old installation touches (the tests set their own).
+    void SetSystemFolders(const COldInstallationFolders& folders) { m_folders = folders; }
+
 private:
     CString m_strRegistryKey;
     CString m_strInstallPath;
+    COldInstallationFolders m_folders;
 };
 
 // Reads one registry value as text into a 260-byte buffer: REG_SZ gives the text, REG_DWORD the
 // signed decimal number. False for a failed read, a length of 0 or above 259 bytes, or any
 // other type (the text is then unchanged).
 bool ReadRegistryText(HKEY key, const char* valueName, CString& text);
+
+// Reads the key `keyName` below `parent` (64-bit view) into a new node `nodeName` below
+// `parentNode`: values become entries (see ENVImport.cpp for the rules of names and texts,
+// passwords and page lists), subkeys child nodes; a "logging" key gives no node but one log
+// settings file per subkey. False when the key cannot be opened or no node can be made.
+bool ImportRegistryKey(HKEY parent, const char* keyName, CZRXMLData& document, CZRXMLData::CNode* parentNode,
+                       const char* nodeName);
+// The log settings file log/xdb_<component, blanks as "_">.xdb of one subkey of "logging".
+void ImportLogSettings(HKEY loggingKey, const char* component);
+
+// Step 3: the four databases of the old data sources into cnf; all are tried.
+bool ImportDatabases(CZRStringStream& report);
+// One data source: its database file (DBQ of the ODBC key in the registry, else of unixODBC's
+// odbc.ini) copied to the target; an existing target is kept when `keepExisting`.
+bool ImportDataSourceFile(const char* dataSource, const char* target, bool keepExisting, CZRStringStream& report);
+// Step 4: GrantFullAccess for every file of cnf and log, by name in natural order.
+bool UpdateConfigurationAccessRights(CZRStringStream& report);
+// Step 5: the old keys exported in the registry file's text form into the backup folder of the
+// run time.
+bool ExportRegistryData(CZRStringStream& report, int64_t runTime);
+// Step 7: the six configuration files copied into the backup folder of the time. True when a
+// copy FAILED (each failure writes its line, the other copies are still made).
+bool BackupConfiguration(int64_t time, CZRStringStream& report);

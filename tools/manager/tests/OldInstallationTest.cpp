@@ -80,6 +80,7 @@ protected:
             fs::create_directories(folder.GetString());
         ASSERT_TRUE(kvtest::WriteFile(m_install.Root() + "/ctrl/Merlin8.ttf", "current font"));
     }
+    void TearDown() override { CZRRegistryEx::DeleteKey(HKEY_LOCAL_MACHINE, "", "SOFTWARE", KEY_ALL_ACCESS); }
     void MakeOldFolder(const std::string& version)
     {
         fs::create_directories(m_old + "/oem");
