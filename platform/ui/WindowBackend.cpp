@@ -212,6 +212,7 @@ void EnsureBuiltinClasses()
         RegisterToolTipClass();
         RegisterDialogClass();
         RegisterHelpViewClass();
+        RegisterHtmlEditClass();
         RegisterIpAddressClass();
     });
 }

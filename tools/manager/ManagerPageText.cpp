@@ -113,3 +113,11 @@ CString BuildHtmlPageText(const CString& resourceText, const char* section, cons
     }
     return header + body + footer;
 }
+
+void ShowHtmlPage(CZRHtmlCtrl* control, const char* section, const CMapStringToString* tokens)
+{
+    if (control == nullptr)
+        return;
+    const CString text = BuildHtmlPageText(LoadHtmlResourceText(), section, tokens, GetPageColor(control));
+    control->SetDocumentText(text);
+}

@@ -9,6 +9,7 @@
 #include "platform/core/Collections.h"
 #include "platform/core/Types.h"
 #include "platform/ui/Wnd.h"
+#include "vqlib/vqbas/util/gui/ZRHtmlCtrl.h"
 
 // The resource that holds the page texts (UTF-8), registered by RegisterManagerPageTexts.
 inline constexpr UINT kManagerPageTextResource = 311;
@@ -39,3 +40,7 @@ COLORREF GetPageColor(CWnd* control);
 // replaced too (the driver page's version lines). A missing section gives header and footer only.
 CString BuildHtmlPageText(const CString& resourceText, const char* section, const CMapStringToString* tokens,
                           COLORREF color);
+
+// Builds the page text of the section (the control's page colour, the tokens when given) and
+// makes it the control's document. Nothing without a control.
+void ShowHtmlPage(CZRHtmlCtrl* control, const char* section, const CMapStringToString* tokens = nullptr);

@@ -300,6 +300,7 @@ void RegisterDateTimeClass();        // DateTimeCtrl.cpp: date and time picker
 void RegisterToolTipClass();         // Tooltips.cpp
 void RegisterDialogClass();          // Dialog.cpp
 void RegisterHelpViewClass();        // HelpView.cpp
+void RegisterHtmlEditClass();        // HtmlEditCtrl.cpp
 void RegisterIpAddressClass();       // IPAddressCtrl.cpp
 // Installs the layer's message-box presenter and string-table provider (UiServices.cpp).
 void InstallUiServices();

@@ -121,6 +121,25 @@ TEST(ManagerPageText, TheProgramsResourceHoldsEveryPage)
     EXPECT_NE(welcome.find("background-color: #FFFFFF"), std::string::npos);
 }
 
+TEST(ManagerPageText, APageIsShownInItsHtmlControl)
+{
+    RegisterManagerPageTexts();
+    managertest::CTestWindow window;
+    CZRHtmlCtrl control;
+    ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), &window, 1003));
+    ShowHtmlPage(&control, "GENERIC_WELCOME");
+    const std::string shown = control.GetEditCtrl().GetShownText().GetString();
+    EXPECT_NE(shown.find("Welcome"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Exit Cockpit Manager"), std::string::npos) << shown;
+    CMapStringToString tokens;
+    tokens.SetAt("~TARVOS_REGISTRATION_TXT~", "TARVOS_REGISTRATION_TXT");
+    ShowHtmlPage(&control, "TARVOS_REGISTRATION", &tokens);
+    EXPECT_NE(std::string(control.GetEditCtrl().GetShownText().GetString()).find("Review Report..."), std::string::npos);
+    ShowHtmlPage(&control, "NO_SUCH_PAGE");  // header and footer only: nothing to read
+    EXPECT_EQ(std::string(control.GetEditCtrl().GetShownText().GetString()).find_first_not_of(" \n"), std::string::npos);
+    ShowHtmlPage(nullptr, "GENERIC_WELCOME");
+}
+
 TEST(ManagerPageText, PageColourIsTheWindowColourOfAControlThatCanDraw)
 {
     ASSERT_NE(::GetSysColor(COLOR_WINDOW), ::GetSysColor(COLOR_BTNFACE));

@@ -1,0 +1,200 @@
+// The pages' HTML control on real offscreen windows: a clicked link asked of the parent and
+// cancelled by -1, the navigation and ready notifications (none for the address to show), TAB
+// and Shift+TAB, loading files as HTML or as preformatted text, and the child's place in a
+// window that was taken over.
+#include "UtilGuiTestSupport.h"
+
+#include "platform/core/File.h"
+#include "platform/testing/TempDir.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqlib/vqbas/util/gui/ZRCtrlNotify.h"
+#include "vqlib/vqbas/util/gui/ZRHtmlCtrl.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct HtmlNote {
+    WPARAM from;
+    int code;
+    std::string text;
+};
+
+// A parent that records the HTML control's notifications and answers link clicks.
+class CHtmlHost : public CWnd {
+public:
+    CHtmlHost()
+    {
+        LPCTSTR windowClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
+        CreateEx(0, windowClass, "html host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
+    }
+    ~CHtmlHost() override
+    {
+        if (GetSafeHwnd() != nullptr)
+            DestroyWindow();
+    }
+    std::vector<HtmlNote> notes;
+    LRESULT answer = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER_CTRLNOTIFY) {
+            const auto* record = reinterpret_cast<const CZRCtrlNotify*>(lParam);
+            notes.push_back({wParam, record->m_nCode, record->m_strText.GetString()});
+            return record->m_nCode == kZRHtmlNotifyBeforeNavigate ? answer : 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+QTextBrowser* BrowserOf(CZRHtmlCtrl& control)
+{
+    return dynamic_cast<QTextBrowser*>(kvtest::ui::WidgetOf(control.GetEditCtrl().GetSafeHwnd()));
+}
+
+bool HasCode(const std::vector<HtmlNote>& notes, int code)
+{
+    for (const HtmlNote& note : notes)
+        if (note.code == code)
+            return true;
+    return false;
+}
+
+class ZRHtmlCtrlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 310, 210), &host, 77));
+        ASSERT_NE(control.GetEditCtrl().GetSafeHwnd(), nullptr);
+        host.notes.clear();
+    }
+    CHtmlHost host;
+    CZRHtmlCtrl control;
+};
+
+TEST_F(ZRHtmlCtrlTest, ALinkIsAskedAndACancelKeepsThePage)
+{
+    ASSERT_EQ(control.SetDocumentText("<p><a href=\"SERVICE_VIEWLOG\">Open</a> page</p>"), S_OK);
+    EXPECT_EQ(control.GetEditCtrl().GetShownText(), CString("Open page"));
+    CRect child;
+    control.GetEditCtrl().GetWindowRect(&child);
+    control.ScreenToClient(&child);
+    EXPECT_EQ(child, CRect(0, 0, 300, 200)) << child.left << "," << child.top << "," << child.right << ","
+                                             << child.bottom;  // over the whole client area
+
+    host.answer = kZRHtmlCancel;
+    emit BrowserOf(control)->anchorClicked(QUrl("SERVICE_VIEWLOG"));
+    ASSERT_EQ(host.notes.size(), 1u);
+    EXPECT_EQ(host.notes[0].from, reinterpret_cast<WPARAM>(&control));  // forwarded by the frame
+    EXPECT_EQ(host.notes[0].code, kZRHtmlNotifyBeforeNavigate);
+    EXPECT_EQ(host.notes[0].text, "SERVICE_VIEWLOG");
+    EXPECT_EQ(control.GetEditCtrl().GetShownText(), CString("Open page"));
+
+    // Not cancelled: the target is loaded, reported as navigated and then as ready.
+    kvtest::TempDir dir;
+    ASSERT_TRUE(kvtest::WriteFile(dir / "next.htm", "<html><body>Next</body></html>"));
+    host.answer = 0;
+    host.notes.clear();
+    const std::string target = "file://" + dir.Path() + "/next.htm";
+    emit BrowserOf(control)->anchorClicked(QUrl(QString::fromStdString(target)));
+    ASSERT_GE(host.notes.size(), 2u);
+    EXPECT_EQ(host.notes[1].code, kZRHtmlNotifyNavigateComplete);
+    EXPECT_EQ(host.notes[1].text, target);
+    EXPECT_EQ(control.GetEditCtrl().GetShownText(), CString("Next"));
+    EXPECT_FALSE(HasCode(host.notes, kZRHtmlNotifyDocumentReady));
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return HasCode(host.notes, kZRHtmlNotifyDocumentReady); }));
+    EXPECT_EQ(host.notes.back().text, target);
+}
+
+TEST_F(ZRHtmlCtrlTest, TheAddressToShowIsReportedEmptyAndNeverPolled)
+{
+    control.GetEditCtrl().Navigate("about:blank");
+    ASSERT_EQ(host.notes.size(), 1u);
+    EXPECT_EQ(host.notes[0].code, kZRHtmlNotifyNavigateComplete);
+    EXPECT_EQ(host.notes[0].text, "");
+    // The ready check would report after 800 ms; twice that passes without it.
+    kvtest::ui::PumpFor(1600ms);
+    EXPECT_FALSE(HasCode(host.notes, kZRHtmlNotifyDocumentReady));
+    // An empty document text goes back to the address to show.
+    ASSERT_EQ(control.SetDocumentText("<p>text</p>"), S_OK);
+    host.notes.clear();
+    ASSERT_EQ(control.SetDocumentText(""), S_OK);
+    EXPECT_EQ(control.GetEditCtrl().GetShownText(), CString(""));
+    ASSERT_EQ(host.notes.size(), 1u);
+    EXPECT_EQ(host.notes[0].text, "");
+}
+
+TEST_F(ZRHtmlCtrlTest, TabIndentsByEightBlanksAndShiftTabDoesNothing)
+{
+    ASSERT_EQ(control.SetDocumentText("<p>x</p>"), S_OK);
+    const HWND edit = control.GetEditCtrl().GetSafeHwnd();
+    control.SetFocus();
+    EXPECT_EQ(::GetFocus(), edit);
+    kvtest::ui::KeyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(std::string(control.GetEditCtrl().GetShownText().GetString()), "        x");
+    kvtest::ui::KeyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(std::string(control.GetEditCtrl().GetShownText().GetString()), "        x");
+    EXPECT_EQ(::GetFocus(), edit);
+}
+
+TEST_F(ZRHtmlCtrlTest, FilesLoadAsHtmlOnlyWhenTheyBeginAsHtml)
+{
+    kvtest::TempDir dir;
+    const struct {
+        const char* content;
+        const char* shown;
+    } cases[] = {
+        {"<html><body><b>Bold</b> text</body></html>", "Bold text"},
+        {"plain <b> & text", "plain <b> & text"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        ASSERT_TRUE(kvtest::WriteFile(dir / "page.txt", c.content));
+        CFile file;
+        ASSERT_TRUE(file.Open((dir / "page.txt").c_str(), CFile::modeRead));
+        CArchive archive(&file, CArchive::load);
+        control.GetEditCtrl().Serialize(archive);
+        EXPECT_EQ(std::string(control.GetEditCtrl().GetShownText().GetString()), c.shown);
+    }
+    // Storing writes the document's HTML.
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open((dir / "out.htm").c_str(), CFile::modeCreate | CFile::modeWrite));
+        CArchive archive(&file, CArchive::store);
+        control.SetDocumentText("<p>stored</p>");
+        control.GetEditCtrl().Serialize(archive);
+    }
+    EXPECT_NE(kvtest::ReadFile(dir / "out.htm").find("stored"), std::string::npos);
+}
+
+TEST(ZRHtmlCtrl, ATakenOverWindowHidesTheBrowsersBorder)
+{
+    CHtmlHost host;
+    CWnd plain;
+    ASSERT_TRUE(plain.Create(AfxRegisterWndClass(0), nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &host, 5));
+    const HWND hwnd = plain.Detach();
+    CZRHtmlCtrl control;
+    ASSERT_TRUE(control.SubclassWindow(hwnd));
+    ASSERT_NE(control.GetEditCtrl().GetSafeHwnd(), nullptr);
+    CRect child;
+    control.GetEditCtrl().GetWindowRect(&child);
+    control.ScreenToClient(&child);
+    EXPECT_EQ(child, CRect(-2, -2, 202, 102));
+    control.MoveWindow(0, 0, 120, 60);
+    control.GetEditCtrl().GetWindowRect(&child);
+    control.ScreenToClient(&child);
+    EXPECT_EQ(child, CRect(-2, -2, 122, 62));
+}
+
+}  // namespace
