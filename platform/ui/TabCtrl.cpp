@@ -16,6 +16,8 @@
 #include "platform/ui/internal/OwnerDrawSurface.h"
 
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -101,6 +103,30 @@ protected:
             painter.drawControl(QStyle::CE_TabBarTabShape, option);
             m_host.DrawOwnerItem(painter, i, tabRect(i).adjusted(2, 2, -2, -2), i == currentIndex());
         }
+    }
+
+    // The bar holds the focus: its keys are the control's (TCN_KEYDOWN before the bar acts).
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const UINT key = VirtualKeyFromQt(*event);
+        if (key != 0)
+            m_host.KeyDown(key);
+        QTabBar::keyPressEvent(event);
+    }
+    // The bar keeps a right press so that its release (the click) comes back here.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
+        QTabBar::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QTabBar::mouseReleaseEvent(event);
+        if (event->button() == Qt::RightButton)
+            m_host.RightClicked();
     }
 
 private:
@@ -348,7 +374,23 @@ LRESULT TabHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
             AdjustRect(wParam != 0, *rect);
         return 0;
     }
+    if (message == WM_KEYDOWN)
+        KeyDown(wParam);
     return ControlHost::ControlProc(message, wParam, lParam);
+}
+
+void TabHost::KeyDown(WPARAM key)
+{
+    Busy busy(*this);
+    NotifyKeyDown<NMTCKEYDOWN>(TCN_KEYDOWN, key);
+}
+
+void TabHost::RightClicked()
+{
+    Busy busy(*this);
+    NMHDR header{};
+    header.code = NM_RCLICK;
+    Notify(header);
 }
 
 int TabHost::HitTest(TCHITTESTINFO& info) const

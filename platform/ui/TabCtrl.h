@@ -53,6 +53,13 @@ class CImageList;
 #define TCN_SELCHANGE KV_NM(-551)
 #define TCN_SELCHANGING KV_NM(-552)
 
+// TCN_KEYDOWN: a key pressed while the tab control has the focus.
+struct NMTCKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};
+
 struct TCITEM {
     UINT mask;
     DWORD dwState;

@@ -313,8 +313,11 @@ public:
     bool OwnerDraws() const;
     // Has the parent draw one tab's inside (`inner`, tab-row coordinates) and paints it there.
     void DrawOwnerItem(QPainter& painter, int item, const QRect& inner, bool selected);
-    // TCM_ADJUSTRECT for callers that hold only the window.
+    // TCM_ADJUSTRECT for callers that hold only the window; WM_KEYDOWN as TCN_KEYDOWN.
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // TCN_KEYDOWN with the virtual-key code; NM_RCLICK after a right click on the bar.
+    void KeyDown(WPARAM key);
+    void RightClicked();
 
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
