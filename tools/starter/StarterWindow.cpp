@@ -42,18 +42,13 @@ QFrame* StarterLine(QWidget* parent, const char* name)
 
 class MainWindow : public QMainWindow {
 public:
-    MainWindow()
+    MainWindow(const std::vector<std::string>& arguments, const std::string& ownFolder, const std::string& root)
     {
         BuildForm();
         setWindowTitle("CockpitStarter");
-        const QByteArray root = qgetenv("KORVEL_ROOT_DIR");
-        m_folder = QString::fromStdString(
-            FindStarterProgramFolder(QCoreApplication::applicationDirPath().toStdString(), root.toStdString()));
+        m_folder = QString::fromStdString(FindStarterProgramFolder(ownFolder, root));
         m_bridgeheadDir->setText(QDir::toNativeSeparators(m_folder));
 
-        std::vector<std::string> arguments;
-        for (const QString& argument : QCoreApplication::arguments())
-            arguments.push_back(argument.toStdString());
         if (IsStarterInteractive(arguments)) {
             QObject::connect(&m_timer, &QTimer::timeout, this, [this] { refreshInfo(); });
             m_timer.start(kStarterRefreshMs);
@@ -207,10 +202,20 @@ private:
 
 }  // namespace
 
+std::unique_ptr<QMainWindow> CreateStarterWindow(const std::vector<std::string>& arguments,
+                                                 const std::string& ownFolder, const std::string& rootVariable)
+{
+    return std::make_unique<MainWindow>(arguments, ownFolder, rootVariable);
+}
+
 int RunCockpitStarter(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    MainWindow window;
-    window.show();
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments())
+        arguments.push_back(argument.toStdString());
+    const std::unique_ptr<QMainWindow> window = CreateStarterWindow(
+        arguments, QCoreApplication::applicationDirPath().toStdString(), qgetenv("KORVEL_ROOT_DIR").toStdString());
+    window->show();
     return application.exec();
 }

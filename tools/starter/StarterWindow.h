@@ -7,5 +7,17 @@
 // GUI thread. RunCockpitStarter owns the application and the window.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMainWindow;
+
 // Makes the application and the window, runs the event loop and returns its exit code.
 int RunCockpitStarter(int argc, char** argv);
+
+// The window for the argument list (the starter's own path first), the starter's own folder and
+// the root variable's value; it starts its timers (and shows its warning) at once. Needs the
+// application object.
+std::unique_ptr<QMainWindow> CreateStarterWindow(const std::vector<std::string>& arguments,
+                                                 const std::string& ownFolder, const std::string& rootVariable);
