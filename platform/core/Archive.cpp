@@ -184,9 +184,10 @@ CArchive& CArchive::operator<<(const CString& text)
     const auto length = static_cast<DWORD>(text.GetLength());
     if (length < 0xFF) {
         *this << static_cast<BYTE>(length);
-    } else if (length < 0xFFFF) {
+    } else if (length < 0xFFFE) {
         *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(length);
     } else {
+        // 0xFFFE after the 0xFF marks the wide form, so a 16-bit length stops below it.
         *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << length;
     }
     Write(text.GetString(), length);
@@ -237,28 +238,57 @@ CArchive& CArchive::operator>>(bool& value)
     return *this;
 }
 
-CArchive& CArchive::operator>>(CString& text)
+ULONGLONG CArchive::ReadTextLength(bool& wide)
 {
-    BYTE shortLength = 0;
-    *this >> shortLength;
-    DWORD length = shortLength;
-    if (shortLength == 0xFF) {
+    wide = false;
+    for (;;) {
+        BYTE shortLength = 0;
+        *this >> shortLength;
+        if (shortLength != 0xFF)
+            return shortLength;
         WORD middle = 0;
         *this >> middle;
-        length = middle;
-        if (middle == 0xFFFF)
-            *this >> length;
+        if (middle == 0xFFFE && !wide) {
+            // The wide form: its length follows in the same forms, then 16-bit characters.
+            wide = true;
+            continue;
+        }
+        if (middle < 0xFFFF)
+            return middle;
+        DWORD length = 0;
+        *this >> length;
+        if (length < 0xFFFFFFFFu)
+            return length;
+        ULONGLONG longLength = 0;
+        *this >> longLength;
+        return longLength;
     }
+}
+
+CArchive& CArchive::operator>>(CString& text)
+{
+    bool wide = false;
+    const ULONGLONG length = ReadTextLength(wide);
     // A damaged length must not allocate more than the file still holds.
     const ULONGLONG remaining = m_pFile->GetLength() - m_pFile->Seek(0, CFile::current);
-    if (length > remaining)
+    const ULONGLONG bytes = wide ? length * 2 : length;
+    if (length > remaining || bytes > remaining || length > static_cast<ULONGLONG>(INT32_MAX))
         throw new CArchiveException(CArchiveException::endOfFile);
     if (length == 0) {
         text = CString();
         return *this;
     }
-    std::vector<char> bytes(length);
-    Read(bytes.data(), length);
-    text = CString(bytes.data(), static_cast<int>(length));
+    if (wide) {
+        std::vector<BYTE> raw(static_cast<size_t>(bytes));
+        Read(raw.data(), static_cast<UINT>(bytes));
+        std::vector<char16_t> characters(static_cast<size_t>(length));
+        for (size_t i = 0; i < characters.size(); ++i)
+            characters[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+        text = CString(CStringW(characters.data(), static_cast<int>(length)));
+        return *this;
+    }
+    std::vector<char> characters(static_cast<size_t>(length));
+    Read(characters.data(), static_cast<UINT>(length));
+    text = CString(characters.data(), static_cast<int>(length));
     return *this;
 }

@@ -118,8 +118,10 @@ public:
     CArchive& operator<<(double value);
     // One byte, 0 or 1.
     CArchive& operator<<(bool value);
-    // The text form: a length byte below 255, else 0xFF and a 16-bit length below 0xFFFF, else
-    // 0xFF, 0xFFFF and a 32-bit length; then the bytes without terminator.
+    // The text form: a length byte below 255, else 0xFF and a 16-bit length below 0xFFFE, else
+    // 0xFF, 0xFFFF and a 32-bit length; then the bytes without terminator. Reading also takes a
+    // 64-bit length (after 0xFF, 0xFFFF, 0xFFFFFFFF) and the wide form (0xFF, 0xFFFE, then the
+    // length in these forms and 16-bit little-endian characters, turned into UTF-8).
     CArchive& operator<<(const CString& text);
 
     // The element count of a collection: a 16-bit count below 0xFFFF, else 0xFFFF and a 32-bit
@@ -138,6 +140,8 @@ public:
     CArchive& operator>>(CString& text);
 
 private:
+    // The length of a text; `wide` tells whether the wide form's marker came first.
+    ULONGLONG ReadTextLength(bool& wide);
     template <typename T>
     CArchive& Put(T value);
     template <typename T>

@@ -101,7 +101,8 @@ TEST(Archive, TextFormsByLength)
         std::vector<unsigned char> prefix;
     };
     const Case cases[] = {{0, {0x00}}, {3, {0x03}}, {254, {0xFE}}, {255, {0xFF, 0xFF, 0x00}},
-                          {0xFFFE, {0xFF, 0xFE, 0xFF}}, {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}}};
+                          {0xFFFD, {0xFF, 0xFD, 0xFF}}, {0xFFFE, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+                          {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}}};
     kvtest::TempDir dir;
     for (const Case& c : cases) {
         const CString text(std::string(static_cast<std::size_t>(c.length), 'x').c_str());
@@ -113,6 +114,38 @@ TEST(Archive, TextFormsByLength)
         CString back;
         ar >> back;
         EXPECT_EQ(back.GetLength(), c.length);
+    }
+}
+
+// The wide form (0xFF, 0xFFFE, then the length and 16-bit characters) reads as UTF-8 text, short
+// and with the 16-bit length; a wide text shorter than its length ends the file.
+TEST(Archive, WideTextFormReadsAsUtf8)
+{
+    struct Case {
+        std::vector<unsigned char> bytes;
+        std::string text;  // empty: endOfFile
+    };
+    std::vector<unsigned char> longForm = {0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01};
+    for (int i = 0; i < 300; ++i)
+        longForm.insert(longForm.end(), {'z', 0x00});
+    const Case cases[] = {
+        {{0xFF, 0xFE, 0xFF, 0x03, '1', 0x00, ',', 0x00, 0xFC, 0x00}, "1,\xc3\xbc"},
+        {longForm, std::string(300, 'z')},
+        {{0xFF, 0xFE, 0xFF, 0x03, '1', 0x00, ','}, ""},
+    };
+    kvtest::TempDir dir;
+    const std::string path = dir / "wide.bin";
+    for (const Case& c : cases) {
+        WriteBytes(path, c.bytes);
+        CFile file(path.c_str(), CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        CString text;
+        if (c.text.empty()) {
+            EXPECT_EQ(ArchiveCauseOf([&] { ar >> text; }), CArchiveException::endOfFile);
+            continue;
+        }
+        ar >> text;
+        EXPECT_EQ(std::string(text.GetString()), c.text);
     }
 }
 
