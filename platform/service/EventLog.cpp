@@ -57,6 +57,8 @@ bool AppendLine(const std::string& path, const std::string& line)
 
 }  // namespace
 
+namespace platform {
+
 CEventLog::CEventLog(std::string source, std::vector<EventMessage> table)
     : m_source(std::move(source)), m_table(std::move(table))
 {
@@ -132,3 +134,5 @@ bool CEventLog::Report(DWORD id, const std::vector<std::string>& inserts)
     std::filesystem::create_directories(GetFolder(), ignored);
     return AppendLine(GetFilePath(), line);
 }
+
+}  // namespace platform

@@ -8,7 +8,8 @@
 // (EVENT_ID).
 //
 // Threads: Report may be called from any thread (one append per entry). Owned by the program
-// (the service kit holds one).
+// (the service kit holds one). In namespace platform: the name CEventLog alone belongs to the
+// configurator's reader of these files.
 #pragma once
 
 #include "platform/core/Export.h"
@@ -25,6 +26,8 @@ struct EventMessage {
     DWORD id;
     const char* text;  // with %1, %2 ...
 };
+
+namespace platform {
 
 class PLATFORM_API CEventLog {
 public:
@@ -46,3 +49,5 @@ private:
     std::string m_source;
     std::vector<EventMessage> m_table;
 };
+
+}  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/service/NTService.h"
+#include "platform/service/ServiceManager.h"
 
 #include <systemd/sd-bus.h>
 #include <systemd/sd-daemon.h>
@@ -71,7 +72,9 @@ CNTService::CNTService(std::string serviceName, std::string displayName, std::st
     : m_serviceName(std::move(serviceName)),
       m_displayName(std::move(displayName)),
       m_description(std::move(description)),
-      m_eventLog(m_serviceName, std::move(eventTable)),
+      // The event source is the display name, the name under which the service is installed
+      // and its entries are read back.
+      m_eventLog(m_displayName, std::move(eventTable)),
       m_commandTexts(std::move(commandTexts))
 {
 }
@@ -113,16 +116,7 @@ std::string CNTService::GetUnitFilePath() const
 
 std::string CNTService::MakeUnitText(const std::string& programPath) const
 {
-    // The path is quoted for systemd; a quote or backslash in it is escaped.
-    std::string quoted = "\"";
-    for (char c : programPath) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    quoted += '"';
-    return "[Unit]\nDescription=" + m_displayName + "\n\n[Service]\nType=notify\nExecStart=" + quoted +
-           "\nTimeoutStopSec=" + std::to_string(35) + "\n\n[Install]\nWantedBy=multi-user.target\n";
+    return platform::MakeServiceUnitText(m_displayName, programPath);
 }
 
 bool CNTService::RunSystemctl(const std::vector<std::string>& arguments)
@@ -152,7 +146,7 @@ void CNTService::CommandFailed(UINT textId, int error)
         return;
     for (const EventMessage& entry : m_commandTexts) {
         if (entry.id == textId) {
-            std::fprintf(stderr, "%s\n", CEventLog::FormatText(entry.text, {std::to_string(error)}).c_str());
+            std::fprintf(stderr, "%s\n", platform::CEventLog::FormatText(entry.text, {std::to_string(error)}).c_str());
             return;
         }
     }

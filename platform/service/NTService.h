@@ -76,7 +76,7 @@ public:
 
     const std::string& GetServiceName() const { return m_serviceName; }
     const std::string& GetDisplayName() const { return m_displayName; }
-    CEventLog& GetEventLog() { return m_eventLog; }
+    platform::CEventLog& GetEventLog() { return m_eventLog; }
     // The unit file the install command writes.
     std::string GetUnitFilePath() const;
     std::string MakeUnitText(const std::string& programPath) const;
@@ -98,7 +98,7 @@ private:
     std::string m_serviceName;
     std::string m_displayName;
     std::string m_description;
-    CEventLog m_eventLog;
+    platform::CEventLog m_eventLog;
     std::vector<EventMessage> m_commandTexts;
     bool m_silent = false;
     DWORD m_msWait = 5000;  // time to wait for a state change

@@ -101,7 +101,7 @@ bool StartRelaysetup()
 
 bool StartEventViewer()
 {
-    const CString folder(CEventLog::GetFolder().c_str());
+    const CString folder(platform::CEventLog::GetFolder().c_str());
     if (!IsDirectory(folder)) {
         BASE_LOG(BASE_LEVEL_WARNING, "event log folder \"%s\" not found", folder.GetString());
         return false;

@@ -24,17 +24,17 @@ TEST(EventLog, InsertsAndTypesFollowTheMessageTable)
         {"%1%1", {"x"}, "xx"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CEventLog::FormatText(c.text, c.inserts), c.expected) << c.text;
-    EXPECT_EQ(CEventLog::TypeOfId(0xC000000B), EVENTLOG_ERROR_TYPE);
-    EXPECT_EQ(CEventLog::TypeOfId(0x80000068), EVENTLOG_WARNING_TYPE);
-    EXPECT_EQ(CEventLog::TypeOfId(0x40000001), EVENTLOG_INFORMATION_TYPE);
+        EXPECT_EQ(platform::CEventLog::FormatText(c.text, c.inserts), c.expected) << c.text;
+    EXPECT_EQ(platform::CEventLog::TypeOfId(0xC000000B), EVENTLOG_ERROR_TYPE);
+    EXPECT_EQ(platform::CEventLog::TypeOfId(0x80000068), EVENTLOG_WARNING_TYPE);
+    EXPECT_EQ(platform::CEventLog::TypeOfId(0x40000001), EVENTLOG_INFORMATION_TYPE);
 }
 
 TEST(EventLog, EachReportIsOneLineOfTheSourcesFile)
 {
     kvtest::TempDir folder;
     kvtest::ScopedEnv dir("KV_EVENTLOG_DIR", folder.Path().c_str());
-    CEventLog log("Probe", {{0xC0000066, "Listen on Port: %1 failed.\n"}, {0x40000011, "%1.\n"}});
+    platform::CEventLog log("Probe", {{0xC0000066, "Listen on Port: %1 failed.\n"}, {0x40000011, "%1.\n"}});
     EXPECT_TRUE(log.Report(0xC0000066, {"8000"}));
     EXPECT_TRUE(log.Report(0x40000011, {"two\nlines"}));
     EXPECT_FALSE(log.Report(0x12345678));

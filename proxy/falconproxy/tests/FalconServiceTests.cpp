@@ -74,7 +74,7 @@ protected:
     }
     std::string EventLogText() const
     {
-        std::ifstream file(m_events + "/FalconProxyService.evt");
+        std::ifstream file(m_events + "/Falcon Proxy Service.evt");
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
