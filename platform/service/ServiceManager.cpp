@@ -288,9 +288,12 @@ bool CServiceManager::ChangeStartType(DWORD startType)
 }
 
 bool CServiceManager::Create(const std::string& description, const std::string& programPath, bool interactive,
-                             DWORD startType)
+                             DWORD startType, const std::string& account)
 {
-    const std::string text = MakeServiceUnitText(description, programPath, interactive ? "X-Interactive=1\n" : "");
+    std::string serviceLines = interactive ? "X-Interactive=1\n" : "";
+    if (!account.empty())
+        serviceLines += "User=" + account + "\n";
+    const std::string text = MakeServiceUnitText(description, programPath, serviceLines);
     if (!WriteUnitFile(text))
         return false;
     RunSystemctl({"daemon-reload"});

@@ -58,8 +58,9 @@ public:
     bool QueryInteractive(bool& interactive) const;
 
     // Writes a new unit (mode 0644, replacing a file of the same name), reloads systemd and sets
-    // the start type.
-    bool Create(const std::string& description, const std::string& programPath, bool interactive, DWORD startType);
+    // the start type. A non-empty `account` runs the service as that user (User=).
+    bool Create(const std::string& description, const std::string& programPath, bool interactive, DWORD startType,
+                const std::string& account = {});
     // Changes the program, the interactive flag and the start type of an installed unit; every
     // other line stays.
     bool Reconfigure(const std::string& programPath, bool interactive, DWORD startType);
