@@ -1,0 +1,59 @@
+// RelaySetup::CFalconProxy: the proxy run inside the configurator, with the configuration the
+// configurator has just stored, while the service does not run. It reads "ProxyLinks" of the
+// configuration store, accepts only TCP module targets (a COM-port target makes the string
+// wrong), refuses a port given twice, and runs one proxy link (CProxyLink of the proxy library,
+// the relay of the service) per port on all local addresses. No priority, binding or discovery
+// socket, and its links' state reports go nowhere (no event log). Log component "FalconProxy".
+//
+// Thread: the configurator's user-interface thread, which also delivers every socket
+// notification and timer of its links. Owned by the application object; owns its links.
+#pragma once
+
+#include "platform/core/CString.h"
+#include "proxy/lib/proxylib/ProxyCoreInterface.h"
+#include "proxy/lib/proxylib/ProxyLink.h"
+
+#include <memory>
+#include <vector>
+
+namespace RelaySetup {
+
+class CFalconProxy : public Proxy::CProxyCoreInterface {
+public:
+    CFalconProxy() = default;
+    virtual ~CFalconProxy();
+    CFalconProxy(const CFalconProxy&) = delete;
+    CFalconProxy& operator=(const CFalconProxy&) = delete;
+
+    // 1 when the proxy runs: at least one link and every link listening.
+    BOOL Init();
+    void Done();
+    BOOL IsInitialized() const { return m_IsInitialized; }
+    // A link on `port` to the module targets ("a.b.c.d:port" each); 0 when the proxy is not
+    // initialized, the port has a link already, or it cannot listen.
+    BOOL AddLink(WORD port, const std::vector<CString>& targets);
+
+    size_t GetLinkCount() const { return m_Links.size(); }
+    CProxyLink* GetLink(size_t index) const { return m_Links[index].get(); }
+
+    // Proxy::CProxyCoreInterface
+    BOOL IsAlwaysConnectToModules() const override { return m_AlwaysConnectToModules; }
+    BOOL IsDataToAllControlCenters() const override { return m_DataToAllControlCenters; }
+    BOOL IsReflectDataToOtherModules() const override { return m_ReflectDataToOtherModules; }
+    void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
+    void LogCurrentState() override;
+
+    // One link segment "port,target,target," read as the in-process proxy takes it; false for a
+    // wrong segment (no port, an empty target list, a target that is no IPv4 address text).
+    static bool ParseSegment(const CString& segment, WORD& port, std::vector<CString>& targets);
+
+private:
+    std::vector<std::unique_ptr<CProxyLink>> m_Links;
+    BOOL m_IsInitialized = FALSE;
+    BOOL m_AlwaysConnectToModules = FALSE;
+    BOOL m_DataToAllControlCenters = FALSE;
+    BOOL m_ReflectDataToOtherModules = FALSE;
+    std::vector<WORD> m_Ports;  // the listening port of each link, in link order
+};
+
+}  // namespace RelaySetup
