@@ -1,0 +1,104 @@
+// Loading and flushing the link configuration on a private installation's cockpit.xdb: a first
+// start writes the default, a valid store stays byte for byte, a string that is no link string is
+// replaced, a store that does not open is left alone while the editor shows the default, and a
+// port without connections is not flushed.
+#include "proxy/relaysetup/model/ProxyConfigStore.h"
+
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+#include "vqlib/vqbas/testing/VqbasTestInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string StoreBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ProxyConfigStore : public ::testing::Test {
+protected:
+    void Put(const char* links, const char* binding)
+    {
+        CVQXMLConfig store;
+        ASSERT_EQ(store.Open(), 1);
+        ASSERT_EQ(store.SetString(RelaySetup::CProxyConfigStore::kSection, "ProxyLinks", links), 1);
+        ASSERT_EQ(store.SetString(RelaySetup::CProxyConfigStore::kSection, "Binding", binding), 1);
+        ASSERT_EQ(store.Save(), 1);
+    }
+    std::string Stored(const char* entry)
+    {
+        CVQXMLConfig store;
+        EXPECT_EQ(store.Open(), 1);
+        return store.GetString(RelaySetup::CProxyConfigStore::kSection, entry, "<missing>").GetString();
+    }
+
+    kvtest::TestInstallation m_installation;
+    CDProxyConfiguration m_model;
+};
+
+TEST_F(ProxyConfigStore, FirstStartWritesTheDefault)
+{
+    const RelaySetup::CStoredLinks texts = RelaySetup::CProxyConfigStore::Load(m_model);
+    EXPECT_STREQ(texts.m_LinkString.GetString(), "1,0,1,|8000,1@9,;");
+    EXPECT_EQ(Stored("ProxyLinks"), "1,0,1,|8000,1@9,;");
+    EXPECT_EQ(Stored("Binding"), "");
+    ASSERT_EQ(m_model.GetPorts().size(), 1u);
+    EXPECT_EQ(m_model.GetPorts()[0]->GetPortNumber(), 8000);
+}
+
+TEST_F(ProxyConfigStore, ValidStoreStaysByteForByte)
+{
+    Put("0,1,0,|8001,10.0.0.1:10001,;", "127.0.0.1");
+    const std::string before = StoreBytes(m_installation.Xdb());
+    const RelaySetup::CStoredLinks texts = RelaySetup::CProxyConfigStore::Load(m_model);
+    EXPECT_EQ(StoreBytes(m_installation.Xdb()), before);
+    EXPECT_STREQ(texts.m_Binding.GetString(), "127.0.0.1");
+    EXPECT_STREQ(m_model.Binding.GetString(), "127.0.0.1");
+    EXPECT_EQ(m_model.ReflectDataToOtherModules, 1);
+}
+
+TEST_F(ProxyConfigStore, UnusableStringIsReplacedAndTheEditorShowsNoPort)
+{
+    Put("not a link string", "127.0.0.1");
+    RelaySetup::CProxyConfigStore::Load(m_model);
+    EXPECT_EQ(Stored("ProxyLinks"), "1,0,1,|8000,1@9,;");
+    EXPECT_EQ(Stored("Binding"), "");
+    EXPECT_TRUE(m_model.GetPorts().empty());
+}
+
+TEST_F(ProxyConfigStore, StoreThatDoesNotOpenIsLeftAlone)
+{
+    {
+        std::ofstream damaged(m_installation.Xdb(), std::ios::trunc);
+        damaged << "<Korvel><system_4700><proxy ProxyLinks=\"";  // cut short by another writer
+    }
+    const std::string before = StoreBytes(m_installation.Xdb());
+    const RelaySetup::CStoredLinks texts = RelaySetup::CProxyConfigStore::Load(m_model);
+    EXPECT_EQ(StoreBytes(m_installation.Xdb()), before);
+    EXPECT_STREQ(texts.m_LinkString.GetString(), "1,0,1,|8000,1@9,;");
+    ASSERT_EQ(m_model.GetPorts().size(), 1u);
+}
+
+TEST_F(ProxyConfigStore, FlushWritesOnlyWhatEncodes)
+{
+    Put("1,0,1,|8000,1@9,;", "");
+    ASSERT_EQ(m_model.Decode("0,0,1,|8002,10.0.0.2:1,;", "10.1.1.1"), 1);
+    RelaySetup::CStoredLinks last;
+    ASSERT_EQ(RelaySetup::CProxyConfigStore::Flush(m_model, last), 1);
+    EXPECT_STREQ(last.m_LinkString.GetString(), "0,0,1,|8002,10.0.0.2:1,;");
+    EXPECT_EQ(Stored("ProxyLinks"), "0,0,1,|8002,10.0.0.2:1,;");
+    EXPECT_EQ(Stored("Binding"), "10.1.1.1");
+    m_model.AddPort(std::make_unique<CDProxyServerPort>());
+    const std::string before = StoreBytes(m_installation.Xdb());
+    EXPECT_EQ(RelaySetup::CProxyConfigStore::Flush(m_model, last), 0);
+    EXPECT_EQ(StoreBytes(m_installation.Xdb()), before);
+    EXPECT_STREQ(last.m_LinkString.GetString(), "0,0,1,|8002,10.0.0.2:1,;");
+}
+
+}  // namespace
