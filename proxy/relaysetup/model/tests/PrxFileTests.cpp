@@ -74,6 +74,24 @@ TEST(PrxFile, WideFormImportsAsTheSameLinks)
     EXPECT_EQ(std::string(back.GetString()), text);
 }
 
+// Every cut of a file, the short and the 16-bit form, fails and never yields a part of the text.
+TEST(PrxFile, EveryCutFileFails)
+{
+    kvtest::TempDir dir;
+    const std::string whole = dir / "whole.prx";
+    const std::string cut = dir / "cut.prx";
+    for (const std::string& text : {std::string(CDProxyConfiguration::kDefaultLinkString), std::string(300, '7')}) {
+        ASSERT_EQ(RelaySetup::WritePrxFile(whole.c_str(), text.c_str()), 1);
+        const auto bytes = FileBytes(whole);
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            PutBytes(cut, std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+            CString read = "kept";
+            EXPECT_EQ(RelaySetup::ReadPrxFile(cut.c_str(), read), 0) << length;
+            EXPECT_STREQ(read.GetString(), "kept") << length;
+        }
+    }
+}
+
 TEST(PrxFile, ShortOrMissingFileFailsAndKeepsTheText)
 {
     kvtest::TempDir dir;
