@@ -89,7 +89,8 @@ bool CEventLog::ReportLine(const std::string& line)
     if (third == std::string::npos)
         return false;
     std::tm stamp{};
-    const char* parsed = ::strptime(line.substr(0, first).c_str(), "%Y-%m-%d %H:%M:%S", &stamp);
+    const std::string stampText = line.substr(0, first);
+    const char* parsed = ::strptime(stampText.c_str(), "%Y-%m-%d %H:%M:%S", &stamp);
     if (parsed == nullptr || *parsed != '\0')
         return false;
     const std::string type = line.substr(first + 1, second - first - 1);
