@@ -29,6 +29,7 @@ bool CPageModuleSerial::GetPageTemplate(platform::DialogTemplate& pageTemplate) 
 BOOL CPageModuleSerial::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
+    m_Hook.Attach(this);
     m_ComCombo.SubclassDlgItem(kComCombo, this);
     m_BaudCombo.SubclassDlgItem(kBaudCombo, this);
     for (WORD port = 1; port <= kHighestComPort; ++port) {

@@ -7,6 +7,7 @@
 
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/PropertySheet.h"
+#include "proxy/relaysetup/gui/BkgndHook.h"
 #include "proxy/relaysetup/model/ProxySerialModuleConnection.h"
 
 class CPageModuleSerial : public CPropertyPage {
@@ -30,6 +31,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CBkgndHook m_Hook;
     CComboBox m_ComCombo;
     CComboBox m_BaudCombo;
     CDProxySerialModuleConnection* m_pConnection = nullptr;  // not owned
