@@ -25,7 +25,7 @@ std::string ServiceManagerEnv(const char* name, const char* fallback)
     return (value != nullptr && *value != '\0') ? value : fallback;
 }
 
-std::string FirstWord(const std::string& text)
+std::string ServiceManagerFirstWord(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
@@ -35,7 +35,7 @@ std::string FirstWord(const std::string& text)
 }
 
 // The program path quoted for systemd; a quote or backslash in it is escaped.
-std::string QuotedForUnit(const std::string& path)
+std::string ServiceUnitQuoted(const std::string& path)
 {
     std::string quoted = "\"";
     for (char c : path) {
@@ -51,7 +51,7 @@ std::string QuotedForUnit(const std::string& path)
 std::string MakeServiceUnitText(const std::string& description, const std::string& programPath,
                                 const std::string& serviceLines)
 {
-    return "[Unit]\nDescription=" + description + "\n\n[Service]\nType=notify\nExecStart=" + QuotedForUnit(programPath) +
+    return "[Unit]\nDescription=" + description + "\n\n[Service]\nType=notify\nExecStart=" + ServiceUnitQuoted(programPath) +
            "\n" + serviceLines + "TimeoutStopSec=35\n\n[Install]\nWantedBy=multi-user.target\n";
 }
 
@@ -127,7 +127,7 @@ CServiceManager::EAccess CServiceManager::HasAccess()
     std::string state;
     RunSystemctl({"is-system-running"}, &state);
     // Without systemd as the init system systemctl answers "offline" (or cannot be run at all).
-    const std::string word = FirstWord(state);
+    const std::string word = ServiceManagerFirstWord(state);
     if (m_lastError == -1 || word.empty() || word == "offline")
         return NoServiceManager;
     std::string folder = GetUnitFolder();
@@ -158,7 +158,7 @@ std::optional<DWORD> CServiceManager::QueryState()
     RunSystemctl({"is-active", GetUnitName()}, &answer);  // exits non-zero for every state but active
     if (m_lastError == -1)
         return std::nullopt;
-    const std::string word = FirstWord(answer);
+    const std::string word = ServiceManagerFirstWord(answer);
     if (word == "active" || word == "reloading")
         return DWORD{SERVICE_RUNNING};
     if (word == "activating")
@@ -176,7 +176,7 @@ std::optional<DWORD> CServiceManager::QueryStartType()
     RunSystemctl({"is-enabled", GetUnitName()}, &answer);
     if (m_lastError == -1)
         return std::nullopt;
-    const std::string word = FirstWord(answer);
+    const std::string word = ServiceManagerFirstWord(answer);
     if (word == "enabled" || word == "enabled-runtime")
         return DWORD{SERVICE_AUTO_START};
     if (word == "masked" || word == "masked-runtime")
@@ -306,7 +306,7 @@ bool CServiceManager::Reconfigure(const std::string& programPath, bool interacti
         m_lastError = ENOENT;
         return false;
     }
-    if (!EditUnit("Service", "ExecStart", QuotedForUnit(programPath)) ||
+    if (!EditUnit("Service", "ExecStart", ServiceUnitQuoted(programPath)) ||
         !EditUnit("Service", "X-Interactive", interactive ? "1" : "0"))
         return false;
     RunSystemctl({"daemon-reload"});

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr DWORD kRemoveWaitMs = 2000;  // time the removal is given before the caller goes on
+constexpr DWORD kProxyRemoveWaitMs = 2000;  // time the removal is given before the caller goes on
 
 platform::CServiceManager ProxyServiceManager()
 {
@@ -141,7 +141,7 @@ BOOL RemoveProxyService()
     if (process == nullptr)
         return FALSE;
     // The removal goes on by itself; waiting ends early when it is done.
-    ::WaitForSingleObject(process, kRemoveWaitMs);
+    ::WaitForSingleObject(process, kProxyRemoveWaitMs);
     ::CloseHandle(process);
     return TRUE;
 }
