@@ -1,0 +1,143 @@
+// The IP sub-page on a real window (offscreen): a shown connection fills the combo and read-only
+// controls ("192.168.10.10" for an invalid address), "Manual configuration" makes them writable
+// and a typed address or port changes the connection (70000 is stored as 65535), and a search
+// result lists only "X7"/"X8" adapters with the local port of their setup records, or says "No
+// Adapters Found..."; selecting a found adapter copies it into the connection. The search result
+// is handed to the page as the adapter search reports it (no network here).
+#include "proxy/relaysetup/pages/PageModuleIP.h"
+
+#include "proxy/relaysetup/pages/PageNotify.h"
+
+#include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UserApi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CIPPageHost : public CWnd {
+public:
+    CIPPageHost()
+    {
+        LPCTSTR windowClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
+        CreateEx(0, windowClass, "ip page", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
+    }
+    ~CIPPageHost() override
+    {
+        if (GetSafeHwnd() != nullptr)
+            DestroyWindow();
+    }
+    int notes = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER_CTRLNOTIFY) {
+            if (reinterpret_cast<CZRCtrlNotify*>(lParam)->m_nCode == RelaySetup::kNotifyModelChanged)
+                ++notes;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+Lantronix::CAdapterInformationEx Adapter(const char* address, const char* type, int localPort)
+{
+    Lantronix::CAdapterInformationEx adapter;
+    adapter.AdapterIP.SetFromString(address);
+    adapter.SoftwareType = type;
+    if (localPort >= 0)
+        adapter.GetConfiguration()->GetChannel(1).SetOwnTCPPort(static_cast<WORD>(localPort));
+    return adapter;
+}
+
+class PageModuleIP : public ::testing::Test {
+protected:
+    PageModuleIP()
+    {
+        EXPECT_EQ(m_model.Decode("1,0,1,|8000,10.0.0.9:10001,;", ""), 1);
+        EXPECT_TRUE(m_page.Create(0, &m_host));
+        m_page.ShowWindow(SW_SHOW);
+        m_connection = dynamic_cast<CDProxyIPModuleConnection*>(m_model.GetPorts()[0]->GetConnections()[0].get());
+        m_page.ShowItem(m_connection);
+    }
+    ~PageModuleIP() override { m_page.DestroyWindow(); }
+
+    CComboBox& Combo() { return *static_cast<CComboBox*>(m_page.GetDlgItem(CPageModuleIP::kAdapterCombo)); }
+    std::vector<std::string> Items()
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < Combo().GetCount(); ++i) {
+            CString text;
+            Combo().GetLBText(i, text);
+            items.emplace_back(text.GetString());
+        }
+        return items;
+    }
+    void Choose(int index)
+    {
+        Combo().SetCurSel(index);
+        m_page.SendMessage(WM_COMMAND, MAKEWPARAM(CPageModuleIP::kAdapterCombo, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(Combo().GetSafeHwnd()));
+    }
+    bool PortReadOnly() { return (m_page.GetDlgItem(CPageModuleIP::kPort)->GetStyle() & ES_READONLY) != 0; }
+
+    CDProxyConfiguration m_model;
+    CIPPageHost m_host;
+    CPageModuleIP m_page;
+    CDProxyIPModuleConnection* m_connection = nullptr;
+};
+
+TEST_F(PageModuleIP, ShownConnectionAndManualEdits)
+{
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Please select module", "10.0.0.9:10001", "Manual configuration"}));
+    EXPECT_EQ(Combo().GetCurSel(), 1);
+    CString port;
+    m_page.GetDlgItemText(CPageModuleIP::kPort, port);
+    EXPECT_STREQ(port.GetString(), "10001");
+    EXPECT_TRUE(PortReadOnly());
+
+    Choose(2);  // manual
+    EXPECT_FALSE(PortReadOnly());
+    static_cast<CIPAddressCtrl*>(m_page.GetDlgItem(CPageModuleIP::kAddress))->SetAddress(10, 0, 0, 20);
+    kvtest::ui::Pump();
+    EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.20:10001");
+    m_page.SetDlgItemText(CPageModuleIP::kPort, "70000");
+    kvtest::ui::Pump();
+    EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.20:65535");
+    EXPECT_GE(m_host.notes, 2);
+
+    // An invalid address shows the stand-in.
+    CDProxyIPModuleConnection fresh(m_model.GetPorts()[0].get());
+    m_page.ShowItem(&fresh);
+    DWORD shown = 0;
+    static_cast<CIPAddressCtrl*>(m_page.GetDlgItem(CPageModuleIP::kAddress))->GetAddress(shown);
+    EXPECT_EQ(shown, Base::CIPAddress("192.168.10.10").GetHostOrder());
+}
+
+TEST_F(PageModuleIP, SearchResultListsTheAdaptersOfTheSystem)
+{
+    Base::CAKArray<Lantronix::CAdapterInformationEx> adapters;
+    adapters.Add(Adapter("10.0.0.7", "X7", 10002));
+    adapters.Add(Adapter("10.0.0.8", "DX", 8000));  // another proxy
+    adapters.Add(Adapter("10.0.0.9", "X8", -1));    // no setup record read
+    m_page.OnAdapterInformationsProcessed(adapters);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Please select module", "10.0.0.7", "10.0.0.9", "Manual configuration"}));
+    EXPECT_EQ(Combo().GetCurSel(), 2);  // the one the connection names
+    Choose(1);
+    EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.7:10002");
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Please select module", "10.0.0.7:10002", "Manual configuration"}));
+    EXPECT_EQ(m_host.notes, 1);
+
+    Base::CAKArray<Lantronix::CAdapterInformationEx> none;
+    none.Add(Adapter("10.0.0.8", "DX", 8000));
+    m_page.OnAdapterInformationsProcessed(none);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"No Adapters Found...", "Manual configuration"}));
+    EXPECT_EQ(Combo().GetCurSel(), 0);
+    EXPECT_FALSE(m_page.IsSearching());
+}
+
+}  // namespace
