@@ -13,10 +13,7 @@
 
 using namespace Nodesetup;
 
-CNodesetupDoc::CNodesetupDoc()
-{
-    SetFilter(static_cast<DWORD>(m_MakerFilter));
-}
+CNodesetupDoc::CNodesetupDoc() = default;
 
 CNodesetupDoc::~CNodesetupDoc() = default;
 
@@ -68,8 +65,7 @@ void CNodesetupDoc::FindAdapters()
         list->GetListCtrl().InsertItem(LVIF_TEXT | LVIF_IMAGE, 0, "searching...", 0, 0, eImageSearching, 0);
     GetDeviceView();
     if (m_SearchRunning == 0) {
-        SetFilter(static_cast<DWORD>(m_MakerFilter));
-        if (FindAdaptersEx()) {
+        if (FindAdaptersEx(static_cast<DWORD>(m_MakerFilter))) {
             m_SearchRunning = 1;
             if (m_pMainFrame != nullptr)
                 m_pMainFrame->StartProgress("Searching for devices...", kSearchProgressMs, nullptr);
