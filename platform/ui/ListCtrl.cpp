@@ -48,10 +48,14 @@ protected:
     {
         if (!m_host.OwnerDraws()) {
             QTableWidget::paintEvent(event);
-            return;
+        } else {
+            QPainter painter(viewport());
+            m_host.DrawOwnerRows(painter, event->region());
         }
-        QPainter painter(viewport());
-        m_host.DrawOwnerRows(painter, event->region());
+        if (m_host.GroupViewEnabled()) {
+            QPainter painter(viewport());
+            m_host.PaintGroupBands(painter, event->region());
+        }
     }
 
 private:
@@ -368,8 +372,11 @@ int ListViewHost::InsertItem(const LVITEM& info)
             cell->setData(kListParamRole, QVariant::fromValue<qlonglong>(info.lParam));
         if (info.mask & LVIF_IMAGE)
             cell->setData(kListImageRole, info.iImage);
+        if (info.mask & LVIF_GROUPID)
+            SetItemGroup(position, info.iGroupId);
     }
     ShowImages(position);
+    LayOutGroups();
     NMLISTVIEW inserted{};
     inserted.hdr.code = LVN_INSERTITEM;
     inserted.iItem = position;
@@ -392,6 +399,10 @@ bool ListViewHost::SetItem(const LVITEM& info)
             SetItemImage(info.iItem, info.iImage);
         if (info.mask & LVIF_STATE)
             SetItemState(info.iItem, info.state, info.stateMask);
+        if (info.mask & LVIF_GROUPID) {
+            SetItemGroup(info.iItem, info.iGroupId);
+            LayOutGroups();
+        }
     }
     return true;
 }
@@ -411,6 +422,8 @@ bool ListViewHost::GetItem(LVITEM& info) const
         info.state = ItemState(info.iItem, info.stateMask);
     if (info.mask & LVIF_IMAGE)
         info.iImage = ItemImage(info.iItem);
+    if (info.mask & LVIF_GROUPID)
+        info.iGroupId = ItemGroup(info.iItem);
     return true;
 }
 
@@ -454,6 +467,7 @@ bool ListViewHost::DeleteItem(int item)
         m_selectionMark = -1;
     else if (m_selectionMark > item)
         --m_selectionMark;
+    LayOutGroups();
     OnSelectionChanged();  // focus or selection may have moved to a neighbour
     return true;
 }
@@ -481,6 +495,7 @@ bool ListViewHost::DeleteAllItems()
     m_table->setRowCount(0);
     m_knownStates.clear();
     m_selectionMark = -1;
+    LayOutGroups();
     return true;
 }
 
@@ -605,6 +620,7 @@ CImageList* ListViewHost::SetImageList(CImageList* list, int kind)
                 height = std::max(height, ImageListPictureSize(images->GetSafeHandle()).height() + 2);
         }
         m_table->verticalHeader()->setDefaultSectionSize(height);
+        LayOutGroups();
         ShowAllImages();
         m_table->viewport()->update();
     }
@@ -805,6 +821,7 @@ bool ListViewHost::ItemRect(int item, int subItem, UINT code, RECT& rect) const
         else
             area.setLeft(std::min(iconRight, area.right() + 1));
     }
+    area.setTop(area.top() + GroupBand(item));  // a group's header band is no part of the item
     rect = ToRect(area.translated(offset));
     return true;
 }
@@ -824,6 +841,10 @@ int ListViewHost::HitTest(LVHITTESTINFO& info, bool subItems) const
             info.flags = LVHT_ABOVE;
         else if (row < 0 && inView.y() >= 0 && m_table->rowCount() > 0 && inView.y() > m_table->viewport()->height())
             info.flags = LVHT_BELOW;
+        return -1;
+    }
+    if (inView.y() < m_table->rowViewportPosition(row) + GroupBand(row)) {
+        info.flags = LVHT_EX_GROUP_HEADER;
         return -1;
     }
     info.iItem = row;

@@ -7,6 +7,12 @@
 // rcItem the row's LVIR_BOUNDS in client coordinates, a context whose coordinates are the
 // control's client coordinates, prepared with the list's text and text background colours); a
 // parent that leaves the message to the default handling has it drawn by the control's DrawItem.
+// Groups (EnableGroupView, InsertGroup): an item names its group by iGroupId (LVIF_GROUPID);
+// with the group view on, a header band (the group's header text, a rule and its task link)
+// stands above the first item of each run of items of one group, and a collapsed group shows its
+// band only. The bands are no items: item indices, GetItemCount, the selection and hit tests on
+// items stay as they are; a hit test on a band answers -1 with LVHT_EX_GROUP_HEADER, and a click
+// on a task link sends LVN_LINKCLICK (NMLVLINK, iSubItem the group id) to the parent.
 //
 // Threads: UI thread. Ownership: as CWnd. Texts are UTF-8.
 #pragma once
@@ -61,6 +67,7 @@ class CImageList;
 #define LVIF_PARAM 0x0004u
 #define LVIF_STATE 0x0008u
 #define LVIF_INDENT 0x0010u
+#define LVIF_GROUPID 0x0100u
 
 #define LVIS_FOCUSED 0x0001u
 #define LVIS_SELECTED 0x0002u
@@ -110,6 +117,24 @@ class CImageList;
 #define LVHT_ONITEM (LVHT_ONITEMICON | LVHT_ONITEMLABEL | LVHT_ONITEMSTATEICON)
 #define LVHT_ABOVE 0x0008u
 #define LVHT_BELOW 0x0010u
+#define LVHT_EX_GROUP_HEADER 0x10000000u
+
+// Groups of items.
+#define I_GROUPIDNONE (-2)  // iGroupId of an item in no group
+#define LVGF_NONE 0x0000u
+#define LVGF_HEADER 0x0001u
+#define LVGF_FOOTER 0x0002u
+#define LVGF_STATE 0x0004u
+#define LVGF_ALIGN 0x0008u
+#define LVGF_GROUPID 0x0010u
+#define LVGF_TASK 0x0200u
+#define LVGS_NORMAL 0x0000u
+#define LVGS_COLLAPSED 0x0001u
+#define LVGS_HIDDEN 0x0002u
+#define LVGS_COLLAPSIBLE 0x0008u
+#define LVGA_HEADER_LEFT 0x0001u
+#define LVGA_HEADER_CENTER 0x0002u
+#define LVGA_HEADER_RIGHT 0x0004u
 
 #define LVN_FIRST KV_NM(-100)
 #define LVN_ITEMCHANGING KV_NM(-100)
@@ -120,6 +145,7 @@ class CImageList;
 #define LVN_COLUMNCLICK KV_NM(-108)
 #define LVN_ITEMACTIVATE KV_NM(-114)
 #define LVN_KEYDOWN KV_NM(-155)
+#define LVN_LINKCLICK KV_NM(-184)
 // EditLabel: LVN_BEGINLABELEDIT first (non-zero keeps the label as it is), then an edit field
 // over the item's label; Return or a lost focus end it with the text, Escape without (pszText
 // null): LVN_ENDLABELEDIT, where non-zero takes the text. NMLVDISPINFO with the item and its text.
@@ -137,6 +163,7 @@ struct LVITEM {
     int iImage;
     LPARAM lParam;
     int iIndent;
+    int iGroupId;  // LVIF_GROUPID: the item's group, I_GROUPIDNONE for none
 };
 typedef LVITEM LVITEMA;
 typedef LVITEM* LPLVITEM;
@@ -198,6 +225,40 @@ struct NMLVKEYDOWN {
     UINT flags;
 };
 typedef NMLVKEYDOWN* LPNMLVKEYDOWN;
+
+// A group of items. Texts are read from the pointers on set; on get, copied into the buffers
+// (cch*: their capacities, terminator included).
+struct LVGROUP {
+    UINT cbSize;
+    UINT mask;  // LVGF_*
+    LPSTR pszHeader;
+    int cchHeader;
+    LPSTR pszFooter;
+    int cchFooter;
+    int iGroupId;
+    UINT stateMask;  // LVGS_* that `state` sets or reads
+    UINT state;
+    UINT uAlign;  // LVGA_HEADER_*
+    LPSTR pszTask;  // the task link's text; empty: no link
+    UINT cchTask;
+};
+typedef LVGROUP* PLVGROUP;
+
+// The link of an LVN_LINKCLICK.
+struct LITEM {
+    UINT mask;
+    int iLink;
+    UINT state;
+    UINT stateMask;
+};
+
+struct NMLVLINK {
+    NMHDR hdr;
+    LITEM link;
+    int iItem;     // -1 for a group's task link
+    int iSubItem;  // the group id for a group's task link
+};
+typedef NMLVLINK* PNMLVLINK;
 
 class PLATFORM_API CListCtrl : public CWnd {
 public:
@@ -271,6 +332,20 @@ public:
     // null when the parent refused or the item is bad.
     CEdit* EditLabel(int item);
     CEdit* GetEditControl() const;
+
+    // Groups. EnableGroupView answers 1 when the view changed, 0 when it already was so, -1 for
+    // no list. InsertGroup (index -1: the end) answers the group's index or -1 (no id, an id in
+    // use); SetGroupInfo and GetGroupInfo the group id or -1; RemoveGroup the group's index or -1
+    // (its items keep their group id and show in no group).
+    LRESULT EnableGroupView(BOOL enable);
+    BOOL IsGroupViewEnabled() const;
+    LRESULT InsertGroup(int index, PLVGROUP group);
+    int SetGroupInfo(int groupId, PLVGROUP group);
+    int GetGroupInfo(int groupId, PLVGROUP group) const;
+    LRESULT RemoveGroup(int groupId);
+    void RemoveAllGroups();
+    BOOL HasGroup(int groupId) const;
+    int GetGroupCount() const;
 
     // Draws one row of an LVS_OWNERDRAWFIXED list (a parent's WM_DRAWITEM passed back); nothing
     // by default.

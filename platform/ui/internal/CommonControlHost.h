@@ -11,6 +11,7 @@
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/internal/ControlHost.h"
 #include "platform/ui/internal/LabelEditor.h"
+#include "platform/ui/internal/ListGroupSet.h"
 
 #include <QImage>
 
@@ -23,6 +24,9 @@
 #include <chrono>
 #include <vector>
 
+class QAbstractItemDelegate;
+class QObject;
+class QMouseEvent;
 class QPainter;
 class QRect;
 class QRegion;
@@ -179,6 +183,25 @@ public:
     CEdit* EditLabel(int item);
     CEdit* LabelEdit() { return m_labelEditor.Edit(); }
 
+    // Groups (ListGroups.cpp). The header band of a group stands in the top of the row of the
+    // first item of each run of its items; rows of a collapsed group keep only that band.
+    // Group changes call LayOutGroups, which sets the rows' heights and hidden state while the
+    // group view is on and gives them back their plain height when it goes off.
+    LRESULT EnableGroupView(bool enable);
+    bool GroupViewEnabled() const { return m_groupView; }
+    ListGroupSet& Groups() { return m_groups; }
+    const ListGroupSet& Groups() const { return m_groups; }
+    void LayOutGroups();
+    int ItemGroup(int row) const;
+    bool SetItemGroup(int row, int groupId);
+    // Pixels of the header band above the row's item (viewport coordinates), 0 for none.
+    int GroupBand(int row) const;
+    // Draws the bands the region (viewport coordinates) touches.
+    void PaintGroupBands(QPainter& painter, const QRegion& region);
+    // A mouse event in a band (eaten, true); the release of a click on a task link sends
+    // LVN_LINKCLICK.
+    bool OnGroupBandMouse(QMouseEvent* event);
+
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
@@ -201,7 +224,16 @@ private:
     void ShowAllImages();
     // Width of the pictures of a list (0 without one), pixels.
     int ImageWidth(int kind) const;
+    // The task link of the row's band (viewport coordinates), empty without one.
+    QRect TaskLinkRect(int row) const;
+    int GroupBandHeight() const;
     LabelEditor m_labelEditor;
+    ListGroupSet m_groups;
+    bool m_groupView = false;
+    std::vector<int> m_groupBands;       // per row while the group view is on: its band's pixels
+    int m_linkPressRow = -1;             // the row whose task link the left button went down on
+    QAbstractItemDelegate* m_plainDelegate = nullptr;  // the view's own, while the group view is on
+    QObject* m_bandMouseFilter = nullptr;  // owned by the viewport
     QTableWidget* m_table = nullptr;
     CImageList* m_imageLists[3] = {nullptr, nullptr, nullptr};  // LVSIL_NORMAL, _SMALL, _STATE (borrowed)
     int m_textRowHeight = 0;  // pixels a row needs for its text
