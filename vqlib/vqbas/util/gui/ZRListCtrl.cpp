@@ -53,6 +53,7 @@ BEGIN_MESSAGE_MAP(CZRListCtrl, CListCtrl)
     ON_NOTIFY_REFLECT(LVN_BEGINLABELEDIT, OnBeginLabelEdit)
     ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
     ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+    ON_NOTIFY_REFLECT(LVN_LINKCLICK, OnLinkClick)
 END_MESSAGE_MAP()
 
 CZRListCtrl::CZRListCtrl()
@@ -331,6 +332,25 @@ void CZRListCtrl::OnColumnClick(NMHDR* header, LRESULT* result)
     notify.m_lValue3 = m_nSortColumn;
     notify.m_ptCursor = CPoint(click->ptAction);
     NotifyParent(notify);
+    *result = 0;
+}
+
+// The task link of a group: a collapsed group opens and offers "Hide", an open one closes and
+// offers "Show".
+void CZRListCtrl::OnLinkClick(NMHDR* header, LRESULT* result)
+{
+    const auto* link = reinterpret_cast<const NMLVLINK*>(header);
+    LVGROUP group{};
+    group.cbSize = sizeof(group);
+    group.mask = LVGF_STATE;
+    group.stateMask = LVGS_COLLAPSED;
+    if (GetGroupInfo(link->iSubItem, &group) >= 0) {
+        const bool collapsed = (group.state & LVGS_COLLAPSED) != 0;
+        group.mask = LVGF_STATE | LVGF_TASK;
+        group.state = collapsed ? LVGS_NORMAL : LVGS_COLLAPSED;
+        group.pszTask = const_cast<LPSTR>(collapsed ? "Hide" : "Show");
+        SetGroupInfo(link->iSubItem, &group);
+    }
     *result = 0;
 }
 

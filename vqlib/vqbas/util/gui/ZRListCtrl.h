@@ -2,7 +2,8 @@
 // layout text (titles, alignment, widths in percent of the control's width), inserts rows
 // from tab-separated texts, keeps a row selected (unless empty selections are allowed), records
 // the sort column on header clicks, and reports selection, keys, activation, clicks, right
-// clicks, dropped files and header clicks to its parent with WM_USER_CTRLNOTIFY.
+// clicks, dropped files and header clicks to its parent with WM_USER_CTRLNOTIFY. A group's task
+// link collapses or expands the group by itself (link text "Show" or "Hide"), telling nobody.
 //
 // UI thread only. The object belongs to its dialog or window; it owns its arrow image list.
 #pragma once
@@ -72,6 +73,7 @@ protected:
     afx_msg void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
     afx_msg void OnEndLabelEdit(NMHDR* header, LRESULT* result);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnLinkClick(NMHDR* header, LRESULT* result);
 
     DECLARE_MESSAGE_MAP()
 
