@@ -58,6 +58,21 @@ protected:
         }
     }
 
+    // The keys pass over the rows of collapsed groups, whose band alone is shown.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex next = QTableWidget::moveCursor(action, modifiers);
+        if (!next.isValid() || !m_host.RowIsBandOnly(next.row()))
+            return next;
+        const int from = currentIndex().isValid() ? currentIndex().row() : -1;
+        const int step = action == MoveHome ? 1 : action == MoveEnd ? -1 : (next.row() >= from ? 1 : -1);
+        for (int row = next.row() + step; row >= 0 && row < rowCount(); row += step) {
+            if (!isRowHidden(row) && !m_host.RowIsBandOnly(row))
+                return model()->index(row, next.column());
+        }
+        return currentIndex();
+    }
+
 private:
     ListViewHost& m_host;
 };

@@ -118,6 +118,12 @@ int ListViewHost::GroupBand(int row) const
     return (row >= 0 && static_cast<size_t>(row) < m_groupBands.size()) ? m_groupBands[static_cast<size_t>(row)] : 0;
 }
 
+bool ListViewHost::RowIsBandOnly(int row) const
+{
+    const int band = GroupBand(row);
+    return band > 0 && m_table && m_table->rowHeight(row) <= band;
+}
+
 void ListViewHost::LayOutGroups()
 {
     if (!m_table)

@@ -196,6 +196,8 @@ public:
     bool SetItemGroup(int row, int groupId);
     // Pixels of the header band above the row's item (viewport coordinates), 0 for none.
     int GroupBand(int row) const;
+    // The row of a collapsed group's first item: its band shows, its item does not.
+    bool RowIsBandOnly(int row) const;
     // Draws the bands the region (viewport coordinates) touches.
     void PaintGroupBands(QPainter& painter, const QRegion& region);
     // A mouse event in a band (eaten, true); the release of a click on a task link sends

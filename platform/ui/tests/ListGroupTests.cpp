@@ -237,6 +237,44 @@ TEST_F(ListGroups, CollapsedGroupsKeepTheirBand)
         EXPECT_EQ(Bounds(grouped, item), open[static_cast<size_t>(item)]) << item;
 }
 
+TEST_F(ListGroups, KeysPassOverCollapsedGroups)
+{
+    GroupTheList();
+    const auto collapse = [this](int id, bool collapsed) {
+        LVGROUP state{};
+        state.mask = LVGF_STATE;
+        state.stateMask = LVGS_COLLAPSED;
+        state.state = collapsed ? LVGS_COLLAPSED : LVGS_NORMAL;
+        ASSERT_EQ(grouped.SetGroupInfo(id, &state), id);
+    };
+    struct Case {
+        const char* what;
+        int collapsed;  // group id
+        int start;
+        Qt::Key key;
+        int selected;
+    };
+    const std::vector<Case> cases = {
+        {"down into a closed group", 20, 2, Qt::Key_Down, 2},
+        {"up into a closed group", 10, 3, Qt::Key_Up, 3},
+        {"up past hidden rows", 20, 2, Qt::Key_Up, 1},
+        {"down in an open group", 10, 3, Qt::Key_Down, 4},
+    };
+    grouped.SetFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        collapse(10, c.collapsed == 10);
+        collapse(20, c.collapsed == 20);
+        grouped.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        grouped.SetItemState(c.start, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Pump();
+        KeyClick(grouped.m_hWnd, c.key);
+        Pump();
+        EXPECT_EQ(grouped.GetNextItem(-1, LVNI_SELECTED), c.selected);
+        EXPECT_EQ(grouped.GetSelectedCount(), 1u);
+    }
+}
+
 TEST_F(ListGroups, GroupRecordsReadBack)
 {
     struct Case {
