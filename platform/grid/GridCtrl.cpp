@@ -120,34 +120,65 @@ BOOL CGridCtrl::SetColumnWidth(int col, int width)
 
 int CGridCtrl::GetFixedRowHeight() const
 {
-    int height = 0;
-    for (int r = 0; r < m_fixedRows; ++r)
-        height += GetRowHeight(r);
-    return height;
+    return RowOffset(m_fixedRows);
 }
 
 int CGridCtrl::GetFixedColumnWidth() const
 {
-    int width = 0;
-    for (int c = 0; c < m_fixedCols; ++c)
-        width += GetColumnWidth(c);
-    return width;
+    return ColumnOffset(m_fixedCols);
 }
 
 int CGridCtrl::GetVirtualHeight() const
 {
-    int height = 0;
-    for (const int h : m_rowHeights)
-        height += h;
-    return height;
+    return RowOffset(GetRowCount());
 }
 
 int CGridCtrl::GetVirtualWidth() const
 {
-    int width = 0;
-    for (const int w : m_colWidths)
-        width += w;
-    return width;
+    return ColumnOffset(GetColumnCount());
+}
+
+namespace {
+
+// Running offsets of `sizes`: entry i is the sum of sizes [0, i), one entry more than sizes.
+void GridFillOffsets(const std::vector<int>& sizes, std::vector<int>& offsets)
+{
+    offsets.resize(sizes.size() + 1);
+    int sum = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        offsets[i] = sum;
+        sum += sizes[i];
+    }
+    offsets[sizes.size()] = sum;
+}
+
+// The index a scroll position in pixels puts first among the non-fixed items from `fixed` on:
+// the first item whose offset from the first non-fixed one reaches the position, the last item
+// at most.
+int GridFirstScrolled(const std::vector<int>& offsets, int fixed, int position)
+{
+    const int count = static_cast<int>(offsets.size()) - 1;
+    if (position <= 0 || fixed >= count - 1)
+        return fixed;
+    const int target = offsets[static_cast<size_t>(fixed)] + position;
+    const auto found = std::lower_bound(offsets.begin() + fixed + 1, offsets.begin() + count, target);
+    return std::min(static_cast<int>(found - offsets.begin()), count - 1);
+}
+
+}  // namespace
+
+int CGridCtrl::RowOffset(int row) const
+{
+    if (m_rowOffsets.empty())
+        GridFillOffsets(m_rowHeights, m_rowOffsets);
+    return m_rowOffsets[static_cast<size_t>(std::clamp(row, 0, GetRowCount()))];
+}
+
+int CGridCtrl::ColumnOffset(int col) const
+{
+    if (m_colOffsets.empty())
+        GridFillOffsets(m_colWidths, m_colOffsets);
+    return m_colOffsets[static_cast<size_t>(std::clamp(col, 0, GetColumnCount()))];
 }
 
 // --- Cells -------------------------------------------------------------------------------------
@@ -425,41 +456,24 @@ BOOL CGridCtrl::IsCellSelected(int row, int col) const
 
 int CGridCtrl::RowTop(int row) const
 {
-    if (row < m_fixedRows) {
-        int y = 0;
-        for (int r = 0; r < row; ++r)
-            y += GetRowHeight(r);
-        return y;
-    }
-    int y = GetFixedRowHeight();
-    for (int r = GetTopleftNonFixedCell().row; r < row; ++r)
-        y += GetRowHeight(r);
-    return y;
+    if (row < m_fixedRows)
+        return RowOffset(row);
+    return GetFixedRowHeight() + std::max(RowOffset(row) - RowOffset(GetTopleftNonFixedCell().row), 0);
 }
 
 int CGridCtrl::ColumnLeft(int col) const
 {
-    if (col < m_fixedCols) {
-        int x = 0;
-        for (int c = 0; c < col; ++c)
-            x += GetColumnWidth(c);
-        return x;
-    }
-    int x = GetFixedColumnWidth();
-    for (int c = GetTopleftNonFixedCell().col; c < col; ++c)
-        x += GetColumnWidth(c);
-    return x;
+    if (col < m_fixedCols)
+        return ColumnOffset(col);
+    return GetFixedColumnWidth() + std::max(ColumnOffset(col) - ColumnOffset(GetTopleftNonFixedCell().col), 0);
 }
 
 CCellID CGridCtrl::GetTopleftNonFixedCell() const
 {
-    int row = m_fixedRows;
-    for (int y = 0; y < m_vScrollPos && row < GetRowCount() - 1; ++row)
-        y += GetRowHeight(row);
-    int col = m_fixedCols;
-    for (int x = 0; x < m_hScrollPos && col < GetColumnCount() - 1; ++col)
-        x += GetColumnWidth(col);
-    return CCellID(row, col);
+    RowOffset(0);
+    ColumnOffset(0);
+    return CCellID(GridFirstScrolled(m_rowOffsets, m_fixedRows, m_vScrollPos),
+                   GridFirstScrolled(m_colOffsets, m_fixedCols, m_hScrollPos));
 }
 
 BOOL CGridCtrl::GetCellOrigin(int row, int col, LPPOINT origin) const
@@ -562,9 +576,7 @@ void CGridCtrl::EnsureVisible(int row, int col)
     GetClientRect(&client);
     const CCellID topLeft = GetTopleftNonFixedCell();
     if (row >= m_fixedRows) {
-        int offset = 0;  // of the row within the non-fixed rows (pixels)
-        for (int r = m_fixedRows; r < row; ++r)
-            offset += GetRowHeight(r);
+        int offset = RowOffset(row) - RowOffset(m_fixedRows);  // of the row within the non-fixed rows (pixels)
         if (row < topLeft.row) {
             SetScrollPos32(SB_VERT, offset);
         } else if (RowTop(row) + GetRowHeight(row) > client.bottom) {
@@ -581,9 +593,7 @@ void CGridCtrl::EnsureVisible(int row, int col)
         }
     }
     if (col >= m_fixedCols) {
-        int offset = 0;
-        for (int c = m_fixedCols; c < col; ++c)
-            offset += GetColumnWidth(c);
+        const int offset = ColumnOffset(col) - ColumnOffset(m_fixedCols);
         if (col < topLeft.col || ColumnLeft(col) + GetColumnWidth(col) > client.right)
             SetScrollPos32(SB_HORZ, offset);
     }

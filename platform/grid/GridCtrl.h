@@ -251,10 +251,17 @@ private:
     void SetSelected(const CCellID& cell, bool selected);
     int RowTop(int row) const;    // y of a row's top edge (no check)
     int ColumnLeft(int col) const;
+    int RowOffset(int row) const;     // pixels of the rows above `row`, unscrolled
+    int ColumnOffset(int col) const;  // pixels of the columns left of `col`, unscrolled
 
     std::vector<int> m_rowHeights;
     std::vector<int> m_colWidths;
     std::vector<std::vector<Cell>> m_cells;  // [row][col]
+    // Running sums of m_rowHeights and m_colWidths (entry i: pixels before item i), rebuilt on
+    // first use after a change of counts or sizes (empty: to be rebuilt), so that placing a cell
+    // does not add up every row above it.
+    mutable std::vector<int> m_rowOffsets;
+    mutable std::vector<int> m_colOffsets;
     int m_fixedRows = 0;
     int m_fixedCols = 0;
     int m_defaultHeight = 20;  // pixels of a new row

@@ -27,6 +27,9 @@ END_MESSAGE_MAP()
 
 void CGridCtrl::Invalidated()
 {
+    // Every change of counts or sizes comes through here.
+    m_rowOffsets.clear();
+    m_colOffsets.clear();
     if (!m_hWnd || !m_allowDraw)
         return;
     ResetScrollBars();

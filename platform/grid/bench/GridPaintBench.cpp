@@ -1,7 +1,9 @@
 // The grid kit's repaint: a grid of 500 rows and 3 text columns (a title row, 20-pixel rows)
 // in a 400 x 1000 window, repainted through WM_PAINT (Invalidate + UpdateWindow), against
 // QPainter drawing the same visible texts, fills and lines into a QImage. A third case writes
-// every cell (one batch) before the repaint. Median of repetitions; runs offscreen.
+// every cell (one batch) before the repaint. A fourth writes one column of grids of 5 000,
+// 20 000 and 50 000 rows (time per row: flat when a cell write costs the same at every row).
+// Median of repetitions; runs offscreen.
 #include "platform/grid/GridCtrl.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
@@ -90,6 +92,32 @@ void BM_GridWriteAllCellsThenRepaint(benchmark::State& state)
     }
 }
 
+// Writes column 1 of every row of a grid of state.range(0) rows (default 20-pixel rows) and
+// shows the result; most rows lie below the window, as in a long settings list.
+void BM_GridColumnWrite(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    CWnd host;
+    CGridCtrl grid(rows, kCols, 1, 0);
+    if (!host.CreateEx(0, AfxRegisterWndClass(0), "grid write bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                       nullptr, nullptr) ||
+        !grid.Create(CRect(0, 0, kWidth, kHeight), &host, 1)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    grid.UpdateWindow();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int r = 1; r < rows; ++r)
+            grid.SetItemText(r, 1, std::to_string(r + round).c_str());
+        grid.UpdateWindow();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    grid.DestroyWindow();
+    host.DestroyWindow();
+}
+
 void BM_QPainterSameCells(benchmark::State& state)
 {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
@@ -121,6 +149,7 @@ void BM_QPainterSameCells(benchmark::State& state)
 
 BENCHMARK(BM_GridRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GridWriteAllCellsThenRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GridColumnWrite)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_QPainterSameCells)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -117,6 +117,48 @@ TEST_F(GridTest, CellGeometryFollowsSizesAndScrollPosition)
     EXPECT_EQ(grid.GetColumnWidth(-1), -1);
 }
 
+// Placing cells uses running row and column offsets: changed heights, widths and counts move
+// every later cell at once, also while scrolled into the middle of a taller row.
+TEST_F(GridTest, CellOriginsFollowChangedSizesAndCounts)
+{
+    POINT origin{};
+    ASSERT_TRUE(grid.GetCellOrigin(8, 2, &origin));
+    EXPECT_EQ(origin.y, 160);
+    grid.SetRowHeight(0, 25);   // the fixed row
+    grid.SetRowHeight(3, 50);
+    grid.SetColumnWidth(1, 90);
+    struct Case {
+        int scroll;  // vertical position asked for (pixels)
+        int row, col;
+        bool hasOrigin;
+        POINT origin;
+    };
+    const Case cases[] = {
+        {0, 0, 2, true, {150, 0}},   {0, 3, 0, true, {0, 65}},     {0, 4, 1, true, {60, 115}},
+        {0, 8, 2, true, {150, 195}}, {41, 3, 0, false, {0, 0}},    {41, 4, 0, true, {0, 25}},
+        {40, 3, 0, true, {0, 25}},   {41, 0, 1, true, {60, 0}},    {45, 6, 0, true, {0, 65}},
+    };
+    for (const Case& c : cases) {
+        grid.SetScrollPos32(SB_VERT, c.scroll);
+        POINT got{-7, -7};
+        EXPECT_EQ(grid.GetCellOrigin(c.row, c.col, &got) != FALSE, c.hasOrigin) << c.scroll << " " << c.row;
+        if (c.hasOrigin) {
+            EXPECT_EQ(got.x, c.origin.x) << c.scroll << ": " << c.row << "," << c.col;
+            EXPECT_EQ(got.y, c.origin.y) << c.scroll << ": " << c.row << "," << c.col;
+        }
+    }
+    grid.SetScrollPos32(SB_VERT, 0);
+    // 29 non-fixed rows, one of them 50 pixels: 610 in all.
+    EXPECT_EQ(grid.GetVScrollMax(), 609);
+    grid.SetRowCount(5);
+    grid.SetRowCount(40);
+    ASSERT_TRUE(grid.GetCellOrigin(8, 0, &origin));
+    EXPECT_EQ(origin.y, 195);
+    grid.SetScrollPos32(SB_VERT, 100000);
+    // The last position shows the last row at the bottom: rows 32..39 fill the 175 pixels.
+    EXPECT_EQ(grid.GetTopleftNonFixedCell().row, 32);
+}
+
 TEST_F(GridTest, ScrollCodesMoveByRowsAndPagesAndKeepCellsInView)
 {
     grid.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
