@@ -474,14 +474,11 @@ void CPropTree::AddToVisibleList(CPropTreeItem* pItem)
     if (!pItem)
         return;
     pItem->SetNextVisible(nullptr);
-    if (!m_pVisbleList) {
+    if (!m_pVisbleList)
         m_pVisbleList = pItem;
-        return;
-    }
-    CPropTreeItem* last = m_pVisbleList;
-    while (last->GetNextVisible())
-        last = last->GetNextVisible();
-    last->SetNextVisible(pItem);
+    else
+        m_pVisibleTail->SetNextVisible(pItem);
+    m_pVisibleTail = pItem;
 }
 
 void CPropTree::RemoveFromVisibleList(CPropTreeItem* pItem)
@@ -490,11 +487,15 @@ void CPropTree::RemoveFromVisibleList(CPropTreeItem* pItem)
         return;
     if (m_pVisbleList == pItem) {
         m_pVisbleList = pItem->GetNextVisible();
+        if (m_pVisibleTail == pItem)
+            m_pVisibleTail = nullptr;
         return;
     }
     for (CPropTreeItem* item = m_pVisbleList; item->GetNextVisible(); item = item->GetNextVisible()) {
         if (item->GetNextVisible() == pItem) {
             item->SetNextVisible(pItem->GetNextVisible());
+            if (m_pVisibleTail == pItem)
+                m_pVisibleTail = item;
             return;
         }
     }
@@ -503,6 +504,7 @@ void CPropTree::RemoveFromVisibleList(CPropTreeItem* pItem)
 void CPropTree::ClearVisibleList()
 {
     m_pVisbleList = nullptr;
+    m_pVisibleTail = nullptr;
 }
 
 void CPropTree::SetFocusedItem(CPropTreeItem* pItem)

@@ -218,6 +218,7 @@ private:
     LONG m_nInfoHeight = 0;                // pixels
     CPropTreeItem m_Root;                  // never drawn; its children are the top-level items
     CPropTreeItem* m_pVisbleList = nullptr;  // first item of the visible-item chain
+    CPropTreeItem* m_pVisibleTail = nullptr;  // its last item (appends without a walk)
     CPropTreeItem* m_pFocus = nullptr;
     CPoint m_Origin{kDefaultColumn, 0};    // x: divider, y: scroll offset (pixels)
     LONG m_nLastUID = 1;                   // ID of the next inserted item

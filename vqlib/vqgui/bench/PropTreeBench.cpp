@@ -1,7 +1,8 @@
 // Full repaint of a property tree with 500 items in a 1920 × 1080 window on the offscreen
 // platform, and the same drawing done with QPainter directly (the cost of the layer's GDI shape
-// is the ratio of the two). Run with --benchmark_repetitions=N for medians; every benchmark
-// reports its median by itself.
+// is the ratio of the two). The repaint also runs with 500, 2 000 and 5 000 items (time per
+// item: flat when the rows below the window cost the same at every size). Run with
+// --benchmark_repetitions=N for medians; every benchmark reports its median by itself.
 #include "platform/core/Messages.h"
 #include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
@@ -35,14 +36,17 @@ class BenchPage : public CWnd {
 public:
     PropTree::CPropTree tree;
 
-    bool Open()
+    bool Open() { return OpenWith(kGroups); }
+
+    // A tree of `groups` expanded groups of kChildren items each.
+    bool OpenWith(int groups)
     {
         const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
         if (!CreateEx(0, cls, "Bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr))
             return false;
         if (!tree.Create(CRect(0, 0, kWidth, kHeight), this))
             return false;
-        for (int g = 0; g < kGroups; ++g) {
+        for (int g = 0; g < groups; ++g) {
             auto* group = new PropTree::CPropTreeItemStatic;
             group->SetLabelText(("Group " + std::to_string(g)).c_str());
             tree.InsertItem(group);
@@ -96,6 +100,26 @@ void BM_LayerFullRepaint(benchmark::State& state)
     state.SetLabel(greyed ? "greyed (washed out)" : "normal");
 }
 BENCHMARK(BM_LayerFullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The full repaint of trees of state.range(0) items (groups of ten), most of them below the
+// window.
+void BM_TreeRepaintAtSize(benchmark::State& state)
+{
+    const int items = static_cast<int>(state.range(0));
+    BenchPage page;
+    if (!page.OpenWith(items / (kChildren + 1))) {
+        state.SkipWithError("no window");
+        return;
+    }
+    Settle();
+    CWnd* list = page.tree.GetList();
+    for (auto _ : state) {
+        list->Invalidate(FALSE);
+        list->UpdateWindow();
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+BENCHMARK(BM_TreeRepaintAtSize)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same rows drawn with QPainter into a back buffer and copied to a window-sized image: the
 // same fills, gradient lines, boxes, dotted separators, divider lines and texts, and the same

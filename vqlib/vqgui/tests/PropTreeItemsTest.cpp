@@ -279,6 +279,38 @@ TEST_F(PropTreeItems, FocusMovesWalkTheVisibleItemsAndReportChanges)
     EXPECT_EQ(changes[2].item, third);
 }
 
+// Deleting the last visible item leaves a chain that the next appended item continues, and a
+// repaint builds the chain anew in row order.
+TEST_F(PropTreeItems, TheVisibleChainStaysWholeWhenItsLastItemIsDeleted)
+{
+    CPropTreeItem* first = Add(tree, "first");
+    CPropTreeItem* second = Add(tree, "second");
+    CPropTreeItem* third = Add(tree, "third");
+    Pump();
+    ASSERT_TRUE(tree.IsItemVisible(third));
+    tree.DeleteItem(third);
+    EXPECT_EQ(tree.FocusLast(), second);
+    CPropTreeItem* fourth = Add(tree, "fourth");
+    tree.AddToVisibleList(fourth);
+    EXPECT_EQ(tree.FocusLast(), fourth);
+    EXPECT_EQ(second->GetNextVisible(), fourth);
+    tree.DeleteItem(first);
+    tree.DeleteItem(second);
+    tree.DeleteItem(fourth);
+    EXPECT_EQ(tree.GetVisibleList(), nullptr);
+    CPropTreeItem* fifth = Add(tree, "fifth");
+    tree.AddToVisibleList(fifth);
+    EXPECT_EQ(tree.GetVisibleList(), fifth);
+    EXPECT_EQ(fifth->GetNextVisible(), nullptr);
+
+    CPropTreeItem* sixth = Add(tree, "sixth");
+    tree.GetList()->Invalidate(FALSE);
+    tree.GetList()->UpdateWindow();
+    EXPECT_EQ(tree.GetVisibleList(), fifth);
+    EXPECT_EQ(fifth->GetNextVisible(), sixth);
+    EXPECT_EQ(sixth->GetNextVisible(), nullptr);
+}
+
 TEST_F(PropTreeItems, ActivationHandsTheHelpTextOrTheDefaultToTheHelpInterface)
 {
     struct HelpWindow : PropTree::CDynamicHelpIF {
