@@ -156,88 +156,37 @@ void AppendLinePixels(QPoint from, QPoint to, std::vector<QPoint>& pixels)
     }
 }
 
-// The same pixels as AppendLinePixels, appended to `runs` as one-pixel-high or -wide
-// rectangles: a shallow line is a row of horizontal runs, a steep one a column of vertical
-// runs, so a line costs one rectangle per step of its minor axis instead of one point per pixel.
-void AppendLineRuns(QPoint from, QPoint to, std::vector<QRect>& runs)
-{
-    if (from == to)
-        return;
-    const int dx = std::abs(to.x() - from.x());
-    const int dy = -std::abs(to.y() - from.y());
-    const int sx = from.x() < to.x() ? 1 : -1;
-    const int sy = from.y() < to.y() ? 1 : -1;
-    int error = dx + dy;
-    QPoint p = from;
-    QPoint runStart = from;
-    QPoint runEnd = from;
-    const auto flush = [&] {
-        runs.push_back(QRect(QPoint(std::min(runStart.x(), runEnd.x()), std::min(runStart.y(), runEnd.y())),
-                             QPoint(std::max(runStart.x(), runEnd.x()), std::max(runStart.y(), runEnd.y()))));
-    };
-    for (;;) {
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            p.rx() += sx;
-        }
-        if (twice <= dx) {
-            error += dx;
-            p.ry() += sy;
-        }
-        if (p == to)
-            break;
-        // A pixel continues the run when it lies next to its end along the run's row or column.
-        const bool sameRow = p.y() == runStart.y() && p.y() == runEnd.y();
-        const bool sameColumn = p.x() == runStart.x() && p.x() == runEnd.x();
-        if (sameRow || sameColumn) {
-            runEnd = p;
-            continue;
-        }
-        flush();
-        runStart = p;
-        runEnd = p;
-    }
-    flush();
-}
-
 // Strokes the open path through `points` with the context's pen: a solid one-pixel pen sets
 // the line pixels itself (end point left out unless `withEnd`), any other pen goes to Qt.
-void StrokeOpenPath(DcState& dc, QPainter& painter, const QPoint* points, int count, bool withEnd)
+void StrokeOpenPath(DcState& dc, QPainter& painter, const QPolygon& points, bool withEnd)
 {
-    if (count <= 0)
-        return;
     const QPen pen = painter.pen();
     if (pen.style() == Qt::SolidLine && dc.PenWidth() <= 1) {
-        // While a logical pixel is a device pixel, the line pixels go to the paint engine as
-        // one-pixel-high or -wide rectangles filled in one call (grids, frames and long curves
-        // alike); otherwise as single points, which the transform places.
+        // Horizontal and vertical runs are the same pixels as one-pixel-high or -wide
+        // rectangles, which are much cheaper than single points (grids, frames); that holds while
+        // a logical pixel is a device pixel.
         const bool pixelExact = painter.combinedTransform().type() <= QTransform::TxTranslate &&
                                 !painter.testRenderHint(QPainter::Antialiasing);
-        if (pixelExact) {
-            // Reused by every stroke of this (the UI) thread: a repaint strokes thousands of
-            // short paths.
-            thread_local std::vector<QRect> runs;
-            runs.clear();
-            for (int i = 1; i < count; ++i)
-                AppendLineRuns(points[i - 1], points[i], runs);
-            if (withEnd)
-                runs.push_back(QRect(points[count - 1], QSize(1, 1)));
-            if (runs.empty())
-                return;
-            const QBrush brush = painter.brush();
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(pen.color());
-            painter.drawRects(runs.data(), static_cast<int>(runs.size()));
-            painter.setBrush(brush);
-            painter.setPen(pen);
-            return;
-        }
         std::vector<QPoint> pixels;
-        for (int i = 1; i < count; ++i)
-            AppendLinePixels(points[i - 1], points[i], pixels);
-        if (withEnd)
-            pixels.push_back(points[count - 1]);
+        std::vector<QRect> runs;
+        for (int i = 1; i < points.size(); ++i) {
+            const QPoint from = points[i - 1];
+            const QPoint to = points[i];
+            if (pixelExact && from != to && (from.y() == to.y() || from.x() == to.x())) {
+                // From `from` up to the pixel before `to`.
+                const QPoint last = to - QPoint(to.x() > from.x() ? 1 : (to.x() < from.x() ? -1 : 0),
+                                                to.y() > from.y() ? 1 : (to.y() < from.y() ? -1 : 0));
+                // (QRect::normalized would move both ends of a reversed run by one pixel.)
+                runs.push_back(QRect(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
+                                     QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y()))));
+                continue;
+            }
+            AppendLinePixels(from, to, pixels);
+        }
+        if (withEnd && !points.isEmpty())
+            pixels.push_back(points.last());
+        for (const QRect& run : runs)
+            painter.fillRect(run, pen.color());
         QPen dot = pen;
         dot.setCapStyle(Qt::SquareCap);
         painter.setPen(dot);
@@ -245,11 +194,10 @@ void StrokeOpenPath(DcState& dc, QPainter& painter, const QPoint* points, int co
         painter.setPen(pen);
         return;
     }
-    const QPolygon polygon(QList<QPoint>(points, points + count));
-    DrawDashBackground(dc, painter, [&] { painter.drawPolyline(polygon); });
-    painter.drawPolyline(polygon);
-    if (withEnd && count > 1 && pen.style() != Qt::NoPen)
-        painter.drawPoint(points[count - 1]);
+    DrawDashBackground(dc, painter, [&] { painter.drawPolyline(points); });
+    painter.drawPolyline(points);
+    if (withEnd && points.size() > 1 && pen.style() != Qt::NoPen)
+        painter.drawPoint(points.last());
 }
 
 }  // namespace
@@ -395,8 +343,7 @@ BOOL LineTo(HDC hdc, int x, int y)
     if (!dc->ApplyRop2(*painter))
         return TRUE;
     dc->ApplyShapeTools(*painter, false);
-    const QPoint ends[2] = {from, to};
-    StrokeOpenPath(*dc, *painter, ends, 2, false);
+    StrokeOpenPath(*dc, *painter, QPolygon({from, to}), false);
     const int grow = dc->PenWidth();
     dc->MarkDrawnLogical(QRect(from, to).normalized().adjusted(-grow, -grow, grow, grow));
     return TRUE;
@@ -416,7 +363,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count)
         return TRUE;
     dc->ApplyShapeTools(*painter, false);
     const QPolygon polygon = ToPolygon(points, count);
-    StrokeOpenPath(*dc, *painter, polygon.constData(), static_cast<int>(polygon.size()), false);
+    StrokeOpenPath(*dc, *painter, polygon, false);
     const int grow = dc->PenWidth();
     dc->MarkDrawnLogical(polygon.boundingRect().adjusted(-grow, -grow, grow, grow));
     return TRUE;
@@ -591,8 +538,7 @@ BOOL DrawArcShape(HDC hdc, int left, int top, int right, int bottom, int xr1, in
             painter->drawPie(path, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(sweep * 16)));
         } else if (dc->PenWidth() <= 1) {
             const QPolygon pixels = ArcPixels(path, start, sweep);
-            StrokeOpenPath(*dc, *painter, pixels.constData(), static_cast<int>(pixels.size()),
-                           pixels.size() > 1 && pixels.first() != pixels.last());
+            StrokeOpenPath(*dc, *painter, pixels, pixels.size() > 1 && pixels.first() != pixels.last());
         } else {
             painter->drawArc(path, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(sweep * 16)));
         }
