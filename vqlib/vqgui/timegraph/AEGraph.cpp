@@ -681,15 +681,17 @@ void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
                 const size_t count = c.samples.GetCount();
                 const size_t pairs = std::min({count, lower.GetCount(), upper.GetCount()});
                 const double newestX = XOf(n, f);
+                PenRun pending;
                 for (size_t back = 1; back < pairs; ++back) {
                     const CPoint& b = c.samples[count - back];
                     const CPoint& a = c.samples[count - back - 1];
                     DrawEnvelopeSegment(m_memDC, a, b, lower[lower.GetCount() - back - 1],
                                         upper[upper.GetCount() - back - 1], lower[lower.GetCount() - back],
-                                        upper[upper.GetCount() - back], f, curvePen, outsidePen);
+                                        upper[upper.GetCount() - back], f, curvePen, outsidePen, pending);
                     if (newestX - XOf(a.x, f) >= reach)
                         break;
                 }
+                DrawPenRun(m_memDC, pending);
             }
         } else {
             const int px = Trunc(XOf(n, f));

@@ -216,10 +216,19 @@ private:
     void ScrollRight(double x, double minimumStep);
     void CopyColumns(int curve, bool hadPrevious, unsigned previous, unsigned index, double f);
     void UpdatePercentage(unsigned index);
-    // Draws curve 1 from a to b against the envelope (data coordinates); returns the tone of the
-    // last part drawn.
+    // Joined envelope pieces of one pen not yet drawn: a piece that starts where the run ends
+    // and has its pen extends it, so a stretch of one tone costs one Polyline (the same pixels
+    // as its pieces' LineTo calls); anything else draws the run first, keeping the order.
+    struct PenRun {
+        CPen* pen = nullptr;
+        std::vector<POINT> points;
+    };
+    static void DrawPenRun(CDC& dc, PenRun& run);
+    // Draws curve 1 from a to b against the envelope (data coordinates) into `pending` and
+    // `dc`; returns the tone of the last part drawn.
     Tone DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPoint& b, const CPoint& lowerA, const CPoint& upperA,
-                             const CPoint& lowerB, const CPoint& upperB, double f, CPen& curvePen, CPen& outsidePen);
+                             const CPoint& lowerB, const CPoint& upperB, double f, CPen& curvePen, CPen& outsidePen,
+                             PenRun& pending);
     void DrawCurveInto(CDC& dc, int curve);
     struct EnvelopeSample {
         int lower;

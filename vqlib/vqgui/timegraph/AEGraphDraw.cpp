@@ -30,17 +30,32 @@ int Column(double value)
 
 // --- Full redraw -----------------------------------------------------------------------------
 
+void CAEGraph::DrawPenRun(CDC& dc, PenRun& run)
+{
+    if (run.pen && run.points.size() >= 2) {
+        dc.SelectObject(run.pen);
+        dc.Polyline(run.points.data(), static_cast<int>(run.points.size()));
+    }
+    run.pen = nullptr;
+    run.points.clear();
+}
+
 CAEGraph::Tone CAEGraph::DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPoint& b, const CPoint& lowerA,
                                              const CPoint& upperA, const CPoint& lowerB, const CPoint& upperB, double f,
-                                             CPen& curvePen, CPen& outsidePen)
+                                             CPen& curvePen, CPen& outsidePen, PenRun& pending)
 {
     auto pixel = [&](double index, double value) { return CPoint(Trunc(XOf(index, f)), YOf(value)); };
     auto line = [&](CPen& pen, double xa, double ya, double xb, double yb) {
-        dc.SelectObject(&pen);
         const CPoint from = pixel(xa, ya);
         const CPoint to = pixel(xb, yb);
-        dc.MoveTo(from);
-        dc.LineTo(to);
+        const bool joins = pending.pen == &pen && !pending.points.empty() && pending.points.back().x == from.x &&
+                           pending.points.back().y == from.y;
+        if (!joins) {
+            DrawPenRun(dc, pending);
+            pending.pen = &pen;
+            pending.points.push_back(POINT{from.x, from.y});
+        }
+        pending.points.push_back(POINT{to.x, to.y});
     };
     if (lowerB.y == -1 || upperB.y == -1 || lowerA.y == -1 || upperA.y == -1) {
         line(curvePen, a.x, a.y, b.x, b.y);
@@ -94,6 +109,7 @@ CAEGraph::Tone CAEGraph::DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPo
     for (const Vector3& cut : cuts)
         piece(cut.x, cut.y);
     piece(b.x, b.y);
+    DrawPenRun(dc, pending);
     for (const Vector3& cut : cuts)
         dc.SetPixel(pixel(cut.x, cut.y), m_colors[0]);
     return last;
@@ -121,8 +137,10 @@ void CAEGraph::DrawCurveInto(CDC& dc, int curve)
     size_t lastIndex = 0;
     // Plain parts are collected and drawn as one polyline each (one call instead of one per sample).
     std::vector<POINT> run{{Trunc(XOf(first.x, f)), YOf(first.y)}};
+    PenRun pending;  // envelope pieces
     auto flush = [&] {
         if (run.size() >= 2) {
+            DrawPenRun(dc, pending);  // drawn before, so first
             dc.SelectObject(&curvePen);
             dc.Polyline(run.data(), static_cast<int>(run.size()));
         }
@@ -142,7 +160,7 @@ void CAEGraph::DrawCurveInto(CDC& dc, int curve)
         if (coloured && i < lower.GetCount() && i < upper.GetCount()) {
             flush();
             tone = DrawEnvelopeSegment(dc, a, b, lower[i - 1], upper[i - 1], lower[i], upper[i], f, curvePen,
-                                       outsidePen);
+                                       outsidePen, pending);
             run.push_back(to);
         } else {
             if (run.empty())
@@ -154,6 +172,7 @@ void CAEGraph::DrawCurveInto(CDC& dc, int curve)
             break;
     }
     flush();
+    DrawPenRun(dc, pending);
     const CPoint& end = c.samples[lastIndex];
     const double endX = XOf(end.x, f);
     if (endX > 0) {
