@@ -1,7 +1,8 @@
 // Full repaint of a property tree with 500 items in a 1920 × 1080 window on the offscreen
 // platform, and the same drawing done with QPainter directly (the cost of the layer's GDI shape
 // is the ratio of the two). The repaint also runs with 500, 2 000 and 5 000 items (time per
-// item: flat when the rows below the window cost the same at every size). Run with
+// item: flat when the rows below the window cost the same at every size), and the filling of
+// trees of those sizes. Run with
 // --benchmark_repetitions=N for medians; every benchmark reports its median by itself.
 #include "platform/core/Messages.h"
 #include "platform/testing/bench/BenchUi.h"
@@ -120,6 +121,22 @@ void BM_TreeRepaintAtSize(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * items);
 }
 BENCHMARK(BM_TreeRepaintAtSize)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Building a tree of state.range(0) items (groups of ten, as a settings page fills its tree),
+// window and tree creation included.
+void BM_TreeFillAtSize(benchmark::State& state)
+{
+    const int items = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        BenchPage page;
+        if (!page.OpenWith(items / (kChildren + 1))) {
+            state.SkipWithError("no window");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+BENCHMARK(BM_TreeFillAtSize)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // The same rows drawn with QPainter into a back buffer and copied to a window-sized image: the
 // same fills, gradient lines, boxes, dotted separators, divider lines and texts, and the same
