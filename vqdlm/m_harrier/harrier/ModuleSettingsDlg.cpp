@@ -4,7 +4,7 @@
 
 namespace {
 
-using HarrierDiagnosisRow = ModuleSettings::RowSpec<Harrier::CModuleDiagnosisData>;
+using HarrierDiagnosisRow = ModuleSettings::RowDescription<Harrier::CModuleDiagnosisData>;
 
 CString HarrierHex(WORD value)
 {

@@ -2,7 +2,7 @@
 
 namespace {
 
-using WrenDiagnosisRow = ModuleSettings::RowSpec<Wren::CModuleDiagnosisData>;
+using WrenDiagnosisRow = ModuleSettings::RowDescription<Wren::CModuleDiagnosisData>;
 
 CString WrenDiagnosisHex(WORD value)
 {

@@ -25,12 +25,12 @@ public:
     void SetService(int service);
     int IsService() const { return m_service; }
     ModuleSettings::CModuleConfigurationTree& ConfigurationTree() { return m_configuration; }
-    // The limits of the configuration (taken only while its branch is not built).
+    // The limits of the configuration (taken only while its branch does not exist yet).
     void SetConfigurationRange(const Wren::CModuleConfiguration* minimum, const Wren::CModuleConfiguration* maximum);
     void SetModuleConfiguration(const Wren::CModuleConfiguration& configuration, int service);
     void SetModuleIdentification(const Wren::CModuleIdentification& identification, int service);
     void SetModuleDiagnosisData(const Wren::CModuleDiagnosisData& data);
-    // The configuration read back from the tree for writing; none when its branch is not built.
+    // The configuration read back from the tree for writing; none when its branch does not exist yet.
     std::optional<Wren::CModuleConfiguration> GetModuleConfiguration();
     // The level fell below service: the service branches go.
     void DropServiceBranches();

@@ -55,7 +55,7 @@ struct TextRow {
 // A row of a family's table: its text key, the number appended to the key's text ("%s %d", 0:
 // none), whether it is shown at the service level only, and how its value reads from the record.
 template <class Record>
-struct RowSpec {
+struct RowDescription {
     const char* key;
     int number;
     bool serviceOnly;
@@ -64,21 +64,21 @@ struct RowSpec {
 
 // The rows of `table` for `record`; service-only rows only when `service` is set.
 template <class Record, size_t N>
-std::vector<TextRow> RowsOf(const RowSpec<Record> (&table)[N], const Record& record, bool service)
+std::vector<TextRow> RowsOf(const RowDescription<Record> (&table)[N], const Record& record, bool service)
 {
     std::vector<TextRow> rows;
     rows.reserve(N);
-    for (const RowSpec<Record>& spec : table) {
-        if (spec.serviceOnly && !service)
+    for (const RowDescription<Record>& description : table) {
+        if (description.serviceOnly && !service)
             continue;
         TextRow row;
-        row.key = spec.key;
-        row.label = GetText(spec.key);
-        if (spec.number != 0) {
-            row.key.AppendFormat(" %d", spec.number);
-            row.label.AppendFormat(" %d", spec.number);
+        row.key = description.key;
+        row.label = GetText(description.key);
+        if (description.number != 0) {
+            row.key.AppendFormat(" %d", description.number);
+            row.label.AppendFormat(" %d", description.number);
         }
-        row.value = spec.value(record);
+        row.value = description.value(record);
         rows.push_back(row);
     }
     return rows;
@@ -98,7 +98,7 @@ inline CString RowNumber(long long value)
 template <class Identification>
 std::vector<TextRow> IdentificationRows(const Identification& id, bool service)
 {
-    static const RowSpec<Identification> kRows[] = {
+    static const RowDescription<Identification> kRows[] = {
         {"MODULE_TYPE", 0, true, [](const Identification& r) { return RowNumber(r.GetModuleType()); }},
         {"PRODUCTION_YEAR", 0, false,
          [](const Identification& r) { return RowNumber(r.GetYearOfProduction() + 2000); }},

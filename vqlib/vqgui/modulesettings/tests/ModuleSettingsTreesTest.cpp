@@ -65,7 +65,7 @@ Wren::CModuleConfiguration WrenConfiguration(int baud, int stopBits, BYTE fan, B
 }
 
 // The Wren's diagnosis rows as a family table.
-const ModuleSettings::RowSpec<Wren::CModuleDiagnosisData> kTestDiagnosisRows[] = {
+const ModuleSettings::RowDescription<Wren::CModuleDiagnosisData> kTestDiagnosisRows[] = {
     {"CURRENT_TEMP", 0, false, [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetCurrentTemperature()); }},
     {"DIAG_WORD", 5, false, [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetDiagWord5()); }},
 };
