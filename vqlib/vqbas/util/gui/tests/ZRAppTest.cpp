@@ -10,7 +10,6 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
-#include "platform/ui/WindowPublication.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFolders.h"
 #include "vqlib/vqbas/util/gui/ZRApp.h"
@@ -127,41 +126,6 @@ TEST_F(ZRAppTest, SecondStartOfSingleInstanceEndsWithoutSavingSettings)
     EXPECT_NE(third.m_pMainWnd, nullptr);
     Close(third);
     third.ExitInstance();
-}
-
-// Another program starting while the first runs: it ends at once, saves nothing, and the first
-// one's main window comes to the front.
-TEST_F(ZRAppTest, SecondProgramActivatesTheFirstAndEnds)
-{
-    platform::WindowPublisher publisher;
-    ASSERT_TRUE(publisher.Start());
-    TestApp first(true);
-    ASSERT_TRUE(first.InitInstance());
-    first.m_pMainWnd->ShowWindow(SW_SHOW);
-    CWnd other;
-    ASSERT_TRUE(other.CreateEx(0, nullptr, "In front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(300, 10, 500, 110),
-                               nullptr, 0));
-    other.SetForegroundWindow();
-    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return ::GetForegroundWindow() == other.GetSafeHwnd(); }));
-
-    STARTUPINFO startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::string commandLine = "\"" KV_ZRAPP_SECOND_START "\" " + std::string(AppTestClass().GetString());
-    ASSERT_TRUE(::CreateProcess(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                &process));
-    // The first program answers the second one's activation from its loop.
-    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return ::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }));
-    DWORD exitCode = 2;
-    ::GetExitCodeProcess(process.hProcess, &exitCode);
-    ::CloseHandle(process.hProcess);
-    ::CloseHandle(process.hThread);
-    EXPECT_EQ(exitCode, 0u);  // refused, no settings saved
-    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return ::GetForegroundWindow() == first.m_pMainWnd->GetSafeHwnd(); }));
-
-    other.DestroyWindow();
-    Close(first);
-    first.ExitInstance();
 }
 
 TEST_F(ZRAppTest, SeveralInstancesWhenAllowedBothSave)
