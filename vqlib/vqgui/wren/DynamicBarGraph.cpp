@@ -3,6 +3,7 @@
 #include "platform/ui/DcFill.h"
 #include "platform/ui/DeviceContext.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
+#include "vqlib/vqbas/util/gui/ZRMemDC.h"
 
 #include <cstdio>
 
@@ -59,14 +60,8 @@ void CDynamicBarGraph::OnPaint()
     GetClientRect(&client);
     if (client.Width() <= 0 || client.Height() <= 0)
         return;
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* previous = memory.SelectObject(&bitmap);
+    CZRMemDC memory(&paint, client);  // copied to the window when it goes
     Draw(memory, client.Width(), client.Height());
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
 }
 
 void CDynamicBarGraph::Draw(CDC& dc, int width, int height)

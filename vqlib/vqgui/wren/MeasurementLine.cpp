@@ -2,6 +2,7 @@
 
 #include "platform/ui/DcFill.h"
 #include "platform/ui/DeviceContext.h"
+#include "vqlib/vqbas/util/gui/ZRMemDC.h"
 #include "vqlib/vqgui/GuiLog.h"
 
 #include <algorithm>
@@ -109,14 +110,8 @@ void CMeasurementLine::OnPaint()
     GetClientRect(&client);
     if (client.Width() <= 0 || client.Height() <= 0)
         return;
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* previous = memory.SelectObject(&bitmap);
+    CZRMemDC memory(&paint, client);  // copied to the window when it goes
     PaintAll(memory, client.Width(), client.Height());
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
 }
 
 void CMeasurementLine::PaintAll(CDC& dc, int width, int height)
