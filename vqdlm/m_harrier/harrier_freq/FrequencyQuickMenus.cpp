@@ -4,7 +4,6 @@
 // the set number, as a switch of the active set).
 #include "vqdlm/m_harrier/harrier_freq/AEWindow.h"
 
-#include "vqdll/journal/LogMacros.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
 #include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
 
@@ -14,19 +13,6 @@ struct CAEWindow::BandMenus {
     int moduleID = 0;
     std::array<std::unique_ptr<CHarrierSetConfiguration>, kBands> menus;
 };
-
-namespace {
-
-// The label column: three quarters of the width (16 when a quarter is below 6), at most the
-// width less 16.
-int FrequencyMenuColumn(int width)
-{
-    const int quarter = width / 4;
-    const int column = quarter < 6 ? 16 : quarter * 3;
-    return std::min(column, width - 16);
-}
-
-}  // namespace
 
 CHarrierSetConfiguration* CAEWindow::GetBandMenu(int band) const
 {
@@ -52,7 +38,7 @@ void CAEWindow::OpenBandMenus()
         if (tree.GetSafeHwnd() != nullptr) {
             CRect client;
             tree.GetClientRect(&client);
-            tree.SetColumn(std::min(FrequencyMenuColumn(area.Width()), client.Width() - 16));
+            tree.SetColumn(std::min(QuickMenuLabelColumn(area.Width()), client.Width() - 16));
         }
         menu->m_MinSetValues = m_frequencyMinSet;
         menu->m_DefaultSetValues = m_frequencyMinSet;
@@ -93,20 +79,8 @@ void CAEWindow::StepFirstMenu(int direction)
 void CAEWindow::MoveBandFocus(bool next)
 {
     for (int band = 0; band < kBands; ++band) {
-        CHarrierSetConfiguration* menu = GetBandMenu(band);
-        if (menu == nullptr)
-            continue;
-        PropTree::CPropTree& tree = menu->GetTree();
-        PropTree::CPropTreeItem* focused = tree.GetFocusedItem();
-        PropTree::CPropTreeItem* now = nullptr;
-        if (focused == nullptr)
-            now = tree.FocusFirst();
-        else if (next)
-            now = focused->GetNextVisible() != nullptr ? tree.FocusNext() : tree.FocusFirst();
-        else
-            now = focused == tree.GetRootItem()->GetChild() ? tree.FocusLast() : tree.FocusPrev();
-        if (focused != nullptr && now != nullptr)
-            now->Select(TRUE);
+        if (CHarrierSetConfiguration* menu = GetBandMenu(band))
+            MoveQuickMenuFocus(menu->GetTree(), next);
     }
 }
 
@@ -115,17 +89,6 @@ void CAEWindow::OnItemChanged(NMHDR* header, LRESULT* result)
     if (result != nullptr)
         *result = 0;
     CHarrierSetConfiguration* first = GetBandMenu(0);
-    if (first == nullptr || header == nullptr)
-        return;
-    if (first->IsQuickMenuMode() && first->GetSetNumberItem() != nullptr) {
-        const unsigned char number = first->GetSetNumberItem()->m_Value;
-        if (number != 0xFF && number != m_activeSet.GetSet()) {
-            if (SwitchActiveSet(number) == 0)
-                LOG_MSG(Log(), LOGLEVEL_ERROR, "SwitchActiveSet failed!");
-            return;
-        }
-    }
-    const Harrier::CSet edited = first->GetSet(nullptr);
-    if (!edited.IsEqual(m_activeSet) && CSetStates::SetSet(edited) == 0)
-        LOG_MSG(Log(), LOGLEVEL_ERROR, "Sending new set failed!");
+    if (first != nullptr && header != nullptr)
+        WriteQuickMenuEdit(*first);
 }

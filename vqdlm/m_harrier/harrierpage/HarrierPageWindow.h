@@ -23,6 +23,9 @@
 
 class CHarrierSetConfiguration;
 class CLogComponent;
+namespace PropTree {
+class CPropTree;
+}
 
 // Posted to the parent: wParam the mask of the keys it speaks for, lParam their states.
 #ifndef WM_ENABLEBUTTONSEX
@@ -116,6 +119,16 @@ protected:
     // The time range of the set's measurement time (the history length when the view gave one);
     // true when it changed.
     bool ApplyTimeRange(const Harrier::CSetParams& params);
+    // --- quick menus (HarrierQuickMenu.cpp) --------------------------------------------------------
+    // The label column of a quick menu `width` wide: three quarters of it (16 when a quarter is
+    // below 6), at most the width less 16.
+    static int QuickMenuLabelColumn(int width);
+    // Moves a quick menu's focus one item on (or back), round at the ends; the first key press
+    // only focuses the first item.
+    static void MoveQuickMenuFocus(PropTree::CPropTree& tree, bool next);
+    // An edit in `menu` goes to the module: a changed set number as a switch of the active set,
+    // anything else as the edited set when it differs from the active one.
+    void WriteQuickMenuEdit(CHarrierSetConfiguration& menu);
 
     int SendDataToModule(const BYTE* data, UINT length) override;
     void OnModuleState(int reason, const Harrier::CModuleStateResponse* state) override;

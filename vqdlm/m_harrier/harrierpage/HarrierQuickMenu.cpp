@@ -10,18 +10,12 @@
 
 #include <algorithm>
 
-namespace {
-
-// The label column: three quarters of the width (16 when a quarter is below 6), at most the
-// width less 16.
-int QuickMenuLabelColumn(int width)
+int CHarrierPageWindow::QuickMenuLabelColumn(int width)
 {
     const int quarter = width / 4;
     const int column = quarter < 6 ? 16 : quarter * 3;
     return std::min(column, width - 16);
 }
-
-}  // namespace
 
 void CHarrierPageWindow::PlaceQuickMenu()
 {
@@ -111,9 +105,12 @@ void CHarrierPageWindow::ReleaseFocusedItem()
 
 void CHarrierPageWindow::MoveFocus(bool next)
 {
-    if (!m_quickMenu)
-        return;
-    PropTree::CPropTree& tree = m_quickMenu->GetTree();
+    if (m_quickMenu)
+        MoveQuickMenuFocus(m_quickMenu->GetTree(), next);
+}
+
+void CHarrierPageWindow::MoveQuickMenuFocus(PropTree::CPropTree& tree, bool next)
+{
     PropTree::CPropTreeItem* focused = tree.GetFocusedItem();
     PropTree::CPropTreeItem* now = nullptr;
     if (focused == nullptr)
@@ -130,17 +127,21 @@ void CHarrierPageWindow::OnItemChanged(NMHDR* header, LRESULT* result)
 {
     if (result != nullptr)
         *result = 0;
-    if (!m_quickMenu || header == nullptr)
-        return;
-    if (m_quickMenu->IsQuickMenuMode() && m_quickMenu->GetSetNumberItem() != nullptr) {
-        const unsigned char number = m_quickMenu->GetSetNumberItem()->m_Value;
+    if (m_quickMenu && header != nullptr)
+        WriteQuickMenuEdit(*m_quickMenu);
+}
+
+void CHarrierPageWindow::WriteQuickMenuEdit(CHarrierSetConfiguration& menu)
+{
+    if (menu.IsQuickMenuMode() && menu.GetSetNumberItem() != nullptr) {
+        const unsigned char number = menu.GetSetNumberItem()->m_Value;
         if (number != 0xFF && number != m_activeSet.GetSet()) {
             if (SwitchActiveSet(number) == 0)
                 LOG_MSG(Log(), LOGLEVEL_ERROR, "SwitchActiveSet failed!");
             return;
         }
     }
-    const Harrier::CSet edited = m_quickMenu->GetSet(nullptr);
+    const Harrier::CSet edited = menu.GetSet(nullptr);
     if (!edited.IsEqual(m_activeSet) && CSetStates::SetSet(edited) == 0)
         LOG_MSG(Log(), LOGLEVEL_ERROR, "Sending new set failed!");
 }
