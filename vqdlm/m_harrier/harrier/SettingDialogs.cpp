@@ -17,29 +17,17 @@ constexpr COLORREF kSelectedFlat = 0x0080FF;
 
 // --- CSettingDlg -------------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CSettingDlg, CDialog)
-ON_WM_CREATE()
+BEGIN_MESSAGE_MAP(CSettingDlg, ModuleSettings::CSettingsTabDlg)
 ON_WM_SIZE()
 ON_NOTIFY(PTN_ITEMCHANGED, CSettingDlg::kTreeID, OnItemChangedNotify)
 ON_NOTIFY(PTN_SELCHANGE, CSettingDlg::kTreeID, OnSelectionChangedNotify)
 END_MESSAGE_MAP()
 
-CSettingDlg::CSettingDlg(UINT templateId) : m_templateId(templateId) {}
-
-CSettingDlg::~CSettingDlg()
-{
-    if (GetSafeHwnd() != nullptr)
-        DestroyWindow();
-}
+CSettingDlg::CSettingDlg(UINT templateId) : CSettingsTabDlg(templateId, 0) {}
 
 platform::DialogTemplate CSettingDlg::Template(UINT templateId)
 {
-    platform::DialogTemplate t;
-    t.cx = 197;
-    t.cy = 127;
-    t.style = DS_SETFONT | WS_CHILD;
-    t.fontName = "MS Shell Dlg";
-    t.fontPoints = 8;
+    platform::DialogTemplate t = FrameTemplate();
     if (templateId == kSetTemplate) {
         t.items = {
             platform::DialogItem::LText("Static", CSetDlg::kCaptionID, 7, 5, 183, 14),
@@ -55,20 +43,7 @@ platform::DialogTemplate CSettingDlg::Template(UINT templateId)
 
 BOOL CSettingDlg::CreateTab(CWnd* parent)
 {
-    // The template is handed over directly: its number is the page's own, not the process's.
-    if (!CreateIndirect(Template(m_templateId), parent))
-        return FALSE;
-    SetDlgCtrlID(static_cast<int>(m_templateId));
-    return Tree().GetSafeHwnd() != nullptr;
-}
-
-int CSettingDlg::OnCreate(LPCREATESTRUCT create)
-{
-    if (CDialog::OnCreate(create) == -1)
-        return -1;
-    CRect client;
-    GetClientRect(&client);
-    return Tree().Create(WS_CHILD | WS_VISIBLE, client, this, kTreeID) ? 0 : -1;
+    return CreateFromTemplate(Template(GetTemplateId()), parent);
 }
 
 void CSettingDlg::OnSize(UINT type, int cx, int cy)
@@ -105,22 +80,9 @@ void CSettingDlg::OnSelectionChanged(PropTree::CPropTreeItem* item)
     EnableKeysFor(item, kAllButFifth, 1);
 }
 
-void CSettingDlg::EnableKeysFor(const PropTree::CPropTreeItem* item, WPARAM otherMask, LPARAM otherMode)
-{
-    if (item->GetChild() != nullptr)
-        SendEnableButtons(kAllKeys, 1);
-    else if (item->IsCheckBox())
-        SendEnableButtons(kAllKeys, 0);
-    else
-        SendEnableButtons(otherMask, otherMode);
-}
-
 void CSettingDlg::SendEnableButtons(WPARAM mask, LPARAM fifthKey)
 {
-    CWnd* tabs = GetParent();
-    CWnd* page = tabs != nullptr ? tabs->GetParent() : nullptr;
-    if (page != nullptr && page->GetParent() != nullptr)
-        page->GetParent()->SendMessage(WM_ENABLEBUTTONS, mask, fifthKey);
+    SendToHost(WM_ENABLEBUTTONS, mask, fifthKey);
 }
 
 // --- CSetDlg -------------------------------------------------------------------------------------------

@@ -8,10 +8,10 @@
 // Thread: the host's user-interface thread. Owner: the tab control (CHarrierTabCtrl).
 #pragma once
 
-#include "platform/ui/Dialog.h"
 #include "platform/ui/RangeCtrls.h"
 #include "vqlib/vqgui/PropTree.h"
 #include "vqlib/vqgui/label/Label.h"
+#include "vqlib/vqgui/modulesettings/SettingsTabDlg.h"
 #include "vqlib/vqgui/timegraph/StaticLabel.h"
 
 #include <memory>
@@ -26,29 +26,19 @@ class CSetStates;
 #define WM_SIGNALSELECTED (WM_USER + 24)        // wParam data-block type, lParam channel ID
 #define WM_DELETEENVELOPEDATA (WM_USER + 423)   // wParam set number, lParam signal-source ID
 
-class CSettingDlg : public CDialog {
+class CSettingDlg : public ModuleSettings::CSettingsTabDlg {
 public:
     static constexpr UINT kSetTemplate = 122;
     static constexpr UINT kAESettingsTemplate = 123;
     static constexpr UINT kModuleSettingsTemplate = 124;
-    static constexpr UINT kTreeID = 100;
-    // Soft-key masks of WM_ENABLEBUTTONS: every key, every key but the fifth.
-    static constexpr WPARAM kAllKeys = 127;
-    static constexpr WPARAM kAllButFifth = 111;
 
     explicit CSettingDlg(UINT templateId);
-    ~CSettingDlg() override;
-    CSettingDlg(const CSettingDlg&) = delete;
-    CSettingDlg& operator=(const CSettingDlg&) = delete;
 
     // The dialog's template (child, 197 x 127 dialog units, "MS Shell Dlg" 8).
     static platform::DialogTemplate Template(UINT templateId);
     // Creates the dialog (hidden) from its template and its tree.
     virtual BOOL CreateTab(CWnd* parent);
-    virtual PropTree::CPropTree& Tree() { return m_tree; }
-    UINT GetTemplateId() const { return m_templateId; }
 
-    afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnItemChangedNotify(NMHDR* header, LRESULT* result);
     afx_msg void OnSelectionChangedNotify(NMHDR* header, LRESULT* result);
@@ -59,14 +49,9 @@ protected:
     // The tree's focus moved: the soft keys of the item (children: all keys, the fifth toggles
     // the branch; a quick-menu box: all keys, the fifth toggles the mark; else `otherMask`).
     virtual void OnSelectionChanged(PropTree::CPropTreeItem* item);
-    void EnableKeysFor(const PropTree::CPropTreeItem* item, WPARAM otherMask, LPARAM otherMode);
     // WM_ENABLEBUTTONS to the host (the parent of the page window).
     void SendEnableButtons(WPARAM mask, LPARAM fifthKey);
     DECLARE_MESSAGE_MAP()
-
-private:
-    UINT m_templateId;
-    PropTree::CPropTree m_tree;
 };
 
 // The set dialog: the set-number header (caption, the number, an up-down that switches the

@@ -5,29 +5,17 @@
 
 #include <algorithm>
 
-BEGIN_MESSAGE_MAP(CPBADialog, CDialog)
-ON_WM_CREATE()
+BEGIN_MESSAGE_MAP(CPBADialog, ModuleSettings::CSettingsTabDlg)
 ON_WM_SIZE()
 ON_NOTIFY(PTN_ITEMCHANGED, CPBADialog::kTreeID, OnItemChangedNotify)
 ON_NOTIFY(PTN_SELCHANGE, CPBADialog::kTreeID, OnSelectionChangedNotify)
 END_MESSAGE_MAP()
 
-CPBADialog::CPBADialog(UINT templateId) : m_templateId(templateId) {}
-
-CPBADialog::~CPBADialog()
-{
-    if (GetSafeHwnd() != nullptr)
-        DestroyWindow();
-}
+CPBADialog::CPBADialog(UINT templateId) : CSettingsTabDlg(templateId, PropTree::PTS_NOTIFY) {}
 
 platform::DialogTemplate CPBADialog::Template(UINT templateId)
 {
-    platform::DialogTemplate t;
-    t.cx = 197;
-    t.cy = 127;
-    t.style = DS_SETFONT | WS_CHILD;
-    t.fontName = "MS Shell Dlg";
-    t.fontPoints = 8;
+    platform::DialogTemplate t = FrameTemplate();
     if (templateId == kSetTemplate) {
         t.items = {
             platform::DialogItem::LText("Static", 2004, 7, 5, 183, 14),
@@ -41,20 +29,7 @@ platform::DialogTemplate CPBADialog::Template(UINT templateId)
 
 BOOL CPBADialog::CreateTab(CWnd* parent)
 {
-    // The template is handed over directly: its number is the page's own, not the process's.
-    if (!CreateIndirect(Template(m_templateId), parent))
-        return FALSE;
-    SetDlgCtrlID(static_cast<int>(m_templateId));
-    return m_tree.GetSafeHwnd() != nullptr;
-}
-
-int CPBADialog::OnCreate(LPCREATESTRUCT create)
-{
-    if (CDialog::OnCreate(create) == -1)
-        return -1;
-    CRect client;
-    GetClientRect(&client);
-    return m_tree.Create(WS_CHILD | WS_VISIBLE | PropTree::PTS_NOTIFY, client, this, kTreeID) ? 0 : -1;
+    return CreateFromTemplate(Template(GetTemplateId()), parent);
 }
 
 BOOL CPBADialog::PreTranslateMessage(MSG* msg)
@@ -67,16 +42,16 @@ BOOL CPBADialog::PreTranslateMessage(MSG* msg)
 
 void CPBADialog::PlaceTree(int top, int cx, int cy)
 {
-    if (m_tree.GetSafeHwnd() == nullptr)
+    if (Tree().GetSafeHwnd() == nullptr)
         return;
-    m_tree.MoveWindow(0, top, cx, std::max(0, cy - top));
+    Tree().MoveWindow(0, top, cx, std::max(0, cy - top));
     const int third = cx / 3;
     int column = third < 8 ? 16 : 2 * third;
     CRect client;
-    m_tree.GetClientRect(&client);
+    Tree().GetClientRect(&client);
     if (!client.IsRectEmpty())
         column = std::min(column, static_cast<int>(client.Width()) - 16);
-    m_tree.SetColumn(column);
+    Tree().SetColumn(column);
 }
 
 void CPBADialog::OnSize(UINT type, int cx, int cy)
@@ -87,12 +62,12 @@ void CPBADialog::OnSize(UINT type, int cx, int cy)
 
 void CPBADialog::EndEdit()
 {
-    if (PropTree::CPropTreeItem* item = m_tree.GetFocusedItem())
+    if (PropTree::CPropTreeItem* item = Tree().GetFocusedItem())
         item->Commit();
-    m_tree.SetFocusedItem(nullptr);
-    m_tree.DeselectAll();
-    if (m_tree.GetSafeHwnd() != nullptr)
-        m_tree.InvalidateTree();
+    Tree().SetFocusedItem(nullptr);
+    Tree().DeselectAll();
+    if (Tree().GetSafeHwnd() != nullptr)
+        Tree().InvalidateTree();
 }
 
 void CPBADialog::OnItemChangedNotify(NMHDR* header, LRESULT* result)
@@ -111,22 +86,4 @@ void CPBADialog::OnSelectionChangedNotify(NMHDR* header, LRESULT* result)
     const auto* notice = reinterpret_cast<const PropTree::NMPROPTREE*>(header);
     if (notice != nullptr && notice->pItem != nullptr)
         OnFocusChanged(notice->pItem);
-}
-
-void CPBADialog::EnableKeysFor(const PropTree::CPropTreeItem* item)
-{
-    if (item->GetChild() != nullptr)
-        SendToHost(WM_ENABLEBUTTONS, kAllKeys, 1);
-    else if (item->IsCheckBox())
-        SendToHost(WM_ENABLEBUTTONS, kAllKeys, 0);
-    else
-        SendToHost(WM_ENABLEBUTTONS, kAllButFifth, 1);
-}
-
-LRESULT CPBADialog::SendToHost(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    CWnd* tabs = GetParent();
-    CWnd* page = tabs != nullptr ? tabs->GetParent() : nullptr;
-    CWnd* host = page != nullptr ? page->GetParent() : nullptr;
-    return host != nullptr ? host->SendMessage(message, wParam, lParam) : 0;
 }

@@ -6,40 +6,30 @@
 // Thread: the host's user-interface thread. Owner: the tab control (CPBATabCtrl).
 #pragma once
 
-#include "platform/ui/Dialog.h"
-#include "vqlib/vqgui/PropTree.h"
+#include "vqlib/vqgui/modulesettings/SettingsTabDlg.h"
 
 #define WM_CONFIGURATIONCHANGED (WM_USER + 30)  // wParam the dialog whose tree changed
 #ifndef WM_ENABLEBUTTONSEX
 #define WM_ENABLEBUTTONSEX (WM_USER + 98)  // wParam key mask, lParam key states
 #endif
 
-class CPBADialog : public CDialog {
+class CPBADialog : public ModuleSettings::CSettingsTabDlg {
 public:
     static constexpr UINT kSetTemplate = 122;
     static constexpr UINT kBalConfigurationTemplate = 123;
     static constexpr UINT kModuleSettingsTemplate = 124;
-    static constexpr UINT kTreeID = 100;
-    // Soft-key flags of WM_ENABLEBUTTONS: every key, every key but the fifth.
-    static constexpr WPARAM kAllKeys = 127;
-    static constexpr WPARAM kAllButFifth = 111;
 
     explicit CPBADialog(UINT templateId);
-    ~CPBADialog() override;
-    CPBADialog(const CPBADialog&) = delete;
-    CPBADialog& operator=(const CPBADialog&) = delete;
 
     // The dialog's template (child, 197 x 127 dialog units, "MS Shell Dlg" 8, the set line's
     // controls on template 122).
     static platform::DialogTemplate Template(UINT templateId);
     // Creates the dialog (hidden) and its tree below `parent`.
     BOOL CreateTab(CWnd* parent);
-    PropTree::CPropTree& Tree() { return m_tree; }
     // Commits the focused item, clears the focus, deselects every item and redraws.
     void EndEdit();
 
     BOOL PreTranslateMessage(MSG* msg) override;
-    afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnItemChangedNotify(NMHDR* header, LRESULT* result);
     afx_msg void OnSelectionChangedNotify(NMHDR* header, LRESULT* result);
@@ -48,14 +38,8 @@ protected:
     virtual void OnItemCommitted(PropTree::CPropTreeItem* item) = 0;
     virtual void OnFocusChanged(PropTree::CPropTreeItem* item) = 0;
     // The keys of a newly focused item: (127, 1) with children, (127, 0) with flag 4, else (111, 1).
-    void EnableKeysFor(const PropTree::CPropTreeItem* item);
+    void EnableKeysFor(const PropTree::CPropTreeItem* item) { CSettingsTabDlg::EnableKeysFor(item, kAllButFifth, 1); }
     // The tree placed at `top` over the rest of the client area, its divider at two thirds.
     void PlaceTree(int top, int cx, int cy);
-    // A message to the host view (the parent of the page window).
-    LRESULT SendToHost(UINT message, WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
-
-private:
-    UINT m_templateId;
-    PropTree::CPropTree m_tree;
 };
