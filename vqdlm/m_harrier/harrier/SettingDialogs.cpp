@@ -6,6 +6,7 @@
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
+#include "vqlib/vqgui/modulesettings/SetNumberHeader.h"
 #include "vqlib/vqprt/harrier/SetStates.h"
 
 namespace {
@@ -153,12 +154,7 @@ BOOL CSetDlg::OnInitDialog()
     m_box.SetTextColor(0);
     m_box.SetBkColor(0xFFFFFF);
     m_box.SetWindowText(" 1");
-    // The box shows the number as the dialog writes it (" %d"), not as the up-down would.
-    m_spin.SetBuddy(nullptr);
-    UDACCEL accel{0, 1};
-    m_spin.SetAccel(1, &accel);
-    m_spin.SetRange32(1, 31);
-    m_spin.SetPos32(1);
+    ModuleSettings::InitSetNumberSpin(m_spin);
     return TRUE;
 }
 
@@ -175,12 +171,7 @@ void CSetDlg::OnSize(UINT type, int cx, int cy)
             column = std::min(column, client.Width() - 16);
         Tree().SetColumn(column);
     }
-    if (m_caption.GetSafeHwnd() != nullptr && m_box.GetSafeHwnd() != nullptr && m_spin.GetSafeHwnd() != nullptr) {
-        const int edge = (cx / 3) * 2;
-        m_caption.MoveWindow(10, 8, cx - 14, 24);
-        m_box.MoveWindow(edge - 6, 2, cx - edge - 26, 20);
-        m_spin.MoveWindow(cx - 31, 2, 15, 20);
-    }
+    ModuleSettings::PlaceSetNumberHeader(m_caption, m_box, m_spin, cx);
 }
 
 void CSetDlg::OnShowWindow(BOOL show, UINT status)
@@ -201,10 +192,7 @@ void CSetDlg::OnDestroy()
 
 void CSetDlg::ShowNumber(int number)
 {
-    CString text;
-    text.Format(" %d", number);
-    if (m_box.GetSafeHwnd() != nullptr)
-        m_box.SetWindowText(text);
+    ModuleSettings::ShowSetNumber(m_box, number);
 }
 
 CString CSetDlg::GetBoxText() const
@@ -275,14 +263,7 @@ void CSetDlg::OnSetNumberDelta(NMHDR* header, LRESULT* result)
     if (step == nullptr)
         return;
     EndEdit();
-    int lower = 1;
-    int upper = 31;
-    m_spin.GetRange32(lower, upper);
-    int number = step->iPos + step->iDelta;
-    if (number < lower)
-        number = upper;
-    else if (number > upper)
-        number = lower;
+    const int number = ModuleSettings::StepSetNumber(m_spin, *step);
     ShowNumber(number);
     if (m_protocol != nullptr)
         m_protocol->SwitchActiveSet(static_cast<BYTE>(number));

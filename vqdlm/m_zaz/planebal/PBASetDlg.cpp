@@ -5,6 +5,7 @@
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/pageframe/PageLibrary.h"
 #include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqgui/modulesettings/SetNumberHeader.h"
 #include "vqlib/vqprt/wren/SetStates.h"
 
 namespace {
@@ -79,11 +80,7 @@ BOOL CSetDlg::OnInitDialog()
     m_setLine.m_sText = GetText("SET_NUMBER");
     m_number.SetBkColor(0xFFFFFF);
     m_number.SetWindowText(" 1");
-    m_spin.SetBuddy(nullptr);
-    UDACCEL accel{0, 1};
-    m_spin.SetAccel(1, &accel);
-    m_spin.SetRange32(1, 31);
-    m_spin.SetPos32(1);
+    ModuleSettings::InitSetNumberSpin(m_spin);
     m_number.SetParent(&m_setLine);
     m_spin.SetParent(&m_setLine);
     return TRUE;
@@ -93,12 +90,7 @@ void CSetDlg::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     PlaceTree(kHeaderHeight, cx, cy);
-    if (m_setLine.GetSafeHwnd() != nullptr && m_number.GetSafeHwnd() != nullptr && m_spin.GetSafeHwnd() != nullptr) {
-        const int edge = (cx / 3) * 2;
-        m_setLine.MoveWindow(10, 8, cx - 14, 24);
-        m_number.MoveWindow(edge - 6, 2, cx - edge - 26, 20);
-        m_spin.MoveWindow(cx - 31, 2, 15, 20);
-    }
+    ModuleSettings::PlaceSetNumberHeader(m_setLine, m_number, m_spin, cx);
 }
 
 void CSetDlg::OnShowWindow(BOOL show, UINT status)
@@ -119,10 +111,7 @@ bool CSetDlg::IsSinglePlane() const
 
 void CSetDlg::ShowNumber(int number)
 {
-    CString text;
-    text.Format(" %d", number);
-    if (m_number.GetSafeHwnd() != nullptr)
-        m_number.SetWindowText(text);
+    ModuleSettings::ShowSetNumber(m_number, number);
 }
 
 CString CSetDlg::GetNumberText() const
@@ -273,14 +262,7 @@ void CSetDlg::OnSetNumberDelta(NMHDR* header, LRESULT* result)
     if (step == nullptr)
         return;
     EndEdit();
-    int lower = 1;
-    int upper = 31;
-    m_spin.GetRange32(lower, upper);
-    int number = step->iPos + step->iDelta;
-    if (number < lower)
-        number = upper;
-    else if (number > upper)
-        number = lower;
+    const int number = ModuleSettings::StepSetNumber(m_spin, *step);
     ShowNumber(number);
     if (m_protocol != nullptr)
         m_protocol->SwitchActiveSet(static_cast<BYTE>(number));
