@@ -72,6 +72,11 @@ CSettingDlg& CHarrierTabCtrl::GetDialog(int tab) const
     }
 }
 
+ModuleSettings::CSettingsTabDlg& CHarrierTabCtrl::TabDialog(int tab) const
+{
+    return GetDialog(tab);
+}
+
 void CHarrierTabCtrl::SetService(int service)
 {
     m_aeDlg->SetService(service);
@@ -126,11 +131,7 @@ void RegisterTabBitmap()
 
 void CHarrierTabCtrl::CreateDialogs()
 {
-    LOGFONT font{};
-    font.lfHeight = 14;
-    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Arial");
-    m_font.CreateFontIndirect(&font);
-    SetFont(&m_font, TRUE);
+    SetTabFont();
     for (int tab = 0; tab < kTabs; ++tab)
         GetDialog(tab).CreateTab(this);
     m_setDlg->Configuration().GetTree().SetDynamicHelpIF(m_owner);
@@ -139,27 +140,9 @@ void CHarrierTabCtrl::CreateDialogs()
     RegisterTabBitmap();
     if (m_images.GetSafeHandle() != nullptr || m_images.Create(kTabBitmap, 16, 3, kTabBitmapMask))
         SetImageList(&m_images);
-    const char* const texts[kTabs] = {"SET_PARAMETER", "PARAMETER", "IDENTIFICATION_DATA"};
-    for (int tab = 0; tab < kTabs; ++tab)
-        InsertItem(TCIF_TEXT | TCIF_IMAGE, tab, GetText(texts[tab]), tab, 0);
+    InsertTabs();
     LayoutDialogs();
     ShowCurrentPage();
-}
-
-void CHarrierTabCtrl::LayoutDialogs()
-{
-    if (GetSafeHwnd() == nullptr)
-        return;
-    CRect client;
-    GetClientRect(&client);
-    for (int tab = 0; tab < kTabs; ++tab) {
-        CSettingDlg& pane = GetDialog(tab);
-        if (pane.GetSafeHwnd() == nullptr)
-            continue;
-        CRect item;
-        GetItemRect(tab, &item);
-        pane.MoveWindow(client.left + 2, client.top + 2, client.Width() - 5, client.Height() - item.Height() - 7);
-    }
 }
 
 void CHarrierTabCtrl::SendEnableButtons(WPARAM mask, LPARAM fifthKey)
@@ -259,9 +242,7 @@ void CHarrierTabCtrl::Navigate(int command, LPARAM argument)
             item->StopAutoDecrement();
             item->Commit();
         }
-        if (MSG queued{}; tree.GetSafeHwnd() != nullptr &&
-                          ::PeekMessage(&queued, tree.GetSafeHwnd(), WM_PROPTREE_DELETEITEM, WM_PROPTREE_DELETEITEM,
-                                        PM_NOREMOVE | PM_NOYIELD)) {
+        if (IsDeletionQueued(tree)) {
             // Items are about to go (the set's trees are rebuilt): the focus stays where it is.
         } else if (argument == 1 || argument == 2) {
             PropTree::CPropTreeItem* moved = argument == 1 ? tree.FocusPrev() : tree.FocusNext();
@@ -293,13 +274,7 @@ void CHarrierTabCtrl::Navigate(int command, LPARAM argument)
                 item->OnActivate();
         }
         break;
-    case 81:
-        if (item != nullptr && item->GetChild() != nullptr) {
-            item->Expand(!item->IsExpanded());
-            tree.UpdateLayout();
-            tree.InvalidateTree();
-        }
-        break;
+    case 81: ToggleBranch(tree, item); break;
     default: break;
     }
 }

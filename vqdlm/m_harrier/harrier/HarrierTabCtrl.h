@@ -10,8 +10,8 @@
 #pragma once
 
 #include "platform/ui/ImageList.h"
-#include "platform/ui/TabCtrl.h"
 #include "vqlib/vqbas/BaseTimer.h"
+#include "vqlib/vqgui/modulesettings/SettingsTabCtrl.h"
 #include "vqlib/vqprt/harrier/Harrier.h"
 #include "vqlib/vqprt/harrier/ModuleIdentification.h"
 
@@ -34,11 +34,10 @@ inline constexpr COLORREF kTabBitmapMask = 0xCCFF00;
 // Registers bitmap 2000 (drawn here) unless the program registered a picture of its own.
 void RegisterTabBitmap();
 
-class CHarrierTabCtrl : public CTabCtrl, public Harrier::CHarrier, public Base::CTimer {
+class CHarrierTabCtrl : public ModuleSettings::CSettingsTabCtrl, public Harrier::CHarrier, public Base::CTimer {
 public:
     enum Phase { eIdle = 0, eLoading = 1, eOffline = 2, eOnline = 3 };
     static constexpr int kRetryMs = 2500;
-    static constexpr int kTabs = 3;
 
     explicit CHarrierTabCtrl(CHarrierModuleCtrl* owner);
     ~CHarrierTabCtrl() override;
@@ -47,7 +46,6 @@ public:
 
     // Creates the tabs and the three panes (after the control's window exists).
     void CreateDialogs();
-    void LayoutDialogs();
     // Starts the chain (phase idle); in another phase reports "impossible" and only asks.
     void QueryModuleState();
     void ShowCurrentPage();
@@ -67,6 +65,7 @@ public:
     int IsModified(int tab) const { return tab >= 0 && tab < kTabs ? m_modified[tab] : 0; }
 
 protected:
+    ModuleSettings::CSettingsTabDlg& TabDialog(int tab) const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int SendDataToModule(const BYTE* data, UINT length) override;
     void OnModuleState(int reason, const Harrier::CModuleStateResponse* state) override;
@@ -95,7 +94,6 @@ private:
     void SendEnableButtons(WPARAM mask, LPARAM fifthKey);
 
     CHarrierModuleCtrl* m_owner;
-    CFont m_font;
     CImageList m_images;  // the tabs' pictures, bitmap 2000
     int m_phase = eIdle;
     std::unique_ptr<CSetDlg> m_setDlg;

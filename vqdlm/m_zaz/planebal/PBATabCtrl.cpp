@@ -11,8 +11,6 @@
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/proptree/PropTreeItemCombo.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr WPARAM kUndoKey = 64;
@@ -73,6 +71,11 @@ CPBADialog& CPBATabCtrl::GetDialog(int tab) const
     }
 }
 
+ModuleSettings::CSettingsTabDlg& CPBATabCtrl::TabDialog(int tab) const
+{
+    return GetDialog(tab);
+}
+
 int CPBATabCtrl::IsChanged(int tab) const
 {
     switch (tab) {
@@ -113,11 +116,7 @@ LRESULT CPBATabCtrl::SendToHost(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CPBATabCtrl::CreateDialogs()
 {
-    LOGFONT font{};
-    font.lfHeight = 14;
-    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Arial");
-    m_font.CreateFontIndirect(&font);
-    SetFont(&m_font, TRUE);
+    SetTabFont();
     if (HBITMAP given = platform::LoadBitmapResource(kTabBitmap)) {
         ::DeleteObject(given);
         if (m_images.Create(kTabBitmap, 16, 3, kTabImageMask))
@@ -128,27 +127,9 @@ void CPBATabCtrl::CreateDialogs()
         GetDialog(tab).Tree().SetDynamicHelpIF(m_help);
     }
     m_setDlg->ShowWindow(SW_SHOW);
-    const char* const texts[kTabs] = {"SET_PARAMETER", "PARAMETER", "IDENTIFICATION_DATA"};
-    for (int tab = 0; tab < kTabs; ++tab)
-        InsertItem(TCIF_TEXT | TCIF_IMAGE, tab, GetText(texts[tab]), tab, 0);
+    InsertTabs();
     LayoutDialogs();
     ShowCurrentTab();
-}
-
-void CPBATabCtrl::LayoutDialogs()
-{
-    if (GetSafeHwnd() == nullptr)
-        return;
-    CRect client;
-    GetClientRect(&client);
-    for (int tab = 0; tab < kTabs; ++tab) {
-        CPBADialog& dialog = GetDialog(tab);
-        if (dialog.GetSafeHwnd() == nullptr)
-            continue;
-        CRect item;
-        GetItemRect(tab, &item);
-        dialog.MoveWindow(client.left + 2, client.top + 2, client.Width() - 5, client.Height() - 7 - item.Height());
-    }
 }
 
 void CPBATabCtrl::ShowCurrentTab()
@@ -249,10 +230,7 @@ void CPBATabCtrl::Navigate(int action, LPARAM argument)
             item->StopAutoDecrement();
             item->Commit();
         }
-        MSG queued{};
-        if (tree.GetSafeHwnd() != nullptr &&
-            ::PeekMessage(&queued, tree.GetSafeHwnd(), WM_PROPTREE_DELETEITEM, WM_PROPTREE_DELETEITEM,
-                          PM_NOREMOVE | PM_NOYIELD)) {
+        if (IsDeletionQueued(tree)) {
             // Items are about to go: the focus stays where it is.
         } else if (argument == 1 || argument == 2) {
             PropTree::CPropTreeItem* moved = argument == 1 ? tree.FocusNext() : tree.FocusPrev();
@@ -284,13 +262,7 @@ void CPBATabCtrl::Navigate(int action, LPARAM argument)
                 item->Activate();
         }
         break;
-    case 81:
-        if (item != nullptr && item->GetChild() != nullptr) {
-            item->Expand(!item->IsExpanded());
-            tree.UpdateLayout();
-            tree.InvalidateTree();
-        }
-        break;
+    case 81: ToggleBranch(tree, item); break;
     default: break;
     }
 }

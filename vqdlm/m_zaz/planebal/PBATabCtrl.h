@@ -11,11 +11,10 @@
 // Owner: the page window (CPBASettingsWindow).
 #pragma once
 
-#include "platform/ui/GdiObjects.h"
 #include "platform/ui/ImageList.h"
-#include "platform/ui/TabCtrl.h"
 #include "vqlib/vqbas/BaseTimer.h"
 #include "vqlib/vqgui/PropTree.h"
+#include "vqlib/vqgui/modulesettings/SettingsTabCtrl.h"
 #include "vqlib/vqprt/wren/WrenProtocol.h"
 
 #include <memory>
@@ -37,13 +36,12 @@ protected:
     ~CPBAViewLink() = default;
 };
 
-class CPBATabCtrl : public CTabCtrl, public Wren::CWrenProtocol, public Base::CTimer {
+class CPBATabCtrl : public ModuleSettings::CSettingsTabCtrl, public Wren::CWrenProtocol, public Base::CTimer {
 public:
     enum Phase { eIdle = 0, eLoading = 1, eOffline = 2, eLoaded = 3 };
     static constexpr int kRetryMs = 2500;
     static constexpr int kTimeoutMs = 500;
     static constexpr int kRetries = 3;
-    static constexpr int kTabs = 3;
     static constexpr UINT kTabBitmap = 2000;
 
     // `help` is given to the three trees; `view` shows the module. Neither is owned.
@@ -54,7 +52,6 @@ public:
 
     // Creates the font, the tab images, the three dialogs and the tabs (after the window exists).
     void CreateDialogs();
-    void LayoutDialogs();
     // Starts the loading chain (phase idle); 1 when the first request was sent.
     int QueryModuleState();
     void ShowCurrentTab();
@@ -77,6 +74,7 @@ public:
     int IsSinglePlaneDevice() const { return m_singlePlane; }
 
 protected:
+    ModuleSettings::CSettingsTabDlg& TabDialog(int tab) const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int SendDataToModule(const BYTE* data, UINT length) override;
     void OnModuleState(int reason, const Wren::CModuleStateResponse* state) override;
@@ -111,7 +109,6 @@ private:
     PropTree::CDynamicHelpIF* m_help;
     CPBAViewLink* m_view;
     CImageList m_images;
-    CFont m_font;
     int m_phase = eIdle;
     int m_levelCode = 0;
     std::unique_ptr<CSetDlg> m_setDlg;
