@@ -10,6 +10,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
+#include "platform/ui/WindowPublication.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFolders.h"
 #include "vqlib/vqbas/util/gui/ZRApp.h"
@@ -17,7 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -126,6 +134,64 @@ TEST_F(ZRAppTest, SecondStartOfSingleInstanceEndsWithoutSavingSettings)
     EXPECT_NE(third.m_pMainWnd, nullptr);
     Close(third);
     third.ExitInstance();
+}
+
+// The publication's answer to a list request, as another program of the user gets it.
+std::string PublishedList(const std::string& socketPath)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    std::string answer;
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, "LIST\n", 5, MSG_NOSIGNAL) == 5) {
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<size_t>(got));
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return answer;
+}
+
+// Another program starting while the first runs: it ends at once, saves nothing, and the first
+// one's main window comes to the front.
+TEST_F(ZRAppTest, SecondProgramActivatesTheFirstAndEnds)
+{
+    platform::WindowPublisher publisher;
+    ASSERT_TRUE(publisher.Start());
+    TestApp first(true);
+    ASSERT_TRUE(first.InitInstance());
+    first.m_pMainWnd->ShowWindow(SW_SHOW);
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "In front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(300, 10, 500, 110),
+                               nullptr, 0));
+    other.SetForegroundWindow();
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return ::GetForegroundWindow() == other.GetSafeHwnd(); }));
+    // The publication lists the windows as of its last refresh: the second program must find the
+    // first one's main window there.
+    const std::string mainHandle = std::to_string(reinterpret_cast<uintptr_t>(first.m_pMainWnd->GetSafeHwnd()));
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return PublishedList(publisher.SocketPath()).find(mainHandle) != std::string::npos; }));
+
+    STARTUPINFO startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::string commandLine = "\"" KV_ZRAPP_SECOND_START "\" " + std::string(AppTestClass().GetString());
+    ASSERT_TRUE(::CreateProcess(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                &process));
+    // The first program answers the second one's activation from its loop.
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return ::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }));
+    DWORD exitCode = 2;
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    EXPECT_EQ(exitCode, 0u);  // refused, no settings saved
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return ::GetForegroundWindow() == first.m_pMainWnd->GetSafeHwnd(); }));
+
+    other.DestroyWindow();
+    Close(first);
+    first.ExitInstance();
 }
 
 TEST_F(ZRAppTest, SeveralInstancesWhenAllowedBothSave)
