@@ -27,7 +27,6 @@ constexpr COLORREF kBackground = RGB(236, 233, 216);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kShadow = RGB(113, 111, 100);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // A pixel of text: every channel below 96 (anti-aliased edges of black text are grey).
 bool IsDark(COLORREF c)
