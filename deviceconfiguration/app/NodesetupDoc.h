@@ -73,7 +73,6 @@ private:
     Base::CAKArray<CDeviceInformation> m_Devices;
     int m_ConfigMode = 0;
     int m_MakerFilter = 1;
-    int m_FactorySettings = 1;
     int m_SearchRunning = 0;
     CMainFrame* m_pMainFrame = nullptr;  // borrowed: set at start-up
 };
