@@ -93,13 +93,20 @@ void CNodesetupIPView::DoDataExchange(CDataExchange* dx)
     DDX_CBIndex(dx, IDC_SERIALBAUD, m_SerialBaud);
 }
 
+CComboBox* CNodesetupIPView::BaudBox(CComboBox& box, int id)
+{
+    if (box.GetSafeHwnd() == nullptr && GetDlgItem(id) != nullptr)
+        box.SubclassDlgItem(id, this);
+    return box.GetSafeHwnd() != nullptr ? &box : nullptr;
+}
+
 void CNodesetupIPView::OnInitialUpdate()
 {
-    if (auto* can = static_cast<CComboBox*>(GetDlgItem(IDC_CANBAUD)); can != nullptr && can->GetCount() == 0) {
+    if (auto* can = BaudBox(m_CANBaudBox, IDC_CANBAUD); can != nullptr && can->GetCount() == 0) {
         for (const char* rate : {"500k", "125k", "250k", "1000k"})
             can->AddString(rate);
     }
-    if (auto* serial = static_cast<CComboBox*>(GetDlgItem(IDC_SERIALBAUD)); serial != nullptr && serial->GetCount() == 0)
+    if (auto* serial = BaudBox(m_SerialBaudBox, IDC_SERIALBAUD); serial != nullptr && serial->GetCount() == 0)
         FillSerialPresets(0);
     CFormView::OnInitialUpdate();
     SetGroupBottom(kCollapsedGroupBottom);
@@ -152,9 +159,9 @@ void CNodesetupIPView::SelectDevice(int index)
         ShowFalconUPExtension(nullptr, 0);
     }
     m_ModulAddressSpin.SetRange32(1, 99);
-    if (auto* can = static_cast<CComboBox*>(GetDlgItem(IDC_CANBAUD)))
+    if (auto* can = BaudBox(m_CANBaudBox, IDC_CANBAUD))
         can->SetCurSel(0);
-    if (auto* serial = static_cast<CComboBox*>(GetDlgItem(IDC_SERIALBAUD)))
+    if (auto* serial = BaudBox(m_SerialBaudBox, IDC_SERIALBAUD))
         serial->SetCurSel(0);
     UpdateData(FALSE);
 }
@@ -206,7 +213,7 @@ void CNodesetupIPView::ShowFalconUPExtension(const Lantronix::CFalconUPExtension
 
 void CNodesetupIPView::FillSerialPresets(BYTE userSetting)
 {
-    auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_SERIALBAUD));
+    auto* list = BaudBox(m_SerialBaudBox, IDC_SERIALBAUD);
     if (list == nullptr)
         return;
     list->ResetContent();

@@ -9,6 +9,7 @@
 
 #include "deviceconfiguration/app/MainFrm.h"
 #include "deviceconfiguration/lib/FalconUPExtension.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/FormView.h"
 #include "platform/ui/IPAddressCtrl.h"
 #include "platform/ui/RangeCtrls.h"
@@ -57,6 +58,10 @@ private:
     CIPAddressCtrl m_SubnetMask;
     CIPAddressCtrl m_Gateway;
     CSpinButtonCtrl m_ModulAddressSpin;
+    CComboBox m_CANBaudBox;
+    CComboBox m_SerialBaudBox;
+    // The combo box of the form's control `id`, taken over on first use; null while the form has none.
+    CComboBox* BaudBox(CComboBox& box, int id);
     CString m_TerminalName;
     UINT m_Port = 8000;
     int m_SelectedIndex = -1;
