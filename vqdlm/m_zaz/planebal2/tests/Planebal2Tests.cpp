@@ -134,11 +134,14 @@ TEST_F(Planebal2Page, BothPlanesComputeTheirDisplacementWithTheLastSpeed)
     Send({0x1C, kModule, 0, 0, 0xB8, 0x0B});  // plane 1: 3000 1/min
     Send({0x1C, kModule, 0, 1, 0xDC, 0x05});  // plane 2: 1500 1/min
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->GetSpeed() == 1500; }));
+    // Both planes' next amplitudes are turned into displacements with the one speed heard last
+    // (plane 1's own was 3000 1/min): 1000 * 30000 / (1500 * pi) = 6366.2.
     Send({0x1D, kModule, 0, 0, 0xE8, 0x03});
-    // 1000 * 30000 / (1500 * pi) = 6366.2
-    EXPECT_TRUE(kvtest::ui::PumpUntil(
-        [&] { return page->GetLine(0, CPBAWindow::eAmplitude).m_Value.m_Text == CString("6366"); }));
-    EXPECT_EQ(page->GetLine(1, CPBAWindow::eAmplitude).m_Value.m_Text, CString("6366"));
+    Send({0x1D, kModule, 0, 1, 0xE8, 0x03});
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
+        return page->GetLine(0, CPBAWindow::eAmplitude).m_Value.m_Text == CString("6366") &&
+               page->GetLine(1, CPBAWindow::eAmplitude).m_Value.m_Text == CString("6366");
+    }));
     EXPECT_EQ(page->GetLine(0, CPBAWindow::eAmplitude).m_Unit, CMeasurementLine::eDisplacement);
 }
 
