@@ -278,7 +278,11 @@ int CPBAModule::ConfigModuleDataRate(int force)
     }
     if (wanted == m_BalConfiguration)
         return 0;
-    // Only a request that left counts as an attempt: a busy protocol refuses it.
+    // While a request of the common machine is open nothing is sent and nothing counts: the answer
+    // to an open configuration request comes back through OnBalConfiguration, whose guard sends
+    // what the screen wants then. Asking the busy machine would only log its refusal.
+    if (CCommonStates::GetState() != CCommonStates::kIdleState)
+        return 0;
     return SetBalConfiguration(wanted) != 0 ? 1 : 0;
 }
 
