@@ -56,6 +56,7 @@ Bytes ReadRequest(WORD block)
 class CTestMainWindow : public CMainWindow {
 public:
     explicit CTestMainWindow(int timeoutMs) { m_nTimeout = timeoutMs; }
+    void SetTimeout(int timeoutMs) { m_nTimeout = timeoutMs; }
     PropTree::CPropTree* Tree() { return static_cast<PropTree::CPropTree*>(Content()); }
 };
 
@@ -234,13 +235,17 @@ TEST_F(DataPage, AGeometryPathLongerThanItsFieldIsCutToFiftyCharacters)
 
 TEST_F(DataPage, AReadEndingInTimeoutShowsErrorWithEmptyItems)
 {
-    Open(30);
+    // The attach read runs with the usual time-out: on a loaded machine a short one could make
+    // it resend, or fail, before the read under test starts.
+    Open();
+    page->SetTimeout(30);
+    sim.ClearReceived();
     unit->SilenceBlock(-1);
     ASSERT_TRUE(Command(kRead, "ERROR"));
     EXPECT_FALSE(root->IsExpanded());
     EXPECT_EQ(TextOf(0), "");
     EXPECT_EQ(Counter(5)->m_Value, 0);
-    EXPECT_EQ(BlockRequests().size(), 13u + 12u) << "the attach read, then 3 attempts of 4 transmissions";
+    EXPECT_EQ(BlockRequests().size(), 12u) << "3 attempts of 4 transmissions";
 }
 
 TEST_F(DataPage, AWriteWhileAReadRunsIsIgnored)
