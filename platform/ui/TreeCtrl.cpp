@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kTreeParamRole = Qt::UserRole + 1;  // LPARAM of an item
 // The picture indexes an item keeps (normal and selected) for the program to read back.
-constexpr int kTreeImageRole = Qt::UserRole + 3;
+constexpr int kTreeImageRole = TreeViewHost::kImageRole;
 constexpr int kTreeSelectedImageRole = Qt::UserRole + 4;
 
 }  // namespace
@@ -379,8 +379,10 @@ bool TreeViewHost::SetItem(const TVITEM& info)
         item->setText(0, QString::fromUtf8(info.pszText));
     if (info.mask & TVIF_PARAM)
         item->setData(0, kTreeParamRole, QVariant::fromValue<qlonglong>(info.lParam));
-    if (info.mask & TVIF_IMAGE)
+    if (info.mask & TVIF_IMAGE) {
         item->setData(0, kTreeImageRole, info.iImage);
+        ShowStateIndex(item);
+    }
     if (info.mask & TVIF_SELECTEDIMAGE)
         item->setData(0, kTreeSelectedImageRole, info.iSelectedImage);
     if (info.mask & TVIF_CHILDREN)
@@ -475,7 +477,7 @@ bool TreeViewHost::ItemRect(HTREEITEM handle, RECT& rect, bool textOnly) const
     if (!textOnly) {
         area.setLeft(0);
     } else {
-        const QRect picture = StatePictureRect(item);
+        const QRect picture = PictureRect(item);
         if (!picture.isEmpty())
             area.setLeft(picture.right() + 1);
         area.setWidth(QFontMetrics(m_tree->font()).horizontalAdvance(item->text(0)) + 4);

@@ -208,7 +208,8 @@ public:
     BOOL GetCheck(HTREEITEM item) const;
     BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
     // The list is borrowed: the tree keeps copies of its pictures, so the list may go before the
-    // tree. Returns the previous list of that kind; TVSIL_NORMAL is kept but not drawn.
+    // tree. Returns the previous list of that kind. A TVSIL_NORMAL list shows each item's picture
+    // (its image index) left of the text while no state list is set.
     CImageList* SetImageList(CImageList* list, int kind);
     CImageList* GetImageList(int kind) const;
     UINT GetIndent() const;

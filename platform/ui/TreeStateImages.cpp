@@ -1,6 +1,7 @@
-// The tree view's state pictures: the state index each item keeps (state bits 12-15), shown as
-// picture `index` of the state image list (picture 0 is never shown: index 0 means none) or, in a check-box tree without one, as Qt's check box; and
-// where the picture sits for HitTest and GetItemRect.
+// The tree view's pictures: the state index each item keeps (state bits 12-15), shown as
+// picture `index` of the state image list (picture 0 is never shown: index 0 means none) or, in a check-box tree without one, as Qt's check box;
+// without a state list, the item's picture of the normal image list (TVSIL_NORMAL) when one is
+// set; and where the state picture sits for HitTest and GetItemRect.
 #include "platform/ui/ImageList.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/ImageDrawing.h"
@@ -49,7 +50,11 @@ void TreeViewHost::ShowStateIndex(QTreeWidgetItem* item)
         item->setIcon(0, picture);
         return;
     }
-    item->setIcon(0, QIcon());
+    const int image = item->data(0, kImageRole).toInt();
+    if (m_normalImages && image >= 0 && static_cast<size_t>(image) < m_normalPictures.size())
+        item->setIcon(0, QIcon(QPixmap::fromImage(m_normalPictures[static_cast<size_t>(image)])));
+    else
+        item->setIcon(0, QIcon());
     if (!(Style() & TVS_CHECKBOXES))
         return;
     Qt::ItemFlags flags = item->flags() | Qt::ItemIsUserCheckable;
@@ -72,8 +77,21 @@ void TreeViewHost::ShowStateIndexes(QTreeWidgetItem* parent)
 
 CImageList* TreeViewHost::SetImageList(CImageList* list, int kind)
 {
+    if (kind == TVSIL_NORMAL) {
+        CImageList* previousNormal = std::exchange(m_normalImages, list);
+        m_normalPictures.clear();
+        for (int i = 0; list && i < list->GetImageCount(); ++i)
+            m_normalPictures.push_back(ImageListPicture(list->GetSafeHandle(), i));
+        if (m_tree) {
+            const QSize size = list ? ImageListPictureSize(list->GetSafeHandle()) : QSize();
+            if (!size.isEmpty() && !m_stateImages)
+                m_tree->setIconSize(size);
+            ShowStateIndexes(m_tree->invisibleRootItem());
+        }
+        return previousNormal;
+    }
     if (kind != TVSIL_STATE)
-        return kind == TVSIL_NORMAL ? std::exchange(m_normalImages, list) : nullptr;
+        return nullptr;
     CImageList* previous = m_stateImages;
     // Indexes the user changed through Qt's check boxes are kept before the boxes go.
     std::vector<std::pair<QTreeWidgetItem*, UINT>> indexes;
@@ -105,6 +123,20 @@ QRect TreeViewHost::StatePictureRect(QTreeWidgetItem* item) const
     const UINT index = StateIndex(item);
     if (!m_tree || !m_stateImages || index < 1 || index >= m_statePictures.size())
         return {};
+    return DecorationRect(item);
+}
+
+QRect TreeViewHost::PictureRect(QTreeWidgetItem* item) const
+{
+    if (m_stateImages)
+        return StatePictureRect(item);
+    if (!m_tree || !m_normalImages || item->icon(0).isNull())
+        return {};
+    return DecorationRect(item);
+}
+
+QRect TreeViewHost::DecorationRect(QTreeWidgetItem* item) const
+{
     QStyleOptionViewItem option;
     option.initFrom(m_tree);
     option.rect = m_tree->visualItemRect(item);

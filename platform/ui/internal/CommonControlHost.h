@@ -251,6 +251,7 @@ private:
 class TreeViewHost final : public ControlHost {
 public:
     static constexpr int kStateIndexRole = Qt::UserRole + 2;  // an item's state picture index
+    static constexpr int kImageRole = Qt::UserRole + 3;       // its picture index in the normal list
 
     using ControlHost::ControlHost;
     ~TreeViewHost() override;
@@ -311,6 +312,11 @@ private:
     void ShowStateIndexes(QTreeWidgetItem* parent);
     // The state picture's place of a row (view coordinates); empty when it shows none.
     QRect StatePictureRect(QTreeWidgetItem* item) const;
+    // The place of the picture a row shows before its label: the state picture, else the
+    // picture of the normal list; empty when it shows none.
+    QRect PictureRect(QTreeWidgetItem* item) const;
+    // Where the style puts a row's decoration (view coordinates).
+    QRect DecorationRect(QTreeWidgetItem* item) const;
     LabelEditor m_labelEditor;
     QTreeWidgetItem* m_dropHilite = nullptr;
     QTreeWidgetItem* m_dragPress = nullptr;  // the item a left press was on, until a drag begins
@@ -320,6 +326,7 @@ private:
     CImageList* m_stateImages = nullptr;
     CImageList* m_normalImages = nullptr;
     std::vector<QImage> m_statePictures;  // copies of the state list's pictures
+    std::vector<QImage> m_normalPictures;  // copies of the normal list's pictures
     std::unordered_set<QTreeWidgetItem*> m_items;  // the live items (handles are checked against it)
     COLORREF m_backColor = CLR_DEFAULT;
     COLORREF m_textColor = CLR_DEFAULT;
