@@ -1,0 +1,312 @@
+#include "proxy/relaysetup/app/App.h"
+
+#include "platform/ui/FrameWnd.h"
+#include "proxy/relaysetup/app/DlgAbout.h"
+#include "proxy/relaysetup/app/Doc.h"
+#include "proxy/relaysetup/app/Frm.h"
+#include "proxy/relaysetup/app/RelaysetupIds.h"
+#include "proxy/relaysetup/app/RelaysetupLog.h"
+#include "proxy/relaysetup/app/RelaysetupPictures.h"
+#include "proxy/relaysetup/app/RelaysetupResources.h"
+#include "proxy/relaysetup/app/Vw.h"
+#include "proxy/relaysetup/model/PrxFile.h"
+#include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/util/ZRFormatMessageBox.h"
+#include "vqlib/vqbas/util/ZRProfile.h"
+#include "vqlib/vqbas/util/gui/ZRDialogRoutines.h"
+
+using namespace RelaySetup;
+
+namespace {
+
+constexpr const char* kImportFilter = "Proxy Configuration (*.prx)|*.prx|All Files (*.*)|*.*||";
+constexpr const char* kExportFilter = "Proxy Configuration (*.prx)|*.prx";
+
+CString ResourceText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CApp, CZRApp)
+ON_COMMAND(ID_FILE_NEW_CONFIG, OnFileNewConfig)
+ON_COMMAND(ID_CONFIG_RELOAD, OnConfigReload)
+ON_COMMAND(ID_CONFIG_FLUSH, OnConfigFlush)
+ON_COMMAND(ID_FILE_IMPORT, OnFileImport)
+ON_COMMAND(ID_FILE_EXPORT, OnFileExport)
+ON_COMMAND(ID_APP_ABOUT_BOX, OnAppAbout)
+ON_COMMAND(ID_PROXY_START_SERVICE, OnStartService)
+ON_UPDATE_COMMAND_UI(ID_PROXY_START_SERVICE, OnUpdateStartService)
+ON_COMMAND(ID_PROXY_STOP_SERVICE, OnStopService)
+ON_UPDATE_COMMAND_UI(ID_PROXY_STOP_SERVICE, OnUpdateStopService)
+ON_COMMAND(ID_PROXY_INSTALL, OnInstallService)
+ON_UPDATE_COMMAND_UI(ID_PROXY_INSTALL, OnUpdateInstallService)
+ON_COMMAND(ID_PROXY_UNINSTALL, OnUninstallService)
+ON_UPDATE_COMMAND_UI(ID_PROXY_UNINSTALL, OnUpdateUninstallService)
+END_MESSAGE_MAP()
+
+CApp::CApp() : CZRApp("relaysetup")
+{
+    // The first state of the service, before any window asks for it.
+    m_ServiceState.Refresh();
+}
+
+CApp::~CApp() = default;
+
+CApp* GetRelaysetupApp()
+{
+    return dynamic_cast<CApp*>(AfxGetApp());
+}
+
+CString CApp::GetInstanceClassName()
+{
+    return "class_RELAYSETUP";
+}
+
+CString CApp::GetRegistryKeyName()
+{
+    return "Korvel";
+}
+
+CString CApp::GetXmlDatabasePath()
+{
+    CString path = GetConfigDirectory();
+    if (!path.IsEmpty() && path[path.GetLength() - 1] != '/')
+        path += '/';
+    return path + "cockpit.xdb";
+}
+
+BOOL CApp::InitInstance()
+{
+    if (g_pLogRelaysetup != nullptr)
+        g_pLogRelaysetup->SetApplicationName("relaysetup", 1);
+    m_Configuration.Binding = CProxyConfigStore::ReadBinding();
+    RegisterRelaysetupResources();
+    if (!m_TreeImages.Create(IDB_TREEIMAGES, 16, 0, RGB(255, 0, 255)) ||
+        !m_EventImages.Create(IDB_EVENTIMAGES, 16, 0, RGB(255, 0, 255)))
+        return FALSE;
+    if (!CZRApp::InitInstance())
+        return FALSE;
+    m_Administrator = HasServiceManagerRights() == 0 ? TRUE : FALSE;
+    if (m_pMainWnd == nullptr)
+        return FALSE;
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    return TRUE;
+}
+
+int CApp::ExitInstance()
+{
+    if (m_ProxyRunning) {
+        m_Proxy.Done();
+        m_ProxyRunning = FALSE;
+    }
+    const int code = CZRApp::ExitInstance();
+    if (m_Restart)
+        StartProgramInstance(nullptr);
+    return code;
+}
+
+bool CApp::CreateDocTemplates()
+{
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, &AfxNew<CDoc, CDocument>, &AfxNew<CFrm, CFrameWnd>,
+                                          &AfxNew<CVw, CView>));
+    return true;
+}
+
+bool CApp::CreateDefaultDocument()
+{
+    OnFileNew();
+    if (GetDocument() == nullptr)
+        return false;
+    xmlConfigLoad();
+    RebuildViews();
+    return true;
+}
+
+void CApp::LoadSettings()
+{
+    CZRProfile profile(GetConfiguratorIniPath(GetConfigDirectory()));
+    m_WindowPosition = profile.ReadWindowPosition(CZRWndPosition());
+}
+
+void CApp::SaveSettings()
+{
+    if (!m_PositionRecorded)
+        return;
+    CZRProfile profile(GetConfiguratorIniPath(GetConfigDirectory()));
+    profile.WriteWindowPosition(m_WindowPosition);
+}
+
+CDoc* CApp::GetDocument() const
+{
+    for (const auto& docTemplate : GetDocTemplates()) {
+        if (auto* single = dynamic_cast<CSingleDocTemplate*>(docTemplate.get()))
+            return dynamic_cast<CDoc*>(single->GetOnlyDocument());
+    }
+    return nullptr;
+}
+
+CFrm* CApp::GetMainFrame() const
+{
+    return dynamic_cast<CFrm*>(m_pMainWnd);
+}
+
+CVw* CApp::GetView() const
+{
+    CFrm* frame = GetMainFrame();
+    return frame != nullptr ? dynamic_cast<CVw*>(frame->GetActiveView()) : nullptr;
+}
+
+// --- Store -----------------------------------------------------------------------------------------
+
+BOOL CApp::xmlConfigLoad()
+{
+    m_Stored = CProxyConfigStore::Load(m_Configuration);
+    RELAYSETUP_LOG(LOGLEVEL_DEBUG, "ProxyLinks: %s", m_Stored.m_LinkString.GetString());
+    if (CDoc* document = GetDocument())
+        document->SetModified(FALSE);
+    return TRUE;
+}
+
+BOOL CApp::Flush()
+{
+    if (!CProxyConfigStore::Flush(m_Configuration, m_Stored))
+        return FALSE;
+    if (CDoc* document = GetDocument())
+        document->SetModified(FALSE);
+    return TRUE;
+}
+
+void CApp::RebuildViews()
+{
+    if (CDoc* document = GetDocument()) {
+        document->UpdateAllViews(nullptr);
+        document->SetModified(FALSE);
+    }
+}
+
+void CApp::ShowLinkString(const CString& linkString)
+{
+    // A text that does not decode leaves the model without ports.
+    m_Configuration.Decode(linkString, CString());
+    RebuildViews();
+}
+
+// --- "&File" -----------------------------------------------------------------------------------------
+
+void CApp::OnFileNewConfig()
+{
+    if (QuestionYesNoMessageBox(IDNO, "%s",
+                                "Creating a new configuration will delete all settings and reset the configuration. "
+                                "Are you sure to contniue?") != IDYES)
+        return;
+    ShowLinkString(CDProxyConfiguration::kDefaultLinkString);
+}
+
+void CApp::OnConfigReload()
+{
+    xmlConfigLoad();
+    RebuildViews();
+}
+
+void CApp::OnConfigFlush()
+{
+    Flush();
+}
+
+void CApp::OnFileImport()
+{
+    CString path = "*.prx";
+    CString extension = "prx";
+    if (!BrowseForFile(path, extension, kImportFilter, ResourceText(IDS_IMPORT), TRUE, 0, m_pMainWnd))
+        return;
+    CString linkString;
+    const bool read = ReadPrxFile(path, linkString) != 0;
+    if (!read)
+        linkString = CDProxyConfiguration::kDefaultLinkString;
+    ShowLinkString(linkString);
+    if (!read)
+        InfoMessageBox("%s", ResourceText(IDS_IMPORT_FAILED).GetString());
+}
+
+void CApp::OnFileExport()
+{
+    CString path = "*.prx";
+    CString extension = "prx";
+    if (!BrowseForFile(path, extension, kExportFilter, ResourceText(IDS_EXPORT), FALSE, 0, m_pMainWnd))
+        return;
+    CString linkString;
+    CString binding;
+    // The file is only touched once the model has given its text.
+    if (!m_Configuration.Encode(linkString, binding) || !WritePrxFile(path, linkString))
+        InfoMessageBox("%s", ResourceText(IDS_EXPORT_FAILED).GetString());
+}
+
+void CApp::OnAppAbout()
+{
+    CDlgAbout about;
+    about.DoModal();
+}
+
+// --- "&Proxy" ----------------------------------------------------------------------------------------
+
+void CApp::OnStartService()
+{
+    Flush();
+    if (m_ServiceState.IsRunning() || !StartProxyService())
+        ErrorMessageBox("%s", "Failed to start Service?!");
+    else
+        m_ServiceState.SetRunning(TRUE);
+}
+
+void CApp::OnUpdateStartService(CCmdUI* item)
+{
+    item->Enable(CProxyServicePage::CanStartService(m_ProxyRunning, m_Administrator, m_ServiceState));
+}
+
+void CApp::OnStopService()
+{
+    if (m_ServiceState.IsRunning() && StopProxyService())
+        m_ServiceState.SetRunning(FALSE);
+}
+
+void CApp::OnUpdateStopService(CCmdUI* item)
+{
+    item->Enable(CProxyServicePage::CanStopService(m_ProxyRunning, m_Administrator, m_ServiceState));
+}
+
+void CApp::OnInstallService()
+{
+    if (!InstallProxyService(TRUE, TRUE, nullptr, nullptr))
+        ErrorMessageBox("%s", "Failed to install Service");
+    m_ServiceState.Refresh();
+}
+
+void CApp::OnUpdateInstallService(CCmdUI* item)
+{
+    item->Enable(CProxyServicePage::CanInstallService(m_Administrator, m_ServiceState));
+}
+
+void CApp::OnUninstallService()
+{
+    if (!RemoveProxyService()) {
+        ErrorMessageBox("%s", "Failed to delete Service");
+    } else if (QuestionYesNoMessageBox(IDYES, "%s",
+                                       "The service has been marked for uninstall. For system transaction the "
+                                       "configurator has to be restarted. Restart now?") == IDYES) {
+        m_Restart = TRUE;
+        if (m_pMainWnd != nullptr)
+            m_pMainWnd->PostMessage(WM_COMMAND, ID_APP_EXIT_PROGRAM, 0);
+    }
+    m_ServiceState.Refresh();
+}
+
+void CApp::OnUpdateUninstallService(CCmdUI* item)
+{
+    item->Enable(CProxyServicePage::CanUninstallService(m_Administrator, m_ServiceState));
+}

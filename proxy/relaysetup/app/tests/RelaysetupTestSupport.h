@@ -1,0 +1,66 @@
+// Shared pieces of the proxy configurator's tests: a private installation (cnf/cockpit.xdb, the
+// event-log folder, a systemd unit folder behind the fake systemctl) and the program started in
+// it under a single-instance name of this test process, closed by the destructor. Used on the
+// test's main (UI) thread.
+#pragma once
+
+#include "platform/testing/TempDir.h"
+#include "platform/ui/UiServices.h"
+#include "proxy/relaysetup/app/App.h"
+#include "proxy/relaysetup/app/Doc.h"
+#include "proxy/relaysetup/app/Frm.h"
+#include "proxy/relaysetup/app/Vw.h"
+#include "vqlib/vqbas/testing/VqbasTestInstall.h"
+
+#include <memory>
+#include <string>
+
+namespace relaysetuptest {
+
+// The application with a guard of its own: test runs of other builds on the machine keep theirs.
+class CTestApp : public CApp {
+public:
+    CString GetInstanceClassName() override;
+};
+
+class CRelaysetupInstallation {
+public:
+    CRelaysetupInstallation();
+    ~CRelaysetupInstallation();
+    CRelaysetupInstallation(const CRelaysetupInstallation&) = delete;
+    CRelaysetupInstallation& operator=(const CRelaysetupInstallation&) = delete;
+
+    const std::string& Root() const { return m_Installation.Root(); }
+    std::string Xdb() const { return m_Installation.Xdb(); }
+    std::string EventFolder() const { return Root() + "/events"; }
+
+    // Starts the program; false when it did not start.
+    bool Start();
+    // Closes the main window (no prompt is left open) and ends the application.
+    void Close();
+
+    CTestApp& App() { return *m_App; }
+    CFrm& Frame() { return *m_App->GetMainFrame(); }
+    CVw& View() { return *m_App->GetView(); }
+    CDoc& Doc() { return *m_App->GetDocument(); }
+
+private:
+    kvtest::TestInstallation m_Installation;
+    std::string m_Units;
+    kvtest::ScopedEnv m_UnitEnv;
+    kvtest::ScopedEnv m_Systemctl;
+    kvtest::ScopedEnv m_EventEnv;
+    std::unique_ptr<CTestApp> m_App;
+};
+
+// Writes the two values into the installation's store; false when it could not be saved.
+bool WriteStore(const std::string& xdb, const char* linkString, const char* binding);
+// A value of the store, `missing` when the store or the value is not there.
+std::string ReadStore(const std::string& xdb, const char* value, const char* missing);
+std::string ReadBytes(const std::string& path);
+
+// The picture of a window; the test fails when it cannot be made. Also written to the test
+// build's artifacts as `name`.png for people to look at.
+platform::ImageData Picture(const CWnd* window, const char* name);
+
+}  // namespace relaysetuptest
