@@ -51,9 +51,13 @@ void TreeViewHost::ShowStateIndex(QTreeWidgetItem* item)
         return;
     }
     const int image = item->data(0, kImageRole).toInt();
-    if (m_normalImages && image >= 0 && static_cast<size_t>(image) < m_normalPictures.size())
-        item->setIcon(0, QIcon(QPixmap::fromImage(m_normalPictures[static_cast<size_t>(image)])));
-    else
+    if (m_normalImages && image >= 0 && static_cast<size_t>(image) < m_normalPictures.size()) {
+        // A selected row shows the picture as it is, not tinted with the highlight.
+        const QPixmap pixmap = QPixmap::fromImage(m_normalPictures[static_cast<size_t>(image)]);
+        QIcon picture(pixmap);
+        picture.addPixmap(pixmap, QIcon::Selected);
+        item->setIcon(0, picture);
+    } else
         item->setIcon(0, QIcon());
     if (!(Style() & TVS_CHECKBOXES))
         return;

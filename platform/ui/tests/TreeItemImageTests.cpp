@@ -83,6 +83,10 @@ TEST(TreeItemImages, ANormalListShowsTheItemsPictureBeforeItsLabel)
         return count;
     };
     EXPECT_GE(pictureCount(root, kRed), 8);
+    // The selected row shows its picture untinted.
+    ASSERT_TRUE(tree.SelectItem(root));
+    Pump();
+    EXPECT_GE(pictureCount(root, kRed), 8);
     EXPECT_GE(pictureCount(leaf, kGreen), 8);
     EXPECT_EQ(pictureCount(leaf, kRed), 0);
 

@@ -17,6 +17,8 @@ namespace {
 
 // The reader thread asks the view's window to (re)arm its timer with this message.
 constexpr UINT WM_ARM_EVENT_TIMER = WM_APP + 0x224;
+// Sizes the frame to the form once more after the bars have their final heights.
+constexpr UINT WM_FIT_FRAME = WM_APP + 0x225;
 // The position of the "&Edit" popup in menu 128.
 constexpr int kEditMenuPosition = 2;
 
@@ -25,6 +27,7 @@ constexpr int kEditMenuPosition = 2;
 BEGIN_MESSAGE_MAP(CVw, CFormView)
 ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
 ON_MESSAGE(WM_ARM_EVENT_TIMER, OnArmEventTimer)
+ON_MESSAGE(WM_FIT_FRAME, OnFitFrame)
 ON_WM_TIMER()
 ON_WM_DESTROY()
 ON_COMMAND(ID_EDIT_ADD_LINK, OnAddLink)
@@ -61,11 +64,14 @@ void CVw::OnInitialUpdate()
     // 1. The pages in their area, the frame sized to the form and placed.
     m_ServicePage = std::make_unique<CPageConfigService>(*app);
     m_Pages.Attach(this, IDC_PAGE_AREA);
-    m_Pages.AddPage(m_ServicePage.get(), CPageConfigService::IDD);
-    m_Pages.AddPage(&m_LinkItemPage, CPageConfigLinkItem::IDD);
+    // Each page brings its own template.
+    m_Pages.AddPage(m_ServicePage.get(), 0);
+    m_Pages.AddPage(&m_LinkItemPage, 0);
     CStringList captions;
     m_Pages.CreatePages(captions, kPageService);
-    SizeFrameToForm();
+    FitFrameToForm();
+    PlaceFrame();
+    PostMessage(WM_FIT_FRAME);
 
     // 2. Pictures and columns.
     m_Tree.SetImageList(&app->GetTreeImages());
@@ -81,7 +87,7 @@ void CVw::OnInitialUpdate()
     m_Pages.SelectPage(kPageService, false);
 }
 
-void CVw::SizeFrameToForm()
+void CVw::FitFrameToForm()
 {
     auto* frame = dynamic_cast<CFrameWnd*>(GetParent());
     if (frame == nullptr)
@@ -90,16 +96,31 @@ void CVw::SizeFrameToForm()
     CRect client;
     GetClientRect(&client);
     const CSize form = GetTemplateSize();
+    if (client.Width() == form.cx && client.Height() == form.cy)
+        return;
     CRect window;
     frame->GetWindowRect(&window);
     frame->SetWindowPos(nullptr, 0, 0, window.Width() + form.cx - client.Width(),
                         window.Height() + form.cy - client.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     frame->RecalcLayout();
+}
+
+void CVw::PlaceFrame()
+{
+    CWnd* frame = GetParent();
+    if (frame == nullptr)
+        return;
     if (::GetSystemMetrics(SM_CXSCREEN) <= 640) {
         MoveWindowTo(frame, 0, 0);
     } else if (CApp* app = GetRelaysetupApp()) {
         RestoreWindowRect(frame, app->GetWindowPosition());
     }
+}
+
+LRESULT CVw::OnFitFrame(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    FitFrameToForm();
+    return 0;
 }
 
 // --- Tree ----------------------------------------------------------------------------------------
@@ -445,10 +466,16 @@ void CVw::ShowPendingEvents()
     m_EventList.SetRedraw(FALSE);
     for (const CEventRow& row : rows)
         m_EventList.AppendItem(row.m_Icon, row.m_Line, 0);
-    while (m_EventList.GetItemCount() > static_cast<int>(CEventEntries::kMaxRows))
-        m_EventList.DeleteItem(0);
-    m_EventList.EnsureVisible(m_EventList.GetItemCount() - 1, FALSE);
+    if (m_EventList.GetItemCount() > static_cast<int>(CEventEntries::kMaxRows)) {
+        // A focused row that goes would pull the list back to the top.
+        const int focused = m_EventList.GetNextItem(-1, LVNI_FOCUSED);
+        if (focused >= 0)
+            m_EventList.SetItemState(focused, 0, LVIS_FOCUSED);
+        while (m_EventList.GetItemCount() > static_cast<int>(CEventEntries::kMaxRows))
+            m_EventList.DeleteItem(0);
+    }
     m_EventList.SetRedraw(TRUE);
+    m_EventList.EnsureVisible(m_EventList.GetItemCount() - 1, FALSE);
 }
 
 void CVw::OnDestroy()

@@ -70,6 +70,7 @@ protected:
 
     afx_msg LRESULT OnCtrlNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnArmEventTimer(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFitFrame(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
@@ -87,7 +88,9 @@ private:
     void OnModelChanged();
     void MarkModified();
     void ShowContextMenu();
-    void SizeFrameToForm();
+    // The frame's client fits the form; the frame at its stored place (top left on a small screen).
+    void FitFrameToForm();
+    void PlaceFrame();
     void ShowPendingEvents();
 
     CZRTreeCtrl m_Tree;
