@@ -12,6 +12,7 @@
 #include "vqlib/vqbas/util/gui/ZRDlgEmptyResource.h"
 
 #include <ctime>
+#include <iterator>
 
 using namespace RelaySetup;
 

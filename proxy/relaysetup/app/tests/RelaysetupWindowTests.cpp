@@ -142,6 +142,28 @@ TEST_F(RelaysetupWindow, DeletingThePortsOnlyConnectionMarksThePortAndTheTitle)
     EXPECT_GE(IconPixels(tree, &model, RelaySetup::kFailureCrossColour), 6);
 }
 
+TEST_F(RelaysetupWindow, AnotherBaudRateChangesTheItemTextAndMarksTheTitle)
+{
+    ASSERT_TRUE(m_Installation.Start());
+    const CDProxyModuleConnection* serial = m_Installation.App().GetConfiguration().GetPorts()[0]->GetConnections()[0].get();
+    Select(serial);
+    CVw& view = m_Installation.View();
+    EXPECT_EQ(view.GetPageIndex(), CVw::kPageLinkItem);
+    const HTREEITEM item = view.FindItem(serial);
+    EXPECT_STREQ(view.GetTree().GetItemText(item).GetString(), "COM1@57600");
+
+    CPageModuleSerial& page = view.GetLinkItemPage().GetSerialPage();
+    CWnd* baud = page.GetDlgItem(CPageModuleSerial::kBaudCombo);
+    ASSERT_NE(baud, nullptr);
+    baud->SendMessage(CB_SETCURSEL, 5, 0);  // 9600
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(CPageModuleSerial::kBaudCombo, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(baud->GetSafeHwnd()));
+    kvtest::ui::Pump();
+    EXPECT_STREQ(view.GetTree().GetItemText(item).GetString(), "COM1@9600");
+    EXPECT_STREQ(Title().GetString(), "Korvel System 4700 Proxy Configurator*");
+    relaysetuptest::Picture(&m_Installation.Frame(), "serial-9600");
+}
+
 TEST_F(RelaysetupWindow, ClosePromptKeepsTheWindowWhenTheConfigurationCannotBeStored)
 {
     ASSERT_TRUE(m_Installation.Start());
