@@ -25,6 +25,10 @@ CZRMenuHook::~CZRMenuHook()
 {
     if (IsActive())
         Reset();
+    // A hook whose window went before any popup opened is no longer active but still owns the
+    // command images.
+    if (m_images != nullptr)
+        ::ImageList_Destroy(m_images);
     if (m_standardImages != nullptr)
         ::ImageList_Destroy(m_standardImages);
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -246,6 +247,22 @@ CRect MenuInkIn(const platform::ImageData& picture, const CRect& within, COLORRE
         }
     }
     return box;
+}
+
+TEST_F(ZRMenuHookTest, HookOutlivingItsWindowReleasesItsImages)
+{
+    // The window goes before any popup opened: the hook is no longer active, and its destructor
+    // still releases the command images (a sanitizer run reports them otherwise).
+    auto lateHook = std::make_unique<CZRMenuHook>();
+    {
+        CTestHost window;
+        ASSERT_TRUE(lateHook->Create(&window));
+        const UINT commands[] = {10, 11};
+        ASSERT_TRUE(lateHook->LoadImages(kCommandStrip, commands, 2, kHookMagenta));
+        window.DestroyWindow();
+    }
+    EXPECT_FALSE(lateHook->IsActive());
+    lateHook.reset();
 }
 
 TEST_F(ZRMenuHookTest, EntriesDrawnClassicAndThemed)
