@@ -56,18 +56,18 @@ void RegisterRelaysetupDialogs()
 
     platform::DialogTemplate form;
     form.style = WS_CHILD;
-    form.cx = 400;
+    form.cx = 420;
     form.cy = 250;
     form.items = {
         DialogItem::Control("", IDC_CONFIG_TREE, WC_TREEVIEW,
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS |
                                 TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                             5, 5, 135, 150),
-        DialogItem::Control("", IDC_PAGE_AREA, WC_STATIC, WS_CHILD | WS_VISIBLE, 145, 5, 250, 150),
+        DialogItem::Control("", IDC_PAGE_AREA, WC_STATIC, WS_CHILD | WS_VISIBLE, 145, 5, 270, 150),
         DialogItem::Control("", IDC_EVENT_LIST, WC_LISTVIEW,
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS |
                                 LVS_SINGLESEL,
-                            5, 160, 390, 85),
+                            5, 160, 410, 85),
     };
     platform::RegisterDialogTemplate(IDD_RELAYSETUP_FORM, form);
 }
