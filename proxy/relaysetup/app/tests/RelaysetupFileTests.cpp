@@ -3,7 +3,8 @@
 // its length byte says "Die Daten konnten nicht importiert werden." and shows the default; a
 // readable text that is no link string leaves the editor without ports and says nothing; an
 // export while a port has no connection says "Die Daten konnten nicht exportiert werden." and
-// leaves the chosen file alone; New asks first and keeps the store.
+// leaves the chosen file alone; New asks first and keeps the store; Reload reads the store again
+// and Flush writes only a configuration that encodes.
 #include "RelaysetupTestSupport.h"
 
 #include "platform/core/MessageBox.h"
@@ -147,6 +148,31 @@ TEST_F(RelaysetupFile, ExportOfAPortWithoutConnectionsLeavesTheFileAlone)
     m_Installation.Frame().SendMessage(WM_COMMAND, RelaySetup::ID_FILE_NEW_CONFIG, 0);
     EXPECT_TRUE(port->GetConnections().empty());
     EXPECT_TRUE(m_Installation.Doc().IsModified());
+}
+
+TEST_F(RelaysetupFile, ReloadReadsTheStoreAndFlushWritesOnlyWhatEncodes)
+{
+    ASSERT_TRUE(m_Installation.Start());
+    const char* other = "1,0,1,|8001,127.0.0.1:9001,;";
+    ASSERT_TRUE(relaysetuptest::WriteStore(m_Installation.Xdb(), other, ""));
+    m_Installation.Frame().SendMessage(WM_COMMAND, RelaySetup::ID_CONFIG_RELOAD, 0);
+    EXPECT_EQ(Encoded(), other);
+    EXPECT_FALSE(m_Installation.Doc().IsModified());
+
+    // A new link has no connection yet: Flush writes nothing and says nothing.
+    m_Installation.Frame().SendMessage(WM_COMMAND, RelaySetup::ID_EDIT_ADD_LINK, 0);
+    EXPECT_TRUE(m_Installation.Doc().IsModified());
+    m_Installation.Frame().SendMessage(WM_COMMAND, RelaySetup::ID_CONFIG_FLUSH, 0);
+    EXPECT_TRUE(m_Boxes.empty());
+    EXPECT_TRUE(m_Installation.Doc().IsModified());
+    EXPECT_EQ(relaysetuptest::ReadStore(m_Installation.Xdb(), "ProxyLinks", "<none>"), other);
+
+    // With a connection on it the configuration is stored.
+    m_Installation.Frame().SendMessage(WM_COMMAND, RelaySetup::ID_EDIT_ADD_IP, 0);
+    m_Installation.Frame().SendMessage(WM_COMMAND, RelaySetup::ID_CONFIG_FLUSH, 0);
+    EXPECT_FALSE(m_Installation.Doc().IsModified());
+    EXPECT_EQ(relaysetuptest::ReadStore(m_Installation.Xdb(), "ProxyLinks", "<none>"),
+              "1,0,1,|8001,127.0.0.1:9001,;8010,192.168.0.50:8000,;");
 }
 
 }  // namespace
