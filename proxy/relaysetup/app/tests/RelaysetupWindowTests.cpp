@@ -1,9 +1,10 @@
 // The configurator's window rendered offscreen, with pixel checks: the tree shows the proxy, its
 // port and an IP and a serial connection with icons 0 to 3; deleting port 8000's only connection
 // turns the port's icon to 5, puts "Failure: proxy port(8000) has no destinations" into the
-// status bar and "*" after the title; the close prompt stores an edit, and keeps the window with
-// an error when the configuration cannot be stored; a burst of 500 event-log entries leaves the
-// newest 100 rows with the last one visible, "Infomation" with icon 0 and "Error" with icon 2.
+// status bar and "*" after the title; a right click offers the "&Edit" menu; the close prompt
+// stores an edit, and keeps the window with an error when the configuration cannot be stored; a
+// burst of 500 event-log entries leaves the newest 100 rows with the last one visible,
+// "Infomation" with icon 0 and "Error" with icon 2.
 // COM1 is a pseudo-terminal mapped through KV_COM_PORTS; message boxes are answered through the
 // platform's hook.
 #include "RelaysetupTestSupport.h"
@@ -12,9 +13,11 @@
 #include "platform/service/EventLog.h"
 #include "platform/testing/PtyPair.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/UserApi.h"
 #include "proxy/relaysetup/app/RelaysetupIds.h"
 #include "proxy/relaysetup/app/RelaysetupPictures.h"
+#include "proxy/relaysetup/model/ProxyItemRules.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 
 namespace {
 
+using RelaySetup::CProxyItemRules;
 using relaysetuptest::CRelaysetupInstallation;
 
 constexpr DWORD kEntryInformation = 0x40000101;
@@ -162,6 +166,29 @@ TEST_F(RelaysetupWindow, AnotherBaudRateChangesTheItemTextAndMarksTheTitle)
     EXPECT_STREQ(view.GetTree().GetItemText(item).GetString(), "COM1@9600");
     EXPECT_STREQ(Title().GetString(), "Korvel System 4700 Proxy Configurator*");
     relaysetuptest::Picture(&m_Installation.Frame(), "serial-9600");
+}
+
+TEST_F(RelaysetupWindow, RightClickOffersTheEditMenu)
+{
+    ASSERT_TRUE(m_Installation.Start());
+    const CDProxyServerPort* port = m_Installation.App().GetConfiguration().GetPorts()[0].get();
+    Select(port);
+    std::vector<std::string> entries;
+    platform::ScopedTrackMenuAnswer answer([&entries](const platform::TrackMenuRequest& request) -> UINT {
+        for (int i = 0; i < ::GetMenuItemCount(request.menu); ++i) {
+            char text[64] = {};
+            ::GetMenuString(request.menu, static_cast<UINT>(i), text, static_cast<int>(sizeof text), MF_BYPOSITION);
+            entries.emplace_back(text);
+        }
+        return RelaySetup::ID_EDIT_ADD_IP;
+    });
+    // The tree reports a right click on its selected item when its short timer fires.
+    m_Installation.View().GetTree().SendMessage(WM_TIMER, kZRTreeRightClickTimer, 0);
+    kvtest::ui::Pump();
+    EXPECT_EQ(entries, (std::vector<std::string>{"Add &Link", "Add &Serial Connection", "Add &IP Connection", "",
+                                                 "&Delete"}));
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return port->GetConnections().size() == 2; }));
+    EXPECT_STREQ(CProxyItemRules::ItemText(*port->GetConnections()[1]).GetString(), "192.168.0.50:8000");
 }
 
 TEST_F(RelaysetupWindow, ClosePromptKeepsTheWindowWhenTheConfigurationCannotBeStored)
