@@ -243,10 +243,19 @@ TEST_F(SmallModules, TheTemperatureSettingsScreenPlacesItsPageByTheControlsWidth
 
 // --- Q5 module ---------------------------------------------------------------------------------
 
+// Keys "K0" to "K4" (K2 disabled) and a seventh entry, so that key 5 pages.
 class FixedQ5Menu : public CQ5Menu {
 public:
-    CString getCaption(int key) override { return key == 5 ? ">>" : CString("K") + CString(std::to_string(key).c_str()); }
-    int getIsEnabled(int key) override { return key != 2; }
+    FixedQ5Menu()
+    {
+        for (int position = 1; position <= 5; ++position)
+            addSoftKey(position, static_cast<uint32_t>(position), CString("K") + CString(std::to_string(position - 1).c_str()),
+                       1, position != 3);
+        addSoftKey(7, 7, "K6", 1, 1);
+    }
+    void onKeyUp(uint32_t) override {}
+    void onKeyDown(uint32_t) override {}
+    void onMenuChanged() override {}
 };
 
 TEST_F(SmallModules, TheQ5ModuleTakesItsPagesMenuAndHandsKeysBack)
