@@ -2,7 +2,8 @@
 #
 # kv_add_page_plugin(<name> [SETTINGS_PAGE] [PREVIEW]
 #                    [OBJECTS <files...>] [HEADER_FOLDERS <sub-folders...>]
-#                    [SOURCES <files...>] LINK <targets...> [TYPE_DATA <classes...>])
+#                    [SOURCES <files...>] LINK <targets...> [TYPE_DATA <classes...>]
+#                    [C_EXPORTS <names...>])
 #
 # - <name>: the plug-in <name>.so, loaded by the control at run time and installed to ctrl/
 #   (component runtime, target 'runtime').
@@ -21,12 +22,13 @@
 #   compiler emits it into every library that makes or derives from such an object, and the
 #   dynamic linker unifies it with the platform's own. (std::bad_variant_access is the standard
 #   library's own exception type, emitted beside std::get in unoptimised builds.)
+#   C_EXPORTS names further plain C functions the plug-in exports beside the page operations.
 set(KV_PAGE_EXPORTS GetWindow DeleteDllWindow GetPreferredSize ScalingAllowed)
 set(KV_PAGE_REQUIRED_EXPORTS "GetWindow()" "DeleteDllWindow(CWnd*)" "GetPreferredSize()" "ScalingAllowed()")
 set(KV_PAGE_TYPE_DATA CGdiObject CFont CPen CBrush CBitmap)
 
 function(kv_add_page_plugin name)
-  cmake_parse_arguments(ARG "SETTINGS_PAGE;PREVIEW" "" "OBJECTS;HEADER_FOLDERS;SOURCES;LINK;TYPE_DATA" ${ARGN})
+  cmake_parse_arguments(ARG "SETTINGS_PAGE;PREVIEW" "" "OBJECTS;HEADER_FOLDERS;SOURCES;LINK;TYPE_DATA;C_EXPORTS" ${ARGN})
   set(dependencies ${ARG_LINK})
   if(ARG_SETTINGS_PAGE)
     list(APPEND dependencies gridctrl platform_grid)
@@ -68,9 +70,16 @@ function(kv_add_page_plugin name)
     list(APPEND type_names "${class}")
   endforeach()
   list(JOIN type_names "|" type_names)
+  set(c_allowed "")
+  if(ARG_C_EXPORTS)
+    list(JOIN ARG_C_EXPORTS "|" c_names)
+    set(c_allowed "^(${c_names})$")
+    list(APPEND required ${ARG_C_EXPORTS})
+  endif()
   kv_add_export_check(${name}
     ALLOWED "^(${export_names})\\("
             "^(typeinfo for |typeinfo name for |vtable for )(${type_names})$"
+            ${c_allowed}
     REQUIRED ${required})
 endfunction()
 
