@@ -120,6 +120,12 @@ run_cockpit() {
   export KORVEL_ROOT_DIR=$root KV_REGISTRY_FILE=$root/registry.reg
   local ini=$root/cnf/cockpit.ini
 
+  # The machine group's HMI: the stand-in HMI control (build folder only) registered under the class
+  # id q5page creates, and the HMI interface switched on, so that the Q5 module's tile shows and its
+  # add-view wizard offers q5page.
+  "$root/ctrl/regsvr" "$build_dir/bin/hmistandin.so" >/dev/null
+  "$build_dir/bin/demoviews" --hmi
+
   # Seven simulated modules on a loopback port (balancers at 5 and 6, the acoustic-emission modules at
   # 7 and 8, the Palomir sensor module at 9, the Harrier at 10, the Wren pre-balancer at 11); they stop when
   # the program has ended. Ctrl+C (or a TERM to the whole group) does not reach them, so that the program
@@ -209,7 +215,7 @@ configure
 case "$mode" in
   tsan) cmake --build "$build_dir" -j "$jobs" --target "${tsan_tests[@]}" simmodule ;;
   # What the installation holds, the simulated bus module and the tool that gives the demo its views.
-  run) cmake --build "$build_dir" -j "$jobs" --target runtime simmodule simadapter simnc demoviews ;;
+  run) cmake --build "$build_dir" -j "$jobs" --target runtime simmodule simadapter simnc demoviews hmistandin ;;
   *) cmake --build "$build_dir" -j "$jobs" ;;
 esac
 

@@ -2,6 +2,7 @@
 // series start-up file, once.
 //
 //   demoviews <series start-up file>
+//   demoviews --hmi
 //
 // While the installation has no "Falcon.ibn" yet (the file name the program's import offers
 // first) and the table Pages of its machine database is empty, every "db_entry" of the file's
@@ -9,11 +10,16 @@
 // copied to "Falcon.ibn" in the root, which also marks the installation as served. An
 // installation whose operator placed views keeps them. Missing default databases are made first.
 //
+// With --hmi it switches the machine group's HMI interface on instead ("EnableVOXA" of
+// cockpit.xdb), so that the control shows the Q5 module and its add-view wizard offers q5page.
+//
 // Exit code 0 when the installation is served (now or before); 1 on wrong arguments, 2 when the
-// databases cannot be made or opened, 3 when the file cannot be read, 4 when it cannot be copied.
+// databases cannot be made or opened, 3 when the file cannot be read, 4 when it cannot be copied,
+// 5 when cockpit.xdb cannot be written.
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 
 #include <cstdio>
@@ -64,13 +70,29 @@ int StoreDemoViews(CSeriesStartupDocument& document)
     return stored;
 }
 
+// Switches the HMI interface on; whether cockpit.xdb was written.
+bool EnableHmi()
+{
+    CVQXMLConfig config;
+    if (!config.Open())
+        return false;
+    config.SetInt("system_4700", "EnableVOXA", 1);
+    return config.Save() != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: demoviews <series start-up file>\n");
+        std::fprintf(stderr, "usage: demoviews <series start-up file> | demoviews --hmi\n");
         return 1;
+    }
+    if (std::string(argv[1]) == "--hmi") {
+        if (EnableHmi())
+            return 0;
+        std::fprintf(stderr, "demoviews: cockpit.xdb cannot be written\n");
+        return 5;
     }
     const char* source = argv[1];
     const std::filesystem::path copy = std::filesystem::path(GetRootDirectoryPath().GetString()) / kDemoCopyName;
