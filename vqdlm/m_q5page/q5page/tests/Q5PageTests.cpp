@@ -161,10 +161,23 @@ TEST_F(Q5Page, AddSoftkeyAtTenFillsButtonNineAndOutsideOneToTenIsIgnored)
     EXPECT_EQ(Ocx().CtrlBtnGet(10), nullptr);
     EXPECT_EQ(Ocx().CtrlBtnGet(-1), nullptr);
 
+    // ChangeSoftkey changes existing buttons only.
+    auto change = [&](const char* caption, LONG position) {
+        Ocx().InvokeHelper(hmistandin::kTestChangeSoftkey, DISPATCH_METHOD, VT_EMPTY, nullptr,
+                           reinterpret_cast<const BYTE*>(VTS_BSTR VTS_BSTR VTS_I4 VTS_I4 VTS_I4 VTS_I4), caption, caption,
+                           position, 1L, 0L, 4799L);
+    };
+    change("Three", 3);
+    EXPECT_FALSE(Ocx().CtrlBtnGet(2)->IsCreated());
+    change("Tenth", 10);
+    EXPECT_STREQ(Ocx().CtrlBtnGet(9)->m_strCaption.GetString(), "Tenth");
+    EXPECT_EQ(Ocx().CtrlBtnIsEnabled(9), 0);
+    EXPECT_EQ(Ocx().CtrlBtnIsVisible(9), 1);
+
     // The menu never sees position 11.
     FireUpdateSoftkeyList();
     kvtest::ui::Pump();
-    EXPECT_EQ(m_page->Position(10).eventId, 4710u);
+    EXPECT_EQ(m_page->Position(10).eventId, 4799u);
     EXPECT_EQ(m_page->GetRotationMode(), 1);
 }
 
@@ -333,9 +346,13 @@ TEST_F(Q5Page, OnAStoredPageTheControlsSoftKeysBecomeTheMenu)
     EXPECT_EQ(Calls(), (std::vector<std::string>{"SoftkeyExecutionDown(4706)", "SoftkeyExecutionUp(4706)"}));
 }
 
-// The page's picture, saved beside the test's files.
-platform::ImageData PictureOf(HWND window, const std::filesystem::path& png)
+// The page's picture, saved in the build's artifacts folder.
+platform::ImageData PictureOf(HWND window, const char* name)
 {
+    const std::filesystem::path folder = KV_ARTIFACTS_DIR;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path png = folder / name;
     kvtest::ui::Pump();
     platform::ImageData picture;
     EXPECT_TRUE(platform::RenderWindowToImageData(window, picture));
@@ -357,7 +374,7 @@ TEST_F(Q5Page, AStoredPageShowsTheControlAndInstanceSevenTheChooser)
     ASSERT_TRUE(ControlShown());
     Send(WM_SELECTVIEW, 1);
 
-    const platform::ImageData shown = PictureOf(m_page->GetSafeHwnd(), m_dir / "q5page-control.png");
+    const platform::ImageData shown = PictureOf(m_page->GetSafeHwnd(), "q5page-control.png");
     ASSERT_EQ(shown.width, kWidth);
     EXPECT_EQ(shown.Pixel(kWidth / 2, kHeight / 2), static_cast<COLORREF>(hmistandin::kBackground));
     EXPECT_EQ(shown.Pixel(4 + 10, 4 + 10), static_cast<COLORREF>(hmistandin::kMarker));
@@ -375,7 +392,7 @@ TEST_F(Q5Page, AStoredPageShowsTheControlAndInstanceSevenTheChooser)
     EXPECT_TRUE(::IsWindowVisible(other.Chooser().GetSafeHwnd()));
     EXPECT_FALSE(::IsWindowVisible(other.Container().GetSafeHwnd()));
     m_page->ShowWindow(SW_HIDE);
-    const platform::ImageData chooser = PictureOf(other.GetSafeHwnd(), m_dir / "q5page-chooser.png");
+    const platform::ImageData chooser = PictureOf(other.GetSafeHwnd(), "q5page-chooser.png");
     ASSERT_EQ(chooser.width, kWidth);
     int standInPixels = 0;
     for (int y = 0; y < chooser.height; y += 4) {
@@ -421,6 +438,34 @@ TEST_F(Q5Page, ChooserModesEnableTheSelectorsAndNumberModeChoosesTypedPage)
     kvtest::ui::Pump();
     EXPECT_TRUE(::IsWindowEnabled(chooser.GetDlgItem(CAxDialog::IDC_BTN_APPLY)->GetSafeHwnd()));
     EXPECT_EQ(chooser.GetChosenPage().m_nPageNr, 5);
+}
+
+TEST_F(Q5Page, TheLibraryGivesAnotherProgramAHiddenControl)
+{
+    HMODULE library = LoadLibraryA(KV_Q5PAGE_PLUGIN);
+    ASSERT_NE(library, nullptr) << platform::LastLibraryErrorText();
+    using InitializeProc = void* (*)(HWND);
+    using TerminateProc = void (*)(void*);
+    auto initialize = reinterpret_cast<InitializeProc>(GetProcAddress(library, "voxaInitialize"));
+    auto terminate = reinterpret_cast<TerminateProc>(GetProcAddress(library, "voxaTerminate"));
+    ASSERT_NE(initialize, nullptr);
+    ASSERT_NE(terminate, nullptr);
+
+    void* control = initialize(m_host.GetSafeHwnd());
+    ASSERT_NE(control, nullptr);
+    const HWND sink = ::GetDlgItem(m_host.GetSafeHwnd(), 1024);
+    ASSERT_NE(sink, nullptr);
+    CString title;
+    CWnd::FromHandle(sink)->GetWindowText(title);
+    EXPECT_STREQ(title.GetString(), "voxaSink");
+    EXPECT_FALSE(::IsWindowVisible(sink));
+    const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtr(sink, GWL_EXSTYLE));
+    EXPECT_EQ(exStyle & WS_EX_CONTROLPARENT, 0u);
+    EXPECT_NE(exStyle & WS_EX_NOACTIVATE, 0u);
+    terminate(control);
+    EXPECT_FALSE(::IsWindow(sink));
+    terminate(nullptr);
+    FreeLibrary(library);
 }
 
 }  // namespace
