@@ -11,6 +11,7 @@
 #include "platform/ui/UiServices.h"
 #include "vqdlm/m_q5page/q5page/Q5Window.h"
 #include "vqdlm/m_q5page/q5page/VXSCtrlIds.h"
+#include "vqdlm/testing/PageTestHost.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +405,30 @@ TEST_F(Q5Page, AStoredPageShowsTheControlAndInstanceSevenTheChooser)
     EXPECT_NE(face, RGB(0, 0, 0));
     EXPECT_EQ(chooser.Pixel(1, 1), RGB(236, 233, 216)) << "not selected: background frame";
     other.DestroyWindow();
+}
+
+TEST_F(Q5Page, ThePlugInLoadedByThePageHostShowsAStoredPage)
+{
+    pagetest::CPageTestHost host("q5page.dll", 242);
+    ASSERT_TRUE(host.Created());
+    pagetest::Pump();
+    const LPARAM stored[4] = {3, 2, 4, 1};
+    for (WPARAM i = 0; i < 4; ++i)
+        EXPECT_EQ(host.Send(WM_SETPAGEPARAM, i, stored[i]), 1);
+    EXPECT_EQ(host.Send(WM_SELECTVIEW, 1), 1);
+    ASSERT_TRUE(pagetest::PumpUntil([&] {
+        for (const pagetest::ParentMessage& m : host.ParentMessages()) {
+            if (m.message == WM_SETQ5MENU)
+                return true;
+        }
+        return false;
+    }));
+    const platform::ImageData picture = PictureOf(host.PageHandle(), "q5page-plugin.png");
+    ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
+    EXPECT_EQ(picture.Pixel(kWidth / 2, kHeight / 2), static_cast<COLORREF>(hmistandin::kBackground));
+    EXPECT_EQ(picture.Pixel(1, 1), RGB(255, 128, 0));
+    host.DeleteView();
 }
 
 TEST_F(Q5Page, ChooserModesEnableTheSelectorsAndNumberModeChoosesTypedPage)
