@@ -463,6 +463,18 @@ TEST_F(Q5Page, ChooserModesEnableTheSelectorsAndNumberModeChoosesTypedPage)
     kvtest::ui::Pump();
     EXPECT_TRUE(::IsWindowEnabled(chooser.GetDlgItem(CAxDialog::IDC_BTN_APPLY)->GetSafeHwnd()));
     EXPECT_EQ(chooser.GetChosenPage().m_nPageNr, 5);
+
+    // A language change refills the upper lists and keeps their selected positions.
+    const HWND instances = chooser.GetDlgItem(CAxDialog::IDC_CMB_INST)->GetSafeHwnd();
+    const HWND types = chooser.GetDlgItem(CAxDialog::IDC_CMB_TYPE)->GetSafeHwnd();
+    ::SendMessage(instances, CB_SETCURSEL, 13, 0);
+    ::SendMessage(types, CB_SETCURSEL, 2, 0);
+    EXPECT_EQ(chooser.SendMessage(WM_CONFIGWINDOW, 0, 0), 0);
+    EXPECT_EQ(::SendMessage(instances, CB_GETCOUNT, 0, 0), 99);
+    EXPECT_EQ(::SendMessage(instances, CB_GETCURSEL, 0, 0), 13);
+    EXPECT_EQ(::SendMessage(types, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(chooser.GetChosenPage().m_nInstID, 1) << "the 14th record: instance 1, function 2";
+    EXPECT_EQ(chooser.GetChosenPage().m_nFuncID, 2);
 }
 
 TEST_F(Q5Page, TheLibraryGivesAnotherProgramAHiddenControl)
