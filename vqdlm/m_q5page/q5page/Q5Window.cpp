@@ -297,16 +297,15 @@ LRESULT CQ5Window::OnHmiNotify(WPARAM /*wParam*/, LPARAM lParam)
     return 0;
 }
 
+// Both do nothing while the HMI control is not created (SoftkeyExecution checks it).
 void CQ5Window::onKeyUp(uint32_t eventId)
 {
-    if (m_vxsCtrl.IsCreated())
-        m_vxsCtrl.SoftkeyExecution(static_cast<int>(eventId), 0);
+    m_vxsCtrl.SoftkeyExecution(static_cast<int>(eventId), 0);
 }
 
 void CQ5Window::onKeyDown(uint32_t eventId)
 {
-    if (m_vxsCtrl.IsCreated())
-        m_vxsCtrl.SoftkeyExecution(static_cast<int>(eventId), 1);
+    m_vxsCtrl.SoftkeyExecution(static_cast<int>(eventId), 1);
 }
 
 void CQ5Window::onMenuChanged()

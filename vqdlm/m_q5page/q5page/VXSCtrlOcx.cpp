@@ -124,8 +124,8 @@ int CVXSCtrlOcx::SoftkeyExecution(int eventId)
 {
     if (!IsCreated())
         return 0;
-    ocxSoftkeyExecutionDown(eventId);
-    ocxSoftkeyExecutionUp(eventId);
+    Call(VXS::kSoftkeyExecutionDown, VTS_I4, static_cast<LONG>(eventId));
+    Call(VXS::kSoftkeyExecutionUp, VTS_I4, static_cast<LONG>(eventId));
     return 1;
 }
 
@@ -133,10 +133,7 @@ int CVXSCtrlOcx::SoftkeyExecution(int eventId, int down)
 {
     if (!IsCreated())
         return 0;
-    if (down != 0)
-        ocxSoftkeyExecutionDown(eventId);
-    else
-        ocxSoftkeyExecutionUp(eventId);
+    Call(down != 0 ? VXS::kSoftkeyExecutionDown : VXS::kSoftkeyExecutionUp, VTS_I4, static_cast<LONG>(eventId));
     return 1;
 }
 
@@ -238,12 +235,7 @@ void CVXSCtrlOcx::SetStringProperty(DISPID id, const CString& value)
 
 // --- methods ---------------------------------------------------------------------------------------
 
-#define VXS_CALL(id, types, ...)                                                              \
-    LONG result = 0;                                                                          \
-    if (!IsCreated())                                                                         \
-        return 0;                                                                             \
-    InvokeHelper(id, DISPATCH_METHOD, VT_I4, &result, Params(types), __VA_ARGS__);            \
-    return result
+#define VXS_CALL(id, types, ...) return IsCreated() ? Call(id, types, __VA_ARGS__) : 0
 
 LONG CVXSCtrlOcx::ocxEnableActiveX(BOOL enable)
 {

@@ -130,6 +130,14 @@ public:
     void OnIgnoredEvent() {}
 
 private:
+    // Calls method `id` of a created control with the VTS_* `types`; the control's result.
+    template <typename... A>
+    LONG Call(DISPID id, const char* types, A... arguments)
+    {
+        LONG result = 0;
+        InvokeHelper(id, DISPATCH_METHOD, VT_I4, &result, reinterpret_cast<const BYTE*>(types), arguments...);
+        return result;
+    }
     int GetBoolProperty(DISPID id);
     void SetBoolProperty(DISPID id, int value);
     LONG GetLongProperty(DISPID id, LONG fallback);
