@@ -15,15 +15,25 @@ namespace {
 
 using namespace kvtest;
 
-class FixedQ5Menu : public CQ5Menu {
+// A menu whose key executions go nowhere.
+class QuietQ5Menu : public CQ5Menu {
 public:
-    CString getCaption(int key) override
+    void onKeyUp(uint32_t) override {}
+    void onKeyDown(uint32_t) override {}
+    void onMenuChanged() override {}
+};
+
+// Six keys "HMI 0" to "HMI 5"; key 2 is disabled.
+class FixedQ5Menu : public QuietQ5Menu {
+public:
+    FixedQ5Menu()
     {
-        CString caption;
-        caption.Format("HMI %d", key);
-        return caption;
+        for (int position = 1; position <= 6; ++position) {
+            CString caption;
+            caption.Format("HMI %d", position - 1);
+            addSoftKey(position, static_cast<uint32_t>(position), caption, 1, position != 3);
+        }
     }
-    int getIsEnabled(int key) override { return key != 2; }
 };
 
 class Q5ModuleControl : public BusTest {
@@ -74,7 +84,7 @@ TEST_F(Q5ModuleControl, TheSelectedQ5ModuleTakesThePagesMenuOnAFreeScreen)
 
     // A rotating menu of seven keys: the sixth key on screen pages, and the page's second half
     // replaces the first when the page switches.
-    CQ5Menu rotating;
+    QuietQ5Menu rotating;
     for (int position = 1; position <= 7; ++position) {
         rotating.Position(position).caption.Format("Key %d", position);
         rotating.Position(position).occupied = 1;
