@@ -1,5 +1,10 @@
 #include "ManagerTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
 namespace {
 
 [[maybe_unused]] const bool g_managerApplication = kvtest::ui::UseApplication("cockpitmanager_tests");
@@ -18,6 +23,15 @@ CTestWindow::~CTestWindow()
 {
     if (GetSafeHwnd() != nullptr)
         DestroyWindow();
+}
+
+platform::ImageData Picture(const CWnd* window, const char* name)
+{
+    platform::ImageData image;
+    EXPECT_TRUE(platform::RenderWindowToImageData(window, image)) << name;
+    std::filesystem::create_directories(KV_COCKPITMANAGER_ARTIFACT_DIR);
+    platform::RenderWindowToPng(window, std::string(KV_COCKPITMANAGER_ARTIFACT_DIR) + "/" + name + ".png");
+    return image;
 }
 
 }  // namespace managertest

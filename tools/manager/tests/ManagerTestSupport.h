@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
 
 namespace managertest {
@@ -15,5 +16,8 @@ public:
     CTestWindow(const CTestWindow&) = delete;
     CTestWindow& operator=(const CTestWindow&) = delete;
 };
+
+// The window's picture, also written to "<artifacts>/<name>.png" for a look.
+platform::ImageData Picture(const CWnd* window, const char* name);
 
 }  // namespace managertest
