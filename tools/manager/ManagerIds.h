@@ -46,3 +46,6 @@ inline constexpr UINT ID_PC4700_UNMARK = 32802;
 // The status bar's date and time panes.
 inline constexpr UINT ID_INDICATOR_DATE = 1;
 inline constexpr UINT ID_INDICATOR_TIME = 2;
+
+// The frame's exit command (the proxy page posts it for a restart).
+inline constexpr UINT ID_APP_EXIT = 57665;

@@ -1,6 +1,13 @@
 #include "ManagerTestSupport.h"
 
+#include "platform/core/FileNames.h"
+#include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
+#include "tools/manager/ManagerApp.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -32,6 +39,72 @@ platform::ImageData Picture(const CWnd* window, const char* name)
     std::filesystem::create_directories(KV_COCKPITMANAGER_ARTIFACT_DIR);
     platform::RenderWindowToPng(window, std::string(KV_COCKPITMANAGER_ARTIFACT_DIR) + "/" + name + ".png");
     return image;
+}
+
+CManagerInstallation::CManagerInstallation()
+    : m_units(m_installation.Root() + "/units"), m_environment(m_installation.Root() + "/environment.d"),
+      m_programs(m_installation.Root() + "/applications"), m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
+      m_systemctl("KV_SYSTEMCTL", KV_FAKE_SYSTEMCTL), m_events("KV_EVENTLOG_DIR", (m_installation.Root() + "/events").c_str()),
+      m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr), m_environmentEnv("KV_ENVIRONMENT_D_DIR", m_environment.c_str()),
+      m_controlLog("KV_TEST_CONTROL_LOG", (m_installation.Root() + "/control.log").c_str()),
+      m_controlFail("KV_TEST_CONTROL_FAIL", nullptr)
+{
+    ::mkdir(m_units.c_str(), 0755);
+    ::mkdir(m_programs.c_str(), 0755);
+    const std::string cockpit = Root() + "/ctrl/cockpit";
+    EXPECT_TRUE(kvtest::WriteFile(cockpit, "#!/bin/sh\necho \"$*\" > \"$(dirname \"$0\")/../cockpit.args\"\n"));
+    ::chmod(cockpit.c_str(), 0755);
+    EXPECT_EQ(::symlink(KV_COCKPITMANAGER_TEST_CONTROL, (Root() + "/ctrl/Tarvos.so").c_str()), 0);
+}
+
+CManagerInstallation::~CManagerInstallation()
+{
+    if (IsProxyServiceInstalled())
+        StopProxyService();
+}
+
+std::string CManagerInstallation::ControlCalls() const
+{
+    return kvtest::ReadFile(Root() + "/control.log");
+}
+
+std::string CManagerInstallation::CockpitArguments() const
+{
+    return kvtest::ReadFile(Root() + "/cockpit.args");
+}
+
+void CManagerInstallation::PlaceConfigurationFiles()
+{
+    const CString files[] = {GetXmlDatabasePath(),          GetLanguageDatabasePath(), GetGagingLanguageDatabasePath(),
+                             GetPreBalancingDatabasePath(), GetSystemDatabasePath(),   GetIniFilePath()};
+    for (const CString& file : files)
+        EXPECT_TRUE(kvtest::WriteFile(platform::MapSystemFileName(file.GetString()), "x"));
+}
+
+void CManagerInstallation::PlaceServiceProgram()
+{
+    const std::string program = Root() + "/ctrl/FalconService";
+    EXPECT_TRUE(kvtest::WriteFile(program, "#!/bin/sh\nexec sleep 600\n"));
+    ::chmod(program.c_str(), 0755);
+}
+
+std::unique_ptr<kvtest::ScopedEnv> CManagerInstallation::FailingControl() const
+{
+    return std::make_unique<kvtest::ScopedEnv>("KV_TEST_CONTROL_FAIL", "1");
+}
+
+int CManagerInstallation::Run(const char* commandLine, BOOL* initResult, const char* programDirectory)
+{
+    CApp app;
+    app.SetCommandLine(commandLine);
+    app.m_strProgramsFolder = m_programs.c_str();
+    if (programDirectory != nullptr)
+        app.m_strProgramDirectory = programDirectory;
+    const BOOL started = app.InitInstance();
+    if (initResult != nullptr)
+        *initResult = started;
+    EXPECT_EQ(app.m_pMainWnd, nullptr) << commandLine;
+    return app.ExitInstance();
 }
 
 }  // namespace managertest

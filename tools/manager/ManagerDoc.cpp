@@ -1,0 +1,5 @@
+#include "tools/manager/ManagerDoc.h"
+
+CDoc::CDoc() = default;
+
+CDoc::~CDoc() = default;

@@ -1,0 +1,226 @@
+#include "tools/manager/ManagerTasks.h"
+
+#include "platform/core/FileNames.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Library.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/util/ZREncoding.h"
+#include "vqlib/vqbas/util/ZRFileSystem.h"
+#include "vqlib/vqbas/util/ZRFileTree.h"
+#include "vqlib/vqbas/util/ZRPath.h"
+#include "vqlib/vqbas/util/ZRString.h"
+#include "vqlib/vqbas/util/gui/ZRDlgStartProcessEx.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+CString ManagerLogFile(const char* name)
+{
+    CZRPath path(GetLogDirectory());
+    return path.Append(name);
+}
+
+// The variable's line as environment.d reads it: the value in double quotes, with the
+// characters that the quoting or the expansion would take escaped.
+std::string RootDirLine(const std::string& value)
+{
+    std::string line = std::string(kManagerRootDirVariable) + "=\"";
+    for (const char c : value) {
+        if (c == '"' || c == '\\' || c == '$' || c == '`')
+            line += '\\';
+        line += c;
+    }
+    return line + "\"";
+}
+
+bool IsRootDirLine(const std::string& line)
+{
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return false;
+    const std::string name = std::string(kManagerRootDirVariable) + "=";
+    return line.compare(start, name.size(), name) == 0;
+}
+
+// The file with every line of the variable replaced by `line` (empty: removed), the other
+// lines kept; false when the file exists and cannot be read or the new one cannot be written.
+bool RewriteRootDirFile(const std::string& path, const std::string& newLine)
+{
+    std::string old;
+    if (::access(path.c_str(), F_OK) == 0 && !platform::ReadWholeFile(path, old))
+        return false;
+    std::string text;
+    std::istringstream lines(old);
+    std::string line;
+    while (std::getline(lines, line))
+        if (!IsRootDirLine(line))
+            text += line + "\n";
+    if (!newLine.empty())
+        text += newLine + "\n";
+    // Read at login by every user's session manager.
+    return static_cast<bool>(platform::AtomicWriteFile(path, text, 0644));
+}
+
+}  // namespace
+
+CString GetRegisterReportPath()
+{
+    return ManagerLogFile("env_register.txt");
+}
+
+CString GetImportReportPath()
+{
+    return ManagerLogFile("env_import.txt");
+}
+
+CString GetValidateReportPath()
+{
+    return ManagerLogFile("env_validate.txt");
+}
+
+CString GetBackupReportPath()
+{
+    return ManagerLogFile("env_backup.txt");
+}
+
+CString GetManagerIniPath(const char* directory)
+{
+    CZRPath path(directory != nullptr ? directory : "");
+    return path.Append("CockpitManager.ini");
+}
+
+bool WriteManagerReport(const char* path, const CString& text)
+{
+    if (text.IsEmpty() || path == nullptr)
+        return false;
+    CZRPath(path).GetDirectory().EnsureDirectory();
+    if (!WriteTextFile(path, text, ZR_ENCODING_UTF8))
+        return false;
+    ::chmod(path, 0640);
+    return true;
+}
+
+int RegisterControl(int registerFlag, CString& message)
+{
+    const std::string path = platform::MapSystemFileName(GetControlFilePath().GetString());
+    if (!CZRPath::FileExists(path.c_str())) {
+        message = "tarvos.ocx not found";
+        return 0;
+    }
+    // Loaded by its full path; it stays loaded until the process ends.
+    const HMODULE library = ::LoadLibraryA(path.c_str());
+    if (library == nullptr) {
+        message = "tarvos.ocx could not be loaded (module load error)";
+        return 0;
+    }
+    using EntryPoint = HRESULT (*)();
+    auto registerServer = reinterpret_cast<EntryPoint>(::GetProcAddress(library, "DllRegisterServer"));
+    auto unregisterServer = reinterpret_cast<EntryPoint>(::GetProcAddress(library, "DllUnregisterServer"));
+    if (registerServer == nullptr || unregisterServer == nullptr) {
+        message = "tarvos.ocx could not be loaded (function not found)";
+        return 0;
+    }
+    const HRESULT result = registerFlag != 0 ? registerServer() : unregisterServer();
+    if (result != 0) {
+        message = "tarvos.ocx runtime error '" + GetLastErrorText() + "'";
+        return 0;
+    }
+    return 1;
+}
+
+int RegisterControlWithReport()
+{
+    CString message;
+    const int result = RegisterControl(1, message);
+    if (!message.IsEmpty())
+        WriteManagerReport(GetRegisterReportPath(), message);
+    return result;
+}
+
+CString GetRootDirVariableFilePath()
+{
+    CString folder = GetEnvironmentText(kManagerEnvironmentDirSetting);
+    if (folder.IsEmpty())
+        folder = kManagerEnvironmentDefaultDir;
+    CZRPath path(folder);
+    return path.Append(kManagerEnvironmentFileName);
+}
+
+int SetRootDirVariable(const char* path)
+{
+    const std::string value = path != nullptr ? path : "";
+    if (value.find_first_of("\r\n") != std::string::npos)
+        return 0;
+    const CZRPath file(GetRootDirVariableFilePath());
+    if (!file.GetDirectory().EnsureDirectory())
+        return 0;
+    if (!RewriteRootDirFile(file.GetString(), value.empty() ? std::string() : RootDirLine(value)))
+        return 0;
+    const int set = value.empty() ? ::unsetenv(kManagerRootDirVariable)
+                                  : ::setenv(kManagerRootDirVariable, value.c_str(), 1);
+    return set == 0 ? 1 : 0;
+}
+
+int RemoveStartMenuFolder(const char* programsFolder, const char* relative)
+{
+    CZRPath shortcut(programsFolder != nullptr ? programsFolder : "");
+    shortcut.Append(relative);
+    shortcut.AppendExtension(kManagerShortcutExtension);
+    if (!shortcut.IsFile())
+        return 1;
+    if (!DeleteFileEx(shortcut, false))
+        return 0;
+    const CZRPath folder = shortcut.GetDirectory();
+    if (!IsSamePath(folder, CZRPath(programsFolder).Normalize()) && folder.IsDirectory()) {
+        CStringList files;
+        CZRPath pattern(folder);
+        pattern.Append("*");
+        if (!ListFiles(pattern, files, 0, 0))
+            DeleteDirectoryTree(folder);
+    }
+    return 1;
+}
+
+bool OpenReport(const char* path)
+{
+    return ShellStartProcess(nullptr, path, nullptr, FALSE, FALSE, 0) != FALSE;
+}
+
+CString GetManagerHelpText()
+{
+    static const char* const lines[] = {
+        "To run this tool from the cmd line, at least one of the following parametes must be given:",
+        "",
+        "Syntax: CockpitManager [/i (opt.) /n /c /r] [/r] [/u] [/[no-]voxa] [/backup] [/[un]register-root-dir] "
+        "[/validate-root-dir]",
+        "/i - import existing installation, register tarvos ctrl",
+        "/n - do not register ctrl. Must be used whith /i",
+        "/c - do not disable mouse support for com ports. Must be used whith /i",
+        "/r - start cockpit.exe after import. Must be used whith /i",
+        "",
+        "/r - register tarvos ctrl",
+        "/u - unregister tarvos ctrl",
+        "",
+        "/voxa - enables VOXA integration",
+        "/no-voxa - disables VOXA integration",
+        "",
+        "/backup - creates a backup for config files",
+        "",
+        "/register-root-dir - register this application as default (sets system environment variable "
+        "KORVEL_ROOT_DIR)",
+        "/unregister-root-dir - unregister this application as default (unsets system environment variable "
+        "KORVEL_ROOT_DIR)",
+        "/validate-root-dir - validates if this directory is the default root directory (checks base path of this "
+        "CockpitManager and KORVEL_ROOT_DIR",
+    };
+    CString text;
+    for (const char* line : lines)
+        text += CString(line) + "\r\n";
+    return text;
+}

@@ -1,0 +1,232 @@
+// The manager's command line on a private installation: the table of options with their exit
+// codes and effects (the control's stand-in records its registration calls, the control-center
+// program's stand-in its arguments), the root-folder variable in korvel.conf, the HMI switches
+// in the configuration store, the help box, and the program itself run with options.
+#include "tools/manager/ManagerApp.h"
+
+#include "ManagerTestSupport.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Process.h"
+#include "platform/testing/Wait.h"
+#include "tools/manager/ManagerTasks.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+TEST(ManagerCommandLine, OptionsSelectOneTaskWithItsExitCode)
+{
+    const struct {
+        const char* line;
+        bool failingControl;
+        int exitCode;
+        BOOL started;
+        const char* controlCalls;
+        bool cockpitStarted;
+        bool registerReport;
+    } cases[] = {
+        // The command line is lowered: "/I" is "/i"; "/i" alone registers nothing.
+        {"/I", false, 0, TRUE, "", false, false},
+        {"/i", false, 0, TRUE, "", false, false},
+        {"/I /N", false, 0, TRUE, "register\n", false, false},
+        // Written together it is one token and no option at all.
+        {"/i/n", false, 0, FALSE, "", false, false},
+        // The failed registration's code stays the last one; the program still starts.
+        {"/i /n /r", true, 4, TRUE, "register\n", true, true},
+        {"/i /r", false, 0, TRUE, "", true, false},
+        // The first option of the order wins, whatever the positions.
+        {"/r /u", false, 0, TRUE, "register\n", false, false},
+        {"/u /r", false, 0, TRUE, "register\n", false, false},
+        {"/u", false, 0, TRUE, "unregister\n", false, false},
+        {"/u", true, 1, TRUE, "unregister\n", false, true},
+        {"/r", true, 1, TRUE, "register\n", false, true},
+        {"  /R  ", false, 0, TRUE, "register\n", false, false},
+        {"/unknown", false, 0, FALSE, "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + (c.failingControl ? " (failing control)" : ""));
+        managertest::CManagerInstallation installation;
+        installation.PlaceConfigurationFiles();
+        auto failing = c.failingControl ? installation.FailingControl() : nullptr;
+        platform::ScopedMessageBoxAnswer boxes;
+        BOOL started = FALSE;
+        EXPECT_EQ(installation.Run(c.line, &started), c.exitCode);
+        EXPECT_EQ(started, c.started);
+        EXPECT_EQ(boxes.Count(), 0U);
+        EXPECT_EQ(installation.ControlCalls(), c.controlCalls);
+        if (c.cockpitStarted)
+            EXPECT_TRUE(kvtest::WaitUntil([&] { return Exists(installation.Root() + "/cockpit.args"); }));
+        else
+            EXPECT_FALSE(Exists(installation.Root() + "/cockpit.args"));
+        EXPECT_EQ(Exists(installation.Log("env_register.txt")), c.registerReport);
+        if (c.registerReport) {
+            const std::string report = kvtest::ReadFile(installation.Log("env_register.txt"));
+            EXPECT_EQ(report.rfind("\xEF\xBB\xBFtarvos.ocx runtime error '", 0), 0U) << report;
+        }
+        // Tasks never touch the settings file.
+        EXPECT_FALSE(Exists(installation.Root() + "/cnf/CockpitManager.ini"));
+    }
+}
+
+TEST(ManagerCommandLine, AFailedValidationGivesCodeThreeAndItsReport)
+{
+    managertest::CManagerInstallation installation;
+    EXPECT_EQ(installation.Run("/i"), 3);
+    const std::string report = kvtest::ReadFile(installation.Log("env_validate.txt"));
+    EXPECT_NE(report.find("missing file"), std::string::npos) << report;
+}
+
+TEST(ManagerCommandLine, TheImportRemovesTheOldStartMenuEntries)
+{
+    managertest::CManagerInstallation installation;
+    installation.PlaceConfigurationFiles();
+    const std::string menu = installation.ProgramsFolder() + "/Korvel System 4700";
+    ASSERT_EQ(::mkdir(menu.c_str(), 0755), 0);
+    ASSERT_TRUE(kvtest::WriteFile(menu + "/Device Configurator.desktop", "d"));
+    ASSERT_TRUE(kvtest::WriteFile(menu + "/Korvel Cockpit.desktop", "c"));
+    ASSERT_TRUE(kvtest::WriteFile(installation.ProgramsFolder() + "/Korvel System 4700.desktop", "m"));
+    ASSERT_TRUE(kvtest::WriteFile(installation.ProgramsFolder() + "/other.desktop", "o"));
+    EXPECT_EQ(installation.Run("/i"), 0);
+    EXPECT_FALSE(Exists(menu));
+    EXPECT_FALSE(Exists(installation.ProgramsFolder() + "/Korvel System 4700.desktop"));
+    EXPECT_TRUE(Exists(installation.ProgramsFolder() + "/other.desktop"));
+}
+
+TEST(ManagerCommandLine, AStartMenuFolderWithOtherFilesStays)
+{
+    managertest::CManagerInstallation installation;
+    const std::string folder = installation.ProgramsFolder() + "/Group";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + "/sub").c_str(), 0755), 0);
+    ASSERT_TRUE(kvtest::WriteFile(folder + "/Entry.desktop", "e"));
+    // Only the folder itself counts: a sub-folder does not keep it.
+    EXPECT_EQ(RemoveStartMenuFolder(installation.ProgramsFolder().c_str(), "Group/Entry"), 1);
+    EXPECT_FALSE(Exists(folder));
+
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(kvtest::WriteFile(folder + "/Entry.desktop", "e"));
+    ASSERT_TRUE(kvtest::WriteFile(folder + "/readme.txt", "r"));
+    EXPECT_EQ(RemoveStartMenuFolder(installation.ProgramsFolder().c_str(), "Group/Entry"), 1);
+    EXPECT_FALSE(Exists(folder + "/Entry.desktop"));
+    EXPECT_TRUE(Exists(folder + "/readme.txt"));
+    // A shortcut that is not there is nothing to do.
+    EXPECT_EQ(RemoveStartMenuFolder(installation.ProgramsFolder().c_str(), "Missing/Entry"), 1);
+}
+
+TEST(ManagerCommandLine, HmiSwitchesAreWrittenToTheStore)
+{
+    const struct {
+        const char* line;
+        int value;
+    } cases[] = {{"/voxa", 1}, {"/NO-VOXA", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        managertest::CManagerInstallation installation;
+        EXPECT_EQ(installation.Run(c.line), 0);
+        CVQXMLConfig store;
+        ASSERT_TRUE(store.Open());
+        EXPECT_EQ(store.GetInt("system_4700", "EnableVOXA", -1), c.value);
+        EXPECT_EQ(store.GetInt("system_4700", "EnableVOXAFuncChange", -1), c.value);
+    }
+}
+
+TEST(ManagerCommandLine, BackupCopiesTheConfigurationAndReportsWhatFailed)
+{
+    managertest::CManagerInstallation installation;
+    // Nothing to copy: the backup's report tells of every missing file; the code stays 0.
+    EXPECT_EQ(installation.Run("/backup"), 0);
+    const std::string report = kvtest::ReadFile(installation.Log("env_backup.txt"));
+    EXPECT_EQ(report.rfind("\xEF\xBB\xBF", 0), 0U);
+    EXPECT_NE(report.find("\r\n"), std::string::npos) << report;
+}
+
+TEST(ManagerCommandLine, RootFolderVariable)
+{
+    managertest::CManagerInstallation installation;
+    const std::string ctrl = installation.Root() + "/ctrl";
+    // A folder that is no installation is refused.
+    EXPECT_EQ(installation.Run("/register-root-dir", nullptr, (installation.Root() + "/log/x").c_str()), 1);
+    EXPECT_FALSE(Exists(installation.EnvironmentFile()));
+
+    ASSERT_EQ(::mkdir((installation.Root() + "/environment.d").c_str(), 0755), 0);
+    ASSERT_TRUE(kvtest::WriteFile(installation.EnvironmentFile(), "OTHER=1\n"));
+    EXPECT_EQ(installation.Run("/register-root-dir", nullptr, ctrl.c_str()), 0);
+    EXPECT_EQ(kvtest::ReadFile(installation.EnvironmentFile()),
+              "OTHER=1\nKORVEL_ROOT_DIR=\"" + installation.Root() + "\"\n");
+    EXPECT_STREQ(std::getenv("KORVEL_ROOT_DIR"), installation.Root().c_str());
+
+    EXPECT_EQ(installation.Run("/validate-root-dir", nullptr, ctrl.c_str()), 0);
+    // Compared with case: a folder whose name differs only in case is another root.
+    std::string other = installation.Root();
+    other[other.size() - 6] = 'K';  // ".../korvel" -> ".../Korvel"
+    ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((other + "/ctrl").c_str(), 0755), 0);
+    EXPECT_EQ(installation.Run("/validate-root-dir", nullptr, (other + "/ctrl").c_str()), 1);
+
+    EXPECT_EQ(installation.Run("/unregister-root-dir"), 0);
+    EXPECT_EQ(kvtest::ReadFile(installation.EnvironmentFile()), "OTHER=1\n");
+    EXPECT_EQ(std::getenv("KORVEL_ROOT_DIR"), nullptr);
+    // Removing it again still succeeds.
+    EXPECT_EQ(installation.Run("/unregister-root-dir"), 0);
+}
+
+TEST(ManagerCommandLine, RootFolderValuesAreQuotedForTheSessionManager)
+{
+    managertest::CManagerInstallation installation;
+    EXPECT_EQ(SetRootDirVariable("/opt/a \"b\" $c"), 1);
+    EXPECT_EQ(kvtest::ReadFile(installation.EnvironmentFile()), "KORVEL_ROOT_DIR=\"/opt/a \\\"b\\\" \\$c\"\n");
+    EXPECT_EQ(SetRootDirVariable("/opt/a\nEVIL=1"), 0);
+    EXPECT_EQ(kvtest::ReadFile(installation.EnvironmentFile()), "KORVEL_ROOT_DIR=\"/opt/a \\\"b\\\" \\$c\"\n");
+}
+
+TEST(ManagerCommandLine, HelpShowsItsTextInABox)
+{
+    managertest::CManagerInstallation installation;
+    platform::ScopedMessageBoxAnswer boxes(IDOK);
+    BOOL started = TRUE;
+    EXPECT_EQ(installation.Run("/help", &started), 0);
+    EXPECT_FALSE(started);
+    ASSERT_EQ(boxes.Count(), 1U);
+    const platform::MessageBoxRequest box = boxes.Boxes()[0];
+    EXPECT_EQ(box.caption, "Info");
+    EXPECT_EQ(box.text.rfind("To run this tool from the cmd line, at least one of the following parametes must be "
+                             "given:\r\n\r\nSyntax: CockpitManager",
+                             0),
+              0U);
+    EXPECT_NE(box.text.find("/backup - creates a backup for config files\r\n\r\n/register-root-dir"), std::string::npos);
+}
+
+TEST(ManagerCommandLine, TheProgramEndsWithTheTasksExitCode)
+{
+    managertest::CManagerInstallation installation;
+    const auto failing = installation.FailingControl();
+    const struct {
+        const char* argument;
+        int exitCode;
+    } cases[] = {{"/I/N", 0}, {"/r", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const std::string output = installation.Root() + "/output.txt";
+        const std::string command = std::string("QT_QPA_PLATFORM=offscreen '") + KV_COCKPITMANAGER_PROGRAM + "' " +
+                                    c.argument + " > '" + output + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        EXPECT_EQ(kvtest::ReadFile(output), "");
+    }
+}
+
+}  // namespace
