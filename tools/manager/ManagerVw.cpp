@@ -3,6 +3,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UserApi.h"
 #include "tools/manager/ManagerApp.h"
+#include "tools/manager/ManagerFrm.h"
 #include "tools/manager/ManagerIds.h"
 #include "tools/manager/PageProxyService.h"
 #include "tools/manager/PageWelcome.h"
@@ -106,17 +107,18 @@ void CVw::OnInitialUpdate()
 
 void CVw::FitFrame()
 {
-    auto* frame = dynamic_cast<CFrameWnd*>(GetParent());
+    auto* frame = dynamic_cast<CFrm*>(GetParent());
     if (frame == nullptr)
         return;
-    frame->RecalcLayout();
+    // The bars count before the frame is shown, when the layout still passes them over.
+    const int bars = frame->GetToolBar().CalcFixedLayout(TRUE, TRUE).cy + frame->GetStatusBar().CalcFixedLayout(TRUE, TRUE).cy;
     CRect client;
-    GetClientRect(&client);
+    frame->GetClientRect(&client);
     const CSize form = GetTemplateSize();
     CRect outer;
     frame->GetWindowRect(&outer);
     frame->SetWindowPos(nullptr, 0, 0, outer.Width() + form.cx - client.Width(),
-                        outer.Height() + form.cy - client.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                        outer.Height() + form.cy + bars - client.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     frame->RecalcLayout();
     m_tab.MoveWindow(0, 0, form.cx, form.cy);
     if (::GetSystemMetrics(SM_CXSCREEN) <= kVwSmallScreenWidth) {

@@ -3,6 +3,8 @@
 #include "platform/core/FileNames.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "tools/manager/ManagerApp.h"
+#include "tools/manager/ManagerFrm.h"
+#include "tools/manager/ManagerVw.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,44 @@ int CManagerInstallation::Run(const char* commandLine, BOOL* initResult, const c
         *initResult = started;
     EXPECT_EQ(app.m_pMainWnd, nullptr) << commandLine;
     return app.ExitInstance();
+}
+
+CRunningManager::CRunningManager() = default;
+
+CRunningManager::~CRunningManager()
+{
+    if (m_app != nullptr && !m_closed)
+        Close();
+}
+
+bool CRunningManager::Start()
+{
+    m_app = std::make_unique<CApp>();
+    m_app->SetCommandLine("");
+    if (!m_app->InitInstance() || Frame() == nullptr || View() == nullptr)
+        return false;
+    kvtest::ui::Pump();
+    return true;
+}
+
+CFrm* CRunningManager::Frame() const
+{
+    return m_app != nullptr ? dynamic_cast<CFrm*>(m_app->m_pMainWnd) : nullptr;
+}
+
+CVw* CRunningManager::View() const
+{
+    CFrm* frame = Frame();
+    return frame != nullptr ? dynamic_cast<CVw*>(frame->GetActiveView()) : nullptr;
+}
+
+int CRunningManager::Close()
+{
+    m_closed = true;
+    if (CWnd* main = m_app->m_pMainWnd; main != nullptr && main->GetSafeHwnd() != nullptr)
+        main->DestroyWindow();
+    kvtest::ui::Pump();
+    return m_app->ExitInstance();
 }
 
 }  // namespace managertest

@@ -12,6 +12,8 @@
 #include <string>
 
 class CApp;
+class CFrm;
+class CVw;
 
 namespace managertest {
 
@@ -68,6 +70,26 @@ private:
     kvtest::ScopedEnv m_environmentEnv;
     kvtest::ScopedEnv m_controlLog;
     kvtest::ScopedEnv m_controlFail;
+};
+
+// The manager started with its window on an installation; closed and ended with the object.
+class CRunningManager {
+public:
+    CRunningManager();
+    ~CRunningManager();
+    CRunningManager(const CRunningManager&) = delete;
+    CRunningManager& operator=(const CRunningManager&) = delete;
+
+    bool Start();
+    CApp& App() { return *m_app; }
+    CFrm* Frame() const;
+    CVw* View() const;
+    // Ends the program as closing its window does; the exit code.
+    int Close();
+
+private:
+    std::unique_ptr<CApp> m_app;
+    bool m_closed = false;
 };
 
 }  // namespace managertest
