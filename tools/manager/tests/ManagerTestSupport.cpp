@@ -86,7 +86,13 @@ void CManagerInstallation::PlaceConfigurationFiles()
 void CManagerInstallation::PlaceServiceProgram()
 {
     const std::string program = Root() + "/ctrl/FalconService";
-    EXPECT_TRUE(kvtest::WriteFile(program, "#!/bin/sh\nexec sleep 600\n"));
+    // "/remove" takes the unit away as the service program does; otherwise it runs until stopped.
+    EXPECT_TRUE(kvtest::WriteFile(program, "#!/bin/sh\n"
+                                           "if [ \"$1\" = /remove ]; then\n"
+                                           "    rm -f \"$KV_SYSTEMD_UNIT_DIR/FalconProxyService.service\"\n"
+                                           "    exit 0\n"
+                                           "fi\n"
+                                           "exec sleep 600\n"));
     ::chmod(program.c_str(), 0755);
 }
 
