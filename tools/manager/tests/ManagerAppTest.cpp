@@ -8,6 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Process.h"
 #include "platform/testing/Wait.h"
+#include "tools/manager/ManagerPageText.h"
 #include "tools/manager/ManagerTasks.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
@@ -227,6 +228,33 @@ TEST(ManagerCommandLine, TheProgramEndsWithTheTasksExitCode)
         EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
         EXPECT_EQ(kvtest::ReadFile(output), "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The registration page's text as it is built after a registration: the review link appears
+// once the report exists.
+CString RegistrationPageText()
+{
+    CMapStringToString tokens;
+    tokens.SetAt("~TARVOS_REGISTRATION_TXT~",
+                 ::access(GetRegisterReportPath().GetString(), F_OK) == 0 ? "TARVOS_REGISTRATION_TXT" : "");
+    return BuildHtmlPageText(LoadHtmlResourceText(), "TARVOS_REGISTRATION", &tokens, RGB(255, 255, 255));
+}
+
+TEST(ManagerCommandLine, AFailedRegistrationLeavesTheReportToReview)
+{
+    managertest::CManagerInstallation installation;
+    RegisterManagerPageTexts();
+    EXPECT_EQ(installation.Run("/r"), 0);
+    EXPECT_EQ(RegistrationPageText().Find("Review Report..."), -1);
+
+    const auto failing = installation.FailingControl();
+    EXPECT_EQ(installation.Run("/r"), 1);
+    EXPECT_GE(RegistrationPageText().Find("Review Report..."), 0);
+    EXPECT_GE(RegistrationPageText().Find("href=\"TARVOS_REGISTRATION_TXT\""), 0);
 }
 
 }  // namespace
