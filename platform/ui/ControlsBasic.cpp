@@ -904,7 +904,26 @@ UINT EditHost::CtlColorMessage() const
 
 void EditHost::OnFocusChanged(bool gained)
 {
+    ApplyCueBanner(gained);
     NotifyCode(gained ? EN_SETFOCUS : EN_KILLFOCUS);
+}
+
+bool EditHost::SetCueBanner(const std::string& text, bool drawFocused)
+{
+    if (!m_line)
+        return false;
+    m_cueBanner = text;
+    m_cueWhenFocused = drawFocused;
+    ApplyCueBanner(m_line->hasFocus());
+    return true;
+}
+
+void EditHost::ApplyCueBanner(bool focused)
+{
+    if (!m_line)
+        return;
+    const bool shown = !m_cueBanner.empty() && (m_cueWhenFocused || !focused);
+    m_line->setPlaceholderText(shown ? QString::fromStdString(m_cueBanner) : QString());
 }
 
 POINT EditHost::CaretPos() const
@@ -1003,6 +1022,18 @@ LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case EM_SETPASSWORDCHAR: SetPasswordChar(static_cast<char>(wParam)); return 0;
     case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(m_passwordChar);
+    case EM_SETCUEBANNER:
+        return SetCueBanner(lParam ? reinterpret_cast<const char*>(lParam) : "", wParam != 0) ? TRUE : FALSE;
+    case EM_GETCUEBANNER: {
+        auto* buffer = reinterpret_cast<char*>(wParam);
+        const size_t size = static_cast<size_t>(lParam);
+        if (!buffer || size == 0 || !m_line)
+            return FALSE;
+        const size_t n = std::min(m_cueBanner.size(), size - 1);
+        std::memcpy(buffer, m_cueBanner.data(), n);
+        buffer[n] = '\0';
+        return TRUE;
+    }
     case EM_SCROLLCARET: return TRUE;
     case EM_LINESCROLL: return LineScroll(static_cast<int>(lParam), static_cast<int>(wParam)) ? TRUE : FALSE;
     case EM_GETFIRSTVISIBLELINE: return FirstVisibleLine();
@@ -1327,6 +1358,17 @@ TCHAR CEdit::GetPasswordChar() const
 {
     EditHost* host = ControlHost::As<EditHost>(m_hWnd);
     return host ? host->PasswordChar() : '\0';
+}
+
+BOOL CEdit::SetCueBanner(LPCTSTR text, BOOL drawFocused)
+{
+    return static_cast<BOOL>(SendMessage(EM_SETCUEBANNER, drawFocused ? TRUE : FALSE, reinterpret_cast<LPARAM>(text)));
+}
+
+CString CEdit::GetCueBanner() const
+{
+    EditHost* host = ControlHost::As<EditHost>(m_hWnd);
+    return host ? CString(host->CueBanner().c_str()) : CString();
 }
 
 BOOL GetCaretPos(LPPOINT point)

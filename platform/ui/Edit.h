@@ -50,6 +50,11 @@
 #define EM_SETREADONLY 0x00CF
 #define EM_GETPASSWORDCHAR 0x00D2
 #define EM_GETLIMITTEXT 0x00D5
+// The cue banner, a grey hint shown while a single-line edit is empty: wParam TRUE shows it also
+// while the edit has the focus; lParam the text (UTF-8, as every text of this layer). Get:
+// wParam the buffer, lParam its size in bytes.
+#define EM_SETCUEBANNER 0x1501
+#define EM_GETCUEBANNER 0x1502
 
 // The class library's standard edit command identifiers (WM_COMMAND of menus and accelerators).
 #define ID_EDIT_CLEAR 0xE120
@@ -93,4 +98,8 @@ public:
     int GetLine(int line, LPTSTR buffer, int maxLength) const;
     void SetPasswordChar(TCHAR character);
     TCHAR GetPasswordChar() const;
+    // The hint shown while the single-line edit is empty (and not focused, unless drawFocused);
+    // FALSE for a multi-line edit.
+    BOOL SetCueBanner(LPCTSTR text, BOOL drawFocused = FALSE);
+    CString GetCueBanner() const;
 };

@@ -227,6 +227,9 @@ public:
     std::string Line(int line) const;
     void SetPasswordChar(char character);
     char PasswordChar() const { return m_passwordChar; }
+    // The cue banner (single-line edits only); false for a multi-line edit.
+    bool SetCueBanner(const std::string& text, bool drawFocused);
+    const std::string& CueBanner() const { return m_cueBanner; }
     // The caret's top-left corner in client coordinates.
     POINT CaretPos() const;
     // The up-down (UDS_ARROWKEYS) whose buddy this field is: the up and down arrow keys step it.
@@ -245,6 +248,8 @@ private:
     void OnQtTextChanged();
     // A typed (or sent) printable character, inserted as the field's own typing would.
     void InsertCharacter(WPARAM code);
+    // Shows the cue banner as the field's placeholder, or none while focused unless asked.
+    void ApplyCueBanner(bool focused);
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multi = nullptr;
     QValidator* m_validator = nullptr;  // limits what the user types into a single-line edit
@@ -252,6 +257,8 @@ private:
     bool m_modified = false;
     char m_passwordChar = 0;
     HWND m_arrowKeyUpDown = nullptr;  // checked with IsWindow at use
+    std::string m_cueBanner;
+    bool m_cueWhenFocused = false;
 };
 
 // An arrow key on an up-down's buddy: one step of the up-down (+1 towards its upper end) while

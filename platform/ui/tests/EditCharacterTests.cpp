@@ -4,6 +4,8 @@
 
 #include "platform/ui/Edit.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +84,41 @@ TEST_F(EditCharacters, CaretPositionOfTheFocusedField)
     POINT none{-1, -1};
     EXPECT_FALSE(::GetCaretPos(&none));
     EXPECT_EQ(none.x, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace uitest;
+
+QString Placeholder(HWND edit)
+{
+    auto* line = dynamic_cast<QLineEdit*>(uitest::WidgetOf(edit));
+    return line != nullptr ? line->placeholderText() : QString("<no line edit>");
+}
+
+TEST_F(EditCharacters, CueBannerShowsWhileEmptyAndUnfocused)
+{
+    EXPECT_TRUE(edit.SetCueBanner("Server Systems only"));
+    EXPECT_EQ(edit.GetCueBanner(), "Server Systems only");
+    char buffer[8] = {};
+    EXPECT_TRUE(edit.SendMessage(EM_GETCUEBANNER, reinterpret_cast<WPARAM>(buffer), sizeof buffer));
+    EXPECT_STREQ(buffer, "Server ");
+    EXPECT_EQ(Placeholder(edit.m_hWnd), "Server Systems only");
+
+    // Focused: hidden unless asked for.
+    edit.SetFocus();
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetFocus() == edit.m_hWnd; }));
+    EXPECT_EQ(Placeholder(edit.m_hWnd), "");
+    EXPECT_TRUE(edit.SetCueBanner("typed hint", TRUE));
+    EXPECT_EQ(Placeholder(edit.m_hWnd), "typed hint");
+    EXPECT_TRUE(edit.SetCueBanner("", FALSE));
+    EXPECT_EQ(Placeholder(edit.m_hWnd), "");
+
+    CEdit multi;
+    ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(10, 40, 200, 80), &parent, 6));
+    EXPECT_FALSE(multi.SetCueBanner("no"));
 }
 
 }  // namespace
