@@ -146,6 +146,9 @@ void CPageProxyService::UpdateState()
     enable(IDC_SERVICE_STOP, stop);
     m_edAccount.EnableWindow(account ? TRUE : FALSE);
     m_edPassword.EnableWindow(account ? TRUE : FALSE);
+    const char* cue = installed ? "" : "Server Systems only";
+    m_edAccount.SetCueBanner(cue);
+    m_edPassword.SetCueBanner(cue);
 }
 
 void CPageProxyService::OnLinkClicked(const CString& target)

@@ -7,6 +7,7 @@
 
 #include "ManagerTestSupport.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/Edit.h"
 #include "platform/testing/TestPrivileges.h"
 #include "platform/testing/Wait.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
@@ -130,6 +131,11 @@ TEST_F(PageProxyServiceTest, SixStates)
                 EXPECT_EQ(state.stop, c.state.stop);
                 EXPECT_EQ(state.edits, c.state.edits);
                 EXPECT_EQ(state.combos, c.state.combos);
+                for (const UINT edit : {IDC_SERVICE_ACCOUNT, IDC_SERVICE_PASSWORD}) {
+                    char cue[64] = {};
+                    shown.GetDlgItem(static_cast<int>(edit))->SendMessage(EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), sizeof cue);
+                    EXPECT_STREQ(cue, c.installed ? "" : "Server Systems only") << edit;
+                }
                 shown.DestroyWindow();
             }
         }
