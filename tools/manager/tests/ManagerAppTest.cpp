@@ -8,6 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Process.h"
 #include "platform/testing/Wait.h"
+#include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "tools/manager/ManagerPageText.h"
 #include "tools/manager/ManagerTasks.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -255,6 +256,49 @@ TEST(ManagerCommandLine, AFailedRegistrationLeavesTheReportToReview)
     EXPECT_EQ(installation.Run("/r"), 1);
     EXPECT_GE(RegistrationPageText().Find("Review Report..."), 0);
     EXPECT_GE(RegistrationPageText().Find("href=\"TARVOS_REGISTRATION_TXT\""), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ManagerCommandLine, TheImportStopsARunningServiceAndStartsItAgain)
+{
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "stopped");
+        managertest::CManagerInstallation installation;
+        installation.PlaceConfigurationFiles();
+        installation.PlaceServiceProgram();
+        // Installed with automatic start and without the desktop; the import sets it to demand
+        // start and interactive again.
+        ASSERT_TRUE(InstallProxyService(FALSE, FALSE, nullptr, nullptr));
+        if (running) {
+            ASSERT_TRUE(StartProxyService());
+            ASSERT_TRUE(kvtest::WaitUntil([] { return IsProxyServiceRunning() != FALSE; }));
+        }
+        const std::string calls = installation.Units() + "/.fake-systemctl/calls";
+        ASSERT_TRUE(kvtest::WriteFile(calls, ""));
+        EXPECT_EQ(installation.Run("/i"), 0);
+        EXPECT_EQ(IsProxyServiceRunning() != FALSE, running);
+        BOOL installed = FALSE;
+        BOOL interactive = FALSE;
+        BOOL manual = FALSE;
+        ASSERT_TRUE(QueryProxyServiceStartType(installed, interactive, manual));
+        EXPECT_TRUE(installed);
+        EXPECT_TRUE(interactive);
+        EXPECT_TRUE(manual);
+        const std::string log = kvtest::ReadFile(calls);
+        const size_t stop = log.find("stop FalconProxyService");
+        const size_t start = log.rfind("start FalconProxyService");
+        if (running) {
+            ASSERT_NE(stop, std::string::npos) << log;
+            ASSERT_NE(start, std::string::npos) << log;
+            EXPECT_LT(stop, start) << log;
+        } else {
+            EXPECT_EQ(stop, std::string::npos) << log;
+            EXPECT_EQ(log.find("start FalconProxyService"), std::string::npos) << log;
+        }
+    }
 }
 
 }  // namespace
