@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/core/Export.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Wnd.h"
 
@@ -63,6 +64,27 @@
 #define IMAGE_BITMAP 0
 #define IMAGE_ICON 1
 
+// A push button's picture list (BCM_SETIMAGELIST, lParam a BUTTON_IMAGELIST*): one picture for
+// every state, or one for all (1 normal, 2 hot, 3 pressed, 4 disabled, 5 default, 6 focused
+// on a stylus; the list's first picture is the normal one, its fourth the disabled one). The
+// picture stands beside the text, or alone in the middle with BUTTON_IMAGELIST_ALIGN_CENTER and
+// no text; the margins are kept for the caller. A list without pictures, or none, takes the
+// picture away. The caller keeps owning the list, which must live while the button shows it.
+#define BCM_SETIMAGELIST 0x1602
+#define BCM_GETIMAGELIST 0x1603
+#define BUTTON_IMAGELIST_ALIGN_LEFT 0
+#define BUTTON_IMAGELIST_ALIGN_RIGHT 1
+#define BUTTON_IMAGELIST_ALIGN_TOP 2
+#define BUTTON_IMAGELIST_ALIGN_BOTTOM 3
+#define BUTTON_IMAGELIST_ALIGN_CENTER 4
+
+struct BUTTON_IMAGELIST {
+    HIMAGELIST himl;
+    RECT margin;
+    UINT uAlign;
+};
+using PBUTTON_IMAGELIST = BUTTON_IMAGELIST*;
+
 class PLATFORM_API CButton : public CWnd {
 public:
     ~CButton() override;  // out of line: this library holds the class's virtual table
@@ -82,6 +104,9 @@ public:
     HICON GetIcon() const;
     HBITMAP SetBitmap(HBITMAP bitmap);
     HBITMAP GetBitmap() const;
+    // BCM_SETIMAGELIST / BCM_GETIMAGELIST; FALSE without a record.
+    BOOL SetImageList(PBUTTON_IMAGELIST info);
+    BOOL GetImageList(PBUTTON_IMAGELIST info) const;
 
     // Draws a BS_OWNERDRAW button whose parent leaves WM_DRAWITEM to the default handling (the
     // record's state says ODS_SELECTED while the button is pushed); nothing by default.

@@ -478,6 +478,19 @@ void ButtonHost::ApplyImage()
 {
     if (!m_button)
         return;
+    // A picture list wins over BM_SETIMAGE's picture: its first picture normally, its fourth
+    // when the button is disabled.
+    if (m_imageList.himl != nullptr && ImageList_GetImageCount(m_imageList.himl) > 0) {
+        const int count = ImageList_GetImageCount(m_imageList.himl);
+        const QImage normal = ImageListPicture(m_imageList.himl, 0);
+        QIcon icon(QPixmap::fromImage(normal));
+        if (count > 3)
+            icon.addPixmap(QPixmap::fromImage(ImageListPicture(m_imageList.himl, 3)), QIcon::Disabled);
+        m_button->setIcon(icon);
+        m_button->setIconSize(normal.size());
+        m_button->setText(QString::fromUtf8(WindowTextOf(Hwnd()).c_str()));
+        return;
+    }
     const HBITMAP source = m_icon != nullptr ? platform::IconBitmap(m_icon) : m_bitmap;
     BitmapObject* object = source != nullptr ? FindBitmap(source) : nullptr;
     if (object == nullptr) {
@@ -634,6 +647,17 @@ LRESULT ButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     case BM_SETIMAGE:
         return reinterpret_cast<LRESULT>(SetImage(static_cast<UINT>(wParam), reinterpret_cast<HANDLE>(lParam)));
     case BM_GETIMAGE: return reinterpret_cast<LRESULT>(Image(static_cast<UINT>(wParam)));
+    case BCM_SETIMAGELIST:
+        if (lParam == 0)
+            return FALSE;
+        m_imageList = *reinterpret_cast<const BUTTON_IMAGELIST*>(lParam);
+        ApplyImage();
+        return TRUE;
+    case BCM_GETIMAGELIST:
+        if (lParam == 0)
+            return FALSE;
+        *reinterpret_cast<BUTTON_IMAGELIST*>(lParam) = m_imageList;
+        return TRUE;
     case WM_LBUTTONDBLCLK:
         if (Kind() == BS_RADIOBUTTON || Kind() == BS_AUTORADIOBUTTON || (Style() & BS_NOTIFY))
             NotifyCode(BN_DOUBLECLICKED);
@@ -1200,6 +1224,16 @@ HBITMAP CButton::SetBitmap(HBITMAP bitmap)
 HBITMAP CButton::GetBitmap() const
 {
     return reinterpret_cast<HBITMAP>(::SendMessage(m_hWnd, BM_GETIMAGE, IMAGE_BITMAP, 0));
+}
+
+BOOL CButton::SetImageList(PBUTTON_IMAGELIST info)
+{
+    return static_cast<BOOL>(SendMessage(BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(info)));
+}
+
+BOOL CButton::GetImageList(PBUTTON_IMAGELIST info) const
+{
+    return static_cast<BOOL>(::SendMessage(m_hWnd, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(info)));
 }
 
 CEdit::~CEdit() = default;

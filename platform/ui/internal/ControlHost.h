@@ -175,6 +175,7 @@ private:
     bool m_highlight = false;
     HICON m_icon = nullptr;      // not owned
     HBITMAP m_bitmap = nullptr;  // not owned
+    BUTTON_IMAGELIST m_imageList{};  // BCM_SETIMAGELIST's record; the list is not owned
 };
 
 // BS_OWNERDRAW buttons: a surface that the parent draws on WM_DRAWITEM (ODT_BUTTON; a parent

@@ -129,4 +129,48 @@ TEST_F(ButtonImage, ABitmapReplacesTheIconAndNoneBringsTheTextBack)
     EXPECT_GT(Count(plain, IsDark), 0) << "the text stays";
 }
 
+TEST_F(ButtonImage, APictureListShowsItsFirstPictureAndItsFourthWhenDisabled)
+{
+    // Four solid pictures: green, red, red, blue.
+    CBitmap strip;
+    ASSERT_TRUE(strip.CreateBitmap(kSide * 4, kSide, 1, 32, nullptr));
+    {
+        CClientDC screen(nullptr);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+        CBitmap* old = dc.SelectObject(&strip);
+        dc.FillSolidRect(0, 0, kSide, kSide, kGreen);
+        dc.FillSolidRect(kSide, 0, 2 * kSide, kSide, kRed);
+        dc.FillSolidRect(3 * kSide, 0, kSide, kSide, kBlue);
+        dc.SelectObject(old);
+    }
+    const HIMAGELIST list = ImageList_Create(kSide, kSide, ILC_COLOR32 | ILC_MASK, 4, 1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(ImageList_AddMasked(list, static_cast<HBITMAP>(strip), RGB(255, 0, 255)), 0);
+    CButton button;
+    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 60, 50), &parent, 9));
+    BUTTON_IMAGELIST info{list, {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
+    EXPECT_TRUE(button.SetImageList(&info));
+    BUTTON_IMAGELIST read{};
+    EXPECT_TRUE(button.GetImageList(&read));
+    EXPECT_EQ(read.himl, list);
+    EXPECT_EQ(read.uAlign, static_cast<UINT>(BUTTON_IMAGELIST_ALIGN_CENTER));
+    EXPECT_FALSE(button.SetImageList(nullptr));
+    Pump();
+    EXPECT_EQ(CountInCentre(Picture(button.m_hWnd), kGreen), kSide * kSide);
+
+    button.EnableWindow(FALSE);
+    Pump();
+    EXPECT_EQ(CountInCentre(Picture(button.m_hWnd), kBlue), kSide * kSide) << "the fourth picture";
+    EXPECT_EQ(CountInCentre(Picture(button.m_hWnd), kGreen), 0);
+
+    // A list without pictures takes the picture away.
+    BUTTON_IMAGELIST none{nullptr, {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
+    EXPECT_TRUE(button.SetImageList(&none));
+    button.EnableWindow(TRUE);
+    Pump();
+    EXPECT_EQ(CountInCentre(Picture(button.m_hWnd), kGreen), 0);
+    ImageList_Destroy(list);
+}
+
 }  // namespace
