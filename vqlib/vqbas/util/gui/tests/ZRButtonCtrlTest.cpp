@@ -97,4 +97,66 @@ TEST_F(ButtonCtrl, FlagWithoutListOrListWithoutFlagAddsNothing)
     EXPECT_EQ(noFlag.pixels, plain.pixels);
 }
 
+// The button strip of the program: picture 5 blue, every other picture green.
+void RegisterButtonStrip()
+{
+    constexpr COLORREF blue = RGB(0, 0, 200);
+    platform::ImageData strip;
+    strip.width = 16 * 8;
+    strip.height = 16;
+    const auto rgb = [](COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); };
+    strip.pixels.assign(static_cast<size_t>(strip.width) * 16u, rgb(kButtonMask));
+    for (int image = 0; image < 8; ++image) {
+        for (int y = 2; y < 14; ++y) {
+            for (int x = 2; x < 14; ++x)
+                strip.pixels[static_cast<size_t>(y * strip.width + image * 16 + x)] = rgb(image == 5 ? blue : kButtonOther);
+        }
+    }
+    platform::RegisterBitmapResource(CZRButtonCtrl::kButtonImagesBitmap, strip);
+}
+
+int CountColour(const platform::ImageData& picture, COLORREF colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += picture.Pixel(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+TEST_F(ButtonCtrl, SetImageShowsOnePictureOfTheStripInEveryState)
+{
+    RegisterButtonStrip();
+    constexpr COLORREF blue = RGB(0, 0, 200);
+    ASSERT_TRUE(button.SetImage(5, FALSE));
+    EXPECT_EQ(button.m_imageList.GetImageCount(), CZRButtonCtrl::kStateImages);
+    BUTTON_IMAGELIST info{};
+    ASSERT_TRUE(button.GetImageList(&info));
+    EXPECT_EQ(info.himl, button.m_imageList.GetSafeHandle());
+    EXPECT_EQ(info.uAlign, static_cast<UINT>(BUTTON_IMAGELIST_ALIGN_LEFT));
+    EXPECT_EQ(info.margin.left, 8);
+    CString text;
+    button.GetWindowText(text);
+    EXPECT_EQ(text, "Go");
+    EXPECT_EQ(CountColour(Draw("zrbutton_image"), blue), 12 * 12);
+    // Disabled: the fourth state picture, greyed.
+    button.EnableWindow(FALSE);
+    EXPECT_EQ(CountColour(Draw("zrbutton_image_disabled"), blue), 0);
+    button.EnableWindow(TRUE);
+
+    // Picture only: the text goes, the picture stands in the middle.
+    ASSERT_TRUE(button.SetImage(5, TRUE));
+    button.GetWindowText(text);
+    EXPECT_EQ(text, "");
+    ASSERT_TRUE(button.GetImageList(&info));
+    EXPECT_EQ(info.uAlign, static_cast<UINT>(BUTTON_IMAGELIST_ALIGN_CENTER));
+    const platform::ImageData centred = Draw("zrbutton_image_only");
+    EXPECT_EQ(centred.Pixel(centred.width / 2, centred.height / 2), blue);
+
+    // 0 takes the picture away.
+    ASSERT_TRUE(button.SetImage(0, FALSE));
+    EXPECT_EQ(button.m_imageList.GetImageCount(), 0);
+    EXPECT_EQ(CountColour(Draw("zrbutton_image_none"), blue), 0);
+}
+
 }  // namespace
