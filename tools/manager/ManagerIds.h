@@ -21,6 +21,7 @@ inline constexpr UINT IDR_MAINFRAME = 128;
 // Bitmaps: tab and tool-bar images, the HTML page texts, COM-port list images.
 inline constexpr UINT IDB_PAGE_IMAGES = 310;
 inline constexpr UINT IDB_PORT_IMAGES = 312;
+inline constexpr UINT IDB_BUTTON_IMAGES = 520;
 // The application title.
 inline constexpr UINT IDS_APP_TITLE = 57344;
 

@@ -67,4 +67,11 @@ void RegisterManagerResources()
         ports[index] = 0xFF000000u | (static_cast<uint32_t>(40 + index * 13) << 16) | (static_cast<uint32_t>(200 - index * 9) << 8) |
                        static_cast<uint32_t>(60 + index * 11);
     platform::RegisterBitmapResource(IDB_PORT_IMAGES, ResourceStrip(ports, 16));
+    // The buttons' pictures: 5 start (green), 7 remove (red), the others grey.
+    uint32_t buttons[8];
+    for (uint32_t& colour : buttons)
+        colour = 0xFFA0A0A0u;
+    buttons[5] = 0xFF30A030u;
+    buttons[7] = 0xFFD03030u;
+    platform::RegisterBitmapResource(IDB_BUTTON_IMAGES, ResourceStrip(buttons, 8));
 }

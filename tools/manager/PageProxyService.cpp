@@ -19,6 +19,9 @@ constexpr int kProxyImageAutomatic = 8;
 constexpr int kProxyImageManual = 15;
 constexpr int kProxyImageDenied = 2;
 constexpr int kProxyImageInteract = 8;
+// Pictures of the buttons (the button strip).
+constexpr int kProxyImageUninstall = 7;
+constexpr int kProxyImageStart = 5;
 
 void RegisterProxyServiceTemplate()
 {
@@ -28,19 +31,19 @@ void RegisterProxyServiceTemplate()
         IDD_PAGE_PROXY_SERVICE, "Falcon Service", kProxyHtmlHeightDlu,
         {
             DialogItem::LText("Service Start Type:", -1, 10, 108, 90, 8),
-            DialogItem::Control("", static_cast<int>(IDC_SERVICE_START_TYPE), WC_COMBOBOXEX, combo, 105, 106, 150, 60),
+            DialogItem::Control("", static_cast<int>(IDC_SERVICE_START_TYPE), WC_COMBOBOXEX, combo, 105, 106, 140, 60),
             DialogItem::LText("Interact with Desktop:", -1, 10, 124, 90, 8),
-            DialogItem::Control("", static_cast<int>(IDC_SERVICE_INTERACT), WC_COMBOBOXEX, combo, 105, 122, 150, 60),
+            DialogItem::Control("", static_cast<int>(IDC_SERVICE_INTERACT), WC_COMBOBOXEX, combo, 105, 122, 140, 60),
             DialogItem::LText("Service Account:", -1, 10, 140, 90, 8),
-            DialogItem::EditText(static_cast<int>(IDC_SERVICE_ACCOUNT), 105, 138, 150, 12, WS_TABSTOP | ES_AUTOHSCROLL),
+            DialogItem::EditText(static_cast<int>(IDC_SERVICE_ACCOUNT), 105, 138, 140, 12, WS_TABSTOP | ES_AUTOHSCROLL),
             DialogItem::LText("Account Password:", -1, 10, 156, 90, 8),
-            DialogItem::EditText(static_cast<int>(IDC_SERVICE_PASSWORD), 105, 154, 150, 12,
+            DialogItem::EditText(static_cast<int>(IDC_SERVICE_PASSWORD), 105, 154, 140, 12,
                                  WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD),
-            DialogItem::PushButton("Install Service", static_cast<int>(IDC_SERVICE_INSTALL), 262, 106, 62, 14, WS_TABSTOP),
-            DialogItem::PushButton("Uninstall Service", static_cast<int>(IDC_SERVICE_UNINSTALL), 262, 122, 62, 14,
+            DialogItem::PushButton("Install Service", static_cast<int>(IDC_SERVICE_INSTALL), 254, 106, 72, 14, WS_TABSTOP),
+            DialogItem::PushButton("Uninstall Service", static_cast<int>(IDC_SERVICE_UNINSTALL), 254, 122, 72, 14,
                                    WS_TABSTOP),
-            DialogItem::PushButton("Start Service", static_cast<int>(IDC_SERVICE_START), 262, 138, 62, 14, WS_TABSTOP),
-            DialogItem::PushButton("Stop Service", static_cast<int>(IDC_SERVICE_STOP), 262, 154, 62, 14, WS_TABSTOP),
+            DialogItem::PushButton("Start Service", static_cast<int>(IDC_SERVICE_START), 254, 138, 72, 14, WS_TABSTOP),
+            DialogItem::PushButton("Stop Service", static_cast<int>(IDC_SERVICE_STOP), 254, 154, 72, 14, WS_TABSTOP),
             DialogItem::LText("", static_cast<int>(IDC_SERVICE_STATE), 10, 178, 310, 10),
         });
 }
@@ -70,6 +73,8 @@ void CPageProxyService::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, static_cast<int>(IDC_SERVICE_ACCOUNT), m_edAccount);
     DDX_Control(dx, static_cast<int>(IDC_SERVICE_PASSWORD), m_edPassword);
     DDX_Control(dx, static_cast<int>(IDC_SERVICE_STATE), m_stcState);
+    DDX_Control(dx, static_cast<int>(IDC_SERVICE_UNINSTALL), m_btUninstall);
+    DDX_Control(dx, static_cast<int>(IDC_SERVICE_START), m_btStart);
 }
 
 void CPageProxyService::SelectQuietly(CZRComboBoxCtrl& combo, int index)
@@ -92,6 +97,8 @@ void CPageProxyService::OnInitPage()
     InsertComboItem(&m_cbInteract, kProxyImageInteract, "Yes, interact with Desktop", 0);
     SelectQuietly(m_cbStartType, 0);
     SelectQuietly(m_cbInteract, 1);
+    m_btUninstall.SetImage(kProxyImageUninstall, FALSE);
+    m_btStart.SetImage(kProxyImageStart, FALSE);
     m_edAccount.SetInputMode(CZREditCtrl::kFree, 0);
     m_edPassword.SetInputMode(CZREditCtrl::kFree, 0);
     UpdateState();

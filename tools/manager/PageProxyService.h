@@ -8,6 +8,7 @@
 
 #include "platform/ui/Button.h"
 #include "tools/manager/ManagerPage.h"
+#include "vqlib/vqbas/util/gui/ZRButtonCtrl.h"
 #include "vqlib/vqbas/util/gui/ZRComboBoxCtrl.h"
 #include "vqlib/vqbas/util/gui/ZREditCtrl.h"
 #include "vqlib/vqbas/util/gui/ZRStcSimple.h"
@@ -53,4 +54,6 @@ private:
     CZREditCtrl m_edAccount;
     CZREditCtrl m_edPassword;
     CZRStcSimple m_stcState;
+    CZRButtonCtrl m_btUninstall;
+    CZRButtonCtrl m_btStart;
 };

@@ -14,6 +14,7 @@
 #include "tools/manager/ManagerApp.h"
 #include "tools/manager/ManagerIds.h"
 #include "tools/manager/ManagerPageText.h"
+#include "tools/manager/ManagerResources.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ class PageProxyServiceTest : public ::testing::Test {
 protected:
     PageProxyServiceTest()
     {
-        RegisterManagerPageTexts();
+        RegisterManagerResources();
         installation.PlaceServiceProgram();
         // The fake systemctl's state folder exists before any call of an ordinary user.
         HasServiceManagerRights();
@@ -238,6 +239,19 @@ TEST_F(PageProxyServiceTest, PagePictured)
             text = picture.Pixel(x, y) != ::GetSysColor(COLOR_WINDOW);
     EXPECT_TRUE(text);
     EXPECT_EQ(picture.Pixel(line.right - 2, line.top + 1), ::GetSysColor(COLOR_WINDOW));
+    // "Uninstall Service" shows its red picture; the disabled "Start Service" none in colour.
+    const auto holds = [&](UINT id, COLORREF colour) {
+        CRect rect;
+        page.GetDlgItem(static_cast<int>(id))->GetWindowRect(&rect);
+        page.ScreenToClient(&rect);
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                if (picture.Pixel(x, y) == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(IDC_SERVICE_UNINSTALL, RGB(0xD0, 0x30, 0x30)));
+    EXPECT_FALSE(holds(IDC_SERVICE_START, RGB(0x30, 0xA0, 0x30)));
 }
 
 }  // namespace
