@@ -61,6 +61,7 @@ public:
     // Deletes the brush and leaves the window; nothing when none is hooked.
     void Detach();
 
+    CWnd* GetWnd() const { return m_pWnd; }
     COLORREF GetColor() const { return m_crColor; }
     HBRUSH GetBrush() const { return m_hBrush; }
 
