@@ -41,7 +41,7 @@ constexpr const char* kManagerOldStartMenuEntries[] = {
 constexpr COLORREF kManagerImageMask = RGB(255, 0, 255);
 constexpr int kManagerImageSize = 16;
 
-bool HasToken(const CStringList& tokens, const char* option)
+bool ManagerHasToken(const CStringList& tokens, const char* option)
 {
     for (POSITION pos = tokens.GetHeadPosition(); pos != nullptr;) {
         if (tokens.GetNext(pos) == option)
@@ -52,7 +52,7 @@ bool HasToken(const CStringList& tokens, const char* option)
 
 // The path in the system's canonical form (links and "." resolved); the text itself when it
 // cannot be resolved.
-CString CanonicalPath(const CString& path)
+CString ManagerCanonicalPath(const CString& path)
 {
     char resolved[PATH_MAX];
     if (::realpath(path.GetString(), resolved) == nullptr)
@@ -112,7 +112,7 @@ BOOL CApp::InitInstance()
     if (RunTask(tokens))
         return TRUE;
     if (!tokens.IsEmpty()) {
-        if (HasToken(tokens, "/help"))
+        if (ManagerHasToken(tokens, "/help"))
             ::MessageBox(nullptr, GetManagerHelpText(), "Info", MB_OK);
         return FALSE;
     }
@@ -139,7 +139,7 @@ bool CApp::RunTask(const CStringList& tokens)
 {
     const char* task = nullptr;
     for (const char* option : kManagerTaskOptions) {
-        if (HasToken(tokens, option)) {
+        if (ManagerHasToken(tokens, option)) {
             task = option;
             break;
         }
@@ -148,7 +148,7 @@ bool CApp::RunTask(const CStringList& tokens)
         return false;
     const CString option(task);
     if (option == "/i") {
-        RunImport(HasToken(tokens, "/n"), HasToken(tokens, "/c"), HasToken(tokens, "/r"));
+        RunImport(ManagerHasToken(tokens, "/n"), ManagerHasToken(tokens, "/c"), ManagerHasToken(tokens, "/r"));
     } else if (option == "/r") {
         if (RegisterControlWithReport() == 0)
             m_nExitCode = 1;
@@ -172,7 +172,7 @@ bool CApp::RunTask(const CStringList& tokens)
         if (SetRootDirVariable("") == 0)
             m_nExitCode = 1;
     } else if (option == "/validate-root-dir") {
-        if (CanonicalPath(GetRootDirCandidate()) != CanonicalPath(GetRootDirectoryPath()))
+        if (ManagerCanonicalPath(GetRootDirCandidate()) != ManagerCanonicalPath(GetRootDirectoryPath()))
             m_nExitCode = 1;
     }
     return true;

@@ -24,7 +24,7 @@
 
 namespace {
 
-bool Exists(const std::string& path)
+bool AppTestExists(const std::string& path)
 {
     return ::access(path.c_str(), F_OK) == 0;
 }
@@ -70,16 +70,16 @@ TEST(ManagerCommandLine, OptionsSelectOneTaskWithItsExitCode)
         EXPECT_EQ(boxes.Count(), 0U);
         EXPECT_EQ(installation.ControlCalls(), c.controlCalls);
         if (c.cockpitStarted)
-            EXPECT_TRUE(kvtest::WaitUntil([&] { return Exists(installation.Root() + "/cockpit.args"); }));
+            EXPECT_TRUE(kvtest::WaitUntil([&] { return AppTestExists(installation.Root() + "/cockpit.args"); }));
         else
-            EXPECT_FALSE(Exists(installation.Root() + "/cockpit.args"));
-        EXPECT_EQ(Exists(installation.Log("env_register.txt")), c.registerReport);
+            EXPECT_FALSE(AppTestExists(installation.Root() + "/cockpit.args"));
+        EXPECT_EQ(AppTestExists(installation.Log("env_register.txt")), c.registerReport);
         if (c.registerReport) {
             const std::string report = kvtest::ReadFile(installation.Log("env_register.txt"));
             EXPECT_EQ(report.rfind("\xEF\xBB\xBFtarvos.ocx runtime error '", 0), 0U) << report;
         }
         // Tasks never touch the settings file.
-        EXPECT_FALSE(Exists(installation.Root() + "/cnf/CockpitManager.ini"));
+        EXPECT_FALSE(AppTestExists(installation.Root() + "/cnf/CockpitManager.ini"));
     }
 }
 
@@ -102,9 +102,9 @@ TEST(ManagerCommandLine, TheImportRemovesTheOldStartMenuEntries)
     ASSERT_TRUE(kvtest::WriteFile(installation.ProgramsFolder() + "/Korvel System 4700.desktop", "m"));
     ASSERT_TRUE(kvtest::WriteFile(installation.ProgramsFolder() + "/other.desktop", "o"));
     EXPECT_EQ(installation.Run("/i"), 0);
-    EXPECT_FALSE(Exists(menu));
-    EXPECT_FALSE(Exists(installation.ProgramsFolder() + "/Korvel System 4700.desktop"));
-    EXPECT_TRUE(Exists(installation.ProgramsFolder() + "/other.desktop"));
+    EXPECT_FALSE(AppTestExists(menu));
+    EXPECT_FALSE(AppTestExists(installation.ProgramsFolder() + "/Korvel System 4700.desktop"));
+    EXPECT_TRUE(AppTestExists(installation.ProgramsFolder() + "/other.desktop"));
 }
 
 TEST(ManagerCommandLine, AStartMenuFolderWithOtherFilesStays)
@@ -116,14 +116,14 @@ TEST(ManagerCommandLine, AStartMenuFolderWithOtherFilesStays)
     ASSERT_TRUE(kvtest::WriteFile(folder + "/Entry.desktop", "e"));
     // Only the folder itself counts: a sub-folder does not keep it.
     EXPECT_EQ(RemoveStartMenuFolder(installation.ProgramsFolder().c_str(), "Group/Entry"), 1);
-    EXPECT_FALSE(Exists(folder));
+    EXPECT_FALSE(AppTestExists(folder));
 
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     ASSERT_TRUE(kvtest::WriteFile(folder + "/Entry.desktop", "e"));
     ASSERT_TRUE(kvtest::WriteFile(folder + "/readme.txt", "r"));
     EXPECT_EQ(RemoveStartMenuFolder(installation.ProgramsFolder().c_str(), "Group/Entry"), 1);
-    EXPECT_FALSE(Exists(folder + "/Entry.desktop"));
-    EXPECT_TRUE(Exists(folder + "/readme.txt"));
+    EXPECT_FALSE(AppTestExists(folder + "/Entry.desktop"));
+    EXPECT_TRUE(AppTestExists(folder + "/readme.txt"));
     // A shortcut that is not there is nothing to do.
     EXPECT_EQ(RemoveStartMenuFolder(installation.ProgramsFolder().c_str(), "Missing/Entry"), 1);
 }
@@ -161,7 +161,7 @@ TEST(ManagerCommandLine, RootFolderVariable)
     const std::string ctrl = installation.Root() + "/ctrl";
     // A folder that is no installation is refused.
     EXPECT_EQ(installation.Run("/register-root-dir", nullptr, (installation.Root() + "/log/x").c_str()), 1);
-    EXPECT_FALSE(Exists(installation.EnvironmentFile()));
+    EXPECT_FALSE(AppTestExists(installation.EnvironmentFile()));
 
     ASSERT_EQ(::mkdir((installation.Root() + "/environment.d").c_str(), 0755), 0);
     ASSERT_TRUE(kvtest::WriteFile(installation.EnvironmentFile(), "OTHER=1\n"));
@@ -237,7 +237,7 @@ namespace {
 
 // The registration page's text as it is built after a registration: the review link appears
 // once the report exists.
-CString RegistrationPageText()
+CString AppTestRegistrationPageText()
 {
     CMapStringToString tokens;
     tokens.SetAt("~TARVOS_REGISTRATION_TXT~",
@@ -250,12 +250,12 @@ TEST(ManagerCommandLine, AFailedRegistrationLeavesTheReportToReview)
     managertest::CManagerInstallation installation;
     RegisterManagerPageTexts();
     EXPECT_EQ(installation.Run("/r"), 0);
-    EXPECT_EQ(RegistrationPageText().Find("Review Report..."), -1);
+    EXPECT_EQ(AppTestRegistrationPageText().Find("Review Report..."), -1);
 
     const auto failing = installation.FailingControl();
     EXPECT_EQ(installation.Run("/r"), 1);
-    EXPECT_GE(RegistrationPageText().Find("Review Report..."), 0);
-    EXPECT_GE(RegistrationPageText().Find("href=\"TARVOS_REGISTRATION_TXT\""), 0);
+    EXPECT_GE(AppTestRegistrationPageText().Find("Review Report..."), 0);
+    EXPECT_GE(AppTestRegistrationPageText().Find("href=\"TARVOS_REGISTRATION_TXT\""), 0);
 }
 
 }  // namespace

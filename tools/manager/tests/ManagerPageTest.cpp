@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr UINT kTextPageTemplate = 9101;
-constexpr UINT kControlPageTemplate = 9102;
-constexpr int kLabelId = 1400;
-constexpr int kHtmlHeightDlu = 60;
+constexpr UINT kPageTestTextTemplate = 9101;
+constexpr UINT kPageTestControlTemplate = 9102;
+constexpr int kPageTestLabelId = 1400;
+constexpr int kPageTestHtmlHeightDlu = 60;
 
 class CRecordingPage : public CManagerPage {
 public:
@@ -44,9 +44,9 @@ protected:
     static void SetUpTestSuite()
     {
         RegisterManagerPageTexts();
-        RegisterManagerPageTemplate(kTextPageTemplate, "Text Page", kManagerPageHeightDlu);
-        RegisterManagerPageTemplate(kControlPageTemplate, "Control Page", kHtmlHeightDlu,
-                                    {platform::DialogItem::LText("Label", kLabelId, 10, 150, 60, 10)});
+        RegisterManagerPageTemplate(kPageTestTextTemplate, "Text Page", kManagerPageHeightDlu);
+        RegisterManagerPageTemplate(kPageTestControlTemplate, "Control Page", kPageTestHtmlHeightDlu,
+                                    {platform::DialogItem::LText("Label", kPageTestLabelId, 10, 150, 60, 10)});
     }
 
     managertest::CTestWindow host;
@@ -56,7 +56,7 @@ TEST_F(ManagerPageTest, TheHtmlControlIsBoundAndPlaced)
 {
     for (const bool textOnly : {kManagerPageTextOnly, kManagerPageWithControls}) {
         SCOPED_TRACE(textOnly ? "text only" : "with controls");
-        CRecordingPage page(textOnly ? kTextPageTemplate : kControlPageTemplate, textOnly);
+        CRecordingPage page(textOnly ? kPageTestTextTemplate : kPageTestControlTemplate, textOnly);
         ASSERT_TRUE(page.Create(0, &host));
         EXPECT_EQ(page.initCalls, 1);
         CZRHtmlCtrl& html = page.GetHtmlCtrl();
@@ -69,7 +69,7 @@ TEST_F(ManagerPageTest, TheHtmlControlIsBoundAndPlaced)
         CRect placed;
         html.GetWindowRect(&placed);
         page.ScreenToClient(&placed);
-        CRect dialogHeight(0, 0, 0, kHtmlHeightDlu);
+        CRect dialogHeight(0, 0, 0, kPageTestHtmlHeightDlu);
         page.MapDialogRect(&dialogHeight);
         EXPECT_EQ(placed.TopLeft(), CPoint(0, 0));
         EXPECT_EQ(placed.Width(), client.Width() + ::GetSystemMetrics(SM_CXVSCROLL));
@@ -84,7 +84,7 @@ TEST_F(ManagerPageTest, TheHtmlControlIsBoundAndPlaced)
 
 TEST_F(ManagerPageTest, ThePageIsPaintedInThePageColour)
 {
-    CRecordingPage page(kControlPageTemplate, kManagerPageWithControls);
+    CRecordingPage page(kPageTestControlTemplate, kManagerPageWithControls);
     ASSERT_TRUE(page.Create(0, &host));
     page.MoveWindow(0, 0, 400, 220);
     page.ShowWindow(SW_SHOW);
@@ -94,7 +94,7 @@ TEST_F(ManagerPageTest, ThePageIsPaintedInThePageColour)
     ASSERT_NE(color, ::GetSysColor(COLOR_3DFACE));  // the dialog's own colour would not do
 
     // Static texts draw on the hook's brush.
-    CWnd* label = page.GetDlgItem(kLabelId);
+    CWnd* label = page.GetDlgItem(kPageTestLabelId);
     ASSERT_NE(label, nullptr);
     const HDC dc = ::GetDC(label->GetSafeHwnd());
     const LRESULT brush = page.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
@@ -115,7 +115,7 @@ TEST_F(ManagerPageTest, ThePageIsPaintedInThePageColour)
 
 TEST_F(ManagerPageTest, LinksReachThePageAndAreCancelled)
 {
-    CRecordingPage page(kTextPageTemplate, kManagerPageTextOnly);
+    CRecordingPage page(kPageTestTextTemplate, kManagerPageTextOnly);
     ASSERT_TRUE(page.Create(0, &host));
     CZRHtmlEditCtrl& edit = page.GetHtmlCtrl().GetEditCtrl();
 
@@ -156,7 +156,7 @@ TEST(ManagerPage, KeywordsAreFoundAnywhereInTheTarget)
 
 TEST_F(ManagerPageTest, TheHookLeavesWithThePage)
 {
-    CRecordingPage page(kTextPageTemplate, kManagerPageTextOnly);
+    CRecordingPage page(kPageTestTextTemplate, kManagerPageTextOnly);
     ASSERT_TRUE(page.Create(0, &host));
     EXPECT_TRUE(page.GetBkgndHook().IsHooked());
     page.DestroyWindow();

@@ -22,13 +22,13 @@
 namespace {
 
 // The groups' commands and tab captions.
-struct GroupRow {
+struct ViewGroupRow {
     UINT command;
     std::vector<std::string> captions;
     uint32_t picture;  // the tool-bar picture's colour, RGB
 };
 
-const GroupRow kGroups[] = {
+const ViewGroupRow kViewGroups[] = {
     {ID_CONTEXT_WELCOME, {"Welcome"}, 0x3C8CDC},
     {ID_CONTEXT_COMPORTS, {"Serial Port Summary", "Serial Driver Validation"}, 0x50A050},
     {ID_CONTEXT_PROXY, {"Falcon Service"}, 0xE08C28},
@@ -36,12 +36,12 @@ const GroupRow kGroups[] = {
     {ID_CONTEXT_SYSTEM, {"Control Registration", "System Update && Validation", "System Test Facility"}, 0x808080},
 };
 
-COLORREF Colour(uint32_t rgb)
+COLORREF ViewColour(uint32_t rgb)
 {
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-bool HasColourIn(const platform::ImageData& picture, const CRect& rect, COLORREF colour)
+bool ViewHasColourIn(const platform::ImageData& picture, const CRect& rect, COLORREF colour)
 {
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x)
@@ -50,7 +50,7 @@ bool HasColourIn(const platform::ImageData& picture, const CRect& rect, COLORREF
     return false;
 }
 
-std::vector<std::string> Captions(const CStringList& list)
+std::vector<std::string> ViewCaptions(const CStringList& list)
 {
     std::vector<std::string> captions;
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
@@ -58,7 +58,7 @@ std::vector<std::string> Captions(const CStringList& list)
     return captions;
 }
 
-void StoreView(int context, int page)
+void ViewStore(int context, int page)
 {
     CZRProfile profile(GetManagerIniPath(GetConfigDirectory()));
     profile.WriteInt("view", "context", context);
@@ -74,7 +74,7 @@ TEST(ManagerView, EveryGroupShowsItsPagesOnThePageColour)
     CVw* view = manager.View();
     int groupsWithPages = 0;
     for (int context = 0; context < 5; ++context) {
-        const GroupRow& group = kGroups[context];
+        const ViewGroupRow& group = kViewGroups[context];
         SCOPED_TRACE(group.captions[0]);
         frame->SendMessage(WM_COMMAND, group.command, 0);
         kvtest::ui::Pump();
@@ -85,7 +85,7 @@ TEST(ManagerView, EveryGroupShowsItsPagesOnThePageColour)
 
         frame->OnIdleUpdate();
         // The tool bar checks the group's button only.
-        for (const GroupRow& other : kGroups) {
+        for (const ViewGroupRow& other : kViewGroups) {
             ASSERT_NE(frame->GetToolBar().FindItem(other.command), nullptr);
             EXPECT_EQ(frame->GetToolBar().FindItem(other.command)->bChecked != 0, other.command == group.command);
         }
@@ -97,12 +97,12 @@ TEST(ManagerView, EveryGroupShowsItsPagesOnThePageColour)
         CRect barRect;
         bar.GetWindowRect(&barRect);
         frame->ScreenToClient(&barRect);
-        EXPECT_TRUE(HasColourIn(picture, barRect, Colour(group.picture)));
+        EXPECT_TRUE(ViewHasColourIn(picture, barRect, ViewColour(group.picture)));
 
         if (container.GetPageCount() == 0)
             continue;
         ++groupsWithPages;
-        EXPECT_EQ(Captions(view->GetCaptions(context)), group.captions);
+        EXPECT_EQ(ViewCaptions(view->GetCaptions(context)), group.captions);
         EXPECT_EQ(view->GetTabCtrl().GetTabText(0), CString(group.captions[0].c_str()));
         CWnd* page = container.GetPageWindow(0);
         ASSERT_NE(page, nullptr);
@@ -130,7 +130,7 @@ TEST(ManagerView, AStoredContextOutsideTheGroupsStartsWithTheWelcomeGroup)
     for (const int stored : {9, -1}) {
         SCOPED_TRACE(stored);
         managertest::CManagerInstallation installation;
-        StoreView(stored, 2);
+        ViewStore(stored, 2);
         managertest::CRunningManager manager;
         ASSERT_TRUE(manager.Start());
         EXPECT_EQ(manager.View()->GetContext(), 0);
@@ -146,7 +146,7 @@ TEST(ManagerView, AStoredContextOutsideTheGroupsStartsWithTheWelcomeGroup)
 TEST(ManagerView, TheStoredGroupIsShownAgainAndTheWindowPlaceKept)
 {
     managertest::CManagerInstallation installation;
-    StoreView(2, 0);
+    ViewStore(2, 0);
     {
         managertest::CRunningManager manager;
         ASSERT_TRUE(manager.Start());

@@ -25,7 +25,7 @@
 
 namespace {
 
-struct PageState {
+struct ProxyPageState {
     std::string line;
     bool install;
     bool uninstall;
@@ -35,7 +35,7 @@ struct PageState {
     bool combos;
 };
 
-PageState ReadState(CPageProxyService& page)
+ProxyPageState ProxyReadState(CPageProxyService& page)
 {
     const auto enabled = [&](UINT id) {
         CWnd* control = page.GetDlgItem(static_cast<int>(id));
@@ -97,7 +97,7 @@ TEST_F(PageProxyServiceTest, SixStates)
         bool installed;
         bool running;
         bool administrator;
-        PageState state;
+        ProxyPageState state;
     } cases[] = {
         {"installed, running", true, true, true, {"Service installed and started", false, true, false, true, false, true}},
         {"installed, stopped", true, false, true, {"Service installed and stopped", false, true, true, false, false, true}},
@@ -124,7 +124,7 @@ TEST_F(PageProxyServiceTest, SixStates)
                 CPageProxyService shown;
                 ASSERT_TRUE(shown.Create(0, &host));
                 EXPECT_EQ(shown.IsAdministrator(), c.administrator);
-                const PageState state = ReadState(shown);
+                const ProxyPageState state = ProxyReadState(shown);
                 EXPECT_EQ(state.line, c.state.line);
                 EXPECT_EQ(state.install, c.state.install);
                 EXPECT_EQ(state.uninstall, c.state.uninstall);
@@ -163,7 +163,7 @@ TEST_F(PageProxyServiceTest, InstallWithAnAccountRunsAsThatUserWithoutTheDesktop
     ASSERT_TRUE(QueryProxyServiceStartType(installed, interactive, manual));
     EXPECT_FALSE(interactive);  // the combo shows "Yes", an account never interacts
     EXPECT_FALSE(manual);       // "Start Service Automatic"
-    EXPECT_EQ(ReadState(page).line, "Service installed and stopped");
+    EXPECT_EQ(ProxyReadState(page).line, "Service installed and stopped");
 }
 
 TEST_F(PageProxyServiceTest, InstallWithoutAccountFollowsTheCombosAndTheyReconfigure)
@@ -187,7 +187,7 @@ TEST_F(PageProxyServiceTest, InstallWithoutAccountFollowsTheCombosAndTheyReconfi
     page.DestroyWindow();
     CPageProxyService again;
     ASSERT_TRUE(again.Create(0, &host));
-    EXPECT_TRUE(ReadState(again).combos);
+    EXPECT_TRUE(ProxyReadState(again).combos);
     CWnd* interact = again.GetDlgItem(static_cast<int>(IDC_SERVICE_INTERACT));
     EXPECT_EQ(interact->SendMessage(CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(again.GetDlgItem(static_cast<int>(IDC_SERVICE_START_TYPE))->SendMessage(CB_GETCURSEL, 0, 0), 1);
@@ -215,8 +215,8 @@ TEST_F(PageProxyServiceTest, UninstallAsksForTheRestart)
                   "restarted. Restart now?");
         EXPECT_EQ(IsProxyServiceInstalled(), FALSE);
         EXPECT_EQ(app.m_nRestart, answer == IDYES ? 1 : 0);
-        EXPECT_EQ(ReadState(shown).line, "Service not installed and disabled");
-        EXPECT_TRUE(ReadState(shown).install);
+        EXPECT_EQ(ProxyReadState(shown).line, "Service not installed and disabled");
+        EXPECT_TRUE(ProxyReadState(shown).install);
         shown.DestroyWindow();
     }
 }
