@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,40 @@ TEST(ManagerView, WelcomeLinksSwitchGroupsAndCloseTheWindow)
     EXPECT_EQ(edit.NotifyParent(kZRHtmlNotifyBeforeNavigate, "WELCOME_EXIT"), kZRHtmlCancel);
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return manager.App().m_pMainWnd == nullptr; }));
     EXPECT_EQ(boxes.Count(), 0U);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ManagerView, TheFrameIsOfFixedSizeWithDateAndTimePanes)
+{
+    managertest::CManagerInstallation installation;
+    managertest::CRunningManager manager;
+    ASSERT_TRUE(manager.Start());
+    CFrm* frame = manager.Frame();
+    const DWORD style = frame->GetStyle();
+    EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME | WS_MAXIMIZE), 0U);
+    EXPECT_EQ(frame->GetExStyle() & WS_EX_CLIENTEDGE, 0U);
+
+    CZRStatusBar& bar = frame->GetStatusBar();
+    ASSERT_EQ(bar.GetCount(), 3);
+    EXPECT_EQ(bar.CommandToIndex(ID_INDICATOR_DATE), 1);
+    EXPECT_EQ(bar.CommandToIndex(ID_INDICATOR_TIME), 2);
+    const auto today = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        char date[128] = {};
+        if (::localtime_r(&now, &local) != nullptr)
+            std::strftime(date, sizeof date, "%x", &local);
+        return CString(date);
+    };
+    // The date pane shows today's date (read again each time, should the run pass midnight).
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
+        frame->OnIdleUpdate();
+        return !today().IsEmpty() && bar.GetPaneText(1) == today();
+    }));
+    EXPECT_FALSE(bar.GetPaneText(2).IsEmpty());
 }
 
 }  // namespace
