@@ -6,9 +6,13 @@
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRFormatMessageBox.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 CManagerPageTasks* g_pPageTasks = nullptr;
+
+constexpr mode_t kReportFileMode = 0640;
 
 }  // namespace
 
@@ -32,8 +36,11 @@ void RunReportAction(CManagerPageTasks& tasks, const CString& reportFile,
     CString message;
     CString reportPath;
     const int result = task(message, reportPath);
-    if (!message.IsEmpty() && WriteTextFile(reportFile, message, ZR_ENCODING_UTF8))
+    if (!message.IsEmpty() && WriteTextFile(reportFile, message, ZR_ENCODING_UTF8)) {
+        // A report is read by the owner and the installation's group only.
+        ::chmod(reportFile, kReportFileMode);
         reportPath = reportFile;
+    }
     ::SetCursor(previous);
     if (refresh)
         refresh();

@@ -50,8 +50,8 @@ void SetManagerPageTasks(CManagerPageTasks* tasks);
 // 1. the wait cursor shows while `task` runs; it answers its result (nonzero: success) and, when
 //    it has something to say, a message text (a task that writes its report itself gives the
 //    report's path instead);
-// 2. a message text that is not empty is written to `reportFile` (UTF-8 with byte-order mark) and
-//    that path is kept when the file was written;
+// 2. a message text that is not empty is written to `reportFile` (UTF-8 with byte-order mark, mode
+//    0640) and that path is kept when the file was written;
 // 3. `refresh` rebuilds the page's text, so that the review link shows;
 // 4. success shows `successText` in an information box; on failure with a kept report that exists
 //    `question` is asked in an error box (Yes preselected), and Yes opens the report. A failure

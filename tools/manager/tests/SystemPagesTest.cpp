@@ -88,6 +88,8 @@ TEST_F(SystemPagesTest, AFailedRegistrationLeavesItsReportAndOffersItsReview)
     }
     EXPECT_EQ(tasks.calls, std::vector<std::string>{"register 1"});
     EXPECT_EQ(tasks.Read(tasks.GetRegisterReportPath()), std::string(kBom) + "tarvos.ocx not found");
+    EXPECT_EQ(fs::status(tasks.GetRegisterReportPath().GetString()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(tasks.opened, std::vector<std::string>{tasks.GetRegisterReportPath().GetString()});
     EXPECT_TRUE(Shows(page, "Review Report..."));
 
