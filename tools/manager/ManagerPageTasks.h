@@ -36,6 +36,8 @@ public:
     // The state of the "Show all Serial Ports" box (saved with the settings).
     virtual int GetAllPorts() const = 0;
     virtual void SetAllPorts(int allPorts) = 0;
+    // The system folder that holds the COM ports' class folder ("/sys"; tests give their own).
+    virtual CString GetSysfsRoot() const = 0;
     // The images of the COM-port list (0: detection on, 1: off); null when there are none.
     virtual CImageList* GetPortImageList() = 0;
 };

@@ -24,7 +24,8 @@ ON_BN_CLICKED(IDC_COMENUM_ALLPORTS, OnShowAllPorts)
 END_MESSAGE_MAP()
 
 CPageComEnum::CPageComEnum(const char* sysfsRoot)
-    : CManagerPage(IDD_PAGE_COM_ENUM, "COMPORT_ENUM_TXT", kManagerPageWithControls), m_container(sysfsRoot)
+    : CManagerPage(IDD_PAGE_COM_ENUM, "COMPORT_ENUM_TXT", kManagerPageWithControls),
+      m_strSysfsRoot(sysfsRoot != nullptr ? sysfsRoot : "")
 {
 }
 
@@ -82,14 +83,20 @@ void CPageComEnum::ReloadPorts()
     const int index = selected < 0 ? 0 : selected;
     if (m_list.GetSafeHwnd() != nullptr)
         m_list.DeleteAllItems();
-    if (m_container.HasPorts())
-        m_container.Clear();
     CManagerPageTasks* tasks = GetManagerPageTasks();
-    m_container.Scan(tasks != nullptr && tasks->GetAllPorts() != 0);
+    if (m_container == nullptr) {
+        CString root = m_strSysfsRoot;
+        if (root.IsEmpty() && tasks != nullptr)
+            root = tasks->GetSysfsRoot();
+        m_container = std::make_unique<CVQComPortInfoContainer>(root.IsEmpty() ? "/sys" : root.GetString());
+    }
+    if (m_container->HasPorts())
+        m_container->Clear();
+    m_container->Scan(tasks != nullptr && tasks->GetAllPorts() != 0);
     if (m_list.GetSafeHwnd() == nullptr)
         return;
-    for (POSITION pos = m_container.GetHeadPosition(); pos != nullptr;) {
-        CVQComPortInfo* info = m_container.GetNext(pos);
+    for (POSITION pos = m_container->GetHeadPosition(); pos != nullptr;) {
+        CVQComPortInfo* info = m_container->GetNext(pos);
         CString text;
         text.Format("%s\t%s", info->m_strPortName.GetString(), info->m_strDevicePath.GetString());
         m_list.AppendItem(info->m_bEnumeration ? 0 : 1, text, reinterpret_cast<DWORD_PTR>(info));
@@ -151,9 +158,9 @@ void CPageComEnum::OnEnablePointingDevice()
 void CPageComEnum::SwitchDetection(bool on)
 {
     CVQComPortInfo* info = GetSelectedPort();
-    if (info == nullptr)
+    if (info == nullptr || m_container == nullptr)
         return;
-    if (!m_container.SetEnumeration(info, on)) {
+    if (!m_container->SetEnumeration(info, on)) {
         const CString port = info->m_strPortName;
         if (on)
             ErrorMessageBox("Failed to enable pointing device on '%s'.", port.GetString());

@@ -2,7 +2,7 @@
 // the state of their serial-mouse detection (image 0: on, 1: off), the buttons that switch the
 // detection of the selected port, "Reload" and the "Show all Serial Ports" box, whose state is
 // the application's all-ports switch. The ports come from a CVQComPortInfoContainer over the
-// machine's sysfs tree (tests give their own tree).
+// sysfs tree the page was given, else the application's (CManagerPageTasks::GetSysfsRoot).
 //
 // UI thread. Belongs to the view; owns its port records through the container.
 #pragma once
@@ -11,6 +11,8 @@
 #include "tools/manager/ManagerPage.h"
 #include "vqlib/vqbas/config/ComPortInfo.h"
 #include "vqlib/vqbas/util/gui/ZRListCtrl.h"
+
+#include <memory>
 
 // The controls of the page besides the HTML control.
 inline constexpr UINT IDC_COMENUM_LIST = 1004;
@@ -21,8 +23,8 @@ inline constexpr UINT IDC_COMENUM_ALLPORTS = 1012;
 
 class CPageComEnum : public CManagerPage {
 public:
-    // sysfsRoot: the folder that holds class/tty.
-    explicit CPageComEnum(const char* sysfsRoot = "/sys");
+    // sysfsRoot: the folder that holds class/tty; null: the application's.
+    explicit CPageComEnum(const char* sysfsRoot = nullptr);
     ~CPageComEnum() override;
 
     // Registers the page's dialog.
@@ -36,7 +38,8 @@ public:
     void UpdateButtons();
 
     CZRListCtrl& GetListCtrl() { return m_list; }
-    const CVQComPortInfoContainer& GetContainer() const { return m_container; }
+    // The port records; null before the first reload.
+    const CVQComPortInfoContainer* GetContainer() const { return m_container.get(); }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -56,5 +59,6 @@ private:
     CVQComPortInfo* GetSelectedPort() const;
 
     CZRListCtrl m_list;
-    CVQComPortInfoContainer m_container;
+    CString m_strSysfsRoot;
+    std::unique_ptr<CVQComPortInfoContainer> m_container;
 };

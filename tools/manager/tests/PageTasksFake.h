@@ -33,6 +33,7 @@ public:
     CString GetValidateReportPath() const override { return (m_log / "env_validate.txt").c_str(); }
     int GetAllPorts() const override { return allPorts; }
     void SetAllPorts(int value) override { allPorts = value; }
+    CString GetSysfsRoot() const override { return sysfsRoot.c_str(); }
     CImageList* GetPortImageList() override { return &m_images; }
 
     // What the tasks answer: the result, and the message (registration) or the report text that
@@ -41,6 +42,7 @@ public:
     std::string message;
     bool oldInstallation = false;
     int allPorts = 0;
+    std::string sysfsRoot;
 
     std::vector<std::string> calls;   // "register 1", "import", "validate"
     std::vector<std::string> opened;  // reports opened

@@ -129,10 +129,11 @@ TEST_F(ComEnumPageTest, PortsAreListedWithTheirDetectionAndTheBoxAddsTheLegacyPo
     EXPECT_EQ(Rows(page).size(), 2U);
 }
 
-TEST_F(ComEnumPageTest, TheBoxStartsFromTheAllPortsSwitch)
+TEST_F(ComEnumPageTest, TheBoxStartsFromTheAllPortsSwitchOnTheApplicationsTree)
 {
     tasks.allPorts = 1;
-    CPageComEnum page(tree.Root().c_str());
+    tasks.sysfsRoot = tree.Root();
+    CPageComEnum page;
     Make(page);
     EXPECT_EQ(page.IsDlgButtonChecked(static_cast<int>(IDC_COMENUM_ALLPORTS)), BST_CHECKED);
     EXPECT_EQ(Rows(page).size(), 3U);
