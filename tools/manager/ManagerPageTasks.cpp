@@ -1,18 +1,59 @@
 #include "tools/manager/ManagerPageTasks.h"
 
 #include "platform/ui/UserApi.h"
-#include "platform/ui/WinApp.h"
-#include "vqlib/vqbas/util/ZREncoding.h"
+#include "tools/manager/ManagerApp.h"
+#include "tools/manager/ManagerTasks.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRFormatMessageBox.h"
-
-#include <sys/stat.h>
 
 namespace {
 
 CManagerPageTasks* g_pPageTasks = nullptr;
 
-constexpr mode_t kReportFileMode = 0640;
+// The application's tasks: the manager's task functions and its CApp.
+class CAppPageTasks : public CManagerPageTasks {
+public:
+    int RegisterControl(int bRegister, CString& message) override { return ::RegisterControl(bRegister, message); }
+    int ImportOldInstallation(CString& reportPath) override
+    {
+        CApp* app = GetManagerApp();
+        return app != nullptr ? app->ImportOldInstallation(reportPath) : 0;
+    }
+    int ValidateInstallation(CString& reportPath) override
+    {
+        CApp* app = GetManagerApp();
+        return app != nullptr ? app->ValidateInstallation(reportPath) : 0;
+    }
+    bool HasOldInstallation() const override
+    {
+        CApp* app = GetManagerApp();
+        return app != nullptr && app->GetEnvImport().IsInstallationKnown();
+    }
+    void OpenReport(const char* path) override { ::OpenReport(path); }
+    CString GetRegisterReportPath() const override { return ::GetRegisterReportPath(); }
+    CString GetImportReportPath() const override { return ::GetImportReportPath(); }
+    CString GetValidateReportPath() const override { return ::GetValidateReportPath(); }
+    int GetAllPorts() const override
+    {
+        CApp* app = GetManagerApp();
+        return app != nullptr ? app->m_nAllPorts : 0;
+    }
+    void SetAllPorts(int allPorts) override
+    {
+        if (CApp* app = GetManagerApp(); app != nullptr)
+            app->m_nAllPorts = allPorts;
+    }
+    CString GetSysfsRoot() const override
+    {
+        CApp* app = GetManagerApp();
+        return app != nullptr ? app->m_strSysfsRoot : CString("/sys");
+    }
+    CImageList* GetPortImageList() override
+    {
+        CApp* app = GetManagerApp();
+        return app != nullptr ? &app->GetPortImages() : nullptr;
+    }
+};
 
 }  // namespace
 
@@ -20,7 +61,8 @@ CManagerPageTasks* GetManagerPageTasks()
 {
     if (g_pPageTasks != nullptr)
         return g_pPageTasks;
-    return dynamic_cast<CManagerPageTasks*>(AfxGetApp());
+    static CAppPageTasks appTasks;
+    return GetManagerApp() != nullptr ? &appTasks : nullptr;
 }
 
 void SetManagerPageTasks(CManagerPageTasks* tasks)
@@ -36,11 +78,8 @@ void RunReportAction(CManagerPageTasks& tasks, const CString& reportFile,
     CString message;
     CString reportPath;
     const int result = task(message, reportPath);
-    if (!message.IsEmpty() && WriteTextFile(reportFile, message, ZR_ENCODING_UTF8)) {
-        // A report is read by the owner and the installation's group only.
-        ::chmod(reportFile, kReportFileMode);
+    if (WriteManagerReport(reportFile, message))
         reportPath = reportFile;
-    }
     ::SetCursor(previous);
     if (refresh)
         refresh();

@@ -1,7 +1,8 @@
 // What the manager's pages ask of the application: the control's registration, the import and
 // validation of the installation with their report files, opening a report, the all-ports switch
-// of the COM-port list and the port images. The application object implements it; a page finds
-// it through GetManagerPageTasks (tests put their own in with SetManagerPageTasks).
+// of the COM-port list, its sysfs tree and the port images. GetManagerPageTasks gives the
+// manager's own (its task functions and its CApp); tests put a stand-in in with
+// SetManagerPageTasks.
 // RunReportAction is the common run of a task with a report behind the system pages' links.
 //
 // UI thread.
@@ -42,8 +43,8 @@ public:
     virtual CImageList* GetPortImageList() = 0;
 };
 
-// The tasks set with SetManagerPageTasks, else the application object when it implements them;
-// null when neither.
+// The tasks set with SetManagerPageTasks, else those of the manager's application; null when
+// neither exists.
 CManagerPageTasks* GetManagerPageTasks();
 // Puts `tasks` in place of the application's (null: the application's again).
 void SetManagerPageTasks(CManagerPageTasks* tasks);
@@ -52,8 +53,8 @@ void SetManagerPageTasks(CManagerPageTasks* tasks);
 // 1. the wait cursor shows while `task` runs; it answers its result (nonzero: success) and, when
 //    it has something to say, a message text (a task that writes its report itself gives the
 //    report's path instead);
-// 2. a message text that is not empty is written to `reportFile` (UTF-8 with byte-order mark, mode
-//    0640) and that path is kept when the file was written;
+// 2. a message text that is not empty is written to `reportFile` (WriteManagerReport: UTF-8 with
+//    byte-order mark, mode 0640) and that path is kept when the file was written;
 // 3. `refresh` rebuilds the page's text, so that the review link shows;
 // 4. success shows `successText` in an information box; on failure with a kept report that exists
 //    `question` is asked in an error box (Yes preselected), and Yes opens the report. A failure

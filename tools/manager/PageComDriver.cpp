@@ -12,7 +12,10 @@ constexpr WORD kDriverVersionLanguage = 1031;
 
 }  // namespace
 
-CPageComDriver::CPageComDriver() : CManagerPage(IDD_PAGE_COM_DRIVER, "COMPORT_BUGGY_TOK", kManagerPageTextOnly) {}
+CPageComDriver::CPageComDriver() : CManagerPage(IDD_PAGE_COM_DRIVER, "COMPORT_BUGGY_TOK", kManagerPageTextOnly)
+{
+    RegisterTemplate();
+}
 
 CPageComDriver::~CPageComDriver() = default;
 

@@ -14,7 +14,7 @@ public:
     CPageComDriver();
     ~CPageComDriver() override;
 
-    // Registers the page's dialog.
+    // Registers the page's dialog (the constructor does it).
     static void RegisterTemplate();
 
     // The section of the driver's state and its tokens: "~FTDI_VERSION~" = "FTDI_VERSION" with

@@ -27,6 +27,7 @@ CPageComEnum::CPageComEnum(const char* sysfsRoot)
     : CManagerPage(IDD_PAGE_COM_ENUM, "COMPORT_ENUM_TXT", kManagerPageWithControls),
       m_strSysfsRoot(sysfsRoot != nullptr ? sysfsRoot : "")
 {
+    RegisterTemplate();
 }
 
 CPageComEnum::~CPageComEnum() = default;

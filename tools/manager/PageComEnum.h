@@ -27,7 +27,7 @@ public:
     explicit CPageComEnum(const char* sysfsRoot = nullptr);
     ~CPageComEnum() override;
 
-    // Registers the page's dialog.
+    // Registers the page's dialog (the constructor does it).
     static void RegisterTemplate();
 
     // Rebuilds the list from a new scan (with the all-ports switch) and selects the row of the

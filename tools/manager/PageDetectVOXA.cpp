@@ -18,6 +18,7 @@ END_MESSAGE_MAP()
 
 CPageDetectVOXA::CPageDetectVOXA() : CManagerPage(IDD_PAGE_DETECT_VOXA, "VOXA_DETECT_TXT", kManagerPageWithControls)
 {
+    RegisterTemplate();
 }
 
 CPageDetectVOXA::~CPageDetectVOXA() = default;

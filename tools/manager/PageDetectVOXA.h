@@ -17,7 +17,7 @@ public:
     CPageDetectVOXA();
     ~CPageDetectVOXA() override;
 
-    // Registers the page's dialog.
+    // Registers the page's dialog (the constructor does it).
     static void RegisterTemplate();
 
 protected:

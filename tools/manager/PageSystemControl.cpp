@@ -19,6 +19,7 @@ END_MESSAGE_MAP()
 CPageSystemControl::CPageSystemControl()
     : CManagerPage(IDD_PAGE_SYSTEM_CONTROL, "TARVOS_REGISTRATION", kManagerPageTextOnly)
 {
+    RegisterTemplate();
 }
 
 CPageSystemControl::~CPageSystemControl() = default;

@@ -15,7 +15,7 @@ public:
     CPageSystemControl();
     ~CPageSystemControl() override;
 
-    // Registers the page's dialog.
+    // Registers the page's dialog (the constructor does it).
     static void RegisterTemplate();
 
     // The marker file of a PC-panel installation.

@@ -18,6 +18,7 @@ END_MESSAGE_MAP()
 CPageSystemTestFacility::CPageSystemTestFacility()
     : CManagerPage(IDD_PAGE_SYSTEM_TEST_FACILITY, "SYSTEM_TEST_FACILITY", kManagerPageWithControls)
 {
+    RegisterTemplate();
 }
 
 CPageSystemTestFacility::~CPageSystemTestFacility() = default;

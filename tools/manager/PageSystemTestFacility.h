@@ -15,7 +15,7 @@ public:
     CPageSystemTestFacility();
     ~CPageSystemTestFacility() override;
 
-    // Registers the page's dialog.
+    // Registers the page's dialog (the constructor does it).
     static void RegisterTemplate();
 
 protected:

@@ -13,6 +13,7 @@ END_MESSAGE_MAP()
 
 CPageSystemUpdate::CPageSystemUpdate() : CManagerPage(IDD_PAGE_SYSTEM_UPDATE, "SYSTEM_UPDATE", kManagerPageTextOnly)
 {
+    RegisterTemplate();
 }
 
 CPageSystemUpdate::~CPageSystemUpdate() = default;

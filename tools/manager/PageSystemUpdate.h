@@ -13,7 +13,7 @@ public:
     CPageSystemUpdate();
     ~CPageSystemUpdate() override;
 
-    // Registers the page's dialog.
+    // Registers the page's dialog (the constructor does it).
     static void RegisterTemplate();
 
     // Rebuilds the page text from the import's finding and the reports that exist.

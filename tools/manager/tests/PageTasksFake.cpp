@@ -1,7 +1,9 @@
 #include "PageTasksFake.h"
 
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/Wnd.h"
 
 #include <fstream>
 #include <iterator>
