@@ -5,7 +5,13 @@
 #include "tools/manager/ManagerApp.h"
 #include "tools/manager/ManagerFrm.h"
 #include "tools/manager/ManagerIds.h"
+#include "tools/manager/PageComDriver.h"
+#include "tools/manager/PageComEnum.h"
+#include "tools/manager/PageDetectVOXA.h"
 #include "tools/manager/PageProxyService.h"
+#include "tools/manager/PageSystemControl.h"
+#include "tools/manager/PageSystemTestFacility.h"
+#include "tools/manager/PageSystemUpdate.h"
 #include "tools/manager/PageWelcome.h"
 #include "vqlib/vqbas/util/gui/ZRWindowPosition.h"
 
@@ -27,7 +33,13 @@ std::unique_ptr<CManagerPage> VwMakePage()
 
 const CVwPageRow kVwPageRows[] = {
     {0, &VwMakePage<CPageWelcome>},
+    {1, &VwMakePage<CPageComEnum>},
+    {1, &VwMakePage<CPageComDriver>},
     {2, &VwMakePage<CPageProxyService>},
+    {3, &VwMakePage<CPageDetectVOXA>},
+    {4, &VwMakePage<CPageSystemControl>},
+    {4, &VwMakePage<CPageSystemUpdate>},
+    {4, &VwMakePage<CPageSystemTestFacility>},
 };
 
 // The tool-bar command of each group (0 for the groups without one).
