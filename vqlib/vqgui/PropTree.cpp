@@ -186,6 +186,14 @@ void CPropTree::UpdateLayout()
     m_List.Invalidate();
 }
 
+void CPropTree::DeferLayout()
+{
+    if (!WindowExists() || m_List.IsScrollbarStale())
+        return;  // invalidated already, and not painted since
+    InvalidateTree();
+    m_List.MarkScrollbarStale();
+}
+
 // --- Notifications -----------------------------------------------------------------------------
 
 bool CPropTree::CanNotify() const
@@ -227,19 +235,19 @@ CPropTreeItem* CPropTree::InsertItem(CPropTreeItem* pItem, CPropTreeItem* pParen
     if (!pParent)
         pParent = &m_Root;
     pItem->SetSibling(nullptr);
-    if (CPropTreeItem* last = pParent->GetChild()) {
-        while (last->GetSibling())
-            last = last->GetSibling();
+    if (CPropTreeItem* last = pParent->GetLastChild())
         last->SetSibling(pItem);
-    } else {
+    else
         pParent->SetChild(pItem);
-    }
+    pParent->SetLastChild(pItem);
     pItem->SetParent(pParent);
     pItem->SetPropOwner(this);
     pItem->SetItemID(static_cast<UINT>(m_nLastUID++));
 
     SendNotify(PTN_INSERTITEM, pItem);
-    UpdateLayout();
+    // A page fills its tree with many inserts in a row: the tree is redrawn, and the scroll
+    // range counted again, once after them (see DeferLayout).
+    DeferLayout();
     return pItem;
 }
 
@@ -270,12 +278,18 @@ void CPropTree::DeleteBranch(CPropTreeItem* pItem, bool forced)
 
     // Below the root, the children go with their parent: a kept child would be left outside
     // the tree (its parent destroyed under it). Top-level items may each be kept.
+    // The layout is brought up to date once, after the last child: by the outermost branch.
+    const bool hadChildren = pItem->GetChild() != nullptr;
+    ++m_nDeleteDepth;
     for (CPropTreeItem* child = pItem->GetChild(); child;) {
         CPropTreeItem* next = child->GetSibling();
         DeleteBranch(child, forced || !isRoot);
-        UpdateLayout();
+        DeferLayout();
         child = next;
     }
+    --m_nDeleteDepth;
+    if (hadChildren && m_nDeleteDepth == 0)
+        UpdateLayout();
     if (isRoot)
         return;  // the root itself is never deleted
 
@@ -294,16 +308,20 @@ void CPropTree::UnlinkFromParent(CPropTreeItem* pItem)
     CPropTreeItem* parent = pItem->GetParent();
     if (!parent)
         return;
+    CPropTreeItem* previous = nullptr;
     if (parent->GetChild() == pItem) {
         parent->SetChild(pItem->GetSibling());
     } else {
         for (CPropTreeItem* child = parent->GetChild(); child; child = child->GetSibling()) {
             if (child->GetSibling() == pItem) {
                 child->SetSibling(pItem->GetSibling());
+                previous = child;
                 break;
             }
         }
     }
+    if (parent->GetLastChild() == pItem)
+        parent->SetLastChild(previous);
     pItem->SetParent(nullptr);
     pItem->SetSibling(nullptr);
 }

@@ -148,6 +148,9 @@ public:
     CPropTreeItem* FindItem(const POINT& pt);
     // Redraws the tree and brings the list's scroll bar up to date.
     void UpdateLayout();
+    // UpdateLayout for a change of the items: the tree is invalidated now and the scroll bar
+    // brought up to date when the list pane next paints or its range is asked for.
+    void DeferLayout();
     // Lays the panes out in a client area of cx × cy pixels.
     void ResizeChildren(int cx, int cy);
 
@@ -226,6 +229,7 @@ private:
     CString m_sDefaultHelpText;
     BOOL m_bDisableInput = FALSE;
     BOOL m_bGreyed = FALSE;
+    int m_nDeleteDepth = 0;                // nesting of DeleteBranch
 
     static int s_nInstanceCount;  // living trees of this deliverable
     static CFont* s_pNormalFont;

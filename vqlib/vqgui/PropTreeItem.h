@@ -105,10 +105,14 @@ public:
     CPropTreeItem* GetParent() const { return m_pParent; }
     CPropTreeItem* GetSibling() const { return m_pSibling; }
     CPropTreeItem* GetChild() const { return m_pChild; }
+    // The last of the children, kept by the tree as it links and unlinks them (appends
+    // without walking the siblings).
+    CPropTreeItem* GetLastChild() const { return m_pLastChild; }
     CPropTreeItem* GetNextVisible() const { return m_pVis; }
     void SetParent(CPropTreeItem* pItem) { m_pParent = pItem; }
     void SetSibling(CPropTreeItem* pItem) { m_pSibling = pItem; }
     void SetChild(CPropTreeItem* pItem) { m_pChild = pItem; }
+    void SetLastChild(CPropTreeItem* pItem) { m_pLastChild = pItem; }
     void SetNextVisible(CPropTreeItem* pItem) { m_pVis = pItem; }
 
     // Sets the active mark and calls OnActivate.
@@ -145,6 +149,7 @@ protected:
     CPropTreeItem* m_pParent = nullptr;
     CPropTreeItem* m_pSibling = nullptr;
     CPropTreeItem* m_pChild = nullptr;
+    CPropTreeItem* m_pLastChild = nullptr;
     CPropTreeItem* m_pVis = nullptr;  // next item of the tree's visible-item chain
 
 private:

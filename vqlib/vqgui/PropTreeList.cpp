@@ -85,8 +85,28 @@ BOOL CPropTreeList::PreTranslateMessage(MSG* pMsg)
 
 // --- Scrolling ---------------------------------------------------------------------------------
 
+void CPropTreeList::MarkScrollbarStale()
+{
+    m_bScrollbarStale = true;
+    if (::IsWindow(m_hWnd))
+        Invalidate();
+}
+
+void CPropTreeList::SettleScrollbar()
+{
+    if (m_bScrollbarStale)
+        UpdateScrollbar();
+}
+
+LONG CPropTreeList::GetScrollMax()
+{
+    SettleScrollbar();
+    return m_nScrollMax;
+}
+
 void CPropTreeList::UpdateScrollbar()
 {
+    m_bScrollbarStale = false;
     if (!m_pProp || !::IsWindow(m_hWnd))
         return;
     CRect client;
@@ -128,6 +148,7 @@ void CPropTreeList::ScrollTo(LONG offset)
 {
     if (!m_pProp || !::IsWindow(m_hWnd))
         return;
+    SettleScrollbar();
     if (m_nMode == ModeDisplayOnly) {
         offset = 0;
     } else {
@@ -159,6 +180,7 @@ void CPropTreeList::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*
 {
     if (!m_pProp)
         return;
+    SettleScrollbar();
     SetFocus();
     CRect client;
     GetClientRect(&client);
@@ -187,6 +209,7 @@ BOOL CPropTreeList::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/)
 {
     if (!m_pProp || m_nMode == ModeDisplayOnly)
         return TRUE;
+    SettleScrollbar();
     CRect client;
     GetClientRect(&client);
     if (m_nScrollMax - m_nScrollMin >= client.Height()) {
@@ -225,6 +248,8 @@ void CPropTreeList::OnSize(UINT nType, int cx, int cy)
 
 void CPropTreeList::OnPaint()
 {
+    // Before the paint begins: a scroll bar that appears or goes changes the client area.
+    SettleScrollbar();
     CPaintDC dc(this);
     if (!m_pProp)
         return;

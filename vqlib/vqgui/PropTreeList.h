@@ -35,6 +35,12 @@ public:
     // Range of the scroll offset from the items' heights (plus one root row), page = client
     // height + 1; keeps the offset inside the range and the divider inside the window.
     void UpdateScrollbar();
+    // Items changed: the pane is invalidated and UpdateScrollbar runs when the pane next
+    // paints, scrolls or is asked for its range (once after a fill of many items).
+    void MarkScrollbarStale();
+    bool IsScrollbarStale() const { return m_bScrollbarStale; }
+    // UpdateScrollbar when the range is stale.
+    void SettleScrollbar();
     // Replaces the off-screen bitmap by one of exactly cx × cy pixels.
     void RecreateBackBuffer(int cx, int cy);
     // One line down, then the scroll bar is brought up to date.
@@ -46,7 +52,7 @@ public:
     void ScrollTo(LONG offset);
     // Scroll range, content pixels (minimum 0; maximum as last computed by UpdateScrollbar).
     LONG GetScrollMin() const { return m_nScrollMin; }
-    LONG GetScrollMax() const { return m_nScrollMax; }
+    LONG GetScrollMax();
     // True while the column divider is being dragged.
     BOOL IsDragging() const { return m_bDragging; }
     // Paints the pane now (synchronously) and leaves it invalid for one more paint.
@@ -94,6 +100,7 @@ private:
     BOOL m_bDragging = FALSE;
     LONG m_nScrollMin = 0;         // content pixels
     LONG m_nScrollMax = 0;         // content pixels
+    bool m_bScrollbarStale = false;  // the range does not count the latest item changes yet
 };
 
 }  // namespace PropTree
