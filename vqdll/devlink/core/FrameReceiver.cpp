@@ -3,6 +3,10 @@
 #include "vqdll/devlink/core/DevlinkLog.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 namespace Devlink {
 
 CFrameReceiver::CFrameReceiver(int channel) : m_channel(channel) {}
@@ -10,11 +14,13 @@ CFrameReceiver::CFrameReceiver(int channel) : m_channel(channel) {}
 CFrameReceiver::~CFrameReceiver()
 {
     DropFrame();
+    ReleaseSpare();
 }
 
 void CFrameReceiver::SetPool(CReceivePool* pool)
 {
     DropFrame();
+    ReleaseSpare();
     m_state = State::kWaitForSof;
     m_stored = 0;
     m_pool = pool;
@@ -27,6 +33,13 @@ void CFrameReceiver::DropFrame()
     m_slot = -1;
 }
 
+void CFrameReceiver::ReleaseSpare()
+{
+    if (m_spare >= 0 && m_pool)
+        m_pool->ReleaseChannelReference(m_spare);
+    m_spare = -1;
+}
+
 void CFrameReceiver::Store(BYTE b)
 {
     if (m_slot >= 0)
@@ -36,6 +49,11 @@ void CFrameReceiver::Store(BYTE b)
 
 void CFrameReceiver::OpenFrame(BYTE startByte)
 {
+    if (m_slot < 0 && m_spare >= 0) {
+        m_slot = m_spare;
+        m_spare = -1;
+        m_pool->Slot(m_slot)[kSlotFreezeOffset] = 0;  // as a slot just taken
+    }
     if (m_slot < 0) {
         m_slot = m_pool->TakeSlot(m_cursor);
         if (m_slot < 0 && !m_outOfSlots) {
@@ -50,12 +68,58 @@ void CFrameReceiver::OpenFrame(BYTE startByte)
     m_state = State::kWaitForEof;
 }
 
+namespace {
+
+// Index of the first byte at or after `from` with bit 7 set, or `end` when there is none
+// before it. Eight bytes per step.
+size_t NextMarked(const BYTE* bytes, size_t from, size_t end)
+{
+    constexpr uint64_t kMarks = 0x8080808080808080ull;
+    while (end - from >= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + from, sizeof word);
+        if (const uint64_t marks = word & kMarks) {
+            if constexpr (std::endian::native == std::endian::little)
+                return from + static_cast<size_t>(std::countr_zero(marks)) / 8;
+            else
+                return from + static_cast<size_t>(std::countl_zero(marks)) / 8;
+        }
+        from += 8;
+    }
+    while (from < end && (bytes[from] & 0x80) == 0)
+        ++from;
+    return from;
+}
+
+}  // namespace
+
 bool CFrameReceiver::ProcessData(std::span<const BYTE> bytes)
 {
     if (!m_pool)
         return true;
     bool allGood = true;
-    for (const BYTE b : bytes) {
+    const BYTE* data = bytes.data();
+    const size_t size = bytes.size();
+    for (size_t i = 0; i < size; ++i) {
+        // Runs of unmarked bytes are skipped between frames and copied at once inside one, as
+        // far as the frame may grow; the byte that ends the run takes the byte-wise steps.
+        if (m_state == State::kWaitForSof) {
+            i = NextMarked(data, i, size);
+            if (i == size)
+                break;
+        } else if (m_stored < kMaxReceivedFrame) {
+            const size_t end = i + std::min(size - i, kMaxReceivedFrame - m_stored);
+            const size_t marked = NextMarked(data, i, end);
+            if (marked > i) {
+                if (m_slot >= 0)
+                    std::memcpy(m_pool->Slot(m_slot) + kSlotFrameOffset + m_stored, data + i, marked - i);
+                m_stored += marked - i;
+                i = marked;
+                if (i == size)
+                    break;
+            }
+        }
+        const BYTE b = data[i];
         if (m_state == State::kWaitForEof && m_stored >= kMaxReceivedFrame) {
             LOG_MSG(g_pLogDevlink, LOGLEVEL_WARNING,
                     "Devlink.dll[%d]: CBasicIO: WARNING: state is set to WAIT_FOR_SOF (prevented buffer overflow)!",
@@ -85,6 +149,7 @@ bool CFrameReceiver::ProcessData(std::span<const BYTE> bytes)
         if (!FinishFrame())
             allGood = false;
     }
+    ReleaseSpare();
     return allGood;
 }
 
@@ -127,7 +192,12 @@ bool CFrameReceiver::FinishFrame()
     if (slotBytes[kSlotFrameOffset] == 4 && m_onKeepAlive)
         m_onKeepAlive();
     m_pool->DeliverTelegram(slot, dataLength, m_channel);
-    m_pool->ReleaseChannelReference(slot);
+    // The only reference left is the channel's own: no receiver reads the slot any more (the
+    // count is read with acquire order), so the next frame may use it.
+    if (m_spare < 0 && m_pool->ReferenceCount(slot) == 1)
+        m_spare = slot;
+    else
+        m_pool->ReleaseChannelReference(slot);
     return true;
 }
 

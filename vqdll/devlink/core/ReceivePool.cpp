@@ -41,7 +41,14 @@ void CReceivePool::Notify(HWND hwnd, DWORD mask, int address)
         LOG_MSG(g_pLogDevlink, LOGLEVEL_DEBUG, "adding 0x%X [%d] {dwNotify: 0x%X, address: %d}...", HandleText(hwnd),
                 result.count, static_cast<unsigned>(mask), address);
     }
+    SweepLocked();
+}
+
+void CReceivePool::SweepLocked()
+{
     m_registrations.Sweep();
+    m_rawReceivers.store(m_registrations.HasMaskBit(kNotifyRawData), std::memory_order_release);
+    m_listeners.store(!m_registrations.Registrations().empty() || m_tap, std::memory_order_release);
 }
 
 void CReceivePool::FreeBuffer(UINT index)
@@ -56,7 +63,7 @@ void CReceivePool::FreeBuffer(UINT index)
 int CReceivePool::UsedSlots()
 {
     std::lock_guard lock(m_lock);
-    m_registrations.Sweep();
+    SweepLocked();
     return m_slots.UsedCount();
 }
 
@@ -91,6 +98,7 @@ void CReceivePool::SetTap(ITelegramTap* tap)
 {
     std::lock_guard lock(m_lock);
     m_tap = tap;
+    SweepLocked();
 }
 
 ReceiveStats CReceivePool::Stats() const
@@ -122,11 +130,12 @@ int CReceivePool::PostToMask(DWORD maskBit, UINT message, WPARAM wParam, LPARAM 
 
 int CReceivePool::TakeSlot(int& cursor)
 {
-    std::lock_guard lock(m_lock);
+    // Taking a free slot needs no lock (see CSlotPool::Take); the lock is for the sweep.
     int index = m_slots.Take(cursor);
     if (index < 0) {
         // Dead windows may still hold slots: give those back and look again.
-        m_registrations.Sweep();
+        std::lock_guard lock(m_lock);
+        SweepLocked();
         index = m_slots.Take(cursor);
     }
     return index;
@@ -151,13 +160,17 @@ void CReceivePool::PostWithSlot(CNotify& registration, UINT message, int index, 
 
 int CReceivePool::DeliverRaw(int index, size_t frameLength, int& cursor)
 {
+    // Without raw receivers (the common case) no lock is taken: a registration that comes
+    // while this frame is under way counts as coming after it.
+    if (!m_rawReceivers.load(std::memory_order_acquire))
+        return index;
     std::lock_guard lock(m_lock);
     if (!m_registrations.HasMaskBit(kNotifyRawData))
         return index;
     // Raw receivers read the frame as it arrived while the telegram is decoded elsewhere.
     int copy = m_slots.Take(cursor);
     if (copy < 0) {
-        m_registrations.Sweep();
+        SweepLocked();
         copy = m_slots.Take(cursor);
     }
     BYTE* raw = m_slots.Slot(index);
@@ -181,6 +194,14 @@ void CReceivePool::DeliverTelegram(int index, size_t dataLength, int channel)
     const Delivery delivery = DeliveryFor(command);
     const LPARAM lParam = static_cast<LPARAM>(dataLength + 6);
 
+    if (!m_listeners.load(std::memory_order_acquire)) {
+        // Nobody to hand it to (no registration, no tap): the lock is not needed.
+        LOG_DUMP(g_pLogDevlink, DEVLINK_LEVEL_DATA, slot + kSlotFrameOffset, static_cast<DWORD>(dataLength + 3),
+                 "--> Data received");
+        std::atomic_ref<int32_t>(m_moduleChannels[source]).store(channel, std::memory_order_relaxed);
+        m_telegramsDelivered.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     std::lock_guard lock(m_lock);
     if (m_tap)
         m_tap->Update(slot + kSlotIndexOffset, static_cast<int>(lParam));

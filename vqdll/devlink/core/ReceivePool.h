@@ -4,7 +4,8 @@
 // Channels (their reading threads) take slots for incoming frames and hand finished frames
 // back through CFrameReceiver; receivers on their windows' threads give slots back with
 // FreeBuffer; the library's callers register windows with Notify. Every path that searches
-// slots, walks the registrations, posts, or frees takes the pool lock; reference counts change
+// slots after a sweep, walks the registrations, posts, or frees takes the pool lock; taking a free slot
+// needs no lock (the count goes from 0 to 1 atomically); reference counts change
 // atomically, so a channel gives its own reference back without it. The module address table
 // and the freeze flag are written and read without the lock, atomically.
 // Owned by the library object; one per process in the library, one per test in the tests.
@@ -96,6 +97,8 @@ private:
     // Posts with a slot: one reference per message, charged to the registration; a failed
     // post takes it back at once. Pool lock held.
     void PostWithSlot(CNotify& registration, UINT message, int index, LPARAM lParam);
+    // Sweeps the registrations and brings the two flags below up to date. Pool lock held.
+    void SweepLocked();
 
     std::mutex m_lock;  // the pool lock
     CSlotPool m_slots;
@@ -103,6 +106,10 @@ private:
     int32_t m_moduleChannels[256];  // accessed through std::atomic_ref only
     std::atomic<int> m_freeze{0};
     ITelegramTap* m_tap = nullptr;  // under the pool lock
+    // Written under the pool lock, read by the channels without it: is there a registration
+    // for raw frames; is there any registration or a tap.
+    std::atomic<bool> m_rawReceivers{false};
+    std::atomic<bool> m_listeners{false};
 
     std::atomic<uint64_t> m_telegramsDelivered{0};
     std::atomic<uint64_t> m_crcErrors{0};

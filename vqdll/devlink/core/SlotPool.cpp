@@ -27,9 +27,10 @@ int CSlotPool::Take(int& cursor)
     for (int step = 1; step <= kSlotCount; ++step) {
         const int index = (cursor + step) % kSlotCount;
         std::atomic_ref<int32_t> count = Count(index);
-        if (count.load(std::memory_order_acquire) != 0)
+        int32_t expected = 0;
+        if (count.load(std::memory_order_relaxed) != 0 ||
+            !count.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
             continue;
-        count.store(1, std::memory_order_relaxed);
         m_slots[index].bytes[kSlotFreezeOffset] = 0;
         cursor = index;
         return index;

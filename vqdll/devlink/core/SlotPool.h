@@ -2,8 +2,8 @@
 //
 // The block is made once (every slot free, its index written) and never grows: receiving does
 // not allocate. Reference counts live in the slots (offset 0) and change by atomic increments
-// and decrements. Searching and taking a free slot must be serialised by the caller (the
-// receive pool's lock); reading a slot's bytes is for whoever holds a reference to it.
+// and decrements. Taking a free slot moves its count from 0 to 1 by compare-and-swap, so two
+// channels may search at once; reading a slot's bytes is for whoever holds a reference to it.
 // Owned by CReceivePool.
 #pragma once
 
@@ -27,7 +27,7 @@ public:
 
     // Next fit: the first free slot after `cursor`, wrapping around, the cursor's own slot
     // last. It gets count 1 and a clear freeze flag and becomes the cursor. -1 when every slot
-    // is held (the cursor stays). Caller holds the pool lock.
+    // is held (the cursor stays). Any thread; the cursor belongs to the caller.
     int Take(int& cursor);
 
     int32_t CountOf(int index) const;
