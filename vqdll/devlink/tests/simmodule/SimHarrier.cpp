@@ -92,7 +92,7 @@ std::unique_ptr<CSimDevice> MakeSimHarrier(const ModuleConfig& module, CSimDevic
 }
 
 CSimHarrier::CSimHarrier(const ModuleConfig& module, Sender send)
-    : CSimSetModule(module, send, kHarrierRules), m_sender(m_lock, send)
+    : CSimSetModule(module, send, kHarrierRules), m_keepAlive(module.address), m_sender(m_lock, send)
 {
     m_sets[1] = Concat({SetParamsRecord(1, "Roughing"), AERecord(1), VoltageRecord()});
     m_sets[2] = Concat({SetParamsRecord(2, "Finishing"), AERecord(2)});
@@ -378,7 +378,7 @@ void CSimHarrier::SetStreamRows(std::vector<HarrierStreamRow> rows)
 
 SimClock::time_point CSimHarrier::CollectStream(SimClock::time_point now, std::vector<Bytes>& due)
 {
-    SimClock::time_point next = SimClock::time_point::max();
+    SimClock::time_point next = m_keepAlive.Collect(now, due);
     if (m_stateIndicationAt) {
         if (now >= *m_stateIndicationAt) {
             Bytes indication{kModuleStateCommand, m_module.address, 0};

@@ -6,7 +6,9 @@
 // one stored envelope that moves in blocks (command 0x19: read, write, delete; block 0 carries
 // the 10-byte envelope header, every block up to 256 bytes of data). It answers from that state,
 // stores what is written, and sends what a module sends by itself on request of the test: the
-// active-set indication, a module-state indication and data blocks (0x1C-0x1F).
+// active-set indication, a module-state indication and data blocks (0x1C-0x1F). On its own it
+// sends a keep-alive every second, as every module does (the PC's TCP channel takes a link
+// without one for lost).
 //
 // Records travel as the module's bytes; the simulator looks only at set numbers, sub-codes and
 // envelope block headers.
@@ -165,6 +167,7 @@ private:
     std::optional<SimClock::time_point> m_stateIndicationAt;  // a state write's indication
     std::vector<Bytes> m_envelopeCorrections;
     bool m_silentCorrections = false;
+    CSimKeepAlive m_keepAlive;
     CSimWorker m_sender;  // last: started when everything above exists
 };
 
