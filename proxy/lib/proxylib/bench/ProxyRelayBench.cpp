@@ -7,6 +7,12 @@
 // and bytes per second; latency is the time from the module's write to the (last) center's
 // read, median and 99th percentile, with a direct connection's figures subtracted for a TCP
 // source ("added" counters). A relay whose program is missing is skipped.
+//
+// The round trip as a user sees it: a center sends a 16-byte request (a module-state request
+// with padding) through the relay to the module and waits for the module's answer, one at a
+// time; round trips per second, median and 99th percentile. Every relay runs at normal
+// priority (the proxy's link on a plain thread of this process, socat and ser2net as their
+// users start them, ser2net with its character delay off as they tune it).
 #include "proxy/lib/proxylib/ProxyLink.h"
 
 #include "FakeControlCenter.h"
@@ -51,6 +57,8 @@ constexpr BYTE kCenter = 101;          // the first reading center; the others f
 constexpr BYTE kStalledCenter = 100;
 constexpr BYTE kStreamCommand = 28;
 constexpr size_t kTelegramSize = 64;
+constexpr BYTE kRequestCommand = 0x08;  // module state: the module answers it at once
+constexpr size_t kRequestSize = 16;
 constexpr int kBatch = 1000;
 constexpr int kPtyBurst = 100;  // telegrams, about 7 KB of frames
 constexpr auto kBound = 10s;
@@ -274,6 +282,23 @@ public:
             return -1;
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     }
+    // The round trip of one 16-byte request from the first center through the relay to the
+    // module and of the module's answer back, in microseconds; negative when no answer came.
+    double RoundTripMicroseconds()
+    {
+        const CFakeControlCenter& center = *m_centers.front();
+        const size_t from = center.ReceivedCount();
+        Bytes request{kRequestCommand, center.Address(), kModule};
+        request.resize(kRequestSize, 0x22);
+        const auto isAnswer = [&](const Bytes& t) {
+            return t.size() >= 3 && t[0] == kRequestCommand && t[1] == kModule && t[2] == center.Address();
+        };
+        const auto start = std::chrono::steady_clock::now();
+        if (!m_centers.front()->Send(request) ||
+            !center.WaitUntil([&] { return center.CountReceivedFrom(from, isAnswer) > 0; }, kBound))
+            return -1;
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
     // Whether the proxy still holds a connection for the stalled center (it drops a center
     // whose send queue passes its bound).
     bool ProxyHoldsStalledCenter()
@@ -332,6 +357,9 @@ private:
             else
                 config << "  connector: tcp,127.0.0.1," << tcpTarget << "\n";
             config << "  options:\n";
+            // Without it ser2net waits a few character times for more bytes before it passes
+            // a serial port's bytes on; its users switch it off for telegram traffic.
+            config << "    chardelay: false\n";
             if (many)
                 config << "    max-connections: " << m_setup.readers + int(m_setup.stalled) << "\n";
             else
@@ -431,6 +459,31 @@ void BM_Latency(benchmark::State& state, RigSetup setup)
     }
 }
 
+// Requests and answers, one at a time, from one center through the relay to the module.
+void BM_RoundTrip(benchmark::State& state, RigSetup setup)
+{
+    CRig rig(setup);
+    if (const std::string error = rig.Start(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<double> samples;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const double us = rig.RoundTripMicroseconds();
+        if (us < 0) {
+            state.SkipWithError("a request was not answered");
+            return;
+        }
+        samples.push_back(us);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Percentiles p = Summarize(samples);
+    state.counters["round_trips_per_s"] = seconds > 0 ? double(samples.size()) / seconds : 0;
+    state.counters["median_us"] = p.median;
+    state.counters["p99_us"] = p.p99;
+}
+
 constexpr int kManyCenters = 64;
 
 RigSetup One(Relay relay, Source source = Source::Tcp) { return {relay, source, 1, false}; }
@@ -453,6 +506,13 @@ BENCHMARK_CAPTURE(BM_Throughput, ser2net_pty, One(Relay::Ser2net, Source::Pty))-
 BENCHMARK_CAPTURE(BM_Latency, proxy_pty, One(Relay::Proxy, Source::Pty))->UseRealTime()->Iterations(2000);
 BENCHMARK_CAPTURE(BM_Latency, socat_pty, One(Relay::Socat, Source::Pty))->UseRealTime()->Iterations(2000);
 BENCHMARK_CAPTURE(BM_Latency, ser2net_pty, One(Relay::Ser2net, Source::Pty))->UseRealTime()->Iterations(2000);
+// The round trip of a 16-byte request, TCP and pseudo-terminal sources.
+BENCHMARK_CAPTURE(BM_RoundTrip, proxy, One(Relay::Proxy))->UseRealTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_RoundTrip, socat, One(Relay::Socat))->UseRealTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_RoundTrip, ser2net, One(Relay::Ser2net))->UseRealTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_RoundTrip, proxy_pty, One(Relay::Proxy, Source::Pty))->UseRealTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_RoundTrip, socat_pty, One(Relay::Socat, Source::Pty))->UseRealTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_RoundTrip, ser2net_pty, One(Relay::Ser2net, Source::Pty))->UseRealTime()->Iterations(2000);
 // 64 centers at once: the proxy sends the module's data to all control centers, ser2net
 // serves as many users (socat has no way to share one module connection).
 BENCHMARK_CAPTURE(BM_Throughput, proxy_64, Many(Relay::Proxy))->UseRealTime()->MinTime(3.0);
