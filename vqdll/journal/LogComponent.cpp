@@ -2,6 +2,7 @@
 
 #include "vqdll/journal/LogControl.h"
 #include "vqdll/journal/LogFormatCheck.h"
+#include "vqdll/journal/format/LogPrintf.h"
 #include "vqlib/vqbas/util/ZRFormat.h"
 
 #include <cstdarg>
@@ -134,6 +135,16 @@ const char* CLogComponent::FormatText(const char* format, va_list args)
     }
     for (;;) {
         va_list attempt;
+        // The plain conversions of most lines without the C library's general path.
+        va_copy(attempt, args);
+        const int plain = journal::FormatPlain(m_buffer.get(), m_bufferSize, usable, attempt);
+        va_end(attempt);
+        if (plain >= 0) {
+            if (static_cast<size_t>(plain) < m_bufferSize)
+                return m_buffer.get();
+            hlpIncreaseBuffer();
+            continue;
+        }
         va_copy(attempt, args);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
