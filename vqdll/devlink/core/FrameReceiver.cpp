@@ -33,8 +33,16 @@ void CFrameReceiver::DropFrame()
     m_slot = -1;
 }
 
+void CFrameReceiver::FlushUncounted()
+{
+    if (m_uncounted != 0 && m_pool)
+        m_pool->CountDelivered(m_uncounted);
+    m_uncounted = 0;
+}
+
 void CFrameReceiver::ReleaseSpare()
 {
+    FlushUncounted();
     if (m_spare >= 0 && m_pool)
         m_pool->ReleaseChannelReference(m_spare);
     m_spare = -1;
@@ -189,9 +197,11 @@ bool CFrameReceiver::FinishFrame()
         return false;
     }
     const size_t dataLength = decoded.telegramLength - kTelegramHeaderSize;
-    if (slotBytes[kSlotFrameOffset] == 4 && m_onKeepAlive)
+    if (slotBytes[kSlotFrameOffset] == 4 && m_onKeepAlive) {
+        FlushUncounted();  // the handler sees the count of every telegram before this one
         m_onKeepAlive();
-    m_pool->DeliverTelegram(slot, dataLength, m_channel);
+    }
+    m_pool->DeliverTelegram(slot, dataLength, m_channel, &m_uncounted);
     // The only reference left is the channel's own: no receiver reads the slot any more (the
     // count is read with acquire order), so the next frame may use it.
     if (m_spare < 0 && m_pool->ReferenceCount(slot) == 1)

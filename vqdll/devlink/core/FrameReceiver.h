@@ -15,6 +15,7 @@
 #include "vqdll/devlink/core/ReceivePool.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -50,8 +51,10 @@ private:
     // The frame in the current slot is complete; false when it failed its check.
     bool FinishFrame();
     void Store(BYTE b);
-    // Gives the spare slot back (at the end of every chunk).
+    // Gives the spare slot back and adds the telegrams delivered to nobody to the pool's
+    // count (at the end of every chunk).
     void ReleaseSpare();
+    void FlushUncounted();
 
     const int m_channel;
     CReceivePool* m_pool = nullptr;
@@ -62,6 +65,7 @@ private:
     // A delivered frame's slot that nobody else held any more, kept for the next frame of the
     // same chunk (saves giving it back and searching again); -1 none.
     int m_spare = -1;
+    uint64_t m_uncounted = 0;  // telegrams of this chunk that nobody received, not yet counted
     int m_cursor = kSlotCount - 1;        // slot used last: the next search starts behind it
     bool m_outOfSlots = false;            // the warning for this shortage has been logged
 };

@@ -185,7 +185,7 @@ int CReceivePool::DeliverRaw(int index, size_t frameLength, int& cursor)
     return copy;
 }
 
-void CReceivePool::DeliverTelegram(int index, size_t dataLength, int channel)
+void CReceivePool::DeliverTelegram(int index, size_t dataLength, int channel, uint64_t* uncounted)
 {
     BYTE* slot = m_slots.Slot(index);
     slot[kSlotFreezeOffset] = m_freeze.load() != 0 ? 1 : 0;
@@ -199,7 +199,10 @@ void CReceivePool::DeliverTelegram(int index, size_t dataLength, int channel)
         LOG_DUMP(g_pLogDevlink, DEVLINK_LEVEL_DATA, slot + kSlotFrameOffset, static_cast<DWORD>(dataLength + 3),
                  "--> Data received");
         std::atomic_ref<int32_t>(m_moduleChannels[source]).store(channel, std::memory_order_relaxed);
-        m_telegramsDelivered.fetch_add(1, std::memory_order_relaxed);
+        if (uncounted)
+            ++*uncounted;
+        else
+            m_telegramsDelivered.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     std::lock_guard lock(m_lock);

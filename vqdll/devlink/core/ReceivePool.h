@@ -86,8 +86,11 @@ public:
     // the channel's reference to `index` is taken care of when another slot is returned.
     int DeliverRaw(int index, size_t frameLength, int& cursor);
     // Delivers a good telegram (n data bytes) in slot `index` from `source` on `channel`:
-    // tap, data log, module address table, then one message per matching registration.
-    void DeliverTelegram(int index, size_t dataLength, int channel);
+    // tap, data log, module address table, then one message per matching registration. With
+    // `uncounted`, a telegram nobody receives is added there instead of to the delivered count
+    // (the channel adds its sum with CountDelivered at the end of its chunk).
+    void DeliverTelegram(int index, size_t dataLength, int channel, uint64_t* uncounted = nullptr);
+    void CountDelivered(uint64_t telegrams) { m_telegramsDelivered.fetch_add(telegrams, std::memory_order_relaxed); }
     // Counters of the channels' receive state machines.
     void CountCrcError() { m_crcErrors.fetch_add(1, std::memory_order_relaxed); }
     void CountFrameWithoutSlot() { m_framesWithoutSlot.fetch_add(1, std::memory_order_relaxed); }
