@@ -45,16 +45,30 @@ bool IsNumberToken(LogToken token)
            token == LogToken::Thread;
 }
 
-void AppendTwoDigits(unsigned value, std::string& out)
+// Writes two (three) digits at `at`; returns the position behind them.
+char* PutTwoDigits(unsigned value, char* at)
 {
-    out += static_cast<char>('0' + value / 10 % 10);
-    out += static_cast<char>('0' + value % 10);
+    at[0] = static_cast<char>('0' + value / 10 % 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
 }
 
-void AppendThreeDigits(unsigned value, std::string& out)
+char* PutThreeDigits(unsigned value, char* at)
 {
-    out += static_cast<char>('0' + value / 100 % 10);
-    AppendTwoDigits(value % 100, out);
+    at[0] = static_cast<char>('0' + value / 100 % 10);
+    return PutTwoDigits(value % 100, at + 1);
+}
+
+// "hh:mm:ss.mmm" at `at` (12 characters).
+char* PutTimeText(const SYSTEMTIME& time, char* at)
+{
+    at = PutTwoDigits(time.wHour, at);
+    *at++ = ':';
+    at = PutTwoDigits(time.wMinute, at);
+    *at++ = ':';
+    at = PutTwoDigits(time.wSecond, at);
+    *at++ = '.';
+    return PutThreeDigits(time.wMilliseconds, at);
 }
 
 // Pads the text from `start` on to `width` characters.
@@ -84,49 +98,45 @@ void Cut(std::string& out, size_t start, int maxWidth)
 void AppendUnsigned(DWORD value, std::string& out)
 {
     char digits[10];
-    int count = 0;
+    char* first = digits + sizeof digits;
     do {
-        digits[count++] = static_cast<char>('0' + value % 10);
+        *--first = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    while (count > 0)
-        out += digits[--count];
+    out.append(first, static_cast<size_t>(digits + sizeof digits - first));
 }
 
 void AppendHex(DWORD value, std::string& out)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     char digits[8];
-    int count = 0;
+    char* first = digits + sizeof digits;
     do {
-        digits[count++] = kDigits[value & 0xFu];
+        *--first = kDigits[value & 0xFu];
         value >>= 4;
     } while (value != 0);
-    while (count > 0)
-        out += digits[--count];
+    out.append(first, static_cast<size_t>(digits + sizeof digits - first));
 }
 
+// The texts are put together in a local array and appended at once.
 void AppendTimeText(const SYSTEMTIME& time, std::string& out)
 {
-    AppendTwoDigits(time.wHour, out);
-    out += ':';
-    AppendTwoDigits(time.wMinute, out);
-    out += ':';
-    AppendTwoDigits(time.wSecond, out);
-    out += '.';
-    AppendThreeDigits(time.wMilliseconds, out);
+    char text[12];
+    out.append(text, static_cast<size_t>(PutTimeText(time, text) - text));
 }
 
 void AppendDateTimeText(const SYSTEMTIME& time, std::string& out)
 {
-    AppendTwoDigits(time.wYear / 100u, out);
-    AppendTwoDigits(time.wYear % 100u, out);
-    out += '-';
-    AppendTwoDigits(time.wMonth, out);
-    out += '-';
-    AppendTwoDigits(time.wDay, out);
-    out += ' ';
-    AppendTimeText(time, out);
+    char text[23];
+    char* at = PutTwoDigits(time.wYear / 100u, text);
+    at = PutTwoDigits(time.wYear % 100u, at);
+    *at++ = '-';
+    at = PutTwoDigits(time.wMonth, at);
+    *at++ = '-';
+    at = PutTwoDigits(time.wDay, at);
+    *at++ = ' ';
+    at = PutTimeText(time, at);
+    out.append(text, static_cast<size_t>(at - text));
 }
 
 DWORD CLogLineFormat::LevelNumber(DWORD level)
