@@ -2,11 +2,14 @@
 // its program announces "READY <port>" and takes commands on stdin while a library object
 // talks to it over TCP. The program runs as a real child process, stopped by its pid.
 #include "ChannelTestFixture.h"
+#include "HexLoaderLink.h"
 
 #include "SimCurlew.h"
 #include "SimFrameSplitter.h"
 #include "SimGaging.h"
 #include "SimHarrier.h"
+#include "SimHexLoader.h"
+#include "SimLoaderImages.h"
 #include "SimMechBal.h"
 #include "SimMerlin.h"
 #include "SimOsprey.h"
@@ -277,6 +280,32 @@ TEST_F(ChannelTest, WithCycleTheProgramsModulesMeasureOnTheirOwn)
 // The hydro balancer's spectrum run as the demonstration plays it, step by step: its minimum and
 // maximum sets, a set write that changes only the bytes other than 0xFF, the spectrum mode's state
 // commands, the pause and the amplitude that follows the written speed through the table.
+// The bootstrap mode on the program's command line: the chain of stand-in loaders, a transfer,
+// and the image's length and SHA-256 on stdin's "image".
+TEST(SimModuleProgram, HexLoaderModeReportsTheImageItReceived)
+{
+    SimProgram program({"--tcp", "0", "--hexloader"});
+    const std::string ready = program.ReadLine();
+    ASSERT_EQ(ready.rfind("READY ", 0), 0u) << ready;
+    EXPECT_EQ(program.Command("image"), "0 e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(program.ReadLine(), "OK");
+    const auto link = HexLoaderLink::Tcp(static_cast<uint16_t>(std::stoi(ready.substr(6))));
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(link->Write({0x00}));
+    ASSERT_EQ(link->Read(1), Bytes{0xC5});
+    for (const int resource : {kLoaderLevel1, kLoaderLevel2, kLoaderHexLoader})
+        ASSERT_TRUE(link->Write(StandInLoaderBytes(resource)));
+    ASSERT_EQ(link->Read(1), Bytes{0xA0});
+    ASSERT_TRUE(link->Write(StandInLoaderBytes(kLoaderShell)));
+    ASSERT_EQ(link->Read(2), (Bytes{0x70, 0xB0}));
+    ASSERT_TRUE(link->Write({'2'}));
+    ASSERT_EQ(link->Read(1), Bytes{0xA0});
+    ASSERT_TRUE(link->Write(HexStream(":03000000616263D7\r\n:00000001FF\r\n")));
+    ASSERT_EQ(link->Read(3), (Bytes{0x70, 0x70, 0xB0}));
+    EXPECT_EQ(program.Command("image"), "3 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(program.ReadLine(), "OK");
+}
+
 TEST(SimHydroBalancer, PlaysTheSpectrumRun)
 {
     std::vector<Bytes> sent;

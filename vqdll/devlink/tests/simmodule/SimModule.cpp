@@ -89,6 +89,7 @@ CSimModule::~CSimModule()
     Wake();
     if (m_thread.joinable())
         m_thread.join();
+    m_byteMode.reset();
     m_devices.clear();  // their threads may still write to the link
     {
         std::lock_guard lock(m_writeLock);
@@ -202,7 +203,12 @@ void CSimModule::ReadLink()
         return;
     const ssize_t got = ReadFd(fd, buffer, sizeof buffer);
     if (got > 0) {
-        m_splitter.Feed(std::span<const BYTE>(buffer, static_cast<size_t>(got)));
+        std::span<const BYTE> bytes(buffer, static_cast<size_t>(got));
+        if (m_byteMode) {
+            bytes = m_byteMode->Feed(bytes);
+            Signal();
+        }
+        m_splitter.Feed(bytes);
         return;
     }
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))

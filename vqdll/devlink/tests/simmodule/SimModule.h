@@ -14,6 +14,7 @@
 // made it; the destructor stops the thread and closes everything.
 #pragma once
 
+#include "SimByteMode.h"
 #include "SimDevices.h"
 #include "SimFrameSplitter.h"
 
@@ -46,6 +47,10 @@ public:
     bool OpenPty();
     uint16_t Port() const { return m_port; }
     const std::string& PtyPath() const { return m_ptyPath; }
+
+    // Puts a byte-level mode in front of the frames (SimByteMode.h), before the link opens.
+    void SetByteMode(std::unique_ptr<CSimByteMode> mode) { m_byteMode = std::move(mode); }
+    CSimByteMode* ByteMode() const { return m_byteMode.get(); }
 
     // --- Switches --------------------------------------------------------------------------------
     void SetSilent(bool silent) { m_silent.store(silent); }
@@ -101,6 +106,7 @@ private:
 
     const std::vector<ModuleConfig> m_modules;
     std::vector<std::unique_ptr<CSimDevice>> m_devices;  // one per module, null for rule-served ones
+    std::unique_ptr<CSimByteMode> m_byteMode;  // takes the bytes before the frames; may be null
     CSimFrameSplitter m_splitter;
     std::thread m_thread;
     int m_wakeFd = -1;     // eventfd: stop

@@ -1,6 +1,6 @@
 // simmodule: plays device modules on a bus link for tests and demonstrations.
 //
-//   simmodule [--tcp PORT | --pty] [--cycle] [--module ADDRESS:TYPE]...
+//   simmodule [--tcp PORT | --pty] [--cycle] [--hexloader] [--module ADDRESS:TYPE]...
 //
 // --tcp listens on 127.0.0.1:PORT (0, the default, takes a free port), as a serial-to-network
 // adapter on port 8000 would; --pty opens a pseudo-terminal whose slave stands for a COM port.
@@ -8,7 +8,8 @@
 // module of type 1 at address 5 is played; a type with a simulated device family (SimDevices.cpp:
 // 18 is the Palomir sensor module) plays that family. --cycle makes every module whose family has
 // one play the demonstration's grinding cycle (SimCycleTables.h), so that its values move; without
-// it they stay as scripted. When it is ready the program prints
+// it they stay as scripted. --hexloader puts the first module into the bootstrap mode of the older
+// modules (SimHexLoader.h): it takes the firmware loader's bytes until a reset. When it is ready the program prints
 // "READY <port>" or "READY <slave path>" on a line of its own, then takes commands on stdin,
 // one per line, and answers each with "OK" or "ERR":
 //   send HEX...      frames and writes a telegram (command source destination data...)
@@ -18,8 +19,10 @@
 //   split N          the next frame written goes out in N pieces
 //   drop             ends the current TCP connection
 //   received         prints the number of good telegrams seen so far
+//   image            prints the length and the SHA-256 of the image the hex loader received
 //   quit             ends the program (so does the end of stdin)
 #include "SimCycleTables.h"
+#include "SimHexLoader.h"
 #include "SimModule.h"
 
 #include <cerrno>
@@ -39,6 +42,7 @@ namespace {
 struct Options {
     bool pty = false;
     bool cycle = false;
+    bool hexLoader = false;
     uint16_t port = 0;
     std::vector<ModuleConfig> modules;
 };
@@ -75,6 +79,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.pty = true;
         } else if (argument == "--cycle") {
             options.cycle = true;
+        } else if (argument == "--hexloader") {
+            options.hexLoader = true;
         } else if (argument == "--tcp" && i + 1 < argc && ParseNumber(argv[i + 1], 65535, port)) {
             options.port = static_cast<uint16_t>(port);
             ++i;
@@ -137,6 +143,14 @@ bool RunCommand(CSimModule& sim, const std::string& line, bool& quit)
         std::printf("%zu\n", sim.Received().size());
         return true;
     }
+    if (command == "image") {
+        const auto* loader = dynamic_cast<const simmodule::CSimHexLoader*>(sim.ByteMode());
+        if (loader == nullptr)
+            return false;
+        const Bytes image = loader->Image();
+        std::printf("%zu %s\n", image.size(), simmodule::Sha256Hex(image).c_str());
+        return true;
+    }
     if (command == "quit") {
         quit = true;
         return true;
@@ -150,10 +164,15 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseArguments(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--tcp PORT | --pty] [--cycle] [--module ADDRESS:TYPE]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--tcp PORT | --pty] [--cycle] [--hexloader] [--module ADDRESS:TYPE]...\n", argv[0]);
         return 2;
     }
     CSimModule sim(options.modules);
+    if (options.hexLoader)
+        sim.SetByteMode(std::make_unique<simmodule::CSimHexLoader>(
+            simmodule::EHexLoaderBehaviour::kNormal, options.modules.front().address,
+            [&sim](const Bytes& bytes) { return sim.SendRaw(bytes); },
+            [&sim](const Bytes& telegram) { return sim.SendTelegram(telegram); }));
     if (!(options.pty ? sim.OpenPty() : sim.ListenTcp(options.port))) {
         std::fprintf(stderr, "simmodule: the link could not be opened: %s\n", std::strerror(errno));
         return 1;
