@@ -1,0 +1,139 @@
+// Helpers of the hex-loader tests: a private installation that holds the stand-in loader images
+// the build generated (KV_LOADER_IMAGE_DIR), a Flash::CFlash that records its callbacks in order,
+// hex files written into the test's folder, and a shortened time-out table.
+// Used on the test's thread, which runs the transports and pumps their messages.
+#pragma once
+
+#include "deviceconfiguration/dll/firmwareloader/Flash.h"
+#include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
+#include "platform/testing/TempDir.h"
+#include "vqlib/vqbas/testing/VqbasTestInstall.h"
+#include "vqlib/vqbas/util/ZRFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace flashtest {
+
+inline constexpr int kHexLoaderImages[] = {6000, 6002, 6003, 6004, 6005};
+
+// A private installation with ctrl/firmwareloader/<resource>.txt for every image but `missing`
+// (0: none), and `oversized` (0: none) replaced by a text longer than the send buffer.
+class CHexLoaderInstallation {
+public:
+    explicit CHexLoaderInstallation(int missing = 0, int oversized = 0)
+    {
+        const std::string folder = m_install.Root() + "/ctrl/firmwareloader";
+        EXPECT_TRUE(CreateDirectoryPath(folder.c_str()));
+        for (const int resource : kHexLoaderImages) {
+            if (resource == missing)
+                continue;
+            const std::string name = "/" + std::to_string(resource) + ".txt";
+            std::string text = resource == oversized ? std::string(4098, 'A') : ReadAll(KV_LOADER_IMAGE_DIR + name);
+            EXPECT_FALSE(text.empty()) << resource;
+            EXPECT_TRUE(kvtest::WriteFile(folder + name, text));
+        }
+    }
+    static std::string ReadAll(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    const kvtest::TempDir& Dir() const { return m_install.Dir(); }
+
+private:
+    kvtest::TestInstallation m_install;
+};
+
+// Shorter waits for the tests whose waits are long; put back when it goes.
+class CShortFlashTimeouts {
+public:
+    CShortFlashTimeouts()
+    {
+        Flash::CFlashTimeouts& table = Flash::FlashTimeouts();
+        table.hexFactoryWait = std::chrono::milliseconds(1500);
+        table.hexInterrupted = std::chrono::milliseconds(1500);
+    }
+    ~CShortFlashTimeouts() { Flash::ResetFlashTimeouts(); }
+    CShortFlashTimeouts(const CShortFlashTimeouts&) = delete;
+    CShortFlashTimeouts& operator=(const CShortFlashTimeouts&) = delete;
+};
+
+// Records every callback as "<name> <ok>"; optional reactions run the next step of a sequence.
+class CRecordingFlash : public Flash::CFlash {
+public:
+    ~CRecordingFlash() override { Disconnect(); }
+
+    void OnConnect(int ok) override { Record("connect", ok, onConnect); CFlash::OnConnect(ok); }
+    void OnTransferHexFile(int ok) override { Record("transfer", ok, onTransfer); }
+    void OnProgramFlash(int ok) override { Record("program", ok, onProgram); }
+    void OnRunDebugVersion(int ok) override { Record("debug", ok, nullptr); }
+    void OnSoftwareReset(int ok) override { Record("reset", ok, onReset); }
+    void OnFactorySettings(int ok) override { Record("factory", ok, nullptr); }
+
+    bool Saw(const std::string& event) const
+    {
+        for (const std::string& e : events) {
+            if (e == event)
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<std::string> events;
+    std::function<void()> onConnect, onTransfer, onProgram, onReset;
+
+private:
+    void Record(const char* name, int ok, const std::function<void()>& next)
+    {
+        events.push_back(std::string(name) + (ok ? " 1" : " 0"));
+        if (ok && next)
+            next();
+    }
+};
+
+// Intel HEX text with data records of `recordLength` bytes holding `data` from address 0, and the
+// end record; CR LF line ends.
+inline std::string IntelHexText(const std::vector<BYTE>& data, size_t recordLength = 16)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    const auto put = [&](BYTE b, BYTE& sum) {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 15];
+        sum = static_cast<BYTE>(sum + b);
+    };
+    for (size_t offset = 0; offset < data.size(); offset += recordLength) {
+        const size_t n = std::min(recordLength, data.size() - offset);
+        BYTE sum = 0;
+        text += ':';
+        put(static_cast<BYTE>(n), sum);
+        put(static_cast<BYTE>(offset >> 8), sum);
+        put(static_cast<BYTE>(offset), sum);
+        put(0, sum);
+        for (size_t k = 0; k < n; ++k)
+            put(data[offset + k], sum);
+        BYTE ignored = 0;
+        put(static_cast<BYTE>(0x100 - sum), ignored);
+        text += "\r\n";
+    }
+    return text + ":00000001FF\r\n";
+}
+
+// Writes `text` as a file of the test's folder and returns its path.
+inline std::string WriteHexFile(const kvtest::TempDir& dir, const std::string& name, const std::string& text)
+{
+    const std::string path = dir.Path() + "/" + name;
+    EXPECT_TRUE(kvtest::WriteFile(path, text));
+    return path;
+}
+
+}  // namespace flashtest
