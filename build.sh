@@ -215,7 +215,7 @@ configure
 case "$mode" in
   tsan) cmake --build "$build_dir" -j "$jobs" --target "${tsan_tests[@]}" simmodule ;;
   # What the installation holds, the simulated bus module and the tool that gives the demo its views.
-  run) cmake --build "$build_dir" -j "$jobs" --target runtime simmodule simadapter simnc demoviews hmistandin ;;
+  run) cmake --build "$build_dir" -j "$jobs" --target runtime simmodule simadapter simnc demoviews hmistandin loaderimages ;;
   *) cmake --build "$build_dir" -j "$jobs" ;;
 esac
 

@@ -25,6 +25,13 @@ install_log=$(cmake --install "$build_dir" --prefix "$root" --component runtime 
   exit 1
 }
 
+# The stand-in loader images of the older modules' bootstrap chain (the real ones come with the
+# module firmware), for the firmware loader's hex-loader path.
+if [ -d "$build_dir/loaderimages" ]; then
+  mkdir -p "$root/ctrl/firmwareloader"
+  cp "$build_dir"/loaderimages/*.txt "$root/ctrl/firmwareloader/"
+fi
+
 export KORVEL_ROOT_DIR=$root KV_REGISTRY_FILE=$root/registry.reg
 "$root/ctrl/regsvr" "$root/ctrl/Tarvos.so" >/dev/null
 
