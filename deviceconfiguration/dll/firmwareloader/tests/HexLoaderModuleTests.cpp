@@ -11,7 +11,6 @@
 #include "platform/core/DebugOutput.h"
 #include "platform/core/SerialPort.h"
 #include "platform/testing/loop/MessageLoop.h"
-#include "vqlib/vqbas/testing/LogCaptureRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,6 @@ using simmodule::EHexLoaderPhase;
 
 namespace {
 
-[[maybe_unused]] const bool g_hexModuleLogToDebugOutput = kvtest::RouteLogToDebugOutputForTests(Flash::g_pLogFlashTool);
 
 }  // namespace
 
@@ -159,3 +157,17 @@ TEST_P(HexLoaderModuleTest, EInitSendsItsOwnSecondLevelLoader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, HexLoaderModuleTest, ::testing::Values(EHexLink::Pty, EHexLink::Tcp), HexLinkName);
+
+TEST(HexLoaderFlash, CommandsWithoutAConnectionAreRefused)
+{
+    CHexLoaderInstallation install;
+    platform::DebugOutputCapture log;
+    CRecordingFlash flash;
+    EXPECT_EQ(flash.ProgramFlash(), 0);
+    EXPECT_TRUE(log.Contains("not connected"));
+    EXPECT_EQ(flash.TransferHexFile("any.hex"), 0);
+    EXPECT_TRUE(log.Contains("not connected or no Filename"));
+    EXPECT_EQ(flash.SoftwareReset(TRUE), 0);
+    EXPECT_EQ(flash.FactorySettings(), 0);
+    EXPECT_TRUE(flash.events.empty());
+}

@@ -9,7 +9,6 @@
 #include "deviceconfiguration/dll/firmwareloader/FlashProtocol.h"
 #include "platform/core/DebugOutput.h"
 #include "platform/testing/loop/MessageLoop.h"
-#include "vqlib/vqbas/testing/LogCaptureRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,6 @@ using Flash::CFlashProtocol;
 
 namespace {
 
-[[maybe_unused]] const bool g_hexLoaderLogToDebugOutput = kvtest::RouteLogToDebugOutputForTests(Flash::g_pLogFlashTool);
 
 using HexBytes = std::vector<BYTE>;
 
@@ -28,6 +26,7 @@ public:
     ~CHexLoaderProbe() override { ResetProtocol(); }
 
     void Connect() { ConnectToModule(); }
+    void Resume() { CommunicationResumed(); }
     void Feed(const HexBytes& bytes) { PutReceivedData(bytes.data(), static_cast<DWORD>(bytes.size())); }
 
     // Brings the protocol to state 7 the way a module answers; true when it got there.
@@ -45,6 +44,7 @@ public:
     std::vector<HexBytes> sent;
     std::vector<std::string> events;
     bool refuse = false;
+    bool keepNextPending = false;  // the next send is taken but waits, as a full link's would
 
 protected:
     int Send(const BYTE* data, DWORD length) override
@@ -52,6 +52,10 @@ protected:
         if (refuse)
             return 0;
         sent.emplace_back(data, data + length);
+        if (keepNextPending) {
+            keepNextPending = false;
+            CommunicationInterrupted();
+        }
         return 1;
     }
     void OnConnectToModule(BOOL ok) override
@@ -252,4 +256,44 @@ TEST(HexLoaderProtocol, MissingOrOversizedLoaderImagesFailTheConnection)
         EXPECT_EQ(probe.events, std::vector<std::string>{"connect 0"}) << c.name;
         EXPECT_EQ(probe.GetState(), CFlashProtocol::StateIdle) << c.name;
     }
+}
+
+TEST(HexLoaderProtocol, ABlockKeptPendingGoesOnOnlyWhenTheSendResumes)
+{
+    CHexLoaderInstallation install;
+    flashtest::CShortFlashTimeouts shortWaits;
+    platform::DebugOutputCapture log;
+    for (const bool resumes : {true, false}) {
+        CHexLoaderProbe probe;
+        ASSERT_TRUE(probe.ReachShell());
+        const std::string path = flashtest::WriteHexFile(install.Dir(), "pending.hex", HexPairLines(2500));
+        ASSERT_EQ(probe.TransferHexfile(path.c_str()), 1);
+        const size_t before = probe.sent.size();
+        probe.keepNextPending = true;
+        probe.Feed({0xA0});
+        ASSERT_EQ(probe.sent.size(), before + 1);
+        EXPECT_EQ(probe.GetTimeoutLength(), 177u);  // the block's own length is kept for the restart
+        if (resumes) {
+            probe.Resume();
+            ASSERT_TRUE(kvtest::PumpUntil([&] { return probe.GetStep() == CFlashProtocol::StepTransferEnd; }));
+            EXPECT_EQ(probe.sent.size(), before + 3);
+            EXPECT_EQ(probe.events, std::vector<std::string>{"connect 1"});
+        } else {
+            ASSERT_TRUE(kvtest::PumpUntil([&] { return probe.events.size() == 3; }));
+            EXPECT_EQ(probe.events, (std::vector<std::string>{"connect 1", "transfer 0", "connect 0"}));
+            EXPECT_EQ(probe.sent.size(), before + 1);
+            EXPECT_TRUE(log.Contains("--> TransferHexfile failed - aborting connection"));
+        }
+    }
+}
+
+TEST(HexLoaderProtocol, ADebugVersionWithoutAnswerStillSucceeds)
+{
+    CHexLoaderInstallation install;
+    CHexLoaderProbe probe;
+    ASSERT_TRUE(probe.ReachShell());
+    ASSERT_EQ(probe.RunDebugVersion(), 1);
+    EXPECT_EQ(probe.GetTimeoutLength(), 200u);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return probe.events.size() == 3; }));
+    EXPECT_EQ(probe.events, (std::vector<std::string>{"connect 1", "debug 1", "connect 0"}));
 }

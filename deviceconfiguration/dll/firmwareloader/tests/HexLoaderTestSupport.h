@@ -5,8 +5,10 @@
 #pragma once
 
 #include "deviceconfiguration/dll/firmwareloader/Flash.h"
+#include "deviceconfiguration/dll/firmwareloader/FlashLog.h"
 #include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
 #include "platform/testing/TempDir.h"
+#include "vqlib/vqbas/testing/LogCaptureRoot.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 
@@ -20,6 +22,9 @@
 #include <vector>
 
 namespace flashtest {
+
+// The hex-loader tests read the library's log lines from the debugger output (once per program).
+[[maybe_unused]] inline const bool g_hexLoaderLogRouted = kvtest::RouteLogToDebugOutputForTests(Flash::g_pLogFlashTool);
 
 inline constexpr int kHexLoaderImages[] = {6000, 6002, 6003, 6004, 6005};
 
