@@ -1,5 +1,7 @@
 #include "SimModule.h"
 
+#include "SimBootloader.h"
+
 #include "platform/testing/PtyPair.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 
@@ -255,8 +257,12 @@ void CSimModule::OnFrame(Bytes frame)
         ++m_generation;
     }
     m_seenCv.notify_all();
-    if (!m_silent.load())
-        AnswerTelegram(telegram);
+    if (!m_silent.load()) {
+        if (m_bootloader && telegram[0] == kSimBootCommand)
+            AnswerBootloader(telegram);
+        else
+            AnswerTelegram(telegram);
+    }
     {
         std::lock_guard lock(m_seenLock);
         ++m_answeredCount;
@@ -276,6 +282,24 @@ void CSimModule::AnswerTelegram(const Bytes& telegram)
         if (answer)
             WriteTelegram(*answer);
     }
+}
+
+void CSimModule::EnableBootloader()
+{
+    if (!m_bootloader)
+        m_bootloader = std::make_unique<CSimBootloader>();
+}
+
+void CSimModule::AnswerBootloader(const Bytes& telegram)
+{
+    const CSimBootloader::Reply reply = m_bootloader->Answer(Bytes(telegram.begin() + 3, telegram.end()));
+    if (reply.payload) {
+        Bytes answer = {kSimBootCommand, 0x00, 0x00};
+        answer.insert(answer.end(), reply.payload->begin(), reply.payload->end());
+        WriteTelegram(answer);
+    }
+    if (reply.dropLink)
+        DropLink();
 }
 
 bool CSimModule::WaitAnswered(std::chrono::milliseconds bound) const

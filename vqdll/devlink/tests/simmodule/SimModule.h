@@ -34,6 +34,8 @@ class CPtyPair;
 
 namespace simmodule {
 
+class CSimBootloader;
+
 class CSimModule {
 public:
     explicit CSimModule(std::vector<ModuleConfig> modules);
@@ -69,6 +71,12 @@ public:
     // Writes bytes as they are.
     bool SendRaw(const Bytes& bytes);
 
+    // Bootloader mode (SimBootloader.h): frames of command 0x20 go to the simulated bootloader,
+    // which answers them instead of the modules. Call before the link opens.
+    void EnableBootloader();
+    // The bootloader of the bootloader mode; null without it. Lives as long as this object.
+    CSimBootloader* Bootloader() const { return m_bootloader.get(); }
+
     // The stateful simulation playing the module at `address` (SimDevices.h); null when the
     // answer rules serve it. Lives as long as this object.
     CSimDevice* Device(BYTE address) const;
@@ -97,6 +105,7 @@ private:
     void CloseConnection();
     void OnFrame(Bytes frame);
     void AnswerTelegram(const Bytes& telegram);
+    void AnswerBootloader(const Bytes& telegram);
     // Frames `telegram` and writes it, applying the corrupt and split switches.
     bool WriteTelegram(const Bytes& telegram);
     // Under m_writeLock: writes everything, waiting (bounded) for room.
@@ -107,6 +116,7 @@ private:
     const std::vector<ModuleConfig> m_modules;
     std::vector<std::unique_ptr<CSimDevice>> m_devices;  // one per module, null for rule-served ones
     std::unique_ptr<CSimByteMode> m_byteMode;  // takes the bytes before the frames; may be null
+    std::unique_ptr<CSimBootloader> m_bootloader;        // bootloader mode; null: off
     CSimFrameSplitter m_splitter;
     std::thread m_thread;
     int m_wakeFd = -1;     // eventfd: stop

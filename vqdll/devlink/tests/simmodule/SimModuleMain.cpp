@@ -1,6 +1,6 @@
 // simmodule: plays device modules on a bus link for tests and demonstrations.
 //
-//   simmodule [--tcp PORT | --pty] [--cycle] [--hexloader] [--module ADDRESS:TYPE]...
+//   simmodule [--tcp PORT | --pty] [--cycle] [--hexloader | --bootloader] [--module ADDRESS:TYPE]...
 //
 // --tcp listens on 127.0.0.1:PORT (0, the default, takes a free port), as a serial-to-network
 // adapter on port 8000 would; --pty opens a pseudo-terminal whose slave stands for a COM port.
@@ -9,7 +9,8 @@
 // 18 is the Palomir sensor module) plays that family. --cycle makes every module whose family has
 // one play the demonstration's grinding cycle (SimCycleTables.h), so that its values move; without
 // it they stay as scripted. --hexloader puts the first module into the bootstrap mode of the older
-// modules (SimHexLoader.h): it takes the firmware loader's bytes until a reset. When it is ready the program prints
+// modules (SimHexLoader.h): it takes the firmware loader's bytes until a reset. --bootloader plays a
+// module's bootloader (SimBootloader.h) for frames of command 0x20. When it is ready the program prints
 // "READY <port>" or "READY <slave path>" on a line of its own, then takes commands on stdin,
 // one per line, and answers each with "OK" or "ERR":
 //   send HEX...      frames and writes a telegram (command source destination data...)
@@ -19,8 +20,12 @@
 //   split N          the next frame written goes out in N pieces
 //   drop             ends the current TCP connection
 //   received         prints the number of good telegrams seen so far
-//   image            prints the length and the SHA-256 of the image the hex loader received
+//   image            prints the length and the SHA-256 of the image the hex loader or the
+//                    bootloader received
+//   bootrule REQ status N | silent | type T
+//                    changes the bootloader's answer to request REQ (decimal; T may be 0x..)
 //   quit             ends the program (so does the end of stdin)
+#include "SimBootloader.h"
 #include "SimCycleTables.h"
 #include "SimHexLoader.h"
 #include "SimModule.h"
@@ -43,6 +48,7 @@ struct Options {
     bool pty = false;
     bool cycle = false;
     bool hexLoader = false;
+    bool bootloader = false;
     uint16_t port = 0;
     std::vector<ModuleConfig> modules;
 };
@@ -81,6 +87,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.cycle = true;
         } else if (argument == "--hexloader") {
             options.hexLoader = true;
+        } else if (argument == "--bootloader") {
+            options.bootloader = true;
         } else if (argument == "--tcp" && i + 1 < argc && ParseNumber(argv[i + 1], 65535, port)) {
             options.port = static_cast<uint16_t>(port);
             ++i;
@@ -113,6 +121,32 @@ bool ParseHex(std::istringstream& in, Bytes& bytes)
     return !bytes.empty();
 }
 
+// "REQ status N", "REQ silent" or "REQ type T" (numbers decimal or 0x...).
+bool ParseBootRule(std::istringstream& in, simmodule::CSimBootloader& bootloader)
+{
+    std::string request;
+    std::string action;
+    std::string value;
+    unsigned long number = 0;
+    if (!(in >> request >> action) || !ParseNumber(request, 0xFFFF, number))
+        return false;
+    simmodule::BootRule rule{static_cast<WORD>(number), simmodule::BootAction::kSilent, 0};
+    if (action == "status" || action == "type") {
+        if (!(in >> value))
+            return false;
+        char* end = nullptr;
+        const unsigned long parsed = std::strtoul(value.c_str(), &end, 0);
+        if (value.empty() || *end != '\0' || parsed > 0xFFFFFFFFul)
+            return false;
+        rule.action = action == "status" ? simmodule::BootAction::kStatus : simmodule::BootAction::kAnswerType;
+        rule.value = static_cast<DWORD>(parsed);
+    } else if (action != "silent") {
+        return false;
+    }
+    bootloader.AddRule(rule);
+    return true;
+}
+
 bool RunCommand(CSimModule& sim, const std::string& line, bool& quit)
 {
     std::istringstream in(line);
@@ -143,14 +177,18 @@ bool RunCommand(CSimModule& sim, const std::string& line, bool& quit)
         std::printf("%zu\n", sim.Received().size());
         return true;
     }
-    if (command == "image") {
-        const auto* loader = dynamic_cast<const simmodule::CSimHexLoader*>(sim.ByteMode());
-        if (loader == nullptr)
-            return false;
-        const Bytes image = loader->Image();
+    const auto* hexLoader = dynamic_cast<const simmodule::CSimHexLoader*>(sim.ByteMode());
+    if (command == "image" && hexLoader != nullptr) {
+        const Bytes image = hexLoader->Image();
         std::printf("%zu %s\n", image.size(), simmodule::Sha256Hex(image).c_str());
         return true;
     }
+    if (command == "image" && sim.Bootloader() != nullptr) {
+        std::printf("%s\n", sim.Bootloader()->ImageSummary().c_str());
+        return true;
+    }
+    if (command == "bootrule" && sim.Bootloader() != nullptr)
+        return ParseBootRule(in, *sim.Bootloader());
     if (command == "quit") {
         quit = true;
         return true;
@@ -164,7 +202,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseArguments(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--tcp PORT | --pty] [--cycle] [--hexloader] [--module ADDRESS:TYPE]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--tcp PORT | --pty] [--cycle] [--hexloader | --bootloader] [--module ADDRESS:TYPE]...\n",
+                     argv[0]);
         return 2;
     }
     CSimModule sim(options.modules);
@@ -173,6 +212,8 @@ int main(int argc, char** argv)
             simmodule::EHexLoaderBehaviour::kNormal, options.modules.front().address,
             [&sim](const Bytes& bytes) { return sim.SendRaw(bytes); },
             [&sim](const Bytes& telegram) { return sim.SendTelegram(telegram); }));
+    if (options.bootloader)
+        sim.EnableBootloader();
     if (!(options.pty ? sim.OpenPty() : sim.ListenTcp(options.port))) {
         std::fprintf(stderr, "simmodule: the link could not be opened: %s\n", std::strerror(errno));
         return 1;
