@@ -164,21 +164,30 @@ int FlashFalconUP::SyncronousFlash(const std::string& connection, const std::str
     m_bFactorySettings = factorySettings;
     m_bWorkerRun = true;
     m_bEndRequested.store(false);
+    {
+        std::lock_guard lock(m_WorkerLock);
+        m_bWorkerDone = false;
+    }
     ChangeState(IAP_START);
     if (!Base::CThread::Start("FlashFalconUP")) {
         FLASH_LOG(FLASH_LEVEL_ERROR, "could not start the worker thread");
         return m_Result.load();
     }
-    const auto wait = FlashTimeouts().bootSynchronousRun.count();
-    const DWORD waitMs = wait > static_cast<long long>(UINT_MAX - 1) ? UINT_MAX - 1 : static_cast<DWORD>(wait);
-    if (!Base::CThread::WaitForStop(waitMs)) {
-        // The worker may be half-way through a transfer: it is told to end its run and joined,
-        // and the run counts as not ended.
-        FLASH_LOG(FLASH_LEVEL_ERROR, "the update run did not end within %u ms", static_cast<unsigned>(waitMs));
-        SignalStop();
-        Base::CThread::WaitForStop(kJoinAfterEndMs);
-        m_Result.store(kResultNotEnded);
+    bool ended = false;
+    {
+        std::unique_lock lock(m_WorkerLock);
+        ended = m_WorkerDoneCv.wait_for(lock, FlashTimeouts().bootSynchronousRun, [this] { return m_bWorkerDone; });
     }
+    if (!ended) {
+        // The worker may be half-way through a transfer: it is told to end its run (it
+        // disconnects and leaves its loop) and joined, and the run counts as not ended.
+        FLASH_LOG(FLASH_LEVEL_ERROR, "the update run did not end within %lld ms",
+                  static_cast<long long>(FlashTimeouts().bootSynchronousRun.count()));
+        SignalStop();
+    }
+    Base::CThread::WaitForStop(kJoinAfterEndMs);
+    if (!ended)
+        m_Result.store(kResultNotEnded);
     return m_Result.load();
 }
 
@@ -194,8 +203,12 @@ DWORD FlashFalconUP::Run()
     if (m_State.load() == IAP_START)
         ChangeState(IAP_CONNECTING);
     m_Result.store(kResultNotEnded);
-    if (!CreateMessageWindow())
+    if (!CreateMessageWindow()) {
+        std::lock_guard lock(m_WorkerLock);
+        m_bWorkerDone = true;
+        m_WorkerDoneCv.notify_all();
         return 0;
+    }
     if (m_State.load() == IAP_CONNECTING) {
         if (ConnectAndSaveParams(m_Connection, m_ImagePath, m_bUnlockEEPROM, m_bFactorySettings)) {
             if (!m_bEndRequested.load() && !IsRunEnded())
@@ -212,6 +225,11 @@ DWORD FlashFalconUP::Run()
     m_pClosedTransport.reset();
     if (GetSafeHwnd() != nullptr)
         DestroyWindow();
+    {
+        std::lock_guard lock(m_WorkerLock);
+        m_bWorkerDone = true;
+    }
+    m_WorkerDoneCv.notify_all();
     return 0;
 }
 

@@ -25,8 +25,10 @@
 #include "vqlib/vqbas/MessageWnd.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,9 @@ private:
     std::atomic<IAP_STATE> m_State{IAP_IDLE};
     bool m_bWorkerRun = false;             // the run uses the worker thread
     std::atomic<bool> m_bEndRequested{false};  // the synchronous wait ran out
+    std::mutex m_WorkerLock;                   // guards m_bWorkerDone
+    std::condition_variable m_WorkerDoneCv;
+    bool m_bWorkerDone = false;                // the worker's Run has returned
     StateTextCallback m_StateTextCallback;
     StateNumberCallback m_StateNumberCallback;
     ErrorCallback m_ErrorCallback;

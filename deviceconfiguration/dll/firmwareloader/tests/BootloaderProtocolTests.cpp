@@ -1,6 +1,9 @@
 // The bootloader engine on its own, against a recording owner: the packets it builds, the state
 // walk of each kind of run, and its answers to errors and unknown answers. The state texts of the
 // updater are here too.
+#include "FlashRunRecorder.h"
+#include "FlashTestBytes.h"
+
 #include "deviceconfiguration/dll/firmwareloader/BootloaderProtocol.h"
 #include "deviceconfiguration/dll/firmwareloader/FlashFalconUP.h"
 
@@ -11,14 +14,12 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using flashtest::Bytes;
+using flashtest::DeviceError;
+using flashtest::Image;
+using flashtest::U16;
+using flashtest::U32;
 using Flash::CBootloaderProtocol;
-
-struct DeviceError {
-    DWORD type, status, info1;
-    int info2, info3;
-    bool operator==(const DeviceError&) const = default;
-};
 
 class CRecordingCallback : public Flash::IBootloaderCallBackInterface {
 public:
@@ -43,17 +44,6 @@ public:
     bool sendWorks = true;
 };
 
-DWORD U32(const Bytes& bytes, size_t offset)
-{
-    return static_cast<DWORD>(bytes[offset]) | (static_cast<DWORD>(bytes[offset + 1]) << 8) |
-           (static_cast<DWORD>(bytes[offset + 2]) << 16) | (static_cast<DWORD>(bytes[offset + 3]) << 24);
-}
-
-WORD U16(const Bytes& bytes, size_t offset)
-{
-    return static_cast<WORD>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
 // An answer: type, two unread bytes, status, then the words at 8, 12, 16 and 20.
 Bytes Answer(WORD type, DWORD status, size_t length, DWORD w8 = 0, DWORD w12 = 0, DWORD w16 = 0)
 {
@@ -74,14 +64,6 @@ Bytes Answer(WORD type, DWORD status, size_t length, DWORD w8 = 0, DWORD w12 = 0
 bool Handle(CBootloaderProtocol& engine, const Bytes& answer)
 {
     return engine.HandleAnswer(answer.data(), static_cast<DWORD>(answer.size()));
-}
-
-Bytes Image(size_t count)
-{
-    Bytes image(count);
-    for (size_t i = 0; i < count; ++i)
-        image[i] = static_cast<BYTE>(i * 13 + 1);
-    return image;
 }
 
 }  // namespace
