@@ -156,6 +156,22 @@ TEST_P(HexLoaderModuleTest, EInitSendsItsOwnSecondLevelLoader)
     flash.Disconnect();
 }
 
+TEST_P(HexLoaderModuleTest, AHexFileWithLowerCaseDigitsAbortsTheTransfer)
+{
+    CHexLoaderModule module(GetParam(), EHexLoaderBehaviour::kNormal);
+    ASSERT_TRUE(module.opened);
+    platform::DebugOutputCapture log;
+    const std::string path = flashtest::WriteHexFile(install.Dir(), "lower.hex", ":0400100001020304e2\r\n:00000001FF\r\n");
+    CRecordingFlash flash;
+    flash.onConnect = [&] { EXPECT_EQ(flash.TransferHexFile(path.c_str()), 1); };
+    ASSERT_EQ(module.Connect(flash, FALSE), 1);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return flash.Saw("transfer 0") || flash.Saw("transfer 1"); }));
+    EXPECT_EQ(flash.events, (std::vector<std::string>{"connect 1", "transfer 0"}));
+    EXPECT_TRUE(log.Contains("SendHexFile failed"));
+    EXPECT_EQ(flash.GetConnection().GetTransport(), nullptr);
+    EXPECT_EQ(module.loader->Phase(), EHexLoaderPhase::kHexRecords);  // the module got '2', then nothing
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, HexLoaderModuleTest, ::testing::Values(EHexLink::Pty, EHexLink::Tcp), HexLinkName);
 
 TEST(HexLoaderFlash, CommandsWithoutAConnectionAreRefused)
