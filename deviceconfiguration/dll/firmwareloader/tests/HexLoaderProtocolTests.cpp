@@ -9,6 +9,7 @@
 #include "deviceconfiguration/dll/firmwareloader/FlashProtocol.h"
 #include "platform/core/DebugOutput.h"
 #include "platform/testing/loop/MessageLoop.h"
+#include "vqdll/devlink/core/FrameCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -216,15 +217,34 @@ TEST(HexLoaderProtocol, AResetKeepsOrClosesTheConnection)
     }
 }
 
-TEST(HexLoaderProtocol, FactorySettingsWithoutDataFromTheModuleFail)
+TEST(HexLoaderProtocol, FactorySettingsSendTheirTelegramsOnTheModulesFirstData)
 {
     CHexLoaderInstallation install;
     flashtest::CShortFlashTimeouts shortWaits;
-    CHexLoaderProbe probe;
-    ASSERT_TRUE(probe.ReachShell());
-    ASSERT_EQ(probe.FactorySettings(), 1);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return probe.events.size() == 3; }));
-    EXPECT_EQ(probe.events, (std::vector<std::string>{"connect 1", "factory 0", "connect 0"}));
+    for (const bool moduleSpeaks : {true, false}) {
+        CHexLoaderProbe probe;
+        ASSERT_TRUE(probe.ReachShell());
+        const size_t before = probe.sent.size();
+        ASSERT_EQ(probe.FactorySettings(), 1);
+        EXPECT_EQ(probe.sent.size(), before);  // nothing goes before the module speaks
+        if (moduleSpeaks) {
+            probe.Feed({0x84, 0x09, 0x00});  // its keep-alive, in one piece: the first byte counts
+            ASSERT_EQ(probe.sent.size(), before + 18);
+            EXPECT_EQ(probe.GetTimeoutLength(), 500u);
+            for (size_t i = 0; i < 18; ++i) {
+                HexBytes frame = probe.sent[before + i];
+                const Devlink::DecodedFrame decoded = Devlink::DecodeFrame(frame);
+                ASSERT_TRUE(decoded.good) << i;
+                EXPECT_EQ(HexBytes(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(decoded.telegramLength)),
+                          (HexBytes{0x08, 0x66, static_cast<BYTE>(127 - i), 0xFF, 0x00}))
+                    << i;
+            }
+        }
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return probe.events.size() == 3; }));
+        const std::string result = moduleSpeaks ? "factory 1" : "factory 0";
+        EXPECT_EQ(probe.events, (std::vector<std::string>{"connect 1", result, "connect 0"}));
+        EXPECT_EQ(probe.sent.size(), before + (moduleSpeaks ? 18 : 0));
+    }
 }
 
 TEST(HexLoaderProtocol, MissingOrOversizedLoaderImagesFailTheConnection)
