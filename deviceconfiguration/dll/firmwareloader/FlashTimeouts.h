@@ -42,6 +42,9 @@ struct CFlashTimeouts {
     ms bootVerify{15000};            // "VerifyFlash": the verify answer
     ms bootWaitForStop{4000};        // "Finished successful wait for stop": the module restarts
     ms bootSynchronousRun{4000000};  // SyncronousFlash: the wait for the worker thread
+
+    // Flash::CSimpleFlash: the wait of its synchronous calls for their worker thread.
+    ms simpleSynchronousRun{60000};
 };
 
 // The table in force.

@@ -1,6 +1,7 @@
 // Flash::CFlash against the simulated module in its bootstrap mode, over a pseudo-terminal behind
 // a COM name and over loopback TCP: the chain to the shell, a wrong identification byte, a whole
 // flash with factory settings whose image must equal the file's records, and the EInit loader.
+#include "HexLoaderModule.h"
 #include "HexLoaderTestSupport.h"
 
 #include "SimHexLoader.h"
@@ -20,48 +21,7 @@ using simmodule::CSimHexLoader;
 using simmodule::EHexLoaderBehaviour;
 using simmodule::EHexLoaderPhase;
 
-namespace {
-
-
-}  // namespace
-
 namespace flashtest {
-
-constexpr unsigned kHexLoaderComNumber = 232;  // a COM number no default device has
-constexpr BYTE kHexLoaderModuleAddress = 9;
-
-enum class EHexLink { Pty, Tcp };
-
-// The simulated module in its bootstrap mode on a link of the given kind.
-struct CHexLoaderModule {
-    CHexLoaderModule(EHexLink kind, EHexLoaderBehaviour behaviour) : link(kind), sim({{kHexLoaderModuleAddress, 1}})
-    {
-        auto mode = std::make_unique<CSimHexLoader>(
-            behaviour, kHexLoaderModuleAddress, [this](const simmodule::Bytes& b) { return sim.SendRaw(b); },
-            [this](const simmodule::Bytes& t) { return sim.SendTelegram(t); });
-        loader = mode.get();
-        sim.SetByteMode(std::move(mode));
-        opened = kind == EHexLink::Pty ? sim.OpenPty() : sim.ListenTcp();
-        if (opened && kind == EHexLink::Pty)
-            platform::SetComPortDevice(kHexLoaderComNumber, sim.PtyPath());
-    }
-    ~CHexLoaderModule()
-    {
-        if (link == EHexLink::Pty)
-            platform::SetComPortDevice(kHexLoaderComNumber, "");
-    }
-    int Connect(Flash::CFlash& flash, BOOL eInit)
-    {
-        if (link == EHexLink::Pty)
-            return flash.Connect(static_cast<WORD>(kHexLoaderComNumber), eInit);
-        return flash.Connect(("127.0.0.1:" + std::to_string(sim.Port())).c_str(), eInit);
-    }
-
-    EHexLink link;
-    simmodule::CSimModule sim;
-    CSimHexLoader* loader = nullptr;
-    bool opened = false;
-};
 
 class HexLoaderModuleTest : public ::testing::TestWithParam<EHexLink> {
 protected:
