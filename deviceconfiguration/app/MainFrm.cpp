@@ -4,6 +4,7 @@
 #include "deviceconfiguration/app/NodesetupApp.h"
 #include "deviceconfiguration/app/NodesetupDeviceView.h"
 #include "deviceconfiguration/app/NodesetupDoc.h"
+#include "deviceconfiguration/app/NodesetupFlashView.h"
 #include "deviceconfiguration/app/NodesetupIPView.h"
 #include "deviceconfiguration/app/NodesetupIds.h"
 #include "deviceconfiguration/app/NodesetupListView.h"
@@ -336,7 +337,23 @@ void CMainFrame::UpdateFormView()
                     SetActiveView(page, FALSE);
                 }
             }
-        } else if (mode != kModeSoftwareUpdate) {
+        } else if (mode == kModeSoftwareUpdate) {
+            if (dynamic_cast<CNodesetupFlashView*>(pane) == nullptr) {
+                if (GetActiveView() == pane)
+                    SetActiveView(nullptr, FALSE);
+                m_wndSplitter2.DeleteView(1, 0);
+                CCreateContext context;
+                context.m_pCurrentDoc = document;
+                context.m_pCurrentFrame = this;
+                m_wndSplitter2.CreateView(1, 0, &AfxNew<CNodesetupFlashView, CView>, CSize(10, 10), &context);
+                SetFrameHeight(kFrameHeight);
+                m_wndSplitter2.RecalcLayout();
+                if (auto* page = dynamic_cast<CView*>(m_wndSplitter2.GetPane(1, 0))) {
+                    page->OnInitialUpdate();
+                    SetActiveView(page, FALSE);
+                }
+            }
+        } else {
             NS_ASSERT_TEXT("impossible");
         }
     }

@@ -2,6 +2,7 @@
 
 #include "deviceconfiguration/app/MainFrm.h"
 #include "deviceconfiguration/app/NodesetupDeviceView.h"
+#include "deviceconfiguration/app/NodesetupFlashView.h"
 #include "deviceconfiguration/app/NodesetupIPView.h"
 #include "deviceconfiguration/app/NodesetupIds.h"
 #include "deviceconfiguration/app/NodesetupListView.h"
@@ -13,9 +14,27 @@
 
 using namespace Nodesetup;
 
-CNodesetupDoc::CNodesetupDoc() = default;
+CNodesetupDoc::CNodesetupDoc()
+{
+    m_FalconUP.RegisterStateChangedCallback(
+        Flash::FlashFalconUP::StateTextCallback([this](const std::string& text) { OnFalconUPStatusText(text); }));
+    m_FalconUP.RegisterStateChangedCallback(
+        Flash::FlashFalconUP::StateNumberCallback([this](DWORD state) { OnFalconUPState(state); }));
+    m_FalconUP.RegisterErrorCallback([this](const std::string& text) { OnFalconUPError(text); });
+    m_FalconUP.RegisterDeviceErrorCallback([this](DWORD command, DWORD code, DWORD info1, int info2, int info3) {
+        OnFalconUPDeviceError(command, code, info1, info2, info3);
+    });
+}
 
-CNodesetupDoc::~CNodesetupDoc() = default;
+CNodesetupDoc::~CNodesetupDoc()
+{
+    // The updater outlives the document: it must not call back into it.
+    m_FalconUP.RegisterStateChangedCallback(Flash::FlashFalconUP::StateTextCallback());
+    m_FalconUP.RegisterStateChangedCallback(Flash::FlashFalconUP::StateNumberCallback());
+    m_FalconUP.RegisterErrorCallback(Flash::FlashFalconUP::ErrorCallback());
+    m_FalconUP.RegisterDeviceErrorCallback(Flash::FlashFalconUP::DeviceErrorCallback());
+    Disconnect();
+}
 
 const CDeviceInformation* CNodesetupDoc::GetDevice(int index) const
 {
@@ -183,4 +202,243 @@ void CNodesetupDoc::GetDeviceView()
     }
     if (CNodesetupIPView* page = GetIPView())
         page->SelectDevice(index);
+    if (CNodesetupFlashView* page = GetFlashView())
+        page->ValidateFirmwareFile();
+}
+
+// --- Software update -------------------------------------------------------------------------------
+
+CNodesetupFlashView* CNodesetupDoc::GetFlashView() const
+{
+    for (CView* view : GetViews()) {
+        if (auto* page = dynamic_cast<CNodesetupFlashView*>(view))
+            return page;
+    }
+    return nullptr;
+}
+
+int CNodesetupDoc::CurrentEntry() const
+{
+    const CNodesetupListView* list = GetListView();
+    if (list == nullptr)
+        return -1;
+    const int index = list->GetSelectedEntry();
+    return index >= 0 ? index : list->GetRememberedEntry();
+}
+
+bool CNodesetupDoc::IsFalconUPDevice() const
+{
+    const CDeviceInformation* device = GetDevice(CurrentEntry());
+    return device != nullptr && device->m_FalconUP != 0;
+}
+
+CString CNodesetupDoc::DeviceErrorText(DWORD code)
+{
+    static const char* const kTexts[] = {
+        "OK",
+        "Flash erase failed",
+        "Flash write failed",
+        "Flash address out of range",
+        "EEPROM clear failed",
+        "EEPROM write failed",
+        "EEPROM read failed",
+        "Invalid parameter",
+        "Invalid size",
+        "Invalid CRC - Do you flash the correct firmware file?",
+        "Device error unknown",
+    };
+    if (code < sizeof(kTexts) / sizeof(kTexts[0]))
+        return kTexts[code];
+    return "Error Unknown";
+}
+
+CString CNodesetupDoc::DeviceErrorMessage(DWORD command, DWORD code, DWORD info1, int info2, int info3)
+{
+    CString text;
+    text.Format("Error: %s(%u)\nCommandID = %u\nAdditionalInfo1 = %u\nAdditionalInfo2 = %d\nAdditionalInfo3 = %d",
+                static_cast<LPCSTR>(DeviceErrorText(code)), static_cast<unsigned>(code), static_cast<unsigned>(command),
+                static_cast<unsigned>(info1), info2, info3);
+    return text;
+}
+
+void CNodesetupDoc::SetProgress(int percent)
+{
+    if (m_pMainFrame != nullptr)
+        m_pMainFrame->SetProgress(percent);
+}
+
+void CNodesetupDoc::EndProgress()
+{
+    if (m_pMainFrame != nullptr)
+        m_pMainFrame->EndProgress();
+}
+
+void CNodesetupDoc::SetStatus(LPCTSTR text)
+{
+    if (m_pMainFrame != nullptr)
+        m_pMainFrame->SetStatusText(text);
+}
+
+void CNodesetupDoc::ShowError(LPCTSTR text)
+{
+    AfxMessageBox(text, MB_ICONERROR);
+}
+
+void CNodesetupDoc::FlashFile(const CString& path, int factorySettings)
+{
+    m_FactorySettings = factorySettings;
+    if (m_pMainFrame != nullptr)
+        m_pMainFrame->StartProgress("Trying to connect to device...", kFlashProgressMs, GetFlashView());
+    m_FlashPath = path;
+    const int index = CurrentEntry();
+    const CDeviceInformation* device = GetDevice(index);
+    if (device == nullptr)
+        return;
+    if (device->m_ComPort != 0) {
+        if (!Connect(static_cast<WORD>(device->m_ComPort), m_FactorySettings))
+            OnConnect(0);
+        return;
+    }
+    const Lantronix::CConfiguration* setup = device->FindConfiguration();
+    if (setup == nullptr) {
+        OnConnect(0);
+        return;
+    }
+    if (device->m_FalconUP != 0) {
+        CString connection;
+        connection.Format("%s:%u", static_cast<LPCSTR>(device->AdapterIP.GetAddressText()),
+                          static_cast<unsigned>(kFalconUPPort));
+        SetProgress(5);
+        if (!m_FalconUP.Flash(static_cast<LPCSTR>(connection), static_cast<LPCSTR>(m_FlashPath), false,
+                              m_FactorySettings != 0))
+            EndProgress();
+        return;
+    }
+    CString address;
+    address.Format("%s:%u", static_cast<LPCSTR>(device->AdapterIP.GetAddressText()),
+                   static_cast<unsigned>(setup->GetChannel(1).GetOwnTCPPort()));
+    if (!Connect(static_cast<LPCSTR>(address), m_FactorySettings))
+        OnConnect(0);
+}
+
+void CNodesetupDoc::OnConnect(int ok)
+{
+    Flash::CFlash::OnConnect(ok);
+    if (!ok) {
+        EndProgress();
+        ShowError("Connect failed!\nPlease check the file name and connection settings!");
+        return;
+    }
+    SetProgress(10);
+    SetStatus("Transferring hex file...");
+    if (!TransferHexFile(static_cast<LPCSTR>(m_FlashPath)))
+        OnTransferHexFile(0);
+}
+
+void CNodesetupDoc::OnTransferHexFile(int ok)
+{
+    if (!ok) {
+        EndProgress();
+        ShowError("Transfer of hexfile failed!");
+        return;
+    }
+    SetProgress(40);
+    SetStatus("Programming...");
+    if (!ProgramFlash()) {
+        EndProgress();
+        ShowError("Programming failed!");
+    }
+}
+
+void CNodesetupDoc::OnProgramFlash(int ok)
+{
+    if (!ok) {
+        EndProgress();
+        ShowError("Programming failed!");
+        return;
+    }
+    SetProgress(60);
+    SetStatus("Software reset...");
+    if (!SoftwareReset(m_FactorySettings == 0 ? TRUE : FALSE))
+        OnSoftwareReset(0);
+}
+
+void CNodesetupDoc::OnSoftwareReset(int ok)
+{
+    if (!ok) {
+        SetProgress(90);
+        EndProgress();
+        ShowError("Software reset failed!");
+        return;
+    }
+    if (m_FactorySettings != 0) {
+        SetProgress(75);
+        SetStatus("Factory settings. Please wait.");
+        FactorySettings();
+        return;
+    }
+    SetProgress(90);
+    EndProgress();
+}
+
+void CNodesetupDoc::OnFactorySettings(int ok)
+{
+    EndProgress();
+    if (!ok)
+        ShowError("Factory settings failed!");
+}
+
+void CNodesetupDoc::OnFalconUPStatusText(const std::string& text)
+{
+    SetStatus(text.c_str());
+}
+
+void CNodesetupDoc::OnFalconUPState(DWORD state)
+{
+    using Flash::FlashFalconUP;
+    switch (state) {
+    case FlashFalconUP::IAP_IDLE:
+        SetProgress(0);
+        break;
+    case FlashFalconUP::IAP_CONNECTING:
+        SetProgress(5);
+        break;
+    case FlashFalconUP::IAP_CONNECTED:
+        SetProgress(10);
+        break;
+    case FlashFalconUP::IAP_REQUEST_BOOTLOADER_INFORMATION:
+        SetProgress(20);
+        break;
+    case FlashFalconUP::IAP_ERASE:
+        SetProgress(25);
+        break;
+    case FlashFalconUP::IAP_PROGRAMMING:
+        SetProgress(50);
+        break;
+    case FlashFalconUP::IAP_FINISHED:
+        SetProgress(95);
+        break;
+    case FlashFalconUP::IAP_STOPPED:
+        SetProgress(100);
+        if (m_pMainFrame != nullptr)
+            m_pMainFrame->StartProgress("Finished", kFinishedProgressMs, GetFlashView());
+        break;
+    case FlashFalconUP::IAP_ERROR_TIMEOUT:
+    case FlashFalconUP::IAP_ERROR:
+        if (m_pMainFrame != nullptr)
+            m_pMainFrame->StartProgress("Finished", kFinishedProgressMs, GetFlashView());
+        break;
+    default:
+        break;
+    }
+}
+
+void CNodesetupDoc::OnFalconUPError(const std::string& text)
+{
+    ShowError(text.c_str());
+}
+
+void CNodesetupDoc::OnFalconUPDeviceError(DWORD command, DWORD code, DWORD info1, int info2, int info3)
+{
+    ShowError(DeviceErrorMessage(command, code, info1, info2, info3));
 }

@@ -2,10 +2,16 @@
 // adapters the search found on every local network interface, and in software-update mode the
 // COM ports), the list mode, the maker-device filter, and the search itself (the adapter
 // library's finder with its setup-record pass). The list view shows entry i for device i.
-// UI thread: socket notifications and timers of the search arrive as its messages. One
-// document per program; the template owns it.
+// For the software update it is also the hex-loader client of the older modules (a
+// Flash::CFlash: connect, transfer, program, reset, factory settings, one step after the other's
+// callback) and holds the bootloader handle of the newer ones, whose four callbacks report
+// progress, texts, errors and device errors.
+// UI thread: socket notifications and timers of the search, the flashing library's transports
+// and callbacks arrive as its messages. One document per program; the template owns it.
 #pragma once
 
+#include "deviceconfiguration/dll/firmwareloader/FalconUPInstance.h"
+#include "deviceconfiguration/dll/firmwareloader/Flash.h"
 #include "deviceconfiguration/lib/AdapterInformationEx.h"
 #include "deviceconfiguration/lib/XPortEx.h"
 #include "platform/ui/DocView.h"
@@ -15,6 +21,7 @@ class CMainFrame;
 class CNodesetupListView;
 class CNodesetupDeviceView;
 class CNodesetupIPView;
+class CNodesetupFlashView;
 
 // One device of the list: an adapter (COM port 0) or a COM port (adapter fields empty).
 class CDeviceInformation : public Lantronix::CAdapterInformationEx {
@@ -28,7 +35,7 @@ public:
     int m_ComPort = 0;
 };
 
-class CNodesetupDoc : public CDocument, public Lantronix::CXPortEx {
+class CNodesetupDoc : public CDocument, public Lantronix::CXPortEx, public Flash::CFlash {
 public:
     // List images.
     enum EListImage : int {
@@ -42,6 +49,9 @@ public:
     };
     static constexpr int kSearchProgressMs = 9000;
     static constexpr int kHighestComPort = 20;
+    static constexpr int kFlashProgressMs = 42000;
+    static constexpr int kFinishedProgressMs = 1000;
+    static constexpr WORD kFalconUPPort = 45454;
 
     CNodesetupDoc();
     ~CNodesetupDoc() override;
@@ -67,12 +77,46 @@ public:
     const Base::CAKArray<CDeviceInformation>& GetDevices() const { return m_Devices; }
     const CDeviceInformation* GetDevice(int index) const;
 
+    // --- Software update ---------------------------------------------------------------------
+    CNodesetupFlashView* GetFlashView() const;
+    // The selected entry (or, with none selected, the last selected one) is a Falcon UP device.
+    bool IsFalconUPDevice() const;
+    // Starts the update of the selected entry; an empty path: factory settings alone.
+    void FlashFile(const CString& path, int factorySettings);
+    Flash::FalconUPInstance& GetFalconUP() { return m_FalconUP; }
+    // The text of a bootloader device error code.
+    static CString DeviceErrorText(DWORD code);
+    // The whole text of the device-error box.
+    static CString DeviceErrorMessage(DWORD command, DWORD code, DWORD info1, int info2, int info3);
+
+    // Flash::CFlash
+    void OnConnect(int ok) override;
+    void OnTransferHexFile(int ok) override;
+    void OnProgramFlash(int ok) override;
+    void OnSoftwareReset(int ok) override;
+    void OnFactorySettings(int ok) override;
+
+    // The bootloader handle's callbacks.
+    void OnFalconUPStatusText(const std::string& text);
+    void OnFalconUPState(DWORD state);
+    void OnFalconUPError(const std::string& text);
+    void OnFalconUPDeviceError(DWORD command, DWORD code, DWORD info1, int info2, int info3);
+
 private:
     void ClearList();
+    // The selected entry, else the remembered one; -1 without a list view.
+    int CurrentEntry() const;
+    void SetProgress(int percent);
+    void EndProgress();
+    void SetStatus(LPCTSTR text);
+    void ShowError(LPCTSTR text);
 
     Base::CAKArray<CDeviceInformation> m_Devices;
     int m_ConfigMode = 0;
     int m_MakerFilter = 1;
     int m_SearchRunning = 0;
     CMainFrame* m_pMainFrame = nullptr;  // borrowed: set at start-up
+    CString m_FlashPath;                 // the running update's file; empty: factory settings alone
+    int m_FactorySettings = 1;           // the running update's factory-settings flag
+    Flash::FalconUPInstance m_FalconUP;
 };

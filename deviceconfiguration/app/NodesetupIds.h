@@ -17,6 +17,13 @@ constexpr UINT IDB_TOOLBAR_DISABLED = 137;
 constexpr UINT IDB_ERRORMARK = 138;      // 32 x 32
 constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDD_IPCONFIGURATION = 101;
+constexpr UINT IDD_FLASH = 102;               // software-update page
+constexpr UINT IDD_PREPAREFLASH = 139;
+constexpr UINT IDB_SWITCH7_ON = 140;          // switch block, 104 x 195 each
+constexpr UINT IDD_FINISHFLASH = 141;
+constexpr UINT IDB_SWITCH7_OFF = 142;
+constexpr UINT IDB_SWITCH_LED3 = 143;
+constexpr UINT IDB_SWITCH_LED7 = 144;
 
 // Commands.
 constexpr UINT ID_IP_CONFIGURATION = 32772;
@@ -56,6 +63,16 @@ constexpr int IDC_CANBAUD_LABEL = 2004;
 constexpr int IDC_CANBAUD = 2005;
 constexpr int IDC_MODULADDRESS_SPIN = 2006;
 constexpr int IDC_SERIALBAUD = 2008;
+
+// Controls of the software-update page and its dialogs.
+constexpr int IDC_FILENAME = 1010;
+constexpr int IDC_FLASH = 1011;
+constexpr int IDC_BROWSE = 1012;
+constexpr int IDC_FACTORY_SETTINGS = 1018;  // "Factory settings" on the page, "No" in dialog 139
+constexpr int IDC_FINISH_TEXT = 1019;
+constexpr int IDC_INVALID_FILE = 1041;
+constexpr int IDC_SWITCH_PICTURE = 1042;
+constexpr UINT ID_TIMER_LED = 66;
 
 // Tool bar and status bar.
 constexpr UINT ID_PROGRESS = 100;

@@ -201,4 +201,25 @@ platform::ImageData ProgramIcon()
     return canvas.Take();
 }
 
+platform::ImageData SwitchBlock(int switchSevenOn, int litLed)
+{
+    // A red block with eight switches from top to bottom, the LED column at its left.
+    CPictureCanvas canvas(kSwitchBlockWidth, kSwitchBlockHeight, kPictureSilver);
+    canvas.Fill(30, 8, 64, 179, kPictureRed);
+    canvas.Frame(30, 8, 64, 179, kPictureBlack);
+    for (int i = 0; i < 8; ++i) {
+        const int top = SwitchRowTop(i + 1);
+        canvas.Fill(44, top, 40, 14, kPictureWhite);
+        canvas.Frame(44, top, 40, 14, kPictureBlack);
+        // A switch is OFF (left) unless it is switch 7 and that is shown ON (right).
+        const bool on = i + 1 == 7 && switchSevenOn != 0;
+        canvas.Fill(on ? 66 : 46, top + 2, 16, 10, kPictureBlack);
+        const bool lit = i + 1 == litLed;
+        canvas.Disc(14, top + 7, 5, lit ? kPictureGreen : kPictureGrey);
+    }
+    // Switch 7 is marked with a yellow frame.
+    canvas.Frame(41, SwitchRowTop(7) - 3, 46, 20, kPictureYellow);
+    return canvas.Take();
+}
+
 }  // namespace Nodesetup

@@ -17,4 +17,16 @@ platform::ImageData DevicePicture();  // 39 x 58
 platform::ImageData ErrorMark();      // 32 x 32 on black
 platform::ImageData ProgramIcon();    // 32 x 32
 
+// The module's switch block, 104 x 195: eight switches, switch 7 ON (right) when `switchSevenOn`,
+// all others OFF (left); the LED of row `litLed` (1 to 8, 0: none) lit green.
+constexpr int kSwitchBlockWidth = 104;
+constexpr int kSwitchBlockHeight = 195;
+constexpr uint32_t kSwitchLedLit = 0x00A000;
+// The top of switch row `row` (1 to 8); its LED's centre is at x 14, y top + 7.
+constexpr int SwitchRowTop(int row)
+{
+    return 14 + (row - 1) * 21;
+}
+platform::ImageData SwitchBlock(int switchSevenOn, int litLed);
+
 }  // namespace Nodesetup

@@ -76,6 +76,48 @@ void RegisterNodesetupDialogs()
         DialogItem::ComboBox(IDC_SERIALBAUD, 265, 52, 68, 60, CBS_DROPDOWNLIST | WS_TABSTOP),
     };
     platform::RegisterDialogTemplate(IDD_IPCONFIGURATION, page);
+
+    platform::DialogTemplate flash;
+    flash.style = WS_CHILD;
+    flash.cx = 340;
+    flash.cy = 160;
+    flash.items = {
+        DialogItem::LText("File to flash:", -1, 7, 12, 50, 8),
+        DialogItem::EditText(IDC_FILENAME, 60, 10, 220, 13, ES_AUTOHSCROLL | WS_TABSTOP),
+        DialogItem::PushButton("...", IDC_BROWSE, 285, 10, 20, 13, WS_TABSTOP),
+        DialogItem::LText("Invalid firmware file selected", IDC_INVALID_FILE, 60, 27, 150, 8).Hidden(),
+        DialogItem::PushButton("Flash", IDC_FLASH, 60, 42, 60, 14, WS_TABSTOP | WS_DISABLED),
+        DialogItem::PushButton("Factory settings", IDC_FACTORY_SETTINGS, 130, 42, 70, 14, WS_TABSTOP),
+    };
+    platform::RegisterDialogTemplate(IDD_FLASH, flash);
+
+    platform::DialogTemplate prepare;
+    prepare.caption = "nodesetup - Prepare for software update";
+    prepare.cx = 290;
+    prepare.cy = 160;
+    prepare.items = {
+        DialogItem::Control("", IDC_SWITCH_PICTURE, WC_STATIC, SS_BITMAP | WS_VISIBLE, 7, 7, 70, 146),
+        DialogItem::LText("IMPORTANT:\n\nSet switch number 7 to 'ON' (right position) and switch the 24V power supply off "
+                          "and on again.\n \nIt is strongly recommended to perform factory setting after this software "
+                          "update.\nIn this case all module settings will be lost!",
+                          -1, 85, 7, 198, 80),
+        DialogItem::LText("Do you want to proceed flashing with an automatic reset to factory settings?", -1, 85, 95, 198, 20),
+        DialogItem::DefPushButton("Yes", IDOK, 85, 139, 50, 14, WS_TABSTOP),
+        DialogItem::PushButton("No", IDC_FACTORY_SETTINGS, 145, 139, 50, 14, WS_TABSTOP),
+        DialogItem::PushButton("Cancel", IDCANCEL, 205, 139, 50, 14, WS_TABSTOP),
+    };
+    platform::RegisterDialogTemplate(IDD_PREPAREFLASH, prepare);
+
+    platform::DialogTemplate finish;
+    finish.caption = "nodesetup - Software update";
+    finish.cx = 260;
+    finish.cy = 160;
+    finish.items = {
+        DialogItem::Control("", IDC_SWITCH_PICTURE, WC_STATIC, SS_BITMAP | WS_VISIBLE, 15, 15, 70, 130),
+        DialogItem::LText("", IDC_FINISH_TEXT, 95, 15, 158, 100),
+        DialogItem::DefPushButton("OK", IDOK, 203, 139, 50, 14, WS_TABSTOP),
+    };
+    platform::RegisterDialogTemplate(IDD_FINISHFLASH, finish);
 }
 
 void RegisterNodesetupStrings()
@@ -104,6 +146,10 @@ void RegisterNodesetupResources()
     platform::RegisterBitmapResource(IDB_PC, PCPicture());
     platform::RegisterBitmapResource(IDB_DEVICE, DevicePicture());
     platform::RegisterBitmapResource(IDB_ERRORMARK, ErrorMark());
+    platform::RegisterBitmapResource(IDB_SWITCH7_ON, SwitchBlock(1, 0));
+    platform::RegisterBitmapResource(IDB_SWITCH7_OFF, SwitchBlock(0, 0));
+    platform::RegisterBitmapResource(IDB_SWITCH_LED3, SwitchBlock(0, 3));
+    platform::RegisterBitmapResource(IDB_SWITCH_LED7, SwitchBlock(0, 7));
     platform::RegisterIconResource(IDR_MAINFRAME, ProgramIcon());
 }
 

@@ -5,10 +5,14 @@
 #include "platform/testing/NetNamespace.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
+#include "vqlib/vqbas/testing/VqbasTestInstall.h"
+#include "vqlib/vqbas/util/ZRFileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace nodesetuptest {
 
@@ -18,6 +22,25 @@ const std::string g_NodesetupNamespaceRefusal = kvtest::EnterPrivateNetwork();
 [[maybe_unused]] const bool g_NodesetupApplication = kvtest::ui::UseApplication("nodesetup_tests");
 
 }  // namespace
+
+const std::string& InstallationRoot()
+{
+    static const kvtest::TestInstallation installation;
+    static const bool imagesCopied = [] {
+        const std::string folder = installation.Root() + "/ctrl/firmwareloader";
+        bool copied = CreateDirectoryPath(folder.c_str());
+        for (const int resource : {6000, 6002, 6003, 6004, 6005}) {
+            const std::string name = "/" + std::to_string(resource) + ".txt";
+            std::ifstream in(KV_LOADER_IMAGE_DIR + name, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            copied = copied && !text.str().empty() && kvtest::WriteFile(folder + name, text.str());
+        }
+        return copied;
+    }();
+    EXPECT_TRUE(imagesCopied);
+    return installation.Root();
+}
 
 const std::string& NamespaceRefusal()
 {
@@ -38,10 +61,15 @@ CRunningNodesetup::~CRunningNodesetup()
     }
 }
 
-bool CRunningNodesetup::Start()
+bool CRunningNodesetup::Start(const std::vector<std::string>& extraRows)
 {
-    m_Sim = std::make_unique<kvtest::SimAdapterProcess>(
-        std::vector<std::string>{"--adapter", kOwnAdapterRow, "--adapter", kProxyRow});
+    std::vector<std::string> arguments{"--adapter", kOwnAdapterRow, "--adapter", kProxyRow};
+    for (const std::string& row : extraRows) {
+        arguments.push_back("--adapter");
+        arguments.push_back(row);
+    }
+    InstallationRoot();
+    m_Sim = std::make_unique<kvtest::SimAdapterProcess>(arguments);
     if (!m_Sim->WaitReady())
         return false;
     m_App = std::make_unique<CNodesetupApp>();

@@ -13,11 +13,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace nodesetuptest {
 
 inline constexpr const char* kOwnAdapterRow = "00-20-4A-00-00-01/X7/127.0.0.101/10001/KVQ-X7MOD-0001/UP";
 inline constexpr const char* kProxyRow = "00-00-00-00-00-00/DX/127.0.0.110/9100";
+
+// The process's private installation, made before the first program starts and kept until the
+// process ends (the flashing library takes the installation's root once per process): its root,
+// with the stand-in loader images in ctrl/firmwareloader.
+const std::string& InstallationRoot();
 
 // Empty when the namespace was entered, else why not (the tests are skipped with it).
 const std::string& NamespaceRefusal();
@@ -31,8 +37,9 @@ public:
     CRunningNodesetup(const CRunningNodesetup&) = delete;
     CRunningNodesetup& operator=(const CRunningNodesetup&) = delete;
 
-    // Starts simadapter and the program; false when either failed.
-    bool Start();
+    // Starts simadapter (with `extraRows` beside the two above) and the program; false when
+    // either failed.
+    bool Start(const std::vector<std::string>& extraRows = {});
     // Pumps until the first search has listed its result (bounded).
     bool WaitForSearchEnd();
 

@@ -5,6 +5,8 @@
 // Process-wide; set it while no update runs (it is not locked).
 #pragma once
 
+#include "deviceconfiguration/dll/firmwareloader/FlashExport.h"
+
 #include <chrono>
 
 namespace Flash {
@@ -47,10 +49,10 @@ struct CFlashTimeouts {
     ms simpleSynchronousRun{60000};
 };
 
-// The table in force.
-CFlashTimeouts& FlashTimeouts();
+// The table in force (exported: the programs that link the library shorten it in their tests).
+FLASH_API CFlashTimeouts& FlashTimeouts();
 // Puts every row back to its value above.
-void ResetFlashTimeouts();
+FLASH_API void ResetFlashTimeouts();
 
 // The milliseconds of a row, for the timer calls.
 inline int TimeoutMs(std::chrono::milliseconds row)
