@@ -161,18 +161,40 @@ run_cockpit() {
   done
   echo "Simulated NC: $(sed -n 's/^READY //p' "$nc_out")"
 
-  # A simulated serial-to-network adapter on loopback for the device configurator: it answers the
-  # adapter search from 127.0.0.1 and its setup record names the simulated modules' port; it ends
-  # when its input closes with this script. A machine whose UDP port 30718 is taken (a proxy
-  # service) goes on without it.
+  # A simulated module in the older modules' bootstrap mode on 127.0.0.2, for the device
+  # configurator's software update through the hex loader; it ends like the modules above.
+  local hex_in=$root/log/simhexloader.in hex_out=$root/log/simhexloader.out hex_pid="" hex_fd="" hex_port=""
+  rm -f "$hex_in" "$hex_out"
+  mkfifo -m 600 "$hex_in"
+  ( trap '' INT TERM; exec "$build_dir/bin/simmodule" --tcp 0 --address 127.0.0.2 --hexloader <"$hex_in" >"$hex_out" 2>&1 ) &
+  hex_pid=$!
+  exec {hex_fd}>"$hex_in"
+  trap 'kill -KILL "$sim_pid" "$nc_pid" "$hex_pid" 2>/dev/null || true' EXIT
+  waited=0
+  until grep -q '^READY ' "$hex_out" 2>/dev/null; do
+    if [ "$waited" -ge 100 ] || ! kill -0 "$hex_pid" 2>/dev/null; then
+      echo "The simulated module in bootstrap mode did not start; going on without it." >&2
+      break
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  hex_port=$(sed -n 's/^READY //p' "$hex_out" 2>/dev/null | head -n 1)
+
+  # Simulated serial-to-network adapters on loopback for the device configurator: they answer the
+  # adapter search, the first from 127.0.0.1 with a setup record that names the simulated modules'
+  # port, the second from 127.0.0.2 with the port of the module in bootstrap mode (a software update
+  # with $root/firmware/module-firmware.hex); they end when their input closes with this script. A
+  # machine whose UDP port 30718 is taken (a proxy service) goes on without them.
   local adapter_in=$root/log/simadapter.in adapter_out=$root/log/simadapter.out adapter_pid="" adapter_fd=""
   rm -f "$adapter_in" "$adapter_out"
   mkfifo -m 600 "$adapter_in"
-  ( trap '' INT TERM; exec "$build_dir/bin/simadapter" --quiet \
-      --adapter "00-20-4A-00-00-01/X7/127.0.0.1/$port/KVQ-X7DEMO-0001/UP" <"$adapter_in" >"$adapter_out" 2>&1 ) &
+  local adapters=(--adapter "00-20-4A-00-00-01/X7/127.0.0.1/$port/KVQ-X7DEMO-0001/UP")
+  [ -n "$hex_port" ] && adapters+=(--adapter "00-20-4A-00-00-02/X7/127.0.0.2/$hex_port/KVQ-X7DEMO-0002")
+  ( trap '' INT TERM; exec "$build_dir/bin/simadapter" --quiet "${adapters[@]}" <"$adapter_in" >"$adapter_out" 2>&1 ) &
   adapter_pid=$!
   exec {adapter_fd}>"$adapter_in"
-  trap 'kill -KILL "$sim_pid" "$nc_pid" "$adapter_pid" 2>/dev/null || true' EXIT
+  trap 'kill -KILL "$sim_pid" "$nc_pid" "$hex_pid" "$adapter_pid" 2>/dev/null || true' EXIT
   waited=0
   until grep -q '^READY' "$adapter_out" 2>/dev/null; do
     if [ "$waited" -ge 100 ] || ! kill -0 "$adapter_pid" 2>/dev/null; then
@@ -183,6 +205,8 @@ run_cockpit() {
     waited=$((waited + 1))
   done
   grep -q '^READY' "$adapter_out" 2>/dev/null && echo "Simulated adapter: 127.0.0.1, UDP 30718, setup record port $port"
+  [ -n "$hex_port" ] && grep -q '^READY' "$adapter_out" 2>/dev/null &&
+    echo "Simulated adapter: 127.0.0.2, setup record port $hex_port (module in bootstrap mode)"
 
   ini_set "$ini" Communication Selected 1
   ini_set "$ini" TCPIP IP_Address 127.0.0.1
@@ -206,6 +230,9 @@ run_cockpit() {
   { echo quit >&"$nc_fd"; } 2>/dev/null || true
   exec {nc_fd}>&-
   wait "$nc_pid" 2>/dev/null || true
+  { echo quit >&"$hex_fd"; } 2>/dev/null || true
+  exec {hex_fd}>&-
+  wait "$hex_pid" 2>/dev/null || true
   trap - EXIT
   exit "$status"
 }

@@ -31,6 +31,10 @@ if [ -d "$build_dir/loaderimages" ]; then
   mkdir -p "$root/ctrl/firmwareloader"
   cp "$build_dir"/loaderimages/*.txt "$root/ctrl/firmwareloader/"
 fi
+# A small Intel-hex firmware file (64 bytes) for a software update of the simulated module in its
+# bootstrap mode (nodesetup: "Software Update", the adapter at 127.0.0.2, "Flash").
+mkdir -p "$root/firmware"
+cp "$here/module-firmware.hex" "$root/firmware/module-firmware.hex"
 
 export KORVEL_ROOT_DIR=$root KV_REGISTRY_FILE=$root/registry.reg
 "$root/ctrl/regsvr" "$root/ctrl/Tarvos.so" >/dev/null

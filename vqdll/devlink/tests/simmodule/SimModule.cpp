@@ -102,7 +102,7 @@ CSimModule::~CSimModule()
     CloseFd(m_wakeFd);
 }
 
-bool CSimModule::ListenTcp(uint16_t port)
+bool CSimModule::ListenTcp(uint16_t port, uint32_t listenAddress)
 {
     if (m_thread.joinable() || m_wakeFd < 0)
         return false;
@@ -114,7 +114,7 @@ bool CSimModule::ListenTcp(uint16_t port)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(listenAddress);
     socklen_t length = sizeof address;
     if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(m_listenFd, 4) != 0 ||

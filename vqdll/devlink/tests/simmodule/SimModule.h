@@ -43,8 +43,9 @@ public:
     CSimModule(const CSimModule&) = delete;
     CSimModule& operator=(const CSimModule&) = delete;
 
-    // Listens on 127.0.0.1:`port` (0: a free port, see Port()) and starts the link thread.
-    bool ListenTcp(uint16_t port = 0);
+    // Listens on `address`:`port` (a loopback address in host byte order, 127.0.0.1 by default;
+    // port 0: a free port, see Port()) and starts the link thread.
+    bool ListenTcp(uint16_t port = 0, uint32_t address = 0x7F000001u);
     // Opens a raw pseudo-terminal pair (the slave's path is PtyPath()) and starts the thread.
     bool OpenPty();
     uint16_t Port() const { return m_port; }

@@ -1,9 +1,10 @@
 // simmodule: plays device modules on a bus link for tests and demonstrations.
 //
-//   simmodule [--tcp PORT | --pty] [--cycle] [--hexloader | --bootloader] [--module ADDRESS:TYPE]...
+//   simmodule [--tcp PORT [--address A.B.C.D] | --pty] [--cycle] [--hexloader | --bootloader]
+//             [--module ADDRESS:TYPE]...
 //
 // --tcp listens on 127.0.0.1:PORT (0, the default, takes a free port), as a serial-to-network
-// adapter on port 8000 would; --pty opens a pseudo-terminal whose slave stands for a COM port.
+// adapter on port 8000 would; --address listens on another loopback address (127.x.y.z) instead; --pty opens a pseudo-terminal whose slave stands for a COM port.
 // Each --module adds a module (bus address and device type code, decimal); without one, a
 // module of type 1 at address 5 is played; a type with a simulated device family (SimDevices.cpp:
 // 18 is the Palomir sensor module) plays that family. --cycle makes every module whose family has
@@ -30,6 +31,9 @@
 #include "SimHexLoader.h"
 #include "SimModule.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +54,19 @@ struct Options {
     bool hexLoader = false;
     bool bootloader = false;
     uint16_t port = 0;
+    uint32_t address = 0x7F000001u;  // host byte order
     std::vector<ModuleConfig> modules;
 };
+
+// A loopback address "127.x.y.z" in host byte order; false for anything else.
+bool ParseLoopbackAddress(const std::string& text, uint32_t& address)
+{
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, text.c_str(), &parsed) != 1)
+        return false;
+    address = ntohl(parsed.s_addr);
+    return (address >> 24) == 127;
+}
 
 bool ParseNumber(const std::string& text, unsigned long limit, unsigned long& value)
 {
@@ -91,6 +106,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.bootloader = true;
         } else if (argument == "--tcp" && i + 1 < argc && ParseNumber(argv[i + 1], 65535, port)) {
             options.port = static_cast<uint16_t>(port);
+            ++i;
+        } else if (argument == "--address" && i + 1 < argc && ParseLoopbackAddress(argv[i + 1], options.address)) {
             ++i;
         } else if (argument == "--module" && i + 1 < argc && ParseModule(argv[i + 1], module)) {
             options.modules.push_back(module);
@@ -202,7 +219,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseArguments(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--tcp PORT | --pty] [--cycle] [--hexloader | --bootloader] [--module ADDRESS:TYPE]...\n",
+        std::fprintf(stderr, "usage: %s [--tcp PORT [--address A.B.C.D] | --pty] [--cycle] [--hexloader | --bootloader] [--module ADDRESS:TYPE]...\n",
                      argv[0]);
         return 2;
     }
@@ -214,7 +231,7 @@ int main(int argc, char** argv)
             [&sim](const Bytes& telegram) { return sim.SendTelegram(telegram); }));
     if (options.bootloader)
         sim.EnableBootloader();
-    if (!(options.pty ? sim.OpenPty() : sim.ListenTcp(options.port))) {
+    if (!(options.pty ? sim.OpenPty() : sim.ListenTcp(options.port, options.address))) {
         std::fprintf(stderr, "simmodule: the link could not be opened: %s\n", std::strerror(errno));
         return 1;
     }
