@@ -3,7 +3,10 @@
 
 #include "deviceconfiguration/dll/firmwareloader/FlashLog.h"
 
+#include "platform/core/Sync.h"
+
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 namespace Flash {
@@ -47,8 +50,31 @@ int CSerialCommunication::Connect(const char* text)
     return 1;
 }
 
+void CSerialCommunication::DrainBeforeClose()
+{
+    if (!IsConnected())
+        return;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainBoundMs);
+    for (;;) {
+        bool pending = false;
+        {
+            std::lock_guard lock(m_PendingLock);
+            pending = m_bSendPending;
+        }
+        if ((!pending && GetWriter().GetQueuedBytes() == 0) || std::chrono::steady_clock::now() >= bound)
+            break;
+        ::Sleep(1);
+    }
+    // The last bytes taken by the writer still need their time on the line: 10 bit periods per
+    // byte at 57600 baud.
+    const DWORD lineMs = (m_nLastSendBytes * 10 * 1000 + 57599) / 57600;
+    ::Sleep(lineMs + kSettleMs);
+}
+
 void CSerialCommunication::Disconnect()
 {
+    // What was sent last (a module's start request) must not be dropped by the close.
+    DrainBeforeClose();
     // The threads first, so that nothing posts to the window while it goes.
     RS232::CRS232::Disconnect();
     if (GetSafeHwnd() != nullptr)
@@ -60,6 +86,7 @@ void CSerialCommunication::Disconnect()
 
 int CSerialCommunication::SendData(Base::CDataBuffer data)
 {
+    m_nLastSendBytes = data.m_nLength;
     {
         // Behind a pending send the bytes wait too, so that the order holds.
         std::lock_guard lock(m_PendingLock);

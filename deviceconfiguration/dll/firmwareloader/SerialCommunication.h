@@ -45,6 +45,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Lets what the writer still holds reach the line before the port closes, at most
+    // kDrainBoundMs; closing drops what has not been written.
+    void DrainBeforeClose();
+
+    static constexpr DWORD kDrainBoundMs = 1000;  // longest wait for the writer's queue (ms)
+    static constexpr DWORD kSettleMs = 20;        // after the line time of the last bytes (ms)
+
+    DWORD m_nLastSendBytes = 0;  // bytes of the last SendData (line time at 57600 baud)
     std::mutex m_PendingLock;  // guards the pending send (never held while calling the port from
                               // the owner thread)
 };

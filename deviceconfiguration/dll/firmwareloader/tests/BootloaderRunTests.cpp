@@ -268,9 +268,11 @@ TEST(BootloaderSerialRun, FactorySettingsOverACOMPort)
         FlashFalconUP updater;
         EXPECT_EQ(updater.SyncronousFlash(std::to_string(kComNumber), "", false, true), 0);
         EXPECT_EQ(updater.GetState(), FlashFalconUP::IAP_STOPPED);
+        // The port closes right after the start request: the request must still reach the module.
+        ASSERT_TRUE(sim.WaitUntil([&] { return sim.Bootloader()->Requests().size() == 2; }, kvtest::kBoundMs));
         const std::vector<Bytes> requests = sim.Bootloader()->Requests();
-        ASSERT_GE(requests.size(), 1u);
         EXPECT_EQ(RequestCommand(requests[0]), 1);
+        EXPECT_EQ(requests[1], Bytes({0x07, 0x00, 0x08, 0x00, 0x02, 0x00, 0x00, 0x00}));
     }
     platform::SetComPortDevice(kComNumber, "");
     Flash::ResetFlashTimeouts();
