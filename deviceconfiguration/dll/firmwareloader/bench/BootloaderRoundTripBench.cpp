@@ -142,6 +142,9 @@ void BM_BootloaderPacketRoundTrip(benchmark::State& state)
         owner.RunBatch(kBatch);
         state.PauseTiming();
         owner.Erase();  // 64 packets fill 32 KiB; the module starts again
+        // What the module recorded goes too, so that its records do not grow through the run.
+        sim.ClearReceived();
+        sim.Bootloader()->ClearRequests();
         state.ResumeTiming();
     }
     if (owner.refused)

@@ -68,6 +68,12 @@ std::vector<Bytes> CSimBootloader::Requests() const
     return m_requests;
 }
 
+void CSimBootloader::ClearRequests()
+{
+    std::lock_guard lock(m_lock);
+    m_requests.clear();
+}
+
 std::string CSimBootloader::ImageSummary() const
 {
     const Bytes image = Image();

@@ -72,6 +72,7 @@ public:
     Bytes Image() const;
     // Every request packet in order of arrival.
     std::vector<Bytes> Requests() const;
+    void ClearRequests();
     // "<length> <SHA-256 in lowercase hex>" of the image received.
     std::string ImageSummary() const;
 
