@@ -117,37 +117,46 @@ int CSocketCommunication::SendData(Base::CDataBuffer data)
         FLASH_ASSERT_FALSE("not connected");
         return 0;
     }
-    const int length = static_cast<int>(data.m_nLength);
-    const int sent = Send(data.m_pData, length);
-    if (sent == length)
+    const DWORD taken = SendSome(data.m_pData, data.m_nLength);
+    if (taken == data.m_nLength)
         return 1;
-    if (sent == SOCKET_ERROR && CAsyncSocket::GetLastError() != WSAEWOULDBLOCK)
+    if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK)
         return 0;
-    // The socket has no room (for all of it): the rest waits for OnSend. Bytes already on the
-    // wire are not sent again.
-    const int taken = sent == SOCKET_ERROR ? 0 : sent;
-    m_PendingData.assign(data.m_pData + taken, data.m_pData + length);
+    // The socket has no room for the rest: it waits for OnSend. Bytes already on the wire are
+    // not sent again.
+    m_PendingData.assign(data.m_pData + taken, data.m_pData + data.m_nLength);
     m_bSendPending = true;
     m_State = StateSendPending;
     m_pOwner->OnCommunicationInterrupted();
     return 1;
 }
 
+DWORD CSocketCommunication::SendSome(const BYTE* data, DWORD length)
+{
+    // Until everything went or the socket refused: only a refused send (WSAEWOULDBLOCK) asks for
+    // the notification that there is room again.
+    DWORD taken = 0;
+    while (taken < length) {
+        const int sent = Send(data + taken, static_cast<int>(length - taken));
+        if (sent == SOCKET_ERROR || sent == 0)
+            break;
+        taken += static_cast<DWORD>(sent);
+    }
+    return taken;
+}
+
 bool CSocketCommunication::SendPending(bool& failed)
 {
     failed = false;
-    const int length = static_cast<int>(m_PendingData.size());
-    const int sent = Send(m_PendingData.data(), length);
-    if (sent == length) {
+    const DWORD length = static_cast<DWORD>(m_PendingData.size());
+    const DWORD taken = SendSome(m_PendingData.data(), length);
+    if (taken == length) {
         m_PendingData.clear();
         m_bSendPending = false;
         return true;
     }
-    if (sent == SOCKET_ERROR) {
-        failed = CAsyncSocket::GetLastError() != WSAEWOULDBLOCK;
-        return false;
-    }
-    m_PendingData.erase(m_PendingData.begin(), m_PendingData.begin() + sent);
+    failed = CAsyncSocket::GetLastError() != WSAEWOULDBLOCK;
+    m_PendingData.erase(m_PendingData.begin(), m_PendingData.begin() + taken);
     return false;
 }
 

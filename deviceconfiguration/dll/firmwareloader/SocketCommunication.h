@@ -49,6 +49,8 @@ private:
     // Sends what is pending; true when it has all gone, false when some still waits (or on error,
     // with `failed` set).
     bool SendPending(bool& failed);
+    // Sends until all bytes went or the socket refused (its error then tells why); the bytes sent.
+    DWORD SendSome(const BYTE* data, DWORD length);
 
     EState m_State = StateNotConnected;
     BYTE m_ReceiveBuffer[kReceiveBufferSize] = {};

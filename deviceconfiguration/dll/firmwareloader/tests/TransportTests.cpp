@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -210,4 +211,81 @@ TEST(FlashSocketTransport, ConnectTimeOutReportsAFailure)
     Flash::ResetFlashTimeouts();
     for (int fd : fillers)
         ::close(fd);
+}
+
+TEST(FlashSerialTransport, BytesThePortCannotTakeWaitAndGoInOrder)
+{
+    kvtest::CPtyPair pty;
+    ASSERT_TRUE(pty.IsOpen());
+    platform::SetComPortDevice(kComNumber, pty.SlavePath());
+    CRecordingOwner owner;
+    std::string expected;
+    {
+        Flash::CSerialCommunication serial(&owner);
+        ASSERT_EQ(serial.Connect(std::to_string(kComNumber).c_str()), 1);
+        // Nobody reads the line: the terminal's buffer and then the writer's queue fill up, and
+        // a send that does not fit waits as the pending send.
+        std::vector<BYTE> chunk(4000);
+        for (int round = 0; round < 64 && !owner.Saw("interrupted"); ++round) {
+            for (size_t i = 0; i < chunk.size(); ++i)
+                chunk[i] = static_cast<BYTE>((round * 7 + i) & 0xFF);
+            ASSERT_EQ(serial.SendData(Base::CDataBuffer{chunk.data(), static_cast<DWORD>(chunk.size())}), 1);
+            expected.append(chunk.begin(), chunk.end());
+        }
+        ASSERT_TRUE(owner.Saw("interrupted"));
+        // Bytes sent behind the pending ones follow them.
+        const BYTE tail[] = {0xA5, 0x5A};
+        ASSERT_EQ(serial.SendData(Base::CDataBuffer{tail, 2}), 1);
+        expected.append(reinterpret_cast<const char*>(tail), 2);
+
+        std::string got;
+        ASSERT_TRUE(kvtest::PumpUntil([&] {
+            if (got.size() < expected.size())
+                got += pty.ReadMaster(expected.size() - got.size(), std::chrono::milliseconds(1));
+            return got.size() >= expected.size() && owner.Saw("resumed");
+        }));
+        EXPECT_EQ(got, expected);
+        serial.Disconnect();
+    }
+    platform::SetComPortDevice(kComNumber, "");
+}
+
+TEST(FlashSocketTransport, ASendThatMustWaitGoesWhenThereIsRoomAgain)
+{
+    CLoopbackListener listener;
+    CRecordingOwner owner;
+    Flash::CSocketCommunication socket(&owner);
+    ASSERT_EQ(socket.Connect(listener.Text().c_str()), 1);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return owner.Saw("connected"); }));
+    const int peer = listener.Accept();
+    ASSERT_GE(peer, 0);
+
+    // The peer does not read: the socket's buffers fill and a send has to wait.
+    std::vector<BYTE> chunk(64 * 1024);
+    std::string expected;
+    for (int round = 0; round < 400 && !owner.Saw("interrupted"); ++round) {
+        for (size_t i = 0; i < chunk.size(); ++i)
+            chunk[i] = static_cast<BYTE>((round * 13 + i) & 0xFF);
+        ASSERT_EQ(socket.SendData(Base::CDataBuffer{chunk.data(), static_cast<DWORD>(chunk.size())}), 1);
+        expected.append(chunk.begin(), chunk.end());
+    }
+    ASSERT_TRUE(owner.Saw("interrupted"));
+    EXPECT_EQ(socket.GetState(), Flash::CSocketCommunication::StateSendPending);
+
+    std::string got;
+    ASSERT_TRUE(kvtest::PumpUntil([&] {
+        char buffer[65536];
+        for (;;) {
+            pollfd readable{peer, POLLIN, 0};
+            if (::poll(&readable, 1, 0) <= 0)
+                break;
+            const ssize_t n = ::read(peer, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got.size() >= expected.size() && owner.Saw("resumed");
+    }));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(socket.GetState(), Flash::CSocketCommunication::StateConnected);
 }
