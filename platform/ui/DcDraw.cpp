@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace platform::ui::detail {
@@ -156,12 +157,136 @@ void AppendLinePixels(QPoint from, QPoint to, std::vector<QPoint>& pixels)
     }
 }
 
-// Strokes the open path through `points` with the context's pen: a solid one-pixel pen sets
-// the line pixels itself (end point left out unless `withEnd`), any other pen goes to Qt.
-void StrokeOpenPath(DcState& dc, QPainter& painter, const QPolygon& points, bool withEnd)
+// Solid pixels set straight into the surface's picture, where the painter would do nothing else
+// with them: an opaque colour copied (no raster operation, no opacity, no antialiasing), a
+// translation only, a clip of one rectangle and a 32-bit picture that is the painter's own
+// buffer. A line of single pixels costs the paint engine one span and one blend call per pixel.
+class DirectPixels {
+public:
+    static std::optional<DirectPixels> For(DcState& dc, QPainter& painter, const QColor& color)
+    {
+        const QPainter::CompositionMode mode = painter.compositionMode();
+        if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
+            return std::nullopt;
+        if (color.alpha() != 255 || painter.opacity() < 1.0 || painter.testRenderHint(QPainter::Antialiasing))
+            return std::nullopt;
+        const std::optional<QRect>& clip = dc.PainterClipRect();
+        Surface* surface = dc.Target();
+        if (!clip || !surface)
+            return std::nullopt;
+        const QTransform transform = painter.combinedTransform();
+        if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx()) ||
+            transform.dy() != std::round(transform.dy()))
+            return std::nullopt;
+        QImage& image = surface->Image();
+        const QImage::Format format = image.format();
+        if (painter.device() != &image || !image.isDetached() ||
+            (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+             format != QImage::Format_ARGB32_Premultiplied))
+            return std::nullopt;
+        DirectPixels pixels;
+        pixels.m_bits = image.bits();
+        pixels.m_stride = image.bytesPerLine();
+        pixels.m_clip = *clip & image.rect();
+        pixels.m_offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+        pixels.m_value = color.rgba();
+        return pixels;
+    }
+
+    // The pixel at `p` (logical), if it lies in the clip.
+    void Set(QPoint p)
+    {
+        p += m_offset;
+        if (m_clip.contains(p))
+            Row(p.y())[p.x()] = m_value;
+    }
+
+    // The pixels of the rectangle from `a` to `b` (logical, both included), one pixel high or wide.
+    void Run(QPoint a, QPoint b)
+    {
+        const QRect run = QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())) + m_offset,
+                                QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())) + m_offset) &
+                          m_clip;
+        if (run.isEmpty())
+            return;
+        if (run.height() == 1) {
+            std::fill_n(Row(run.top()) + run.left(), run.width(), m_value);
+            return;
+        }
+        for (int y = run.top(); y <= run.bottom(); ++y)
+            Row(y)[run.left()] = m_value;
+    }
+
+    // The pixels of AppendLinePixels's walk from `from` towards `to` (logical).
+    void Walk(QPoint from, QPoint to)
+    {
+        const int dx = std::abs(to.x() - from.x());
+        const int dy = -std::abs(to.y() - from.y());
+        const int sx = from.x() < to.x() ? 1 : -1;
+        const int sy = from.y() < to.y() ? 1 : -1;
+        int error = dx + dy;
+        QPoint p = from + m_offset;
+        const QPoint end = to + m_offset;
+        // A line inside the clip needs no test per pixel.
+        const QRect box = QRect(QPoint(std::min(p.x(), end.x()), std::min(p.y(), end.y())),
+                                QPoint(std::max(p.x(), end.x()), std::max(p.y(), end.y())));
+        const bool inside = m_clip.contains(box);
+        while (p != end) {
+            if (inside || m_clip.contains(p))
+                Row(p.y())[p.x()] = m_value;
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                p.rx() += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                p.ry() += sy;
+            }
+        }
+    }
+
+private:
+    DirectPixels() = default;
+    quint32* Row(int y) { return reinterpret_cast<quint32*>(m_bits + static_cast<qsizetype>(y) * m_stride); }
+
+    uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    QRect m_clip;  // device pixels
+    QPoint m_offset;
+    quint32 m_value = 0;
+};
+
+// The last pixel of a row or column run from `from` to `to` (end pixel left out).
+QPoint RunLast(QPoint from, QPoint to)
 {
+    return to - QPoint(to.x() > from.x() ? 1 : (to.x() < from.x() ? -1 : 0),
+                       to.y() > from.y() ? 1 : (to.y() < from.y() ? -1 : 0));
+}
+
+// Strokes the open path through the `count` points with the context's pen: a solid one-pixel
+// pen sets the line pixels itself (end point left out unless `withEnd`), any other pen goes to Qt.
+void StrokeOpenPath(DcState& dc, QPainter& painter, const QPoint* points, int count, bool withEnd)
+{
+    if (count <= 0)
+        return;
     const QPen pen = painter.pen();
     if (pen.style() == Qt::SolidLine && dc.PenWidth() <= 1) {
+        if (std::optional<DirectPixels> direct = DirectPixels::For(dc, painter, pen.color())) {
+            for (int i = 1; i < count; ++i) {
+                const QPoint from = points[i - 1];
+                const QPoint to = points[i];
+                if (from == to)
+                    continue;
+                if (from.y() == to.y() || from.x() == to.x())
+                    direct->Run(from, RunLast(from, to));
+                else
+                    direct->Walk(from, to);
+            }
+            if (withEnd)
+                direct->Set(points[count - 1]);
+            return;
+        }
         // Horizontal and vertical runs are the same pixels as one-pixel-high or -wide
         // rectangles, which are much cheaper than single points (grids, frames); that holds while
         // a logical pixel is a device pixel.
@@ -169,13 +294,12 @@ void StrokeOpenPath(DcState& dc, QPainter& painter, const QPolygon& points, bool
                                 !painter.testRenderHint(QPainter::Antialiasing);
         std::vector<QPoint> pixels;
         std::vector<QRect> runs;
-        for (int i = 1; i < points.size(); ++i) {
+        for (int i = 1; i < count; ++i) {
             const QPoint from = points[i - 1];
             const QPoint to = points[i];
             if (pixelExact && from != to && (from.y() == to.y() || from.x() == to.x())) {
                 // From `from` up to the pixel before `to`.
-                const QPoint last = to - QPoint(to.x() > from.x() ? 1 : (to.x() < from.x() ? -1 : 0),
-                                                to.y() > from.y() ? 1 : (to.y() < from.y() ? -1 : 0));
+                const QPoint last = RunLast(from, to);
                 // (QRect::normalized would move both ends of a reversed run by one pixel.)
                 runs.push_back(QRect(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
                                      QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y()))));
@@ -183,8 +307,8 @@ void StrokeOpenPath(DcState& dc, QPainter& painter, const QPolygon& points, bool
             }
             AppendLinePixels(from, to, pixels);
         }
-        if (withEnd && !points.isEmpty())
-            pixels.push_back(points.last());
+        if (withEnd)
+            pixels.push_back(points[count - 1]);
         for (const QRect& run : runs)
             painter.fillRect(run, pen.color());
         QPen dot = pen;
@@ -194,17 +318,38 @@ void StrokeOpenPath(DcState& dc, QPainter& painter, const QPolygon& points, bool
         painter.setPen(pen);
         return;
     }
-    DrawDashBackground(dc, painter, [&] { painter.drawPolyline(points); });
-    painter.drawPolyline(points);
-    if (withEnd && points.size() > 1 && pen.style() != Qt::NoPen)
-        painter.drawPoint(points.last());
+    const QPolygon polygon(QList<QPoint>(points, points + count));
+    DrawDashBackground(dc, painter, [&] { painter.drawPolyline(polygon); });
+    painter.drawPolyline(polygon);
+    if (withEnd && count > 1 && pen.style() != Qt::NoPen)
+        painter.drawPoint(points[count - 1]);
 }
 
 }  // namespace
 
 QPen DcState::CurrentPen() const
 {
-    PenObject* pen = a.penObject;
+    const PenObject* pen = a.penObject;
+    PenCache& cache = m_penCache;
+    const auto sameLog = [](const LOGPEN& x, const LOGPEN& y) {
+        return x.lopnStyle == y.lopnStyle && x.lopnWidth.x == y.lopnWidth.x && x.lopnWidth.y == y.lopnWidth.y &&
+               x.lopnColor == y.lopnColor;
+    };
+    if (!cache.valid || cache.object != pen || cache.rop2 != a.rop2 || cache.dcPenColor != a.dcPenColor ||
+        (pen && !sameLog(cache.log, pen->log))) {
+        cache.valid = true;
+        cache.object = pen;
+        cache.log = pen ? pen->log : LOGPEN{};
+        cache.dcPenColor = a.dcPenColor;
+        cache.rop2 = a.rop2;
+        cache.pen = MakeCurrentPen();
+    }
+    return cache.pen;
+}
+
+QPen DcState::MakeCurrentPen() const
+{
+    const PenObject* pen = a.penObject;
     if (!pen || (pen->log.lopnStyle & PS_STYLE_MASK) == PS_NULL)
         return QPen(Qt::NoPen);
     const QColor color = Rop2Color(a.rop2, QColor(ToRgb(pen->dcPen ? a.dcPenColor : pen->log.lopnColor)));
@@ -343,7 +488,8 @@ BOOL LineTo(HDC hdc, int x, int y)
     if (!dc->ApplyRop2(*painter))
         return TRUE;
     dc->ApplyShapeTools(*painter, false);
-    StrokeOpenPath(*dc, *painter, QPolygon({from, to}), false);
+    const QPoint ends[2] = {from, to};
+    StrokeOpenPath(*dc, *painter, ends, 2, false);
     const int grow = dc->PenWidth();
     dc->MarkDrawnLogical(QRect(from, to).normalized().adjusted(-grow, -grow, grow, grow));
     return TRUE;
@@ -363,7 +509,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count)
         return TRUE;
     dc->ApplyShapeTools(*painter, false);
     const QPolygon polygon = ToPolygon(points, count);
-    StrokeOpenPath(*dc, *painter, polygon, false);
+    StrokeOpenPath(*dc, *painter, polygon.constData(), static_cast<int>(polygon.size()), false);
     const int grow = dc->PenWidth();
     dc->MarkDrawnLogical(polygon.boundingRect().adjusted(-grow, -grow, grow, grow));
     return TRUE;
@@ -538,7 +684,8 @@ BOOL DrawArcShape(HDC hdc, int left, int top, int right, int bottom, int xr1, in
             painter->drawPie(path, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(sweep * 16)));
         } else if (dc->PenWidth() <= 1) {
             const QPolygon pixels = ArcPixels(path, start, sweep);
-            StrokeOpenPath(*dc, *painter, pixels, pixels.size() > 1 && pixels.first() != pixels.last());
+            StrokeOpenPath(*dc, *painter, pixels.constData(), static_cast<int>(pixels.size()),
+                           pixels.size() > 1 && pixels.first() != pixels.last());
         } else {
             painter->drawArc(path, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(sweep * 16)));
         }

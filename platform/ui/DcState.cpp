@@ -186,7 +186,9 @@ QPainter* DcState::Painter()
     }
     if (!m_stateValid) {
         m_painter->resetTransform();
-        m_painter->setClipRegion(EffectiveClip());  // device pixels: set before the origin moves
+        const QRegion clip = EffectiveClip();
+        m_painter->setClipRegion(clip);  // device pixels: set before the origin moves
+        m_painterClipRect = clip.rectCount() <= 1 ? std::optional<QRect>(clip.boundingRect()) : std::nullopt;
         const QPoint offset = Offset();
         m_painter->setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
         m_painter->setRenderHint(QPainter::Antialiasing, false);

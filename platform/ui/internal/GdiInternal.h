@@ -286,11 +286,28 @@ public:
     void ApplyTextTools(QPainter& painter);
     // After QPainter::restore the painter's font is no longer known.
     void PainterRestored() { m_appliedFont = nullptr; }
+    // The clip the painter was last set up with, device pixels, when it is one rectangle (an
+    // empty one when nothing may be drawn); nothing when it is made of several rectangles.
+    const std::optional<QRect>& PainterClipRect() const { return m_painterClipRect; }
 
 private:
+    // The pen of the selected pen object, colour and raster mode last asked for: repaints
+    // ask for the same pen thousands of times.
+    struct PenCache {
+        bool valid = false;
+        const PenObject* object = nullptr;
+        LOGPEN log{};
+        COLORREF dcPenColor = 0;
+        int rop2 = 0;
+        QPen pen;
+    };
+    QPen MakeCurrentPen() const;
+
     std::shared_ptr<Surface> m_surface;
     std::unique_ptr<QPainter> m_painter;
     bool m_stateValid = false;
+    std::optional<QRect> m_painterClipRect;
+    mutable PenCache m_penCache;
     const FontObject* m_appliedFont = nullptr;  // the font set on the painter (none after it restarts)
     QRect m_drawn;  // device pixels
 };
