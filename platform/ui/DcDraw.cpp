@@ -185,9 +185,15 @@ public:
              format != QImage::Format_ARGB32_Premultiplied))
             return std::nullopt;
         DirectPixels pixels;
-        pixels.m_bits = image.bits();
-        pixels.m_stride = image.bytesPerLine();
-        pixels.m_clip = *clip & image.rect();
+        pixels.m_pixels = reinterpret_cast<quint32*>(image.bits());
+        pixels.m_words = image.bytesPerLine() / static_cast<qsizetype>(sizeof(quint32));
+        const QRect area = *clip & image.rect();
+        if (!area.isEmpty()) {
+            pixels.m_left = area.left();
+            pixels.m_top = area.top();
+            pixels.m_right = area.right();
+            pixels.m_bottom = area.bottom();
+        }
         pixels.m_offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
         pixels.m_value = color.rgba();
         return pixels;
@@ -197,24 +203,25 @@ public:
     void Set(QPoint p)
     {
         p += m_offset;
-        if (m_clip.contains(p))
-            Row(p.y())[p.x()] = m_value;
+        if (Inside(p.x(), p.y()))
+            m_pixels[Index(p.x(), p.y())] = m_value;
     }
 
     // The pixels of the rectangle from `a` to `b` (logical, both included), one pixel high or wide.
     void Run(QPoint a, QPoint b)
     {
-        const QRect run = QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())) + m_offset,
-                                QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())) + m_offset) &
-                          m_clip;
-        if (run.isEmpty())
+        const int left = std::max(std::min(a.x(), b.x()) + m_offset.x(), m_left);
+        const int right = std::min(std::max(a.x(), b.x()) + m_offset.x(), m_right);
+        const int top = std::max(std::min(a.y(), b.y()) + m_offset.y(), m_top);
+        const int bottom = std::min(std::max(a.y(), b.y()) + m_offset.y(), m_bottom);
+        if (left > right || top > bottom)
             return;
-        if (run.height() == 1) {
-            std::fill_n(Row(run.top()) + run.left(), run.width(), m_value);
+        if (top == bottom) {
+            std::fill_n(m_pixels + Index(left, top), right - left + 1, m_value);
             return;
         }
-        for (int y = run.top(); y <= run.bottom(); ++y)
-            Row(y)[run.left()] = m_value;
+        for (int y = top; y <= bottom; ++y)
+            m_pixels[Index(left, y)] = m_value;
     }
 
     // The pixels of AppendLinePixels's walk from `from` towards `to` (logical).
@@ -224,35 +231,58 @@ public:
         const int dy = -std::abs(to.y() - from.y());
         const int sx = from.x() < to.x() ? 1 : -1;
         const int sy = from.y() < to.y() ? 1 : -1;
+        int x = from.x() + m_offset.x();
+        int y = from.y() + m_offset.y();
+        const int endX = to.x() + m_offset.x();
+        const int endY = to.y() + m_offset.y();
         int error = dx + dy;
-        QPoint p = from + m_offset;
-        const QPoint end = to + m_offset;
-        // A line inside the clip needs no test per pixel.
-        const QRect box = QRect(QPoint(std::min(p.x(), end.x()), std::min(p.y(), end.y())),
-                                QPoint(std::max(p.x(), end.x()), std::max(p.y(), end.y())));
-        const bool inside = m_clip.contains(box);
-        while (p != end) {
-            if (inside || m_clip.contains(p))
-                Row(p.y())[p.x()] = m_value;
+        // A line inside the clip needs no test per pixel: it walks an index through the picture.
+        if (Inside(x, y) && Inside(endX, endY)) {
+            const qsizetype stepX = sx;
+            const qsizetype stepY = sy * m_words;
+            qsizetype index = Index(x, y);
+            const qsizetype end = Index(endX, endY);
+            while (index != end) {
+                m_pixels[index] = m_value;
+                const int twice = 2 * error;
+                if (twice >= dy) {
+                    error += dy;
+                    index += stepX;
+                }
+                if (twice <= dx) {
+                    error += dx;
+                    index += stepY;
+                }
+            }
+            return;
+        }
+        while (x != endX || y != endY) {
+            if (Inside(x, y))
+                m_pixels[Index(x, y)] = m_value;
             const int twice = 2 * error;
             if (twice >= dy) {
                 error += dy;
-                p.rx() += sx;
+                x += sx;
             }
             if (twice <= dx) {
                 error += dx;
-                p.ry() += sy;
+                y += sy;
             }
         }
     }
 
 private:
     DirectPixels() = default;
-    quint32* Row(int y) { return reinterpret_cast<quint32*>(m_bits + static_cast<qsizetype>(y) * m_stride); }
+    bool Inside(int x, int y) const { return x >= m_left && x <= m_right && y >= m_top && y <= m_bottom; }
+    qsizetype Index(int x, int y) const { return static_cast<qsizetype>(y) * m_words + x; }
 
-    uchar* m_bits = nullptr;
-    qsizetype m_stride = 0;
-    QRect m_clip;  // device pixels
+    quint32* m_pixels = nullptr;
+    qsizetype m_words = 0;  // 32-bit words per scan line
+    // The clip, device pixels, edges included.
+    int m_left = 0;
+    int m_top = 0;
+    int m_right = -1;
+    int m_bottom = -1;
     QPoint m_offset;
     quint32 m_value = 0;
 };
@@ -262,6 +292,30 @@ QPoint RunLast(QPoint from, QPoint to)
 {
     return to - QPoint(to.x() > from.x() ? 1 : (to.x() < from.x() ? -1 : 0),
                        to.y() > from.y() ? 1 : (to.y() < from.y() ? -1 : 0));
+}
+
+// Sets the pixels of the open path through the `count` points straight into the surface when
+// the context's pen is solid and one pixel wide and DirectPixels applies (the painter's pen is
+// left as it is); false when the path must go through StrokeOpenPath.
+bool StrokeDirect(DcState& dc, QPainter& painter, const QPoint* points, int count)
+{
+    const QPen pen = dc.CurrentPen();
+    if (pen.style() != Qt::SolidLine || dc.PenWidth() > 1)
+        return false;
+    std::optional<DirectPixels> direct = DirectPixels::For(dc, painter, pen.color());
+    if (!direct)
+        return false;
+    for (int i = 1; i < count; ++i) {
+        const QPoint from = points[i - 1];
+        const QPoint to = points[i];
+        if (from == to)
+            continue;
+        if (from.y() == to.y() || from.x() == to.x())
+            direct->Run(from, RunLast(from, to));
+        else
+            direct->Walk(from, to);
+    }
+    return true;
 }
 
 // Strokes the open path through the `count` points with the context's pen: a solid one-pixel
@@ -487,9 +541,11 @@ BOOL LineTo(HDC hdc, int x, int y)
         return FALSE;
     if (!dc->ApplyRop2(*painter))
         return TRUE;
-    dc->ApplyShapeTools(*painter, false);
     const QPoint ends[2] = {from, to};
-    StrokeOpenPath(*dc, *painter, ends, 2, false);
+    if (!StrokeDirect(*dc, *painter, ends, 2)) {
+        dc->ApplyShapeTools(*painter, false);
+        StrokeOpenPath(*dc, *painter, ends, 2, false);
+    }
     const int grow = dc->PenWidth();
     dc->MarkDrawnLogical(QRect(from, to).normalized().adjusted(-grow, -grow, grow, grow));
     return TRUE;
@@ -507,9 +563,11 @@ BOOL Polyline(HDC hdc, const POINT* points, int count)
         return FALSE;
     if (!dc->ApplyRop2(*painter))
         return TRUE;
-    dc->ApplyShapeTools(*painter, false);
     const QPolygon polygon = ToPolygon(points, count);
-    StrokeOpenPath(*dc, *painter, polygon.constData(), static_cast<int>(polygon.size()), false);
+    if (!StrokeDirect(*dc, *painter, polygon.constData(), count)) {
+        dc->ApplyShapeTools(*painter, false);
+        StrokeOpenPath(*dc, *painter, polygon.constData(), count, false);
+    }
     const int grow = dc->PenWidth();
     dc->MarkDrawnLogical(polygon.boundingRect().adjusted(-grow, -grow, grow, grow));
     return TRUE;
@@ -712,13 +770,21 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     if (!dc)
         return CLR_INVALID;
     const QPoint device = QPoint(x, y) + dc->Offset();
-    if (!dc->EffectiveClip().contains(device))
+    if (!dc->Target() || !dc->Target()->Image().rect().contains(device))
         return CLR_INVALID;
     QPainter* painter = dc->Painter();
     if (!painter)
         return CLR_INVALID;
+    // The clip the painter was set up with, when it is one rectangle, spares making the region.
+    const std::optional<QRect>& clip = dc->PainterClipRect();
+    if (clip ? !clip->contains(device) : !dc->EffectiveClip().contains(device))
+        return CLR_INVALID;
     painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->fillRect(QRect(x, y, 1, 1), QColor(ToRgb(color)));
+    const QColor qcolor(ToRgb(color));
+    if (std::optional<DirectPixels> direct = DirectPixels::For(*dc, *painter, qcolor))
+        direct->Set(QPoint(x, y));
+    else
+        painter->fillRect(QRect(x, y, 1, 1), qcolor);
     dc->MarkDrawnLogical(QRect(x, y, 1, 1));
     return color & 0x00FFFFFFu;
 }

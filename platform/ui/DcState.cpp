@@ -89,13 +89,16 @@ void Swap(Handle& slot, Handle value)
     slot = value;
 }
 
-// Selects a pen, brush or font into the current state and returns the one it replaces.
-template <class Handle>
-HGDIOBJ SelectDrawingObject(DcState& dc, Handle DcAttributes::*slot, HGDIOBJ object)
+// Selects a pen, brush or font (`object`, found in the registry) into the current state and
+// returns the one it replaces. The object bound to the slot is the one selected before, alive
+// while selected, so only the new one needed a lookup.
+template <class Handle, class Object>
+HGDIOBJ SelectDrawingObject(DcState& dc, Handle DcAttributes::*slot, Object* DcAttributes::*bound, GdiObject* object)
 {
     const HGDIOBJ old = AsObject(dc.a.*slot);
-    Swap(dc.a.*slot, reinterpret_cast<Handle>(object));
-    dc.BindObjects();
+    GdiRegistry::Instance().Reselect(dc.a.*bound, object);
+    dc.a.*slot = reinterpret_cast<Handle>(object);
+    dc.a.*bound = static_cast<Object*>(object);
     return old;
 }
 
@@ -286,9 +289,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
         return nullptr;
     }
     switch (found->kind) {
-    case GdiKind::kPen: return SelectDrawingObject(*dc, &DcAttributes::pen, object);
-    case GdiKind::kBrush: return SelectDrawingObject(*dc, &DcAttributes::brush, object);
-    case GdiKind::kFont: return SelectDrawingObject(*dc, &DcAttributes::font, object);
+    case GdiKind::kPen: return SelectDrawingObject(*dc, &DcAttributes::pen, &DcAttributes::penObject, found);
+    case GdiKind::kBrush: return SelectDrawingObject(*dc, &DcAttributes::brush, &DcAttributes::brushObject, found);
+    case GdiKind::kFont: return SelectDrawingObject(*dc, &DcAttributes::font, &DcAttributes::fontObject, found);
     case GdiKind::kBitmap: {
         auto* bitmap = static_cast<BitmapObject*>(found);
         if (dc->kind != DcState::Kind::kMemory || (bitmap->selectedInto && AsObject(dc->a.bitmap) != object)) {
