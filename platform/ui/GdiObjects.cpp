@@ -5,6 +5,8 @@
 #include "platform/core/LastError.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::ui::detail {
@@ -228,13 +230,31 @@ HDC GdiRegistry::AddDc(std::unique_ptr<DcState> dc)
     return raw->handle;
 }
 
+namespace {
+
+// Counts the contexts taken out of the registry: a thread that found a context while the count
+// stood where it stands now knows it is still alive without asking the registry again (drawing
+// calls look their context up thousands of times per repaint).
+std::atomic<std::uint64_t> g_dcsTaken{0};
+
+}  // namespace
+
 DcState* GdiRegistry::FindDc(HDC hdc) const
 {
     if (!hdc)
         return nullptr;
+    thread_local HDC t_found = nullptr;
+    thread_local std::uint64_t t_foundAt = 0;
     auto* dc = reinterpret_cast<DcState*>(hdc);
+    const std::uint64_t taken = g_dcsTaken.load(std::memory_order_acquire);
+    if (hdc == t_found && taken == t_foundAt)
+        return dc;
     std::lock_guard lock(m_mutex);
-    return m_dcs.count(dc) ? dc : nullptr;
+    if (!m_dcs.count(dc))
+        return nullptr;
+    t_found = hdc;
+    t_foundAt = taken;
+    return dc;
 }
 
 std::unique_ptr<DcState> GdiRegistry::TakeDc(HDC hdc)
@@ -243,6 +263,7 @@ std::unique_ptr<DcState> GdiRegistry::TakeDc(HDC hdc)
     std::lock_guard lock(m_mutex);
     if (!hdc || !m_dcs.erase(dc))
         return nullptr;
+    g_dcsTaken.fetch_add(1, std::memory_order_acq_rel);
     return std::unique_ptr<DcState>(dc);
 }
 
