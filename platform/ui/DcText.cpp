@@ -7,10 +7,12 @@
 #include "platform/ui/UiServices.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -57,6 +59,44 @@ bool HaveFontDatabase()
 FontObject* CurrentFontObject(const DcAttributes& a)
 {
     return a.fontObject ? a.fontObject : FindFont(GetStockObject(SYSTEM_FONT));
+}
+
+// The width of `text` in the font `object` (whose metrics `metrics` are). A thread keeps the
+// widths it measured last for a few fonts: repaints measure the same cell, label and caption
+// texts again, and measuring shapes the whole text. A font is known by its object and its
+// LOGFONT, which a new object made where a deleted one was does not share unless it is the
+// same font.
+int TextWidth(const FontObject& object, const QFontMetrics& metrics, const QString& text)
+{
+    struct FontWidths {
+        const FontObject* object = nullptr;
+        LOGFONT log{};
+        QHash<QString, int> widths;
+    };
+    constexpr qsizetype kMaxTexts = 4096;
+    thread_local std::array<FontWidths, 4> t_fonts;
+    thread_local std::size_t t_next = 0;
+    FontWidths* entry = nullptr;
+    for (FontWidths& candidate : t_fonts) {
+        if (candidate.object == &object && std::memcmp(&candidate.log, &object.log, sizeof(LOGFONT)) == 0) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (!entry) {
+        entry = &t_fonts[t_next];
+        t_next = (t_next + 1) % t_fonts.size();
+        entry->object = &object;
+        entry->log = object.log;
+        entry->widths.clear();
+    }
+    if (const auto found = entry->widths.constFind(text); found != entry->widths.constEnd())
+        return *found;
+    const int width = metrics.horizontalAdvance(text);
+    if (entry->widths.size() >= kMaxTexts)
+        entry->widths.clear();
+    entry->widths.insert(text, width);
+    return width;
 }
 
 QString FromUtf8(LPCSTR text, int count)
@@ -344,7 +384,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
                 width += dx[characters++];
         }
     } else {
-        width = metrics.horizontalAdvance(string);
+        width = TextWidth(*CurrentFontObject(dc->a), metrics, string);
     }
     const int height = LineHeight(metrics);
 
@@ -447,8 +487,9 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
     }
 
     int widest = 0;
+    const FontObject& fontObject = *CurrentFontObject(dc->a);
     for (TextLine& line : lines) {
-        line.width = metrics.horizontalAdvance(line.text);
+        line.width = TextWidth(fontObject, metrics, line.text);
         widest = std::max(widest, line.width);
     }
     const int totalHeight = lineHeight * static_cast<int>(lines.size());
