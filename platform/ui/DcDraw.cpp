@@ -11,6 +11,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -401,11 +402,47 @@ QPen DcState::CurrentPen() const
     return cache.pen;
 }
 
+// The QPen of a pen object in a context's attributes (its colour and raster mode).
+static QPen BuildPen(const PenObject& object, const DcAttributes& a);
+
 QPen DcState::MakeCurrentPen() const
 {
     const PenObject* pen = a.penObject;
     if (!pen || (pen->log.lopnStyle & PS_STYLE_MASK) == PS_NULL)
         return QPen(Qt::NoPen);
+    // The pens a thread made last, by what they are made of: code that makes a new pen object
+    // for every line (or takes turns between a few) gets the same few pens again.
+    struct MadePen {
+        bool used = false;
+        LOGPEN log{};
+        bool dcPen = false;
+        COLORREF dcPenColor = 0;
+        int rop2 = 0;
+        QPen pen;
+    };
+    thread_local std::array<MadePen, 8> t_made;
+    thread_local std::size_t t_next = 0;
+    const COLORREF dcPenColor = pen->dcPen ? a.dcPenColor : 0;
+    for (const MadePen& made : t_made) {
+        if (made.used && made.dcPen == pen->dcPen && made.dcPenColor == dcPenColor && made.rop2 == a.rop2 &&
+            made.log.lopnStyle == pen->log.lopnStyle && made.log.lopnWidth.x == pen->log.lopnWidth.x &&
+            made.log.lopnColor == pen->log.lopnColor)
+            return made.pen;
+    }
+    MadePen& slot = t_made[t_next];
+    t_next = (t_next + 1) % t_made.size();
+    slot.used = true;
+    slot.log = pen->log;
+    slot.dcPen = pen->dcPen;
+    slot.dcPenColor = dcPenColor;
+    slot.rop2 = a.rop2;
+    slot.pen = BuildPen(*pen, a);
+    return slot.pen;
+}
+
+QPen BuildPen(const PenObject& object, const DcAttributes& a)
+{
+    const PenObject* pen = &object;
     const QColor color = Rop2Color(a.rop2, QColor(ToRgb(pen->dcPen ? a.dcPenColor : pen->log.lopnColor)));
     const int width = pen->log.lopnWidth.x;
     QPen result(color);
