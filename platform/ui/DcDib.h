@@ -19,6 +19,9 @@
 #ifndef IMAGE_BITMAP
 #define IMAGE_BITMAP 0
 #endif
+#ifndef IMAGE_ICON
+#define IMAGE_ICON 1
+#endif
 #define LR_DEFAULTCOLOR 0x0000u
 #define LR_COLOR 0x0002u  // bitmaps are loaded in colour whatever the flag says
 #define LR_LOADFROMFILE 0x0010u
@@ -73,10 +76,16 @@ PLATFORM_API int StretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int
 // Null with ERROR_INVALID_PARAMETER for another format. `section` must be null.
 PLATFORM_API HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                                       DWORD offset);
-// IMAGE_BITMAP only, at its own size (cx = cy = 0). With LR_LOADFROMFILE `name` is the path of a
+// IMAGE_BITMAP, at its own size (cx = cy = 0). With LR_LOADFROMFILE `name` is the path of a
 // .bmp file (BI_RGB, 1 to 32 bits; a file that is shorter than its headers say fails with
 // ERROR_INVALID_DATA); otherwise MAKEINTRESOURCE of a registered bitmap resource
-// (ERROR_RESOURCE_NAME_NOT_FOUND when there is none), made a 32-bit DIB section. Null on failure.
+// (ERROR_RESOURCE_NAME_NOT_FOUND when there is none), made a 32-bit DIB section.
+// IMAGE_ICON with LR_LOADFROMFILE: the icon in the file `name` (.ico, .png or another picture
+// format the image readers know) at cx by cy pixels; a width or height of 0 takes the picture's
+// own. Of the pictures of an .ico file the one of the asked size is taken, else the largest,
+// stretched; with cx = cy = 0 the largest. The icon keeps the file's see-through pixels and belongs to the caller, who
+// releases it with DestroyIcon. ERROR_FILE_NOT_FOUND for a missing file, ERROR_INVALID_DATA for
+// one that holds no picture. Null on failure.
 PLATFORM_API HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 // Copies entries of the colour table of the DIB section selected into the memory context; the
 // number copied (0 for a bitmap without a table).

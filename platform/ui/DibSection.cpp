@@ -1,6 +1,7 @@
 // DIB sections: bitmaps that keep their own bits and colour table, made from a header
-// (CreateDIBSection), from a .bmp file or from a bitmap resource (LoadImage); and the picture of
-// DIB rows of any supported depth, which StretchDIBits draws.
+// (CreateDIBSection), from a .bmp file or from a bitmap resource (LoadImage, which also hands
+// icon files on to the icon store); and the picture of DIB rows of any supported depth, which
+// StretchDIBits draws.
 #include "platform/ui/DcDib.h"
 
 #include "platform/core/LastError.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
 #include "platform/ui/internal/GdiInternal.h"
+#include "platform/ui/internal/ImageDrawing.h"
 
 #include <QFile>
 #include <QImage>
@@ -235,6 +237,8 @@ HBITMAP CreateDIBSection(HDC /*hdc*/, const BITMAPINFO* info, UINT usage, void**
 
 HANDLE LoadImage(HINSTANCE /*instance*/, LPCSTR name, UINT type, int cx, int cy, UINT flags)
 {
+    if (type == IMAGE_ICON && (flags & LR_LOADFROMFILE) && name && cx >= 0 && cy >= 0)
+        return platform::ui::detail::LoadIconFile(name, cx, cy);
     if (type != IMAGE_BITMAP || cx != 0 || cy != 0 || !name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;

@@ -4,20 +4,26 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/DebugOutput.h"
+#include "platform/core/LastError.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/GdiObjects.h"
+#include "platform/ui/UserApi.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/internal/Display.h"
 #include "platform/ui/internal/ImageDrawing.h"
 #include "platform/ui/internal/WindowHost.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -230,6 +236,7 @@ struct IconStore {
     std::mutex mutex;
     std::map<UINT, QImage> images;
     std::map<UINT, HBITMAP> loaded;  // shared handles, kept for the process
+    std::map<HBITMAP, QImage> files;  // icons loaded from files, until DestroyIcon
 };
 
 IconStore& Icons()
@@ -284,6 +291,8 @@ HBITMAP IconBitmap(HICON icon)
     if (!icon)
         return nullptr;
     std::lock_guard lock(Icons().mutex);
+    if (Icons().files.count(reinterpret_cast<HBITMAP>(icon)) != 0)
+        return reinterpret_cast<HBITMAP>(icon);
     for (const auto& entry : Icons().loaded) {
         if (reinterpret_cast<HICON>(entry.second) == icon)
             return entry.second;
@@ -300,6 +309,8 @@ QImage IconPicture(HICON icon)
     if (!icon)
         return {};
     std::lock_guard lock(Icons().mutex);
+    if (const auto file = Icons().files.find(reinterpret_cast<HBITMAP>(icon)); file != Icons().files.end())
+        return file->second;
     for (const auto& [id, bitmap] : Icons().loaded) {
         if (reinterpret_cast<HICON>(bitmap) != icon)
             continue;
@@ -309,7 +320,74 @@ QImage IconPicture(HICON icon)
     return {};
 }
 
+HICON LoadIconFile(const char* path, int width, int height)
+{
+    const QString file = QString::fromUtf8(path);
+    if (!QFileInfo(file).isFile()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    // An icon file may hold the same icon at several sizes: the asked one, else the largest.
+    // Without a size the largest is taken at its own size.
+    QImageReader reader(file);
+    const int count = std::max(reader.imageCount(), 1);
+    QImage best;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
+        const QImage picture = reader.read();
+        if (picture.isNull())
+            break;
+        const bool asked = width > 0 || height > 0;
+        if (asked && (width == 0 || picture.width() == width) && (height == 0 || picture.height() == height)) {
+            best = picture;
+            break;
+        }
+        if (best.isNull() || qint64(picture.width()) * picture.height() > qint64(best.width()) * best.height())
+            best = picture;
+    }
+    if (best.isNull()) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    const QSize size(width > 0 ? width : best.width(), height > 0 ? height : best.height());
+    if (best.size() != size)
+        best = best.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    best = best.convertToFormat(QImage::Format_ARGB32);
+    const HBITMAP bitmap = CreateBitmap(best.width(), best.height(), 1, 32, nullptr);
+    if (!bitmap)
+        return nullptr;
+    SetBitmapBits(bitmap, static_cast<DWORD>(best.sizeInBytes()), best.constBits());
+    std::lock_guard lock(Icons().mutex);
+    Icons().files[bitmap] = std::move(best);
+    return reinterpret_cast<HICON>(bitmap);
+}
+
 }  // namespace platform::ui::detail
+
+BOOL DestroyIcon(HICON icon)
+{
+    platform::IconStore& icons = platform::Icons();
+    HBITMAP owned = nullptr;
+    {
+        std::lock_guard lock(icons.mutex);
+        if (const auto file = icons.files.find(reinterpret_cast<HBITMAP>(icon)); file != icons.files.end()) {
+            owned = file->first;
+            icons.files.erase(file);
+        } else {
+            for (const auto& entry : icons.loaded) {
+                if (icon != nullptr && reinterpret_cast<HICON>(entry.second) == icon)
+                    return TRUE;  // shared: lives as long as the process
+            }
+        }
+    }
+    if (!owned) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    DeleteObject(owned);
+    return TRUE;
+}
 
 namespace platform {
 

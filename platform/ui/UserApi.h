@@ -588,6 +588,9 @@ inline HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
     return LoadCursor(instance, name);
 }
 PLATFORM_API HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+// Releases an icon that LoadImage loaded from a file; a shared icon of LoadIcon stays and the
+// answer is TRUE. FALSE with ERROR_INVALID_HANDLE for anything that is no icon.
+PLATFORM_API BOOL DestroyIcon(HICON icon);
 // Shows the cursor over the window under the mouse (or the capture window); returns the old one.
 PLATFORM_API HCURSOR SetCursor(HCURSOR cursor);
 PLATFORM_API HCURSOR GetCursor();

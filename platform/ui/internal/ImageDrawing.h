@@ -37,9 +37,13 @@ void MakeSeeThrough(QImage& picture, COLORREF color);
 // Picture `index` of a list; null for a bad list or index.
 QImage ImageListPicture(HIMAGELIST list, int index);
 
-// The picture of a loaded icon resource, ARGB32 with its see-through pixels; null for anything
-// else. Any thread.
+// The picture of a loaded icon (a resource or a file), ARGB32 with its see-through pixels; null
+// for anything else. Any thread.
 QImage IconPicture(HICON icon);
+
+// An icon from the picture file at `path` at width by height pixels (0: the picture's own), owned
+// by the caller until DestroyIcon; null with the last error set on failure. LoadImage's icons.
+HICON LoadIconFile(const char* path, int width, int height);
 
 // The shape of `picture` (pixels neither see-through nor white) at `at`: in the 3-D highlight
 // colour one pixel right and down, then in the 3-D shadow colour.
