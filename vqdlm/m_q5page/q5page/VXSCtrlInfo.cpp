@@ -1,5 +1,7 @@
 #include "vqdlm/m_q5page/q5page/VXSCtrlInfo.h"
 
+#include "platform/ui/DcDib.h"
+#include "platform/ui/UserApi.h"
 #include "vqdlm/m_q5page/q5page/VXSCtrlOcx.h"
 #include "vqdll/lexicon/Lexicon.h"
 
@@ -54,9 +56,9 @@ void CVXSCtrlBtnInfo::Fill(const CString& key, const CString& caption, const CSt
     m_bVisible = visible;
     m_bEnabled = enabled;
     m_nEventId = eventId;
-    // Icon files of the HMI are shown by the HMI itself; the menu shows captions only, so the
-    // button keeps the file name and no picture of it.
-    m_hIcon = nullptr;
+    m_hIcon = iconFile.IsEmpty() ? nullptr
+                                 : static_cast<HICON>(LoadImage(nullptr, iconFile.GetString(), IMAGE_ICON, kIconSide,
+                                                                kIconSide, LR_LOADFROMFILE));
 }
 
 int CVXSCtrlBtnInfo::Create(const CString& key, const CString& caption, const CString& iconFile, int position,
@@ -87,6 +89,8 @@ void CVXSCtrlBtnInfo::Destroy()
     m_bVisible = 0;
     m_bEnabled = 0;
     m_nEventId = 0;
+    if (m_hIcon != nullptr)
+        DestroyIcon(m_hIcon);
     m_hIcon = nullptr;
 }
 

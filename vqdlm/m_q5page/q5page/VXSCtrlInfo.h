@@ -13,20 +13,25 @@
 
 class CVXSCtrlOcx;
 
-// One soft key of the HMI control.
+// One soft key of the HMI control. Its icon belongs to the record.
 class CVXSCtrlBtnInfo {
 public:
+    static constexpr int kIconSide = 32;  // pixels
+
     CVXSCtrlBtnInfo() = default;
     ~CVXSCtrlBtnInfo();
+    // A copy loads its own icon from the source's icon file.
     CVXSCtrlBtnInfo(const CVXSCtrlBtnInfo& other);
     CVXSCtrlBtnInfo& operator=(const CVXSCtrlBtnInfo& other);
 
-    // Fills an empty button (0 when it exists); the icon is loaded from a non-empty icon file.
+    // Fills an empty button (0 when it exists); the icon is loaded from a non-empty icon file at
+    // kIconSide pixels.
     int Create(const CString& key, const CString& caption, const CString& iconFile, int position, int visible,
                int enabled, int eventId);
     // Refills an existing button (0 when it does not exist).
     int Change(const CString& key, const CString& caption, const CString& iconFile, int position, int visible,
                int enabled, int eventId);
+    // Empties the button and destroys its icon.
     void Destroy();
     // A button exists when it has an icon, a key or an event identifier.
     int IsCreated() const { return m_hIcon != nullptr || !m_strKey.IsEmpty() || m_nEventId != 0; }

@@ -160,6 +160,12 @@ public:
     {
         FireEvent(VXS::kEventAddSoftkey, Text(key), Text(caption), std::string(), position, visible != 0, enabled != 0, eventId);
     }
+    void TestAddSoftkeyWithIcon(LPCSTR key, LPCSTR caption, LPCSTR iconFile, LONG position, LONG visible,
+                                LONG enabled, LONG eventId)
+    {
+        FireEvent(VXS::kEventAddSoftkey, Text(key), Text(caption), Text(iconFile), position, visible != 0,
+                  enabled != 0, eventId);
+    }
     void TestUpdateSoftkeyList() { FireEvent(VXS::kEventUpdateSoftkeyList); }
     void TestResetSoftkeyList() { FireEvent(VXS::kEventResetSoftkeyList); }
     void TestChangeSoftkey(LPCSTR key, LPCSTR caption, LONG position, LONG visible, LONG enabled, LONG eventId)
@@ -226,6 +232,7 @@ const platform::com::DispatchTable<CHmiStandIn> kDispatch(
         Method<&CHmiStandIn::TestChangeSoftkey>(hmistandin::kTestChangeSoftkey, "TestChangeSoftkey"),
         Method<&CHmiStandIn::TestActivate>(hmistandin::kTestActivate, "TestActivate"),
         Method<&CHmiStandIn::TestRecord>(hmistandin::kTestRecord, "TestRecord"),
+        Method<&CHmiStandIn::TestAddSoftkeyWithIcon>(hmistandin::kTestAddSoftkeyWithIcon, "TestAddSoftkeyWithIcon"),
     });
 
 const platform::com::DispInterface kEvents(

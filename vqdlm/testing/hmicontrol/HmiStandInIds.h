@@ -26,6 +26,9 @@ enum TestMethod : DISPID {
     kTestActivate = 106,
     // void (LONG record): 0 stops recording (benchmarks), 1 records again.
     kTestRecord = 107,
+    // void (BSTR key, BSTR caption, BSTR iconFile, LONG position, LONG visible, LONG enabled,
+    // LONG eventId): fires AddSoftkey with the icon file.
+    kTestAddSoftkeyWithIcon = 109,
 };
 
 // What the stand-in shows: its background, and a marker box at (8, 8) to (24, 24).

@@ -8,11 +8,15 @@
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/UiServices.h"
 #include "vqdlm/m_q5page/q5page/Q5Window.h"
 #include "vqdlm/m_q5page/q5page/VXSCtrlIds.h"
 #include "vqdlm/testing/PageTestHost.h"
 #include "vqlib/vqbas/PageMessages.h"
+
+#include <QColor>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,27 @@ using RegisterProc = HRESULT (*)();
 
 constexpr int kWidth = 390;
 constexpr int kHeight = 260;
+
+// The colour of the icon file the tests write.
+constexpr COLORREF kFileIconColour = RGB(200, 40, 160);
+
+// Writes a 24 x 24 picture in kFileIconColour as a PNG icon file.
+bool WriteIconFile(const std::string& path)
+{
+    QImage picture(24, 24, QImage::Format_ARGB32);
+    picture.fill(QColor(GetRValue(kFileIconColour), GetGValue(kFileIconColour), GetBValue(kFileIconColour)));
+    return picture.save(QString::fromStdString(path), "PNG");
+}
+
+// The width and height of an icon's picture; 0 x 0 for no icon.
+SIZE IconSize(HICON icon)
+{
+    BITMAP info{};
+    const HBITMAP bitmap = platform::IconBitmap(icon);
+    if (bitmap == nullptr || GetObject(bitmap, sizeof(info), &info) == 0)
+        return {0, 0};
+    return {info.bmWidth, info.bmHeight};
+}
 
 // The page's parent, the Q5 module's view host: records what the page posts to it.
 class CModuleHost : public CWnd {
@@ -111,6 +136,12 @@ protected:
                            reinterpret_cast<const BYTE*>(VTS_BSTR VTS_BSTR VTS_I4 VTS_I4 VTS_I4 VTS_I4), caption, caption,
                            position, visible, 1L, eventId);
     }
+    void FireAddSoftkeyWithIcon(const char* key, LONG position, LONG eventId, const std::string& iconFile)
+    {
+        Ocx().InvokeHelper(hmistandin::kTestAddSoftkeyWithIcon, DISPATCH_METHOD, VT_EMPTY, nullptr,
+                           reinterpret_cast<const BYTE*>(VTS_BSTR VTS_BSTR VTS_BSTR VTS_I4 VTS_I4 VTS_I4 VTS_I4), key, key,
+                           iconFile.c_str(), position, 1L, 1L, eventId);
+    }
     void FireUpdateSoftkeyList()
     {
         Ocx().InvokeHelper(hmistandin::kTestUpdateSoftkeyList, DISPATCH_METHOD, VT_EMPTY, nullptr,
@@ -180,6 +211,39 @@ TEST_F(Q5Page, AddSoftkeyAtTenFillsButtonNineAndOutsideOneToTenIsIgnored)
     kvtest::ui::Pump();
     EXPECT_EQ(m_page->Position(10).eventId, 4799u);
     EXPECT_EQ(m_page->GetRotationMode(), 1);
+}
+
+TEST_F(Q5Page, AButtonWithAnIconFileHoldsItsOwnLoadedIcon)
+{
+    const std::string file = m_dir / "key.png";
+    ASSERT_TRUE(WriteIconFile(file));
+    FireAddSoftkeyWithIcon("Pictured", 2, 4702, file);
+    FireAddSoftkeyWithIcon("Missing", 3, 4703, m_dir / "missing.png");
+    CVXSCtrlBtnInfo* pictured = Ocx().CtrlBtnGet(1);
+    ASSERT_NE(pictured, nullptr);
+    EXPECT_STREQ(pictured->m_strIconFile.GetString(), file.c_str());
+    ASSERT_NE(pictured->m_hIcon, nullptr);
+    const SIZE size = IconSize(pictured->m_hIcon);
+    EXPECT_EQ(size.cx, CVXSCtrlBtnInfo::kIconSide);
+    EXPECT_EQ(size.cy, CVXSCtrlBtnInfo::kIconSide);
+    EXPECT_TRUE(Ocx().CtrlBtnGet(2)->IsCreated()) << "a key without a picture";
+    EXPECT_EQ(Ocx().CtrlBtnGet(2)->m_hIcon, nullptr);
+
+    // A copy loads an icon of its own; emptying it leaves the source's icon.
+    CVXSCtrlBtnInfo copy(*pictured);
+    ASSERT_NE(copy.m_hIcon, nullptr);
+    EXPECT_NE(copy.m_hIcon, pictured->m_hIcon);
+    copy.Destroy();
+    EXPECT_EQ(copy.m_hIcon, nullptr);
+    EXPECT_EQ(IconSize(pictured->m_hIcon).cx, CVXSCtrlBtnInfo::kIconSide);
+
+    // A record with nothing but an icon exists.
+    CVXSCtrlBtnInfo iconOnly;
+    EXPECT_EQ(iconOnly.Create("", "", file.c_str(), 1, 1, 1, 0), 1);
+    EXPECT_EQ(iconOnly.IsCreated(), 1);
+    EXPECT_EQ(iconOnly.Create("", "", file.c_str(), 1, 1, 1, 0), 0);
+    EXPECT_EQ(iconOnly.Change("", "", "", 1, 1, 1, 0), 1);
+    EXPECT_EQ(iconOnly.IsCreated(), 0) << "changed to no icon, key or event";
 }
 
 TEST_F(Q5Page, WithEntrySevenVisibleKeyFiveReleasePagesTheMenu)
