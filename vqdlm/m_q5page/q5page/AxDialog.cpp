@@ -1,7 +1,9 @@
 #include "vqdlm/m_q5page/q5page/AxDialog.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/ui/DcDib.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/UserApi.h"
 #include "vqdlm/m_q5page/q5page/VXSCtrl.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/PageMessages.h"
@@ -94,6 +96,8 @@ CAxDialog::~CAxDialog()
 {
     if (GetSafeHwnd() != nullptr && ::IsWindow(m_hWnd))
         DestroyWindow();
+    if (m_hPageIcon != nullptr)
+        DestroyIcon(m_hPageIcon);
 }
 
 void CAxDialog::RegisterResources()
@@ -292,9 +296,26 @@ void CAxDialog::RefreshChosenPage()
 
 void CAxDialog::RefreshIcon()
 {
-    // The HMI's own icon files are not pictures this dialog loads: the mode's icon stands in.
-    const UINT icon = m_mode == kModeRoot ? kIconRoot : m_mode == kModeAutomatic ? kIconAutomatic : kIconSelect;
-    m_icon.SetIcon(platform::LoadIconResource(icon));
+    // The chosen page's own icon when its file holds one, else the icon of the mode.
+    const CString& file = m_chosenPage.m_strIconFile;
+    if (m_hPageIcon == nullptr || file != m_strPageIconFile) {
+        const HICON loaded = file.IsEmpty() ? nullptr
+                                            : static_cast<HICON>(LoadImage(nullptr, file.GetString(), IMAGE_ICON,
+                                                                           kPageIconSide, kPageIconSide, LR_LOADFROMFILE));
+        const HICON previous = m_hPageIcon;
+        m_hPageIcon = loaded;
+        m_strPageIconFile = file;
+        if (m_hPageIcon != nullptr) {
+            m_icon.SetIcon(m_hPageIcon);
+        } else {
+            const UINT mode = m_mode == kModeRoot ? kIconRoot : m_mode == kModeAutomatic ? kIconAutomatic : kIconSelect;
+            m_icon.SetIcon(platform::LoadIconResource(mode));
+        }
+        if (previous != nullptr)
+            DestroyIcon(previous);
+        return;
+    }
+    m_icon.SetIcon(m_hPageIcon);
 }
 
 void CAxDialog::RefreshApply()

@@ -91,6 +91,9 @@ private:
     CVXSCtrlInstInfoContainer m_instances;
     CVXSCtrlTypeInfoContainer m_types;
     CVXSCtrlPageInfoContainer m_pages;
+    static constexpr int kPageIconSide = 32;  // pixels
+    HICON m_hPageIcon = nullptr;  // the chosen page's icon, loaded from m_strPageIconFile; owned
+    CString m_strPageIconFile;
 
     CStatic m_icon;
     CComboBox m_cmbInst;

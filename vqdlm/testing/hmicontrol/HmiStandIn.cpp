@@ -166,6 +166,13 @@ public:
         FireEvent(VXS::kEventAddSoftkey, Text(key), Text(caption), Text(iconFile), position, visible != 0,
                   enabled != 0, eventId);
     }
+    void TestSetPageIconFile(LONG page, LPCSTR iconFile)
+    {
+        if (Text(iconFile).empty())
+            m_iconFiles.erase(page);
+        else
+            m_iconFiles[page] = Text(iconFile);
+    }
     void TestUpdateSoftkeyList() { FireEvent(VXS::kEventUpdateSoftkeyList); }
     void TestResetSoftkeyList() { FireEvent(VXS::kEventResetSoftkeyList); }
     void TestChangeSoftkey(LPCSTR key, LPCSTR caption, LONG position, LONG visible, LONG enabled, LONG eventId)
@@ -197,6 +204,7 @@ private:
     std::map<LONG, LONG> m_longs;
     std::map<LONG, double> m_doubles;
     std::map<DISPID, VARIANT> m_properties;
+    std::map<LONG, std::string> m_iconFiles;  // by page number
     LONG m_nPage = 0;
     LONG m_nInstance = 0;
 };
@@ -232,6 +240,7 @@ const platform::com::DispatchTable<CHmiStandIn> kDispatch(
         Method<&CHmiStandIn::TestChangeSoftkey>(hmistandin::kTestChangeSoftkey, "TestChangeSoftkey"),
         Method<&CHmiStandIn::TestActivate>(hmistandin::kTestActivate, "TestActivate"),
         Method<&CHmiStandIn::TestRecord>(hmistandin::kTestRecord, "TestRecord"),
+        Method<&CHmiStandIn::TestSetPageIconFile>(hmistandin::kTestSetPageIconFile, "TestSetPageIconFile"),
         Method<&CHmiStandIn::TestAddSoftkeyWithIcon>(hmistandin::kTestAddSoftkeyWithIcon, "TestAddSoftkeyWithIcon"),
     });
 
@@ -349,7 +358,7 @@ LONG CHmiStandIn::GetPageList(LONG function, LONG instance, LONG arg3, LONG arg4
     return 0;
 }
 
-LONG CHmiStandIn::GetPageDescr(LONG page, LONG function, LONG instance, BSTR* name, BSTR* /*iconFile: no icon files*/, LONG* d1,
+LONG CHmiStandIn::GetPageDescr(LONG page, LONG function, LONG instance, BSTR* name, BSTR* iconFile, LONG* d1,
                                LONG* d2, LONG* d3, LONG* d4)
 {
     Record("GetPageDescr(" + Join({page, function, instance}) + ")");
@@ -357,6 +366,8 @@ LONG CHmiStandIn::GetPageDescr(LONG page, LONG function, LONG instance, BSTR* na
     if (!special && (page < 1 || page > hmistandin::kPagesPerList))
         return 1;
     Replace(name, special ? (page == 999 ? "Root" : page == 1000 ? "Automatic" : "Chosen") : "Page " + std::to_string(page));
+    if (const auto file = m_iconFiles.find(page); file != m_iconFiles.end())
+        Replace(iconFile, file->second);
     *d1 = 0;
     *d2 = page * 10;
     *d3 = page * 100;

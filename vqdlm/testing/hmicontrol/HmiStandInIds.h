@@ -26,6 +26,9 @@ enum TestMethod : DISPID {
     kTestActivate = 106,
     // void (LONG record): 0 stops recording (benchmarks), 1 records again.
     kTestRecord = 107,
+    // void (LONG page, BSTR iconFile): GetPageDescr gives this icon file for the page number (of
+    // every instance); an empty file name takes it back.
+    kTestSetPageIconFile = 108,
     // void (BSTR key, BSTR caption, BSTR iconFile, LONG position, LONG visible, LONG enabled,
     // LONG eventId): fires AddSoftkey with the icon file.
     kTestAddSoftkeyWithIcon = 109,

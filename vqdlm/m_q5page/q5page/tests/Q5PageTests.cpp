@@ -35,8 +35,10 @@ using RegisterProc = HRESULT (*)();
 constexpr int kWidth = 390;
 constexpr int kHeight = 260;
 
-// The colour of the icon file the tests write.
+// The colour of the icon file the tests write, and the marks of the chooser's mode icons.
 constexpr COLORREF kFileIconColour = RGB(200, 40, 160);
+constexpr COLORREF kSelectModeColour = RGB(0, 128, 255);
+constexpr COLORREF kAutomaticModeColour = RGB(0, 0, 192);
 
 // Writes a 24 x 24 picture in kFileIconColour as a PNG icon file.
 bool WriteIconFile(const std::string& path)
@@ -141,6 +143,11 @@ protected:
         Ocx().InvokeHelper(hmistandin::kTestAddSoftkeyWithIcon, DISPATCH_METHOD, VT_EMPTY, nullptr,
                            reinterpret_cast<const BYTE*>(VTS_BSTR VTS_BSTR VTS_BSTR VTS_I4 VTS_I4 VTS_I4 VTS_I4), key, key,
                            iconFile.c_str(), position, 1L, 1L, eventId);
+    }
+    void SetPageIconFile(LONG page, const std::string& iconFile)
+    {
+        Ocx().InvokeHelper(hmistandin::kTestSetPageIconFile, DISPATCH_METHOD, VT_EMPTY, nullptr,
+                           reinterpret_cast<const BYTE*>(VTS_I4 VTS_BSTR), page, iconFile.c_str());
     }
     void FireUpdateSoftkeyList()
     {
@@ -539,6 +546,59 @@ TEST_F(Q5Page, ChooserModesEnableTheSelectorsAndNumberModeChoosesTypedPage)
     EXPECT_EQ(::SendMessage(types, CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(chooser.GetChosenPage().m_nInstID, 1) << "the 14th record: instance 1, function 2";
     EXPECT_EQ(chooser.GetChosenPage().m_nFuncID, 2);
+}
+
+TEST_F(Q5Page, TheChooserShowsThePagesIconFileElseTheModeIcon)
+{
+    const std::string file = m_dir / "page3.png";
+    ASSERT_TRUE(WriteIconFile(file));
+    SetPageIconFile(3, file);
+    CAxDialog& chooser = m_page->Chooser();
+    // Pixels of a colour in control 1009's place on the page's picture.
+    auto countInIcon = [&](const platform::ImageData& picture, COLORREF colour) {
+        CRect place;
+        chooser.GetDlgItem(CAxDialog::IDC_ICON_PAGE)->GetWindowRect(&place);
+        m_page->ScreenToClient(&place);
+        int count = 0;
+        for (int y = place.top; y < place.bottom; ++y) {
+            for (int x = place.left; x < place.right; ++x)
+                count += picture.Pixel(x, y) == colour ? 1 : 0;
+        }
+        return count;
+    };
+    const platform::ImageData automatic = PictureOf(m_page->GetSafeHwnd(), "q5page-chooser-automatic.png");
+    EXPECT_GT(countInIcon(automatic, kAutomaticModeColour), 0);
+    EXPECT_EQ(countInIcon(automatic, kFileIconColour), 0);
+
+    auto click = [&](int id) {
+        HWND control = chooser.GetDlgItem(id)->GetSafeHwnd();
+        chooser.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    };
+    chooser.CheckDlgButton(CAxDialog::IDC_RADIO_USER, BST_CHECKED);
+    click(CAxDialog::IDC_RADIO_USER);
+    chooser.CheckDlgButton(CAxDialog::IDC_CHK_BYNR, BST_CHECKED);
+    click(CAxDialog::IDC_CHK_BYNR);
+    chooser.SetDlgItemText(CAxDialog::IDC_EDT_PAGE, "3");
+    kvtest::ui::Pump();
+    EXPECT_STREQ(chooser.GetChosenPage().m_strIconFile.GetString(), file.c_str());
+    const platform::ImageData pageIcon = PictureOf(m_page->GetSafeHwnd(), "q5page-chooser-page-icon.png");
+    EXPECT_GT(countInIcon(pageIcon, kFileIconColour), 16 * 16) << "the page's icon file";
+    EXPECT_EQ(countInIcon(pageIcon, kSelectModeColour), 0);
+
+    chooser.SetDlgItemText(CAxDialog::IDC_EDT_PAGE, "5");
+    kvtest::ui::Pump();
+    EXPECT_TRUE(chooser.GetChosenPage().m_strIconFile.IsEmpty());
+    const platform::ImageData modeIcon = PictureOf(m_page->GetSafeHwnd(), "q5page-chooser-mode-icon.png");
+    EXPECT_EQ(countInIcon(modeIcon, kFileIconColour), 0);
+    EXPECT_GT(countInIcon(modeIcon, kSelectModeColour), 0) << "no icon file: the icon of the select mode";
+
+    // A file that holds no picture gives the mode icon too.
+    ASSERT_TRUE(kvtest::WriteFile(m_dir / "page4.png", "no picture"));
+    SetPageIconFile(4, m_dir / "page4.png");
+    chooser.SetDlgItemText(CAxDialog::IDC_EDT_PAGE, "4");
+    kvtest::ui::Pump();
+    const platform::ImageData broken = PictureOf(m_page->GetSafeHwnd(), "q5page-chooser-broken-icon.png");
+    EXPECT_GT(countInIcon(broken, kSelectModeColour), 0);
 }
 
 TEST_F(Q5Page, TheLibraryGivesAnotherProgramAHiddenControl)
