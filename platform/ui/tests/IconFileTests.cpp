@@ -23,6 +23,7 @@ using namespace uitest;
 
 namespace {
 
+// Appends the low `bytes` (1 to 4) bytes of `value`, least significant first.
 void PutLittle(std::string& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -55,7 +56,7 @@ std::string IcoFile(std::initializer_list<IcoPicture> pictures)
         PutLittle(image, 32, 2);
         PutLittle(image, 0, 4);
         PutLittle(image, static_cast<uint32_t>(p.side * p.side * 4) + maskRow * static_cast<uint32_t>(p.side), 4);
-        PutLittle(image, 0, 16);
+        image.append(16, '\0');  // resolution and colour counts
         for (int row = p.side - 1; row >= 0; --row) {
             for (int x = 0; x < p.side; ++x) {
                 const bool clear = row == 0 && x == 0;
