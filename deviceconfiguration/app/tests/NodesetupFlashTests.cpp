@@ -215,6 +215,27 @@ TEST_F(NodesetupFlash, CancelInTheFalconUPQuestionStartsNothing)
     EXPECT_FALSE(m_Program.Frame().IsProgressVisible());
 }
 
+TEST_F(NodesetupFlash, CancelInThePrepareDialogStartsNothing)
+{
+    kvtest::CPtyPair com2;
+    ASSERT_TRUE(com2.IsOpen());
+    for (unsigned port = 1; port <= CNodesetupDoc::kHighestComPort; ++port)
+        platform::SetComPortDevice(port, port == 2 ? com2.SlavePath() : "/nonexistent/nodesetup-com" + std::to_string(port));
+    StartInUpdateMode();
+    Select(EntryOf("COM2"));
+    TypeFile("/tmp/firmware.hex");
+    platform::ScopedMessageBoxAnswer answers(IDCANCEL);
+    Click(IDC_FLASH);
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Boxes()[0].caption, "nodesetup - Prepare for software update");
+    EXPECT_TRUE(Enabled(IDC_FLASH));
+    EXPECT_TRUE(Enabled(IDC_BROWSE));
+    EXPECT_TRUE(m_Program.Doc().GetListView()->IsWindowEnabled());
+    EXPECT_FALSE(m_Program.Frame().IsProgressVisible());
+    for (unsigned port = 1; port <= CNodesetupDoc::kHighestComPort; ++port)
+        platform::SetComPortDevice(port, "");
+}
+
 TEST(NodesetupFlashTexts, DeviceErrorBoxesNameTheErrorAndItsDetails)
 {
     struct Case {

@@ -17,7 +17,6 @@
 
 using flashtest::CHexLoaderInstallation;
 using flashtest::CRecordingFlash;
-using simmodule::CSimHexLoader;
 using simmodule::EHexLoaderBehaviour;
 using simmodule::EHexLoaderPhase;
 
