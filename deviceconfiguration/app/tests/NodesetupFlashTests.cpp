@@ -236,6 +236,33 @@ TEST_F(NodesetupFlash, CancelInThePrepareDialogStartsNothing)
         platform::SetComPortDevice(port, "");
 }
 
+TEST_F(NodesetupFlash, AnAdapterWithoutSetupRecordFailsAtOnceThenTheFinishDialogComes)
+{
+    StartInUpdateMode({"00-20-4A-00-00-04/X7/127.0.0.1/10004/KVQ-X7MOD-0004"});
+    // The adapters answer the setup-record query with a record one byte short from now on.
+    ASSERT_TRUE(m_Program.Sim().Command("short on"));
+    m_Program.Frame().SendMessage(WM_COMMAND, ID_SEARCH_DEVICES, 0);
+    ASSERT_TRUE(m_Program.WaitForSearchEnd());
+    const int entry = EntryOf("127.0.0.1");
+    ASSERT_GE(entry, 0);
+    ASSERT_EQ(m_Program.Doc().GetDevice(entry)->FindConfiguration(), nullptr);
+    Select(entry);
+    TypeFile("/tmp/firmware.hex");
+    ASSERT_TRUE(Enabled(IDC_FLASH));
+    std::vector<platform::MessageBoxRequest> boxes;
+    platform::ScopedMessageBoxAnswer answers([&](const platform::MessageBoxRequest& box) {
+        boxes.push_back(box);
+        return IDOK;
+    });
+    Click(IDC_FLASH);
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return boxes.size() >= 3; }, std::chrono::seconds(30)));
+    EXPECT_EQ(boxes[0].caption, "nodesetup - Prepare for software update");
+    EXPECT_EQ(boxes[1].text, "Connect failed!\nPlease check the file name and connection settings!");
+    EXPECT_EQ(boxes[1].type & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(boxes[2].caption, "nodesetup - Software update");
+    EXPECT_TRUE(Enabled(IDC_FLASH));
+}
+
 TEST(NodesetupFlashTexts, DeviceErrorBoxesNameTheErrorAndItsDetails)
 {
     struct Case {
