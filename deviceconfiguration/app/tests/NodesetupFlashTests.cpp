@@ -19,6 +19,7 @@
 #include "platform/core/SerialPort.h"
 #include "platform/testing/PtyPair.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/testing/TempDir.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 
@@ -193,6 +194,44 @@ TEST_F(NodesetupFlash, TheFileMustSuitTheSelectedDevice)
     TypeFile("/tmp/image.bin");
     EXPECT_FALSE(Visible(IDC_INVALID_FILE));
     EXPECT_TRUE(Enabled(IDC_FLASH));
+    for (unsigned port = 1; port <= CNodesetupDoc::kHighestComPort; ++port)
+        platform::SetComPortDevice(port, "");
+}
+
+TEST_F(NodesetupFlash, BrowseOffersTheFilesOfTheSelectedDevice)
+{
+    kvtest::CPtyPair com4;
+    ASSERT_TRUE(com4.IsOpen());
+    for (unsigned port = 1; port <= CNodesetupDoc::kHighestComPort; ++port)
+        platform::SetComPortDevice(port, port == 4 ? com4.SlavePath() : "/nonexistent/nodesetup-com" + std::to_string(port));
+    StartInUpdateMode();
+    struct Case {
+        const char* entry;
+        const char* chosen;
+        const char* patterns;
+        bool factorySettings;
+    } const cases[] = {
+        {"COM4", "picked.hex", "*.hex", false},
+        {"127.0.0.101", "picked.bin", "*.bin", true},
+    };
+    for (const Case& c : cases) {
+        Select(EntryOf(c.entry));
+        // The dialog takes existing files only.
+        const std::string chosen = m_Install.WriteFile(c.chosen, "x");
+        platform::ScopedFileDialogAnswer chooser(platform::FileDialogAnswer::Choose(chosen));
+        Click(IDC_BROWSE);
+        ASSERT_EQ(chooser.Count(), 1u) << c.entry;
+        const platform::FileDialogRequest request = chooser.Requests()[0];
+        EXPECT_TRUE(request.open);
+        ASSERT_EQ(request.filters.size(), 1u) << c.entry;
+        EXPECT_EQ(request.filters[0].patterns, c.patterns);
+        CString shown;
+        m_Page->GetDlgItemText(IDC_FILENAME, shown);
+        EXPECT_EQ(std::string(shown.GetString()), chosen);
+        EXPECT_TRUE(Enabled(IDC_FLASH)) << c.entry;
+        EXPECT_FALSE(Visible(IDC_INVALID_FILE)) << c.entry;
+        EXPECT_EQ(Visible(IDC_FACTORY_SETTINGS), c.factorySettings) << c.entry;
+    }
     for (unsigned port = 1; port <= CNodesetupDoc::kHighestComPort; ++port)
         platform::SetComPortDevice(port, "");
 }
