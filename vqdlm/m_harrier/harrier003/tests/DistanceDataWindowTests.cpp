@@ -20,6 +20,7 @@
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
+#include "vqlib/vqprt/harrier/ModuleStates.h"
 
 #include <gtest/gtest.h>
 
@@ -289,13 +290,16 @@ TEST_F(DistancePage, ANewRateRestartsTheStoreAndTheSameRateKeepsIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         ASSERT_TRUE(IndicateRate(c.rate));
-        // A round trip after the indication: it was taken before the answer.
+        // A round trip after the indication: the answer comes behind it on the link, so once the
+        // page's module-state requests are idle again the indication was taken.
         const auto queries = [&] {
             return sim.CountReceived([](const Bytes& t) { return t.size() == 3 && t[0] == 0x08 && t[2] == kModule; });
         };
         const size_t before = queries();
         ASSERT_EQ(page->QueryModuleState(), 1);
-        ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return queries() > before; }));
+        ASSERT_TRUE(kvtest::ui::PumpUntil([&] {
+            return queries() > before && static_cast<Harrier::CModuleStates&>(*page).GetState() == 0;
+        }));
         ASSERT_NO_FATAL_FAILURE(Settle());
         ASSERT_EQ(page->GetDataRate(), c.rate);
         if (c.restarts) {
