@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -944,6 +945,55 @@ QImage SourcePixels(DcState& source, const QRect& deviceRect, bool shared)
     return QImage();
 }
 
+// An unscaled SRCCOPY between pictures of the same 32-bit format, drawn by a painter with a
+// whole-pixel translation and a one-rectangle clip, is the source rows copied into the target
+// rows: done here with one move per row instead of the painter's image drawing, which costs
+// much more per row for the narrow strips that scrolling graphs copy. False when these
+// conditions do not hold and the painter must draw the image.
+bool CopyRows(DcState& dc, QPainter& painter, const QImage& source, const QRect& sourceRect, const QRect& target)
+{
+    if (painter.compositionMode() != QPainter::CompositionMode_Source || painter.opacity() < 1.0)
+        return false;
+    const std::optional<QRect>& clip = dc.PainterClipRect();
+    Surface* surface = dc.Target();
+    if (!clip || !surface)
+        return false;
+    const QTransform transform = painter.combinedTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx()) ||
+        transform.dy() != std::round(transform.dy()))
+        return false;
+    QImage& image = surface->Image();
+    const QImage::Format format = image.format();
+    if (painter.device() != &image || !image.isDetached() || source.format() != format ||
+        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    const QPoint offset(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const QRect wanted = target.translated(offset);
+    const QRect drawn = wanted & *clip & image.rect();
+    if (drawn.isEmpty())
+        return true;
+    const QPoint from = sourceRect.topLeft() + (drawn.topLeft() - wanted.topLeft());
+    if (!source.rect().contains(QRect(from, drawn.size())))
+        return false;
+    const qsizetype bytes = static_cast<qsizetype>(drawn.width()) * static_cast<qsizetype>(sizeof(quint32));
+    const uchar* sourceBits = source.constBits();
+    uchar* targetBits = image.bits();
+    const qsizetype sourceStride = source.bytesPerLine();
+    const qsizetype targetStride = image.bytesPerLine();
+    // Rows that overlap within one picture are moved in the order that reads each before it is
+    // overwritten.
+    const bool upwards = sourceBits == targetBits && drawn.top() > from.y();
+    for (int row = 0; row < drawn.height(); ++row) {
+        const int r = upwards ? drawn.height() - 1 - row : row;
+        std::memmove(targetBits + static_cast<qsizetype>(drawn.top() + r) * targetStride +
+                         static_cast<qsizetype>(drawn.left()) * 4,
+                     sourceBits + static_cast<qsizetype>(from.y() + r) * sourceStride +
+                         static_cast<qsizetype>(from.x()) * 4,
+                     static_cast<size_t>(bytes));
+    }
+    return true;
+}
+
 BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int widthSrc, int heightSrc,
           DWORD rop, bool stretch)
 {
@@ -993,6 +1043,11 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int 
     QPainter* painter = dc->Painter();
     if (!painter)
         return FALSE;
+    painter->setCompositionMode(mode);
+    if (!stretch && !mirrorX && !mirrorY && CopyRows(*dc, *painter, sourceImage, sourceRect, target)) {
+        dc->MarkDrawnLogical(target);
+        return TRUE;
+    }
     const bool shared = from->Target() == dc->Target();
     QImage pixels = SourcePixels(*from, sourceRect, shared);
     QRect pixelsRect = shared ? pixels.rect() : sourceRect;

@@ -360,6 +360,72 @@ TEST(GdiPixels, BitBltWithinOneBitmapScrolls)
     EXPECT_EQ(canvas.Pixels().Pixel(1, 1), kRed);
 }
 
+// A 1:1 copy puts every pixel where a model of the copy does: with a moved origin, a clip, a
+// source reaching beyond its bitmap, and copies within one bitmap that overlap in each direction.
+TEST(GdiPixels, BitBltPutsEveryPixelWhereTheCopyModelDoes)
+{
+    struct Case {
+        const char* name;
+        bool withinOne;  // source and target are the same bitmap
+        int x, y, width, height, xSrc, ySrc;
+        POINT origin;  // the target's viewport origin
+        RECT clip;     // logical
+    };
+    constexpr RECT kAll{-100, -100, 100, 100};
+    const Case cases[] = {
+        {"plain", false, 3, 4, 10, 8, 1, 2, {0, 0}, kAll},
+        {"moved origin", false, 3, 4, 10, 8, 1, 2, {5, -2}, kAll},
+        {"origin moves part out", false, 3, 4, 10, 8, 1, 2, {-6, 25}, kAll},
+        {"clipped", false, 3, 4, 20, 20, 0, 0, {0, 0}, {6, 7, 15, 12}},
+        {"source beyond its bitmap", false, 10, 5, 20, 20, 25, 15, {0, 0}, kAll},
+        {"source before its bitmap", false, 10, 5, 20, 20, -5, -3, {0, 0}, kAll},
+        {"one bitmap, down right", true, 3, 2, 20, 15, 0, 0, {0, 0}, kAll},
+        {"one bitmap, up left", true, 0, 0, 20, 15, 3, 2, {0, 0}, kAll},
+        {"one bitmap, down left", true, 0, 2, 20, 15, 3, 0, {0, 0}, kAll},
+        {"one bitmap, up right", true, 3, 0, 20, 15, 0, 2, {0, 0}, kAll},
+        {"one bitmap, one row down", true, 0, 1, 40, 29, 0, 0, {0, 0}, kAll},
+    };
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 30;
+    const auto paint = [](HDC dc, int shift) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                SetPixel(dc, x, y, RGB(x * 6 + shift, y * 8, (x * 7 + y * 3 + shift) % 256));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelCanvas source(kWidth, kHeight);
+        PixelCanvas other(kWidth, kHeight);
+        paint(source.dc(), 0);
+        paint(other.dc(), 1);
+        PixelCanvas& target = c.withinOne ? source : other;
+        const platform::ImageData sourceBefore = source.Pixels();
+        const platform::ImageData targetBefore = target.Pixels();
+        SetViewportOrgEx(target.dc(), c.origin.x, c.origin.y, nullptr);
+        IntersectClipRect(target.dc(), c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        const int xSrc = c.xSrc - (c.withinOne ? c.origin.x : 0);
+        const int ySrc = c.ySrc - (c.withinOne ? c.origin.y : 0);
+        ASSERT_TRUE(BitBlt(target.dc(), c.x, c.y, c.width, c.height, source.dc(), xSrc, ySrc, SRCCOPY));
+        const platform::ImageData after = target.Pixels();
+        int wrong = 0;
+        for (int dy = 0; dy < kHeight; ++dy) {
+            for (int dx = 0; dx < kWidth; ++dx) {
+                const int lx = dx - c.origin.x;
+                const int ly = dy - c.origin.y;
+                const int sx = c.xSrc + lx - c.x;
+                const int sy = c.ySrc + ly - c.y;
+                const bool copied = lx >= c.x && lx < c.x + c.width && ly >= c.y && ly < c.y + c.height &&
+                                    lx >= c.clip.left && lx < c.clip.right && ly >= c.clip.top &&
+                                    ly < c.clip.bottom && sx >= 0 && sx < kWidth && sy >= 0 && sy < kHeight;
+                const COLORREF expected = copied ? sourceBefore.Pixel(sx, sy) : targetBefore.Pixel(dx, dy);
+                if (after.Pixel(dx, dy) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "at (" << dx << ", " << dy << ")";
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(GdiPixels, ScrollDcMovesTheAreaAndReportsWhatItUncovered)
 {
     PixelCanvas canvas;
