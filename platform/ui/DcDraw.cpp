@@ -945,29 +945,40 @@ QImage SourcePixels(DcState& source, const QRect& deviceRect, bool shared)
     return QImage();
 }
 
-// An unscaled SRCCOPY between pictures of the same 32-bit format, drawn by a painter with a
+// An unscaled SRCCOPY between pictures of the same 32-bit format, into a context with a
 // whole-pixel translation and a one-rectangle clip, is the source rows copied into the target
 // rows: done here with one move per row instead of the painter's image drawing, which costs
-// much more per row for the narrow strips that scrolling graphs copy. False when these
+// much more per row for the narrow strips that scrolling graphs copy. A context whose painter
+// is not open is not opened for it (a window context made for one blit). False when these
 // conditions do not hold and the painter must draw the image.
-bool CopyRows(DcState& dc, QPainter& painter, const QImage& source, const QRect& sourceRect, const QRect& target)
+bool CopyRows(DcState& dc, const QImage& source, const QRect& sourceRect, const QRect& target)
 {
-    if (painter.compositionMode() != QPainter::CompositionMode_Source || painter.opacity() < 1.0)
-        return false;
-    const std::optional<QRect>& clip = dc.PainterClipRect();
     Surface* surface = dc.Target();
-    if (!clip || !surface)
-        return false;
-    const QTransform transform = painter.combinedTransform();
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx()) ||
-        transform.dy() != std::round(transform.dy()))
+    if (!surface)
         return false;
     QImage& image = surface->Image();
+    std::optional<QRect> clip;
+    QPoint offset;
+    if (dc.PainterOpen()) {
+        QPainter* painter = dc.Painter();
+        if (!painter || painter->device() != &image || painter->opacity() < 1.0)
+            return false;
+        const QTransform transform = painter->combinedTransform();
+        if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx()) ||
+            transform.dy() != std::round(transform.dy()))
+            return false;
+        clip = dc.PainterClipRect();
+        offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    } else {
+        const QRegion region = dc.EffectiveClip();
+        if (region.rectCount() <= 1)
+            clip = region.boundingRect();
+        offset = dc.Offset();
+    }
     const QImage::Format format = image.format();
-    if (painter.device() != &image || !image.isDetached() || source.format() != format ||
+    if (!clip || !image.isDetached() || source.format() != format ||
         (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
         return false;
-    const QPoint offset(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
     const QRect wanted = target.translated(offset);
     const QRect drawn = wanted & *clip & image.rect();
     if (drawn.isEmpty())
@@ -1040,14 +1051,15 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int 
         target.setSize(clipped.size());
         sourceRect = clipped;
     }
+    if (!stretch && !mirrorX && !mirrorY && mode == QPainter::CompositionMode_Source &&
+        CopyRows(*dc, sourceImage, sourceRect, target)) {
+        dc->MarkDrawnLogical(target);
+        return TRUE;
+    }
     QPainter* painter = dc->Painter();
     if (!painter)
         return FALSE;
     painter->setCompositionMode(mode);
-    if (!stretch && !mirrorX && !mirrorY && CopyRows(*dc, *painter, sourceImage, sourceRect, target)) {
-        dc->MarkDrawnLogical(target);
-        return TRUE;
-    }
     const bool shared = from->Target() == dc->Target();
     QImage pixels = SourcePixels(*from, sourceRect, shared);
     QRect pixelsRect = shared ? pixels.rect() : sourceRect;

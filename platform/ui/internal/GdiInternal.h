@@ -262,6 +262,8 @@ public:
     QPainter* Painter();
     // Closes the painter and reports the drawn area to the surface.
     void EndPainting();
+    // Whether the painter is open on the surface (drawing since it was last closed).
+    bool PainterOpen() const { return m_painter && m_painter->isActive(); }
     // The geometry or clip changed: the painter must be set up again before the next drawing.
     void InvalidatePainterState() { m_stateValid = false; }
     // Adds a device rectangle to what was drawn since the painter was opened.
