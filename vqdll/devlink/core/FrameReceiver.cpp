@@ -14,13 +14,13 @@ CFrameReceiver::CFrameReceiver(int channel) : m_channel(channel) {}
 CFrameReceiver::~CFrameReceiver()
 {
     DropFrame();
-    ReleaseSpare();
+    FlushUncounted();
 }
 
 void CFrameReceiver::SetPool(CReceivePool* pool)
 {
     DropFrame();
-    ReleaseSpare();
+    FlushUncounted();
     m_state = State::kWaitForSof;
     m_stored = 0;
     m_pool = pool;
@@ -40,14 +40,6 @@ void CFrameReceiver::FlushUncounted()
     m_uncounted = 0;
 }
 
-void CFrameReceiver::ReleaseSpare()
-{
-    FlushUncounted();
-    if (m_spare >= 0 && m_pool)
-        m_pool->ReleaseChannelReference(m_spare);
-    m_spare = -1;
-}
-
 void CFrameReceiver::Store(BYTE b)
 {
     if (m_slot >= 0)
@@ -57,11 +49,6 @@ void CFrameReceiver::Store(BYTE b)
 
 void CFrameReceiver::OpenFrame(BYTE startByte)
 {
-    if (m_slot < 0 && m_spare >= 0) {
-        m_slot = m_spare;
-        m_spare = -1;
-        m_pool->Slot(m_slot)[kSlotFreezeOffset] = 0;  // as a slot just taken
-    }
     if (m_slot < 0) {
         m_slot = m_pool->TakeSlot(m_cursor);
         if (m_slot < 0 && !m_outOfSlots) {
@@ -157,7 +144,7 @@ bool CFrameReceiver::ProcessData(std::span<const BYTE> bytes)
         if (!FinishFrame())
             allGood = false;
     }
-    ReleaseSpare();
+    FlushUncounted();
     return allGood;
 }
 
@@ -202,12 +189,7 @@ bool CFrameReceiver::FinishFrame()
         m_onKeepAlive();
     }
     m_pool->DeliverTelegram(slot, dataLength, m_channel, &m_uncounted);
-    // The only reference left is the channel's own: no receiver reads the slot any more (the
-    // count is read with acquire order), so the next frame may use it.
-    if (m_spare < 0 && m_pool->ReferenceCount(slot) == 1)
-        m_spare = slot;
-    else
-        m_pool->ReleaseChannelReference(slot);
+    m_pool->ReleaseChannelReference(slot);
     return true;
 }
 

@@ -51,9 +51,7 @@ private:
     // The frame in the current slot is complete; false when it failed its check.
     bool FinishFrame();
     void Store(BYTE b);
-    // Gives the spare slot back and adds the telegrams delivered to nobody to the pool's
-    // count (at the end of every chunk).
-    void ReleaseSpare();
+    // Adds the telegrams delivered to nobody to the pool's count (at the end of every chunk).
     void FlushUncounted();
 
     const int m_channel;
@@ -62,9 +60,6 @@ private:
     State m_state = State::kWaitForSof;
     size_t m_stored = 0;
     int m_slot = -1;                      // slot of the open frame, -1 none (or skipping)
-    // A delivered frame's slot that nobody else held any more, kept for the next frame of the
-    // same chunk (saves giving it back and searching again); -1 none.
-    int m_spare = -1;
     uint64_t m_uncounted = 0;  // telegrams of this chunk that nobody received, not yet counted
     int m_cursor = kSlotCount - 1;        // slot used last: the next search starts behind it
     bool m_outOfSlots = false;            // the warning for this shortage has been logged
