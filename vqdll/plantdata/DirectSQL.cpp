@@ -515,9 +515,38 @@ int CDirectSQL::BindCol(int column, SQLSMALLINT cType, void* buffer, SQLLEN buff
     return SQLBindCol(m_hStmt, static_cast<SQLUSMALLINT>(column), cType, buffer, bufferBytes, indicator);
 }
 
+int CDirectSQL::SetRowBlock(SQLLEN rowBytes, SQLULEN rows, SQLULEN* fetched, SQLUSMALLINT* statuses)
+{
+    if (m_hStmt == SQL_NULL_HSTMT)
+        return SQL_INVALID_HANDLE;
+    SQLRETURN code =
+        SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rowBytes)), 0);
+    if (hlpValidateReturnCode(code))
+        code = SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROWS_FETCHED_PTR, fetched, 0);
+    if (hlpValidateReturnCode(code))
+        code = SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_STATUS_PTR, statuses, 0);
+    if (hlpValidateReturnCode(code))
+        code = SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0);
+    if (!hlpValidateReturnCode(code))
+        ResetRowBlock();
+    return code;
+}
+
+void CDirectSQL::ResetRowBlock()
+{
+    SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(1)), 0);
+    SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_BIND_BY_COLUMN)),
+                   0);
+    SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+}
+
 int CDirectSQL::UnbindColumns()
 {
-    return m_hStmt != SQL_NULL_HSTMT ? SQLFreeStmt(m_hStmt, SQL_UNBIND) : SQL_INVALID_HANDLE;
+    if (m_hStmt == SQL_NULL_HSTMT)
+        return SQL_INVALID_HANDLE;
+    ResetRowBlock();
+    return SQLFreeStmt(m_hStmt, SQL_UNBIND);
 }
 
 // --- catalogue --------------------------------------------------------------------------------

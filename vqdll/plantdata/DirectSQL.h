@@ -86,6 +86,14 @@ public:
     // length indicator), which Fetch then fills row by row; for reading many rows. The binding
     // lasts until UnbindColumns or the next statement; the buffers must outlive it. ODBC code.
     int BindCol(int column, SQLSMALLINT cType, void* buffer, SQLLEN bufferBytes, SQLLEN* indicator);
+    // Lets each Fetch fill up to `rows` rows with one driver call: the bound buffers are those of
+    // the first row, each further row lies rowBytes behind the one before (buffers and length
+    // indicators alike). The number of rows a fetch filled goes to *fetched and the state of each
+    // row to statuses[rows]. While set, the column reads (GetCol) do not work. Lasts until
+    // UnbindColumns or the next statement; the buffers must outlive it. ODBC code; after a
+    // failure Fetch fills one row as before.
+    int SetRowBlock(SQLLEN rowBytes, SQLULEN rows, SQLULEN* fetched, SQLUSMALLINT* statuses);
+    // Drops the bindings and a row block.
     int UnbindColumns();
 
     // Appends the column names of a table in table order; 1 when any came.
@@ -109,6 +117,7 @@ protected:
 
 private:
     short ExecuteBound(const char* sql, const CSqlParameters* parameters, int logFailure);
+    void ResetRowBlock();
     int ReadLong(int column, long long& value, bool& isNull);
 
     std::unique_ptr<MdbDatabase> m_pDatabase;  // none while closed

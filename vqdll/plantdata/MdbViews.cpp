@@ -81,57 +81,98 @@ void ReadView(CDirectSQL& sql, _DLLView_& view)
     view.pNext = nullptr;
 }
 
-// One row of a view query as the driver fills it with bound columns (one call per row instead of
-// one per column): the 16 integer columns, the module type name, the library and the labels.
-struct BoundViewRow {
-    static constexpr int kTypeBytes = 64;
-    SQLINTEGER numbers[16] = {};  // PageID, ModuleID, PosX .. Color6
-    char type[kTypeBytes] = {};
-    char library[CDirectSQL::kCharBufferBytes] = {};
-    char labels[4][CDirectSQL::kCharBufferBytes] = {};
-    SQLLEN indicators[22] = {};
+// The rows of a view query as the driver fills them with bound columns, a block of rows per
+// fetch: one driver call for many rows instead of one per column of every row. Per row the 16
+// integer columns, the module type name, the library and the labels.
+class BoundViewRows {
+public:
+    // Rows filled by one fetch.
+    static constexpr SQLULEN kBlockRows = 64;
 
+    BoundViewRows() : m_rows(kBlockRows), m_statuses(kBlockRows) {}
+
+    // Binds the columns and asks for blocks of rows; false when a column could not be bound (the
+    // bindings are dropped then and the rows are read column by column).
     bool Bind(CDirectSQL& sql)
     {
+        Row& row = m_rows[0];
         bool ok = true;
         for (int column = 1; column <= 22; ++column) {
-            SQLLEN* indicator = &indicators[column - 1];
+            SQLLEN* indicator = &row.indicators[column - 1];
             int code = SQL_SUCCESS;
             if (column == 3)
-                code = sql.BindCol(column, SQL_C_CHAR, type, kTypeBytes, indicator);
+                code = sql.BindCol(column, SQL_C_CHAR, row.type, kTypeBytes, indicator);
             else if (column == 4)
-                code = sql.BindCol(column, SQL_C_CHAR, library, sizeof(library), indicator);
+                code = sql.BindCol(column, SQL_C_CHAR, row.library, sizeof(row.library), indicator);
             else if (column >= 19)
-                code = sql.BindCol(column, SQL_C_CHAR, labels[column - 19], sizeof(labels[0]), indicator);
+                code = sql.BindCol(column, SQL_C_CHAR, row.labels[column - 19], sizeof(row.labels[0]), indicator);
             else
-                code = sql.BindCol(column, SQL_C_SLONG, &numbers[column <= 2 ? column - 1 : column - 3],
+                code = sql.BindCol(column, SQL_C_SLONG, &row.numbers[column <= 2 ? column - 1 : column - 3],
                                    sizeof(SQLINTEGER), indicator);
             ok = ok && Succeeded(static_cast<short>(code));
         }
-        return ok;
+        if (!ok) {
+            sql.UnbindColumns();
+            return false;
+        }
+        m_block = Succeeded(static_cast<short>(
+            sql.SetRowBlock(sizeof(Row), kBlockRows, &m_fetched, m_statuses.data())));
+        return true;
     }
 
-    // Fills the record as the column reads do: a NULL number keeps the field, a NULL text is empty.
-    void CopyTo(_DLLView_& view) const
+    // Fetches the next rows; the number of rows filled, 0 at the end or on a failure. A block
+    // ends before its first row that failed, as a single-row fetch ends the reading there.
+    SQLULEN Fetch(CDirectSQL& sql)
     {
+        m_fetched = 0;
+        if (!Succeeded(sql.Fetch()))
+            return 0;
+        if (!m_block)
+            return 1;
+        const SQLULEN fetched = std::min(m_fetched, kBlockRows);
+        for (SQLULEN i = 0; i < fetched; ++i) {
+            if (m_statuses[i] == SQL_ROW_ERROR || m_statuses[i] == SQL_ROW_NOROW)
+                return i;
+        }
+        return fetched;
+    }
+
+    // Fills the record from a fetched row as the column reads do: a NULL number keeps the field,
+    // a NULL text is empty.
+    void CopyTo(SQLULEN index, _DLLView_& view) const
+    {
+        const Row& row = m_rows[index];
         int* const fields[16] = {&view.PageID,  &view.ModuleID, &view.PosX,    &view.PosY,    &view.SizeX,
                                  &view.SizeY,   &view.Config1,  &view.Config2, &view.Config3, &view.Config4,
                                  &view.Color1,  &view.Color2,   &view.Color3,  &view.Color4,  &view.Color5,
                                  &view.Color6};
         static constexpr int kColumnOf[16] = {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
         for (int i = 0; i < 16; ++i) {
-            if (indicators[kColumnOf[i] - 1] != SQL_NULL_DATA)
-                *fields[i] = numbers[i];
+            if (row.indicators[kColumnOf[i] - 1] != SQL_NULL_DATA)
+                *fields[i] = row.numbers[i];
         }
-        CString name(indicators[2] == SQL_NULL_DATA ? "" : type);
-        name.TrimRight(' ');
-        view.ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(name));
-        CopyText(library, indicators[3], view.DLLName);
+        size_t typeLength = row.indicators[2] == SQL_NULL_DATA ? 0 : strnlen(row.type, kTypeBytes - 1);
+        while (typeLength > 0 && row.type[typeLength - 1] == ' ')
+            --typeLength;
+        view.ModuleType =
+            static_cast<_ModuleType_>(GetModuleTypeFromName(CString(row.type, static_cast<int>(typeLength))));
+        CopyText(row.library, row.indicators[3], view.DLLName);
         char* const targets[4] = {view.Label1, view.Label2, view.Label3, view.Label4};
         for (int i = 0; i < 4; ++i)
-            CopyText(labels[i], indicators[18 + i], targets[i]);
+            CopyText(row.labels[i], row.indicators[18 + i], targets[i]);
         view.pNext = nullptr;
     }
+
+private:
+    static constexpr int kTypeBytes = 64;
+
+    struct Row {
+        SQLINTEGER numbers[16] = {};  // PageID, ModuleID, PosX .. Color6
+        char type[kTypeBytes] = {};
+        char library[CDirectSQL::kCharBufferBytes] = {};
+        char labels[4][CDirectSQL::kCharBufferBytes] = {};
+        SQLLEN indicators[22] = {};
+    };
 
     static void CopyText(const char* text, SQLLEN indicator, char* target)
     {
@@ -139,6 +180,11 @@ struct BoundViewRow {
         std::memcpy(target, text, length);
         target[length] = '\0';
     }
+
+    std::vector<Row> m_rows;
+    std::vector<SQLUSMALLINT> m_statuses;
+    SQLULEN m_fetched = 0;
+    bool m_block = false;
 };
 
 // The text of a record field, which may fill its array without a terminating NUL.
@@ -242,18 +288,23 @@ bool StoredViewsAre(CDirectSQL& sql, int page, int moduleAddress, _ModuleType_ m
     if (!Succeeded(sql.ExecuteSQLStatement(
             statement, CSqlParameters().Int(page).Int(moduleAddress).Text(GetModuleTypeName(moduleType)), 1)))
         return false;
-    BoundViewRow row;
-    const bool bound = row.Bind(sql);
+    BoundViewRows rows;
+    const bool bound = rows.Bind(sql);
     int matched = 0;
     bool same = true;
-    while (same && Succeeded(sql.Fetch())) {
-        _DLLView_ stored{};
-        if (bound)
-            row.CopyTo(stored);
-        else
-            ReadView(sql, stored);
-        same = matched < count && SameView(stored, views[matched]);
-        ++matched;
+    while (same) {
+        const SQLULEN fetched = bound ? rows.Fetch(sql) : (Succeeded(sql.Fetch()) ? 1 : 0);
+        if (fetched == 0)
+            break;
+        for (SQLULEN i = 0; same && i < fetched; ++i) {
+            _DLLView_ stored{};
+            if (bound)
+                rows.CopyTo(i, stored);
+            else
+                ReadView(sql, stored);
+            same = matched < count && SameView(stored, views[matched]);
+            ++matched;
+        }
     }
     sql.UnbindColumns();
     return same && matched == count;
@@ -324,20 +375,25 @@ int MDB_GetAllViews(_DLLView_* head)
     sql->ExecuteSQLStatement((CString(kViewColumns) + ";").GetString(), 1);
     // The records behind the head come from those MDB_FreeMemory kept: allocating each record
     // between the driver's allocations and frees of a row cost several times the read itself.
-    BoundViewRow row;
-    const bool bound = row.Bind(*sql);
+    BoundViewRows rows;
+    const bool bound = rows.Bind(*sql);
     int count = 0;
     _DLLView_* last = nullptr;
-    while (Succeeded(sql->Fetch())) {
-        _DLLView_* record = last == nullptr ? head : app.NewViewRecord();
-        if (last != nullptr)
-            last->pNext = record;
-        if (bound)
-            row.CopyTo(*record);
-        else
-            ReadView(*sql, *record);
-        last = record;
-        ++count;
+    for (;;) {
+        const SQLULEN fetched = bound ? rows.Fetch(*sql) : (Succeeded(sql->Fetch()) ? 1 : 0);
+        if (fetched == 0)
+            break;
+        for (SQLULEN i = 0; i < fetched; ++i) {
+            _DLLView_* record = last == nullptr ? head : app.NewViewRecord();
+            if (last != nullptr)
+                last->pNext = record;
+            if (bound)
+                rows.CopyTo(i, *record);
+            else
+                ReadView(*sql, *record);
+            last = record;
+            ++count;
+        }
     }
     sql->UnbindColumns();
     if (last != nullptr)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +117,64 @@ TEST_F(DirectSQLTest, ColumnReadsFollowTheirTargetsRules)
     ASSERT_EQ(names.GetSize(), 2);
     EXPECT_EQ(names[0], "");
     EXPECT_EQ(names[1], "b");
+}
+
+TEST_F(DirectSQLTest, ARowBlockFillsManyBoundRowsPerFetch)
+{
+    ASSERT_EQ(m_sql.ExecuteSQLStatement("CREATE TABLE B (N INT, S VARCHAR(20));", 1), SQL_SUCCESS);
+    ASSERT_EQ(m_sql.BeginTransaction(), 1);
+    for (int n = 0; n < 70; ++n) {
+        const CSqlParameters values = n == 40 ? CSqlParameters().Null().Null()
+                                              : CSqlParameters().Int(n).Text(("row " + std::to_string(n)).c_str());
+        ASSERT_EQ(m_sql.ExecuteSQLStatement("INSERT INTO B VALUES(?, ?);", values, 1), SQL_SUCCESS);
+    }
+    ASSERT_EQ(m_sql.CommitTransaction(), 1);
+
+    struct Row {
+        SQLINTEGER number;
+        char text[24];
+        SQLLEN indicators[2];
+    };
+    constexpr SQLULEN kBlock = 32;
+    std::vector<Row> rows(kBlock);
+    std::vector<SQLUSMALLINT> statuses(kBlock);
+    SQLULEN fetched = 0;
+    ASSERT_EQ(m_sql.ExecuteSQLStatement("SELECT N, S FROM B ORDER BY rowid;", 1), SQL_SUCCESS);
+    ASSERT_EQ(m_sql.BindCol(1, SQL_C_SLONG, &rows[0].number, sizeof(SQLINTEGER), &rows[0].indicators[0]), SQL_SUCCESS);
+    ASSERT_EQ(m_sql.BindCol(2, SQL_C_CHAR, rows[0].text, sizeof(rows[0].text), &rows[0].indicators[1]), SQL_SUCCESS);
+    ASSERT_EQ(m_sql.SetRowBlock(sizeof(Row), kBlock, &fetched, statuses.data()), SQL_SUCCESS);
+    std::vector<SQLULEN> blocks;
+    int n = 0;
+    while (m_sql.Fetch() == SQL_SUCCESS) {
+        blocks.push_back(fetched);
+        for (SQLULEN i = 0; i < fetched; ++i, ++n) {
+            EXPECT_EQ(statuses[i], SQL_ROW_SUCCESS) << n;
+            if (n == 40) {
+                EXPECT_EQ(rows[i].indicators[0], SQL_NULL_DATA);
+                EXPECT_EQ(rows[i].indicators[1], SQL_NULL_DATA);
+                continue;
+            }
+            EXPECT_EQ(rows[i].number, n);
+            EXPECT_EQ(std::string(rows[i].text), "row " + std::to_string(n));
+        }
+    }
+    EXPECT_EQ(blocks, (std::vector<SQLULEN>{32, 32, 6}));
+
+    // Without the bindings the rows are read column by column again, one per fetch.
+    ASSERT_EQ(m_sql.ExecuteSQLStatement("SELECT N, S FROM B ORDER BY rowid;", 1), SQL_SUCCESS);
+    ASSERT_EQ(m_sql.BindCol(1, SQL_C_SLONG, &rows[0].number, sizeof(SQLINTEGER), &rows[0].indicators[0]), SQL_SUCCESS);
+    ASSERT_EQ(m_sql.SetRowBlock(sizeof(Row), kBlock, &fetched, statuses.data()), SQL_SUCCESS);
+    ASSERT_EQ(m_sql.UnbindColumns(), SQL_SUCCESS);
+    fetched = 99;
+    ASSERT_EQ(m_sql.Fetch(), SQL_SUCCESS);
+    ASSERT_EQ(m_sql.Fetch(), SQL_SUCCESS);
+    int number = -1;
+    CString text;
+    EXPECT_EQ(m_sql.GetCol(1, number), SQL_SUCCESS);
+    EXPECT_EQ(m_sql.GetCol(2, text), SQL_SUCCESS);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(text, "row 1");
+    EXPECT_EQ(fetched, 99U) << "the dropped block's counter is left alone";
 }
 
 TEST_F(DirectSQLTest, BoundValuesKeepQuotesAndFullPrecision)

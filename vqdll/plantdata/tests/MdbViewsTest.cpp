@@ -206,6 +206,46 @@ TEST_F(MdbViewsTest, AddingManyStoresEachInOrderAndLeavesOutOnlyARefusedOne)
     ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
 }
 
+TEST_F(MdbViewsTest, LongTablesAreReadWholeInStoredOrder)
+{
+    // More rows than the reader fetches at once, and a last row of NULL cells.
+    std::vector<_DLLView_> views;
+    for (int i = 0; i < 150; ++i)
+        views.push_back(MakeView(3, 7, ModuleType_AE, ("lib" + std::to_string(i) + ".dll").c_str(), i * 100));
+    ASSERT_EQ(MDB_AddViews(views.data(), 150), 150);
+    m_install.RunScript("SysConfig", "INSERT INTO Pages (PageID, ModuleID, ModuleType) VALUES(9, 1, 'ZUV');\n");
+
+    _DLLView_ head{};
+    ASSERT_EQ(MDB_GetAllViews(&head), 151);
+    int index = 0;
+    const _DLLView_* record = &head;
+    for (; index < 150 && record != nullptr; ++index, record = record->pNext) {
+        EXPECT_EQ(record->PageID, 3) << index;
+        EXPECT_EQ(record->ModuleType, ModuleType_AE) << index;
+        EXPECT_EQ(std::string(record->DLLName), "lib" + std::to_string(index) + ".dll");
+        EXPECT_EQ(record->PosX, index * 100);
+        EXPECT_EQ(record->Color6, index * 100 + 13);
+        EXPECT_STREQ(record->Label1, "Spindle 'A'");
+        EXPECT_STREQ(record->Label2, "");
+        EXPECT_STREQ(record->Label4, "Ärger");
+    }
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->PageID, 9);
+    EXPECT_EQ(record->ModuleType, ModuleType_ZUV);
+    EXPECT_STREQ(record->DLLName, "");
+    EXPECT_EQ(record->PosX, 0);
+    EXPECT_EQ(record->pNext, nullptr);
+    MDB_FreeMemory(&head);
+
+    // Comparing reads every stored row too: the same 150 views need no write, one changed near
+    // the end does (and fails here, as every delete is refused).
+    m_install.RunScript("SysConfig", "CREATE TRIGGER refuse_delete BEFORE DELETE ON Pages BEGIN SELECT "
+                                     "RAISE(ABORT, 'refused'); END;\n");
+    EXPECT_EQ(MDB_ReplaceViews(3, 7, ModuleType_AE, views.data(), 150), 0);
+    views[140].Color2 = -1;
+    EXPECT_EQ(MDB_ReplaceViews(3, 7, ModuleType_AE, views.data(), 150), -2);
+}
+
 _MacroFN_ MakeFunction(const char* caption, int set)
 {
     _MacroFN_ fn{};
