@@ -1,9 +1,13 @@
 // Database reads of the machine database and language text libraries, each beside its yardstick:
 //  - MDB_GetAllViews over 1000 Pages rows (through libplantdata and unixODBC) against the same
-//    SELECT through the sqlite3 C API on the same file, reading the same records;
+//    SELECT through the sqlite3 C API on the same file, reading the same records, and against a
+//    bare ODBC loop over the same driver and file (bound columns, blocks of rows): the floor the
+//    driver sets for any reader through ODBC;
 //  - SelectLanguage with 5000 text IDs in the center and in the gauging database;
 //  - GetText against a std::unordered_map find and text copy of the same keys.
 // The program makes a private installation (KORVEL_ROOT_DIR, ODBCSYSINI) before the first call.
+#include "platform/odbc/Database.h"
+#include "platform/odbc/Odbc.h"
 #include "platform/testing/TempDir.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/MdbViews.h"
@@ -207,6 +211,116 @@ void BM_Sqlite3SelectPages(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPageRows);
 }
 BENCHMARK(BM_Sqlite3SelectPages)->Unit(benchmark::kMillisecond);
+
+// One row of the bare ODBC loop, bound row-wise.
+struct OdbcPageRow {
+    SQLINTEGER numbers[16];
+    char type[64];
+    char library[255];
+    char labels[4][255];
+    SQLLEN indicators[22];
+};
+
+bool BindPageRow(SQLHSTMT stmt, OdbcPageRow& row)
+{
+    bool ok = true;
+    for (SQLUSMALLINT column = 1; column <= 22; ++column) {
+        SQLLEN* indicator = &row.indicators[column - 1];
+        SQLRETURN code = SQL_SUCCESS;
+        if (column == 3)
+            code = SQLBindCol(stmt, column, SQL_C_CHAR, row.type, sizeof(row.type), indicator);
+        else if (column == 4)
+            code = SQLBindCol(stmt, column, SQL_C_CHAR, row.library, sizeof(row.library), indicator);
+        else if (column >= 19)
+            code = SQLBindCol(stmt, column, SQL_C_CHAR, row.labels[column - 19], sizeof(row.labels[0]), indicator);
+        else
+            code = SQLBindCol(stmt, column, SQL_C_SLONG, &row.numbers[column <= 2 ? column - 1 : column - 3],
+                              sizeof(SQLINTEGER), indicator);
+        ok = ok && SQL_SUCCEEDED(code);
+    }
+    return ok;
+}
+
+void CopyBoundText(const char* text, SQLLEN indicator, char* target, size_t size)
+{
+    const size_t length = indicator == SQL_NULL_DATA ? 0 : strnlen(text, size - 1);
+    std::memcpy(target, text, length);
+    target[length] = '\0';
+}
+
+// The second yardstick: the same SELECT on the same file through unixODBC and the same SQLite
+// driver, with nothing in between: columns bound once, 64 rows per fetch, into the same chain of
+// records, which come from a pool made once (the library keeps the records it was given back;
+// records allocated between the driver's many small allocations and frees cost more than the
+// read).
+void BM_OdbcBareSelectPages(benchmark::State& state)
+{
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, platform::GetOdbcEnvironment(), &dbc))) {
+        state.SkipWithError("SQLAllocHandle failed");
+        return;
+    }
+    const std::string connect = platform::WithBusyTimeout(platform::MapAccessConnectString(
+        "ODBC;DBQ=" + g_root + "/cnf/SysConfig.db;DRIVER={" + platform::kOdbcAccessDriverName + "}"));
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connect.c_str())),
+                                        SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        state.SkipWithError("SQLDriverConnect failed");
+        return;
+    }
+    constexpr SQLULEN kBlock = 64;
+    std::vector<OdbcPageRow> block(kBlock);
+    std::vector<SQLUSMALLINT> statuses(kBlock);
+    std::vector<_DLLView_> pool(kPageRows);
+    _DLLView_ head{};
+    for (auto _ : state) {
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+        SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kSelectPages)), SQL_NTS);
+        SQLULEN fetched = 0;
+        BindPageRow(stmt, block[0]);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(sizeof(OdbcPageRow)), 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, statuses.data(), 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlock), 0);
+        int rows = 0;
+        _DLLView_* last = nullptr;
+        while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+            for (SQLULEN i = 0; i < fetched; ++i) {
+                const OdbcPageRow& row = block[i];
+                if (rows > kPageRows)
+                    break;
+                _DLLView_* record = last == nullptr ? &head : &pool[rows - 1];
+                *record = _DLLView_{};
+                if (last != nullptr)
+                    last->pNext = record;
+                int* const numbers[] = {&record->PageID,  &record->ModuleID, &record->PosX,    &record->PosY,
+                                        &record->SizeX,   &record->SizeY,    &record->Config1, &record->Config2,
+                                        &record->Config3, &record->Config4,  &record->Color1,  &record->Color2,
+                                        &record->Color3,  &record->Color4,   &record->Color5,  &record->Color6};
+                for (int n = 0; n < 16; ++n)
+                    *numbers[n] = row.numbers[n];
+                record->ModuleType = TypeFromName(row.indicators[2] == SQL_NULL_DATA ? nullptr : row.type);
+                CopyBoundText(row.library, row.indicators[3], record->DLLName, sizeof(record->DLLName));
+                CopyBoundText(row.labels[0], row.indicators[18], record->Label1, sizeof(record->Label1));
+                CopyBoundText(row.labels[1], row.indicators[19], record->Label2, sizeof(record->Label2));
+                CopyBoundText(row.labels[2], row.indicators[20], record->Label3, sizeof(record->Label3));
+                CopyBoundText(row.labels[3], row.indicators[21], record->Label4, sizeof(record->Label4));
+                record->pNext = nullptr;
+                last = record;
+                ++rows;
+            }
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        if (rows != kPageRows)
+            state.SkipWithError("wrong row count");
+        head.pNext = nullptr;
+    }
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    state.SetItemsProcessed(state.iterations() * kPageRows);
+}
+BENCHMARK(BM_OdbcBareSelectPages)->Unit(benchmark::kMillisecond);
 
 void BM_SelectLanguage(benchmark::State& state)
 {
