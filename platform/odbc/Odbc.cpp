@@ -5,6 +5,7 @@
 #include "platform/core/FileSystem.h"
 
 #include <dlfcn.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -81,6 +82,12 @@ public:
     SQLHENV Get()
     {
         std::call_once(m_once, [this] {
+            // The SQLite library counts every allocation under a process-wide mutex, for memory
+            // statistics nothing in the process reads; the driver allocates and frees each cell
+            // of a result on its own, so the counting took about a quarter of reading a large
+            // table. It can be switched off only before the library's first use (the driver
+            // loads it at the first connection); a library in use already goes on counting.
+            sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
             SQLHENV env = SQL_NULL_HENV;
             if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
                 return;

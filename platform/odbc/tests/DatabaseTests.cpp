@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,6 +236,17 @@ void Execute(CDatabase& db, const char* sql)
     ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db.m_hdbc, &stmt)));
     EXPECT_TRUE(SQL_SUCCEEDED(SQLExecDirect(stmt, (SQLCHAR*)sql, SQL_NTS))) << sql;
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+
+TEST_F(DatabaseTest, TheDriversSqliteLibraryKeepsNoMemoryStatistics)
+{
+    CreateFile(m_dir / "Plant.db");
+    CDatabase db;
+    ASSERT_TRUE(db.OpenEx((std::string(kDriverPart) + ";Database=" + (m_dir / "Plant.db")).c_str()));
+    Execute(db, "INSERT INTO T VALUES(1)");
+    // The driver holds its connection and statement memory from the SQLite library now; counted,
+    // the figure would not be 0.
+    EXPECT_EQ(sqlite3_memory_used(), 0);
 }
 
 TEST_F(DatabaseTest, AFileLockedByAnotherConnectionFailsToOpenAfterTheBusyTimeOut)
