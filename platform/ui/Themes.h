@@ -36,6 +36,20 @@ PLATFORM_API HRESULT GetThemeColor(HTHEME theme, int part, int state, int proper
 PLATFORM_API BOOL IsAppThemed();
 PLATFORM_API BOOL IsThemeActive();
 
+// Draws the background of the part and state into `rect` of the device context, limited to
+// `clip` when given: a one-pixel frame of the part's border colour (TMT_BORDERCOLOR) and, unless
+// the part is partly transparent, the inside filled with its fill colour (TMT_FILLCOLOR); a colour
+// the theme lacks is left out. A failure code without a theme handle, device context or rectangle.
+PLATFORM_API HRESULT DrawThemeBackground(HTHEME theme, HDC hdc, int part, int state, const RECT* rect,
+                                         const RECT* clip);
+// Whether the background of the part and state lets the parent show through.
+PLATFORM_API BOOL IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int state);
+// Lets the parent of `child` paint its background (WM_ERASEBKGND, then WM_PRINTCLIENT with
+// PRF_CLIENT) into the device context of the child, moved so that the parent's pixels land behind
+// the child; limited to `rect` (child coordinates) when given. A failure code when the child is no
+// window, has no parent or there is no device context.
+PLATFORM_API HRESULT DrawThemeParentBackground(HWND child, HDC hdc, const RECT* rect);
+
 namespace platform {
 
 // While an object lives, the theme calls answer as with visual styles: OpenThemeData gives a
@@ -50,6 +64,8 @@ public:
 
     // `className` as given to OpenThemeData, compared without letter case ("EDIT").
     void SetColor(const char* className, int part, int state, int property, COLORREF color);
+    // Marks the background of the part and state as partly transparent (its inside is not filled).
+    void SetPartiallyTransparent(const char* className, int part, int state, bool transparent);
 };
 
 // Theme handles opened and not yet closed in this process.

@@ -1,6 +1,7 @@
 // Visual styles answer "no theme" unless a test theme is active, whose colours are read by class
 // name (any letter case), part, state and property; handles are counted until closed. Also the
-// tool-tip record of one tool (GetToolInfo) and the thread's current-message record.
+// background drawing of a part (border frame and fill, the fill left out when the part is partly
+// transparent) and the parent's background painted behind a child; the tool-tip record of one tool (GetToolInfo) and the thread's current-message record.
 #include "UiTestSupport.h"
 #include "platform/ui/Themes.h"
 #include "platform/ui/ToolTipCtrl.h"
@@ -113,6 +114,142 @@ TEST(ThreadState, TheLastSentMessageIsTheOneBeingHandled)
     EXPECT_EQ(seen.lParam, 22);
     EXPECT_EQ(AfxGetThreadState()->m_lastSentMsg.message, before.message) << "put back afterwards";
     wnd.DestroyWindow();
+}
+
+// A 20 x 20 memory context filled with one colour.
+struct MemoryPicture {
+    explicit MemoryPicture(COLORREF background)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateCompatibleBitmap(dc, 20, 20);
+        old = SelectObject(dc, bitmap);
+        const RECT all{0, 0, 20, 20};
+        HBRUSH brush = CreateSolidBrush(background);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+    }
+    ~MemoryPicture()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    MemoryPicture(const MemoryPicture&) = delete;
+    MemoryPicture& operator=(const MemoryPicture&) = delete;
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+TEST(Themes, BackgroundIsTheBorderFrameAndTheFill)
+{
+    RecordingWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel("theme background", CRect(0, 0, 40, 40), WS_POPUP));
+    const COLORREF paper = RGB(10, 20, 30);
+    const COLORREF border = RGB(200, 0, 0);
+    const COLORREF fill = RGB(0, 0, 200);
+    const RECT box{2, 2, 12, 12};
+    {
+        MemoryPicture picture(paper);
+        EXPECT_NE(::DrawThemeBackground(nullptr, picture.dc, 1, 1, &box, nullptr), S_OK) << "no theme";
+        EXPECT_EQ(::GetPixel(picture.dc, 2, 2), paper);
+    }
+    platform::ScopedTestTheme test;
+    test.SetColor("EDIT", 1, 1, TMT_BORDERCOLOR, border);
+    test.SetColor("EDIT", 1, 1, TMT_FILLCOLOR, fill);
+    const HTHEME theme = ::OpenThemeData(wnd.m_hWnd, u"EDIT");
+    ASSERT_NE(theme, nullptr);
+
+    struct Case {
+        bool transparent;
+        bool clipped;
+        COLORREF corner, inside, outside, clippedAway;
+    };
+    const Case cases[] = {
+        {false, false, border, fill, paper, fill},
+        {true, false, border, paper, paper, paper},
+        {false, true, border, fill, paper, paper},  // the clip keeps the right half unpainted
+    };
+    for (const Case& c : cases) {
+        test.SetPartiallyTransparent("edit", 1, 1, c.transparent);
+        EXPECT_EQ(::IsThemeBackgroundPartiallyTransparent(theme, 1, 1), c.transparent ? TRUE : FALSE);
+        MemoryPicture picture(paper);
+        const RECT clip{0, 0, 8, 20};
+        ASSERT_EQ(::DrawThemeBackground(theme, picture.dc, 1, 1, &box, c.clipped ? &clip : nullptr), S_OK);
+        EXPECT_EQ(::GetPixel(picture.dc, 2, 2), c.corner);
+        EXPECT_EQ(::GetPixel(picture.dc, 2, 11), c.corner);
+        EXPECT_EQ(::GetPixel(picture.dc, 5, 5), c.inside);
+        EXPECT_EQ(::GetPixel(picture.dc, 1, 1), c.outside);
+        EXPECT_EQ(::GetPixel(picture.dc, 12, 12), c.outside);
+        EXPECT_EQ(::GetPixel(picture.dc, 9, 5), c.clippedAway);
+    }
+    EXPECT_FALSE(::IsThemeBackgroundPartiallyTransparent(theme, 2, 1)) << "another part";
+    EXPECT_EQ(::CloseThemeData(theme), S_OK);
+    EXPECT_FALSE(::IsThemeBackgroundPartiallyTransparent(theme, 1, 1)) << "closed handle";
+    wnd.DestroyWindow();
+}
+
+TEST(Themes, ParentBackgroundIsPaintedBehindTheChild)
+{
+    const COLORREF erase = RGB(0, 160, 0);
+    const COLORREF printed = RGB(0, 0, 180);
+    const COLORREF paper = RGB(1, 1, 1);
+    RecordingWnd parent;
+    ASSERT_TRUE(parent.CreateTopLevel("theme parent", CRect(0, 0, 80, 80), WS_POPUP));
+    // The parent erases with green and prints a blue square at (30, 30)..(40, 40) of its client.
+    parent.onMessage = [&](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+        const auto hdc = reinterpret_cast<HDC>(wParam);
+        if (message == WM_ERASEBKGND) {
+            RECT box;
+            GetClipBox(hdc, &box);
+            HBRUSH brush = CreateSolidBrush(erase);
+            FillRect(hdc, &box, brush);
+            DeleteObject(brush);
+            result = TRUE;
+            return true;
+        }
+        if (message == WM_PRINTCLIENT) {
+            const RECT square{30, 30, 40, 40};
+            HBRUSH brush = CreateSolidBrush(printed);
+            FillRect(hdc, &square, brush);
+            DeleteObject(brush);
+            result = 0;
+            return true;
+        }
+        return false;
+    };
+    RecordingWnd child;
+    ASSERT_TRUE(child.CreateChild(&parent, CRect(25, 25, 45, 45), 5));
+
+    MemoryPicture none(paper);
+    EXPECT_NE(::DrawThemeParentBackground(parent.m_hWnd, none.dc, nullptr), S_OK) << "no parent";
+    EXPECT_NE(::DrawThemeParentBackground(child.m_hWnd, nullptr, nullptr), S_OK) << "no device context";
+    EXPECT_EQ(::GetPixel(none.dc, 0, 0), paper);
+
+    MemoryPicture whole(paper);
+    parent.Clear();
+    ASSERT_EQ(::DrawThemeParentBackground(child.m_hWnd, whole.dc, nullptr), S_OK);
+    EXPECT_EQ(parent.Count(WM_ERASEBKGND), 1u);
+    EXPECT_EQ(parent.Count(WM_PRINTCLIENT), 1u);
+    EXPECT_EQ(::GetPixel(whole.dc, 0, 0), erase);
+    EXPECT_EQ(::GetPixel(whole.dc, 4, 4), erase);
+    EXPECT_EQ(::GetPixel(whole.dc, 5, 5), printed) << "the parent's (30, 30) lies at the child's (5, 5)";
+    EXPECT_EQ(::GetPixel(whole.dc, 14, 14), printed);
+    EXPECT_EQ(::GetPixel(whole.dc, 15, 15), erase);
+
+    MemoryPicture part(paper);
+    const RECT left{0, 0, 10, 20};
+    ASSERT_EQ(::DrawThemeParentBackground(child.m_hWnd, part.dc, &left), S_OK);
+    EXPECT_EQ(::GetPixel(part.dc, 9, 9), printed);
+    EXPECT_EQ(::GetPixel(part.dc, 10, 9), paper) << "outside the rectangle";
+    EXPECT_EQ(::GetPixel(part.dc, 12, 2), paper);
+    EXPECT_EQ(::GetPixel(part.dc, 2, 2), erase);
+
+    POINT origin{};
+    ::GetViewportOrgEx(part.dc, &origin);
+    EXPECT_EQ(origin.x, 0) << "the context's origin is put back";
+    child.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 }  // namespace
