@@ -53,6 +53,7 @@ void CZRHtmlCtrl::PreSubclassWindow()
     // Created by a dialog: the window exists already and WM_CREATE has passed.
     if (!m_bCreating && m_edit.GetSafeHwnd() == nullptr && GetSafeHwnd() != nullptr && ::IsWindow(GetSafeHwnd())) {
         m_bSubclassed = true;
+        ReloadTheme();
         CreateEditCtrl();
         PlaceEditCtrl();
     }
@@ -77,12 +78,19 @@ void CZRHtmlCtrl::PlaceEditCtrl()
     m_edit.MoveWindow(&client);
 }
 
+void CZRHtmlCtrl::ReloadTheme()
+{
+    m_theme.Close();
+    m_theme.Open(this, "EDIT");
+}
+
 LRESULT CZRHtmlCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         if (result != -1) {
+            ReloadTheme();
             CreateEditCtrl();
             PlaceEditCtrl();
         }
@@ -97,6 +105,15 @@ LRESULT CZRHtmlCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_edit.SetFocus();
             return 0;
         }
+        break;
+    case WM_NCPAINT: {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        if ((GetExStyle() & WS_EX_CLIENTEDGE) != 0 && m_theme.IsThemed())
+            DrawThemedEditBorder(nullptr, this, CRect(), &m_theme);
+        return result;
+    }
+    case WM_THEMECHANGED:
+        ReloadTheme();
         break;
     case WM_USER_CTRLNOTIFY:
         if (reinterpret_cast<CWnd*>(wParam) == &m_edit && GetParent() != nullptr)

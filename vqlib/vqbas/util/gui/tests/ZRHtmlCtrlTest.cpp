@@ -1,12 +1,14 @@
 // The pages' HTML control on real offscreen windows: a clicked link asked of the parent and
 // cancelled by -1, the navigation and ready notifications (none for the address to show), TAB
 // and Shift+TAB, loading files as HTML or as preformatted text, and the child's place in a
-// window that was taken over.
+// window that was taken over; the "EDIT" theme held while a visual style is active and reloaded
+// on a theme change.
 #include "UtilGuiTestSupport.h"
 
 #include "platform/core/File.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/Themes.h"
 #include "vqlib/vqbas/util/gui/ZRCtrlNotify.h"
 #include "vqlib/vqbas/util/gui/ZRHtmlCtrl.h"
 
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,41 @@ TEST(ZRHtmlCtrl, ATakenOverWindowHidesTheBrowsersBorder)
     control.GetEditCtrl().GetWindowRect(&child);
     control.ScreenToClient(&child);
     EXPECT_EQ(child, CRect(-2, -2, 122, 62));
+}
+
+TEST(ZRHtmlCtrl, TheEditThemeFollowsTheVisualStyle)
+{
+    CHtmlHost host;
+    const int handles = platform::OpenThemeHandleCount();
+    {
+        CZRHtmlCtrl classic;
+        ASSERT_TRUE(classic.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 60), &host, 6));
+        EXPECT_FALSE(classic.GetTheme().IsOpen());
+        classic.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+        classic.SendMessage(WM_NCPAINT, 1, 0);  // the window's own border only
+        EXPECT_EQ(platform::OpenThemeHandleCount(), handles);
+    }
+    {
+        auto theme = std::make_unique<platform::ScopedTestTheme>();
+        theme->SetColor("EDIT", 1, 1, TMT_BORDERCOLOR, RGB(200, 0, 0));
+        CZRHtmlCtrl control;
+        ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 60), &host, 7));
+        control.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+        EXPECT_TRUE(control.GetTheme().IsThemed());
+        EXPECT_EQ(platform::OpenThemeHandleCount(), handles + 1);
+        control.SendMessage(WM_NCPAINT, 1, 0);
+        EXPECT_EQ(platform::OpenThemeHandleCount(), handles + 1) << "the control's own theme is used";
+
+        theme.reset();
+        control.SendMessage(WM_THEMECHANGED, 0, 0);
+        EXPECT_FALSE(control.GetTheme().IsOpen()) << "reloaded without visual styles";
+        EXPECT_EQ(platform::OpenThemeHandleCount(), handles);
+
+        platform::ScopedTestTheme again;
+        control.SendMessage(WM_THEMECHANGED, 0, 0);
+        EXPECT_TRUE(control.GetTheme().IsOpen());
+    }
+    EXPECT_EQ(platform::OpenThemeHandleCount(), handles) << "closed with the control";
 }
 
 }  // namespace
