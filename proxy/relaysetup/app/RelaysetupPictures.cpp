@@ -1,67 +1,14 @@
 #include "proxy/relaysetup/app/RelaysetupPictures.h"
 
+#include "platform/ui/PictureCanvas.h"
+
 #include <algorithm>
-#include <cstdlib>
-#include <utility>
 
 namespace RelaySetup {
 
 namespace {
 
-// A raster with the few strokes the pictures need.
-class CCanvas {
-public:
-    CCanvas(int width, int height, uint32_t background)
-    {
-        m_Image.width = width;
-        m_Image.height = height;
-        m_Image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), background);
-    }
-    void Set(int x, int y, uint32_t colour)
-    {
-        if (x >= 0 && y >= 0 && x < m_Image.width && y < m_Image.height)
-            m_Image.pixels[static_cast<size_t>(y) * static_cast<size_t>(m_Image.width) + static_cast<size_t>(x)] = colour;
-    }
-    void Fill(int left, int top, int width, int height, uint32_t colour)
-    {
-        for (int y = top; y < top + height; ++y)
-            for (int x = left; x < left + width; ++x)
-                Set(x, y, colour);
-    }
-    void Line(int x0, int y0, int x1, int y1, uint32_t colour, int thickness = 1)
-    {
-        const int dx = std::abs(x1 - x0);
-        const int dy = -std::abs(y1 - y0);
-        const int sx = x0 < x1 ? 1 : -1;
-        const int sy = y0 < y1 ? 1 : -1;
-        int error = dx + dy;
-        for (;;) {
-            Fill(x0, y0, thickness, thickness, colour);
-            if (x0 == x1 && y0 == y1)
-                break;
-            const int twice = 2 * error;
-            if (twice >= dy) {
-                error += dy;
-                x0 += sx;
-            }
-            if (twice <= dx) {
-                error += dx;
-                y0 += sy;
-            }
-        }
-    }
-    void Disc(int cx, int cy, int radius, uint32_t colour)
-    {
-        for (int y = -radius; y <= radius; ++y)
-            for (int x = -radius; x <= radius; ++x)
-                if (x * x + y * y <= radius * radius)
-                    Set(cx + x, cy + y, colour);
-    }
-    platform::ImageData Take() { return std::move(m_Image); }
-
-private:
-    platform::ImageData m_Image;
-};
+using platform::CPictureCanvas;
 
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -79,7 +26,7 @@ const uint32_t kTreeColours[9] = {
 const uint32_t kEventColours[3] = {0x2060E0, 0xF0C000, 0xD02020};
 
 // The proxy: a box with two arrows through it.
-void DrawProxy(CCanvas& canvas, int left, uint32_t colour)
+void DrawProxy(CPictureCanvas& canvas, int left, uint32_t colour)
 {
     canvas.Fill(left + 3, 3, 10, 10, colour);
     canvas.Line(left + 0, 6, left + 15, 6, kDark);
@@ -89,7 +36,7 @@ void DrawProxy(CCanvas& canvas, int left, uint32_t colour)
 }
 
 // A listening port: a socket with a dark opening.
-void DrawPort(CCanvas& canvas, int left, uint32_t colour)
+void DrawPort(CPictureCanvas& canvas, int left, uint32_t colour)
 {
     canvas.Fill(left + 2, 2, 12, 12, colour);
     canvas.Fill(left + 5, 5, 6, 4, kDark);
@@ -97,7 +44,7 @@ void DrawPort(CCanvas& canvas, int left, uint32_t colour)
 }
 
 // An IP connection: a network plug on its cable.
-void DrawNetwork(CCanvas& canvas, int left, uint32_t colour)
+void DrawNetwork(CPictureCanvas& canvas, int left, uint32_t colour)
 {
     canvas.Fill(left + 3, 2, 10, 8, colour);
     canvas.Fill(left + 5, 4, 6, 2, kWhite);
@@ -105,7 +52,7 @@ void DrawNetwork(CCanvas& canvas, int left, uint32_t colour)
 }
 
 // A serial connection: a connector shell with its pins.
-void DrawSerial(CCanvas& canvas, int left, uint32_t colour)
+void DrawSerial(CPictureCanvas& canvas, int left, uint32_t colour)
 {
     canvas.Fill(left + 1, 4, 14, 8, colour);
     for (int pin = 0; pin < 5; ++pin)
@@ -114,7 +61,7 @@ void DrawSerial(CCanvas& canvas, int left, uint32_t colour)
         canvas.Fill(left + 4 + 2 * pin, 9, 1, 1, kDark);
 }
 
-void DrawCross(CCanvas& canvas, int left)
+void DrawCross(CPictureCanvas& canvas, int left)
 {
     canvas.Line(left + 8, 8, left + 14, 14, kFailureCrossColour, 2);
     canvas.Line(left + 14, 8, left + 8, 14, kFailureCrossColour, 2);
@@ -134,7 +81,7 @@ uint32_t EventIconColour(int index)
 
 platform::ImageData TreeImages()
 {
-    CCanvas canvas(16 * 9, 16, kPictureMask);
+    CPictureCanvas canvas(16 * 9, 16, kPictureMask);
     for (int failing = 0; failing < 2; ++failing) {
         const int first = failing * 4;
         DrawProxy(canvas, 16 * first, kTreeColours[first]);
@@ -154,7 +101,7 @@ platform::ImageData TreeImages()
 
 platform::ImageData EventImages()
 {
-    CCanvas canvas(16 * 3, 16, kPictureMask);
+    CPictureCanvas canvas(16 * 3, 16, kPictureMask);
     // Information: a blue disc with an "i".
     canvas.Disc(8, 8, 7, kEventColours[0]);
     canvas.Fill(7, 3, 2, 2, kWhite);
@@ -176,7 +123,7 @@ platform::ImageData ToolBarImages()
     constexpr uint32_t kBlue = 0x2050C0;
     constexpr uint32_t kGreen = 0x20A040;
     constexpr uint32_t kRed = 0xD02020;
-    CCanvas canvas(16 * 13, 16, kPictureMask);
+    CPictureCanvas canvas(16 * 13, 16, kPictureMask);
     int left = 0;
     // 0 Reload: a circling arrow.
     canvas.Line(left + 3, 3, left + 12, 3, kBlue, 2);
@@ -245,7 +192,7 @@ platform::ImageData ToolBarImages()
 
 platform::ImageData ProgramIcon()
 {
-    CCanvas canvas(32, 32, 0xC0C0C0);
+    CPictureCanvas canvas(32, 32, 0xC0C0C0);
     canvas.Fill(2, 10, 10, 12, kTreeColours[3]);
     canvas.Fill(20, 10, 10, 12, kTreeColours[1]);
     canvas.Line(12, 13, 20, 13, kDark, 2);
