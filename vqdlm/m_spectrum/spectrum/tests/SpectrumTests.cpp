@@ -229,11 +229,14 @@ TEST_F(SpectrumPage, TheSweepWritesEveryFifthSpeedFromTheMinimumToTheStopThenAsk
             gaps += std::to_string(written[i - 1]) + "->" + std::to_string(written[i]) + " ";
     }
     EXPECT_EQ(written, expected) << written.size() << " written, the last " << written.back() << " gaps " << gaps;
-    // Every tick (25 ms) until the module reports another state: five more take at least 100 ms.
+    // Every tick (25 ms) until the module reports another state: from one request, four more
+    // take four ticks (less a little for a tick that comes late and the next on time).
     const size_t before = CountOf(kLeave);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return CountOf(kLeave) >= before + 1; }));
+    const size_t first = CountOf(kLeave);
     const auto from = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return CountOf(kLeave) >= before + 5; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - from, 100ms);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return CountOf(kLeave) >= first + 4; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - from, 75ms);
     ASSERT_NO_FATAL_FAILURE(LeaveSpectrumMode());
     ASSERT_TRUE(pagetest::PumpUntil([&] { return KeyFlags().back() == 255u; }));
     const size_t after = CountOf(kLeave);
