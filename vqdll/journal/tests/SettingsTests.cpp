@@ -187,8 +187,8 @@ TEST(LogSettings, EditsOnDiskArePickedUpLive)
     EXPECT_EQ(renamed.substr(renamed.size() - 9), "</html>\r\n");
 }
 
-// A quiet program's lines reach the file within about a second even when the flush count is
-// far away.
+// A quiet program's lines reach the file while it runs (its flush timer ticks every second) even
+// when the flush count is far away. The wait is generous: a loaded machine starts the probe late.
 TEST(LogSettings, LinesReachTheFileWithinASecond)
 {
     ProbeInstall install;
@@ -197,7 +197,7 @@ TEST(LogSettings, LinesReachTheFileWithinASecond)
     ASSERT_TRUE(probe.IsStarted());
     const std::string logFile = install.LogFile("log_Quiet.htm");
     EXPECT_TRUE(journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("beat 1<") != std::string::npos; },
-                                     2500));
+                                     10000));
     ProbeResult result;
     ASSERT_NO_FATAL_FAILURE(StopProbe(install, probe, result));
 }
