@@ -72,6 +72,30 @@ std::string LinkSpindleRows()
     });
 }
 
+// The page, counting the notifications of the items whose value the test sets before the page
+// has its window.
+class CCountingPage : public COPCWindow {
+public:
+    void OnOperationModeItemChanged(eOperatingMode mode, const CString& text, const FILETIME& timeStamp,
+                                    WORD quality) override
+    {
+        COPCWindow::OnOperationModeItemChanged(mode, text, timeStamp, quality);
+        ++m_Changes;
+    }
+    void OnCmdSpindleSpeedItemChanged(const double& value, const CString& text, const FILETIME& timeStamp,
+                                      WORD quality) override
+    {
+        COPCWindow::OnCmdSpindleSpeedItemChanged(value, text, timeStamp, quality);
+        ++m_Changes;
+    }
+    void OnSpindleNameItemChanged(const CString& text, const FILETIME& timeStamp, WORD quality) override
+    {
+        COPCWindow::OnSpindleNameItemChanged(text, timeStamp, quality);
+        ++m_Changes;
+    }
+    int m_Changes = 0;  // of the three above
+};
+
 class NcView1Page : public ::testing::Test {
 protected:
     void SetUp() override
@@ -310,9 +334,10 @@ TEST_F(NcView1Page, ValuesBeforeTheWindowExistOnlyReachTheItems)
     ASSERT_TRUE(top.CreateEx(0, AfxRegisterWndClass(0), "screen", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
                              nullptr));
     {
-        COPCWindow page;
+        CCountingPage page;
         ASSERT_TRUE(pagetest::PumpUntil([&] {
-            return page.CActualSpindleSpeed::m_ValueText == "12.000" && page.CSpindleDriveLoad::m_ValueText == "49.500";
+            return page.CActualSpindleSpeed::m_ValueText == "12.000" && page.CSpindleDriveLoad::m_ValueText == "49.500" &&
+                   page.m_Changes >= 3;
         }));
         ASSERT_TRUE(page.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &top, 1));
         pagetest::Pump();
