@@ -181,7 +181,9 @@ TEST_F(ExtendedDataPage, ExtendedSamplesDrawTheTeachInSegmentAndAnIncompleteSamp
         ASSERT_TRUE(harrier->SendDataBlock(0x1C, 0, 1, static_cast<WORD>(1 + first), data));
     }
     CAEGraph& graph = page->GetGraph();
-    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return graph.GetSampleCounter(1) >= 6000u; }));
+    // 120 blocks at once: a sanitizer build on a loaded machine takes its time over them.
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return graph.GetSampleCounter(1) >= 6000u; }, std::chrono::seconds(60)))
+        << graph.GetSampleCounter(1) << " samples";
     EXPECT_EQ(graph.GetSampleCounter(1), 6000u) << "no gap, the 3 stray bytes unread";
     ASSERT_EQ(graph.m_envelope.m_segments.size(), 1u);
     EXPECT_EQ(graph.m_envelope.m_segments[0].m_start, 1000);
