@@ -858,3 +858,27 @@ BOOL CAsyncSocket::IOCtl(long command, DWORD* argument)
     *argument = static_cast<DWORD>(value);
     return TRUE;
 }
+
+namespace platform {
+
+const char* AsyncSocketReceiveErrorText(int error)
+{
+    switch (error) {
+    case WSANOTINITIALISED: return "A successful AfxSocketInit must occur before using this API.";
+    case WSAENETDOWN: return "The Windows Sockets implementation detected that the network subsystem failed.";
+    case WSAEINPROGRESS: return "A blocking Windows Sockets call is in progress.";
+    case WSAENOTCONN: return "The socket is not connected.";
+    case WSAENOTSOCK: return "The descriptor is not a socket.";
+    case WSAEOPNOTSUPP: return "MSG_OOB was given, but the socket is not of type SOCK_STREAM.";
+    case WSAESHUTDOWN:
+        return "The socket has been shut down; it is not possible to call Receive on a socket after ShutDown has "
+               "been invoked with nHow set to 0 or 2.";
+    case WSAEMSGSIZE: return "The datagram was too large to fit into the specified buffer and was truncated.";
+    case WSAEINVAL: return "The socket has not been bound with Bind.";
+    case WSAECONNABORTED: return "The virtual circuit was aborted due to timeout or other failure.";
+    case WSAECONNRESET: return "The virtual circuit was reset by the remote side.";
+    default: return nullptr;
+    }
+}
+
+}  // namespace platform

@@ -166,3 +166,11 @@ private:
     std::atomic<bool> m_updatePosted{false};  // a watch update waits in the owner's queue
     unsigned m_watchedEvents = 0;    // owner thread: what the fd watch waits for now
 };
+
+namespace platform {
+
+// The text a program logs for an error code that CAsyncSocket::Receive left (GetLastError);
+// null for a code without one.
+PLATFORM_API const char* AsyncSocketReceiveErrorText(int error);
+
+}  // namespace platform

@@ -7,42 +7,6 @@
 
 namespace Flash {
 
-namespace {
-
-// The text logged for an error of Receive; null for those without one.
-const char* ReceiveErrorText(int error)
-{
-    switch (error) {
-    case WSANOTINITIALISED:
-        return "A successful AfxSocketInit must occur before using this API.";
-    case WSAENETDOWN:
-        return "The Windows Sockets implementation detected that the network subsystem failed.";
-    case WSAENOTCONN:
-        return "The socket is not connected.";
-    case WSAEINPROGRESS:
-        return "A blocking Windows Sockets operation is in progress.";
-    case WSAENOTSOCK:
-        return "The descriptor is not a socket.";
-    case WSAEOPNOTSUPP:
-        return "MSG_OOB was specified, but the socket is not of type SOCK_STREAM.";
-    case WSAESHUTDOWN:
-        return "The socket has been shut down; it is not possible to call Receive on a socket after ShutDown has "
-               "been invoked with nHow set to 0 or 2.";
-    case WSAEMSGSIZE:
-        return "The datagram was too large to fit into the specified buffer and was truncated.";
-    case WSAEINVAL:
-        return "The socket has not been bound with Bind.";
-    case WSAECONNABORTED:
-        return "The virtual circuit was aborted due to timeout or other failure.";
-    case WSAECONNRESET:
-        return "The virtual circuit was reset by the remote side.";
-    default:
-        return nullptr;
-    }
-}
-
-}  // namespace
-
 CSocketCommunication::CSocketCommunication(CIFFromCommunication* pOwner) : CIFToCommunication(pOwner) {}
 
 CSocketCommunication::~CSocketCommunication()
@@ -176,7 +140,9 @@ void CSocketCommunication::OnSend(int nErrorCode)
         m_State = StateConnected;
         m_pOwner->OnCommunicationResumed();
     } else if (failed) {
-        FLASH_ASSERT_FALSE("ToDo");
+        // The link took none of the rest: it is as good as broken.
+        FLASH_LOG(FLASH_LEVEL_ERROR, "Sending the pending data failed (%d)", CAsyncSocket::GetLastError());
+        m_pOwner->OnCommunicationError();
     }
     // Otherwise the rest waits for the next OnSend.
 }
@@ -195,7 +161,7 @@ void CSocketCommunication::OnReceive(int nErrorCode)
         m_pOwner->OnCommunicationError();
     } else {
         const int error = CAsyncSocket::GetLastError();
-        const char* text = ReceiveErrorText(error);
+        const char* text = platform::AsyncSocketReceiveErrorText(error);
         FLASH_LOG(FLASH_LEVEL_ERROR, "OnReceive Error: %s", text != nullptr ? text : "");
     }
 }

@@ -420,3 +420,11 @@ TEST(AsyncSocket, ConnectAndReceiveFromAnotherThreadNotifyOnTheOwnerThread)
         EXPECT_EQ(n.thread, loop.ThreadId());
     Destroy(loop, c);
 }
+
+TEST(AsyncSocket, ReceiveErrorsHaveTheirLogTextOthersNone)
+{
+    EXPECT_STREQ(platform::AsyncSocketReceiveErrorText(WSAECONNRESET), "The virtual circuit was reset by the remote side.");
+    EXPECT_STREQ(platform::AsyncSocketReceiveErrorText(WSAENOTCONN), "The socket is not connected.");
+    EXPECT_EQ(platform::AsyncSocketReceiveErrorText(WSAEWOULDBLOCK), nullptr);
+    EXPECT_EQ(platform::AsyncSocketReceiveErrorText(0), nullptr);
+}
