@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -107,7 +108,7 @@ void NetInterfacesReadLink(LocalIPv4AddressRow& row)
     if (fd < 0)
         return;
     ifreq request{};
-    std::strncpy(request.ifr_name, name, IF_NAMESIZE - 1);
+    std::memcpy(request.ifr_name, name, std::min(std::strlen(name), sizeof request.ifr_name - 1));
     if (::ioctl(fd, SIOCGIFFLAGS, &request) == 0)
         row.loopback = (request.ifr_flags & IFF_LOOPBACK) != 0;
     ::close(fd);
