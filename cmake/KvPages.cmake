@@ -3,7 +3,7 @@
 # kv_add_page_plugin(<name> [SETTINGS_PAGE] [PREVIEW]
 #                    [OBJECTS <files...>] [HEADER_FOLDERS <sub-folders...>]
 #                    [SOURCES <files...>] LINK <targets...> [TYPE_DATA <classes...>]
-#                    [C_EXPORTS <names...>])
+#                    [C_EXPORTS <names...>] [EXPORTED_CLASSES <classes...>])
 #
 # - <name>: the plug-in <name>.so, loaded by the control at run time and installed to ctrl/
 #   (component runtime, target 'runtime').
@@ -23,12 +23,14 @@
 #   dynamic linker unifies it with the platform's own. (std::bad_variant_access is the standard
 #   library's own exception type, emitted beside std::get in unoptimised builds.)
 #   C_EXPORTS names further plain C functions the plug-in exports beside the page operations.
+#   EXPORTED_CLASSES names classes the plug-in exports whole, marked with the plug-in's export
+#   macro: their members, thunks, virtual tables and type information; each must export a member.
 set(KV_PAGE_EXPORTS GetWindow DeleteDllWindow GetPreferredSize ScalingAllowed)
 set(KV_PAGE_REQUIRED_EXPORTS "GetWindow()" "DeleteDllWindow(CWnd*)" "GetPreferredSize()" "ScalingAllowed()")
 set(KV_PAGE_TYPE_DATA CGdiObject CFont CPen CBrush CBitmap)
 
 function(kv_add_page_plugin name)
-  cmake_parse_arguments(ARG "SETTINGS_PAGE;PREVIEW" "" "OBJECTS;HEADER_FOLDERS;SOURCES;LINK;TYPE_DATA;C_EXPORTS" ${ARGN})
+  cmake_parse_arguments(ARG "SETTINGS_PAGE;PREVIEW" "" "OBJECTS;HEADER_FOLDERS;SOURCES;LINK;TYPE_DATA;C_EXPORTS;EXPORTED_CLASSES" ${ARGN})
   set(dependencies ${ARG_LINK})
   if(ARG_SETTINGS_PAGE)
     list(APPEND dependencies gridctrl platform_grid)
@@ -76,10 +78,19 @@ function(kv_add_page_plugin name)
     set(c_allowed "^(${c_names})$")
     list(APPEND required ${ARG_C_EXPORTS})
   endif()
+  set(class_allowed "")
+  if(ARG_EXPORTED_CLASSES)
+    list(JOIN ARG_EXPORTED_CLASSES "|" class_names)
+    set(class_allowed "^((non-virtual |virtual )?thunk to )?(${class_names})::"
+                      "^(typeinfo for |typeinfo name for |vtable for )(${class_names})$")
+    foreach(class IN LISTS ARG_EXPORTED_CLASSES)
+      list(APPEND required "${class}::")
+    endforeach()
+  endif()
   kv_add_export_check(${name}
     ALLOWED "^(${export_names})\\("
             "^(typeinfo for |typeinfo name for |vtable for )(${type_names})$"
-            ${c_allowed}
+            ${c_allowed} ${class_allowed}
     REQUIRED ${required})
 endfunction()
 

@@ -9,9 +9,10 @@
 #include "platform/core/KeepAwake.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
+#include "vqdlm/m_q5page/q5page/Q5PageExport.h"
 #include "vqdlm/m_q5page/q5page/VXSCtrlOcx.h"
 
-class CVXSCtrl : public CWnd {
+class Q5PAGE_API CVXSCtrl : public CWnd {
 public:
     static constexpr UINT kControlId = 1024;
     static constexpr UINT_PTR kKeepAwakeTimer = 5;

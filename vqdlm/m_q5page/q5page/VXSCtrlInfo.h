@@ -7,6 +7,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/ui/AfxGdi.h"
+#include "vqdlm/m_q5page/q5page/Q5PageExport.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,7 @@
 class CVXSCtrlOcx;
 
 // One soft key of the HMI control. Its icon belongs to the record.
-class CVXSCtrlBtnInfo {
+class Q5PAGE_API CVXSCtrlBtnInfo {
 public:
     static constexpr int kIconSide = 32;  // pixels
 
@@ -51,7 +52,7 @@ private:
 };
 
 // One application instance of the HMI.
-class CVXSCtrlInstInfo {
+class Q5PAGE_API CVXSCtrlInstInfo {
 public:
     int Create(int instance, int function);
     int IsCreated() const { return m_nInstID > 0; }
@@ -83,7 +84,7 @@ private:
 };
 
 // A page type of the HMI.
-class CVXSCtrlTypeInfo {
+class Q5PAGE_API CVXSCtrlTypeInfo {
 public:
     int Create(int type);
     int IsCreated() const { return m_nType >= 0; }
@@ -98,7 +99,7 @@ private:
 };
 
 // A page of the HMI; 999 the root page, 1000 the automatic page, 1001 the chosen one.
-class CVXSCtrlPageInfo {
+class Q5PAGE_API CVXSCtrlPageInfo {
 public:
     static constexpr int kRootPage = 999;
     static constexpr int kAutomaticPage = 1000;
@@ -128,7 +129,7 @@ public:
     CString m_strIconFile;
 };
 
-// A list of pointers that owns its elements.
+// A list of pointers that owns its elements (header-only: each user compiles its own copy).
 template <typename T>
 class CQLList {
 public:
@@ -159,7 +160,7 @@ using CVXSCtrlTypeInfoList = CQLList<CVXSCtrlTypeInfo*>;
 using CVXSCtrlPageInfoList = CQLList<CVXSCtrlPageInfo*>;
 
 // The instances the HMI control offers.
-class CVXSCtrlInstInfoContainer {
+class Q5PAGE_API CVXSCtrlInstInfoContainer {
 public:
     int Create(CVXSCtrlOcx* wrapper);
     int IsCreated() const { return m_list.GetCount() > 0; }
@@ -172,7 +173,7 @@ private:
 };
 
 // The page types the HMI control offers.
-class CVXSCtrlTypeInfoContainer {
+class Q5PAGE_API CVXSCtrlTypeInfoContainer {
 public:
     int Create(CVXSCtrlOcx* wrapper);
     int IsCreated() const { return m_list.GetCount() > 0; }
@@ -185,7 +186,7 @@ private:
 };
 
 // The pages of one instance and type.
-class CVXSCtrlPageInfoContainer {
+class Q5PAGE_API CVXSCtrlPageInfoContainer {
 public:
     // Rebuilds the list for the instance and type; 0 when an argument is missing or the wrapper fails.
     int Create(CVXSCtrlOcx* wrapper, const CVXSCtrlInstInfo* instance, const CVXSCtrlTypeInfo* type);

@@ -9,13 +9,14 @@
 #pragma once
 
 #include "platform/com/ControlWnd.h"
+#include "vqdlm/m_q5page/q5page/Q5PageExport.h"
 #include "vqdlm/m_q5page/q5page/VXSCtrlInfo.h"
 
 #include <array>
 
 #define WM_OCXCTRLNOTIFY (WM_USER + 567)
 
-class CVXSCtrlOcx : public CControlWnd {
+class Q5PAGE_API CVXSCtrlOcx : public CControlWnd {
 public:
     static constexpr int kButtons = 10;
     static constexpr int kNotifyActivated = 7;
