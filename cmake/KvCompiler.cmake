@@ -26,6 +26,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 if(KV_WERROR)
   add_compile_options(-Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # gcc 12 at -O2 and above reports impossible overlaps and bounds inside the standard library's
+    # own inlined copies (std::string assign, vector insert after a braced start: gcc bugs 105651,
+    # 107852): in the optimised build types they stay warnings, not errors. The test trees (-O1)
+    # keep them errors.
+    add_compile_options($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-error=restrict>
+                        $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-error=array-bounds>
+                        $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-error=stringop-overflow>)
+  endif()
 endif()
 
 # Sanitizer builds exist to run the tests: line tables are enough for their reports. The
