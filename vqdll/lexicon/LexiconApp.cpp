@@ -200,6 +200,8 @@ int CLexiconApp::ReadLanguageSet(const char* language)
 {
     const char* name = language != nullptr ? language : "";
     const Credentials credentials = ReadCredentials();
+    // Named by every missing text: finding the file's name on the disk is a directory walk.
+    m_centerTextsFile = DatabaseFile(GetLanguageDatabasePath());
     const bool center = LoadTexts(GetLanguageDatabasePath(), credentials.user, credentials.centerPassword, name,
                                   m_mapCenterTexts, kCenterBuckets, true);
     const bool custom =
@@ -222,10 +224,10 @@ CString CLexiconApp::GetTextFromHashtableCenter(const char* textId, const char* 
     if (const CString* text = m_mapCenterTexts.Find(id))
         return *text;
     if (fallbackTextId != nullptr && *fallbackTextId != '\0') {
-        LANGUAGESET_LOG(LOGLEVEL_WARNING, kMissingTranslation, id, DatabaseFile(GetLanguageDatabasePath()).GetString());
+        LANGUAGESET_LOG(LOGLEVEL_WARNING, kMissingTranslation, id, m_centerTextsFile.GetString());
         return GetTextFromHashtableCenter(fallbackTextId, nullptr);
     }
-    LANGUAGESET_LOGFUNC(LOGLEVEL_ERROR, kMissingTranslation, id, DatabaseFile(GetLanguageDatabasePath()).GetString());
+    LANGUAGESET_LOGFUNC(LOGLEVEL_ERROR, kMissingTranslation, id, m_centerTextsFile.GetString());
     return CString(id);
 }
 

@@ -80,6 +80,7 @@ private:
     CTextTable m_mapCenterTexts;
     CTextTable m_mapGagingTexts;
     CString m_strCurrentLanguage;      // empty until a load succeeds
+    CString m_centerTextsFile;         // the center texts' file of the last ReadLanguageSet, as found
     CStringList m_listLanguageNames;   // filled on first demand, kept for the life of the object
     int m_bLanguageSetRead = 0;        // 1 once ReadLanguageSet has run
 };
