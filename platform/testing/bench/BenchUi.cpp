@@ -4,6 +4,7 @@
 #include "platform/ui/UiApplication.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,11 @@ int RunUiBenchmarks(int& argc, char** argv, const std::function<bool()>& setUp, 
 
 void Pump()
 {
+    // A window a benchmark destroys in its own body (outside any event) leaves its widget to
+    // deleteLater at loop level 0, which processEvents without a running QEventLoop never
+    // delivers: they would pile up in Qt's queue, which every later pass walks again. The
+    // program's own loops (a dialog's) delete them as soon as control is back in the loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 

@@ -55,7 +55,8 @@ int RunUiBenchmarksWith(int& argc, char** argv, Fixture*& current, bool settle =
         });
 }
 
-// Lets Qt's loop handle what is pending (events for at most about 1 ms).
+// Lets Qt's loop handle what is pending (events for at most about 1 ms), the deletion of the
+// widgets of windows destroyed outside the loop first.
 void Pump();
 // Pumps until `done()` holds; false when `bound` passed first.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(10));
