@@ -89,12 +89,17 @@ protected:
 };
 
 // The combo box widget: reports its list opening and closing (CBN_DROPDOWN, CBN_CLOSEUP).
+// QComboBox makes its drop-down list (a popup window with a list view) on the first change of its
+// font, which every control gets when it is made; most drop-down lists of a page (those of a
+// property tree above all) are never opened. A list without an edit field is made when it first
+// opens, in the font and palette the widget has then.
 class ComboWidget final : public HostedWidget<QComboBox> {
 public:
     ComboWidget(ComboHost* host, QWidget* parent) : HostedWidget<QComboBox>(host, parent) {}
 
     void showPopup() override
     {
+        MakeList();
         if (auto* host = static_cast<ComboHost*>(Host()))
             host->OnDropped(true);
         QComboBox::showPopup();
@@ -105,6 +110,34 @@ public:
         if (auto* host = static_cast<ComboHost*>(Host()))
             host->OnDropped(false);
     }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange) {
+            if (!m_listMade && lineEdit() == nullptr) {
+                QWidget::changeEvent(event);
+                return;
+            }
+            m_listMade = true;
+        }
+        QComboBox::changeEvent(event);
+    }
+
+private:
+    // What QComboBox does on a change of the font and of the palette, which makes the list.
+    void MakeList()
+    {
+        if (m_listMade)
+            return;
+        m_listMade = true;
+        QEvent font(QEvent::FontChange);
+        QComboBox::changeEvent(&font);
+        QEvent palette(QEvent::PaletteChange);
+        QComboBox::changeEvent(&palette);
+    }
+
+    bool m_listMade = false;
 };
 
 QWidget* ComboHost::MakeWidget(QWidget* parent)

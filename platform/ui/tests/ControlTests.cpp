@@ -16,6 +16,7 @@
 #include "platform/ui/TreeCtrl.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -227,6 +228,39 @@ TEST_F(Controls, ComboBoxKeepsItemsDataAndReportsTheUsersChoice)
     EXPECT_EQ(combo.DeleteString(0), 2);
     combo.ResetContent();
     EXPECT_EQ(combo.GetCount(), 0);
+}
+
+TEST_F(Controls, ComboBoxListOpensInTheFieldsFont)
+{
+    CFont big;  // the fonts outlive the window that uses them
+    ASSERT_TRUE(big.CreatePointFont(200, "Arial"));
+    CFont small;
+    ASSERT_TRUE(small.CreatePointFont(80, "Arial"));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 150, 200), &parent, 42));
+    for (const char* text : {"one", "two", "three"})
+        combo.AddString(text);
+    combo.SetFont(&big);
+    Pump();
+    auto* widget = qobject_cast<QComboBox*>(WidgetOf(combo.m_hWnd));
+    ASSERT_NE(widget, nullptr);
+    // The list is made when it first opens (most lists of a page never do).
+    EXPECT_EQ(widget->findChild<QAbstractItemView*>(), nullptr);
+    combo.ShowDropDown(TRUE);
+    Pump();
+    EXPECT_EQ(CommandsWith(CBN_DROPDOWN, 42), 1u);
+    EXPECT_TRUE(combo.GetDroppedState());
+    ASSERT_NE(widget->findChild<QAbstractItemView*>(), nullptr);
+    EXPECT_EQ(widget->view()->font(), widget->font());
+    EXPECT_EQ(widget->view()->model()->rowCount(), 3);
+    combo.ShowDropDown(FALSE);
+    Pump();
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(CommandsWith(CBN_CLOSEUP, 42), 1u);
+    // A font set while the list exists goes to the list too.
+    combo.SetFont(&small);
+    EXPECT_EQ(widget->view()->font(), widget->font());
+    combo.DestroyWindow();
 }
 
 TEST_F(Controls, ListBoxReportsSelectionChangesWithLbsNotify)
