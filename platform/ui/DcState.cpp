@@ -210,7 +210,12 @@ void DcState::EndPainting()
     }
     m_stateValid = false;
     if (!m_drawn.isEmpty() && m_surface) {
-        const QRect drawn = m_drawn & m_surface->Image().rect();
+        // The system clip (the update region of a paint context, the window's visible part) holds
+        // for the whole life of the context: nothing outside it was touched. A paint handler that
+        // fills its whole client area during a partial update has changed only the update region.
+        QRegion drawn(m_drawn & m_surface->Image().rect());
+        if (hasSystemClip)
+            drawn &= systemClip;
         m_drawn = QRect();
         if (!drawn.isEmpty())
             m_surface->OnDrawn(drawn);

@@ -48,7 +48,7 @@ public:
     virtual int Finish() = 0;
     virtual int Abort() = 0;
 
-    void OnDrawn(const QRect& deviceRect) override { m_inked |= deviceRect; }
+    void OnDrawn(const QRegion& deviceRegion) override { m_inked |= deviceRegion.boundingRect(); }
     bool IsPrinterPage() const override { return true; }
 
 protected:

@@ -23,10 +23,10 @@ constexpr int kScrollBarSize = 17;  // SM_CXVSCROLL / SM_CYHSCROLL, pixels
 class WindowSurface final : public Surface {
 public:
     WindowSurface(WindowHost* host, QImage image) : Surface(std::move(image)), m_host(host) {}
-    void OnDrawn(const QRect& deviceRect) override
+    void OnDrawn(const QRegion& deviceRegion) override
     {
         if (m_host)
-            m_host->OnSurfaceDrawn(deviceRect);
+            m_host->OnSurfaceDrawn(deviceRegion);
     }
     void Forget() { m_host = nullptr; }
 
@@ -733,9 +733,9 @@ void WindowHost::PaintOverlay(QWidget* widget, QPaintEvent* event)
     painter.drawImage(ClientOrigin(), overlay->Image());
 }
 
-void WindowHost::OnSurfaceDrawn(const QRect& deviceRect)
+void WindowHost::OnSurfaceDrawn(const QRegion& deviceRegion)
 {
-    const QRect inWidget = deviceRect.translated(ClientOrigin());
+    const QRegion inWidget = deviceRegion.translated(ClientOrigin());
     if (m_inPaint)
         m_drawnWhilePainting += inWidget;
     else if (m_widget)

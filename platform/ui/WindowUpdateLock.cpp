@@ -42,10 +42,10 @@ private:
 class LockOverlaySurface final : public Surface {
 public:
     explicit LockOverlaySurface(const QSize& size) : Surface(MakeBlack(size)) {}
-    void OnDrawn(const QRect& deviceRect) override
+    void OnDrawn(const QRegion& deviceRegion) override
     {
         if (widget)
-            widget->update(deviceRect);
+            widget->update(deviceRegion);
     }
     QPointer<LockOverlayWidget> widget;
 

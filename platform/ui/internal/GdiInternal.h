@@ -72,8 +72,9 @@ public:
     Surface& operator=(const Surface&) = delete;
 
     QImage& Image() { return m_image; }
-    // Called (on the drawing thread) after a context drew into `deviceRect` and closed its painter.
-    virtual void OnDrawn(const QRect& deviceRect) { (void)deviceRect; }
+    // Called (on the drawing thread) after a context drew into `deviceRegion` (only what its
+    // clip let it touch) and closed its painter.
+    virtual void OnDrawn(const QRegion& deviceRegion) { (void)deviceRegion; }
     // A device capability of a surface that is no screen surface (a printer page); nothing for the screen's.
     virtual std::optional<int> DeviceCaps(int index) const { (void)index; return std::nullopt; }
     // A printer page: its pixels go only to paper or PDF, never to the screen.

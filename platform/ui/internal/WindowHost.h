@@ -159,7 +159,7 @@ public:
     std::shared_ptr<Surface> SurfaceForDc();
     // After the widget painted itself: the layer drawn during this paint, if any.
     void PaintOverlay(QWidget* widget, QPaintEvent* event);
-    void OnSurfaceDrawn(const QRect& deviceRect);
+    void OnSurfaceDrawn(const QRegion& deviceRegion);
 
     // --- Scroll bars ------------------------------------------------------------------------
     ScrollModel& Bar(int bar) { return bar == SB_HORZ ? m_hModel : m_vModel; }

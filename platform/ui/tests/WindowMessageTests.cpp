@@ -6,6 +6,7 @@
 #include "platform/core/Messages.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/Static.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
 
@@ -270,6 +271,41 @@ TEST_F(TopLevel, PaintingGoesThroughWmPaintIntoTheWindowsPixels)
     EXPECT_EQ(picture.Pixel(29, 14), RGB(255, 0, 0));
     EXPECT_EQ(picture.Pixel(30, 14), RGB(0, 0, 255));
     EXPECT_EQ(picture.Pixel(10, 15), RGB(0, 0, 255));
+}
+
+// A control whose WM_PAINT handler fills its whole client area, as painted title bars do,
+// whatever part is invalid.
+class FillingStatic : public CStatic {
+public:
+    int paints = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_PAINT)
+            return CStatic::WindowProc(message, wParam, lParam);
+        ++paints;
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(&client, RGB(0, 0, 255));
+        return 0;
+    }
+};
+
+TEST_F(TopLevel, AHandlerThatFillsMoreThanTheUpdateRegionIsNotAskedToPaintAgain)
+{
+    FillingStatic label;
+    ASSERT_TRUE(label.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 40), &window, 7));
+    label.Invalidate();
+    Pump();
+    ASSERT_GE(label.paints, 1);
+    label.paints = 0;
+    label.InvalidateRect(CRect(0, 0, 20, 10), FALSE);
+    for (int i = 0; i < 10; ++i)
+        Pump();
+    // The fill outside the update region touched nothing: nothing else is due for a paint.
+    EXPECT_EQ(label.paints, 1);
 }
 
 TEST_F(TopLevel, ClientDcDrawsOutsideWmPaintAndTheWidgetShowsIt)
