@@ -226,9 +226,16 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 {
+    WindowHost* host = HostOrFail(hwnd);
+    if (!host)
+        return FALSE;
+    const QRect before = host->WindowRect();
     if (!SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE))
         return FALSE;
-    if (repaint)
+    // A window that kept its place and size has nothing new to show (layout code moves its
+    // children to where they are on every change).
+    host = IsWindow(hwnd) ? WindowHost::Of(hwnd) : nullptr;
+    if (repaint && host && host->WindowRect() != before)
         InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;
 }

@@ -223,10 +223,16 @@ TEST_F(TopLevel, MovingAndSizingSendSizeAndMove)
     child.GetWindowRect(&rect);
     window.ScreenToClient(&rect);
     EXPECT_EQ(rect, CRect(20, 30, 170, 110));
-    // Moving to the same place sends nothing.
+    // Moving to the same place sends nothing and asks for no paint.
+    Pump();
     child.Clear();
     child.MoveWindow(20, 30, 150, 80);
+    Pump();
     EXPECT_EQ(child.Count(WM_SIZE), 0u);
+    EXPECT_EQ(child.Count(WM_PAINT), 0u);
+    child.MoveWindow(20, 30, 160, 80);
+    Pump();
+    EXPECT_EQ(child.Count(WM_PAINT), 1u);
 }
 
 TEST_F(TopLevel, BordersAndClientEdgesTakeTheirWidthFromTheClientArea)
