@@ -7,6 +7,7 @@
 #include "platform/ui/internal/Display.h"
 
 
+#include <array>
 #include <atomic>
 #include <type_traits>
 #include <utility>
@@ -51,12 +52,16 @@ enum class SelectionChange { kTake, kGiveBack };
 
 // Counts the selections of every object one state holds (pen, brush, font, bitmap): a state
 // that holds an object keeps it selected; giving the last selection back carries out a deletion
-// that waited for it.
+// that waited for it. The pen, brush and font are the state's bound objects (alive while it
+// holds them); stock objects are never deleted, so their selections are not counted.
 void CountSelections(const DcAttributes& state, SelectionChange change)
 {
     GdiRegistry& registry = GdiRegistry::Instance();
-    for (const void* handle : {AsObject(state.pen), AsObject(state.brush), AsObject(state.font), AsObject(state.bitmap)}) {
-        GdiObject* object = registry.Find(handle);
+    const std::array<GdiObject*, 4> objects{state.penObject, state.brushObject, state.fontObject,
+                                            registry.Find(AsObject(state.bitmap))};
+    for (GdiObject* object : objects) {
+        if (!object || object->stock)
+            continue;
         if (change == SelectionChange::kTake)
             registry.Reselect(nullptr, object);
         else
@@ -64,13 +69,23 @@ void CountSelections(const DcAttributes& state, SelectionChange change)
     }
 }
 
+// The object of a stock handle: stock objects live as long as the process.
+template <class Object, class Handle>
+Object* StockObjectOf(Handle handle)
+{
+    return static_cast<Object*>(reinterpret_cast<GdiObject*>(handle));
+}
+
+// Every new context starts with the black pen, the white brush and the system font: stock
+// objects, so a context made for a few drawing calls asks the registry nothing.
 void SelectDefaults(DcState& dc)
 {
     dc.a.pen = reinterpret_cast<HPEN>(GetStockObject(BLACK_PEN));
     dc.a.brush = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     dc.a.font = reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    CountSelections(dc.a, SelectionChange::kTake);  // no bitmap yet: a memory context selects its own
-    dc.BindObjects();
+    dc.a.penObject = StockObjectOf<PenObject>(dc.a.pen);
+    dc.a.brushObject = StockObjectOf<BrushObject>(dc.a.brush);
+    dc.a.fontObject = StockObjectOf<FontObject>(dc.a.font);
 }
 
 void ReleaseSelections(DcState& dc)

@@ -210,9 +210,10 @@ void GdiRegistry::Reselect(GdiObject* oldObject, GdiObject* newObject)
 {
     std::unique_ptr<GdiObject> doomed;
     std::lock_guard lock(m_mutex);
-    if (newObject)
+    // Stock objects are never deleted: their selections are not counted.
+    if (newObject && !newObject->stock)
         ++newObject->selectCount;
-    if (oldObject && m_objects.count(oldObject)) {
+    if (oldObject && m_objects.count(oldObject) && !oldObject->stock) {
         --oldObject->selectCount;
         if (oldObject->selectCount == 0 && oldObject->deletePending) {
             m_objects.erase(oldObject);

@@ -97,7 +97,7 @@ struct GdiObject {
 
     const GdiKind kind;
     bool stock = false;           // stock objects are never deleted
-    int selectCount = 0;          // contexts that have it selected (guarded by the registry mutex)
+    int selectCount = 0;          // contexts that have it selected (registry mutex); 0 for stock
     bool deletePending = false;   // DeleteObject came while it was selected
 };
 

@@ -626,6 +626,61 @@ TEST(GdiObjects, StockObjectsStayAndSelectedObjectsGoWhenReleased)
     EXPECT_FALSE(DeleteObject(pen));
 }
 
+// A pen deleted while it is selected goes when the last context state holding it lets go: a
+// window context released, a memory context deleted, a saved state restored away.
+TEST(GdiObjects, ADeletedPenGoesWithTheLastStateHoldingIt)
+{
+    using namespace uitest;
+    LoopWatchdog watchdog;
+    RecordingWnd window;
+    ASSERT_TRUE(window.CreateTopLevel("pens", CRect(0, 0, 40, 30), WS_POPUP | WS_VISIBLE));
+    {
+        HDC screen = ::GetDC(window.m_hWnd);
+        HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+        SelectObject(screen, pen);
+        EXPECT_TRUE(DeleteObject(pen));
+        EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
+        ::ReleaseDC(window.m_hWnd, screen);
+        EXPECT_EQ(GetObjectType(pen), 0u) << "window context released";
+    }
+    {
+        HDC memory = CreateCompatibleDC(nullptr);
+        HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+        HBRUSH brush = CreateSolidBrush(kRed);
+        SelectObject(memory, pen);
+        SelectObject(memory, brush);
+        EXPECT_TRUE(DeleteObject(pen));
+        EXPECT_TRUE(DeleteObject(brush));
+        DeleteDC(memory);
+        EXPECT_EQ(GetObjectType(pen), 0u) << "memory context deleted";
+        EXPECT_EQ(GetObjectType(brush), 0u) << "memory context deleted";
+    }
+    {
+        PixelCanvas canvas;
+        HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+        HGDIOBJ old = SelectObject(canvas.dc(), pen);
+        const int saved = SaveDC(canvas.dc());
+        SelectObject(canvas.dc(), old);
+        EXPECT_TRUE(DeleteObject(pen));
+        EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN)) << "the saved state holds it";
+        RestoreDC(canvas.dc(), saved);
+        MoveToEx(canvas.dc(), 0, 0, nullptr);
+        LineTo(canvas.dc(), 3, 0);
+        EXPECT_EQ(canvas.Pixels().Pixel(1, 0), kRed);
+        SelectObject(canvas.dc(), GetStockObject(BLACK_PEN));
+        EXPECT_EQ(GetObjectType(pen), 0u) << "restored, then replaced";
+    }
+    // Stock objects are selected into any number of contexts and stay.
+    for (int i = 0; i < 3; ++i) {
+        HDC screen = ::GetDC(window.m_hWnd);
+        SelectObject(screen, GetStockObject(WHITE_PEN));
+        ::ReleaseDC(window.m_hWnd, screen);
+    }
+    EXPECT_FALSE(DeleteObject(GetStockObject(WHITE_PEN)));
+    EXPECT_EQ(GetObjectType(GetStockObject(WHITE_PEN)), static_cast<DWORD>(OBJ_PEN));
+    EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), static_cast<DWORD>(OBJ_PEN));
+}
+
 TEST(GdiObjects, BitmapsLiveInOneMemoryContextAtATime)
 {
     HDC first = CreateCompatibleDC(nullptr);
