@@ -945,9 +945,53 @@ QImage SourcePixels(DcState& source, const QRect& deviceRect, bool shared)
     return QImage();
 }
 
+// The context's effective clip (device pixels) when it is one rectangle (an empty one when
+// nothing may be drawn); nothing when it is made of several rectangles. Clips of one rectangle
+// each are intersected without regions.
+std::optional<QRect> EffectiveClipRect(const DcState& dc)
+{
+    if (!dc.Target())
+        return QRect();
+    if ((dc.hasSystemClip && dc.systemClip.rectCount() > 1) || (dc.a.hasClip && dc.a.clip.rectCount() > 1)) {
+        const QRegion region = dc.EffectiveClip();
+        if (region.rectCount() > 1)
+            return std::nullopt;
+        return region.boundingRect();
+    }
+    QRect clip = dc.Target()->Image().rect();
+    if (dc.hasSystemClip)
+        clip &= dc.systemClip.boundingRect();
+    if (dc.a.hasClip)
+        clip &= dc.a.clip.boundingRect();
+    return clip;
+}
+
+// Copies `rows` rows of `Columns` pixels between two different pictures (`*Words`: 32-bit
+// words per scan line).
+template <int Columns>
+void CopyNarrowStrip(const quint32* source, qsizetype sourceWords, quint32* target, qsizetype targetWords, int rows)
+{
+    for (int row = 0; row < rows; ++row, source += sourceWords, target += targetWords)
+        std::memcpy(target, source, Columns * sizeof(quint32));
+}
+
+constexpr int kNarrowColumns = 8;  // strips up to this wide are copied by CopyNarrowStrip
+
+using NarrowStripCopy = void (*)(const quint32*, qsizetype, quint32*, qsizetype, int);
+
+// CopyNarrowStrip for 1 to kNarrowColumns columns (index: columns - 1).
+const std::array<NarrowStripCopy, kNarrowColumns>& NarrowStrips()
+{
+    static constexpr std::array<NarrowStripCopy, kNarrowColumns> copies{
+        CopyNarrowStrip<1>, CopyNarrowStrip<2>, CopyNarrowStrip<3>, CopyNarrowStrip<4>,
+        CopyNarrowStrip<5>, CopyNarrowStrip<6>, CopyNarrowStrip<7>, CopyNarrowStrip<8>};
+    return copies;
+}
+
 // An unscaled SRCCOPY between pictures of the same 32-bit format, into a context with a
 // whole-pixel translation and a one-rectangle clip, is the source rows copied into the target
-// rows: done here with one move per row instead of the painter's image drawing, which costs
+// rows: done here with one move per row (of a fixed width for a strip a few pixels wide between
+// two pictures) instead of the painter's image drawing, which costs
 // much more per row for the narrow strips that scrolling graphs copy. A context whose painter
 // is not open is not opened for it (a window context made for one blit). False when these
 // conditions do not hold and the painter must draw the image.
@@ -970,9 +1014,7 @@ bool CopyRows(DcState& dc, const QImage& source, const QRect& sourceRect, const 
         clip = dc.PainterClipRect();
         offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
     } else {
-        const QRegion region = dc.EffectiveClip();
-        if (region.rectCount() <= 1)
-            clip = region.boundingRect();
+        clip = EffectiveClipRect(dc);
         offset = dc.Offset();
     }
     const QImage::Format format = image.format();
@@ -991,6 +1033,18 @@ bool CopyRows(DcState& dc, const QImage& source, const QRect& sourceRect, const 
     uchar* targetBits = image.bits();
     const qsizetype sourceStride = source.bytesPerLine();
     const qsizetype targetStride = image.bytesPerLine();
+    if (sourceBits != targetBits && drawn.width() <= kNarrowColumns) {
+        // A strip a few pixels wide between two pictures: a call per row would cost more than
+        // its pixels, so each row is copied with moves of the strip's fixed width.
+        const qsizetype sourceWords = sourceStride / static_cast<qsizetype>(sizeof(quint32));
+        const qsizetype targetWords = targetStride / static_cast<qsizetype>(sizeof(quint32));
+        NarrowStrips()[static_cast<size_t>(drawn.width() - 1)](
+            reinterpret_cast<const quint32*>(sourceBits) + static_cast<qsizetype>(from.y()) * sourceWords + from.x(),
+            sourceWords,
+            reinterpret_cast<quint32*>(targetBits) + static_cast<qsizetype>(drawn.top()) * targetWords + drawn.left(),
+            targetWords, drawn.height());
+        return true;
+    }
     // Rows that overlap within one picture are moved in the order that reads each before it is
     // overwritten.
     const bool upwards = sourceBits == targetBits && drawn.top() > from.y();

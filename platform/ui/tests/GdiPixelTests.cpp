@@ -384,6 +384,12 @@ TEST(GdiPixels, BitBltPutsEveryPixelWhereTheCopyModelDoes)
         {"one bitmap, down left", true, 0, 2, 20, 15, 3, 0, {0, 0}, kAll},
         {"one bitmap, up right", true, 3, 0, 20, 15, 0, 2, {0, 0}, kAll},
         {"one bitmap, one row down", true, 0, 1, 40, 29, 0, 0, {0, 0}, kAll},
+        {"strip of one column", false, 7, 3, 1, 20, 2, 4, {0, 0}, kAll},
+        {"strip of two columns, moved origin", false, 7, 3, 2, 20, 30, 4, {4, -3}, kAll},
+        {"strip of two columns, source beyond its bitmap", false, 10, 5, 2, 30, 39, 10, {0, 0}, kAll},
+        {"strip of eight columns, clipped", false, 0, 0, 8, 30, 5, 0, {0, 0}, {3, 5, 40, 20}},
+        {"strip of nine columns", false, 30, 1, 9, 25, 0, 3, {0, 0}, kAll},
+        {"one bitmap, strip of two columns", true, 5, 0, 2, 30, 6, 1, {0, 0}, kAll},
     };
     constexpr int kWidth = 40;
     constexpr int kHeight = 30;
@@ -423,6 +429,88 @@ TEST(GdiPixels, BitBltPutsEveryPixelWhereTheCopyModelDoes)
             }
         }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A strip copied into a window's context made for it (as scrolling graphs copy their newest
+// columns) lands where the model puts it, inside the clip the program selected: none, one
+// rectangle or two, with a moved origin.
+TEST(GdiPixels, AStripCopiedIntoAFreshWindowContextStaysInItsClip)
+{
+    using namespace uitest;
+    constexpr int kWidth = 60;
+    constexpr int kHeight = 40;
+    struct Case {
+        const char* name;
+        int x, width;
+        POINT origin;
+        std::vector<RECT> clip;  // device pixels; empty: none
+    };
+    const Case cases[] = {
+        {"no clip", 20, 2, {0, 0}, {}},
+        {"one rectangle", 20, 8, {0, 0}, {{22, 5, 40, 30}}},
+        {"two rectangles", 20, 3, {0, 0}, {{0, 0, 21, 12}, {21, 20, 60, 40}}},
+        {"moved origin, wide strip", 20, 9, {-5, 3}, {{0, 0, 50, 25}}},
+        {"at the right edge", 58, 4, {0, 0}, {}},
+    };
+    LoopWatchdog watchdog;
+    RecordingWnd window;
+    window.fill = kGray;
+    window.paint = [](CDC& dc) {
+        RECT all{0, 0, kWidth, kHeight};
+        dc.FillSolidRect(&all, kGray);
+    };
+    ASSERT_TRUE(window.CreateTopLevel("strips", CRect(0, 0, kWidth, kHeight), WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(PumpUntil([&] { return Picture(window.m_hWnd).Pixel(30, 20) == kGray; }));
+    PixelCanvas source(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            SetPixel(source.dc(), x, y, RGB(x * 4, y * 6, (x + y) % 7));
+    const platform::ImageData sourcePixels = source.Pixels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC screen = ::GetDC(window.m_hWnd);
+        RECT all{0, 0, kWidth, kHeight};
+        HBRUSH gray = CreateSolidBrush(kGray);
+        FillRect(screen, &all, gray);
+        DeleteObject(gray);
+        ::ReleaseDC(window.m_hWnd, screen);
+
+        screen = ::GetDC(window.m_hWnd);
+        HRGN region = nullptr;
+        for (const RECT& r : c.clip) {
+            HRGN part = CreateRectRgnIndirect(&r);
+            if (region == nullptr) {
+                region = part;
+            } else {
+                CombineRgn(region, region, part, RGN_OR);
+                DeleteObject(part);
+            }
+        }
+        if (region != nullptr)
+            SelectClipRgn(screen, region);
+        SetViewportOrgEx(screen, c.origin.x, c.origin.y, nullptr);
+        ASSERT_TRUE(BitBlt(screen, c.x, 2, c.width, kHeight - 4, source.dc(), c.x, 2, SRCCOPY));
+        ::ReleaseDC(window.m_hWnd, screen);
+        const platform::ImageData shown = Picture(window.m_hWnd);
+        int wrong = 0;
+        for (int dy = 0; dy < kHeight; ++dy) {
+            for (int dx = 0; dx < kWidth; ++dx) {
+                const int lx = dx - c.origin.x;
+                const int ly = dy - c.origin.y;
+                bool inClip = c.clip.empty();
+                for (const RECT& r : c.clip)
+                    inClip = inClip || (dx >= r.left && dx < r.right && dy >= r.top && dy < r.bottom);
+                const bool copied = inClip && lx >= c.x && lx < c.x + c.width && ly >= 2 && ly < kHeight - 2 &&
+                                    lx < kWidth && ly < kHeight;
+                const COLORREF expected = copied ? sourcePixels.Pixel(lx, ly) : kGray;
+                if (shown.Pixel(dx, dy) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "at (" << dx << ", " << dy << ")";
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        if (region != nullptr)
+            DeleteObject(region);
     }
 }
 
