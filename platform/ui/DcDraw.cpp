@@ -176,7 +176,8 @@ public:
         Surface* surface = dc.Target();
         if (!clip || !surface)
             return std::nullopt;
-        const QTransform transform = painter.combinedTransform();
+        // The contexts set a world transform only; the view transform is asked for when set.
+        const QTransform transform = painter.viewTransformEnabled() ? painter.combinedTransform() : painter.transform();
         if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx()) ||
             transform.dy() != std::round(transform.dy()))
             return std::nullopt;
@@ -301,7 +302,7 @@ QPoint RunLast(QPoint from, QPoint to)
 // left as it is); false when the path must go through StrokeOpenPath.
 bool StrokeDirect(DcState& dc, QPainter& painter, const QPoint* points, int count)
 {
-    const QPen pen = dc.CurrentPen();
+    const QPen& pen = dc.CurrentPen();
     if (pen.style() != Qt::SolidLine || dc.PenWidth() > 1)
         return false;
     std::optional<DirectPixels> direct = DirectPixels::For(dc, painter, pen.color());
@@ -383,23 +384,26 @@ void StrokeOpenPath(DcState& dc, QPainter& painter, const QPoint* points, int co
 
 }  // namespace
 
-QPen DcState::CurrentPen() const
+const QPen& DcState::CurrentPen() const
 {
     const PenObject* pen = a.penObject;
-    PenCache& cache = m_penCache;
     const auto sameLog = [](const LOGPEN& x, const LOGPEN& y) {
         return x.lopnStyle == y.lopnStyle && x.lopnWidth.x == y.lopnWidth.x && x.lopnWidth.y == y.lopnWidth.y &&
                x.lopnColor == y.lopnColor;
     };
-    if (!cache.valid || cache.object != pen || cache.rop2 != a.rop2 || cache.dcPenColor != a.dcPenColor ||
-        (pen && !sameLog(cache.log, pen->log))) {
-        cache.valid = true;
-        cache.object = pen;
-        cache.log = pen ? pen->log : LOGPEN{};
-        cache.dcPenColor = a.dcPenColor;
-        cache.rop2 = a.rop2;
-        cache.pen = MakeCurrentPen();
+    for (const PenCache& cache : m_penCache) {
+        if (cache.valid && cache.object == pen && cache.rop2 == a.rop2 && cache.dcPenColor == a.dcPenColor &&
+            (!pen || sameLog(cache.log, pen->log)))
+            return cache.pen;
     }
+    PenCache& cache = m_penCache[m_penCacheNext];
+    m_penCacheNext = (m_penCacheNext + 1) % m_penCache.size();
+    cache.valid = true;
+    cache.object = pen;
+    cache.log = pen ? pen->log : LOGPEN{};
+    cache.dcPenColor = a.dcPenColor;
+    cache.rop2 = a.rop2;
+    cache.pen = MakeCurrentPen();
     return cache.pen;
 }
 

@@ -24,6 +24,8 @@
 #include <QRect>
 #include <QRegion>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -275,7 +277,8 @@ public:
     void ApplyShapeTools(QPainter& painter, bool withBrush);
     // The composition mode of the current ROP2 for pen drawing, and whether it draws at all.
     bool ApplyRop2(QPainter& painter);
-    QPen CurrentPen() const;
+    // Valid until the next call (a copy keeps it).
+    const QPen& CurrentPen() const;
     QBrush CurrentBrush() const;
     bool PenIsNull() const;
     bool BrushIsNull() const;
@@ -294,8 +297,8 @@ public:
     const std::optional<QRect>& PainterClipRect() const { return m_painterClipRect; }
 
 private:
-    // The pen of the selected pen object, colour and raster mode last asked for: repaints
-    // ask for the same pen thousands of times.
+    // The pens of the pen objects, colours and raster modes last asked for: repaints ask for
+    // the same pen thousands of times, or take turns between a few (a curve per colour).
     struct PenCache {
         bool valid = false;
         const PenObject* object = nullptr;
@@ -310,7 +313,8 @@ private:
     std::unique_ptr<QPainter> m_painter;
     bool m_stateValid = false;
     std::optional<QRect> m_painterClipRect;
-    mutable PenCache m_penCache;
+    mutable std::array<PenCache, 4> m_penCache;
+    mutable std::size_t m_penCacheNext = 0;  // the entry the next new pen replaces
     const FontObject* m_appliedFont = nullptr;  // the font set on the painter (none after it restarts)
     QRect m_drawn;  // device pixels
 };

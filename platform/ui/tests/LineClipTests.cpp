@@ -152,6 +152,43 @@ TEST(LineClip, EveryLineTakesTheColourOfItsPenAndMode)
     DeleteObject(blue);
 }
 
+// More pens than a context remembers take turns line by line (as a graph draws one curve per
+// colour), and a pen made in a deleted one's place draws in its own colour.
+TEST(LineClip, PensTakingTurnsDrawInTheirOwnColours)
+{
+    MemoryCanvas canvas(kClipCanvas, kClipCanvas);
+    std::vector<COLORREF> colors{RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 160, 0), RGB(200, 100, 50),
+                                 RGB(0, 200, 200), RGB(90, 0, 90)};
+    std::vector<HPEN> pens;
+    for (COLORREF color : colors)
+        pens.push_back(CreatePen(PS_SOLID, 1, color));
+    HGDIOBJ old = SelectObject(canvas.dc(), pens[0]);
+    std::map<COLORREF, ClipPixels> expected;
+    int y = 1;
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) {  // the fourth pen is made again in another colour
+            SelectObject(canvas.dc(), old);
+            DeleteObject(pens[3]);
+            colors[3] = RGB(250, 250, 0);
+            pens[3] = CreatePen(PS_SOLID, 1, colors[3]);
+        }
+        for (size_t k = 0; k < pens.size(); ++k, y += 2) {
+            SelectObject(canvas.dc(), pens[k]);
+            MoveToEx(canvas.dc(), 1, y, nullptr);
+            LineTo(canvas.dc(), 30 + static_cast<int>(k), y + 1);
+            const ClipPixels walk = ClipWalk({1, y}, {30 + static_cast<int>(k), y + 1});
+            expected[colors[k]].insert(walk.begin(), walk.end());
+        }
+    }
+    for (const auto& [color, pixels] : expected) {
+        SCOPED_TRACE(testing::Message() << std::hex << color);
+        EXPECT_EQ(ClipInk(canvas.dc(), kClipCanvas, color), pixels);
+    }
+    SelectObject(canvas.dc(), old);
+    for (HPEN pen : pens)
+        DeleteObject(pen);
+}
+
 TEST(LineClip, AnXorLineDrawnTwiceLeavesThePicture)
 {
     MemoryCanvas canvas(kClipCanvas, kClipCanvas);
