@@ -27,6 +27,7 @@ C4ChannelTimeGraph::C4ChannelTimeGraph()
     : m_Look{4, {RGB(0, 255, 0), RGB(255, 255, 0), RGB(255, 0, 0), RGB(0, 255, 255)}, 58, 2, 3}
 {
     m_BlackBrush.CreateSolidBrush(kBlack);
+    UpdatePens();
 }
 
 C4ChannelTimeGraph::~C4ChannelTimeGraph()
@@ -46,11 +47,27 @@ void C4ChannelTimeGraph::ReleasePicture()
     m_Bitmap.DeleteObject();
 }
 
+void C4ChannelTimeGraph::UpdatePens()
+{
+    for (size_t k = 0; k < m_Pens.size(); ++k) {
+        const COLORREF color = m_Look.colors[k];
+        if (m_Pens[k].GetSafeHandle() != nullptr && m_PenColors[k] == color)
+            continue;
+        m_Pens[k].DeleteObject();
+        m_Pens[k].CreatePen(PS_SOLID, 1, color);
+        m_PenColors[k] = color;
+    }
+}
+
 void C4ChannelTimeGraph::SetLook(const CDiagGraphLook& look)
 {
     const bool repaint = look.channels != m_Look.channels;
     m_Look = look;
     m_Look.channels = std::clamp(look.channels, 1, kMaxChannels);
+    {
+        CSingleLock lock(&m_Lock, TRUE);
+        UpdatePens();
+    }
     if (repaint && ::IsWindow(m_hWnd))
         Invalidate(TRUE);
 }
@@ -170,22 +187,26 @@ void C4ChannelTimeGraph::AddSample(const BYTE* values)
         m_MemDC.FillSolidRect(w - m_Look.clearedStripFromRight, 0, m_Look.clearedStripFromRight - 10, base, kBlack);
         CopyPicture(&dc, kMemoryTop, 0);
     }
+    // The channels' pens go in by handle: no wrapper object is looked up for the pen each
+    // selection hands back.
+    const HDC memory = m_MemDC.GetSafeHdc();
+    HGDIOBJ oldPen = nullptr;  // the picture's pen before the first channel's
     for (int c = 0; c < m_Look.channels; ++c) {
         const int v = values[c];
         std::deque<int>& history = m_History[static_cast<size_t>(c)];
-        const COLORREF color = m_Look.colors[static_cast<size_t>(c)];
         if (!history.empty()) {
-            CPen pen;
-            pen.CreatePen(PS_SOLID, 1, color);
-            CPen* const oldPen = m_MemDC.SelectObject(&pen);
+            const HGDIOBJ previous = ::SelectObject(memory, m_Pens[static_cast<size_t>(c)].GetSafeHandle());
+            if (oldPen == nullptr)
+                oldPen = previous;
             m_MemDC.MoveTo(m_nX - 1, base - history.back());
             m_MemDC.LineTo(m_nX, base - v);
-            m_MemDC.SelectObject(oldPen);
         } else {
-            m_MemDC.SetPixel(m_nX, base - v, color);
+            m_MemDC.SetPixel(m_nX, base - v, m_Look.colors[static_cast<size_t>(c)]);
         }
         history.push_back(v);
     }
+    if (oldPen != nullptr)
+        ::SelectObject(memory, oldPen);
     if (m_nX <= w - 20)
         ++m_nX;
     const int from = m_nX - m_Look.stripOffset;

@@ -60,11 +60,15 @@ private:
     void CopyPicture(CDC* dc, int windowTop, int memoryTop);
     void ScrollPicture(int columns, int w, int h);
     void ReleasePicture();
+    // Makes the pen of every channel whose colour changed (one-pixel solid pens).
+    void UpdatePens();
 
     CDC m_MemDC;
     CBitmap m_Bitmap;
     CBitmap* m_pOldBitmap = nullptr;
     CBrush m_BlackBrush;
+    std::array<CPen, kMaxChannels> m_Pens;             // one per channel, in the look's colours
+    std::array<COLORREF, kMaxChannels> m_PenColors{};  // the colours m_Pens were made in
     int m_nX = 0;  // drawing column in the memory picture
     CDiagGraphLook m_Look;
     std::array<std::deque<int>, kMaxChannels> m_History;  // values drawn so far, oldest first

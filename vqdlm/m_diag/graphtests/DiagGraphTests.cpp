@@ -3,6 +3,7 @@
 // pictures are checked pixel by pixel: the selection rings, the grey band with the legend, the
 // white axes, samples v pixels above the time axis in their channel colours, gaps for lost
 // samples by the counter, the offline state, no printing, and every receive slot given back.
+// The graph on its own takes a look of other colours.
 //
 // Coordinates: the graph is the page's child at (10, 10), 270 x 180; memory column m of the
 // graph's picture shows at page column m + 21, and a value v at page row 160 - v.
@@ -12,11 +13,13 @@
 
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
+#include "vqdlm/m_diag/diaggraph/FourChannelTimeGraph.h"
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +186,53 @@ TEST_P(DiagnosisGraphPage, OfflineHidesTheGraphUntilAnyDataTelegram)
     const platform::ImageData back = host->Picture();
     EXPECT_EQ(back.Pixel(Column(0), Row(20)), kGreen) << "the picture was kept";
     EXPECT_EQ(back.Pixel(Column(2), Row(20)), kBlack) << "nothing added";
+}
+
+// The graph on its own, in a page-sized window: a look of other colours draws the samples after
+// it in them, and the samples before it keep theirs. The graph window's column m + 11 shows
+// memory column m, its row 150 - v the value v.
+TEST(DiagnosisGraph, ALookOfOtherColoursDrawsTheNextSamplesInThem)
+{
+    struct Parent : CWnd {
+        bool Open()
+        {
+            const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr);
+            return CreateEx(0, cls, "Graph page", WS_POPUP | WS_VISIBLE, 0, 0, 290, 200, nullptr, nullptr) != FALSE;
+        }
+    };
+    constexpr COLORREF kMagenta = RGB(255, 0, 255);
+    constexpr COLORREF kBlue = RGB(0, 0, 255);
+    Parent parent;
+    ASSERT_TRUE(parent.Open());
+    C4ChannelTimeGraph graph;
+    CDiagGraphLook look{4, {kGreen, kYellow, kRed, kCyan}, 58, 2, 3};
+    graph.SetLook(look);
+    ASSERT_TRUE(graph.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 280, 190), &parent, 101, nullptr));
+    const std::array<BYTE, 4> values{20, 40, 60, 80};
+    for (int s = 0; s < 10; ++s)
+        graph.AddSample(values.data());
+    look.colors[0] = kMagenta;
+    look.colors[2] = kBlue;
+    graph.SetLook(look);
+    for (int s = 0; s < 10; ++s)
+        graph.AddSample(values.data());
+    // The lines of samples 1 to 9 end at memory columns 1 to 9 (end pixel left out), those of
+    // samples 10 to 19, drawn after the change, at columns 10 to 19.
+    const auto at = [&](const platform::ImageData& picture, int column, int value) {
+        return picture.Pixel(column + 11, 150 - value);
+    };
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return at(kvtest::ui::Picture(graph.m_hWnd), 17, 20) == kMagenta; }));
+    const platform::ImageData picture = kvtest::ui::Picture(graph.m_hWnd);
+    const std::array<COLORREF, 4> before{kGreen, kYellow, kRed, kCyan};
+    const std::array<COLORREF, 4> after{kMagenta, kYellow, kBlue, kCyan};
+    for (size_t k = 0; k < 4; ++k) {
+        for (int column : {0, 3, 8})
+            EXPECT_EQ(at(picture, column, values[k]), before[k]) << "channel " << k + 1 << ", column " << column;
+        for (int column : {9, 12, 17})
+            EXPECT_EQ(at(picture, column, values[k]), after[k]) << "channel " << k + 1 << ", column " << column;
+    }
+    graph.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, DiagnosisGraphPage, ::testing::Values(kQuad, kDual),
