@@ -115,8 +115,14 @@ TEST_F(Relay, ASecondCenterWithAnAddressInUseIsClosedAndReported)
     StartLink(ModuleText(module));
     auto first = Center(100);
     auto other = Center(101);
+    // The relay learns a center's address from its first keep-alive: the duplicate comes only
+    // after both keep-alives went through, or it could be taken for the first.
     ASSERT_TRUE(module.WaitUntil(
-        [&] { return module.CountReceived([](const Bytes& t) { return From(t, 4, 101); }) > 0; }, kvtest::kBoundMs));
+        [&] {
+            return module.CountReceived([](const Bytes& t) { return From(t, 4, 100); }) > 0 &&
+                   module.CountReceived([](const Bytes& t) { return From(t, 4, 101); }) > 0;
+        },
+        kvtest::kBoundMs));
     auto duplicate = Center(100);
     EXPECT_TRUE(duplicate->WaitForClose(kvtest::kBoundMs));
     EXPECT_TRUE(other->WaitUntil([&] { return other->CountReceived([](const Bytes& t) { return IsState(t, 6); }) == 1; },
