@@ -4,7 +4,11 @@
 // on a thread of its own with a message loop as the user-interface thread would have, takes
 // the difference and gives the slot back. Reported: median, 99th percentile and maximum in
 // microseconds. A second benchmark measures the floor under the same load: the same module
-// and loopback TCP, read by a plain blocking thread that decodes the frames itself.
+// and loopback TCP, read by a plain blocking thread that decodes the frames itself. The
+// library's path has one thread hand-over more than that floor (the socket thread delivers to
+// the window's thread); a third benchmark adds just that hand-over to the floor, done the
+// plainest way (a deque under a mutex and a condition variable, notified outside the lock), so
+// that what the hand-over itself costs on the machine can be told from what the library adds.
 //
 //   build-X/bin/bench_devlink_latency
 #include "SimFrameSplitter.h"
@@ -24,8 +28,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -224,8 +231,84 @@ void BM_LoopbackFloorAt2000PerSecond(benchmark::State& state)
     state.counters["max_us"] = Percentile(nanoseconds, 1.0);
 }
 
+// The floor with the hand-over the library's design needs: the blocking reader hands each
+// telegram's write time to a second thread, which takes the time.
+void BM_LoopbackHandOverFloorAt2000PerSecond(benchmark::State& state)
+{
+    const size_t telegrams = static_cast<size_t>(state.range(0));
+    simmodule::CSimModule sim({{kModule, 1}});
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(sim.ListenTcp(0) ? sim.Port() : 0);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !WaitUntil([&] { return sim.IsLinked(); }, std::chrono::seconds(10))) {
+        state.SkipWithError("no link to the simulated module");
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    std::vector<int64_t> nanoseconds;
+    nanoseconds.reserve(telegrams);
+    std::mutex mutex;
+    std::condition_variable handedOver;
+    std::deque<int64_t> written;  // under mutex
+    bool readerDone = false;      // under mutex
+    std::thread taker([&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            handedOver.wait(lock, [&] { return !written.empty() || readerDone; });
+            if (written.empty())
+                break;
+            const int64_t at = written.front();
+            written.pop_front();
+            lock.unlock();
+            nanoseconds.push_back(Clock::now().time_since_epoch().count() - at);
+            lock.lock();
+        }
+    });
+    std::thread reader([&] {
+        size_t handed = 0;
+        simmodule::CSimFrameSplitter splitter([&](simmodule::Bytes frame) {
+            if (!Devlink::DecodeFrame(frame).good)
+                return;
+            int64_t at = 0;
+            std::memcpy(&at, frame.data() + 3, sizeof at);
+            {
+                std::lock_guard lock(mutex);
+                written.push_back(at);
+            }
+            handedOver.notify_one();
+            ++handed;
+        });
+        BYTE buffer[Devlink::kSendBufferSize];
+        while (handed < telegrams) {
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            splitter.Feed(std::span<const BYTE>(buffer, static_cast<size_t>(got)));
+        }
+        {
+            std::lock_guard lock(mutex);
+            readerDone = true;
+        }
+        handedOver.notify_one();
+    });
+    for (auto _ : state)
+        SendPaced(sim, telegrams);
+    reader.join();
+    taker.join();
+    ::close(fd);
+    state.counters["telegrams"] = static_cast<double>(nanoseconds.size());
+    state.counters["p50_us"] = Percentile(nanoseconds, 0.50);
+    state.counters["p99_us"] = Percentile(nanoseconds, 0.99);
+    state.counters["max_us"] = Percentile(nanoseconds, 1.0);
+}
+
 BENCHMARK(BM_LoopbackFloorAt2000PerSecond)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeliveryLatencyAt2000PerSecond)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoopbackHandOverFloorAt2000PerSecond)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
