@@ -10,6 +10,7 @@
 #include "vqlib/vqprt/commonae/CommonAEEnums.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -167,11 +168,11 @@ void CPreviewGraph::DrawCurves(CDC& dc, const CRect& client)
     const DWORD take = std::max<DWORD>(1, static_cast<DWORD>(perColumn));
     const double f = (h - 6) / static_cast<double>(maxValue);
     auto y = [&](int v) { return static_cast<int>(h - v * f - 3); };
-    CPen curvePen(PS_SOLID, 1, m_curveColor);
-    CPen outlinePen(PS_SOLID, 1, m_outlineColor);
-    CPen* oldPen = dc.SelectObject(&curvePen);
-    int previousUpper = 0;
-    int previousLower = 0;
+    // The band of each column: its highest upper and lowest lower value.
+    std::vector<POINT> uppers;
+    std::vector<POINT> lowers;
+    uppers.reserve(static_cast<size_t>(w));
+    lowers.reserve(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) {
         const DWORD first = static_cast<DWORD>(x * static_cast<DWORD>(perColumn));
         if (first >= n)
@@ -183,25 +184,43 @@ void CPreviewGraph::DrawCurves(CDC& dc, const CRect& client)
             upper = std::max<int>(upper, sample.upper);
             lower = std::min<int>(lower, sample.lower);
         }
-        const int yUpper = y(upper);
-        const int yLower = y(lower);
-        if (yUpper == yLower) {
-            dc.SetPixel(x, yUpper, m_outlineColor);
-        } else {
-            dc.SelectObject(&curvePen);
-            dc.MoveTo(x, yUpper);
-            dc.LineTo(x, yLower);
-            if (x > 0) {
-                dc.SelectObject(&outlinePen);
-                dc.MoveTo(x - 1, previousUpper);
-                dc.LineTo(x, yUpper);
-                dc.MoveTo(x - 1, previousLower);
-                dc.LineTo(x, yLower);
-            }
-        }
-        previousUpper = yUpper;
-        previousLower = yLower;
+        uppers.push_back(POINT{x, y(upper)});
+        lowers.push_back(POINT{x, y(lower)});
     }
+    // Each column's band in the curve colour, then the outline from the previous column's ends
+    // to this column's (a column whose band is one pixel gets that pixel in the outline colour
+    // and no outline towards it). A band stays in its own column and every outline piece comes
+    // after the bands of both columns it touches, so only outline pixels ever cover band pixels:
+    // all bands first and then all outlines, each stretch of joined columns one polyline, give
+    // the picture of drawing them column by column.
+    const size_t columns = uppers.size();
+    CPen curvePen(PS_SOLID, 1, m_curveColor);
+    CPen outlinePen(PS_SOLID, 1, m_outlineColor);
+    CPen* oldPen = dc.SelectObject(&curvePen);
+    for (size_t x = 0; x < columns; ++x) {
+        if (uppers[x].y != lowers[x].y) {
+            dc.MoveTo(uppers[x]);
+            dc.LineTo(lowers[x]);
+        }
+    }
+    dc.SelectObject(&outlinePen);
+    size_t start = 0;  // first column of the current stretch
+    auto outline = [&](size_t end) {  // the stretch's columns start..end, joined
+        if (end > start) {
+            dc.Polyline(&uppers[start], static_cast<int>(end - start + 1));
+            dc.Polyline(&lowers[start], static_cast<int>(end - start + 1));
+        }
+    };
+    for (size_t x = 0; x < columns; ++x) {
+        if (uppers[x].y == lowers[x].y || x == 0) {
+            outline(x == 0 ? 0 : x - 1);
+            start = x;
+            if (uppers[x].y == lowers[x].y)
+                dc.SetPixel(uppers[x], m_outlineColor);
+        }
+    }
+    if (columns > 0)
+        outline(columns - 1);
     dc.SelectObject(oldPen);
 }
 
