@@ -71,6 +71,7 @@ int CEnvelopeWnd::OnCreate(LPCREATESTRUCT create)
     m_backgroundColor = depth <= 8 ? ::GetSysColor(COLOR_BTNFACE) : kRichBackground;
     m_highlightColor = look.highlight;
     m_inactiveCurveColor = look.inactiveCurve;
+    m_offlineText = GetText("MODULE_IS_OFFLINE");
 
     CRect client;
     GetClientRect(&client);
@@ -121,12 +122,32 @@ void CEnvelopeWnd::OnSize(UINT type, int w, int h)
     m_editWnd.MoveWindow(column * 5 + 80, y, w - 10 - (column * 5 + 80), height);
 }
 
-BOOL CEnvelopeWnd::OnEraseBkgnd(CDC* dc)
+BOOL CEnvelopeWnd::OnEraseBkgnd(CDC*)
 {
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, m_backgroundColor);
-    return TRUE;
+    return TRUE;  // the paint that follows lays the background itself
+}
+
+void CEnvelopeWnd::FillBackground(CDC& dc, const CRect& client)
+{
+    // The large graph paints the whole of its window, frame included, over the page; while it is
+    // shown the page's background goes only around it. (A resize repaints the whole page, and
+    // hiding the graph invalidates it, so nothing of what lay under the graph is ever left.)
+    CRect graph;
+    if (m_graph.GetSafeHwnd() == nullptr || !m_graph.IsWindowVisible()) {
+        dc.FillSolidRect(&client, m_backgroundColor);
+        return;
+    }
+    m_graph.GetWindowRect(&graph);
+    ScreenToClient(&graph);
+    graph.IntersectRect(&graph, &client);
+    if (graph.IsRectEmpty()) {
+        dc.FillSolidRect(&client, m_backgroundColor);
+        return;
+    }
+    dc.FillSolidRect(client.left, client.top, client.Width(), graph.top - client.top, m_backgroundColor);
+    dc.FillSolidRect(client.left, graph.top, graph.left - client.left, graph.Height(), m_backgroundColor);
+    dc.FillSolidRect(graph.right, graph.top, client.right - graph.right, graph.Height(), m_backgroundColor);
+    dc.FillSolidRect(client.left, graph.bottom, client.Width(), client.bottom - graph.bottom, m_backgroundColor);
 }
 
 void CEnvelopeWnd::DrawFrame(CDC* dc, const CRect& client)
@@ -141,8 +162,8 @@ void CEnvelopeWnd::OnPaint()
     GetClientRect(&client);
     const int w = client.Width();
     const int h = client.Height();
-    dc.FillSolidRect(&client, m_backgroundColor);
-    const CString offline = GetText("MODULE_IS_OFFLINE");
+    FillBackground(dc, client);
+    const CString& offline = m_offlineText;
     CFont* oldFont = dc.SelectObject(&m_offlineFont);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(0);
@@ -188,6 +209,14 @@ LRESULT CEnvelopeWnd::OnSelectView(WPARAM wParam, LPARAM lParam)
             SelectPreview(i);
     }
     return 1;
+}
+
+LRESULT CEnvelopeWnd::OnLanguageChanged(WPARAM wParam, LPARAM lParam)
+{
+    m_offlineText = GetText("MODULE_IS_OFFLINE");
+    if (m_offline)
+        Invalidate();
+    return PageFrame::CPageWindow::OnLanguageChanged(wParam, lParam);
 }
 
 LRESULT CEnvelopeWnd::OnModuleOffline(WPARAM wParam, LPARAM)

@@ -75,6 +75,7 @@ protected:
     afx_msg void OnNext();
     afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDestroyPending(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEnvelopeEdited(WPARAM wParam, LPARAM lParam);
@@ -97,6 +98,8 @@ private:
     void EnableButtons(BOOL enable);
     void ShowChildren(int show);
     void DrawFrame(CDC* dc, const CRect& client);
+    // The page's background colour over the client area, except where the shown graph lies.
+    void FillBackground(CDC& dc, const CRect& client);
     // Writes `copy` (a copy of the preview's envelope, perhaps changed) to the preview's set and
     // gives it to the preview on success; 1 on success, 0 when not shown or the write failed.
     int WritePreviewCopy(int set, CommonAE::CCommonEnvelope& copy);
@@ -124,5 +127,6 @@ private:
     CEditEnvelopeWnd m_editWnd;
     int m_offline = 0;
     CFont m_offlineFont;
+    CString m_offlineText;  // "MODULE_IS_OFFLINE" in the current language
     bool m_writing = false;  // a write waits for its end (no second one meanwhile)
 };
