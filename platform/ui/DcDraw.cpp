@@ -629,6 +629,37 @@ BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count)
     return result;
 }
 
+namespace {
+
+// One polygon straight to the paint engine: the outline and fill of a path of it, without
+// building the path.
+BOOL DrawOnePolygon(DcState& dc, const POINT* points, int count)
+{
+    if (count < 2)
+        return FALSE;
+    const QPolygon polygon = ToPolygon(points, count);
+    QPainter* painter = dc.Painter();
+    if (!painter)
+        return FALSE;
+    if (!dc.ApplyRop2(*painter))
+        return TRUE;
+    const Qt::FillRule rule = dc.a.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    const QBrush brush = dc.CurrentBrush();
+    if (IsHatched(brush) && dc.a.bkMode == OPAQUE) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(ToRgb(dc.a.bkColor)));
+        painter->drawPolygon(polygon, rule);
+    }
+    dc.ApplyShapeTools(*painter, true);
+    painter->drawPolygon(polygon, rule);
+    const int grow = dc.PenWidth();
+    // (The path's bounds: the right and bottom-most points are its edges, not pixels inside.)
+    dc.MarkDrawnLogical(polygon.boundingRect().adjusted(-grow, -grow, grow - 1, grow - 1));
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL Polygon(HDC hdc, const POINT* points, int count)
 {
     const INT counts[1] = {count};
@@ -640,6 +671,8 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygonCou
     DcState* dc = FindOrFail(hdc);
     if (!dc || !points || !counts || polygonCount <= 0)
         return FALSE;
+    if (polygonCount == 1)
+        return DrawOnePolygon(*dc, points, counts[0]);
     QPainterPath path;
     path.setFillRule(dc->a.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     int offset = 0;
