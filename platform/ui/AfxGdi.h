@@ -248,6 +248,10 @@ public:
     CPoint GetCurrentPosition() const;
     BOOL Polyline(const POINT* points, int count) { return ::Polyline(m_hDC, points, count); }
     BOOL PolylineTo(const POINT* points, int count) { return ::PolylineTo(m_hDC, points, static_cast<DWORD>(count)); }
+    BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount)
+    {
+        return ::PolyPolyline(m_hDC, points, counts, static_cast<DWORD>(polylineCount));
+    }
     BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
     BOOL PolyPolygon(const POINT* points, const INT* counts, int count) { return ::PolyPolygon(m_hDC, points, counts, count); }
     BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -297,27 +298,39 @@ QPoint RunLast(QPoint from, QPoint to)
                        to.y() > from.y() ? 1 : (to.y() < from.y() ? -1 : 0));
 }
 
-// Sets the pixels of the open path through the `count` points straight into the surface when
-// the context's pen is solid and one pixel wide and DirectPixels applies (the painter's pen is
-// left as it is); false when the path must go through StrokeOpenPath.
-bool StrokeDirect(DcState& dc, QPainter& painter, const QPoint* points, int count)
+// The pixels of the open path through the `count` points (end point left out).
+void DirectPath(DirectPixels& direct, const QPoint* points, int count)
 {
-    const QPen& pen = dc.CurrentPen();
-    if (pen.style() != Qt::SolidLine || dc.PenWidth() > 1)
-        return false;
-    std::optional<DirectPixels> direct = DirectPixels::For(dc, painter, pen.color());
-    if (!direct)
-        return false;
     for (int i = 1; i < count; ++i) {
         const QPoint from = points[i - 1];
         const QPoint to = points[i];
         if (from == to)
             continue;
         if (from.y() == to.y() || from.x() == to.x())
-            direct->Run(from, RunLast(from, to));
+            direct.Run(from, RunLast(from, to));
         else
-            direct->Walk(from, to);
+            direct.Walk(from, to);
     }
+}
+
+// DirectPixels for the context's pen when it is solid and one pixel wide.
+std::optional<DirectPixels> DirectPen(DcState& dc, QPainter& painter)
+{
+    const QPen& pen = dc.CurrentPen();
+    if (pen.style() != Qt::SolidLine || dc.PenWidth() > 1)
+        return std::nullopt;
+    return DirectPixels::For(dc, painter, pen.color());
+}
+
+// Sets the pixels of the open path through the `count` points straight into the surface when
+// the context's pen is solid and one pixel wide and DirectPixels applies (the painter's pen is
+// left as it is); false when the path must go through StrokeOpenPath.
+bool StrokeDirect(DcState& dc, QPainter& painter, const QPoint* points, int count)
+{
+    std::optional<DirectPixels> direct = DirectPen(dc, painter);
+    if (!direct)
+        return false;
+    DirectPath(*direct, points, count);
     return true;
 }
 
@@ -612,6 +625,45 @@ BOOL Polyline(HDC hdc, const POINT* points, int count)
     }
     const int grow = dc->PenWidth();
     dc->MarkDrawnLogical(polygon.boundingRect().adjusted(-grow, -grow, grow, grow));
+    return TRUE;
+}
+
+BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polylineCount)
+{
+    DcState* dc = FindOrFail(hdc);
+    if (!dc || !points || !counts || polylineCount == 0)
+        return FALSE;
+    size_t total = 0;
+    for (DWORD i = 0; i < polylineCount; ++i) {
+        if (counts[i] < 2 || counts[i] > static_cast<DWORD>(std::numeric_limits<int>::max()))
+            return FALSE;
+        total += counts[i];
+    }
+    if (total > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return FALSE;
+    if (dc->PenIsNull())
+        return TRUE;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return FALSE;
+    if (!dc->ApplyRop2(*painter))
+        return TRUE;
+    // The lines of Polyline for each, with the pen's setting up done once for all of them.
+    const QPolygon all = ToPolygon(points, static_cast<int>(total));
+    std::optional<DirectPixels> direct = DirectPen(*dc, *painter);
+    if (!direct)
+        dc->ApplyShapeTools(*painter, false);
+    const QPoint* first = all.constData();
+    for (DWORD i = 0; i < polylineCount; ++i) {
+        const int count = static_cast<int>(counts[i]);
+        if (direct)
+            DirectPath(*direct, first, count);
+        else
+            StrokeOpenPath(*dc, *painter, first, count, false);
+        first += count;
+    }
+    const int grow = dc->PenWidth();
+    dc->MarkDrawnLogical(all.boundingRect().adjusted(-grow, -grow, grow, grow));
     return TRUE;
 }
 

@@ -290,6 +290,8 @@ PLATFORM_API BOOL GetCurrentPositionEx(HDC hdc, LPPOINT position);
 PLATFORM_API BOOL LineTo(HDC hdc, int x, int y);
 PLATFORM_API BOOL Polyline(HDC hdc, const POINT* points, int count);
 PLATFORM_API BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count);
+// Polylines of counts[0], counts[1], ... points (at least 2 each), one after the other in `points`.
+PLATFORM_API BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polylineCount);
 PLATFORM_API BOOL Polygon(HDC hdc, const POINT* points, int count);
 PLATFORM_API BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygonCount);
 PLATFORM_API BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);

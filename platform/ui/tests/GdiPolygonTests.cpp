@@ -1,7 +1,8 @@
-// Polygons on memory contexts, checked pixel by pixel: a single polygon (drawn straight by the
-// paint engine) gives the same pixels as the same polygon among others in one PolyPolygon (drawn
-// as one path), for pens, brushes, fill modes and a shifted origin; and a square's outline and
-// inside where Windows puts them.
+// Polygons and polylines on memory contexts, checked pixel by pixel: a single polygon (drawn
+// straight by the paint engine) gives the same pixels as the same polygon among others in one
+// PolyPolygon (drawn as one path), for pens, brushes, fill modes and a shifted origin; a square's
+// outline and inside lie where Windows puts them; PolyPolyline draws what a Polyline per
+// polyline draws.
 #include "MemoryCanvas.h"
 #include "UiTestSupport.h"
 
@@ -157,6 +158,111 @@ TEST(OnePolygon, SquareHasItsOutlineOnTheCornersAndItsBrushInside)
     for (const Expect& e : expected)
         EXPECT_EQ(GetPixel(canvas.dc(), e.x, e.y), e.color) << "at " << e.x << "," << e.y;
     EXPECT_FALSE(Polygon(canvas.dc(), c.points.data(), 1)) << "one point is no polygon";
+}
+
+struct PolylineCase {
+    const char* name;
+    int penStyle;
+    int penWidth;
+    int rop2;
+    bool clipped;  // a clip region of two rectangles
+};
+
+void PrintTo(const PolylineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const PolylineCase kPolylineCases[] = {
+    {"solid", PS_SOLID, 1, R2_COPYPEN, false},     {"wide", PS_SOLID, 3, R2_COPYPEN, false},
+    {"dashed", PS_DOT, 1, R2_COPYPEN, false},      {"xor", PS_SOLID, 1, R2_XORPEN, false},
+    {"clipped", PS_SOLID, 1, R2_COPYPEN, true},
+};
+
+// A canvas with the case's pen, raster mode and clip.
+class PolylineCanvas : public MemoryCanvas {
+public:
+    explicit PolylineCanvas(const PolylineCase& c) : MemoryCanvas(kSize, kSize)
+    {
+        m_pen = CreatePen(c.penStyle, c.penWidth, kBlue);
+        m_oldPen = SelectObject(dc(), m_pen);
+        SetROP2(dc(), c.rop2);
+        if (c.clipped) {
+            HRGN left = CreateRectRgn(0, 0, 30, 40);
+            HRGN right = CreateRectRgn(34, 10, 64, 64);
+            CombineRgn(left, left, right, RGN_OR);
+            SelectClipRgn(dc(), left);
+            DeleteObject(left);
+            DeleteObject(right);
+        }
+    }
+    ~PolylineCanvas()
+    {
+        SelectObject(dc(), m_oldPen);
+        DeleteObject(m_pen);
+    }
+    std::vector<COLORREF> Pixels() const
+    {
+        SelectClipRgn(dc(), nullptr);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                pixels.push_back(GetPixel(dc(), x, y));
+        return pixels;
+    }
+
+private:
+    HPEN m_pen;
+    HGDIOBJ m_oldPen;
+};
+
+class PolyPolylineTest : public ::testing::TestWithParam<PolylineCase> {};
+
+TEST_P(PolyPolylineTest, DrawsWhatAPolylineForEachDraws)
+{
+    // Columns from top to bottom and back, a zigzag, and lines that cross and overlap them.
+    std::vector<POINT> points;
+    std::vector<DWORD> counts;
+    for (int x = 3; x < 60; x += 4) {
+        points.push_back(POINT{x, 5 + x % 7});
+        points.push_back(POINT{x, x % 2 ? 50 : 5});
+        counts.push_back(2);
+    }
+    for (int x = 0; x < 64; x += 6)
+        points.push_back(POINT{x, 20 + (x * 13) % 30});
+    counts.push_back(11);
+    points.insert(points.end(), {{62, 2}, {1, 61}, {1, 30}, {62, 30}});
+    counts.push_back(4);
+    PolylineCanvas apart(GetParam());
+    size_t first = 0;
+    for (const DWORD n : counts) {
+        ASSERT_TRUE(Polyline(apart.dc(), &points[first], static_cast<int>(n)));
+        first += n;
+    }
+    PolylineCanvas together(GetParam());
+    ASSERT_TRUE(PolyPolyline(together.dc(), points.data(), counts.data(), static_cast<DWORD>(counts.size())));
+    const std::vector<COLORREF> expected = apart.Pixels();
+    const std::vector<COLORREF> drawn = together.Pixels();
+    int differing = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] != expected[i] && ++differing <= 5)
+            ADD_FAILURE() << "at " << i % kSize << "," << i / kSize;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), kWhite), static_cast<long>(drawn.size())) << "nothing drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pens, PolyPolylineTest, ::testing::ValuesIn(kPolylineCases),
+                         [](const ::testing::TestParamInfo<PolylineCase>& info) { return std::string(info.param.name); });
+
+TEST(PolyPolyline, RefusesAPolylineOfFewerThanTwoPoints)
+{
+    PolylineCanvas canvas(kPolylineCases[0]);
+    const POINT points[] = {{1, 1}, {20, 20}, {30, 5}};
+    const DWORD counts[] = {2, 1};
+    EXPECT_FALSE(PolyPolyline(canvas.dc(), points, counts, 2));
+    EXPECT_FALSE(PolyPolyline(canvas.dc(), points, counts, 0));
+    EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), kWhite) << "nothing of the valid one drawn";
 }
 
 }  // namespace polygontests
