@@ -224,6 +224,9 @@ private:
         std::vector<POINT> points;
     };
     static void DrawPenRun(CDC& dc, PenRun& run);
+    // Pixels that the band's polygon of `upperRun` (as many points as `lowerRun`) and `lowerRun`
+    // paints over whatever lies beneath, whatever its edges; empty when none is sure.
+    static CRect SurelyInside(const POINT* upperRun, const std::vector<POINT>& lowerRun);
     // Draws curve 1 from a to b against the envelope (data coordinates) into `pending` and
     // `dc`; returns the tone of the last part drawn.
     Tone DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPoint& b, const CPoint& lowerA, const CPoint& upperA,

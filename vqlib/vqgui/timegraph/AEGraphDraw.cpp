@@ -30,6 +30,29 @@ int Column(double value)
 
 // --- Full redraw -----------------------------------------------------------------------------
 
+CRect CAEGraph::SurelyInside(const POINT* upperRun, const std::vector<POINT>& lowerRun)
+{
+    // The band's polygon is the upper run forward and the lower run back over the same columns.
+    // While the columns only grow and every upper point lies above every lower one, it is simple
+    // and holds the rectangle between its sides and between the lowest upper and the highest
+    // lower point; a pixel's margin on every side keeps any pixel whose centre is near an edge out.
+    const size_t n = lowerRun.size();
+    if (n < 2)
+        return CRect();
+    int lowestUpper = upperRun[0].y;
+    int highestLower = lowerRun[0].y;
+    for (size_t i = 1; i < n; ++i) {
+        if (upperRun[i].x < upperRun[i - 1].x || upperRun[i].x != lowerRun[i].x)
+            return CRect();
+        lowestUpper = std::max<int>(lowestUpper, upperRun[i].y);
+        highestLower = std::min<int>(highestLower, lowerRun[i].y);
+    }
+    if (upperRun[0].x != lowerRun[0].x)
+        return CRect();
+    CRect inside(upperRun[0].x + 1, lowestUpper + 1, upperRun[n - 1].x - 1, highestLower - 1);
+    return inside.IsRectEmpty() ? CRect() : inside;
+}
+
 void CAEGraph::DrawPenRun(CDC& dc, PenRun& run)
 {
     if (run.pen && run.points.size() >= 2) {
@@ -187,12 +210,62 @@ void CAEGraph::DrawEnvelopeAndLimits()
     std::lock_guard lock(m_lock);
     if (m_memDC.GetSafeHdc() == nullptr || m_cx <= 65 || m_cy <= 73)
         return;
-    m_memDC.FillSolidRect(0, 0, m_cx, m_cy - 59, kBlack);
-    DrawLimits(&m_memDC, 0);
     const CPointQueue& lower = m_envelope.m_lowerPoint;
     const CPointQueue& upper = m_envelope.m_upperPoint;
     const double f1 = m_curveCount >= 1 && m_curves[0].rate > 0 ? SamplesPerPixel(1) : 0;
-    if (IsEnvelopeDrawn() && !lower.IsEmpty() && !upper.IsEmpty() && f1 > 0) {
+    const bool band = IsEnvelopeDrawn() && !lower.IsEmpty() && !upper.IsEmpty() && f1 > 0;
+    // Each run of neighbouring known points is one polygon (the upper points forward, the lower
+    // ones back): the union of the quads between neighbours, in one call.
+    std::vector<POINT> polygons;  // one after the other
+    std::vector<int> counts;
+    CRect covered;  // pixels the largest polygon surely paints over
+    if (band) {
+        const size_t count = std::min(lower.GetCount(), upper.GetCount());
+        std::vector<POINT> lowerRun;
+        size_t first = 0;
+        auto flush = [&] {
+            if (!lowerRun.empty()) {
+                const CRect inside = SurelyInside(&polygons[first], lowerRun);
+                if (inside.Width() * inside.Height() > covered.Width() * covered.Height())
+                    covered = inside;
+                polygons.insert(polygons.end(), lowerRun.rbegin(), lowerRun.rend());
+                counts.push_back(static_cast<int>(polygons.size() - first));
+            }
+            first = polygons.size();
+            lowerRun.clear();
+        };
+        for (size_t i = 1; i < count; ++i) {
+            const double x = XOf(lower[i].x, f1);
+            if (x > PlotWidth())
+                break;
+            if (lower[i - 1].y < 0 || upper[i - 1].y < 0 || lower[i].y == -1 || upper[i].y == -1 || x <= 0) {
+                flush();
+                continue;
+            }
+            if (lowerRun.empty()) {
+                const int px = Trunc(XOf(lower[i - 1].x, f1));
+                polygons.push_back(POINT{px, YOf(upper[i - 1].y)});
+                lowerRun.push_back(POINT{px, YOf(lower[i - 1].y)});
+            }
+            polygons.push_back(POINT{Trunc(x), YOf(upper[i].y)});
+            lowerRun.push_back(POINT{Trunc(x), YOf(lower[i].y)});
+        }
+        flush();
+    }
+    // The plot's black: not under the band's polygon, which covers it anyway (with the context's
+    // plain copy mode only).
+    const CRect plot(0, 0, m_cx, m_cy - 59);
+    covered.IntersectRect(&covered, &plot);
+    if (covered.IsRectEmpty() || m_memDC.GetROP2() != R2_COPYPEN) {
+        m_memDC.FillSolidRect(&plot, kBlack);
+    } else {
+        m_memDC.FillSolidRect(plot.left, plot.top, plot.Width(), covered.top - plot.top, kBlack);
+        m_memDC.FillSolidRect(plot.left, covered.top, covered.left - plot.left, covered.Height(), kBlack);
+        m_memDC.FillSolidRect(covered.right, covered.top, plot.right - covered.right, covered.Height(), kBlack);
+        m_memDC.FillSolidRect(plot.left, covered.bottom, plot.Width(), plot.bottom - covered.bottom, kBlack);
+    }
+    DrawLimits(&m_memDC, 0);
+    if (band) {
         CPen pen(PS_SOLID, 1, m_envelope.m_color);
         CBrush brush(m_envelope.m_color);
         CPen* oldPen = m_memDC.SelectObject(&pen);
@@ -205,36 +278,11 @@ void CAEGraph::DrawEnvelopeAndLimits()
                 m_memDC.FillSolidRect(left, 0, right - left + 1, m_cy - 72, RGB(64, 64, 64));
             }
         }
-        // Each run of neighbouring known points is one polygon (the upper points forward, the
-        // lower ones back): the union of the quads between neighbours, in one call.
-        const size_t count = std::min(lower.GetCount(), upper.GetCount());
-        std::vector<POINT> band;
-        std::vector<POINT> lowerRun;
-        auto flush = [&] {
-            if (!band.empty()) {
-                band.insert(band.end(), lowerRun.rbegin(), lowerRun.rend());
-                m_memDC.Polygon(band.data(), static_cast<int>(band.size()));
-            }
-            band.clear();
-            lowerRun.clear();
-        };
-        for (size_t i = 1; i < count; ++i) {
-            const double x = XOf(lower[i].x, f1);
-            if (x > PlotWidth())
-                break;
-            if (lower[i - 1].y < 0 || upper[i - 1].y < 0 || lower[i].y == -1 || upper[i].y == -1 || x <= 0) {
-                flush();
-                continue;
-            }
-            if (band.empty()) {
-                const int px = Trunc(XOf(lower[i - 1].x, f1));
-                band.push_back(POINT{px, YOf(upper[i - 1].y)});
-                lowerRun.push_back(POINT{px, YOf(lower[i - 1].y)});
-            }
-            band.push_back(POINT{Trunc(x), YOf(upper[i].y)});
-            lowerRun.push_back(POINT{Trunc(x), YOf(lower[i].y)});
+        size_t offset = 0;
+        for (const int n : counts) {
+            m_memDC.Polygon(&polygons[offset], n);
+            offset += static_cast<size_t>(n);
         }
-        flush();
         m_memDC.SelectObject(oldBrush);
         m_memDC.SelectObject(oldPen);
     }
