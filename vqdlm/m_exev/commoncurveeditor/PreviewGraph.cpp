@@ -10,6 +10,7 @@
 #include "vqlib/vqprt/commonae/CommonAEEnums.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -194,33 +195,46 @@ void CPreviewGraph::DrawCurves(CDC& dc, const CRect& client)
     // all bands first and then all outlines, each stretch of joined columns one polyline, give
     // the picture of drawing them column by column.
     const size_t columns = uppers.size();
+    std::vector<POINT> lines;
+    std::vector<DWORD> counts;
+    for (size_t x = 0; x < columns; ++x) {
+        if (uppers[x].y != lowers[x].y) {
+            lines.push_back(uppers[x]);
+            lines.push_back(lowers[x]);
+            counts.push_back(2);
+        }
+    }
     CPen curvePen(PS_SOLID, 1, m_curveColor);
     CPen outlinePen(PS_SOLID, 1, m_outlineColor);
     CPen* oldPen = dc.SelectObject(&curvePen);
-    for (size_t x = 0; x < columns; ++x) {
-        if (uppers[x].y != lowers[x].y) {
-            dc.MoveTo(uppers[x]);
-            dc.LineTo(lowers[x]);
-        }
-    }
-    dc.SelectObject(&outlinePen);
+    if (!counts.empty())
+        dc.PolyPolyline(lines.data(), counts.data(), static_cast<int>(counts.size()));
+    lines.clear();
+    counts.clear();
     size_t start = 0;  // first column of the current stretch
-    auto outline = [&](size_t end) {  // the stretch's columns start..end, joined
+    auto stretch = [&](size_t end) {  // the columns start..end, joined
         if (end > start) {
-            dc.Polyline(&uppers[start], static_cast<int>(end - start + 1));
-            dc.Polyline(&lowers[start], static_cast<int>(end - start + 1));
+            lines.insert(lines.end(), uppers.begin() + static_cast<std::ptrdiff_t>(start),
+                         uppers.begin() + static_cast<std::ptrdiff_t>(end + 1));
+            lines.insert(lines.end(), lowers.begin() + static_cast<std::ptrdiff_t>(start),
+                         lowers.begin() + static_cast<std::ptrdiff_t>(end + 1));
+            counts.push_back(static_cast<DWORD>(end - start + 1));
+            counts.push_back(static_cast<DWORD>(end - start + 1));
         }
     };
     for (size_t x = 0; x < columns; ++x) {
         if (uppers[x].y == lowers[x].y || x == 0) {
-            outline(x == 0 ? 0 : x - 1);
+            stretch(x == 0 ? 0 : x - 1);
             start = x;
             if (uppers[x].y == lowers[x].y)
                 dc.SetPixel(uppers[x], m_outlineColor);
         }
     }
     if (columns > 0)
-        outline(columns - 1);
+        stretch(columns - 1);
+    dc.SelectObject(&outlinePen);
+    if (!counts.empty())
+        dc.PolyPolyline(lines.data(), counts.data(), static_cast<int>(counts.size()));
     dc.SelectObject(oldPen);
 }
 
@@ -238,10 +252,10 @@ void CPreviewGraph::DrawHatch(CDC& dc, const CRect& client)
 
 void CPreviewGraph::DrawSetNumber(CDC& dc)
 {
-    CFont font;
-    font.CreateFont(m_labelHeight - 2, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, "Courier");
-    CFont* oldFont = dc.SelectObject(&font);
+    if (m_numberFont.GetSafeHandle() == nullptr)
+        m_numberFont.CreateFont(m_labelHeight - 2, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, "Courier");
+    CFont* oldFont = dc.SelectObject(&m_numberFont);
     const CSize widest = dc.GetTextExtent("W", 1);
     CRect box(0, 0, 2 * widest.cx + 2, m_labelHeight);
     dc.FillSolidRect(&box, kBoxBorder);

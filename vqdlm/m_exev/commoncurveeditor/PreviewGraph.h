@@ -86,6 +86,7 @@ private:
 
     CEnvelopeWnd* m_pParent = nullptr;  // the page; not owned
     int m_labelHeight = kLabelHeight;
+    CFont m_numberFont;  // the set number's, made at its first paint
     int m_selected = 0;
     int m_active = 0;
     COLORREF m_frameColor = RGB(255, 0, 0);
