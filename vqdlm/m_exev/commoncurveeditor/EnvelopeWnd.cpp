@@ -169,13 +169,22 @@ void CEnvelopeWnd::OnPaint()
     dc.SetTextColor(0);
     dc.TextOut(w / 2 - 100, h / 2 - 10, offline);
     PageFrame::DrawRaisedBorder(&dc, client, m_active ? m_highlightColor : m_backgroundColor);
-    CPen background(PS_SOLID, 1, m_backgroundColor);
-    CPen* oldPen = dc.SelectObject(&background);
-    CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
-    for (int inset = 4; inset <= 9; ++inset)
-        dc.Rectangle(inset, inset, w - inset, h - inset);
-    dc.SelectObject(oldBrush);
-    dc.SelectObject(oldPen);
+    // The background's frames 4 to 9 pixels inside the edge: together the ring between them,
+    // laid as four strips on a page large enough to have an inside.
+    if (w > 20 && h > 20) {
+        dc.FillSolidRect(4, 4, w - 8, 6, m_backgroundColor);
+        dc.FillSolidRect(4, h - 10, w - 8, 6, m_backgroundColor);
+        dc.FillSolidRect(4, 10, 6, h - 20, m_backgroundColor);
+        dc.FillSolidRect(w - 10, 10, 6, h - 20, m_backgroundColor);
+    } else {
+        CPen background(PS_SOLID, 1, m_backgroundColor);
+        CPen* oldPen = dc.SelectObject(&background);
+        CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+        for (int inset = 4; inset <= 9; ++inset)
+            dc.Rectangle(inset, inset, w - inset, h - inset);
+        dc.SelectObject(oldBrush);
+        dc.SelectObject(oldPen);
+    }
     if (m_offline)
         dc.TextOut(w / 2 - 100, h / 2 - 10, offline);
     dc.SelectObject(oldFont);

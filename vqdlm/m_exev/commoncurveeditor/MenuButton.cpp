@@ -44,13 +44,20 @@ void CMenuButton::DrawFace(CDC* dc, const CRect& rect, bool pressed)
     const int height = rect.Height();
     if (dc->GetDeviceCaps(BITSPIXEL) > 8) {
         const int c = height / 3 + 1;
-        for (int i = 0; i < height; ++i) {
-            COLORREF color = RGB(0xFA, 0xFA, 0xF8);
-            if (i >= c) {
-                const int step = 2 * (c - i);
-                color = RGB(std::max(250 + step, 0), std::max(250 + step, 0), std::max(248 + step, 0));
-            }
-            dc->FillSolidRect(rect.left, rect.top + i, rect.Width(), 1, color);
+        auto rowColor = [c](int i) {
+            if (i < c)
+                return RGB(0xFA, 0xFA, 0xF8);
+            const int step = 2 * (c - i);
+            return RGB(std::max(250 + step, 0), std::max(250 + step, 0), std::max(248 + step, 0));
+        };
+        // Rows of one colour (the light top third, the black bottom of a tall button) in one fill.
+        for (int i = 0; i < height;) {
+            const COLORREF color = rowColor(i);
+            int rows = 1;
+            while (i + rows < height && rowColor(i + rows) == color)
+                ++rows;
+            dc->FillSolidRect(rect.left, rect.top + i, rect.Width(), rows, color);
+            i += rows;
         }
     } else {
         dc->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
