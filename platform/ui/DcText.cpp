@@ -74,7 +74,9 @@ int TextWidth(const FontObject& object, const QFontMetrics& metrics, const QStri
         QHash<QString, int> widths;
     };
     constexpr qsizetype kMaxTexts = 4096;
-    thread_local std::array<FontWidths, 4> t_fonts;
+    // A page paints with a dozen fonts or so (captions, labels, scales, buttons, each child
+    // window its own objects); fewer places than that would let one paint push out the next's.
+    thread_local std::array<FontWidths, 16> t_fonts;
     thread_local std::size_t t_next = 0;
     FontWidths* entry = nullptr;
     for (FontWidths& candidate : t_fonts) {
