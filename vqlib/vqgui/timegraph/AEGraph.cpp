@@ -685,7 +685,9 @@ void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
                 for (size_t back = 1; back < pairs; ++back) {
                     const CPoint& b = c.samples[count - back];
                     const CPoint& a = c.samples[count - back - 1];
-                    DrawEnvelopeSegment(m_memDC, a, b, lower[lower.GetCount() - back - 1],
+                    const POINT pixelA{Trunc(XOf(a.x, f)), YOf(a.y)};
+                    const POINT pixelB{Trunc(XOf(b.x, f)), YOf(b.y)};
+                    DrawEnvelopeSegment(m_memDC, a, b, pixelA, pixelB, lower[lower.GetCount() - back - 1],
                                         upper[upper.GetCount() - back - 1], lower[lower.GetCount() - back],
                                         upper[upper.GetCount() - back], f, curvePen, outsidePen, pending);
                     if (newestX - XOf(a.x, f) >= reach)

@@ -227,11 +227,11 @@ private:
     // Pixels that the band's polygon of `upperRun` (as many points as `lowerRun`) and `lowerRun`
     // paints over whatever lies beneath, whatever its edges; empty when none is sure.
     static CRect SurelyInside(const POINT* upperRun, const std::vector<POINT>& lowerRun);
-    // Draws curve 1 from a to b against the envelope (data coordinates) into `pending` and
-    // `dc`; returns the tone of the last part drawn.
-    Tone DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPoint& b, const CPoint& lowerA, const CPoint& upperA,
-                             const CPoint& lowerB, const CPoint& upperB, double f, CPen& curvePen, CPen& outsidePen,
-                             PenRun& pending);
+    // Draws curve 1 from a to b against the envelope (data coordinates; `pixelA` and `pixelB` their
+    // pixels) into `pending` and `dc`; returns the tone of the last part drawn.
+    Tone DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPoint& b, const POINT& pixelA, const POINT& pixelB,
+                             const CPoint& lowerA, const CPoint& upperA, const CPoint& lowerB, const CPoint& upperB,
+                             double f, CPen& curvePen, CPen& outsidePen, PenRun& pending);
     void DrawCurveInto(CDC& dc, int curve);
     struct EnvelopeSample {
         int lower;

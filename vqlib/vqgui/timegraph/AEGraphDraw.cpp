@@ -63,14 +63,13 @@ void CAEGraph::DrawPenRun(CDC& dc, PenRun& run)
     run.points.clear();
 }
 
-CAEGraph::Tone CAEGraph::DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPoint& b, const CPoint& lowerA,
-                                             const CPoint& upperA, const CPoint& lowerB, const CPoint& upperB, double f,
-                                             CPen& curvePen, CPen& outsidePen, PenRun& pending)
+CAEGraph::Tone CAEGraph::DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPoint& b, const POINT& pixelA,
+                                             const POINT& pixelB, const CPoint& lowerA, const CPoint& upperA,
+                                             const CPoint& lowerB, const CPoint& upperB, double f, CPen& curvePen,
+                                             CPen& outsidePen, PenRun& pending)
 {
     auto pixel = [&](double index, double value) { return CPoint(Trunc(XOf(index, f)), YOf(value)); };
-    auto line = [&](CPen& pen, double xa, double ya, double xb, double yb) {
-        const CPoint from = pixel(xa, ya);
-        const CPoint to = pixel(xb, yb);
+    auto linePixels = [&](CPen& pen, const POINT& from, const POINT& to) {
         const bool joins = pending.pen == &pen && !pending.points.empty() && pending.points.back().x == from.x &&
                            pending.points.back().y == from.y;
         if (!joins) {
@@ -80,19 +79,24 @@ CAEGraph::Tone CAEGraph::DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPo
         }
         pending.points.push_back(POINT{to.x, to.y});
     };
+    auto line = [&](CPen& pen, double xa, double ya, double xb, double yb) {
+        linePixels(pen, pixel(xa, ya), pixel(xb, yb));
+    };
+    // The whole segment: its ends' pixels as the caller has them.
+    auto whole = [&](CPen& pen) { linePixels(pen, pixelA, pixelB); };
     if (lowerB.y == -1 || upperB.y == -1 || lowerA.y == -1 || upperA.y == -1) {
-        line(curvePen, a.x, a.y, b.x, b.y);
+        whole(curvePen);
         return Tone::kCurve;
     }
     auto side = [](int value, int lower, int upper) { return value > upper ? 1 : (value < lower ? -1 : 0); };
     const int sideA = side(a.y, lowerA.y, upperA.y);
     const int sideB = side(b.y, lowerB.y, upperB.y);
     if (sideA == 0 && sideB == 0) {
-        line(curvePen, a.x, a.y, b.x, b.y);
+        whole(curvePen);
         return Tone::kCurve;
     }
     if (sideA == sideB) {
-        line(outsidePen, a.x, a.y, b.x, b.y);
+        whole(outsidePen);
         return Tone::kOutside;
     }
     // Cut where the segment crosses the envelope lines (data coordinates).
@@ -111,7 +115,7 @@ CAEGraph::Tone CAEGraph::DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPo
             cuts.push_back(first);
     }
     if (cuts.empty()) {
-        line(sideB == 0 ? curvePen : outsidePen, a.x, a.y, b.x, b.y);
+        whole(sideB == 0 ? curvePen : outsidePen);
         return sideB == 0 ? Tone::kCurve : Tone::kOutside;
     }
     std::sort(cuts.begin(), cuts.end(), [](const Vector3& l, const Vector3& r) { return l.z < r.z; });
@@ -158,8 +162,10 @@ void CAEGraph::DrawCurveInto(CDC& dc, int curve)
     }
     Tone tone = Tone::kCurve;
     size_t lastIndex = 0;
+    // The previous sample's pixel (each sample's is worked out once).
+    POINT previous{Trunc(XOf(first.x, f)), YOf(first.y)};
     // Plain parts are collected and drawn as one polyline each (one call instead of one per sample).
-    std::vector<POINT> run{{Trunc(XOf(first.x, f)), YOf(first.y)}};
+    std::vector<POINT> run{previous};
     PenRun pending;  // envelope pieces
     auto flush = [&] {
         if (run.size() >= 2) {
@@ -175,6 +181,8 @@ void CAEGraph::DrawCurveInto(CDC& dc, int curve)
         const double x = XOf(b.x, f);
         lastIndex = i;
         const POINT to{Trunc(x), YOf(b.y)};
+        const POINT from = previous;
+        previous = to;
         if (x < 1) {
             flush();
             run.push_back(to);  // only moves the pen
@@ -182,12 +190,12 @@ void CAEGraph::DrawCurveInto(CDC& dc, int curve)
         }
         if (coloured && i < lower.GetCount() && i < upper.GetCount()) {
             flush();
-            tone = DrawEnvelopeSegment(dc, a, b, lower[i - 1], upper[i - 1], lower[i], upper[i], f, curvePen,
-                                       outsidePen, pending);
+            tone = DrawEnvelopeSegment(dc, a, b, from, to, lower[i - 1], upper[i - 1], lower[i], upper[i], f,
+                                       curvePen, outsidePen, pending);
             run.push_back(to);
         } else {
             if (run.empty())
-                run.push_back(POINT{Trunc(XOf(a.x, f)), YOf(a.y)});
+                run.push_back(from);
             run.push_back(to);
             tone = Tone::kCurve;
         }
