@@ -104,7 +104,7 @@ int CAEGraph::TimeOffsetPixels() const
 
 double CAEGraph::XOf(double index, double f) const
 {
-    return TimeOffsetPixels() + index / f - 1 - m_scrollOffset;
+    return XOfAt(TimeOffsetPixels(), index, f);
 }
 
 int CAEGraph::YOf(double value) const

@@ -205,6 +205,12 @@ private:
     double SamplesPerPixel(int curve) const;
     int TimeOffsetPixels() const;
     double XOf(double index, double f) const;
+    // XOf with the time offset's pixels already worked out (TimeOffsetPixels): loops over many
+    // samples take it once.
+    double XOfAt(int timeOffsetPixels, double index, double f) const
+    {
+        return timeOffsetPixels + index / f - 1 - m_scrollOffset;
+    }
     int YOf(double value) const;
     bool IsFollowWindow() const { return m_totalLength == kFollowWindow; }
     bool IsEnvelopeDrawn() const;

@@ -162,6 +162,7 @@ void CAEGraph::DrawCurveInto(CDC& dc, int curve)
     }
     Tone tone = Tone::kCurve;
     size_t lastIndex = 0;
+    const int offset = TimeOffsetPixels();
     // The previous sample's pixel (each sample's is worked out once).
     POINT previous{Trunc(XOf(first.x, f)), YOf(first.y)};
     // Plain parts are collected and drawn as one polyline each (one call instead of one per sample).
@@ -178,7 +179,7 @@ void CAEGraph::DrawCurveInto(CDC& dc, int curve)
     for (size_t i = 1; i < c.samples.GetCount(); ++i) {
         const CPoint& a = c.samples[i - 1];
         const CPoint& b = c.samples[i];
-        const double x = XOf(b.x, f);
+        const double x = XOfAt(offset, b.x, f);
         lastIndex = i;
         const POINT to{Trunc(x), YOf(b.y)};
         const POINT from = previous;
@@ -229,6 +230,7 @@ void CAEGraph::DrawEnvelopeAndLimits()
     CRect covered;  // pixels the largest polygon surely paints over
     if (band) {
         const size_t count = std::min(lower.GetCount(), upper.GetCount());
+        const int offset = TimeOffsetPixels();
         std::vector<POINT> lowerRun;
         size_t first = 0;
         auto flush = [&] {
@@ -243,7 +245,7 @@ void CAEGraph::DrawEnvelopeAndLimits()
             lowerRun.clear();
         };
         for (size_t i = 1; i < count; ++i) {
-            const double x = XOf(lower[i].x, f1);
+            const double x = XOfAt(offset, lower[i].x, f1);
             if (x > PlotWidth())
                 break;
             if (lower[i - 1].y < 0 || upper[i - 1].y < 0 || lower[i].y == -1 || upper[i].y == -1 || x <= 0) {
@@ -251,7 +253,7 @@ void CAEGraph::DrawEnvelopeAndLimits()
                 continue;
             }
             if (lowerRun.empty()) {
-                const int px = Trunc(XOf(lower[i - 1].x, f1));
+                const int px = Trunc(XOfAt(offset, lower[i - 1].x, f1));
                 polygons.push_back(POINT{px, YOf(upper[i - 1].y)});
                 lowerRun.push_back(POINT{px, YOf(lower[i - 1].y)});
             }
