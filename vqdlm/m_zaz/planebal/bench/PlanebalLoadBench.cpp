@@ -3,21 +3,28 @@
 // posted), per request, beside a bare SendData round trip over the same loopback link to the same
 // module (median of each, and their ratio); then the chain once more on the loaded page, whose
 // trees exist already (the share of the requests and the view without the tree building).
+// The program runs in a private installation with the default databases (the tests' installation,
+// made the process's root and driver registry), so the page finds its language texts as it does
+// when installed.
 //
 //   build-X/bin/bench_planebal_PlanebalLoadBench
 #include "SimModule.h"
 #include "SimWren.h"
 
+#include "platform/core/Registry.h"
 #include "platform/testing/BenchStats.h"
 #include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_zaz/planebal/PBASettingsWindow.h"
 #include "vqdlm/testing/pagebench/PageBench.h"
 #include "vqlib/vqbas/PageMessages.h"
+#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
+#include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -80,6 +87,15 @@ BENCHMARK(BM_AttachToLoadedPerRequestBesideARoundTrip)->Iterations(20)->Unit(ben
 
 int main(int argc, char** argv)
 {
-    return pagebench::RunPageBenchmarks(argc, argv, g_parent,
-                                        {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)});
+    kvtest::OdbcTestInstallation installation;
+    platform::SetRegistryFile(installation.Root() + "/registry.reg");
+    CString error;
+    if (!EnsureDefaultDatabases(&error)) {
+        std::fprintf(stderr, "no default databases: %s\n", error.GetString());
+        return 1;
+    }
+    const int result = pagebench::RunPageBenchmarks(
+        argc, argv, g_parent, {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)});
+    platform::SetRegistryFile("");
+    return result;
 }
