@@ -2,6 +2,10 @@
 
 #include "vqlib/vqbas/BaseLog.h"
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 namespace Base {
 namespace {
 
@@ -32,6 +36,66 @@ Trial Measure(CDC* pDC, const CString& text, const CString& face, int weight, UI
     return trial;
 }
 
+// What the two trials of a fit depend on: the text, the font's face and weight, the format, and
+// how the context maps logical units to pixels.
+struct TrialKey {
+    std::string sizing;
+    std::string face;
+    int weight = 0;
+    UINT format = 0;
+    int mapMode = 0;
+    int pixelsPerInch = 0;
+    POINT scale{};  // device extent of 1000 x 1000 logical units
+
+    bool operator==(const TrialKey& other) const
+    {
+        return std::tie(sizing, face, weight, format, mapMode, pixelsPerInch, scale.x, scale.y) ==
+               std::tie(other.sizing, other.face, other.weight, other.format, other.mapMode, other.pixelsPerInch,
+                        other.scale.x, other.scale.y);
+    }
+};
+
+struct Trials {
+    Trial small;
+    Trial large;
+};
+
+struct KeptTrials {
+    TrialKey key;
+    Trials trials;
+};
+
+TrialKey KeyOf(CDC* pDC, const CString& sizing, const CString& face, int weight, UINT format)
+{
+    TrialKey key{sizing.GetString(), face.GetString(), weight, format, pDC->GetMapMode(),
+                 pDC->GetDeviceCaps(LOGPIXELSY), {}};
+    POINT corners[2] = {{0, 0}, {1000, 1000}};
+    pDC->LPtoDP(corners, 2);
+    key.scale = {corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+    return key;
+}
+
+// The trials of a fit. Views fit the same texts into the same fields at every repaint, and every
+// trial makes and measures a font: a thread keeps the trials it measured last (failed ones are
+// measured again).
+Trials MeasureTrials(CDC* pDC, const CString& sizing, const CString& face, int weight, UINT format)
+{
+    constexpr size_t kMaxKept = 64;
+    thread_local std::vector<KeptTrials> t_kept;
+    TrialKey key = KeyOf(pDC, sizing, face, weight, format);
+    for (const KeptTrials& kept : t_kept) {
+        if (kept.key == key)
+            return kept.trials;
+    }
+    const Trials trials{Measure(pDC, sizing, face, weight, format, 8), Measure(pDC, sizing, face, weight, format, 28)};
+    if (trials.small.ok && trials.large.ok) {
+        if (t_kept.size() >= kMaxKept)
+            t_kept.clear();
+        t_kept.push_back({std::move(key), trials});
+    }
+    return trials;
+}
+
 }  // namespace
 
 int FitFontHeight(CDC* pDC, const CString& sizing, const CString& face, int weight, UINT format, int width,
@@ -39,8 +103,9 @@ int FitFontHeight(CDC* pDC, const CString& sizing, const CString& face, int weig
 {
     if (pDC == nullptr || width <= 0 || height <= 0)
         return 0;
-    const Trial small = Measure(pDC, sizing, face, weight, format, 8);
-    const Trial large = Measure(pDC, sizing, face, weight, format, 28);
+    const Trials trials = MeasureTrials(pDC, sizing, face, weight, format);
+    const Trial& small = trials.small;
+    const Trial& large = trials.large;
     double fitted = height;
     // Height as a straight line over the width through both trials; without a width to measure
     // (an empty text) the height alone limits.
