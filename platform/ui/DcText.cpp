@@ -63,24 +63,24 @@ FontObject* CurrentFontObject(const DcAttributes& a)
 
 // The width of `text` in the font `object` (whose metrics `metrics` are). A thread keeps the
 // widths it measured last for a few fonts: repaints measure the same cell, label and caption
-// texts again, and measuring shapes the whole text. A font is known by its object and its
-// LOGFONT, which a new object made where a deleted one was does not share unless it is the
-// same font.
+// texts again, and measuring shapes the whole text. A font is known by its LOGFONT, from which
+// its Qt font is made: views that make a font object for every paint (a fitted caption, a unit)
+// find the widths of the one they made before, and do not push out the fonts kept for others.
 int TextWidth(const FontObject& object, const QFontMetrics& metrics, const QString& text)
 {
     struct FontWidths {
-        const FontObject* object = nullptr;
+        bool used = false;
         LOGFONT log{};
         QHash<QString, int> widths;
     };
     constexpr qsizetype kMaxTexts = 4096;
     // A page paints with a dozen fonts or so (captions, labels, scales, buttons, each child
-    // window its own objects); fewer places than that would let one paint push out the next's.
+    // window its own); fewer places than that would let one paint push out the next's.
     thread_local std::array<FontWidths, 16> t_fonts;
     thread_local std::size_t t_next = 0;
     FontWidths* entry = nullptr;
     for (FontWidths& candidate : t_fonts) {
-        if (candidate.object == &object && std::memcmp(&candidate.log, &object.log, sizeof(LOGFONT)) == 0) {
+        if (candidate.used && std::memcmp(&candidate.log, &object.log, sizeof(LOGFONT)) == 0) {
             entry = &candidate;
             break;
         }
@@ -88,7 +88,7 @@ int TextWidth(const FontObject& object, const QFontMetrics& metrics, const QStri
     if (!entry) {
         entry = &t_fonts[t_next];
         t_next = (t_next + 1) % t_fonts.size();
-        entry->object = &object;
+        entry->used = true;
         entry->log = object.log;
         entry->widths.clear();
     }
