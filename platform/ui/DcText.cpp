@@ -7,10 +7,13 @@
 #include "platform/ui/UiServices.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
+#include <QThread>
 
 #include <array>
 #include <atomic>
@@ -326,6 +329,80 @@ using namespace platform::ui::detail;
 
 namespace {
 
+// A text shaped in a font: its glyph runs with their baseline `ascent` below the top.
+struct ShapedText {
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;
+};
+
+// `text` shaped in `font` (the Qt font of `object`). A thread keeps the texts it shaped last for
+// a few fonts, known by their LOGFONT as the widths are: repaints draw the same labels, values
+// and captions again, and drawing a string shapes it anew.
+struct FontTexts {
+    bool used = false;
+    LOGFONT log{};
+    QHash<QString, ShapedText> texts;
+};
+
+std::array<FontTexts, 8>& ShapedFonts()
+{
+    thread_local std::array<FontTexts, 8> t_fonts;
+    return t_fonts;
+}
+
+// The glyph runs hold the application's font engines: the application's thread lets go of its
+// shaped texts when the application ends.
+void ForgetShapedTexts()
+{
+    for (FontTexts& font : ShapedFonts())
+        font = FontTexts();
+}
+
+const ShapedText& Shaped(const FontObject& object, const QFont& font, const QString& text)
+{
+    constexpr qsizetype kMaxTexts = 1024;
+    std::array<FontTexts, 8>& t_fonts = ShapedFonts();
+    thread_local std::size_t t_next = 0;
+    thread_local bool t_forgetAtEnd = false;
+    if (!t_forgetAtEnd) {
+        t_forgetAtEnd = true;
+        const QCoreApplication* application = QCoreApplication::instance();
+        if (application != nullptr && application->thread() == QThread::currentThread())
+            qAddPostRoutine(ForgetShapedTexts);
+    }
+    FontTexts* entry = nullptr;
+    for (FontTexts& candidate : t_fonts) {
+        if (candidate.used && std::memcmp(&candidate.log, &object.log, sizeof(LOGFONT)) == 0) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (!entry) {
+        entry = &t_fonts[t_next];
+        t_next = (t_next + 1) % t_fonts.size();
+        entry->used = true;
+        entry->log = object.log;
+        entry->texts.clear();
+    }
+    if (const auto found = entry->texts.constFind(text); found != entry->texts.constEnd())
+        return *found;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    ShapedText shaped;
+    if (line.isValid()) {
+        shaped.runs = layout.glyphRuns();
+        shaped.ascent = line.ascent();
+    }
+    if (entry->texts.size() >= kMaxTexts)
+        entry->texts.clear();
+    return *entry->texts.insert(text, std::move(shaped));
+}
+
 // Draws one run of text with its reference point at the top-left corner (logical).
 void DrawRun(DcState& dc, QPainter& painter, const QFontMetrics& metrics, const QString& text, int x, int y,
              const INT* dx)
@@ -342,7 +419,15 @@ void DrawRun(DcState& dc, QPainter& painter, const QFontMetrics& metrics, const 
         return;
     }
     if (!dx) {
-        painter.drawText(QPoint(x, y + metrics.ascent()), text);
+        const QFont& font = painter.font();
+        if (font.underline() || font.strikeOut() || font.overline()) {
+            painter.drawText(QPoint(x, y + metrics.ascent()), text);
+            return;
+        }
+        const ShapedText& shaped = Shaped(*CurrentFontObject(dc.a), font, text);
+        const QPointF origin(x, y + metrics.ascent() - shaped.ascent);
+        for (const QGlyphRun& run : shaped.runs)
+            painter.drawGlyphRun(origin, run);
         return;
     }
     int position = x;
