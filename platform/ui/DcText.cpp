@@ -335,9 +335,6 @@ struct ShapedText {
     qreal ascent = 0;
 };
 
-// `text` shaped in `font` (the Qt font of `object`). A thread keeps the texts it shaped last for
-// a few fonts, known by their LOGFONT as the widths are: repaints draw the same labels, values
-// and captions again, and drawing a string shapes it anew.
 struct FontTexts {
     bool used = false;
     LOGFONT log{};
@@ -351,24 +348,29 @@ std::array<FontTexts, 8>& ShapedFonts()
 }
 
 // The glyph runs hold the application's font engines: the application's thread lets go of its
-// shaped texts when the application ends.
+// shaped texts when the application ends (each application, when a program makes another).
+thread_local bool t_forgetAtEnd = false;
+
 void ForgetShapedTexts()
 {
     for (FontTexts& font : ShapedFonts())
         font = FontTexts();
+    t_forgetAtEnd = false;
 }
 
+// `text` shaped in `font` (the Qt font of `object`). A thread keeps the texts it shaped last for
+// a few fonts, known by their LOGFONT as the widths are: repaints draw the same labels, values
+// and captions again, and drawing a string shapes it anew.
 const ShapedText& Shaped(const FontObject& object, const QFont& font, const QString& text)
 {
     constexpr qsizetype kMaxTexts = 1024;
     std::array<FontTexts, 8>& t_fonts = ShapedFonts();
     thread_local std::size_t t_next = 0;
-    thread_local bool t_forgetAtEnd = false;
     if (!t_forgetAtEnd) {
-        t_forgetAtEnd = true;
         const QCoreApplication* application = QCoreApplication::instance();
         if (application != nullptr && application->thread() == QThread::currentThread())
             qAddPostRoutine(ForgetShapedTexts);
+        t_forgetAtEnd = application != nullptr;
     }
     FontTexts* entry = nullptr;
     for (FontTexts& candidate : t_fonts) {
