@@ -64,44 +64,64 @@ FontObject* CurrentFontObject(const DcAttributes& a)
     return a.fontObject ? a.fontObject : FindFont(GetStockObject(SYSTEM_FONT));
 }
 
-// The width of `text` in the font `object` (whose metrics `metrics` are). A thread keeps the
-// widths it measured last for a few fonts: repaints measure the same cell, label and caption
-// texts again, and measuring shapes the whole text. A font is known by its LOGFONT, from which
-// its Qt font is made: views that make a font object for every paint (a fitted caption, a unit)
-// find the widths of the one they made before, and do not push out the fonts kept for others.
-int TextWidth(const FontObject& object, const QFontMetrics& metrics, const QString& text)
-{
-    struct FontWidths {
+// What a thread keeps per text for its last `Slots` fonts, a font known by its LOGFONT (from
+// which its Qt font is made): a view that makes a font object for every paint finds what it kept
+// with the one it made before. A font not kept takes the place of the one kept longest; a font
+// keeps at most `MaxTexts` texts and starts again when full.
+template <typename Value, std::size_t Slots, qsizetype MaxTexts>
+class PerFontTexts {
+public:
+    const Value* Find(const LOGFONT& log, const QString& text)
+    {
+        Font& font = For(log);
+        const auto found = font.texts.constFind(text);
+        return found != font.texts.constEnd() ? &*found : nullptr;
+    }
+    const Value& Insert(const LOGFONT& log, const QString& text, Value value)
+    {
+        Font& font = For(log);
+        if (font.texts.size() >= MaxTexts)
+            font.texts.clear();
+        return *font.texts.insert(text, std::move(value));
+    }
+    void Clear() { m_fonts = {}; }
+
+private:
+    struct Font {
         bool used = false;
         LOGFONT log{};
-        QHash<QString, int> widths;
+        QHash<QString, Value> texts;
     };
-    constexpr qsizetype kMaxTexts = 4096;
+
+    Font& For(const LOGFONT& log)
+    {
+        for (Font& candidate : m_fonts) {
+            if (candidate.used && std::memcmp(&candidate.log, &log, sizeof(LOGFONT)) == 0)
+                return candidate;
+        }
+        Font& font = m_fonts[m_next];
+        m_next = (m_next + 1) % Slots;
+        font.used = true;
+        font.log = log;
+        font.texts.clear();
+        return font;
+    }
+
+    std::array<Font, Slots> m_fonts{};
+    std::size_t m_next = 0;
+};
+
+// The width of `text` in the font `object` (whose metrics `metrics` are). A thread keeps the
+// widths it measured last: repaints measure the same cell, label and caption texts again, and
+// measuring shapes the whole text.
+int TextWidth(const FontObject& object, const QFontMetrics& metrics, const QString& text)
+{
     // A page paints with a dozen fonts or so (captions, labels, scales, buttons, each child
     // window its own); fewer places than that would let one paint push out the next's.
-    thread_local std::array<FontWidths, 16> t_fonts;
-    thread_local std::size_t t_next = 0;
-    FontWidths* entry = nullptr;
-    for (FontWidths& candidate : t_fonts) {
-        if (candidate.used && std::memcmp(&candidate.log, &object.log, sizeof(LOGFONT)) == 0) {
-            entry = &candidate;
-            break;
-        }
-    }
-    if (!entry) {
-        entry = &t_fonts[t_next];
-        t_next = (t_next + 1) % t_fonts.size();
-        entry->used = true;
-        entry->log = object.log;
-        entry->widths.clear();
-    }
-    if (const auto found = entry->widths.constFind(text); found != entry->widths.constEnd())
-        return *found;
-    const int width = metrics.horizontalAdvance(text);
-    if (entry->widths.size() >= kMaxTexts)
-        entry->widths.clear();
-    entry->widths.insert(text, width);
-    return width;
+    thread_local PerFontTexts<int, 16, 4096> t_widths;
+    if (const int* width = t_widths.Find(object.log, text))
+        return *width;
+    return t_widths.Insert(object.log, text, metrics.horizontalAdvance(text));
 }
 
 QString FromUtf8(LPCSTR text, int count)
@@ -335,16 +355,12 @@ struct ShapedText {
     qreal ascent = 0;
 };
 
-struct FontTexts {
-    bool used = false;
-    LOGFONT log{};
-    QHash<QString, ShapedText> texts;
-};
+using ShapedTexts = PerFontTexts<ShapedText, 8, 1024>;
 
-std::array<FontTexts, 8>& ShapedFonts()
+ShapedTexts& ThreadShapedTexts()
 {
-    thread_local std::array<FontTexts, 8> t_fonts;
-    return t_fonts;
+    thread_local ShapedTexts t_texts;
+    return t_texts;
 }
 
 // The glyph runs hold the application's font engines: the application's thread lets go of its
@@ -353,41 +369,23 @@ thread_local bool t_forgetAtEnd = false;
 
 void ForgetShapedTexts()
 {
-    for (FontTexts& font : ShapedFonts())
-        font = FontTexts();
+    ThreadShapedTexts().Clear();
     t_forgetAtEnd = false;
 }
 
-// `text` shaped in `font` (the Qt font of `object`). A thread keeps the texts it shaped last for
-// a few fonts, known by their LOGFONT as the widths are: repaints draw the same labels, values
-// and captions again, and drawing a string shapes it anew.
+// `text` shaped in `font` (the Qt font of `object`). A thread keeps the texts it shaped last:
+// repaints draw the same labels, values and captions again, and drawing a string shapes it anew.
 const ShapedText& Shaped(const FontObject& object, const QFont& font, const QString& text)
 {
-    constexpr qsizetype kMaxTexts = 1024;
-    std::array<FontTexts, 8>& t_fonts = ShapedFonts();
-    thread_local std::size_t t_next = 0;
+    ShapedTexts& texts = ThreadShapedTexts();
     if (!t_forgetAtEnd) {
         const QCoreApplication* application = QCoreApplication::instance();
         if (application != nullptr && application->thread() == QThread::currentThread())
             qAddPostRoutine(ForgetShapedTexts);
         t_forgetAtEnd = application != nullptr;
     }
-    FontTexts* entry = nullptr;
-    for (FontTexts& candidate : t_fonts) {
-        if (candidate.used && std::memcmp(&candidate.log, &object.log, sizeof(LOGFONT)) == 0) {
-            entry = &candidate;
-            break;
-        }
-    }
-    if (!entry) {
-        entry = &t_fonts[t_next];
-        t_next = (t_next + 1) % t_fonts.size();
-        entry->used = true;
-        entry->log = object.log;
-        entry->texts.clear();
-    }
-    if (const auto found = entry->texts.constFind(text); found != entry->texts.constEnd())
-        return *found;
+    if (const ShapedText* kept = texts.Find(object.log, text))
+        return *kept;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -400,9 +398,7 @@ const ShapedText& Shaped(const FontObject& object, const QFont& font, const QStr
         shaped.runs = layout.glyphRuns();
         shaped.ascent = line.ascent();
     }
-    if (entry->texts.size() >= kMaxTexts)
-        entry->texts.clear();
-    return *entry->texts.insert(text, std::move(shaped));
+    return texts.Insert(object.log, text, std::move(shaped));
 }
 
 // Draws one run of text with its reference point at the top-left corner (logical).
