@@ -111,7 +111,9 @@ TEST_F(VethAddressChange, BroadcastsLeaveOnTheirOwnInterfaceAndAdaptersMove)
                                          Base::CIPAddress("0.0.0.0")));
     ASSERT_TRUE(timed.PumpUntil([&] { return finder.m_SetResults.size() == 3; }, 16000ms));
     EXPECT_EQ(finder.m_SetResults[2], 0);
-    EXPECT_EQ(sim.LinesWith("CHANGEIP 192.0.2.5 back").size(), 1u);
+    // The change back is a broadcast sent as the failure is reported: the adapters' side logs it
+    // when it has read it.
+    EXPECT_TRUE(timed.PumpUntil([&] { return sim.LinesWith("CHANGEIP 192.0.2.5 back").size() == 1u; }, 16000ms));
     EXPECT_TRUE(sim.LinesWith("WRITE 00204A000003").empty());
     EXPECT_TRUE(adaptertest::LogContains("This is not a korvel device try undo :-)"));
 }
