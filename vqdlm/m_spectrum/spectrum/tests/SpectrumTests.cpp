@@ -187,7 +187,7 @@ TEST_F(SpectrumPage, AModuleTelegramBringsItOnlineAndTheQueryCycleReadsSetsAndOn
     }
 }
 
-TEST_F(SpectrumPage, TheSoftKeysStepTheSelectedSpeedAndTheSpeedsKeep2000Apart)
+TEST_F(SpectrumPage, TheSoftKeysStepTheSelectedSpeedKeepingAGapOf2000)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
     struct Step {
