@@ -608,24 +608,10 @@ BOOL LineTo(HDC hdc, int x, int y)
 
 BOOL Polyline(HDC hdc, const POINT* points, int count)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc || !points || count < 2)
+    if (count < 2)
         return FALSE;
-    if (dc->PenIsNull())
-        return TRUE;
-    QPainter* painter = dc->Painter();
-    if (!painter)
-        return FALSE;
-    if (!dc->ApplyRop2(*painter))
-        return TRUE;
-    const QPolygon polygon = ToPolygon(points, count);
-    if (!StrokeDirect(*dc, *painter, polygon.constData(), count)) {
-        dc->ApplyShapeTools(*painter, false);
-        StrokeOpenPath(*dc, *painter, polygon.constData(), count, false);
-    }
-    const int grow = dc->PenWidth();
-    dc->MarkDrawnLogical(polygon.boundingRect().adjusted(-grow, -grow, grow, grow));
-    return TRUE;
+    const DWORD counts[1] = {static_cast<DWORD>(count)};
+    return PolyPolyline(hdc, points, counts, 1);
 }
 
 BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polylineCount)
