@@ -147,6 +147,31 @@ void SendPaced(simmodule::CSimModule& sim, size_t telegrams)
     }
 }
 
+// A plain blocking TCP connection to the simulated module, the floors' reader; -1 without a link.
+int ConnectBlockingReader(simmodule::CSimModule& sim)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(sim.ListenTcp(0) ? sim.Port() : 0);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !WaitUntil([&] { return sim.IsLinked(); }, std::chrono::seconds(10))) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void ReportLatencies(benchmark::State& state, const std::vector<int64_t>& nanoseconds)
+{
+    state.counters["telegrams"] = static_cast<double>(nanoseconds.size());
+    state.counters["p50_us"] = Percentile(nanoseconds, 0.50);
+    state.counters["p99_us"] = Percentile(nanoseconds, 0.99);
+    state.counters["max_us"] = Percentile(nanoseconds, 1.0);
+}
+
 void BM_DeliveryLatencyAt2000PerSecond(benchmark::State& state)
 {
     const size_t telegrams = static_cast<size_t>(state.range(0));
@@ -179,10 +204,7 @@ void BM_DeliveryLatencyAt2000PerSecond(benchmark::State& state)
 
     const size_t got = std::min(log.count.load(std::memory_order_acquire), telegrams);
     std::vector<int64_t> measured(log.nanoseconds.begin(), log.nanoseconds.begin() + static_cast<std::ptrdiff_t>(got));
-    state.counters["telegrams"] = static_cast<double>(got);
-    state.counters["p50_us"] = Percentile(measured, 0.50);
-    state.counters["p99_us"] = Percentile(measured, 0.99);
-    state.counters["max_us"] = Percentile(measured, 1.0);
+    ReportLatencies(state, measured);
     state.counters["slots_left"] = app.Pool().UsedSlots();
 }
 
@@ -190,16 +212,9 @@ void BM_LoopbackFloorAt2000PerSecond(benchmark::State& state)
 {
     const size_t telegrams = static_cast<size_t>(state.range(0));
     simmodule::CSimModule sim({{kModule, 1}});
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(sim.ListenTcp(0) ? sim.Port() : 0);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !WaitUntil([&] { return sim.IsLinked(); }, std::chrono::seconds(10))) {
+    const int fd = ConnectBlockingReader(sim);
+    if (fd < 0) {
         state.SkipWithError("no link to the simulated module");
-        if (fd >= 0)
-            ::close(fd);
         return;
     }
     std::vector<int64_t> nanoseconds;
@@ -225,10 +240,7 @@ void BM_LoopbackFloorAt2000PerSecond(benchmark::State& state)
         SendPaced(sim, telegrams);
     reader.join();
     ::close(fd);
-    state.counters["telegrams"] = static_cast<double>(nanoseconds.size());
-    state.counters["p50_us"] = Percentile(nanoseconds, 0.50);
-    state.counters["p99_us"] = Percentile(nanoseconds, 0.99);
-    state.counters["max_us"] = Percentile(nanoseconds, 1.0);
+    ReportLatencies(state, nanoseconds);
 }
 
 // The floor with the hand-over the library's design needs: the blocking reader hands each
@@ -237,16 +249,9 @@ void BM_LoopbackHandOverFloorAt2000PerSecond(benchmark::State& state)
 {
     const size_t telegrams = static_cast<size_t>(state.range(0));
     simmodule::CSimModule sim({{kModule, 1}});
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(sim.ListenTcp(0) ? sim.Port() : 0);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !WaitUntil([&] { return sim.IsLinked(); }, std::chrono::seconds(10))) {
+    const int fd = ConnectBlockingReader(sim);
+    if (fd < 0) {
         state.SkipWithError("no link to the simulated module");
-        if (fd >= 0)
-            ::close(fd);
         return;
     }
     std::vector<int64_t> nanoseconds;
@@ -300,10 +305,7 @@ void BM_LoopbackHandOverFloorAt2000PerSecond(benchmark::State& state)
     reader.join();
     taker.join();
     ::close(fd);
-    state.counters["telegrams"] = static_cast<double>(nanoseconds.size());
-    state.counters["p50_us"] = Percentile(nanoseconds, 0.50);
-    state.counters["p99_us"] = Percentile(nanoseconds, 0.99);
-    state.counters["max_us"] = Percentile(nanoseconds, 1.0);
+    ReportLatencies(state, nanoseconds);
 }
 
 BENCHMARK(BM_LoopbackFloorAt2000PerSecond)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
