@@ -210,6 +210,7 @@ TEST(SharedMemory, UnnamedMappingWorksWithinTheProcess)
 
 TEST(SharedMemory, ObjectNamesArePerUserAndSafe)
 {
+    const kvtest::ScopedEnv noScope("KV_SHARED_MEMORY_SCOPE", nullptr);
     const std::string prefix = "/kv-" + std::to_string(geteuid()) + "-";
     EXPECT_EQ(platform::SharedMemoryObjectName("KvCockpit.Single_Instance"), prefix + "KvCockpit.Single_Instance");
     EXPECT_EQ(platform::SharedMemoryObjectName("Global\\KvCockpit"), prefix + "KvCockpit");
@@ -218,6 +219,13 @@ TEST(SharedMemory, ObjectNamesArePerUserAndSafe)
     const std::string longName = platform::SharedMemoryObjectName(std::string(500, 'x'));
     EXPECT_LT(longName.size(), 255u);
     EXPECT_NE(longName, platform::SharedMemoryObjectName(std::string(499, 'x')));
+}
+
+TEST(SharedMemory, AScopeGivesItsProcessesNamesOfTheirOwn)
+{
+    const kvtest::ScopedEnv scope("KV_SHARED_MEMORY_SCOPE", "run 7/b");
+    EXPECT_EQ(platform::SharedMemoryObjectName("Global\\KvCockpit"),
+              "/kv-" + std::to_string(geteuid()) + "-run_7_b-KvCockpit");
 }
 
 }  // namespace
