@@ -8,11 +8,12 @@ namespace Devlink {
 
 namespace {
 
-// Tables for eight bytes per step: entry x of table k is the CRC of byte x followed by k zero
-// bytes (table 0 is kCrcTable). The CRC is linear, so eight bytes b0..b7 on a running CRC
-// (h, l) give T7[h ^ b0] ^ T6[l ^ b1] ^ T5[b2] ^ ... ^ T0[b7]: eight independent lookups
-// instead of a chain of eight.
-using SliceTables = std::array<CrcTable, 8>;
+// Tables for sixteen bytes per step: entry x of table k is the CRC of byte x followed by k zero
+// bytes (table 0 is kCrcTable). The CRC is linear and a start value of 0 is not changed by
+// leading zero bytes, so m bytes b0..b(m-1) (m <= 16) on a running CRC (h, l) give
+// T(m-1)[h ^ b0] ^ T(m-2)[l ^ b1] ^ T(m-3)[b2] ^ ... ^ T0[b(m-1)] (m >= 2): independent
+// lookups instead of a chain of m.
+using SliceTables = std::array<CrcTable, 16>;
 
 constexpr SliceTables BuildSliceTables()
 {
@@ -29,32 +30,42 @@ constexpr SliceTables BuildSliceTables()
 
 constexpr SliceTables kSliceTables = BuildSliceTables();
 
-uint16_t CrcStep(uint16_t crc, BYTE b)
-{
-    return static_cast<uint16_t>((crc << 8) ^ kCrcTable[static_cast<BYTE>(b ^ (crc >> 8))]);
-}
-
 }  // namespace
 
 uint16_t ComputeCrc(std::span<const BYTE> bytes)
 {
-    uint16_t crc = 0;
+    const SliceTables& t = kSliceTables;
     const BYTE* p = bytes.data();
     size_t left = bytes.size();
-    const SliceTables& t = kSliceTables;
-    for (; left >= 8; left -= 8, p += 8) {
-        crc = static_cast<uint16_t>(t[7][static_cast<BYTE>((crc >> 8) ^ p[0])] ^ t[6][static_cast<BYTE>(crc ^ p[1])] ^
-                                    t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+    // The first size % 16 bytes on the start value 0: every byte's share is the entry of its
+    // table alone (a short telegram is done here in one step).
+    const size_t head = left % 16;
+    unsigned crc = 0;
+    p += head;
+    switch (head) {
+    case 15: crc ^= t[14][p[-15]]; [[fallthrough]];
+    case 14: crc ^= t[13][p[-14]]; [[fallthrough]];
+    case 13: crc ^= t[12][p[-13]]; [[fallthrough]];
+    case 12: crc ^= t[11][p[-12]]; [[fallthrough]];
+    case 11: crc ^= t[10][p[-11]]; [[fallthrough]];
+    case 10: crc ^= t[9][p[-10]]; [[fallthrough]];
+    case 9: crc ^= t[8][p[-9]]; [[fallthrough]];
+    case 8: crc ^= t[7][p[-8]]; [[fallthrough]];
+    case 7: crc ^= t[6][p[-7]]; [[fallthrough]];
+    case 6: crc ^= t[5][p[-6]]; [[fallthrough]];
+    case 5: crc ^= t[4][p[-5]]; [[fallthrough]];
+    case 4: crc ^= t[3][p[-4]]; [[fallthrough]];
+    case 3: crc ^= t[2][p[-3]]; [[fallthrough]];
+    case 2: crc ^= t[1][p[-2]]; [[fallthrough]];
+    case 1: crc ^= t[0][p[-1]]; [[fallthrough]];
+    default: break;
     }
-    if (left >= 4) {
-        crc = static_cast<uint16_t>(t[3][static_cast<BYTE>((crc >> 8) ^ p[0])] ^ t[2][static_cast<BYTE>(crc ^ p[1])] ^
-                                    t[1][p[2]] ^ t[0][p[3]]);
-        left -= 4;
-        p += 4;
+    for (left -= head; left > 0; left -= 16, p += 16) {
+        crc = t[15][(crc >> 8) ^ p[0]] ^ t[14][(crc ^ p[1]) & 0xFF] ^ t[13][p[2]] ^ t[12][p[3]] ^ t[11][p[4]] ^
+              t[10][p[5]] ^ t[9][p[6]] ^ t[8][p[7]] ^ t[7][p[8]] ^ t[6][p[9]] ^ t[5][p[10]] ^ t[4][p[11]] ^
+              t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^ t[0][p[15]];
     }
-    for (; left > 0; --left, ++p)
-        crc = CrcStep(crc, *p);
-    return crc;
+    return static_cast<uint16_t>(crc);
 }
 
 int Pack7Bit(std::span<BYTE> buffer, size_t count)
@@ -83,42 +94,114 @@ int Pack7Bit(std::span<BYTE> buffer, size_t count)
     return static_cast<int>(packed);
 }
 
+namespace {
+
+// The seven bytes behind the collector (byte 0 of `group`), each given its bit 7 from the
+// collector's bit k (the seven copies of the collector spread by the multiplication do not
+// overlap, so no carry disturbs them). Bit 7 of the collector and of the bytes is ignored.
+uint64_t UnpackGroupWord(uint64_t group)
+{
+    const uint64_t low = (group >> 8) & 0x007F7F7F7F7F7F7Full;
+    const uint64_t high = (((group & 0x7F) * 0x0000040810204081ull) & 0x0001010101010101ull) << 7;
+    return low | high;
+}
+
+// Writes the low `length` (0..7) bytes of `value` to `out` (little-endian byte order), as two
+// overlapping stores of the same bytes.
+void StoreLowBytes(BYTE* out, uint64_t value, size_t length)
+{
+    if (length >= 4) {
+        const auto first = static_cast<uint32_t>(value);
+        const auto last = static_cast<uint32_t>(value >> (8 * (length - 4)));
+        std::memcpy(out, &first, sizeof first);
+        std::memcpy(out + length - 4, &last, sizeof last);
+    } else if (length >= 2) {
+        const auto first = static_cast<uint16_t>(value);
+        const auto last = static_cast<uint16_t>(value >> (8 * (length - 2)));
+        std::memcpy(out, &first, sizeof first);
+        std::memcpy(out + length - 2, &last, sizeof last);
+    } else if (length == 1) {
+        out[0] = static_cast<BYTE>(value);
+    }
+}
+
+// Unpacks `count` packed bytes from `in` to `out`, which is either the same memory or does not
+// overlap it; returns the unpacked length. Bytes of `out` behind that are not written. Bit 7 of
+// the last byte (the end mark) makes no difference: it is a data byte's, or a collector's with
+// no byte behind it.
+size_t UnpackInto(const BYTE* in, size_t count, BYTE* out)
+{
+    size_t read = 0;
+    size_t written = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count >= 8) {
+            // The last, partial group is read first, as the word that ends with the last byte:
+            // unpacking in place has not written there yet.
+            const size_t tail = count % 8;
+            uint64_t last = 0;
+            if (tail != 0) {
+                std::memcpy(&last, in + count - 8, sizeof last);
+                last >>= 8 * (8 - tail);
+            }
+            for (; count - read >= 8; read += 8, written += 7) {
+                uint64_t group = 0;
+                std::memcpy(&group, in + read, sizeof group);
+                const uint64_t unpacked = UnpackGroupWord(group);
+                std::memcpy(out + written, &unpacked, 7);
+            }
+            if (tail != 0) {
+                StoreLowBytes(out + written, UnpackGroupWord(last), tail - 1);
+                written += tail - 1;
+            }
+            return written;
+        }
+    }
+    while (read < count) {
+        const BYTE collector = in[read++];
+        for (unsigned k = 0; k < 7 && read < count; ++k) {
+            const BYTE low = static_cast<BYTE>(in[read++] & 0x7F);
+            out[written++] = static_cast<BYTE>(low | (((collector >> k) & 1u) << 7));
+        }
+    }
+    return written;
+}
+
+// DecodeFrame from `in` to `out` (the same memory, or not overlapping).
+DecodedFrame Decode(const BYTE* in, size_t size, BYTE* out)
+{
+    DecodedFrame result;
+    if (size == 0)
+        return result;
+    if (out != in)
+        std::memcpy(out + 1, in + 1, std::min(size, kTelegramHeaderSize) - 1);
+    out[0] = static_cast<BYTE>(in[0] & 0x7F);
+    if (size < kMinFrameSize) {
+        if (out != in && size > kTelegramHeaderSize)
+            std::memcpy(out + kTelegramHeaderSize, in + kTelegramHeaderSize, size - kTelegramHeaderSize);
+        return result;
+    }
+    const size_t count = size - kTelegramHeaderSize;
+    const size_t unpacked = UnpackInto(in + kTelegramHeaderSize, count, out + kTelegramHeaderSize);
+    // Behind the unpacked bytes the packed ones stay as they were, without the end mark.
+    if (out != in)
+        std::memcpy(out + kTelegramHeaderSize + unpacked, in + kTelegramHeaderSize + unpacked, count - unpacked);
+    out[size - 1] = static_cast<BYTE>(out[size - 1] & 0x7F);
+    result.unpackedLength = static_cast<int>(unpacked);
+    const size_t checked = kTelegramHeaderSize + unpacked;
+    result.good = ComputeCrc(std::span<const BYTE>(out, checked)) == 0;
+    if (result.good)
+        result.telegramLength = checked - kCrcSize;
+    return result;
+}
+
+}  // namespace
+
 int Unpack7Bit(std::span<BYTE> buffer, size_t count)
 {
     if (count < 3 || count > buffer.size())
         return -1;
+    const size_t written = UnpackInto(buffer.data(), count, buffer.data());
     buffer[count - 1] = static_cast<BYTE>(buffer[count - 1] & 0x7F);
-    size_t read = 0;
-    size_t written = 0;
-    // Whole groups (collector and seven bytes) first, without the end test per byte.
-    BYTE* bytes = buffer.data();
-    while (count - read >= 8) {
-        if constexpr (std::endian::native == std::endian::little) {
-            // As one word: the seven bytes behind the collector, each given its bit 7 from the
-            // collector's bit k (the seven copies of the collector spread by the multiplication
-            // do not overlap, so no carry disturbs them).
-            uint64_t group = 0;
-            std::memcpy(&group, bytes + read, sizeof group);
-            const uint64_t low = (group >> 8) & 0x007F7F7F7F7F7F7Full;
-            const uint64_t high = (((group & 0x7F) * 0x0000040810204081ull) & 0x0001010101010101ull) << 7;
-            const uint64_t unpacked = low | high;
-            std::memcpy(bytes + written, &unpacked, 7);
-        } else {
-            BYTE group[8];
-            std::memcpy(group, bytes + read, sizeof group);
-            for (unsigned k = 0; k < 7; ++k)
-                bytes[written + k] = static_cast<BYTE>((group[k + 1] & 0x7F) | (((group[0] >> k) & 1u) << 7));
-        }
-        read += 8;
-        written += 7;
-    }
-    while (read < count) {
-        const BYTE collector = buffer[read++];
-        for (unsigned k = 0; k < 7 && read < count; ++k) {
-            const BYTE low = static_cast<BYTE>(buffer[read++] & 0x7F);
-            buffer[written++] = static_cast<BYTE>(low | (((collector >> k) & 1u) << 7));
-        }
-    }
     return static_cast<int>(written);
 }
 
@@ -140,18 +223,12 @@ int EncodeFrame(std::span<const BYTE> telegram, std::span<BYTE> frame)
 
 DecodedFrame DecodeFrame(std::span<BYTE> frame)
 {
-    DecodedFrame result;
-    if (frame.empty())
-        return result;
-    frame[0] = static_cast<BYTE>(frame[0] & 0x7F);
-    if (frame.size() < kMinFrameSize)
-        return result;
-    result.unpackedLength = Unpack7Bit(frame.subspan(kTelegramHeaderSize), frame.size() - kTelegramHeaderSize);
-    const size_t checked = kTelegramHeaderSize + static_cast<size_t>(result.unpackedLength);
-    result.good = ComputeCrc(frame.first(checked)) == 0;
-    if (result.good)
-        result.telegramLength = checked - kCrcSize;
-    return result;
+    return Decode(frame.data(), frame.size(), frame.data());
+}
+
+DecodedFrame DecodeFrame(std::span<const BYTE> received, BYTE* frame)
+{
+    return Decode(received.data(), received.size(), frame);
 }
 
 }  // namespace Devlink

@@ -95,5 +95,8 @@ struct DecodedFrame {
 // command, unpacks the bytes behind the addresses and checks the CRC. A frame shorter than
 // kMinFrameSize cannot hold a CRC and is never good (and is left packed).
 DecodedFrame DecodeFrame(std::span<BYTE> frame);
+// The same from the received bytes into `frame` (room for as many bytes, not overlapping them):
+// `frame` ends up as the received bytes would after DecodeFrame in place.
+DecodedFrame DecodeFrame(std::span<const BYTE> received, BYTE* frame);
 
 }  // namespace Devlink

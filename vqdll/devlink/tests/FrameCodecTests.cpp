@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
 
 using namespace devlinktest;
 using namespace Devlink;
@@ -43,6 +45,23 @@ uint16_t BitwiseCrc(const Bytes& bytes)
             crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     return crc;
+}
+
+// Unpacking byte by byte in place, end mark first: the yardstick for the word-wise forms.
+Bytes BytewiseUnpack(Bytes buffer, size_t count, int& written)
+{
+    buffer[count - 1] = static_cast<BYTE>(buffer[count - 1] & 0x7F);
+    size_t read = 0;
+    size_t out = 0;
+    while (read < count) {
+        const BYTE collector = buffer[read++];
+        for (unsigned k = 0; k < 7 && read < count; ++k) {
+            const BYTE low = static_cast<BYTE>(buffer[read++] & 0x7F);
+            buffer[out++] = static_cast<BYTE>(low | (((collector >> k) & 1u) << 7));
+        }
+    }
+    written = static_cast<int>(out);
+    return buffer;
 }
 
 // A channel with nothing to send on: gives access to the coder and its send buffer.
@@ -86,6 +105,71 @@ TEST(FrameCodec, CrcIsXmodemAndChecksToZeroOverItsOwnValue)
         withCrc.push_back(static_cast<BYTE>(example.crc >> 8));
         withCrc.push_back(static_cast<BYTE>(example.crc & 0xFF));
         EXPECT_EQ(ComputeCrc(withCrc), 0);
+    }
+}
+
+TEST(FrameCodec, CrcOfEveryLengthMatchesTheBitwiseCrc)
+{
+    std::mt19937 random(3);
+    for (size_t length = 0; length <= 300; ++length) {
+        Bytes bytes(length);
+        for (BYTE& b : bytes)
+            b = static_cast<BYTE>(random());
+        ASSERT_EQ(ComputeCrc(bytes), BitwiseCrc(bytes)) << length;
+    }
+}
+
+// Any bytes, marked or not, of every length up to five groups and a few long ones: unpacking
+// in place and decoding into another buffer leave every byte as unpacking byte by byte does.
+TEST(FrameCodec, UnpackingAndDecodingLeaveEveryByteAsTheBytewiseForm)
+{
+    std::mt19937 random(5);
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length <= 48; ++length)
+        lengths.push_back(length);
+    for (const size_t length : {255u, 256u, 257u, 1176u})
+        lengths.push_back(length);
+    for (const size_t length : lengths) {
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(testing::Message() << "length " << length << ", round " << round);
+            Bytes received(length);
+            for (BYTE& b : received)
+                b = static_cast<BYTE>(random());
+            if (round % 2 == 1 && length >= kMinFrameSize) {
+                // A well-formed frame of this length, where there is one.
+                for (BYTE& b : received)
+                    b &= 0x7F;
+                received.front() |= 0x80;
+                received.back() |= 0x80;
+            }
+            if (length >= 3) {
+                Bytes inPlace = received;
+                int expectedLength = 0;
+                const Bytes expected = BytewiseUnpack(received, length, expectedLength);
+                ASSERT_EQ(Unpack7Bit(inPlace, length), expectedLength);
+                ASSERT_EQ(inPlace, expected);
+            }
+            Bytes inPlace = received;
+            const DecodedFrame decodedInPlace = DecodeFrame(inPlace);
+            Bytes into(length + 8, 0xA5);
+            const DecodedFrame decodedInto = DecodeFrame(std::span<const BYTE>(received), into.data());
+            ASSERT_EQ(Bytes(into.begin(), into.begin() + static_cast<long>(length)), inPlace);
+            ASSERT_EQ(Bytes(into.begin() + static_cast<long>(length), into.end()), Bytes(8, 0xA5));
+            EXPECT_EQ(decodedInto.good, decodedInPlace.good);
+            EXPECT_EQ(decodedInto.unpackedLength, decodedInPlace.unpackedLength);
+            EXPECT_EQ(decodedInto.telegramLength, decodedInPlace.telegramLength);
+            if (length >= kMinFrameSize) {
+                Bytes header(received.begin(), received.begin() + 3);
+                header[0] &= 0x7F;
+                int unpackedLength = 0;
+                const Bytes unpacked = BytewiseUnpack(Bytes(received.begin() + 3, received.end()), length - 3, unpackedLength);
+                EXPECT_EQ(decodedInPlace.unpackedLength, unpackedLength);
+                header.insert(header.end(), unpacked.begin(), unpacked.end());
+                EXPECT_EQ(inPlace, header);
+                Bytes checked(header.begin(), header.begin() + 3 + unpackedLength);
+                EXPECT_EQ(decodedInPlace.good, BitwiseCrc(checked) == 0);
+            }
+        }
     }
 }
 
