@@ -30,13 +30,9 @@ constexpr SliceTables BuildSliceTables()
 
 constexpr SliceTables kSliceTables = BuildSliceTables();
 
-}  // namespace
-
-uint16_t ComputeCrc(std::span<const BYTE> bytes)
+[[gnu::always_inline]] inline uint16_t Crc(const BYTE* p, size_t left)
 {
     const SliceTables& t = kSliceTables;
-    const BYTE* p = bytes.data();
-    size_t left = bytes.size();
     // The first size % 16 bytes on the start value 0: every byte's share is the entry of its
     // table alone (a short telegram is done here in one step).
     const size_t head = left % 16;
@@ -66,6 +62,13 @@ uint16_t ComputeCrc(std::span<const BYTE> bytes)
               t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^ t[0][p[15]];
     }
     return static_cast<uint16_t>(crc);
+}
+
+}  // namespace
+
+uint16_t ComputeCrc(std::span<const BYTE> bytes)
+{
+    return Crc(bytes.data(), bytes.size());
 }
 
 int Pack7Bit(std::span<BYTE> buffer, size_t count)
@@ -129,7 +132,7 @@ void StoreLowBytes(BYTE* out, uint64_t value, size_t length)
 // overlap it; returns the unpacked length. Bytes of `out` behind that are not written. Bit 7 of
 // the last byte (the end mark) makes no difference: it is a data byte's, or a collector's with
 // no byte behind it.
-size_t UnpackInto(const BYTE* in, size_t count, BYTE* out)
+[[gnu::always_inline]] inline size_t UnpackInto(const BYTE* in, size_t count, BYTE* out)
 {
     size_t read = 0;
     size_t written = 0;
@@ -170,25 +173,35 @@ size_t UnpackInto(const BYTE* in, size_t count, BYTE* out)
 DecodedFrame Decode(const BYTE* in, size_t size, BYTE* out)
 {
     DecodedFrame result;
-    if (size == 0)
-        return result;
-    if (out != in)
-        std::memcpy(out + 1, in + 1, std::min(size, kTelegramHeaderSize) - 1);
-    out[0] = static_cast<BYTE>(in[0] & 0x7F);
     if (size < kMinFrameSize) {
-        if (out != in && size > kTelegramHeaderSize)
-            std::memcpy(out + kTelegramHeaderSize, in + kTelegramHeaderSize, size - kTelegramHeaderSize);
+        if (size == 0)
+            return result;
+        if (out != in)
+            std::memcpy(out + 1, in + 1, size - 1);
+        out[0] = static_cast<BYTE>(in[0] & 0x7F);
         return result;
     }
     const size_t count = size - kTelegramHeaderSize;
-    const size_t unpacked = UnpackInto(in + kTelegramHeaderSize, count, out + kTelegramHeaderSize);
-    // Behind the unpacked bytes the packed ones stay as they were, without the end mark.
-    if (out != in)
-        std::memcpy(out + kTelegramHeaderSize + unpacked, in + kTelegramHeaderSize + unpacked, count - unpacked);
-    out[size - 1] = static_cast<BYTE>(out[size - 1] & 0x7F);
+    const size_t unpacked = count - (count + 7) / 8;  // one collector per group of up to eight bytes
+    if (out != in) {
+        // Behind the unpacked bytes the packed ones stay as they were: copied first, the
+        // unpacking and the header then write over what lies in front of them.
+        if (size >= 8 && size - kTelegramHeaderSize - unpacked <= 8) {
+            uint64_t last = 0;
+            std::memcpy(&last, in + size - 8, sizeof last);
+            std::memcpy(out + size - 8, &last, sizeof last);
+        } else {
+            std::memcpy(out + kTelegramHeaderSize + unpacked, in + kTelegramHeaderSize + unpacked, count - unpacked);
+        }
+        out[1] = in[1];
+        out[2] = in[2];
+    }
+    out[0] = static_cast<BYTE>(in[0] & 0x7F);
+    UnpackInto(in + kTelegramHeaderSize, count, out + kTelegramHeaderSize);
+    out[size - 1] = static_cast<BYTE>(out[size - 1] & 0x7F);  // the end mark
     result.unpackedLength = static_cast<int>(unpacked);
     const size_t checked = kTelegramHeaderSize + unpacked;
-    result.good = ComputeCrc(std::span<const BYTE>(out, checked)) == 0;
+    result.good = Crc(out, checked) == 0;
     if (result.good)
         result.telegramLength = checked - kCrcSize;
     return result;
