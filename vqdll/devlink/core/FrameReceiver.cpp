@@ -47,17 +47,22 @@ void CFrameReceiver::Store(BYTE b)
     ++m_stored;
 }
 
+void CFrameReceiver::AcquireSlot()
+{
+    if (m_slot >= 0)
+        return;
+    m_slot = m_pool->TakeSlot(m_cursor);
+    if (m_slot < 0 && !m_outOfSlots) {
+        m_outOfSlots = true;
+        LOG_MSG(g_pLogDevlink, LOGLEVEL_WARNING, "channel %d: No free buffer found!", m_channel);
+    } else if (m_slot >= 0) {
+        m_outOfSlots = false;
+    }
+}
+
 void CFrameReceiver::OpenFrame(BYTE startByte)
 {
-    if (m_slot < 0) {
-        m_slot = m_pool->TakeSlot(m_cursor);
-        if (m_slot < 0 && !m_outOfSlots) {
-            m_outOfSlots = true;
-            LOG_MSG(g_pLogDevlink, LOGLEVEL_WARNING, "channel %d: No free buffer found!", m_channel);
-        } else if (m_slot >= 0) {
-            m_outOfSlots = false;
-        }
-    }
+    AcquireSlot();
     m_stored = 0;
     Store(startByte);
     m_state = State::kWaitForEof;
@@ -102,6 +107,18 @@ bool CFrameReceiver::ProcessData(std::span<const BYTE> bytes)
             i = NextMarked(data, i, size);
             if (i == size)
                 break;
+            // The whole frame lies in this chunk (its end within 1176 bytes, behind at least
+            // three stored bytes): it is decoded from the chunk straight into its slot.
+            const size_t limit = i + std::min(size - i, kMaxReceivedFrame);
+            const size_t last = NextMarked(data, i + 1, limit);
+            if (last < limit && last - i >= kTelegramHeaderSize) {
+                AcquireSlot();
+                m_stored = last - i + 1;
+                if (!FinishFrame(data + i))
+                    allGood = false;
+                i = last;
+                continue;
+            }
         } else if (m_stored < kMaxReceivedFrame) {
             const size_t end = i + std::min(size - i, kMaxReceivedFrame - m_stored);
             const size_t marked = NextMarked(data, i, end);
@@ -148,7 +165,7 @@ bool CFrameReceiver::ProcessData(std::span<const BYTE> bytes)
     return allGood;
 }
 
-bool CFrameReceiver::FinishFrame()
+bool CFrameReceiver::FinishFrame(const BYTE* received)
 {
     const size_t frameLength = m_stored;
     m_stored = 0;
@@ -156,20 +173,28 @@ bool CFrameReceiver::FinishFrame()
         m_pool->CountFrameWithoutSlot();
         return true;
     }
-    const int rawSlot = m_slot;
+    int slot = m_slot;
     m_slot = -1;
-    const int slot = m_pool->DeliverRaw(rawSlot, frameLength, m_cursor);
-    if (slot < 0) {
-        // The raw receivers have it; no slot was left to decode it in.
-        m_pool->CountFrameWithoutSlot();
-        if (!m_outOfSlots) {
-            m_outOfSlots = true;
-            LOG_MSG(g_pLogDevlink, LOGLEVEL_WARNING, "channel %d: No free buffer found!", m_channel);
+    DecodedFrame decoded;
+    if (received && !m_pool->HasRawReceivers()) {
+        decoded = DecodeFrame(std::span<const BYTE>(received, frameLength), m_pool->Slot(slot) + kSlotFrameOffset);
+    } else {
+        // Raw receivers read the frame as it arrived in its slot.
+        if (received)
+            std::memcpy(m_pool->Slot(slot) + kSlotFrameOffset, received, frameLength);
+        slot = m_pool->DeliverRaw(slot, frameLength, m_cursor);
+        if (slot < 0) {
+            // The raw receivers have it; no slot was left to decode it in.
+            m_pool->CountFrameWithoutSlot();
+            if (!m_outOfSlots) {
+                m_outOfSlots = true;
+                LOG_MSG(g_pLogDevlink, LOGLEVEL_WARNING, "channel %d: No free buffer found!", m_channel);
+            }
+            return true;
         }
-        return true;
+        decoded = DecodeFrame(std::span<BYTE>(m_pool->Slot(slot) + kSlotFrameOffset, frameLength));
     }
     BYTE* slotBytes = m_pool->Slot(slot);
-    const DecodedFrame decoded = DecodeFrame(std::span<BYTE>(slotBytes + kSlotFrameOffset, frameLength));
     if (!decoded.good) {
         m_pool->CountCrcError();
         if (LOG_IS_ON(g_pLogDevlink, LOGLEVEL_WARNING)) {
@@ -180,7 +205,7 @@ bool CFrameReceiver::FinishFrame()
             g_pLogDevlink->LogDump(LOGLEVEL_WARNING, slotBytes + kSlotIndexOffset, static_cast<DWORD>(3 + shown),
                                    "CRC error (channel %d): ", m_channel);
         }
-        m_pool->ReleaseChannelReference(slot);
+        m_pool->ReleaseUnsharedChannelReference(slot);  // raw receivers have another slot, if any
         return false;
     }
     const size_t dataLength = decoded.telegramLength - kTelegramHeaderSize;
@@ -188,8 +213,10 @@ bool CFrameReceiver::FinishFrame()
         FlushUncounted();  // the handler sees the count of every telegram before this one
         m_onKeepAlive();
     }
-    m_pool->DeliverTelegram(slot, dataLength, m_channel, &m_uncounted);
-    m_pool->ReleaseChannelReference(slot);
+    if (m_pool->DeliverTelegram(slot, dataLength, m_channel, &m_uncounted))
+        m_pool->ReleaseChannelReference(slot);
+    else
+        m_pool->ReleaseUnsharedChannelReference(slot);
     return true;
 }
 

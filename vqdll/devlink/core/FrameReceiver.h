@@ -46,10 +46,13 @@ public:
     size_t StoredBytes() const { return m_stored; }
 
 private:
+    // Takes a slot for a new frame unless one is held (a frame that starts again keeps its slot).
+    void AcquireSlot();
     void OpenFrame(BYTE startByte);
     void DropFrame();
-    // The frame in the current slot is complete; false when it failed its check.
-    bool FinishFrame();
+    // The frame of m_stored bytes is complete: in the current slot, or (`received` not null) in
+    // the chunk, not yet stored. False when it failed its check.
+    bool FinishFrame(const BYTE* received = nullptr);
     void Store(BYTE b);
     // Adds the telegrams delivered to nobody to the pool's count (at the end of every chunk).
     void FlushUncounted();

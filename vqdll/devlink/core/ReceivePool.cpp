@@ -185,14 +185,11 @@ int CReceivePool::DeliverRaw(int index, size_t frameLength, int& cursor)
     return copy;
 }
 
-void CReceivePool::DeliverTelegram(int index, size_t dataLength, int channel, uint64_t* uncounted)
+bool CReceivePool::DeliverTelegram(int index, size_t dataLength, int channel, uint64_t* uncounted)
 {
     BYTE* slot = m_slots.Slot(index);
     slot[kSlotFreezeOffset] = m_freeze.load() != 0 ? 1 : 0;
-    const BYTE command = slot[kSlotFrameOffset];
     const BYTE source = slot[kSlotFrameOffset + 1];
-    const Delivery delivery = DeliveryFor(command);
-    const LPARAM lParam = static_cast<LPARAM>(dataLength + 6);
 
     if (!m_listeners.load(std::memory_order_acquire)) {
         // Nobody to hand it to (no registration, no tap): the lock is not needed.
@@ -203,19 +200,27 @@ void CReceivePool::DeliverTelegram(int index, size_t dataLength, int channel, ui
             ++*uncounted;
         else
             m_telegramsDelivered.fetch_add(1, std::memory_order_relaxed);
-        return;
+        return false;
     }
+    const Delivery delivery = DeliveryFor(slot[kSlotFrameOffset]);
+    const LPARAM lParam = static_cast<LPARAM>(dataLength + 6);
     std::lock_guard lock(m_lock);
-    if (m_tap)
+    bool handedOut = false;
+    if (m_tap) {
         m_tap->Update(slot + kSlotIndexOffset, static_cast<int>(lParam));
+        handedOut = true;
+    }
     LOG_DUMP(g_pLogDevlink, DEVLINK_LEVEL_DATA, slot + kSlotFrameOffset, static_cast<DWORD>(dataLength + 3),
              "--> Data received");
     std::atomic_ref<int32_t>(m_moduleChannels[source]).store(channel, std::memory_order_relaxed);
     for (const std::unique_ptr<CNotify>& registration : m_registrations.Registrations()) {
-        if (registration->Wants(delivery.maskBit, source))
+        if (registration->Wants(delivery.maskBit, source)) {
             PostWithSlot(*registration, delivery.message, index, lParam);
+            handedOut = true;
+        }
     }
     m_telegramsDelivered.fetch_add(1, std::memory_order_relaxed);
+    return handedOut;
 }
 
 }  // namespace Devlink

@@ -79,17 +79,23 @@ public:
     BYTE* Slot(int index) { return m_slots.Slot(index); }
     // The channel gives its own reference back.
     void ReleaseChannelReference(int index);
+    // The same for a slot nobody else was given (DeliverTelegram returned false, or the frame
+    // failed its check and was not given to raw receivers in this slot).
+    void ReleaseUnsharedChannelReference(int index) { m_slots.ReleaseUnshared(index); }
     // Raw delivery of a complete frame of `frameLength` bytes in slot `index`, before its check.
     // When there are raw receivers the frame stays in that slot for them, unchanged; the
     // telegram is then decoded in a copy: the returned slot (held by the channel), or -1 when
     // no slot was free for it. Without raw receivers `index` itself is returned. In both cases
     // the channel's reference to `index` is taken care of when another slot is returned.
     int DeliverRaw(int index, size_t frameLength, int& cursor);
+    // Whether DeliverRaw would look for raw receivers at all (read without the lock).
+    bool HasRawReceivers() const { return m_rawReceivers.load(std::memory_order_acquire); }
     // Delivers a good telegram (n data bytes) in slot `index` from `source` on `channel`:
     // tap, data log, module address table, then one message per matching registration. With
     // `uncounted`, a telegram nobody receives is added there instead of to the delivered count
-    // (the channel adds its sum with CountDelivered at the end of its chunk).
-    void DeliverTelegram(int index, size_t dataLength, int channel, uint64_t* uncounted = nullptr);
+    // (the channel adds its sum with CountDelivered at the end of its chunk). Returns false when
+    // nobody was given the slot (no tap, no message posted): the channel may use it again.
+    bool DeliverTelegram(int index, size_t dataLength, int channel, uint64_t* uncounted = nullptr);
     void CountDelivered(uint64_t telegrams) { m_telegramsDelivered.fetch_add(telegrams, std::memory_order_relaxed); }
     // Counters of the channels' receive state machines.
     void CountCrcError() { m_crcErrors.fetch_add(1, std::memory_order_relaxed); }

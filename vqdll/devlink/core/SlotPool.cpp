@@ -25,7 +25,9 @@ std::atomic_ref<int32_t> CSlotPool::Count(int index) const
 int CSlotPool::Take(int& cursor)
 {
     for (int step = 1; step <= kSlotCount; ++step) {
-        const int index = (cursor + step) % kSlotCount;
+        int index = cursor + step;
+        if (index >= kSlotCount)
+            index -= kSlotCount;
         std::atomic_ref<int32_t> count = Count(index);
         int32_t expected = 0;
         if (count.load(std::memory_order_relaxed) != 0 ||
@@ -33,6 +35,8 @@ int CSlotPool::Take(int& cursor)
             continue;
         m_slots[index].bytes[kSlotFreezeOffset] = 0;
         cursor = index;
+        // The next search starts behind this slot: its bytes are wanted soon.
+        __builtin_prefetch(m_slots[index + 1 < kSlotCount ? index + 1 : 0].bytes, 1);
         return index;
     }
     return -1;
@@ -52,6 +56,12 @@ int32_t CSlotPool::Release(int index)
 {
     // Release order: the holder's reads of the slot happen before it can be taken again.
     return Count(index).fetch_sub(1, std::memory_order_acq_rel) - 1;
+}
+
+void CSlotPool::ReleaseUnshared(int index)
+{
+    // Release order as in Release: the holder's writes happen before the slot can be taken.
+    Count(index).store(0, std::memory_order_release);
 }
 
 int CSlotPool::UsedCount() const

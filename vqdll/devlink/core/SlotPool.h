@@ -34,6 +34,9 @@ public:
     void AddRef(int index);
     // Gives one reference back; returns the count after it.
     int32_t Release(int index);
+    // Gives back the only reference of a slot that nobody else was ever given since it was
+    // taken (its count is 1 and nobody else can change it): a plain store, no read-modify-write.
+    void ReleaseUnshared(int index);
 
     // Slots whose count is not 0.
     int UsedCount() const;
