@@ -4,6 +4,7 @@
 
 #include "vqdll/devlink/core/FrameCodec.h"
 
+#include <random>
 #include <thread>
 
 using namespace devlinktest;
@@ -137,6 +138,42 @@ TEST_F(ReceiveTest, FrameLengthLimit)
     ASSERT_TRUE(receiver->WaitForCount(2));
     EXPECT_EQ(receiver->Messages()[1].Telegram(), kKeepAlive);
     EXPECT_EQ(pool->Stats().overlongFrames, 1u);
+}
+
+// A frame that lies whole in one chunk is decoded from the chunk into its slot; one that comes
+// byte by byte is stored first and decoded there. Both leave the slot's frame bytes alike.
+TEST_F(ReceiveTest, AFrameInOneChunkLeavesItsSlotAsOneStoredByteByByte)
+{
+    auto receiver = Receiver(kAllTelegrams, kAllAddresses, false);
+    std::mt19937 random(9);
+    std::vector<Bytes> frames;
+    for (size_t dataLength : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u, 14u, 20u, 61u, 62u, 63u, 255u, 1024u}) {
+        Bytes telegram(3 + dataLength);
+        for (BYTE& b : telegram)
+            b = static_cast<BYTE>(random());
+        telegram[0] = 0x1C;
+        telegram[1] &= 0x7F;
+        telegram[2] &= 0x7F;
+        frames.push_back(Frame(telegram));
+    }
+    for (const Bytes& frame : frames)
+        EXPECT_TRUE(Feed(frame));
+    for (const Bytes& frame : frames) {
+        for (const BYTE b : frame)
+            EXPECT_TRUE(Feed(Bytes{b}));
+    }
+    ASSERT_TRUE(receiver->WaitForCount(2 * frames.size()));
+    const std::vector<Received> got = receiver->Messages();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const BYTE* whole = pool->Slot(got[i].slot);
+        const BYTE* bytewise = pool->Slot(got[frames.size() + i].slot);
+        const size_t length = frames[i].size();
+        EXPECT_EQ(Bytes(whole + kSlotFreezeOffset, whole + kSlotFrameOffset + length),
+                  Bytes(bytewise + kSlotFreezeOffset, bytewise + kSlotFrameOffset + length));
+        EXPECT_EQ(got[i].Telegram(), got[frames.size() + i].Telegram());
+    }
+    receiver->FreeHeld();
 }
 
 TEST_F(ReceiveTest, RawReceiversGetTheFrameAsItArrivedAlsoWhenItFailsItsCheck)
