@@ -8,12 +8,12 @@ namespace Devlink {
 
 namespace {
 
-// Tables for sixteen bytes per step: entry x of table k is the CRC of byte x followed by k zero
+// Tables for eight bytes per step: entry x of table k is the CRC of byte x followed by k zero
 // bytes (table 0 is kCrcTable). The CRC is linear and a start value of 0 is not changed by
-// leading zero bytes, so m bytes b0..b(m-1) (m <= 16) on a running CRC (h, l) give
+// leading zero bytes, so m bytes b0..b(m-1) (m <= 8) on a running CRC (h, l) give
 // T(m-1)[h ^ b0] ^ T(m-2)[l ^ b1] ^ T(m-3)[b2] ^ ... ^ T0[b(m-1)] (m >= 2): independent
 // lookups instead of a chain of m.
-using SliceTables = std::array<CrcTable, 16>;
+using SliceTables = std::array<CrcTable, 8>;
 
 constexpr SliceTables BuildSliceTables()
 {
@@ -33,20 +33,12 @@ constexpr SliceTables kSliceTables = BuildSliceTables();
 [[gnu::always_inline]] inline uint16_t Crc(const BYTE* p, size_t left)
 {
     const SliceTables& t = kSliceTables;
-    // The first size % 16 bytes on the start value 0: every byte's share is the entry of its
-    // table alone (a short telegram is done here in one step).
-    const size_t head = left % 16;
+    // The first size % 8 bytes on the start value 0: every byte's share is the entry of its
+    // table alone, without a chain through the running CRC.
+    const size_t head = left % 8;
     unsigned crc = 0;
     p += head;
     switch (head) {
-    case 15: crc ^= t[14][p[-15]]; [[fallthrough]];
-    case 14: crc ^= t[13][p[-14]]; [[fallthrough]];
-    case 13: crc ^= t[12][p[-13]]; [[fallthrough]];
-    case 12: crc ^= t[11][p[-12]]; [[fallthrough]];
-    case 11: crc ^= t[10][p[-11]]; [[fallthrough]];
-    case 10: crc ^= t[9][p[-10]]; [[fallthrough]];
-    case 9: crc ^= t[8][p[-9]]; [[fallthrough]];
-    case 8: crc ^= t[7][p[-8]]; [[fallthrough]];
     case 7: crc ^= t[6][p[-7]]; [[fallthrough]];
     case 6: crc ^= t[5][p[-6]]; [[fallthrough]];
     case 5: crc ^= t[4][p[-5]]; [[fallthrough]];
@@ -56,10 +48,9 @@ constexpr SliceTables kSliceTables = BuildSliceTables();
     case 1: crc ^= t[0][p[-1]]; [[fallthrough]];
     default: break;
     }
-    for (left -= head; left > 0; left -= 16, p += 16) {
-        crc = t[15][(crc >> 8) ^ p[0]] ^ t[14][(crc ^ p[1]) & 0xFF] ^ t[13][p[2]] ^ t[12][p[3]] ^ t[11][p[4]] ^
-              t[10][p[5]] ^ t[9][p[6]] ^ t[8][p[7]] ^ t[7][p[8]] ^ t[6][p[9]] ^ t[5][p[10]] ^ t[4][p[11]] ^
-              t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^ t[0][p[15]];
+    for (left -= head; left > 0; left -= 8, p += 8) {
+        crc = t[7][(crc >> 8) ^ p[0]] ^ t[6][(crc ^ p[1]) & 0xFF] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
+              t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
     }
     return static_cast<uint16_t>(crc);
 }
