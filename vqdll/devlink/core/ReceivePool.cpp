@@ -185,23 +185,10 @@ int CReceivePool::DeliverRaw(int index, size_t frameLength, int& cursor)
     return copy;
 }
 
-bool CReceivePool::DeliverTelegram(int index, size_t dataLength, int channel, uint64_t* uncounted)
+bool CReceivePool::DeliverToListeners(int index, size_t dataLength, int channel)
 {
     BYTE* slot = m_slots.Slot(index);
-    slot[kSlotFreezeOffset] = m_freeze.load() != 0 ? 1 : 0;
     const BYTE source = slot[kSlotFrameOffset + 1];
-
-    if (!m_listeners.load(std::memory_order_acquire)) {
-        // Nobody to hand it to (no registration, no tap): the lock is not needed.
-        LOG_DUMP(g_pLogDevlink, DEVLINK_LEVEL_DATA, slot + kSlotFrameOffset, static_cast<DWORD>(dataLength + 3),
-                 "--> Data received");
-        std::atomic_ref<int32_t>(m_moduleChannels[source]).store(channel, std::memory_order_relaxed);
-        if (uncounted)
-            ++*uncounted;
-        else
-            m_telegramsDelivered.fetch_add(1, std::memory_order_relaxed);
-        return false;
-    }
     const Delivery delivery = DeliveryFor(slot[kSlotFrameOffset]);
     const LPARAM lParam = static_cast<LPARAM>(dataLength + 6);
     std::lock_guard lock(m_lock);

@@ -11,6 +11,7 @@
 // Owned by the library object; one per process in the library, one per test in the tests.
 #pragma once
 
+#include "vqdll/devlink/core/DevlinkLog.h"
 #include "vqdll/devlink/core/NotifyList.h"
 #include "vqdll/devlink/core/SlotPool.h"
 
@@ -95,7 +96,22 @@ public:
     // `uncounted`, a telegram nobody receives is added there instead of to the delivered count
     // (the channel adds its sum with CountDelivered at the end of its chunk). Returns false when
     // nobody was given the slot (no tap, no message posted): the channel may use it again.
-    bool DeliverTelegram(int index, size_t dataLength, int channel, uint64_t* uncounted = nullptr);
+    bool DeliverTelegram(int index, size_t dataLength, int channel, uint64_t* uncounted = nullptr)
+    {
+        BYTE* slot = m_slots.Slot(index);
+        slot[kSlotFreezeOffset] = m_freeze.load() != 0 ? 1 : 0;
+        if (m_listeners.load(std::memory_order_acquire))
+            return DeliverToListeners(index, dataLength, channel);
+        // Nobody to hand it to (no registration, no tap): the lock is not needed.
+        LOG_DUMP(g_pLogDevlink, DEVLINK_LEVEL_DATA, slot + kSlotFrameOffset, static_cast<DWORD>(dataLength + 3),
+                 "--> Data received");
+        std::atomic_ref<int32_t>(m_moduleChannels[slot[kSlotFrameOffset + 1]]).store(channel, std::memory_order_relaxed);
+        if (uncounted)
+            ++*uncounted;
+        else
+            m_telegramsDelivered.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
     void CountDelivered(uint64_t telegrams) { m_telegramsDelivered.fetch_add(telegrams, std::memory_order_relaxed); }
     // Counters of the channels' receive state machines.
     void CountCrcError() { m_crcErrors.fetch_add(1, std::memory_order_relaxed); }
@@ -106,6 +122,8 @@ private:
     // Posts with a slot: one reference per message, charged to the registration; a failed
     // post takes it back at once. Pool lock held.
     void PostWithSlot(CNotify& registration, UINT message, int index, LPARAM lParam);
+    // DeliverTelegram when there are registrations or a tap: under the pool lock.
+    bool DeliverToListeners(int index, size_t dataLength, int channel);
     // Sweeps the registrations and brings the two flags below up to date. Pool lock held.
     void SweepLocked();
 
