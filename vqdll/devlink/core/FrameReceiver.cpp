@@ -47,7 +47,8 @@ void CFrameReceiver::Store(BYTE b)
     ++m_stored;
 }
 
-void CFrameReceiver::AcquireSlot()
+// Inline: both run once per frame in ProcessData.
+[[gnu::always_inline]] inline void CFrameReceiver::AcquireSlot()
 {
     if (m_slot >= 0)
         return;
@@ -92,6 +93,61 @@ size_t NextMarked(const BYTE* bytes, size_t from, size_t end)
 }
 
 }  // namespace
+
+[[gnu::always_inline]] inline bool CFrameReceiver::FinishFrame(const BYTE* received)
+{
+    const size_t frameLength = m_stored;
+    m_stored = 0;
+    if (m_slot < 0) {
+        m_pool->CountFrameWithoutSlot();
+        return true;
+    }
+    int slot = m_slot;
+    m_slot = -1;
+    DecodedFrame decoded;
+    if (received && !m_pool->HasRawReceivers()) {
+        decoded = DecodeFrame(std::span<const BYTE>(received, frameLength), m_pool->Slot(slot) + kSlotFrameOffset);
+    } else {
+        // Raw receivers read the frame as it arrived in its slot.
+        if (received)
+            std::memcpy(m_pool->Slot(slot) + kSlotFrameOffset, received, frameLength);
+        slot = m_pool->DeliverRaw(slot, frameLength, m_cursor);
+        if (slot < 0) {
+            // The raw receivers have it; no slot was left to decode it in.
+            m_pool->CountFrameWithoutSlot();
+            if (!m_outOfSlots) {
+                m_outOfSlots = true;
+                LOG_MSG(g_pLogDevlink, LOGLEVEL_WARNING, "channel %d: No free buffer found!", m_channel);
+            }
+            return true;
+        }
+        decoded = DecodeFrame(std::span<BYTE>(m_pool->Slot(slot) + kSlotFrameOffset, frameLength));
+    }
+    BYTE* slotBytes = m_pool->Slot(slot);
+    if (!decoded.good) {
+        m_pool->CountCrcError();
+        if (LOG_IS_ON(g_pLogDevlink, LOGLEVEL_WARNING)) {
+            // Index, flag and the telegram as far as it was unpacked.
+            const size_t shown = kTelegramHeaderSize + (decoded.unpackedLength >= 0
+                                                            ? static_cast<size_t>(decoded.unpackedLength)
+                                                            : frameLength - kTelegramHeaderSize);
+            g_pLogDevlink->LogDump(LOGLEVEL_WARNING, slotBytes + kSlotIndexOffset, static_cast<DWORD>(3 + shown),
+                                   "CRC error (channel %d): ", m_channel);
+        }
+        m_pool->ReleaseUnsharedChannelReference(slot);  // raw receivers have another slot, if any
+        return false;
+    }
+    const size_t dataLength = decoded.telegramLength - kTelegramHeaderSize;
+    if (slotBytes[kSlotFrameOffset] == 4 && m_onKeepAlive) {
+        FlushUncounted();  // the handler sees the count of every telegram before this one
+        m_onKeepAlive();
+    }
+    if (m_pool->DeliverTelegram(slot, dataLength, m_channel, &m_uncounted))
+        m_pool->ReleaseChannelReference(slot);
+    else
+        m_pool->ReleaseUnsharedChannelReference(slot);
+    return true;
+}
 
 bool CFrameReceiver::ProcessData(std::span<const BYTE> bytes)
 {
@@ -165,59 +221,5 @@ bool CFrameReceiver::ProcessData(std::span<const BYTE> bytes)
     return allGood;
 }
 
-bool CFrameReceiver::FinishFrame(const BYTE* received)
-{
-    const size_t frameLength = m_stored;
-    m_stored = 0;
-    if (m_slot < 0) {
-        m_pool->CountFrameWithoutSlot();
-        return true;
-    }
-    int slot = m_slot;
-    m_slot = -1;
-    DecodedFrame decoded;
-    if (received && !m_pool->HasRawReceivers()) {
-        decoded = DecodeFrame(std::span<const BYTE>(received, frameLength), m_pool->Slot(slot) + kSlotFrameOffset);
-    } else {
-        // Raw receivers read the frame as it arrived in its slot.
-        if (received)
-            std::memcpy(m_pool->Slot(slot) + kSlotFrameOffset, received, frameLength);
-        slot = m_pool->DeliverRaw(slot, frameLength, m_cursor);
-        if (slot < 0) {
-            // The raw receivers have it; no slot was left to decode it in.
-            m_pool->CountFrameWithoutSlot();
-            if (!m_outOfSlots) {
-                m_outOfSlots = true;
-                LOG_MSG(g_pLogDevlink, LOGLEVEL_WARNING, "channel %d: No free buffer found!", m_channel);
-            }
-            return true;
-        }
-        decoded = DecodeFrame(std::span<BYTE>(m_pool->Slot(slot) + kSlotFrameOffset, frameLength));
-    }
-    BYTE* slotBytes = m_pool->Slot(slot);
-    if (!decoded.good) {
-        m_pool->CountCrcError();
-        if (LOG_IS_ON(g_pLogDevlink, LOGLEVEL_WARNING)) {
-            // Index, flag and the telegram as far as it was unpacked.
-            const size_t shown = kTelegramHeaderSize + (decoded.unpackedLength >= 0
-                                                            ? static_cast<size_t>(decoded.unpackedLength)
-                                                            : frameLength - kTelegramHeaderSize);
-            g_pLogDevlink->LogDump(LOGLEVEL_WARNING, slotBytes + kSlotIndexOffset, static_cast<DWORD>(3 + shown),
-                                   "CRC error (channel %d): ", m_channel);
-        }
-        m_pool->ReleaseUnsharedChannelReference(slot);  // raw receivers have another slot, if any
-        return false;
-    }
-    const size_t dataLength = decoded.telegramLength - kTelegramHeaderSize;
-    if (slotBytes[kSlotFrameOffset] == 4 && m_onKeepAlive) {
-        FlushUncounted();  // the handler sees the count of every telegram before this one
-        m_onKeepAlive();
-    }
-    if (m_pool->DeliverTelegram(slot, dataLength, m_channel, &m_uncounted))
-        m_pool->ReleaseChannelReference(slot);
-    else
-        m_pool->ReleaseUnsharedChannelReference(slot);
-    return true;
-}
 
 }  // namespace Devlink

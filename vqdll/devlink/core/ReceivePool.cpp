@@ -128,17 +128,11 @@ int CReceivePool::PostToMask(DWORD maskBit, UINT message, WPARAM wParam, LPARAM 
     return posted;
 }
 
-int CReceivePool::TakeSlot(int& cursor)
+int CReceivePool::TakeSlotAfterSweep(int& cursor)
 {
-    // Taking a free slot needs no lock (see CSlotPool::Take); the lock is for the sweep.
-    int index = m_slots.Take(cursor);
-    if (index < 0) {
-        // Dead windows may still hold slots: give those back and look again.
-        std::lock_guard lock(m_lock);
-        SweepLocked();
-        index = m_slots.Take(cursor);
-    }
-    return index;
+    std::lock_guard lock(m_lock);
+    SweepLocked();
+    return m_slots.Take(cursor);
 }
 
 void CReceivePool::ReleaseChannelReference(int index)

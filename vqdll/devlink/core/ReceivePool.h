@@ -76,7 +76,12 @@ public:
 
     // --- Channels (their reading thread) -------------------------------------------------------
     // A free slot for a new frame, searched from `cursor` (next fit); -1 when every slot is held.
-    int TakeSlot(int& cursor);
+    int TakeSlot(int& cursor)
+    {
+        // Taking a free slot needs no lock (see CSlotPool::Take); the lock is for the sweep.
+        const int index = m_slots.Take(cursor);
+        return index >= 0 ? index : TakeSlotAfterSweep(cursor);
+    }
     BYTE* Slot(int index) { return m_slots.Slot(index); }
     // The channel gives its own reference back.
     void ReleaseChannelReference(int index);
@@ -122,6 +127,9 @@ private:
     // Posts with a slot: one reference per message, charged to the registration; a failed
     // post takes it back at once. Pool lock held.
     void PostWithSlot(CNotify& registration, UINT message, int index, LPARAM lParam);
+    // TakeSlot when no slot was free: dead windows may still hold slots; gives those back and
+    // looks again.
+    int TakeSlotAfterSweep(int& cursor);
     // DeliverTelegram when there are registrations or a tap: under the pool lock.
     bool DeliverToListeners(int index, size_t dataLength, int channel);
     // Sweeps the registrations and brings the two flags below up to date. Pool lock held.

@@ -28,7 +28,23 @@ public:
     // Next fit: the first free slot after `cursor`, wrapping around, the cursor's own slot
     // last. It gets count 1 and a clear freeze flag and becomes the cursor. -1 when every slot
     // is held (the cursor stays). Any thread; the cursor belongs to the caller.
-    int Take(int& cursor);
+    int Take(int& cursor)
+    {
+        for (int step = 1; step <= kSlotCount; ++step) {
+            int index = cursor + step;
+            if (index >= kSlotCount)
+                index -= kSlotCount;
+            std::atomic_ref<int32_t> count = Count(index);
+            int32_t expected = 0;
+            if (count.load(std::memory_order_relaxed) != 0 ||
+                !count.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
+                continue;
+            m_slots[index].bytes[kSlotFreezeOffset] = 0;
+            cursor = index;
+            return index;
+        }
+        return -1;
+    }
 
     int32_t CountOf(int index) const;
     void AddRef(int index);
@@ -36,7 +52,11 @@ public:
     int32_t Release(int index);
     // Gives back the only reference of a slot that nobody else was ever given since it was
     // taken (its count is 1 and nobody else can change it): a plain store, no read-modify-write.
-    void ReleaseUnshared(int index);
+    void ReleaseUnshared(int index)
+    {
+        // Release order as in Release: the holder's writes happen before the slot can be taken.
+        Count(index).store(0, std::memory_order_release);
+    }
 
     // Slots whose count is not 0.
     int UsedCount() const;
@@ -47,7 +67,13 @@ private:
     };
     static_assert(sizeof(SlotBytes) == kSlotSize, "slots lie back to back");
 
-    std::atomic_ref<int32_t> Count(int index) const;
+    std::atomic_ref<int32_t> Count(int index) const
+    {
+        // The count is part of the slot layout that receivers see; it is only ever accessed
+        // atomically.
+        auto* count = reinterpret_cast<int32_t*>(const_cast<BYTE*>(m_slots[index].bytes) + kSlotRefCountOffset);
+        return std::atomic_ref<int32_t>(*count);
+    }
 
     std::unique_ptr<SlotBytes[]> m_slots;
 };
