@@ -1,7 +1,9 @@
 // CFrameReceiver: the receive state machine of one bus channel. It finds frames in the byte
 // stream (a byte with bit 7 opens a frame, the next byte with bit 7 after at least three
 // stored bytes ends it), collects each frame straight into a receive slot, and has the pool
-// deliver it: raw receivers first, then, after the check, the telegram receivers.
+// deliver it: raw receivers first, then, after the check, the telegram receivers. A frame that
+// lies whole in one chunk and has no raw receivers is decoded from the chunk into its slot
+// (the slot ends up as if the frame had been stored and decoded there).
 //
 // Rules for odd input: bytes before a start byte are ignored; a start byte after only one or
 // two stored bytes restarts the frame; after 1176 stored bytes without an end the frame is
