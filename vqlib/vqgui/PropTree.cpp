@@ -159,8 +159,13 @@ void CPropTree::ShowInfoText(BOOL bShow)
 
 void CPropTree::DisableInput(BOOL bDisable)
 {
-    m_bDisableInput = bDisable ? TRUE : FALSE;
-    m_bGreyed = m_bDisableInput;
+    const BOOL disable = bDisable ? TRUE : FALSE;
+    // Only a change of the lock changes the picture (washed out or not): a page that unlocks its
+    // tree after every answer of its module does not repaint it each time.
+    if (m_bDisableInput == disable && m_bGreyed == disable)
+        return;
+    m_bDisableInput = disable;
+    m_bGreyed = disable;
     if (WindowExists())
         InvalidateTree();
 }

@@ -173,13 +173,15 @@ public:
     CDynamicHelpIF* GetDynamicHelpIF() const { return m_pDynamicHelpIF; }
     void SetDefaultHelpText(const char* text) { m_sDefaultHelpText = text ? text : ""; }
     const CString& GetDefaultHelpText() const { return m_sDefaultHelpText; }
-    // Locks the tree against input and paints it washed out (both flags together), or unlocks it.
+    // Locks the tree against input and paints it washed out (both flags together), or unlocks it;
+    // the tree is repainted when the lock changes.
     void DisableInput(BOOL bDisable = TRUE);
     // OnRefresh for pItem (null: the root, which is skipped) and every descendant, depth first,
     // then the tree and its list are redrawn and the scroll bar brought up to date.
     void RefreshItems(CPropTreeItem* pItem = nullptr);
     // 1: focuses the first visible item, commits the focused item, locks and greys the tree and
-    // disables the parent window; 0: unlocks the tree and enables the parent again.
+    // disables the parent window; 0: unlocks the tree and enables the parent again. Only a change
+    // of the lock repaints the tree.
     void SetDisabled(BOOL bDisable);
     // Paints the list now and posts a primary-button press and release at its client point (1, 1):
     // the row at the top of the list is clicked (for dialogs that show a tree).

@@ -35,12 +35,14 @@ void CPropTree::SetDisabled(BOOL bDisable)
         FocusFirst();
     if (m_pFocus)
         m_pFocus->Commit();
+    const bool changed = (m_bDisableInput != FALSE) != (bDisable != FALSE) || (m_bGreyed != FALSE) != (bDisable != FALSE);
     DisableInput(bDisable);
     if (!WindowExists())
         return;
     if (const HWND parent = ::GetParent(m_hWnd))
         ::EnableWindow(parent, bDisable ? FALSE : TRUE);
-    Invalidate();
+    if (changed)
+        Invalidate();
 }
 
 void CPropTree::ClickTopItem()

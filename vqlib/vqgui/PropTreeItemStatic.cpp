@@ -34,7 +34,11 @@ void CPropTreeItemStatic::SetItemValue(LPARAM lParam)
 {
     if (!lParam)
         return;
-    m_sAttribute = reinterpret_cast<const char*>(lParam);
+    const char* text = reinterpret_cast<const char*>(lParam);
+    // The same text again (a module that answers every poll alike) leaves the picture as it is.
+    if (m_sAttribute == text)
+        return;
+    m_sAttribute = text;
     // An item that is not yet in a tree (or whose tree has no window) just keeps the text.
     if (m_pProp && ::IsWindow(m_pProp->GetList()->GetSafeHwnd()))
         m_pProp->GetList()->Invalidate();

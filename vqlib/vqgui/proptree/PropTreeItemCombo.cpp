@@ -67,8 +67,12 @@ int CPropTreeItemCombo::SetCurSel(int index)
 {
     AddPlaceholders();
     const int result = CComboBox::SetCurSel(index - static_cast<int>(m_nFirstIndex));
+    const int shown = m_nSelection;
+    const LONGLONG value = m_lValue;
     detail::TakeCurrent(*this, m_nSelection, m_lValue);
-    InvalidateList();
+    // The row shows the committed entry: the same choice again needs no new picture.
+    if (m_nSelection != shown || m_lValue != value)
+        InvalidateList();
     return result;
 }
 
@@ -108,6 +112,8 @@ LPARAM CPropTreeItemCombo::GetItemValue()
 
 void CPropTreeItemCombo::SetItemValue(LPARAM lParam)
 {
+    if (m_lValue == static_cast<LONGLONG>(lParam))
+        return;
     m_lValue = lParam;
     InvalidateList();
 }
