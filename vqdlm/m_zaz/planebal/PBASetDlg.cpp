@@ -149,15 +149,19 @@ void CSetDlg::RemoveTrees()
 
 void CSetDlg::RebuildTrees()
 {
+    // The tree is repainted when a group changed: a module that answers every query with the same
+    // set (a retry, an indication of an unchanged set) leaves the picture as it is.
+    bool changed = false;
     const int single = IsSinglePlane() ? 1 : 0;
     const Wren::CSetParams* params = m_edited.FindSetParams();
     if (m_minimum.FindSetParams() != nullptr && m_maximum.FindSetParams() != nullptr && params != nullptr) {
         if (!m_paramsTree)
             m_paramsTree = std::make_unique<CPBASetParamsTree>(Tree());
-        m_paramsTree->Update(*m_minimum.FindSetParams(), *m_maximum.FindSetParams(), *params, single);
+        changed = m_paramsTree->Update(*m_minimum.FindSetParams(), *m_maximum.FindSetParams(), *params, single);
     } else if (m_paramsTree) {
         m_paramsTree->Clear();
         m_paramsTree.reset();
+        changed = true;
     }
     const int mode = params != nullptr ? params->GetMode() : Wren::CSetParams::eUndefinedMode;
     const BOOL swap = params != nullptr ? params->GetSwap() : FALSE;
@@ -174,12 +178,14 @@ void CSetDlg::RebuildTrees()
             }
             m_planeTree1 = std::make_unique<CPlaneTree>(Tree(), false);
         }
-        m_planeTree1->Update(*m_minimum.FindFirstPlane(), *m_maximum.FindFirstPlane(), *m_edited.FindFirstPlane(), single,
-                             SetDlgPlane1Kind(mode, swap));
+        changed = m_planeTree1->Update(*m_minimum.FindFirstPlane(), *m_maximum.FindFirstPlane(),
+                                       *m_edited.FindFirstPlane(), single, SetDlgPlane1Kind(mode, swap)) ||
+                  changed;
         m_planeTree1->SetRPMLimitLocked(m_rpmLimitLocked);
     } else if (m_planeTree1) {
         m_planeTree1->Clear();
         m_planeTree1.reset();
+        changed = true;
     }
 
     const bool records = m_minimum.FindSecondPlane() != nullptr && m_maximum.FindSecondPlane() != nullptr &&
@@ -192,14 +198,16 @@ void CSetDlg::RebuildTrees()
         }
         if (!m_planeTree2)
             m_planeTree2 = std::make_unique<CPlaneTree>(Tree(), shownOnly);
-        m_planeTree2->Update(*m_minimum.FindSecondPlane(), *m_maximum.FindSecondPlane(), *m_edited.FindSecondPlane(),
-                             single, SetDlgPlane2Kind(mode, swap));
+        changed = m_planeTree2->Update(*m_minimum.FindSecondPlane(), *m_maximum.FindSecondPlane(),
+                                       *m_edited.FindSecondPlane(), single, SetDlgPlane2Kind(mode, swap)) ||
+                  changed;
         m_planeTree2->SetRPMLimitLocked(m_rpmLimitLocked);
     } else if (m_planeTree2) {
         m_planeTree2->Clear();
         m_planeTree2.reset();
+        changed = true;
     }
-    if (Tree().GetSafeHwnd() != nullptr)
+    if (changed && Tree().GetSafeHwnd() != nullptr)
         Tree().InvalidateTree();
 }
 

@@ -41,6 +41,15 @@ void SetTreePlain(CPropTreeItem* item)
     item->SetCheckBox(FALSE);
 }
 
+// Sets a caption; true when it changed (the owner repaints the tree then).
+bool SetTreeLabel(CPropTreeItem* item, const CString& text)
+{
+    if (item->GetLabelText() == text)
+        return false;
+    item->SetLabelText(text);
+    return true;
+}
+
 // The RPM-limit caption: the text without trailing blanks and '1' characters.
 CString SetTreeRPMLimitCaption()
 {
@@ -66,38 +75,46 @@ int CPBASetParamsTree::ModeEntry(int mode)
     }
 }
 
-void CPBASetParamsTree::UpdateConnectorCaption()
+bool CPBASetParamsTree::UpdateConnectorCaption()
 {
     if (m_connector == nullptr)
-        return;
+        return false;
     const CString plane = GetText("PLANE");
     const CString sensor = GetText("XY_SENSOR");
     switch (SetTreeEntry(m_mode)) {
-    case 0: m_connector->SetLabelText(SetTreeFormat("%s 1", plane)); break;
-    case 1: m_connector->SetLabelText(SetTreeFormat("%s %s 1", sensor, plane)); break;
-    case 2: m_connector->SetLabelText(sensor); break;
-    default: m_connector->SetLabelText(SetTreeFormat("%s %s A", sensor, GetText("ROTOR"))); break;
+    case 0: return SetTreeLabel(m_connector, SetTreeFormat("%s 1", plane));
+    case 1: return SetTreeLabel(m_connector, SetTreeFormat("%s %s 1", sensor, plane));
+    case 2: return SetTreeLabel(m_connector, sensor);
+    default: return SetTreeLabel(m_connector, SetTreeFormat("%s %s A", sensor, GetText("ROTOR")));
     }
 }
 
-void CPBASetParamsTree::Update(const Wren::CSetParams& minimum, const Wren::CSetParams& maximum,
+bool CPBASetParamsTree::Update(const Wren::CSetParams& minimum, const Wren::CSetParams& maximum,
                                const Wren::CSetParams& current, int singlePlane)
 {
+    bool changed = false;
     if (m_root == nullptr) {
+        changed = true;
         m_root = m_tree.InsertItem(new PropTree::CPropTreeItemStatic());
         m_root->SetLabelText(GetText(singlePlane != 0 ? "SETTINGS" : "GENERAL_SETTINGS"));
         m_root->SetHelpText("FD003");
         m_root->Expand(TRUE);
     }
     if (m_name == nullptr) {
+        changed = true;
         m_name = m_tree.InsertItem(new PropTree::CPropTreeItemEdit(), m_root);
         m_name->SetLabelText(GetText("PB_SET_Name_TEXT"));
         m_name->SetHelpText("FD004");
         SetTreePlain(m_name);
     }
-    static_cast<PropTree::CPropTreeItemEdit*>(m_name)->m_sEdit = current.GetSetName();
+    CString& name = static_cast<PropTree::CPropTreeItemEdit*>(m_name)->m_sEdit;
+    if (name != current.GetSetName()) {
+        name = current.GetSetName();
+        changed = true;
+    }
     if (singlePlane == 0) {
         if (m_mode == nullptr) {
+            changed = true;
             const int last = std::min(maximum.GetMode(), static_cast<int>(Wren::CSetParams::eBothIndependent));
             auto* mode = new CPropTreeItemCombo(static_cast<DWORD>(std::max(0, minimum.GetMode())),
                                                 static_cast<DWORD>(std::max(0, last)));
@@ -118,6 +135,7 @@ void CPBASetParamsTree::Update(const Wren::CSetParams& minimum, const Wren::CSet
         else
             static_cast<CPropTreeItemCombo*>(m_mode)->SetCurSel(entry);
         if (m_connector == nullptr) {
+            changed = true;
             auto* connector = new CPropTreeItemCombo(0, 1);
             m_tree.InsertItem(connector, m_root);
             connector->SetHelpText("F_010");
@@ -140,9 +158,10 @@ void CPBASetParamsTree::Update(const Wren::CSetParams& minimum, const Wren::CSet
         default: LOG_ASSERT(SetTreeLog(), false, "impossible"); break;
         }
         static_cast<CPropTreeItemCombo*>(m_connector)->SetCurSel(selection);
-        UpdateConnectorCaption();
+        changed = UpdateConnectorCaption() || changed;
     }
     if (m_scaling == nullptr) {
+        changed = true;
         auto* scaling = new CPropTreeItemCombo(static_cast<DWORD>(std::max(0, minimum.GetAnalogScaling())),
                                                static_cast<DWORD>(std::max(0, maximum.GetAnalogScaling())));
         m_tree.InsertItem(scaling, m_root);
@@ -158,6 +177,7 @@ void CPBASetParamsTree::Update(const Wren::CSetParams& minimum, const Wren::CSet
         m_scaling = scaling;
     }
     static_cast<CPropTreeItemCombo*>(m_scaling)->SetCurSel(current.GetAnalogScaling());
+    return changed;
 }
 
 int CPBASetParamsTree::GetSetParams(Wren::CSetParams& params)
@@ -193,9 +213,10 @@ void CPBASetParamsTree::Clear()
 
 // --- CPlaneTree ----------------------------------------------------------------------------------------
 
-void CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum, const Wren::CPlane& current,
+bool CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum, const Wren::CPlane& current,
                         int singlePlane, int kind)
 {
+    bool changed = false;
     const CString connectorA = GetText("CONNECTOR") + " 15/26";
     const CString connectorB = GetText("CONNECTOR") + " 25/27";
     CString suffix;
@@ -215,6 +236,7 @@ void CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum
         LOG_ASSERT(SetTreeLog(), false, "impossible");
 
     if (m_root == nullptr) {
+        changed = true;
         CPropTreeItem* first = m_tree.GetRootItem()->GetChild();
         if (singlePlane != 0 && first != nullptr) {
             m_root = first;
@@ -228,9 +250,10 @@ void CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum
         }
     }
     if (m_ownRoot)
-        m_root->SetLabelText(caption);
+        changed = SetTreeLabel(m_root, caption) || changed;
 
     if (m_input == nullptr && singlePlane == 0) {
+        changed = true;
         if (m_inputShownOnly) {
             m_input = m_tree.InsertItem(new PropTree::CPropTreeItemStatic(), m_root);
         } else {
@@ -257,6 +280,7 @@ void CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum
         }
     }
     if (m_adaption == nullptr) {
+        changed = true;
         auto* adaption = new CPropTreeItemCombo(static_cast<DWORD>(std::max(0, minimum.GetSensorAdaption())),
                                                 static_cast<DWORD>(std::max(0, maximum.GetSensorAdaption())));
         m_tree.InsertItem(adaption, m_root);
@@ -287,6 +311,7 @@ void CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum
     for (int i = 0; i < 3; ++i) {
         const auto get = limitFields[i];
         if (*limitItems[i] == nullptr) {
+            changed = true;
             const bool rpm = i == 2;
             const CString unit = rpm ? GetText("RPM") : CString("µm/s");
             auto* spin = new CSetWordSpin((minimum.*get)(), (maximum.*get)(), (current.*get)(), 1, unit,
@@ -301,6 +326,7 @@ void CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum
         static_cast<CSetWordSpin*>(*limitItems[i])->SetItemValue(static_cast<unsigned short>((current.*get)()));
     }
     if (m_offset == nullptr) {
+        changed = true;
         auto* offset = new CSetByteSpin(minimum.GetOffset(), maximum.GetOffset(), current.GetOffset(), 1, "µm/s", TRUE,
                                         FALSE, nullptr);
         m_tree.InsertItem(offset, m_root);
@@ -310,6 +336,7 @@ void CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum
         m_offset = offset;
     }
     static_cast<CSetByteSpin*>(m_offset)->SetItemValue(current.GetOffset());
+    return changed;
 }
 
 int CPlaneTree::GetPlane(Wren::CPlane& plane)

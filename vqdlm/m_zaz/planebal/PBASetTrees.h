@@ -17,7 +17,9 @@ public:
     CPBASetParamsTree(const CPBASetParamsTree&) = delete;
     CPBASetParamsTree& operator=(const CPBASetParamsTree&) = delete;
 
-    void Update(const Wren::CSetParams& minimum, const Wren::CSetParams& maximum, const Wren::CSetParams& current,
+    // True when the group changed in a way its items do not repaint themselves (items created, a
+    // caption or the set name changed): the owner repaints the tree then.
+    bool Update(const Wren::CSetParams& minimum, const Wren::CSetParams& maximum, const Wren::CSetParams& current,
                 int singlePlane);
     // Writes the group's values into `params`; 1 when the group exists.
     int GetSetParams(Wren::CSetParams& params);
@@ -32,7 +34,8 @@ public:
     static int ModeEntry(int mode);
 
 private:
-    void UpdateConnectorCaption();
+    // True when the caption changed.
+    bool UpdateConnectorCaption();
 
     PropTree::CPropTree& m_tree;
     PropTree::CPropTreeItem* m_root = nullptr;
@@ -50,7 +53,9 @@ public:
     CPlaneTree& operator=(const CPlaneTree&) = delete;
 
     // `kind`: the connector suffix of the caption (0 none, 1 plane 1, 2 plane 2, 3 rotor A, 4 rotor B).
-    void Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum, const Wren::CPlane& current, int singlePlane,
+    // True when the group changed in a way its items do not repaint themselves (items created, the
+    // caption changed).
+    bool Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum, const Wren::CPlane& current, int singlePlane,
                 int kind);
     // Writes the group's values into `plane`; 1 when the group exists.
     int GetPlane(Wren::CPlane& plane);
