@@ -275,12 +275,83 @@ QFont MakeQFont(const LOGFONT& log)
     return font;
 }
 
+namespace {
+
+// The Qt fonts a thread made last, known by their LOGFONT. A page makes its font objects anew
+// each time it opens, and a fitted text (CTextRect) makes one for every paint; making the Qt font
+// of a cell height measures the face at several sizes. A font not kept takes the place of the one
+// kept longest.
+class MadeFonts {
+public:
+    const QFont* Find(const LOGFONT& log) const
+    {
+        for (const Made& made : m_fonts) {
+            if (made.used && std::memcmp(&made.log, &log, sizeof(LOGFONT)) == 0)
+                return &made.font;
+        }
+        return nullptr;
+    }
+    void Insert(const LOGFONT& log, const QFont& font)
+    {
+        Made& made = m_fonts[m_next];
+        m_next = (m_next + 1) % m_fonts.size();
+        made = Made{true, log, font};
+    }
+    void Clear() { m_fonts = {}; }
+
+private:
+    struct Made {
+        bool used = false;
+        LOGFONT log{};
+        QFont font;
+    };
+    std::array<Made, 32> m_fonts{};
+    std::size_t m_next = 0;
+};
+
+MadeFonts& ThreadMadeFonts()
+{
+    thread_local MadeFonts t_fonts;
+    return t_fonts;
+}
+
+// The fonts hold the application's font engines: the application's thread lets go of them when
+// the application ends (each application, when a program makes another).
+thread_local bool t_forgetFontsAtEnd = false;
+
+void ForgetMadeFonts()
+{
+    ThreadMadeFonts().Clear();
+    t_forgetFontsAtEnd = false;
+}
+
+QFont MadeFont(const LOGFONT& log)
+{
+    MadeFonts& fonts = ThreadMadeFonts();
+    if (!t_forgetFontsAtEnd) {
+        const QCoreApplication* application = QCoreApplication::instance();
+        if (application != nullptr && application->thread() == QThread::currentThread())
+            qAddPostRoutine(ForgetMadeFonts);
+        t_forgetFontsAtEnd = application != nullptr;
+    }
+    if (const QFont* made = fonts.Find(log))
+        return *made;
+    const QFont font = MakeQFont(log);
+    fonts.Insert(log, font);
+    return font;
+}
+
+}  // namespace
+
 void FontObject::Resolve() const
 {
     std::call_once(m_once, [this] {
-        m_font = MakeQFont(log);
-        if (HaveFontDatabase())
+        if (HaveFontDatabase()) {
+            m_font = MadeFont(log);
             m_metrics.emplace(m_font);
+        } else {
+            m_font = MakeQFont(log);  // before the application: not kept (no font database)
+        }
     });
 }
 

@@ -1,6 +1,7 @@
 // Text drawn into memory contexts: an underlined font shows the same glyphs, pixel for pixel above
 // the baseline, as the font without the underline, the first time a text is drawn and at every
-// repaint after, for several fonts and for texts with accents, symbols and ligature pairs.
+// repaint after, for several fonts and for texts with accents, symbols and ligature pairs; a font
+// made again from the same description, at once and after many others, measures and draws alike.
 #include "MemoryCanvas.h"
 
 #include "platform/ui/DeviceContext.h"
@@ -90,6 +91,31 @@ TEST(GdiText, UnderlinedFontShowsTheSameGlyphsAtEveryRepaint)
                 EXPECT_EQ(differences, 0) << "repaint " << repaint;
             }
         }
+    }
+}
+
+TEST(GdiText, FontMadeAgainMeasuresAndDrawsAlike)
+{
+    struct Case {
+        LOGFONT log;
+        int othersBetween;  // fonts of other heights made before it is made again
+    };
+    const std::vector<Case> cases = {{ShapeFont("Arial", 28, FW_BOLD), 0},
+                                     {ShapeFont("Arial", 28, FW_BOLD), 40},
+                                     {ShapeFont("MS Shell Dlg", -11, FW_NORMAL), 40},
+                                     {ShapeFont("Courier New", 17, FW_NORMAL), 1}};
+    const std::string text = "Set 12: 3450.75 µm/s";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.log.lfFaceName) + " " + std::to_string(c.log.lfHeight) + ", " +
+                     std::to_string(c.othersBetween) + " between");
+        const DrawnText first = Drawn(c.log, text);
+        for (int other = 0; other < c.othersBetween; ++other)
+            Drawn(ShapeFont(c.log.lfFaceName, 8 + other, c.log.lfWeight), "x");
+        const DrawnText again = Drawn(c.log, text);
+        EXPECT_EQ(again.baseline, first.baseline);
+        const auto [differences, ink] = DifferencesAbove(again.pixels, first.pixels, kShapeHeight);
+        EXPECT_GT(ink, 0);
+        EXPECT_EQ(differences, 0);
     }
 }
 
