@@ -35,6 +35,7 @@ ON_WM_KEYUP()
 ON_WM_GETDLGCODE()
 ON_WM_VSCROLL()
 ON_WM_CAPTURECHANGED()
+ON_MESSAGE(CPropTreeList::kSettleScrollbarMessage, OnSettleScrollbar)
 END_MESSAGE_MAP()
 
 CPropTreeList::CPropTreeList() = default;
@@ -87,9 +88,23 @@ BOOL CPropTreeList::PreTranslateMessage(MSG* pMsg)
 
 void CPropTreeList::MarkScrollbarStale()
 {
+    const bool posted = m_bScrollbarStale;
     m_bScrollbarStale = true;
-    if (::IsWindow(m_hWnd))
-        Invalidate();
+    if (!::IsWindow(m_hWnd))
+        return;
+    Invalidate();
+    // The range of a pane on the screen is settled before the paint rather than at its start: a
+    // scroll bar that appears while the pane paints is painted again after it (Qt repaints a
+    // child shown during its parent's paint), and a themed bar of a list's height costs more
+    // than the list. A hidden pane settles when it is shown and paints.
+    if (!posted && IsWindowVisible())
+        PostMessage(kSettleScrollbarMessage, 0, 0);
+}
+
+LRESULT CPropTreeList::OnSettleScrollbar(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    SettleScrollbar();
+    return 0;
 }
 
 void CPropTreeList::SettleScrollbar()

@@ -21,6 +21,8 @@ public:
 
     // One scroll line, pixels.
     static constexpr LONG kScrollLine = 21;
+    // Posted to the pane by MarkScrollbarStale (wParam, lParam 0): the range is brought up to date.
+    static constexpr UINT kSettleScrollbarMessage = WM_USER + 127;
 
     CPropTreeList();
     ~CPropTreeList() override;
@@ -35,8 +37,9 @@ public:
     // Range of the scroll offset from the items' heights (plus one root row), page = client
     // height + 1; keeps the offset inside the range and the divider inside the window.
     void UpdateScrollbar();
-    // Items changed: the pane is invalidated and UpdateScrollbar runs when the pane next
-    // paints, scrolls or is asked for its range (once after a fill of many items).
+    // Items changed: the pane is invalidated and UpdateScrollbar runs once after a fill of many
+    // items: when the pane paints, scrolls or is asked for its range, and for a pane on the
+    // screen at the latest when the thread next handles its posted messages (before the paint).
     void MarkScrollbarStale();
     bool IsScrollbarStale() const { return m_bScrollbarStale; }
     // UpdateScrollbar when the range is stale.
@@ -78,6 +81,7 @@ protected:
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnCaptureChanged(CWnd* pWnd);
+    afx_msg LRESULT OnSettleScrollbar(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
