@@ -10,8 +10,14 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QSignalBlocker>
 #include <QThread>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform::ui::detail {
 
@@ -544,9 +550,83 @@ LRESULT WindowHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- Scroll bars -----------------------------------------------------------------------------
 
+namespace {
+
+// The scroll bar of a window. Qt's raster engine hands every fill of 96 spans or more (a span is
+// a run of one row) to its global thread pool, in pieces of 64 rows, and waits for them. The
+// themed bar of a list's height is drawn with a dozen such fills (groove, gradients, frame
+// lines), and the hand-overs cost far more than the drawing: about 1 ms a paint on a busy
+// machine, more than the list beside it. The bar is drawn in bands of 32 rows, each into a
+// picture of its own through a painter moved up by the band's top (a shift by whole pixels and
+// no clipping: the style draws every pixel as on the window), and the bands are copied to the
+// window. A band that the style did not cover opaquely would depend on what lies
+// below the bar: then, as while the pointer is on the bar or a button is down (its hovered and
+// pressed parts are its own state), or for a style that fades its bars, the bar draws itself.
+class BandedScrollBar final : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (orientation() != Qt::Vertical || height() <= kBandRows || underMouse() || isSliderDown() ||
+            QGuiApplication::mouseButtons() != Qt::NoButton || devicePixelRatioF() != 1.0 ||
+            style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) != 0 || !PaintInBands(event->rect())) {
+            setProperty(kBandsProperty, 0);
+            QScrollBar::paintEvent(event);
+        }
+    }
+
+private:
+    static constexpr int kBandRows = 32;  // two spans a row stay under 96 spans
+    // The bands of the last paint (0: the bar drew itself), for the tests.
+    static constexpr const char* kBandsProperty = "kvBands";
+
+    bool PaintInBands(const QRect& area)
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        option.activeSubControls = QStyle::SC_None;
+        const int first = std::max(0, area.top()) / kBandRows * kBandRows;
+        std::vector<std::pair<int, QImage>> bands;
+        for (int top = first; top <= area.bottom() && top < height(); top += kBandRows) {
+            QImage band(width(), std::min(kBandRows, height() - top), QImage::Format_ARGB32_Premultiplied);
+            band.fill(Qt::transparent);
+            {
+                QPainter painter(&band);
+                painter.translate(0, -top);
+                style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+            }
+            if (!Opaque(band))
+                return false;
+            bands.emplace_back(top, std::move(band));
+        }
+        QPainter painter(this);
+        for (const auto& [top, band] : bands)
+            painter.drawImage(0, top, band);
+        setProperty(kBandsProperty, static_cast<int>(bands.size()));
+        return true;
+    }
+
+    static bool Opaque(const QImage& band)
+    {
+        for (int y = 0; y < band.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+            for (int x = 0; x < band.width(); ++x) {
+                if (qAlpha(row[x]) != 255)
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
 QScrollBar* WindowHost::MakeScrollBar(int bar)
 {
-    auto* scrollBar = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, m_widget);
+    auto* scrollBar = new BandedScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, m_widget);
     scrollBar->setFocusPolicy(Qt::NoFocus);
     scrollBar->setCursor(Qt::ArrowCursor);
     QObject::connect(scrollBar, &QAbstractSlider::actionTriggered, scrollBar,
