@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -558,10 +559,12 @@ namespace {
 // lines), and the hand-overs cost far more than the drawing: about 1 ms a paint on a busy
 // machine, more than the list beside it. The bar is drawn in bands of 32 rows, each into a
 // picture of its own through a painter moved up by the band's top (a shift by whole pixels and
-// no clipping: the style draws every pixel as on the window), and the bands are copied to the
-// window. A band that the style did not cover opaquely would depend on what lies
-// below the bar: then, as while the pointer is on the bar or a button is down (its hovered and
-// pressed parts are its own state), or for a style that fades its bars, the bar draws itself.
+// no clipping: the style draws every pixel as on the window), and copied to the window band by
+// band. The UI thread keeps the last pictures by everything the style draws from (a page that
+// opens again shows its bars as they were). A band that the style did not cover opaquely would
+// depend on what lies below the bar: then, as while the pointer is on the bar or a button is
+// down (its hovered and pressed parts are its own state), or for a style that fades its bars,
+// the bar draws itself.
 class BandedScrollBar final : public QScrollBar {
 public:
     using QScrollBar::QScrollBar;
@@ -571,7 +574,7 @@ protected:
     {
         if (orientation() != Qt::Vertical || height() <= kBandRows || underMouse() || isSliderDown() ||
             QGuiApplication::mouseButtons() != Qt::NoButton || devicePixelRatioF() != 1.0 ||
-            style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) != 0 || !PaintInBands(event->rect())) {
+            style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) != 0 || !PaintInBands()) {
             setProperty(kBandsProperty, 0);
             QScrollBar::paintEvent(event);
         }
@@ -579,33 +582,84 @@ protected:
 
 private:
     static constexpr int kBandRows = 32;  // two spans a row stay under 96 spans
+    static constexpr std::size_t kKeptPictures = 8;
     // The bands of the last paint (0: the bar drew itself), for the tests.
     static constexpr const char* kBandsProperty = "kvBands";
 
-    bool PaintInBands(const QRect& area)
+    // What the style draws a bar from.
+    struct Look {
+        const QStyle* style = nullptr;
+        QSize size;
+        int state = 0;
+        int direction = 0;
+        QPalette palette;
+        int minimum = 0;
+        int maximum = 0;
+        int position = 0;
+        int value = 0;
+        int singleStep = 0;
+        int pageStep = 0;
+        bool upsideDown = false;
+
+        bool operator==(const Look& other) const
+        {
+            return style == other.style && size == other.size && state == other.state &&
+                   direction == other.direction && minimum == other.minimum && maximum == other.maximum &&
+                   position == other.position && value == other.value && singleStep == other.singleStep &&
+                   pageStep == other.pageStep && upsideDown == other.upsideDown && palette == other.palette;
+        }
+    };
+    struct Picture {
+        Look look;
+        QImage image;
+    };
+
+    static std::vector<Picture>& Kept()
+    {
+        static std::vector<Picture> kept;
+        return kept;
+    }
+
+    bool PaintInBands()
     {
         QStyleOptionSlider option;
         initStyleOption(&option);
         option.subControls = QStyle::SC_All;
         option.activeSubControls = QStyle::SC_None;
-        const int first = std::max(0, area.top()) / kBandRows * kBandRows;
-        std::vector<std::pair<int, QImage>> bands;
-        for (int top = first; top <= area.bottom() && top < height(); top += kBandRows) {
-            QImage band(width(), std::min(kBandRows, height() - top), QImage::Format_ARGB32_Premultiplied);
-            band.fill(Qt::transparent);
-            {
-                QPainter painter(&band);
-                painter.translate(0, -top);
-                style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        const Look look{style(), size(), static_cast<int>(option.state), option.direction, option.palette,
+                        option.minimum, option.maximum, option.sliderPosition, option.sliderValue,
+                        option.singleStep, option.pageStep, option.upsideDown};
+        const QImage* picture = nullptr;
+        for (const Picture& kept : Kept()) {
+            if (kept.look == look)
+                picture = &kept.image;
+        }
+        if (picture == nullptr) {
+            QImage whole(size(), QImage::Format_ARGB32_Premultiplied);
+            for (int top = 0; top < height(); top += kBandRows) {
+                QImage band(width(), std::min(kBandRows, height() - top), QImage::Format_ARGB32_Premultiplied);
+                band.fill(Qt::transparent);
+                {
+                    QPainter painter(&band);
+                    painter.translate(0, -top);
+                    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+                }
+                if (!Opaque(band))
+                    return false;
+                for (int y = 0; y < band.height(); ++y)
+                    std::memcpy(whole.scanLine(top + y), band.constScanLine(y), static_cast<size_t>(band.bytesPerLine()));
             }
-            if (!Opaque(band))
-                return false;
-            bands.emplace_back(top, std::move(band));
+            std::vector<Picture>& kept = Kept();
+            if (kept.size() >= kKeptPictures)
+                kept.erase(kept.begin());
+            kept.push_back({look, std::move(whole)});
+            picture = &kept.back().image;
         }
         QPainter painter(this);
-        for (const auto& [top, band] : bands)
-            painter.drawImage(0, top, band);
-        setProperty(kBandsProperty, static_cast<int>(bands.size()));
+        int bands = 0;
+        for (int top = 0; top < height(); top += kBandRows, ++bands)
+            painter.drawImage(QPoint(0, top), *picture, QRect(0, top, width(), std::min(kBandRows, height() - top)));
+        setProperty(kBandsProperty, bands);
         return true;
     }
 

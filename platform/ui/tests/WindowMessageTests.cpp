@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 using namespace uitest;
@@ -369,41 +370,46 @@ TEST_F(TopLevel, WindowScrollBarFollowsRangeAndPageAndReportsClicks)
 
 TEST_F(TopLevel, TallWindowScrollBarLooksAsQtDrawsIt)
 {
-    // The window's bar draws itself in bands; a plain Qt bar beside it in the same state, which
-    // draws itself in one go, gives the same picture, pixel for pixel.
+    // The window's bar draws itself in bands, in a second window from the picture kept of the
+    // first; a plain Qt bar beside it in the same state, which draws itself in one go, gives the
+    // same picture, pixel for pixel.
     struct Case {
         int minimum, maximum, page, pos;
         bool enabled;
     };
     const Case cases[] = {{0, 1000, 190, 0, true}, {0, 1000, 190, 420, true}, {0, 1000, 190, 900, true},
                           {0, 300, 190, 50, false}};
-    RecordingWnd list;
-    ASSERT_TRUE(list.CreateChild(&window, CRect(0, 0, 120, 190), 7, WS_CHILD | WS_VISIBLE | WS_VSCROLL));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pos);
-        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, c.minimum, c.maximum, static_cast<UINT>(c.page),
-                        c.pos, 0};
-        list.SetScrollInfo(SB_VERT, &info);
-        list.EnableScrollBar(SB_VERT, c.enabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
-        Pump();
-        auto* bar = WidgetOf(list.m_hWnd)->findChild<QScrollBar*>();
-        ASSERT_NE(bar, nullptr);
-        ASSERT_GT(bar->height(), 96);  // tall enough for fills that Qt would share out
-        QScrollBar plain(Qt::Vertical, WidgetOf(list.m_hWnd));
-        plain.hide();
-        plain.setPalette(bar->palette());
-        plain.setFont(bar->font());
-        plain.setRange(bar->minimum(), bar->maximum());
-        plain.setPageStep(bar->pageStep());
-        plain.setSingleStep(bar->singleStep());
-        plain.setValue(bar->value());
-        plain.setEnabled(bar->isEnabled());
-        plain.resize(bar->size());
-        const QImage banded = bar->grab().toImage();
-        EXPECT_GT(bar->property("kvBands").toInt(), 1);
-        const QImage whole = plain.grab().toImage();
-        ASSERT_EQ(banded.size(), whole.size());
-        EXPECT_TRUE(banded == whole);
+    RecordingWnd lists[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        RecordingWnd& list = lists[pass];
+        ASSERT_TRUE(list.CreateChild(&window, CRect(pass * 130, 0, pass * 130 + 120, 190), 7 + pass,
+                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(pass) + ": " + std::to_string(c.pos));
+            SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, c.minimum, c.maximum,
+                            static_cast<UINT>(c.page), c.pos, 0};
+            list.SetScrollInfo(SB_VERT, &info);
+            list.EnableScrollBar(SB_VERT, c.enabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+            Pump();
+            auto* bar = WidgetOf(list.m_hWnd)->findChild<QScrollBar*>();
+            ASSERT_NE(bar, nullptr);
+            ASSERT_GT(bar->height(), 96);  // tall enough for fills that Qt would share out
+            QScrollBar plain(Qt::Vertical, WidgetOf(list.m_hWnd));
+            plain.hide();
+            plain.setPalette(bar->palette());
+            plain.setFont(bar->font());
+            plain.setRange(bar->minimum(), bar->maximum());
+            plain.setPageStep(bar->pageStep());
+            plain.setSingleStep(bar->singleStep());
+            plain.setValue(bar->value());
+            plain.setEnabled(bar->isEnabled());
+            plain.resize(bar->size());
+            const QImage banded = bar->grab().toImage();
+            EXPECT_GT(bar->property("kvBands").toInt(), 1);
+            const QImage whole = plain.grab().toImage();
+            ASSERT_EQ(banded.size(), whole.size());
+            EXPECT_TRUE(banded == whole);
+        }
     }
 }
 
