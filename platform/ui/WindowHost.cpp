@@ -646,8 +646,9 @@ private:
                 }
                 if (!Opaque(band))
                     return false;
+                const auto rowBytes = static_cast<size_t>(band.bytesPerLine());
                 for (int y = 0; y < band.height(); ++y)
-                    std::memcpy(whole.scanLine(top + y), band.constScanLine(y), static_cast<size_t>(band.bytesPerLine()));
+                    std::memcpy(whole.scanLine(top + y), band.constScanLine(y), rowBytes);
             }
             std::vector<Picture>& kept = Kept();
             if (kept.size() >= kKeptPictures)

@@ -35,7 +35,8 @@ void CPropTree::SetDisabled(BOOL bDisable)
         FocusFirst();
     if (m_pFocus)
         m_pFocus->Commit();
-    const bool changed = (m_bDisableInput != FALSE) != (bDisable != FALSE) || (m_bGreyed != FALSE) != (bDisable != FALSE);
+    const bool disable = bDisable != FALSE;
+    const bool changed = (m_bDisableInput != FALSE) != disable || (m_bGreyed != FALSE) != disable;
     DisableInput(bDisable);
     if (!WindowExists())
         return;
