@@ -10,7 +10,9 @@
 //
 // Threads: Connect, AutoConnect and Disconnect run on the owner thread; the auto-connect timer
 // is a callback timer, so the thread that calls AutoConnect must dispatch messages, and the
-// port must be destroyed there. Send may be called from any thread. OnSerialData,
+// port must be destroyed there. Send may be called from any thread; with the writer's writes on
+// the caller's thread (CRS232Writer::SetWriteOnCallerThread) it writes what finds nothing
+// queued before it at once and leaves only the rest to the writer thread. OnSerialData,
 // OnSerialStatus and read errors arrive on the reader thread; OnWriterDataTaken and write
 // errors on the writer thread; OnAutoConnect on the thread that connects.
 // Ownership: the port owns its threads, its timer and (through the reader) the open device. A

@@ -132,13 +132,39 @@ bool CRS232Writer::Write(const Base::CByteBlock& data)
         return false;
     }
     bool queued = false;
+    bool wake = false;
     {
         platform::CriticalSectionGuard lock(m_Lock);
-        queued = m_OutputFIFO.Put(data);
+        // Written at once when nothing is ahead of the bytes: no hand-over to the thread.
+        if (m_WriteOnCaller.load() && !m_bBlockPending && m_OutputFIFO.GetUsedBytes() == 0 && m_SendPermission &&
+            data.m_nLength <= m_OutputFIFO.GetBufferSize() && WriteNowLocked(data)) {
+            queued = true;
+            wake = m_OutputFIFO.GetUsedBytes() > 0;
+        } else {
+            queued = m_OutputFIFO.Put(data);
+            wake = queued;
+        }
     }
-    if (queued)
+    if (wake)
         m_Wakeup.Signal();
     return queued;
+}
+
+bool CRS232Writer::WriteNowLocked(const Base::CByteBlock& data)
+{
+    // The transport is non-blocking: the lock is held for one write that never waits, and the
+    // thread is idle meanwhile (nothing queued, no block pending).
+    if (!m_pTransport || data.m_nLength == 0)
+        return false;
+    DWORD written = 0;
+    const platform::SerialResult result = m_pTransport->Write(data.m_pData, data.m_nLength, written);
+    if (!result || written == 0)
+        return false;  // the thread tries again and reports a failure as it always does
+    RS232_DUMP(PortText(), RS232_LEVEL_DATA, data.m_pData, written, "RS232 %u Bytes written",
+               static_cast<unsigned>(written));
+    if (written < data.m_nLength && !m_OutputFIFO.Put(data.m_pData + written, data.m_nLength - written))
+        RS232_CHECK_FALSE(PortText(), "impossible");  // the rest fits: the queue was empty
+    return true;
 }
 
 void CRS232Writer::UpdateCTSState()
@@ -177,9 +203,12 @@ DWORD CRS232Writer::Run()
         {
             platform::CriticalSectionGuard lock(m_Lock);
             taken = m_SendPermission && GetDataFromFIFO();
+            m_bBlockPending = taken;
         }
         if (taken) {
             WriteBlock();
+            platform::CriticalSectionGuard lock(m_Lock);
+            m_bBlockPending = false;
             continue;
         }
         // Nothing to send (or CTS holds it back): sleep until Send, CTS or the stop wakes us.
@@ -187,8 +216,15 @@ DWORD CRS232Writer::Run()
         m_Wakeup.Clear();
     }
 
-    m_pTransport->DiscardOutput();
-    m_pTransport.reset();
+    std::shared_ptr<platform::CSerialTransport> transport;
+    {
+        // A caller's write looks at the transport under the lock.
+        platform::CriticalSectionGuard lock(m_Lock);
+        transport = std::move(m_pTransport);
+        m_bBlockPending = false;
+    }
+    transport->DiscardOutput();
+    transport.reset();
     RS232_LOG(PortText(), RS232_LEVEL_INFORMATION, "RS232Writer Thread terminated");
     return 0;
 }

@@ -36,8 +36,14 @@ public:
     // Tells the thread to end, waits for it at most the port's thread time-out and empties the
     // queue.
     void StopWriter();
-    // Queues the bytes; false when the writer is not running or they do not fit.
+    // Queues the bytes; false when the writer is not running or they do not fit. With writes
+    // on the caller's thread, bytes that find the queue empty and the writer idle are written
+    // at once by the caller, and only what the port does not take goes to the queue.
     bool Write(const Base::CByteBlock& data);
+    // Whether Write tries the port on the caller's thread first (off unless set). The writer
+    // thread then sees only what the port did not take at once: OnWriterDataTaken and write
+    // errors concern those bytes only.
+    void SetWriteOnCallerThread(bool on) { m_WriteOnCaller = on; }
     // The reader saw the CTS line change.
     void UpdateCTSState();
 
@@ -58,22 +64,28 @@ private:
     bool GetDataFromFIFO();
     // Writes the write buffer completely, waiting for room; reports a failure as ErrorWrite.
     void WriteBlock();
+    // Under m_Lock, with the queue empty and the writer idle: writes what the port takes at
+    // once and queues the rest; false when nothing could be done (the caller queues it all).
+    bool WriteNowLocked(const Base::CByteBlock& data);
     void SignalStart();
     bool ShouldRun() const { return m_WriterActive.load() != 0 && !m_StopRequested.load(); }
     CString PortText() const;
 
     CRS232& m_Port;
-    std::shared_ptr<platform::CSerialTransport> m_pTransport;  // set before the start, released by the thread
+    // Set before the start, released by the thread as it ends (under m_Lock).
+    std::shared_ptr<platform::CSerialTransport> m_pTransport;
     std::atomic<EFlowControl> m_FlowControl{RTS_HandshakeEnabled};
     std::atomic<HANDLE> m_hWaitForStartEvent{nullptr};  // manual reset; owner creates and closes
     std::atomic<LONG> m_WriterActive{0};
     std::atomic<bool> m_StopRequested{false};
     platform::CSerialWakeup m_Wakeup;  // new data, CTS on, stop
-    CRITICAL_SECTION m_Lock;           // guards the FIFO and the send permission
+    CRITICAL_SECTION m_Lock;           // guards the FIFO, the send permission and m_bBlockPending
     Base::CByteFIFO m_OutputFIFO{kFIFOSize};
     std::unique_ptr<BYTE[]> m_pWriteBuffer;  // kBlockSize bytes; writer thread only
     DWORD m_nWriteLength = 0;                // bytes of the block in the write buffer
     DWORD m_SendPermission = 1;              // 0 while CTS holds the bytes back (NoCTSFlow mode)
+    bool m_bBlockPending = false;            // the thread took a block and has not written it yet
+    std::atomic<bool> m_WriteOnCaller{false};
 };
 
 }  // namespace RS232

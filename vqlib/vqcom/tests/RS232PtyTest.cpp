@@ -121,6 +121,33 @@ TEST(RS232Pty, LargeWriteGoesOutIn1024ByteBlocksInOrder)
     EXPECT_FALSE(port.Send(reinterpret_cast<const BYTE*>(tooMuch.data()), static_cast<DWORD>(tooMuch.size())));
 }
 
+// Writes on the caller's thread: bytes that find nothing queued go to the port at once (the
+// writer thread takes no block for them); what the port does not take at once, and whatever
+// is sent meanwhile, follows through the queue in order.
+TEST(RS232Pty, WritesOnTheCallersThreadKeepTheOrderAndQueueWhatThePortDoesNotTake)
+{
+    CPtyPair pty;
+    CScopedComPort com(220, pty.SlavePath());
+    CRecordingPort port;
+    port.GetWriter().SetWriteOnCallerThread(true);
+    ASSERT_EQ(port.Connect(220, CRS232Enums::Baud115200), CRS232Enums::ConnectSuccess);
+
+    ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("hello"), 5));
+    EXPECT_EQ(pty.ReadMaster(5, kSerialBound), "hello");
+    EXPECT_EQ(port.Record().blocksTaken, 0);
+
+    // Unread, the pseudo-terminal takes some 18 KB: the later parts wait in the queue.
+    std::string all;
+    for (size_t part = 0; part < 6; ++part) {
+        const std::string bytes = Pattern(4000 + part).substr(part);
+        all += bytes;
+        ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()))) << part;
+    }
+    EXPECT_EQ(pty.ReadMaster(all.size(), kSerialBound), all);
+    EXPECT_GT(port.Record().blocksTaken, 0);
+    EXPECT_TRUE(port.Record().errors.empty());
+}
+
 TEST(RS232Pty, BurstIsHandedOverInOrderInChunksOfAtMostTwoReads)
 {
     CPtyPair pty;
