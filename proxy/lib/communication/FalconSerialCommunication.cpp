@@ -24,6 +24,9 @@ CFalconSerialCommunication::CFalconSerialCommunication(CIFromCommunication* rece
     : CFalconBasicCommunication(receiver)
 {
     CreateMessageWindow();
+    // A frame to the module goes to the port from the service thread when nothing is queued
+    // before it: a request waits for no thread switch on its way to the module.
+    GetWriter().SetWriteOnCallerThread(true);
 }
 
 CFalconSerialCommunication::~CFalconSerialCommunication()
