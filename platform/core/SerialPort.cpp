@@ -5,6 +5,7 @@
 
 #include "platform/core/Environment.h"
 #include "platform/core/internal/KernelObjectPosix.h"
+#include "platform/core/internal/MsgInternalLoop.h"
 #include "platform/core/LastError.h"
 #include "platform/core/Registry.h"
 
@@ -352,6 +353,28 @@ bool CSerialWakeup::WaitSignalled(DWORD msTimeout)
 CSerialTransport::~CSerialTransport() = default;
 CSerialPortOpener::~CSerialPortOpener() = default;
 
+CSerialReadWatch::~CSerialReadWatch()
+{
+    Stop();
+}
+
+bool CSerialReadWatch::Start(const CSerialTransport& transport, std::function<void()> onReadable)
+{
+    Stop();
+    const int fd = transport.ReadableFd();
+    if (fd < 0 || !onReadable)
+        return false;
+    m_id = detail::WatchFd(fd, detail::kFdRead,
+                           [callback = std::move(onReadable)](int, unsigned) { callback(); });
+    return m_id != 0;
+}
+
+void CSerialReadWatch::Stop()
+{
+    if (m_id != 0)
+        detail::UnwatchFd(std::exchange(m_id, 0));
+}
+
 namespace {
 
 // How often modem lines are sampled while a reader waits for their changes: Linux offers no
@@ -509,6 +532,8 @@ public:
         int queue = TCOFLUSH;
         ::ioctl(m_fd.Get(), TCFLSH, queue);
     }
+
+    int ReadableFd() const override { return m_fd.Get(); }
 
 private:
     static DWORD LinesFromBits(int bits)

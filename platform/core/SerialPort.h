@@ -31,6 +31,8 @@
 #include "platform/core/Export.h"
 #include "platform/core/Types.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -183,9 +185,32 @@ public:
     virtual DWORD TakeLineErrors() = 0;
     // Drops what is queued for sending and not yet sent.
     virtual void DiscardOutput() = 0;
+    // The descriptor that turns readable when bytes arrive or the device hangs up, for a
+    // message loop that waits on it (CSerialReadWatch); -1 when the transport has none.
+    virtual int ReadableFd() const { return -1; }
 
 protected:
     CSerialTransport() = default;
+};
+
+// Calls `onReadable` from the calling thread's message loop while the transport has received
+// bytes or has hung up (again at every turn of the loop until the bytes are read). Start, Stop
+// and the destruction belong to the thread that started the watch; Stop may be called from
+// inside `onReadable`. The transport must outlive the watch.
+class PLATFORM_API CSerialReadWatch {
+public:
+    CSerialReadWatch() = default;
+    ~CSerialReadWatch();
+    CSerialReadWatch(const CSerialReadWatch&) = delete;
+    CSerialReadWatch& operator=(const CSerialReadWatch&) = delete;
+
+    // False when the transport has no descriptor to watch or the thread no message loop.
+    bool Start(const CSerialTransport& transport, std::function<void()> onReadable);
+    void Stop();
+    bool IsActive() const { return m_id != 0; }
+
+private:
+    uint64_t m_id = 0;
 };
 
 // Makes transports for COM numbers; the seam in front of the devices.

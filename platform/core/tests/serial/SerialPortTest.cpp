@@ -1,7 +1,7 @@
 // The serial transport over real pseudo-terminals: COM-name mapping from every source, an
 // exclusive all-or-nothing open that restores the device's settings, every baud rate of the
-// system (custom divisors included), non-blocking reads and writes, the wake-up and a far end
-// that disappears.
+// system (custom divisors included), non-blocking reads and writes, the wake-up, the read
+// watch of a message loop and a far end that disappears.
 #include "platform/core/SerialPort.h"
 
 #include "platform/testing/PtyPair.h"
@@ -9,12 +9,15 @@
 #include "platform/core/LastError.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/loop/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -304,3 +307,83 @@ TEST(SerialTransport, ComNumberOpensTheMappedDevice)
 }
 
 }  // namespace
+
+// The read watch calls the loop thread that started it while bytes wait; a callback may stop
+// it, after which bytes call nobody. A hang-up calls it too (the read then fails).
+TEST(SerialTransport, ReadWatchCallsItsLoopThreadWhileBytesWaitUntilStopped)
+{
+    kvtest::CPtyPair pty;
+    auto transport = OpenOrFail(pty.SlavePath());
+    ASSERT_TRUE(transport);
+    EXPECT_GE(transport->ReadableFd(), 0);
+
+    kvtest::LoopThread loop;
+    platform::CSerialReadWatch watch;
+    std::string seen;  // loop thread only
+    std::vector<DWORD> callers;
+    bool started = false;
+    loop.Run([&] {
+        started = watch.Start(*transport, [&] {
+            callers.push_back(kvtest::ThisThread());
+            BYTE buffer[16];
+            DWORD got = 0;
+            if (transport->Read(buffer, sizeof(buffer), got))
+                seen.append(reinterpret_cast<const char*>(buffer), got);
+            if (seen.size() >= 3 && seen.compare(seen.size() - 3, 3, "end") == 0)
+                watch.Stop();
+        });
+    });
+    ASSERT_TRUE(started);
+    const auto seenOnLoop = [&] {
+        std::string copy;
+        loop.Run([&] { copy = seen; });
+        return copy;
+    };
+    const auto waitSeen = [&](const std::string& expected) {
+        const auto deadline = std::chrono::steady_clock::now() + kBound;
+        while (seenOnLoop() != expected && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        return seenOnLoop() == expected;
+    };
+    ASSERT_TRUE(pty.WriteMaster("one"));
+    EXPECT_TRUE(waitSeen("one"));
+    ASSERT_TRUE(pty.WriteMaster("end"));
+    EXPECT_TRUE(waitSeen("oneend"));
+    bool active = true;
+    loop.Run([&] { active = watch.IsActive(); });
+    EXPECT_FALSE(active);
+    ASSERT_TRUE(pty.WriteMaster("more"));
+    loop.Settle();
+    EXPECT_EQ(seenOnLoop(), "oneend");
+    loop.Run([&] {
+        for (DWORD caller : callers)
+            EXPECT_EQ(caller, loop.ThreadId());
+    });
+
+    // Watched again, the bytes left behind and the far end's hang-up call it.
+    bool hungUp = false;
+    loop.Run([&] {
+        started = watch.Start(*transport, [&] {
+            BYTE buffer[16];
+            DWORD got = 0;
+            const platform::SerialResult read = transport->Read(buffer, sizeof(buffer), got);
+            if (read)
+                seen.append(reinterpret_cast<const char*>(buffer), got);
+            if (read.error == SerialError::Hangup) {
+                hungUp = true;
+                watch.Stop();
+            }
+        });
+    });
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(waitSeen("oneendmore"));
+    pty.CloseMaster();
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    bool done = false;
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        loop.Run([&] { done = hungUp; });
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(done);
+    loop.Run([&] { watch.Stop(); });
+}
