@@ -4,6 +4,7 @@
 
 #include "vqlib/vqcom/RS232Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace RS232 {
@@ -138,8 +139,60 @@ void CRS232::Disconnect()
     SetPortText(0);
 }
 
+void CRS232::StartOwnerRead()
+{
+    if (!m_Reader.OwnerReads())
+        return;
+    m_pOwnerTransport = m_Reader.GetTransport();
+    if (!m_pOwnerReadBuffer)
+        m_pOwnerReadBuffer.reset(new BYTE[kOwnerReadSize]);
+    if (m_pOwnerTransport && m_OwnerReadWatch.Start(*m_pOwnerTransport, [this] { OnOwnerReadable(); }))
+        return;
+    RS232_LOG(GetPortText(), RS232_LEVEL_INFORMATION, "the port is read on the reader thread");
+    m_pOwnerTransport.reset();
+    m_Reader.TakeOverReading();
+}
+
+void CRS232::StopOwnerRead()
+{
+    m_OwnerReadWatch.Stop();
+    m_pOwnerTransport.reset();
+}
+
+void CRS232::OnOwnerReadable()
+{
+    platform::CSerialTransport* const transport = m_pOwnerTransport.get();
+    if (!transport)
+        return;
+    // What the driver holds, at most two reads' worth of the reader thread, or one byte.
+    const DWORD asked = std::clamp<DWORD>(transport->BytesWaiting(), 1, kOwnerReadSize);
+    DWORD got = 0;
+    const platform::SerialResult read = transport->Read(m_pOwnerReadBuffer.get(), asked, got);
+    if (!read) {
+        // The reader thread meets the same failure (or the hang-up) and reports the lost port.
+        RS232_LOG(GetPortText(), RS232_LEVEL_WARNING, "ReadFile failed --> the reader thread takes over: %s",
+                  platform::SerialResultText(read).c_str());
+        StopOwnerRead();
+        m_Reader.TakeOverReading();
+        return;
+    }
+    // Line errors that came with the bytes are reported by the reader thread, as always.
+    if (const DWORD events = transport->TakeLineEvents())
+        m_Reader.ForwardLineEvents(events);
+    if (got == 0)
+        return;
+    if (got < asked)
+        ProcessSerialStatusNotification(StatusTimeoutRead);
+    RS232_DUMP(GetPortText(), RS232_LEVEL_DATA, m_pOwnerReadBuffer.get(), got, "OnSerialData(%u Bytes)",
+               static_cast<unsigned>(got));
+    // Last: the hook may disconnect the port.
+    OnSerialData(Base::CByteBlock{m_pOwnerReadBuffer.get(), got});
+}
+
 void CRS232::StopThreads()
 {
+    // The owner stops reading before the reader closes the port.
+    StopOwnerRead();
     // The writer goes first: it shares the port that the reader closes.
     if (m_Writer.IsWriterActive() || m_Writer.Base::CThread::IsActive())
         m_Writer.StopWriter();
@@ -184,6 +237,7 @@ CRS232Enums::EConnectReason CRS232::InternalConnect(WORD portNumber, EBaudRate b
             reason = m_Reader.StartReader(portNumber, baud, flow);
             if (reason == ConnectSuccess) {
                 if (m_Writer.StartWriter()) {
+                    StartOwnerRead();
                     ReportAutoConnect(ConnectSuccess);
                 } else {
                     RS232_LOG(GetPortText(), RS232_LEVEL_ERROR, "could not start RS232Writer");

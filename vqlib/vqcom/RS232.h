@@ -60,6 +60,8 @@ class CRS232 : public CRS232Enums {
 public:
     static constexpr DWORD kDefaultReconnectMs = 3000;     // auto-connect retry interval (ms)
     static constexpr DWORD kDefaultThreadTimeoutMs = 5000;  // bound of thread starts and stops (ms)
+    // Bytes of one read on the owner thread (SetReadOnOwnerThread): two reads of the reader.
+    static constexpr DWORD kOwnerReadSize = 2 * CRS232Reader::kMaxRead;
 
     CRS232();
     virtual ~CRS232();
@@ -108,6 +110,14 @@ public:
     // must outlive the port.
     void SetPortOpener(platform::CSerialPortOpener* opener);
     platform::CSerialPortOpener& GetPortOpener() const;
+    // Received bytes are read on the thread that connects, from its message loop, instead of
+    // on the reader thread, so that they reach OnSerialData without a thread switch; the hook
+    // is then called on that thread. The reader thread still opens the port and watches the
+    // lines, line errors and the hang-up, and reads itself when the port cannot be watched
+    // from a loop (a transport without a descriptor) or a read of the owner fails. Off unless
+    // set; set before connecting. The owner thread must then dispatch messages.
+    void SetReadOnOwnerThread(bool on) { m_ReadOnOwner = on ? TRUE : FALSE; }
+    BOOL GetReadOnOwnerThread() const { return m_ReadOnOwner.load(); }
     // The auto-connect retry and watch interval (ms), 3000 unless set; before AutoConnect.
     void SetReconnectInterval(DWORD ms) { m_msReconnect = ms; }
     // The bound of every thread start and stop (ms), 5000 unless set.
@@ -137,6 +147,11 @@ private:
     void StopAutoConnectTimer();
     void StartAutoConnectTimer();
     void StopThreads();
+    // The owner thread's reading (SetReadOnOwnerThread): started after a connect, stopped
+    // before the threads; a read of one readiness of the port.
+    void StartOwnerRead();
+    void StopOwnerRead();
+    void OnOwnerReadable();
     void SetPortText(WORD portNumber);  // 0: "COMx"
 
     std::unique_ptr<CRS232AutoConnectTimer> m_pAutoConnectTimer;
@@ -148,6 +163,11 @@ private:
     platform::CSerialPortOpener* m_pOpener = nullptr;  // null: the real devices
     std::atomic<DWORD> m_msReconnect{kDefaultReconnectMs};
     std::atomic<DWORD> m_msThreadTimeout{kDefaultThreadTimeoutMs};
+    std::atomic<BOOL> m_ReadOnOwner{FALSE};
+    // Owner thread only: the watch of the open port, the port it reads and its read buffer.
+    platform::CSerialReadWatch m_OwnerReadWatch;
+    std::shared_ptr<platform::CSerialTransport> m_pOwnerTransport;
+    std::unique_ptr<BYTE[]> m_pOwnerReadBuffer;
 };
 
 }  // namespace RS232

@@ -34,6 +34,20 @@ void CRS232Reader::SignalStop()
     m_Wakeup.Signal();
 }
 
+void CRS232Reader::TakeOverReading()
+{
+    m_OwnerReads = false;
+    m_HandOver = true;
+    m_Wakeup.Signal();
+}
+
+void CRS232Reader::ForwardLineEvents(DWORD events)
+{
+    m_ForwardedEvents.fetch_or(events);
+    m_HandOver = true;
+    m_Wakeup.Signal();
+}
+
 void CRS232Reader::SignalStart()
 {
     if (HANDLE start = m_hWaitForStartEvent.load())
@@ -64,6 +78,9 @@ CRS232Enums::EConnectReason CRS232Reader::StartReader(WORD portNumber, EBaudRate
         m_ConnectReason = NotConnected;
         m_StopRequested = false;
         m_PortLost = false;
+        m_OwnerReads = m_Port.GetReadOnOwnerThread() != FALSE;
+        m_ForwardedEvents = 0;
+        m_HandOver = false;
         m_Wakeup.Clear();
         m_hWaitForStartEvent = start;
         CString name;
@@ -194,12 +211,15 @@ void CRS232Reader::Disconnect()
 
 bool CRS232Reader::ReadLoop()
 {
-    // Errors and breaks always; modem-line changes except without handshake.
-    DWORD interest = platform::kSerialReadable | platform::kSerialLineEvent;
+    // Errors and breaks always; modem-line changes except without handshake; received bytes
+    // unless the owner reads them.
+    DWORD lineInterest = platform::kSerialLineEvent;
     if (m_FlowControl != RTS_HandshakeDisabled)
-        interest |= platform::kSerialModemEvent;
+        lineInterest |= platform::kSerialModemEvent;
     DWORD knownWaiting = 0;  // bytes the driver is known to hold after the last read
     while (ShouldRun()) {
+        const bool reading = !m_OwnerReads.load();
+        const DWORD interest = lineInterest | (reading ? platform::kSerialReadable : 0u);
         DWORD events = 0;
         const platform::SerialResult waited =
             m_pTransport->Wait(interest, m_Wakeup, knownWaiting > 0 ? 0 : INFINITE, events);
@@ -212,14 +232,18 @@ bool CRS232Reader::ReadLoop()
             m_Wakeup.Clear();
             if (!ShouldRun())
                 return false;
-            RS232_CHECK(PortText(), !m_ReaderActive.load(), "no intention to leave");
+            if (!m_HandOver.exchange(false))
+                RS232_CHECK(PortText(), !m_ReaderActive.load(), "no intention to leave");
         }
         DWORD got = 0;
-        const bool readable = (events & platform::kSerialReadable) != 0 || knownWaiting > 0;
+        const bool readable = reading && ((events & platform::kSerialReadable) != 0 || knownWaiting > 0);
         if (readable && !ReadRound(knownWaiting, got))
             return true;
+        DWORD lineEvents = m_ForwardedEvents.exchange(0);
         if (events & platform::kSerialLineEvent)
-            ProcessStatusEvent(m_pTransport->TakeLineEvents());
+            lineEvents |= m_pTransport->TakeLineEvents();
+        if ((events & platform::kSerialLineEvent) || lineEvents != 0)
+            ProcessStatusEvent(lineEvents);
         // Bytes still there are read first; a hung-up port that gives nothing more is gone.
         if ((events & platform::kSerialHangup) && got == 0) {
             RS232_LOG(PortText(), RS232_LEVEL_ERROR, "the port is gone (hang-up) --> aborting read");

@@ -56,6 +56,15 @@ public:
     // Sets the stop event and wakes the thread.
     void SignalStop() override;
 
+    // Received bytes are read by the port's owner thread (CRS232::SetReadOnOwnerThread): the
+    // thread leaves them alone until TakeOverReading, and watches the lines, line errors and
+    // the hang-up only. Set by StartReader from the port's choice.
+    bool OwnerReads() const { return m_OwnerReads.load(); }
+    // The owner cannot read (no loop to watch from, or its read failed): the thread reads again.
+    void TakeOverReading();
+    // EV_* events the owner's reads took from the transport, for the thread to report.
+    void ForwardLineEvents(DWORD events);
+
 protected:
     DWORD Run() override;
 
@@ -86,6 +95,9 @@ private:
     std::atomic<bool> m_PortOpen{false};
     std::atomic<HANDLE> m_hWaitForStartEvent{nullptr};  // manual reset; owner creates and closes
     std::atomic<LONG> m_ReaderActive{0};
+    std::atomic<bool> m_OwnerReads{false};
+    std::atomic<DWORD> m_ForwardedEvents{0};
+    std::atomic<bool> m_HandOver{false};  // the last wake-up carried something of the owner's
     std::atomic<bool> m_StopRequested{false};
     std::atomic<bool> m_PortLost{false};
     platform::CSerialWakeup m_Wakeup;  // ends the thread's waits (stop)

@@ -182,6 +182,18 @@ TEST_F(RS232Fake, ReaderThatDoesNotComeUpInTimeIsAFailedConnectNotAHang)
     EXPECT_EQ(m_Port.Connect(kPort, CRS232Enums::Baud57600), CRS232Enums::ConnectSuccess);
 }
 
+// A transport without a descriptor cannot be watched from a loop: the reader thread reads it
+// as it always does.
+TEST_F(RS232Fake, PortThatCannotBeWatchedIsReadByTheReaderThread)
+{
+    m_Port.SetReadOnOwnerThread(TRUE);
+    ConnectWith(CRS232Enums::RTS_HandshakeEnabled);
+    EXPECT_FALSE(m_Port.GetReader().OwnerReads());
+    Line().Receive("abc");
+    EXPECT_TRUE(m_Port.WaitFor([](const PortRecord& r) { return r.data == "abc"; }));
+    EXPECT_TRUE(m_Port.Record().errors.empty());
+}
+
 TEST_F(RS232Fake, SendWithoutConnectionFails)
 {
     EXPECT_FALSE(Send("x"));

@@ -16,8 +16,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -146,6 +149,67 @@ TEST(RS232Pty, WritesOnTheCallersThreadKeepTheOrderAndQueueWhatThePortDoesNotTak
     EXPECT_EQ(pty.ReadMaster(all.size(), kSerialBound), all);
     EXPECT_GT(port.Record().blocksTaken, 0);
     EXPECT_TRUE(port.Record().errors.empty());
+}
+
+// A port whose received bytes are read on the thread that connects: OnSerialData comes on
+// that thread, in order, in chunks of at most two reads; the far end closing is still reported
+// as a lost port (the reader thread takes over when the owner's read fails).
+class COwnerReadPort : public CRecordingPort {
+public:
+    std::vector<DWORD> DataThreads() const
+    {
+        std::lock_guard lock(m_ThreadsLock);
+        return m_DataThreads;
+    }
+
+protected:
+    void OnSerialData(const Base::CByteBlock& data) override
+    {
+        {
+            std::lock_guard lock(m_ThreadsLock);
+            m_DataThreads.push_back(kvtest::ThisThread());
+        }
+        CRecordingPort::OnSerialData(data);
+    }
+
+private:
+    mutable std::mutex m_ThreadsLock;
+    std::vector<DWORD> m_DataThreads;
+};
+
+TEST(RS232Pty, BytesReadOnTheOwnersLoopArriveThereInOrderAndALostPortIsReported)
+{
+    CPtyPair pty;
+    CScopedComPort com(221, pty.SlavePath());
+    kvtest::LoopThread loop;
+    auto port = std::make_unique<COwnerReadPort>();
+    port->SetReadOnOwnerThread(TRUE);
+    CRS232Enums::EConnectReason reason = CRS232Enums::NotConnected;
+    loop.Run([&] { reason = port->Connect(221, CRS232Enums::Baud115200); });
+    ASSERT_EQ(reason, CRS232Enums::ConnectSuccess);
+
+    ASSERT_TRUE(pty.WriteMaster("first"));
+    ASSERT_TRUE(port->WaitFor([&](const PortRecord& r) { return r.data == "first"; }));
+    const std::string burst = Pattern(5000);
+    ASSERT_TRUE(pty.WriteMaster(burst));
+    ASSERT_TRUE(port->WaitFor([&](const PortRecord& r) { return r.data.size() >= burst.size() + 5; }));
+    EXPECT_EQ(port->Record().data, "first" + burst);
+    const auto chunks = port->Record().chunks;
+    EXPECT_LE(*std::max_element(chunks.begin(), chunks.end()), size_t{RS232::CRS232::kOwnerReadSize});
+    ASSERT_FALSE(port->DataThreads().empty());
+    for (DWORD thread : port->DataThreads())
+        EXPECT_EQ(thread, loop.ThreadId());
+    ASSERT_TRUE(port->Send(reinterpret_cast<const BYTE*>("ok"), 2));
+    EXPECT_EQ(pty.ReadMaster(2, kSerialBound), "ok");
+
+    pty.CloseMaster();
+    EXPECT_TRUE(port->WaitFor([](const PortRecord& r) { return !r.errors.empty(); }));
+    EXPECT_EQ(port->Record().errors, std::vector{CRS232Enums::ErrorReadAborted});
+    bool connected = true;
+    loop.Run([&] { connected = port->IsConnected() != FALSE; });
+    EXPECT_FALSE(connected);
+    // The watch belongs to the loop thread: the port goes there.
+    loop.Run([&] { port.reset(); });
 }
 
 TEST(RS232Pty, BurstIsHandedOverInOrderInChunksOfAtMostTwoReads)
