@@ -1,5 +1,6 @@
 #include "proxy/lib/communication/FalconSerialCommunication.h"
 
+#include "platform/core/Thread.h"
 #include "proxy/lib/communication/CommunicationLog.h"
 #include "vqlib/vqprt/proxy/LogMessageTypes.h"
 
@@ -21,12 +22,14 @@ int FindSeparator(const CString& text)
 }  // namespace
 
 CFalconSerialCommunication::CFalconSerialCommunication(CIFromCommunication* receiver)
-    : CFalconBasicCommunication(receiver)
+    : CFalconBasicCommunication(receiver), m_ServiceThread(GetCurrentThreadId())
 {
     CreateMessageWindow();
     // A frame to the module goes to the port from the service thread when nothing is queued
-    // before it: a request waits for no thread switch on its way to the module.
+    // before it, and the module's bytes are read there from the loop: a request and its answer
+    // wait for no thread switch inside the proxy.
     GetWriter().SetWriteOnCallerThread(true);
+    SetReadOnOwnerThread(true);
 }
 
 CFalconSerialCommunication::~CFalconSerialCommunication()
@@ -159,10 +162,12 @@ void CFalconSerialCommunication::OnSerialData(const Base::CByteBlock& data)
         m_bDataReceived = true;
         stored = m_Fifo.Put(data);
     }
-    if (stored)
-        PostMessage(kDataWaitingMessage);
-    else
+    if (!stored)
         PostMessage(kSerialInfoMessage, kErrorCode, 0);
+    else if (GetCurrentThreadId() == m_ServiceThread)
+        OnDataWaiting();  // read by the service thread's loop: handled at once
+    else
+        PostMessage(kDataWaitingMessage);
 }
 
 void CFalconSerialCommunication::OnSerialStatus(EStatusReason reason)

@@ -1,7 +1,10 @@
 // CFalconSerialCommunication: the COM-port transport of the proxy ("n@code": COM port n at the
-// baud-rate code of RS232::CRS232Enums). The port's reader thread collects received bytes in a
-// FIFO and posts message 0x1492 to this object's message-only window; status and error
-// notifications travel as 0x1493. On the service thread the bytes go through the frame search
+// baud-rate code of RS232::CRS232Enums). Received bytes are read by the service thread's loop
+// and handled at once; where the port's reader thread reads them (a port that cannot be
+// watched from the loop) it collects them in a FIFO and posts message 0x1492 to this object's
+// message-only window. Frames to the module are written by the service thread while nothing
+// is queued before them, else by the port's writer thread. Status and error notifications
+// travel as 0x1493. On the service thread the bytes go through the frame search
 // to the receiver, errors to its OnCommunicationError, and the third framing error of a
 // connection becomes one baud-rate warning (state type 9). Nothing is sent to a module before
 // it has sent at least one byte since Connect.
@@ -54,7 +57,8 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    // RS232::CRS232 hooks (reader and writer threads).
+    // RS232::CRS232 hooks (reader and writer threads; OnSerialData on the service thread where
+    // it reads the port).
     void OnSerialData(const Base::CByteBlock& data) override;
     void OnSerialStatus(EStatusReason reason) override;
     void OnSerialErrorNotification(EErrorReason reason) override;
@@ -63,6 +67,7 @@ private:
     void OnDataWaiting();
     void OnSerialInfoMessageContextSwitch(WPARAM code, LPARAM reason);
 
+    const DWORD m_ServiceThread;       // the thread that made this object and runs its window
     CString m_ConnectionText;          // "n@code", trimmed
     std::mutex m_FifoLock;             // guards m_Fifo and m_bDataReceived
     Base::CByteFIFO m_Fifo{kFifoSize};
