@@ -23,8 +23,9 @@
 // checked (a baud rate the device cannot do fails the open), and only then is the transport
 // handed out. Destroying the transport restores the saved settings and closes the device.
 //
-// Threads: a transport is used by at most two threads at a time (one reading and waiting for
-// line events, one writing and waiting for room); every call may come from either. A
+// Threads: a transport is used by at most three threads at a time (one waiting for line
+// events, one reading, one writing and waiting for room; a thread may do more than one of
+// these); every call may come from any of them. A
 // CSerialWakeup may be signalled from any thread. The caller owns what Open returns.
 #pragma once
 

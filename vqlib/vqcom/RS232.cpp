@@ -179,8 +179,15 @@ void CRS232::OnOwnerReadable()
     // Line errors that came with the bytes are reported by the reader thread, as always.
     if (const DWORD events = transport->TakeLineEvents())
         m_Reader.ForwardLineEvents(events);
-    if (got == 0)
+    if (got == 0) {
+        // Nothing although the loop saw the port ready: a port the reader thread has given up
+        // is left to it, so that the loop does not spin on its hang-up.
+        if (m_Reader.IsPortLost()) {
+            StopOwnerRead();
+            m_Reader.TakeOverReading();
+        }
         return;
+    }
     if (got < asked)
         ProcessSerialStatusNotification(StatusTimeoutRead);
     RS232_DUMP(GetPortText(), RS232_LEVEL_DATA, m_pOwnerReadBuffer.get(), got, "OnSerialData(%u Bytes)",

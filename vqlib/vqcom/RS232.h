@@ -13,7 +13,8 @@
 // port must be destroyed there. Send may be called from any thread; with the writer's writes on
 // the caller's thread (CRS232Writer::SetWriteOnCallerThread) it writes what finds nothing
 // queued before it at once and leaves only the rest to the writer thread. OnSerialData,
-// OnSerialStatus and read errors arrive on the reader thread; OnWriterDataTaken and write
+// OnSerialStatus and read errors arrive on the reader thread (OnSerialData on the owner thread
+// with SetReadOnOwnerThread); OnWriterDataTaken and write
 // errors on the writer thread; OnAutoConnect on the thread that connects.
 // Ownership: the port owns its threads, its timer and (through the reader) the open device. A
 // class that overrides the hooks calls Disconnect in its own destructor, so that no thread calls
@@ -112,7 +113,7 @@ public:
     platform::CSerialPortOpener& GetPortOpener() const;
     // Received bytes are read on the thread that connects, from its message loop, instead of
     // on the reader thread, so that they reach OnSerialData without a thread switch; the hook
-    // is then called on that thread. The reader thread still opens the port and watches the
+    // (and the read time-out status of a short read) is then called on that thread. The reader thread still opens the port and watches the
     // lines, line errors and the hang-up, and reads itself when the port cannot be watched
     // from a loop (a transport without a descriptor) or a read of the owner fails. Off unless
     // set; set before connecting. The owner thread must then dispatch messages.
