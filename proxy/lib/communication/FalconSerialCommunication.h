@@ -4,14 +4,14 @@
 // watched from the loop) it collects them in a FIFO and posts message 0x1492 to this object's
 // message-only window. Frames to the module are written by the service thread while nothing
 // is queued before them, else by the port's writer thread. Status and error notifications
-// travel as 0x1493. On the service thread the bytes go through the frame search
-// to the receiver, errors to its OnCommunicationError, and the third framing error of a
-// connection becomes one baud-rate warning (state type 9). Nothing is sent to a module before
-// it has sent at least one byte since Connect.
+// travel as 0x1493. On the service thread the bytes go through the frame search to the
+// receiver, errors to its OnCommunicationError, and the third framing error of a connection
+// becomes one baud-rate warning (state type 9). Nothing is sent to a module before it has sent
+// at least one byte since Connect.
 //
-// Thread: created, connected and destroyed on the service thread, whose loop runs its window;
-// the reader thread touches only the FIFO (under its lock) and posts. Owned by its module
-// connection.
+// Thread: created, connected and destroyed on the service thread, whose loop runs its window
+// and watches the port; the reader thread touches only the FIFO (under its lock) and posts.
+// Owned by its module connection.
 #pragma once
 
 #include "platform/core/CString.h"
