@@ -75,21 +75,34 @@ void Unlink()
 
 std::vector<double> SetQueryRoundTripsUs(BYTE module, int count)
 {
-    CReplyCounter counter;
-    counter.CreateEx(0, AfxRegisterWndClass(0), "counter", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0);
-    Notify(counter.GetSafeHwnd(), 0x80, module);
+    return CSetQueryRoundTrips(module).Run(count);
+}
+
+CSetQueryRoundTrips::CSetQueryRoundTrips(BYTE module) : m_module(module), m_counter(std::make_unique<CReplyCounter>())
+{
+    m_counter->CreateEx(0, AfxRegisterWndClass(0), "counter", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0);
+    Notify(m_counter->GetSafeHwnd(), 0x80, module);
+}
+
+CSetQueryRoundTrips::~CSetQueryRoundTrips()
+{
+    Notify(m_counter->GetSafeHwnd(), 0, m_module);
+    m_counter->DestroyWindow();
+}
+
+std::vector<double> CSetQueryRoundTrips::Run(int count)
+{
+    auto& counter = dynamic_cast<CReplyCounter&>(*m_counter);
     std::vector<double> roundTrips;
     for (int i = 0; i < count; ++i) {
         const int before = counter.replies;
         const BYTE sub = 0x7F;
         const auto start = std::chrono::steady_clock::now();
-        SendData(ModuleTelegram::kSets, module, &sub, 1);
+        SendData(ModuleTelegram::kSets, m_module, &sub, 1);
         if (!kvbench::PumpUntil([&] { return counter.replies > before; }))
             break;
         roundTrips.push_back(kvbench::Micros(std::chrono::steady_clock::now() - start));
     }
-    Notify(counter.GetSafeHwnd(), 0, module);
-    counter.DestroyWindow();
     return roundTrips;
 }
 

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,24 @@ void Unlink();
 // `module` over the link (SendData, its answer delivered to a window of this thread), in µs; fewer
 // when an answer did not come within 10 s.
 std::vector<double> SetQueryRoundTripsUs(BYTE module, int count);
+
+// The same bare round trips through an answering window that takes the module's set telegrams as
+// long as this object lives, so that a benchmark can make it before its clock and time only the
+// round trips.
+class CSetQueryRoundTrips {
+public:
+    explicit CSetQueryRoundTrips(BYTE module);
+    ~CSetQueryRoundTrips();
+    CSetQueryRoundTrips(const CSetQueryRoundTrips&) = delete;
+    CSetQueryRoundTrips& operator=(const CSetQueryRoundTrips&) = delete;
+
+    // `count` round trips one after the other, in µs; fewer when an answer did not come within 10 s.
+    std::vector<double> Run(int count);
+
+private:
+    BYTE m_module;
+    std::unique_ptr<CWnd> m_counter;
+};
 
 // A page plug-in ("<name>.dll", which the layer finds as <name>.so beside the program) and the
 // page it makes. The destructor deletes the page the plug-in's way and frees the library.
