@@ -12,7 +12,9 @@
 // with padding) through the relay to the module and waits for the module's answer, one at a
 // time; round trips per second, median and 99th percentile. Every relay runs at normal
 // priority (the proxy's link on a plain thread of this process, socat and ser2net as their
-// users start them, ser2net with its character delay off as they tune it).
+// users start them, ser2net with its character delay off as they tune it). Each relay alone, and
+// the three of one source side by side, taking their round trips in turns, so that the ratios
+// of proxy to socat and ser2net come from the same moments of a machine with other work on it.
 #include "proxy/lib/proxylib/ProxyLink.h"
 
 #include "FakeControlCenter.h"
@@ -42,6 +44,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -288,8 +291,10 @@ public:
     {
         const CFakeControlCenter& center = *m_centers.front();
         const size_t from = center.ReceivedCount();
-        Bytes request{kRequestCommand, center.Address(), kModule};
-        request.resize(kRequestSize, 0x22);
+        Bytes request(kRequestSize, 0x22);
+        request[0] = kRequestCommand;
+        request[1] = center.Address();
+        request[2] = kModule;
         const auto isAnswer = [&](const Bytes& t) {
             return t.size() >= 3 && t[0] == kRequestCommand && t[1] == kModule && t[2] == center.Address();
         };
@@ -459,6 +464,41 @@ void BM_Latency(benchmark::State& state, RigSetup setup)
     }
 }
 
+constexpr int kManyCenters = 64;
+
+RigSetup One(Relay relay, Source source = Source::Tcp) { return {relay, source, 1, false}; }
+RigSetup Many(Relay relay, Source source = Source::Tcp) { return {relay, source, kManyCenters, false}; }
+
+// Round trips through one rig: their times and the time spent taking them.
+class CRoundTrips {
+public:
+    // Takes `count` round trips one after another; false when a request was not answered.
+    bool Take(CRig& rig, int count)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i) {
+            const double us = rig.RoundTripMicroseconds();
+            if (us < 0)
+                return false;
+            m_samples.push_back(us);
+        }
+        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return true;
+    }
+    // round_trips_per_s, median_us and p99_us, each name after `prefix`.
+    void Report(benchmark::State& state, const std::string& prefix) const
+    {
+        const Percentiles p = Summarize(m_samples);
+        state.counters[prefix + "round_trips_per_s"] = m_seconds > 0 ? double(m_samples.size()) / m_seconds : 0;
+        state.counters[prefix + "median_us"] = p.median;
+        state.counters[prefix + "p99_us"] = p.p99;
+    }
+
+private:
+    std::vector<double> m_samples;
+    double m_seconds = 0;
+};
+
 // Requests and answers, one at a time, from one center through the relay to the module.
 void BM_RoundTrip(benchmark::State& state, RigSetup setup)
 {
@@ -467,27 +507,56 @@ void BM_RoundTrip(benchmark::State& state, RigSetup setup)
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<double> samples;
-    const auto start = std::chrono::steady_clock::now();
+    CRoundTrips trips;
     for (auto _ : state) {
-        const double us = rig.RoundTripMicroseconds();
-        if (us < 0) {
+        if (!trips.Take(rig, 1)) {
             state.SkipWithError("a request was not answered");
             return;
         }
-        samples.push_back(us);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const Percentiles p = Summarize(samples);
-    state.counters["round_trips_per_s"] = seconds > 0 ? double(samples.size()) / seconds : 0;
-    state.counters["median_us"] = p.median;
-    state.counters["p99_us"] = p.p99;
+    trips.Report(state, "");
 }
 
-constexpr int kManyCenters = 64;
+constexpr int kInterleavedBlock = 50;  // round trips through one relay before the next one's turn
 
-RigSetup One(Relay relay, Source source = Source::Tcp) { return {relay, source, 1, false}; }
-RigSetup Many(Relay relay, Source source = Source::Tcp) { return {relay, source, kManyCenters, false}; }
+// The same round trips through the proxy, socat and ser2net with one kind of source, each set up
+// as BM_RoundTrip sets it up and all three running side by side. Every iteration takes a block of
+// kInterleavedBlock round trips through each relay in turn, the order going through all six
+// permutations, so that a burst of other work on the machine falls on all three alike and the
+// ratios of one run compare the same moments. Each relay's counters carry its name in front
+// (proxy_p99_us, socat_round_trips_per_s, ...); its round trips per second count the time of its
+// own blocks only.
+void BM_RoundTripInterleaved(benchmark::State& state, Source source)
+{
+    struct Lane {
+        const char* name;
+        std::unique_ptr<CRig> rig;
+        CRoundTrips trips;
+    };
+    std::vector<Lane> lanes;
+    for (const auto& [relay, name] : {std::pair{Relay::Proxy, "proxy_"}, std::pair{Relay::Socat, "socat_"},
+                                      std::pair{Relay::Ser2net, "ser2net_"}}) {
+        lanes.push_back({name, std::make_unique<CRig>(One(relay, source)), {}});
+        if (const std::string error = lanes.back().rig->Start(); !error.empty()) {
+            state.SkipWithError((name + error).c_str());
+            return;
+        }
+    }
+    std::vector<size_t> order(lanes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    for (auto _ : state) {
+        for (const size_t i : order) {
+            if (!lanes[i].trips.Take(*lanes[i].rig, kInterleavedBlock)) {
+                state.SkipWithError((lanes[i].name + std::string("a request was not answered")).c_str());
+                return;
+            }
+        }
+        std::next_permutation(order.begin(), order.end());
+    }
+    for (const Lane& lane : lanes)
+        lane.trips.Report(state, lane.name);
+}
 
 }  // namespace
 
@@ -513,6 +582,10 @@ BENCHMARK_CAPTURE(BM_RoundTrip, ser2net, One(Relay::Ser2net))->UseRealTime()->It
 BENCHMARK_CAPTURE(BM_RoundTrip, proxy_pty, One(Relay::Proxy, Source::Pty))->UseRealTime()->Iterations(2000);
 BENCHMARK_CAPTURE(BM_RoundTrip, socat_pty, One(Relay::Socat, Source::Pty))->UseRealTime()->Iterations(2000);
 BENCHMARK_CAPTURE(BM_RoundTrip, ser2net_pty, One(Relay::Ser2net, Source::Pty))->UseRealTime()->Iterations(2000);
+// The same round trips through the three relays in turns within one run: the ratios between
+// them hold while other work on the machine comes and goes (102 rounds: 5 100 round trips each).
+BENCHMARK_CAPTURE(BM_RoundTripInterleaved, tcp, Source::Tcp)->UseRealTime()->Iterations(102);
+BENCHMARK_CAPTURE(BM_RoundTripInterleaved, pty, Source::Pty)->UseRealTime()->Iterations(102);
 // 64 centers at once: the proxy sends the module's data to all control centers, ser2net
 // serves as many users (socat has no way to share one module connection).
 BENCHMARK_CAPTURE(BM_Throughput, proxy_64, Many(Relay::Proxy))->UseRealTime()->MinTime(3.0);
