@@ -24,6 +24,7 @@
 #include "platform/testing/FreePort.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"
+#include "vqlib/vqprt/proxy/LogMessageTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,8 +57,9 @@ using kvtest::CFakeControlCenter;
 using namespace std::chrono_literals;
 
 constexpr BYTE kModule = 5;
-constexpr BYTE kCenter = 101;          // the first reading center; the others follow
+constexpr BYTE kCenter = 101;          // the first reading center; CenterAddress gives the others
 constexpr BYTE kStalledCenter = 100;
+constexpr BYTE kLastBusAddress = 127;  // a frame carries both addresses as they are, bit 7 clear
 constexpr BYTE kStreamCommand = 28;
 constexpr size_t kTelegramSize = 64;
 constexpr BYTE kRequestCommand = 0x08;  // module state: the module answers it at once
@@ -74,6 +76,22 @@ const char* const kSer2netProgram = "/usr/sbin/ser2net";
 bool IsStream(const Bytes& t)
 {
     return t.size() == kTelegramSize && t[0] == kStreamCommand;
+}
+
+// The bus address of the `index`th reading center: kCenter and up to kLastBusAddress, then on
+// from the address after the module's, past the stalled center's and the proxy's own. An
+// address above kLastBusAddress would set bit 7 of its frames' source byte: the proxy could
+// not find those frames, would never hear the center's keep-alives and would close the
+// connection when its keep-alive time-out ran out, in the middle of a run.
+constexpr BYTE CenterAddress(int index)
+{
+    int address = kCenter;
+    for (int i = 0; i < index; ++i) {
+        do
+            address = address == kLastBusAddress ? kModule + 1 : address + 1;
+        while (address == kStalledCenter || address == Proxy::CLogMessageTypes::kProxyBusAddress);
+    }
+    return static_cast<BYTE>(address);
 }
 
 
@@ -216,7 +234,7 @@ public:
         }
         m_centers.push_back(std::move(first));
         for (int i = 1; i < m_setup.readers; ++i)
-            m_centers.push_back(std::make_unique<CFakeControlCenter>(m_port, static_cast<BYTE>(kCenter + i), keepAlive));
+            m_centers.push_back(std::make_unique<CFakeControlCenter>(m_port, CenterAddress(i), keepAlive));
         if (m_setup.stalled)
             m_stalled = std::make_unique<CFakeControlCenter>(m_port, kStalledCenter, keepAlive);
         // The module answers the centers' keep-alives; it also speaks on its own until each center
@@ -271,7 +289,9 @@ public:
         }
         for (size_t i = 0; i < m_centers.size(); ++i) {
             const CFakeControlCenter& center = *m_centers[i];
-            if (!center.WaitUntil([&] { return center.CountReceivedFrom(from[i], IsStream) >= size_t(count); }, kBound))
+            const auto complete = [&] { return center.CountReceivedFrom(from[i], IsStream) >= size_t(count); };
+            // A center the relay closed hears nothing more: no use waiting for it.
+            if (!center.WaitUntil([&] { return complete() || center.WasClosedByPeer(); }, kBound) || !complete())
                 return false;
         }
         return true;
@@ -303,6 +323,11 @@ public:
             !center.WaitUntil([&] { return center.CountReceivedFrom(from, isAnswer) > 0; }, kBound))
             return -1;
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+    // Whether the relay closed the connection of a reading center.
+    bool ReaderDropped() const
+    {
+        return std::any_of(m_centers.begin(), m_centers.end(), [](const auto& c) { return c->WasClosedByPeer(); });
     }
     // Whether the proxy still holds a connection for the stalled center (it drops a center
     // whose send queue passes its bound).
@@ -414,7 +439,8 @@ void BM_Throughput(benchmark::State& state, RigSetup setup)
     }
     for (auto _ : state) {
         if (!rig.Stream(kBatch)) {
-            state.SkipWithError("telegrams were lost");
+            state.SkipWithError(rig.ReaderDropped() ? "the relay closed a reading center's connection"
+                                                    : "telegrams were lost");
             return;
         }
     }
@@ -465,6 +491,8 @@ void BM_Latency(benchmark::State& state, RigSetup setup)
 }
 
 constexpr int kManyCenters = 64;
+// Distinct addresses for all of them: the last one has not wrapped round to the first.
+static_assert(CenterAddress(kManyCenters - 1) < kCenter && CenterAddress(kManyCenters - 1) > kModule);
 
 RigSetup One(Relay relay, Source source = Source::Tcp) { return {relay, source, 1, false}; }
 RigSetup Many(Relay relay, Source source = Source::Tcp) { return {relay, source, kManyCenters, false}; }
