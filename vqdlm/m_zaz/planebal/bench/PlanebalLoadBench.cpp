@@ -561,19 +561,47 @@ PageContent* LoadedPageContent()
     return read ? &content : nullptr;
 }
 
+// A benchmark's simulated Wren module, linked for the run, and what a page loaded from it shows.
+class CLinkedWrenModule {
+public:
+    CLinkedWrenModule()
+        : m_sim{{{kModule, simmodule::kWrenTypeCode}}}
+    {
+        m_linked = m_sim.ListenTcp(0) && pagebench::LinkTo(m_sim);
+        if (m_linked)
+            m_content = LoadedPageContent();
+    }
+    ~CLinkedWrenModule()
+    {
+        if (m_linked)
+            pagebench::Unlink();
+    }
+    CLinkedWrenModule(const CLinkedWrenModule&) = delete;
+    CLinkedWrenModule& operator=(const CLinkedWrenModule&) = delete;
+
+    // Why the benchmark cannot run, or nullptr.
+    const char* Error() const
+    {
+        if (!m_linked)
+            return "no simulated module";
+        return m_content == nullptr ? "the loading chain did not complete" : nullptr;
+    }
+    const PageContent& Content() const { return *m_content; }
+
+private:
+    simmodule::CSimModule m_sim;
+    bool m_linked = false;
+    const PageContent* m_content = nullptr;
+};
+
 void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
 {
-    simmodule::CSimModule sim{{{kModule, simmodule::kWrenTypeCode}}};
-    if (!sim.ListenTcp(0) || !pagebench::LinkTo(sim)) {
-        state.SkipWithError("no simulated module");
+    const CLinkedWrenModule module;
+    if (const char* error = module.Error()) {
+        state.SkipWithError(error);
         return;
     }
-    const PageContent* content = LoadedPageContent();
-    if (content == nullptr) {
-        state.SkipWithError("the loading chain did not complete");
-        pagebench::Unlink();
-        return;
-    }
+    const PageContent* content = &module.Content();
     const std::vector<double> roundTrips = pagebench::SetQueryRoundTripsUs(kModule, 200);
     std::vector<double> perRequest;
     std::vector<double> reloadPerRequest;
@@ -622,24 +650,18 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
     const double qtPage = kvbench::Percentile(qtPerRequest, 0.5);
     state.counters["qt_page_per_request_median_us"] = qtPage;
     state.counters["per_request_per_qt_page"] = qtPage > 0 ? request / qtPage : 0;
-    pagebench::Unlink();
 }
 BENCHMARK(BM_AttachToLoadedPerRequestBesideARoundTrip)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The Qt page alone (for profiling it apart from the page): its median per request as above.
 void BM_QtPageOfTheSameContentBesideRoundTrips(benchmark::State& state)
 {
-    simmodule::CSimModule sim{{{kModule, simmodule::kWrenTypeCode}}};
-    if (!sim.ListenTcp(0) || !pagebench::LinkTo(sim)) {
-        state.SkipWithError("no simulated module");
+    const CLinkedWrenModule module;
+    if (const char* error = module.Error()) {
+        state.SkipWithError(error);
         return;
     }
-    const PageContent* content = LoadedPageContent();
-    if (content == nullptr) {
-        state.SkipWithError("the loading chain did not complete");
-        pagebench::Unlink();
-        return;
-    }
+    const PageContent* content = &module.Content();
     std::vector<double> perRequest;
     for (auto _ : state) {
         const double qt = QtPagePerRequestUs(*content);
@@ -650,7 +672,6 @@ void BM_QtPageOfTheSameContentBesideRoundTrips(benchmark::State& state)
         perRequest.push_back(qt);
     }
     state.counters["qt_page_per_request_median_us"] = kvbench::Percentile(perRequest, 0.5);
-    pagebench::Unlink();
 }
 BENCHMARK(BM_QtPageOfTheSameContentBesideRoundTrips)->Iterations(20)->Unit(benchmark::kMillisecond);
 
