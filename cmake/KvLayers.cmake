@@ -77,6 +77,9 @@ function(kv_write_target_graph)
     add_test(NAME layers COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/layers.py --check
                                  ${CMAKE_BINARY_DIR}/kv_targets.txt)
     set_tests_properties(layers PROPERTIES LABELS platform)
+    # The other tool of tools/ with logic of its own: the benchmark table's growth measure.
+    add_test(NAME bench_table_selftest COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/tests/bench_table_tests.py)
+    set_tests_properties(bench_table_selftest PROPERTIES LABELS platform)
   endif()
 endfunction()
 
