@@ -99,7 +99,9 @@ TEST(ToolStarters, TheControlCenterProgramGetsItsArgumentLine)
 {
     kvtest::TestInstallation install;
     const std::string marker = install.Dir() / "cockpit.txt";
-    WriteScript(install.Root() + "/ctrl/cockpit", "for a in \"$@\"; do echo \"$a\"; done > '" + marker + "'");
+    // Written aside and moved into place, so that the test never reads a half-written list.
+    WriteScript(install.Root() + "/ctrl/cockpit", "for a in \"$@\"; do echo \"$a\"; done > '" + marker + ".part'; mv '" +
+                                                      marker + ".part' '" + marker + "'");
     EXPECT_TRUE(StartCockpit("/n \"two words\" c:\\x"));
     EXPECT_EQ(WaitForOutput(marker), "/n\ntwo words\nc:\\x\n");
     std::filesystem::remove(install.Root() + "/ctrl/cockpit");

@@ -229,14 +229,15 @@ TEST_F(SpectrumPage, TheSweepWritesEveryFifthSpeedFromTheMinimumToTheStopThenAsk
             gaps += std::to_string(written[i - 1]) + "->" + std::to_string(written[i]) + " ";
     }
     EXPECT_EQ(written, expected) << written.size() << " written, the last " << written.back() << " gaps " << gaps;
-    // Every tick (25 ms) until the module reports another state: from one request, four more
-    // take four ticks (less a little for a tick that comes late and the next on time).
+    // Every tick (25 ms) until the module reports another state, not in a burst: from one
+    // request, eight more take eight ticks. The ticks keep their schedule, so a first one seen
+    // late (a loaded machine) shortens the span by its delay: half of it is left as margin.
     const size_t before = CountOf(kLeave);
     ASSERT_TRUE(pagetest::PumpUntil([&] { return CountOf(kLeave) >= before + 1; }));
     const size_t first = CountOf(kLeave);
     const auto from = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return CountOf(kLeave) >= first + 4; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - from, 75ms);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return CountOf(kLeave) >= first + 8; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - from, 100ms);
     ASSERT_NO_FATAL_FAILURE(LeaveSpectrumMode());
     ASSERT_TRUE(pagetest::PumpUntil([&] { return KeyFlags().back() == 255u; }));
     const size_t after = CountOf(kLeave);
