@@ -103,7 +103,12 @@ TEST_F(ProgramStartTest, DamagedFilesAreLoggedInTheProgramsLogAndTheStartGoesOn)
     ASSERT_TRUE(kvtest::WriteFile(root + "/cnf/SysConfig.db", std::string(4096, 'x')));
     auto running = Start(root, {});
     ASSERT_TRUE(WaitForMainWindow(root)) << Output(root);
-    const std::string log = kvtest::ReadFile(root + "/log/log_Falcon.htm");
+    // The log file may lag behind the window by the writer's last lines.
+    std::string log;
+    kvtest::WaitUntil([&] {
+        log = kvtest::ReadFile(root + "/log/log_Falcon.htm");
+        return log.find("Leaving ActiveX constructor") != std::string::npos;
+    });
     EXPECT_NE(log.find("configuration file refused: The file '" + root + "/cnf/cockpit.xdb' is damaged"),
               std::string::npos)
         << Output(root);
