@@ -42,9 +42,9 @@ constexpr int kPageWidth = 600;
 constexpr int kPageHeight = 500;
 const RECT kGraph{30, 140, 570, 470};
 
-class SpectrumPage : public pagetest::CSimPageFixture<simmodule::CSimMechBal> {
+class SpeedSweepPage : public pagetest::CSimPageFixture<simmodule::CSimMechBal> {
 protected:
-    SpectrumPage() : CSimPageFixture(kModule, simmodule::kHydroBalTypeCode, "spectrum.dll") {}
+    SpeedSweepPage() : CSimPageFixture(kModule, simmodule::kHydroBalTypeCode, "spectrum.dll") {}
 
     void PrepareDevice() override { device->SetState(1, 0, 0, 0); }
 
@@ -158,7 +158,7 @@ protected:
     }
 };
 
-TEST_F(SpectrumPage, AModuleTelegramBringsItOnlineAndTheQueryCycleReadsSetsAndOneAmplitude)
+TEST_F(SpeedSweepPage, AModuleTelegramBringsItOnlineAndTheQueryCycleReadsSetsAndOneAmplitude)
 {
     ASSERT_NO_FATAL_FAILURE(Load());
     pagetest::Pump();
@@ -187,7 +187,7 @@ TEST_F(SpectrumPage, AModuleTelegramBringsItOnlineAndTheQueryCycleReadsSetsAndOn
     }
 }
 
-TEST_F(SpectrumPage, TheSoftKeysStepTheSelectedSpeedKeepingAGapOf2000)
+TEST_F(SpeedSweepPage, TheSoftKeysStepTheSelectedSpeedKeepingAGapOf2000)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
     struct Step {
@@ -207,7 +207,7 @@ TEST_F(SpectrumPage, TheSoftKeysStepTheSelectedSpeedKeepingAGapOf2000)
     }
 }
 
-TEST_F(SpectrumPage, TheSweepWritesEveryFifthSpeedFromTheMinimumToTheStopThenAsksTheModuleToLeave)
+TEST_F(SpeedSweepPage, TheSweepWritesEveryFifthSpeedFromTheMinimumToTheStopThenAsksTheModuleToLeave)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
     // The stop down to its lowest, 2000 (the minimum 450 + 2000, in thousands).
@@ -246,7 +246,7 @@ TEST_F(SpectrumPage, TheSweepWritesEveryFifthSpeedFromTheMinimumToTheStopThenAsk
     EXPECT_EQ(WrittenSpeeds(), expected);
 }
 
-TEST_F(SpectrumPage, AnAmplitudeAboveTheTopRaisesItToTheNextHundredOneEqualToItDoesNot)
+TEST_F(SpeedSweepPage, AnAmplitudeAboveTheTopRaisesItToTheNextHundredOneEqualToItDoesNot)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
     host->Page()->MoveWindow(0, 0, kPageWidth, kPageHeight);
@@ -269,7 +269,7 @@ TEST_F(SpectrumPage, AnAmplitudeAboveTheTopRaisesItToTheNextHundredOneEqualToItD
     ASSERT_NO_FATAL_FAILURE(LeaveSpectrumMode());
 }
 
-TEST_F(SpectrumPage, ASetChangeEndsTheSweepUnlessItIsInBytes2To4OrCarries0xFF)
+TEST_F(SpeedSweepPage, ASetChangeEndsTheSweepUnlessItIsInBytes2To4OrCarries0xFF)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
     const Bytes saved = device->Row(16, 0);  // the set the page received
@@ -300,7 +300,7 @@ TEST_F(SpectrumPage, ASetChangeEndsTheSweepUnlessItIsInBytes2To4OrCarries0xFF)
     EXPECT_EQ(CountOf(kLeave), before + 1) << "only the change of byte 9 ends the sweep";
 }
 
-TEST_F(SpectrumPage, ThePauseBitHoldsTheSweepAndItsEndLetsItGoOn)
+TEST_F(SpeedSweepPage, ThePauseBitHoldsTheSweepAndItsEndLetsItGoOn)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
     ASSERT_NO_FATAL_FAILURE(EnterSpectrumMode());
@@ -325,7 +325,7 @@ TEST_F(SpectrumPage, ThePauseBitHoldsTheSweepAndItsEndLetsItGoOn)
     ASSERT_NO_FATAL_FAILURE(LeaveSpectrumMode());
 }
 
-TEST_F(SpectrumPage, WhileTheModuleLocksItsKeysThePageKeepsItsFlagsAndPostsThemOnUnlocking)
+TEST_F(SpeedSweepPage, WhileTheModuleLocksItsKeysThePageKeepsItsFlagsAndPostsThemOnUnlocking)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
     ASSERT_TRUE(device->SetBusy(true, kPc));
@@ -341,7 +341,7 @@ TEST_F(SpectrumPage, WhileTheModuleLocksItsKeysThePageKeepsItsFlagsAndPostsThemO
     EXPECT_TRUE(pagetest::PumpUntil([&] { return KeyFlags().back() == 255u; }));
 }
 
-TEST_F(SpectrumPage, ClosingWritesTheSetBackOnlyOnceItWasReceived)
+TEST_F(SpeedSweepPage, ClosingWritesTheSetBackOnlyOnceItWasReceived)
 {
     const auto setWrites = [&] {
         std::vector<Bytes> writes;
@@ -367,7 +367,7 @@ TEST_F(SpectrumPage, ClosingWritesTheSetBackOnlyOnceItWasReceived)
         EXPECT_EQ(write, received);
 }
 
-TEST_F(SpectrumPage, PrintingDrawsTheAxesAndTheCurveInItsColourOnAColourPrinter)
+TEST_F(SpeedSweepPage, PrintingDrawsTheAxesAndTheCurveInItsColourOnAColourPrinter)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
     ASSERT_NO_FATAL_FAILURE(EnterSpectrumMode());
