@@ -601,13 +601,7 @@ private:
         int pageStep = 0;
         bool upsideDown = false;
 
-        bool operator==(const Look& other) const
-        {
-            return style == other.style && size == other.size && state == other.state &&
-                   direction == other.direction && minimum == other.minimum && maximum == other.maximum &&
-                   position == other.position && value == other.value && singleStep == other.singleStep &&
-                   pageStep == other.pageStep && upsideDown == other.upsideDown && palette == other.palette;
-        }
+        bool operator==(const Look& other) const = default;
     };
     struct Picture {
         Look look;
