@@ -64,52 +64,83 @@ FontObject* CurrentFontObject(const DcAttributes& a)
     return a.fontObject ? a.fontObject : FindFont(GetStockObject(SYSTEM_FONT));
 }
 
-// What a thread keeps per text for its last `Slots` fonts, a font known by its LOGFONT (from
-// which its Qt font is made): a view that makes a font object for every paint finds what it kept
-// with the one it made before. A font not kept takes the place of the one kept longest; a font
-// keeps at most `MaxTexts` texts and starts again when full.
+// What a thread keeps for each of its last `Slots` fonts, a font known by its LOGFONT (from which
+// its Qt font is made): a view that makes a font object for every paint finds what it kept with
+// the one it made before. A font not kept takes the place of the one kept longest.
+template <typename Kept, std::size_t Slots>
+class PerFont {
+public:
+    Kept* Find(const LOGFONT& log)
+    {
+        for (Entry& entry : m_entries) {
+            if (entry.used && std::memcmp(&entry.log, &log, sizeof(LOGFONT)) == 0)
+                return &entry.kept;
+        }
+        return nullptr;
+    }
+    // A fresh place for `log`.
+    Kept& Add(const LOGFONT& log)
+    {
+        Entry& entry = m_entries[m_next];
+        m_next = (m_next + 1) % Slots;
+        entry = Entry{true, log, Kept{}};
+        return entry.kept;
+    }
+    void Clear() { m_entries = {}; }
+
+private:
+    struct Entry {
+        bool used = false;
+        LOGFONT log{};
+        Kept kept{};
+    };
+    std::array<Entry, Slots> m_entries{};
+    std::size_t m_next = 0;
+};
+
+// What a thread keeps per text for its last `Slots` fonts; a font keeps at most `MaxTexts` texts
+// and starts again when full.
 template <typename Value, std::size_t Slots, qsizetype MaxTexts>
 class PerFontTexts {
 public:
     const Value* Find(const LOGFONT& log, const QString& text)
     {
-        Font& font = For(log);
-        const auto found = font.texts.constFind(text);
-        return found != font.texts.constEnd() ? &*found : nullptr;
+        const Texts& texts = For(log);
+        const auto found = texts.constFind(text);
+        return found != texts.constEnd() ? &*found : nullptr;
     }
     const Value& Insert(const LOGFONT& log, const QString& text, Value value)
     {
-        Font& font = For(log);
-        if (font.texts.size() >= MaxTexts)
-            font.texts.clear();
-        return *font.texts.insert(text, std::move(value));
+        Texts& texts = For(log);
+        if (texts.size() >= MaxTexts)
+            texts.clear();
+        return *texts.insert(text, std::move(value));
     }
-    void Clear() { m_fonts = {}; }
+    void Clear() { m_fonts.Clear(); }
 
 private:
-    struct Font {
-        bool used = false;
-        LOGFONT log{};
-        QHash<QString, Value> texts;
-    };
+    using Texts = QHash<QString, Value>;
 
-    Font& For(const LOGFONT& log)
+    Texts& For(const LOGFONT& log)
     {
-        for (Font& candidate : m_fonts) {
-            if (candidate.used && std::memcmp(&candidate.log, &log, sizeof(LOGFONT)) == 0)
-                return candidate;
-        }
-        Font& font = m_fonts[m_next];
-        m_next = (m_next + 1) % Slots;
-        font.used = true;
-        font.log = log;
-        font.texts.clear();
-        return font;
+        Texts* texts = m_fonts.Find(log);
+        return texts != nullptr ? *texts : m_fonts.Add(log);
     }
 
-    std::array<Font, Slots> m_fonts{};
-    std::size_t m_next = 0;
+    PerFont<Texts, Slots> m_fonts;
 };
+
+// Lets `forget` run when the application of the calling thread ends (once per application, when
+// a program makes another): what a thread keeps of fonts holds the application's font engines.
+void ForgetWhenTheApplicationEnds(bool& registered, void (*forget)())
+{
+    if (registered)
+        return;
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application != nullptr && application->thread() == QThread::currentThread())
+        qAddPostRoutine(forget);
+    registered = application != nullptr;
+}
 
 // The width of `text` in the font `object` (whose metrics `metrics` are). A thread keeps the
 // widths it measured last: repaints measure the same cell, label and caption texts again, and
@@ -277,37 +308,10 @@ QFont MakeQFont(const LOGFONT& log)
 
 namespace {
 
-// The Qt fonts a thread made last, known by their LOGFONT. A page makes its font objects anew
-// each time it opens, and a fitted text (CTextRect) makes one for every paint; making the Qt font
-// of a cell height measures the face at several sizes. A font not kept takes the place of the one
-// kept longest.
-class MadeFonts {
-public:
-    const QFont* Find(const LOGFONT& log) const
-    {
-        for (const Made& made : m_fonts) {
-            if (made.used && std::memcmp(&made.log, &log, sizeof(LOGFONT)) == 0)
-                return &made.font;
-        }
-        return nullptr;
-    }
-    void Insert(const LOGFONT& log, const QFont& font)
-    {
-        Made& made = m_fonts[m_next];
-        m_next = (m_next + 1) % m_fonts.size();
-        made = Made{true, log, font};
-    }
-    void Clear() { m_fonts = {}; }
-
-private:
-    struct Made {
-        bool used = false;
-        LOGFONT log{};
-        QFont font;
-    };
-    std::array<Made, 32> m_fonts{};
-    std::size_t m_next = 0;
-};
+// The Qt fonts a thread made last. A page makes its font objects anew each time it opens, and a
+// fitted text (CTextRect) makes one for every paint; making the Qt font of a cell height measures
+// the face at several sizes.
+using MadeFonts = PerFont<QFont, 32>;
 
 MadeFonts& ThreadMadeFonts()
 {
@@ -315,8 +319,6 @@ MadeFonts& ThreadMadeFonts()
     return t_fonts;
 }
 
-// The fonts hold the application's font engines: the application's thread lets go of them when
-// the application ends (each application, when a program makes another).
 thread_local bool t_forgetFontsAtEnd = false;
 
 void ForgetMadeFonts()
@@ -328,17 +330,10 @@ void ForgetMadeFonts()
 QFont MadeFont(const LOGFONT& log)
 {
     MadeFonts& fonts = ThreadMadeFonts();
-    if (!t_forgetFontsAtEnd) {
-        const QCoreApplication* application = QCoreApplication::instance();
-        if (application != nullptr && application->thread() == QThread::currentThread())
-            qAddPostRoutine(ForgetMadeFonts);
-        t_forgetFontsAtEnd = application != nullptr;
-    }
+    ForgetWhenTheApplicationEnds(t_forgetFontsAtEnd, ForgetMadeFonts);
     if (const QFont* made = fonts.Find(log))
         return *made;
-    const QFont font = MakeQFont(log);
-    fonts.Insert(log, font);
-    return font;
+    return fonts.Add(log) = MakeQFont(log);
 }
 
 }  // namespace
@@ -434,8 +429,7 @@ ShapedTexts& ThreadShapedTexts()
     return t_texts;
 }
 
-// The glyph runs hold the application's font engines: the application's thread lets go of its
-// shaped texts when the application ends (each application, when a program makes another).
+// The glyph runs hold the application's font engines (see ForgetWhenTheApplicationEnds).
 thread_local bool t_forgetAtEnd = false;
 
 void ForgetShapedTexts()
@@ -449,12 +443,7 @@ void ForgetShapedTexts()
 const ShapedText& Shaped(const FontObject& object, const QFont& font, const QString& text)
 {
     ShapedTexts& texts = ThreadShapedTexts();
-    if (!t_forgetAtEnd) {
-        const QCoreApplication* application = QCoreApplication::instance();
-        if (application != nullptr && application->thread() == QThread::currentThread())
-            qAddPostRoutine(ForgetShapedTexts);
-        t_forgetAtEnd = application != nullptr;
-    }
+    ForgetWhenTheApplicationEnds(t_forgetAtEnd, ForgetShapedTexts);
     if (const ShapedText* kept = texts.Find(object.log, text))
         return *kept;
     QTextLayout layout(text, font);
