@@ -346,7 +346,13 @@ HICON StaticHost::SetIcon(HICON icon)
 {
     const HICON previous = m_icon;
     m_icon = icon;
-    SetBitmap(platform::IconBitmap(icon));
+    m_bitmap = platform::IconBitmap(icon);
+    if (m_label) {
+        // The icon's picture keeps its see-through pixels (its mask); the bitmap behind the
+        // handle holds their colour.
+        const QImage picture = IconPicture(icon);
+        m_label->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+    }
     return previous;
 }
 

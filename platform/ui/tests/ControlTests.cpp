@@ -654,6 +654,33 @@ TEST_F(Controls, IconStaticShowsTheIconLoadedByNumber)
     EXPECT_EQ(reinterpret_cast<HICON>(arrow.SendMessage(STM_SETICON, 0, 0)), icon);
 }
 
+TEST_F(Controls, IconStaticLeavesTheIconsSeeThroughPixelsToWhatLiesBehind)
+{
+    // A blue bar on a magenta ground that the icon's mask leaves out.
+    constexpr uint32_t kClear = 0xFF00FFu;
+    platform::ImageData bar;
+    bar.width = 16;
+    bar.height = 16;
+    bar.pixels.assign(256, kClear);
+    for (int y = 6; y < 10; ++y) {
+        for (int x = 0; x < 16; ++x)
+            bar.pixels[static_cast<size_t>(y * 16 + x)] = 0x0000A0u;
+    }
+    platform::RegisterIconResource(31003, bar, kClear);
+    const HICON icon = LoadIcon(nullptr, MAKEINTRESOURCE(31003));
+    ASSERT_NE(icon, nullptr);
+    CStatic marker;
+    ASSERT_TRUE(marker.Create("", WS_CHILD | WS_VISIBLE | SS_ICON, CRect(10, 60, 42, 92), &parent, 62));
+    marker.SetIcon(icon);
+    Pump();
+    const platform::ImageData shown = Picture(marker.m_hWnd);
+    EXPECT_EQ(shown.Pixel(4, 8), RGB(0, 0, 0xA0)) << "the icon's own pixels";
+    EXPECT_EQ(shown.Pixel(4, 2), shown.Pixel(28, 28)) << "a see-through pixel shows the static's ground";
+    EXPECT_NE(shown.Pixel(4, 2), RGB(255, 0, 255));
+    EXPECT_EQ(marker.SendMessage(STM_GETIMAGE, IMAGE_BITMAP, 0),
+              reinterpret_cast<LRESULT>(platform::IconBitmap(icon)));
+}
+
 TEST(ControlColours, StaticTakesItsParentsCtlColorBrush)
 {
     ColouringParent parent;
