@@ -16,6 +16,7 @@
 #include "vqlib/vqgui/timegraph/AEScrollBar.h"
 #include "vqlib/vqgui/timegraph/Envelope.h"
 #include "vqlib/vqgui/timegraph/QuickMenu.h"
+#include "vqlib/vqgui/timegraph/TitleLegend.h"
 
 #include <mutex>
 #include <vector>
@@ -253,7 +254,13 @@ private:
     // segment's marker line.
     void DrawTeachInSample(unsigned n, unsigned previous, int flags, double f, double reach);
     void DrawTitle(CDC& dc, int curve, bool opaque);
-    int TitleX(int curve) const;
+    // The legend of the curves in use for the band as it is now (see TitleLegend.h),
+    // measured with `dc`; kept until the titles, the set label or the band's width change.
+    const aegraph::TitleLegend& Legend(CDC& dc);
+    // The x up to which the titles may reach: the band's end, or the tool buttons.
+    int TitlesRight() const;
+    // The bold title font in `height` (the graph's own title font at its full height).
+    CFont* TitleFont(int height);
 
     void SetPlotCursorFor(CPoint point);
     int MarkerTime(int x) const;
@@ -264,6 +271,10 @@ private:
 
     std::recursive_mutex m_lock;
     CFont m_titleFont;
+    CFont m_fittedTitleFont;  // the title font shrunk to m_fittedTitleHeight
+    int m_fittedTitleHeight = 0;
+    aegraph::TitleLegend m_legend;
+    CString m_legendKey;
     int m_setNumber = -1;
     int m_grid = 0;
     int m_scrollingEnabled = 1;

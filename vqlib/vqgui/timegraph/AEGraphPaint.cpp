@@ -1,6 +1,7 @@
 // Painting of the time graph: bands, tool buttons, texts, titles, axes, grid, scale labels.
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 #include "vqlib/vqgui/timegraph/internal/AEGraphShared.h"
+#include "vqlib/vqgui/timegraph/TitleLegend.h"
 
 #include "vqdll/lexicon/Lexicon.h"
 
@@ -30,18 +31,63 @@ void DrawResourceBitmap(CDC& dc, UINT id, int x, int y, int width, int height)
 
 }  // namespace
 
-int CAEGraph::TitleX(int curve) const
+CFont* CAEGraph::TitleFont(int height)
 {
-    int characters = 0;
-    for (int i = 1; i < curve; ++i)
-        characters += m_curves[i - 1].title.GetLength();
-    return 8 * characters + 80 + 20 * (curve - 1);
+    if (height == aegraph::kTitleFontHeight)
+        return &m_titleFont;
+    if (m_fittedTitleHeight != height) {
+        m_fittedTitleFont.DeleteObject();
+        LOGFONT font{};
+        m_titleFont.GetLogFont(&font);
+        font.lfHeight = height;
+        m_fittedTitleFont.CreateFontIndirect(&font);
+        m_fittedTitleHeight = height;
+    }
+    return &m_fittedTitleFont;
+}
+
+int CAEGraph::TitlesRight() const
+{
+    if (!IsEnvelopeDrawn() || !m_toolButtonsEnabled)
+        return m_cx - 4;
+    return m_toolMode == 3 ? m_cx - 77 : m_cx - 38;  // left of the tool buttons
+}
+
+const aegraph::TitleLegend& CAEGraph::Legend(CDC& dc)
+{
+    std::vector<CString> titles;
+    for (int curve = 1; curve <= m_curveCount; ++curve)
+        titles.push_back(m_curves[curve - 1].title);
+    CString label;
+    if (m_setNumber != -1)
+        label.Format("%s %d", GetText("SET").GetString(), m_setNumber);
+    CString key;
+    key.Format("%d|%s", TitlesRight(), label.GetString());
+    for (const CString& title : titles)
+        key += "|" + title;
+    if (key == m_legendKey)
+        return m_legend;
+    const auto measure = [&](int height, const CString& text) {
+        CFont* old = dc.SelectObject(TitleFont(height));
+        const int width = dc.GetTextExtent(text).cx;
+        dc.SelectObject(old);
+        return width;
+    };
+    const int labelEnd = label.IsEmpty() ? 0 : 5 + measure(aegraph::kTitleFontHeight, label);
+    m_legend = aegraph::LayOutTitles(titles, TitlesRight(), labelEnd, measure);
+    m_legendKey = key;
+    return m_legend;
 }
 
 void CAEGraph::DrawTitle(CDC& dc, int curve, bool opaque)
 {
-    const int x = TitleX(curve);
-    CFont* oldFont = dc.SelectObject(&m_titleFont);
+    const aegraph::TitleLegend& legend = Legend(dc);
+    if (curve < 1 || static_cast<size_t>(curve) > legend.places.size())
+        return;
+    const aegraph::TitlePlace& place = legend.places[static_cast<size_t>(curve - 1)];
+    if (place.text >= place.end)
+        return;  // no room left in the band
+    CFont* oldFont = dc.SelectObject(TitleFont(legend.fontHeight));
     dc.SetTextColor(kWhite);
     if (m_alarm[curve - 1] != 0) {
         dc.SetBkMode(OPAQUE);
@@ -52,7 +98,14 @@ void CAEGraph::DrawTitle(CDC& dc, int curve, bool opaque)
     } else {
         dc.SetBkMode(TRANSPARENT);
     }
-    dc.TextOut(x + 8, 0, m_curves[curve - 1].title);
+    const CString& title = m_curves[curve - 1].title;
+    const int top = (aegraph::kTitleFontHeight - legend.fontHeight) / 2;
+    if (place.text + dc.GetTextExtent(title).cx <= place.end) {
+        dc.TextOut(place.text, top, title);
+    } else {
+        CRect box(place.text, top, place.end, 17);
+        dc.DrawText(title, &box, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
     dc.SelectObject(oldFont);
 }
 
@@ -128,9 +181,12 @@ void CAEGraph::OnPaint()
     }
     // 5. Curve titles.
     if (m_titlesShown) {
-        for (int curve = 1; curve <= m_curveCount; ++curve) {
-            const int x = TitleX(curve);
-            dc.FillSolidRect(x, 4, 6, 7, m_colors[curve - 1]);
+        const aegraph::TitleLegend& legend = Legend(dc);
+        for (int curve = 1; curve <= m_curveCount && static_cast<size_t>(curve) <= legend.places.size(); ++curve) {
+            const aegraph::TitlePlace& place = legend.places[static_cast<size_t>(curve - 1)];
+            if (place.text >= place.end)
+                break;  // the band ends here
+            dc.FillSolidRect(place.square, 4, 6, 7, m_colors[curve - 1]);
             DrawTitle(dc, curve, false);
         }
     }
