@@ -275,6 +275,12 @@ int CModuleHarrier::ConfigModuleDataRate(int force)
     }
     if (next == m_curAEConfig)
         return 0;
+    // A configuration record already on its way (written or asked for) brings an answer whose
+    // follow-up computes the rates again from the views then on screen; a second request now
+    // would only be refused with a warning. A forced computation still goes to the protocol.
+    const int open = CCommonStates::GetState();
+    if (!force && (open == CCommonStates::eSetAEConfiguration || open == CCommonStates::eQueryAEConfiguration))
+        return 0;
     if (total < 0 || budget < 0) {
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "inconsistent data!");
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "ID:%d  dataRate=%d, maxDR=%d", m_nAddress, budget, top);

@@ -167,6 +167,26 @@ TEST_F(HarrierOnTheBus, ARequestTheProtocolRefusesIsNoAttempt)
     EXPECT_EQ(control.addressConflicts, 0);
 }
 
+TEST_F(HarrierOnTheBus, NewRatesWantedWhileARecordIsOnItsWayFollowItsAnswer)
+{
+    AddViewRecord(61, kVq, ModuleType_HARRIER, "harrier003.dll", CRect(10, 30, 210, 130), 2);
+    CModuleHarrier* vq = ReadyHarrier();
+    vq->SetSelected(1, 0);
+    const size_t before = Writes().size();
+    // A screen change writes a record; the computations that the same selection runs before
+    // its answer hand nothing to the busy protocol (which would refuse them with a warning).
+    vq->SelectPage(100, 0);
+    ASSERT_EQ(vq->Harrier::CCommonStates::GetState(), Harrier::CCommonStates::eSetAEConfiguration);
+    EXPECT_EQ(vq->ConfigModuleDataRate(0), 0);
+    vq->SelectPage(61, 0);
+    // The answer's follow-up writes the record of the screen then shown.
+    ASSERT_TRUE(PumpUntil([&] { return Writes().size() >= before + 2 && Idle(*vq); }));
+    EXPECT_EQ(Writes().size(), before + 2);
+    EXPECT_EQ(Writes().back().GetMaxVoltageDatarate(), 0xB0);
+    EXPECT_EQ(Writes().back().GetMaxAEDatarate(), 0x40);
+    MDB_DeleteViews(61, kVq, ModuleType_HARRIER);
+}
+
 TEST_F(HarrierOnTheBus, TheSetupKeyNeedsTheConfiguringPc)
 {
     SetTransmitAddress(101);
