@@ -219,7 +219,10 @@ void CCommunicationSettingsDlg::SetComPort(const CString& text)
         return;
     }
     m_ComPort = 1;
-    COCKPIT_LOG(LOGLEVEL_WARNING, "Invalid ComPort selected: %s", text.GetString());
+    // An empty text names no port (the second channel's setting of a new installation): it
+    // takes COM 1 as the control does, without a warning.
+    if (!text.IsEmpty())
+        COCKPIT_LOG(LOGLEVEL_WARNING, "Invalid ComPort selected: %s", text.GetString());
 }
 
 CString CCommunicationSettingsDlg::GetComPort() const

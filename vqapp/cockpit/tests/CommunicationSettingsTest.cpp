@@ -366,7 +366,13 @@ TEST_F(CommunicationPage, InvalidSettingsTextsAndEditValues)
 {
     platform::DebugOutputCapture log;
     Make(0, 1, "7", "10.2.3.4:502");
-    for (const char* text : {"20", "0", "COM3", ""}) {
+    // No port named (the second channel's setting of a new installation) is COM 1 without a
+    // word; a text that names no port of 1 to 19 is COM 1 with a warning.
+    m_page->SetComPort("7");
+    m_page->SetComPort("");
+    EXPECT_EQ(m_page->GetComPort(), "1");
+    EXPECT_FALSE(log.Contains("Invalid ComPort selected"));
+    for (const char* text : {"20", "0", "COM3"}) {
         m_page->SetComPort("7");
         m_page->SetComPort(text);
         EXPECT_EQ(m_page->GetComPort(), "1") << text;
