@@ -4,7 +4,9 @@
 #                     $BUILD_DIR/cockpit-root and run the control-center program there on its
 #                     defaults (three simulated bus modules on loopback; without a display
 #                     offscreen, with a picture of the main window in its log folder every few
-#                     seconds)
+#                     seconds); it ends when the program has ended, also after a restart of the
+#                     program's own. While that installation's program runs, it only brings the
+#                     program's window to the front.
 #   ./build.sh test   install what is missing, build everything, run every test
 #   ./build.sh build  install what is missing and build everything
 #   ./build.sh tsan   install what is missing, build and run the tests of the layers that run
@@ -20,6 +22,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tools/demo/root-program.sh
+source "$here/tools/demo/root-program.sh"
 mode=${1:-build}
 build_dir=${BUILD_DIR:-$here/build}
 jobs=${JOBS:-$(nproc)}
@@ -107,11 +111,28 @@ ini_set() {
     END { if (!done) { if (!in_section) print s; print k "=" v } }' "$file" >"$file.new" && mv "$file.new" "$file"
 }
 
-# The control-center program on its defaults, in an installation that this command owns
-# ($BUILD_DIR/cockpit-root unless KORVEL_ROOT_DIR names one), with the simulated bus module on
-# loopback as the machine's modules and the simulated NC (simnc) as its OPC server.
+# The installation that `run` owns: $BUILD_DIR/cockpit-root unless KORVEL_ROOT_DIR names one.
+run_root=${KORVEL_ROOT_DIR:-$build_dir/cockpit-root}
+
+# While the program of that installation runs (an earlier run's, also after a restart of its own),
+# a run brings its window to the front and ends: it builds nothing, installs nothing and leaves the
+# installation, its settings and the running run's simulated modules as they are.
+hand_over_to_running_program() {
+  local pids
+  pids=$(root_program_processes "$run_root")
+  [ -n "$pids" ] || return 0
+  echo "The program already runs in $(cd "$run_root" && pwd) (process ${pids//$'\n'/, }):" \
+       "its window is brought to the front; the installation is left as it is."
+  local status=0
+  hand_over_to_root_program "$(cd "$run_root" && pwd)" || status=$?
+  exit "$status"
+}
+
+# The control-center program on its defaults, in the installation that this command owns, with the
+# simulated bus module on loopback as the machine's modules and the simulated NC (simnc) as its OPC
+# server.
 run_cockpit() {
-  local root=${KORVEL_ROOT_DIR:-$build_dir/cockpit-root}
+  local root=$run_root
   # The installation as `cmake --install` makes it (the program, the control, the page plug-ins,
   # the default cockpit.ini), the control's registration and, once, the demo's views (one of each
   # simulated module on screen 1).
@@ -213,17 +234,15 @@ run_cockpit() {
   ini_set "$ini" TCPIP TCP_Port "$port"
   echo "Installation: $root (simulated modules at 127.0.0.1:$port)"
 
-  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    export QT_QPA_PLATFORM=offscreen KV_COCKPIT_PICTURE_SECONDS=${KV_COCKPIT_PICTURE_SECONDS:-5}
+  if use_offscreen_without_display; then
+    export KV_COCKPIT_PICTURE_SECONDS=${KV_COCKPIT_PICTURE_SECONDS:-5}
     echo "No display: the program runs offscreen and draws its main window to $root/log/cockpit.png" \
          "every $KV_COCKPIT_PICTURE_SECONDS s (stop it with Ctrl+C)."
   fi
-  # Started in the installation, where the import of series start-up files finds the demo's file.
-  # Ctrl+C and TERM close the program in order; this script waits for it, then ends the modules.
+  # Ctrl+C and TERM close the program in order; this script waits until the program has ended, also
+  # when it started itself again (a series start-up import), then ends the modules.
   local status=0
-  trap ':' INT TERM
-  (cd "$root" && exec "$root/ctrl/cockpit" "$@") || status=$?
-  trap - INT TERM
+  run_root_program "$root" "$@" || status=$?
   local sim_in=${SIM[1]:-}
   [ -n "$sim_in" ] && { echo quit >&"$sim_in"; } 2>/dev/null || true
   wait "$sim_pid" 2>/dev/null || true
@@ -237,6 +256,9 @@ run_cockpit() {
   exit "$status"
 }
 
+if [ "$mode" = run ]; then
+  hand_over_to_running_program
+fi
 install_missing_packages
 configure
 case "$mode" in
