@@ -2,7 +2,7 @@
 # One entry point for a fresh Debian 12 machine:
 #   ./build.sh run    install what is missing, build what the installation holds, install it into
 #                     $BUILD_DIR/cockpit-root and run the control-center program there on its
-#                     defaults (three simulated bus modules on loopback; without a display
+#                     defaults (seven simulated bus modules on loopback; without a display
 #                     offscreen, with a picture of the main window in its log folder every few
 #                     seconds); it ends when the program has ended, also after a restart of the
 #                     program's own. While that installation's program runs, it only brings the
@@ -67,18 +67,15 @@ tsan_tests=(platform_core_messages_tests platform_core_sync_tests platform_core_
             platform_core_sockets_tests vqcom_tests devlink_tests vqprt_core_tests
             platform_opc_tests opc_simnc_tests)
 
-# The compiler cache. Paths below the checkout are hashed relative to it, so that a clone in another
-# folder (CI's) hits what a build of the same commit left; the cache holds the three trees of
-# .ci/run. Trees of the CheckOnly type exist to run the tests: their build folder is not hashed
-# either (their line tables may then name the folder of the clone that filled the cache), while a
-# developer's tree with full debug information keeps its own folder in the hash.
+# The compiler cache. Paths below the checkout are hashed relative to it, and the objects name the
+# checkout's files relative to it (-ffile-prefix-map, cmake/KvCompiler.cmake), which ccache applies
+# to the build folder it hashes for debug information: a clone in another folder (CI's) hits what a
+# build of the same commit, build type and build folder below the checkout left, with or without
+# debug information; the cache holds the three trees of .ci/run.
 use_compiler_cache() {
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
   export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-16G}
-  if [ "${KV_BUILD_TYPE:-RelWithDebInfo}" = CheckOnly ]; then
-    export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-  fi
 }
 
 # CMake runs when the build folder has no build files yet or when the options differ from those

@@ -6,6 +6,12 @@ if(KV_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
 endif()
 
+# Objects name the checkout's files relative to it (debug information, the build folder as the
+# compilation folder, __FILE__): an object does not depend on the folder of the clone, so the compiler
+# cache serves a clone in another folder what a build of the same commit left, in every build type. A
+# debugger started in the checkout finds the sources.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
 # A fast linker: lld, else the default one. Debian 12's mold (1.10) can place .tbss so that
 # the loader's RELRO mprotect fails ("cannot apply additional memory protection after
 # relocation") for some layouts, so it is not used.
