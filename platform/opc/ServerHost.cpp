@@ -446,22 +446,28 @@ public:
     bool Listen(const std::string& path) {
         sockaddr_un address{};
         if (path.empty() || path.size() >= sizeof(address.sun_path) || m_listen >= 0) return false;
-        struct stat existing {};
-        if (::lstat(path.c_str(), &existing) == 0) {
-            if (!S_ISSOCK(existing.st_mode)) return false;
-            ::unlink(path.c_str());
-        }
         address.sun_family = AF_UNIX;
         path.copy(address.sun_path, path.size());
+        struct stat existing {};
+        if (::lstat(path.c_str(), &existing) == 0) {
+            // A socket that a live server still answers on is that server's: taking it over would
+            // cut its clients off. Only a socket nobody listens on any more is replaced.
+            if (!S_ISSOCK(existing.st_mode) || Answers(address)) return false;
+            ::unlink(path.c_str());
+        }
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return false;
+        struct stat bound {};
         if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 8) != 0 || ::pipe2(m_wake, O_CLOEXEC) != 0) {
+            ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::lstat(path.c_str(), &bound) != 0 ||
+            ::listen(fd, 8) != 0 || ::pipe2(m_wake, O_CLOEXEC) != 0) {
             ::close(fd);
             return false;
         }
         m_listen = fd;
         m_path = path;
+        m_boundDevice = bound.st_dev;
+        m_boundInode = bound.st_ino;
         m_acceptor = std::thread([this] { AcceptLoop(); });
         return true;
     }
@@ -482,10 +488,23 @@ public:
         ::close(m_wake[0]);
         ::close(m_wake[1]);
         m_listen = -1;
-        ::unlink(m_path.c_str());
+        // The path is removed only while it is still this host's socket: a server started after
+        // this one took it over may be serving there now.
+        struct stat current {};
+        if (::lstat(m_path.c_str(), &current) == 0 && current.st_dev == m_boundDevice && current.st_ino == m_boundInode)
+            ::unlink(m_path.c_str());
     }
 
     const std::string& Path() const { return m_path; }
+
+    // Whether a server accepts connections at the address.
+    static bool Answers(const sockaddr_un& address) {
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (probe < 0) return false;
+        const bool answered = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        ::close(probe);
+        return answered;
+    }
     OPC_IF::IOPCServer* Server() const { return m_server; }
 
 private:
@@ -510,6 +529,8 @@ private:
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     std::string m_path;
+    dev_t m_boundDevice = 0;
+    ino_t m_boundInode = 0;
     std::thread m_acceptor;
     std::mutex m_mutex;
     std::vector<std::shared_ptr<HostSession>> m_sessions;

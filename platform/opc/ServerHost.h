@@ -22,10 +22,12 @@ public:
     ServerHost(const ServerHost&) = delete;
     ServerHost& operator=(const ServerHost&) = delete;
 
-    // Listens at `socketPath`; a stale socket there is replaced (no other kind of file). The
-    // socket is made 0600. False when the socket cannot be made.
+    // Listens at `socketPath`; a stale socket there is replaced (no other kind of file), one that
+    // another server still answers on is left to it. The socket is made 0600. False when the
+    // socket cannot be made or is another server's.
     bool Listen(const std::string& socketPath);
-    // Closes the socket and every connection, waiting for their threads.
+    // Closes the socket and every connection, waiting for their threads; removes the socket's
+    // path unless another server has taken it over since.
     void Stop();
     const std::string& SocketPath() const;
 

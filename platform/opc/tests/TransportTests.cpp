@@ -13,7 +13,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -380,6 +383,45 @@ TEST_F(OpcTransport, MonikerResolvesTheDomainAndMapsAFile) {
     m_host->Stop();
     CComPtr<OPC_IF::IMCDomain> stopped;
     EXPECT_TRUE(FAILED(moniker->BindToObject(context, nullptr, OPC_IF::IID_IMCDomain, reinterpret_cast<void**>(&stopped))));
+}
+
+}  // namespace
+
+namespace {
+
+// A second server on the socket of a live one leaves it to that one; a socket nobody answers on
+// any more is taken over; a host that stops removes the path only while it is still its socket.
+TEST_F(OpcTransport, ALiveServersSocketIsLeftToIt) {
+    auto* other = new opctest::FixtureServer;
+    {
+        platform::opc::ServerHost second(other);
+        EXPECT_FALSE(second.Listen(m_host->SocketPath()));
+    }
+    EXPECT_TRUE(Create()) << "the first server lost its socket";
+
+    // A socket file whose server is gone (as a killed server leaves it) is stale.
+    const std::string stale = m_dir / "stale.sock";
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        stale.copy(address.sun_path, stale.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+    }
+    platform::opc::ServerHost third(other);
+    ASSERT_TRUE(third.Listen(stale));
+
+    // The first host's path taken over by another server after it was removed behind its back.
+    ASSERT_EQ(::unlink(m_host->SocketPath().c_str()), 0);
+    platform::opc::ServerHost fourth(other);
+    ASSERT_TRUE(fourth.Listen(m_host->SocketPath()));
+    m_host->Stop();
+    struct stat info {};
+    EXPECT_EQ(::stat(fourth.SocketPath().c_str(), &info), 0) << "a stopping host removed another's socket";
+    third.Stop();
+    fourth.Stop();
+    other->Release();
 }
 
 }  // namespace
