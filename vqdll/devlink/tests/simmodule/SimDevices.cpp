@@ -3,6 +3,7 @@
 #include "SimBusMembers.h"
 #include "SimCommands.h"
 #include "SimCurlew.h"
+#include "SimCycleTables.h"
 #include "SimFaultyModules.h"
 #include "SimGaging.h"
 #include "SimHarrier.h"
@@ -13,6 +14,8 @@
 #include "SimPalomir.h"
 #include "SimTarvos.h"
 #include "SimWren.h"
+
+#include <algorithm>
 
 namespace simmodule {
 
@@ -180,6 +183,26 @@ DeviceType FindDeviceType(BYTE typeCode)
             return type;
     }
     return DeviceType{typeCode, "?", 0x01, 0x0000};
+}
+
+ModuleConfig ProgramModule(BYTE address, BYTE typeCode, bool cycle)
+{
+    ModuleConfig module(address, typeCode, cycle ? GrindingCycle(typeCode) : nullptr);
+    module.namesSetRange = true;
+    return module;
+}
+
+BYTE NamedRangeSet(BYTE record, const std::vector<BYTE>& setNumbers)
+{
+    BYTE lowest = 0;
+    BYTE highest = 0;
+    for (const BYTE set : setNumbers) {
+        if (set == 0 || set >= kMinimumSetRecord)
+            continue;
+        lowest = lowest == 0 ? set : std::min(lowest, set);
+        highest = std::max(highest, set);
+    }
+    return record == kMaximumSetRecord ? highest : lowest;
 }
 
 Bytes IdentificationRecord(const ModuleConfig& module)

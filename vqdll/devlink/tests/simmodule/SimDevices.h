@@ -72,7 +72,24 @@ struct ModuleConfig {
     BYTE typeCode = 1;
     // The grinding cycle the module plays (SimCycle.h); null: none, its values stay as scripted.
     std::shared_ptr<const SimCycle> cycle;
+    // The range records (sets 125 and 127) name the lowest and the highest stored set as their
+    // set number, as a module in a machine does (the simulator program's modules); off: each
+    // names its own record number, which the protocol tests decode. The Osprey module names
+    // its sets in any case.
+    bool namesSetRange = false;
 };
+
+// A module as the simulator program plays it: a module of a machine (namesSetRange) that plays
+// its family's grinding cycle (SimCycleTables.h) when `cycle` is set.
+ModuleConfig ProgramModule(BYTE address, BYTE typeCode, bool cycle);
+
+// The minimum (125) and the maximum (127) range record of the set modules.
+inline constexpr BYTE kMinimumSetRecord = 125;
+inline constexpr BYTE kMaximumSetRecord = 127;
+
+// The set number that range record `record` names when it names the module's sets: the lowest
+// (125) or the highest (127) of the stored `setNumbers` below 125; 0 when there is none.
+BYTE NamedRangeSet(BYTE record, const std::vector<BYTE>& setNumbers);
 
 // The answer of `module` to the good telegram `request` (command, source, destination, data)
 // that was sent to it (or to address 0), or nothing when the table has no rule for it.

@@ -36,6 +36,8 @@ constexpr BYTE kMechBalMaximumSet = 127;
 constexpr WORD kMechBalMinimumSpeed = 450;    // 1/min
 constexpr WORD kMechBalMaximumSpeed = 12000;  // 1/min
 constexpr size_t kMechBalSpeedByte = 3;       // in the 23 set bytes, low byte first
+// The sets a module in a machine keeps (ModuleConfig::namesSetRange).
+constexpr BYTE kMechBalStoredSets[] = {1, 2};
 // Amplitude over speed (1/min, µm/s), straight between the rows: a resonance near 3000 1/min, a
 // smaller one near 6000.
 struct SpectrumRow {
@@ -76,10 +78,12 @@ CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
 {
     m_spectrum = std::find(std::begin(kMechBalSpectrumFamilies), std::end(kMechBalSpectrumFamilies), module.typeCode) !=
                  std::end(kMechBalSpectrumFamilies);
-    if (m_spectrum) {
+    if (m_spectrum || module.namesSetRange) {
         m_rows.push_back({kSetsCommand, kMechBalMinimumSet, MechBalSpeedSet(kMechBalMinimumSet, kMechBalMinimumSpeed)});
         m_rows.push_back({kSetsCommand, kMechBalMaximumSet, MechBalSpeedSet(kMechBalMaximumSet, kMechBalMaximumSpeed)});
     }
+    if (module.namesSetRange)
+        StoreSetRange();
     if (!module.cycle || module.cycle->phases.empty())
         return;
     const SimClock::time_point now = SimClock::now();
@@ -96,6 +100,21 @@ CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
     m_reportedState = m_state;
     m_worker = std::make_unique<CSimWorker>(m_lock, m_send);
     m_worker->Start([this](SimClock::time_point at, std::vector<Bytes>& due) { return CollectCycle(at, due); });
+}
+
+void CSimMechBal::StoreSetRange()
+{
+    // The stored sets are set 0's settings under their own numbers; the range records name them.
+    const Bytes active = FindRow(kSetsCommand, 0)->data;
+    for (const BYTE number : kMechBalStoredSets) {
+        Bytes set = active;
+        set[0] = number;
+        set[1] = number;  // SET_NUMBER
+        m_rows.push_back({kSetsCommand, number, set});
+    }
+    const std::vector<BYTE> stored(std::begin(kMechBalStoredSets), std::end(kMechBalStoredSets));
+    for (const BYTE record : {kMechBalMinimumSet, kMechBalMaximumSet})
+        FindRow(kSetsCommand, record)->data[1] = NamedRangeSet(record, stored);
 }
 
 void CSimMechBal::FollowCycle(SimClock::time_point now)

@@ -24,6 +24,10 @@
 // with it, and the end of a balancing run is sent to receiver 0. Its set 0 is set 1 with the
 // limits 150 and 600 µm/s.
 //
+// A module in a machine (ModuleConfig::namesSetRange) also keeps the stored sets 1 and 2 (16 [n]:
+// set 0's settings under their own number) and answers the minimum and maximum sets 16 [125] and
+// 16 [127], whose set numbers name them: the set range the series start-up reads.
+//
 // The hydro balancer (type code 3) also plays the spectrum run as the demonstration shows it: its
 // minimum and maximum sets (16 [125] and 16 [127], 23 data bytes with the speed in bytes 3-4, low
 // byte first) answer beside set 0; the state commands 8 [8, 0] and 8 [1, 0] switch it into its
@@ -95,6 +99,8 @@ private:
     Bytes SpeedTelegram(BYTE receiver) const;
     Bytes VectorTelegram(BYTE receiver) const;
     Bytes AmplitudeTelegram(BYTE receiver) const;
+    // The stored sets (16 [n]) and the range records naming them (ModuleConfig::namesSetRange).
+    void StoreSetRange();
     AnswerRow* FindRow(BYTE command, BYTE subCode);
     const AnswerRow* FindRow(BYTE command, BYTE subCode) const;
     // Whether the amplitude comes from the spectrum table now.

@@ -118,10 +118,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
     }
     if (options.modules.empty())
         options.modules.push_back(ModuleConfig{});
-    if (options.cycle) {
-        for (ModuleConfig& module : options.modules)
-            module.cycle = simmodule::GrindingCycle(module.typeCode);
-    }
+    for (ModuleConfig& module : options.modules)
+        module = simmodule::ProgramModule(module.address, module.typeCode, options.cycle);
     return true;
 }
 

@@ -164,6 +164,12 @@ std::optional<Bytes> CSimPalomir::SetsAnswer(const Bytes& request)
         return std::nullopt;
     Bytes answer{request[0], m_module.address, request[1], subCode};
     answer.insert(answer.end(), found->second.begin(), found->second.end());
+    if (m_module.namesSetRange && (subCode == kMinimumSetRecord || subCode == kMaximumSetRecord)) {
+        std::vector<BYTE> stored;
+        for (const auto& [number, set] : m_state.sets)
+            stored.push_back(number);
+        answer[kPalomirHeader] = NamedRangeSet(subCode, stored);  // the record's set number
+    }
     return answer;
 }
 

@@ -8,7 +8,9 @@
 //   0x08            module state (5 bytes from telegram byte 3)
 //   0x10 / 0        query the active set; 18-byte record with input 0xFF: switch to the set
 //                   numbered in byte 4; any other record: new working values of the active set
-//   0x10 / n        query set n; with an 18-byte record: store it as set n
+//   0x10 / n        query set n; with an 18-byte record: store it as set n (the range records
+//                   125 and 127 name the lowest and highest set where the module is configured
+//                   so: ModuleConfig::namesSetRange)
 //   0x11 / 0..3     AE configuration (10 bytes + 0xFF); sub-code 0 also takes a new one
 //   0x11 / 4, 8, 9  module configuration (query and write), identification, diagnosis
 //

@@ -49,7 +49,7 @@ CSimSetModule::Handler CSimSetModule::CommonHandler(const Bytes& request)
 }
 
 CSimSetModule::CSimSetModule(const ModuleConfig& module, Sender send, SetModuleRules rules)
-    : m_module(module), m_send(std::move(send)), m_rules(rules)
+    : m_module(module), m_send(std::move(send)), m_rules(rules), m_nameRangeBySets(module.namesSetRange)
 {
 }
 
@@ -148,15 +148,10 @@ bool CSimSetModule::RangeAnswer(const Bytes& request, Bytes& answer)
 {
     answer = SetTelegram(request[1], request[3], request[3]);
     if (m_nameRangeBySets && (m_rules.namesDefaultBySets || request[3] != kSetDefault)) {
-        BYTE lowest = 0;
-        BYTE highest = 0;
-        for (const auto& [set, data] : m_sets) {
-            if (set >= kSetMinimum)
-                continue;
-            lowest = lowest == 0 ? set : std::min(lowest, set);
-            highest = std::max(highest, set);
-        }
-        answer[4] = request[3] == kSetMaximum ? highest : lowest;
+        std::vector<BYTE> stored;
+        for (const auto& [set, data] : m_sets)
+            stored.push_back(set);
+        answer[4] = NamedRangeSet(request[3] == kSetMaximum ? kMaximumSetRecord : kMinimumSetRecord, stored);
     }
     // A number the test set for this record answers in any case.
     const auto number = m_rangeSetNumbers.find(request[3]);

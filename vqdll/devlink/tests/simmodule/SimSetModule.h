@@ -61,8 +61,8 @@ public:
     // While set, every request with `command` goes unanswered (a module silent to it).
     void SilentTo(BYTE command, bool silent);
     // The minimum and maximum range records (125, 127) name the lowest and the highest stored set
-    // (below 125) as their set number, as a module with those sets does; off (the start): the
-    // record number.
+    // (below 125) as their set number, as a module with those sets does; off: the record number.
+    // The start: as the module's configuration says (ModuleConfig::namesSetRange).
     void NameRangeBySets(bool name);
     // Requests the module has taken so far (answered, delayed or ignored by a switch).
     size_t RequestsTaken() const;
