@@ -258,8 +258,24 @@ bool CXMLTransferDlg::NextImportModule()
 
 void CXMLTransferDlg::Finish()
 {
-    if (!NextModule())
-        EndDialog(IDOK);
+    if (NextModule())
+        return;
+    TellGivenUp();
+    EndDialog(IDOK);
+}
+
+CString CXMLTransferDlg::CurrentLabel() const
+{
+    const CModule* module = m_nMode == 1 ? m_pCurrentModule
+                            : m_pLookup != nullptr ? m_pLookup->FindModule(CurrentAddress())
+                                                   : nullptr;
+    CString label;
+    if (module != nullptr)
+        label = module->m_strLabel;
+    label.Trim();
+    if (label.IsEmpty())
+        label.Format("%d", CurrentAddress());
+    return label;
 }
 
 void CXMLTransferDlg::GiveUp()
@@ -267,10 +283,25 @@ void CXMLTransferDlg::GiveUp()
     LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "Set transfer: module %d makes no progress; given up",
             CurrentAddress());
     ++m_nGivenUp;
+    m_givenUpLabels.push_back(CurrentLabel());
     if (m_nMode == 1 && m_pDocument != nullptr)
         m_pDocument->RemoveCurrentModule();
     m_nReadState = kModuleDone;
     Finish();
+}
+
+void CXMLTransferDlg::TellGivenUp()
+{
+    if (m_givenUpLabels.empty())
+        return;
+    // The transfer is over (its timer stopped): the operator learns which modules are missing
+    // before the dialog goes.
+    CString text = GetText("XML_TRANSFER_GIVEN_UP");
+    for (const CString& label : m_givenUpLabels)
+        text += "\n" + label;
+    m_bAsking = true;
+    ::MessageBox(m_hWnd, text, "Korvel Cockpit", MB_OK | MB_ICONWARNING);
+    m_bAsking = false;
 }
 
 void CXMLTransferDlg::OnTimer(UINT_PTR id)

@@ -8,7 +8,8 @@
 // modules' records) and its configuration blocks 0 and 4 into a series start-up document, or a
 // gauging device's memory image (128 blocks of 64 bytes) into the document or a raw file. Import
 // writes them back. A module that stops answering is given up after kGiveUpTicks ticks without
-// progress (its partly read module element is taken out of the document); damaged entries of a
+// progress (its partly read module element is taken out of the document); when the last module
+// is done, a message box (XML_TRANSFER_GIVEN_UP) names the modules given up. Damaged entries of a
 // file (a set, envelope or block longer than the device takes, an acoustic-emission set that is
 // not 41 bytes) are logged and skipped, never sent.
 // Ownership and thread: on the stack of its caller, UI thread; while it runs its window is
@@ -95,6 +96,10 @@ private:
     void Finish();
     // A module that makes no progress: logged, taken out of the document, the next one taken.
     void GiveUp();
+    // Once the transfer is over: a message box names the modules given up (none: nothing).
+    void TellGivenUp();
+    // The name of the module transferred now (its label, else its address).
+    CString CurrentLabel() const;
     int CurrentAddress() const;
     // The type facts of the module transferred now (the unknown type's without one).
     const CModuleTypeFacts& CurrentFacts() const;
@@ -163,6 +168,7 @@ private:
     int m_nRegistered = -1;  // the address the window is registered for; -1 none
     int m_nIdleTicks = 0;    // ticks since the module last made progress
     int m_nGivenUp = 0;
+    std::vector<CString> m_givenUpLabels;  // in the order they were given up
     bool m_bAsking = false;  // the retry question is open
     CProgressCtrl m_moduleBar;
     CProgressCtrl m_overallBar;

@@ -1,8 +1,8 @@
 // The devices' sets in series start-up files, against the simulated Osprey, Harrier and Wren
 // modules over loopback TCP: every set with its envelope, the configuration blocks and the quick
 // menus go into the file; written back into changed devices they make the same file again, byte
-// for byte. A module that never answers is given up (the others are transferred all the same),
-// and the damaged entries of a file are never sent.
+// for byte. A module that never answers is given up (the others are transferred all the same, and
+// the operator is told), and the damaged entries of a file are never sent.
 #include "BusTestSupport.h"
 
 #include "SimHarrier.h"
@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -243,6 +245,33 @@ TEST_F(SeriesStartupSets, SetsEnvelopesBlocksAndQuickMenusGoThereAndBackByteForB
     EXPECT_EQ(ReadFile(again), text) << "the same file again, byte for byte";
 }
 
+// The operator's answer to the box that names the modules given up, installed once the transfer
+// dialog has asked the silent module (a hook also answers dialogs, the transfer's own too).
+simmodule::CSimModule* g_asked = nullptr;
+size_t g_askedBefore = 0;
+std::unique_ptr<platform::ScopedMessageBoxAnswer> g_told;
+size_t SilentAsked()
+{
+    return g_asked->CountReceived([](const Bytes& t) { return t.size() >= 3 && t[2] == kSilent && t[0] != 4; });
+}
+void CALLBACK AnswerOnceSilentAsked(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!g_told && g_asked != nullptr && SilentAsked() > g_askedBefore)
+        g_told = std::make_unique<platform::ScopedMessageBoxAnswer>(IDOK);
+}
+// The boxes of one transfer run by `run`.
+std::vector<platform::MessageBoxRequest> BoxesOf(simmodule::CSimModule& bus, const std::function<void()>& run)
+{
+    g_asked = &bus;
+    g_askedBefore = SilentAsked();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, AnswerOnceSilentAsked);
+    run();
+    ::KillTimer(nullptr, timer);
+    g_asked = nullptr;
+    const std::unique_ptr<platform::ScopedMessageBoxAnswer> told = std::move(g_told);
+    return told != nullptr ? told->Boxes() : std::vector<platform::MessageBoxRequest>{};
+}
+
 TEST_F(SeriesStartupSets, AModuleThatNeverAnswersIsGivenUpAndTheOthersAreTransferred)
 {
     {
@@ -253,8 +282,12 @@ TEST_F(SeriesStartupSets, AModuleThatNeverAnswersIsGivenUpAndTheOthersAreTransfe
     m_control->GetSystemConfiguration().AddModule(silent);
     silent->m_bOnline = 1;
     const std::string path = files / "silent.ibn";
-    ASSERT_EQ(m_control->CreateSeriesStartup(path.c_str()), 1);
+    const std::string told = std::string(GetText("XML_TRANSFER_GIVEN_UP").GetString()) + "\nS6:20";
+    std::vector<platform::MessageBoxRequest> boxes =
+        BoxesOf(*m_sim, [&] { ASSERT_EQ(m_control->CreateSeriesStartup(path.c_str()), 1); });
     EXPECT_TRUE(Logged("module 20 makes no progress"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, told) << "the operator is told";
     CSeriesStartupDocument document;
     ASSERT_TRUE(document.Load(path.c_str()));
     EXPECT_EQ(document.GetSetCount(kSilent), 0) << "no partly read module in the file";
@@ -267,8 +300,10 @@ TEST_F(SeriesStartupSets, AModuleThatNeverAnswersIsGivenUpAndTheOthersAreTransfe
 
     Wren().StoreSet(2, Wren().SetData(1));
     SHORT addresses[] = {kSilent, kWren};
-    EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 0, addresses, 2), 1);
+    boxes = BoxesOf(*m_sim, [&] { EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 0, addresses, 2), 1); });
     EXPECT_EQ(CountLogged("makes no progress"), 2u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, told) << "on import too";
     EXPECT_NE(Wren().SetData(2), Wren().SetData(1)) << "the module after the silent one was written";
 }
 

@@ -6,7 +6,8 @@
 // after a short block answer). The import: an answer without data bytes counts as an answer, a
 // module without configuration blocks gets only its sets, and a set the module refuses after the
 // dialog went on to the blocks still asks the operator (once, however often the module refuses
-// meanwhile), whose Retry writes the sets again.
+// meanwhile), whose Retry writes the sets again. A module given up is named to the operator in a
+// message box once the transfer is over.
 #include "BusTestSupport.h"
 #include "ScriptedModule.h"
 
@@ -15,6 +16,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiServices.h"
+#include "vqapp/tarvos/modules/DeviceModule.h"
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -302,6 +304,40 @@ TEST_F(XMLTransfer, ExportReadsTheOnlineModulesUpToTheFirstAddressOf100)
               (std::vector<StoredSet>{{1, {1, 0xA1, 0xA2}, false, {}}, {2, {2, 0xB1}, false, {}}}));
     EXPECT_EQ(Block(document, 22, "parameter1"), (Bytes{1, 2})) << "two bytes of a mechanical balancer's block 0";
     EXPECT_EQ(Block(document, 22, "parameter2"), (Bytes{40, 41, 42}));
+}
+
+TEST_F(XMLTransfer, AModuleGivenUpIsNamedToTheOperatorOnceTheTransferIsOver)
+{
+    CDeviceModule::SetTimerDivisor(5);  // given up after 40 ticks of 30 ms
+    struct Restore {
+        ~Restore() { CDeviceModule::SetTimerDivisor(1); }
+    } restore;
+    constexpr BYTE kSilent = 31;  // no device behind it
+    ScriptedDevice& answering = Device(32, PlainDevice);
+    list.AddTail(Module(kSilent, ModuleType_ZUV));
+    list.AddTail(Module(32, ModuleType_ZUV));
+    list.GetHead()->m_strLabel = "   M:31";
+    list.GetTail()->m_strLabel = "   M:32";
+    g_operator = [](const platform::MessageBoxRequest&) { return IDOK; };
+    g_hookWhen = [this] { return ToAddress(kSilent) > 0; };
+    CSeriesStartupDocument document;
+    CXMLTransferDlg transfer(&*m_control);
+    transfer.SetExportToDocument(&list, &document);
+    EXPECT_EQ(Run(transfer, true), IDOK);
+
+    EXPECT_EQ(transfer.GivenUp(), 1);
+    EXPECT_TRUE(Logged("module 31 makes no progress"));
+    EXPECT_EQ(Modules(document), std::vector<int>{32}) << "the module after it was read";
+    EXPECT_FALSE(answering.Requests().empty());
+    ASSERT_NE(g_hook, nullptr);
+    ASSERT_EQ(g_hook->Count(), 1u) << "one box, once the last module is done";
+    const platform::MessageBoxRequest box = g_hook->Boxes()[0];
+    const std::string text = GetText("XML_TRANSFER_GIVEN_UP").GetString();
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(text, "XML_TRANSFER_GIVEN_UP") << "a text of the language database";
+    EXPECT_EQ(box.text, text + "\nM:31");
+    EXPECT_EQ(box.caption, "Korvel Cockpit");
+    EXPECT_EQ(box.type, MB_OK | MB_ICONWARNING);
 }
 
 TEST_F(XMLTransfer, AnAcousticEmissionSetOfExactly42RecordBytesHasAnEmptyEnvelope)
