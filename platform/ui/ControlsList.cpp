@@ -6,11 +6,15 @@
 #include "platform/ui/internal/ControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <cstring>
@@ -88,7 +92,9 @@ protected:
     }
 };
 
-// The combo box widget: reports its list opening and closing (CBN_DROPDOWN, CBN_CLOSEUP).
+// The combo box widget: reports its list opening and closing (CBN_DROPDOWN, CBN_CLOSEUP) and
+// hands the input to the open list to its host, so that the notifications come in the order
+// Windows sends them with the choice already stored (see ComboHost::OnActivated).
 // QComboBox makes its drop-down list (a popup window with a list view) on the first change of its
 // font, which every control gets when it is made; most drop-down lists of a page (those of a
 // property tree above all) are never opened. A list without an edit field is made when it first
@@ -100,6 +106,7 @@ public:
     void showPopup() override
     {
         MakeList();
+        WatchList();
         if (auto* host = static_cast<ComboHost*>(Host()))
             host->OnDropped(true);
         QComboBox::showPopup();
@@ -124,7 +131,73 @@ protected:
         QComboBox::changeEvent(event);
     }
 
+    // The open list's input (its view and viewport; this filter runs before the list's own,
+    // which chooses a line by hiding the list first and storing the choice after): handed on
+    // to the list between the host's Begin and End.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (IsReturnAfterClose(watched, event)) {
+            event->accept();  // not passed on to the list's window either
+            return true;
+        }
+        auto* host = static_cast<ComboHost*>(Host());
+        const ComboHost::ListInput input = host && !m_handingOn ? ListInputOf(watched, event) : ComboHost::ListInput::None;
+        if (input == ComboHost::ListInput::None)
+            return QComboBox::eventFilter(watched, event);
+        QPointer<ComboWidget> alive(this);
+        WindowHost::Busy busy(*host);
+        m_handingOn = true;
+        host->BeginListInput(input);
+        QCoreApplication::sendEvent(watched, event);
+        const int shown = alive && view()->currentIndex().isValid() ? view()->currentIndex().row() : -1;
+        host->EndListInput(shown);
+        if (alive)
+            m_handingOn = false;
+        return true;
+    }
+
 private:
+    // A Return that reaches the list after it took the key as a shortcut to choose its line and
+    // close: the choice is made; the closed list would make it a second time.
+    bool IsReturnAfterClose(QObject* watched, QEvent* event) const
+    {
+        auto* host = static_cast<ComboHost*>(Host());
+        const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (!keyEvent || watched != view() || !host || host->Dropped())
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+
+    ComboHost::ListInput ListInputOf(QObject* watched, QEvent* event) const
+    {
+        QAbstractItemView* list = view();
+        if (!static_cast<ComboHost*>(Host())->Dropped())
+            return ComboHost::ListInput::None;
+        if (event->type() == QEvent::MouseButtonRelease && watched == list->viewport() &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            return ComboHost::ListInput::MousePick;
+        // The list takes Return when it is offered as a shortcut, before it comes as a key.
+        const bool overriding = event->type() == QEvent::ShortcutOverride;
+        if ((event->type() != QEvent::KeyPress && !overriding) || watched != list)
+            return ComboHost::ListInput::None;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return ComboHost::ListInput::KeyPick;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // Alt with an arrow closes the list.
+            return overriding || (key->modifiers() & Qt::AltModifier) ? ComboHost::ListInput::None
+                                                                     : ComboHost::ListInput::KeyStep;
+        default: return ComboHost::ListInput::None;
+        }
+    }
+
     // What QComboBox does on a change of the font and of the palette, which makes the list.
     void MakeList()
     {
@@ -137,7 +210,18 @@ private:
         QComboBox::changeEvent(&palette);
     }
 
+    void WatchList()
+    {
+        if (m_watching)
+            return;
+        m_watching = true;
+        view()->installEventFilter(this);
+        view()->viewport()->installEventFilter(this);
+    }
+
     bool m_listMade = false;
+    bool m_watching = false;
+    bool m_handingOn = false;
 };
 
 QWidget* ComboHost::MakeWidget(QWidget* parent)
@@ -151,13 +235,7 @@ QWidget* ComboHost::MakeWidget(QWidget* parent)
     Prepare(combo, true);
     const int itemHeight = QFontMetrics(combo->font()).height() + 2;
     combo->setMaxVisibleItems(std::max(1, m_dropHeight / std::max(1, itemHeight)));
-    QObject::connect(combo, &QComboBox::activated, combo, [this](int) {
-        if (m_programmatic)
-            return;
-        Busy busy(*this);
-        NotifyCode(CBN_SELCHANGE);
-        NotifyCode(CBN_SELENDOK);
-    });
+    QObject::connect(combo, &QComboBox::activated, combo, [this](int) { OnActivated(); });
     if (QLineEdit* edit = combo->lineEdit()) {
         edit->installEventFilter(new ComboFieldReturn(edit));
         QObject::connect(edit, &QLineEdit::textEdited, edit, [this] {
@@ -189,8 +267,60 @@ void ComboHost::OnDropped(bool dropped)
     if (m_dropped == dropped)
         return;
     m_dropped = dropped;
+    if (!dropped && (m_listInput == ListInput::MousePick || m_listInput == ListInput::KeyPick)) {
+        m_closeUpHeld = true;  // sent once the choice is stored
+        return;
+    }
     Busy busy(*this);
     NotifyCode(dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
+}
+
+void ComboHost::BeginListInput(ListInput input)
+{
+    m_listInput = input;
+    m_selectionBeforeInput = CurSel();
+    m_closeUpHeld = false;
+}
+
+void ComboHost::EndListInput(int steppedTo)
+{
+    const ListInput input = m_listInput;
+    m_listInput = ListInput::None;
+    Busy busy(*this);
+    if (input == ListInput::KeyStep && m_combo && m_dropped && steppedTo >= 0 && steppedTo != CurSel()) {
+        {
+            Programmatic guard(*this);
+            m_combo->setCurrentIndex(steppedTo);
+        }
+        NotifyCode(CBN_SELCHANGE);
+    }
+    if (m_closeUpHeld) {  // the list closed without a choice
+        m_closeUpHeld = false;
+        NotifyCode(CBN_CLOSEUP);
+    }
+}
+
+// The order of the notifications of a choice is the one Windows' combo box has:
+// - a line clicked in the open list: CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE;
+// - arrow keys in the open list: CBN_SELCHANGE at every step (the selection follows the
+//   highlighted line), then Return: CBN_SELENDOK, CBN_CLOSEUP (and CBN_SELCHANGE only when
+//   Return chose another line than the steps had);
+// - arrow keys, the wheel or a typed letter on the closed field: CBN_SELENDOK, CBN_SELCHANGE.
+// CB_GETCURSEL answers the new line in each of them.
+void ComboHost::OnActivated()
+{
+    if (m_programmatic)
+        return;
+    Busy busy(*this);
+    const bool picked = m_listInput == ListInput::MousePick || m_listInput == ListInput::KeyPick;
+    const bool changed = CurSel() != m_selectionBeforeInput;
+    NotifyCode(CBN_SELENDOK);
+    if (m_closeUpHeld) {
+        m_closeUpHeld = false;
+        NotifyCode(CBN_CLOSEUP);
+    }
+    if (!picked || m_listInput == ListInput::MousePick || changed)
+        NotifyCode(CBN_SELCHANGE);
 }
 
 void ComboHost::OnFocusChanged(bool gained)

@@ -3,10 +3,14 @@
 
 #include "platform/core/Messages.h"
 #include "platform/testing/Wait.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/UserApi.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -185,6 +189,41 @@ void Wheel(HWND hwnd, POINT client, int delta)
 void KeyClick(HWND hwnd, Qt::Key key, Qt::KeyboardModifiers modifiers, QWidget* widget)
 {
     QTest::keyClick(widget ? widget : WidgetOf(hwnd), key, modifiers);
+}
+
+QWidget* DroppedList(HWND combo)
+{
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
+    if (box == nullptr || SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE)
+        return nullptr;
+    return box->view();
+}
+
+void ClickDroppedLine(HWND combo, int line)
+{
+    auto* list = static_cast<QAbstractItemView*>(DroppedList(combo));
+    if (list == nullptr)
+        return;
+    const int column = qobject_cast<QComboBox*>(WidgetOf(combo))->modelColumn();
+    QWidget* viewport = list->viewport();
+    const QPoint target = list->visualRect(list->model()->index(line, column)).center();
+    // Over the list from both of its corners first: a pointer that has moved on from where it
+    // opened the list may choose a line at once.
+    for (const QPoint point : {QPoint(1, 1), QPoint(viewport->width() - 2, viewport->height() - 2), target}) {
+        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, target);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, target);
+}
+
+void KeyToDroppedList(HWND combo, Qt::Key key)
+{
+    // As Qt delivers a key: offered as a shortcut first (the list takes Return there, choosing its
+    // line and closing), then pressed and released.
+    if (QWidget* list = DroppedList(combo))
+        QTest::keyClick(list, key);
 }
 
 void TypeText(HWND hwnd, const std::string& text)

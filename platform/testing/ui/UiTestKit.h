@@ -78,6 +78,14 @@ void ReleaseInner(HWND hwnd, POINT client);
 void KeyClick(HWND hwnd, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* widget = nullptr);
 void TypeText(HWND hwnd, const std::string& text);
 
+// The open list of a combo box (the item view of its drop-down window); null while it is closed.
+QWidget* DroppedList(HWND combo);
+// Line `line` of a combo box's open list chosen as a real pointer does: moved over the list onto
+// the line, pressed and released there.
+void ClickDroppedLine(HWND combo, int line);
+// A key press and release sent to a combo box's open list.
+void KeyToDroppedList(HWND combo, Qt::Key key);
+
 // The pixels of a window as drawn so far (pending paints are the caller's to pump).
 platform::ImageData Picture(HWND hwnd);
 

@@ -295,6 +295,15 @@ public:
     // Called by the widget when its list opens or closes.
     void OnDropped(bool dropped);
 
+    // Input to the open list that the widget hands on between Begin and End: a line chosen by
+    // the mouse or by Return, or a step of the arrow keys (the line the list then shows is
+    // `steppedTo`).
+    enum class ListInput { None, MousePick, KeyPick, KeyStep };
+    void BeginListInput(ListInput input);
+    void EndListInput(int steppedTo);
+    // The user's choice stored in the widget (QComboBox::activated).
+    void OnActivated();
+
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
     QSize ConstrainSize(const QSize& requested) override;
@@ -315,6 +324,9 @@ protected:
 
 private:
     bool m_dropped = false;
+    ListInput m_listInput = ListInput::None;
+    int m_selectionBeforeInput = -1;
+    bool m_closeUpHeld = false;  // the list closed for a choice that is not stored yet
     int m_droppedWidth = 0;
     int m_dropHeight = 100;  // pixels of the list below the field (the rest of the window's height)
     bool m_extendedUi = false;
