@@ -10,6 +10,7 @@
 
 #include "platform/core/Library.h"
 #include "platform/core/MessageBox.h"
+#include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/GdiObjects.h"
@@ -298,6 +299,63 @@ TEST_F(NewViewPages, ASignalChosenInOneHarrierListLeavesTheOtherThree)
                   }),
               ID_WIZFINISH);
     EXPECT_EQ(wizard.m_nConfigWord & 0xFFF, 7);
+}
+
+// The operator's choice on a Harrier page's signal list, by the mouse or the keys on the open
+// list as on a real screen: Next follows the signal when the list closes.
+TEST_F(NewViewPages, TheHarrierPagesEnableNextWhenTheOperatorPicksASignal)
+{
+    SetStoreList("HARRIER", "harrier001;harrier002");
+    using Step = std::function<void(HWND)>;
+    const Step open = [](HWND list) {
+        RECT field{};
+        GetClientRect(list, &field);
+        kvtest::ui::Click(list, POINT{field.right / 2, field.bottom / 2});
+        ASSERT_TRUE(kvtest::ui::PumpUntil([list] { return kvtest::ui::DroppedList(list) != nullptr; }));
+    };
+    const auto click = [open](int line) -> Step {
+        return [open, line](HWND list) {
+            open(list);
+            kvtest::ui::ClickDroppedLine(list, line);
+        };
+    };
+    const auto keys = [open](std::vector<Qt::Key> pressed) -> Step {
+        return [open, pressed](HWND list) {
+            open(list);
+            for (Qt::Key key : pressed)
+                kvtest::ui::KeyToDroppedList(list, key);
+        };
+    };
+    struct Case {
+        const char* what;
+        const char* page;
+        int listId;
+        std::vector<std::pair<Step, bool>> picks;  // each pick and whether Next works after it
+        int signalBits;                            // the configuration word's low 12 bits at the end
+    };
+    const Case cases[] = {
+        {"extended page: voltage clicked, then nothing, then acoustic emission by the keys", "harrier002",
+         CNewViewCFG6::kSignalListId,
+         {{click(2), true}, {click(0), false}, {keys({Qt::Key_Down, Qt::Key_Return}), true}},
+         1},
+        {"standard page: crash clicked in the second list", "harrier001", 223, {{click(2), true}}, 2 << 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAddViewWizard wizard;
+        ASSERT_EQ(Run(wizard, "HARRIER", c.page,
+                      [&c](CAddViewWizard* sheet, CWnd* page) {
+                          EXPECT_FALSE(Enabled(sheet, ID_WIZNEXT)) << "no signal yet";
+                          const HWND list = page->GetDlgItem(c.listId)->GetSafeHwnd();
+                          for (size_t i = 0; i < c.picks.size(); ++i) {
+                              c.picks[i].first(list);
+                              EXPECT_FALSE(kvtest::ui::DroppedList(list)) << "the list closed, pick " << i;
+                              EXPECT_EQ(Enabled(sheet, ID_WIZNEXT), c.picks[i].second) << "pick " << i;
+                          }
+                      }),
+                  ID_WIZFINISH);
+        EXPECT_EQ(wizard.m_nConfigWord & 0xFFF, c.signalBits);
+    }
 }
 
 TEST_F(NewViewPages, TooDarkColoursAndTheEnvelopesBlueAreRefused)
