@@ -6,17 +6,23 @@
 #include "NodesetupTestSupport.h"
 
 #include "deviceconfiguration/app/NodesetupDeviceView.h"
+#include "deviceconfiguration/app/NodesetupIPView.h"
 #include "deviceconfiguration/app/NodesetupIds.h"
 #include "deviceconfiguration/app/NodesetupListView.h"
 #include "platform/core/SerialPort.h"
 #include "platform/testing/NetNamespace.h"
 #include "platform/testing/PtyPair.h"
+#include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -116,16 +122,13 @@ TEST_F(NodesetupWindow, SearchesAtStartThenListsTheAdapterAndDrawsItsConnection)
     nodesetuptest::Picture(&program.Frame(), "searching");
 
     ASSERT_TRUE(program.WaitForSearchEnd());
-    // The namespace's own broadcasts come back to simadapter, which listens on every address:
-    // the adapter answers through both interfaces and is listed once for each, the proxy
-    // service's answers make no entry.
+    // The second interface's broadcasts reach simadapter too, but its adapter is on loopback's
+    // network and answers there only: it is listed once; the proxy service makes no entry.
     entries = Entries(program.Doc());
-    ASSERT_EQ(entries.size(), 2u);
     ASSERT_EQ(program.Doc().GetNetAdapterCount(), 2);
-    for (const CListEntry& entry : entries) {
-        EXPECT_EQ(entry.text, "127.0.0.101");
-        EXPECT_EQ(entry.image, CNodesetupDoc::eImageSetupRecord);
-    }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].text, "127.0.0.101");
+    EXPECT_EQ(entries[0].image, CNodesetupDoc::eImageSetupRecord);
     kvtest::ui::PumpUntil([&] { return !program.Frame().IsProgressVisible(); }, std::chrono::seconds(3));
     EXPECT_STREQ(program.Frame().GetStatusText().GetString(), "Ready");
     EXPECT_TRUE(tools.IsButtonEnabled(Nodesetup::ID_SEARCH_DEVICES));
@@ -134,12 +137,12 @@ TEST_F(NodesetupWindow, SearchesAtStartThenListsTheAdapterAndDrawsItsConnection)
 
     CNodesetupDeviceView* picture = program.Doc().GetPictureView();
     ASSERT_NE(picture, nullptr);
-    for (int entry = 0; entry < 2; ++entry) {
+    {
+        const int entry = 0;
         program.Doc().GetListView()->SelectEntry(entry);
         program.Doc().GetDeviceView();
         EXPECT_EQ(picture->GetEntry(), entry);
-        const platform::ImageData image =
-            nodesetuptest::Picture(picture, entry == 0 ? "connection0" : "connection1");
+        const platform::ImageData image = nodesetuptest::Picture(picture, "connection");
         const int w = image.width;
         const int a = (image.height - 115) / 12;
         // The dotted connection: from x 120 on, every other stretch black.
@@ -164,7 +167,66 @@ TEST_F(NodesetupWindow, SearchesAtStartThenListsTheAdapterAndDrawsItsConnection)
             }
         }
     }
-    EXPECT_NE(program.Doc().GetDevice(0)->m_LocalAddress, program.Doc().GetDevice(1)->m_LocalAddress);
+}
+
+// The texts the picture view draws for the selected entry.
+std::set<std::string> DrawnTexts(CNodesetupDeviceView& picture, const std::string& record)
+{
+    {
+        kvtest::ScopedEnv shown("KV_SHOWN_TEXTS_FILE", record.c_str());
+        nodesetuptest::Picture(&picture, "drawn");
+    }
+    std::set<std::string> texts;
+    std::istringstream lines(kvtest::ReadFile(record));
+    for (std::string line; std::getline(lines, line);)
+        texts.insert(line);
+    return texts;
+}
+
+TEST_F(NodesetupWindow, TheDeviceSideShowsTheNamesPiecesOrTheWholeNameAndThePcSideTheMaskInTheField)
+{
+    struct Case {
+        const char* row;
+        const char* address;
+        std::vector<std::string> drawn;
+        std::vector<std::string> notDrawn;
+    } const cases[] = {
+        {nodesetuptest::kOwnAdapterRow, "127.0.0.101", {"-X7MOD", "SN: 0001"}, {"KVQ-X7MOD-0001"}},
+        {"00-20-4A-00-00-05/X7/127.0.0.105/10005/KVQ-X7DEMO-0005", "127.0.0.105", {"KVQ-X7DEMO-0005"},
+         {"-X7DEM", "SN: -000"}},
+    };
+    CRunningNodesetup program;
+    ASSERT_TRUE(program.Start({cases[1].row}));
+    ASSERT_TRUE(program.WaitForSearchEnd());
+    const std::vector<CListEntry> entries = Entries(program.Doc());
+    ASSERT_EQ(entries.size(), 2u);
+    CNodesetupDeviceView* picture = program.Doc().GetPictureView();
+    ASSERT_NE(picture, nullptr);
+    kvtest::TempDir dir;
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [&](const CListEntry& entry) { return entry.text == c.address; });
+        ASSERT_NE(found, entries.end());
+        const int entry = static_cast<int>(found - entries.begin());
+        program.Doc().GetListView()->SelectEntry(entry);
+        program.Doc().GetDeviceView();
+        const std::set<std::string> drawn = DrawnTexts(*picture, dir / ("shown" + std::to_string(run++)));
+        for (const std::string& text : c.drawn)
+            EXPECT_EQ(drawn.count(text), 1u) << text;
+        for (const std::string& text : c.notDrawn)
+            EXPECT_EQ(drawn.count(text), 0u) << text;
+        // Beside the PC the mask of its loopback interface, which the adapter's record and so
+        // the subnet field of the address page hold too.
+        EXPECT_EQ(drawn.count("Subnet mask: 255.0.0.0"), 1u);
+        CIPAddressCtrl* field = static_cast<CIPAddressCtrl*>(program.Doc().GetIPView()->GetDlgItem(IDC_SUBNET));
+        ASSERT_NE(field, nullptr);
+        BYTE a = 0, b = 0, m = 0, d = 0;
+        ASSERT_EQ(field->GetAddress(a, b, m, d), 4);
+        EXPECT_EQ(std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(m) + "." + std::to_string(d),
+                  "255.0.0.0");
+    }
 }
 
 TEST_F(NodesetupWindow, DenserScreenScalesTheFrame)

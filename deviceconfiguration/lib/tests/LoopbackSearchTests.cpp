@@ -4,6 +4,7 @@
 #include "AdapterTestSupport.h"
 
 #include "deviceconfiguration/lib/AdapterProtocol.h"
+#include "platform/testing/NetNamespace.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,26 @@ TEST_F(LoopbackSearch, SearchesTwiceThenReportsAndReadsEverySetupRecordButThePro
     }
     EXPECT_EQ(withRecord, 2);
     EXPECT_FALSE(finder.IsProcessing());
+}
+
+TEST_F(LoopbackSearch, AnotherLocalAddressSearchingTooFindsEachAdapterOnce)
+{
+    // A second local address on an interface of its own: its broadcasts reach simadapter too,
+    // whose adapters are on loopback's network and answer there only.
+    kvtest::VethPair other("kvs0", "192.0.2.1/24", "kvs1", "");
+    if (!other.Error().empty())
+        GTEST_SKIP() << other.Error();
+    kvtest::SimAdapterProcess sim({"--adapter", kOwnX7, "--adapter", kLowerX7});
+    ASSERT_TRUE(sim.WaitReady());
+    CRecordingFinder finder;
+    ASSERT_EQ(finder.GetNetAdapterCount(), 2);
+    ASSERT_TRUE(finder.FindAdapters());
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return finder.m_FoundReports == 1; }, 8000ms));
+    EXPECT_FALSE(sim.LinesWith("QUERY F6 from 192.0.2.1").empty()) << "the other address searched";
+    ASSERT_EQ(finder.m_Found.GetSize(), 2);
+    EXPECT_NE(finder.m_Found[0].GetMACAddress()[5], finder.m_Found[1].GetMACAddress()[5]);
+    for (INT_PTR i = 0; i < finder.m_Found.GetSize(); ++i)
+        EXPECT_STREQ(finder.m_Found[i].GetLocalAddress().GetAddressText().GetString(), "127.0.0.1");
 }
 
 TEST_F(LoopbackSearch, WithoutTheFilterAnotherMakersAdapterStays)

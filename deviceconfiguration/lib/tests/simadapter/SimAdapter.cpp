@@ -1,6 +1,7 @@
 #include "SimAdapter.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -109,7 +110,7 @@ Bytes BuildSetupRecord(const AdapterRow& row)
     in_addr address{};
     ::inet_pton(AF_INET, row.address.c_str(), &address);
     std::memcpy(&record[0], &address, 4);
-    record[6] = 8;  // 255.255.255.0
+    record[6] = static_cast<uint8_t>(row.hostBits);  // 8: 255.255.255.0
     uint8_t* channel = &record[16];
     channel[0] = 0x4C;
     channel[1] = 9;
@@ -155,6 +156,7 @@ bool CSimAdapters::Open()
         return false;
     }
     for (auto& device : m_Devices) {
+        PlaceInNetwork(device);
         device.fd = BindUdp(device.row.address, kSimPort, false);
         if (device.fd < 0) {
             std::fprintf(stderr, "simadapter: cannot bind %s:%u: %s\n", device.row.address.c_str(), kSimPort,
@@ -163,6 +165,41 @@ bool CSimAdapters::Open()
         }
     }
     return true;
+}
+
+void CSimAdapters::PlaceInNetwork(Device& device)
+{
+    in_addr own{};
+    if (::inet_pton(AF_INET, device.row.address.c_str(), &own) != 1)
+        return;
+    const uint32_t address = ntohl(own.s_addr);
+    ifaddrs* interfaces = nullptr;
+    if (::getifaddrs(&interfaces) != 0)
+        return;
+    bool exact = false;
+    for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_netmask == nullptr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        const uint32_t local = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
+        const uint32_t mask = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr);
+        if (((local ^ address) & mask) != 0 || (exact && local != address))
+            continue;
+        // An interface address of its own decides; else the interface whose network holds it
+        // (every 127.x address is loopback's).
+        exact = local == address;
+        device.network = local & mask;
+        device.mask = mask;
+    }
+    ::freeifaddrs(interfaces);
+    if (device.mask != 0) {
+        device.row.hostBits = 32 - __builtin_popcount(device.mask);
+        device.record = BuildSetupRecord(device.row);
+    }
+}
+
+bool CSimAdapters::Hears(const Device& device, const sockaddr_in& from)
+{
+    return ((ntohl(from.sin_addr.s_addr) ^ device.network) & device.mask) == 0;
 }
 
 void CSimAdapters::Answer(bool ok)
@@ -261,6 +298,8 @@ bool CSimAdapters::HandleBroadcast(const uint8_t* datagram, size_t n, const sock
 {
     if (n == 4 && datagram[3] == 0xF6) {
         for (const auto& device : m_Devices) {
+            if (!Hears(device, from))
+                continue;
             const Bytes answer = BuildDiscoveryAnswer(device.row);
             ::sendto(device.fd, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
         }
@@ -271,7 +310,7 @@ bool CSimAdapters::HandleBroadcast(const uint8_t* datagram, size_t n, const sock
     }
     if (n == 20 && datagram[3] == 0xFC && std::memcmp(&datagram[4], "IP-SETUP", 8) == 0) {
         for (auto& device : m_Devices) {
-            if (device.row.mac[4] == datagram[14] && device.row.mac[5] == datagram[15])
+            if (device.row.mac[4] == datagram[14] && device.row.mac[5] == datagram[15] && Hears(device, from))
                 TakeTemporaryAddress(device, &datagram[16]);
         }
         return true;

@@ -1,7 +1,10 @@
 // Simulated serial-to-network adapters and proxy services on UDP port 30718, for the adapter
 // library's tests, its benchmark and the demonstration. Each simulated device answers from an
 // address of its own (127.0.0.x on loopback, or an address of a veth end); one listening socket
-// on port 30718 of every address takes the broadcasts (discovery query, change-IP, reset).
+// on port 30718 of every address takes the broadcasts (discovery query, change-IP, reset). Like a
+// device on one network, a device heeds only the broadcasts sent from its own network (that of
+// the local interface address whose network holds its address), though the machine's other
+// interfaces' broadcasts reach the listener too; its setup record's subnet mask is that network's.
 // Single-threaded: Run polls the sockets and the command input until "quit" or the end of input.
 #pragma once
 
@@ -25,6 +28,7 @@ struct AdapterRow {
     uint16_t port = 10001;        // setup record's channel-1 own TCP port; the proxy port for "DX"
     std::string terminalName;     // setup record's channel-1 terminal name
     bool falconUP = false;        // the FalconUP marker in its discovery answer
+    int hostBits = 8;             // setup record's subnet mask (host bits): its network's
 };
 
 // "MAC/TYPE/ADDRESS[/PORT[/NAME[/UP]]]", MAC as six hex bytes separated by '-' or ':'.
@@ -52,11 +56,16 @@ public:
 private:
     struct Device {
         AdapterRow row;
+        uint32_t network = 0;  // its network's address and mask (host order); mask 0: unknown,
+        uint32_t mask = 0;     // every sender is heard
         Bytes record;
         int fd = -1;           // bound to the row's address, port 30718
         int temporaryFd = -1;  // bound to the temporary address after a change-IP broadcast
     };
 
+    // Its network, from the local interface addresses, and the setup record with its mask.
+    static void PlaceInNetwork(Device& device);
+    static bool Hears(const Device& device, const sockaddr_in& from);
     void HandleListener();
     // The discovery query, the change-IP broadcast and the reset; false for anything else.
     bool HandleBroadcast(const uint8_t* datagram, size_t length, const sockaddr_in& from);
