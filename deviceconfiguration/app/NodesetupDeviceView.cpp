@@ -4,6 +4,7 @@
 #include "deviceconfiguration/app/NodesetupIds.h"
 #include "vqlib/vqcom/RS232.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Nodesetup;
@@ -90,10 +91,17 @@ void CNodesetupDeviceView::OnDraw(CDC* dc)
         }
     } else if (device != nullptr) {
         if (const Lantronix::CConfiguration* setup = device->FindConfiguration()) {
-            const CString name = setup->GetChannel(1).GetTerminalName();
-            dc->TextOut(w - 80, c, name.Mid(3, 6));
-            text.Format("SN: %s", name.Mid(10, 4).GetString());
-            dc->TextOut(w - 80, c + 15, text);
+            const Lantronix::CChannelParameters& channel = setup->GetChannel(1);
+            if (channel.HasDesignationLayout()) {
+                dc->TextOut(w - 80, c, channel.GetDeviceDesignation());
+                text.Format("SN: %s", channel.GetSerialNumber().GetString());
+                dc->TextOut(w - 80, c + 15, text);
+            } else {
+                // The whole name, moved left as far as it needs to end inside the window.
+                const CString& name = channel.GetTerminalName();
+                const int width = dc->GetTextExtent(name).cx;
+                dc->TextOut(std::min(w - 80, w - 4 - width), c, name);
+            }
         } else {
             DrawConnection(dc, w, a, RGB(255, 0, 0));
             m_ErrorMark.Draw(dc, 0, CPoint(w - 80, c), ILD_NORMAL);

@@ -2,6 +2,7 @@
 
 #include "deviceconfiguration/lib/LantronixLog.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace Lantronix {
@@ -113,6 +114,14 @@ CString CChannelParameters::GetDeviceDesignation() const
 CString CChannelParameters::GetSerialNumber() const
 {
     return ChannelNamePiece(m_TerminalName, 10, 4);
+}
+
+bool CChannelParameters::HasDesignationLayout() const
+{
+    constexpr int kLength = 14;
+    constexpr int kSeparator = 9;
+    return m_TerminalName.GetLength() == kLength &&
+           std::isalnum(static_cast<unsigned char>(m_TerminalName.GetString()[kSeparator])) == 0;
 }
 
 void CChannelParameters::Log() const

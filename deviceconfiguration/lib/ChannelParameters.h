@@ -51,6 +51,10 @@ public:
     // Characters 3 to 8 and 10 to 13 of the terminal name.
     CString GetDeviceDesignation() const;
     CString GetSerialNumber() const;
+    // Whether the terminal name is laid out in those positions: 14 characters, the two pieces
+    // apart at character 9 by one that is neither a letter nor a digit. A name that is not is
+    // shown whole: cut there it would lose its end or mix two of its parts.
+    bool HasDesignationLayout() const;
 
     int GetInterfaceMode() const { return m_InterfaceMode; }
     void SetInterfaceMode(int mode) { m_InterfaceMode = mode; }

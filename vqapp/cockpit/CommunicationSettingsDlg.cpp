@@ -91,14 +91,6 @@ bool CommIsZeroAddress(const Base::CIPAddress& address)
     return address.GetHostOrder() == 0;
 }
 
-// Characters `first` to `last` (counted from 0) of `name`, as far as the name reaches.
-CString CommNamePart(const CString& name, int first, int last)
-{
-    if (first >= name.GetLength())
-        return CString();
-    return name.Mid(first, last - first + 1);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CCommunicationSettingsDlg, CDialog)
@@ -379,9 +371,10 @@ void CCommunicationSettingsDlg::OnAdaptersEx(Base::CAKArray<Lantronix::CAdapterI
                 const Lantronix::CChannelParameters& channel = record->GetChannel(1);
                 const WORD port = channel.GetOwnTCPPort();
                 first.Format("%d.%d.%d.%d:%d", a, b, c, d, static_cast<int>(port));
-                const CString& name = channel.GetTerminalName();
-                CString second;
-                second.Format("%s SN:%s", CommNamePart(name, 3, 8).GetString(), CommNamePart(name, 10, 13).GetString());
+                CString second = channel.GetTerminalName();  // whole unless laid out in its two pieces
+                if (channel.HasDesignationLayout())
+                    second.Format("%s SN:%s", channel.GetDeviceDesignation().GetString(),
+                                  channel.GetSerialNumber().GetString());
                 AddRow(first, second, kImageAdapter, CommAddress(a, b, c, d, port));
             } else {
                 first.Format("%d.%d.%d.%d", a, b, c, d);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -171,6 +172,30 @@ protected:
     platform::ScopedMessageBoxAnswer m_boxes;
 };
 
+TEST_F(CommunicationPage, ATerminalNameIsCutIntoItsPiecesOnlyWhereItIsLaidOutSo)
+{
+    Make(0, 0, "1", "192.168.10.10:8000");
+    struct Case {
+        const char* name;
+        const char* shown;
+    } const cases[] = {
+        {"KVQ-X7MOD-0001", "-X7MOD SN:0001"},   // 14 characters, the pieces apart at 9
+        {"KVQ-X7DEM 0042", "-X7DEM SN:0042"},   // any separator that is no letter or digit
+        {"KVQ-X7DEMO-0001", "KVQ-X7DEMO-0001"}, // one too many: cut, its serial number would lose a digit
+        {"KVQ-X7MODA0001", "KVQ-X7MODA0001"},   // no separator between the pieces
+        {"KVQ-X8", "KVQ-X8"},                   // too short for the pieces
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deliver({Adapter("X7", "10.0.0.6:30718", 10001, c.name)});
+        const std::vector<std::string> addresses = Rows();
+        const auto row = std::find(addresses.begin(), addresses.end(), "10.0.0.6:10001");
+        ASSERT_NE(row, addresses.end());
+        EXPECT_EQ(Rows(1)[static_cast<size_t>(row - addresses.begin())], c.shown);
+    }
+}
+
 TEST_F(CommunicationPage, RowsOfASearchResultWithTheirPicturesInThePng)
 {
     GiveCom3ALine();
@@ -181,10 +206,10 @@ TEST_F(CommunicationPage, RowsOfASearchResultWithTheirPicturesInThePng)
     EXPECT_EQ(Rows(), (std::vector<std::string>{"COM 1", "COM 3", "10.0.0.5:9100", "10.0.0.6:10001", "10.0.0.7",
                                                 "10.0.0.9:10009", "10.0.0.10:10010",
                                                 GetText("MANUAL_IP_INPUT").GetString()}));
-    // The terminal name's characters 3 to 8 and 10 to 13, as far as the name reaches.
+    // The terminal name's characters 3 to 8 and 10 to 13; a name not laid out so is shown whole.
     const std::string serial = GetText("SERIAL_COMMUNICATION").GetString();
     EXPECT_EQ(Rows(1), (std::vector<std::string>{serial, serial, GetText("ETHERNET_PROXY").GetString(), "-X7MOD SN:0001",
-                                                 GetText("UNREACHABLE").GetString(), "-X8 SN:", " SN:", ""}));
+                                                 GetText("UNREACHABLE").GetString(), "KVQ-X8", "", ""}));
     const int images[] = {7, 7, 5, 6, 8, 6, 6, 0};
     for (int row = 0; row < 8; ++row)
         EXPECT_EQ(Image(row), images[row]) << row;
