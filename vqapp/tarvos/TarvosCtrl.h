@@ -361,7 +361,8 @@ public:
     LONG IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT_BOOL* validPage);
     // The help file and topic as new strings; 1 when the topic is empty, else 0.
     LONG OnlineHelp(BSTR* OnlineHelpFile, BSTR* OnlineHelpIndex);
-    // "opc", "cockpit" (the program's INI entry) or a language name: 1 done, 0 refused.
+    // "opc", "cockpit" (the program's INI entry) or a language name: 1 done, 0 refused (a name
+    // the language library does not offer, or one it cannot load; the texts stay).
     SHORT SelectLanguage(LPCSTR lpszLanguageName);
     // Deletes the views of the tracker's selection (saving their modules' screens); their number.
     SHORT DeleteSelectedElements();

@@ -40,6 +40,20 @@ void LanguageSetText(BSTR* target, const CString& text)
     *target = platform::BstrFromUtf8(text.GetString());
 }
 
+// Whether the language library offers the language (a column of its center database; names
+// compared without regard to case, as the database compares them). The library itself loads
+// any name and falls back to English for one it lacks; the dispatch method refuses such a name.
+bool LanguageIsOffered(const CString& language)
+{
+    CStringList names;
+    GetLanguageNames(names);
+    for (POSITION pos = names.GetHeadPosition(); pos != nullptr;) {
+        if (names.GetNext(pos).CompareNoCase(language) == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SHORT CTarvosCtrl::SelectLanguage(LPCSTR lpszLanguageName)
@@ -56,6 +70,8 @@ SHORT CTarvosCtrl::SelectLanguage(LPCSTR lpszLanguageName)
     if (language.CompareNoCase("cockpit") == 0)
         language = LanguageOfProgram(language);
     EnableOpcLanguage(m_bLanguageFromOpc);
+    if (!LanguageIsOffered(language))
+        return static_cast<SHORT>(call.Returns(0));  // the texts stay as they are
     return static_cast<SHORT>(call.Returns(ChangeLanguage(language.GetString())));
 }
 

@@ -1,5 +1,6 @@
 // The language and the online help through IDispatch: SelectLanguage changes the captions the
-// container is given, "cockpit" takes the program's INI entry (or asks for the name itself),
+// container is given and refuses a name the language library does not offer (the texts stay),
+// "cockpit" takes the program's INI entry (or asks for the name itself),
 // and OnlineHelp names the family's help file and the topic of the page shown, from the
 // module's help context or from what the page announced with WM_SETHELPCONTEXT.
 #include "PageTestSupport.h"
@@ -63,25 +64,58 @@ TEST_F(LanguageHelpTest, SelectLanguageChangesTheCaptionsTheContainerIsGiven)
     EXPECT_TRUE(Logged("SelectLanguage() returns: 1 ["));
 }
 
+// The library loads any name (English texts for one it lacks); the control's method refuses a
+// name the library does not offer and keeps the texts and the language, without an event.
+TEST_F(LanguageHelpTest, ANameTheLibraryDoesNotOfferIsRefusedAndTheTextsStay)
+{
+    ASSERT_EQ(SelectLanguage("Deutsch"), 1);
+    VARIANT result{};
+    ASSERT_EQ(kvtest::InvokeMember(m_control.Dispatch(), 9, {kvtest::LongArgument(5)}, &result), S_OK);
+    ASSERT_EQ(LastCaptionOf(7), "Zurück");
+    const size_t updates = m_sink->Count(eventUpdateSoftkeyList);
+    const size_t adds = m_sink->Count(eventAddSoftkey);
+
+    for (const char* name : {"Klingon", "", "Deutsc"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SelectLanguage(name), 0);
+        EXPECT_EQ(GetCurrentLanguage(), "Deutsch");
+        EXPECT_EQ(GetText("MENU_BACK"), "Zurück");
+    }
+    EXPECT_EQ(m_sink->Count(eventUpdateSoftkeyList), updates);
+    EXPECT_EQ(m_sink->Count(eventAddSoftkey), adds);
+    EXPECT_EQ(m_sink->Count(eventNewLanguageSelected), 0u);
+    EXPECT_TRUE(Logged("SelectLanguage(lpszLanguageName=Klingon) called"));
+    EXPECT_TRUE(Logged("SelectLanguage() returns: 0 ["));
+
+    // A name the library offers, in other letter case, is taken.
+    EXPECT_EQ(SelectLanguage("ENGLISH"), 1);
+    EXPECT_EQ(LastCaptionOf(7), "Back");
+
+    // The library keeps its own answer: it loads the English texts for the unknown name.
+    EXPECT_EQ(::SelectLanguage("Klingon"), 1);
+    EXPECT_EQ(GetText("MENU_BACK"), "Back");
+}
+
 TEST_F(LanguageHelpTest, CockpitTakesTheProgramsLanguageElseTheLibraryIsAskedForTheName)
 {
     struct Row {
         const char* entry;  // Language/Selected of cockpit.ini; null: none
         const char* name;
-        const char* asked;  // the language the library was asked for
+        short result;
+        const char* current;  // the library's language afterwards
     };
     const Row rows[] = {
-        {nullptr, "Cockpit", "Cockpit"},
-        {"English", "cockpit", "English"},
-        {"Deutsch", "COCKPIT", "Deutsch"},
-        {"English", "Deutsch", "Deutsch"},  // a name is taken as it is
+        {"English", "cockpit", 1, "English"},
+        {"Deutsch", "COCKPIT", 1, "Deutsch"},
+        {"English", "Deutsch", 1, "Deutsch"},  // a name is taken as it is
+        {nullptr, "Cockpit", 0, "Deutsch"},    // the name itself, which the library does not offer
     };
     const CString ini = GetIniFilePath();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         WritePrivateProfileString("Language", "Selected", row.entry, ini.GetString());
-        EXPECT_EQ(SelectLanguage(row.name), 1);
-        EXPECT_EQ(GetCurrentLanguage(), row.asked);
+        EXPECT_EQ(SelectLanguage(row.name), row.result);
+        EXPECT_EQ(GetCurrentLanguage(), row.current);
     }
     // "opc" keeps the language the library has now (until the NC names one).
     ASSERT_EQ(SelectLanguage("English"), 1);
