@@ -19,6 +19,7 @@
 #include "vqapp/cockpit/XMLtools.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ToolStarters.h"
+#include "vqlib/vqbas/config/AccessLevel.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
@@ -277,17 +278,12 @@ BOOL CCockpitDlg::OnInitDialog()
 
 void CCockpitDlg::SelectCommMedia()
 {
-    const ProgramSettings& s = m_settings;
-    if (s.medium1 == kProgramMediumSerial)
-        m_tarvos.SelectCommMedia(s.pcAddress, 0, s.portNumber.GetString(), s.baudRate.GetString());
-    else if (s.medium1 == kProgramMediumTcp)
-        m_tarvos.SelectCommMedia(s.pcAddress, 1, s.ipAddress.GetString(), s.tcpPort.GetString());
-    if (!s.secondChannelUsed)
-        m_tarvos.SelectCommMedia2(-1, "", "");
-    else if (s.medium2 == kProgramMediumSerial)
-        m_tarvos.SelectCommMedia2(0, s.portNumber2.GetString(), s.baudRate2.GetString());
-    else
-        m_tarvos.SelectCommMedia2(1, s.ipAddress2.GetString(), s.tcpPort2.GetString());
+    const BusSetup setup = BusSetupOf(m_settings);
+    if (setup.channel1.medium != -1)
+        m_tarvos.SelectCommMedia(setup.pcAddress, setup.channel1.medium,
+                                 setup.channel1.first.GetString(), setup.channel1.second.GetString());
+    m_tarvos.SelectCommMedia2(setup.channel2.medium, setup.channel2.first.GetString(),
+                              setup.channel2.second.GetString());
 }
 
 void CCockpitDlg::OnControlMissing()
@@ -590,8 +586,8 @@ void CCockpitDlg::StartAtFirstReport()
     if (!config.Open())
         return;  // the next report tries again
     bool special = false;
-    bool askPassword = false;
-    int level = 3;
+    bool askPassword = kDefaultPasswordAtStart;
+    int level = kDefaultStartLevel;
     config.GetStartLevel(special, askPassword, level);
     config.Close();
     static constexpr const char* kLevelNames[] = {"OBSERVER", "OPERATOR", "EXPERT", "ADMINISTRATOR"};

@@ -161,7 +161,7 @@ uint16_t CGeneralSettingsDlg::SaveSettings(ProgramSettings& settings)
     uint16_t flags = (language == settings.language && useOpcLanguage == settings.useOpcLanguage) ? 0 : kApplyLanguage;
     if (m_rights.GetSafeHwnd())
         m_rights.SaveSettings();
-    flags |= kApplyConnection;
+    const BusSetup before = BusSetupOf(settings);
     settings.language = language;
     settings.useOpcLanguage = useOpcLanguage;
     m_channel1.BuildConfiguration();
@@ -183,6 +183,9 @@ uint16_t CGeneralSettingsDlg::SaveSettings(ProgramSettings& settings)
     settings.portNumber2 = m_channel2.GetComPort();
     settings.ipAddress2 = m_channel2.GetIP();
     settings.tcpPort2 = m_channel2.GetPort();
+    // The bus is closed and opened again only when what the control is given for it changed.
+    if (BusSetupOf(settings) != before)
+        flags |= kApplyConnection;
     settings.forceVisibleButtons = m_menuBar.m_hideUnusedButtons == 0 ? 1 : 0;
     settings.showFKeyCode = m_menuBar.m_showKeyCode;
     settings.numberOfButtons = m_menuBar.m_tenButtons ? 10 : 8;

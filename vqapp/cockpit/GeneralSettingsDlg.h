@@ -30,7 +30,9 @@ public:
     static constexpr int kDeviceConfiguratorLink = 1167;
     static constexpr int kEntries = 6;
     enum Entry : int { kLanguage = 0, kChannel1, kChannel2, kAccessRights, kMenuBar, kOpc };
-    // SaveSettings' flags.
+    // SaveSettings' flags: the bus connection is set up again (a channel's medium or parameters
+    // or the PC address changed), the language or the OPC language flag changed, the PC address
+    // changed.
     static constexpr uint16_t kApplyConnection = 1;
     static constexpr uint16_t kApplyLanguage = 2;
     static constexpr uint16_t kPcAddressChanged = 4;

@@ -37,6 +37,23 @@ const ProgramIniEntry kProgramIniEntries[19] = {
     {{CockpitIni::kTcpPort2}, IniKind::kText, nullptr, &ProgramSettings::tcpPort2},
 };
 
+BusSetup BusSetupOf(const ProgramSettings& settings)
+{
+    BusSetup setup;
+    setup.pcAddress = settings.pcAddress;
+    if (settings.medium1 == kProgramMediumSerial)
+        setup.channel1 = {kProgramMediumSerial, settings.portNumber, settings.baudRate};
+    else if (settings.medium1 == kProgramMediumTcp)
+        setup.channel1 = {kProgramMediumTcp, settings.ipAddress, settings.tcpPort};
+    if (!settings.secondChannelUsed)
+        setup.channel2 = {};
+    else if (settings.medium2 == kProgramMediumSerial)
+        setup.channel2 = {kProgramMediumSerial, settings.portNumber2, settings.baudRate2};
+    else
+        setup.channel2 = {kProgramMediumTcp, settings.ipAddress2, settings.tcpPort2};
+    return setup;
+}
+
 void DecodeCommunicationSelected(int value, ProgramSettings& settings)
 {
     settings.medium1 = value % 2;  // C's remainder keeps the sign: -1 selects no medium

@@ -57,6 +57,24 @@ struct ProgramIniEntry : CockpitIni::Key {
 // The entries written by the program (Version excepted), in the series start-up file's order.
 extern const ProgramIniEntry kProgramIniEntries[19];
 
+// What the control is given for its bus (SelectCommMedia): the PC address and, per channel, the
+// medium with its two parameters (serial: port number and baud rate; TCP: IP address and port).
+// A channel without a medium, and the second channel while it is not used, are medium -1 with
+// empty parameters.
+struct BusChannelSetup {
+    int medium = -1;
+    CString first;
+    CString second;
+    bool operator==(const BusChannelSetup&) const = default;
+};
+struct BusSetup {
+    int pcAddress = 0;
+    BusChannelSetup channel1;
+    BusChannelSetup channel2;
+    bool operator==(const BusSetup&) const = default;
+};
+BusSetup BusSetupOf(const ProgramSettings& settings);
+
 // "Communication, Selected" taken apart and built again.
 void DecodeCommunicationSelected(int value, ProgramSettings& settings);
 int EncodeCommunicationSelected(const ProgramSettings& settings);

@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "vqapp/cockpit/AccessLevelTexts.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqlib/vqbas/config/AccessLevel.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 CRightsSettingsDlg::CRightsSettingsDlg(CWnd* parent) : CDialog(kTemplateId, parent) {}
@@ -36,8 +37,8 @@ BOOL CRightsSettingsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_useNcRights = 0;
-    m_askForPassword = 1;
-    m_startLevel = 3;
+    m_askForPassword = kDefaultPasswordAtStart ? 1 : 0;
+    m_startLevel = kDefaultStartLevel;
     if (m_table.Create(CSinumerikSettingsDlg::kTemplateId, this)) {
         CRect page;
         GetClientRect(&page);
@@ -99,20 +100,30 @@ void CRightsSettingsDlg::LoadSettings()
     m_useNcRights = ncRights ? 1 : 0;
     m_askForPassword = askForPassword ? 1 : 0;
     m_startLevel = level;
+    m_loaded = Shown();
     if (m_useNcRights && GetSafeHwnd()) {
         UpdateData(FALSE);
         OnClickedUseNcRights();
     }
 }
 
+CRightsSettingsDlg::StartSetting CRightsSettingsDlg::Shown() const
+{
+    // With the NC's rights the password and the level are not part of the stored entry ("0S").
+    if (m_useNcRights)
+        return {true, false, kDefaultStartLevel};
+    return {false, m_askForPassword != 0, m_startLevel};
+}
+
 void CRightsSettingsDlg::SaveSettings()
 {
-    if (UpdateData(TRUE)) {
+    // Only a setting the operator changed is written: an unchanged page leaves the entry as it
+    // is in the file (or missing), also when another program changed it meanwhile.
+    if (UpdateData(TRUE) && Shown() != m_loaded) {
         CVQXMLConfig config;
-        if (config.Open()) {
-            config.SetStartLevel(m_useNcRights != 0, m_askForPassword != 0, m_startLevel);
-            config.Save();
-        }
+        if (config.Open() && config.SetStartLevel(m_useNcRights != 0, m_askForPassword != 0, m_startLevel) &&
+            config.Save())
+            m_loaded = Shown();
     }
     if (m_table.GetSafeHwnd())
         m_table.SaveTable();

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "vqapp/cockpit/SinumerikSettingsDlg.h"
+#include "vqlib/vqbas/config/AccessLevel.h"
 
 class CRightsSettingsDlg : public CDialog {
 public:
@@ -26,8 +27,11 @@ public:
     static void RegisterTemplate();
 
     BOOL OnInitDialog() override;
+    // Shows the stored start entry; without one the program's start setting (no password,
+    // administrator).
     void LoadSettings();
-    // Writes the start entry (when the values are valid and the store opens) and the NC table.
+    // Writes the start entry when the page's setting differs from the one loaded (and the values
+    // are valid and the store opens), and the NC table when it changed.
     void SaveSettings();
     void Up();
     void Down();
@@ -45,6 +49,14 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The start setting as the entry stores it.
+    struct StartSetting {
+        bool ncRights;
+        bool askForPassword;
+        int level;
+        bool operator==(const StartSetting&) const = default;
+    };
+    StartSetting Shown() const;
     void UpOrDown(bool up);
     void ShowPicture(int mark);  // 1 to 3; 0 hides all three
     void ShowControls();
@@ -55,4 +67,5 @@ private:
     int m_askForPassword = 0;
     int m_startLevel = -1;
     int m_useNcRights = 0;
+    StartSetting m_loaded{false, kDefaultPasswordAtStart, kDefaultStartLevel};  // as the store holds it
 };

@@ -171,15 +171,18 @@ void CSinumerikSettingsDlg::LoadTable()
         if (!config.Open())
             return;
     }
-    config.GetStartRightsTable(m_table.data(), static_cast<int>(m_table.size()));
+    if (config.GetStartRightsTable(m_table.data(), static_cast<int>(m_table.size())))
+        m_stored = m_table;
     UpdateData(FALSE);
 }
 
 void CSinumerikSettingsDlg::SaveTable()
 {
+    if (m_stored == m_table)
+        return;  // unchanged since it was read or written
     CVQXMLConfig config;
     if (!config.Open())
         return;
-    config.SetStartRightsTable(m_table.data(), static_cast<int>(m_table.size()));
-    config.Save();
+    if (config.SetStartRightsTable(m_table.data(), static_cast<int>(m_table.size())) && config.Save())
+        m_stored = m_table;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <array>
+#include <optional>
 
 class CSinumerikSettingsDlg : public CDialog {
 public:
@@ -32,7 +33,9 @@ public:
     void ResetMark();
     // Raises every level below a more privileged one's floor and hides the buttons below it.
     void ApplyLevelOrder();
+    // Reads the table; a store without one gets the page's table first.
     void LoadTable();
+    // Writes the table when it differs from the one read or written last.
     void SaveTable();
 
     int Level(int ncLevel) const { return m_table[static_cast<size_t>(ncLevel)]; }
@@ -45,6 +48,7 @@ protected:
 private:
     std::array<std::array<CWnd*, 4>, 8> m_buttons{};  // [NC level][system level]
     std::array<int, 8> m_table{};                     // system level per NC level
+    std::optional<std::array<int, 8>> m_stored;       // the table as the store holds it
     int m_mark = 0;                                   // 0 to 5: NC level 7 - mark
     std::array<CWnd*, 8> m_pictures{};
 };

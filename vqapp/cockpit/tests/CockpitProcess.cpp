@@ -7,6 +7,7 @@
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/util/ZRXMLData.h"
 
 #include <csignal>
 #include <filesystem>
@@ -64,6 +65,19 @@ ConfigStoreKeeper::~ConfigStoreKeeper()
         std::filesystem::copy_file(m_copy, m_store, std::filesystem::copy_options::overwrite_existing, ignored);
     else
         std::filesystem::remove(m_store, ignored);
+}
+
+bool RemoveStoreEntry(const char* section, const char* entry)
+{
+    const CString path = GetXmlDatabasePath();
+    CZRXMLData data;
+    if (!data.LoadFromFile(path.GetString()))
+        return false;
+    CZRXMLData::CNode* node = data.FindNodePath(section, "\\");
+    if (node == nullptr)
+        return false;
+    data.RemoveEntry(node, entry);
+    return data.SaveToFile(path.GetString());
 }
 
 void PressFunctionKey(CCockpitDlg& dialog, int position)

@@ -46,6 +46,10 @@ private:
     bool m_had = false;
 };
 
+// Takes an entry out of the installation's configuration store (the store itself has no operation
+// for that); false when the file or the section cannot be read or the file cannot be written.
+bool RemoveStoreEntry(const char* section, const char* entry);
+
 // A function key (0 for F1) pressed and released on the keyboard, as the program's dialog offers
 // it to its function-key bar; the loop is pumped after each.
 void PressFunctionKey(CCockpitDlg& dialog, int position);

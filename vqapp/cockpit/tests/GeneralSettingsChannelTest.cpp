@@ -1,7 +1,8 @@
 // The general settings window with its two channel pages, offscreen with the real control: what
 // confirming returns (the PC address's flag, an address out of range refused with its box), the
 // start menu's entry read and written back, and a new channel confirmed through the function keys
-// that the control then uses: the simulated bus module on a loopback port is heard there.
+// that the control then uses: the simulated bus module on a loopback port is heard there; a
+// change of the language alone keeps the control's link to it.
 #include "CockpitProcess.h"
 #include "SimModule.h"
 #include "platform/core/Library.h"
@@ -13,6 +14,8 @@
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CommandLineOptions.h"
 #include "vqapp/cockpit/GeneralSettingsDlg.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
@@ -93,7 +96,7 @@ TEST_F(GeneralSettingsChannels, ThePcAddressChangedGivesFlags5AndOutOfRangeIsRef
     // 120 typed: the box, the address stays as stored, the rest is saved.
     page.SetDlgItemText(CCommunicationSettingsDlg::kPcAddressEdit, "120");
     ProgramSettings refused = m_dialog->Settings();
-    EXPECT_EQ(m_settings->SaveSettings(refused), CGeneralSettingsDlg::kApplyConnection);
+    EXPECT_EQ(m_settings->SaveSettings(refused), 0) << "nothing else changed: the bus stays as it is";
     EXPECT_EQ(refused.pcAddress, 100);
     ASSERT_EQ(m_boxes.Count(), 1u);
     const platform::MessageBoxRequest box = m_boxes.Boxes()[0];
@@ -140,6 +143,41 @@ TEST_F(GeneralSettingsChannels, AConfirmedNewChannelIsUsedByTheControl)
         },
         15s));
     EXPECT_GE(sim.LinksAccepted(), 1);
+}
+
+// Only the language changed: the control keeps its link to the module (no second connection),
+// while a changed channel sets the bus up again (above).
+TEST_F(GeneralSettingsChannels, ALanguageOnlyChangeKeepsTheBusLink)
+{
+    simmodule::CSimModule sim({{5, 1}});
+    ASSERT_TRUE(sim.ListenTcp(0));
+    Open("[Communication]\nSelected=1\n[TCPIP]\nIP_Address=127.0.0.1\nTCP_Port=" + std::to_string(sim.Port()) + "\n");
+    const auto heard = [&] {
+        return sim.CountReceived([](const simmodule::Bytes& t) { return t.size() >= 3 && t[2] == 5; }) > 0;
+    };
+    ASSERT_TRUE(kvtest::ui::PumpUntil(heard, 15s));
+    ASSERT_EQ(sim.LinksAccepted(), 1);
+
+    PressKey(5);  // "MENU_SELECT" on "LANGUAGE"
+    PressKey(1);  // jump to the language group
+    PressKey(2);  // increase: the next language
+    const CString chosen = m_settings->LanguagePage().GetSelectedLanguage();
+    const CString before = GetCurrentLanguage();
+    ASSERT_NE(chosen, m_dialog->Settings().language);
+    ProgramSettings copy = m_dialog->Settings();
+    EXPECT_EQ(m_settings->SaveSettings(copy), CGeneralSettingsDlg::kApplyLanguage);
+
+    PressKey(7);  // "MENU_OK"
+    ASSERT_EQ(m_dialog->GeneralSettingsDialog(), nullptr);
+    EXPECT_EQ(m_dialog->Settings().language, chosen);
+    // A query sent now goes out on the link the module was heard on: the first connection, still
+    // open (a bus set up again would have opened a second one).
+    sim.ClearReceived();
+    ::SendData(ModuleTelegram::kModuleState, 5, nullptr, 0);
+    ASSERT_TRUE(kvtest::ui::PumpUntil(heard, 15s));
+    EXPECT_EQ(sim.LinksAccepted(), 1);
+    EXPECT_TRUE(sim.IsLinked());
+    ::SelectLanguage(before.GetString());
 }
 
 }  // namespace

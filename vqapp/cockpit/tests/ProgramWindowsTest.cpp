@@ -223,12 +223,29 @@ TEST_F(ProgramWindowsTest, TheOpcEntryShowsTheOpcPageAndConfirmationWritesIt)
     opc.Release("test");
 }
 
+// A store without the start entry: the program starts without a password, the access-rights
+// page shows that, and OK without a change leaves cockpit.xdb as it was, byte for byte.
+TEST_F(ProgramWindowsTest, OkWithoutAChangeKeepsTheStartWithoutPasswordAndWritesNoStore)
+{
+    kvtest::cockpit::ConfigStoreKeeper keeper(m_dir.Path());
+    ASSERT_TRUE(kvtest::cockpit::RemoveStoreEntry("System_4700\\PWD", "value"));
+    const std::string before = kvtest::ReadFile(GetXmlDatabasePath().GetString());
+    ASSERT_FALSE(before.empty());
+
+    CGeneralSettingsDlg& settings = OpenSettings();
+    EXPECT_EQ(settings.RightsPage().AskForPassword(), 0);
+    EXPECT_EQ(settings.RightsPage().StartLevel(), 3);
+    PressKey(7);  // "MENU_OK"
+    ASSERT_EQ(m_dialog->GeneralSettingsDialog(), nullptr);
+    EXPECT_EQ(kvtest::ReadFile(GetXmlDatabasePath().GetString()), before);
+}
+
 TEST_F(ProgramWindowsTest, ConfirmationWritesThePagesIntoTheIniFile)
 {
     CGeneralSettingsDlg& settings = OpenSettings();
-    // Unchanged: only the connection is set up again.
+    // Unchanged: nothing to apply.
     ProgramSettings copy = m_dialog->Settings();
-    EXPECT_EQ(settings.SaveSettings(copy), CGeneralSettingsDlg::kApplyConnection);
+    EXPECT_EQ(settings.SaveSettings(copy), 0);
     EXPECT_EQ(copy.startMenu, 0);
     EXPECT_EQ(copy.numberOfButtons, 8);
 

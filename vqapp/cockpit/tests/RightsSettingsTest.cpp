@@ -1,5 +1,7 @@
-// The access-rights page offscreen: the stored start entry shown, the NC table in place of the
-// start-level controls, the entry written back, and the function keys' jump mark.
+// The access-rights page offscreen: the stored start entry shown (without one, the program's
+// start setting), the NC table in place of the start-level controls, only a changed entry
+// written back, and the function keys' jump mark.
+#include "CockpitProcess.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/cockpit/RightsSettingsDlg.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -36,7 +38,7 @@ protected:
     static CString Stored()
     {
         CVQXMLConfig config;
-        return config.Open() ? config.GetString("system_4700\\pwd", "value", "") : CString("?");
+        return config.Open() ? config.GetString("system_4700\\pwd", "value", "none") : CString("?");
     }
     void Open()
     {
@@ -51,18 +53,23 @@ protected:
     std::unique_ptr<CRightsSettingsDlg> m_page;
 };
 
-TEST_F(RightsSettingsTest, StoredEntryIsShownAndWrittenBack)
+// The page shows what the program does with the stored entry (without one: no password,
+// administrator), and an unchanged page writes nothing.
+TEST_F(RightsSettingsTest, StoredEntryIsShownAndAnUnchangedPageWritesNothing)
 {
     struct Row {
-        const char* entry;
+        const char* entry;  // null: no entry
         int ncRights;
         int ask;
         int level;
     };
-    const Row rows[] = {{"03", 0, 0, 3}, {"12", 0, 1, 2}, {"0S", 1, 0, 3}, {"", 0, 1, 3}};
+    const Row rows[] = {{"03", 0, 0, 3}, {"12", 0, 1, 2}, {"0S", 1, 0, 3}, {"1S", 1, 1, 3}, {nullptr, 0, 0, 3}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.entry);
-        Store(row.entry);
+        SCOPED_TRACE(row.entry ? row.entry : "none");
+        if (row.entry != nullptr)
+            Store(row.entry);
+        else
+            ASSERT_TRUE(kvtest::cockpit::RemoveStoreEntry("System_4700\\PWD", "value"));
         Open();
         EXPECT_EQ(m_page->UseNcRights(), row.ncRights);
         EXPECT_EQ(m_page->AskForPassword(), row.ask);
@@ -71,9 +78,37 @@ TEST_F(RightsSettingsTest, StoredEntryIsShownAndWrittenBack)
         EXPECT_EQ(Shown(CRightsSettingsDlg::kFirstLevel), row.ncRights == 0);
         EXPECT_EQ(Shown(CRightsSettingsDlg::kAskForPassword), row.ncRights == 0);
         m_page->SaveSettings();
-        EXPECT_EQ(Stored(), *row.entry ? CString(row.entry) : CString("13"));
+        EXPECT_EQ(Stored(), row.entry ? CString(row.entry) : CString("none"));
         m_page->DestroyWindow();
     }
+}
+
+// A changed field is written; an unchanged page keeps what another program stored meanwhile.
+TEST_F(RightsSettingsTest, OnlyAChangedSettingIsWritten)
+{
+    struct Row {
+        const char* stored;
+        int mark;  // the field changed with Up: 2 password, 3 level, 1 NC rights
+        const char* written;
+    };
+    const Row rows[] = {{"03", 2, "13"}, {"03", 3, "00"}, {"12", 1, "0S"}, {"0S", 1, "03"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        Store(row.stored);
+        Open();
+        while (m_page->JumpMark() != row.mark)
+            m_page->Jump(1);
+        m_page->Up();
+        m_page->SaveSettings();
+        EXPECT_EQ(Stored(), row.written);
+        m_page->DestroyWindow();
+    }
+
+    Store("03");
+    Open();
+    Store("12");  // another program, while the page is open
+    m_page->SaveSettings();
+    EXPECT_EQ(Stored(), "12");
 }
 
 TEST_F(RightsSettingsTest, FunctionKeysMoveTheMarkAndChangeTheFields)

@@ -42,6 +42,10 @@ inline constexpr char kBuiltInDailyPasswordWord[] = "Quellmark";
 
 // Section of the stored passwords and the start-level settings.
 inline constexpr char kPasswordSection[] = "System_4700\\PWD";
+// The start setting of a new installation ("03"), and what the program and the access-rights
+// page take when the store has none: no password at start, administrator.
+inline constexpr bool kDefaultPasswordAtStart = false;
+inline constexpr int kDefaultStartLevel = 3;
 
 using CLevelKeyMap = std::map<CString, CString>;
 
