@@ -12,12 +12,17 @@
 //
 // With --hmi it switches the machine group's HMI interface on instead ("EnableVOXA" of
 // cockpit.xdb), so that the control shows the Q5 module and its add-view wizard offers q5page.
+// Before, it brings cockpit.xdb up to the defaults as the program does at its start: a file the
+// store refuses is kept aside, the sections and entries a new installation's file holds are added
+// where missing (the module types' page lists the add-view wizard offers, the proxy links, the
+// access levels), and what the file holds stays.
 //
 // Exit code 0 when the installation is served (now or before); 1 on wrong arguments, 2 when the
 // databases cannot be made or opened, 3 when the file cannot be read, 4 when it cannot be copied,
-// 5 when cockpit.xdb cannot be written.
+// 5 when cockpit.xdb cannot be written (the store's reason follows the message).
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 #include "vqdll/plantdata/MdbViews.h"
+#include "vqlib/vqbas/config/ConfigurationDefaults.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
@@ -70,14 +75,29 @@ int StoreDemoViews(CSeriesStartupDocument& document)
     return stored;
 }
 
-// Switches the HMI interface on; whether cockpit.xdb was written.
-bool EnableHmi()
+// Brings cockpit.xdb up to the defaults, as the program does at its start (a refused file is
+// kept aside, missing sections and entries are added, what is there stays), and switches the HMI
+// interface on; whether cockpit.xdb holds it now (it is written only when something changes).
+// `why` tells why not.
+bool EnableHmi(CString& why)
 {
-    CVQXMLConfig config;
-    if (!config.Open())
+    const CString path = GetXmlDatabasePath();
+    const CConfigurationCompletion completion = CompleteConfiguration(path.GetString());
+    if (completion.refused.refused)
+        std::fprintf(stderr, "demoviews: %s refused: %s; kept as %s\n", path.GetString(),
+                     completion.refused.reason.GetString(),
+                     completion.refused.keptAs.empty() ? "(not renamed)" : completion.refused.keptAs.c_str());
+    if (!completion.complete) {
+        why = completion.errorText;
         return false;
-    config.SetInt("system_4700", "EnableVOXA", 1);
-    return config.Save() != 0;
+    }
+    CVQXMLConfig config;
+    if (config.Open() && config.GetInt("system_4700", "EnableVOXA", 0) == 1)
+        return true;  // nothing to write: a store that cannot be written (read-only) serves as it is
+    if (config.IsOpen() && config.SetInt("system_4700", "EnableVOXA", 1) && config.Save())
+        return true;
+    why = config.GetErrorText();
+    return false;
 }
 
 }  // namespace
@@ -89,9 +109,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (std::string(argv[1]) == "--hmi") {
-        if (EnableHmi())
+        CString why;
+        if (EnableHmi(why))
             return 0;
-        std::fprintf(stderr, "demoviews: cockpit.xdb cannot be written\n");
+        std::fprintf(stderr, "demoviews: cockpit.xdb cannot be written: %s\n", why.GetString());
         return 5;
     }
     const char* source = argv[1];

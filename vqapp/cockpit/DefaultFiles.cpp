@@ -1,12 +1,10 @@
 #include "vqapp/cockpit/DefaultFiles.h"
 
-#include "platform/core/DamagedFile.h"
-#include "platform/core/FileSystem.h"
 #include "platform/ui/BinaryResource.h"
 #include "platform/ui/UserApi.h"
+#include "vqlib/vqbas/config/ConfigurationDefaults.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/PageTable.h"
-#include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqapp/cockpit/CockpitLog.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 
@@ -97,21 +95,16 @@ void WriteMissingResourceFiles(const std::vector<ResourceFileEntry>& entries)
 
 bool KeepDamagedConfiguration(const char* path)
 {
-    std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes))
-        return false;  // missing, or not readable now: not known to be damaged
-    CVQXMLConfig store;
-    if (store.OpenFile(path) == 1)
+    const CRefusedConfiguration refused = KeepRefusedConfiguration(path);
+    if (!refused.refused)
         return false;
-    const CString why = store.GetErrorText();
-    const std::string kept = platform::KeepDamagedFile(path);
-    if (kept.empty()) {
+    if (refused.keptAs.empty()) {
         COCKPIT_LOG(LOGLEVEL_ERROR, "configuration file refused: %s; it could not be renamed, defaults are used",
-                    why.GetString());
+                    refused.reason.GetString());
         return false;
     }
     COCKPIT_LOG(LOGLEVEL_ERROR, "configuration file refused: %s; kept as %s, the default file is written",
-                why.GetString(), kept.c_str());
+                refused.reason.GetString(), refused.keptAs.c_str());
     return true;
 }
 
@@ -122,4 +115,9 @@ void WriteDefaultFiles()
     configuration.Append("cockpit.xdb");
     KeepDamagedConfiguration(configuration.GetString());
     WriteMissingResourceFiles({{IDR_DEFAULT_CONFIG, "config", "cockpit.xdb"}});
+    // A file that another program made first (the demo tool, an older installation) may lack
+    // default sections and entries: they are added, what it holds stays.
+    CString why;
+    if (configuration.IsFile() && !AddMissingConfigurationDefaults(configuration.GetString(), &why))
+        COCKPIT_LOG(LOGLEVEL_ERROR, "the defaults could not be added to the configuration file: %s", why.GetString());
 }

@@ -3,19 +3,28 @@
 // and the installed program, started there on the simulated modules over loopback, loads the
 // installed page plug-ins and draws the three views at their rectangles in log/cockpit.png.
 // An older installation with an empty table Pages gets the views too; an installation that had
-// them, or whose operator placed views, keeps what it has.
+// them, or whose operator placed views, keeps what it has. The HMI switch of build.sh run brings
+// cockpit.xdb up to the defaults, so the add-view wizard offers every module type its views.
 #include "DemoFixture.h"
 
 #include "platform/testing/Bounds.h"
 #include "platform/testing/Wait.h"
+#include "vqapp/tarvos/modules/AddViewWizard.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/config/PageTable.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+#include "vqlib/vqbas/util/ZRString.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +85,73 @@ TEST_F(DemoInstallation, TheViewsComeOnceIntoAnEmptyTableAndNeverOverAnOperators
             EXPECT_EQ(rows[0].x, 20) << "the operator's view stays as it was";
         }
         EXPECT_TRUE(std::filesystem::exists(Copy()));
+    }
+}
+
+// demoviews --hmi as build.sh runs it before the program's first start, on the stores a root may
+// hold then: none, one that another program started (a start entry beside the panel-PC marker),
+// and a complete one that cannot be written. The store ends up with the switch and every default
+// it lacked, keeps what it held, and the add-view wizard offers each module type its views.
+TEST_F(DemoInstallation, TheHmiSwitchCompletesTheStoreSoTheWizardOffersEveryTypesViews)
+{
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_TRUE(SetRootDirectory(m_root.c_str()));
+    const std::string store = m_root + "/cnf/cockpit.xdb";
+    const auto enableHmi = [&] {
+        const std::string program = std::string(KV_DEMO_BUILD_DIR) + "/bin/demoviews";
+        std::vector<std::string> environment = Environment({"KORVEL_ROOT_DIR=" + m_root});
+        std::vector<char*> envp = Pointers(environment);
+        kvtest::ChildProcess process([&]() -> int {
+            ::execle(program.c_str(), program.c_str(), "--hmi", static_cast<char*>(nullptr), envp.data());
+            return 127;
+        });
+        return process.Wait(kvtest::kBoundMs);
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;  // nullopt: no file; "": as the case before left it
+        bool readOnly;
+        const char* startEntry;
+    };
+    const Case cases[] = {
+        {"no store", std::nullopt, false, "03"},
+        {"a complete store that cannot be written", "", true, "03"},
+        {"a start entry beside the panel-PC marker",
+         "<Korvel><System_4700><PWD value=\"13\"></PWD></System_4700></Korvel>", false, "13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.before) {
+            std::filesystem::remove(store);
+        } else if (!c.before->empty()) {
+            std::filesystem::permissions(store, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+            ASSERT_TRUE(kvtest::WriteFile(store, *c.before));
+            ASSERT_TRUE(kvtest::WriteFile(m_root + "/cnf/cockpit.pc4", ""));
+        }
+        if (c.readOnly) {
+            using std::filesystem::perms;
+            std::filesystem::permissions(store, perms::owner_read | perms::group_read | perms::others_read);
+        }
+        const std::string bytes = kvtest::ReadFile(store);
+        ASSERT_EQ(enableHmi(), 0);
+        if (c.readOnly) {
+            EXPECT_EQ(kvtest::ReadFile(store), bytes) << "nothing to change: not written";
+        }
+
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1) << config.GetErrorText();
+        EXPECT_EQ(config.GetInt("System_4700", "EnableVOXA", 0), 1);
+        EXPECT_EQ(config.GetString("System_4700\\PWD", "value", ""), c.startEntry);
+        EXPECT_EQ(config.GetString("System_4700\\Proxy", "ProxyPriority", ""), "32768");
+        for (const CModuleTypePages& type : AllModuleTypePages()) {
+            CStringList offered;
+            CAddViewWizard::ReadPageNames(type.typeKey, "", 3, offered);
+            CStringList expected;
+            SplitToList(ReplaceString(type.defaultList, ",", ";"), ";", expected);
+            ASSERT_GT(offered.GetCount(), 0) << type.typeKey;
+            EXPECT_EQ(offered.GetCount(), expected.GetCount()) << type.typeKey;
+            EXPECT_EQ(offered.GetHead(), expected.GetHead()) << type.typeKey;
+        }
     }
 }
 

@@ -1,7 +1,7 @@
-// The default configuration file: written from resource 201 byte for byte when missing, never
-// touched when the store reads it, moved aside with a logged reason and replaced when the store
-// refuses it as damaged, skipped when a folder stands in its place; the store reads the start
-// level "03" from it.
+// The default configuration file: written from resource 201 byte for byte when missing,
+// completed with the defaults it lacks when the store reads it (what it holds stays), moved
+// aside with a logged reason and replaced when the store refuses it as damaged, skipped when a
+// folder stands in its place; the store reads the start level "03" from it.
 #include "vqapp/cockpit/DefaultFiles.h"
 
 #include "platform/core/DebugOutput.h"
@@ -62,14 +62,37 @@ TEST_F(DefaultFilesTest, MissingFileIsWrittenFromTheResource)
     EXPECT_EQ(std::string(config.GetString("system_4700\\Proxy", "ProxyPriority", "").GetString()), "32768");
 }
 
-TEST_F(DefaultFilesTest, ExistingFileOrFolderIsLeftAlone)
+// A file another program started (the demo tool's HMI switch, a start entry of its own) gets
+// the default sections and entries it lacks and keeps what it holds; a complete file is not
+// written again.
+TEST_F(DefaultFilesTest, AnExistingFileGetsTheDefaultsItLacksAndKeepsItsOwn)
 {
-    const std::string own = "<Korvel><Own value=\"1\"></Own></Korvel>";
+    const std::string own = "<Korvel><System_4700 EnableVOXA=\"1\"><PWD value=\"13\"></PWD></System_4700>"
+                            "<Own value=\"1\"></Own></Korvel>";
     ASSERT_TRUE(kvtest::WriteFile(m_path, own));
+    platform::DebugOutputCapture log;
     WriteDefaultFiles();
-    EXPECT_EQ(ReadBytes(m_path), own);
+    EXPECT_FALSE(log.Contains("configuration file")) << ::testing::PrintToString(log.Texts());
+    {
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        EXPECT_EQ(config.GetInt("System_4700", "EnableVOXA", 0), 1);
+        EXPECT_EQ(config.GetString("System_4700\\PWD", "value", ""), "13");
+        EXPECT_EQ(config.GetString("Own", "value", ""), "1");
+        EXPECT_EQ(config.GetString("System_4700\\PWD", "S", ""), "363961");
+        EXPECT_EQ(config.GetString("System_4700\\Proxy", "ProxyLinks", ""), "1,0,0,|8000,3@9,;");
+        for (const CModuleTypePages& pages : AllModuleTypePages())
+            EXPECT_EQ(config.GetString(CString("System_4700\\DLL\\") + pages.typeKey, "value", ""), pages.defaultList);
+        EXPECT_EQ(config.SetDefaultContent(), 1);
+        EXPECT_EQ(config.IsChanged(), 0);
+    }
+    const std::string completed = ReadBytes(m_path);
+    WriteDefaultFiles();
+    EXPECT_EQ(ReadBytes(m_path), completed);
+}
 
-    std::filesystem::remove(m_path);
+TEST_F(DefaultFilesTest, AFolderInTheFilesPlaceIsLeftAlone)
+{
     std::filesystem::create_directory(m_path);
     WriteDefaultFiles();  // cannot write a file there and goes on
     EXPECT_TRUE(std::filesystem::is_directory(m_path));

@@ -1,0 +1,38 @@
+#include "vqlib/vqbas/config/ConfigurationDefaults.h"
+
+#include "platform/core/DamagedFile.h"
+#include "platform/core/FileSystem.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+
+CRefusedConfiguration KeepRefusedConfiguration(const char* path)
+{
+    CRefusedConfiguration result;
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes))
+        return result;  // missing, or not readable now: not known to be damaged
+    CVQXMLConfig store;
+    if (store.OpenFile(path) == 1)
+        return result;
+    result.refused = true;
+    result.reason = store.GetErrorText();
+    result.keptAs = platform::KeepDamagedFile(path);
+    return result;
+}
+
+int AddMissingConfigurationDefaults(const char* path, CString* errorText)
+{
+    CVQXMLConfig store;
+    const bool complete =
+        store.OpenFile(path) == 1 && store.SetDefaultContent() == 1 && (store.IsChanged() == 0 || store.Save() == 1);
+    if (!complete && errorText != nullptr)
+        *errorText = store.GetErrorText();
+    return complete ? 1 : 0;
+}
+
+CConfigurationCompletion CompleteConfiguration(const char* path)
+{
+    CConfigurationCompletion result;
+    result.refused = KeepRefusedConfiguration(path);
+    result.complete = AddMissingConfigurationDefaults(path, &result.errorText);
+    return result;
+}
