@@ -10,6 +10,7 @@
 #include "SimEmissionCycle.h"
 
 #include <algorithm>
+#include <set>
 
 using namespace devlinktest;
 using namespace simmodule;
@@ -21,6 +22,8 @@ using namespace std::chrono_literals;
 constexpr BYTE kCycleBalancer = 5;
 constexpr BYTE kCycleEmission = 7;
 constexpr BYTE kCycleGauge = 9;
+constexpr BYTE kCyclePalomir = 9;
+constexpr BYTE kCycleWren = 11;
 
 std::shared_ptr<const SimCycle> TestCycle(std::vector<SimCyclePhase> phases, std::vector<SimCyclePhase> run = {})
 {
@@ -152,6 +155,8 @@ TEST(SimCycleTables, TheDemonstrationPlaysEveryFamilyOfItsModules)
 {
     for (const BYTE type : {BYTE{1}, BYTE{3}, BYTE{8}, BYTE{9}, BYTE{11}, BYTE{17}, BYTE{100}})
         EXPECT_NE(GrindingCycle(type), nullptr) << int{type};
+    for (const BYTE type : {BYTE{2}, BYTE{12}, BYTE{18}})
+        EXPECT_NE(GrindingCycle(type), nullptr) << int{type};
     EXPECT_FALSE(GrindingCycle(1)->balancingRun.empty());
     EXPECT_EQ(GrindingCycle(24), nullptr);
     // AE levels in % travel in raw counts of 0.5 %.
@@ -255,4 +260,81 @@ TEST_F(SimCycleStream, GaugeDiameterApproachesSize)
     };
     EXPECT_TRUE(WaitFirstThen(kCycleGauge, 28, line1, 1616000, 1600000));
     EXPECT_TRUE(WaitFirstThen(kCycleGauge, 28, line1, 1600000, 1616000));
+}
+
+TEST_F(SimCycleStream, PalomirSampleBlocksFollowTheLevelAtTheRatesOfItsConfiguration)
+{
+    Start(kCyclePalomir, 12,
+          TestCycle({{"air", 400, {5, 1, 0}},
+                 {"contact", 300, {60, 5, 0}},
+                 {"grinding", 400, {60, 5, 0}},
+                 {"retract", 300, {5, 1, 0}}}));
+    // The AE configuration as the control writes it: sensor 1, AE and crash at 1000 samples a second.
+    const BYTE configuration[] = {0, 0x01, 0x00, 0, 0xB0, 0xB0, 0, 0, 1, 2, 0};
+    app->SendData(17, kCyclePalomir, configuration, sizeof configuration);
+    const auto level = [](const Bytes& t) -> long long {
+        if (t.size() <= 5 || std::adjacent_find(t.begin() + 5, t.end(), std::not_equal_to<>()) != t.end())
+            return -1;
+        return t[5];
+    };
+    EXPECT_TRUE(WaitFirstThen(kCyclePalomir, 0x1C, level, 10, 120));
+    EXPECT_TRUE(WaitFirstThen(kCyclePalomir, 0x1C, level, 120, 10));
+    EXPECT_TRUE(WaitFirstThen(kCyclePalomir, 0x1D, level, 2, 10));
+}
+
+TEST_F(SimCycleStream, WrenSendsBothPlanesMovingWithTheCycle)
+{
+    Start(kCycleWren, 2,
+          TestCycle({{"low", 400, {1200, 100, 0}},
+                 {"rise", 300, {2400, 100, 0}},
+                 {"high", 400, {2400, 100, 0}},
+                 {"fall", 300, {1200, 100, 0}}}));
+    // The balancer configuration with 20 telegrams a second for every value of both planes.
+    const BYTE configuration[] = {0, 0x05, 0, 0x34, 0x12, 6, 6, 6, 0, 6, 6, 6, 0, 0x30, 9};
+    app->SendData(17, kCycleWren, configuration, sizeof configuration);
+    const auto ofPlane = [](BYTE plane, size_t offset, bool isSigned) {
+        return [=](const Bytes& t) -> long long {
+            if (t.size() < offset + 2 || t[3] != plane)
+                return -1;
+            return isSigned ? CycleSigned(t, offset) : CycleWord(t, offset);
+        };
+    };
+    for (const BYTE plane : {BYTE{0}, BYTE{1}}) {
+        SCOPED_TRACE(int{plane});
+        EXPECT_TRUE(WaitFirstThen(kCycleWren, 28, ofPlane(plane, 4, false), 1200, 2400));
+        EXPECT_TRUE(WaitFirstThen(kCycleWren, 28, ofPlane(plane, 4, false), 2400, 1200));
+    }
+    // Each plane its share of the unbalance at its own angle: all of it at 35°, 60 % at 210°.
+    EXPECT_TRUE(WaitFirstThen(kCycleWren, 29, ofPlane(0, 4, false), 100, 100));
+    EXPECT_TRUE(WaitFirstThen(kCycleWren, 29, ofPlane(1, 4, false), 60, 60));
+    EXPECT_TRUE(WaitFirstThen(kCycleWren, 30, ofPlane(0, 4, true), 82, 82));
+    EXPECT_TRUE(WaitFirstThen(kCycleWren, 30, ofPlane(1, 6, true), -30, -30));
+}
+
+TEST_F(SimCycleStream, TheDemonstrationsTwoBalancersMeasureValuesOfTheirOwn)
+{
+    // Both balancer families of the demonstration on one bus, playing their cycles from one start.
+    sim = TcpModule({ModuleConfig{5, 1, GrindingCycle(1)}, ModuleConfig{6, 3, GrindingCycle(3)}});
+    window = Receiver(kEverything);
+    ConnectTcp(0, *sim, *window);
+    const BYTE rates[] = {0, 0x34, 0x12, 6, 6, 6, 0, 0, 0, 0, 0};
+    for (const BYTE module : {BYTE{5}, BYTE{6}})
+        app->SendData(17, module, rates, sizeof rates);
+    std::set<int> speeds[2];
+    std::set<int> amplitudes[2];
+    ASSERT_TRUE(WaitForMessages(*window, [&](const std::vector<Received>& messages) {
+        for (int i = 0; i < 2; ++i) {
+            const auto module = static_cast<BYTE>(5 + i);
+            for (const Bytes& t : CycleTelegramsOf(messages, module, 0x1C))
+                speeds[i].insert(CycleWord(t, 3));
+            for (const Bytes& t : CycleTelegramsOf(messages, module, 0x1D))
+                amplitudes[i].insert((t[4] & 3) * 256 + t[3]);
+        }
+        return speeds[0].size() > 1 && speeds[1].size() > 1 && amplitudes[0].size() > 1 && amplitudes[1].size() > 1;
+    }));
+    const auto shared = [](const std::set<int>& a, const std::set<int>& b) {
+        return std::find_first_of(a.begin(), a.end(), b.begin(), b.end()) != a.end();
+    };
+    EXPECT_FALSE(shared(speeds[0], speeds[1])) << "no speed of the one is a speed of the other";
+    EXPECT_FALSE(shared(amplitudes[0], amplitudes[1]));
 }

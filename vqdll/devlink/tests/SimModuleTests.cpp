@@ -256,8 +256,8 @@ TEST_F(ChannelTest, WithCycleTheProgramsModulesMeasureOnTheirOwn)
     auto window = Receiver(kEverything);
     ASSERT_EQ(app->OpenTCPIPConnection(0, "127.0.0.1", std::stoi(ready.substr(6))), 1);
 
-    // Unasked: both balancers' speed at the cycle's 3000 1/min, and the AE module's samples at
-    // the 3 % of a workpiece being loaded.
+    // Unasked: each balancer's speed on its own wheel (3000 1/min the mechanical, 1800 the hydro
+    // balancer), and the AE module's samples at the 3 % of a workpiece being loaded.
     const auto sent = [](const std::vector<Received>& m, BYTE module, BYTE command, BYTE first, BYTE second) {
         return std::any_of(m.begin(), m.end(), [&](const Received& r) {
             const Bytes t = r.slot >= 0 && r.message != WM_MODULERAWDATA ? r.Telegram() : Bytes{};
@@ -265,7 +265,7 @@ TEST_F(ChannelTest, WithCycleTheProgramsModulesMeasureOnTheirOwn)
         });
     };
     EXPECT_TRUE(WaitForMessages(*window, [&](const auto& m) {
-        return sent(m, 5, 0x1C, 0xB8, 0x0B) && sent(m, 6, 0x1C, 0xB8, 0x0B);
+        return sent(m, 5, 0x1C, 0xB8, 0x0B) && sent(m, 6, 0x1C, 0x08, 0x07);
     }));
     EXPECT_TRUE(WaitForMessages(*window, [&](const auto& m) {
         return std::any_of(m.begin(), m.end(), [](const Received& r) {
@@ -331,13 +331,24 @@ TEST(SimHydroBalancer, PlaysTheSpectrumRun)
         Bytes request;
         Bytes answer;
     } steps[] = {
-        {"minimum set: 450 1/min", {16, kPc, 6, 125}, {16, 6, kPc, 125, 0, 0, 0xC2, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"maximum set: 12000 1/min", {16, kPc, 6, 127}, {16, 6, kPc, 127, 0, 0, 0xE0, 0x2E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"set write", write, answeredSet},
         {"amplitude at 3000 1/min", {29, kPc, 6}, {29, 6, kPc, 250, 0}},
         {"spectrum mode", {8, kPc, 6, 8, 0}, {8, 6, kPc, 8, 0, 0, 0x11, 0x22}},
         {"back to state 1", {8, kPc, 6, 1, 0}, {8, 6, kPc, 1, 0, 0, 0x11, 0x22}},
     };
+    // The minimum and maximum sets: 450 and 12000 1/min in bytes 3-4 behind the set byte.
+    const struct {
+        BYTE set;
+        BYTE low;
+        BYTE high;
+    } speedSets[] = {{125, 0xC2, 0x01}, {127, 0xE0, 0x2E}};
+    for (const auto& speedSet : speedSets) {
+        const std::optional<Bytes> answer = hydro.Answer({16, kPc, 6, speedSet.set});
+        ASSERT_TRUE(answer.has_value() && answer->size() > 7) << int{speedSet.set};
+        EXPECT_EQ(Bytes(answer->begin(), answer->begin() + 4), (Bytes{16, 6, kPc, speedSet.set}));
+        EXPECT_EQ((*answer)[6], speedSet.low);
+        EXPECT_EQ((*answer)[7], speedSet.high);
+    }
     for (const auto& step : steps)
         EXPECT_EQ(hydro.Answer(step.request), std::optional<Bytes>(step.answer)) << step.name;
     hydro.SetState(8, 0, 0, 0);

@@ -37,7 +37,8 @@ protected:
     CModuleDUZ* Ready(BYTE address = kDuz)
     {
         auto* duz = Add(new CModuleDUZ(&control, address, "   H:06"));
-        EXPECT_TRUE(PumpUntil([&] { return duz->m_nConfigStep == 4 && duz->GetSetting(0) == 0x2A; }));
+        // The chain is through once the hydro balancer's set 1 has arrived.
+        EXPECT_TRUE(PumpUntil([&] { return duz->m_nConfigStep == 4 && duz->GetSetting(0) == 1; }));
         return duz;
     }
     bool SendState(BYTE state, BYTE flags, CModuleDUZ* duz)

@@ -170,10 +170,11 @@ TEST_F(BalancerTrace, EachBalancerTracesItsStateTelegramsAndItsOfflinePhases)
         const char* what;
         BYTE address;
         std::function<CBalancerModule*()> make;
+        BYTE set;  // the number of the set in use the simulated balancer reports
     };
     const Balancer balancers[] = {
-        {"hydro", kDuz, [&] { return Add(new CModuleDUZ(&control, kDuz, "   H:62")); }},
-        {"mechanical", kZuv, [&] { return Add(new CModuleZUV(&control, kZuv, "   M:63")); }},
+        {"hydro", kDuz, [&] { return Add(new CModuleDUZ(&control, kDuz, "   H:62")); }, 1},
+        {"mechanical", kZuv, [&] { return Add(new CModuleZUV(&control, kZuv, "   M:63")); }, 0x2A},
     };
     for (const Balancer& balancer : balancers) {
         SCOPED_TRACE(balancer.what);
@@ -182,7 +183,7 @@ TEST_F(BalancerTrace, EachBalancerTracesItsStateTelegramsAndItsOfflinePhases)
         CBalancerModule* module = balancer.make();
         // The module's own state request is answered before its configuration chain ends: only
         // then are the telegrams below the last ones of the module.
-        ASSERT_TRUE(PumpUntil([&] { return module->m_nConfigStep == 4 && module->GetSetting(0) == 0x2A; }));
+        ASSERT_TRUE(PumpUntil([&] { return module->m_nConfigStep == 4 && module->GetSetting(0) == balancer.set; }));
         const auto state = [&](BYTE value) {
             FromDevice(Bytes{8, balancer.address, kPc, value, 3, 0x20, 0x40, 0x00});
             ASSERT_TRUE(PumpUntil([&] { return module->m_nModuleState == value; }));

@@ -4,16 +4,31 @@
 #include "SimMechBal.h"
 #include "SimMerlin.h"
 #include "SimOsprey.h"
+#include "SimPalomir.h"
+#include "SimWren.h"
 
 namespace simmodule {
 
 namespace {
 
-// Speed 1/min, wheel unbalance µm/s, vibration of the grinding µm/s.
-const std::vector<SimCyclePhase> kBalancerCycle = {
+// Speed 1/min, wheel unbalance µm/s, vibration of the grinding µm/s. The two balancer families
+// sit on wheels of their own: the mechanical one on a small wheel turning fast, the hydro balancer
+// on a large one turning slower, with less unbalance and a softer contact.
+const std::vector<SimCyclePhase> kMechBalancerCycle = {
     {"load", 3000, {3000, 180, 0}},     {"approach", 1500, {3000, 180, 4}},  {"contact", 500, {2985, 182, 25}},
     {"roughing", 4000, {2970, 186, 30}}, {"finishing", 3000, {2985, 188, 12}}, {"spark-out", 1500, {3000, 188, 3}},
     {"retract", 1000, {3000, 180, 0}},
+};
+const std::vector<SimCyclePhase> kHydroBalancerCycle = {
+    {"load", 3000, {1800, 120, 0}},     {"approach", 1500, {1800, 120, 3}},  {"contact", 500, {1790, 121, 14}},
+    {"roughing", 4000, {1775, 124, 18}}, {"finishing", 3000, {1790, 126, 8}}, {"spark-out", 1500, {1800, 126, 2}},
+    {"retract", 1000, {1800, 120, 0}},
+};
+// The pre-balancer's wheel: a wheel of its own between the two.
+const std::vector<SimCyclePhase> kPreBalancerCycle = {
+    {"load", 3000, {2400, 90, 0}},     {"approach", 1500, {2400, 90, 2}},  {"contact", 500, {2392, 91, 10}},
+    {"roughing", 4000, {2380, 93, 14}}, {"finishing", 3000, {2392, 94, 6}}, {"spark-out", 1500, {2400, 94, 1}},
+    {"retract", 1000, {2400, 90, 0}},
 };
 
 // The share of the unbalance left: measured, corrected, checked.
@@ -42,16 +57,21 @@ const std::vector<SimCyclePhase> kGaugingCycle = {
 
 std::shared_ptr<const SimCycle> GrindingCycle(BYTE typeCode)
 {
-    static const auto balancer = std::make_shared<const SimCycle>(SimCycle{kBalancerCycle, kBalancingRun});
+    static const auto mechBalancer = std::make_shared<const SimCycle>(SimCycle{kMechBalancerCycle, kBalancingRun});
+    static const auto hydroBalancer = std::make_shared<const SimCycle>(SimCycle{kHydroBalancerCycle, kBalancingRun});
+    static const auto preBalancer = std::make_shared<const SimCycle>(SimCycle{kPreBalancerCycle, {}});
     static const auto emission = std::make_shared<const SimCycle>(SimCycle{kEmissionCycle, {}});
     static const auto gauging = std::make_shared<const SimCycle>(SimCycle{kGaugingCycle, {}});
     switch (typeCode) {
-    case kMechBalTypeCode:
-    case kHydroBalTypeCode: return balancer;
+    case kMechBalTypeCode: return mechBalancer;
+    case kHydroBalTypeCode: return hydroBalancer;
+    case kWrenTypeCode: return preBalancer;
     case kOspreyTypeCode:
     case kAETypeCode:
     case kAETypeCode2:
-    case kHarrierTypeCode: return emission;
+    case kHarrierTypeCode:
+    case kPalomirTypeCode:
+    case kPalomirModuleTypeCode: return emission;
     case kMerlinTypeCode: return gauging;
     default: return nullptr;
     }

@@ -2,11 +2,13 @@
 // --cycle), and what the columns of a family's cycle table stand for. One machine cycle of 14.5 s
 // (load, approach, contact, roughing, finishing, spark-out, retract) with the same phases in every
 // family, so that the modules of one machine move together:
-//   balancers (types 1 and 3)        wheel speed 3000 1/min dipping under load; a wheel unbalance
-//                                    of about 180 µm/s that a balancing run takes down to 5 %; the
+//   balancers (types 1 and 3)        wheel speed (3000 1/min for the mechanical balancer, 1800 for
+//                                    the hydro balancer) dipping under load; a wheel unbalance (about
+//                                    180 and 120 µm/s) that a balancing run takes down to 5 %; the
 //                                    vibration that the contact adds
-//   acoustic emission (8, 11, 17)    the AE level rising from a few % in the air to 55 % at
-//                                    roughing; crash and voltage channels alongside
+//   pre-balancer (2)                 the same columns for its wheel: 2400 1/min, about 90 µm/s
+//   acoustic emission (8, 9, 11,     the AE level rising from a few % in the air to 55 % at
+//   12, 17, 18)                      roughing; crash and voltage channels alongside
 //   gauging (100)                    the diameter of the workpiece going from 40.400 mm down to
 //                                    size, 40.000 mm, then the next workpiece
 // Pure data and functions; any thread.
@@ -20,7 +22,7 @@
 
 namespace simmodule {
 
-// Columns of a balancer's cycle.
+// Columns of a balancer's and the pre-balancer's cycle.
 inline constexpr size_t kCycleSpeed = 0;       // wheel speed, 1/min
 inline constexpr size_t kCycleUnbalance = 1;   // the wheel's unbalance before any balancing run, µm/s
 inline constexpr size_t kCycleProcess = 2;     // vibration the grinding adds, µm/s

@@ -1,4 +1,5 @@
 #include "SimHydroBal.h"
+#include "SimHydroSet.h"
 
 #include <algorithm>
 
@@ -6,34 +7,13 @@ namespace simmodule {
 
 namespace {
 
-constexpr size_t kSetBytes = 24;
 constexpr size_t kConfigurationBytes = 10;
 constexpr size_t kModuleParameterBytes = 6;
 constexpr BYTE kMaximum = 0x7F;
 constexpr BYTE kMinimum = 0x7D;
 constexpr BYTE kDefault = 0x7E;
 
-// The 24 data bytes of a set from its 20 values in the order of the set's parameters.
-struct SetValues {
-    unsigned number, rpmInput, internalRpm, adaptation, limit1, limit2, rpmLimit1, rpmLimit2, scaling,
-        offset, turnOff, strategy, maxTime, reaction, impulse, measurements, settle, sampleHold, twoPlane,
-        twentieth;
-};
-
-Bytes SetBytes(const SetValues& v)
-{
-    const auto lo = [](unsigned value) { return static_cast<BYTE>(value & 0xFF); };
-    const auto hi = [](unsigned value) { return static_cast<BYTE>((value >> 8) & 0xFF); };
-    return Bytes{lo(v.number),    lo(v.rpmInput),  lo(v.internalRpm), hi(v.internalRpm),
-                 lo(v.adaptation), lo(v.limit1),    hi(v.limit1),      lo(v.limit2),
-                 hi(v.limit2),     lo(v.rpmLimit1), hi(v.rpmLimit1),   lo(v.rpmLimit2),
-                 hi(v.rpmLimit2),  static_cast<BYTE>((v.twoPlane << 4) | (v.scaling & 0x0F)),
-                 lo(v.offset),     lo(v.turnOff),   static_cast<BYTE>((v.twentieth << 4) | (v.strategy & 0x0F)),
-                 lo(v.maxTime),    hi(v.maxTime),   lo(v.reaction),    lo(v.impulse),
-                 lo(v.settle),     lo(v.measurements), lo(v.sampleHold)};
-}
-
-SetValues StoredSet(unsigned number)
+HydroSetValues StoredSet(unsigned number)
 {
     return {number, 0, 30000, 0, 10 * number, 800, 3000, 40000, 0, 0, 0, 0, 90, 2, 10, 0, 50, 1, 0, 0};
 }
@@ -50,12 +30,12 @@ CSimHydroBal::CSimHydroBal(const ModuleConfig& module, Sender send)
       })
 {
     m_records[{kSets, kMaximum}] =
-        SetBytes({4, 3, 30000, 7, 200, 2000, 40000, 40000, 2, 100, 200, 2, 360, 10, 20, 28, 50, 3, 1, 10});
-    m_records[{kSets, kMinimum}] = SetBytes({1, 0, 100, 0, 0, 50, 400, 400, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0});
+        HydroSetBytes({4, 3, 30000, 7, 200, 2000, 40000, 40000, 2, 100, 200, 2, 360, 10, 20, 28, 50, 3, 1, 10});
+    m_records[{kSets, kMinimum}] = HydroSetBytes({1, 0, 100, 0, 0, 50, 400, 400, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0});
     m_records[{kSets, kDefault}] =
-        SetBytes({1, 0, 30000, 0, 10, 200, 3000, 40000, 0, 0, 0, 0, 90, 2, 10, 0, 50, 1, 0, 0});
+        HydroSetBytes({1, 0, 30000, 0, 10, 200, 3000, 40000, 0, 0, 0, 0, 90, 2, 10, 0, 50, 1, 0, 0});
     for (BYTE n = 1; n <= 4; ++n)
-        m_records[{kSets, n}] = SetBytes(StoredSet(n));
+        m_records[{kSets, n}] = HydroSetBytes(StoredSet(n));
     m_records[{kSets, 0}] = m_records[{kSets, 1}];
     // configuration: flags, 0, four rate pairs, four configuration bytes
     m_records[{kRecords, 0}] = Bytes{0x07, 0, 0x77, 0x77, 0x77, 0x77, 0, 0, 0, 0};
@@ -94,7 +74,7 @@ std::optional<Bytes> CSimHydroBal::TakeWrite(const Bytes& request)
     const BYTE command = request[0];
     const BYTE selector = request[3];
     const Bytes data(request.begin() + 4, request.end());
-    if (command == kSets && data.size() == kSetBytes) {
+    if (command == kSets && data.size() == kHydroSetBytes) {
         const bool isSwitch = selector == 0 && std::all_of(data.begin() + 1, data.end(), [](BYTE b) { return b == 0xFF; });
         if (isSwitch) {
             const auto stored = m_records.find({kSets, data[0]});

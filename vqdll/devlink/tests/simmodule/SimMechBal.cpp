@@ -1,5 +1,6 @@
 #include "SimMechBal.h"
 #include "SimCommands.h"
+#include "SimHydroSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +22,13 @@ constexpr size_t kRateRecordSize = 11;
 constexpr size_t kFirstRate = 3 + 3;  // in the request telegram
 constexpr size_t kFirstRateInRow = 3;  // in the data of the 17 [0] row
 // With a cycle, set 0 is set 1 with limits L1 and L2, µm/s (set bytes 0, 5-6 and 7-8; row byte
-// k + 1 is set byte k).
+// k + 1 is set byte k): a balanced wheel runs below L1, the wheel of the cycle before its first
+// balancing run lies near or above L2. Both lie on the live pages' fine scale (0 to 200 µm/s).
 constexpr BYTE kMechBalCycleSet = 1;
-constexpr WORD kMechBalCycleLimit1 = 150;
-constexpr WORD kMechBalCycleLimit2 = 600;
+constexpr WORD kMechBalCycleLimit1 = 40;
+constexpr WORD kMechBalCycleLimit2 = 160;
+// The last set byte that names a stored set; above it the minimum, default and maximum records.
+constexpr BYTE kMechBalLastStoredSet = 0x7C;
 
 // The spectrum run of the hydro balancer.
 constexpr BYTE kMechBalSpectrumFamilies[] = {kHydroBalTypeCode};
@@ -59,6 +63,68 @@ Bytes MechBalSpeedSet(BYTE set, WORD speed)
     return data;
 }
 
+// A row's data: the set byte or sub-code, then the record.
+Bytes MechBalRowData(BYTE selector, const Bytes& record)
+{
+    Bytes data{selector};
+    data.insert(data.end(), record.begin(), record.end());
+    return data;
+}
+
+struct MechBalFamilyRow {
+    BYTE command;
+    BYTE subCode;
+    Bytes record;  // behind the set byte or sub-code
+};
+
+// The hydro balancer's records as its settings page reads them (sets 1 and 2 of 24 bytes with
+// their minimum, default and maximum records, the range records naming them; configuration,
+// module parameters and diagnosis with their ranges), its speeds within the spectrum run's 450 to
+// 12000 1/min. The configuration carries the three rate indices of the balancer's rate
+// configuration in bytes 2-4 (the module's own asynchronous rates, the synchronous ones 0), so
+// that rate writes and the page read alike.
+std::vector<MechBalFamilyRow> HydroBalRows()
+{
+    const HydroSetValues set1{1, 0, 1800, 0, kMechBalCycleLimit1, kMechBalCycleLimit2, 600, 2400, 0, 0,
+                              0, 0, 90, 2, 10, 0, 50, 1, 0, 0};
+    HydroSetValues set2 = set1;
+    set2.number = 2;
+    set2.limit1 = 25;
+    set2.limit2 = 120;
+    set2.adaptation = 2;
+    std::vector<MechBalFamilyRow> rows = {
+        {kSetsCommand, kMechBalMaximumSet,
+         HydroSetBytes({2, 3, kMechBalMaximumSpeed, 7, 200, 2000, 12000, 12000, 2, 100, 200, 2, 360, 10, 20, 28, 50, 3, 1, 10})},
+        {kSetsCommand, kMechBalMinimumSet,
+         HydroSetBytes({1, 0, kMechBalMinimumSpeed, 0, 0, 50, 450, 450, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0})},
+        {kSetsCommand, 0x7E, HydroSetBytes(set1)},
+        {kSetsCommand, 0, HydroSetBytes(set1)},
+        {kSetsCommand, 1, HydroSetBytes(set1)},
+        {kSetsCommand, 2, HydroSetBytes(set2)},
+        // flags (bit 0 PNP input), 0, rate indices of speed, amplitude and vector, diagnosis, four
+        // configuration bytes; minimum, default and maximum
+        {kConfigurationCommand, 0, {0x01, 0, 3, 3, 3, 0, 0, 0, 0, 0}},
+        {kConfigurationCommand, 1, {0x00, 0, 1, 1, 1, 0, 0, 0, 0, 0}},
+        {kConfigurationCommand, 2, {0x01, 0, 3, 3, 3, 0, 0, 0, 0, 0}},
+        {kConfigurationCommand, 3, {0x0F, 0, 9, 9, 9, 9, 30, 30, 30, 30}},
+        // module parameters: 57600 bd/1 sb, fan at 60 °C, no tests, no partner; minimum, default,
+        // maximum
+        {kConfigurationCommand, 4, {0x06, 60, 0, 0, 0, 0}},
+        {kConfigurationCommand, 5, {0x80, 0, 0, 0, 0, 0}},
+        {kConfigurationCommand, 6, {0x02, 60, 0, 0, 0, 0}},
+        {kConfigurationCommand, 7, {0x09, 200, 255, 99, 255, 255}},
+        // diagnosis: temperatures 38 and 52 °C, two bytes, six words, a text
+        {kConfigurationCommand, kDiagnosisSubCode, {38, 52, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 'O', 'K', 0}},
+    };
+    return rows;
+}
+
+// The rows a family has beside (or instead of) those every balancer has.
+std::vector<MechBalFamilyRow> MechBalFamilyRows(BYTE typeCode)
+{
+    return typeCode == kHydroBalTypeCode ? HydroBalRows() : std::vector<MechBalFamilyRow>{};
+}
+
 }  // namespace
 
 CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
@@ -82,6 +148,12 @@ CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
         m_rows.push_back({kSetsCommand, kMechBalMinimumSet, MechBalSpeedSet(kMechBalMinimumSet, kMechBalMinimumSpeed)});
         m_rows.push_back({kSetsCommand, kMechBalMaximumSet, MechBalSpeedSet(kMechBalMaximumSet, kMechBalMaximumSpeed)});
     }
+    for (const MechBalFamilyRow& row : MechBalFamilyRows(module.typeCode)) {
+        if (AnswerRow* present = FindRow(row.command, row.subCode))
+            present->data = MechBalRowData(row.subCode, row.record);
+        else
+            m_rows.push_back({row.command, row.subCode, MechBalRowData(row.subCode, row.record)});
+    }
     if (module.namesSetRange)
         StoreSetRange();
     if (!module.cycle || module.cycle->phases.empty())
@@ -104,15 +176,22 @@ CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
 
 void CSimMechBal::StoreSetRange()
 {
-    // The stored sets are set 0's settings under their own numbers; the range records name them.
+    // The stored sets its family's table does not hold are set 0's settings under their own
+    // numbers; the range records name the lowest and the highest of all stored sets.
     const Bytes active = FindRow(kSetsCommand, 0)->data;
     for (const BYTE number : kMechBalStoredSets) {
+        if (FindRow(kSetsCommand, number) != nullptr)
+            continue;
         Bytes set = active;
         set[0] = number;
         set[1] = number;  // SET_NUMBER
         m_rows.push_back({kSetsCommand, number, set});
     }
-    const std::vector<BYTE> stored(std::begin(kMechBalStoredSets), std::end(kMechBalStoredSets));
+    std::vector<BYTE> stored;
+    for (const AnswerRow& row : m_rows) {
+        if (row.command == kSetsCommand)
+            stored.push_back(row.subCode);
+    }
     for (const BYTE record : {kMechBalMinimumSet, kMechBalMaximumSet})
         FindRow(kSetsCommand, record)->data[1] = NamedRangeSet(record, stored);
 }
@@ -359,16 +438,8 @@ std::optional<Bytes> CSimMechBal::Answer(const Bytes& request)
                 m_worker->Wake();  // the measured values go at the new rates
         }
     }
-    if (command == kSetsCommand && request.size() > 4 && request[3] == 0) {
-        if (AnswerRow* set = FindRow(kSetsCommand, 0)) {
-            // Telegram byte k + 1 is setting S(k), row byte k + 1.
-            for (size_t k = 0; 4 + k < request.size() && 1 + k < set->data.size(); ++k) {
-                const BYTE value = request[4 + k];
-                if (value != kMechBalUnchanged && (k > 0 || value != 0))
-                    set->data[1 + k] = value;
-            }
-        }
-    }
+    if (command == kSetsCommand && request.size() > 4)
+        TakeSetWrite(request);
     if (request.size() >= 4) {
         if (const AnswerRow* row = FindRow(command, request[3])) {
             Bytes answer{command, m_module.address, request[1]};
@@ -377,6 +448,35 @@ std::optional<Bytes> CSimMechBal::Answer(const Bytes& request)
         }
     }
     return AnswerFor(m_module, request);
+}
+
+void CSimMechBal::TakeSetWrite(const Bytes& request)
+{
+    const BYTE selector = request[3];
+    // A stored set written whole.
+    if (selector != 0) {
+        AnswerRow* stored = FindRow(kSetsCommand, selector);
+        if (selector <= kMechBalLastStoredSet && stored != nullptr && request.size() == 3 + stored->data.size())
+            stored->data.assign(request.begin() + 3, request.end());
+        return;
+    }
+    AnswerRow* set = FindRow(kSetsCommand, 0);
+    if (set == nullptr)
+        return;
+    // The set switch: the number of a stored set, every other byte left as it is.
+    const AnswerRow* stored = FindRow(kSetsCommand, request[4]);
+    if (request[4] != 0 && request[4] <= kMechBalLastStoredSet && stored != nullptr &&
+        std::all_of(request.begin() + 5, request.end(), [](BYTE b) { return b == kMechBalUnchanged; })) {
+        set->data.assign(stored->data.begin(), stored->data.end());
+        set->data[0] = 0;
+        return;
+    }
+    // Telegram byte k + 1 is setting S(k), row byte k + 1.
+    for (size_t k = 0; 4 + k < request.size() && 1 + k < set->data.size(); ++k) {
+        const BYTE value = request[4 + k];
+        if (value != kMechBalUnchanged && (k > 0 || value != 0))
+            set->data[1 + k] = value;
+    }
 }
 
 std::unique_ptr<CSimDevice> MakeSimMechBal(const ModuleConfig& module, CSimDevice::Sender send)

@@ -22,16 +22,21 @@
 // (the three rate indices of 17 [0]: speed, amplitude, vector); the state telegram carries the
 // balancing state (status bytes 0), a state command 8 [state, parameter] is taken and answered
 // with it, and the end of a balancing run is sent to receiver 0. Its set 0 is set 1 with the
-// limits 150 and 600 µm/s.
+// limits 40 and 160 µm/s.
 //
 // A module in a machine (ModuleConfig::namesSetRange) also keeps the stored sets 1 and 2 (16 [n]:
-// set 0's settings under their own number) and answers the minimum and maximum sets 16 [125] and
-// 16 [127], whose set numbers name them: the set range the series start-up reads.
+// set 0's settings under their own number, unless its family's table holds them) and answers the
+// minimum and maximum sets 16 [125] and 16 [127], whose set numbers name the lowest and the highest
+// stored set: the set range the series start-up reads.
 //
-// The hydro balancer (type code 3) also plays the spectrum run as the demonstration shows it: its
-// minimum and maximum sets (16 [125] and 16 [127], 23 data bytes with the speed in bytes 3-4, low
-// byte first) answer beside set 0; the state commands 8 [8, 0] and 8 [1, 0] switch it into its
-// spectrum mode (state code 8) and back to state 1; while it has no cycle, or while it is in state
+// The hydro balancer (type code 3) answers what its settings page reads: sets 1 and 2 and the set
+// in use (24 bytes each; a write of a whole stored set is kept, a set switch 16 [0] with a stored
+// set's number and 0xFF elsewhere makes it the set in use), the minimum, default and maximum set
+// records, the configuration (with the rate indices in bytes 2-4) and module parameters with
+// their ranges, and the diagnosis. It also plays the spectrum run as the demonstration shows
+// it: its minimum and maximum sets (16 [125] and 16 [127], the speeds 450 and 12000 1/min in the
+// bytes 3-4 after the set byte, low byte first) answer beside set 0; the state commands 8 [8, 0]
+// and 8 [1, 0] switch it into its spectrum mode (state code 8) and back to state 1; while it has no cycle, or while it is in state
 // 8, its amplitude (command 29, asked and sent) follows the speed of its set 0 through a table
 // (SpectrumAmplitude). The keys-locked bit (SetBusy, state telegram byte 5 bit 7) and the pause
 // bit (SetPaused, byte 7 bit 5) are switches.
@@ -101,6 +106,8 @@ private:
     Bytes AmplitudeTelegram(BYTE receiver) const;
     // The stored sets (16 [n]) and the range records naming them (ModuleConfig::namesSetRange).
     void StoreSetRange();
+    // A set write (16 [set byte, record]): the set in use changed or switched, a stored set written.
+    void TakeSetWrite(const Bytes& request);
     AnswerRow* FindRow(BYTE command, BYTE subCode);
     const AnswerRow* FindRow(BYTE command, BYTE subCode) const;
     // Whether the amplitude comes from the spectrum table now.

@@ -19,6 +19,9 @@ constexpr BYTE kUndefined = 0xFF;
 // Offsets of the working values in a set record.
 constexpr size_t kSetValueOffsets[] = {3, 5, 6, 7, 15};
 constexpr size_t kInputOffset = 3;
+// Where the AE configuration keeps the rate codes of the AE and crash samples.
+constexpr size_t kAERateCode = 3;
+constexpr size_t kCrashRateCode = 4;
 
 Bytes SetRecord(BYTE number, BYTE input, BYTE range, BYTE aeAmplification, BYTE aeOffset, BYTE crashAmplification)
 {
@@ -76,6 +79,8 @@ PalomirState CSimPalomir::InitialState()
 CSimPalomir::CSimPalomir(const ModuleConfig& module, Sender send)
     : m_module(module), m_send(send), m_state(InitialState()), m_keepAlive(module.address), m_worker(m_mutex, send)
 {
+    if (module.cycle && !module.cycle->phases.empty())
+        m_cycle.emplace(*module.cycle, SimClock::now());
     m_worker.Start([this](SimClock::time_point now, std::vector<Bytes>& due) { return CollectDue(now, due); });
 }
 
@@ -181,8 +186,10 @@ std::optional<Bytes> CSimPalomir::ConfigurationAnswer(const Bytes& request)
     const Bytes data(request.begin() + kPalomirHeader, request.end());
     Bytes answer{request[0], m_module.address, request[1], subCode};
     if (subCode < 4) {
-        if (subCode == 0 && data.size() >= kPalomirAEConfigurationSize)
+        if (subCode == 0 && data.size() >= kPalomirAEConfigurationSize) {
             m_state.aeConfiguration[0].assign(data.begin(), data.begin() + kPalomirAEConfigurationSize);
+            m_worker.Wake();  // the cycle's blocks go at the new rates
+        }
         const Bytes& configuration = m_state.aeConfiguration[subCode];
         answer.insert(answer.end(), configuration.begin(), configuration.end());
         answer.push_back(kUndefined);
@@ -273,6 +280,13 @@ SimClock::time_point CSimPalomir::CollectDue(SimClock::time_point now, std::vect
     // Late answers first, then the keep-alive, then the sample blocks.
     const SimClock::time_point late = m_scheduled.Collect(now, due);
     const SimClock::time_point next = std::min(late, m_keepAlive.Collect(now, due));
+    if (m_cycle) {
+        const Bytes& configuration = m_state.aeConfiguration[0];
+        const bool rates = configuration.size() > kCrashRateCode;
+        const std::array<BYTE, 3> rateCodes{rates ? configuration[kAERateCode] : BYTE{0},
+                                            rates ? configuration[kCrashRateCode] : BYTE{0}, 0};
+        return std::min(next, m_cycle->Collect(now, rateCodes, m_module.address, m_cycleSamples, due));
+    }
     if (m_blocksPerSecond == 0)
         return next;
     if (m_nextBlock <= now) {

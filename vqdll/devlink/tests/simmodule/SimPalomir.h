@@ -17,6 +17,9 @@
 // It reports on its own what its state would: a keep-alive every second (as every module does;
 // the PC's TCP channel takes a link without one for lost), the active-set indication when it
 // switches sets itself (SwitchItself), and 0x1C / 0x1D sample blocks at the rate the test sets.
+// With a cycle (ModuleConfig::cycle) the sample blocks follow it on their own: AE and crash levels
+// (columns 0 and 1) at the rate codes of its current AE configuration (bytes 3 and 4, the rate
+// index in the high nibble; CSimEmissionCycle), whatever SetSampleRate says.
 // Switches: answer the next request with a given payload (a failure the protocol must take),
 // answer the next request late (its repeats meanwhile get nothing), stay silent for one command.
 //
@@ -26,6 +29,8 @@
 #pragma once
 
 #include "SimDevices.h"
+#include "SimEmissionCycle.h"
+#include "SimSampleStream.h"
 #include "SimWorker.h"
 
 #include <chrono>
@@ -112,6 +117,8 @@ private:
     SimClock::time_point m_nextBlock{};
     CSimKeepAlive m_keepAlive;
     BYTE m_blockCounter = 0;
+    std::optional<CSimEmissionCycle> m_cycle;  // with a cycle
+    CSimSampleStream m_cycleSamples;            // the blocks' counters while it plays the cycle
     CSimWorker m_worker;  // last: starts when everything above exists
 };
 

@@ -1,6 +1,8 @@
 #include "SimWren.h"
+#include "SimCycleTables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace simmodule {
@@ -20,6 +22,22 @@ void AppendWord(Bytes& bytes, WORD value)
 {
     bytes.push_back(static_cast<BYTE>(value & 0xFF));
     bytes.push_back(static_cast<BYTE>(value >> 8));
+}
+
+// With a cycle: each plane's share of the wheel's unbalance and the angle at which it lies,
+// degrees.
+struct WrenPlane {
+    double share;
+    double angle;
+};
+constexpr WrenPlane kWrenPlanes[2] = {{1.0, 35.0}, {0.6, 210.0}};
+constexpr double kWrenPi = 3.141592653589793;
+// Where the balancer configuration keeps a plane's three rate indices (RPM, amplitude, XY).
+constexpr size_t kWrenPlaneRates[2] = {4, 8};
+
+WORD WrenRounded(double value, double low, double high)
+{
+    return static_cast<WORD>(static_cast<int>(std::lround(std::clamp(value, low, high))));
 }
 
 // A set-parameter block (type 1): analog output 0, the mode code, the scaling code, the name.
@@ -89,6 +107,10 @@ CSimWren::CSimWren(const ModuleConfig& module, Sender send)
     m_diagnosis = {35, 61, 0x01, 4, 0x10, 0x01, 0x20, 0, 0x30, 0, 4, 0, 5, 0, 6, 0, 'o', 'k', 0};
     m_moduleState = {1, 0, 0, 0, 0, 0, 0};
     m_nextStream = SimClock::now();
+    if (module.cycle && !module.cycle->phases.empty()) {
+        m_cycle.emplace(module.cycle->phases, true, m_nextStream);
+        FollowCycle(m_nextStream);
+    }
     m_sender.Start([this](SimClock::time_point now, std::vector<Bytes>& due) { return CollectDue(now, due); });
 }
 
@@ -115,6 +137,8 @@ std::optional<Bytes> CSimWren::Answer(const Bytes& request)
     } else if (!(rule != nullptr ? (this->*rule->handle)(request, answer) : (this->*common)(request, answer))) {
         return std::nullopt;
     }
+    if (m_cycle && request[0] == kConfigurationCommand)
+        m_sender.Wake();  // the planes' telegrams go at the rates now in use
     const std::chrono::milliseconds delay = m_delayNext;
     m_delayNext = std::chrono::milliseconds(0);
     if (delay.count() == 0)
@@ -128,17 +152,54 @@ std::optional<Bytes> CSimWren::Answer(const Bytes& request)
 bool CSimWren::MeasuredDataAnswer(const Bytes& request, Bytes& answer)
 {
     // A query answers plane 0's values.
-    answer = Head(request);
-    answer.push_back(0);
-    if (request[0] == kRpmData) {
-        AppendWord(answer, m_rpm[0]);
-    } else if (request[0] == kAmplitudeData) {
-        AppendWord(answer, m_amplitude[0]);
-    } else {
-        AppendWord(answer, m_x[0]);
-        AppendWord(answer, m_y[0]);
-    }
+    if (m_cycle)
+        FollowCycle(SimClock::now());
+    answer = MeasuredTelegram(request[0], 0, request[1]);
     return true;
+}
+
+Bytes CSimWren::MeasuredTelegram(BYTE command, BYTE plane, BYTE receiver) const
+{
+    Bytes telegram{command, m_module.address, receiver, plane};
+    if (command == kRpmData) {
+        AppendWord(telegram, m_rpm[plane]);
+    } else if (command == kAmplitudeData) {
+        AppendWord(telegram, m_amplitude[plane]);
+    } else {
+        AppendWord(telegram, m_x[plane]);
+        AppendWord(telegram, m_y[plane]);
+    }
+    return telegram;
+}
+
+void CSimWren::FollowCycle(SimClock::time_point now)
+{
+    const SimCycleValues values = m_cycle->At(now).values;
+    for (size_t plane = 0; plane < 2; ++plane) {
+        const double unbalance = std::max(values[kCycleUnbalance], 0.0) * kWrenPlanes[plane].share;
+        const double angle = kWrenPlanes[plane].angle * kWrenPi / 180.0;
+        m_rpm[plane] = WrenRounded(values[kCycleSpeed], 0, 65535);
+        m_amplitude[plane] = WrenRounded(unbalance + values[kCycleProcess], 0, 65535);
+        m_x[plane] = static_cast<WORD>(static_cast<short>(std::lround(std::clamp(unbalance * std::cos(angle), -32768.0, 32767.0))));
+        m_y[plane] = static_cast<WORD>(static_cast<short>(std::lround(std::clamp(unbalance * std::sin(angle), -32768.0, 32767.0))));
+    }
+}
+
+SimClock::time_point CSimWren::CollectCycle(SimClock::time_point now, std::vector<Bytes>& due)
+{
+    FollowCycle(now);
+    const Bytes& configuration = m_familyConfiguration[0];
+    for (size_t plane = 0; plane < 2; ++plane) {
+        for (size_t c = 0; c < 3; ++c) {
+            const size_t at = kWrenPlaneRates[plane] + c;
+            const double rate = at < configuration.size() ? RatePerSecond(configuration[at]) : 0;
+            m_pacer.SetRate(plane * 3 + c, rate, now);
+        }
+    }
+    static constexpr BYTE kCommands[3] = {kRpmData, kAmplitudeData, kXyData};
+    for (const size_t channel : m_pacer.Due(now))
+        due.push_back(MeasuredTelegram(kCommands[channel % 3], static_cast<BYTE>(channel / 3), 0));
+    return m_pacer.Next();
 }
 
 // --- state, switches and streams -------------------------------------------------------------------
@@ -202,7 +263,9 @@ SimClock::time_point CSimWren::CollectDue(SimClock::time_point now, std::vector<
 {
     // Late answers first, then the keep-alive, then the stream.
     const SimClock::time_point pending = m_pending.Collect(now, due);
-    const SimClock::time_point next = std::min(pending, m_keepAlive.Collect(now, due));
+    SimClock::time_point next = std::min(pending, m_keepAlive.Collect(now, due));
+    if (m_cycle)
+        next = std::min(next, CollectCycle(now, due));
     if (m_streamPeriod.count() == 0)
         return next;
     if (now >= m_nextStream) {

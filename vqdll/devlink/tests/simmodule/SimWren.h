@@ -14,6 +14,12 @@
 // Records travel as the module's bytes (set data behind the set number, 14-byte balancer
 // configuration, ...); the simulator does not interpret them beyond the set number.
 //
+// With a cycle (ModuleConfig::cycle: speed, unbalance and the grinding's vibration, as a balancer's,
+// SimCycleTables.h) it measures on its own: both planes follow the cycle, each with its share of
+// the wheel's unbalance at an angle of its own (a table), and their RPM, amplitude and XY telegrams
+// go to receiver 0 at the rates of its balancer configuration in use (the rate indices in bytes
+// 4-6 for plane 1, 8-10 for plane 2); a query answers the values of its time.
+//
 // Switches, each for the next request only (keep-alives do not count): answer with the 6-byte
 // failure answer [command][module][PC][sub-code][set][code], or with given bytes after the
 // header; answer only after a delay (after the requester's time-out, say); stay silent.
@@ -28,6 +34,8 @@
 // lock guards the state). Owned by the module peer (CSimModule).
 #pragma once
 
+#include "SimCycle.h"
+#include "SimPacer.h"
 #include "SimSetModule.h"
 #include "SimWorker.h"
 
@@ -87,6 +95,12 @@ private:
     bool MeasuredDataAnswer(const Bytes& request, Bytes& answer);
     // The worker's collection: late answers, keep-alives and the stream.
     SimClock::time_point CollectDue(SimClock::time_point now, std::vector<Bytes>& due);
+    // With a cycle, under m_lock: the measured values of both planes at `now`.
+    void FollowCycle(SimClock::time_point now);
+    // With a cycle, under m_lock: the telegrams of the planes' channels due at `now`.
+    SimClock::time_point CollectCycle(SimClock::time_point now, std::vector<Bytes>& due);
+    // The telegram of `command` (28-30) of `plane` with its present values to `receiver`.
+    Bytes MeasuredTelegram(BYTE command, BYTE plane, BYTE receiver) const;
 
     // Guarded by m_lock:
     WORD m_rpm[2] = {1500, 1480};
@@ -105,6 +119,8 @@ private:
     size_t m_streamed = 0;
     SimClock::time_point m_nextStream;
     CSimKeepAlive m_keepAlive;
+    std::optional<CSimCyclePlayer> m_cycle;  // with a cycle
+    CSimRatePacer m_pacer{6};                // with a cycle: RPM, amplitude, XY of plane 1, then of plane 2
     CSimSchedule m_pending;  // late answers
     CSimWorker m_sender;     // last: started when everything above exists
 };

@@ -4,6 +4,7 @@
 // crash blocks by the rotate mode, the sensor box, the small layouts, offline and back, and every
 // receive slot given back. Pictures are checked at known pixels: at 177 x 250 the bar sits at
 // (10, 20), 55 x 220 with its scale, pitch 7, segment c filled from page row 26 + (30 - c) x 7.
+#include "SimCycleTables.h"
 #include "SimModule.h"
 #include "SimPalomir.h"
 
@@ -46,7 +47,10 @@ POINT SegmentPoint(int c)
 
 class PalomirPage : public pagetest::CSimPageFixture<simmodule::CSimPalomir> {
 protected:
-    PalomirPage() : CSimPageFixture(kModule, simmodule::kPalomirTypeCode, "palomirview.dll") {}
+    explicit PalomirPage(std::vector<simmodule::ModuleConfig> modules = {{kModule, simmodule::kPalomirTypeCode}})
+        : CSimPageFixture(std::move(modules), "palomirview.dll")
+    {
+    }
 
     // The PC's requests to the module, keep-alives left out.
     std::vector<Bytes> Requests() const
@@ -187,6 +191,42 @@ TEST_F(PalomirPage, AEBlocksDriveTheBarUnlessTheRotateModeIsCrashAmplification)
     const platform::ImageData picture = host->Picture();
     EXPECT_EQ(picture.Pixel(SegmentPoint(10).x, SegmentPoint(10).y), kLow);
     EXPECT_EQ(picture.Pixel(SegmentPoint(11).x, SegmentPoint(11).y), kHigh);
+}
+
+// The module as the demonstration plays it: its AE level follows the grinding cycle at the rates
+// the control gives it (here 10 blocks a second), and the bar with it, from a few segments in the
+// air to more than ten at roughing.
+class PalomirCycle : public PalomirPage {
+protected:
+    PalomirCycle()
+        : PalomirPage({{kModule, simmodule::kPalomirTypeCode, simmodule::GrindingCycle(simmodule::kPalomirTypeCode)}})
+    {
+    }
+    void PrepareDevice() override
+    {
+        ChangeState([](simmodule::PalomirState& state) {
+            state.aeConfiguration[0][3] = 0x50;
+            state.aeConfiguration[0][4] = 0x50;
+        });
+    }
+    bool Lit(const platform::ImageData& picture, int c) const
+    {
+        return picture.Pixel(SegmentPoint(c).x, SegmentPoint(c).y) != kWhite;
+    }
+};
+
+TEST_F(PalomirCycle, TheBarFollowsTheGrindingCycle)
+{
+    using namespace std::chrono_literals;
+    ASSERT_NO_FATAL_FAILURE(LoadAndStart());
+    EXPECT_TRUE(pagetest::PumpUntil(
+        [&] {
+            const platform::ImageData picture = host->Picture();
+            return Lit(picture, 1) && !Lit(picture, 4);
+        },
+        20s))
+        << "the air";
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return Lit(host->Picture(), 12); }, 20s)) << "roughing";
 }
 
 TEST_F(PalomirPage, TheSensorBoxTurnsRedWhenTheModuleReportsItsSensorFailed)

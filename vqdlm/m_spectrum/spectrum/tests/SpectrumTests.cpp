@@ -273,7 +273,7 @@ TEST_F(SpeedSweepPage, ASetChangeEndsTheSweepUnlessItIsInBytes2To4OrCarries0xFF)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndQuery());
     const Bytes saved = device->Row(16, 0);  // the set the page received
-    ASSERT_EQ(saved.size(), 23u);
+    ASSERT_GE(saved.size(), 23u) << "the set byte and the 22 bytes the page keeps";
     ASSERT_NO_FATAL_FAILURE(EnterSpectrumMode());
     // A set indication with one byte changed; the leave command it may cause is sent while the
     // page handles it, before the page takes the telegram after it.
@@ -363,8 +363,10 @@ TEST_F(SpeedSweepPage, ClosingWritesTheSetBackOnlyOnceItWasReceived)
     host->DeleteView();
     ASSERT_TRUE(pagetest::PumpUntil([&] { return !setWrites().empty(); }));
     Settle();
+    // The page writes back the 23 bytes it keeps (set byte first) of the longer hydro set.
+    ASSERT_GE(received.size(), 23u);
     for (const Bytes& write : setWrites())
-        EXPECT_EQ(write, received);
+        EXPECT_EQ(write, Bytes(received.begin(), received.begin() + 23));
 }
 
 TEST_F(SpeedSweepPage, PrintingDrawsTheAxesAndTheCurveInItsColourOnAColourPrinter)

@@ -5,6 +5,7 @@
 // separator of two planes, the red symbols, the offline text). Every receive slot goes back.
 #include "vqdlm/m_zaz/planebal2/PBAWindow.h"
 
+#include "SimCycleTables.h"
 #include "SimModule.h"
 #include "SimWren.h"
 
@@ -38,7 +39,10 @@ bool IsDark(COLORREF c)
 
 class Planebal2Page : public pagetest::CSimPageFixture<simmodule::CSimWren> {
 protected:
-    Planebal2Page() : CSimPageFixture(kModule, simmodule::kWrenTypeCode, nullptr) {}
+    explicit Planebal2Page(std::vector<simmodule::ModuleConfig> modules = {{kModule, simmodule::kWrenTypeCode}})
+        : CSimPageFixture(std::move(modules), nullptr)
+    {
+    }
 
     void SetUp() override
     {
@@ -143,6 +147,32 @@ TEST_F(Planebal2Page, BothPlanesComputeTheirDisplacementWithTheLastSpeed)
                page->GetLine(1, CPBAWindow::eAmplitude).m_Value.m_Text == CString("6366");
     }));
     EXPECT_EQ(page->GetLine(0, CPBAWindow::eAmplitude).m_Unit, CMeasurementLine::eDisplacement);
+}
+
+// The Wren as the demonstration plays it (its grinding cycle, no stream switched on by the test):
+// both planes get numbers of their own from the module's telegrams, and they move.
+class Planebal2Cycle : public Planebal2Page {
+protected:
+    Planebal2Cycle()
+        : Planebal2Page({{kModule, simmodule::kWrenTypeCode, simmodule::GrindingCycle(simmodule::kWrenTypeCode)}})
+    {
+    }
+    CString Text(int plane, int line) { return page->GetLine(plane, line).m_Value.m_Text; }
+};
+
+TEST_F(Planebal2Cycle, BothPlanesShowMovingNumbers)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(200, 130));
+    for (const int line : {CPBAWindow::eAmplitude, CPBAWindow::eSpeed}) {
+        for (const int plane : {0, 1}) {
+            SCOPED_TRACE(plane);
+            ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return !Text(plane, line).IsEmpty(); })) << "line " << line;
+        }
+    }
+    EXPECT_NE(Text(0, CPBAWindow::eAmplitude), Text(1, CPBAWindow::eAmplitude)) << "each plane its own share";
+    const CString first = Text(1, CPBAWindow::eAmplitude);
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return Text(1, CPBAWindow::eAmplitude) != first; }))
+        << "plane 2 stays at " << first.GetString();
 }
 
 // The plug-in as the control loads it.
