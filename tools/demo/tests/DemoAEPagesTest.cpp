@@ -19,9 +19,11 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -128,6 +130,38 @@ TEST_F(DemoAEPages, FrequencyPageShowsFourBandsAndTheGreyOutsideTheOffsetBand)
         EXPECT_TRUE(found) << "band at " << band.left << ", " << band.top << " in the PNG";
     }
     EXPECT_EQ(At(png, 11 + 200, 11 + 35), RGB(134, 134, 134));
+}
+
+TEST_F(DemoAEPages, TimeGraphSpreadsTheLabelsOfTheSetsSixLimits)
+{
+    TransmissionRequest(0xB0, '3');
+    ASSERT_TRUE(Load("emitbasic1.dll", 290, 210));
+    m_host->Configure(0x716);  // the three channels, as the demo's view has them
+    // The graph lies at (10, 10), 270 x 190; label i (1..4 the AE limits, U the voltage, C the
+    // crash limit) is white on blue in the strip from x 238 + 7 (i - 1), 7 wide, at its limit's
+    // height. Each limit of the demo's set has a value of its own, so no two labels share a row.
+    const auto labelTop = [](const platform::ImageData& picture, int label) {
+        const int left = 10 + 270 - 42 + 7 * label;
+        for (int y = 30; y < 10 + 190 - 33; ++y) {
+            for (int x = left; x < left + 7; ++x) {
+                if (picture.Pixel(x, y) == RGB(0, 0, 255))
+                    return y;
+            }
+        }
+        return -1;
+    };
+    std::vector<int> tops;
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
+        const platform::ImageData picture = m_host->Picture();
+        tops.clear();
+        for (int label = 0; label < 6; ++label)
+            tops.push_back(labelTop(picture, label));
+        std::vector<int> sorted = tops;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.front() >= 0 && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    })) << ::testing::PrintToString(tops);
+    EXPECT_LT(tops[3], tops[0]) << "limit 4 above limit 1";
+    Png("emitbasic1-limits.png");
 }
 
 TEST_F(DemoAEPages, EnvelopeViewShowsTheSignalInItsBand)

@@ -78,6 +78,14 @@ Bytes CSimOsprey::SetRecord(BYTE number, bool envelopeOn)
     record[0] = number;
     record[2] = 10;  // measurement time
     record[5] = 0x33;
+    // The AE limits 1 to 4, the voltage and the crash limit, %: the AE of a grinding cycle passes
+    // the first two at roughing, the others stay above what it reaches.
+    record[8] = 20;
+    record[9] = 40;
+    record[10] = 65;
+    record[11] = 85;
+    record[14] = 75;
+    record[17] = 30;
     record[18] = envelopeOn ? 0x01 : 0x00;
     record[19] = 0x02;
     record[20] = 20;  // upper limit 10 %

@@ -170,7 +170,8 @@ public:
     // Sets 1 to 4 (set 1 with 100 samples, set 2 with 800, sets 3 and 4 empty), set 1 active;
     // the minimum record 125 names set 1 with all values 0, the maximum record 127 set 4 with
     // the largest values. Sets: measurement time 10, duration 5000, horizontal offset 0.50,
-    // upper limit 10 %, lower limit 5 %.
+    // AE limits 20, 40, 65 and 85 %, voltage limit 75 %, crash limit 30 %, envelope upper limit
+    // 10 %, lower limit 5 %.
     static OspreyState InitialState();
     // A set record header as the initial sets carry it.
     static Bytes SetRecord(BYTE number, bool envelopeOn);
