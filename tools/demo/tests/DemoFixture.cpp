@@ -193,7 +193,12 @@ std::unique_ptr<kvtest::ChildProcess> DemoProgram::Start(const std::vector<std::
                                          "KV_COCKPIT_PICTURE_SECONDS=1", "QT_QPA_PLATFORM=offscreen",
                                          "KV_SHARED_MEMORY_SCOPE=" +
                                              std::filesystem::path(m_dir.Path()).filename().string()};
-    settings.insert(settings.end(), environment.begin(), environment.end());
+    // What the caller gives replaces the defaults above (a display instead of offscreen, say).
+    for (const std::string& entry : environment) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(settings, [&](const std::string& setting) { return setting.rfind(name, 0) == 0; });
+        settings.push_back(entry);
+    }
     auto strings = std::make_shared<std::vector<std::string>>(Environment(settings));
     std::vector<char*> argv = {program.data(), nullptr};
     std::vector<char*> envp = Pointers(*strings);

@@ -1,0 +1,445 @@
+// The operator's road on a real desktop: the installed program of `./build.sh run` on a virtual X
+// server, driven by pointer and keys as a person drives it, on the demo's simulated modules playing
+// their grinding cycle and with the machine group's HMI switched on:
+//  - a double-click on each module's tile opens the add-view wizard, which offers that module's
+//    views; going through it with its defaults (a channel ticked where the wizard asks for one)
+//    stores one view of each module, and each new view is drawn and its values move;
+//  - "Create series start-up" writes a file that holds every module;
+//  - "Import series start-up" with every part ticked ends the program, which comes back by itself
+//    with its modules and views;
+//  - a minute of running leaves no Error line in the log.
+// The last picture of the screen goes to <build>/artifacts/demo-desktop.png.
+#include "DemoFixture.h"
+#include "DesktopSession.h"
+#include "SimDevices.h"
+
+#include "platform/testing/Bounds.h"
+#include "platform/ui/UserApi.h"
+#include "platform/ui/WindowPublication.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace demotest;
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+// The module tiles along the top of the main window: their size and where the first one starts.
+constexpr int kTileWidth = 66;
+constexpr int kTileMiddleY = 11;
+// Where a wizard's Next (or Finish) button sits, from the wizard's top left corner.
+constexpr int kNextX = 326;
+constexpr int kNextY = 305;
+// The import window: the tick of the whole file and its "Import" button, from its top left corner.
+constexpr int kImportAllX = 42;
+constexpr int kImportAllY = 73;
+constexpr int kImportButtonX = 96;
+constexpr int kImportButtonY = 278;
+// The HMI's bus address, the tile of the Q5 module.
+constexpr int kHmiAddress = 242;
+// A wizard is through within this many pages.
+constexpr int kMostWizardPages = 6;
+// How long the program runs before its log is read.
+constexpr auto kQuietRun = 60s;
+
+// One step through a wizard besides going on with Next: a click at a point of the wizard, or a key.
+struct WizardStep {
+    enum class Kind { kNext, kClick, kKey } kind;
+    int x = 0;
+    int y = 0;
+    const char* key = nullptr;
+};
+WizardStep Next() { return {WizardStep::Kind::kNext}; }
+WizardStep ClickAt(int x, int y) { return {WizardStep::Kind::kClick, x, y}; }
+WizardStep Press(const char* key) { return {WizardStep::Kind::kKey, 0, 0, key}; }
+
+// The tiles of the demo in the order the module list shows them, with what their wizard needs
+// beyond its defaults: the emission modules a channel ticked on the display page, the Harrier
+// a signal chosen for its first curve.
+struct DemoTile {
+    int address;
+    std::vector<WizardStep> steps;
+    bool liveValues;  // whether the view shows device values that move in the cycle
+};
+const std::vector<DemoTile> kTiles = {
+    {5, {}, true},
+    {6, {}, true},
+    {7, {Next(), ClickAt(53, 70)}, true},
+    {8, {Next(), ClickAt(53, 70)}, true},
+    {9, {}, true},
+    {10, {Next(), ClickAt(171, 71), Press("Down"), Press("Return")}, true},
+    {11, {}, true},
+    {kHmiAddress, {}, false},
+};
+
+// The error lines of a program log, each message once with the number of its lines.
+std::map<std::string, int> ErrorLines(const std::string& log)
+{
+    std::map<std::string, int> messages;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t level = line.find("&lt;Error ");
+        if (level == std::string::npos)
+            continue;
+        std::string message = line.substr(level + 4);
+        message = message.substr(0, message.find("</span>"));
+        ++messages[message];
+    }
+    return messages;
+}
+
+bool OneColour(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The screen point of a published window's client area's top left corner (the published rectangle
+// holds the frame the window's style gives it).
+QPoint ClientOrigin(const platform::PublishedWindow& window)
+{
+    RECT frame{0, 0, 0, 0};
+    ::AdjustWindowRectEx(&frame, window.style, FALSE, window.exStyle);
+    return {window.rect.left - frame.left, window.rect.top - frame.top};
+}
+
+// The module ids of a series start-up file.
+std::set<int> SeriesModules(const std::string& text)
+{
+    std::set<int> ids;
+    const std::string open = "<module>";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        const size_t id = text.find("<id>", at);
+        if (id != std::string::npos)
+            ids.insert(std::atoi(text.c_str() + id + 4));
+    }
+    return ids;
+}
+
+class Desktop : public DemoProgram {
+protected:
+    std::vector<simmodule::ModuleConfig> Modules() const override
+    {
+        // The modules as the simulator program of the demo plays them.
+        std::vector<simmodule::ModuleConfig> modules;
+        for (const simmodule::ModuleConfig& module : DemoProgram::Modules())
+            modules.push_back(simmodule::ProgramModule(module.address, module.typeCode, true));
+        return modules;
+    }
+
+    void SetUp() override
+    {
+        DemoProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The machine group's HMI as build.sh gives it: the stand-in registered, the interface on.
+        const std::string build = KV_DEMO_BUILD_DIR;
+        ASSERT_EQ(RunInRoot({m_root + "/ctrl/regsvr", build + "/bin/hmistandin.so"}), 0);
+        ASSERT_EQ(RunInRoot({build + "/bin/demoviews", "--hmi"}), 0);
+        // Rows already in table Pages are the demo's; the wizard adds to them.
+        m_demoRows = Rows().size();
+    }
+
+    void TearDown() override
+    {
+        // The program the first one started again is no child of the test: it is ended here.
+        if (m_restarted > 0 && ::kill(m_restarted, 0) == 0 && !EndProgram(m_restarted))
+            ::kill(m_restarted, SIGKILL);
+        DemoProgram::TearDown();
+    }
+
+    int RunInRoot(std::vector<std::string> arguments)
+    {
+        std::vector<std::string> environment =
+            Environment({"KORVEL_ROOT_DIR=" + m_root, "KV_REGISTRY_FILE=" + m_root + "/registry.reg"});
+        std::vector<char*> envp = Pointers(environment);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        kvtest::ChildProcess process([&]() -> int {
+            ::execve(argv[0], argv.data(), envp.data());
+            return 127;
+        });
+        return process.Wait(kvtest::kBoundMs);
+    }
+
+    std::vector<platform::PublishedWindow> Windows(pid_t pid) const
+    {
+        std::vector<platform::PublishedWindow> windows;
+        for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
+            if (static_cast<pid_t>(window.processId) == pid && window.visible)
+                windows.push_back(window);
+        }
+        return windows;
+    }
+    // The program's main window: its widest visible window.
+    std::optional<platform::PublishedWindow> MainWindow(pid_t pid) const
+    {
+        std::optional<platform::PublishedWindow> main;
+        for (const platform::PublishedWindow& window : Windows(pid)) {
+            if (!main || window.rect.right - window.rect.left > main->rect.right - main->rect.left)
+                main = window;
+        }
+        return main;
+    }
+    // A visible window of the program other than the main window (a wizard, a dialog).
+    std::optional<platform::PublishedWindow> OtherWindow(pid_t pid, uint64_t mainHandle) const
+    {
+        for (const platform::PublishedWindow& window : Windows(pid)) {
+            if (window.handle != mainHandle)
+                return window;
+        }
+        return std::nullopt;
+    }
+    std::optional<platform::PublishedWindow> WaitForOtherWindow(pid_t pid, uint64_t mainHandle) const
+    {
+        std::optional<platform::PublishedWindow> found;
+        kvtest::WaitUntil([&] { return (found = OtherWindow(pid, mainHandle)).has_value(); });
+        return found;
+    }
+    bool WaitForNoOtherWindow(pid_t pid, uint64_t mainHandle, std::chrono::milliseconds bound = kvtest::kBoundMs) const
+    {
+        return kvtest::WaitUntil([&] { return !OtherWindow(pid, mainHandle).has_value(); }, bound);
+    }
+
+    // Whether a screen area changes within the bound.
+    bool AreaChanges(const QRect& area, std::chrono::milliseconds bound = kvtest::kBoundMs) const
+    {
+        return ChangesAfter(area, [] { return true; }, bound);
+    }
+    // Whether a screen area changes after `act`, which gives input, within the bound.
+    bool ChangesAfter(const QRect& area, const std::function<bool()>& act,
+                      std::chrono::milliseconds bound = kvtest::kBoundMs) const
+    {
+        const QImage before = m_desktop.Picture().copy(area);
+        return act() && kvtest::WaitUntil([&] { return m_desktop.Picture().copy(area) != before; }, bound);
+    }
+    // Waits until a window's area is drawn (not of one colour any more). Input given after that
+    // reaches the window's controls in order, behind whatever the window still has to draw.
+    bool WaitUntilDrawn(const QRect& area) const
+    {
+        return kvtest::WaitUntil([&] {
+            const QImage now = m_desktop.Picture().copy(area);
+            return !now.isNull() && !OneColour(now);
+        });
+    }
+
+    // Opens the add-view wizard of the tile in `index` and goes through it; false with `why` set
+    // when the wizard did not open or did not end.
+    bool AddViewThroughWizard(pid_t pid, const platform::PublishedWindow& main, size_t index, std::string& why)
+    {
+        const QPoint origin = ClientOrigin(main);
+        const int tileX = origin.x() + static_cast<int>(index) * kTileWidth + kTileWidth / 2;
+        const int tileY = origin.y() + kTileMiddleY;
+        if (!m_desktop.Click(tileX, tileY, 2)) {
+            why = "xdotool failed";
+            return false;
+        }
+        const std::optional<platform::PublishedWindow> wizard = WaitForOtherWindow(pid, main.handle);
+        if (!wizard) {
+            why = "no wizard opened";
+            return false;
+        }
+        const int left = ClientOrigin(*wizard).x();
+        const int top = ClientOrigin(*wizard).y();
+        const QRect area(left, top, wizard->rect.right - left, wizard->rect.bottom - top);
+        if (!WaitUntilDrawn(area)) {
+            why = "the wizard was not drawn";
+            return false;
+        }
+        // Next draws the next page, or the wizard is gone.
+        const auto next = [&] {
+            const QImage before = m_desktop.Picture().copy(area);
+            return m_desktop.Click(left + kNextX, top + kNextY) && kvtest::WaitUntil([&] {
+                       return !OtherWindow(pid, main.handle).has_value() || m_desktop.Picture().copy(area) != before;
+                   });
+        };
+        // Every other step shows on the wizard (a tick, a list opened, an entry marked, a list closed).
+        for (const WizardStep& step : kTiles[index].steps) {
+            bool done = false;
+            switch (step.kind) {
+            case WizardStep::Kind::kNext: done = next(); break;
+            case WizardStep::Kind::kClick:
+                done = ChangesAfter(area, [&] { return m_desktop.Click(left + step.x, top + step.y); });
+                break;
+            case WizardStep::Kind::kKey: done = ChangesAfter(area, [&] { return m_desktop.Key(step.key); }); break;
+            }
+            if (!done) {
+                why = "a step before Next showed nothing";
+                SavePicture("demo-desktop-wizard-" + std::to_string(kTiles[index].address) + ".png");
+                return false;
+            }
+        }
+        for (int page = 0; page < kMostWizardPages && OtherWindow(pid, main.handle); ++page) {
+            if (!WaitUntilDrawn(area) || !next()) {
+                why = "Next did nothing on page " + std::to_string(page + 1);
+                SavePicture("demo-desktop-wizard-" + std::to_string(kTiles[index].address) + ".png");
+                return false;
+            }
+        }
+        if (!WaitForNoOtherWindow(pid, main.handle)) {
+            why = "the wizard did not end";
+            SavePicture("demo-desktop-wizard-" + std::to_string(kTiles[index].address) + ".png");
+            return false;
+        }
+        return true;
+    }
+
+    // The screen area of a stored view on the main window.
+    static QRect ViewArea(const platform::PublishedWindow& main, const PagesRow& row)
+    {
+        return {ClientOrigin(main).x() + row.x, ClientOrigin(main).y() + row.y, row.width, row.height};
+    }
+
+    void SavePicture(const std::string& name) const
+    {
+        const std::string folder = std::string(KV_DEMO_BUILD_DIR) + "/artifacts";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        m_desktop.Picture().save(QString::fromStdString(folder + "/" + name));
+    }
+
+    // Ends a program that is not a child of the test (one the program started itself).
+    static bool EndProgram(pid_t pid)
+    {
+        if (::kill(pid, SIGTERM) != 0)
+            return true;
+        return kvtest::WaitUntil([&] { return ::kill(pid, 0) != 0; });
+    }
+
+    DesktopSession m_desktop{kScreenWidth, kScreenHeight};
+    size_t m_demoRows = 0;
+    pid_t m_restarted = 0;
+};
+
+TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughARestart)
+{
+    ASSERT_TRUE(m_desktop.Ready()) << "Xvfb did not start";
+    m_process = Start({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + m_desktop.Display()});
+    const pid_t first = m_process->Pid();
+    std::optional<platform::PublishedWindow> main;
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(first)).has_value(); })) << Output();
+    // Every tile is there before the first is opened.
+    ASSERT_TRUE(kvtest::WaitUntil([&] {
+        const QImage screen = m_desktop.Picture();
+        const QPoint lastTile(ClientOrigin(*main).x() + static_cast<int>(kTiles.size() - 1) * kTileWidth +
+                                  kTileWidth / 2,
+                              ClientOrigin(*main).y() + kTileMiddleY);
+        return !screen.isNull() && screen.pixel(lastTile) != screen.pixel(lastTile + QPoint(kTileWidth, 0));
+    })) << Output();
+
+    // One view of each module through its wizard.
+    for (size_t index = 0; index < kTiles.size(); ++index) {
+        std::string why;
+        ASSERT_TRUE(AddViewThroughWizard(first, *main, index, why))
+            << "module " << kTiles[index].address << ": " << why << "\n" << Output();
+    }
+    std::vector<PagesRow> added = Rows();
+    ASSERT_GE(added.size(), m_demoRows);
+    std::set<int> addedModules;
+    for (const PagesRow& row : added)
+        addedModules.insert(row.module);
+    for (const DemoTile& tile : kTiles)
+        EXPECT_TRUE(addedModules.count(tile.address)) << "no view of module " << tile.address << " stored";
+    EXPECT_EQ(added.size(), m_demoRows + kTiles.size());
+
+    // Each new view is drawn and its values move.
+    const auto checkViewsMove = [&](const platform::PublishedWindow& window) {
+        for (const PagesRow& row : Rows()) {
+            const auto tile = std::find_if(kTiles.begin(), kTiles.end(),
+                                           [&](const DemoTile& t) { return t.address == row.module; });
+            if (tile == kTiles.end() || !tile->liveValues)
+                continue;
+            EXPECT_TRUE(AreaChanges(ViewArea(window, row))) << "the view " << row.library << " of module "
+                                                            << row.module << " stands still";
+        }
+    };
+    checkViewsMove(*main);
+    SavePicture("demo-desktop.png");
+
+    // Create series start-up (program settings menu, F7 then F4), into a file of the test's.
+    const std::string created = m_root + "/created.ibn";
+    const QRect keyBar(main->rect.left, main->rect.bottom - 40, main->rect.right - main->rect.left, 40);
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return m_desktop.Key("F7"); })) << "F7 changed no soft key";
+    // The file dialog (the desktop's own, not a window of the program's) opens over the middle.
+    const QPoint middle = ClientOrigin(*main) + QPoint((main->rect.right - main->rect.left) / 2,
+                                                       (main->rect.bottom - main->rect.top) / 2);
+    const QRect middleArea(middle - QPoint(100, 60), QSize(200, 120));
+    ASSERT_TRUE(ChangesAfter(middleArea, [&] { return m_desktop.Key("F4"); })) << "no file dialog";
+    ASSERT_TRUE(m_desktop.Key("ctrl+a"));
+    ASSERT_TRUE(m_desktop.Type(created));
+    ASSERT_TRUE(m_desktop.Key("Return"));
+    std::set<int> written;
+    EXPECT_TRUE(kvtest::WaitUntil(
+        [&] {
+            written = SeriesModules(kvtest::ReadFile(created));
+            return !written.empty() && !OtherWindow(first, main->handle);
+        },
+        90s))
+        << Output();
+    for (const DemoTile& tile : kTiles) {
+        if (tile.address != kHmiAddress) {
+            EXPECT_TRUE(written.count(tile.address)) << "module " << tile.address << " missing in " << created;
+        }
+    }
+
+    // Import series start-up of that file, every part ticked: the program ends and comes back.
+    ASSERT_TRUE(ChangesAfter(middleArea, [&] { return m_desktop.Key("F5"); })) << "no file dialog";
+    ASSERT_TRUE(m_desktop.Key("ctrl+a"));
+    ASSERT_TRUE(m_desktop.Type(created));
+    ASSERT_TRUE(m_desktop.Key("Return"));
+    std::optional<platform::PublishedWindow> import;
+    ASSERT_TRUE(kvtest::WaitUntil([&] {
+        import = OtherWindow(first, main->handle);
+        return import && import->rect.right - import->rect.left < 400;  // the file dialog is wider
+    })) << "no import window";
+    const QPoint importOrigin = ClientOrigin(*import);
+    const QRect importArea(importOrigin.x(), importOrigin.y(), import->rect.right - importOrigin.x(),
+                           import->rect.bottom - importOrigin.y());
+    ASSERT_TRUE(WaitUntilDrawn(importArea));
+    ASSERT_TRUE(ChangesAfter(importArea, [&] {
+        return m_desktop.Click(importOrigin.x() + kImportAllX, importOrigin.y() + kImportAllY);
+    })) << "the parts were not ticked";
+    ASSERT_TRUE(m_desktop.Click(importOrigin.x() + kImportButtonX, importOrigin.y() + kImportButtonY));
+    EXPECT_EQ(m_process->Wait(kvtest::kBoundMs), 0) << Output();
+
+    std::optional<platform::PublishedWindow> restarted;
+    ASSERT_TRUE(kvtest::WaitUntil([&] {
+        for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
+            if (static_cast<pid_t>(window.processId) != first && window.visible)
+                m_restarted = static_cast<pid_t>(window.processId);
+        }
+        return m_restarted != 0 && (restarted = MainWindow(m_restarted)).has_value();
+    })) << "the program did not come back\n" << Output();
+    checkViewsMove(*restarted);
+
+    // A minute of running, then the log has no error line.
+    std::this_thread::sleep_for(kQuietRun);
+    SavePicture("demo-desktop-restarted.png");
+    const std::string log = kvtest::ReadFile(LogFile());
+    EXPECT_TRUE(ErrorLines(log).empty()) << "errors in the log: " << ::testing::PrintToString(ErrorLines(log));
+    EXPECT_TRUE(EndProgram(m_restarted));
+}
+
+}  // namespace
