@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -336,7 +337,12 @@ protected:
 TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughARestart)
 {
     ASSERT_TRUE(m_desktop.Ready()) << "Xvfb did not start";
-    m_process = Start({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + m_desktop.Display()});
+    // Under AddressSanitizer the X client libraries' own blocks left at exit are not the program's
+    // leaks (the offscreen tests check the program for those): the program's exit status is read.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "detect_leaks=0";
+    m_process = Start({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + m_desktop.Display(), asanOptions});
     const pid_t first = m_process->Pid();
     std::optional<platform::PublishedWindow> main;
     ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(first)).has_value(); })) << Output();
