@@ -3,6 +3,7 @@
 // log-event and access sections, the quick menus between document and database, the gauging
 // memory image, and the one reading cursor across a second load.
 #include "TarvosTestSupport.h"
+#include "QuickMenuTestSupport.h"
 
 #include "platform/testing/TempDir.h"
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
@@ -72,9 +73,7 @@ protected:
         CDirectSQL sql;
         ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
         sql.EnableAutoLogging(0);
-        sql.ExecuteSQLStatement("CREATE TABLE QuickMenu (ModuleID INT, ModuleType VARCHAR(20), [Set] INT, "
-                                "Data VARCHAR(255), PRIMARY KEY (ModuleID, ModuleType, [Set]));",
-                                0);
+        kvtest::CreateQuickMenuTable(sql);
         ASSERT_NE(sql.ExecuteSQLStatement("DELETE FROM QuickMenu WHERE ModuleID=?;", CSqlParameters().Int(kDocHarrier), 1),
                   -1);
         RemoveMaskRows();

@@ -4,6 +4,7 @@
 // for byte. A module that never answers is given up (the others are transferred all the same, and
 // the operator is told), and the damaged entries of a file are never sent.
 #include "BusTestSupport.h"
+#include "QuickMenuTestSupport.h"
 
 #include "SimHarrier.h"
 #include "SimOsprey.h"
@@ -71,9 +72,7 @@ protected:
         Harrier().StoreEnvelope(2, 0, HarrierEnvelope(64, 9));
         CDirectSQL sql;
         ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
-        sql.ExecuteSQLStatement("CREATE TABLE QuickMenu (ModuleID INT, ModuleType VARCHAR(20), [Set] INT, "
-                                "Data VARCHAR(255), PRIMARY KEY (ModuleID, ModuleType, [Set]));",
-                                0);
+        kvtest::CreateQuickMenuTable(sql);
         sql.ExecuteSQLStatement("DELETE FROM QuickMenu;", 1);
         SetQuickMenu(1, "1;0;2;7");
         SetMask(0x0123456789ABCull);
