@@ -167,6 +167,23 @@ function(kv_add_test name)
   kv_install_test_target(${name})
 endfunction()
 
+# kv_test_built_files(<target> <macro> <built target> [<macro> <built target>...])
+# Defines each macro in <target> as the file of the built target (a helper program, a plug-in)
+# relative to the build folder, e.g. "bin/simmodule"; the test resolves it with kvtest::BuildPath
+# (platform/testing/TestTree.h). Every path a test gets from the build is relative like this
+# (other files below the build or source folder too: kvtest::BuildPath, kvtest::SourcePath): a
+# compile command holding an absolute path of the checkout or the build misses the compiler cache
+# in a clone elsewhere.
+function(kv_test_built_files target)
+  set(definitions "")
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs macro built)
+    list(APPEND definitions "${macro}=\"$<PATH:RELATIVE_PATH,$<TARGET_FILE:${built}>,${CMAKE_BINARY_DIR}>\"")
+  endwhile()
+  target_compile_definitions(${target} PRIVATE ${definitions})
+endfunction()
+
 # kv_add_test_helper(<name> SOURCES <files...> LIBS <targets...>)
 # A program that tests start as a separate process (a probe, a second instance, a simulated
 # device); not a test itself.

@@ -1,8 +1,11 @@
 // The main() of every test program: no test may depend on the user's desktop, registry or
 // runtime folder, so each run gets private ones before any test starts.
+#include "platform/testing/TestTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -33,6 +36,13 @@ int main(int argc, char** argv)
     std::filesystem::create_directory(odbc);
     setenv("ODBCSYSINI", odbc.c_str(), 1);
     setenv("ODBCINI", (odbc + "/odbc.ini").c_str(), 1);
+
+    // The build and source folders that helpers and data are found in, found while the program
+    // still acts as the user who started it; without them only the tests that ask fail.
+    try {
+        kvtest::ThisTestTree();
+    } catch (const std::exception&) {
+    }
 
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
