@@ -3,6 +3,7 @@
 #include "NodesetupTestSupport.h"
 
 #include "platform/testing/NetNamespace.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
@@ -31,7 +32,7 @@ const std::string& InstallationRoot()
         bool copied = CreateDirectoryPath(folder.c_str());
         for (const int resource : {6000, 6002, 6003, 6004, 6005}) {
             const std::string name = "/" + std::to_string(resource) + ".txt";
-            std::ifstream in(KV_LOADER_IMAGE_DIR + name, std::ios::binary);
+            std::ifstream in(kvtest::BuildPath(KV_LOADER_IMAGE_DIR) + name, std::ios::binary);
             std::ostringstream text;
             text << in.rdbuf();
             copied = copied && !text.str().empty() && kvtest::WriteFile(folder + name, text.str());
@@ -85,8 +86,8 @@ platform::ImageData Picture(const CWnd* window, const char* name)
 {
     platform::ImageData image;
     EXPECT_TRUE(platform::RenderWindowToImageData(window, image)) << name;
-    std::filesystem::create_directories(KV_NODESETUP_ARTIFACT_DIR);
-    platform::RenderWindowToPng(window, std::string(KV_NODESETUP_ARTIFACT_DIR) + "/" + name + ".png");
+    std::filesystem::create_directories(kvtest::BuildPath(KV_NODESETUP_ARTIFACT_DIR));
+    platform::RenderWindowToPng(window, kvtest::BuildPath(KV_NODESETUP_ARTIFACT_DIR) + "/" + name + ".png");
     return image;
 }
 

@@ -3,6 +3,7 @@
 #include "AdapterTestSupport.h"
 
 #include "platform/testing/FreePort.h"
+#include "platform/testing/TestTree.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
 
@@ -51,11 +52,11 @@ TEST(ProxyDiscovery, ProxyServiceAloneIsListedAsDXWithItsLinksPort)
         ASSERT_EQ(store.SetString("system_4700\\proxy", "ProxyLinks", links.c_str()), 1);
         ASSERT_EQ(store.Save(), 1);
     }
-    char program[] = KV_FALCONSERVICE_PROGRAM;
+    std::string program = kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM);
     char option[] = "-debug";
-    char* argv[] = {program, option, nullptr};
+    char* argv[] = {program.data(), option, nullptr};
     pid_t pid = -1;
-    ASSERT_EQ(::posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
     ASSERT_TRUE(kvtest::WaitUntil([&] { return ProxyAcceptsOn(port); }, 10000ms, 20ms));
 
     adaptertest::CRecordingFinder finder;

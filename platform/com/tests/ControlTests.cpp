@@ -7,6 +7,7 @@
 #include "platform/core/Library.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 
@@ -57,7 +58,7 @@ protected:
     void SetUp() override
     {
         platform::SetRegistryFile(m_dir / "registry.reg");
-        m_server = LoadLibraryA(KV_COM_TEST_SERVER);
+        m_server = LoadLibraryA(kvtest::BuildPath(KV_COM_TEST_SERVER).c_str());
         ASSERT_NE(m_server, nullptr) << platform::LastLibraryErrorText();
         auto registerServer = reinterpret_cast<RegisterProc>(GetProcAddress(m_server, "DllRegisterServer"));
         m_liveControls = reinterpret_cast<LiveControlsProc>(GetProcAddress(m_server, "TestServerLiveControls"));

@@ -7,6 +7,7 @@
 #include "platform/core/Library.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 
 #include "ComTestSupport.h"
 #include "server/TestServerIds.h"
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         platform::SetRegistryFile(m_dir / "registry.reg");
-        m_server = LoadLibraryA(KV_COM_TEST_SERVER);
+        m_server = LoadLibraryA(kvtest::BuildPath(KV_COM_TEST_SERVER).c_str());
         ASSERT_NE(m_server, nullptr) << platform::LastLibraryErrorText();
         auto registerServer = reinterpret_cast<ExceptionRegisterProc>(GetProcAddress(m_server, "DllRegisterServer"));
         ASSERT_NE(registerServer, nullptr);

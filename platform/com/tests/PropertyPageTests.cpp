@@ -12,6 +12,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Unicode.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 
@@ -74,7 +75,7 @@ protected:
     void SetUp() override
     {
         platform::SetRegistryFile(m_dir / "registry.reg");
-        m_server = LoadLibraryA(KV_COM_TEST_SERVER);
+        m_server = LoadLibraryA(kvtest::BuildPath(KV_COM_TEST_SERVER).c_str());
         ASSERT_NE(m_server, nullptr) << platform::LastLibraryErrorText();
         m_register = reinterpret_cast<PageRegisterProc>(GetProcAddress(m_server, "DllRegisterServer"));
         m_unregister = reinterpret_cast<PageRegisterProc>(GetProcAddress(m_server, "DllUnregisterServer"));

@@ -6,6 +6,7 @@
 #include "platform/core/Library.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 
 #include "ComTestSupport.h"
 #include "server/TestServerIds.h"
@@ -52,7 +53,7 @@ protected:
     void SetUp() override
     {
         platform::SetRegistryFile(m_dir / "registry.reg");
-        m_server = LoadLibraryA(KV_COM_TEST_SERVER);
+        m_server = LoadLibraryA(kvtest::BuildPath(KV_COM_TEST_SERVER).c_str());
         ASSERT_NE(m_server, nullptr) << platform::LastLibraryErrorText();
         m_register = reinterpret_cast<RegisterProc>(GetProcAddress(m_server, "DllRegisterServer"));
         m_unregister = reinterpret_cast<RegisterProc>(GetProcAddress(m_server, "DllUnregisterServer"));
@@ -100,7 +101,7 @@ TEST_F(Registration, WritesTheClassItsProgIdAndItsTypeLibrary)
     ASSERT_EQ(m_register(), S_OK);
     const std::string clsid = "CLSID\\" + platform::GuidToString(comtest::kCounterClsid);
     const std::string lib = platform::GuidToString(comtest::kTypeLibId);
-    const std::string file = RealPath(KV_COM_TEST_SERVER);
+    const std::string file = RealPath(kvtest::BuildPath(KV_COM_TEST_SERVER).c_str());
     struct Case {
         std::string key;
         const char* name;
@@ -220,8 +221,8 @@ TEST_F(Registration, CreationFailsCleanlyForEachMissingPiece)
     const CLSID kNotServed = {0x3E5C8A52, 0x7D21, 0x4B9F, {0xA4, 0x11, 0x52, 0x9C, 0x0E, 0x7B, 0x31, 0x01}};
     const CLSID kUnknown = {0x3E5C8A53, 0x7D21, 0x4B9F, {0xA4, 0x11, 0x52, 0x9C, 0x0E, 0x7B, 0x31, 0x01}};
     ASSERT_EQ(registerFile(kMissingFile, m_dir / "missing.so"), S_OK);
-    ASSERT_EQ(registerFile(kNoFactory, KV_COM_PLAIN_LIBRARY), S_OK);
-    ASSERT_EQ(registerFile(kNotServed, KV_COM_TEST_SERVER), S_OK);
+    ASSERT_EQ(registerFile(kNoFactory, kvtest::BuildPath(KV_COM_PLAIN_LIBRARY)), S_OK);
+    ASSERT_EQ(registerFile(kNotServed, kvtest::BuildPath(KV_COM_TEST_SERVER)), S_OK);
     struct Case {
         const char* what;
         CLSID clsid;

@@ -5,6 +5,7 @@
 
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestPrivileges.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,8 @@ class ServiceManager : public ::testing::Test {
 protected:
     ServiceManager()
         : m_units(m_dir / "units"), m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
-          m_systemctl("KV_SYSTEMCTL", KV_FAKE_SYSTEMCTL), m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr)
+          m_systemctl("KV_SYSTEMCTL", kvtest::SourcePath(KV_FAKE_SYSTEMCTL).c_str()),
+          m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr)
     {
         ::mkdir(m_units.c_str(), 0755);
     }

@@ -6,6 +6,7 @@
 
 #include "platform/testing/FreePort.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
@@ -107,10 +108,10 @@ protected:
     }
     void Start(const char* option = "-debug")
     {
-        char program[] = KV_FALCONSERVICE_PROGRAM;
+        std::string program = kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM);
         std::string argument = option;
-        char* argv[] = {program, argument.data(), nullptr};
-        ASSERT_EQ(::posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ), 0);
+        char* argv[] = {program.data(), argument.data(), nullptr};
+        ASSERT_EQ(::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
     }
     // The next notification text within the bound; empty when none came.
     std::string Notification()
@@ -206,7 +207,7 @@ TEST_F(FalconServiceProgram, InstallWritesTheUnitAndRemoveDeletesIt)
     text << unit.rdbuf();
     EXPECT_NE(text.str().find("Description=Falcon Proxy Service\n"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("Type=notify\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find(std::string("ExecStart=\"") + KV_FALCONSERVICE_PROGRAM + "\"\n"), std::string::npos)
+    EXPECT_NE(text.str().find("ExecStart=\"" + kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM) + "\"\n"), std::string::npos)
         << text.str();
     Start("-Remove");
     ASSERT_EQ(WaitForExit(), 0);

@@ -1,6 +1,7 @@
 #include "DemoFixture.h"
 
 #include "platform/testing/Bounds.h"
+#include "platform/testing/TestTree.h"
 
 #include <QImage>
 #include <sqlite3.h>
@@ -106,8 +107,8 @@ bool DemoViewsShown(const QImage& image, bool shown, std::string& why)
 
 int DemoInstallation::Prepare()
 {
-    const std::string script = KV_DEMO_PREPARE_SCRIPT;
-    const std::string build = KV_DEMO_BUILD_DIR;
+    const std::string script = kvtest::SourcePath(KV_DEMO_PREPARE_SCRIPT);
+    const std::string build = kvtest::ThisTestTree().build.string();
     const std::string root = m_root;
     std::vector<std::string> environment = Environment({});
     std::vector<char*> envp = Pointers(environment);

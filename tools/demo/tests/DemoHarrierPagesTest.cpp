@@ -14,6 +14,7 @@
 #include "platform/testing/OdbcTestConfig.h"
 #include "platform/opc/simnc/SimNc.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
@@ -120,7 +121,7 @@ protected:
     // The page's picture as a PNG file below the build folder, read back.
     QImage Png(const char* name) const
     {
-        const std::string folder = std::string(KV_DEMO_BUILD_DIR) + "/artifacts";
+        const std::string folder = kvtest::BuildPath("artifacts");
         std::filesystem::create_directories(folder);
         const std::string path = folder + "/" + name;
         EXPECT_TRUE(platform::RenderWindowToPng(m_host->PageHandle(), path));

@@ -8,6 +8,7 @@
 #include "DemoFixture.h"
 
 #include "platform/testing/Bounds.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 #include "vqapp/tarvos/modules/AddViewWizard.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
@@ -47,7 +48,7 @@ TEST_F(DemoInstallation, AFreshRootHasOneViewOfEachModuleOnScreenOneWithoutOverl
     }
     // The file stays where the program's import offers it; the program and the pages are
     // installed files, not links into the build folder.
-    EXPECT_EQ(kvtest::ReadFile(Copy()), kvtest::ReadFile(KV_DEMO_VIEWS_FILE));
+    EXPECT_EQ(kvtest::ReadFile(Copy()), kvtest::ReadFile(kvtest::SourcePath(KV_DEMO_VIEWS_FILE)));
     for (const char* file : {"cockpit", "Tarvos.so", "mechview1.so", "hydroview1.so", "emitbasic1.so"}) {
         const std::filesystem::path path = m_root + "/ctrl/" + file;
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) << file;
@@ -98,7 +99,7 @@ TEST_F(DemoInstallation, TheHmiSwitchCompletesTheStoreSoTheWizardOffersEveryType
     ASSERT_TRUE(SetRootDirectory(m_root.c_str()));
     const std::string store = m_root + "/cnf/cockpit.xdb";
     const auto enableHmi = [&] {
-        const std::string program = std::string(KV_DEMO_BUILD_DIR) + "/bin/demoviews";
+        const std::string program = kvtest::BuildPath("bin/demoviews");
         std::vector<std::string> environment = Environment({"KORVEL_ROOT_DIR=" + m_root});
         std::vector<char*> envp = Pointers(environment);
         kvtest::ChildProcess process([&]() -> int {

@@ -8,6 +8,7 @@
 #include "SimCycleTables.h"
 #include "SimModule.h"
 
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
@@ -107,7 +108,7 @@ TEST_F(DemoLiveValues, EveryViewMovesWithTheCycleAndTheBalancersShowNumbersOfThe
     ASSERT_TRUE(pagetest::PumpUntil([&] { return shown(0) && shown(1); }));
     EXPECT_NE(numbers(0), numbers(1));
     for (size_t i = 0; i < m_hosts.size(); ++i) {
-        const std::string folder = std::string(KV_DEMO_BUILD_DIR) + "/artifacts";
+        const std::string folder = kvtest::BuildPath("artifacts");
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(platform::RenderWindowToPng(m_hosts[i]->PageHandle(),
                                                 folder + "/demo-live-" + kLiveViews[i].page + ".png"));

@@ -12,6 +12,7 @@
 #include "SimModule.h"
 #include "SimPalomir.h"
 
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
@@ -69,7 +70,7 @@ protected:
     }
     void SavePicture(const char* name)
     {
-        const std::string folder = std::string(KV_DEMO_BUILD_DIR) + "/artifacts";
+        const std::string folder = kvtest::BuildPath("artifacts");
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(platform::RenderWindowToPng(m_host->PageHandle(), folder + "/" + name));
     }

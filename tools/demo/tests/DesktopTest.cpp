@@ -14,6 +14,7 @@
 #include "SimDevices.h"
 
 #include "platform/testing/Bounds.h"
+#include "platform/testing/TestTree.h"
 #include "platform/ui/UserApi.h"
 #include "platform/ui/WindowPublication.h"
 
@@ -154,7 +155,7 @@ protected:
         if (HasFatalFailure())
             return;
         // The machine group's HMI as build.sh gives it: the stand-in registered, the interface on.
-        const std::string build = KV_DEMO_BUILD_DIR;
+        const std::string build = kvtest::ThisTestTree().build.string();
         ASSERT_EQ(RunInRoot({m_root + "/ctrl/regsvr", build + "/bin/hmistandin.so"}), 0);
         ASSERT_EQ(RunInRoot({build + "/bin/demoviews", "--hmi"}), 0);
         // Rows already in table Pages are the demo's; the wizard adds to them.
@@ -315,7 +316,7 @@ protected:
 
     void SavePicture(const std::string& name) const
     {
-        const std::string folder = std::string(KV_DEMO_BUILD_DIR) + "/artifacts";
+        const std::string folder = kvtest::BuildPath("artifacts");
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         m_desktop.Picture().save(QString::fromStdString(folder + "/" + name));

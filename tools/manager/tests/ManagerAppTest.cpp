@@ -7,6 +7,7 @@
 #include "ManagerTestSupport.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Process.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "tools/manager/ManagerPageText.h"
@@ -222,8 +223,8 @@ TEST(ManagerCommandLine, TheProgramEndsWithTheTasksExitCode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
         const std::string output = installation.Root() + "/output.txt";
-        const std::string command = std::string("QT_QPA_PLATFORM=offscreen '") + KV_COCKPITMANAGER_PROGRAM + "' " +
-                                    c.argument + " > '" + output + "' 2>&1";
+        const std::string command = "QT_QPA_PLATFORM=offscreen '" + kvtest::BuildPath(KV_COCKPITMANAGER_PROGRAM) +
+                                    "' " + c.argument + " > '" + output + "' 2>&1";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.exitCode);

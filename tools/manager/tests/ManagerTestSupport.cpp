@@ -1,6 +1,7 @@
 #include "ManagerTestSupport.h"
 
 #include "platform/core/FileNames.h"
+#include "platform/testing/TestTree.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "tools/manager/ManagerApp.h"
 #include "tools/manager/ManagerFrm.h"
@@ -38,15 +39,16 @@ platform::ImageData Picture(const CWnd* window, const char* name)
 {
     platform::ImageData image;
     EXPECT_TRUE(platform::RenderWindowToImageData(window, image)) << name;
-    std::filesystem::create_directories(KV_COCKPITMANAGER_ARTIFACT_DIR);
-    platform::RenderWindowToPng(window, std::string(KV_COCKPITMANAGER_ARTIFACT_DIR) + "/" + name + ".png");
+    std::filesystem::create_directories(kvtest::BuildPath(KV_COCKPITMANAGER_ARTIFACT_DIR));
+    platform::RenderWindowToPng(window, kvtest::BuildPath(KV_COCKPITMANAGER_ARTIFACT_DIR) + "/" + name + ".png");
     return image;
 }
 
 CManagerInstallation::CManagerInstallation()
     : m_units(m_installation.Root() + "/units"), m_environment(m_installation.Root() + "/environment.d"),
       m_programs(m_installation.Root() + "/applications"), m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
-      m_systemctl("KV_SYSTEMCTL", KV_FAKE_SYSTEMCTL), m_events("KV_EVENTLOG_DIR", (m_installation.Root() + "/events").c_str()),
+      m_systemctl("KV_SYSTEMCTL", kvtest::SourcePath(KV_FAKE_SYSTEMCTL).c_str()),
+      m_events("KV_EVENTLOG_DIR", (m_installation.Root() + "/events").c_str()),
       m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr), m_environmentEnv("KV_ENVIRONMENT_D_DIR", m_environment.c_str()),
       m_controlLog("KV_TEST_CONTROL_LOG", (m_installation.Root() + "/control.log").c_str()),
       m_controlFail("KV_TEST_CONTROL_FAIL", nullptr)
@@ -56,7 +58,8 @@ CManagerInstallation::CManagerInstallation()
     const std::string cockpit = Root() + "/ctrl/cockpit";
     EXPECT_TRUE(kvtest::WriteFile(cockpit, "#!/bin/sh\necho \"$*\" > \"$(dirname \"$0\")/../cockpit.args\"\n"));
     ::chmod(cockpit.c_str(), 0755);
-    EXPECT_EQ(::symlink(KV_COCKPITMANAGER_TEST_CONTROL, (Root() + "/ctrl/Tarvos.so").c_str()), 0);
+    EXPECT_EQ(::symlink(kvtest::BuildPath(KV_COCKPITMANAGER_TEST_CONTROL).c_str(),
+                        (Root() + "/ctrl/Tarvos.so").c_str()), 0);
 }
 
 CManagerInstallation::~CManagerInstallation()

@@ -9,6 +9,7 @@
 #include "platform/com/Creation.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ public:
         int output[2];
         if (::pipe(input) != 0 || ::pipe(output) != 0)
             return;
+        const std::string program = kvtest::BuildPath(KV_SIMNC_PROGRAM);
         m_pid = ::fork();
         if (m_pid == 0) {
             ::dup2(input[0], 0);
@@ -39,7 +41,7 @@ public:
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
-            ::execv(KV_SIMNC_PROGRAM, argv.data());
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
         ::close(input[0]);

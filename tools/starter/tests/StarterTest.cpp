@@ -4,6 +4,7 @@
 #include "tools/starter/StarterOptions.h"
 
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ protected:
     {
         m_ctrl = m_dir / "ctrl";
         fs::create_directories(m_ctrl);
-        fs::copy_file(KV_COCKPITSTARTER_PROGRAM, m_ctrl + "/CockpitStarter");
+        fs::copy_file(kvtest::BuildPath(KV_COCKPITSTARTER_PROGRAM), m_ctrl + "/CockpitStarter");
         for (const char* stub : {"cockpit", "CockpitViewer"}) {
             const std::string path = m_ctrl + "/" + stub;
             ASSERT_TRUE(kvtest::WriteFile(path, std::string("#!/bin/sh\n{ echo run ") + stub +
@@ -101,11 +102,12 @@ protected:
         for (std::string& argument : copy)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
+        const std::string builtFolder = fs::path(kvtest::BuildPath(KV_COCKPITSTARTER_PROGRAM)).parent_path();
         const auto begin = std::chrono::steady_clock::now();
         const pid_t child = ::fork();
         if (child == 0) {
             // The copy finds the layer's libraries where the built program lies.
-            ::setenv("LD_LIBRARY_PATH", fs::path(KV_COCKPITSTARTER_PROGRAM).parent_path().c_str(), 1);
+            ::setenv("LD_LIBRARY_PATH", builtFolder.c_str(), 1);
             ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }

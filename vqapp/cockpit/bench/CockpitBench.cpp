@@ -11,6 +11,7 @@
 #include "platform/core/Library.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
+#include "platform/testing/TestTree.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
@@ -112,7 +113,7 @@ bool PrepareInstallation()
         return false;
     }
     platform::SetRegistryFile(g_root + "/registry.reg");
-    HMODULE library = LoadLibraryA(KV_TARVOS_LIBRARY);
+    HMODULE library = LoadLibraryA(kvtest::BuildPath(KV_TARVOS_LIBRARY).c_str());
     using RegisterFn = HRESULT (*)();
     auto registerServer =
         library ? reinterpret_cast<RegisterFn>(GetProcAddress(library, "DllRegisterServer")) : nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Library.h"
 #include "platform/core/Registry.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/cockpit/CockpitDlg.h"
@@ -42,7 +43,7 @@ void CockpitProcessTest::SetUp()
 void RegisterControlIn(const std::string& registry)
 {
     platform::SetRegistryFile(registry);
-    HMODULE library = LoadLibraryA(KV_TARVOS_LIBRARY);
+    HMODULE library = LoadLibraryA(kvtest::BuildPath(KV_TARVOS_LIBRARY).c_str());
     ASSERT_NE(library, nullptr) << platform::LastLibraryErrorText();
     using RegisterFn = HRESULT (*)();
     auto registerServer = reinterpret_cast<RegisterFn>(GetProcAddress(library, "DllRegisterServer"));
@@ -115,7 +116,7 @@ std::unique_ptr<kvtest::ChildProcess> CockpitProcessTest::Start(const std::strin
     // Everything the child needs is prepared here: after fork it only opens, duplicates and execs.
     auto launch = std::make_shared<Launch>();
     launch->output = root + "/" + output;
-    launch->strings.push_back(KV_COCKPIT_PROGRAM);
+    launch->strings.push_back(kvtest::BuildPath(KV_COCKPIT_PROGRAM));
     for (const std::string& argument : arguments)
         launch->strings.push_back(argument);
     const size_t argumentCount = launch->strings.size();
@@ -151,7 +152,7 @@ std::unique_ptr<kvtest::ChildProcess> CockpitProcessTest::Start(const std::strin
         struct sigaction interrupt {};
         interrupt.sa_handler = SIG_DFL;
         ::sigaction(SIGINT, &interrupt, nullptr);
-        ::execve(KV_COCKPIT_PROGRAM, launch->argv.data(), launch->envp.data());
+        ::execve(launch->argv[0], launch->argv.data(), launch->envp.data());
         return 127;
     });
 }

@@ -14,6 +14,7 @@
 #include "platform/core/Library.h"
 #include "platform/core/MessageBox.h"
 #include "platform/odbc/DatabaseScript.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
@@ -224,7 +225,8 @@ protected:
                                           std::to_string(m_sim->Port()) + "\n"));
         // The page library where the control looks for page libraries, and its view on screen 1.
         m_page = (GetControlDirectory() + "/testpage_full.so").GetString();
-        std::filesystem::copy_file(KV_TESTPAGE_LIBRARY, m_page, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(kvtest::BuildPath(KV_TESTPAGE_LIBRARY), m_page,
+                                   std::filesystem::copy_options::overwrite_existing);
         std::string error;
         ASSERT_TRUE(platform::RunSqlScript(m_machineDatabase,
                                            "INSERT INTO Pages (PageID, ModuleID, ModuleType, DLLName, PosX, PosY, SizeX, "

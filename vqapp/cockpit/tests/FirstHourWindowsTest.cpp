@@ -17,6 +17,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
 #include "platform/odbc/DatabaseScript.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/ListBox.h"
 #include "vqapp/cockpit/AboutDlg.h"
@@ -87,7 +88,8 @@ protected:
                                       "[TCPIP]\nIP_Address=127.0.0.1\nTCP_Port=" +
                                           std::to_string(m_sim->Port()) + "\n"));
         m_page = (GetControlDirectory() + "/testpage_full.so").GetString();
-        std::filesystem::copy_file(KV_TESTPAGE_LIBRARY, m_page, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(kvtest::BuildPath(KV_TESTPAGE_LIBRARY), m_page,
+                                   std::filesystem::copy_options::overwrite_existing);
         std::string error;
         ASSERT_TRUE(platform::RunSqlScript(
             m_machineDatabase,

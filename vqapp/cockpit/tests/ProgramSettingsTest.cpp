@@ -3,6 +3,7 @@
 #include "vqapp/cockpit/ProgramSettings.h"
 
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST(ProgramSettingsTest, ANewRecordWritesTheShippedDefaultFile)
     kvtest::TempDir dir;
     const std::string path = dir / "cockpit.ini";
     ASSERT_TRUE(WriteProgramSettings(path.c_str(), ProgramSettings{}));
-    const std::string shipped = ReadAll(KV_COCKPIT_DEFAULT_INI);
+    const std::string shipped = ReadAll(kvtest::SourcePath(KV_COCKPIT_DEFAULT_INI));
     ASSERT_FALSE(shipped.empty());
     EXPECT_EQ(ReadAll(path), shipped);
 }

@@ -6,6 +6,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
@@ -86,7 +87,7 @@ protected:
     void SetUp() override
     {
         platform::SetRegistryFile(m_dir / "registry.reg");
-        HMODULE library = LoadLibraryA(KV_TARVOS_LIBRARY);
+        HMODULE library = LoadLibraryA(kvtest::BuildPath(KV_TARVOS_LIBRARY).c_str());
         ASSERT_NE(library, nullptr) << platform::LastLibraryErrorText();
         using RegisterFn = HRESULT (*)();
         auto registerServer = reinterpret_cast<RegisterFn>(GetProcAddress(library, "DllRegisterServer"));

@@ -3,6 +3,7 @@
 #include "CockpitProcess.h"
 
 #include "platform/core/Messages.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 #include "platform/ui/UserApi.h"
 
@@ -28,7 +29,7 @@ TEST_F(StaleViewerRecordTest, ANormalStartWithoutViewerDeletesTheRecordAndItsEnd
     RegisterControl();
     const std::string root = Root("stale");
     const std::string record = root + "/cnf/viewerstarter.cnf";
-    const std::string program = KV_COCKPIT_PROGRAM;
+    const std::string program = kvtest::BuildPath(KV_COCKPIT_PROGRAM);
     const std::string folder = std::filesystem::path(program).parent_path().string();
     {
         std::ofstream file(record, std::ios::binary);

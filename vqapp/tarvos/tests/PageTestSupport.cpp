@@ -2,6 +2,7 @@
 
 #include "ControlTestAccess.h"
 #include "platform/com/Bstr.h"
+#include "platform/testing/TestTree.h"
 
 #include <filesystem>
 
@@ -15,7 +16,7 @@ void InstallTestPage()
     const std::filesystem::path link = std::filesystem::path(SharedInstallation().Root()) / "ctrl" / "testpage_full.so";
     std::error_code error;
     if (!std::filesystem::exists(link, error))
-        std::filesystem::create_symlink(KV_TESTPAGE_FULL, link, error);
+        std::filesystem::create_symlink(kvtest::BuildPath(KV_TESTPAGE_FULL), link, error);
     ASSERT_TRUE(std::filesystem::exists(link, error)) << link;
 }
 

@@ -7,6 +7,7 @@
 #include "../modules/tests/testpage/TestPageRecord.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/TestTree.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Printing.h"
@@ -156,7 +157,7 @@ protected:
     void ScriptPrint(std::initializer_list<LRESULT> answers)
     {
         if (m_testPage == nullptr)
-            m_testPage = ::dlopen(KV_TESTPAGE_FULL, RTLD_NOW | RTLD_NOLOAD);
+            m_testPage = ::dlopen(kvtest::BuildPath(KV_TESTPAGE_FULL).c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(m_testPage, nullptr) << "the test page is loaded by its view";
         auto script = reinterpret_cast<TestPageScriptPrintProc>(::dlsym(m_testPage, kTestPageScriptPrint));
         ASSERT_NE(script, nullptr);

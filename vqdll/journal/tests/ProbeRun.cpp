@@ -1,5 +1,6 @@
 #include "ProbeRun.h"
 
+#include "platform/testing/TestTree.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ std::string ProbeInstall::ReadSetting(const std::string& applicationName, const 
 
 std::string ProbeProgram()
 {
-    return KV_JOURNAL_PROBE;
+    return kvtest::BuildPath(KV_JOURNAL_PROBE);
 }
 
 std::vector<std::pair<std::string, std::string>> ProbeEnvironment(const ProbeInstall& install,

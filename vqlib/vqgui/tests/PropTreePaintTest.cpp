@@ -4,6 +4,7 @@
 // memory context, and a picture of a tree of a few dozen items for people to look at.
 #include "VqguiTestSupport.h"
 
+#include "platform/testing/TestTree.h"
 #include "vqlib/vqgui/PropTreeDraw.h"
 
 #include <gtest/gtest.h>
@@ -386,7 +387,7 @@ TEST(PropTreePicture, ARenderedTreeIsWrittenForPeopleToLookAt)
     Click(page.List(), RowPoint(tree, crash, 60));
     ASSERT_EQ(tree.GetFocusedItem(), crash);
     Pump();
-    const std::filesystem::path folder = KV_VQGUI_ARTIFACT_DIR;
+    const std::filesystem::path folder = kvtest::BuildPath(KV_VQGUI_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "proptree.png").string();
     ASSERT_TRUE(platform::RenderWindowToPng(page.m_hWnd, file));

@@ -1,6 +1,6 @@
 // Helpers of the hex-loader tests: a private installation that holds the stand-in loader images
-// the build generated (KV_LOADER_IMAGE_DIR), a Flash::CFlash that records its callbacks in order,
-// hex files written into the test's folder, and a shortened time-out table.
+// the build generated (KV_LOADER_IMAGE_DIR, below the build folder), a Flash::CFlash that records
+// its callbacks in order, hex files written into the test's folder, and a shortened time-out table.
 // Used on the test's thread, which runs the transports and pumps their messages.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include "deviceconfiguration/dll/firmwareloader/FlashLog.h"
 #include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
@@ -40,7 +41,8 @@ public:
             if (resource == missing)
                 continue;
             const std::string name = "/" + std::to_string(resource) + ".txt";
-            std::string text = resource == oversized ? std::string(4098, 'A') : ReadAll(KV_LOADER_IMAGE_DIR + name);
+            std::string text = resource == oversized ? std::string(4098, 'A')
+                                                     : ReadAll(kvtest::BuildPath(KV_LOADER_IMAGE_DIR) + name);
             EXPECT_FALSE(text.empty()) << resource;
             EXPECT_TRUE(kvtest::WriteFile(folder + name, text));
         }

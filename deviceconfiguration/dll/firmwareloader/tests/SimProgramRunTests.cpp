@@ -4,6 +4,7 @@
 #include "deviceconfiguration/dll/firmwareloader/FlashFalconUP.h"
 #include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,12 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-        arguments.insert(arguments.begin(), KV_SIMMODULE_PROGRAM);
+        arguments.insert(arguments.begin(), kvtest::BuildPath(KV_SIMMODULE_PROGRAM));
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, KV_SIMMODULE_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(toChild[0]);

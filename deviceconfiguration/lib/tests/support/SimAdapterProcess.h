@@ -4,6 +4,7 @@
 // dies (its input is closed, then it is killed). Used on one thread; owns the child and pipes.
 #pragma once
 
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 
 #include <fcntl.h>
@@ -34,7 +35,7 @@ public:
             ::close(input[1]);
             return;
         }
-        std::vector<std::string> all{KV_SIMADAPTER_PATH};
+        std::vector<std::string> all{kvtest::BuildPath(KV_SIMADAPTER_PATH)};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (auto& argument : all)

@@ -4,6 +4,7 @@
 
 #include "platform/core/Process.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,14 @@ namespace {
 using synctest::kBoundMs;
 using synctest::Own;
 
-constexpr const char* kHelper = KV_NAMED_MUTEX_HELPER;
+std::string Helper() { return kvtest::BuildPath(KV_NAMED_MUTEX_HELPER); }
 constexpr const char* kName = "COCKPIT_SAFER";
 
 // What the helper's probe finds: 0 the name existed, 1 it was new.
 DWORD Probe(const std::string& name)
 {
     platform::Process helper;
-    if (helper.Start({kHelper, "probe", name}) != ERROR_SUCCESS || !helper.WaitForExit(kBoundMs))
+    if (helper.Start({Helper(), "probe", name}) != ERROR_SUCCESS || !helper.WaitForExit(kBoundMs))
         return 100;
     return helper.ExitCode();
 }
@@ -58,7 +59,7 @@ TEST(NamedMutexAcrossProcesses, HolderThatDiesGivesTheNameUp)
     kvtest::TempDir folder;
     const std::string ready = folder.Path() + "/ready";
     platform::Process holder;
-    ASSERT_EQ(holder.Start({kHelper, "hold", kName, ready}), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(holder.Start({Helper(), "hold", kName, ready}), static_cast<DWORD>(ERROR_SUCCESS));
     ASSERT_EQ(AwaitFile(ready), "new");
 
     {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Process.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 #include "SystemTestSupport.h"
 
@@ -42,7 +43,7 @@ std::string UniqueName(const char* stem)
 
 // ---- The helper process ----------------------------------------------------------------
 // A second process that uses the layer: shared_memory_helper (tests/helpers).
-constexpr const char* kHelper = KV_SHARED_MEMORY_HELPER;
+std::string Helper() { return kvtest::BuildPath(KV_SHARED_MEMORY_HELPER); }
 
 bool WaitForFile(const std::string& path)
 {
@@ -62,7 +63,7 @@ TEST(SharedMemory, TwoProcessesSeeTheSameBytes)
     *Counter(view) = 41;
 
     platform::Process helper;
-    ASSERT_EQ(helper.Start({kHelper, "increment", name}), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(helper.Start({Helper(), "increment", name}), static_cast<DWORD>(ERROR_SUCCESS));
     ASSERT_TRUE(helper.WaitForExit(kBoundMs));
     EXPECT_EQ(helper.ExitCode(), 0u);
     EXPECT_EQ(*Counter(view), 42);
@@ -74,7 +75,7 @@ TEST(SharedMemory, MappingOfAKilledHolderCountsAsGone)
     kvtest::TempDir folder;
     const std::string name = UniqueName("stale");
     platform::Process holder;
-    ASSERT_EQ(holder.Start({kHelper, "create-and-hold", name, folder / "ready"}), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(holder.Start({Helper(), "create-and-hold", name, folder / "ready"}), static_cast<DWORD>(ERROR_SUCCESS));
     ASSERT_TRUE(WaitForFile(folder / "ready")) << "helper exit code " << holder.ExitCode();
 
     {

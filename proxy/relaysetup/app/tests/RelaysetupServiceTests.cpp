@@ -11,6 +11,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/Bounds.h"
 #include "platform/testing/FreePort.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/FileDialog.h"
 #include "proxy/relaysetup/app/RelaysetupIds.h"
@@ -48,7 +49,8 @@ protected:
     void Command(UINT id) { m_Installation.Frame().SendMessage(WM_COMMAND, id, 0); }
     bool LinkService()
     {
-        return ::symlink(KV_FALCONSERVICE_PROGRAM, (m_Installation.Root() + "/ctrl/FalconService").c_str()) == 0;
+        return ::symlink(kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM).c_str(),
+                         (m_Installation.Root() + "/ctrl/FalconService").c_str()) == 0;
     }
 
     CRelaysetupInstallation m_Installation;

@@ -1,5 +1,6 @@
 #include "RelaysetupTestSupport.h"
 
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -30,7 +31,7 @@ CString CTestApp::GetInstanceClassName()
 
 CRelaysetupInstallation::CRelaysetupInstallation()
     : m_Units(m_Installation.Root() + "/units"), m_UnitEnv("KV_SYSTEMD_UNIT_DIR", m_Units.c_str()),
-      m_Systemctl("KV_SYSTEMCTL", KV_FAKE_SYSTEMCTL),
+      m_Systemctl("KV_SYSTEMCTL", kvtest::SourcePath(KV_FAKE_SYSTEMCTL).c_str()),
       m_EventEnv("KV_EVENTLOG_DIR", (m_Installation.Root() + "/events").c_str())
 {
     ::mkdir(m_Units.c_str(), 0755);
@@ -91,8 +92,8 @@ platform::ImageData Picture(const CWnd* window, const char* name)
     kvtest::ui::Pump();
     platform::ImageData image;
     EXPECT_TRUE(platform::RenderWindowToImageData(window, image)) << name;
-    std::filesystem::create_directories(KV_RELAYSETUP_ARTIFACT_DIR);
-    platform::RenderWindowToPng(window, std::string(KV_RELAYSETUP_ARTIFACT_DIR) + "/" + name + ".png");
+    std::filesystem::create_directories(kvtest::BuildPath(KV_RELAYSETUP_ARTIFACT_DIR));
+    platform::RenderWindowToPng(window, kvtest::BuildPath(KV_RELAYSETUP_ARTIFACT_DIR) + "/" + name + ".png");
     return image;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/testing/Bounds.h"
 #include "platform/testing/FreePort.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
 #include "proxy/relaysetup/model/ProxyConfigStore.h"
@@ -71,11 +72,12 @@ class PageConfigService : public ::testing::Test {
 protected:
     PageConfigService()
         : m_units(m_installation.Root() + "/units"), m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
-          m_systemctl("KV_SYSTEMCTL", KV_FAKE_SYSTEMCTL),
+          m_systemctl("KV_SYSTEMCTL", kvtest::SourcePath(KV_FAKE_SYSTEMCTL).c_str()),
           m_eventEnv("KV_EVENTLOG_DIR", (m_installation.Root() + "/events").c_str())
     {
         ::mkdir(m_units.c_str(), 0755);
-        EXPECT_EQ(::symlink(KV_FALCONSERVICE_PROGRAM, (m_installation.Root() + "/ctrl/FalconService").c_str()), 0);
+        EXPECT_EQ(::symlink(kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM).c_str(),
+                            (m_installation.Root() + "/ctrl/FalconService").c_str()), 0);
         m_previousHook = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& box) {
             m_boxes.push_back(box.text);
             return IDOK;

@@ -11,6 +11,7 @@
 #include "platform/testing/FreePort.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestPrivileges.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 #include "SimModule.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -41,7 +42,8 @@ class ProxyServiceControl : public ::testing::Test {
 protected:
     ProxyServiceControl()
         : m_units(m_installation.Root() + "/units"), m_events(m_installation.Root() + "/events"),
-          m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()), m_systemctl("KV_SYSTEMCTL", KV_FAKE_SYSTEMCTL),
+          m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
+          m_systemctl("KV_SYSTEMCTL", kvtest::SourcePath(KV_FAKE_SYSTEMCTL).c_str()),
           m_eventEnv("KV_EVENTLOG_DIR", m_events.c_str()), m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr)
     {
         ::mkdir(m_units.c_str(), 0755);
@@ -50,7 +52,8 @@ protected:
 
     void PlaceProgram()
     {
-        ASSERT_EQ(::symlink(KV_FALCONSERVICE_PROGRAM, (m_installation.Root() + "/ctrl/FalconService").c_str()), 0);
+        ASSERT_EQ(::symlink(kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM).c_str(),
+                            (m_installation.Root() + "/ctrl/FalconService").c_str()), 0);
     }
     std::string UnitPath() const { return m_units + "/FalconProxyService.service"; }
     void StoreLinks(const std::string& links)

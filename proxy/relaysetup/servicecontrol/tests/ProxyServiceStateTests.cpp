@@ -9,6 +9,7 @@
 #include "platform/service/ServiceManager.h"
 #include "platform/testing/FreePort.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
 
@@ -25,11 +26,12 @@ class ProxyServiceState : public ::testing::Test {
 protected:
     ProxyServiceState()
         : m_units(m_installation.Root() + "/units"), m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
-          m_systemctl("KV_SYSTEMCTL", KV_FAKE_SYSTEMCTL),
+          m_systemctl("KV_SYSTEMCTL", kvtest::SourcePath(KV_FAKE_SYSTEMCTL).c_str()),
           m_eventEnv("KV_EVENTLOG_DIR", (m_installation.Root() + "/events").c_str())
     {
         ::mkdir(m_units.c_str(), 0755);
-        EXPECT_EQ(::symlink(KV_FALCONSERVICE_PROGRAM, (m_installation.Root() + "/ctrl/FalconService").c_str()), 0);
+        EXPECT_EQ(::symlink(kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM).c_str(),
+                            (m_installation.Root() + "/ctrl/FalconService").c_str()), 0);
         CVQXMLConfig store;
         EXPECT_EQ(store.Open(), 1);
         const std::string links = "1,0,1,|" + std::to_string(kvtest::FreeLoopbackPort()) + ",127.0.0.1:1,;";

@@ -6,6 +6,7 @@
 
 #include "SimGaging.h"
 #include "platform/core/MessageBox.h"
+#include "platform/testing/TestTree.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/modules/AddViewWizard.h"
@@ -211,7 +212,8 @@ TEST_F(GagingOnTheBus, TheCalibrixProgramEditsTheFileAndTheModuleIsAskedToWriteI
 {
     const std::filesystem::path folder = std::filesystem::path(GetControlDirectory().GetString()) / "CALIBRIX";
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(KV_CALIBRIX_STANDIN, folder / "calibrix", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(kvtest::BuildPath(KV_CALIBRIX_STANDIN), folder / "calibrix",
+                               std::filesystem::copy_options::overwrite_existing);
     const std::filesystem::path file = install.Dir() / "sets with blanks; rm -rf x.dta";
     int reads = 0;
     std::string written;
@@ -249,7 +251,8 @@ TEST_F(GagingOnTheBus, AModuleDestroyedWhileCalibrixRunsIgnoresItsEnd)
 {
     const std::filesystem::path folder = std::filesystem::path(GetControlDirectory().GetString()) / "CALIBRIX";
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(KV_CALIBRIX_STANDIN, folder / "calibrix", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(kvtest::BuildPath(KV_CALIBRIX_STANDIN), folder / "calibrix",
+                               std::filesystem::copy_options::overwrite_existing);
     const std::filesystem::path file = install.Dir() / "gone.dta";
     std::ofstream(file) << "x\n";
     int writes = 0;

@@ -10,6 +10,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Unicode.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqlib/vqbas/config/ControlClassId.h"
@@ -62,7 +63,7 @@ protected:
     void SetUp() override
     {
         platform::SetRegistryFile(m_dir / "registry.reg");
-        m_library = LoadLibraryA(KV_TARVOS_LIBRARY);
+        m_library = LoadLibraryA(kvtest::BuildPath(KV_TARVOS_LIBRARY).c_str());
         ASSERT_NE(m_library, nullptr) << platform::LastLibraryErrorText();
         m_register = reinterpret_cast<PageRegisterFn>(GetProcAddress(m_library, "DllRegisterServer"));
         m_unregister = reinterpret_cast<PageRegisterFn>(GetProcAddress(m_library, "DllUnregisterServer"));

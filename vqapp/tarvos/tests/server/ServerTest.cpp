@@ -8,6 +8,7 @@
 #include "platform/core/Library.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
@@ -45,7 +46,7 @@ protected:
     {
         platform::SetRegistryFile(m_dir / "registry.reg");
         // Loaded for the rest of the process, as creation by class id keeps it.
-        m_library = LoadLibraryA(KV_TARVOS_LIBRARY);
+        m_library = LoadLibraryA(kvtest::BuildPath(KV_TARVOS_LIBRARY).c_str());
         ASSERT_NE(m_library, nullptr) << platform::LastLibraryErrorText();
         m_register = reinterpret_cast<RegisterFn>(GetProcAddress(m_library, "DllRegisterServer"));
         m_unregister = reinterpret_cast<RegisterFn>(GetProcAddress(m_library, "DllUnregisterServer"));

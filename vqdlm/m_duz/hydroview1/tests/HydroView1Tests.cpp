@@ -6,6 +6,7 @@
 #include "SimHydroBal.h"
 #include "SimModule.h"
 
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
@@ -100,7 +101,7 @@ TEST_F(HydroLivePage, PictureAt290)
         EXPECT_EQ(picture.Pixel(kBarLeft, row), kBlack) << row;
     EXPECT_EQ(picture.Pixel(kBarLeft + 101, kBarRow), kBackground);
     EXPECT_EQ(picture.Pixel(102, 195), kBackground) << "mode index 0: the mode field stays empty, frame included";
-    const std::string folder = KV_HYDROVIEW1_ARTIFACT_DIR;
+    const std::string folder = kvtest::BuildPath(KV_HYDROVIEW1_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/hydroview1.png"));
 }

@@ -3,6 +3,7 @@
 // the tabs and the picture, and every receive slot given back.
 #include "GagingPageFixture.h"
 
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/DeviceContext.h"
 #include "vqdlm/m_gaging/gaging/GagingTabCtrl.h"
@@ -156,7 +157,7 @@ TEST_F(PageFixture, TheSixTabsAreOwnerDrawnAndTheNextTabActionWalksThem)
     Action(1);
     EXPECT_EQ(page->GetCurrentView(), CGagingWindow::kSequenceView);
     EXPECT_EQ(page->Records().Sequence().m_Number.GetValue(), 1);
-    const std::string folder = KV_GAGING_ARTIFACT_DIR;
+    const std::string folder = kvtest::BuildPath(KV_GAGING_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/gaging_sequence.png"));
 }

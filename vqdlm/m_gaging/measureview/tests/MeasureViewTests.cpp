@@ -4,6 +4,7 @@
 // state, offline and back, and every receive slot given back.
 #include "MeasureViewFixture.h"
 
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
 #include "vqdlm/m_gaging/gaginglines/IndicatorLines.h"
@@ -200,7 +201,7 @@ TEST_F(ViewFixture, OfflineHidesTheLinesAndTheNextTelegramStartsOver)
     ASSERT_NE(numeric, nullptr);
     EXPECT_TRUE(Visible(numeric->ValueLabel()));
     EXPECT_TRUE(Visible(page->StateLED()));
-    const std::string folder = KV_MEASUREVIEW_ARTIFACT_DIR;
+    const std::string folder = kvtest::BuildPath(KV_MEASUREVIEW_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/measureview_online.png"));
 }

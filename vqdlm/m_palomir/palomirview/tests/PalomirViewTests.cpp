@@ -8,6 +8,7 @@
 #include "SimModule.h"
 #include "SimPalomir.h"
 
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqdlm/testing/SimPageFixture.h"
@@ -237,7 +238,7 @@ TEST_F(PalomirPage, TheSensorBoxTurnsRedWhenTheModuleReportsItsSensorFailed)
     ASSERT_TRUE(sim.SendTelegram(Bytes{8, kModule, 0, 0, 0, 0, 0, 1}));  // bit 0 of state byte 4
     EXPECT_TRUE(pagetest::PumpUntil(
         [&] { return host->Picture().Pixel(kSensorBoxCorner.x, kSensorBoxCorner.y) == kSensorFailed; }));
-    const std::string folder = KV_PALOMIRVIEW_ARTIFACT_DIR;
+    const std::string folder = kvtest::BuildPath(KV_PALOMIRVIEW_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/palomirview.png"));
 }
@@ -280,7 +281,7 @@ TEST_F(PalomirPage, SmallPagesShowOnlyTheBarCentredWithItsScaleOrFillingThePageW
                 }
             }
         }
-        const std::string folder = KV_PALOMIRVIEW_ARTIFACT_DIR;
+        const std::string folder = kvtest::BuildPath(KV_PALOMIRVIEW_ARTIFACT_DIR);
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(),
                                                 folder + "/palomirview-" + std::to_string(c.width) + "x400.png"));

@@ -6,6 +6,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdlm/m_q5page/q5page/Q5Window.h"
 #include "vqdlm/m_q5page/q5page/VXSCtrlIds.h"
@@ -29,7 +30,7 @@ public:
     bool Start()
     {
         platform::SetRegistryFile(m_dir / "registry.reg");
-        m_server = LoadLibraryA(KV_HMI_STANDIN);
+        m_server = LoadLibraryA(kvtest::BuildPath(KV_HMI_STANDIN).c_str());
         auto registerServer = m_server != nullptr
                                   ? reinterpret_cast<RegisterProc>(GetProcAddress(m_server, "DllRegisterServer"))
                                   : nullptr;

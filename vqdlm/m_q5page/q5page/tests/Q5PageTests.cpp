@@ -7,6 +7,7 @@
 #include "platform/core/Library.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/UiServices.h"
@@ -93,7 +94,7 @@ protected:
     void SetUp() override
     {
         platform::SetRegistryFile(m_dir / "registry.reg");
-        m_server = LoadLibraryA(KV_HMI_STANDIN);
+        m_server = LoadLibraryA(kvtest::BuildPath(KV_HMI_STANDIN).c_str());
         ASSERT_NE(m_server, nullptr) << platform::LastLibraryErrorText();
         auto registerServer = reinterpret_cast<RegisterProc>(GetProcAddress(m_server, "DllRegisterServer"));
         ASSERT_NE(registerServer, nullptr);
@@ -421,7 +422,7 @@ TEST_F(Q5Page, OnAStoredPageTheControlsSoftKeysBecomeTheMenu)
 // The page's picture, saved in the build's artifacts folder.
 platform::ImageData PictureOf(HWND window, const char* name)
 {
-    const std::filesystem::path folder = KV_ARTIFACTS_DIR;
+    const std::filesystem::path folder = kvtest::BuildPath(KV_ARTIFACTS_DIR);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::filesystem::path png = folder / name;
@@ -603,7 +604,7 @@ TEST_F(Q5Page, TheChooserShowsThePagesIconFileElseTheModeIcon)
 
 TEST_F(Q5Page, TheLibraryGivesAnotherProgramAHiddenControl)
 {
-    HMODULE library = LoadLibraryA(KV_Q5PAGE_PLUGIN);
+    HMODULE library = LoadLibraryA(kvtest::BuildPath(KV_Q5PAGE_PLUGIN).c_str());
     ASSERT_NE(library, nullptr) << platform::LastLibraryErrorText();
     using InitializeProc = void* (*)(HWND);
     using TerminateProc = void (*)(void*);

@@ -7,6 +7,7 @@
 #include "SimMechBal.h"
 #include "SimModule.h"
 
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Printing.h"
@@ -263,7 +264,7 @@ TEST_F(SpeedSweepPage, AnAmplitudeAboveTheTopRaisesItToTheNextHundredOneEqualToI
     ASSERT_TRUE(PumpAlive([&] { return CurvePixels(52) >= 5; }, 15s)) << "250 on the top 300";
     EXPECT_GE(CurvePixels(268), 5) << "50 on the top 300, redrawn";
     EXPECT_LE(CurvePixels(160), 1) << "at most the rise from 50 to 250 crosses the old row";
-    const std::string folder = KV_SPECTRUM_ARTIFACT_DIR;
+    const std::string folder = kvtest::BuildPath(KV_SPECTRUM_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/spectrum.png"));
     ASSERT_NO_FATAL_FAILURE(LeaveSpectrumMode());

@@ -8,6 +8,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ TEST_F(InstallPathsTest, ProgramInAnInstallationsCtrlFindsItsOwnRoot)
     ASSERT_TRUE(MakeInstallation(m_dir / "Z"));
     // A program that reports the root it finds (install_root_probe), copied into the installation.
     const std::string program = own + "/ctrl/install_root_probe";
-    ASSERT_TRUE(CopyFile(KV_INSTALL_ROOT_PROBE, program.c_str(), FALSE));
+    ASSERT_TRUE(CopyFile(kvtest::BuildPath(KV_INSTALL_ROOT_PROBE).c_str(), program.c_str(), FALSE));
 
     struct Case {
         const char* environment;  // KORVEL_ROOT_DIR below the test folder, nullptr: unset

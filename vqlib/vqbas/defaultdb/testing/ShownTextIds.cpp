@@ -1,5 +1,6 @@
 #include "vqlib/vqbas/defaultdb/testing/ShownTextIds.h"
 
+#include "platform/testing/TestTree.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 
 #include <filesystem>
@@ -75,7 +76,7 @@ CShownTextIds::CShownTextIds()
         }
     }
     namespace fs = std::filesystem;
-    const fs::path root(KV_SHOWN_TEXT_SOURCE_ROOT);
+    const fs::path root = kvtest::ThisTestTree().source;
     for (const char* folder : {"vqapp", "vqdlm", "vqdll", "vqlib"}) {
         std::error_code error;
         for (fs::recursive_directory_iterator it(root / folder, error), end; !error && it != end; it.increment(error)) {

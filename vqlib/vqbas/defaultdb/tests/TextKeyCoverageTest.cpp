@@ -13,6 +13,7 @@
 // trailing "true") names a gauging key; a row marked as a literal caption names none. The tables
 // of a file that looks texts up only in the gauging texts name gauging keys. Icon names ("IDI...")
 // and help topics ("D_050") are not keys; the few tables of other upper-case names are listed below.
+#include "platform/testing/TestTree.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 
 #include <gtest/gtest.h>
@@ -258,7 +259,7 @@ std::vector<TextKeyUse> TextKeyUsesOfSources()
 {
     namespace fs = std::filesystem;
     std::vector<TextKeyUse> uses;
-    const fs::path root(KV_TEXT_KEY_SOURCE_ROOT);
+    const fs::path root = kvtest::ThisTestTree().source;
     for (const char* folder : {"vqapp/tarvos", "vqapp/cockpit", "vqdlm", "vqlib/vqgui"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const std::string relative = fs::relative(entry.path(), root).generic_string();
@@ -350,7 +351,7 @@ TEST(TextKeyCoverage, TheCollectorFindsKeysOfCallsAndTablesButNotOfOtherCalls)
 
 TEST(TextKeyCoverage, EveryKeyOfTheControlTheProgramAndThePagesHasAGermanAndAnEnglishText)
 {
-    ASSERT_TRUE(std::filesystem::is_directory(std::filesystem::path(KV_TEXT_KEY_SOURCE_ROOT) / "vqapp/tarvos"));
+    ASSERT_TRUE(std::filesystem::is_directory(kvtest::ThisTestTree().source / "vqapp/tarvos"));
     const std::vector<TextKeyUse> uses = TextKeyUsesOfSources();
     bool mainMenuSeen = false;
     for (const TextKeyUse& use : uses)

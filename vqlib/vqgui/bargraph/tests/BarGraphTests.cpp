@@ -5,6 +5,7 @@
 #include "vqlib/vqgui/bargraph/LEDBarGraph.h"
 #include "vqlib/vqgui/bargraph/NumericLabel.h"
 
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 
@@ -97,7 +98,7 @@ TEST_F(LEDBar, SegmentOneOfA55By370BarWithScaleFillsItsAreaInsideTheGreyOutline)
     EXPECT_EQ(picture.Pixel(25, 5), kBlack);
     EXPECT_EQ(picture.Pixel(47, 245), kBlack);
     EXPECT_EQ(picture.Pixel(52, 245), kPageBackground);
-    const std::string folder = KV_BARGRAPH_ARTIFACT_DIR;
+    const std::string folder = kvtest::BuildPath(KV_BARGRAPH_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::RenderWindowToPng(bar.GetSafeHwnd(), folder + "/ledbargraph.png"));
 }

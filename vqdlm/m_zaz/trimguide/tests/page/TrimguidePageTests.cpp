@@ -9,6 +9,7 @@
 #include "TrimguideTestSupport.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Printing.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
@@ -216,7 +217,7 @@ TEST_F(TrimguidePage, TabsLeftHelpRightAndARunTakesTheWholeArea)
     EXPECT_GT(CountPixels(picture, kBackground), 0u);
     EXPECT_GT(CountPixels(picture, kRing), 0u);
     EXPECT_GT(CountPixels(picture, kWeight), 0u);
-    const std::string folder = KV_TRIMGUIDE_ARTIFACT_DIR;
+    const std::string folder = kvtest::BuildPath(KV_TRIMGUIDE_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/trimguide-run.png"));
 
@@ -306,7 +307,7 @@ TEST_F(TrimguidePage, TwoPlaneRunHatchesTheInactivePlane)
     // Hatched: the ring is left on one diagonal of two (a few pixels at the square's edge aside).
     EXPECT_LT(std::min(plane2Ring.first, plane2Ring.second) * 50, std::max(plane2Ring.first, plane2Ring.second));
     EXPECT_GT(CountPixels(picture, kWeight), 0u);
-    const std::string folder = KV_TRIMGUIDE_ARTIFACT_DIR;
+    const std::string folder = kvtest::BuildPath(KV_TRIMGUIDE_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/trimguide-two-planes.png"));
 }

@@ -1,4 +1,5 @@
 #include "UtilGuiTestSupport.h"
+#include "platform/testing/TestTree.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,7 +103,7 @@ platform::ImageData PngPicture(HWND hwnd, const char* name)
 {
     constexpr UINT kPngResource = 0x7E02;  // an id no test registers otherwise
     platform::ImageData image;
-    const std::filesystem::path folder = KV_VQUTILGUI_ARTIFACT_DIR;
+    const std::filesystem::path folder = kvtest::BuildPath(KV_VQUTILGUI_ARTIFACT_DIR);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string file = (folder / (std::string(name) + ".png")).string();

@@ -6,6 +6,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiServices.h"
@@ -177,7 +178,8 @@ TEST_F(ZRAppTest, SecondProgramActivatesTheFirstAndEnds)
     STARTUPINFO startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    std::string commandLine = "\"" KV_ZRAPP_SECOND_START "\" " + std::string(AppTestClass().GetString());
+    std::string commandLine =
+        "\"" + kvtest::BuildPath(KV_ZRAPP_SECOND_START) + "\" " + std::string(AppTestClass().GetString());
     ASSERT_TRUE(::CreateProcess(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                 &process));
     // The first program answers the second one's activation from its loop.

@@ -7,6 +7,7 @@
 #include "platform/core/Library.h"
 #include "platform/core/Process.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
@@ -217,7 +218,7 @@ TEST(ZRDlgEmptyResource, WithoutNotifyWindowOkEndsTheModalDialog)
 // The test applet library, loaded by the test too so that its record of calls outlives each run.
 class TestApplet {
 public:
-    TestApplet() : m_library(::LoadLibraryA(KV_TEST_APPLET))
+    TestApplet() : m_library(::LoadLibraryA(kvtest::BuildPath(KV_TEST_APPLET).c_str()))
     {
         m_calls = reinterpret_cast<const char* (*)()>(::GetProcAddress(m_library, "TestAppletCalls"));
         m_owner = reinterpret_cast<HWND (*)()>(::GetProcAddress(m_library, "TestAppletLastOwner"));
@@ -256,14 +257,14 @@ TEST(RunCPlApplet, RunsTheAppletOfTheIndexWithTheDatumOfItsInquiry)
     for (const AppletCase& c : cases) {
         SCOPED_TRACE(c.calls);
         applet.Reset(c.initAnswer);
-        EXPECT_EQ(RunCPlApplet(KV_TEST_APPLET, c.index, nullptr), c.result);
+        EXPECT_EQ(RunCPlApplet(kvtest::BuildPath(KV_TEST_APPLET).c_str(), c.index, nullptr), c.result);
         EXPECT_EQ(applet.Calls(), c.calls);
     }
     // The program's main window owns the applet when no dialog runs it.
     CTestHost main;
     platform::SetMainWnd(&main);
     applet.Reset(1);
-    EXPECT_TRUE(RunCPlApplet(KV_TEST_APPLET, 0, nullptr));
+    EXPECT_TRUE(RunCPlApplet(kvtest::BuildPath(KV_TEST_APPLET).c_str(), 0, nullptr));
     EXPECT_EQ(applet.Owner(), main.m_hWnd);
     platform::SetMainWnd(nullptr);
 }
@@ -293,7 +294,7 @@ TEST(StartControlExtension, TheDialogRunsTheAppletAndEndsWithItsAnswer)
         SCOPED_TRACE(c.index);
         applet.Reset(1);
         LoopWatchdog watchdog(5s, "the applet dialog did not end");
-        EXPECT_EQ(StartControlExtension(KV_TEST_APPLET, c.index, 1, &parent), c.result);
+        EXPECT_EQ(StartControlExtension(kvtest::BuildPath(KV_TEST_APPLET).c_str(), c.index, 1, &parent), c.result);
         EXPECT_NE(applet.Owner(), nullptr);  // the dialog's window
         EXPECT_NE(applet.Owner(), parent.m_hWnd);
     }
@@ -311,7 +312,7 @@ TEST(StartControlExtension, TheDialogRunsTheAppletAndEndsWithItsAnswer)
             GetWindowRect(&at);
             return answer;
         }
-    } placed(KV_TEST_APPLET, 0, &parent);
+    } placed(kvtest::BuildPath(KV_TEST_APPLET).c_str(), 0, &parent);
     EXPECT_EQ(placed.GetAppletIndex(), 0);
     EXPECT_EQ(placed.DoModal(), IDOK);
     EXPECT_EQ(placed.at.TopLeft(), CPoint(130, 110));
@@ -320,8 +321,8 @@ TEST(StartControlExtension, TheDialogRunsTheAppletAndEndsWithItsAnswer)
 TEST(RunControlPanelApplet, HasNoRunnerAfterTheFileCheck)
 {
     EXPECT_FALSE(RunControlPanelApplet("/no/such/applet.cpl", 0));
-    EXPECT_FALSE(RunControlPanelApplet(KV_TEST_APPLET, 0));
-    EXPECT_FALSE(StartControlExtension(KV_TEST_APPLET, 0, 0, nullptr));
+    EXPECT_FALSE(RunControlPanelApplet(kvtest::BuildPath(KV_TEST_APPLET).c_str(), 0));
+    EXPECT_FALSE(StartControlExtension(kvtest::BuildPath(KV_TEST_APPLET).c_str(), 0, 0, nullptr));
 }
 
 }  // namespace

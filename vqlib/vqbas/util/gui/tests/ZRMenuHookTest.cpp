@@ -6,6 +6,7 @@
 // state asked of its owner.
 #include "UtilGuiTestSupport.h"
 
+#include "platform/testing/TestTree.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Themes.h"
@@ -71,7 +72,7 @@ platform::ImageData MenuPng(HMENU menu, HWND owner, int selected, const std::str
 {
     constexpr UINT kMenuPngResource = 0x7E03;
     platform::ImageData image;
-    const std::filesystem::path folder = KV_VQUTILGUI_ARTIFACT_DIR;
+    const std::filesystem::path folder = kvtest::BuildPath(KV_VQUTILGUI_ARTIFACT_DIR);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string file = (folder / (name + ".png")).string();
