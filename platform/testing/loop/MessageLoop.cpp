@@ -137,7 +137,11 @@ void LoopThread::Run(const std::function<void()>& fn)
 {
     Job job{fn, {}};
     if (!PostThreadMessage(m_threadId, kRunMessage, 0, reinterpret_cast<LPARAM>(&job))) {
-        std::fprintf(stderr, "LoopThread::Run: the loop thread is gone\n");
+        if (m_ended.IsRaised() && m_exitCode.load() == kWatchdogExit)
+            std::fprintf(stderr, "LoopThread::Run: the loop thread's watchdog ended it: the test ran past %lld s\n",
+                         static_cast<long long>(kBound.count()));
+        else
+            std::fprintf(stderr, "LoopThread::Run: the loop thread is gone\n");
         std::abort();
     }
     if (!job.done.WaitFor()) {

@@ -57,19 +57,21 @@ TEST_F(LinkBounds, ModuleConnectionsBeyondTheBoundAreNotOpened)
 TEST_F(LinkBounds, ACenterBeyondTheBoundIsClosedAndTheOthersStay)
 {
     Start("");
-    // Silent centers: the supervision (9 s) outlasts the test's waits for the refused one.
-    std::vector<std::unique_ptr<CFakeControlCenter>> centers;
-    for (size_t i = 0; i < CCockpitListeningSocket::kMaxConnections; ++i) {
-        centers.push_back(std::make_unique<CFakeControlCenter>(m_port, static_cast<BYTE>(i), 0ms));
-        ASSERT_TRUE(centers.back()->IsConnected());
-    }
     const auto accepted = [&] {
         size_t count = 0;
         m_loop.Run([&] { count = m_link->CCockpitListeningSocket::GetConnectionCount(); });
         return count;
     };
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return accepted() == CCockpitListeningSocket::kMaxConnections; },
-                                  kvtest::kBoundMs, 5ms));
+    // Silent centers: the supervision (9 s) outlasts the test's waits for the refused one. Each
+    // connects once the one before has been accepted: the listening socket's backlog is short
+    // (kBacklog), and a connection the kernel's full queue drops is retried only after a second
+    // and more, which on a loaded machine adds up past the test's bound.
+    std::vector<std::unique_ptr<CFakeControlCenter>> centers;
+    for (size_t i = 0; i < CCockpitListeningSocket::kMaxConnections; ++i) {
+        centers.push_back(std::make_unique<CFakeControlCenter>(m_port, static_cast<BYTE>(i), 0ms));
+        ASSERT_TRUE(centers.back()->IsConnected());
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return accepted() == i + 1; }, kvtest::kBoundMs, 1ms)) << "center " << i;
+    }
     CFakeControlCenter refused(m_port, 200, 0ms);
     EXPECT_TRUE(refused.WaitForClose(kvtest::kBoundMs));
     EXPECT_EQ(accepted(), CCockpitListeningSocket::kMaxConnections);
