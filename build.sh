@@ -10,12 +10,13 @@
 #   ./build.sh test   install what is missing, build everything, run every test
 #   ./build.sh build  install what is missing and build everything
 #   ./build.sh tsan   install what is missing, build and run the tests of the layers that run
-#                     outside Qt's event queue (for a KV_SANITIZE=thread build)
+#                     outside Qt's event queue (for a KV_SANITIZE=thread build); `tsan-build`
+#                     only builds them
 # Environment: BUILD_DIR (default ./build), KV_WERROR (ON/OFF, default OFF), KV_SANITIZE
 # (empty, address or thread), KV_BUILD_BENCHMARKS (ON/OFF, default ON), KV_BUILD_FUZZERS (ON/OFF,
 # default OFF, clang only), KV_BUILD_TYPE (default RelWithDebInfo; CI uses CheckOnly: -O1
 # without debug information, assertions on), KV_UNITY (ON/OFF, default ON: each target's sources
-# compiled in batches of KV_UNITY_BATCH_SIZE, default 8), JOBS (default: number of cores),
+# compiled in batches of KV_UNITY_BATCH_SIZE sources, default 0: one per target), JOBS (default: number of cores),
 # KV_TEST_JOBS (tests run at once, default twice JOBS), CC/CXX
 # (compiler of a new build folder). The compiler cache (ccache) is used when installed;
 # CCACHE_DISABLE=1 turns it off.
@@ -85,7 +86,7 @@ configure() {
   use_compiler_cache
   local options=(-G Ninja -DCMAKE_BUILD_TYPE="${KV_BUILD_TYPE:-RelWithDebInfo}"
     -DKV_WERROR="${KV_WERROR:-OFF}" -DKV_SANITIZE="${KV_SANITIZE:-}"
-    -DKV_UNITY="${KV_UNITY:-ON}" -DKV_UNITY_BATCH_SIZE="${KV_UNITY_BATCH_SIZE:-8}"
+    -DKV_UNITY="${KV_UNITY:-ON}" -DKV_UNITY_BATCH_SIZE="${KV_UNITY_BATCH_SIZE:-0}"
     -DKV_BUILD_BENCHMARKS="${KV_BUILD_BENCHMARKS:-ON}" -DKV_BUILD_FUZZERS="${KV_BUILD_FUZZERS:-OFF}")
   local stamp=$build_dir/build-sh.options
   if [ -f "$build_dir/build.ninja" ] && [ -f "$build_dir/CMakeCache.txt" ] && [ -f "$stamp" ] &&
@@ -259,14 +260,14 @@ fi
 install_missing_packages
 configure
 case "$mode" in
-  tsan) cmake --build "$build_dir" -j "$jobs" --target "${tsan_tests[@]}" simmodule ;;
+  tsan|tsan-build) cmake --build "$build_dir" -j "$jobs" --target "${tsan_tests[@]}" simmodule ;;
   # What the installation holds, the simulated bus module and the tool that gives the demo its views.
   run) cmake --build "$build_dir" -j "$jobs" --target runtime simmodule simadapter simnc demoviews hmistandin loaderimages ;;
   *) cmake --build "$build_dir" -j "$jobs" ;;
 esac
 
 case "$mode" in
-  build) ;;
+  build|tsan-build) ;;
   test)
     # Many tests spend their time waiting on timers and loopback peers rather than computing, so
     # twice as many run at once as there are jobs (KV_TEST_JOBS sets another number).
@@ -285,7 +286,7 @@ case "$mode" in
     run_cockpit "${@:2}"
     ;;
   *)
-    echo "usage: $0 [build|test|run]" >&2
+    echo "usage: $0 [build|test|run|tsan|tsan-build]" >&2
     exit 2
     ;;
 esac

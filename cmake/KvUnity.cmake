@@ -10,7 +10,10 @@
 # whole target in one). Sources of a batch share one translation unit: names at namespace scope,
 # anonymous namespaces included, must differ between the sources of a target.
 option(KV_UNITY "Compile each target's C++ sources in batches" OFF)
-set(KV_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0: one batch per target)")
+# One batch per target is the default: most of a translation unit's time goes to the headers (the
+# standard library alone is most of each one's text), so a target compiles in about a quarter less time
+# than in batches of 8; an edited source recompiles its whole target (half a minute at most).
+set(KV_UNITY_BATCH_SIZE 0 CACHE STRING "Sources per unity batch (0: one batch per target)")
 
 # Replaces the C++ sources of <target> by batch files that include them.
 function(kv_unity_target target)

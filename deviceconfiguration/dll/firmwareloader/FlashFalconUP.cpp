@@ -27,9 +27,6 @@ void DeliverPacket(const BYTE* payload, DWORD length)
         receiver->ValidFrameReceived(payload, length);
 }
 
-// The bound of joining a worker that was told to end its run (ms).
-constexpr DWORD kJoinAfterEndMs = 30000;
-
 // Engine state to update state.
 FlashFalconUP::IAP_STATE MapEngineState(UPDATE_STATE state)
 {

@@ -11,6 +11,9 @@
 
 namespace Flash {
 
+// The bound of joining a worker that was told to end its run (ms).
+inline constexpr unsigned kJoinAfterEndMs = 30000;
+
 struct CFlashTimeouts {
     using ms = std::chrono::milliseconds;
 

@@ -13,9 +13,6 @@ namespace Flash {
 
 namespace {
 
-// The bound of joining a worker that was told to end its run (ms).
-constexpr DWORD kJoinAfterEndMs = 30000;
-
 const char* Text(const char* text)
 {
     return text != nullptr ? text : "";

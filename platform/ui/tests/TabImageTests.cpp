@@ -16,7 +16,7 @@ using namespace uitest;
 namespace {
 
 constexpr UINT kTabStrip = 31044;
-constexpr COLORREF kMask = 0xCCFF00;
+constexpr COLORREF kTabMask = 0xCCFF00;
 
 // Two 16 x 16 pictures on the mask colour: a red square and a blue square, (4, 4) to (11, 11).
 void RegisterTabStrip()
@@ -40,7 +40,7 @@ TEST(TabImages, TabsShowThePicturesTheyName)
 {
     RegisterTabStrip();
     CImageList images;
-    ASSERT_TRUE(images.Create(kTabStrip, 16, 3, kMask));
+    ASSERT_TRUE(images.Create(kTabStrip, 16, 3, kTabMask));
     RecordingWnd parent;
     ASSERT_TRUE(parent.CreateTopLevel("tabs", CRect(0, 0, 320, 220), WS_POPUP | WS_VISIBLE));
     CTabCtrl tab;

@@ -86,7 +86,7 @@ private:
     COPCConnection& m_connection;  // one reference
 };
 
-constexpr int kExpert = 0x02000000;
+constexpr int kExpertLevel = 0x02000000;
 const FILETIME kNcTime{};
 constexpr WORD kGoodQuality = 0xC0;
 
@@ -164,8 +164,8 @@ TEST_F(NcCouplingTest, NcLevelsSetTheControlsLevelByTheTableExceptOverTheService
         bool fired;  // NewAccessLevel with it
     };
     const Row rows[] = {
-        {3, kExpert, true},
-        {3, kExpert, false},  // unchanged: nothing
+        {3, kExpertLevel, true},
+        {3, kExpertLevel, false},  // unchanged: nothing
         {0, kAccessAdministrator, true},
         {8, kAccessAdministrator, false},  // beyond the table
         {-1, kAccessAdministrator, false},
@@ -315,8 +315,8 @@ protected:
 TEST_F(NcCouplingOverOpcTest, NcLevelScreenAndLanguageReachTheControl)
 {
     SetNcLevel(3);
-    EXPECT_EQ(m_control->GetAccessLevel(), kExpert);
-    EXPECT_EQ(NewLevels(), std::vector<long>{kExpert});
+    EXPECT_EQ(m_control->GetAccessLevel(), kExpertLevel);
+    EXPECT_EQ(NewLevels(), std::vector<long>{kExpertLevel});
     EXPECT_EQ(DisabledLevelKeys(), (std::vector<bool>{false, false, true, false, false}));
     SetNcLevel(0);
     EXPECT_EQ(m_control->GetAccessLevel(), kAccessAdministrator);

@@ -24,7 +24,7 @@ using kvtest::ui::Pump;
 
 namespace {
 
-constexpr UINT kListId = 703;
+constexpr UINT kZRListId = 703;
 
 int GuiWidth(CWnd* wnd, const char* text)
 {
@@ -57,7 +57,7 @@ protected:
         if (list)
             list->DestroyWindow();
         list = std::make_unique<CZRListCtrl>();
-        ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 400, 200), &host, kListId));
+        ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 400, 200), &host, kZRListId));
         Pump();
     }
     void TearDown() override
@@ -246,12 +246,12 @@ TEST_F(ListCtrl, HeaderClicksSetTheSortColumnAndToggleItsDirection)
         host.notified.clear();
         NMLISTVIEW click{};
         click.hdr.hwndFrom = list->m_hWnd;
-        click.hdr.idFrom = kListId;
+        click.hdr.idFrom = kZRListId;
         click.hdr.code = LVN_COLUMNCLICK;
         click.iItem = -1;
         click.iSubItem = row.column;
         click.ptAction = POINT{10 + 200 * row.column, 5};
-        host.SendMessage(WM_NOTIFY, kListId, reinterpret_cast<LPARAM>(&click));
+        host.SendMessage(WM_NOTIFY, kZRListId, reinterpret_cast<LPARAM>(&click));
         EXPECT_EQ(list->GetSortColumn(), row.sort);
         EXPECT_EQ(list->IsSortDescending(), row.descending);
         ASSERT_EQ(host.notified.size(), 1u);
