@@ -125,20 +125,22 @@ function(kv_install_test_target name)
 endfunction()
 
 # kv_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
-#             [INTERNALS_OF <targets...>] [CASE_PROCESSES])
+#             [INTERNALS_OF <targets...>] [CASE_PROCESSES] [COST <seconds>])
 # A GoogleTest program, registered with CTest as one test that runs all its cases in one process:
 # most of a test run's cost is starting processes (loading Qt and the project's libraries, a
 # sanitizer's set-up and leak check), so a program pays it once. CASE_PROCESSES registers each case
 # as a test of its own, run in a process of its own and discovered when the tests run, for a
 # program whose cases need that; -DKV_TEST_CASE_PROCESSES=ON does so for every program (for
 # `ctest -R <case>`; a program's own `--gtest_filter` does the same). With INTERNALS_OF it may
-# include the private (internal/) headers of the libraries it tests.
+# include the private (internal/) headers of the libraries it tests. COST gives the seconds a
+# program takes under AddressSanitizer on two cores where that is far above the others': CTest starts
+# the costly ones first, so that a long one does not start last and hold up the end of a run.
 option(KV_TEST_CASE_PROCESSES "Register every test case with CTest, each in a process of its own" OFF)
 function(kv_add_test name)
   if(NOT KV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "CASE_PROCESSES" "" "SOURCES;LIBS;LABELS;INTERNALS_OF" ${ARGN})
+  cmake_parse_arguments(ARG "CASE_PROCESSES" "COST" "SOURCES;LIBS;LABELS;INTERNALS_OF" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_testing_main kv_testing GTest::gtest GTest::gmock)
   foreach(tested ${ARG_INTERNALS_OF})
@@ -163,6 +165,9 @@ function(kv_add_test name)
     # the passing ones out of it).
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900 ${environment})
+    if(ARG_COST)
+      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
   endif()
   kv_install_test_target(${name})
 endfunction()
@@ -265,7 +270,7 @@ function(kv_add_export_check target)
            COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${target}> "-DALLOWED=${allowed}" "-DREQUIRED=${required}"
                    -DLIBRARY_DIR=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}
                    -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
-  set_tests_properties(${target}_exports PROPERTIES LABELS exports)
+  set_tests_properties(${target}_exports PROPERTIES LABELS "exports;plain-build")
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/KvPages.cmake)
