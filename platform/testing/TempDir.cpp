@@ -1,5 +1,7 @@
 #include "platform/testing/TempDir.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,12 +10,16 @@
 
 namespace kvtest {
 
-TempDir::TempDir()
+TempDir::TempDir(TempDirAccess access)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvtest-XXXXXX").string();
+    const std::filesystem::path parent =
+        access == TempDirAccess::Everyone ? std::filesystem::path("/tmp") : std::filesystem::temp_directory_path();
+    std::string pattern = (parent / "kvtest-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
+    if (access == TempDirAccess::Everyone && ::chmod(m_path.c_str(), 0755) != 0)
+        throw std::runtime_error("chmod of " + m_path + " failed");
 }
 
 TempDir::~TempDir()
@@ -25,6 +31,19 @@ TempDir::~TempDir()
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(m_path, ec);
+}
+
+ReachableCopy::ReachableCopy(const std::string& source)
+{
+    namespace fs = std::filesystem;
+    m_path = m_dir / fs::path(source).filename().string();
+    std::error_code ec;
+    const fs::perms sourcePerms = fs::status(source, ec).permissions();
+    if (ec || !fs::copy_file(source, m_path, ec) || ec)
+        throw std::runtime_error("copying " + source + " to " + m_path + " failed");
+    const bool executable = (sourcePerms & fs::perms::owner_exec) != fs::perms::none;
+    if (::chmod(m_path.c_str(), executable ? 0755 : 0644) != 0)
+        throw std::runtime_error("chmod of " + m_path + " failed");
 }
 
 bool WriteFile(const std::string& path, const std::string& content)
