@@ -30,7 +30,7 @@ class ServiceManager : public ::testing::Test {
 protected:
     ServiceManager()
         : m_units(m_dir / "units"), m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
-          m_systemctl("KV_SYSTEMCTL", kvtest::SourcePath(KV_FAKE_SYSTEMCTL).c_str()),
+          m_systemctl("KV_SYSTEMCTL", m_fakeSystemctl.Path().c_str()),
           m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr)
     {
         ::mkdir(m_units.c_str(), 0755);
@@ -47,6 +47,8 @@ protected:
     kvtest::TempDir m_dir;
     std::string m_units;
     kvtest::ScopedEnv m_unitEnv;
+    // The access answers run it as an ordinary user, who may not reach the source folder.
+    kvtest::ReachableCopy m_fakeSystemctl{kvtest::SourcePath(KV_FAKE_SYSTEMCTL)};
     kvtest::ScopedEnv m_systemctl;
     kvtest::ScopedEnv m_offline;
     platform::CServiceManager m_manager{"ProbeService"};

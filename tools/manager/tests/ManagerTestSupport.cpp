@@ -47,7 +47,7 @@ platform::ImageData Picture(const CWnd* window, const char* name)
 CManagerInstallation::CManagerInstallation()
     : m_units(m_installation.Root() + "/units"), m_environment(m_installation.Root() + "/environment.d"),
       m_programs(m_installation.Root() + "/applications"), m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
-      m_systemctl("KV_SYSTEMCTL", kvtest::SourcePath(KV_FAKE_SYSTEMCTL).c_str()),
+      m_fakeSystemctl(kvtest::SourcePath(KV_FAKE_SYSTEMCTL)), m_systemctl("KV_SYSTEMCTL", m_fakeSystemctl.Path().c_str()),
       m_events("KV_EVENTLOG_DIR", (m_installation.Root() + "/events").c_str()),
       m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr), m_environmentEnv("KV_ENVIRONMENT_D_DIR", m_environment.c_str()),
       m_controlLog("KV_TEST_CONTROL_LOG", (m_installation.Root() + "/control.log").c_str()),

@@ -31,8 +31,8 @@ platform::ImageData Picture(const CWnd* window, const char* name);
 
 // A private installation for the manager: the root with the control-center program (a script
 // that writes its arguments to "cockpit.args"), the control's stand-in as ctrl/Tarvos.so (its
-// calls in "control.log"), the fake systemctl with a unit folder of its own, the environment.d
-// folder and a start-menu folder of the test's.
+// calls in "control.log"), the fake systemctl (a copy every user can run) with a unit folder of
+// its own, the environment.d folder and a start-menu folder of the test's.
 class CManagerInstallation {
 public:
     CManagerInstallation();
@@ -64,6 +64,8 @@ private:
     std::string m_environment;
     std::string m_programs;
     kvtest::ScopedEnv m_unitEnv;
+    // The service page's tests run it as an ordinary user, who may not reach the source folder.
+    kvtest::ReachableCopy m_fakeSystemctl;
     kvtest::ScopedEnv m_systemctl;
     kvtest::ScopedEnv m_events;
     kvtest::ScopedEnv m_offline;

@@ -43,7 +43,7 @@ protected:
     ProxyServiceControl()
         : m_units(m_installation.Root() + "/units"), m_events(m_installation.Root() + "/events"),
           m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
-          m_systemctl("KV_SYSTEMCTL", kvtest::SourcePath(KV_FAKE_SYSTEMCTL).c_str()),
+          m_systemctl("KV_SYSTEMCTL", m_fakeSystemctl.Path().c_str()),
           m_eventEnv("KV_EVENTLOG_DIR", m_events.c_str()), m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr)
     {
         ::mkdir(m_units.c_str(), 0755);
@@ -69,6 +69,8 @@ protected:
     std::string m_units;
     std::string m_events;
     kvtest::ScopedEnv m_unitEnv;
+    // The rights answers run it as an ordinary user, who may not reach the source folder.
+    kvtest::ReachableCopy m_fakeSystemctl{kvtest::SourcePath(KV_FAKE_SYSTEMCTL)};
     kvtest::ScopedEnv m_systemctl;
     kvtest::ScopedEnv m_eventEnv;
     kvtest::ScopedEnv m_offline;
