@@ -36,6 +36,10 @@ int main(int argc, char** argv)
     std::filesystem::create_directory(odbc);
     setenv("ODBCSYSINI", odbc.c_str(), 1);
     setenv("ODBCINI", (odbc + "/odbc.ini").c_str(), 1);
+    // Named shared memory is per user, not per folder: the programs' single-instance guards of
+    // two test runs at once (two checkouts, or CI beside a developer) would otherwise refuse each
+    // other's second start. Helpers this program starts inherit the scope and share its names.
+    setenv("KV_SHARED_MEMORY_SCOPE", std::filesystem::path(runtime).filename().c_str(), 1);
 
     // The build and source folders that helpers and data are found in, found while the program
     // still acts as the user who started it; without them only the tests that ask fail.
