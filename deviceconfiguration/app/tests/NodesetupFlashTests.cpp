@@ -109,7 +109,8 @@ protected:
     }
     void TearDown() override { Flash::ResetFlashTimeouts(); }
 
-    // Starts the program, waits for its search and enters the software-update mode.
+    // Starts the program, waits for its search and enters the software-update mode. A failure is
+    // fatal: callers wrap it in ASSERT_NO_FATAL_FAILURE, so that the test ends there.
     void StartInUpdateMode(const std::vector<std::string>& extraRows = {})
     {
         ASSERT_TRUE(m_Program.Start(extraRows));
@@ -154,7 +155,7 @@ TEST_F(NodesetupFlash, TheFileMustSuitTheSelectedDevice)
     for (unsigned port = 1; port <= CNodesetupDoc::kHighestComPort; ++port)
         platform::SetComPortDevice(port, "/nonexistent/nodesetup-com" + std::to_string(port));
     platform::SetComPortDevice(1, com1.SlavePath());
-    StartInUpdateMode();
+    ASSERT_NO_FATAL_FAILURE(StartInUpdateMode());
     const int com = EntryOf("COM1");
     const int falconUP = EntryOf("127.0.0.101");
     ASSERT_GE(com, 0);
@@ -204,7 +205,7 @@ TEST_F(NodesetupFlash, BrowseOffersTheFilesOfTheSelectedDevice)
     ASSERT_TRUE(com4.IsOpen());
     for (unsigned port = 1; port <= CNodesetupDoc::kHighestComPort; ++port)
         platform::SetComPortDevice(port, port == 4 ? com4.SlavePath() : "/nonexistent/nodesetup-com" + std::to_string(port));
-    StartInUpdateMode();
+    ASSERT_NO_FATAL_FAILURE(StartInUpdateMode());
     struct Case {
         const char* entry;
         const char* chosen;
@@ -238,7 +239,7 @@ TEST_F(NodesetupFlash, BrowseOffersTheFilesOfTheSelectedDevice)
 
 TEST_F(NodesetupFlash, CancelInTheFalconUPQuestionStartsNothing)
 {
-    StartInUpdateMode();
+    ASSERT_NO_FATAL_FAILURE(StartInUpdateMode());
     Select(EntryOf("127.0.0.101"));
     TypeFile("/tmp/image.bin");
     platform::ScopedMessageBoxAnswer answers(IDCANCEL);
@@ -260,7 +261,7 @@ TEST_F(NodesetupFlash, CancelInThePrepareDialogStartsNothing)
     ASSERT_TRUE(com2.IsOpen());
     for (unsigned port = 1; port <= CNodesetupDoc::kHighestComPort; ++port)
         platform::SetComPortDevice(port, port == 2 ? com2.SlavePath() : "/nonexistent/nodesetup-com" + std::to_string(port));
-    StartInUpdateMode();
+    ASSERT_NO_FATAL_FAILURE(StartInUpdateMode());
     Select(EntryOf("COM2"));
     TypeFile("/tmp/firmware.hex");
     platform::ScopedMessageBoxAnswer answers(IDCANCEL);
@@ -277,7 +278,7 @@ TEST_F(NodesetupFlash, CancelInThePrepareDialogStartsNothing)
 
 TEST_F(NodesetupFlash, AnAdapterWithoutSetupRecordFailsAtOnceThenTheFinishDialogComes)
 {
-    StartInUpdateMode({"00-20-4A-00-00-04/X7/127.0.0.1/10004/KVQ-X7MOD-0004"});
+    ASSERT_NO_FATAL_FAILURE(StartInUpdateMode({"00-20-4A-00-00-04/X7/127.0.0.1/10004/KVQ-X7MOD-0004"}));
     // The adapters answer the setup-record query with a record one byte short from now on.
     ASSERT_TRUE(m_Program.Sim().Command("short on"));
     m_Program.Frame().SendMessage(WM_COMMAND, ID_SEARCH_DEVICES, 0);
@@ -324,7 +325,7 @@ TEST(NodesetupFlashTexts, DeviceErrorBoxesNameTheErrorAndItsDetails)
 
 TEST_F(NodesetupFlash, DeviceErrorComesAsAnErrorBox)
 {
-    StartInUpdateMode();
+    ASSERT_NO_FATAL_FAILURE(StartInUpdateMode());
     platform::ScopedMessageBoxAnswer answers;
     m_Program.Doc().OnFalconUPDeviceError(8, 42, 1, 2, 3);
     ASSERT_EQ(answers.Count(), 1u);
@@ -392,7 +393,8 @@ TEST_F(NodesetupFlash, AHexFileGoesThroughTheAdapterIntoTheModule)
     const std::vector<BYTE> data = Firmware(2200);
     const std::string path = m_Install.WriteFile("module.hex", IntelHex(data));
 
-    StartInUpdateMode({"00-20-4A-00-00-02/X7/127.0.0.1/" + std::to_string(sim.Port()) + "/KVQ-X7MOD-0002"});
+    const std::string row = "00-20-4A-00-00-02/X7/127.0.0.1/" + std::to_string(sim.Port()) + "/KVQ-X7MOD-0002";
+    ASSERT_NO_FATAL_FAILURE(StartInUpdateMode({row}));
     const int entry = EntryOf("127.0.0.1");
     ASSERT_GE(entry, 0);
     Select(entry);
@@ -432,7 +434,7 @@ TEST_F(NodesetupFlash, ABinaryImageGoesThroughTheBootloaderOnPort45454)
     std::string text(image.begin(), image.end());
     const std::string path = m_Install.WriteFile("module.bin", text);
 
-    StartInUpdateMode({"00-20-4A-00-00-03/X7/127.0.0.1/10003/KVQ-X7MOD-0003/UP"});
+    ASSERT_NO_FATAL_FAILURE(StartInUpdateMode({"00-20-4A-00-00-03/X7/127.0.0.1/10003/KVQ-X7MOD-0003/UP"}));
     const int entry = EntryOf("127.0.0.1");
     ASSERT_GE(entry, 0);
     Select(entry);
