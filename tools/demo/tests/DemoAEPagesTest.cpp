@@ -169,25 +169,43 @@ TEST_F(DemoAEPages, EnvelopeViewShowsTheSignalInItsBand)
     TransmissionRequest(0xB0, '3');  // 1000 envelope samples a second
     ASSERT_TRUE(Load("envview1.dll", 600, 320));
     m_host->Configure(0x100);
-    // The simulator's envelope 80..140 around values 90..150: value 120 lies in the band.
+    // The simulator's samples cycle through the values 100, 110, 150 and 90 in the envelope
+    // 80..140, about twenty to a pixel column: a column the curve has passed shows, from the
+    // bottom up, the band alone below the lowest value, the signal in its colour inside the band
+    // and in the colour of a signal outside it above the band, and nothing below the envelope.
+    // (Between 90 and 150 the band shows only in the newest column, until the curve covers it.)
     CRect client;
     m_host->Page()->GetClientRect(&client);
     const int h = client.Height() - 20 - 73;
-    const int row = 10 + 29 + static_cast<int>(h - 120.0 * h / 201);
+    const auto rowOf = [&](int value) { return 10 + 29 + static_cast<int>(h - value * h / 201.0); };
+    const struct {
+        int value;
+        COLORREF colour;
+        bool shown;  // whether the row holds the colour, or must not
+    } rows[] = {{145, RGB(255, 255, 0), true},  // the signal above the band
+                {120, RGB(0, 255, 0), true},    // the signal inside the band
+                {85, RGB(0, 64, 128), true},    // the band below the signal
+                {70, RGB(0, 64, 128), false}};  // below the envelope, no band
+    const auto columnShows = [&](const auto& pixel, int x) {
+        return std::all_of(std::begin(rows), std::end(rows),
+                           [&](const auto& row) { return (pixel(x, rowOf(row.value)) == row.colour) == row.shown; });
+    };
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
         const platform::ImageData picture = m_host->Picture();
+        const auto pixel = [&](int x, int y) { return picture.Pixel(x, y); };
         for (int x = 40; x < 300; ++x) {
-            if (picture.Pixel(x, row) == RGB(0, 64, 128))
+            if (columnShows(pixel, x))
                 return true;
         }
         return false;
-    }));
+    })) << "no column of the graph shows the signal in its band";
     const QImage png = Png("envview1.png");
     ASSERT_FALSE(png.isNull());
-    int bandPixels = 0;
+    const auto pngPixel = [&](int x, int y) { return At(png, x, y); };
+    int columns = 0;
     for (int x = 40; x < 300; ++x)
-        bandPixels += At(png, x, row) == RGB(0, 64, 128) ? 1 : 0;
-    EXPECT_GT(bandPixels, 0) << "the envelope band in the PNG";
+        columns += columnShows(pngPixel, x) ? 1 : 0;
+    EXPECT_GT(columns, 0) << "the signal in its band in the PNG";
 }
 
 }  // namespace
