@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,6 +25,46 @@ void SilenceOutput()
         ::dup2(null, 1);
         ::dup2(null, 2);
     }
+}
+
+// Stdout of a tool's child goes to the file `path`, stderr nowhere.
+void OutputTo(const std::string& path)
+{
+    SilenceOutput();
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file >= 0)
+        ::dup2(file, 1);
+}
+
+// The output of a tool without the line end it closes with.
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+// The value of NAME in the NAME=value lines of xdotool's --shell output; empty when missing.
+std::string ShellValue(const std::string& output, const std::string& name)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(name + "=", 0) == 0)
+            return line.substr(name.size() + 1);
+    }
+    return {};
+}
+
+// A pattern of xdotool's search (an extended regular expression) that matches `text` alone.
+std::string WholeNamePattern(const std::string& text)
+{
+    std::string pattern = "^";
+    for (const char c : text) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "$";
 }
 
 }  // namespace
@@ -58,24 +101,36 @@ DesktopSession::DesktopSession(int width, int height)
         number += c;
     }
     ::close(pipe[0]);
+    // The root window, which holds the focus while no program's window has it.
+    std::string root;
+    if (Ready() && RunTool({"xdotool", "search", "--maxdepth", "0", "--name", ""}, &root) == 0)
+        m_root = Trimmed(root);
 }
 
 DesktopSession::~DesktopSession() = default;
 
-int DesktopSession::RunTool(std::vector<std::string> arguments) const
+int DesktopSession::RunTool(std::vector<std::string> arguments, std::string* output) const
 {
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     const std::string display = m_display;
+    const kvtest::TempDir folder;
+    const std::string outputFile = folder / "output";
     kvtest::ChildProcess tool([&]() -> int {
         ::setenv("DISPLAY", display.c_str(), 1);
-        SilenceOutput();
+        if (output != nullptr)
+            OutputTo(outputFile);
+        else
+            SilenceOutput();
         ::execvp(argv[0], argv.data());
         return 127;
     });
-    return tool.Wait(kvtest::kBoundMs);
+    const int code = tool.Wait(kvtest::kBoundMs);
+    if (output != nullptr)
+        *output = kvtest::ReadFile(outputFile);
+    return code;
 }
 
 bool DesktopSession::Click(int x, int y, int count)
@@ -92,6 +147,52 @@ bool DesktopSession::Key(const std::string& key)
 bool DesktopSession::Type(const std::string& text)
 {
     return RunTool({"xdotool", "type", "--delay", "20", text}) == 0;
+}
+
+std::optional<QRect> DesktopSession::KeyWindow() const
+{
+    std::string focus;
+    if (RunTool({"xdotool", "getwindowfocus", "-f"}, &focus) != 0)
+        return std::nullopt;
+    focus = Trimmed(focus);
+    // PointerRoot (1) or the root window: the keys go to the window under the pointer.
+    if (focus == "1" || focus == m_root) {
+        std::string location;
+        if (RunTool({"xdotool", "getmouselocation", "--shell"}, &location) != 0)
+            return std::nullopt;
+        focus = ShellValue(location, "WINDOW");
+        if (focus.empty() || focus == m_root)
+            return std::nullopt;
+    }
+    return Geometry(focus);
+}
+
+std::vector<QRect> DesktopSession::WindowsNamed(const std::string& name) const
+{
+    std::string windows;
+    std::vector<QRect> shown;
+    if (RunTool({"xdotool", "search", "--onlyvisible", "--name", WholeNamePattern(name)}, &windows) != 0)
+        return shown;
+    std::istringstream ids(windows);
+    for (std::string id; ids >> id;) {
+        if (const std::optional<QRect> geometry = Geometry(id))
+            shown.push_back(*geometry);
+    }
+    return shown;
+}
+
+std::optional<QRect> DesktopSession::Geometry(const std::string& window) const
+{
+    std::string geometry;
+    if (RunTool({"xdotool", "getwindowgeometry", "--shell", window}, &geometry) != 0)
+        return std::nullopt;
+    const std::string x = ShellValue(geometry, "X");
+    const std::string y = ShellValue(geometry, "Y");
+    const std::string width = ShellValue(geometry, "WIDTH");
+    const std::string height = ShellValue(geometry, "HEIGHT");
+    if (x.empty() || y.empty() || width.empty() || height.empty())
+        return std::nullopt;
+    return QRect(std::atoi(x.c_str()), std::atoi(y.c_str()), std::atoi(width.c_str()), std::atoi(height.c_str()));
 }
 
 QImage DesktopSession::Picture() const

@@ -225,6 +225,56 @@ protected:
         return kvtest::WaitUntil([&] { return !OtherWindow(pid, mainHandle).has_value(); }, bound);
     }
 
+    // Sends `key` once the window whose client area starts at `origin` takes keys. Sent before
+    // that, it would reach another window of the program, which the open modal window blocks,
+    // and be lost.
+    bool KeyTo(const QPoint& origin, const std::string& key)
+    {
+        return kvtest::WaitUntil([&] {
+                   const std::optional<QRect> window = m_desktop.KeyWindow();
+                   return window && window->topLeft() == origin;
+               }) &&
+               m_desktop.Key(key);
+    }
+
+    // Gives the desktop's file dialog that `key` opens on the main window the file `path`, as a
+    // person does: the dialog shown and taking keys, its whole name replaced by `path`, then
+    // Return. False with `why` set at the step that failed.
+    bool NameFileInDialog(const platform::PublishedWindow& main, const std::string& key, const std::string& dialogTitle,
+                          const std::string& path, std::string& why)
+    {
+        if (!KeyTo(ClientOrigin(main), key)) {
+            why = "the main window took no keys";
+            return false;
+        }
+        std::optional<QRect> dialog;
+        if (!kvtest::WaitUntil([&] {
+                const std::vector<QRect> shown = m_desktop.WindowsNamed(dialogTitle);
+                if (!shown.empty())
+                    dialog = shown.front();
+                return dialog.has_value();
+            }) ||
+            !WaitUntilDrawn(*dialog)) {
+            why = "no file dialog \"" + dialogTitle + "\" shown";
+            return false;
+        }
+        if (!KeyTo(dialog->topLeft(), "ctrl+a")) {
+            why = "the file dialog took no keys";
+            return false;
+        }
+        const QImage before = m_desktop.Picture().copy(*dialog);
+        if (!m_desktop.Type(path) ||
+            !kvtest::WaitUntil([&] { return m_desktop.Picture().copy(*dialog) != before; })) {
+            why = "the typed name did not show in the file dialog";
+            return false;
+        }
+        if (!KeyTo(dialog->topLeft(), "Return")) {
+            why = "the file dialog lost the keys before Return";
+            return false;
+        }
+        return true;
+    }
+
     // Whether a screen area changes within the bound.
     bool AreaChanges(const QRect& area, std::chrono::milliseconds bound = kvtest::kBoundMs) const
     {
@@ -270,12 +320,18 @@ protected:
             why = "the wizard was not drawn";
             return false;
         }
+        // Whether the wizard is still on the screen. The X server tells at once when the program
+        // has taken it down; the program's list of its windows follows later, and a click at Next
+        // in between would land on the main window.
+        const auto wizardShown = [&] {
+            const std::vector<QRect> shown = m_desktop.WindowsNamed(wizard->title);
+            return std::any_of(shown.begin(), shown.end(), [&](const QRect& at) { return at.topLeft() == area.topLeft(); });
+        };
         // Next draws the next page, or the wizard is gone.
         const auto next = [&] {
             const QImage before = m_desktop.Picture().copy(area);
-            return m_desktop.Click(left + kNextX, top + kNextY) && kvtest::WaitUntil([&] {
-                       return !OtherWindow(pid, main.handle).has_value() || m_desktop.Picture().copy(area) != before;
-                   });
+            return m_desktop.Click(left + kNextX, top + kNextY) &&
+                   kvtest::WaitUntil([&] { return !wizardShown() || m_desktop.Picture().copy(area) != before; });
         };
         // Every other step shows on the wizard (a tick, a list opened, an entry marked, a list closed).
         for (const WizardStep& step : kTiles[index].steps) {
@@ -285,7 +341,9 @@ protected:
             case WizardStep::Kind::kClick:
                 done = ChangesAfter(area, [&] { return m_desktop.Click(left + step.x, top + step.y); });
                 break;
-            case WizardStep::Kind::kKey: done = ChangesAfter(area, [&] { return m_desktop.Key(step.key); }); break;
+            case WizardStep::Kind::kKey:
+                done = ChangesAfter(area, [&] { return KeyTo(ClientOrigin(*wizard), step.key); });
+                break;
             }
             if (!done) {
                 why = "a step before Next showed nothing";
@@ -293,7 +351,7 @@ protected:
                 return false;
             }
         }
-        for (int page = 0; page < kMostWizardPages && OtherWindow(pid, main.handle); ++page) {
+        for (int page = 0; page < kMostWizardPages && wizardShown(); ++page) {
             if (!WaitUntilDrawn(area) || !next()) {
                 why = "Next did nothing on page " + std::to_string(page + 1);
                 SavePicture("demo-desktop-wizard-" + std::to_string(kTiles[index].address) + ".png");
@@ -388,15 +446,10 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
     // Create series start-up (program settings menu, F7 then F4), into a file of the test's.
     const std::string created = m_root + "/created.ibn";
     const QRect keyBar(main->rect.left, main->rect.bottom - 40, main->rect.right - main->rect.left, 40);
-    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return m_desktop.Key("F7"); })) << "F7 changed no soft key";
-    // The file dialog (the desktop's own, not a window of the program's) opens over the middle.
-    const QPoint middle = ClientOrigin(*main) + QPoint((main->rect.right - main->rect.left) / 2,
-                                                       (main->rect.bottom - main->rect.top) / 2);
-    const QRect middleArea(middle - QPoint(100, 60), QSize(200, 120));
-    ASSERT_TRUE(ChangesAfter(middleArea, [&] { return m_desktop.Key("F4"); })) << "no file dialog";
-    ASSERT_TRUE(m_desktop.Key("ctrl+a"));
-    ASSERT_TRUE(m_desktop.Type(created));
-    ASSERT_TRUE(m_desktop.Key("Return"));
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(ClientOrigin(*main), "F7"); })) << "F7 changed no soft key";
+    // The file dialog is the desktop's own, not a window the program publishes.
+    std::string why;
+    ASSERT_TRUE(NameFileInDialog(*main, "F4", "Save As", created, why)) << "create series start-up: " << why;
     std::set<int> written;
     EXPECT_TRUE(kvtest::WaitUntil(
         [&] {
@@ -412,10 +465,7 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
     }
 
     // Import series start-up of that file, every part ticked: the program ends and comes back.
-    ASSERT_TRUE(ChangesAfter(middleArea, [&] { return m_desktop.Key("F5"); })) << "no file dialog";
-    ASSERT_TRUE(m_desktop.Key("ctrl+a"));
-    ASSERT_TRUE(m_desktop.Type(created));
-    ASSERT_TRUE(m_desktop.Key("Return"));
+    ASSERT_TRUE(NameFileInDialog(*main, "F5", "Open", created, why)) << "import series start-up: " << why;
     std::optional<platform::PublishedWindow> import;
     ASSERT_TRUE(kvtest::WaitUntil([&] {
         import = OtherWindow(first, main->handle);
