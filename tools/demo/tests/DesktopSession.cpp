@@ -4,6 +4,7 @@
 #include "platform/testing/TempDir.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <cstdlib>
 #include <sstream>

@@ -8,14 +8,13 @@
 
 #include "platform/testing/TestProcess.h"
 
-#include <QRect>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QImage;
+class QRect;
 
 namespace demotest {
 

@@ -19,6 +19,7 @@
 #include "platform/ui/WindowPublication.h"
 
 #include <QImage>
+#include <QRect>
 #include <gtest/gtest.h>
 
 #include <algorithm>
