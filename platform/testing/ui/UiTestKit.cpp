@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -69,9 +70,15 @@ void Pump()
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
 {
-    // Qt's wait for more events is cut at 5 ms, so the condition is checked often.
+    // The loop sleeps until an event comes, at the latest the tick that has the condition checked
+    // every 5 ms (a condition another thread or process makes true sends this thread no event).
+    // processEvents with a time limit would not do: it drops WaitForMoreEvents and returns at once
+    // when nothing is queued, so the wait would keep a core busy and starve the program under test.
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(5);
     return WaitUntil(condition, bound, [](std::chrono::milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     });
 }
 

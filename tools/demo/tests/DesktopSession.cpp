@@ -18,7 +18,7 @@ namespace demotest {
 
 namespace {
 
-// Stdout and stderr of a tool's child go nowhere: the test reads files and exit codes only.
+// Stdout and stderr of the display server go nowhere.
 void SilenceOutput()
 {
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -26,15 +26,6 @@ void SilenceOutput()
         ::dup2(null, 1);
         ::dup2(null, 2);
     }
-}
-
-// Stdout of a tool's child goes to the file `path`, stderr nowhere.
-void OutputTo(const std::string& path)
-{
-    SilenceOutput();
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (file >= 0)
-        ::dup2(file, 1);
 }
 
 // The output of a tool without the line end it closes with.
@@ -112,23 +103,10 @@ DesktopSession::~DesktopSession() = default;
 
 int DesktopSession::RunTool(std::vector<std::string> arguments, std::string* output) const
 {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const std::string display = m_display;
     const kvtest::TempDir folder;
-    const std::string outputFile = folder / "output";
-    kvtest::ChildProcess tool([&]() -> int {
-        ::setenv("DISPLAY", display.c_str(), 1);
-        if (output != nullptr)
-            OutputTo(outputFile);
-        else
-            SilenceOutput();
-        ::execvp(argv[0], argv.data());
-        return 127;
-    });
-    const int code = tool.Wait(kvtest::kBoundMs);
+    const std::string outputFile = output != nullptr ? folder / "output" : std::string();
+    kvtest::ChildProcess tool(kvtest::ProgramRun{std::move(arguments), {"DISPLAY=" + m_display}, outputFile});
+    const int code = tool.Started() ? tool.Wait(kvtest::kBoundMs) : 127;
     if (output != nullptr)
         *output = kvtest::ReadFile(outputFile);
     return code;
@@ -199,11 +177,12 @@ std::optional<QRect> DesktopSession::Geometry(const std::string& window) const
 QImage DesktopSession::Picture() const
 {
     const kvtest::TempDir folder;
-    const std::string file = folder / "screen.png";
+    const std::string file = folder / "screen.ppm";
     // ImageMagick's import reads every window of the screen for itself: a plain read of the root
-    // window (xwd -root) leaves some dialogs of the program black.
+    // window (xwd -root) leaves some dialogs of the program black. An uncompressed picture: the
+    // test takes many, and PNG's compression would cost more than the rest of the test.
     QImage picture;
-    if (RunTool({"import", "-window", "root", "png:" + file}) != 0 || !picture.load(QString::fromStdString(file)))
+    if (RunTool({"import", "-window", "root", "ppm:" + file}) != 0 || !picture.load(QString::fromStdString(file)))
         return {};
     return picture.convertToFormat(QImage::Format_RGB32);
 }
