@@ -105,6 +105,10 @@ follow_case() {
   second=$(cat "$dir/second.pid")
   [ "$(root_program_processes "$dir")" = "$second" ] ||
     fail "$how: the root's program processes are '$(root_program_processes "$dir" | tr '\n' ' ')', not $second"
+  # The run follows the restarted program once it has said so; a signal before that would end a
+  # run that has not yet looked.
+  wait_until "the run to follow process $second ($how)" grep -q "still runs as process $second (" "$dir/run.out" ||
+    return 0
   case $how in
     stop) touch "$dir/stop" ;;
     *) kill -"$how" -- "-$run" ;;
@@ -115,8 +119,6 @@ follow_case() {
   [ "$how" = stop ] || expected=signal
   [ "$(cat "$dir/second.end" 2>/dev/null)" = "$expected" ] ||
     fail "$how: the restarted program ended by '$(cat "$dir/second.end" 2>/dev/null)', not by '$expected'"
-  grep -q "still runs as process $second (" "$dir/run.out" ||
-    fail "$how: the run did not say that it follows process $second"
 }
 
 for how in stop INT TERM; do
