@@ -105,10 +105,13 @@ TEST_F(WindowCommandTest, AutohideFollowsTheForegroundAndAutocloseTheTarget)
         ASSERT_TRUE(settings.Save() != 0);
     }
     auto program = Start(root, {"/autohide:window", "StandInTarget", "/autoclose:window", "StandInTarget"});
-    // The program's own window comes to the front first.
-    ASSERT_TRUE(WaitForWindow(*program, [](const PublishedWindow& w) { return w.foreground; })) << Output(root);
+    ASSERT_TRUE(WaitForWindow(*program, {})) << Output(root);
 
-    // Another window in front hides the program; the target in front shows it again.
+    // The target in front shows the program (whether or not its own window came to the front before
+    // its watch first looked: on a loaded machine it may not have), another window hides it, the
+    // target shows it again.
+    target->SetForegroundWindow();
+    EXPECT_TRUE(WaitForWindow(*program, [](const PublishedWindow& w) { return w.visible; })) << Output(root);
     other->SetForegroundWindow();
     EXPECT_TRUE(WaitForWindow(*program, [](const PublishedWindow& w) { return !w.visible; })) << Output(root);
     target->SetForegroundWindow();
