@@ -20,8 +20,12 @@
 #include "vqlib/vqbas/util/gui/ZRThemeColors.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+
+#include <syslog.h>
 
 namespace {
 
@@ -218,9 +222,19 @@ void CApp::RunVoxa(int enable)
 void CApp::RunBackup()
 {
     CZRStringStream report("\r\n");
-    BackupConfiguration(static_cast<int64_t>(std::time(nullptr)), report);
-    if (!report.GetText().IsEmpty())
-        WriteManagerReport(GetBackupReportPath(), report.GetText());
+    const bool failed = BackupConfiguration(static_cast<int64_t>(std::time(nullptr)), report);
+    const CString reportPath = GetBackupReportPath();
+    const bool reported = report.GetText().IsEmpty() || WriteManagerReport(reportPath, report.GetText());
+    // The exit code stays 0, so a failure is said where whoever ran the backup sees it: on standard
+    // error and in the system log (its own report may be what could not be written).
+    const auto tell = [](const std::string& text) {
+        std::fprintf(stderr, "CockpitManager: %s\n", text.c_str());
+        ::syslog(LOG_ERR, "CockpitManager: %s", text.c_str());
+    };
+    if (failed)
+        tell("the backup of the configuration files failed");
+    if (!reported)
+        tell(std::string("the backup report could not be written to ") + reportPath.GetString());
 }
 
 CString CApp::GetRootDirCandidate() const

@@ -200,7 +200,7 @@ LRESULT CAboutDlg::OnModuleData(WPARAM wParam, LPARAM lParam)
         SetDlgItemText(kReceivedBytes, bytes.GetString());
         SetDlgItemText(kReceivedCharacters, TelegramMonitor::FormatCharacters(telegram, length).GetString());
         if (IsDlgButtonChecked(kLogReceived) == BST_CHECKED)
-            COCKPIT_LOG(LOGLEVEL_INFO, "Falcon->PC   %s", bytes.GetString());
+            COCKPIT_LOG_REQUESTED(LOGLEVEL_INFO, "Falcon->PC   %s", bytes.GetString());
     }
     ::FreeBuffer(Devlink::SlotIndexOf(wParam));
     return 0;

@@ -205,6 +205,17 @@ void CLogComponent::Log(const char* file, DWORD line, const char* function, DWOR
     KV_JOURNAL_FORWARD(LogFormattedV(file, line, function, level, levelName, nullptr, false, format, args));
 }
 
+void CLogComponent::LogRequested(const char* file, DWORD line, const char* function, DWORD level,
+                                 const char* levelName, const char* format, ...)
+{
+    if ((level & GetLevel()) == 0)
+        return;
+    Lock lock(m_mutex);
+    m_requested = true;
+    KV_JOURNAL_FORWARD(LogFormattedV(file, line, function, level, levelName, nullptr, false, format, args));
+    m_requested = false;
+}
+
 void CLogComponent::LogFunc(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
                             const char* format, ...)
 {
@@ -393,7 +404,8 @@ void CLogComponent::hlpLogMapper(const char* file, DWORD line, const char* funct
         return;
     }
     if (CLogControl* control = GetLogControl())
-        control->WriteLine(m_handle, file, line, function, level, levelName, id, ColorOf(level), text);
+        control->WriteLine(m_handle, file, line, function, level, levelName, id, ColorOf(level), text,
+                           m_requested ? CLogControl::Guard::Off : CLogControl::Guard::On);
 }
 
 void CLogComponent::hlpLogDumpMapper(const char* file, DWORD line, const char* function, DWORD level,

@@ -106,6 +106,11 @@ public:
     // --- messages (printf formats; a NULL format counts as an empty text) ---------------------
     void Log(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
              const char* format, ...) __attribute__((format(printf, 7, 8)));
+    // A line the operator asked for (a monitor's log of every telegram it shows): written whole,
+    // not held back by the flood guard that keeps repeated lines of a call site from a peer's
+    // bad input out of the file; the log file's size rules still bound it.
+    void LogRequested(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                      const char* format, ...) __attribute__((format(printf, 7, 8)));
     // "function(line) text", or the text alone when the line format shows FUNCTION itself.
     void LogFunc(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
                  const char* format, ...) __attribute__((format(printf, 7, 8)));
@@ -241,6 +246,7 @@ private:
     CString m_scratch;                 // function prefix and dump captions
     std::atomic<DWORD> m_colors[kColorCount];
     int m_collecting = 0;
+    bool m_requested = false;  // the line being written is one the operator asked for
     DWORD m_collectedLevel = 0;
     CString m_collectedLevelName;
     CString m_collectedId;

@@ -252,10 +252,12 @@ void CLogControl::CurrentLocalTime(SYSTEMTIME& time)
 }
 
 void CLogControl::WriteLine(CLogControlComponent* handle, const char* file, DWORD line, const char* function,
-                            DWORD level, const char* levelName, const char* id, DWORD color, const char* message)
+                            DWORD level, const char* levelName, const char* id, DWORD color, const char* message,
+                            Guard guard)
 {
     std::lock_guard lock(m_mutex);
-    if (!Writes(handle, level) || !Admits(handle, file, line, function, level, levelName, color))
+    if (!Writes(handle, level) ||
+        (guard == Guard::On && !Admits(handle, file, line, function, level, levelName, color)))
         return;
     Output(handle, file, line, function, level, levelName, id, color, message);
 }

@@ -61,9 +61,12 @@ public:
     void FireLogEvent(DWORD level, const char* levelName, const char* text);
 
     // --- writing -------------------------------------------------------------------------------
+    // Whether the flood guard may hold a line back (Off: a line the operator asked for).
+    enum class Guard { On, Off };
     // The central write path; handle NULL for a message without component. id NULL: none.
     void WriteLine(CLogControlComponent* handle, const char* file, DWORD line, const char* function, DWORD level,
-                   const char* levelName, const char* id, DWORD color, const char* message);
+                   const char* levelName, const char* id, DWORD color, const char* message,
+                   Guard guard = Guard::On);
     void WriteDump(CLogControlComponent* handle, const char* file, DWORD line, const char* function, DWORD level,
                    const char* levelName, const char* id, const void* data, DWORD length, DWORD color,
                    const char* caption);

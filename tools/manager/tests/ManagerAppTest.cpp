@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -154,6 +155,20 @@ TEST(ManagerCommandLine, BackupCopiesTheConfigurationAndReportsWhatFailed)
     const std::string report = kvtest::ReadFile(installation.Log("env_backup.txt"));
     EXPECT_EQ(report.rfind("\xEF\xBB\xBF", 0), 0U);
     EXPECT_NE(report.find("\r\n"), std::string::npos) << report;
+}
+
+TEST(ManagerCommandLine, ABackupThatCannotWriteSaysSoOnStandardError)
+{
+    managertest::CManagerInstallation installation;
+    // A file where the log folder belongs: neither the report nor anything below it can be written.
+    const std::string log = installation.Root() + "/log";
+    std::filesystem::remove_all(log);
+    ASSERT_TRUE(kvtest::WriteFile(log, "not a folder"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(installation.Run("/backup"), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("CockpitManager: the backup of the configuration files failed\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("CockpitManager: the backup report could not be written to "), std::string::npos) << said;
 }
 
 TEST(ManagerCommandLine, RootFolderVariable)

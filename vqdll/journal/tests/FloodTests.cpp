@@ -191,6 +191,7 @@ TEST(LogFlood, OneFloodingWarningLeavesTheRealEventsAndItsCountsInASmallFile)
     }
     EXPECT_TRUE(FloodHas(file, "Bus|Error||module 7 stopped</span>"));
     EXPECT_EQ(CountOf(file, "Net|Debug||trace "), 300u);
+    EXPECT_EQ(CountOf(file, "Net|Information||telegram "), 300u);
 
     // 20 500 flood lines would take over a megabyte.
     EXPECT_LT(file.size(), 60000u);

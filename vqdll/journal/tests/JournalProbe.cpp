@@ -362,6 +362,9 @@ int Flood(const std::string& name)
         FloodLine(log, i);
     for (int i = 0; i < 300; ++i)
         LOG_MSG(log, LOGLEVEL_DEBUG, "trace %d", i);
+    // What the operator asked to see: every line, though all come from one call site.
+    for (int i = 0; i < 300; ++i)
+        log->LogRequested(LOGLEVEL_INFO, "telegram %d", i);
     return 0;
 }
 
