@@ -294,6 +294,11 @@ int CFlashProtocol::TransferHexfile(const char* path)
         FLASH_LOG(FLASH_LEVEL_ERROR, "HexFile too large!");
         return 0;
     }
+    // An empty file would send no block, and the module would never say the transfer ended.
+    if (file->GetLength() == 0) {
+        FLASH_LOG(FLASH_LEVEL_ERROR, "HexFile (%s) is empty", path);
+        return 0;
+    }
     m_pHexFile = std::make_unique<CHexFileSource>(std::move(file));
     if (!SendByte(kStartTransfer)) {
         CloseHexFile();

@@ -147,21 +147,25 @@ TEST(HexLoaderProtocol, SendsTheHexFileInBlocksTimedAtLineSpeed)
     }
 }
 
-TEST(HexLoaderProtocol, RefusesAHexFileOf500000BytesOrMore)
+TEST(HexLoaderProtocol, RefusesAnEmptyHexFileAndOneOf500000BytesOrMore)
 {
     CHexLoaderInstallation install;
     platform::DebugOutputCapture log;
     const struct {
         size_t size;
         int started;
-    } cases[] = {{499999, 1}, {500000, 0}};
+        const char* refusal;
+    } cases[] = {{0, 0, "is empty"}, {1, 1, nullptr}, {499999, 1, nullptr}, {500000, 0, "HexFile too large!"}};
     for (const auto& c : cases) {
         CHexLoaderProbe probe;
         ASSERT_TRUE(probe.ReachShell());
         log.Clear();
         const std::string path = flashtest::WriteHexFile(install.Dir(), "size.hex", std::string(c.size, 'A'));
         EXPECT_EQ(probe.TransferHexfile(path.c_str()), c.started) << c.size;
-        EXPECT_EQ(log.Contains("HexFile too large!"), c.started == 0) << c.size;
+        if (c.refusal != nullptr) {
+            EXPECT_TRUE(log.Contains(c.refusal)) << c.size;
+            EXPECT_EQ(probe.GetStep(), CFlashProtocol::StepNone) << c.size;
+        }
     }
 }
 
