@@ -8,7 +8,12 @@
 
 namespace platform {
 
-std::string KeepDamagedFile(const std::string& path)
+namespace {
+
+// Puts the file under "<path>.damaged-<stamp>[-n]" with `place` (which must not overwrite an
+// existing file); the name taken, or empty.
+template <typename Place>
+std::string PlaceBesideItself(const std::string& path, Place place)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -16,15 +21,29 @@ std::string KeepDamagedFile(const std::string& path)
     char stamp[32] = {};
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
     const std::string base = path + ".damaged-" + stamp;
-    // MoveFile without the replace flag never overwrites an earlier kept copy.
     for (int number = 1; number <= 100; ++number) {
         const std::string target = number == 1 ? base : base + "-" + std::to_string(number);
-        if (MoveFile(path.c_str(), target.c_str()))
+        if (place(path.c_str(), target.c_str()))
             return target;
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
             return {};
     }
     return {};
+}
+
+}  // namespace
+
+std::string KeepDamagedFile(const std::string& path)
+{
+    // MoveFile without the replace flag never overwrites an earlier kept copy.
+    return PlaceBesideItself(path, [](const char* from, const char* to) { return MoveFile(from, to) != FALSE; });
+}
+
+std::string CopyDamagedFile(const std::string& path)
+{
+    return PlaceBesideItself(path,
+                             [](const char* from, const char* to) { return CopyFile(from, to, TRUE) != FALSE; });
 }
 
 }  // namespace platform

@@ -15,5 +15,8 @@ namespace platform {
 // Renames the file as above. The new path; empty when the file could not be renamed (it is
 // then left as it was).
 PLATFORM_API std::string KeepDamagedFile(const std::string& path);
+// Copies the file under the same kind of name and leaves it in place: for a file of which only a
+// part was refused and whose other parts stay in use. The copy's path; empty when none was made.
+PLATFORM_API std::string CopyDamagedFile(const std::string& path);
 
 }  // namespace platform

@@ -227,7 +227,7 @@ CString CCommunicationSettingsDlg::GetComPort() const
 void CCommunicationSettingsDlg::SetIPAndPort(const CString& text)
 {
     Base::CIPAddress parsed;
-    if (!parsed.SetFromString(text.GetString())) {
+    if (!parsed.SetFromEndpointString(text.GetString())) {
         COCKPIT_LOG(LOGLEVEL_WARNING, "no valid IP");
         return;
     }

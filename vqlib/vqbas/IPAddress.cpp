@@ -1,6 +1,5 @@
 #include "vqlib/vqbas/IPAddress.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace Base {
@@ -16,31 +15,60 @@ CIPAddress::CIPAddress(const char* text) : CIPAddress()
     SetFromString(text);
 }
 
+namespace {
+
+// Reads 1 to `maxDigits` decimal digits at `cursor` and moves past them; false when there is no
+// digit, or more digits than allowed follow.
+bool ReadDecimal(const char*& cursor, int maxDigits, long& value)
+{
+    value = 0;
+    int digits = 0;
+    while (*cursor >= '0' && *cursor <= '9') {
+        if (++digits > maxDigits)
+            return false;
+        value = value * 10 + (*cursor - '0');
+        ++cursor;
+    }
+    return digits > 0;
+}
+
+// "a.b.c.d" (port 0) or "a.b.c.d:port": four numbers 0 to 255, a port 1 to 65535, nothing else.
+bool ParseAddressText(const char* text, int (&octets)[4], long& port, bool& withPort)
+{
+    const char* cursor = text;
+    for (int i = 0; i < 4; ++i) {
+        long value = 0;
+        if (!ReadDecimal(cursor, 3, value) || value > 255)
+            return false;
+        octets[i] = static_cast<int>(value);
+        if (i < 3 && *cursor++ != '.')
+            return false;
+    }
+    port = 0;
+    withPort = *cursor == ':';
+    if (withPort) {
+        ++cursor;
+        if (!ReadDecimal(cursor, 5, port) || port < 1 || port > 65535)
+            return false;
+    }
+    return *cursor == '\0';
+}
+
+}  // namespace
+
 bool CIPAddress::SetFromString(const char* text)
 {
-    if (text == nullptr) {
+    int n[4] = {0, 0, 0, 0};
+    long port = 0;
+    bool withPort = false;
+    if (text == nullptr || !ParseAddressText(text, n, port, withPort)) {
         m_Valid = 0;
         return false;
-    }
-    const char* colon = std::strchr(text, ':');
-    const bool withPort = colon != nullptr && colon != text;
-    int n[5] = {0, 0, 0, 0, 0};
-    const bool read = withPort ? std::sscanf(text, "%d.%d.%d.%d:%d", &n[0], &n[1], &n[2], &n[3], &n[4]) == 5
-                               : std::sscanf(text, "%d.%d.%d.%d", &n[0], &n[1], &n[2], &n[3]) == 4;
-    if (!read) {
-        m_Valid = 0;
-        return false;
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (n[i] < 0 || n[i] > 255) {
-            m_Valid = 0;
-            return false;
-        }
     }
     for (int i = 0; i < 4; ++i)
         m_Octets[i] = static_cast<BYTE>(n[i]);
     if (withPort) {
-        m_Port = static_cast<WORD>(n[4]);
+        m_Port = static_cast<WORD>(port);
         m_AddressText.Format("%d.%d.%d.%d", n[0], n[1], n[2], n[3]);
         m_AddressAndPortText = text;
     } else {
@@ -50,6 +78,15 @@ bool CIPAddress::SetFromString(const char* text)
     }
     m_Valid = 1;
     return true;
+}
+
+bool CIPAddress::SetFromEndpointString(const char* text)
+{
+    if (text == nullptr || std::strchr(text, ':') == nullptr) {
+        m_Valid = 0;
+        return false;
+    }
+    return SetFromString(text);
 }
 
 bool CIPAddress::SetFromOctets(BYTE a, BYTE b, BYTE c, BYTE d)

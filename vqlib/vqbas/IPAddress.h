@@ -13,14 +13,17 @@ class CIPAddress {
 public:
     // Invalid: empty address text, "0.0.0.0:0", port 0, zero octets.
     CIPAddress();
-    // The address set from `text` (SetFromString); CIPAddress("0.0.0.0:0") is a valid 0.0.0.0.
+    // The address set from `text` (SetFromString).
     explicit CIPAddress(const char* text);
 
-    // "a.b.c.d" or "a.b.c.d:port" (leading blanks skipped, trailing characters ignored). Without a
-    // port the address text is `text` unchanged (leading zeros stay); with one it is rebuilt from
-    // the octets and the address-and-port text is `text` unchanged; the port is truncated to 16
-    // bits. On failure only the valid flag is cleared.
+    // "a.b.c.d" or "a.b.c.d:port" and nothing else: four decimal numbers 0 to 255 of up to three
+    // digits, and a port 1 to 65535 of up to five digits; no blanks, signs or trailing text.
+    // Without a port the address text is `text` unchanged (leading zeros stay) and the port 0;
+    // with one the address text is rebuilt from the octets and the address-and-port text is
+    // `text` unchanged. On failure only the valid flag is cleared.
     bool SetFromString(const char* text);
+    // The same, for the address of a peer to connect to: the port must be given.
+    bool SetFromEndpointString(const char* text);
     bool SetFromOctets(BYTE a, BYTE b, BYTE c, BYTE d);
     // Host byte order (first octet highest).
     bool SetFromHostOrder(DWORD address);

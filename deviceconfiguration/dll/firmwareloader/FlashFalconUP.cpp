@@ -8,8 +8,6 @@
 #include "platform/core/Messages.h"
 #include "vqlib/vqbas/IPAddress.h"
 
-#include <cctype>
-#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -258,20 +256,16 @@ bool FlashFalconUP::ConnectAndSaveParams(const std::string& connection, const st
     }
 
     Base::CIPAddress address;
-    if (address.SetFromString(connection.c_str())) {
+    if (address.SetFromEndpointString(connection.c_str())) {
         if (ConnectTCP(connection))
             return true;
         LogError("Failed to connect to TCP:" + connection);
         return false;
     }
-    if (connection.empty() || !std::isdigit(static_cast<unsigned char>(connection[0])))
+    // Neither an address with its port nor a COM port number: nothing to connect to.
+    WORD number = 0;
+    if (!CSerialCommunication::ReadPortNumber(connection.c_str(), number))
         return false;
-    long long number = 0;
-    for (size_t i = 0; i < connection.size() && std::isdigit(static_cast<unsigned char>(connection[i])); ++i) {
-        number = number * 10 + (connection[i] - '0');
-        if (number > INT_MAX)
-            return false;
-    }
     if (ConnectSerial(static_cast<int>(number)))
         return true;
     LogError("Failed to connect to Serial: COM" + std::to_string(number));

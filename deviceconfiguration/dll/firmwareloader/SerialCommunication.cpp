@@ -5,9 +5,7 @@
 
 #include "platform/core/Sync.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 
 namespace Flash {
 
@@ -23,24 +21,34 @@ CSerialCommunication::~CSerialCommunication()
     Disconnect();
 }
 
-int CSerialCommunication::Connect(const char* text)
+bool CSerialCommunication::ReadPortNumber(const char* text, WORD& port)
 {
     if (text == nullptr)
-        return 0;
-    char* end = nullptr;
-    errno = 0;
-    const long port = std::strtol(text, &end, 10);
-    if (end == text || errno != 0 || port <= 0 || port > 0xFFFF)
+        return false;
+    long value = 0;
+    const char* cursor = text;
+    for (; *cursor >= '0' && *cursor <= '9' && cursor - text < 5; ++cursor)
+        value = value * 10 + (*cursor - '0');
+    if (cursor == text || *cursor != '\0' || value < 1 || value > 0xFFFF)
+        return false;
+    port = static_cast<WORD>(value);
+    return true;
+}
+
+int CSerialCommunication::Connect(const char* text)
+{
+    WORD port = 0;
+    if (!ReadPortNumber(text, port))
         return 0;
     if (!CreateMessageWindow()) {
         FLASH_ASSERT_FALSE("CreateMessageWnd failed");
         return 0;
     }
     // One attempt, no auto-connect: Connect ends a running auto-connect first.
-    FLASH_LOG(FLASH_LEVEL_DEBUG, "CRS232::Connect(comPort(%ld), BaudRate(%s), FlowControl(%s) called", port,
+    FLASH_LOG(FLASH_LEVEL_DEBUG, "CRS232::Connect(comPort(%u), BaudRate(%s), FlowControl(%s) called", static_cast<unsigned>(port),
               BaudRateToString(Baud57600), FlowControlToString(RTS_HandshakeDisabled));
     RS232::CRS232::Disconnect();
-    const EConnectReason reason = InternalConnect(static_cast<WORD>(port), Baud57600, RTS_HandshakeDisabled);
+    const EConnectReason reason = InternalConnect(port, Baud57600, RTS_HandshakeDisabled);
     FLASH_LOG(FLASH_LEVEL_DEBUG, "CRS232::Connect() returns: %s", ConnectReasonToString(reason));
     if (reason != ConnectSuccess) {
         DestroyWindow();

@@ -30,6 +30,8 @@ public:
     // `text`: the COM port number in decimal. Non-zero when the port is open; the owner has then
     // been told OnConnectionEstablished(1) already.
     int Connect(const char* text) override;
+    // A COM port number text: decimal digits only, 1 to 65535. False for anything else.
+    static bool ReadPortNumber(const char* text, WORD& port);
     // Closes the port and destroys the window.
     void Disconnect() override;
     // Queues the bytes for the writer; bytes the queue cannot take wait as the pending send.

@@ -4,10 +4,10 @@
 #include "deviceconfiguration/dll/firmwareloader/FlashLog.h"
 #include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
 #include "deviceconfiguration/dll/firmwareloader/PrivateSimpleFlash.h"
+#include "deviceconfiguration/dll/firmwareloader/SerialCommunication.h"
 #include "platform/core/Messages.h"
 #include "vqlib/vqbas/IPAddress.h"
 
-#include <cstdlib>
 
 namespace Flash {
 
@@ -87,14 +87,19 @@ CPrivateSimpleFlash::~CPrivateSimpleFlash()
 int CPrivateSimpleFlash::StartSequence()
 {
     Base::CIPAddress address;
-    if (address.SetFromString(m_Connection.c_str())) {
+    if (address.SetFromEndpointString(m_Connection.c_str())) {
         if (!Connect(m_Connection.c_str(), m_bEInit))
             return 0;
         Status(CSimpleFlash::STATUS_TCP_CONNECTING);
         return 1;
     }
-    const long port = std::strtol(m_Connection.c_str(), nullptr, 10);
-    return Connect(static_cast<WORD>(port), m_bEInit);
+    // Neither an address with its port nor a COM port number: nothing to connect to.
+    WORD port = 0;
+    if (!CSerialCommunication::ReadPortNumber(m_Connection.c_str(), port)) {
+        FLASH_LOG(FLASH_LEVEL_ERROR, "invalid connection: %s", m_Connection.c_str());
+        return 0;
+    }
+    return Connect(port, m_bEInit);
 }
 
 int CPrivateSimpleFlash::StartAsync(EKind kind, const char* connection, const char* hexFile, BOOL eInit,

@@ -17,7 +17,7 @@ CSocketCommunication::~CSocketCommunication()
 int CSocketCommunication::Connect(const char* text)
 {
     Base::CIPAddress address;
-    if (text == nullptr || !address.SetFromString(text) || m_State != StateNotConnected) {
+    if (text == nullptr || !address.SetFromEndpointString(text) || m_State != StateNotConnected) {
         FLASH_LOG(FLASH_LEVEL_ERROR, "invalid IP Address to connect to");
         return 0;
     }

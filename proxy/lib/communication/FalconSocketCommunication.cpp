@@ -1,8 +1,8 @@
 #include "proxy/lib/communication/FalconSocketCommunication.h"
 
 #include "proxy/lib/communication/CommunicationLog.h"
-#include "proxy/lib/communication/IPv4Target.h"
 #include "proxy/lib/communication/ProxyTimings.h"
+#include "vqlib/vqbas/IPAddress.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ BOOL CFalconSocketCommunication::Connect(const CString& connectionText)
         Disconnect();
         return FALSE;
     }
-    Proxy::CIPv4Target target;
-    if (!COMM_CHECK(target.SetFromString(connectionText), name.GetString(), "invalid address"))
+    Base::CIPAddress target;
+    if (!COMM_CHECK(target.SetFromEndpointString(connectionText.GetString()), name.GetString(), "invalid address"))
         return FALSE;
     m_TargetAddress = connectionText;
     ClearReceiveBuffer();
@@ -72,7 +72,7 @@ BOOL CFalconSocketCommunication::Connect(const CString& connectionText)
         COMM_CHECK(false, name.GetString(), "CAsyncSocket::Create() will NOT be called!");
     }
     const CString address = target.GetAddressText();
-    if (CAsyncSocket::Connect(address.GetString(), target.m_Port)) {
+    if (CAsyncSocket::Connect(address.GetString(), target.GetPort())) {
         COMM_LOG(name.GetString(), COMM_LEVEL_INFO, "Module connected");
         m_ConnectionState = Connected;
         m_pReceiver->OnConnect(true);

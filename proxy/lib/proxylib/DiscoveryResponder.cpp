@@ -1,6 +1,6 @@
 #include "proxy/lib/proxylib/DiscoveryResponder.h"
 
-#include "proxy/lib/communication/IPv4Target.h"
+#include "vqlib/vqbas/IPAddress.h"
 
 #include <cstring>
 #include <utility>
@@ -43,11 +43,10 @@ bool CDiscoveryResponder::IsQuery(const BYTE* datagram, int length)
 
 uint32_t CDiscoveryResponder::SenderAddress(const CString& text)
 {
-    CIPv4Target target;
-    if (!target.SetFromString(text))
+    Base::CIPAddress sender;
+    if (!sender.SetFromString(text.GetString()))
         return 0;
-    return (uint32_t{target.m_Bytes[0]} << 24) | (uint32_t{target.m_Bytes[1]} << 16) |
-           (uint32_t{target.m_Bytes[2]} << 8) | uint32_t{target.m_Bytes[3]};
+    return sender.GetHostOrder();
 }
 
 std::vector<CDiscoveryResponder::Answer> CDiscoveryResponder::Respond(const BYTE* datagram, int length,

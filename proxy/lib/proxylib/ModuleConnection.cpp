@@ -2,10 +2,10 @@
 
 #include "proxy/lib/communication/FalconSerialCommunication.h"
 #include "proxy/lib/communication/FalconSocketCommunication.h"
-#include "proxy/lib/communication/IPv4Target.h"
 #include "proxy/lib/communication/ProxyTimings.h"
 #include "proxy/lib/proxylib/ModuleConnectionContainer.h"
 #include "proxy/lib/proxylib/ProxyLog.h"
+#include "vqlib/vqbas/IPAddress.h"
 #include "vqlib/vqprt/proxy/LogMessageTypes.h"
 
 #include <algorithm>
@@ -32,10 +32,11 @@ void CModuleConnection::Init(const CString& connectionText)
     m_ConnectionText = connectionText;
     m_ConnectionText.Trim();
 
-    Proxy::CIPv4Target target;
+    Base::CIPAddress target;
     const CString linkName = m_pContainer->GetName();
-    if (target.SetFromString(m_ConnectionText)) {
-        m_Name.Format("%s-%d:%d", linkName.GetString(), target.m_Bytes[3], target.m_Port);
+    BYTE a = 0, b = 0, c = 0, d = 0;
+    if (target.SetFromString(m_ConnectionText.GetString()) && target.GetOctets(a, b, c, d)) {
+        m_Name.Format("%s-%d:%d", linkName.GetString(), d, target.GetPort());
         m_pCommunication = std::make_unique<CFalconSocketCommunication>(this, false);
     } else {
         const int at = m_ConnectionText.Find('@');

@@ -168,9 +168,28 @@ BOOL CApp::xmlConfigLoad()
 {
     m_Stored = CProxyConfigStore::Load(m_Configuration);
     RELAYSETUP_LOG(LOGLEVEL_DEBUG, "ProxyLinks: %s", m_Stored.m_LinkString.GetString());
+    if (m_Stored.Refused())
+        ReportRefusedStore(m_Stored);
     if (CDoc* document = GetDocument())
         document->SetModified(FALSE);
     return TRUE;
+}
+
+void CApp::ReportRefusedStore(const CStoredLinks& stored)
+{
+    if (stored.m_KeptAs.empty()) {
+        RELAYSETUP_LOG(LOGLEVEL_ERROR, "stored link string refused: %s; the store could not be copied and is left as it was",
+                       stored.m_RefusedLinkString.GetString());
+        ErrorMessageBox("The stored proxy links could not be read:\n%s\n\nThe store was left as it was; the editor "
+                        "shows the default.",
+                        stored.m_RefusedLinkString.GetString());
+        return;
+    }
+    RELAYSETUP_LOG(LOGLEVEL_ERROR, "stored link string refused: %s; store kept as %s, the default is written",
+                   stored.m_RefusedLinkString.GetString(), stored.m_KeptAs.c_str());
+    ErrorMessageBox("The stored proxy links could not be read:\n%s\n\nThe configuration file was kept as\n%s\n"
+                    "and the default links were stored.",
+                    stored.m_RefusedLinkString.GetString(), stored.m_KeptAs.c_str());
 }
 
 BOOL CApp::Flush()

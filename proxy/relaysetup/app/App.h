@@ -40,10 +40,11 @@ public:
     void SaveSettings() override;
 
     // Loads the store into the model (the default is written back only into a store that opened
-    // and held no usable link string), rebuilds nothing; the document is not modified. 1.
+    // and held no usable link string; a refused one is kept aside first, logged and shown in an
+    // error box), rebuilds nothing; the document is not modified. 1.
     BOOL xmlConfigLoad();
     // Encodes the model and writes it to the store; 1 when written (the document is then not
-    // modified), 0 when the model does not encode or the store does not open.
+    // modified), 0 when the model does not encode, would not load again, or the store does not open.
     BOOL Flush();
     // <configuration directory>/cockpit.xdb.
     static CString GetXmlDatabasePath();
@@ -91,6 +92,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    static void ReportRefusedStore(const RelaySetup::CStoredLinks& stored);
     // Decodes the text with an empty binding (a failure leaves no port), rebuilds the views.
     void ShowLinkString(const CString& linkString);
     // Rebuilds the views from the model; the document is not modified.

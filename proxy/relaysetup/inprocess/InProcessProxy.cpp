@@ -49,7 +49,7 @@ bool CFalconProxy::ParseSegment(const CString& segment, WORD& port, std::vector<
         if (end <= start)
             break;
         const CString target = segment.Mid(start, end - start);
-        if (!Base::CIPAddress().SetFromString(target.GetString()))
+        if (!Base::CIPAddress().SetFromEndpointString(target.GetString()))
             return false;
         targets.push_back(target);
         start = end + 1;

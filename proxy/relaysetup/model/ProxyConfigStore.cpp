@@ -1,5 +1,6 @@
 #include "proxy/relaysetup/model/ProxyConfigStore.h"
 
+#include "platform/core/DamagedFile.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 namespace RelaySetup {
@@ -20,9 +21,13 @@ CStoredLinks CProxyConfigStore::Load(CDProxyConfiguration& model)
         mustWrite = opened;
     }
     if (!model.Decode(texts.m_LinkString, texts.m_Binding)) {
+        // What another writer or an older version stored is kept before it is replaced.
+        texts.m_RefusedLinkString = texts.m_LinkString;
         texts.m_LinkString = CDProxyConfiguration::kDefaultLinkString;
         texts.m_Binding.Empty();
-        mustWrite = opened;
+        if (opened)
+            texts.m_KeptAs = platform::CopyDamagedFile(store.GetFilePath().GetString());
+        mustWrite = opened && !texts.m_KeptAs.empty();
     }
     // Only a store that was read may be overwritten: writing after a failed open would replace
     // a configuration this program has not seen.
@@ -38,6 +43,10 @@ BOOL CProxyConfigStore::Flush(const CDProxyConfiguration& model, CStoredLinks& l
 {
     CStoredLinks texts;
     if (!model.Encode(texts.m_LinkString, texts.m_Binding))
+        return FALSE;
+    // A string the next load would refuse is not written.
+    CDProxyConfiguration reloaded;
+    if (!reloaded.Decode(texts.m_LinkString, texts.m_Binding))
         return FALSE;
     CVQXMLConfig store;
     if (store.Open() == 0)

@@ -28,5 +28,5 @@ void CDProxyIPModuleConnection::AppendText(CString& text) const
 
 BOOL CDProxyIPModuleConnection::Decode(const CString& item)
 {
-    return m_Address.SetFromString(item.GetString()) ? TRUE : FALSE;
+    return m_Address.SetFromEndpointString(item.GetString()) ? TRUE : FALSE;
 }

@@ -31,8 +31,10 @@ TEST(IPAddress, ParsesTextsWithAndWithoutPort)
         {"192.168.1.5:30718", true, "192.168.1.5", "192.168.1.5:30718", 30718},
         {"192.168.001.005", true, "192.168.001.005", "192.168.001.005:0", 0},
         {"192.168.001.005:80", true, "192.168.1.5", "192.168.001.005:80", 80},
-        {"1.2.3.4:70000", true, "1.2.3.4", "1.2.3.4:70000", 4464},
-        {"  10.0.0.1xyz", true, "  10.0.0.1xyz", "  10.0.0.1xyz:0", 0},
+        {"0.0.0.0", true, "0.0.0.0", "0.0.0.0:0", 0},
+        {"255.255.255.255:65535", true, "255.255.255.255", "255.255.255.255:65535", 65535},
+        {"10.0.0.1:1", true, "10.0.0.1", "10.0.0.1:1", 1},
+        {"10.0.0.1:08000", true, "10.0.0.1", "10.0.0.1:08000", 8000},
     };
     for (const auto& c : cases) {
         CIPAddress address;
@@ -44,9 +46,43 @@ TEST(IPAddress, ParsesTextsWithAndWithoutPort)
     }
 }
 
+// Texts that are not an address, or whose port is not 1 to 65535. A typing error must never come
+// back as another address or another port.
 TEST(IPAddress, RefusedTextsClearOnlyTheValidFlag)
 {
-    for (const char* text : {"256.1.1.1", "-1.2.3.4", "1.2.3", ":1.2.3.4", "", "a.b.c.d"}) {
+    const char* const refused[] = {
+        "",                  // nothing
+        "127.0.0.1 7001",    // a blank instead of the colon
+        "127.0.0.1:7001 ",   // trailing blank
+        "  10.0.0.1",        // leading blanks
+        "10.0.0.1xyz",       // trailing text
+        "10.0.0.1:80x",      // trailing text after the port
+        "10.0.0.1:80:81",    // a second port
+        "10.0.0.1.",         // a fifth, empty part
+        "10.0.0.1.5",        // a fifth part
+        "1.2.3",             // three parts
+        "1..2.3",            // an empty part
+        ".1.2.3",            // an empty first part
+        "1.2.3.",            // an empty last part
+        "1.2.3.4:",          // an empty port
+        ":1.2.3.4",          // the colon first
+        "1.2.3.4:0",         // port 0
+        "1.2.3.4:65536",     // one above the highest port
+        "1.2.3.4:99999",     // would wrap to 34463
+        "1.2.3.4:70000",     // would wrap to 4464
+        "1.2.3.4:000080",    // more than five port digits
+        "1.2.3.4:-1",        // a sign
+        "1.2.3.4:+80",       // a sign
+        "256.1.1.1",         // an octet above 255
+        "-1.2.3.4",          // a sign
+        "+1.2.3.4",          // a sign
+        "1. 2.3.4",          // a blank inside
+        "0001.2.3.4",        // more than three octet digits
+        "4294967297.1.1.1",  // would wrap to 1
+        "a.b.c.d",           // no numbers
+        "0x7f.0.0.1",        // not decimal
+    };
+    for (const char* text : refused) {
         CIPAddress address;
         ASSERT_TRUE(address.SetFromString("10.1.2.3:77"));
         EXPECT_FALSE(address.SetFromString(text)) << text;
@@ -57,8 +93,21 @@ TEST(IPAddress, RefusedTextsClearOnlyTheValidFlag)
         EXPECT_EQ(a, 9);
         // An invalid address stands for 192.168.10.10 wherever its text is used.
         EXPECT_STREQ(address.GetAddressText().GetString(), "192.168.10.10") << text;
+        EXPECT_FALSE(CIPAddress().SetFromEndpointString(text)) << text;
     }
     EXPECT_FALSE(CIPAddress().SetFromString(nullptr));
+    EXPECT_FALSE(CIPAddress().SetFromEndpointString(nullptr));
+}
+
+// A peer to connect to needs its port; the accepted texts read as SetFromString reads them.
+TEST(IPAddress, EndpointNeedsAPort)
+{
+    CIPAddress address;
+    EXPECT_FALSE(address.SetFromEndpointString("192.168.1.5"));
+    EXPECT_FALSE(address.IsValid());
+    ASSERT_TRUE(address.SetFromEndpointString("192.168.1.5:10001"));
+    EXPECT_EQ(address, CIPAddress("192.168.1.5:10001"));
+    EXPECT_EQ(address.GetPort(), 10001);
 }
 
 TEST(IPAddress, DefaultsOctetsPortAndEquality)
@@ -67,9 +116,9 @@ TEST(IPAddress, DefaultsOctetsPortAndEquality)
     EXPECT_FALSE(none.IsValid());
     EXPECT_STREQ(none.GetAddressText().GetString(), "192.168.10.10");
     EXPECT_STREQ(none.GetAddressAndPortText().GetString(), "0.0.0.0:0");
-    const CIPAddress zero("0.0.0.0:0");
+    const CIPAddress zero("0.0.0.0");
     EXPECT_TRUE(zero.IsValid());
-    EXPECT_STREQ(zero.GetAddressText().GetString(), "0.0.0.0");
+    EXPECT_STREQ(zero.GetAddressAndPortText().GetString(), "0.0.0.0:0");
 
     CIPAddress a;
     a.SetFromOctets(192, 0, 2, 7);

@@ -35,4 +35,22 @@ TEST(KeepDamagedFile, RenamesBesideItselfAndNeverOverAnEarlierCopy)
     EXPECT_EQ(platform::KeepDamagedFile(dir / "missing"), "");
 }
 
+TEST(CopyDamagedFile, CopiesBesideItselfAndLeavesTheFile)
+{
+    kvtest::TempDir dir;
+    const std::string file = dir / "cockpit.xdb";
+    ASSERT_TRUE(kvtest::WriteFile(file, "in use"));
+    const std::string first = platform::CopyDamagedFile(file);
+    EXPECT_TRUE(std::regex_match(first, std::regex(".*/cockpit\\.xdb\\.damaged-[0-9]{8}-[0-9]{6}"))) << first;
+    EXPECT_EQ(kvtest::ReadFile(first), "in use");
+    EXPECT_EQ(kvtest::ReadFile(file), "in use");
+    ASSERT_TRUE(kvtest::WriteFile(first + "-2", "taken"));
+    ASSERT_TRUE(kvtest::WriteFile(first + "-3", "taken"));
+    const std::string second = platform::CopyDamagedFile(file);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(kvtest::ReadFile(first + "-2"), "taken");
+    EXPECT_EQ(platform::CopyDamagedFile(dir / "missing"), "");
+}
+
 }  // namespace

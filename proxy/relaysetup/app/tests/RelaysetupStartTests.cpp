@@ -1,15 +1,19 @@
 // The configurator's first start on a private installation: an empty store gets the default link
 // string and an empty binding written and the tree shows port 8000 with COM1 at 57600; a store
 // holding a valid configuration is read and left byte for byte; a store whose link string does
-// not decode gets the default written and the tree shows the proxy alone. The title carries no
+// not decode (a mistyped module connection) is copied aside, gets the default written, the
+// operator is shown both, and the tree shows the proxy alone. The title carries no
 // "*" after a load.
 #include "RelaysetupTestSupport.h"
 
+#include "platform/core/MessageBox.h"
 #include "proxy/relaysetup/app/RelaysetupIds.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,13 +64,53 @@ TEST(RelaysetupStart, StoreWithAValidConfigurationStaysByteForByte)
     EXPECT_EQ(relaysetuptest::ReadBytes(installation.Xdb()), before);
 }
 
-TEST(RelaysetupStart, LinkStringThatDoesNotDecodeIsReplacedAndShowsNoPort)
+// Answers every message box with OK and keeps its text.
+class CShownBoxes {
+public:
+    CShownBoxes()
+    {
+        m_Previous = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& box) {
+            m_Texts.push_back(box.text);
+            return IDOK;
+        });
+    }
+    ~CShownBoxes() { platform::SetMessageBoxHook(m_Previous); }
+    CShownBoxes(const CShownBoxes&) = delete;
+    CShownBoxes& operator=(const CShownBoxes&) = delete;
+    std::vector<std::string> m_Texts;
+
+private:
+    platform::MessageBoxHandler m_Previous;
+};
+
+std::vector<std::string> KeptCopies(const std::string& xdb)
 {
+    std::vector<std::string> kept;
+    const std::filesystem::path store(xdb);
+    for (const auto& entry : std::filesystem::directory_iterator(store.parent_path())) {
+        if (entry.path().filename().string().rfind(store.filename().string() + ".damaged-", 0) == 0)
+            kept.push_back(entry.path().string());
+    }
+    return kept;
+}
+
+TEST(RelaysetupStart, LinkStringThatDoesNotDecodeIsKeptAsideReplacedAndShown)
+{
+    CShownBoxes boxes;
     CRelaysetupInstallation installation;
-    ASSERT_TRUE(relaysetuptest::WriteStore(installation.Xdb(), "1-9", ""));
+    // A blank typed for the colon of a module connection.
+    ASSERT_TRUE(relaysetuptest::WriteStore(installation.Xdb(), "1,0,1,|8000,127.0.0.1 7001,;", ""));
+    const std::string before = relaysetuptest::ReadBytes(installation.Xdb());
     ASSERT_TRUE(installation.Start());
     EXPECT_EQ(relaysetuptest::ReadStore(installation.Xdb(), "ProxyLinks", "<none>"), "1,0,1,|8000,1@9,;");
     EXPECT_EQ(TreeTexts(installation.View()), (std::vector<std::string>{"Falcon Proxy"}));
+    const std::vector<std::string> kept = KeptCopies(installation.Xdb());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(relaysetuptest::ReadBytes(kept[0]), before);
+    ASSERT_EQ(boxes.m_Texts.size(), 1u);
+    EXPECT_NE(boxes.m_Texts[0].find("127.0.0.1 7001"), std::string::npos) << boxes.m_Texts[0];
+    EXPECT_NE(boxes.m_Texts[0].find(kept[0]), std::string::npos) << boxes.m_Texts[0];
+    installation.Close();
 }
 
 }  // namespace

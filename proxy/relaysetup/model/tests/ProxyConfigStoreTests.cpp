@@ -1,14 +1,18 @@
 // Loading and flushing the link configuration on a private installation's cockpit.xdb: a first
 // start writes the default, a valid store stays byte for byte, a string that is no link string is
-// replaced, a store that does not open is left alone while the editor shows the default, and a
-// port without connections is not flushed.
+// kept aside with the whole store and then replaced, a
+// store that does not open is left alone while the editor shows the default, and neither a port
+// without connections nor a string the next load would refuse is flushed.
 #include "proxy/relaysetup/model/ProxyConfigStore.h"
+#include "proxy/relaysetup/model/ProxyIPModuleConnection.h"
+#include "proxy/relaysetup/model/ProxyServerPort.h"
 
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -63,13 +67,31 @@ TEST_F(ProxyConfigStore, ValidStoreStaysByteForByte)
     EXPECT_EQ(m_model.ReflectDataToOtherModules, 1);
 }
 
-TEST_F(ProxyConfigStore, UnusableStringIsReplacedAndTheEditorShowsNoPort)
+// A refused link string is never lost: the whole store is copied aside before the default is
+// written, and the load says what it refused and where the copy is.
+TEST_F(ProxyConfigStore, RefusedStringIsKeptAsideBeforeTheDefaultIsWritten)
 {
-    Put("not a link string", "127.0.0.1");
-    RelaySetup::CProxyConfigStore::Load(m_model);
-    EXPECT_EQ(Stored("ProxyLinks"), "1,0,1,|8000,1@9,;");
-    EXPECT_EQ(Stored("Binding"), "");
-    EXPECT_TRUE(m_model.GetPorts().empty());
+    const char* const refused[] = {
+        "not a link string",
+        "1,0,1,|8000,127.0.0.1 7001,;",   // a blank typed for the colon
+        "1,0,1,|8000,127.0.0.1 7001:0,;", // what an earlier version stored after such a typo
+        "1,0,1,|8000,10.0.0.1:99999,;",   // a port above 65535
+        "1,0,1,|8000,10.0.0.1,;",         // a module connection without port
+    };
+    for (const char* links : refused) {
+        Put(links, "127.0.0.1");
+        const std::string before = StoreBytes(m_installation.Xdb());
+        const RelaySetup::CStoredLinks texts = RelaySetup::CProxyConfigStore::Load(m_model);
+        EXPECT_TRUE(texts.Refused()) << links;
+        EXPECT_STREQ(texts.m_RefusedLinkString.GetString(), links);
+        ASSERT_FALSE(texts.m_KeptAs.empty()) << links;
+        EXPECT_EQ(texts.m_KeptAs.rfind(m_installation.Xdb() + ".damaged-", 0), 0u) << texts.m_KeptAs;
+        EXPECT_EQ(StoreBytes(texts.m_KeptAs), before) << links;
+        EXPECT_EQ(Stored("ProxyLinks"), "1,0,1,|8000,1@9,;") << links;
+        EXPECT_EQ(Stored("Binding"), "") << links;
+        EXPECT_TRUE(m_model.GetPorts().empty()) << links;
+        std::filesystem::remove(texts.m_KeptAs);
+    }
 }
 
 TEST_F(ProxyConfigStore, StoreThatDoesNotOpenIsLeftAlone)
@@ -99,6 +121,16 @@ TEST_F(ProxyConfigStore, FlushWritesOnlyWhatEncodes)
     EXPECT_EQ(RelaySetup::CProxyConfigStore::Flush(m_model, last), 0);
     EXPECT_EQ(StoreBytes(m_installation.Xdb()), before);
     EXPECT_STREQ(last.m_LinkString.GetString(), "0,0,1,|8002,10.0.0.2:1,;");
+
+    // A connection whose port was set to 0 would not load again: nothing is written.
+    ASSERT_EQ(m_model.Decode("0,0,1,|8002,10.0.0.2:1,;", "10.1.1.1"), 1);
+    auto* connection = dynamic_cast<CDProxyIPModuleConnection*>(m_model.GetPorts()[0]->GetConnections()[0].get());
+    ASSERT_NE(connection, nullptr);
+    Base::CIPAddress address = connection->GetAddress();
+    address.SetPort(0);
+    connection->SetAddress(address);
+    EXPECT_EQ(RelaySetup::CProxyConfigStore::Flush(m_model, last), 0);
+    EXPECT_EQ(StoreBytes(m_installation.Xdb()), before);
 }
 
 }  // namespace
