@@ -3,6 +3,7 @@
 #include "platform/core/FileNames.h"
 #include "vqdll/plantdata/MdbDatabase.h"
 #include "vqdll/plantdata/PlantdataLog.h"
+#include "vqdll/plantdata/internal/SqlResult.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 
@@ -133,9 +134,10 @@ void CDirectSQL::Close()
     if (m_pDatabase && m_pDatabase->IsOpen()) {
         if (m_bAutoLogging)
             DIRECTSQL_LOGFUNC(LOGLEVEL_INFO, "closing database");
-        m_pDatabase->Close();
+        m_pDatabase->Close();  // takes back a transaction left open
     }
     m_pDatabase.reset();
+    m_transactionDepth = 0;
 }
 
 int CDirectSQL::IsOpen() const
@@ -314,26 +316,83 @@ int CDirectSQL::BeginTransaction()
 {
     if (!IsOpen())
         return 0;
-    return hlpValidateReturnCode(SQLSetConnectAttr(m_pDatabase->m_hdbc, SQL_ATTR_AUTOCOMMIT,
-                                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+    if (m_transactionDepth > 0) {
+        if (!Succeeded(ExecuteBound(SavepointStatement("SAVEPOINT", m_transactionDepth), nullptr, 1)))
+            return 0;
+        ++m_transactionDepth;
+        return 1;
+    }
+    if (!hlpValidateReturnCode(SQLSetConnectAttr(m_pDatabase->m_hdbc, SQL_ATTR_AUTOCOMMIT,
+                                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+        return 0;
+    m_transactionDepth = 1;
+    return 1;
 }
 
 int CDirectSQL::CommitTransaction()
 {
-    if (!IsOpen())
+    if (!IsOpen() || m_transactionDepth == 0)
         return 0;
-    const int ok = hlpValidateReturnCode(SQLEndTran(SQL_HANDLE_DBC, m_pDatabase->m_hdbc, SQL_COMMIT));
+    if (m_transactionDepth > 1) {
+        // An inner level only hands its changes to the level around it; a failed release keeps
+        // the level open for the caller's rollback.
+        if (!Succeeded(ExecuteBound(SavepointStatement("RELEASE SAVEPOINT", m_transactionDepth - 1), nullptr, 1)))
+            return 0;
+        --m_transactionDepth;
+        return 1;
+    }
+    if (!hlpValidateReturnCode(SQLEndTran(SQL_HANDLE_DBC, m_pDatabase->m_hdbc, SQL_COMMIT)))
+        return 0;
+    m_transactionDepth = 0;
     SQLSetConnectAttr(m_pDatabase->m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    return ok;
+    return 1;
 }
 
 int CDirectSQL::RollbackTransaction()
 {
-    if (!IsOpen())
+    if (!IsOpen() || m_transactionDepth == 0)
         return 0;
+    if (m_transactionDepth > 1) {
+        // Takes back the inner level's changes only; the level around it goes on.
+        const int level = m_transactionDepth - 1;
+        const int ok = Succeeded(ExecuteBound(SavepointStatement("ROLLBACK TO SAVEPOINT", level), nullptr, 1)) &&
+                       Succeeded(ExecuteBound(SavepointStatement("RELEASE SAVEPOINT", level), nullptr, 1));
+        --m_transactionDepth;
+        return ok ? 1 : 0;
+    }
     const int ok = hlpValidateReturnCode(SQLEndTran(SQL_HANDLE_DBC, m_pDatabase->m_hdbc, SQL_ROLLBACK));
+    m_transactionDepth = 0;
     SQLSetConnectAttr(m_pDatabase->m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     return ok;
+}
+
+CString CDirectSQL::SavepointStatement(const char* verb, int level)
+{
+    CString statement;
+    statement.Format("%s kv_level%d;", verb, level);
+    return statement;
+}
+
+CDirectSQLTransaction::CDirectSQLTransaction(CDirectSQL& db)
+    : m_db(db), m_active(db.IsOpen() != 0 && db.BeginTransaction() != 0)
+{
+}
+
+CDirectSQLTransaction::~CDirectSQLTransaction()
+{
+    if (m_active)
+        m_db.RollbackTransaction();
+}
+
+bool CDirectSQLTransaction::Commit()
+{
+    if (!m_active)
+        return false;
+    m_active = false;
+    if (m_db.CommitTransaction() != 0)
+        return true;
+    m_db.RollbackTransaction();
+    return false;
 }
 
 // --- column reads -----------------------------------------------------------------------------

@@ -64,10 +64,15 @@ public:
     short Fetch();
 
     // Transactions: statements between Begin and Commit or Rollback take effect together.
-    // 1 on success.
+    // 1 on success. They nest: a Begin within a transaction opens an inner level (a savepoint),
+    // whose Commit hands its changes to the level around it and whose Rollback takes back its
+    // own changes only; what is stored is decided by the outermost level alone. Commit and
+    // Rollback without a level open give 0. Close takes back a transaction left open.
     int BeginTransaction();
     int CommitTransaction();
     int RollbackTransaction();
+    // The levels open: 0 outside a transaction.
+    int TransactionDepth() const { return m_transactionDepth; }
 
     // Column reads of the current row; each returns the ODBC code. A failed read leaves the
     // target as it was (the unsigned-char read excepted) and logs a Warning.
@@ -119,10 +124,33 @@ private:
     short ExecuteBound(const char* sql, const CSqlParameters* parameters, int logFailure);
     void ResetRowBlock();
     int ReadLong(int column, long long& value, bool& isNull);
+    static CString SavepointStatement(const char* verb, int level);
 
     std::unique_ptr<MdbDatabase> m_pDatabase;  // none while closed
     std::unique_ptr<char[]> m_pszSqlText;      // the last statement's text
     std::unique_ptr<char[]> m_pMessageBuffer;  // kMessageBufferBytes
     SQLHSTMT m_hStmt = SQL_NULL_HSTMT;
     int m_bAutoLogging = 1;
+    int m_transactionDepth = 0;
+};
+
+// One transaction level of a connection for the length of a scope: begun by the constructor,
+// stored by Commit, taken back by the destructor unless committed. Within a running transaction
+// it is an inner level (see BeginTransaction).
+class PLANTDATA_API CDirectSQLTransaction {
+public:
+    explicit CDirectSQLTransaction(CDirectSQL& db);
+    ~CDirectSQLTransaction();
+    CDirectSQLTransaction(const CDirectSQLTransaction&) = delete;
+    CDirectSQLTransaction& operator=(const CDirectSQLTransaction&) = delete;
+
+    // False when the level could not be begun (connection closed or refused).
+    bool IsActive() const { return m_active; }
+    // True when the changes are stored (handed to the level around); false when the level was
+    // not begun, is ended already, or the commit failed (then the changes are taken back).
+    bool Commit();
+
+private:
+    CDirectSQL& m_db;
+    bool m_active = false;  // begun and neither committed nor taken back
 };

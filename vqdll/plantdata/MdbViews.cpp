@@ -1,5 +1,6 @@
 #include "vqdll/plantdata/MdbViews.h"
 
+#include "vqdll/plantdata/OpcDatabase.h"
 #include "vqdll/plantdata/PlantdataApp.h"
 #include "vqdll/plantdata/internal/SqlResult.h"
 
@@ -33,6 +34,13 @@ void CPlantdataApp::FreeViewRecord(_DLLView_* record)
         m_freeViews.push_back(record);
     else
         delete record;
+}
+
+CDirectSQL* CPlantdataApp::TransactionOfThisThread() const
+{
+    if (!m_pDirectSQL || m_pDirectSQL->TransactionDepth() == 0 || m_transactionThread != std::this_thread::get_id())
+        return nullptr;
+    return m_pDirectSQL.get();
 }
 
 CPlantdataApp& GetPlantdataApp()
@@ -337,6 +345,10 @@ int MDB_Close(const char* /*dataSource*/)
     // A walk cannot outlive its connection; left set, it would block MDB_GetAllViews and the
     // function reads on the next connection until a MDB_GetView ran into its end.
     app.m_bViewQueryOpen = 0;
+    if (app.m_transactionThread != std::thread::id()) {
+        app.m_transactionThread = std::thread::id();  // Close took the transaction back
+        COpcDatabase::ReloadSelectionAfterRollback();
+    }
     return 0;
 }
 
@@ -614,4 +626,58 @@ int MDB_DeleteFunction(int position)
         return 0;
     return Succeeded(
         sql->ExecuteSQLStatement("DELETE * FROM Functions WHERE Position=?", CSqlParameters().Int(position), 1));
+}
+
+int MDB_BeginTransaction()
+{
+    CPlantdataApp& app = GetPlantdataApp();
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr)
+        return 0;
+    app.m_bViewQueryOpen = 0;  // the statements of the transaction end a walk's rows
+    const bool outermost = sql->TransactionDepth() == 0;
+    if (!sql->BeginTransaction())
+        return 0;
+    if (outermost)
+        app.m_transactionThread = std::this_thread::get_id();
+    return 1;
+}
+
+namespace {
+
+// After the outermost level ended: no transaction is left to route the OPC records over.
+void EndedLevel(CDirectSQL& sql, bool rolledBack)
+{
+    CPlantdataApp& app = GetPlantdataApp();
+    if (sql.TransactionDepth() != 0 || app.m_transactionThread == std::thread::id())
+        return;
+    app.m_transactionThread = std::thread::id();
+    if (rolledBack)
+        COpcDatabase::ReloadSelectionAfterRollback();
+}
+
+}  // namespace
+
+int MDB_CommitTransaction()
+{
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr || sql->TransactionDepth() == 0)
+        return 0;
+    if (sql->CommitTransaction()) {
+        EndedLevel(*sql, false);
+        return 1;
+    }
+    sql->RollbackTransaction();
+    EndedLevel(*sql, true);
+    return 0;
+}
+
+int MDB_RollbackTransaction()
+{
+    CDirectSQL* sql = Connection();
+    if (sql == nullptr || sql->TransactionDepth() == 0)
+        return 0;
+    const int ok = sql->RollbackTransaction();
+    EndedLevel(*sql, true);
+    return ok;
 }

@@ -3,6 +3,13 @@
 // (the library's application object, PlantdataApp.h). View records describe one view placed on
 // a free screen (table Pages); function records one function entry (table Functions).
 //
+// A transaction (MDB_BeginTransaction) makes many of the changes below one change: stored
+// together by MDB_CommitTransaction or taken back together by MDB_RollbackTransaction, by MDB_Close
+// or when the process dies before the commit. While it runs, the changes of the OPC connection
+// records (COpcDatabase) made on the same thread go over this connection and belong to it too.
+// The functions that use a transaction of their own (MDB_AddViews, MDB_ReplaceViews, ...) run as
+// an inner level of it: a failure there takes back their own changes only.
+//
 // Results: the view functions return 0, -1 (not open) or -2 (statement failed or no row); the
 // function-table functions 1 or 0. Texts of the records go into SQL as bound values.
 // Threads: the control's user-interface thread only; nothing is guarded.
@@ -110,3 +117,12 @@ PLANTDATA_API int MDB_RemoveFunction(int position);
 // position twice, a position without an entry, or a statement failed (then the table is as it
 // was).
 PLANTDATA_API int MDB_SwapFunctions(int first, int second);
+// 1 when the transaction (see above) is begun, 0 when not open or refused. Ends a running view
+// walk. Within a transaction it opens an inner level.
+PLANTDATA_API int MDB_BeginTransaction();
+// 1 when the changes are stored (an inner level: handed to the level around); 0 when none is
+// running or the commit failed (then the changes are taken back).
+PLANTDATA_API int MDB_CommitTransaction();
+// Takes back the changes of the transaction (an inner level: its own changes only); 1 done, 0
+// when none is running.
+PLANTDATA_API int MDB_RollbackTransaction();

@@ -99,6 +99,23 @@ void COpcDatabase::CreateDBConnection()
     m_pDB = std::make_unique<CDirectSQL>();
 }
 
+CDirectSQL* COpcDatabase::Db() const
+{
+    if (!m_pDB)
+        return nullptr;
+    CDirectSQL* transaction = GetPlantdataApp().TransactionOfThisThread();
+    return transaction != nullptr ? transaction : m_pDB.get();
+}
+
+void COpcDatabase::ReloadSelectionAfterRollback()
+{
+    if (m_pInstance == nullptr)
+        return;
+    m_pInstance->m_strSelectedConnectionName.Empty();
+    m_pInstance->m_strSelectedOpcServer.Empty();
+    m_pInstance->LoadSelectedOpcServer();
+}
+
 void COpcDatabase::DestroyDBConnection()
 {
     if (m_pDB) {
@@ -109,92 +126,102 @@ void COpcDatabase::DestroyDBConnection()
 
 int COpcDatabase::UpdateOpcConnectionTable(const char* connectionName)
 {
-    if (!m_pDB)
+    if (!Db())
         return 0;
-    if (!m_pDB->TableExists("OpcConnections"))
-        m_pDB->ExecuteSQLStatement(kCreateConnections, 1);
+    // A table made, widened and given its first row together: a table without its row is never
+    // left behind.
+    CDirectSQLTransaction transaction(*Db());
+    if (!Db()->TableExists("OpcConnections"))
+        Db()->ExecuteSQLStatement(kCreateConnections, 1);
     Base::CStringArray columns;
-    m_pDB->GetColumns(CString("OpcConnections"), columns);
+    Db()->GetColumns(CString("OpcConnections"), columns);
     for (const char* column : kLaterColumns) {
         if (columns.Find(column) < 0) {
             CString sql;
             sql.Format("ALTER TABLE OpcConnections ADD COLUMN %s VARCHAR(150);", column);
-            m_pDB->ExecuteSQLStatement(sql, 1);
+            Db()->ExecuteSQLStatement(sql, 1);
         }
     }
-    if (!m_pDB->ExecuteQueryStatement("SELECT OpcServer FROM OpcConnections WHERE Name=?;",
+    if (!Db()->ExecuteQueryStatement("SELECT OpcServer FROM OpcConnections WHERE Name=?;",
                                       CSqlParameters().Text(connectionName)))
-        m_pDB->ExecuteSQLStatement(
+        Db()->ExecuteSQLStatement(
             "INSERT INTO OpcConnections (Name, Active, OpcServer, AccessLevel, Language, OperatingMode, DriveLoad, "
             "ActualSpindleSpeed, CmdSpindleSpeed, SpindleName, ScreenSwitch) VALUES(?, 1, "
             "'OPC.SINUMERIK.Machineswitch', 'UI2#/Nck/Configuration/accessLevel', '', 'UI2#/bag/state/opmode', "
             "'R8#/Channel/Spindle/driveLoad', 'R8#/Channel/Spindle/actSpeed', 'R8#/Channel/Spindle/cmdSpeed', "
             "'BSTR#/Channel/Spindle/name', '');",
             CSqlParameters().Text(connectionName), 1);
-    if (!m_pDB->TableExists("MapAccNc")) {
-        m_pDB->ExecuteSQLStatement("CREATE TABLE MapAccNc (NcFile VARCHAR(50), Active INT, NskFile VARCHAR(255), "
+    if (!Db()->TableExists("MapAccNc")) {
+        Db()->ExecuteSQLStatement("CREATE TABLE MapAccNc (NcFile VARCHAR(50), Active INT, NskFile VARCHAR(255), "
                                    "Area INT, DataBlock INT, Prefix VARCHAR(50), PRIMARY KEY (NcFile));",
                                    1);
-        m_pDB->ExecuteSQLStatement("INSERT INTO MapAccNc (NcFile, Active, NskFile, Area, DataBlock, Prefix) VALUES "
+        Db()->ExecuteSQLStatement("INSERT INTO MapAccNc (NcFile, Active, NskFile, Area, DataBlock, Prefix) VALUES "
                                    "('/NC/NC_GD3.ACC', 1, 'c:\\tmp\\gd3.nsk', 0, 46, '/GUD3/');",
                                    1);
     }
+    transaction.Commit();
     return 1;
 }
 
 void COpcDatabase::LoadSelectedOpcServer()
 {
-    if (!m_pDB || !m_pDB->ExecuteQueryStatement("SELECT Active, Name, OpcServer FROM OpcConnections;"))
+    if (!Db() || !Db()->ExecuteQueryStatement("SELECT Active, Name, OpcServer FROM OpcConnections;"))
         return;
     do {
         int active = 0;
-        m_pDB->GetCol(1, active);
+        Db()->GetCol(1, active);
         if (active != 0) {
-            m_pDB->GetCol(2, m_strSelectedConnectionName);
-            m_pDB->GetCol(3, m_strSelectedOpcServer);
+            Db()->GetCol(2, m_strSelectedConnectionName);
+            Db()->GetCol(3, m_strSelectedOpcServer);
             return;
         }
-    } while (Succeeded(m_pDB->Fetch()));
+    } while (Succeeded(Db()->Fetch()));
 }
 
 int COpcDatabase::SelectOpcServer(const char* connectionName)
 {
-    if (!m_pDB)
+    if (!Db())
         return 0;
     m_strSelectedConnectionName = connectionName;
-    if (!m_pDB->ExecuteQueryStatement("SELECT OpcServer from OpcConnections WHERE Name=?;",
+    if (!Db()->ExecuteQueryStatement("SELECT OpcServer from OpcConnections WHERE Name=?;",
                                       CSqlParameters().Text(connectionName)))
         return 0;
-    m_pDB->GetCol(1, m_strSelectedOpcServer);
-    m_pDB->ExecuteSQLStatement("UPDATE OpcConnections SET Active=0;", 1);
-    m_pDB->ExecuteSQLStatement("UPDATE OpcConnections SET Active=1 WHERE Name=?;",
+    Db()->GetCol(1, m_strSelectedOpcServer);
+    // Both flags change together: never none or two connections active.
+    CDirectSQLTransaction transaction(*Db());
+    Db()->ExecuteSQLStatement("UPDATE OpcConnections SET Active=0;", 1);
+    Db()->ExecuteSQLStatement("UPDATE OpcConnections SET Active=1 WHERE Name=?;",
                                CSqlParameters().Text(connectionName), 1);
+    transaction.Commit();
     return 1;
 }
 
 int COpcDatabase::GetConnectionNames(Base::CStringArray& names)
 {
-    if (m_pDB)
-        m_pDB->ExecuteQueryStatement("SELECT Name FROM OpcConnections;", names);
+    if (Db())
+        Db()->ExecuteQueryStatement("SELECT Name FROM OpcConnections;", names);
     return 0;
 }
 
 CString COpcDatabase::GetOpcServer(const char* connectionName)
 {
     CString server;
-    if (m_pDB && m_pDB->ExecuteQueryStatement("SELECT OpcServer FROM OpcConnections WHERE Name=?;",
+    if (Db() && Db()->ExecuteQueryStatement("SELECT OpcServer FROM OpcConnections WHERE Name=?;",
                                               CSqlParameters().Text(connectionName)))
-        m_pDB->GetCol(1, server);
+        Db()->GetCol(1, server);
     return server;
 }
 
 int COpcDatabase::SetOpcServer(const char* connectionName, const char* progId)
 {
-    if (!m_pDB)
+    if (!Db())
         return 0;
+    // A new connection's row comes with its server, not with the default one first.
+    CDirectSQLTransaction transaction(*Db());
     UpdateOpcConnectionTable(connectionName);
-    if (!Succeeded(m_pDB->ExecuteSQLStatement("UPDATE OpcConnections SET OpcServer=? WHERE Name=?;",
-                                              CSqlParameters().Text(progId).Text(connectionName), 1)))
+    if (!Succeeded(Db()->ExecuteSQLStatement("UPDATE OpcConnections SET OpcServer=? WHERE Name=?;",
+                                              CSqlParameters().Text(progId).Text(connectionName), 1)) ||
+        !transaction.Commit())
         return 0;
     m_strSelectedOpcServer = progId;
     return 1;
@@ -202,7 +229,7 @@ int COpcDatabase::SetOpcServer(const char* connectionName, const char* progId)
 
 int COpcDatabase::DeleteAllOpcConnections()
 {
-    if (!m_pDB || !Succeeded(m_pDB->ExecuteSQLStatement("DELETE * FROM OpcConnections;", 1)))
+    if (!Db() || !Succeeded(Db()->ExecuteSQLStatement("DELETE * FROM OpcConnections;", 1)))
         return 0;
     // No connection is left to be the selected one: the links read nothing until one is selected.
     m_strSelectedConnectionName.Empty();
@@ -212,9 +239,9 @@ int COpcDatabase::DeleteAllOpcConnections()
 
 int COpcDatabase::GetOpcLinkItemNames(Base::CStringArray& names)
 {
-    if (!m_pDB)
+    if (!Db())
         return 0;
-    m_pDB->GetColumns(CString("OpcConnections"), names);
+    Db()->GetColumns(CString("OpcConnections"), names);
     if (names.GetSize() > 0)
         names.RemoveAt(0, std::min<INT_PTR>(3, names.GetSize()));
     return 1;
@@ -223,19 +250,19 @@ int COpcDatabase::GetOpcLinkItemNames(Base::CStringArray& names)
 bool COpcDatabase::IsLinkColumn(const char* column)
 {
     Base::CStringArray columns;
-    m_pDB->GetColumns(CString("OpcConnections"), columns);
+    Db()->GetColumns(CString("OpcConnections"), columns);
     return column != nullptr && columns.Find(column) >= 0;
 }
 
 bool COpcDatabase::ReadLinkCell(const char* connectionName, const char* linkColumn, CString& cell)
 {
-    if (!m_pDB || !IsLinkColumn(linkColumn))
+    if (!Db() || !IsLinkColumn(linkColumn))
         return false;
     CString sql;
     sql.Format("SELECT [%s] FROM OpcConnections WHERE Name=?;", linkColumn);
-    if (!m_pDB->ExecuteQueryStatement(sql, CSqlParameters().Text(connectionName)))
+    if (!Db()->ExecuteQueryStatement(sql, CSqlParameters().Text(connectionName)))
         return false;
-    m_pDB->GetCol(1, cell);
+    Db()->GetCol(1, cell);
     return true;
 }
 
@@ -277,12 +304,12 @@ int COpcDatabase::GetOpcLinkDescription(const char* connectionName, const char* 
 int COpcDatabase::SetOpcLinkDescription(const char* connectionName, const char* linkColumn, const char* itemPath,
                                         const char* typeText)
 {
-    if (!m_pDB || !IsLinkColumn(linkColumn))
+    if (!Db() || !IsLinkColumn(linkColumn))
         return 0;
     const CString cell = CString(typeText) + "#" + itemPath;
     CString sql;
     sql.Format("UPDATE OpcConnections SET [%s]=? WHERE Name=?;", linkColumn);
-    return Succeeded(m_pDB->ExecuteSQLStatement(sql, CSqlParameters().Text(cell).Text(connectionName), 1));
+    return Succeeded(Db()->ExecuteSQLStatement(sql, CSqlParameters().Text(cell).Text(connectionName), 1));
 }
 
 void COpcDatabase::Vartype2String(VARTYPE type, CString& text)
@@ -313,26 +340,26 @@ void COpcDatabase::String2Vartype(const char* text, VARTYPE& type)
 
 int COpcDatabase::GetDefaultAccNcMapping(CString& ncFile, CString& nskFile, int& area, int& dataBlock, CString& prefix)
 {
-    if (!m_pDB || !m_pDB->ExecuteQueryStatement("SELECT NcFile, NskFile, Area, DataBlock, Prefix FROM MapAccNc;"))
+    if (!Db() || !Db()->ExecuteQueryStatement("SELECT NcFile, NskFile, Area, DataBlock, Prefix FROM MapAccNc;"))
         return 0;
-    m_pDB->GetCol(1, ncFile);
-    m_pDB->GetCol(2, nskFile);
-    m_pDB->GetCol(3, area);
-    m_pDB->GetCol(4, dataBlock);
-    m_pDB->GetCol(5, prefix);
+    Db()->GetCol(1, ncFile);
+    Db()->GetCol(2, nskFile);
+    Db()->GetCol(3, area);
+    Db()->GetCol(4, dataBlock);
+    Db()->GetCol(5, prefix);
     return 1;
 }
 
 int COpcDatabase::ActivateAccNcMappings(int on)
 {
-    return m_pDB ? Succeeded(m_pDB->ExecuteSQLStatement("UPDATE MapAccNc SET Active=?;",
+    return Db() ? Succeeded(Db()->ExecuteSQLStatement("UPDATE MapAccNc SET Active=?;",
                                                          CSqlParameters().Int(on != 0 ? 1 : 0), 1))
                  : 0;
 }
 
 int COpcDatabase::AccNcMappingsActivated()
 {
-    return m_pDB && m_pDB->ExecuteQueryStatement("SELECT NcFile FROM MapAccNC WHERE Active=1;") ? 1 : 0;
+    return Db() && Db()->ExecuteQueryStatement("SELECT NcFile FROM MapAccNC WHERE Active=1;") ? 1 : 0;
 }
 
 int COpcDatabase::HasActiveAccNcMappings()

@@ -7,7 +7,8 @@
 // Reference-counted (Base::CObject): users AddRef and Release with their own caller names; the
 // last Release closes the connection and destroys the object, and the next GetInstance makes a
 // new one. Names, ProgIDs and item paths go into SQL as bound values. Results: 1 success, 0
-// failure, unless stated. Threads: the user-interface threads of the control-center program and
+// failure, unless stated. While a machine database transaction runs on the calling thread
+// (MDB_BeginTransaction) the statements go over its connection and belong to it. Threads: the user-interface threads of the control-center program and
 // the control; GetInstance takes no lock.
 #pragma once
 
@@ -26,6 +27,9 @@ typedef unsigned short VARTYPE;
 class PLANTDATA_API COpcDatabase : public Base::CObject {
 public:
     static COpcDatabase& GetInstance();
+    // Reads the selected connection anew after a machine database transaction was taken back
+    // (see MDB_BeginTransaction); nothing without an instance.
+    static void ReloadSelectionAfterRollback();
 
     const CString& GetSelectedConnectionName() const { return m_strSelectedConnectionName; }
     const CString& GetSelectedOpcServer() const { return m_strSelectedOpcServer; }
@@ -68,6 +72,9 @@ private:
 
     // True when the name is a column of OpcConnections (the only texts used as identifiers).
     bool IsLinkColumn(const char* column);
+    // The connection the statements use: that of a machine database transaction running on this
+    // thread (MDB_BeginTransaction), else the object's own; null once destroyed.
+    CDirectSQL* Db() const;
     // The cell of a link column of a connection; false when no row came.
     bool ReadLinkCell(const char* connectionName, const char* linkColumn, CString& cell);
 

@@ -179,10 +179,10 @@ int CPreBalDatabase::WriteConfiguration()
     if (m_pBaseTableEntry) {
         // The old rows go and the new ones come in one transaction: a failed insert (or a
         // matrix that cannot be written) leaves the stored configuration as it was.
-        internal::CTransaction transaction(m_DirectSQL);
+        CDirectSQLTransaction transaction(m_DirectSQL);
         DeleteConfiguration();
         result = m_pBaseTableEntry->Write();
-        if (result != 0 && !transaction.Commit())
+        if (result != 0 && transaction.IsActive() && !transaction.Commit())
             result = 0;
         m_pBaseTableEntry->Log();
     }
@@ -290,10 +290,10 @@ int CPreBalDatabase::WriteScrewTable()
     CTrace block(trace);
     int result = 0;
     if (m_pScrewTableEntry) {
-        internal::CTransaction transaction(m_DirectSQL);
+        CDirectSQLTransaction transaction(m_DirectSQL);
         DeleteScrewTable();
         result = m_pScrewTableEntry->Write();
-        if (result != 0 && !transaction.Commit())
+        if (result != 0 && transaction.IsActive() && !transaction.Commit())
             result = 0;
     }
     const int ms = block.End();

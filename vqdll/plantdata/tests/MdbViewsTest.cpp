@@ -3,6 +3,8 @@
 
 #include "PlantdataTestSupport.h"
 #include "vqdll/plantdata/DirectSQL.h"
+#include "vqdll/plantdata/MdbTransaction.h"
+#include "vqdll/plantdata/OpcDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +398,67 @@ TEST_F(FunctionMovesTest, ARefusedStatementLeavesTheTableAsItWas)
     EXPECT_EQ(MDB_SwapFunctions(0, 1), 0);
     ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
     EXPECT_EQ(StoredFunctions(), m_stored);
+}
+
+// The OPC connection names as a second connection reads them (what is stored).
+std::vector<std::string> StoredOpcConnections()
+{
+    CDirectSQL db;
+    Base::CStringArray names;
+    if (db.Open("Cockpit_SysConfig") == 0)
+        db.ExecuteQueryStatement("SELECT Name FROM OpcConnections ORDER BY Name;", names);
+    std::vector<std::string> result;
+    for (INT_PTR i = 0; i < names.GetSize(); ++i)
+        result.emplace_back(names.GetAt(i).GetString());
+    return result;
+}
+
+// A transaction holds the functions' own transactions as inner levels (a refused one takes back
+// only its own changes) and the OPC records changed meanwhile; its end stores all or nothing,
+// and nothing is seen by another connection before.
+TEST_F(FunctionMovesTest, ATransactionStoresItsInnerLevelsAndTheOpcRecordsTogetherOrNotAtAll)
+{
+    COpcDatabase& opc = COpcDatabase::GetInstance();
+    ASSERT_TRUE(opc.AddRef("MdbViewsTest"));
+    const std::vector<std::string> opcBefore = StoredOpcConnections();
+    std::vector<std::string> opcAfter = opcBefore;
+    opcAfter.emplace_back("Inner");
+    enum class End { Commit, Rollback, Close, Scope };
+    struct Case {
+        End end;
+        bool stored;
+    };
+    for (const Case& c : {Case{End::Rollback, false}, Case{End::Close, false}, Case{End::Scope, false},
+                          Case{End::Commit, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        Refuse("UPDATE", "OLD.Position = 3");
+        {
+            CMdbTransaction transaction;
+            ASSERT_TRUE(transaction.IsActive());
+            EXPECT_EQ(MDB_SwapFunctions(1, 2), 1);
+            EXPECT_EQ(MDB_RemoveFunction(1), 0) << "refused: its own delete is taken back";
+            EXPECT_EQ(opc.SetOpcServer("Inner", "OPC.Inner"), 1);
+            EXPECT_EQ(StoredFunctions(), (Rows{{0, "zero"}, {1, "two"}, {2, "one"}, {3, "three"}}));
+            EXPECT_EQ(StoredOpcConnections(), opcBefore) << "nothing stored before the end";
+            if (c.end == End::Commit) {
+                EXPECT_TRUE(transaction.Commit());
+            } else if (c.end == End::Rollback) {
+                EXPECT_EQ(MDB_RollbackTransaction(), 1);
+            } else if (c.end == End::Close) {
+                MDB_Close(nullptr);
+            }
+        }
+        if (c.end == End::Close) {
+            ASSERT_EQ(MDB_Open("Cockpit_SysConfig"), 0);
+        }
+        m_install.RunScript("SysConfig", "DROP TRIGGER refuse_UPDATE;\n");
+        EXPECT_EQ(StoredFunctions(), c.stored ? (Rows{{0, "zero"}, {1, "two"}, {2, "one"}, {3, "three"}}) : m_stored);
+        EXPECT_EQ(StoredOpcConnections(), c.stored ? opcAfter : opcBefore);
+        EXPECT_EQ(opc.GetSelectedOpcServer() == "OPC.Inner", c.stored) << "the selection read anew after a rollback";
+    }
+    EXPECT_EQ(MDB_CommitTransaction(), 0) << "none running";
+    EXPECT_EQ(MDB_RollbackTransaction(), 0);
+    opc.Release("MdbViewsTest");
 }
 
 }  // namespace

@@ -78,23 +78,4 @@ int Delete(CDirectSQL& db, const std::string& sql, SqlTexts texts)
     return db.ExecuteDeleteStatement(sql.c_str(), Bind(texts));
 }
 
-CTransaction::CTransaction(CDirectSQL& db) : m_db(db), m_active(db.IsOpen() != 0 && db.BeginTransaction() != 0) {}
-
-CTransaction::~CTransaction()
-{
-    if (m_active)
-        m_db.RollbackTransaction();
-}
-
-bool CTransaction::Commit()
-{
-    if (!m_active)
-        return true;
-    m_active = false;
-    if (m_db.CommitTransaction() != 0)
-        return true;
-    m_db.RollbackTransaction();
-    return false;
-}
-
 }  // namespace PreBalDB::internal

@@ -34,23 +34,6 @@ int Query(CDirectSQL& db, const std::string& sql, SqlTexts texts, Base::CStringA
 int Insert(CDirectSQL& db, const std::string& sql, SqlTexts texts);
 int Delete(CDirectSQL& db, const std::string& sql, SqlTexts texts);
 
-// One transaction on the connection while it lives: begun by the constructor (when the
-// connection can transact), rolled back by the destructor unless Commit succeeded. Without a
-// transaction (closed connection) the statements run as they come and Commit reports success.
-class CTransaction {
-public:
-    explicit CTransaction(CDirectSQL& db);
-    ~CTransaction();
-    CTransaction(const CTransaction&) = delete;
-    CTransaction& operator=(const CTransaction&) = delete;
-
-    // true when the changes are stored.
-    bool Commit();
-
-private:
-    CDirectSQL& m_db;
-    bool m_active = false;  // a transaction is open and neither committed nor rolled back
-};
 
 // printf formatting for the integer parts of a statement ("%d" is the same in every locale).
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
