@@ -264,6 +264,10 @@ private:
     // The OPC connection records into / from a series start-up document (TarvosSeriesStartup.cpp).
     void ExportOpcSettings(CSeriesStartupDocument& document);
     void ImportOpcSettings(CSeriesStartupDocument& document);
+    // The view rows (and the views of the screen shown) and the user functions replaced by those
+    // of a series start-up document; the caller's transaction makes each replacement whole.
+    void ReplaceViews(CSeriesStartupDocument& document);
+    void ReplaceFunctions(CSeriesStartupDocument& document);
     // Marks the keys of the access menu that cannot be chosen now.
     void PrepareAccessMenu();
     int ChooseAccessLevel(int event);

@@ -3,7 +3,8 @@
 // sets, configuration blocks and memory images to the document (keeping what the control-center
 // program wrote into it); ImportSeriesStartup writes the devices' part back into the devices and
 // replaces the view records, the user functions, the diagnosis log switches, the access settings
-// and the OPC connections (those only when the file holds any). The gauging modules are told that
+// and the OPC connections (those only when the file holds any); the machine database's rows
+// change in one transaction. The gauging modules are told that
 // a set transfer runs for as long as the transfer dialog works.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
@@ -11,6 +12,7 @@
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
+#include "vqdll/plantdata/MdbTransaction.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqdll/plantdata/OpcDatabase.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -110,27 +112,27 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
                                        &m_systemConfiguration);
         transfer.DoModal();
     }
-    if ((dbImport & 1) != 0) {
-        // The screen shown loses its views as with the context menu's "delete all views"; the
-        // rubber-band selection ends first, as it names views that go now.
-        EndTrackerSelection();
-        m_systemConfiguration.DeleteAllViews(1);
-        MDB_DeleteViews(-1, -1, ModuleType_Unknown);
-        // Stored together: one write to the disk for all rows instead of one per row; a row the
-        // database refuses is left out as a single insert leaves it out.
-        std::vector<_DLLView_> views;
-        _DLLView_ view{};
-        for (bool read = document.GetFirstView(&view); read; read = document.GetNextView(&view))
-            views.push_back(view);
-        MDB_AddViews(views.data(), static_cast<int>(views.size()));
+    // The machine database's part (views, user functions, OPC connections) is one transaction:
+    // a failure or a death of the process before the commit leaves the old rows, never a mix of
+    // both files or half a table.
+    if ((dbImport & (1 | 2 | 4)) != 0) {
+        CMdbTransaction transaction;
+        if (!transaction.IsActive()) {
+            TARVOS_LOG(LOGLEVEL_ERROR, "ImportSeriesStartup: the machine database takes no changes");
+            return static_cast<SHORT>(call.Returns(0));
+        }
+        if ((dbImport & 1) != 0)
+            ReplaceViews(document);
+        if ((dbImport & 2) != 0)
+            ReplaceFunctions(document);
+        if ((dbImport & 4) != 0)
+            ImportOpcSettings(document);
+        if (!transaction.Commit()) {
+            TARVOS_LOG(LOGLEVEL_ERROR, "ImportSeriesStartup: the machine database refused the changes");
+            return static_cast<SHORT>(call.Returns(0));
+        }
     }
     if ((dbImport & 2) != 0) {
-        for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
-            MDB_DeleteFunction(position);
-        _MacroFN_ function{};
-        int position = 0;
-        for (bool read = document.GetFirstFunction(&function); read; read = document.GetNextFunction(&function))
-            MDB_AddFunction(position++, &function);
         RefreshFunctionsKey();
         if (m_softkeys.CurrentMenu() == kMenuMain) {
             m_softkeys.Codes()[kFunctionsKey] = m_softkeys.Menus().Code(kMenuMain, kFunctionsKey);
@@ -147,9 +149,34 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
             m_logEventHandler.SetDoAutoHide(autoHide);
         }
         ImportAccessRights(document);
-        ImportOpcSettings(document);
     }
     return static_cast<SHORT>(call.Returns(1));
+}
+
+void CTarvosCtrl::ReplaceViews(CSeriesStartupDocument& document)
+{
+    // The screen shown loses its views as with the context menu's "delete all views"; the
+    // rubber-band selection ends first, as it names views that go now.
+    EndTrackerSelection();
+    m_systemConfiguration.DeleteAllViews(1);
+    MDB_DeleteViews(-1, -1, ModuleType_Unknown);
+    // Stored together: one write to the disk for all rows instead of one per row; a row the
+    // database refuses is left out as a single insert leaves it out.
+    std::vector<_DLLView_> views;
+    _DLLView_ view{};
+    for (bool read = document.GetFirstView(&view); read; read = document.GetNextView(&view))
+        views.push_back(view);
+    MDB_AddViews(views.data(), static_cast<int>(views.size()));
+}
+
+void CTarvosCtrl::ReplaceFunctions(CSeriesStartupDocument& document)
+{
+    for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
+        MDB_DeleteFunction(position);
+    _MacroFN_ function{};
+    int position = 0;
+    for (bool read = document.GetFirstFunction(&function); read; read = document.GetNextFunction(&function))
+        MDB_AddFunction(position++, &function);
 }
 
 namespace {

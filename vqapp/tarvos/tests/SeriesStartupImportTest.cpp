@@ -9,14 +9,21 @@
 #include "ControlTestAccess.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestProcess.h"
+#include "vqapp/tarvos/SysConfigDb.h"
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdll/plantdata/DirectSQL.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqdll/plantdata/OpcDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -259,6 +266,127 @@ TEST_F(SeriesStartupImport, CreateKeepsTheProgramsElementsFirstAndStartsAfreshOv
     }
     const std::string nowhere = m_files / "missing/machine.ibn";
     EXPECT_EQ(m_control->CreateSeriesStartup(nowhere.c_str()), 0);
+}
+
+// The rows an import replaces as another connection reads them from the file: what is stored.
+struct StoredRows {
+    std::vector<std::string> views;        // DLLName of the rows of Pages in stored order
+    std::vector<std::string> functions;    // Language1 of the functions by position
+    std::vector<std::string> connections;  // "<name>=<server>,<active>" by name
+
+    bool operator==(const StoredRows&) const = default;
+};
+
+void PrintTo(const StoredRows& rows, std::ostream* out)
+{
+    *out << rows.views.size() << " views, " << rows.functions.size() << " functions, connections {";
+    for (const std::string& connection : rows.connections)
+        *out << connection << ' ';
+    *out << "}";
+}
+
+StoredRows ReadStoredRows()
+{
+    StoredRows rows;
+    CDirectSQL db;
+    if (db.Open(kSysConfigDataSource) != 0)
+        return rows;
+    const auto column = [&db](const char* sql, std::vector<std::string>& into) {
+        Base::CStringArray values;
+        db.ExecuteQueryStatement(sql, values);
+        for (INT_PTR i = 0; i < values.GetSize(); ++i)
+            into.emplace_back(values.GetAt(i).GetString());
+    };
+    column("SELECT DLLName FROM Pages ORDER BY rowid;", rows.views);
+    column("SELECT Language1 FROM Functions ORDER BY Position;", rows.functions);
+    column("SELECT Name || '=' || OpcServer || ',' || Active FROM OpcConnections ORDER BY Name;", rows.connections);
+    return rows;
+}
+
+// A process killed at any moment of an import leaves the rows of before or those of the file,
+// never some of each: the child imports over a connection of its own and is killed after a delay
+// spread over the time a whole import takes and a quarter more.
+TEST_F(SeriesStartupImport, AnImportKilledAtAnyMomentLeavesTheOldRowsOrTheNewOnes)
+{
+    constexpr int kViews = 100;
+    constexpr int kFunctions = 15;
+    constexpr int kRounds = 60;
+    std::string content = "<Falcon><views>";
+    StoredRows imported;
+    for (int i = 0; i < kViews; ++i) {
+        const std::string library = "new" + std::to_string(i) + ".dll";
+        content += ImportViewEntry(1 + i % 9, library.c_str());
+        imported.views.push_back(library);
+    }
+    content += "</views><functions>";
+    for (int i = 0; i < kFunctions; ++i) {
+        const std::string name = "New" + std::to_string(i);
+        content += ImportFunctionEntry(i, name.c_str());
+        imported.functions.push_back(name);
+    }
+    content += "</functions><opc><connection name=\"Here\"><OpcServer>OPC.Again</OpcServer></connection>"
+               "<connection name=\"There\"><OpcServer>OPC.There</OpcServer><Active>1</Active></connection>"
+               "</opc></Falcon>";
+    imported.connections = {"Here=OPC.Again,0", "There=OPC.There,1"};
+    const std::string file = m_files / "large.ibn";
+    ASSERT_TRUE(WriteFile(file, content));
+
+    using Clock = std::chrono::steady_clock;
+    // One round: the machine's rows, no connection of this process open on the file while the
+    // child runs, the child killed `delay` after it starts the import (never when negative).
+    // The child's exit code (-1 when killed) and how long it ran.
+    StoredRows old;
+    const auto round = [&](std::chrono::microseconds delay, Clock::duration* ran) {
+        MakeMachine();
+        old = ReadStoredRows();
+        MDB_Close(kSysConfigDataSource);
+        SignalPipe started;
+        ChildProcess child([&] {
+            if (MDB_Open(kSysConfigDataSource) != 0)
+                return 2;
+            started.Send();
+            return m_control->ImportSeriesStartup(file.c_str(), 1 | 2 | 4, nullptr, 0) == 1 ? 0 : 3;
+        });
+        int code = -1;
+        if (child.Started() && started.Receive(std::chrono::seconds(30))) {
+            const Clock::time_point start = Clock::now();
+            if (delay.count() >= 0) {
+                std::this_thread::sleep_for(delay);
+                ::kill(child.Pid(), SIGKILL);
+            }
+            code = child.Wait(std::chrono::seconds(60));
+            *ran = Clock::now() - start;
+        }
+        EXPECT_EQ(MDB_Open(kSysConfigDataSource), 0);
+        return code;
+    };
+
+    Clock::duration whole{};
+    ASSERT_EQ(round(std::chrono::microseconds(-1), &whole), 0) << "an import that runs to its end";
+    ASSERT_EQ(ReadStoredRows(), imported);
+    ASSERT_EQ(old.views, std::vector<std::string>{"before.dll"});
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(whole) * 5 / 4;
+    int endedOld = 0;
+    int endedNew = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        const std::chrono::microseconds delay = span * i / kRounds;
+        SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us of " +
+                     std::to_string(span.count() * 4 / 5) + " us");
+        Clock::duration ran{};
+        const int code = round(delay, &ran);
+        EXPECT_TRUE(code == 128 + SIGKILL || code == 0) << code;
+        const StoredRows stored = ReadStoredRows();
+        if (stored == old)
+            ++endedOld;
+        else if (stored == imported)
+            ++endedNew;
+        else
+            ADD_FAILURE() << "a mix: " << ::testing::PrintToString(stored);
+    }
+    std::printf("%d rounds: %d ended with the old rows, %d with the new ones, %d mixed (import %lld us)\n", kRounds,
+                endedOld, endedNew, kRounds - endedOld - endedNew, static_cast<long long>(span.count() * 4 / 5));
+    EXPECT_GT(endedOld, 0);
+    EXPECT_GT(endedNew, 0);
 }
 
 }  // namespace
