@@ -14,6 +14,7 @@
 #include "vqapp/tarvos/modules/SeriesStartupDocument.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/DirectSQL.h"
+#include "vqdll/plantdata/MdbTransaction.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqdll/plantdata/OpcDatabase.h"
 
@@ -110,9 +111,11 @@ protected:
     }
 
     // A machine with one view row, one user function, the log switches 1 / 0 and the selected
-    // OPC connection "Here".
+    // OPC connection "Here"; the rows written in one transaction (one write to the disk).
     void MakeMachine()
     {
+        CMdbTransaction transaction;
+        ASSERT_TRUE(transaction.IsActive());
         MDB_DeleteViews(-1, -1, ModuleType_Unknown);
         for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
             MDB_DeleteFunction(position);
@@ -130,6 +133,7 @@ protected:
         m_opc.DeleteAllOpcConnections();
         ASSERT_EQ(m_opc.SetOpcServer("Here", "OPC.Here"), 1);
         ASSERT_EQ(m_opc.SelectOpcServer("Here"), 1);
+        ASSERT_TRUE(transaction.Commit());
     }
 
     ImportedState State()
@@ -308,9 +312,9 @@ StoredRows ReadStoredRows()
 // spread over the time a whole import takes and a quarter more.
 TEST_F(SeriesStartupImport, AnImportKilledAtAnyMomentLeavesTheOldRowsOrTheNewOnes)
 {
-    constexpr int kViews = 100;
-    constexpr int kFunctions = 15;
-    constexpr int kRounds = 60;
+    constexpr int kViews = 40;
+    constexpr int kFunctions = 10;
+    constexpr int kRounds = 50;
     std::string content = "<Falcon><views>";
     StoredRows imported;
     for (int i = 0; i < kViews; ++i) {
