@@ -77,6 +77,10 @@ void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination
             LogRefusal(source, "too many addresses on one connection");
             return;
         }
+        if (m_pLink->CountHostAddresses(m_Host) >= CCockpitListeningSocket::kMaxAddressesPerHost) {
+            LogRefusal(source, "too many addresses from one host");
+            return;
+        }
         AddAddress(source);
         m_pLink->OnControlCenterAddressAdded(source);
     }

@@ -1,7 +1,8 @@
 // CCockpitConnection: one control center connected to a proxy link. It learns the bus addresses
 // the control center sends from (refusing one that another control center of the link uses),
-// never the proxy's own address (120) nor one a module of the link answers from, and at most
-// kMaxAddresses of them; a frame from an address it does not learn is dropped. It
+// never the proxy's own address (120) nor one a module of the link answers from, at most
+// kMaxAddresses of them, and none once the connections from its host hold the link's bound per
+// host; a frame from an address it does not learn is dropped. It
 // supervises its keep-alives (9000 ms), passes its frames to the link and sends it frames and
 // state telegrams. It is never destroyed inside its own notification: AsyncShutdown sets its
 // timer to 1 ms, and the link removes and destroys it from there.
@@ -55,6 +56,10 @@ public:
     void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
     CString GetName() override { return m_Name; }
 
+    // The host the control center connects from (dotted IPv4 text), set when it is accepted.
+    void SetHost(const CString& host) { m_Host = host; }
+    const CString& GetHost() const { return m_Host; }
+
     void OnTimer() override;
 
 protected:
@@ -69,6 +74,7 @@ private:
     BOOL m_IsInitialilzed = FALSE;
     CCockpitListeningSocket* m_pLink;
     CString m_Name = "!!no ID!!";
+    CString m_Host;
     std::array<BYTE, kSendBufferSize> m_SendBuffer{};
     std::bitset<256> m_RefusalLogged;  // source addresses refused on this connection
 };

@@ -103,6 +103,10 @@ void CCockpitListeningSocket::OnAccept(int errorCode)
         accepted->AsyncShutdown();
         return;
     }
+    CString host;
+    UINT hostPort = 0;
+    if (accepted->GetCommunication().GetPeerName(host, hostPort))
+        accepted->SetHost(host);
     const int noDelay = 1;
     if (!accepted->GetCommunication().SetSockOpt(TCP_NODELAY, &noDelay, sizeof(noDelay), IPPROTO_TCP))
         PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING, "CCockpitConnection::SetSockOpt(TCP_NODELAY) failed: %d",
@@ -153,6 +157,16 @@ BOOL CCockpitListeningSocket::IsControlCenterConnected(BYTE address)
     }
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "IsControlCenterConnected(%d) returns: %d", address, connected);
     return connected;
+}
+
+size_t CCockpitListeningSocket::CountHostAddresses(const CString& host) const
+{
+    size_t count = 0;
+    for (const auto& connection : m_Connections) {
+        if (connection->GetHost() == host)
+            count += connection->GetAddressCount();
+    }
+    return count;
 }
 
 void CCockpitListeningSocket::RemoveControlCenterConnection(CCockpitConnection* connection)

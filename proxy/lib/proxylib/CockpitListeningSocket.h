@@ -20,6 +20,9 @@ public:
     // Control centers of one link beyond this many are refused at once: each needs a bus
     // address of its own on the link, and the bus has 128.
     static constexpr size_t kMaxConnections = 128;
+    // Bus addresses the control-center connections from one host hold together: however many
+    // connections a host opens, at least half of the bus stays for the other hosts.
+    static constexpr size_t kMaxAddressesPerHost = 64;
 
     CCockpitListeningSocket() = default;
     ~CCockpitListeningSocket() override;
@@ -36,6 +39,8 @@ public:
     void IncConnectionCounter();
     void DecConnectionCounter();
     BOOL IsControlCenterConnected(BYTE address);
+    // The bus addresses the connections from `host` have learned, all together.
+    size_t CountHostAddresses(const CString& host) const;
     // Removes the connection from the list and destroys it.
     void RemoveControlCenterConnection(CCockpitConnection* connection);
     size_t GetConnectionCount() const { return m_Connections.size(); }

@@ -15,11 +15,21 @@
 
 namespace kvtest {
 
-CFakeControlCenter::CFakeControlCenter(uint16_t port, BYTE address, std::chrono::milliseconds keepAlive)
+CFakeControlCenter::CFakeControlCenter(uint16_t port, BYTE address, std::chrono::milliseconds keepAlive,
+                                       const char* fromAddress)
     : m_address(address), m_keepAlive(keepAlive)
 {
     m_keepAliveOn.store(keepAlive.count() > 0);
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fromAddress != nullptr) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, fromAddress, &from.sin_addr) != 1 ||
+            ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof(from)) != 0) {
+            ::close(fd);
+            return;
+        }
+    }
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);

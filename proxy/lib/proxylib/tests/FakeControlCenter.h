@@ -24,8 +24,10 @@ class CFakeControlCenter {
 public:
     using Bytes = simmodule::Bytes;
 
-    // Connects to 127.0.0.1:`port`; `keepAlive` 0 sends none.
-    CFakeControlCenter(uint16_t port, BYTE address, std::chrono::milliseconds keepAlive);
+    // Connects to 127.0.0.1:`port` from `fromAddress` (a loopback address such as "127.0.0.2";
+    // null: the system's choice); `keepAlive` 0 sends none.
+    CFakeControlCenter(uint16_t port, BYTE address, std::chrono::milliseconds keepAlive,
+                       const char* fromAddress = nullptr);
     ~CFakeControlCenter();
     CFakeControlCenter(const CFakeControlCenter&) = delete;
     CFakeControlCenter& operator=(const CFakeControlCenter&) = delete;
