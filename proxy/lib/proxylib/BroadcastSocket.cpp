@@ -2,8 +2,9 @@
 
 #include "platform/core/Time.h"
 
-CBroadcastSocket::CBroadcastSocket(Proxy::CProxyPortSource& owner, const CString& binding)
-    : m_Binding(binding), m_Responder(owner, binding)
+CBroadcastSocket::CBroadcastSocket(Proxy::CProxyPortSource& owner, const CString& binding,
+                                   Proxy::CControlCenterGate& gate)
+    : m_Binding(binding), m_Gate(gate), m_Responder(owner, binding)
 {
 }
 
@@ -18,8 +19,11 @@ void CBroadcastSocket::OnReceive(int errorCode)
         CString senderAddress;
         UINT senderPort = 0;
         const int received = ReceiveFrom(m_ReceiveBuffer.data(), kReceiveBufferSize, senderAddress, senderPort);
-        for (const auto& answer : m_Responder.Respond(m_ReceiveBuffer.data(), received, senderAddress, GetTickCount()))
-            SendTo(answer.data(), m_nSendLength, senderPort, senderAddress.GetString());
+        if (received >= 0 && m_Gate.Admit(senderAddress, "discovery query")) {
+            for (const auto& answer :
+                 m_Responder.Respond(m_ReceiveBuffer.data(), received, senderAddress, GetTickCount()))
+                SendTo(answer.data(), m_nSendLength, senderPort, senderAddress.GetString());
+        }
     }
     CAsyncSocket::OnReceive(errorCode);
 }

@@ -3,14 +3,16 @@
 // type "DX", with one 30-byte datagram per proxy link carrying that link's listening port, so
 // that control centers find the proxy's ports as they find adapters. Only senders on a network
 // of the machine's interfaces are answered, each a few times per second; what is answered is
-// decided by CDiscoveryResponder.
+// decided by CDiscoveryResponder. A sender the control-center gate refuses (not this machine nor
+// an allowed host) is not answered at all.
 //
 // Thread: created, notified and destroyed on the service thread. Owned by the proxy core,
-// which outlives it and answers its question for the link ports.
+// which outlives it, answers its question for the link ports and owns the gate.
 #pragma once
 
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/CString.h"
+#include "proxy/lib/proxylib/ControlCenterGate.h"
 #include "proxy/lib/proxylib/DiscoveryResponder.h"
 #include "proxy/lib/proxylib/ProxyPortSource.h"
 
@@ -23,7 +25,7 @@ public:
     static constexpr int kReceiveBufferSize = 1024;
 
     // `binding`: the proxy's local address text, empty for every address.
-    CBroadcastSocket(Proxy::CProxyPortSource& owner, const CString& binding);
+    CBroadcastSocket(Proxy::CProxyPortSource& owner, const CString& binding, Proxy::CControlCenterGate& gate);
 
     // Creates the UDP socket on `port` (the discovery port unless a test chooses another)
     // bound to the binding; false when that fails.
@@ -37,6 +39,7 @@ protected:
 
 private:
     CString m_Binding;
+    Proxy::CControlCenterGate& m_Gate;
     Proxy::CDiscoveryResponder m_Responder;
     std::array<BYTE, kReceiveBufferSize> m_ReceiveBuffer{};
     int m_nSendLength = kAnswerLength;

@@ -94,19 +94,21 @@ void CCockpitListeningSocket::OnAccept(int errorCode)
         return;
     }
     auto connection = std::make_unique<CCockpitConnection>(this);
+    if (!Accept(connection->GetCommunication())) {
+        PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING, "Accept failed: %d", CAsyncSocket::GetLastError());
+        return;
+    }
+    // A refused host is closed before it counts: the link opens nothing for it.
+    CString host;
+    UINT hostPort = 0;
+    if (!connection->GetCommunication().GetPeerName(host, hostPort) || !AdmitControlCenter(host)) {
+        connection->Disconnect();
+        return;
+    }
+    connection->SetHost(host);
     CCockpitConnection* accepted = connection.get();
     m_Connections.push_back(std::move(connection));
     accepted->Init();
-    if (!Accept(accepted->GetCommunication())) {
-        PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING, "Accept failed: %d", CAsyncSocket::GetLastError());
-        accepted->GetCommunication().Disconnect();
-        accepted->AsyncShutdown();
-        return;
-    }
-    CString host;
-    UINT hostPort = 0;
-    if (accepted->GetCommunication().GetPeerName(host, hostPort))
-        accepted->SetHost(host);
     const int noDelay = 1;
     if (!accepted->GetCommunication().SetSockOpt(TCP_NODELAY, &noDelay, sizeof(noDelay), IPPROTO_TCP))
         PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING, "CCockpitConnection::SetSockOpt(TCP_NODELAY) failed: %d",

@@ -1,5 +1,6 @@
 // CCockpitListeningSocket: the listening TCP port of a proxy link and its control-center
-// connections in the order they were accepted. It accepts control centers, counts them (the
+// connections in the order they were accepted. It accepts control centers from the hosts the
+// link admits (a refused one is closed at once and never counted), counts them (the
 // first and the last one are reported to the link), and sends state telegrams on every
 // connection. Abstract: the link implements what happens with frames and reports.
 //
@@ -62,6 +63,8 @@ public:
     virtual void OnStateDumpRequested() = 0;
     // Whether a module connection of the link answers from the address.
     virtual BOOL IsModuleAddress(BYTE address) = 0;
+    // Whether a control center connecting from `host` (dotted IPv4 text) is taken.
+    virtual bool AdmitControlCenter(const CString& host) = 0;
 
 protected:
     void OnAccept(int errorCode) override;

@@ -7,6 +7,7 @@
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -20,7 +21,7 @@ bool IsLocalAddress(const CString& address)
 
 }  // namespace
 
-CFalconProxy::CFalconProxy() = default;
+CFalconProxy::CFalconProxy(Proxy::CPeerAllowList::MachineSource machine) : m_Gate(std::move(machine)) {}
 
 CFalconProxy::~CFalconProxy()
 {
@@ -44,12 +45,14 @@ BOOL CFalconProxy::Init()
         m_Binding = store.GetString(kSection, "Binding", "");
         if (!m_Binding.IsEmpty() && !IsLocalAddress(m_Binding))
             m_Binding.Empty();
+        const CString allowed = store.GetString(kSection, Proxy::CPeerAllowList::kSettingName, "");
+        m_Gate.SetAllowed(allowed);
         const CString links = store.GetString(kSection, "ProxyLinks", "");
         m_IsInitialized = TRUE;
 
         if (!PROXY_CHECK(m_pBroadcastSocket == nullptr, kId, "impossible"))
             m_pBroadcastSocket.reset();
-        m_pBroadcastSocket = std::make_unique<CBroadcastSocket>(*this, m_Binding);
+        m_pBroadcastSocket = std::make_unique<CBroadcastSocket>(*this, m_Binding, m_Gate);
         if (!m_pBroadcastSocket->CreateDiscoverySocket(m_nDiscoveryPort)) {
             PROXY_LOG(kId, PROXY_LEVEL_ERROR, "could not open UDP Port (maybe invalid Binding)");
             m_pBroadcastSocket.reset();
@@ -67,9 +70,9 @@ BOOL CFalconProxy::Init()
         if (m_IsInitialized) {
             PROXY_LOG(kId, PROXY_LEVEL_INFO,
                       "SendDataToAllControlCenters[%d], ReflectDataToOtherModules[%d], "
-                      "AlwaysConnectToOtherModules[%d], Binding[%s]",
+                      "AlwaysConnectToOtherModules[%d], Binding[%s], control centers from this machine and [%s]",
                       m_DataToAllControlCenters, m_ReflectDataToOtherModules, m_AlwaysConnectToModules,
-                      m_Binding.GetString());
+                      m_Binding.GetString(), allowed.GetString());
             if (parsed.m_Links.size() > kMaxLinks)
                 PROXY_LOG(kId, PROXY_LEVEL_ERROR, "%zu links configured: only the first %zu are opened",
                           parsed.m_Links.size(), kMaxLinks);

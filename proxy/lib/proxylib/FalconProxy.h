@@ -1,6 +1,8 @@
 // CFalconProxy: the proxy core. It reads the configuration (section "system_4700\proxy" of the
-// configuration store: ProxyPriority, Binding, ProxyLinks), sets the process priority, opens
-// the discovery socket and one proxy link per listening port, and closes everything again. It
+// configuration store: ProxyPriority, Binding, AllowedControlCenters, ProxyLinks), sets the
+// process priority, opens the discovery socket and one proxy link per listening port, and closes
+// everything again. Whatever the binding, control centers are taken only from this machine and
+// the hosts of AllowedControlCenters (CControlCenterGate), on the links and the discovery socket. It
 // answers the discovery socket's question for the link ports, gives the links its switches and
 // takes their state reports (OnLogMessage, empty here; the service writes its event log there).
 //
@@ -10,6 +12,7 @@
 
 #include "platform/core/CString.h"
 #include "proxy/lib/proxylib/BroadcastSocket.h"
+#include "proxy/lib/proxylib/ControlCenterGate.h"
 #include "proxy/lib/proxylib/ProxyCoreInterface.h"
 #include "proxy/lib/proxylib/ProxyLink.h"
 #include "proxy/lib/proxylib/ProxyPortSource.h"
@@ -28,7 +31,8 @@ public:
     // module connections, and each adds an answer datagram to every discovery answer.
     static constexpr size_t kMaxLinks = 32;
 
-    CFalconProxy();
+    // `machine`: this machine's addresses for the gate (tests narrow them).
+    explicit CFalconProxy(Proxy::CPeerAllowList::MachineSource machine = Proxy::CPeerAllowList::ThisMachine);
     virtual ~CFalconProxy();
     CFalconProxy(const CFalconProxy&) = delete;
     CFalconProxy& operator=(const CFalconProxy&) = delete;
@@ -46,6 +50,7 @@ public:
     BOOL IsAlwaysConnectToModules() const override { return m_AlwaysConnectToModules; }
     BOOL IsDataToAllControlCenters() const override { return m_DataToAllControlCenters; }
     BOOL IsReflectDataToOtherModules() const override { return m_ReflectDataToOtherModules; }
+    bool AdmitControlCenter(const CString& host) override { return m_Gate.Admit(host, "connection"); }
 
     const CString& GetBinding() const { return m_Binding; }
     size_t GetLinkCount() const { return m_Links.size(); }
@@ -63,6 +68,7 @@ private:
     BOOL m_DataToAllControlCenters = FALSE;
     BOOL m_ReflectDataToOtherModules = FALSE;
     CString m_Binding;  // local address to listen on; empty = every address
+    Proxy::CControlCenterGate m_Gate;
     std::unique_ptr<CBroadcastSocket> m_pBroadcastSocket;
     UINT m_nDiscoveryPort = CBroadcastSocket::kDiscoveryPort;
 };

@@ -38,6 +38,7 @@ public:
     void OnControlCenterAddressAdded(BYTE address) override;
     void OnStateDumpRequested() override;
     BOOL IsModuleAddress(BYTE address) override { return HasModule(address); }
+    bool AdmitControlCenter(const CString& host) override { return m_pProxy->AdmitControlCenter(host); }
 
     // CModuleConnectionContainer
     void OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length) override;

@@ -7,6 +7,7 @@
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace RelaySetup {
 
@@ -14,6 +15,8 @@ namespace {
 constexpr const char* kInProcessProxyId = "InProcessProxy";
 constexpr const char* kInProcessProxySection = "system_4700\\proxy";
 }  // namespace
+
+CFalconProxy::CFalconProxy(Proxy::CPeerAllowList::MachineSource machine) : m_Gate(std::move(machine)) {}
 
 CFalconProxy::~CFalconProxy()
 {
@@ -98,6 +101,7 @@ BOOL CFalconProxy::Init()
         m_IsInitialized = FALSE;
         return FALSE;
     }
+    m_Gate.SetAllowed(store.GetString(kInProcessProxySection, Proxy::CPeerAllowList::kSettingName, ""));
     const CString linkString = store.GetString(kInProcessProxySection, "ProxyLinks", "");
     const Proxy::CProxyLinkString parsed = Proxy::ParseProxyLinks(linkString);
     if (parsed.m_DataToAllControlCenters >= 0)

@@ -2,14 +2,17 @@
 // configurator has just stored, while the service does not run. It reads "ProxyLinks" of the
 // configuration store, accepts only TCP module targets (a COM-port target makes the string
 // wrong), refuses a port given twice, and runs one proxy link (CProxyLink of the proxy library,
-// the relay of the service) per port on all local addresses. No priority, binding or discovery
-// socket, and its links' state reports go nowhere (no event log). Log component "FalconProxy".
+// the relay of the service) per port on all local addresses. Like the service it takes control
+// centers only from this machine and the hosts of "AllowedControlCenters" (CControlCenterGate).
+// No priority, binding or discovery socket, and its links' state reports go nowhere (no event
+// log). Log component "FalconProxy".
 //
 // Thread: the configurator's user-interface thread, which also delivers every socket
 // notification and timer of its links. Owned by the application object; owns its links.
 #pragma once
 
 #include "platform/core/CString.h"
+#include "proxy/lib/proxylib/ControlCenterGate.h"
 #include "proxy/lib/proxylib/ProxyCoreInterface.h"
 #include "proxy/lib/proxylib/ProxyLink.h"
 
@@ -20,7 +23,8 @@ namespace RelaySetup {
 
 class CFalconProxy : public Proxy::CProxyCoreInterface {
 public:
-    CFalconProxy() = default;
+    // `machine`: this machine's addresses for the gate (tests narrow them).
+    explicit CFalconProxy(Proxy::CPeerAllowList::MachineSource machine = Proxy::CPeerAllowList::ThisMachine);
     virtual ~CFalconProxy();
     CFalconProxy(const CFalconProxy&) = delete;
     CFalconProxy& operator=(const CFalconProxy&) = delete;
@@ -40,6 +44,7 @@ public:
     BOOL IsAlwaysConnectToModules() const override { return m_AlwaysConnectToModules; }
     BOOL IsDataToAllControlCenters() const override { return m_DataToAllControlCenters; }
     BOOL IsReflectDataToOtherModules() const override { return m_ReflectDataToOtherModules; }
+    bool AdmitControlCenter(const CString& host) override { return m_Gate.Admit(host, "connection"); }
     void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
     void LogCurrentState() override;
 
@@ -54,6 +59,7 @@ private:
     BOOL m_DataToAllControlCenters = FALSE;
     BOOL m_ReflectDataToOtherModules = FALSE;
     std::vector<WORD> m_Ports;  // the listening port of each link, in link order
+    Proxy::CControlCenterGate m_Gate;
 };
 
 }  // namespace RelaySetup

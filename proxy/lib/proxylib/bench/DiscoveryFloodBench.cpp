@@ -30,11 +30,12 @@ public:
 void BM_DiscoveryFlood(benchmark::State& state)
 {
     CFloodPorts ports;
+    Proxy::CControlCenterGate gate;  // this machine: the flooding sender
     kvtest::LoopThread loop;
     std::unique_ptr<CBroadcastSocket> socket;
     UINT port = 0;
     loop.Run([&] {
-        socket = std::make_unique<CBroadcastSocket>(ports, CString());
+        socket = std::make_unique<CBroadcastSocket>(ports, CString(), gate);
         if (socket->CreateDiscoverySocket(0)) {
             CString address;
             socket->GetSockName(address, port);

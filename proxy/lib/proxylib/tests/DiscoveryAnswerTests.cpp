@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         m_loop.Run([this] {
-            m_socket = std::make_unique<CBroadcastSocket>(m_ports, CString());
+            m_socket = std::make_unique<CBroadcastSocket>(m_ports, CString(), m_gate);
             ASSERT_TRUE(m_socket->CreateDiscoverySocket(0));
             CString address;
             ASSERT_TRUE(m_socket->GetSockName(address, m_port));
@@ -87,6 +87,7 @@ protected:
     }
 
     CFakePorts m_ports;
+    Proxy::CControlCenterGate m_gate;  // this machine: the test's sender
     kvtest::LoopThread m_loop;
     std::unique_ptr<CBroadcastSocket> m_socket;
     UINT m_port = 0;

@@ -1,8 +1,11 @@
 // The proxy core on a private installation: its configuration from cockpit.xdb, its links and
-// its discovery answer over real UDP.
+// its discovery answer over real UDP, and the hosts it takes control centers from over real
+// loopback TCP and UDP.
 #include "proxy/lib/proxylib/FalconProxy.h"
 
+#include "FakeControlCenter.h"
 #include "RelayTestSupport.h"
+#include "platform/testing/Wait.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
@@ -15,14 +18,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+using namespace std::chrono_literals;
+
 class CRecordingProxy : public CFalconProxy {
 public:
+    using CFalconProxy::CFalconProxy;
     void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override
     {
         m_reports.Add(kvtest::StateReport{severity, type, text1.GetString(), text2.GetString()});
@@ -32,12 +39,13 @@ public:
 
 class FalconProxyTest : public ::testing::Test {
 protected:
-    void Configure(const char* links, const char* binding = "")
+    void Configure(const char* links, const char* binding = "", const char* allowed = "")
     {
         CVQXMLConfig store;
         ASSERT_EQ(store.Open(), 1);
         ASSERT_EQ(store.SetString(CFalconProxy::kSection, "ProxyLinks", links), 1);
         ASSERT_EQ(store.SetString(CFalconProxy::kSection, "Binding", binding), 1);
+        ASSERT_EQ(store.SetString(CFalconProxy::kSection, "AllowedControlCenters", allowed), 1);
         // Normal priority: the tests do not change their own process's.
         ASSERT_EQ(store.SetDWord(CFalconProxy::kSection, "ProxyPriority", 0x20), 1);
         ASSERT_EQ(store.Save(), 1);
@@ -211,6 +219,89 @@ TEST_F(FalconProxyTest, LinksBeyondTheBoundAreNotOpened)
     Configure(links.c_str());
     ASSERT_TRUE(Init());
     m_loop.Run([&] { EXPECT_EQ(m_proxy->GetLinkCount(), CFalconProxy::kMaxLinks); });
+}
+
+// A UDP socket on a chosen loopback address that sends the discovery query.
+class CQueryingHost {
+public:
+    explicit CQueryingHost(const char* address) : m_fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        m_bound = ::inet_pton(AF_INET, address, &from.sin_addr) == 1 &&
+                  ::bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof(from)) == 0;
+    }
+    ~CQueryingHost() { ::close(m_fd); }
+    CQueryingHost(const CQueryingHost&) = delete;
+    CQueryingHost& operator=(const CQueryingHost&) = delete;
+
+    bool Query(UINT port)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const BYTE query[4] = {0, 0, 0, 0xF6};
+        return m_bound && ::sendto(m_fd, query, 4, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 4;
+    }
+    // Whether a datagram is waiting within `ms`.
+    bool Answered(int ms)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, ms) == 1;
+    }
+
+private:
+    int m_fd;
+    bool m_bound = false;
+};
+
+// This machine narrowed to 127.0.0.1, so that other loopback addresses stand for other hosts.
+std::vector<LocalIPv4Network> OnlyLoopbackOne()
+{
+    return {{0x7F000001, 0xFFFFFFFF}};
+}
+
+TEST_F(FalconProxyTest, OnAllAddressesOnlyThisMachineAndTheAllowedHostsAreTaken)
+{
+    m_proxy = std::make_unique<CRecordingProxy>(OnlyLoopbackOne);
+    Configure("1,0,1,|0,;", "", "127.0.0.3");
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(ListeningAddress(0), "0.0.0.0");
+    WORD port = 0;
+    UINT discoveryPort = 0;
+    m_loop.Run([&] {
+        port = m_proxy->GetLink(0)->GetListeningPort();
+        discoveryPort = m_proxy->GetDiscoverySocketPort();
+    });
+    ASSERT_NE(port, 0);
+    ASSERT_NE(discoveryPort, 0u);
+    const auto connections = [&] {
+        size_t count = 0;
+        m_loop.Run([&] { count = m_proxy->GetLink(0)->CCockpitListeningSocket::GetConnectionCount(); });
+        return count;
+    };
+
+    // Another host is closed at once and never counted.
+    kvtest::CFakeControlCenter other(port, 100, 0ms, "127.0.0.2");
+    ASSERT_TRUE(other.IsConnected());
+    EXPECT_TRUE(other.WaitForClose(kvtest::kBoundMs));
+    EXPECT_EQ(connections(), 0u);
+    // This machine and the allowed host are taken.
+    kvtest::CFakeControlCenter local(port, 101, 0ms, "127.0.0.1");
+    kvtest::CFakeControlCenter allowed(port, 102, 0ms, "127.0.0.3");
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return connections() == 2; }));
+    EXPECT_FALSE(local.WasClosedByPeer());
+    EXPECT_FALSE(allowed.WasClosedByPeer());
+
+    // The other host's query goes unanswered: the allowed host's, sent after it to the same
+    // socket, is answered, so the other one was handled before.
+    CQueryingHost otherQuery("127.0.0.2");
+    CQueryingHost allowedQuery("127.0.0.3");
+    ASSERT_TRUE(otherQuery.Query(discoveryPort));
+    ASSERT_TRUE(allowedQuery.Query(discoveryPort));
+    EXPECT_TRUE(allowedQuery.Answered(static_cast<int>(kvtest::kBoundMs.count())));
+    EXPECT_FALSE(otherQuery.Answered(0));
 }
 
 }  // namespace

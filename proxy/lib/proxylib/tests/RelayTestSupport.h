@@ -1,10 +1,12 @@
-// Support of the relay tests: a proxy core that records what the links report, the periods of
-// the proxy shortened tenfold, and decoding of state telegrams as control centers receive them.
+// Support of the relay tests: a proxy core that records what the links report (and admits
+// control centers from this machine, as the service does by default), the periods of the proxy
+// shortened tenfold, and decoding of state telegrams as control centers receive them.
 // Used on the test's threads; each object is owned by its test.
 #pragma once
 
 #include "platform/testing/Recorder.h"
 #include "proxy/lib/communication/ProxyTimings.h"
+#include "proxy/lib/proxylib/ControlCenterGate.h"
 #include "proxy/lib/proxylib/ProxyCoreInterface.h"
 #include "vqlib/vqprt/proxy/ProxyStateIndication.h"
 
@@ -34,6 +36,7 @@ public:
     BOOL IsAlwaysConnectToModules() const override { return m_always.load(); }
     BOOL IsDataToAllControlCenters() const override { return m_dataToAll.load(); }
     BOOL IsReflectDataToOtherModules() const override { return m_reflect.load(); }
+    bool AdmitControlCenter(const CString& host) override { return m_gate.Admit(host, "connection"); }
     void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override
     {
         m_reports.Add(StateReport{severity, type, text1.GetString(), text2.GetString()});
@@ -45,6 +48,7 @@ public:
     std::atomic<BOOL> m_reflect{FALSE};
     Recorder<StateReport> m_reports;
     Recorder<int> m_dumps;
+    Proxy::CControlCenterGate m_gate;  // the service thread's
 };
 
 // The state telegram in a received telegram, if it is one.

@@ -1,7 +1,8 @@
 // The in-process proxy on a private installation, loopback targets only, with the proxy's periods
 // shortened tenfold (keep-alive supervision 900 ms): configurations that do not start, a center
 // that keeps sending keep-alives stays while a silent one goes, a second center with an address
-// in use is closed, and one module address on two module connections closes the link's centers.
+// in use is closed, one module address on two module connections closes the link's centers, and
+// a center from a host that is neither this machine nor allowed is closed and logged once.
 // The proxy runs on a loop thread, as it runs on the configurator's user-interface thread.
 #include "proxy/relaysetup/inprocess/InProcessProxy.h"
 
@@ -19,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,9 +78,10 @@ protected:
         m_loop.Run([&] { result = m_proxy->Init(); });
         return result;
     }
-    std::unique_ptr<kvtest::CFakeControlCenter> Center(BYTE address, std::chrono::milliseconds keepAlive = 100ms)
+    std::unique_ptr<kvtest::CFakeControlCenter> Center(BYTE address, std::chrono::milliseconds keepAlive = 100ms,
+                                                       const char* fromAddress = nullptr)
     {
-        auto center = std::make_unique<kvtest::CFakeControlCenter>(m_port, address, keepAlive);
+        auto center = std::make_unique<kvtest::CFakeControlCenter>(m_port, address, keepAlive, fromAddress);
         EXPECT_TRUE(center->IsConnected());
         return center;
     }
@@ -170,6 +173,35 @@ TEST_F(InProcessProxy, OneModuleAddressOnTwoConnectionsClosesTheCenters)
     EXPECT_TRUE(center->WaitForClose(kvtest::kBoundMs));
     EXPECT_TRUE(Logged("AddressConflicht detected Module 5"));
     EXPECT_TRUE(Logged("Close Connection to ControlCenter asynchronous"));
+}
+
+TEST_F(InProcessProxy, ACenterFromAHostThatIsNotAllowedIsClosedAndLoggedOnce)
+{
+    // This machine narrowed to 127.0.0.1, so that 127.0.0.2 stands for another host.
+    m_loop.Run([&] {
+        m_proxy = std::make_unique<RelaySetup::CFalconProxy>(
+            [] { return std::vector<LocalIPv4Network>{{0x7F000001, 0xFFFFFFFF}}; });
+    });
+    simmodule::CSimModule module({{5, 1}});
+    ASSERT_TRUE(module.ListenTcp());
+    Configure("1,0,1,|" + std::to_string(m_port) + "," + Target(module) + ";");
+    ASSERT_EQ(Init(), 1);
+    const size_t linesBefore = g_InProcessLog->Texts().size();
+    auto first = Center(100, 100ms, "127.0.0.2");
+    auto second = Center(101, 100ms, "127.0.0.2");
+    EXPECT_TRUE(first->WaitForClose(kvtest::kBoundMs));
+    EXPECT_TRUE(second->WaitForClose(kvtest::kBoundMs));
+    const auto lines = g_InProcessLog->Texts();
+    size_t refusals = 0;
+    for (size_t i = linesBefore; i < lines.size(); ++i)
+        refusals += lines[i].find("connection from 127.0.0.2 refused") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(refusals, 1u);
+    // A center of this machine is relayed to the module.
+    auto local = Center(102, 100ms, "127.0.0.1");
+    EXPECT_TRUE(module.WaitUntil([&] { return module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 102); }) > 0; },
+                                 kvtest::kBoundMs));
+    EXPECT_FALSE(local->WasClosedByPeer());
+    EXPECT_EQ(module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 100) || KeepAliveFrom(t, 101); }), 0u);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Loading and flushing the link configuration on a private installation's cockpit.xdb: a first
 // start writes the default, a valid store stays byte for byte, a string that is no link string is
 // kept aside with the whole store and then replaced, a
-// store that does not open is left alone while the editor shows the default, and neither a port
-// without connections nor a string the next load would refuse is flushed.
+// store that does not open is left alone while the editor shows the default, neither a port
+// without connections nor a string the next load would refuse is flushed, and a flush keeps the
+// hosts allowed as control centers.
 #include "proxy/relaysetup/model/ProxyConfigStore.h"
 #include "proxy/relaysetup/model/ProxyIPModuleConnection.h"
 #include "proxy/relaysetup/model/ProxyServerPort.h"
@@ -110,12 +111,19 @@ TEST_F(ProxyConfigStore, StoreThatDoesNotOpenIsLeftAlone)
 TEST_F(ProxyConfigStore, FlushWritesOnlyWhatEncodes)
 {
     Put("1,0,1,|8000,1@9,;", "");
+    {
+        CVQXMLConfig store;
+        ASSERT_EQ(store.Open(), 1);
+        ASSERT_EQ(store.SetString(RelaySetup::CProxyConfigStore::kSection, "AllowedControlCenters", "10.1.1.5"), 1);
+        ASSERT_EQ(store.Save(), 1);
+    }
     ASSERT_EQ(m_model.Decode("0,0,1,|8002,10.0.0.2:1,;", "10.1.1.1"), 1);
     RelaySetup::CStoredLinks last;
     ASSERT_EQ(RelaySetup::CProxyConfigStore::Flush(m_model, last), 1);
     EXPECT_STREQ(last.m_LinkString.GetString(), "0,0,1,|8002,10.0.0.2:1,;");
     EXPECT_EQ(Stored("ProxyLinks"), "0,0,1,|8002,10.0.0.2:1,;");
     EXPECT_EQ(Stored("Binding"), "10.1.1.1");
+    EXPECT_EQ(Stored("AllowedControlCenters"), "10.1.1.5");
     m_model.AddPort(std::make_unique<CDProxyServerPort>());
     const std::string before = StoreBytes(m_installation.Xdb());
     EXPECT_EQ(RelaySetup::CProxyConfigStore::Flush(m_model, last), 0);
