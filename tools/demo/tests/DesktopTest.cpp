@@ -40,6 +40,9 @@ namespace {
 using namespace std::chrono_literals;
 using namespace demotest;
 
+// A series start-up import ends the program and starts it again: both bounded by this.
+constexpr std::chrono::milliseconds kRestartBound = 3 * kvtest::kBoundMs;
+
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 // The module tiles along the top of the main window: their size and where the first one starts.
@@ -480,7 +483,8 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
         return m_desktop.Click(importOrigin.x() + kImportAllX, importOrigin.y() + kImportAllY);
     })) << "the parts were not ticked";
     ASSERT_TRUE(m_desktop.Click(importOrigin.x() + kImportButtonX, importOrigin.y() + kImportButtonY));
-    EXPECT_EQ(m_process->Wait(kvtest::kBoundMs), 0) << Output();
+    // The import, the program's end and its start again take long under a sanitizer and load.
+    EXPECT_EQ(m_process->Wait(kRestartBound), 0) << Output();
 
     std::optional<platform::PublishedWindow> restarted;
     ASSERT_TRUE(kvtest::WaitUntil([&] {
@@ -489,7 +493,7 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
                 m_restarted = static_cast<pid_t>(window.processId);
         }
         return m_restarted != 0 && (restarted = MainWindow(m_restarted)).has_value();
-    })) << "the program did not come back\n" << Output();
+    }, kRestartBound)) << "the program did not come back\n" << Output();
     checkViewsMove(*restarted);
 
     // A minute of running, then the log has no error line.

@@ -139,8 +139,7 @@ TEST_F(StarterRun, TheViewerStartsAfterItsDelayWithTheStartersPathAndMode)
 {
     std::chrono::milliseconds stubAfter{};
     const std::chrono::milliseconds ran = Run({"/mode:start", "/cockpit-start-timeout", "3000"}, stubAfter);
-    ASSERT_GE(ran, 3000ms);  // the close delay was raised to the start delay
-    EXPECT_LT(ran, 10000ms);
+    ASSERT_GE(ran, 3000ms);  // the close delay was raised to the start delay (Run bounds the end)
     EXPECT_GE(stubAfter, 3000ms);
     EXPECT_EQ(kvtest::ReadFile(Record()), "run CockpitViewer\n" + m_ctrl + "/CockpitStarter\n/mode:start\n");
 }
