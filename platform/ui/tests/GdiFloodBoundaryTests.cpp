@@ -7,6 +7,7 @@
 #include "MemoryCanvas.h"
 #include "UiTestSupport.h"
 
+#include "platform/ui/DcDib.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 
@@ -53,6 +54,22 @@ public:
         SelectObject(dc(), old);
         DeleteObject(brush);
         return done;
+    }
+
+    // Reads every pixel, row by row from the top, as blue, green, red and a spare byte into
+    // `bits` (kept by the caller across fills: a GetPixel per pixel, or a fresh buffer per fill,
+    // would make the 360 directions of a shape cost seconds).
+    bool ReadPixels(std::vector<BYTE>& bits) const
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = kSize;
+        info.bmiHeader.biHeight = -kSize;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        bits.resize(static_cast<size_t>(kSize) * kSize * 4);
+        return GetDIBits(dc(), bitmap(), 0, kSize, bits.data(), &info, DIB_RGB_COLORS) == kSize;
     }
 
 private:
@@ -149,15 +166,18 @@ class FloodBoundaryTest : public ::testing::TestWithParam<Shape> {};
 TEST_P(FloodBoundaryTest, FillStaysInsideOutlinesInEveryDirection)
 {
     const Shape& shape = GetParam();
+    std::vector<BYTE> bits;
     for (const int width : shape.penWidths) {
         for (int degrees = 0; degrees < 360; ++degrees) {
             Sheet sheet(width, kBlack);
             const POINT seed = shape.draw(sheet.dc(), degrees);
             ASSERT_TRUE(sheet.Fill(seed.x, seed.y, kBlack, kGreen)) << "pen " << width << ", " << degrees << "°";
+            ASSERT_TRUE(sheet.ReadPixels(bits));
+            const BYTE* pixel = bits.data();
             int leaks = 0;
             for (int y = 0; y < kSize && leaks == 0; ++y)
-                for (int x = 0; x < kSize && leaks == 0; ++x)
-                    if (GetPixel(sheet.dc(), x, y) == kGreen && !shape.inside(x, y, degrees)) {
+                for (int x = 0; x < kSize && leaks == 0; ++x, pixel += 4)
+                    if (RGB(pixel[2], pixel[1], pixel[0]) == kGreen && !shape.inside(x, y, degrees)) {
                         ADD_FAILURE() << "pen " << width << ", " << degrees << "°: filled " << x << "," << y;
                         ++leaks;
                     }
