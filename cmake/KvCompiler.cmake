@@ -64,6 +64,15 @@ endif()
 if(KV_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Every memory access checked by a call into the runtime instead of an inlined shadow test:
+    # the same checks, a fifth less compile time for the whole tree (the code generator has far
+    # less to lay out), at a small cost in run time to tests that mostly wait. The fuzzers and the
+    # libraries they instrument (KV_FUZZ_INSTRUMENTED, set by kv_add_fuzzer) keep the inlined
+    # checks: a fuzzer's worth is the inputs it gets through in its time.
+    add_compile_options(
+      "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:KV_FUZZ_INSTRUMENTED>>>:SHELL:-mllvm -asan-instrumentation-with-call-threshold=0>")
+  endif()
 elseif(KV_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
