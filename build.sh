@@ -14,7 +14,8 @@
 #                     only builds them
 # Environment: BUILD_DIR (default ./build), KV_WERROR (ON/OFF, default OFF), KV_SANITIZE
 # (empty, address or thread), KV_BUILD_BENCHMARKS (ON/OFF, default ON), KV_BUILD_FUZZERS (ON/OFF,
-# default OFF, clang only), KV_BUILD_TYPE (default RelWithDebInfo; CI uses CheckOnly: -O1
+# default OFF, clang only), KV_LINK_TESTS (ON/OFF, default ON; OFF only compiles the test programs'
+# sources for the compiler's checks), KV_BUILD_TYPE (default RelWithDebInfo; CI uses CheckOnly: -O1
 # without debug information, assertions on), KV_UNITY (ON/OFF, default ON: each target's sources
 # compiled in batches of KV_UNITY_BATCH_SIZE sources, default 0: one per target), JOBS (default: number of cores),
 # KV_TEST_JOBS (tests run at once, default twice JOBS), CC/CXX
@@ -87,7 +88,8 @@ configure() {
   local options=(-G Ninja -DCMAKE_BUILD_TYPE="${KV_BUILD_TYPE:-RelWithDebInfo}"
     -DKV_WERROR="${KV_WERROR:-OFF}" -DKV_SANITIZE="${KV_SANITIZE:-}"
     -DKV_UNITY="${KV_UNITY:-ON}" -DKV_UNITY_BATCH_SIZE="${KV_UNITY_BATCH_SIZE:-0}"
-    -DKV_BUILD_BENCHMARKS="${KV_BUILD_BENCHMARKS:-ON}" -DKV_BUILD_FUZZERS="${KV_BUILD_FUZZERS:-OFF}")
+    -DKV_BUILD_BENCHMARKS="${KV_BUILD_BENCHMARKS:-ON}" -DKV_BUILD_FUZZERS="${KV_BUILD_FUZZERS:-OFF}"
+    -DKV_LINK_TESTS="${KV_LINK_TESTS:-ON}")
   local stamp=$build_dir/build-sh.options
   if [ -f "$build_dir/build.ninja" ] && [ -f "$build_dir/CMakeCache.txt" ] && [ -f "$stamp" ] &&
      [ "$(cat "$stamp")" = "${options[*]}" ]; then

@@ -135,18 +135,31 @@ endfunction()
 # include the private (internal/) headers of the libraries it tests. COST gives the seconds a
 # program takes under AddressSanitizer on two cores where that is far above the others': CTest starts
 # the costly ones first, so that a long one does not start last and hold up the end of a run.
+#
+# With KV_LINK_TESTS=OFF (CI's gcc tree, which runs no tests: the sanitizer tree runs them all) a
+# test program's sources are only parsed and checked (-fsyntax-only, an object library whose
+# objects are never written), for that compiler's warnings, at a third of the cost of compiling
+# them; INSTALL_CHECKED marks the one the installation check runs, which is linked in every tree.
 option(KV_TEST_CASE_PROCESSES "Register every test case with CTest, each in a process of its own" OFF)
 function(kv_add_test name)
   if(NOT KV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "CASE_PROCESSES" "COST" "SOURCES;LIBS;LABELS;INTERNALS_OF" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "CASE_PROCESSES;INSTALL_CHECKED" "COST" "SOURCES;LIBS;LABELS;INTERNALS_OF" ${ARGN})
+  if(KV_LINK_TESTS OR ARG_INSTALL_CHECKED)
+    add_executable(${name} ${ARG_SOURCES})
+  else()
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE -fsyntax-only)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_testing_main kv_testing GTest::gtest GTest::gmock)
   foreach(tested ${ARG_INTERNALS_OF})
     get_target_property(dir ${tested} KV_INTERNAL_INCLUDE_DIR)
     target_include_directories(${name} PRIVATE ${dir})
   endforeach()
+  if(NOT KV_LINK_TESTS AND NOT ARG_INSTALL_CHECKED)
+    return()
+  endif()
   # LeakSanitizer (clang 14) misreads the dynamic thread-local blocks that glibc 2.36 allocates
   # with malloc when a program loads libraries with thread-local data (the plug-ins), and its
   # leak check at exit then crashes. Those blocks are heap blocks reachable from the thread's
@@ -184,7 +197,12 @@ function(kv_test_built_files target)
   set(pairs ${ARGN})
   while(pairs)
     list(POP_FRONT pairs macro built)
-    list(APPEND definitions "${macro}=\"$<PATH:RELATIVE_PATH,$<TARGET_FILE:${built}>,${CMAKE_BINARY_DIR}>\"")
+    if(KV_LINK_TESTS)
+      list(APPEND definitions "${macro}=\"$<PATH:RELATIVE_PATH,$<TARGET_FILE:${built}>,${CMAKE_BINARY_DIR}>\"")
+    else()
+      # Only compiled, never run: a test program has no file to name.
+      list(APPEND definitions "${macro}=\"${built}\"")
+    endif()
   endwhile()
   target_compile_definitions(${target} PRIVATE ${definitions})
 endfunction()
