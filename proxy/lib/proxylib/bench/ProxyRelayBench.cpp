@@ -10,7 +10,7 @@
 //
 // The round trip as a user sees it: a center sends a 16-byte request (a module-state request
 // with padding) through the relay to the module and waits for the module's answer, one at a
-// time; round trips per second, median and 99th percentile. Every relay runs at normal
+// time, or with 32 requests in flight; round trips per second, median and 99th percentile. Every relay runs at normal
 // priority (the proxy's link on a plain thread of this process, socat and ser2net as their
 // users start them, ser2net with its character delay off as they tune it). Each relay alone, and
 // the three of one source side by side, taking their round trips in turns, so that the ratios
@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -305,12 +306,14 @@ public:
             return -1;
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     }
-    // The round trip of one 16-byte request from the first center through the relay to the
-    // module and of the module's answer back, in microseconds; negative when no answer came.
-    double RoundTripMicroseconds()
+    // Takes `count` round trips of 16-byte requests from the first center, keeping `inFlight`
+    // of them on their way: a new request goes out as soon as an answer came. The module
+    // answers in the order of the requests, so the time of each round trip (microseconds) is
+    // appended to `samples`; false when an answer did not come.
+    bool PipelinedRoundTrips(int count, int inFlight, std::vector<double>& samples)
     {
-        const CFakeControlCenter& center = *m_centers.front();
-        const size_t from = center.ReceivedCount();
+        using Clock = std::chrono::steady_clock;
+        CFakeControlCenter& center = *m_centers.front();
         Bytes request(kRequestSize, 0x22);
         request[0] = kRequestCommand;
         request[1] = center.Address();
@@ -318,11 +321,34 @@ public:
         const auto isAnswer = [&](const Bytes& t) {
             return t.size() >= 3 && t[0] == kRequestCommand && t[1] == kModule && t[2] == center.Address();
         };
-        const auto start = std::chrono::steady_clock::now();
-        if (!m_centers.front()->Send(request) ||
-            !center.WaitUntil([&] { return center.CountReceivedFrom(from, isAnswer) > 0; }, kBound))
-            return -1;
-        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        size_t scanned = center.ReceivedCount();
+        std::deque<Clock::time_point> sent;
+        int answered = 0;
+        int requested = 0;
+        auto deadline = Clock::now() + kBound;  // for the next answer
+        while (answered < count) {
+            if (Clock::now() > deadline)
+                return false;
+            for (; requested < count && requested - answered < inFlight; ++requested) {
+                sent.push_back(Clock::now());
+                if (!center.Send(request))
+                    return false;
+            }
+            if (!center.WaitUntil([&] { return center.ReceivedCount() > scanned; }, kBound))
+                return false;
+            const std::vector<Bytes> arrived = center.ReceivedFrom(scanned);
+            scanned += arrived.size();
+            const auto now = Clock::now();
+            for (const Bytes& telegram : arrived) {
+                if (!isAnswer(telegram) || sent.empty())
+                    continue;
+                samples.push_back(std::chrono::duration<double, std::micro>(now - sent.front()).count());
+                sent.pop_front();
+                ++answered;
+                deadline = now + kBound;
+            }
+        }
+        return true;
     }
     // Whether the relay closed the connection of a reading center.
     bool ReaderDropped() const
@@ -500,16 +526,13 @@ RigSetup Many(Relay relay, Source source = Source::Tcp) { return {relay, source,
 // Round trips through one rig: their times and the time spent taking them.
 class CRoundTrips {
 public:
-    // Takes `count` round trips one after another; false when a request was not answered.
-    bool Take(CRig& rig, int count)
+    // Takes `count` round trips with `inFlight` requests on their way at a time (1: one after
+    // another); false when a request was not answered.
+    bool Take(CRig& rig, int count, int inFlight = 1)
     {
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < count; ++i) {
-            const double us = rig.RoundTripMicroseconds();
-            if (us < 0)
-                return false;
-            m_samples.push_back(us);
-        }
+        if (!rig.PipelinedRoundTrips(count, inFlight, m_samples))
+            return false;
         m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return true;
     }
@@ -546,6 +569,7 @@ void BM_RoundTrip(benchmark::State& state, RigSetup setup)
 }
 
 constexpr int kInterleavedBlock = 50;  // round trips through one relay before the next one's turn
+constexpr int kPipelined = 32;         // requests in flight at once in the pipelined round trips
 
 // The same round trips through the proxy, socat and ser2net with one kind of source, each set up
 // as BM_RoundTrip sets it up and all three running side by side. Every iteration takes a block of
@@ -553,8 +577,9 @@ constexpr int kInterleavedBlock = 50;  // round trips through one relay before t
 // permutations, so that a burst of other work on the machine falls on all three alike and the
 // ratios of one run compare the same moments. Each relay's counters carry its name in front
 // (proxy_p99_us, socat_round_trips_per_s, ...); its round trips per second count the time of its
-// own blocks only.
-void BM_RoundTripInterleaved(benchmark::State& state, Source source)
+// own blocks only. With `inFlight` above 1 the center keeps that many requests on their way (a
+// new one for every answer), and a block holds kInterleavedBlock times as many round trips.
+void BM_RoundTripInterleaved(benchmark::State& state, Source source, int inFlight)
 {
     struct Lane {
         const char* name;
@@ -575,7 +600,7 @@ void BM_RoundTripInterleaved(benchmark::State& state, Source source)
         order[i] = i;
     for (auto _ : state) {
         for (const size_t i : order) {
-            if (!lanes[i].trips.Take(*lanes[i].rig, kInterleavedBlock)) {
+            if (!lanes[i].trips.Take(*lanes[i].rig, kInterleavedBlock * inFlight, inFlight)) {
                 state.SkipWithError((lanes[i].name + std::string("a request was not answered")).c_str());
                 return;
             }
@@ -612,8 +637,12 @@ BENCHMARK_CAPTURE(BM_RoundTrip, socat_pty, One(Relay::Socat, Source::Pty))->UseR
 BENCHMARK_CAPTURE(BM_RoundTrip, ser2net_pty, One(Relay::Ser2net, Source::Pty))->UseRealTime()->Iterations(2000);
 // The same round trips through the three relays in turns within one run: the ratios between
 // them hold while other work on the machine comes and goes (102 rounds: 5 100 round trips each).
-BENCHMARK_CAPTURE(BM_RoundTripInterleaved, tcp, Source::Tcp)->UseRealTime()->Iterations(102);
-BENCHMARK_CAPTURE(BM_RoundTripInterleaved, pty, Source::Pty)->UseRealTime()->Iterations(102);
+BENCHMARK_CAPTURE(BM_RoundTripInterleaved, tcp, Source::Tcp, 1)->UseRealTime()->Iterations(102);
+BENCHMARK_CAPTURE(BM_RoundTripInterleaved, pty, Source::Pty, 1)->UseRealTime()->Iterations(102);
+// The same with 32 requests in flight, pipelined as a center that does not wait for each answer
+// sends them (36 rounds of 1 600 round trips: 57 600 each).
+BENCHMARK_CAPTURE(BM_RoundTripInterleaved, tcp_32, Source::Tcp, kPipelined)->UseRealTime()->Iterations(36);
+BENCHMARK_CAPTURE(BM_RoundTripInterleaved, pty_32, Source::Pty, kPipelined)->UseRealTime()->Iterations(36);
 // 64 centers at once: the proxy sends the module's data to all control centers, ser2net
 // serves as many users (socat has no way to share one module connection).
 BENCHMARK_CAPTURE(BM_Throughput, proxy_64, Many(Relay::Proxy))->UseRealTime()->MinTime(3.0);

@@ -107,6 +107,14 @@ size_t CFakeControlCenter::CountReceivedFrom(size_t from, const std::function<bo
     return static_cast<size_t>(std::count_if(m_received.begin() + static_cast<std::ptrdiff_t>(from), m_received.end(), match));
 }
 
+std::vector<CFakeControlCenter::Bytes> CFakeControlCenter::ReceivedFrom(size_t from) const
+{
+    std::lock_guard lock(m_lock);
+    if (from >= m_received.size())
+        return {};
+    return {m_received.begin() + static_cast<std::ptrdiff_t>(from), m_received.end()};
+}
+
 size_t CFakeControlCenter::ReceivedCount() const
 {
     std::lock_guard lock(m_lock);

@@ -51,6 +51,8 @@ public:
     // As CountReceived, over the telegrams from the `from`th on (cheap for long recordings).
     size_t CountReceivedFrom(size_t from, const std::function<bool(const Bytes&)>& match) const;
     size_t ReceivedCount() const;
+    // The telegrams from the `from`th on.
+    std::vector<Bytes> ReceivedFrom(size_t from) const;
     // Waits (at most `bound`) until `condition` holds; re-checked whenever something arrived.
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) const;
     // Waits until the proxy closed the connection.
