@@ -48,14 +48,21 @@ bool CByteFIFO::Put(const BYTE* pData, DWORD nLength)
 
 bool CByteFIFO::Get(CByteBlock& out, DWORD nLength)
 {
+    if (!Peek(out, nLength))
+        return false;
+    m_ReadPos += nLength;
+    CheckPositions();
+    return true;
+}
+
+bool CByteFIFO::Peek(CByteBlock& out, DWORD nLength) const
+{
     if (!CheckPositions())
         return false;
     if (m_WritePos - m_ReadPos < nLength)
         return false;
     out.m_pData = m_pBuffer ? m_pBuffer.get() + m_ReadPos : nullptr;
     out.m_nLength = nLength;
-    m_ReadPos += nLength;
-    CheckPositions();
     return true;
 }
 

@@ -35,6 +35,8 @@ public:
     // Takes nLength unread bytes: `out` points at them inside the block. False (and nothing
     // changed) when fewer are unread. 0 bytes succeed and change nothing.
     bool Get(CByteBlock& out, DWORD nLength);
+    // As Get, but the bytes stay unread.
+    bool Peek(CByteBlock& out, DWORD nLength) const;
     // Number of unread bytes.
     DWORD GetUsedBytes() const;
 

@@ -1,5 +1,6 @@
 // The serial writer thread: the send queue, blocks of at most 1024 bytes, CTS flow control of
-// its own in the NoCTSFlow mode, and the start/stop handshake.
+// its own in the NoCTSFlow mode, and the start/stop handshake; pieces queued together are
+// flushed together.
 #include "vqlib/vqcom/RS232Writer.h"
 
 #include "vqlib/vqcom/RS232.h"
@@ -150,6 +151,56 @@ bool CRS232Writer::Write(const Base::CByteBlock& data)
     return queued;
 }
 
+bool CRS232Writer::Queue(const Base::CByteBlock& data)
+{
+    if (!m_WriterActive.load()) {
+        RS232_LOG(PortText(), RS232_LEVEL_WARNING, "RS232 not active");
+        return false;
+    }
+    platform::CriticalSectionGuard lock(m_Lock);
+    return m_OutputFIFO.Put(data);
+}
+
+void CRS232Writer::Flush()
+{
+    bool wake = false;
+    {
+        platform::CriticalSectionGuard lock(m_Lock);
+        if (m_WriteOnCaller.load() && !m_bBlockPending && m_SendPermission)
+            WriteQueuedLocked();
+        wake = m_OutputFIFO.GetUsedBytes() > 0;
+    }
+    if (wake)
+        m_Wakeup.Signal();
+}
+
+void CRS232Writer::WriteQueuedLocked()
+{
+    // As WriteNowLocked: the transport never waits, and the thread is idle meanwhile.
+    while (m_pTransport) {
+        const DWORD queued = m_OutputFIFO.GetUsedBytes();
+        Base::CByteBlock block;
+        if (queued == 0 || !m_OutputFIFO.Peek(block, queued < kBlockSize ? queued : kBlockSize))
+            return;
+        DWORD written = 0;
+        const platform::SerialResult result = WriteToPort(block.m_pData, block.m_nLength, written);
+        if (!result || written == 0)
+            return;  // the thread tries again and reports a failure as it always does
+        RS232_DUMP(PortText(), RS232_LEVEL_DATA, block.m_pData, written, "RS232 %u Bytes written",
+                   static_cast<unsigned>(written));
+        Base::CByteBlock done;
+        m_OutputFIFO.Get(done, written);
+        if (written < block.m_nLength)
+            return;  // the port is full: the thread waits for room
+    }
+}
+
+platform::SerialResult CRS232Writer::WriteToPort(const BYTE* data, DWORD length, DWORD& written)
+{
+    m_nWrites.fetch_add(1, std::memory_order_relaxed);
+    return m_pTransport->Write(data, length, written);
+}
+
 bool CRS232Writer::WriteNowLocked(const Base::CByteBlock& data)
 {
     // The transport is non-blocking: the lock is held for one write that never waits, and the
@@ -157,7 +208,7 @@ bool CRS232Writer::WriteNowLocked(const Base::CByteBlock& data)
     if (!m_pTransport || data.m_nLength == 0)
         return false;
     DWORD written = 0;
-    const platform::SerialResult result = m_pTransport->Write(data.m_pData, data.m_nLength, written);
+    const platform::SerialResult result = WriteToPort(data.m_pData, data.m_nLength, written);
     if (!result || written == 0)
         return false;  // the thread tries again and reports a failure as it always does
     RS232_DUMP(PortText(), RS232_LEVEL_DATA, data.m_pData, written, "RS232 %u Bytes written",
@@ -256,7 +307,7 @@ void CRS232Writer::WriteBlock()
         if (!ShouldRun())
             return;  // stopping: the block is dropped
         DWORD written = 0;
-        const platform::SerialResult result = m_pTransport->Write(m_pWriteBuffer.get() + offset, length - offset, written);
+        const platform::SerialResult result = WriteToPort(m_pWriteBuffer.get() + offset, length - offset, written);
         if (!result) {
             RS232_LOG(PortText(), RS232_LEVEL_WARNING, "WriteFile error: %s!", platform::SerialResultText(result).c_str());
             m_Port.ProcessSerialErrorNotification(ErrorWrite);

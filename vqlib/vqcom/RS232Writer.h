@@ -3,7 +3,10 @@
 // the port, waiting without polling for room, new data, CTS and its wake-up. In the mode
 // RTS_HandshakeEnabledNoCTSFlow it holds the bytes back itself while CTS is off.
 //
-// Threads: StartWriter and StopWriter run on the port's owner thread, Write on any thread,
+// Bytes queued together (Queue, then Flush) go to the port together.
+//
+// Threads: StartWriter and StopWriter run on the port's owner thread, Write, Queue and Flush on
+// any thread,
 // UpdateCTSState on the reader thread, Run is the writer thread. The output FIFO and the send
 // permission are guarded by the writer's lock. Ownership: embedded in its RS232::CRS232; it
 // shares the reader's open port while its thread runs.
@@ -16,6 +19,7 @@
 #include "vqlib/vqcom/RS232Enums.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace RS232 {
@@ -40,6 +44,14 @@ public:
     // on the caller's thread, bytes that find the queue empty and the writer idle are written
     // at once by the caller, and only what the port does not take goes to the queue.
     bool Write(const Base::CByteBlock& data);
+    // Queues the bytes behind those already queued without writing them or waking the thread:
+    // a caller that gathers several pieces queues each and then calls Flush once, so that they
+    // go to the port together. False when the writer is not running or they do not fit.
+    bool Queue(const Base::CByteBlock& data);
+    // Writes what is queued. With writes on the caller's thread and the writer idle, the caller
+    // writes it, one write per block of at most kBlockSize bytes, as far as the port takes it
+    // without waiting; the rest, or everything otherwise, goes to the writer thread.
+    void Flush();
     // Whether Write tries the port on the caller's thread first (off unless set). The writer
     // thread then sees only what the port did not take at once: OnWriterDataTaken and write
     // errors concern those bytes only.
@@ -51,6 +63,8 @@ public:
     DWORD GetSendPermission();
     // Bytes waiting in the output FIFO.
     DWORD GetQueuedBytes();
+    // Writes handed to the port since construction, by the thread and by callers.
+    uint64_t GetWriteCount() const { return m_nWrites.load(); }
 
     // Sets the stop event and wakes the thread.
     void SignalStop() override;
@@ -67,6 +81,10 @@ private:
     // Under m_Lock, with the queue empty and the writer idle: writes what the port takes at
     // once and queues the rest; false when nothing could be done (the caller queues it all).
     bool WriteNowLocked(const Base::CByteBlock& data);
+    // Under m_Lock, with the writer idle: writes queued blocks while the port takes them whole.
+    void WriteQueuedLocked();
+    // One write to the port, counted.
+    platform::SerialResult WriteToPort(const BYTE* data, DWORD length, DWORD& written);
     void SignalStart();
     bool ShouldRun() const { return m_WriterActive.load() != 0 && !m_StopRequested.load(); }
     CString PortText() const;
@@ -86,6 +104,7 @@ private:
     DWORD m_SendPermission = 1;              // 0 while CTS holds the bytes back (NoCTSFlow mode)
     bool m_bBlockPending = false;            // the thread took a block and has not written it yet
     std::atomic<bool> m_WriteOnCaller{false};
+    std::atomic<uint64_t> m_nWrites{0};
 };
 
 }  // namespace RS232

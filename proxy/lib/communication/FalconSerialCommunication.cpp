@@ -34,6 +34,7 @@ CFalconSerialCommunication::CFalconSerialCommunication(CIFromCommunication* rece
 
 CFalconSerialCommunication::~CFalconSerialCommunication()
 {
+    CSendBatch::Withdraw(this);
     // No reader or writer thread may call a hook of a part already destroyed.
     RS232::CRS232::Disconnect();
 }
@@ -115,7 +116,17 @@ int CFalconSerialCommunication::Send(const BYTE* frame, DWORD length)
         COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "RS232 not active");
         return 0;
     }
-    return RS232::CRS232::Send(frame, length) ? 1 : 0;
+    if (!CSendBatch::IsOpen())
+        return RS232::CRS232::Send(frame, length) ? 1 : 0;
+    if (!GetWriter().Queue(Base::CByteBlock{const_cast<BYTE*>(frame), length}))
+        return 0;
+    CSendBatch::Enlist(this);
+    return 1;
+}
+
+void CFalconSerialCommunication::OnBatchClosed()
+{
+    GetWriter().Flush();
 }
 
 void CFalconSerialCommunication::RepeatLogMessages()

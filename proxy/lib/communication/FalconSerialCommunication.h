@@ -3,7 +3,9 @@
 // and handled at once; where the port's reader thread reads them (a port that cannot be
 // watched from the loop) it collects them in a FIFO and posts message 0x1492 to this object's
 // message-only window. Frames to the module are written by the service thread while nothing
-// is queued before them, else by the port's writer thread. Status and error notifications
+// is queued before them, else by the port's writer thread; those sent while a send batch is
+// open on the thread (CSendBatch) are queued and go to the port together when it ends, in
+// blocks of at most the writer's block size. Status and error notifications
 // travel as 0x1493. On the service thread the bytes go through the frame search to the
 // receiver, errors to its OnCommunicationError, and the third framing error of a connection
 // becomes one baud-rate warning (state type 9). Nothing is sent to a module before it has sent
@@ -17,6 +19,7 @@
 #include "platform/core/CString.h"
 #include "proxy/lib/communication/CommunicationInterfaces.h"
 #include "proxy/lib/communication/FalconBasicCommunication.h"
+#include "proxy/lib/communication/SendBatch.h"
 #include "vqlib/vqbas/ByteFIFO.h"
 #include "vqlib/vqbas/MessageWnd.h"
 #include "vqlib/vqcom/RS232.h"
@@ -26,7 +29,8 @@
 class CFalconSerialCommunication : public Base::CMessageWnd,
                                    public CIToCommunication,
                                    public RS232::CRS232,
-                                   public CFalconBasicCommunication {
+                                   public CFalconBasicCommunication,
+                                   public CSendBatch::CMember {
 public:
     static constexpr UINT kDataWaitingMessage = 0x1492;
     static constexpr UINT kSerialInfoMessage = 0x1493;
@@ -49,6 +53,9 @@ public:
     CString GetName() override { return CFalconBasicCommunication::GetName(); }
     void OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length) override;
     void OnKeepAliveReceived(BYTE source) override;
+
+    // CSendBatch::CMember
+    void OnBatchClosed() override;
 
     // The display form of a connection text: "1@9" -> "COM 1(57600)"; a text without "@" after
     // its first character, or ending in "@", unchanged.

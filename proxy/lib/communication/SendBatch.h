@@ -1,7 +1,8 @@
-// CSendBatch: gathers the frames a thread sends to its TCP peers while it handles one piece of
-// received data, so that each peer gets all of them with one send instead of one send per
-// frame. While a batch is open on the thread, a transport only queues what it is given and
-// enlists itself; when the outermost batch ends, every enlisted transport writes its queue.
+// CSendBatch: gathers the frames a thread sends to its TCP peers and COM ports while it handles
+// one piece of received data, so that each peer or port gets them with one write instead of one
+// write per frame. While a batch is open on the thread, a transport only queues what it is
+// given and enlists itself; when the outermost batch ends, every enlisted transport writes its
+// queue.
 // What a peer receives, and in which order, is the same as without the batch.
 //
 // Thread: a batch and its members belong to the thread that opened it (thread-local state).

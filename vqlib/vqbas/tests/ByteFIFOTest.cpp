@@ -108,6 +108,22 @@ TEST(ByteFIFO, GetPointsIntoTheBlockWithoutCopying)
     EXPECT_EQ(second.m_pData, first.m_pData + 1);
 }
 
+TEST(ByteFIFO, PeekShowsTheNextBytesAndLeavesThemUnread)
+{
+    CByteFIFO fifo(8);
+    const BYTE bytes[] = {1, 2, 3};
+    ASSERT_TRUE(fifo.Put(bytes, 3));
+    CByteBlock peeked;
+    ASSERT_TRUE(fifo.Peek(peeked, 2));
+    EXPECT_FALSE(fifo.Peek(peeked, 4));
+    EXPECT_EQ(fifo.GetUsedBytes(), 3u);
+    CByteBlock taken;
+    ASSERT_TRUE(fifo.Get(taken, 3));
+    EXPECT_EQ(taken.m_pData, peeked.m_pData);
+    EXPECT_EQ(peeked.m_nLength, 2u);
+    EXPECT_EQ(taken.m_pData[2], 3);
+}
+
 TEST(ByteFIFO, ClearAndReleaseEmptyIt)
 {
     CByteFIFO fifo(8);
