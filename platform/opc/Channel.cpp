@@ -6,6 +6,9 @@
 #include "platform/core/Window.h"
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -36,16 +39,22 @@ bool ChannelRegisterRouteClass() {
     return registered;
 }
 
-bool ChannelReadAll(int fd, char* data, size_t size) {
+// Reads `size` bytes; PeerClosed at the end of the stream, LinkError on a failure or when a
+// started frame stalls past the receive time-out.
+ChannelFault ChannelReadAll(int fd, char* data, size_t size) {
     size_t done = 0;
     while (done < size) {
         const ssize_t n = ::recv(fd, data + done, size - done, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n == 0) return ChannelFault::PeerClosed;
+        if (n < 0) return ChannelFault::LinkError;
         done += static_cast<size_t>(n);
     }
-    return true;
+    return ChannelFault::None;
 }
+
+// Dropped answers are told at most once a second.
+constexpr auto kDropLogInterval = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -150,6 +159,8 @@ std::shared_ptr<Channel> Channel::Connect(const std::string& socketPath) {
     // A host that stops reading must not hold a caller longer than a call may take.
     timeval bound{kCallTimeoutMs / 1000, (kCallTimeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
+    // Nor may a frame that stops halfway hold the reader.
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
     std::shared_ptr<Channel> channel(new Channel(fd));
     channel->m_reader = std::thread([raw = channel.get()] { raw->ReadLoop(); });
     return channel;
@@ -158,9 +169,21 @@ std::shared_ptr<Channel> Channel::Connect(const std::string& socketPath) {
 Channel::Channel(int fd) : m_fd(fd) {}
 
 Channel::~Channel() {
-    Break();
+    Break(ChannelFault::Closed);
     if (m_reader.joinable()) m_reader.join();
     ::close(m_fd);
+}
+
+const char* ChannelFaultText(ChannelFault fault) {
+    switch (fault) {
+    case ChannelFault::None: return "connected";
+    case ChannelFault::PeerClosed: return "the server closed the connection";
+    case ChannelFault::LinkError: return "the connection failed";
+    case ChannelFault::Garbage: return "the server sent what cannot be read";
+    case ChannelFault::NoAnswer: return "the server does not answer";
+    case ChannelFault::Closed: return "closed";
+    }
+    return "unknown";
 }
 
 bool Channel::IsBroken() const {
@@ -168,11 +191,43 @@ bool Channel::IsBroken() const {
     return m_broken;
 }
 
-void Channel::Break() {
+ChannelFault Channel::Fault() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_fault;
+}
+
+size_t Channel::PendingCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pending.size();
+}
+
+uint64_t Channel::DroppedCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dropped;
+}
+
+void Channel::Watch(HWND window, UINT message, WPARAM tag) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_watchWindow = window;
+    m_watchMessage = message;
+    m_watchTag = tag;
+    if (m_broken)
+        PostWatchLocked(static_cast<LPARAM>(m_fault));
+    else if (m_heard)
+        PostWatchLocked(0);
+}
+
+void Channel::PostWatchLocked(LPARAM state) {
+    if (m_watchWindow != nullptr) PostMessage(m_watchWindow, m_watchMessage, m_watchTag, state);
+}
+
+void Channel::Break(ChannelFault fault) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_broken) return;
         m_broken = true;
+        m_fault = fault;
+        PostWatchLocked(static_cast<LPARAM>(fault));
     }
     ::shutdown(m_fd, SHUT_RDWR);
     m_answered.notify_all();
@@ -186,42 +241,53 @@ HRESULT Channel::Call(uint32_t object, wire::Method method, const std::function<
         if (m_broken) return RPC_E_DISCONNECTED;
         sequence = m_nextSequence++;
         if (m_nextSequence == 0) m_nextSequence = 1;
+        m_pending[sequence];   // its answer is awaited from now on
     }
     wire::Writer writer;
     writer.Begin(wire::Kind::Call, sequence);
     writer.U32(object);
     writer.U16(static_cast<uint16_t>(method));
     if (arguments) arguments(writer);
+    bool sent = false;
     {
         std::lock_guard<std::mutex> lock(m_writeMutex);
-        if (!wire::SendAll(m_fd, writer.Finish())) {
-            Break();
-            return RPC_E_DISCONNECTED;
-        }
+        sent = wire::SendAll(m_fd, writer.Finish());
     }
     std::string answer;
+    bool answered = false;
+    bool came = true;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        const bool came = m_answered.wait_for(lock, std::chrono::milliseconds(kCallTimeoutMs), [&] {
-            return m_broken || m_answers.count(sequence) != 0;
-        });
-        const auto it = m_answers.find(sequence);
-        if (it == m_answers.end()) {
-            lock.unlock();
-            if (!came) {
-                OutputDebugStringA("OPC call timed out; the connection is given up\n");
-                Break();
-                return RPC_E_TIMEOUT;
-            }
-            return RPC_E_DISCONNECTED;
+        if (sent) {
+            came = m_answered.wait_for(lock, std::chrono::milliseconds(kCallTimeoutMs), [&] {
+                return m_broken || m_pending[sequence].answered;
+            });
         }
-        answer = std::move(it->second);
-        m_answers.erase(it);
+        const auto it = m_pending.find(sequence);
+        answered = it != m_pending.end() && it->second.answered;
+        if (answered) answer = std::move(it->second.payload);
+        if (it != m_pending.end()) m_pending.erase(it);
+    }
+    if (!sent) {
+        Break(ChannelFault::LinkError);
+        return RPC_E_DISCONNECTED;
+    }
+    if (!answered) {
+        if (!came) {
+            OutputDebugStringA("OPC call timed out; the connection is given up\n");
+            Break(ChannelFault::NoAnswer);
+            return RPC_E_TIMEOUT;
+        }
+        return RPC_E_DISCONNECTED;
     }
     wire::Reader reader(answer.data(), answer.size());
     const HRESULT hr = reader.I32();
     if (SUCCEEDED(hr) && result) result(reader);
-    return reader.Ok() ? hr : E_FAIL;
+    if (reader.Ok()) return hr;
+    // An answer shorter than its call promises: the stream cannot be trusted any more.
+    OutputDebugStringA("OPC answer cannot be read; the connection is given up\n");
+    Break(ChannelFault::Garbage);
+    return E_FAIL;
 }
 
 void Channel::Notify(uint32_t object, wire::Method method, const std::function<void(wire::Writer&)>& arguments) {
@@ -232,7 +298,7 @@ void Channel::Notify(uint32_t object, wire::Method method, const std::function<v
     writer.U16(static_cast<uint16_t>(method));
     if (arguments) arguments(writer);
     std::lock_guard<std::mutex> lock(m_writeMutex);
-    if (!wire::SendAll(m_fd, writer.Finish())) Break();
+    if (!wire::SendAll(m_fd, writer.Finish())) Break(ChannelFault::LinkError);
 }
 
 void Channel::SetRoute(uint32_t group, std::shared_ptr<CallbackRoute> route) {
@@ -251,34 +317,124 @@ void Channel::DropRoute(uint32_t group) {
     }
 }
 
+bool Channel::ReadFrame(std::string& body, ChannelFault* fault) {
+    char length[4];
+    *fault = ChannelReadAll(m_fd, length, sizeof(length));
+    if (*fault != ChannelFault::None) return false;
+    uint32_t size = 0;
+    std::memcpy(&size, length, sizeof(size));
+    if (size < wire::kHeaderSize - 4 || size > wire::kMaxFrame) {
+        *fault = ChannelFault::Garbage;
+        return false;
+    }
+    body.resize(size);
+    *fault = ChannelReadAll(m_fd, body.data(), size);
+    return *fault == ChannelFault::None;
+}
+
+void Channel::SendPing() {
+    wire::Writer writer;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_broken || m_pingSequence != 0) return;
+        m_pingSequence = m_nextSequence++;
+        if (m_nextSequence == 0) m_nextSequence = 1;
+        m_pending[m_pingSequence];
+        m_pingSent = std::chrono::steady_clock::now();
+        writer.Begin(wire::Kind::Call, m_pingSequence);
+    }
+    writer.U32(0);
+    writer.U16(static_cast<uint16_t>(wire::Method::Ping));
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    if (!wire::SendAll(m_fd, writer.Finish())) Break(ChannelFault::LinkError);
+}
+
+void Channel::OnResult(uint32_t sequence, std::string payload) {
+    char text[96] = "";
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_pending.find(sequence);
+        if (it != m_pending.end()) {
+            if (!m_heard) {
+                m_heard = true;
+                PostWatchLocked(0);
+            }
+            if (sequence == m_pingSequence) {
+                m_pending.erase(it);
+                m_pingSequence = 0;
+                return;
+            }
+            it->second.answered = true;
+            it->second.payload = std::move(payload);
+            m_answered.notify_all();
+            return;
+        }
+        // Nobody waits for it (a caller that gave up, or a confused server): dropped, so that such
+        // answers cannot pile up.
+        ++m_dropped;
+        const auto now = std::chrono::steady_clock::now();
+        if (m_droppedAtLog != 0 && now - m_droppedLogged < kDropLogInterval) return;
+        std::snprintf(text, sizeof(text), "OPC answers nobody waited for dropped: %" PRIu64 " (sequence %u)\n",
+                      m_dropped - m_droppedAtLog, static_cast<unsigned>(sequence));
+        m_droppedLogged = now;
+        m_droppedAtLog = m_dropped;
+    }
+    OutputDebugStringA(text);
+}
+
 void Channel::ReadLoop() {
     std::string body;
+    ChannelFault fault = ChannelFault::None;
+    SendPing();   // its answer tells a watcher that the host serves
     for (;;) {
-        char length[4];
-        if (!ChannelReadAll(m_fd, length, sizeof(length))) break;
-        uint32_t size = 0;
-        std::memcpy(&size, length, sizeof(size));
-        if (size < wire::kHeaderSize - 4 || size > wire::kMaxFrame) break;
-        body.resize(size);
-        if (!ChannelReadAll(m_fd, body.data(), size)) break;
+        int waitMs = static_cast<int>(kIdlePingMs);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_broken) break;
+            if (m_pingSequence != 0) {
+                const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - m_pingSent);
+                if (waited.count() >= static_cast<long long>(kCallTimeoutMs)) {
+                    fault = ChannelFault::NoAnswer;
+                    break;
+                }
+                waitMs = static_cast<int>(kCallTimeoutMs - waited.count());
+            }
+        }
+        pollfd ready{m_fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, waitMs);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled < 0) {
+            fault = ChannelFault::LinkError;
+            break;
+        }
+        if (polled == 0) {   // quiet: is the host still there?
+            SendPing();
+            continue;
+        }
+        if (!ReadFrame(body, &fault)) break;
         wire::Reader header(body.data(), body.size());
         const auto kind = static_cast<wire::Kind>(header.U8());
         const uint32_t sequence = header.U32();
         if (kind == wire::Kind::Result) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_answers[sequence] = body.substr(wire::kHeaderSize - 4);
-            m_answered.notify_all();
+            OnResult(sequence, body.substr(wire::kHeaderSize - 4));
         } else if (kind == wire::Kind::Callback) {
             wire::Reader reader(body.data() + (wire::kHeaderSize - 4), body.size() - (wire::kHeaderSize - 4));
-            OnCallback(reader);
+            if (!OnCallback(reader)) {
+                fault = ChannelFault::Garbage;
+                break;
+            }
         } else {
+            fault = ChannelFault::Garbage;
             break;
         }
     }
-    Break();
+    if (fault == ChannelFault::NoAnswer) OutputDebugStringA("OPC server does not answer; the connection is given up\n");
+    if (fault == ChannelFault::Garbage) OutputDebugStringA("OPC server sent a frame that cannot be read; the connection is given up\n");
+    Break(fault == ChannelFault::None ? ChannelFault::Closed : fault);
 }
 
-void Channel::OnCallback(wire::Reader& reader) {
+bool Channel::OnCallback(wire::Reader& reader) {
     const uint32_t groupObject = reader.U32();
     std::shared_ptr<CallbackRoute> route;
     {
@@ -286,7 +442,7 @@ void Channel::OnCallback(wire::Reader& reader) {
         const auto it = m_routes.find(groupObject);
         if (it != m_routes.end()) route = it->second;
     }
-    if (!route) return;   // nobody advised (any more): the frame is dropped
+    if (!route) return true;   // nobody advised (any more): the frame is dropped
     std::unique_ptr<CallbackRecord> record = route->TakeRecord();
     record->kind = static_cast<wire::CallbackKind>(reader.U8());
     record->transaction = reader.U32();
@@ -294,7 +450,7 @@ void Channel::OnCallback(wire::Reader& reader) {
     record->masterQuality = reader.I32();
     record->masterError = reader.I32();
     const uint32_t count = reader.U32();
-    if (!reader.Ok() || count > wire::kMaxFrame / 16) return;
+    if (!reader.Ok() || count > wire::kMaxFrame / 16) return false;
     record->clients.resize(count);
     record->values.resize(count);
     record->qualities.resize(count);
@@ -308,8 +464,9 @@ void Channel::OnCallback(wire::Reader& reader) {
         record->times[i] = reader.Time();
         record->errors[i] = reader.I32();
     }
-    if (!reader.Ok()) return;
+    if (!reader.Ok()) return false;
     route->Push(std::move(record));
+    return true;
 }
 
 }  // namespace platform::opc

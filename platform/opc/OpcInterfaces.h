@@ -28,6 +28,9 @@ enum OPCDATASOURCE { OPC_DS_CACHE = 1, OPC_DS_DEVICE = 2 };
 #define OPC_QUALITY_BAD 0x00
 #define OPC_QUALITY_UNCERTAIN 0x40
 #define OPC_QUALITY_GOOD 0xC0
+#define OPC_QUALITY_MASK 0xC0
+// Substatus of a bad quality: the link to the value's source failed (the value is the last known).
+#define OPC_QUALITY_COMM_FAILURE 0x18
 
 // Per-item errors.
 #define OPC_E_INVALIDHANDLE PLATFORM_HRESULT(0xC0040001u)

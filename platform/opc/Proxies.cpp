@@ -5,6 +5,7 @@
 // thread that advised.
 #include "platform/opc/Moniker.h"
 #include "platform/opc/OpcInterfaces.h"
+#include "platform/opc/ServerLink.h"
 #include "platform/opc/internal/Channel.h"
 
 #include "platform/com/Creation.h"
@@ -368,12 +369,20 @@ public:
                                nullptr);
     }
 
+    Channel& GetChannel() { return *m_channel; }
+
 private:
     void* FindInterface(REFIID iid) override {
         return IsEqualIID(iid, OPC_IF::IID_IOPCServer) ? static_cast<OPC_IF::IOPCServer*>(this) : nullptr;
     }
     std::shared_ptr<Channel> m_channel;
 };
+
+// The channel of a server proxy; null for any other object.
+Channel* ProxyChannel(IUnknown* server) {
+    auto* proxy = dynamic_cast<ServerProxy*>(server);
+    return proxy == nullptr ? nullptr : &proxy->GetChannel();
+}
 
 class DomainProxy final : public UnknownObject<OPC_IF::IMCDomain> {
 public:
@@ -450,6 +459,24 @@ class BindContext final : public UnknownObject<IBindCtx> {
 };
 
 }  // namespace
+
+bool WatchServerLink(IUnknown* server, HWND window, UINT message, WPARAM tag) {
+    Channel* channel = ProxyChannel(server);
+    if (channel == nullptr) return false;
+    channel->Watch(window, message, tag);
+    return true;
+}
+
+const char* ServerLinkFaultText(LPARAM state) { return ChannelFaultText(static_cast<ChannelFault>(state)); }
+
+ServerLinkCounts CountServerLink(IUnknown* server) {
+    ServerLinkCounts counts;
+    if (Channel* channel = ProxyChannel(server)) {
+        counts.waiting = channel->PendingCount();
+        counts.dropped = channel->DroppedCount();
+    }
+    return counts;
+}
 
 }  // namespace platform::opc
 

@@ -215,6 +215,8 @@ private:
 
     HRESULT Dispatch(uint32_t object, Method method, wire::Reader& r, wire::Writer& w) {
         switch (method) {
+        case Method::Ping:
+            return S_OK;
         case Method::AddGroup: {
             const std::u16string name = r.Text();
             const BOOL active = r.I32();

@@ -1,12 +1,16 @@
 // The client end of one connection to an OPC server host: calls wait for their result at most
 // kCallTimeoutMs; after a timeout or a lost peer every later call fails at once. A reader
 // thread takes results and callbacks off the socket; callbacks go to the route of their group,
-// which posts them to the thread that advised. Shared by the proxies of one created server.
+// which posts them to the thread that advised. While nothing comes for kIdlePingMs the reader
+// pings the host; a ping without answer within kCallTimeoutMs (a hung host), a closed peer, a
+// read error or a frame that cannot be read breaks the channel. Results that no caller waits
+// for are dropped. Shared by the proxies of one created server.
 #pragma once
 
 #include "platform/opc/OpcInterfaces.h"
 #include "platform/opc/internal/Wire.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,6 +25,11 @@
 namespace platform::opc {
 
 constexpr unsigned kCallTimeoutMs = 2000;
+constexpr unsigned kIdlePingMs = 1000;
+
+// Why a channel broke (the LPARAM of the lost message of WatchServer).
+enum class ChannelFault : int { None = 0, PeerClosed, LinkError, Garbage, NoAnswer, Closed };
+const char* ChannelFaultText(ChannelFault fault);
 
 // One decoded data callback, kept until the advising thread delivers it.
 struct CallbackRecord {
@@ -86,20 +95,49 @@ public:
     void SetRoute(uint32_t group, std::shared_ptr<CallbackRoute> route);
     void DropRoute(uint32_t group);
     bool IsBroken() const;
+    ChannelFault Fault() const;
+
+    // Posts `message` (wParam `tag`) to `window` once when the host first answered (lParam 0) and
+    // once when the channel broke (lParam the ChannelFault); a state already reached is posted at
+    // once. A null window ends the watch.
+    void Watch(HWND window, UINT message, WPARAM tag);
+    // Calls waiting for their answer (answers nobody waits for are not kept).
+    size_t PendingCount() const;
+    // Results dropped because nobody waited for them.
+    uint64_t DroppedCount() const;
 
 private:
+    struct Pending {
+        bool answered = false;
+        std::string payload;   // after the header
+    };
+
     explicit Channel(int fd);
     void ReadLoop();
-    void Break();
-    void OnCallback(wire::Reader& reader);
+    bool ReadFrame(std::string& body, ChannelFault* fault);
+    void OnResult(uint32_t sequence, std::string payload);
+    void SendPing();
+    void Break(ChannelFault fault);
+    bool OnCallback(wire::Reader& reader);
+    void PostWatchLocked(LPARAM state);
 
     int m_fd;
     std::thread m_reader;
     mutable std::mutex m_mutex;
     std::condition_variable m_answered;
     bool m_broken = false;
+    ChannelFault m_fault = ChannelFault::None;
+    bool m_heard = false;   // the host answered a call or a ping
     uint32_t m_nextSequence = 1;
-    std::map<uint32_t, std::string> m_answers;   // by sequence, payload after the header
+    uint32_t m_pingSequence = 0;   // 0: no ping out
+    std::chrono::steady_clock::time_point m_pingSent;
+    std::map<uint32_t, Pending> m_pending;   // by sequence, only while a caller waits
+    uint64_t m_dropped = 0;
+    std::chrono::steady_clock::time_point m_droppedLogged;
+    uint64_t m_droppedAtLog = 0;
+    HWND m_watchWindow = nullptr;
+    UINT m_watchMessage = 0;
+    WPARAM m_watchTag = 0;
     std::map<uint32_t, std::shared_ptr<CallbackRoute>> m_routes;   // by group object
     std::mutex m_writeMutex;
 };

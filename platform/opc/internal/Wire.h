@@ -34,6 +34,7 @@ enum class Method : uint16_t {
     ReleaseObject,   // no result is sent
     BindDomain,
     MapFile,
+    Ping,   // object 0, no arguments: S_OK from a host that serves
 };
 
 enum class CallbackKind : uint8_t { DataChange = 1, ReadComplete = 2 };
