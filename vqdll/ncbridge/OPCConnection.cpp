@@ -8,9 +8,11 @@
 #include "platform/core/Sync.h"
 #include "platform/core/Unicode.h"
 #include "platform/opc/Moniker.h"
+#include "platform/opc/ServerLink.h"
 #include "vqlib/vqbas/BaseTimer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -43,6 +45,7 @@ CStringArray COPCConnection::m_MappedNCFiles;
 
 BEGIN_MESSAGE_MAP(COPCConnection, Base::CMessageWnd)
     ON_MESSAGE(WM_OPC_ASYNC_MESSAGE, OnAsyncMessage)
+    ON_MESSAGE(WM_OPC_SERVER_LINK, OnServerLink)
     ON_WM_CLOSE()
     ON_WM_TIMER()
 END_MESSAGE_MAP()
@@ -61,6 +64,12 @@ COPCConnection::COPCConnection()
 
 COPCConnection::~COPCConnection()
 {
+    // A lost server's tries end with the connection: its users saw it disconnected.
+    if (m_UseOwnThread && m_bReconnecting)
+        Disconnect();
+    m_ReconnectTimer.Stop();
+    DropTrialServer();
+    m_bReconnecting = 0;
     if (!OPC_CHECK(!m_bConnected, "You should call COPCConnection::Disconnect"))
         Disconnect();
     OPC_CHECK(m_OPCGroups.empty(), "Groups must be deleted before Connection!");
@@ -90,6 +99,11 @@ int COPCConnection::Connect(const CString& rOPCServer, int useOwnThread)
         OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::ReConnect(rOPCServer: %s) called", rOPCServer.GetString());
         Disconnect();
     }
+    // A server being tried again is tried now; should that fail too, in the caller's thread the
+    // tries go on.
+    const bool resumeTries = IsReconnecting() && !m_UseOwnThread && !useOwnThread && GetOPCServer() == rOPCServer;
+    if (IsReconnecting())
+        Disconnect();
     {
         Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing Connect");
         m_OPCServer = rOPCServer;
@@ -108,6 +122,10 @@ int COPCConnection::Connect(const CString& rOPCServer, int useOwnThread)
         if (GetSafeHwnd() == nullptr && !CreateMessageWindow())
             OPC_CHECK_FALSE("Could not create message window!");
         result = InternalConnect();
+        if (!result && resumeTries) {
+            m_bReconnecting = 1;
+            ScheduleReconnect();
+        }
     }
     OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Connect() returns: %d [%dms]", result, ElapsedMs(start));
     return result;
@@ -161,6 +179,7 @@ int COPCConnection::InternalConnect()
         return 0;
     }
     m_bConnected = 1;
+    WatchServer(m_pIOPCServer);
     // Groups may leave the list while they connect (a failing group is never removed here, but
     // the copy keeps the walk independent of the list).
     const std::list<COPCGroup*> groups = m_OPCGroups;
@@ -175,8 +194,8 @@ int COPCConnection::Disconnect()
 {
     OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Disconnect() called");
     const DWORD start = GetTickCount();
-    if (IsConnected()) {
-        {
+    if (IsConnected() || IsReconnecting()) {
+        if (IsConnected()) {
             Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing Disconnect");
             const std::list<COPCGroup*> groups = m_OPCGroups;
             for (COPCGroup* group : groups)
@@ -202,7 +221,9 @@ int COPCConnection::Disconnect()
 void COPCConnection::ReleaseServer()
 {
     Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing ReleaseServer");
+    StopReconnecting();
     if (m_pIOPCServer != nullptr) {
+        platform::opc::WatchServerLink(m_pIOPCServer, nullptr, 0, 0);
         m_pIOPCServer->Release();
         m_pIOPCServer = nullptr;
         OPC_LOG(OPC_LEVEL_INTERNAL, "calling CoUninitialize()...");
@@ -224,6 +245,12 @@ int COPCConnection::IsConnected()
 {
     Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing IsConnected");
     return m_bConnected;
+}
+
+int COPCConnection::IsReconnecting()
+{
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing IsReconnecting");
+    return m_bReconnecting;
 }
 
 CString COPCConnection::GetOPCServer()
@@ -317,6 +344,120 @@ LRESULT COPCConnection::OnAsyncMessage(WPARAM wParam, LPARAM lParam)
     target->OnAsyncMessage(message);
     target->Release("");
     return 0;
+}
+
+// ---- the server's link: loss, waits and attempts (connection's thread) -------------------------
+
+void COPCConnection::WatchServer(OPC_IF::IOPCServer* server)
+{
+    ++m_LinkWatch;
+    // A server that is no proxy has no link to lose.
+    if (!platform::opc::WatchServerLink(server, GetSafeHwnd(), WM_OPC_SERVER_LINK, m_LinkWatch))
+        OPC_LOG(OPC_LEVEL_INTERNAL, "the server's link cannot be watched");
+}
+
+LRESULT COPCConnection::OnServerLink(WPARAM wParam, LPARAM lParam)
+{
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing OnServerLink");
+    if (wParam != m_LinkWatch)
+        return 0;  // a server let go already
+    if (m_pTrialServer != nullptr) {
+        if (lParam == platform::opc::kServerAnswers) {
+            CompleteReconnect();
+        } else {
+            OPC_LOG(LOGLEVEL_WARNING, "OPC server %s lost again while reconnecting (%s)", m_OPCServer.GetString(),
+                    platform::opc::ServerLinkFaultText(lParam));
+            DropTrialServer();
+            ScheduleReconnect();
+        }
+        return 0;
+    }
+    if (lParam != platform::opc::kServerAnswers && m_bConnected)
+        OnServerLost(lParam);
+    return 0;
+}
+
+void COPCConnection::OnServerLost(LPARAM fault)
+{
+    LOG_EVENT(g_pLogOPCClient, LOGLEVEL_ERROR, "OPC: %s: connection lost (%s)", m_OPCServer.GetString(),
+              platform::opc::ServerLinkFaultText(fault));
+    m_bConnected = 0;
+    const std::list<COPCGroup*> groups = m_OPCGroups;
+    for (COPCGroup* group : groups)
+        group->OnServerLost();
+    platform::opc::WatchServerLink(m_pIOPCServer, nullptr, 0, 0);
+    m_pIOPCServer->Release();
+    m_pIOPCServer = nullptr;
+    ::CoUninitialize();
+    m_bReconnecting = 1;
+    m_Backoff.Reset();
+    ScheduleReconnect();
+}
+
+void COPCConnection::ScheduleReconnect()
+{
+    const DWORD wait = m_Backoff.Next();
+    OPC_LOG(OPC_LEVEL_INTERNAL, "next attempt to reach %s in %u ms", m_OPCServer.GetString(),
+            static_cast<unsigned>(wait));
+    m_ReconnectTimer.StartOnce(wait, GetSafeHwnd());
+}
+
+void COPCConnection::TryReconnect()
+{
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing TryReconnect");
+    if (!m_bReconnecting || m_pTrialServer != nullptr)
+        return;
+    const std::u16string progId = platform::Utf8ToUtf16(m_OPCServer.GetString());
+    CLSID clsid{};
+    OPC_IF::IOPCServer* server = nullptr;
+    if (FAILED(::CoInitialize(nullptr))) {
+        OPC_LOG(LOGLEVEL_ERROR, "COM-Libraries could not be initialized!");
+        ScheduleReconnect();
+        return;
+    }
+    if (FAILED(::CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(progId.c_str()), &clsid)) ||
+        FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer,
+                                  reinterpret_cast<void**>(&server))) ||
+        server == nullptr) {
+        ::CoUninitialize();
+        OPC_LOG(OPC_LEVEL_INTERNAL, "OPC server %s not reached", m_OPCServer.GetString());
+        ScheduleReconnect();
+        return;
+    }
+    // The groups follow once the server has answered, which a hung server never does.
+    m_pTrialServer = server;
+    WatchServer(server);
+}
+
+void COPCConnection::CompleteReconnect()
+{
+    m_pIOPCServer = std::exchange(m_pTrialServer, nullptr);
+    m_bConnected = 1;
+    m_bReconnecting = 0;
+    m_Backoff.Reset();
+    const std::list<COPCGroup*> groups = m_OPCGroups;
+    for (COPCGroup* group : groups)
+        group->Connect(m_pIOPCServer);
+    LOG_EVENT(g_pLogOPCClient, LOGLEVEL_SUCCESS, "OPC: %s %s", GetText("CONNECTED").GetString(),
+              m_OPCServer.GetString());
+}
+
+void COPCConnection::DropTrialServer()
+{
+    if (m_pTrialServer == nullptr)
+        return;
+    platform::opc::WatchServerLink(m_pTrialServer, nullptr, 0, 0);
+    m_pTrialServer->Release();
+    m_pTrialServer = nullptr;
+    ::CoUninitialize();
+}
+
+void COPCConnection::StopReconnecting()
+{
+    m_ReconnectTimer.Stop();
+    DropTrialServer();
+    m_bReconnecting = 0;
+    m_Backoff.Reset();
 }
 
 void COPCConnection::OnTimer(UINT_PTR nIDEvent)

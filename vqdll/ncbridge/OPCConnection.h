@@ -3,6 +3,11 @@
 // that calls Connect (caller-thread mode, what every user of the system asks for) or a thread of
 // its own (own-thread mode), to which groups and item collections post their work as
 // COPCAsyncInterface messages. MapACC_NC asks the NC's domain object to map an NC file.
+// A server whose link breaks (it closed, failed, sent what cannot be read or stopped answering)
+// is reported once: an error event, and every item's last value once more with the quality
+// "bad, communication failure". The connection then tries the server again after waits of
+// COPCReconnectBackoff on its window's timer, and once the new server answers adds the groups
+// and their items again.
 //
 // Threads: the users' thread, and in own-thread mode the connection thread, which owns the
 // connection window, the server interface and every OPC call. The connection lock (the lock of
@@ -15,6 +20,7 @@
 
 #include "vqdll/ncbridge/NcbridgeExport.h"
 #include "vqdll/ncbridge/OPCGroup.h"
+#include "vqdll/ncbridge/OPCReconnect.h"
 
 #include "platform/opc/OpcInterfaces.h"
 #include "vqlib/vqbas/BaseObject.h"
@@ -30,6 +36,9 @@ class NCBRIDGE_API COPCConnection : public Base::CMessageWnd, public Base::CObje
 public:
     // The message that carries a COPCAsyncInterface (wParam) and its message (lParam).
     static constexpr UINT WM_OPC_ASYNC_MESSAGE = WM_USER + 10;
+    // The message of the server's link (platform/opc/ServerLink.h): wParam the watch, lParam
+    // platform::opc::kServerAnswers or the fault that broke it.
+    static constexpr UINT WM_OPC_SERVER_LINK = WM_USER + 11;
 
     // The process's connection, created on first use (disconnected, no groups, count 0).
     static COPCConnection& CreateInstance();
@@ -40,6 +49,8 @@ public:
     // Disconnects every group and releases the server; 0.
     int Disconnect();
     int IsConnected();
+    // 1 while a lost server is being tried again (not connected meanwhile).
+    int IsReconnecting();
     CString GetOPCServer();
     int UseOwnThread() const { return m_UseOwnThread; }
 
@@ -65,6 +76,7 @@ protected:
     void OnDestroyDueRefCount() override;
 
     afx_msg LRESULT OnAsyncMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnServerLink(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClose();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
@@ -73,6 +85,13 @@ private:
     COPCConnection();
     ~COPCConnection() override;
     void ReleaseServer();
+    void WatchServer(OPC_IF::IOPCServer* server);
+    void OnServerLost(LPARAM fault);
+    void ScheduleReconnect();
+    void TryReconnect();
+    void CompleteReconnect();
+    void DropTrialServer();
+    void StopReconnecting();
     static void DropAsyncMessage(COPCAsyncInterface* target, CAsyncConnectMessage* message);
 
     static COPCConnection* m_pSelf;
@@ -84,4 +103,10 @@ private:
     CString m_OPCServer;
     HANDLE m_hStartEvent = nullptr;                // auto-reset; signalled by the connection thread
     OPC_IF::IOPCServer* m_pIOPCServer = nullptr;   // one reference while connected
+    // Reconnection (connection's thread): the server of the attempt, held until it answers.
+    int m_bReconnecting = 0;
+    OPC_IF::IOPCServer* m_pTrialServer = nullptr;
+    WPARAM m_LinkWatch = 0;   // the watch whose messages count; older ones are stale
+    COPCReconnectBackoff m_Backoff;
+    COPCReconnectTimer m_ReconnectTimer{[this] { TryReconnect(); }};
 };

@@ -324,6 +324,18 @@ int COPCGroup::InternalDisconnect(OPC_IF::IOPCServer* server)
     return result;
 }
 
+void COPCGroup::OnServerLost()
+{
+    StopPollTimer();
+    ReleaseInterfaces();  // what they still ask the broken link fails at once
+    m_hServerGroup = 0;
+    const int post = PostFlag();
+    const std::list<COPCItemCollection*> collections = m_ItemCollectionList;
+    for (COPCItemCollection* collection : collections)
+        collection->OnServerLost(post);
+    CreateItemHandleArray();
+}
+
 void COPCGroup::ReleaseInterfaces()
 {
     if (m_pDataCallbackSink != nullptr) {

@@ -84,6 +84,10 @@ public:
     // Used by the connection: adds the group to the server (posted in own-thread mode).
     int Connect(OPC_IF::IOPCServer* server);
     int Disconnect(OPC_IF::IOPCServer* server);
+    // Used by the connection when the server's link broke: lets the group's server objects go
+    // without asking the server and gives every item its last value as stale (connection's
+    // thread, under the connection lock). The next Connect adds it again.
+    void OnServerLost();
 
     // Used by the items: joins the item to the collection of its path (created on first use).
     int AddItem(COPCItem* item, const char* itemPath, VARTYPE type);

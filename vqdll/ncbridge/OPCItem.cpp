@@ -509,6 +509,26 @@ void COPCItemCollection::PutReceivedData(const VARIANT& value, const FILETIME& t
     }
 }
 
+void COPCItemCollection::OnServerLost(int post)
+{
+    m_hServerItem = 0;
+    COleVariant value;
+    FILETIME timeStamp{};
+    ConnectionLock();
+    // The newest record: the last queued one, else the last delivered (delivered ones go back to
+    // the pool's end).
+    const std::list<CItemDataMessage>& newest =
+        !m_DataMessagesInProgress.empty() ? m_DataMessagesInProgress : m_AvailableDataMessages;
+    const bool known = !newest.empty();
+    if (known) {
+        value = newest.back().m_Value;
+        timeStamp = newest.back().m_TimeStamp;
+    }
+    ConnectionUnlock();
+    if (known)
+        PutReceivedData(value, timeStamp, OPC_QUALITY_BAD | OPC_QUALITY_COMM_FAILURE, post);
+}
+
 LRESULT COPCItemCollection::OnDataReceivedMessage(WPARAM wParam, LPARAM) { return OnDataReceived(wParam != 0); }
 
 LRESULT COPCItemCollection::OnDataReceived(int onlyToWaiting)

@@ -95,6 +95,9 @@ public:
     // A value from the server: queued in a pooled record, then delivered on the collection's
     // thread (post 1) or at once (post 0).
     void PutReceivedData(const VARIANT& value, const FILETIME& timeStamp, WORD quality, int post);
+    // The server's link broke: the server item is gone, and the last value (if any came) goes
+    // to the items once more, with its time stamp and the quality "bad, communication failure".
+    void OnServerLost(int post);
 
     int GetCount() const { return static_cast<int>(m_OPCItems.size()); }
     COPCGroup* GetOPCGroup() const { return m_pGroup; }

@@ -43,6 +43,15 @@ void CExProgressCtrl::SetText(const CString& text)
         Invalidate(FALSE);
 }
 
+void CExProgressCtrl::SetStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    if (::IsWindow(m_hWnd))
+        Invalidate(FALSE);
+}
+
 CString CExProgressCtrl::ShownText() const
 {
     if (!m_text.IsEmpty())
@@ -65,7 +74,7 @@ void CExProgressCtrl::OnPaint()
     CRect rest = client;
     rest.left = bar.right;
     if (bar.Width() > 0)
-        dc.FillSolidRect(&bar, kBarColour);
+        dc.FillSolidRect(&bar, m_stale ? kStaleBarColour : kBarColour);
     if (rest.Width() > 0)
         dc.FillSolidRect(&rest, m_background);
     dc.SetBkMode(TRANSPARENT);

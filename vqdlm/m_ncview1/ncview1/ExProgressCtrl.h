@@ -1,6 +1,6 @@
 // CExProgressCtrl: the drive-load bar of the OPC data page: a progress bar that paints itself, a
 // green part for the position over a background of its own colour, and on it the percentage or,
-// while one is set, a text in its place (the page's "ERROR").
+// while one is set, a text in its place (the page's "ERROR"). A stale bar paints its part grey.
 // Thread: the page's user-interface thread. Owned by the page window.
 #pragma once
 
@@ -12,6 +12,7 @@
 class CExProgressCtrl : public CProgressCtrl {
 public:
     static constexpr COLORREF kBarColour = RGB(0, 255, 0);
+    static constexpr COLORREF kStaleBarColour = RGB(160, 160, 160);
 
     CExProgressCtrl();
     ~CExProgressCtrl() override;
@@ -22,6 +23,9 @@ public:
     void SetPosition(int position);
     void SetText(const CString& text);
     void SetBackgroundColour(COLORREF colour) { m_background = colour; }
+    // A position no longer current (its source is lost) is painted grey until the next one.
+    void SetStale(bool stale);
+    bool IsStale() const { return m_stale; }
 
     int Position() const { return m_position; }
     const CString& Text() const { return m_text; }
@@ -34,6 +38,7 @@ protected:
 
 private:
     COLORREF m_background;
+    bool m_stale = false;
     int m_position = 0;
     int m_lower = 0;
     int m_upper = 100;

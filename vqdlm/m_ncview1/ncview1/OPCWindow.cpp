@@ -180,11 +180,33 @@ void COPCWindow::ShowDriveLoad(double load)
 void COPCWindow::ShowFailure(Field field)
 {
     if (field == Field::kDriveLoad) {
+        m_load.SetStale(false);
         if (::IsWindow(m_load.m_hWnd))
             m_load.SetText(GetText("ERROR"));
         return;
     }
+    ShowQuality(field, OPC_QUALITY_GOOD);
     SetLabel(*LabelOf(field), GetText("ERROR"));
+}
+
+void COPCWindow::ShowQuality(Field field, WORD quality)
+{
+    const bool stale = (quality & OPC_QUALITY_MASK) != OPC_QUALITY_GOOD;
+    if (field == Field::kDriveLoad) {
+        m_load.SetStale(stale);
+        return;
+    }
+    CLabel& label = *LabelOf(field);
+    const COLORREF colour = stale ? kStaleText : kCurrentText;
+    if (label.GetTextColor() != colour)
+        label.SetTextColor(colour);
+}
+
+bool COPCWindow::FieldIsStale(Field field) const
+{
+    if (field == Field::kDriveLoad)
+        return m_load.IsStale();
+    return const_cast<COPCWindow*>(this)->LabelOf(field)->GetTextColor() == kStaleText;
 }
 
 CString COPCWindow::FieldText(Field field) const
@@ -203,6 +225,7 @@ void COPCWindow::OnOperationModeItemChanged(eOperatingMode mode, const CString& 
                                             WORD quality)
 {
     COperatingModeItem::OnOperationModeItemChanged(mode, text, timeStamp, quality);
+    ShowQuality(Field::kOperatingMode, quality);
     SetLabel(m_mode, text);
 }
 
@@ -216,6 +239,7 @@ void COPCWindow::OnActualSpindleSpeedItemChanged(const double& value, const CStr
                                                  WORD quality)
 {
     CActualSpindleSpeed::OnActualSpindleSpeedItemChanged(value, text, timeStamp, quality);
+    ShowQuality(Field::kActualSpeed, quality);
     ShowActualSpeed(value, text);
 }
 
@@ -229,6 +253,7 @@ void COPCWindow::OnCmdSpindleSpeedItemChanged(const double& value, const CString
                                               WORD quality)
 {
     CCmdSpindleSpeed::OnCmdSpindleSpeedItemChanged(value, text, timeStamp, quality);
+    ShowQuality(Field::kCmdSpeed, quality);
     SetLabel(m_cmdSpeed, text);
 }
 
@@ -242,6 +267,7 @@ void COPCWindow::OnSpindleDriveLoadItemChanged(const double& value, const CStrin
                                                WORD quality)
 {
     CSpindleDriveLoad::OnSpindleDriveLoadItemChanged(value, text, timeStamp, quality);
+    ShowQuality(Field::kDriveLoad, quality);
     ShowDriveLoad(value);
 }
 
@@ -254,6 +280,7 @@ void COPCWindow::OnSpindleDriveLoadItemFailure()
 void COPCWindow::OnSpindleNameItemChanged(const CString& text, const FILETIME& timeStamp, WORD quality)
 {
     CSpindleName::OnSpindleNameItemChanged(text, timeStamp, quality);
+    ShowQuality(Field::kSpindleName, quality);
     SetLabel(m_name, text);
 }
 

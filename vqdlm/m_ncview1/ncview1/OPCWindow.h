@@ -3,7 +3,8 @@
 // rotation indicator, and the drive load as a green bar. The window is its own five NC items of
 // the OPC client (vqdll/ncbridge), made with it in the connection's 100 ms OPCAsync group under
 // the paths the machine database links; their notifications fill the fields, a failure shows the
-// language text "ERROR" in its field until the next value. The first page window connects the OPC
+// language text "ERROR" in its field until the next value; a value whose quality is not good (the
+// NC's link is lost and the value is the last known) is shown grey until a good one comes. The first page window connects the OPC
 // client to the selected server when it is not connected. The page takes no telegrams; the
 // module address it is given is only stored.
 //
@@ -35,6 +36,8 @@ public:
     static constexpr UINT kSpindleForward = 11002;
     static constexpr UINT kSpindleBackward = 11003;
     static constexpr COLORREF kSilver = RGB(192, 192, 192);
+    static constexpr COLORREF kCurrentText = RGB(0, 0, 0);
+    static constexpr COLORREF kStaleText = RGB(128, 128, 128);
 
     // The page's fields, each fed by one OPC item.
     enum class Field { kOperatingMode, kActualSpeed, kCmdSpeed, kDriveLoad, kSpindleName };
@@ -60,6 +63,8 @@ public:
 
     // What the fields show now (for the page's tests and diagnosis).
     CString FieldText(Field field) const;
+    // True while the field shows a value that is not current.
+    bool FieldIsStale(Field field) const;
     UINT SpinBitmap() const { return m_spin.Bitmap(); }
     const CExProgressCtrl& LoadBar() const { return m_load; }
 
@@ -77,6 +82,8 @@ private:
     void ShowDriveLoad(double load);
     // The item of `field` failed: "ERROR" in its label or bar.
     void ShowFailure(Field field);
+    // Grey for a value whose OPC quality is not good, else the normal colour.
+    void ShowQuality(Field field, WORD quality);
     CLabel* LabelOf(Field field);
 
     int m_bSelected = 0;
