@@ -379,8 +379,11 @@ LRESULT COPCConnection::OnServerLink(WPARAM wParam, LPARAM lParam)
 
 void COPCConnection::OnServerLost(LPARAM fault)
 {
+    // The operator's event, and the same in the component's log.
     LOG_EVENT(g_pLogOPCClient, LOGLEVEL_ERROR, "OPC: %s: connection lost (%s)", m_OPCServer.GetString(),
               platform::opc::ServerLinkFaultText(fault));
+    OPC_LOG(LOGLEVEL_ERROR, "OPC: %s: connection lost (%s)", m_OPCServer.GetString(),
+            platform::opc::ServerLinkFaultText(fault));
     m_bConnected = 0;
     const std::list<COPCGroup*> groups = m_OPCGroups;
     for (COPCGroup* group : groups)
@@ -440,6 +443,7 @@ void COPCConnection::CompleteReconnect()
         group->Connect(m_pIOPCServer);
     LOG_EVENT(g_pLogOPCClient, LOGLEVEL_SUCCESS, "OPC: %s %s", GetText("CONNECTED").GetString(),
               m_OPCServer.GetString());
+    OPC_LOG(LOGLEVEL_INFO, "OPC: %s reconnected", m_OPCServer.GetString());
 }
 
 void COPCConnection::DropTrialServer()

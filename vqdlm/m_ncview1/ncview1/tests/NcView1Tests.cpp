@@ -248,6 +248,43 @@ TEST_F(NcView1Page, ARefusedItemShowsErrorUntilItsNextValue)
     EXPECT_TRUE(Shows(Field::kSpindleName, "S1"));
 }
 
+TEST_F(NcView1Page, ALostNcLeavesItsValuesGreyUntilItIsBack)
+{
+    constexpr Field kFields[] = {Field::kOperatingMode, Field::kActualSpeed, Field::kCmdSpeed, Field::kDriveLoad,
+                                 Field::kSpindleName};
+    const auto allStale = [&](bool stale) {
+        for (const Field field : kFields)
+            if (Page().FieldIsStale(field) != stale)
+                return false;
+        return true;
+    };
+    SetSpindle();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(Shows(Field::kDriveLoad, "50%"));
+    ASSERT_TRUE(Shows(Field::kSpindleName, "S1"));
+    EXPECT_TRUE(allStale(false));
+
+    // The NC goes away: the last values stay, grey, the bar's part too.
+    m_pNC.reset();
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return allStale(true); }));
+    EXPECT_TRUE(m_Log.Contains("connection lost (the server closed the connection)"));
+    EXPECT_EQ(Shown(Field::kActualSpeed), "12.000");
+    EXPECT_EQ(Shown(Field::kDriveLoad), "50%");
+    EXPECT_EQ(m_Host->Picture().Pixel(141, 142), CExProgressCtrl::kStaleBarColour);
+    EXPECT_EQ(m_pConnection->IsConnected(), 0);
+    EXPECT_EQ(m_pConnection->IsReconnecting(), 1);
+
+    // Back under the same ProgID: the client finds it by itself and the values are current again.
+    m_pNC = std::make_unique<kvtest::CSimNcForTests>(m_ProgID);
+    ASSERT_TRUE(m_pNC->IsServing());
+    SetSpindle();
+    m_pNC->Set(kLoadPath, COleVariant(30.0));
+    ASSERT_TRUE(Shows(Field::kDriveLoad, "30%"));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return allStale(false); }));
+    EXPECT_EQ(m_Host->Picture().Pixel(141, 142), kGreen);
+    EXPECT_EQ(m_pConnection->IsConnected(), 1);
+}
+
 TEST_F(NcView1Page, AnOfflineModuleLeavesEveryValue)
 {
     SetSpindle();
