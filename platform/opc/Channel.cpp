@@ -211,10 +211,8 @@ void Channel::Watch(HWND window, UINT message, WPARAM tag) {
     m_watchWindow = window;
     m_watchMessage = message;
     m_watchTag = tag;
-    if (m_broken)
-        PostWatchLocked(static_cast<LPARAM>(m_fault));
-    else if (m_heard)
-        PostWatchLocked(0);
+    if (m_heard) PostWatchLocked(0);
+    if (m_broken) PostWatchLocked(static_cast<LPARAM>(m_fault));
 }
 
 void Channel::PostWatchLocked(LPARAM state) {

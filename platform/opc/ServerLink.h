@@ -16,7 +16,8 @@ namespace platform::opc {
 constexpr LPARAM kServerAnswers = 0;
 
 // Posts `message` with wParam `tag` to `window` once when the server behind `server` first
-// answered and once when its link broke; a state already reached is posted at once. Replaces an
+// answered and once when its link broke; states already reached are posted at once, in that
+// order. Replaces an
 // earlier watch of that server; a null window ends it. False when `server` is no proxy.
 PLATFORM_API bool WatchServerLink(IUnknown* server, HWND window, UINT message, WPARAM tag);
 // The fault in a lost message's lParam as text ("the server does not answer").

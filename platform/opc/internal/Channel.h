@@ -98,8 +98,8 @@ public:
     ChannelFault Fault() const;
 
     // Posts `message` (wParam `tag`) to `window` once when the host first answered (lParam 0) and
-    // once when the channel broke (lParam the ChannelFault); a state already reached is posted at
-    // once. A null window ends the watch.
+    // once when the channel broke (lParam the ChannelFault); states already reached are posted at
+    // once, in that order. A null window ends the watch.
     void Watch(HWND window, UINT message, WPARAM tag);
     // Calls waiting for their answer (answers nobody waits for are not kept).
     size_t PendingCount() const;

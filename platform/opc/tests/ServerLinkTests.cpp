@@ -221,11 +221,11 @@ TEST_F(ServerLink, EachWayOfBreakingIsToldOnceWithItsCause) {
         EXPECT_STREQ(platform::opc::ServerLinkFaultText(window.heard.back()), c.cause);
         // Every call fails at once now.
         EXPECT_EQ(server->RemoveGroup(1, FALSE), RPC_E_DISCONNECTED);
-        // A watch that starts late hears the state reached.
+        // A watch that starts late hears the states reached, in order.
         window.heard.clear();
         ASSERT_TRUE(platform::opc::WatchServerLink(server, window.Handle(), kLinkMessage, kWatchTag));
-        ASSERT_TRUE(kvtest::PumpUntil([&] { return !window.heard.empty(); }));
-        EXPECT_STREQ(platform::opc::ServerLinkFaultText(window.heard.front()), c.cause);
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return window.heard.size() == expected.size(); }));
+        EXPECT_EQ(window.heard, expected);
         platform::opc::WatchServerLink(server, nullptr, 0, 0);
     }
 }
