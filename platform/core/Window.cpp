@@ -397,6 +397,45 @@ HWND GetParent(HWND hwnd)
     return (style & WS_POPUP) ? owner : nullptr;
 }
 
+HWND SetParent(HWND child, HWND newParent)
+{
+    const std::shared_ptr<WindowRecord> record = FindOrFail(child);
+    if (!record)
+        return nullptr;
+    if (!newParent || newParent == HWND_MESSAGE) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    const std::shared_ptr<WindowRecord> parentRecord = FindOrFail(newParent);
+    if (!parentRecord)
+        return nullptr;
+    if (record->threadId != CurrentThreadId() || parentRecord->threadId != CurrentThreadId()) {
+        SetLastError(ERROR_ACCESS_DENIED);  // a window's widget lives on its own thread
+        return nullptr;
+    }
+    DWORD style;
+    {
+        std::lock_guard lock(record->fieldsMutex);
+        style = record->style;
+    }
+    if (!(style & WS_CHILD) || record->messageOnly != parentRecord->messageOnly) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    if (newParent == child || WindowRegistry::Instance().IsDescendant(child, newParent)) {
+        SetLastError(ERROR_INVALID_PARAMETER);  // the windows would hold each other
+        return nullptr;
+    }
+    const HWND oldParent = WindowRegistry::Instance().Parent(child);
+    if (!WindowRegistry::Instance().Reparent(child, newParent)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (record->backend)
+        record->backend->OnParentChanged(child, oldParent, newParent);
+    return oldParent;
+}
+
 int GetWindowTextA(HWND hwnd, LPSTR text, int maxCount)
 {
     if (!text || maxCount <= 0) {

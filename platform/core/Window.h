@@ -188,6 +188,14 @@ PLATFORM_API LONG SetWindowLong(HWND hwnd, int index, LONG value);
 
 // The parent of a WS_CHILD window, the owner of a WS_POPUP window, otherwise NULL.
 PLATFORM_API HWND GetParent(HWND hwnd);
+// Moves a child window below another window of the same thread: it keeps its position (now
+// in the new parent's client coordinates), comes first among the new parent's children (top
+// of their z-order), leaves the old parent's children and is destroyed with the new parent.
+// Returns the old parent. NULL on failure: ERROR_INVALID_WINDOW_HANDLE for a dead handle,
+// ERROR_ACCESS_DENIED when either window belongs to another thread, ERROR_INVALID_PARAMETER
+// when the new parent is the window itself or one of its descendants, ERROR_NOT_SUPPORTED
+// for a window without WS_CHILD, for the desktop (NULL) and across message-only windows.
+PLATFORM_API HWND SetParent(HWND child, HWND newParent);
 
 // Window text, UTF-8. Get/Set go through WM_GETTEXT/WM_SETTEXT (sent to the window).
 // GetWindowTextA returns the number of bytes copied (without the terminator); the copy is
@@ -270,6 +278,13 @@ public:
     {
         (void)hwnd;
         (void)newOwner;
+    }
+    // SetParent linked a child window below `newParent` (the records say so already).
+    virtual void OnParentChanged(HWND hwnd, HWND oldParent, HWND newParent)
+    {
+        (void)hwnd;
+        (void)oldParent;
+        (void)newParent;
     }
 };
 

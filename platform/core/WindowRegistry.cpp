@@ -146,6 +146,22 @@ HWND WindowRegistry::Parent(HWND hwnd) const
     return record ? record->parent : nullptr;
 }
 
+bool WindowRegistry::Reparent(HWND hwnd, HWND newParent)
+{
+    std::unique_lock lock(m_mutex);
+    WindowRecord* record = Lookup(hwnd);
+    WindowRecord* parentRecord = Lookup(newParent);
+    if (!record || !parentRecord)
+        return false;
+    if (WindowRecord* oldParent = record->parent ? Lookup(record->parent) : nullptr) {
+        auto& siblings = oldParent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+    }
+    record->parent = newParent;
+    parentRecord->children.insert(parentRecord->children.begin(), hwnd);
+    return true;
+}
+
 std::vector<HWND> WindowRegistry::Children(HWND hwnd) const
 {
     std::shared_lock lock(m_mutex);

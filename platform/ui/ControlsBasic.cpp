@@ -203,7 +203,7 @@ void ControlHost::PaintByOwner(UINT controlType, UINT itemState)
 
 LRESULT ControlHost::Notify(NMHDR& header)
 {
-    const HWND parent = ParentHwnd();
+    const HWND parent = NotifyHwnd();
     if (!parent)
         return 0;
     header.hwndFrom = Hwnd();

@@ -266,7 +266,7 @@ void SpinHost::Step(int direction)
         next = (Style() & UDS_WRAP) ? high : low;
     m_pos = next;
     ShowInBuddy();
-    if (const HWND parent = ParentHwnd()) {
+    if (const HWND parent = NotifyHwnd()) {
         const UINT message = (Style() & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
         SendMessage(parent, message, MAKEWPARAM(SB_THUMBPOSITION, m_pos), reinterpret_cast<LPARAM>(Hwnd()));
     }
@@ -336,7 +336,7 @@ void EndUpDownKeySteps(HWND upDown)
 void SpinHost::StepReleased()
 {
     m_pressing = false;
-    if (const HWND parent = ParentHwnd()) {
+    if (const HWND parent = NotifyHwnd()) {
         const UINT message = (Style() & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
         SendMessage(parent, message, MAKEWPARAM(SB_ENDSCROLL, m_pos), reinterpret_cast<LPARAM>(Hwnd()));
     }
@@ -391,7 +391,7 @@ QWidget* SliderHost::MakeWidget(QWidget* parent)
 void SliderHost::Send(UINT code)
 {
     Busy busy(*this);
-    const HWND parent = ParentHwnd();
+    const HWND parent = NotifyHwnd();
     if (!parent)
         return;
     const UINT message = (Style() & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;

@@ -25,6 +25,7 @@ public:
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    bool ReportsToCreationParent() const override { return true; }
     QWidget* MakeWidget(QWidget* parent) override;
     void OnFocusChanged(bool gained) override { NotifyFocus(gained); }
 

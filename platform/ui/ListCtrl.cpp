@@ -723,7 +723,7 @@ void ListViewHost::DrawOwnerRows(QPainter& painter, const QRegion& region)
     const int rows = m_table->rowCount();
     const int first = rows > 0 ? m_table->rowAt(std::max(0, area.top())) : -1;
     const HWND hwnd = Hwnd();
-    const HWND parent = ParentHwnd();
+    const HWND parent = NotifyHwnd();
     if (first < 0 || !parent)
         return;
     int last = m_table->rowAt(area.bottom());

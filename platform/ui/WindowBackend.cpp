@@ -148,6 +148,12 @@ public:
         widget->setParent(owner ? owner->Widget() : nullptr, widget->windowFlags());
         widget->setVisible(visible);
     }
+
+    void OnParentChanged(HWND hwnd, HWND oldParent, HWND newParent) override
+    {
+        if (WindowHost* host = WindowHost::Of(hwnd))
+            host->MoveBelow(WindowHost::Of(oldParent), WindowHost::Of(newParent));
+    }
 };
 
 UiWindowBackend& Backend()

@@ -180,7 +180,8 @@ WindowHost* HostFromWidget(const QWidget* widget)
 
 // --- Lifecycle -------------------------------------------------------------------------------
 
-WindowHost::WindowHost(HWND hwnd, const CREATESTRUCT& create) : m_hwnd(hwnd)
+WindowHost::WindowHost(HWND hwnd, const CREATESTRUCT& create)
+    : m_hwnd(hwnd), m_creationParent((static_cast<DWORD>(create.style) & WS_CHILD) ? create.hwndParent : nullptr)
 {
     WNDCLASSEX info{};
     info.cbSize = sizeof info;
@@ -360,6 +361,11 @@ HWND WindowHost::ParentHwnd() const
     return ::GetParent(m_hwnd);
 }
 
+HWND WindowHost::NotifyHwnd() const
+{
+    return ReportsToCreationParent() && m_creationParent ? m_creationParent : ParentHwnd();
+}
+
 int WindowHost::ControlId() const
 {
     return GetDlgCtrlID(m_hwnd);
@@ -429,6 +435,18 @@ QPoint WindowHost::ClientToScreen(const QPoint& client) const
 QPoint WindowHost::ScreenToClient(const QPoint& screen) const
 {
     return screen - ClientToScreen(QPoint(0, 0));
+}
+
+void WindowHost::MoveBelow(const WindowHost* oldParent, const WindowHost* newParent)
+{
+    if (!m_widget || !newParent || !newParent->Widget())
+        return;  // a headless window keeps its rectangle in parent coordinates already
+    const QRect placed = m_widget->geometry().translated(oldParent ? -oldParent->ClientOrigin() : QPoint());
+    const bool shown = !m_widget->isHidden();  // Qt hides a widget that changes its parent
+    m_widget->setParent(newParent->Widget());
+    m_widget->setGeometry(placed.translated(newParent->ClientOrigin()));
+    m_widget->raise();
+    m_widget->setVisible(shown);
 }
 
 void WindowHost::SetWindowRect(const QRect& rect, bool move, bool size)
@@ -538,7 +556,7 @@ void WindowHost::SetFont(HFONT font, bool redraw)
 
 LRESULT WindowHost::NotifyParentCommand(UINT code)
 {
-    const HWND parent = ParentHwnd();
+    const HWND parent = NotifyHwnd();
     if (!parent)
         return 0;
     return SendMessage(parent, WM_COMMAND, MAKEWPARAM(ControlId(), code), reinterpret_cast<LPARAM>(m_hwnd));

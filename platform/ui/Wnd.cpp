@@ -493,10 +493,9 @@ CFont* CWnd::GetFont() const
     return CFont::FromHandle(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT, 0, 0)));
 }
 
-CWnd* CWnd::SetParent(CWnd* /*newParent*/)
+CWnd* CWnd::SetParent(CWnd* newParent)
 {
-    SetLastError(ERROR_NOT_SUPPORTED);  // windows keep the parent they were created with
-    return nullptr;
+    return FromHandle(::SetParent(m_hWnd, newParent ? newParent->m_hWnd : nullptr));
 }
 
 CWnd* CWnd::GetOwner() const

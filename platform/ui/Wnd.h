@@ -192,6 +192,7 @@ public:
 
     // --- Relations ----------------------------------------------------------------------
     CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+    // ::SetParent: the previous parent, NULL on failure.
     CWnd* SetParent(CWnd* newParent);
     CWnd* GetOwner() const;
     void SetOwner(CWnd* owner);

@@ -86,7 +86,7 @@ struct WindowRecord {
 
     // Guarded by the registry mutex.
     HWND parent = nullptr;  // WS_CHILD parent
-    std::vector<HWND> children;  // creation order
+    std::vector<HWND> children;  // creation order; one moved here by SetParent comes first
 
     LRESULT Call(UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -120,6 +120,9 @@ public:
     }
 
     HWND Parent(HWND hwnd) const;
+    // Unlinks a child from its parent and links it first below `newParent`; false for a dead
+    // handle.
+    bool Reparent(HWND hwnd, HWND newParent);
     std::vector<HWND> Children(HWND hwnd) const;
     // hwnd and all its descendants (through WS_CHILD links).
     std::vector<HWND> Subtree(HWND hwnd) const;

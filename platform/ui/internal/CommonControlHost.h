@@ -62,6 +62,7 @@ public:
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    bool ReportsToCreationParent() const override { return true; }
     QWidget* MakeWidget(QWidget* parent) override;
     void OnFocusChanged(bool gained) override { (void)gained; }
 
@@ -96,6 +97,7 @@ public:
     int LineSize() const;
 
 protected:
+    bool ReportsToCreationParent() const override { return true; }
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override { return DLGC_WANTARROWS; }
 
@@ -205,6 +207,7 @@ public:
     bool OnGroupBandMouse(QMouseEvent* event);
 
 protected:
+    bool ReportsToCreationParent() const override { return true; }
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
     void OnFocusChanged(bool gained) override;
@@ -293,6 +296,7 @@ public:
     void ScrollLine(int direction);
 
 protected:
+    bool ReportsToCreationParent() const override { return true; }
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
     void OnFocusChanged(bool gained) override { NotifyFocus(gained); }
@@ -361,6 +365,7 @@ public:
     void RightClicked();
 
 protected:
+    bool ReportsToCreationParent() const override { return true; }
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override { return DLGC_WANTARROWS; }
     void OnFocusChanged(bool gained) override;

@@ -240,6 +240,7 @@ public:
     void OnTextChanged(const char* text) override;
 
 protected:
+    bool ReportsToCreationParent() const override { return true; }
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override;
     UINT CtlColorMessage() const override;
@@ -305,6 +306,7 @@ public:
     void OnActivated();
 
 protected:
+    bool ReportsToCreationParent() const override { return true; }
     QWidget* MakeWidget(QWidget* parent) override;
     QSize ConstrainSize(const QSize& requested) override;
     UINT DialogCode() const override { return DLGC_WANTCHARS | DLGC_WANTARROWS; }
@@ -368,6 +370,7 @@ public:
     LRESULT ControlProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    bool ReportsToCreationParent() const override { return true; }
     QWidget* MakeWidget(QWidget* parent) override;
     UINT DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
     UINT CtlColorMessage() const override { return WM_CTLCOLORLISTBOX; }

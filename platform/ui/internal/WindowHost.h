@@ -134,6 +134,10 @@ public:
     QPoint ClientOrigin() const { return QPoint(m_frame.left(), m_frame.top()); }  // in the widget
     QPoint ClientToScreen(const QPoint& client) const;
     QPoint ScreenToClient(const QPoint& screen) const;
+    // SetParent moved this child window from `oldParent` to `newParent` (either NULL for a
+    // window without host): the widget goes into the new parent's widget at the same place in
+    // the client coordinates, above its siblings, shown as before.
+    void MoveBelow(const WindowHost* oldParent, const WindowHost* newParent);
     // Moves and sizes (WindowRect's coordinates) and sends WM_SIZE / WM_MOVE on changes.
     void SetWindowRect(const QRect& rect, bool move, bool size);
     void SendSizeAndMove(bool force);
@@ -212,6 +216,12 @@ protected:
     // Controls that notify their parent.
     LRESULT NotifyParentCommand(UINT code);
     HWND ParentHwnd() const;
+    // The window a control reports to (WM_COMMAND, WM_NOTIFY, scroll messages): the parent it
+    // was created with for the controls that keep it (edit fields, lists, combo boxes, the
+    // common controls), so that their reports still reach it after SetParent; the parent of
+    // the moment for the others (statics, buttons, scroll bars).
+    HWND NotifyHwnd() const;
+    virtual bool ReportsToCreationParent() const { return false; }
     int ControlId() const;
 
 private:
@@ -238,6 +248,7 @@ private:
     void FinishDelete();
 
     HWND m_hwnd;
+    HWND m_creationParent = nullptr;  // the parent given to CreateWindowEx (child windows)
     UINT m_classStyle = 0;
     HBRUSH m_classBrush = nullptr;
     HCURSOR m_classCursor = nullptr;

@@ -11,6 +11,7 @@
 #include "SimWren.h"
 
 #include "platform/core/Registry.h"
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,51 @@ TEST_F(PlanebalPage, TheThreePanesShareTheClientArea)
     EXPECT_EQ(placed(Tabs()).Width(), 130);
     EXPECT_EQ(placed(Page().GetView()).Height(), 210);
     EXPECT_EQ(placed(Page().GetBrowser()), CRect(130, 210, 300, 300));
+}
+
+// The set-number field and its spin are children of the set line, placed in its client area
+// (as the layout gives them) and drawn over it.
+TEST_F(PlanebalPage, TheSetNumberFieldAndSpinSitInTheSetLine)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAndWait(kOperatorLevel));
+    Page().MoveWindow(0, 0, 600, 440);
+    CSetDlg& pane = Tabs().GetSetDlg();
+    CWnd& line = pane.GetSetLine();
+    CWnd* number = line.GetDlgItem(static_cast<int>(CSetDlg::kNumberID));
+    ASSERT_NE(number, nullptr) << "the field is a child of the set line";
+    EXPECT_EQ(pane.GetSpin().GetParent(), &line);
+    EXPECT_EQ(pane.GetDlgItem(static_cast<int>(CSetDlg::kNumberID)), nullptr);
+
+    CRect client;
+    pane.GetClientRect(&client);
+    const int edge = (client.Width() / 3) * 2;
+    const auto inLine = [&](CWnd& child) {
+        CRect r;
+        child.GetWindowRect(&r);
+        line.ScreenToClient(&r);
+        return r;
+    };
+    EXPECT_EQ(inLine(*number), CRect(edge - 6, 2, client.Width() - 32, 22));
+    EXPECT_EQ(inLine(pane.GetSpin()), CRect(client.Width() - 31, 2, client.Width() - 16, 22));
+
+    // In the page's picture: the field and the spin inside the set line.
+    CRect field;
+    number->GetWindowRect(&field);
+    Page().ScreenToClient(&field);
+    CRect strip;
+    line.GetWindowRect(&strip);
+    Page().ScreenToClient(&strip);
+    pagetest::Pump();
+    const platform::ImageData picture = host->Picture();
+    CRect spin;
+    pane.GetSpin().GetWindowRect(&spin);
+    Page().ScreenToClient(&spin);
+    EXPECT_NE(picture.Pixel(spin.left + 2, spin.CenterPoint().y), picture.Pixel(field.left - 2, field.top + 10))
+        << "the spin drawn over the set line";
+    EXPECT_TRUE(strip.PtInRect(field.TopLeft()) && strip.PtInRect(CPoint(field.right - 1, field.bottom - 1)));
+    const std::string folder = kvtest::BuildPath(KV_PLANEBAL_ARTIFACT_DIR);
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::RenderWindowToPng(&line, folder + "/planebal-set-line.png"));
 }
 
 TEST_F(PlanebalPage, QuickFocusChangesShowOnlyTheLastHelpPage)

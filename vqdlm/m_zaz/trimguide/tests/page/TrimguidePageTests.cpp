@@ -227,6 +227,52 @@ TEST_F(TrimguidePage, TabsLeftHelpRightAndARunTakesTheWholeArea)
     EXPECT_TRUE(host->Page()->GetDlgItem(101)->IsWindowVisible());
 }
 
+// The configuration tab's header strip holds the name field and its spin: children of the
+// strip, placed in its client area and drawn over it.
+TEST_F(TrimguidePage, TheNameFieldAndSpinSitInTheHeaderStrip)
+{
+    Online();
+    CWnd* header = host->Page()->GetDescendantWindow(2004);  // the configuration tab's strip
+    ASSERT_NE(header, nullptr);
+    CWnd* tab = header->GetParent();
+    ASSERT_NE(tab, nullptr);
+    CWnd* name = header->GetDlgItem(8000);
+    CWnd* spin = header->GetDlgItem(2002);
+    ASSERT_NE(name, nullptr) << "the name field is a child of the strip";
+    ASSERT_NE(spin, nullptr) << "the spin is a child of the strip";
+    EXPECT_EQ(tab->GetDlgItem(8000), nullptr);
+
+    CRect client;
+    tab->GetClientRect(&client);
+    const int cx = client.Width();
+    const auto inHeader = [&](CWnd& child) {
+        CRect r;
+        child.GetWindowRect(&r);
+        header->ScreenToClient(&r);
+        return r;
+    };
+    EXPECT_EQ(inHeader(*name), CRect(cx / 2 - 6, 2, cx - 32, 22));
+    EXPECT_EQ(inHeader(*spin), CRect(cx - 31, 2, cx - 16, 22));
+
+    CRect field;
+    name->GetWindowRect(&field);
+    host->Page()->ScreenToClient(&field);
+    CRect strip;
+    header->GetWindowRect(&strip);
+    host->Page()->ScreenToClient(&strip);
+    EXPECT_TRUE(strip.PtInRect(field.TopLeft()) && strip.PtInRect(CPoint(field.right - 1, field.bottom - 1)));
+    ASSERT_TRUE(pagetest::PumpUntil(
+        [&] { return host->Picture().Pixel(field.right - 4, field.bottom - 4) == RGB(255, 255, 255); }));
+    const platform::ImageData picture = host->Picture();
+    for (const CPoint beside : {CPoint(field.left - 2, field.top + 10), CPoint(field.left + 10, field.top - 1)}) {
+        EXPECT_NE(picture.Pixel(beside.x, beside.y), RGB(255, 255, 255)) << "the strip around the field";
+        EXPECT_NE(picture.Pixel(beside.x, beside.y), kBackground) << "the strip around the field";
+    }
+    const std::string folder = kvtest::BuildPath(KV_TRIMGUIDE_ARTIFACT_DIR);
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::RenderWindowToPng(header->GetSafeHwnd(), folder + "/trimguide-header-strip.png"));
+}
+
 TEST_F(TrimguidePage, StateRequestsWithoutARun)
 {
     Online();
