@@ -2,7 +2,7 @@
 // they are missing, then runs the application object on the UI thread. The process exit code
 // is the application's (0), or 1 when the control made no window.
 #include "platform/core/MessageBox.h"
-#include "platform/core/StopSignalWatch.h"
+#include "platform/ui/StopSignalClose.h"
 #include "platform/ui/SystemNotifications.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/UiServices.h"
@@ -62,28 +62,17 @@ void StartPictures()
         ::SetTimer(nullptr, 0, static_cast<UINT>(interval) * 1000u, WritePicture);
 }
 
-// SIGTERM and SIGINT (Ctrl+C in the terminal the program was started from) close the main window
-// as its close command does, so that the program ends through its exit sequence as after the
-// Exit key and the log file gets its end. Without a main window (before the dialog exists, or
-// with only a message box up) nothing is there to close in order: the signal ends the program.
-void CloseOnStopSignal(int signal)
-{
-    CWnd* main = AfxGetMainWnd();
-    if (main == nullptr || main->GetSafeHwnd() == nullptr) {
-        platform::StopSignalWatch::EndByDefault(signal);
-        return;
-    }
-    COCKPIT_LOG(LOGLEVEL_INFO, "signal %d: closing the program", signal);
-    main->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     platform::UiApplication ui(argc, argv);
     platform::SetMessageBoxAppTitle(kCockpitTitle);
-    platform::StopSignalWatch stopSignals(CloseOnStopSignal);
+    // SIGTERM and SIGINT (Ctrl+C in the terminal the program was started from) close the main
+    // window as its close command does, so the program ends through its exit sequence as after
+    // the Exit key and the log file gets its end.
+    platform::StopSignalClose stopSignals(
+        [](int signal) { COCKPIT_LOG(LOGLEVEL_INFO, "signal %d: closing the program", signal); });
     // Display changes and the machine's sleep and resume reach the main dialog.
     platform::SystemNotificationSource systemNotifications;
     // Other programs of the user find the main window, bring it to the front and send it
