@@ -126,6 +126,11 @@ bool CSocketCommunication::SendPending(bool& failed)
 
 void CSocketCommunication::OnSend(int nErrorCode)
 {
+    if (m_State == StateConnected) {
+        // The first notification after the connect says the socket can send; nothing waits.
+        FLASH_LOG(FLASH_LEVEL_DEBUG, "CSocketCommunication::OnSend(nErrorCode=%d): nothing pending", nErrorCode);
+        return;
+    }
     if (m_State != StateSendPending) {
         FLASH_LOG(FLASH_LEVEL_ERROR, "OnSend in normal state called");
         return;

@@ -1,7 +1,7 @@
 // Update runs of the bootloader updater against the simulated bus module in bootloader mode, over
 // loopback TCP (and once over a pseudo-terminal behind a COM name): what reaches the module, the
-// states the callbacks report, the result codes and the error texts. Time-outs are shortened
-// through the time-out table where a test waits for one.
+// states the callbacks report, the result codes and the error texts; a run that succeeds logs no
+// error. Time-outs are shortened through the time-out table where a test waits for one.
 #include "FlashRunRecorder.h"
 #include "FlashTestBytes.h"
 
@@ -79,6 +79,7 @@ protected:
 
 TEST_F(BootloaderRun, WritesA1000ByteImageInTwoPacketsVerifiesAndStarts)
 {
+    platform::DebugOutputCapture log;
     const Bytes image = Image(1000);
     Bootloader().SetExpectedImage(image);
     EXPECT_EQ(updater.SyncronousFlash(Connection(), WriteImage(image), false, false), 0);
@@ -97,6 +98,9 @@ TEST_F(BootloaderRun, WritesA1000ByteImageInTwoPacketsVerifiesAndStarts)
     EXPECT_EQ(U32(requests[3], 8), 0x08100200u);
     EXPECT_EQ(requests[5], Bytes({0x07, 0x00, 0x08, 0x00, 0x04, 0x00, 0x00, 0x00}));
     EXPECT_EQ(Bootloader().Image(), image);
+    // The socket's ready-to-send notification after the connect is part of every run.
+    for (const std::string& line : log.Texts())
+        EXPECT_EQ(line.find("<Error "), std::string::npos) << line;
 }
 
 TEST_F(BootloaderRun, AFiveByteImageIsPaddedToEight)
