@@ -54,7 +54,50 @@ std::string HexText(const uint8_t* data, size_t length)
     return text;
 }
 
+// The network of `address`: that of the local interface address whose network holds it, an
+// interface address of its own first (every 127.x address is loopback's); mask 0 when none does.
+void FindNetwork(uint32_t address, uint32_t& network, uint32_t& mask)
+{
+    ifaddrs* interfaces = nullptr;
+    if (::getifaddrs(&interfaces) != 0)
+        return;
+    bool exact = false;
+    for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_netmask == nullptr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        const uint32_t local = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
+        const uint32_t localMask = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr);
+        if (((local ^ address) & localMask) != 0 || (exact && local != address))
+            continue;
+        exact = local == address;
+        network = local & localMask;
+        mask = localMask;
+    }
+    ::freeifaddrs(interfaces);
+}
+
 }  // namespace
+
+bool ParseCrowdRow(const std::string& text, CrowdRow& crowd)
+{
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, '/'))
+        parts.push_back(part);
+    if (parts.size() != 3)
+        return false;
+    char* end = nullptr;
+    const unsigned long count = std::strtoul(parts[0].c_str(), &end, 10);
+    in_addr check{};
+    if (end == parts[0].c_str() || *end != 0 || count < 1 || count > 65535 || parts[1].size() != 2 ||
+        ::inet_pton(AF_INET, parts[2].c_str(), &check) != 1)
+        return false;
+    crowd.count = static_cast<int>(count);
+    crowd.type = parts[1];
+    crowd.firstAddress = parts[2];
+    return true;
+}
 
 bool ParseAdapterRow(const std::string& text, AdapterRow& row)
 {
@@ -125,9 +168,15 @@ Bytes BuildSetupRecord(const AdapterRow& row)
     return record;
 }
 
-CSimAdapters::CSimAdapters(std::vector<AdapterRow> rows, std::string takeAddressOn, FILE* events, bool quiet)
+CSimAdapters::CSimAdapters(std::vector<AdapterRow> rows, std::string takeAddressOn, FILE* events, bool quiet,
+                           std::vector<CrowdRow> crowds)
     : m_TakeAddressOn(std::move(takeAddressOn)), m_Events(events), m_Quiet(quiet)
 {
+    for (auto& row : crowds) {
+        Crowd crowd;
+        crowd.row = std::move(row);
+        m_Crowds.push_back(std::move(crowd));
+    }
     for (auto& row : rows) {
         Device device;
         device.record = BuildSetupRecord(row);
@@ -155,6 +204,14 @@ bool CSimAdapters::Open()
         std::fprintf(stderr, "simadapter: cannot bind port %u: %s\n", kSimPort, std::strerror(errno));
         return false;
     }
+    const int on = 1;
+    ::setsockopt(m_Listener, IPPROTO_IP, IP_PKTINFO, &on, sizeof(on));
+    for (auto& crowd : m_Crowds) {
+        in_addr first{};
+        ::inet_pton(AF_INET, crowd.row.firstAddress.c_str(), &first);
+        crowd.first = ntohl(first.s_addr);
+        FindNetwork(crowd.first, crowd.network, crowd.mask);
+    }
     for (auto& device : m_Devices) {
         PlaceInNetwork(device);
         device.fd = BindUdp(device.row.address, kSimPort, false);
@@ -172,34 +229,48 @@ void CSimAdapters::PlaceInNetwork(Device& device)
     in_addr own{};
     if (::inet_pton(AF_INET, device.row.address.c_str(), &own) != 1)
         return;
-    const uint32_t address = ntohl(own.s_addr);
-    ifaddrs* interfaces = nullptr;
-    if (::getifaddrs(&interfaces) != 0)
-        return;
-    bool exact = false;
-    for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_netmask == nullptr || entry->ifa_addr->sa_family != AF_INET)
-            continue;
-        const uint32_t local = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
-        const uint32_t mask = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr);
-        if (((local ^ address) & mask) != 0 || (exact && local != address))
-            continue;
-        // An interface address of its own decides; else the interface whose network holds it
-        // (every 127.x address is loopback's).
-        exact = local == address;
-        device.network = local & mask;
-        device.mask = mask;
-    }
-    ::freeifaddrs(interfaces);
+    FindNetwork(ntohl(own.s_addr), device.network, device.mask);
     if (device.mask != 0) {
         device.row.hostBits = 32 - __builtin_popcount(device.mask);
         device.record = BuildSetupRecord(device.row);
     }
 }
 
-bool CSimAdapters::Hears(const Device& device, const sockaddr_in& from)
+bool CSimAdapters::Hears(uint32_t network, uint32_t mask, const sockaddr_in& from)
 {
-    return ((ntohl(from.sin_addr.s_addr) ^ device.network) & device.mask) == 0;
+    return ((ntohl(from.sin_addr.s_addr) ^ network) & mask) == 0;
+}
+
+void CSimAdapters::AnswerFromCrowd(const Crowd& crowd, const sockaddr_in& to)
+{
+    AdapterRow member;
+    member.type = crowd.row.type;
+    member.mac = {0x02, 0x00, 0x00, 0x00, 0x00, 0x00};
+    for (int i = 0; i < crowd.row.count; ++i) {
+        const uint32_t number = static_cast<uint32_t>(i) + 1;
+        member.mac[3] = static_cast<uint8_t>(number >> 16);
+        member.mac[4] = static_cast<uint8_t>(number >> 8);
+        member.mac[5] = static_cast<uint8_t>(number);
+        Bytes answer = BuildDiscoveryAnswer(member);
+        // The source address is chosen per datagram: the listener is bound to every address.
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+        iovec part{answer.data(), answer.size()};
+        msghdr message{};
+        message.msg_name = const_cast<sockaddr_in*>(&to);
+        message.msg_namelen = sizeof(to);
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof(control);
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = IPPROTO_IP;
+        header->cmsg_type = IP_PKTINFO;
+        header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+        in_pktinfo info{};
+        info.ipi_spec_dst.s_addr = htonl(crowd.first + static_cast<uint32_t>(i));
+        std::memcpy(CMSG_DATA(header), &info, sizeof(info));
+        ::sendmsg(m_Listener, &message, 0);
+    }
 }
 
 void CSimAdapters::Answer(bool ok)
@@ -298,10 +369,14 @@ bool CSimAdapters::HandleBroadcast(const uint8_t* datagram, size_t n, const sock
 {
     if (n == 4 && datagram[3] == 0xF6) {
         for (const auto& device : m_Devices) {
-            if (!Hears(device, from))
+            if (!Hears(device.network, device.mask, from))
                 continue;
             const Bytes answer = BuildDiscoveryAnswer(device.row);
             ::sendto(device.fd, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
+        }
+        for (const auto& crowd : m_Crowds) {
+            if (Hears(crowd.network, crowd.mask, from))
+                AnswerFromCrowd(crowd, from);
         }
         char sender[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &from.sin_addr, sender, sizeof(sender));
@@ -310,7 +385,8 @@ bool CSimAdapters::HandleBroadcast(const uint8_t* datagram, size_t n, const sock
     }
     if (n == 20 && datagram[3] == 0xFC && std::memcmp(&datagram[4], "IP-SETUP", 8) == 0) {
         for (auto& device : m_Devices) {
-            if (device.row.mac[4] == datagram[14] && device.row.mac[5] == datagram[15] && Hears(device, from))
+            if (device.row.mac[4] == datagram[14] && device.row.mac[5] == datagram[15] &&
+                Hears(device.network, device.mask, from))
                 TakeTemporaryAddress(device, &datagram[16]);
         }
         return true;

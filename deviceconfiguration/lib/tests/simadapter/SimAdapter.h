@@ -31,8 +31,20 @@ struct AdapterRow {
     int hostBits = 8;             // setup record's subnet mask (host bits): its network's
 };
 
+// A crowd of devices that answer the discovery query and nothing else (no setup record, no
+// write, no change of address), each from an address of its own: `count` consecutive addresses
+// from `firstAddress`, MAC 02-00-00 followed by the member's number (1 upwards). A crowd of a few
+// hundred plays the silent adapters of a crowded network, one of thousands a flood of answers.
+struct CrowdRow {
+    int count = 0;
+    std::string type = "X7";
+    std::string firstAddress;
+};
+
 // "MAC/TYPE/ADDRESS[/PORT[/NAME[/UP]]]", MAC as six hex bytes separated by '-' or ':'.
 bool ParseAdapterRow(const std::string& text, AdapterRow& row);
+// "COUNT/TYPE/FIRST_ADDRESS", COUNT from 1 to 65535.
+bool ParseCrowdRow(const std::string& text, CrowdRow& crowd);
 
 // The 30-byte discovery answer and the 120-byte setup record of a row.
 Bytes BuildDiscoveryAnswer(const AdapterRow& row);
@@ -43,7 +55,8 @@ public:
     // `takeAddressOn`: the interface to which a temporary address is added with `ip` (empty:
     // the temporary address is already local, as every 127.x address is).
     // `quiet`: only the answers to commands are printed, no event lines.
-    CSimAdapters(std::vector<AdapterRow> rows, std::string takeAddressOn, FILE* events, bool quiet = false);
+    CSimAdapters(std::vector<AdapterRow> rows, std::string takeAddressOn, FILE* events, bool quiet = false,
+                 std::vector<CrowdRow> crowds = {});
     ~CSimAdapters();
     CSimAdapters(const CSimAdapters&) = delete;
     CSimAdapters& operator=(const CSimAdapters&) = delete;
@@ -63,9 +76,19 @@ private:
         int temporaryFd = -1;  // bound to the temporary address after a change-IP broadcast
     };
 
+    struct Crowd {
+        CrowdRow row;
+        uint32_t first = 0;    // its first member's address (host order)
+        uint32_t network = 0;  // as Device
+        uint32_t mask = 0;
+    };
+
     // Its network, from the local interface addresses, and the setup record with its mask.
     static void PlaceInNetwork(Device& device);
-    static bool Hears(const Device& device, const sockaddr_in& from);
+    static bool Hears(uint32_t network, uint32_t mask, const sockaddr_in& from);
+    // Every member's discovery answer to `to`, sent from the member's own address through the
+    // listener (which takes the setup-record queries to the members and drops them).
+    void AnswerFromCrowd(const Crowd& crowd, const sockaddr_in& to);
     void HandleListener();
     // The discovery query, the change-IP broadcast and the reset; false for anything else.
     bool HandleBroadcast(const uint8_t* datagram, size_t length, const sockaddr_in& from);
@@ -76,6 +99,7 @@ private:
     void Answer(bool ok);
 
     std::vector<Device> m_Devices;
+    std::vector<Crowd> m_Crowds;
     std::string m_TakeAddressOn;
     FILE* m_Events;
     int m_Listener = -1;

@@ -2,6 +2,7 @@
 // benchmarks and demonstrations.
 //
 //   simadapter [--quiet] [--take-address-on IFACE] [--netns IFACE ADDRESS/PREFIX[,...]] --adapter ROW...
+//              [--crowd COUNT/TYPE/FIRST_ADDRESS...]
 //
 // Each --adapter ROW is "MAC/TYPE/ADDRESS[/PORT[/NAME[/UP]]]": MAC as 00-20-4A-00-00-01, TYPE "X7",
 // "X8" or "DX" (a proxy service, PORT its TCP port), ADDRESS the address it answers from
@@ -11,7 +12,16 @@
 // write FD (acknowledged with 00 00 00 FB); the change-IP broadcast gives the row whose MAC ends
 // in its bytes 14 and 15 the temporary address (added to IFACE with `ip` when
 // --take-address-on is given; every 127.x address is local anyway); the reset 00 00 00 03 58 37
-// is noted. --netns makes the program enter a network namespace of its own, print
+// is noted. Each --crowd plays COUNT devices of TYPE at the consecutive addresses from
+// FIRST_ADDRESS (MACs 02-00-00-00-00-01 upwards) that heed only the discovery query:
+//
+//   datagram                  --adapter row               --crowd member
+//   discovery query F6        one answer F7               one answer F7, every member at once
+//   setup-record query F8     F9 with its record          none (silent)
+//   write FD                  kept, acknowledged FB       none
+//   change-IP broadcast       takes the address           none
+//
+// --netns makes the program enter a network namespace of its own, print
 // "NETNS <pid>", wait until IFACE has been moved into it and put the addresses on it.
 // When it is ready it prints "READY"; then it takes commands on stdin, one a line, each
 // answered with "OK" or "ERR":
@@ -65,6 +75,7 @@ bool SimAdapterEnterNamespace(const std::string& interfaceName, const std::strin
 int main(int argc, char** argv)
 {
     std::vector<simadapter::AdapterRow> rows;
+    std::vector<simadapter::CrowdRow> crowds;
     std::string takeAddressOn;
     std::string netnsInterface;
     std::string netnsAddress;
@@ -72,8 +83,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         simadapter::AdapterRow row;
+        simadapter::CrowdRow crowd;
         if (argument == "--adapter" && i + 1 < argc && simadapter::ParseAdapterRow(argv[i + 1], row)) {
             rows.push_back(row);
+            ++i;
+        } else if (argument == "--crowd" && i + 1 < argc && simadapter::ParseCrowdRow(argv[i + 1], crowd)) {
+            crowds.push_back(crowd);
             ++i;
         } else if (argument == "--quiet") {
             quiet = true;
@@ -85,13 +100,13 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: simadapter [--quiet] [--take-address-on IFACE] [--netns IFACE ADDRESS/PREFIX] "
-                         "--adapter MAC/TYPE/ADDRESS[/PORT[/NAME[/UP]]]...\n");
+                         "--adapter MAC/TYPE/ADDRESS[/PORT[/NAME[/UP]]]... [--crowd COUNT/TYPE/FIRST_ADDRESS]...\n");
             return 2;
         }
     }
     if (!netnsInterface.empty() && !SimAdapterEnterNamespace(netnsInterface, netnsAddress))
         return 1;
-    simadapter::CSimAdapters adapters(rows, takeAddressOn, stdout, quiet);
+    simadapter::CSimAdapters adapters(rows, takeAddressOn, stdout, quiet, crowds);
     if (!adapters.Open())
         return 1;
     std::printf("READY\n");
