@@ -20,10 +20,13 @@ struct DebugOutputRoute {
     platform::DebugOutputSink sink;
 };
 
+// Never destroyed: log components that are static objects of other libraries write their last
+// lines (suppressed-run summaries) from their destructors at exit, possibly after a static
+// route of this library would have died.
 DebugOutputRoute& DebugRoute()
 {
-    static DebugOutputRoute route;
-    return route;
+    static DebugOutputRoute* const route = new DebugOutputRoute;
+    return *route;
 }
 
 // Set while this thread is inside the sink, where more debug output would deadlock.
