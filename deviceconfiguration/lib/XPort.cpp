@@ -21,6 +21,10 @@ void CXPort::OnQuerySetupRecord(int, CConfiguration*, const Base::CIPAddress&) {
 
 void CXPort::OnSetIPAddress(int) {}
 
+void CXPort::OnSetupRecordCollected(const Base::CIPAddress&, CConfiguration*, const Base::CIPAddress&) {}
+
+void CXPort::OnSetupRecordsCollected(const Base::CIPAddress&) {}
+
 void CXPort::CreateNetAdapters()
 {
     m_LocalAddresses.clear();
@@ -40,6 +44,7 @@ bool CXPort::FindAdapters()
 {
     LX_LOG(LX_LEVEL_INFORMATION, "CXPort::FindAdapters( NULL) called");
     m_FoundAdapters.RemoveAll();
+    m_CutAnswers = 0;
     bool started = false;
     for (auto& netAdapter : m_NetAdapters) {
         if (netAdapter->FindAdapters())
@@ -52,6 +57,7 @@ bool CXPort::FindAdapters(const Base::CIPAddress& localAddress)
 {
     LX_LOG(LX_LEVEL_INFORMATION, "CXPort::FindAdapters(%s) called", localAddress.GetAddressAndPortText().GetString());
     m_FoundAdapters.RemoveAll();
+    m_CutAnswers = 0;
     bool started = false;
     for (auto& netAdapter : m_NetAdapters) {
         if (netAdapter->GetNetworkAdapterAddress() == localAddress && netAdapter->FindAdapters())
@@ -83,10 +89,15 @@ bool CXPort::IsIdle() const
     return true;
 }
 
-void CXPort::AddFoundAdapters(const Base::CAKArray<CAdapterInformation>& adapters)
+void CXPort::AddFoundAdapters(const Base::CAKArray<CAdapterInformation>& adapters, int cutAnswers)
 {
-    for (INT_PTR i = 0; i < adapters.GetSize(); ++i)
-        m_FoundAdapters.Add(adapters[i]);
+    m_CutAnswers += cutAnswers;
+    for (INT_PTR i = 0; i < adapters.GetSize(); ++i) {
+        if (m_FoundAdapters.GetSize() < CXPortNetAdapter::kMaxAdaptersPerSearch)
+            m_FoundAdapters.Add(adapters[i]);
+        else
+            ++m_CutAnswers;
+    }
     if (IsIdle())
         OnAdaptersFound(m_FoundAdapters);
 }

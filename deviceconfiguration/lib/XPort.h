@@ -1,6 +1,7 @@
 // Lantronix::CXPort: the front end of the adapter library: one net adapter per local IPv4
 // address (made once, at construction), a search on all of them at once, their found adapters
-// merged, and the results reported through virtual operations that a user class overrides
+// merged (at most CXPortNetAdapter::kMaxAdaptersPerSearch in all, the rest counted as cut
+// answers), and the results reported through virtual operations that a user class overrides
 // (all empty here). Not copyable.
 // Thread: everything runs on the thread that created it, which must run a message loop while a
 // search, a query or an address change is under way.
@@ -31,6 +32,13 @@ public:
     virtual void OnQuerySetupRecord(int ok, CConfiguration* configuration, const Base::CIPAddress& localAddress);
     // Result of an address change (1 success, 0 failure).
     virtual void OnSetIPAddress(int ok);
+    // One answer of a net adapter's CollectSetupRecords: the adapter at `adapter` (address and
+    // port) sent its record; `configuration` is null when it could not be decoded.
+    virtual void OnSetupRecordCollected(const Base::CIPAddress& adapter, CConfiguration* configuration,
+                                        const Base::CIPAddress& localAddress);
+    // The net adapter of `localAddress` has ended its CollectSetupRecords (all answered, or
+    // its deadline passed).
+    virtual void OnSetupRecordsCollected(const Base::CIPAddress& localAddress);
 
     // Makes one net adapter per row of the local address table (none when it cannot be read).
     void CreateNetAdapters();
@@ -43,8 +51,11 @@ public:
     bool QueryConfiguration(const CAdapterInformation& adapter);
     // At least one net adapter, all of them idle.
     bool IsIdle() const;
-    // A net adapter's search has ended: its records join the found list; reported when idle.
-    void AddFoundAdapters(const Base::CAKArray<CAdapterInformation>& adapters);
+    // A net adapter's search has ended: its records join the found list as far as it is not
+    // full, the rest and its own `cutAnswers` are counted; reported when idle.
+    void AddFoundAdapters(const Base::CAKArray<CAdapterInformation>& adapters, int cutAnswers = 0);
+    // The answers the last search left out of its full list.
+    int GetCutAnswers() const { return m_CutAnswers; }
 
     const Base::CAKArray<CAdapterInformation>& GetFoundAdapters() const { return m_FoundAdapters; }
     int GetNetAdapterCount() const { return static_cast<int>(m_NetAdapters.size()); }
@@ -57,6 +68,7 @@ private:
     std::vector<Base::CIPAddress> m_LocalAddresses;
     std::vector<std::unique_ptr<CXPortNetAdapter>> m_NetAdapters;
     Base::CAKArray<CAdapterInformation> m_FoundAdapters;
+    int m_CutAnswers = 0;
 };
 
 }  // namespace Lantronix

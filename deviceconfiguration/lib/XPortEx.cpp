@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include <vector>
+
 namespace Lantronix {
 
 void CXPortEx::OnAdapterInformationsProcessed(Base::CAKArray<CAdapterInformationEx>&) {}
@@ -30,23 +32,29 @@ void CXPortEx::OnAdaptersFound(Base::CAKArray<CAdapterInformation>& adapters)
     if (m_Processing == 0)
         return;
     m_Adapters.RemoveAll();
-    m_NextIndex = 0;
     for (INT_PTR i = 0; i < adapters.GetSize(); ++i)
         m_Adapters.Add(CAdapterInformationEx(adapters[i]));
     ProcessAdapterInformations();
 }
 
-void CXPortEx::OnQuerySetupRecord(int ok, CConfiguration* configuration, const Base::CIPAddress&)
+void CXPortEx::OnSetupRecordCollected(const Base::CIPAddress& adapter, CConfiguration* configuration,
+                                      const Base::CIPAddress& localAddress)
 {
-    if (m_Processing == 0)
+    if (m_Processing == 0 || configuration == nullptr)
         return;
-    if (ok != 0) {
-        if (configuration != nullptr && m_NextIndex >= 1 && m_NextIndex - 1 < m_Adapters.GetSize())
-            m_Adapters[m_NextIndex - 1].SetConfiguration(configuration);
-        else if (configuration == nullptr)
-            LX_CHECK_FALSE("imposssible");
+    for (INT_PTR i = 0; i < m_Adapters.GetSize(); ++i) {
+        CAdapterInformationEx& entry = m_Adapters[i];
+        if (entry.AdapterIP == adapter && entry.m_LocalAddress == localAddress && entry.SoftwareType != "DX")
+            entry.SetConfiguration(configuration);
     }
-    ProcessAdapterInformations();
+}
+
+void CXPortEx::OnSetupRecordsCollected(const Base::CIPAddress&)
+{
+    if (m_Processing == 0 || m_CollectingNetAdapters == 0)
+        return;
+    if (--m_CollectingNetAdapters == 0)
+        FinishProcessing();
 }
 
 void CXPortEx::ProcessAdapterInformations()
@@ -55,20 +63,26 @@ void CXPortEx::ProcessAdapterInformations()
         LX_CHECK_FALSE("invalid state");
         return;
     }
-    while (m_NextIndex < m_Adapters.GetSize()) {
-        const CAdapterInformationEx entry = m_Adapters[m_NextIndex];
-        bool waiting = false;
-        if (entry.SoftwareType != "DX") {
-            for (int i = 0; i < GetNetAdapterCount(); ++i) {
-                CXPortNetAdapter* netAdapter = GetNetAdapter(i);
-                if (netAdapter->GetNetworkAdapterAddress() == entry.m_LocalAddress)
-                    waiting = netAdapter->QueryConfiguration(entry);
-            }
+    // Every net adapter starts before any can end (answers come through the message loop), so
+    // the count is complete before the first end is counted.
+    m_CollectingNetAdapters = 0;
+    for (int n = 0; n < GetNetAdapterCount(); ++n) {
+        CXPortNetAdapter* netAdapter = GetNetAdapter(n);
+        std::vector<Base::CIPAddress> targets;
+        for (INT_PTR i = 0; i < m_Adapters.GetSize(); ++i) {
+            const CAdapterInformationEx& entry = m_Adapters[i];
+            if (entry.SoftwareType != "DX" && entry.m_LocalAddress == netAdapter->GetNetworkAdapterAddress())
+                targets.push_back(entry.AdapterIP);
         }
-        ++m_NextIndex;
-        if (waiting)
-            return;
+        if (!targets.empty() && netAdapter->CollectSetupRecords(targets))
+            ++m_CollectingNetAdapters;
     }
+    if (m_CollectingNetAdapters == 0)
+        FinishProcessing();
+}
+
+void CXPortEx::FinishProcessing()
+{
     m_Processing = 0;
     if (m_Filter != 0) {
         for (INT_PTR i = m_Adapters.GetSize() - 1; i >= 0; --i) {

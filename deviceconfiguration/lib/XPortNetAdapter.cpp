@@ -5,12 +5,16 @@
 #include "deviceconfiguration/lib/XPort.h"
 #include "vqlib/vqbas/IPHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Lantronix {
 
 namespace {
 constexpr int kNetAdapterSendBufferSize = 1024;
+// Beyond this many adapters cut from one search, further ones are counted without being
+// remembered (an adapter answering both broadcasts may then be counted twice).
+constexpr size_t kMaxCutAdaptersRemembered = 65536;
 }
 
 CXPortNetAdapter::CXPortNetAdapter(CXPort* owner, DWORD isLoopback, const Base::CIPAddress& address,
@@ -56,6 +60,8 @@ bool CXPortNetAdapter::FindAdapters()
     }
     LX_LOG(LX_LEVEL_DEBUG, "FindAdapters called");
     m_FoundAdapters.RemoveAll();
+    m_CutKeys.clear();
+    m_CutAnswers = 0;
     if (!SendCommand(kDiscoveryQuery, true))
         return false;
     Start();
@@ -83,6 +89,60 @@ bool CXPortNetAdapter::SendQuerySetupRecordMessage(const Base::CIPAddress& addre
     LX_LOG(LX_LEVEL_DEBUG, "<-- SendQuerySetupRecordMessage to %s", address.GetAddressText().GetString());
     m_TargetAddress = address;
     return SendCommand(kSetupRecordQuery, false);
+}
+
+bool CXPortNetAdapter::CollectSetupRecords(const std::vector<Base::CIPAddress>& adapters)
+{
+    if (m_State != eIdle) {
+        LX_LOG(LX_LEVEL_ERROR, "QuerySetupRecord failed due invalid state");
+        return false;
+    }
+    m_PendingRecords.clear();
+    for (const auto& address : adapters) {
+        if (std::find(m_PendingRecords.begin(), m_PendingRecords.end(), address) != m_PendingRecords.end())
+            continue;
+        if (SendQuerySetupRecordMessage(address))
+            m_PendingRecords.push_back(address);
+    }
+    if (m_PendingRecords.empty())
+        return false;
+    SetTimer(kSetupRecordDeadlineMs, 1);
+    Start();
+    m_State = eCollectingSetupRecords;
+    return true;
+}
+
+void CXPortNetAdapter::SetupRecordCollected(const BYTE* datagram, int length, const Base::CIPAddress& sender)
+{
+    const auto pending = std::find(m_PendingRecords.begin(), m_PendingRecords.end(), sender);
+    if (pending == m_PendingRecords.end()) {
+        LX_LOG(LX_LEVEL_WARNING, "UDP Data from unexpected IPAddress received: %s %d bytes",
+               sender.GetAddressAndPortText().GetString(), length);
+        return;
+    }
+    if (length <= kCommandLength)
+        return;
+    if (datagram[3] != kSetupRecordAnswer) {
+        LX_LOGFUNC(LX_LEVEL_WARNING, "invalid command received");
+        return;
+    }
+    m_PendingRecords.erase(pending);
+    CConfiguration configuration;
+    const bool decoded = configuration.Decode(datagram + kCommandLength, length - kCommandLength);
+    m_pOwner->OnSetupRecordCollected(sender, decoded ? &configuration : nullptr, m_NetworkAdapterAddress);
+    if (m_PendingRecords.empty())
+        EndSetupRecordCollection();
+}
+
+void CXPortNetAdapter::EndSetupRecordCollection()
+{
+    Stop();
+    m_State = eIdle;
+    if (!m_PendingRecords.empty())
+        LX_LOG(LX_LEVEL_WARNING, "QueryConfiguration failed: %d adapters did not answer",
+               static_cast<int>(m_PendingRecords.size()));
+    m_PendingRecords.clear();
+    m_pOwner->OnSetupRecordsCollected(m_NetworkAdapterAddress);
 }
 
 bool CXPortNetAdapter::SendWrite(const CConfiguration& configuration)
@@ -202,13 +262,38 @@ void CXPortNetAdapter::FirmwareInformationBroadcastReceived(const Base::CIPAddre
                sender.GetAddressAndPortText().GetString(), adapter.SoftwareType.GetString());
         return;
     }
+    if (m_FoundAdapters.GetSize() >= kMaxAdaptersPerSearch) {
+        CountCutAnswer(adapter);
+        return;
+    }
     m_FoundAdapters.Add(adapter);
     LX_LOG(LX_LEVEL_INFORMATION, "XPort Adapter found: %s", sender.GetAddressAndPortText().GetString());
+}
+
+void CXPortNetAdapter::CountCutAnswer(const CAdapterInformation& adapter)
+{
+    if (m_CutKeys.size() >= kMaxCutAdaptersRemembered) {
+        ++m_CutAnswers;
+        return;
+    }
+    // The fields that tell two found adapters apart; the local ones are this net adapter's.
+    std::string key(adapter.AdapterIP.GetAddressText().GetString());
+    key += adapter.SoftwareType.GetString();
+    key.append(reinterpret_cast<const char*>(adapter.MACAddress), sizeof(adapter.MACAddress));
+    key.append(reinterpret_cast<const char*>(&adapter.ProxyPort), sizeof(adapter.ProxyPort));
+    if (!m_CutKeys.insert(std::move(key)).second)
+        return;
+    if (m_CutAnswers++ == 0)
+        LX_LOG(LX_LEVEL_WARNING, "Adapter list full (%d): further answers are left out", kMaxAdaptersPerSearch);
 }
 
 void CXPortNetAdapter::UDPDataReceived(const BYTE* datagram, int length, const Base::CIPAddress& sender)
 {
     LX_LOG(LX_LEVEL_DEBUG, "UDP Data received: %d bytes", length);
+    if (m_State == eCollectingSetupRecords) {
+        SetupRecordCollected(datagram, length, sender);
+        return;
+    }
     if (sender != m_TargetAddress) {
         LX_LOG(LX_LEVEL_WARNING, "UDP Data from unexpected IPAddress received: %s %d bytes",
                sender.GetAddressAndPortText().GetString(), length);
@@ -294,7 +379,11 @@ void CXPortNetAdapter::FailSetIPAddress()
 void CXPortNetAdapter::EndSearch()
 {
     m_State = eIdle;
-    m_pOwner->AddFoundAdapters(m_FoundAdapters);
+    if (m_CutAnswers > 0)
+        LX_LOG(LX_LEVEL_WARNING, "Search on %s: %d adapters listed, %d further answers left out",
+               m_NetworkAdapterAddress.GetAddressText().GetString(), static_cast<int>(m_FoundAdapters.GetSize()),
+               m_CutAnswers);
+    m_pOwner->AddFoundAdapters(m_FoundAdapters, m_CutAnswers);
 }
 
 void CXPortNetAdapter::OnTimer()
@@ -327,6 +416,9 @@ void CXPortNetAdapter::OnTimer()
     case eReadingAtTemporaryAddress:
     case eWaitingForAcknowledgment:
         FailSetIPAddress();
+        break;
+    case eCollectingSetupRecords:
+        EndSetupRecordCollection();
         break;
     default:
         LX_CHECK_FALSE("invalid state");

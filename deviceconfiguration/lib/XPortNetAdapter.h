@@ -1,6 +1,8 @@
 // Lantronix::CXPortNetAdapter: the adapter exchange on one local IPv4 address: the search for
-// adapters and proxy services (two discovery broadcasts 2500 ms apart, ended after 5000 ms),
-// the setup-record query of one adapter, the write of a configuration, and the address change
+// adapters and proxy services (two discovery broadcasts 2500 ms apart, ended after 5000 ms; at
+// most kMaxAdaptersPerSearch listed, further answers counted), the setup-record query of one
+// adapter, the setup records of many adapters asked at once under one deadline, the write of a
+// configuration, and the address change
 // of an adapter (temporary address by change-IP broadcast, record read there, new record
 // written, acknowledgment awaited). One operation at a time; every path leads back to idle
 // through an answer or the one-shot timer. Results go to the owning Lantronix::CXPort.
@@ -18,6 +20,9 @@
 #include "vqlib/vqbas/IPAddress.h"
 
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace Lantronix {
 
@@ -32,8 +37,15 @@ public:
         eWaitingForTemporaryAddress = 3,
         eReadingAtTemporaryAddress = 4,
         eWaitingForAcknowledgment = 5,
+        eCollectingSetupRecords = 6,
     };
     static constexpr int kAnswerTimeoutMs = 2500;
+    // The adapters one search lists at most; the answers of further adapters are counted only, so
+    // that a crowded network or a flood of answers cannot hold the search and its setup-record
+    // pass for long.
+    static constexpr int kMaxAdaptersPerSearch = 64;
+    // How long CollectSetupRecords waits for all its answers together.
+    static constexpr int kSetupRecordDeadlineMs = 2500;
     static constexpr int kTemporaryAddressTimeoutMs = 8000;
     static constexpr WORD kDefaultOwnTCPPort = 8000;
 
@@ -46,6 +58,11 @@ public:
     bool FindAdapters();
     bool QueryConfiguration(const CAdapterInformation& adapter);
     bool SendQuerySetupRecordMessage(const Base::CIPAddress& address);
+    // Asks every adapter of `adapters` (each address once) for its setup record at once, then
+    // waits in state 6 until all have answered or kSetupRecordDeadlineMs has passed. Each answer
+    // goes to the owner's OnSetupRecordCollected, the end to its OnSetupRecordsCollected. False,
+    // nothing started, when busy or when no query could be sent.
+    bool CollectSetupRecords(const std::vector<Base::CIPAddress>& adapters);
     // Writes without waiting; a later acknowledgment is handled like any datagram.
     bool ChangeConfiguration(const Base::CIPAddress& address, const CConfiguration& configuration);
     bool SendChangeIPBroadcast(const Base::CIPAddress& newAddress, BYTE macByte4, BYTE macByte5);
@@ -71,6 +88,8 @@ public:
     DWORD IsDynamic() const { return m_IsDynamic; }
     DWORD GetInterfaceIndex() const { return m_InterfaceIndex; }
     const Base::CAKArray<CAdapterInformation>& GetFoundAdapters() const { return m_FoundAdapters; }
+    // The adapters that answered the last search after its list was full (each counted once).
+    int GetCutAnswers() const { return m_CutAnswers; }
 
 private:
     // The address change asked for by SetIPAddress.
@@ -90,6 +109,10 @@ private:
     void HandleRecordAtTemporaryAddress(const BYTE* datagram, int length);
     void FailSetIPAddress();
     void EndSearch();
+    // Counts an answer that found the list full, each adapter once.
+    void CountCutAnswer(const CAdapterInformation& adapter);
+    void SetupRecordCollected(const BYTE* datagram, int length, const Base::CIPAddress& sender);
+    void EndSetupRecordCollection();
 
     DWORD m_IsLoopback;
     CXPort* m_pOwner;
@@ -105,6 +128,9 @@ private:
     std::unique_ptr<BYTE[]> m_SendBuffer;
     int m_SendLength = 0;
     Base::CAKArray<CAdapterInformation> m_FoundAdapters;
+    std::unordered_set<std::string> m_CutKeys;  // the adapters counted in m_CutAnswers
+    int m_CutAnswers = 0;
+    std::vector<Base::CIPAddress> m_PendingRecords;  // asked in state 6, not answered yet
     CChangeRequest m_Request;
 };
 

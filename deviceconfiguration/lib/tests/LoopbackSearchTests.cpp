@@ -83,6 +83,9 @@ TEST_F(LoopbackSearch, SearchesTwiceThenReportsAndReadsEverySetupRecordButThePro
     }
     EXPECT_EQ(withRecord, 2);
     EXPECT_FALSE(finder.IsProcessing());
+    // All records were asked at once: answered long before a single query's time-out.
+    EXPECT_LT(finder.m_ProcessedAtMs - finder.m_FoundAtMs, Lantronix::CXPortNetAdapter::kSetupRecordDeadlineMs);
+    EXPECT_EQ(finder.GetCutAnswers(), 0);
 }
 
 TEST_F(LoopbackSearch, AnotherLocalAddressSearchingTooFindsEachAdapterOnce)
