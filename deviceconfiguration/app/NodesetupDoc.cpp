@@ -115,6 +115,14 @@ void CNodesetupDoc::OnAdapterInformationsProcessed(Base::CAKArray<Lantronix::CAd
                                            adapter.AdapterIP.GetAddressText(), 0, 0, image, 0);
         }
     }
+    if (list != nullptr && GetCutAnswers() > 0) {
+        // Last, without a device record: the entries before it keep the indices of their devices,
+        // the mode switches leave its picture and place alone.
+        CString text;
+        text.Format(kLeftOutEntryFormat, GetCutAnswers());
+        list->GetListCtrl().InsertItem(LVIF_TEXT | LVIF_IMAGE, list->GetListCtrl().GetItemCount(), text, 0, 0,
+                                       eImageError, 0);
+    }
     if (list != nullptr) {
         list->SelectEntry(0);
         list->SetFocus();

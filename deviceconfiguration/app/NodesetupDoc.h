@@ -1,7 +1,9 @@
 // CNodesetupDoc: the device configurator's document: the list of devices it can configure (the
 // adapters the search found on every local network interface, and in software-update mode the
 // COM ports), the list mode, the maker-device filter, and the search itself (the adapter
-// library's finder with its setup-record pass). The list view shows entry i for device i.
+// library's finder with its setup-record pass). The list view shows entry i for device i; after
+// a search that found more adapters than it lists, a last entry without a device says how many
+// were left out.
 // For the software update it is also the hex-loader client of the older modules (a
 // Flash::CFlash: connect, transfer, program, reset, factory settings, one step after the other's
 // callback) and holds the bootloader handle of the newer ones, whose four callbacks report
@@ -41,7 +43,7 @@ public:
     enum EListImage : int {
         eImageSetupRecord = 0,
         eImageNoSetupRecord = 1,
-        eImageError = 2,
+        eImageError = 2,  // the entry that says how many adapters a search left out
         eImageComFree = 3,
         eImageComInUse = 4,
         eImageUpdateOffset = 5,
@@ -52,6 +54,8 @@ public:
     static constexpr int kFlashProgressMs = 42000;
     static constexpr int kFinishedProgressMs = 1000;
     static constexpr WORD kFalconUPPort = 45454;
+    // The last list entry after a search that left adapters out (their number).
+    static constexpr const char* kLeftOutEntryFormat = "%d more devices not listed (list full)";
 
     CNodesetupDoc();
     ~CNodesetupDoc() override;

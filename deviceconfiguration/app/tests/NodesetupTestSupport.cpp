@@ -62,13 +62,15 @@ CRunningNodesetup::~CRunningNodesetup()
     }
 }
 
-bool CRunningNodesetup::Start(const std::vector<std::string>& extraRows)
+bool CRunningNodesetup::Start(const std::vector<std::string>& extraRows,
+                              const std::vector<std::string>& extraArguments)
 {
     std::vector<std::string> arguments{"--adapter", kOwnAdapterRow, "--adapter", kProxyRow};
     for (const std::string& row : extraRows) {
         arguments.push_back("--adapter");
         arguments.push_back(row);
     }
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     InstallationRoot();
     m_Sim = std::make_unique<kvtest::SimAdapterProcess>(arguments);
     if (!m_Sim->WaitReady())

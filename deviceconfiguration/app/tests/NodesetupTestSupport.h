@@ -37,9 +37,9 @@ public:
     CRunningNodesetup(const CRunningNodesetup&) = delete;
     CRunningNodesetup& operator=(const CRunningNodesetup&) = delete;
 
-    // Starts simadapter (with `extraRows` beside the two above) and the program; false when
-    // either failed.
-    bool Start(const std::vector<std::string>& extraRows = {});
+    // Starts simadapter (with `extraRows` beside the two above, then `extraArguments` as they
+    // are) and the program; false when either failed.
+    bool Start(const std::vector<std::string>& extraRows = {}, const std::vector<std::string>& extraArguments = {});
     // Pumps until the first search has listed its result (bounded).
     bool WaitForSearchEnd();
 

@@ -293,6 +293,42 @@ TEST_F(NodesetupWindow, SoftwareUpdateListsTheComPortsBeforeTheAdapters)
         platform::SetComPortDevice(port, "");
 }
 
+TEST_F(NodesetupWindow, CrowdedSearchEndsSoonAndItsLastEntrySaysHowManyWereLeftOut)
+{
+    // 70 adapters that never send their setup record beside the two above: 72 answers, 64 taken
+    // (the proxy service among them, never listed), 8 left out.
+    const int crowd = 70;
+    const int left = crowd + 2 - Lantronix::CXPortNetAdapter::kMaxAdaptersPerSearch;
+    CRunningNodesetup program;
+    ASSERT_TRUE(program.Start({}, {"--crowd", std::to_string(crowd) + "/X7/127.1.0.1"}));
+    // Asked one by one, their records would have held "searching..." for 175 s.
+    ASSERT_TRUE(program.WaitForSearchEnd());
+    auto entries = Entries(program.Doc());
+    const size_t devices = static_cast<size_t>(Lantronix::CXPortNetAdapter::kMaxAdaptersPerSearch - 1);
+    ASSERT_EQ(program.Doc().GetDevices().GetSize(), static_cast<INT_PTR>(devices));
+    ASSERT_EQ(entries.size(), devices + 1);
+    EXPECT_EQ(entries[0].text, "127.0.0.101");  // it answered first
+    EXPECT_EQ(entries[0].image, CNodesetupDoc::eImageSetupRecord);
+    EXPECT_EQ(entries[1].image, CNodesetupDoc::eImageNoSetupRecord);
+    EXPECT_EQ(entries.back().text, std::to_string(left) + " more devices not listed (list full)");
+    EXPECT_EQ(entries.back().image, CNodesetupDoc::eImageError);
+    nodesetuptest::Picture(&program.Frame(), "crowdedsearch");
+
+    // Selected, the entry shows no device; the mode switches leave it last and as it is.
+    program.Doc().GetListView()->SelectEntry(static_cast<int>(devices));
+    program.Doc().GetDeviceView();
+    EXPECT_EQ(program.Doc().GetDevice(static_cast<int>(devices)), nullptr);
+    kvtest::ui::PumpUntil([&] { return !program.Frame().IsProgressVisible(); }, std::chrono::seconds(3));
+    for (const UINT command : {Nodesetup::ID_SOFTWARE_UPDATE, Nodesetup::ID_IP_CONFIGURATION}) {
+        program.Frame().SendMessage(WM_COMMAND, command, 0);
+        entries = Entries(program.Doc());
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.back().text, std::to_string(left) + " more devices not listed (list full)");
+        EXPECT_EQ(entries.back().image, CNodesetupDoc::eImageError);
+        EXPECT_EQ(entries.size(), static_cast<size_t>(program.Doc().GetDevices().GetSize()) + 1);
+    }
+}
+
 class CRecordingFinish : public CProgressTimerInterface {
 public:
     void OnProgressFinished() override { ++m_Calls; }
