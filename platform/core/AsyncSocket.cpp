@@ -23,6 +23,7 @@
 
 namespace {
 
+using platform::detail::kFdDataReady;
 using platform::detail::kFdError;
 using platform::detail::kFdRead;
 using platform::detail::kFdWrite;
@@ -579,11 +580,15 @@ void CAsyncSocket::HandleReady(unsigned readyEvents)
             return;
         }
         if (readable && (m_watchedEvents & kFdRead)) {
-            char probe;
-            ssize_t seen;
-            do {
-                seen = ::recv(fd, static_cast<void*>(&probe), size_t{1}, MSG_PEEK | MSG_DONTWAIT);
-            } while (seen < 0 && errno == EINTR);
+            // Data or the end of the stream: the loop tells data where it can (no hang-up or
+            // error came with the readiness); otherwise a one-byte peek tells them apart.
+            ssize_t seen = 1;
+            if (!(readyEvents & kFdDataReady)) {
+                char probe;
+                do {
+                    seen = ::recv(fd, static_cast<void*>(&probe), size_t{1}, MSG_PEEK | MSG_DONTWAIT);
+                } while (seen < 0 && errno == EINTR);
+            }
             if (seen > 0) {
                 // Data waits: no more read wake-ups until it has been received.
                 unsigned before = m_state.load();

@@ -108,4 +108,17 @@ PLATFORM_API bool AttachCurrentThreadToQtLoop();
 // (or their thread ended) before they could be dispatched. For tests and diagnostics.
 PLATFORM_API uint64_t DroppedMessageCount();
 
+// While one lives on a thread, the wake-ups that its PostMessage and PostThreadMessage calls owe
+// to sleeping threads wait until the outermost one on the thread ends (the messages themselves
+// are queued at once). Declared before a lock, it lets a thread post while it holds the lock and
+// wake the receivers after releasing it, so that a woken receiver does not run into that lock
+// and sleep again at once. Keep its scope short: the receivers sleep on until it ends.
+class PLATFORM_API DeferredPostWakeups {
+public:
+    DeferredPostWakeups();
+    ~DeferredPostWakeups();
+    DeferredPostWakeups(const DeferredPostWakeups&) = delete;
+    DeferredPostWakeups& operator=(const DeferredPostWakeups&) = delete;
+};
+
 }  // namespace platform

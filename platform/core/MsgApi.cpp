@@ -79,9 +79,12 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return queue && queue->Post(msg) ? TRUE : FALSE;
     }
     bool posted = false;
-    // The registry stays locked while pushing, so a concurrent DestroyWindow either refuses
-    // this post or purges it.
-    WindowRegistry::Instance().WithRecord(hwnd, [&](WindowRecord& record) { posted = record.queue->Post(msg); });
+    {
+        // The registry stays locked while pushing, so a concurrent DestroyWindow either refuses
+        // this post or purges it; the owner is woken once it is unlocked.
+        const platform::DeferredPostWakeups wakeups;
+        WindowRegistry::Instance().WithRecord(hwnd, [&](WindowRecord& record) { posted = record.queue->Post(msg); });
+    }
     if (!posted) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

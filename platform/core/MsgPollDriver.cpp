@@ -1,17 +1,14 @@
-// The layer's own loop driver: a thread without a Qt event loop sleeps in ppoll() on an
-// eventfd, a timerfd armed for the deadline of its nearest timer, and its watched fds. (A
+// The layer's own loop driver: a thread without a Qt event loop sleeps in ppoll() on its
+// queue's eventfd, a timerfd armed for the deadline of its nearest timer, and its watched fds. (A
 // poll() timeout in whole milliseconds made every timer fire half a millisecond late on
 // average; a ppoll() timeout still carries the kernel's timer slack.)
 #include "platform/core/internal/MsgInternalDeadline.h"
 #include "platform/core/internal/MsgInternalQueue.h"
 
-#include <cerrno>
 #include <chrono>
 #include <optional>
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace platform::detail {
 
@@ -22,32 +19,6 @@ constexpr auto kFdYieldInterval = std::chrono::milliseconds(10);
 // Without an eventfd (the process ran out of fds) a sleeping thread looks at its queue this
 // often instead of being woken.
 constexpr auto kFallbackWait = std::chrono::milliseconds(10);
-
-// --- System calls, each wrapped once ------------------------------------------------
-
-int OpenEventFd()
-{
-    return eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-}
-
-void SignalEventFd(int fd)
-{
-    const uint64_t one = 1;
-    ssize_t written;
-    do {
-        written = write(fd, &one, sizeof one);
-    } while (written < 0 && errno == EINTR);
-    // EAGAIN means the counter is already non-zero: the sleeper wakes anyway.
-}
-
-void ResetEventFd(int fd)
-{
-    uint64_t value = 0;
-    ssize_t got;
-    do {
-        got = read(fd, &value, sizeof value);
-    } while (got < 0 && errno == EINTR);
-}
 
 // ppoll() that tells an interrupted call from readiness: returns the ready count, or 0 when
 // interrupted (the caller's loop looks at its queue and comes back). No deadline: no timeout.
@@ -70,6 +41,9 @@ unsigned ReadyEvents(short revents, unsigned wanted)
     unsigned ready = 0;
     if ((wanted & kFdRead) && (revents & (POLLIN | POLLHUP | POLLERR)))
         ready |= kFdRead;
+    // Read watches ask for POLLRDHUP too: readable without any hang-up or error is data.
+    if ((wanted & kFdRead) && (revents & POLLIN) && !(revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
+        ready |= kFdDataReady;
     if ((wanted & kFdWrite) && (revents & (POLLOUT | POLLHUP | POLLERR)))
         ready |= kFdWrite;
     if (revents & (POLLHUP | POLLERR | POLLNVAL))
@@ -80,30 +54,26 @@ unsigned ReadyEvents(short revents, unsigned wanted)
 class PollDriver final : public LoopDriver {
 public:
     explicit PollDriver(ThreadQueue& queue) : m_queue(queue) {}
-    ~PollDriver() override
-    {
-        if (m_eventFd >= 0)
-            close(m_eventFd);
-    }
     PollDriver(const PollDriver&) = delete;
     PollDriver& operator=(const PollDriver&) = delete;
 
     bool IsQt() const override { return false; }
 
-    void WakeLocked() override
+    bool WakeLocked() override
     {
-        // Only a sleeping owner needs the system call; a busy one looks at its queue anyway.
-        if (m_sleeping && !m_signalled && m_eventFd >= 0) {
+        // Only a sleeping owner needs the system call, and only once; a busy one looks at its
+        // queue anyway. The caller signals the queue's fd (see ThreadQueue::Post).
+        if (m_sleeping && !m_signalled && m_queue.OwnerWakeFd().IsOpenLocked()) {
             m_signalled = true;
-            SignalEventFd(m_eventFd);
+            return true;
         }
+        return false;
     }
 
     void Wait(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline) override
     {
         // Both created lazily: threads that never sleep need neither.
-        if (m_eventFd < 0)
-            m_eventFd = OpenEventFd();
+        m_eventFd = m_queue.OwnerWakeFd().OpenLocked();
         if (!m_deadlineTimer)
             m_deadlineTimer.emplace();
         if (m_eventFd < 0) {
@@ -126,10 +96,12 @@ public:
 
         lock.lock();
         m_sleeping = false;
-        if (m_signalled) {
-            ResetEventFd(m_eventFd);
-            m_signalled = false;
-        }
+        // A poster signals after releasing the mutex, so the signal may land after this wake-up
+        // (which then had another cause): the counter is reset whenever it is seen, not when
+        // m_signalled says so, and a late one costs one wake-up that finds nothing.
+        m_signalled = false;
+        if (m_pollSet[0].revents & POLLIN)
+            m_queue.OwnerWakeFd().Reset();
         if (ready > 0 && m_pollSet.size() > m_ownFds) {
             lock.unlock();
             RunReadyWatches(m_ownFds);
@@ -158,7 +130,7 @@ private:
         m_pollSet.clear();
         m_pollIds.clear();
         if (withOwnFds) {
-            m_pollSet.push_back(pollfd{m_eventFd, POLLIN, 0});  // ignored by ppoll() while -1
+            m_pollSet.push_back(pollfd{m_eventFd, POLLIN, 0});  // ignored by ppoll() (revents 0) while -1
             if (m_deadlineTimer->IsValid())
                 m_pollSet.push_back(pollfd{m_deadlineTimer->Fd(), POLLIN, 0});
         }
@@ -168,7 +140,7 @@ private:
                 continue;
             short events = 0;
             if (watch.events & kFdRead)
-                events |= POLLIN;
+                events |= POLLIN | POLLRDHUP;
             if (watch.events & kFdWrite)
                 events |= POLLOUT;
             m_pollSet.push_back(pollfd{watch.fd, events, 0});
@@ -178,8 +150,11 @@ private:
 
     void RunReadyWatches(size_t first)
     {
-        // Copies: callbacks may add or remove watches (and so rebuild the poll set).
-        std::vector<std::pair<FdWatchId, short>> fired;
+        // Copies: callbacks may add or remove watches (and so rebuild the poll set). The list
+        // keeps its memory from one wake-up to the next; a nested loop in a callback finds it
+        // taken and makes its own.
+        std::vector<std::pair<FdWatchId, short>> fired = std::move(m_spareFired);
+        fired.clear();
         for (size_t i = first; i < m_pollSet.size(); ++i) {
             if (m_pollSet[i].revents)
                 fired.emplace_back(m_pollIds[i - first], m_pollSet[i].revents);
@@ -194,17 +169,19 @@ private:
             if (ready)
                 m_queue.RunWatch(id, ready);
         }
+        m_spareFired = std::move(fired);
     }
 
     ThreadQueue& m_queue;
-    int m_eventFd = -1;        // guarded by the queue mutex (WakeLocked reads it)
     bool m_sleeping = false;   // guarded by the queue mutex: the owner is in ppoll()
     bool m_signalled = false;  // guarded by the queue mutex: the eventfd has been written
     // Owner thread only.
+    int m_eventFd = -1;  // the queue's wake-up fd, once opened
     std::optional<DeadlineTimer> m_deadlineTimer;
     std::vector<pollfd> m_pollSet;
     size_t m_ownFds = 0;  // entries of m_pollSet before the watches
     std::vector<FdWatchId> m_pollIds;
+    std::vector<std::pair<FdWatchId, short>> m_spareFired;
     std::chrono::steady_clock::time_point m_lastPoll;
 };
 

@@ -63,7 +63,7 @@ public:
     QtDriver& operator=(const QtDriver&) = delete;
 
     bool IsQt() const override { return true; }
-    void WakeLocked() override;
+    bool WakeLocked() override;
     void Wait(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline) override;
     void Yield() override;
     void OnTimersChanged() override;
@@ -73,6 +73,9 @@ public:
     void OnDrainEvent();
 
 private:
+    // Queue mutex held: makes sure one drain event is on its way to Qt's loop.
+    void PostDrainLocked();
+
     struct Notifiers {
         std::unique_ptr<QSocketNotifier> read;
         std::unique_ptr<QSocketNotifier> write;
@@ -160,7 +163,13 @@ QtDriver::~QtDriver()
     // m_target's destructor removes a drain event still queued for it.
 }
 
-void QtDriver::WakeLocked()
+bool QtDriver::WakeLocked()
+{
+    PostDrainLocked();
+    return false;  // Qt's loop is woken by the posted event
+}
+
+void QtDriver::PostDrainLocked()
 {
     if (!m_drainPending) {
         m_drainPending = true;
@@ -213,7 +222,7 @@ void QtDriver::Pump()
     {
         std::lock_guard lock(m_queue.Mutex());
         if (budgetSpent && m_queue.HasDispatchableWorkLocked(!getMessageRuns))
-            WakeLocked();
+            PostDrainLocked();
     }
     RearmTimer();
 }
@@ -254,7 +263,7 @@ void QtDriver::AfterRetrieval()
     {
         std::lock_guard lock(m_queue.Mutex());
         if (m_queue.HasDispatchableWorkLocked(m_queue.GetMessageDepth() == 0))
-            WakeLocked();
+            PostDrainLocked();
     }
     RearmTimer();
 }

@@ -6,6 +6,9 @@
 #include "platform/core/Time.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <sys/eventfd.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -39,6 +42,16 @@ thread_local bool t_queueEnded = false;
 thread_local QueueHolder t_holder;
 thread_local int t_inSendMessage = 0;  // depth of cross-thread sent messages being handled
 
+// Wake-ups held back by platform::DeferredPostWakeups on this thread. The depth is trivially
+// destructible, so a post from a late thread_local destructor still reads it (as 0).
+thread_local int t_deferredWakeupDepth = 0;
+struct DeferredWakeups {
+    static constexpr size_t kCapacity = 8;
+    std::array<std::shared_ptr<ThreadQueue>, kCapacity> queues;  // the first `count` are owed a wake-up
+    size_t count = 0;
+};
+thread_local DeferredWakeups t_deferredWakeups;
+
 QueueHolder::~QueueHolder()
 {
     t_queueEnded = true;
@@ -58,6 +71,40 @@ public:
 };
 
 }  // namespace
+
+// --- WakeFd ------------------------------------------------------------------------------
+
+WakeFd::~WakeFd()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+int WakeFd::OpenLocked()
+{
+    if (m_fd < 0)
+        m_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return m_fd;
+}
+
+void WakeFd::Signal() const
+{
+    const uint64_t one = 1;
+    ssize_t written;
+    do {
+        written = write(m_fd, &one, sizeof one);
+    } while (written < 0 && errno == EINTR);
+    // EAGAIN means the counter is already non-zero: the sleeper wakes anyway.
+}
+
+void WakeFd::Reset() const
+{
+    uint64_t value = 0;
+    ssize_t got;
+    do {
+        got = read(m_fd, &value, sizeof value);
+    } while (got < 0 && errno == EINTR);
+}
 
 DWORD CurrentThreadId()
 {
@@ -165,7 +212,7 @@ void ThreadQueue::SetDriver(std::unique_ptr<LoopDriver> driver)
         m_qtDriven = m_driver->IsQt();
         // Whatever arrived meanwhile must not wait for the next post.
         if (!m_posted.empty() || !m_incoming.empty() || !m_sent.empty() || m_quitPending)
-            m_driver->WakeLocked();
+            WakeDriverLocked();
     }
     // The old driver goes on the owner thread, outside the lock (Qt objects, fds).
     old.reset();
@@ -227,19 +274,42 @@ void ThreadQueue::WakeOwnerLocked()
 {
     if (m_sendWaiters > 0)
         m_sendCv.notify_all();
-    if (m_driver)
-        m_driver->WakeLocked();
+    WakeDriverLocked();
+}
+
+void ThreadQueue::WakeDriverLocked()
+{
+    if (m_driver && m_driver->WakeLocked())
+        m_wakeFd.Signal();
 }
 
 bool ThreadQueue::Post(const MSG& msg)
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_alive)
-        return false;
-    m_incoming.push_back(msg);
-    if (m_driver)
-        m_driver->WakeLocked();
+    bool signal = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_alive)
+            return false;
+        m_incoming.push_back(msg);
+        signal = m_driver && m_driver->WakeLocked();
+    }
+    // Outside the mutex: the woken owner takes it first thing.
+    if (signal)
+        SignalWakeAfterPost();
     return true;
+}
+
+void ThreadQueue::SignalWakeAfterPost()
+{
+    if (t_deferredWakeupDepth > 0) {
+        DeferredWakeups& deferred = t_deferredWakeups;
+        if (deferred.count < DeferredWakeups::kCapacity) {
+            // The reference keeps the queue, and so its fd, until the wake-up is given.
+            deferred.queues[deferred.count++] = shared_from_this();
+            return;
+        }
+    }
+    m_wakeFd.Signal();
 }
 
 bool ThreadQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
@@ -250,8 +320,8 @@ bool ThreadQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc
         if (!m_alive)
             return false;
         m_timers.Set(hwnd, id, std::chrono::milliseconds(clamped), proc, Clock::now());
-        if (!IsOwnerThread() && m_driver)
-            m_driver->WakeLocked();  // the owner re-reads its nearest deadline
+        if (!IsOwnerThread())
+            WakeDriverLocked();  // the owner re-reads its nearest deadline
     }
     if (IsOwnerThread() && m_driver)
         m_driver->OnTimersChanged();
@@ -412,8 +482,7 @@ void ThreadQueue::PostQuit(int exitCode)
     std::lock_guard lock(m_mutex);
     m_quitPending = true;
     m_quitCode = exitCode;
-    if (m_driver)
-        m_driver->WakeLocked();
+    WakeDriverLocked();
 }
 
 ThreadQueue::Found ThreadQueue::FindPosted(const MessageFilter& filter, unsigned flags, MSG* out)
@@ -624,6 +693,23 @@ namespace platform {
 uint64_t DroppedMessageCount()
 {
     return detail::g_droppedMessages.load(std::memory_order_relaxed);
+}
+
+DeferredPostWakeups::DeferredPostWakeups()
+{
+    ++detail::t_deferredWakeupDepth;
+}
+
+DeferredPostWakeups::~DeferredPostWakeups()
+{
+    if (--detail::t_deferredWakeupDepth > 0)
+        return;
+    detail::DeferredWakeups& deferred = detail::t_deferredWakeups;
+    for (size_t i = 0; i < deferred.count; ++i) {
+        deferred.queues[i]->OwnerWakeFd().Signal();
+        deferred.queues[i].reset();
+    }
+    deferred.count = 0;
 }
 
 }  // namespace platform

@@ -6,6 +6,9 @@
 // the QCoreApplication thread). Watches are level-triggered: the callback must read/write
 // until the fd would block, or switch the event off (that is how backpressure is done).
 // Hang-ups and errors are reported as readable (kFdError is added where the loop can tell).
+// Where the loop can tell that a readable fd holds data (no hang-up or error came with the
+// readiness), it adds kFdDataReady: a stream socket's reader then needs no probe for the end
+// of the stream.
 // The caller keeps owning the fd; remove the watch before closing it.
 #pragma once
 
@@ -19,7 +22,8 @@ namespace platform::detail {
 enum FdEvents : unsigned {
     kFdRead = 1u,
     kFdWrite = 2u,
-    kFdError = 4u,  // only ever reported, never requested
+    kFdError = 4u,      // only ever reported, never requested
+    kFdDataReady = 8u,  // only ever reported, with kFdRead
 };
 
 using FdWatchId = uint64_t;  // 0 = none

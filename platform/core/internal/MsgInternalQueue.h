@@ -93,8 +93,10 @@ public:
 
     virtual bool IsQt() const = 0;
     // Any thread, queue mutex held: something arrived for the owner thread; wake it if it
-    // sleeps (or make sure it will look at its queue soon).
-    virtual void WakeLocked() = 0;
+    // sleeps (or make sure it will look at its queue soon). True: the owner sleeps on the
+    // queue's wake-up fd, which the caller signals (ThreadQueue::WakeFd), at once or after
+    // releasing the mutex.
+    [[nodiscard]] virtual bool WakeLocked() = 0;
     // Owner thread; `lock` holds the queue mutex on entry and on return. Sleeps until woken,
     // a watched fd is ready (its callback has run when this returns), Qt delivered events,
     // or the steady clock reached `deadline` (none: no timeout), to well under a millisecond.
@@ -115,6 +117,29 @@ std::unique_ptr<LoopDriver> MakePollDriver(ThreadQueue& queue);
 std::unique_ptr<LoopDriver> MakeQtDriver(ThreadQueue& queue);
 // True when the calling thread is the main thread and owns the QCoreApplication.
 bool CurrentThreadRunsQtApplication();
+
+// The eventfd on which the owner thread sleeps in the layer's own loop. The owner opens it
+// (queue mutex held) the first time it sleeps; it is closed only with the queue, so a poster
+// that holds the queue may signal it after releasing the mutex.
+class WakeFd {
+public:
+    WakeFd() = default;
+    ~WakeFd();
+    WakeFd(const WakeFd&) = delete;
+    WakeFd& operator=(const WakeFd&) = delete;
+
+    // Owner thread, queue mutex held: the fd, opened on first use; -1 when the process has
+    // no fd left (the owner then looks at its queue now and then instead).
+    int OpenLocked();
+    bool IsOpenLocked() const { return m_fd >= 0; }
+    // Any thread that was told to (LoopDriver::WakeLocked): adds one to the counter.
+    void Signal() const;
+    // Owner thread: takes the counter back to zero.
+    void Reset() const;
+
+private:
+    int m_fd = -1;  // written once, under the queue mutex, before anyone is told to signal
+};
 
 class ThreadQueue : public std::enable_shared_from_this<ThreadQueue> {
     struct Token {};
@@ -200,6 +225,7 @@ public:
 
     // --- For drivers (queue mutex held where named Locked) ------------------------------
     std::mutex& Mutex() { return m_mutex; }
+    WakeFd& OwnerWakeFd() { return m_wakeFd; }
     // The nearest timer deadline, if there is a timer.
     std::optional<Clock::time_point> NextTimerDeadlineLocked() { return m_timers.NextDeadline(); }
     size_t PostedCountLocked() const { return m_posted.size() + m_incoming.size(); }
@@ -213,6 +239,11 @@ private:
     static void Reply(SentMessage& sent, LRESULT result, bool targetGone);
     bool HasRetrievableLocked(const MessageFilter& filter);
     void WakeOwnerLocked();
+    // Wakes the driver with the mutex held (for the rarer callers than Post).
+    void WakeDriverLocked();
+    // After Post released the mutex: signals the wake-up fd now, or when the calling thread's
+    // outermost platform::DeferredPostWakeups ends.
+    void SignalWakeAfterPost();
     enum class Found { kMessage, kStoppedAtQuit, kNothing };
     // Owner thread: looks through m_posted only (no lock needed).
     Found FindPosted(const MessageFilter& filter, unsigned flags, MSG* out);
@@ -220,6 +251,7 @@ private:
     bool TakeIncoming();
 
     const DWORD m_threadId;
+    WakeFd m_wakeFd;  // destroyed after the driver that sleeps on it
 
     mutable std::mutex m_mutex;
     std::condition_variable m_sendCv;  // a thread waiting in Send sleeps here

@@ -115,6 +115,7 @@ ReceiveStats CReceivePool::Stats() const
 
 int CReceivePool::PostToMask(DWORD maskBit, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const platform::DeferredPostWakeups wakeups;  // the receivers wake after the lock is released
     std::lock_guard lock(m_lock);
     int posted = 0;
     for (const std::unique_ptr<CNotify>& registration : m_registrations.Registrations()) {
@@ -158,6 +159,7 @@ int CReceivePool::DeliverRaw(int index, size_t frameLength, int& cursor)
     // while this frame is under way counts as coming after it.
     if (!m_rawReceivers.load(std::memory_order_acquire))
         return index;
+    const platform::DeferredPostWakeups wakeups;  // the receivers wake after the lock is released
     std::lock_guard lock(m_lock);
     if (!m_registrations.HasMaskBit(kNotifyRawData))
         return index;
@@ -185,6 +187,8 @@ bool CReceivePool::DeliverToListeners(int index, size_t dataLength, int channel)
     const BYTE source = slot[kSlotFrameOffset + 1];
     const Delivery delivery = DeliveryFor(slot[kSlotFrameOffset]);
     const LPARAM lParam = static_cast<LPARAM>(dataLength + 6);
+    // The receivers wake after the lock is released: a woken receiver frees its slot under it.
+    const platform::DeferredPostWakeups wakeups;
     std::lock_guard lock(m_lock);
     bool handedOut = false;
     if (m_tap) {

@@ -1,5 +1,6 @@
 // Posting, sending and retrieving between real threads running the layer's own loop.
 #include "PerSenderOrder.h"
+#include "platform/testing/Wait.h"
 #include "platform/testing/loop/TestWindow.h"
 
 #include "platform/core/LastError.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <barrier>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -69,6 +71,51 @@ TEST(PostMessage, PostsFromManyThreadsArriveInPerSenderOrder)
     EXPECT_EQ(posts.received, posts.kTotal);
     EXPECT_EQ(posts.outOfOrder, 0);
     EXPECT_EQ(handledOn, loop.ThreadId());
+}
+
+TEST(PostMessage, WakeUpsHeldBackByAScopeReachEveryReceiverWhenItEnds)
+{
+    struct Case {
+        const char* name;
+        int receivers;
+        int depth;  // nested scopes around the posts
+    };
+    const Case cases[] = {
+        {"one receiver", 1, 1},
+        {"nested scopes", 1, 3},
+        {"more receivers than wake-ups held back", 12, 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::atomic<int> handled{0};
+        std::vector<std::unique_ptr<LoopThread>> loops;  // each ends with its windows when destroyed
+        std::vector<HWND> windows;
+        for (int i = 0; i < test.receivers; ++i) {
+            loops.push_back(std::make_unique<LoopThread>());
+            HWND hwnd = nullptr;
+            loops.back()->Run([&] {
+                hwnd = CreateTestWindow([&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                    if (message != WM_USER)
+                        return std::nullopt;
+                    ++handled;
+                    return 0;
+                });
+            });
+            ASSERT_TRUE(hwnd);
+            windows.push_back(hwnd);
+        }
+        {
+            std::vector<std::unique_ptr<platform::DeferredPostWakeups>> scopes;
+            for (int level = 0; level < test.depth; ++level)
+                scopes.push_back(std::make_unique<platform::DeferredPostWakeups>());
+            for (HWND hwnd : windows)
+                ASSERT_TRUE(PostMessage(hwnd, WM_USER, 0, 0));
+            // The inner scopes end first; the outermost one gives the wake-ups.
+            while (!scopes.empty())
+                scopes.pop_back();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return handled.load() == test.receivers; }));
+    }
 }
 
 TEST(PostMessage, ThreadMessagesNeedAThreadWithAQueue)

@@ -160,12 +160,14 @@ TEST(AsyncSocket, OnCloseOnceAfterTheDataWhenThePeerCloses)
 {
     struct Case {
         const char* name;
-        bool reset;  // close with SO_LINGER 0: the peer sees a reset
+        const char* data;  // sent before the close (nullptr: none)
+        bool reset;        // close with SO_LINGER 0: the peer sees a reset
         int expectedError;
     };
     const Case cases[] = {
-        {"orderly close", false, 0},
-        {"reset", true, WSAECONNRESET},
+        {"orderly close", "bye", false, 0},
+        {"orderly close without data", nullptr, false, 0},
+        {"reset", nullptr, true, WSAECONNRESET},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -177,8 +179,9 @@ TEST(AsyncSocket, OnCloseOnceAfterTheDataWhenThePeerCloses)
             if (test.reset) {
                 const linger abort{1, 0};
                 ASSERT_TRUE(c.server->SetSockOpt(SO_LINGER, &abort, sizeof abort));
-            } else {
-                ASSERT_EQ(c.server->Send("bye", 3), 3);
+            } else if (test.data) {
+                const int length = static_cast<int>(std::string(test.data).size());
+                ASSERT_EQ(c.server->Send(test.data, length), length);
             }
             c.server->Close();
         });
@@ -186,8 +189,11 @@ TEST(AsyncSocket, OnCloseOnceAfterTheDataWhenThePeerCloses)
         loop.Settle();
         EXPECT_EQ(c.client->Count(Notification::kClose), 1);
         EXPECT_EQ(c.client->FirstError(Notification::kClose), test.expectedError);
-        if (!test.reset) {
-            EXPECT_EQ(c.client->Received(), "bye");
+        if (!test.data) {
+            // The end of the stream alone is no data to receive.
+            EXPECT_EQ(c.client->Count(Notification::kReceive), 0);
+        } else {
+            EXPECT_EQ(c.client->Received(), test.data);
             // The data came before the close.
             const std::vector<Notification> log = c.client->Log();
             size_t lastReceive = 0, close = 0;
