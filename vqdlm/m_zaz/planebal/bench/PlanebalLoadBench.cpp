@@ -7,7 +7,8 @@
 // content does the same job: the same fifteen bare round trips, then its three tabs' trees filled
 // with the rows, texts and drop-down entries the loaded page shows (read from a loaded page once),
 // the Wren view's picture drawn with QPainter and the first picture pumped onto the screen; its
-// median per request is the anchor of the page's building work.
+// median per request is the anchor of the page's building work. The load alone, without the
+// reload and the Qt page, runs in a benchmark of its own for profiling.
 // The program runs in a private installation with the default databases (the tests' installation,
 // made the process's root and driver registry), so the page finds its language texts as it does
 // when installed.
@@ -652,6 +653,39 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
     state.counters["per_request_per_qt_page"] = qtPage > 0 ? request / qtPage : 0;
 }
 BENCHMARK(BM_AttachToLoadedPerRequestBesideARoundTrip)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The page's load alone (for profiling it apart from the reload and the Qt page): its median per
+// request as above.
+void BM_AttachToLoadedAlone(benchmark::State& state)
+{
+    const CLinkedWrenModule module;
+    if (const char* error = module.Error()) {
+        state.SkipWithError(error);
+        return;
+    }
+    std::vector<double> perRequest;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<CPBASettingsWindow>();
+        page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 440), g_parent, 1, nullptr);
+        page->UpdateWindow();
+        kvbench::Pump();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        page->SendMessage(WM_INITWINDOW, kModule, 0x05000000);
+        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eLoaded; })) {
+            state.SkipWithError("the loading chain did not complete");
+            break;
+        }
+        perRequest.push_back(kvbench::Micros(Clock::now() - start) / kLoadRequests);
+        state.PauseTiming();
+        page.reset();
+        kvbench::Pump();
+        state.ResumeTiming();
+    }
+    state.counters["per_request_median_us"] = kvbench::Percentile(perRequest, 0.5);
+}
+BENCHMARK(BM_AttachToLoadedAlone)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // The Qt page alone (for profiling it apart from the page): its median per request as above.
 void BM_QtPageOfTheSameContentBesideRoundTrips(benchmark::State& state)
