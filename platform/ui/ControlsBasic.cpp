@@ -143,12 +143,34 @@ void ControlHost::ApplyCtlColor()
     if (!message || !parent || !widget)
         return;
     HDC hdc = CreateScreenDc();
-    const auto brush = reinterpret_cast<HBRUSH>(
+    auto brush = reinterpret_cast<HBRUSH>(
         SendMessage(parent, message, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(Hwnd())));
-    const QRgb text = ToRgb(GetTextColor(hdc));
+    if (!brush) {
+        // A parent that gave no brush is answered by the default handling.
+        brush = reinterpret_cast<HBRUSH>(
+            ::DefWindowProc(parent, message, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(Hwnd())));
+    }
+    CtlColorAnswer answer;
+    answer.text = ToRgb(GetTextColor(hdc));
+    answer.backgroundMode = GetBkMode(hdc);
+    answer.background = ToRgb(GetBkColor(hdc));
+    if (const BrushObject* fill = brush ? FindBrush(brush) : nullptr) {
+        const DcState* dc = GdiRegistry::Instance().FindDc(hdc);
+        answer.fill = dc ? BrushOf(*fill, dc->a) : QBrush(Qt::NoBrush);
+    } else {
+        answer.fill = QBrush(Sys(COLOR_3DFACE));
+    }
     DeleteDC(hdc);
-    const BrushObject* fill = brush ? FindBrush(brush) : nullptr;
-    const QRgb back = fill && fill->log.lbStyle == BS_SOLID ? ToRgb(fill->log.lbColor) : Sys(COLOR_3DFACE).rgb();
+    ShowCtlColor(answer);
+}
+
+void ControlHost::ShowCtlColor(const CtlColorAnswer& answer)
+{
+    const UINT message = CtlColorMessage();
+    QWidget* widget = Widget();
+    const QRgb text = answer.text;
+    const QRgb back =
+        answer.fill.style() == Qt::SolidPattern ? answer.fill.color().rgb() : Sys(COLOR_3DFACE).rgb();
     if (m_colorsApplied && text == m_appliedText && back == m_appliedBack)
         return;
     m_colorsApplied = true;
@@ -279,7 +301,7 @@ QWidget* StaticHost::MakeWidget(QWidget* parent)
     }
     if (IsDrawnStatic(style))
         return WindowHost::MakeWidget(parent);
-    auto* label = new HostedWidget<QLabel>(this, parent);
+    auto* label = new HostedWidget<StaticLabelWidget>(this, parent);
     m_label = label;
     Prepare(label, false);
     ApplyStyle();
@@ -329,6 +351,21 @@ void StaticHost::OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle)
     }
     if ((oldStyle ^ newStyle) & SS_TYPEMASK)
         Invalidate(QRegion(QRect(QPoint(0, 0), ClientSize())), true);  // drawn another way now
+}
+
+void StaticHost::ShowCtlColor(const CtlColorAnswer& answer)
+{
+    ControlHost::ShowCtlColor(answer);
+    if (!m_label)
+        return;
+    StaticBackground background;
+    background.fill = answer.fill;
+    if (answer.backgroundMode == OPAQUE) {
+        if (IsHatched(answer.fill))
+            background.hatchGaps = QColor(answer.background);
+        background.textCells = QColor(answer.background);
+    }
+    m_label->SetBackground(background);
 }
 
 HBITMAP StaticHost::SetBitmap(HBITMAP bitmap)

@@ -35,6 +35,8 @@ Qt::BrushStyle HatchStyle(ULONG_PTR hatch)
     }
 }
 
+}  // namespace
+
 QBrush BrushOf(const BrushObject& brush, const DcAttributes& a)
 {
     switch (brush.log.lbStyle) {
@@ -49,6 +51,8 @@ bool IsHatched(const QBrush& brush)
 {
     return brush.style() >= Qt::HorPattern && brush.style() <= Qt::DiagCrossPattern;
 }
+
+namespace {
 
 QPainter::CompositionMode Rop2Mode(int rop2)
 {

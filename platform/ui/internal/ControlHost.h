@@ -9,8 +9,10 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ControlNotify.h"
+#include "platform/ui/internal/StaticLabelWidget.h"
 #include "platform/ui/internal/WindowHost.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QPalette>
 #include <QString>
@@ -22,7 +24,6 @@
 
 class QAbstractButton;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -42,6 +43,16 @@ inline std::string Utf8(const QString& text)
 {
     return text.toUtf8().toStdString();
 }
+
+// A parent's answer to a WM_CTLCOLOR* message: the context's text colour, background mode and
+// background colour as the parent left them, and what its brush paints with (Qt::NoBrush for a
+// hollow brush).
+struct CtlColorAnswer {
+    QRgb text = 0;
+    int backgroundMode = OPAQUE;
+    QRgb background = 0;
+    QBrush fill{Qt::NoBrush};
+};
 
 // What every control shares: default font and classic palette, input passed to the widget
 // unless a subclass took it, focus notifications, and the WM_CTLCOLOR* colours of its parent.
@@ -64,7 +75,11 @@ protected:
     virtual void OnFocusChanged(bool gained) { (void)gained; }
     // Font, palette and focus policy every control widget starts with.
     void Prepare(QWidget* widget, bool takesFocus);
+    // Asks the parent (CtlColorMessage) and shows its answer (ShowCtlColor).
     void ApplyCtlColor();
+    // The text colour and the brush's colour (a solid brush's; else the button face) in the
+    // widget's palette.
+    virtual void ShowCtlColor(const CtlColorAnswer& answer);
     LRESULT Notify(NMHDR& header);
     LRESULT NotifyCode(UINT code);
     // An owner-drawn control's paint: WM_DRAWITEM to the parent with the paint context, the
@@ -132,12 +147,14 @@ protected:
     QWidget* MakeWidget(QWidget* parent) override;
     bool PaintsNatively() const override;
     UINT CtlColorMessage() const override { return WM_CTLCOLORSTATIC; }
+    // Also the widget's background: the brush, and the text's cells in OPAQUE mode.
+    void ShowCtlColor(const CtlColorAnswer& answer) override;
 
 private:
     void ApplyStyle();
     // SS_OWNERDRAW: WM_DRAWITEM to the parent with the paint context.
     void PaintOwnerDrawn();
-    QLabel* m_label = nullptr;
+    StaticLabelWidget* m_label = nullptr;
     HBITMAP m_bitmap = nullptr;
     HICON m_icon = nullptr;
 };

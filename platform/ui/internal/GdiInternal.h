@@ -237,6 +237,12 @@ struct DcAttributes {
     QRegion clip;  // device pixels; set by the program
 };
 
+// What a brush paints with under a context's attributes (DC_BRUSH takes the context's colour);
+// Qt::NoBrush for a hollow brush. A hatch's gaps are left to the caller: in OPAQUE mode they
+// show the background colour.
+QBrush BrushOf(const BrushObject& brush, const DcAttributes& a);
+bool IsHatched(const QBrush& brush);
+
 class DcState {
 public:
     enum class Kind { kMemory, kWindow, kPaint, kScreen };

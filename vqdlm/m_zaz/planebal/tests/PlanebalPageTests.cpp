@@ -283,7 +283,7 @@ TEST_F(PlanebalPage, TheThreePanesShareTheClientArea)
 }
 
 // The set-number field and its spin are children of the set line, placed in its client area
-// (as the layout gives them) and drawn over it.
+// (as the layout gives them) and drawn over it, the field in its own white.
 TEST_F(PlanebalPage, TheSetNumberFieldAndSpinSitInTheSetLine)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndWait(kOperatorLevel));
@@ -321,6 +321,10 @@ TEST_F(PlanebalPage, TheSetNumberFieldAndSpinSitInTheSetLine)
     Page().ScreenToClient(&spin);
     EXPECT_NE(picture.Pixel(spin.left + 2, spin.CenterPoint().y), picture.Pixel(field.left - 2, field.top + 10))
         << "the spin drawn over the set line";
+    // The field's own white (its colour answer), right of its short text and around it.
+    EXPECT_EQ(picture.Pixel(field.right - 3, field.top + 2), RGB(255, 255, 255));
+    EXPECT_EQ(picture.Pixel(field.right - 3, field.bottom - 3), RGB(255, 255, 255));
+    EXPECT_NE(picture.Pixel(field.left - 2, field.top + 10), RGB(255, 255, 255)) << "the set line around it";
     EXPECT_TRUE(strip.PtInRect(field.TopLeft()) && strip.PtInRect(CPoint(field.right - 1, field.bottom - 1)));
     const std::string folder = kvtest::BuildPath(KV_PLANEBAL_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
