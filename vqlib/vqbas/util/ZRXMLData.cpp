@@ -94,36 +94,70 @@ CZRXMLData::CNode* CZRXMLData::MakeNode(CNode* parent, std::string_view name)
 {
     auto* node = m_arena->New<CNode>();
     node->m_parent = parent;
-    node->m_name = m_arena->CopyString(name);
+    ReplaceString(node->m_name, name);
     if (parent != nullptr)
-        NodeRing::Append(parent->m_lastChild, node);
+        NodeRing::Append(ListsOf(parent).m_lastChild, node);
     return node;
 }
 
 CZRXMLData::CSection* CZRXMLData::MakeSection(CNode* node, std::string_view name)
 {
     auto* section = m_arena->New<CSection>();
-    section->m_name = m_arena->CopyString(name);
-    SectionRing::Append(node->m_lastSection, section);
+    ReplaceString(section->m_name, name);
+    SectionRing::Append(ListsOf(node).m_lastSection, section);
     return section;
 }
 
 CZRXMLData::CEntry* CZRXMLData::MakeEntry(CEntry*& last, std::string_view name, std::string_view value)
 {
     auto* entry = m_arena->New<CEntry>();
-    entry->m_name = m_arena->CopyString(name);
-    entry->m_value = m_arena->CopyString(value);
+    ReplaceString(entry->m_name, name);
+    ReplaceString(entry->m_value, value);
     EntryRing::Append(last, entry);
     return entry;
 }
 
-void CZRXMLData::ReplaceString(const char*& text, std::string_view value)
+CZRXMLData::CNodeLists& CZRXMLData::ListsOf(CNode* node)
 {
-    if (XdbSafeView(text) == value)
+    if (CNodeLists* lists = node->Lists())
+        return *lists;
+    auto* lists = m_arena->New<CNodeLists>();
+    lists->m_text.SetBits(node->m_textOrLists.Bits());  // the text moves into the lists
+    node->m_textOrLists.SetBits(reinterpret_cast<uintptr_t>(lists) | CNode::kListsMark);
+    return *lists;
+}
+
+CZRXMLData::CText& CZRXMLData::TextOf(CNode* node)
+{
+    CNodeLists* lists = node->Lists();
+    return lists != nullptr ? lists->m_text : node->m_textOrLists;
+}
+
+void CZRXMLData::ReplaceString(CText& text, std::string_view value)
+{
+    if (XdbSafeView(text.Get()) == value)
         return;
-    const char* copy = m_arena->CopyString(value);  // before the old one goes: value may be it
-    m_arena->ReleaseString(text);
-    text = copy;
+    uintptr_t bits = 0;
+    if (value.empty()) {
+        bits = 0;
+    } else if (value.size() <= CText::kInlineBytes) {
+        unsigned char bytes[sizeof bits] = {};
+        bytes[0] = CText::kInlineMark;
+        std::memcpy(bytes + 1, value.data(), value.size());
+        std::memcpy(&bits, bytes, sizeof bits);
+    } else {
+        bits = reinterpret_cast<uintptr_t>(m_arena->CopyString(value));
+    }
+    // Only now the old one goes: value may be it.
+    ReleaseString(text);
+    text.SetBits(bits);
+}
+
+void CZRXMLData::ReleaseString(CText& text)
+{
+    if ((text.Bits() & CText::kInlineMark) == 0)
+        m_arena->ReleaseString(text.Get());
+    text.SetBits(0);
 }
 
 void CZRXMLData::DeleteEntries(CEntry*& last)
@@ -131,8 +165,8 @@ void CZRXMLData::DeleteEntries(CEntry*& last)
     while (last != nullptr) {
         CEntry* entry = last->m_next;
         EntryRing::UnlinkAfter(last, last);
-        m_arena->ReleaseString(entry->m_name);
-        m_arena->ReleaseString(entry->m_value);
+        ReleaseString(entry->m_name);
+        ReleaseString(entry->m_value);
         m_arena->Delete(entry);
     }
 }
@@ -140,7 +174,7 @@ void CZRXMLData::DeleteEntries(CEntry*& last)
 void CZRXMLData::DeleteSection(CSection* section)
 {
     DeleteEntries(section->m_lastEntry);
-    m_arena->ReleaseString(section->m_name);
+    ReleaseString(section->m_name);
     m_arena->Delete(section);
 }
 
@@ -149,22 +183,28 @@ void CZRXMLData::DeleteSubtree(CNode* node)
     // Without recursion, so any depth is safe: a node goes once it has no children left.
     node->m_parent = nullptr;
     while (node != nullptr) {
-        if (node->m_lastChild != nullptr) {
-            CNode* child = node->m_lastChild->m_next;
-            NodeRing::UnlinkAfter(node->m_lastChild, node->m_lastChild);
+        CNodeLists* lists = node->Lists();
+        if (lists != nullptr && lists->m_lastChild != nullptr) {
+            CNode* child = lists->m_lastChild->m_next;
+            NodeRing::UnlinkAfter(lists->m_lastChild, lists->m_lastChild);
             child->m_parent = node;
             node = child;
             continue;
         }
         CNode* parent = node->m_parent;
-        DeleteEntries(node->m_lastEntry);
-        while (node->m_lastSection != nullptr) {
-            CSection* section = node->m_lastSection->m_next;
-            SectionRing::UnlinkAfter(node->m_lastSection, node->m_lastSection);
-            DeleteSection(section);
+        if (lists != nullptr) {
+            DeleteEntries(lists->m_lastEntry);
+            while (lists->m_lastSection != nullptr) {
+                CSection* section = lists->m_lastSection->m_next;
+                SectionRing::UnlinkAfter(lists->m_lastSection, lists->m_lastSection);
+                DeleteSection(section);
+            }
+            ReleaseString(lists->m_text);
+            m_arena->Delete(lists);
+        } else {
+            ReleaseString(node->m_textOrLists);
         }
-        m_arena->ReleaseString(node->m_name);
-        m_arena->ReleaseString(node->m_text);
+        ReleaseString(node->m_name);
         m_arena->Delete(node);
         node = parent;
     }
@@ -183,8 +223,8 @@ void CZRXMLData::RemoveIn(CEntry*& last, const char* name)
     if (CEntry* previous = XdbFindPrevious(last, name)) {
         CEntry* entry = previous->m_next;
         EntryRing::UnlinkAfter(last, previous);
-        m_arena->ReleaseString(entry->m_name);
-        m_arena->ReleaseString(entry->m_value);
+        ReleaseString(entry->m_name);
+        ReleaseString(entry->m_value);
         m_arena->Delete(entry);
     }
 }
@@ -192,8 +232,8 @@ void CZRXMLData::RemoveIn(CEntry*& last, const char* name)
 void CZRXMLData::RemoveEntryIn(CEntry*& last, CEntry* entry)
 {
     if (EntryRing::Unlink(last, entry)) {
-        m_arena->ReleaseString(entry->m_name);
-        m_arena->ReleaseString(entry->m_value);
+        ReleaseString(entry->m_name);
+        ReleaseString(entry->m_value);
         m_arena->Delete(entry);
     }
 }
@@ -204,12 +244,26 @@ CString CZRXMLData::GetIn(CEntry* const* last, const char* name, const char* def
     return entry != nullptr ? XdbSafeText(entry->m_value) : XdbSafeText(defaultValue);
 }
 
-CZRXMLData::CEntry** CZRXMLData::EntriesOf(CNode* node)
+CZRXMLData::CEntry* const* CZRXMLData::EntriesOf(const CNode* node)
 {
-    return node != nullptr ? &node->m_lastEntry : nullptr;
+    static CEntry* const kNone = nullptr;
+    if (node == nullptr)
+        return nullptr;
+    const CNodeLists* lists = node->Lists();
+    return lists != nullptr ? &lists->m_lastEntry : &kNone;
 }
 
-CZRXMLData::CEntry** CZRXMLData::EntriesOf(CSection* section)
+CZRXMLData::CEntry* const* CZRXMLData::EntriesOf(const CSection* section)
+{
+    return section != nullptr ? &section->m_lastEntry : nullptr;
+}
+
+CZRXMLData::CEntry** CZRXMLData::EntriesFor(CNode* node)
+{
+    return node != nullptr ? &ListsOf(node).m_lastEntry : nullptr;
+}
+
+CZRXMLData::CEntry** CZRXMLData::EntriesFor(CSection* section)
 {
     return section != nullptr ? &section->m_lastEntry : nullptr;
 }
@@ -306,7 +360,7 @@ void CZRXMLData::RemoveNode(CNode* node)
             Clear();
         return;
     }
-    if (Holds(node) && NodeRing::Unlink(node->m_parent->m_lastChild, node))
+    if (Holds(node) && node->m_parent->Lists() != nullptr && NodeRing::Unlink(node->m_parent->Lists()->m_lastChild, node))
         DeleteSubtree(node);
 }
 
@@ -322,11 +376,11 @@ CZRXMLData::CNode* CZRXMLData::FindNode(const char* name, CNode* start) const
     for (;;) {
         if (XdbSameNameNoCase(node->m_name, wanted))
             return node;
-        if (node->m_lastChild != nullptr) {
-            node = NodeRing::First(node->m_lastChild);
+        if (CNode* lastChild = node->LastChild()) {
+            node = NodeRing::First(lastChild);
             continue;
         }
-        while (node != start && node->m_parent->m_lastChild == node)
+        while (node != start && node->m_parent->LastChild() == node)
             node = node->m_parent;
         if (node == start)
             return nullptr;
@@ -351,22 +405,22 @@ CZRXMLData::CNode* CZRXMLData::FindNodePath(const char* path, const char* separa
 
 POSITION CZRXMLData::GetFirstChildPosition(CNode* node) const
 {
-    return node != nullptr ? NodeRing::ToPosition(NodeRing::First(node->m_lastChild)) : nullptr;
+    return node != nullptr ? NodeRing::ToPosition(NodeRing::First(node->LastChild())) : nullptr;
 }
 
 CZRXMLData::CNode* CZRXMLData::GetNextChild(CNode* node, POSITION& pos) const
 {
-    return node != nullptr && pos != nullptr ? NodeRing::Take(node->m_lastChild, pos) : nullptr;
+    return node != nullptr && pos != nullptr ? NodeRing::Take(node->LastChild(), pos) : nullptr;
 }
 
 INT_PTR CZRXMLData::GetChildCount(CNode* node) const
 {
-    return node != nullptr ? NodeRing::Count(node->m_lastChild) : 0;
+    return node != nullptr ? NodeRing::Count(node->LastChild()) : 0;
 }
 
 bool CZRXMLData::HasChildNodes(CNode* node) const
 {
-    return node != nullptr && node->m_lastChild != nullptr;
+    return node != nullptr && node->LastChild() != nullptr;
 }
 
 CZRXMLData::CNode* CZRXMLData::GetParentNode(CNode* node) const
@@ -381,7 +435,7 @@ CString CZRXMLData::GetNodeName(CNode* node) const
 
 CString CZRXMLData::GetNodeText(CNode* node) const
 {
-    return node != nullptr ? XdbSafeText(node->m_text) : CString();
+    return node != nullptr ? XdbSafeText(node->Text()) : CString();
 }
 
 void CZRXMLData::SetNodeName(CNode* node, const char* name)
@@ -393,12 +447,12 @@ void CZRXMLData::SetNodeName(CNode* node, const char* name)
 void CZRXMLData::SetNodeText(CNode* node, const char* text)
 {
     if (node != nullptr)
-        ReplaceString(node->m_text, XdbSafeView(text));
+        ReplaceString(TextOf(node), XdbSafeView(text));
 }
 
 bool CZRXMLData::HasText(CNode* node) const
 {
-    return node != nullptr && node->m_text != nullptr;
+    return node != nullptr && node->Text() != nullptr;
 }
 
 // --- entries of a node ----------------------------------------------------------------------
@@ -407,13 +461,13 @@ bool CZRXMLData::AddEntry(CNode* node, const char* name, const char* value)
 {
     if (node == nullptr)
         return false;
-    MakeEntry(node->m_lastEntry, XdbSafeView(name), XdbSafeView(value));
+    MakeEntry(ListsOf(node).m_lastEntry, XdbSafeView(name), XdbSafeView(value));
     return true;
 }
 
 bool CZRXMLData::SetEntry(CNode* node, const char* name, const char* value)
 {
-    return SetTyped(EntriesOf(node), name, XdbSafeText(value));
+    return SetTyped(EntriesFor(node), name, XdbSafeText(value));
 }
 
 CString CZRXMLData::GetEntry(CNode* node, const char* name, const char* defaultValue) const
@@ -423,34 +477,34 @@ CString CZRXMLData::GetEntry(CNode* node, const char* name, const char* defaultV
 
 CZRXMLData::CEntry* CZRXMLData::FindEntry(CNode* node, const char* name) const
 {
-    return node != nullptr ? XdbFindEntryIn(node->m_lastEntry, name) : nullptr;
+    return node != nullptr ? XdbFindEntryIn(node->LastEntry(), name) : nullptr;
 }
 
 void CZRXMLData::RemoveEntry(CNode* node, const char* name)
 {
-    if (node != nullptr)
-        RemoveIn(node->m_lastEntry, name);
+    if (node != nullptr && node->Lists() != nullptr)
+        RemoveIn(node->Lists()->m_lastEntry, name);
 }
 
 void CZRXMLData::RemoveEntry(CNode* node, CEntry* entry)
 {
-    if (node != nullptr)
-        RemoveEntryIn(node->m_lastEntry, entry);
+    if (node != nullptr && node->Lists() != nullptr)
+        RemoveEntryIn(node->Lists()->m_lastEntry, entry);
 }
 
 bool CZRXMLData::HasEntries(CNode* node) const
 {
-    return node != nullptr && node->m_lastEntry != nullptr;
+    return node != nullptr && node->LastEntry() != nullptr;
 }
 
 POSITION CZRXMLData::GetFirstEntryPosition(CNode* node) const
 {
-    return node != nullptr ? EntryRing::ToPosition(EntryRing::First(node->m_lastEntry)) : nullptr;
+    return node != nullptr ? EntryRing::ToPosition(EntryRing::First(node->LastEntry())) : nullptr;
 }
 
 CZRXMLData::CEntry* CZRXMLData::GetNextEntry(CNode* node, POSITION& pos) const
 {
-    return node != nullptr && pos != nullptr ? EntryRing::Take(node->m_lastEntry, pos) : nullptr;
+    return node != nullptr && pos != nullptr ? EntryRing::Take(node->LastEntry(), pos) : nullptr;
 }
 
 CString CZRXMLData::GetEntryName(CEntry* entry) const
@@ -494,8 +548,8 @@ CZRXMLData::CSection* CZRXMLData::FindSection(CNode* node, const char* name) con
     if (node == nullptr)
         return nullptr;
     const std::string_view wanted = XdbSafeView(name);
-    for (CSection* section = SectionRing::First(node->m_lastSection); section != nullptr;
-         section = SectionRing::Next(node->m_lastSection, section)) {
+    for (CSection* section = SectionRing::First(node->LastSection()); section != nullptr;
+         section = SectionRing::Next(node->LastSection(), section)) {
         if (XdbSameNameNoCase(section->m_name, wanted))
             return section;
     }
@@ -504,7 +558,8 @@ CZRXMLData::CSection* CZRXMLData::FindSection(CNode* node, const char* name) con
 
 bool CZRXMLData::RemoveSection(CNode* node, CSection* section)
 {
-    if (node == nullptr || section == nullptr || !SectionRing::Unlink(node->m_lastSection, section))
+    if (node == nullptr || section == nullptr || node->Lists() == nullptr ||
+        !SectionRing::Unlink(node->Lists()->m_lastSection, section))
         return false;
     DeleteSection(section);
     return true;
@@ -517,17 +572,17 @@ bool CZRXMLData::RemoveSection(CNode* node, const char* name)
 
 bool CZRXMLData::HasSections(CNode* node) const
 {
-    return node != nullptr && node->m_lastSection != nullptr;
+    return node != nullptr && node->LastSection() != nullptr;
 }
 
 POSITION CZRXMLData::GetFirstSectionPosition(CNode* node) const
 {
-    return node != nullptr ? SectionRing::ToPosition(SectionRing::First(node->m_lastSection)) : nullptr;
+    return node != nullptr ? SectionRing::ToPosition(SectionRing::First(node->LastSection())) : nullptr;
 }
 
 CZRXMLData::CSection* CZRXMLData::GetNextSection(CNode* node, POSITION& pos) const
 {
-    return node != nullptr && pos != nullptr ? SectionRing::Take(node->m_lastSection, pos) : nullptr;
+    return node != nullptr && pos != nullptr ? SectionRing::Take(node->LastSection(), pos) : nullptr;
 }
 
 CString CZRXMLData::GetSectionName(CSection* section) const
@@ -553,7 +608,7 @@ bool CZRXMLData::AddSectionEntry(CSection* section, const char* name, const char
 
 bool CZRXMLData::SetSectionEntry(CSection* section, const char* name, const char* value)
 {
-    return SetTyped(EntriesOf(section), name, XdbSafeText(value));
+    return SetTyped(EntriesFor(section), name, XdbSafeText(value));
 }
 
 CString CZRXMLData::GetSectionEntry(CSection* section, const char* name, const char* defaultValue) const

@@ -9,9 +9,10 @@
 // Lookups by name ignore case and take the first match in insertion order. Nothing here logs
 // or throws: failures give false, NULL, "" or the default.
 //
-// The elements and their strings live in large blocks of the document's own (a node is seven
-// pointers, an entry three, a string its bytes), so that even a document of many small nodes
-// costs no more than two to three times its text; what an edit removes is reused by the next.
+// The elements and their strings live in large blocks of the document's own (a node is four
+// pointers, with three more and its text once it has children, entries or sections; an entry
+// three; a string of up to six bytes sits in its pointer's room), so that even a document of many
+// small nodes costs less than three times its text; what an edit removes is reused by the next.
 //
 // The writer never produces a text that its own reader would read back differently: GetText,
 // GetTextW and SaveToFile refuse such a document (false, reason in GetErrorText()) instead of
@@ -24,8 +25,11 @@
 #include "platform/core/Collections.h"
 #include "platform/core/Types.h"
 
+#include <bit>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -45,6 +49,45 @@ public:
     // they are made and removed only through the document's functions, which is also the only
     // way to read them. Strings are NUL-terminated and owned by the document; NULL is "".
     // Each list of elements is a ring through m_next whose owner holds its last element.
+
+    // A string of the document in one pointer's room: up to kInlineBytes bytes are kept in
+    // place (most names and values of a store are that short), a longer one in the document's
+    // memory. The pointer handed out is valid until the string is changed or its element goes.
+    class CText {
+    public:
+        static constexpr size_t kInlineBytes = sizeof(void*) - 2;
+
+        CText() = default;
+        CText(const CText&) = delete;
+        CText& operator=(const CText&) = delete;
+
+        const char* Get() const
+        {
+            const uintptr_t bits = Bits();
+            if ((bits & kInlineMark) != 0)
+                return reinterpret_cast<const char*>(m_bytes) + 1;
+            return reinterpret_cast<const char*>(bits);
+        }
+        operator const char*() const { return Get(); }
+
+    private:
+        friend class CZRXMLData;
+        static constexpr uintptr_t kInlineMark = 1;  // in the lowest byte: a string in place
+
+        uintptr_t Bits() const
+        {
+            uintptr_t bits = 0;
+            std::memcpy(&bits, m_bytes, sizeof bits);
+            return bits;
+        }
+        void SetBits(uintptr_t bits) { std::memcpy(m_bytes, &bits, sizeof bits); }
+
+        // The lowest byte of Bits() is m_bytes[0]: the mark of a string in place, or the low
+        // bits of a pointer, which are 0 in pieces of the document's memory.
+        alignas(void*) unsigned char m_bytes[sizeof(void*)] = {};
+    };
+    static_assert(std::endian::native == std::endian::little, "CText keeps its mark in the lowest byte");
+
     class CEntry {
     public:
         CEntry() = default;
@@ -52,8 +95,8 @@ public:
         CEntry& operator=(const CEntry&) = delete;
 
         CEntry* m_next = nullptr;
-        const char* m_name = nullptr;
-        const char* m_value = nullptr;
+        CText m_name;
+        CText m_value;
     };
 
     class CSection {
@@ -63,8 +106,23 @@ public:
         CSection& operator=(const CSection&) = delete;
 
         CSection* m_next = nullptr;
-        const char* m_name = nullptr;
+        CText m_name;
         CEntry* m_lastEntry = nullptr;
+    };
+
+    class CNode;
+    // What a node has besides its name and a text: made when it gets its first child, entry or
+    // section (a store has many nodes of only a name and maybe a short text).
+    class CNodeLists {
+    public:
+        CNodeLists() = default;
+        CNodeLists(const CNodeLists&) = delete;
+        CNodeLists& operator=(const CNodeLists&) = delete;
+
+        CNode* m_lastChild = nullptr;
+        CEntry* m_lastEntry = nullptr;
+        CSection* m_lastSection = nullptr;
+        CText m_text;
     };
 
     class CNode {
@@ -73,13 +131,30 @@ public:
         CNode(const CNode&) = delete;
         CNode& operator=(const CNode&) = delete;
 
+        CNode* LastChild() const { return Lists() != nullptr ? Lists()->m_lastChild : nullptr; }
+        CEntry* LastEntry() const { return Lists() != nullptr ? Lists()->m_lastEntry : nullptr; }
+        CSection* LastSection() const { return Lists() != nullptr ? Lists()->m_lastSection : nullptr; }
+        // NULL when the element has no text.
+        const char* Text() const { return Lists() != nullptr ? Lists()->m_text.Get() : m_textOrLists.Get(); }
+
         CNode* m_parent = nullptr;  // NULL for the root
         CNode* m_next = nullptr;    // the next sibling
-        CNode* m_lastChild = nullptr;
-        CEntry* m_lastEntry = nullptr;
-        CSection* m_lastSection = nullptr;
-        const char* m_name = nullptr;
-        const char* m_text = nullptr;  // NULL when the element has no text
+        CText m_name;
+
+    private:
+        friend class CZRXMLData;
+        static constexpr uintptr_t kListsMark = 2;  // in the low bits: the pointer is to CNodeLists
+
+        CNodeLists* Lists() const
+        {
+            const uintptr_t bits = m_textOrLists.Bits();
+            return (bits & (CText::kInlineMark | kListsMark)) == kListsMark
+                       ? reinterpret_cast<CNodeLists*>(bits & ~kListsMark)
+                       : nullptr;
+        }
+
+        // The text while the node has no lists; then the lists, marked, which hold the text.
+        CText m_textOrLists;
     };
 
     // The reader's stack of open element names: Push drops the bottom name when the stack holds
@@ -261,7 +336,12 @@ private:
     CNode* MakeNode(CNode* parent, std::string_view name);
     CSection* MakeSection(CNode* node, std::string_view name);
     CEntry* MakeEntry(CEntry*& last, std::string_view name, std::string_view value);
-    void ReplaceString(const char*& text, std::string_view value);
+    // The node's lists, made when it has none yet.
+    CNodeLists& ListsOf(CNode* node);
+    // The slot of the node's text.
+    static CText& TextOf(CNode* node);
+    void ReplaceString(CText& text, std::string_view value);
+    void ReleaseString(CText& text);
     void DeleteEntries(CEntry*& last);
     void DeleteSection(CSection* section);
     // Gives the subtree's memory back to the arena; the node must be unlinked already.
@@ -272,8 +352,12 @@ private:
     void RemoveEntryIn(CEntry*& last, CEntry* entry);
     // The value of the first entry of that name; `last` is NULL for a missing owner.
     static CString GetIn(CEntry* const* last, const char* name, const char* defaultValue);
-    static CEntry** EntriesOf(CNode* node);
-    static CEntry** EntriesOf(CSection* section);
+    // The entries to read (never NULL for an element: a node without lists has none) and the
+    // entries to change (the node's lists are made); NULL for a missing element.
+    static CEntry* const* EntriesOf(const CNode* node);
+    static CEntry* const* EntriesOf(const CSection* section);
+    CEntry** EntriesFor(CNode* node);
+    static CEntry** EntriesFor(CSection* section);
     // SetIn of a value; false without a list (`last` NULL: a missing node or section).
     bool SetTyped(CEntry** last, const char* name, const CString& value);
     bool SetBinaryIn(CEntry** last, const char* name, const void* bytes, size_t size);

@@ -220,13 +220,13 @@ public:
             if (parent.child == nullptr)
                 return false;
             node = parent.child;
-            parent.child = NodeRing::Next(parent.node->m_lastChild, node);
+            parent.child = NodeRing::Next(parent.node->LastChild(), node);
         }
         if (CZRXMLData::MakeXMLTagName(name).View() != Text(node->m_name))
             return false;
         m_open.push_back(
-            Frame{node, SectionRing::First(node->m_lastSection), NodeRing::First(node->m_lastChild), false});
-        ExpectEntries(node->m_lastEntry);
+            Frame{node, SectionRing::First(node->LastSection()), NodeRing::First(node->LastChild()), false});
+        ExpectEntries(node->LastEntry());
         return true;
     }
     bool EndElement() override
@@ -234,7 +234,7 @@ public:
         if (m_open.empty())
             return true;
         const Frame& frame = m_open.back();
-        if (frame.section != nullptr || frame.child != nullptr || (frame.node->m_text != nullptr && !frame.textRead))
+        if (frame.section != nullptr || frame.child != nullptr || (frame.node->Text() != nullptr && !frame.textRead))
             return false;
         m_open.pop_back();
         m_rootDone = m_open.empty();
@@ -246,7 +246,7 @@ public:
         if (m_open.empty() || m_open.back().textRead)
             return false;
         m_open.back().textRead = true;
-        return text.View() == Text(m_open.back().node->m_text);
+        return text.View() == Text(m_open.back().node->Text());
     }
     bool StartSection(const CString& name) override
     {
@@ -254,7 +254,7 @@ public:
         if (frame.section == nullptr)
             return false;
         const CSection* section = frame.section;
-        frame.section = SectionRing::Next(frame.node->m_lastSection, section);
+        frame.section = SectionRing::Next(frame.node->LastSection(), section);
         if (name.View() != Text(section->m_name))
             return false;
         ExpectEntries(section->m_lastEntry);
@@ -314,7 +314,7 @@ public:
                 return false;  // a second root element
         }
         m_current = node;
-        m_entries = &node->m_lastEntry;
+        m_entries = nullptr;  // the node's lists are made with its first entry
         return true;
     }
     bool EndElement() override
@@ -326,9 +326,9 @@ public:
     bool HasCurrent() const override { return m_current != nullptr; }
     bool SetText(const CString& text) override
     {
-        if (m_current == nullptr || m_current->m_text != nullptr)
+        if (m_current == nullptr || m_current->Text() != nullptr)
             return false;
-        m_document.ReplaceString(m_current->m_text, text.View());
+        m_document.ReplaceString(CZRXMLData::TextOf(m_current), text.View());
         return true;
     }
     bool StartSection(const CString& name) override
@@ -338,6 +338,8 @@ public:
     }
     bool AddEntry(const CString& name, const CString& value) override
     {
+        if (m_entries == nullptr)
+            m_entries = &m_document.ListsOf(m_current).m_lastEntry;
         m_document.MakeEntry(*m_entries, name.View(), value.View());
         return true;
     }
@@ -351,7 +353,7 @@ public:
 private:
     CZRXMLData& m_document;
     CNode* m_current = nullptr;
-    CEntry** m_entries = nullptr;  // the last entry of the element or section made last
+    CEntry** m_entries = nullptr;  // the last entry of the element or section made last (NULL: of the node, not made yet)
 };
 
 class CZRXMLReader {

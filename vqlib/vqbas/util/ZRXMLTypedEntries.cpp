@@ -157,7 +157,7 @@ bool CZRXMLData::SetFormatIn(CEntry** last, const char* name, const char* format
 
 bool CZRXMLData::SetEntryInt(CNode* node, const char* name, int value)
 {
-    return SetTyped(EntriesOf(node), name, FormatString("%d", value));
+    return SetTyped(EntriesFor(node), name, FormatString("%d", value));
 }
 
 int CZRXMLData::GetEntryInt(CNode* node, const char* name, int defaultValue) const
@@ -167,7 +167,7 @@ int CZRXMLData::GetEntryInt(CNode* node, const char* name, int defaultValue) con
 
 bool CZRXMLData::SetEntryULong(CNode* node, const char* name, ULONG value)
 {
-    return SetTyped(EntriesOf(node), name, FormatString("%u", value));
+    return SetTyped(EntriesFor(node), name, FormatString("%u", value));
 }
 
 ULONG CZRXMLData::GetEntryULong(CNode* node, const char* name, ULONG defaultValue) const
@@ -178,7 +178,7 @@ ULONG CZRXMLData::GetEntryULong(CNode* node, const char* name, ULONG defaultValu
 
 bool CZRXMLData::SetEntryInt64(CNode* node, const char* name, int64_t value)
 {
-    return SetTyped(EntriesOf(node), name, FormatString("%lld", static_cast<long long>(value)));
+    return SetTyped(EntriesFor(node), name, FormatString("%lld", static_cast<long long>(value)));
 }
 
 int64_t CZRXMLData::GetEntryInt64(CNode* node, const char* name, int64_t defaultValue) const
@@ -190,7 +190,7 @@ int64_t CZRXMLData::GetEntryInt64(CNode* node, const char* name, int64_t default
 
 bool CZRXMLData::SetEntryDouble(CNode* node, const char* name, double value)
 {
-    return SetTyped(EntriesOf(node), name, FormatDouble(value));
+    return SetTyped(EntriesFor(node), name, FormatDouble(value));
 }
 
 double CZRXMLData::GetEntryDouble(CNode* node, const char* name, double defaultValue) const
@@ -216,7 +216,7 @@ CString CZRXMLData::GetEntryString(CNode* node, const char* name, const char* de
 
 bool CZRXMLData::SetEntryBinary(CNode* node, const char* name, const void* bytes, size_t size)
 {
-    return SetBinaryIn(EntriesOf(node), name, bytes, size);
+    return SetBinaryIn(EntriesFor(node), name, bytes, size);
 }
 
 bool CZRXMLData::GetEntryBinary(CNode* node, const char* name, void* bytes, size_t size) const
@@ -228,7 +228,7 @@ bool CZRXMLData::SetEntryDWord(CNode* node, const char* name, DWORD value)
 {
     unsigned char bytes[4];
     DWordToBytes(value, bytes);
-    return SetBinaryIn(EntriesOf(node), name, bytes, sizeof bytes);
+    return SetBinaryIn(EntriesFor(node), name, bytes, sizeof bytes);
 }
 
 DWORD CZRXMLData::GetEntryDWord(CNode* node, const char* name, DWORD defaultValue) const
@@ -239,7 +239,7 @@ DWORD CZRXMLData::GetEntryDWord(CNode* node, const char* name, DWORD defaultValu
 
 bool CZRXMLData::SetEntryGUID(CNode* node, const char* name, const void* guid)
 {
-    return guid != nullptr && SetBinaryIn(EntriesOf(node), name, guid, kGuidBytes);
+    return guid != nullptr && SetBinaryIn(EntriesFor(node), name, guid, kGuidBytes);
 }
 
 void CZRXMLData::GetEntryGUID(CNode* node, const char* name, void* guid, const void* defaultGuid) const
@@ -263,12 +263,12 @@ bool CZRXMLData::SetEntryFormat(CNode* node, const char* name, const char* forma
 
 bool CZRXMLData::SetEntryFormatV(CNode* node, const char* name, const char* format, va_list args)
 {
-    return SetFormatIn(EntriesOf(node), name, format, args);
+    return SetFormatIn(EntriesFor(node), name, format, args);
 }
 
 bool CZRXMLData::SetSectionEntryInt(CSection* section, const char* name, int value)
 {
-    return SetTyped(EntriesOf(section), name, FormatString("%d", value));
+    return SetTyped(EntriesFor(section), name, FormatString("%d", value));
 }
 
 int CZRXMLData::GetSectionEntryInt(CSection* section, const char* name, int defaultValue) const
@@ -278,7 +278,7 @@ int CZRXMLData::GetSectionEntryInt(CSection* section, const char* name, int defa
 
 bool CZRXMLData::SetSectionEntryULong(CSection* section, const char* name, ULONG value)
 {
-    return SetTyped(EntriesOf(section), name, FormatString("%u", value));
+    return SetTyped(EntriesFor(section), name, FormatString("%u", value));
 }
 
 ULONG CZRXMLData::GetSectionEntryULong(CSection* section, const char* name, ULONG defaultValue) const
@@ -289,7 +289,7 @@ ULONG CZRXMLData::GetSectionEntryULong(CSection* section, const char* name, ULON
 
 bool CZRXMLData::SetSectionEntryInt64(CSection* section, const char* name, int64_t value)
 {
-    return SetTyped(EntriesOf(section), name, FormatString("%lld", static_cast<long long>(value)));
+    return SetTyped(EntriesFor(section), name, FormatString("%lld", static_cast<long long>(value)));
 }
 
 int64_t CZRXMLData::GetSectionEntryInt64(CSection* section, const char* name, int64_t defaultValue) const
@@ -301,7 +301,7 @@ int64_t CZRXMLData::GetSectionEntryInt64(CSection* section, const char* name, in
 
 bool CZRXMLData::SetSectionEntryDouble(CSection* section, const char* name, double value)
 {
-    return SetTyped(EntriesOf(section), name, FormatDouble(value));
+    return SetTyped(EntriesFor(section), name, FormatDouble(value));
 }
 
 double CZRXMLData::GetSectionEntryDouble(CSection* section, const char* name, double defaultValue) const
@@ -327,7 +327,7 @@ CString CZRXMLData::GetSectionEntryString(CSection* section, const char* name, c
 
 bool CZRXMLData::SetSectionEntryBinary(CSection* section, const char* name, const void* bytes, size_t size)
 {
-    return SetBinaryIn(EntriesOf(section), name, bytes, size);
+    return SetBinaryIn(EntriesFor(section), name, bytes, size);
 }
 
 bool CZRXMLData::GetSectionEntryBinary(CSection* section, const char* name, void* bytes, size_t size) const
@@ -339,7 +339,7 @@ bool CZRXMLData::SetSectionEntryDWord(CSection* section, const char* name, DWORD
 {
     unsigned char bytes[4];
     DWordToBytes(value, bytes);
-    return SetBinaryIn(EntriesOf(section), name, bytes, sizeof bytes);
+    return SetBinaryIn(EntriesFor(section), name, bytes, sizeof bytes);
 }
 
 DWORD CZRXMLData::GetSectionEntryDWord(CSection* section, const char* name, DWORD defaultValue) const
@@ -350,7 +350,7 @@ DWORD CZRXMLData::GetSectionEntryDWord(CSection* section, const char* name, DWOR
 
 bool CZRXMLData::SetSectionEntryGUID(CSection* section, const char* name, const void* guid)
 {
-    return guid != nullptr && SetBinaryIn(EntriesOf(section), name, guid, kGuidBytes);
+    return guid != nullptr && SetBinaryIn(EntriesFor(section), name, guid, kGuidBytes);
 }
 
 void CZRXMLData::GetSectionEntryGUID(CSection* section, const char* name, void* guid, const void* defaultGuid) const
@@ -374,5 +374,5 @@ bool CZRXMLData::SetSectionEntryFormat(CSection* section, const char* name, cons
 
 bool CZRXMLData::SetSectionEntryFormatV(CSection* section, const char* name, const char* format, va_list args)
 {
-    return SetFormatIn(EntriesOf(section), name, format, args);
+    return SetFormatIn(EntriesFor(section), name, format, args);
 }

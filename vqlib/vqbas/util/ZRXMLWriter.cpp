@@ -101,13 +101,13 @@ void CZRXMLWriter::WriteEntries(const CEntry* last, Out& out, int depth)
 template <typename Out>
 void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
 {
-    const bool hasChildren = node->m_lastChild != nullptr;
-    const bool hasText = node->m_text != nullptr;
+    const bool hasChildren = node->LastChild() != nullptr;
+    const bool hasText = node->Text() != nullptr;
     out.AppendTabs(depth);
     out.Append('<');
     out.Append(XdbText(node->m_name));
-    if (node->m_lastEntry != nullptr) {
-        WriteEntries(node->m_lastEntry, out, depth + 1);
+    if (node->LastEntry() != nullptr) {
+        WriteEntries(node->LastEntry(), out, depth + 1);
         out.Append("\r\n");
         out.AppendTabs(depth);
         out.Append(">\r\n");
@@ -117,14 +117,14 @@ void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
     if (hasText) {
         if (hasChildren) {
             out.AppendTabs(depth + 1);
-            out.Append(XdbText(node->m_text));
+            out.Append(XdbText(node->Text()));
             out.Append("\r\n");
         } else {
-            out.Append(XdbText(node->m_text));
+            out.Append(XdbText(node->Text()));
         }
     }
-    for (const CSection* section = SectionRing::First(node->m_lastSection); section != nullptr;
-         section = SectionRing::Next(node->m_lastSection, section)) {
+    for (const CSection* section = SectionRing::First(node->LastSection()); section != nullptr;
+         section = SectionRing::Next(node->LastSection(), section)) {
         out.AppendTabs(depth + 1);
         out.Append('<');
         out.Append(XdbText(section->m_name));
@@ -134,8 +134,8 @@ void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
         out.AppendTabs(depth + 1);
         out.Append("/>\r\n");
     }
-    for (const CNode* child = NodeRing::First(node->m_lastChild); child != nullptr;
-         child = NodeRing::Next(node->m_lastChild, child))
+    for (const CNode* child = NodeRing::First(node->LastChild()); child != nullptr;
+         child = NodeRing::Next(node->LastChild(), child))
         WriteNode(child, out, depth + 1);
     if (hasChildren || !hasText)
         out.AppendTabs(depth);
@@ -168,15 +168,15 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
     if (!CZRXMLData::IsWritableName(node->m_name))
         return "The name of " + owner +
                " is empty or holds a blank, a line break or one of < > \" = / which the .xdb format cannot hold.";
-    if (!CZRXMLData::IsWritableText(node->m_text))
+    if (!CZRXMLData::IsWritableText(node->Text()))
         return "The text of " + owner +
                " holds < or a quotation mark, a tab or a line break, starts with / or a blank or ends with a blank, "
                "which the .xdb format cannot hold.";
-    CString problem = CheckEntries(node->m_lastEntry, owner);
+    CString problem = CheckEntries(node->LastEntry(), owner);
     if (!problem.IsEmpty())
         return problem;
-    for (const CSection* section = SectionRing::First(node->m_lastSection); section != nullptr;
-         section = SectionRing::Next(node->m_lastSection, section)) {
+    for (const CSection* section = SectionRing::First(node->LastSection()); section != nullptr;
+         section = SectionRing::Next(node->LastSection(), section)) {
         const CString sectionOwner = "section '" + CString(section->m_name) + "' of " + owner;
         if (!CZRXMLData::IsWritableName(section->m_name))
             return "The name of " + sectionOwner + " cannot be held by the .xdb format.";
@@ -184,8 +184,8 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
         if (!problem.IsEmpty())
             return problem;
     }
-    for (const CNode* child = NodeRing::First(node->m_lastChild); child != nullptr;
-         child = NodeRing::Next(node->m_lastChild, child)) {
+    for (const CNode* child = NodeRing::First(node->LastChild()); child != nullptr;
+         child = NodeRing::Next(node->LastChild(), child)) {
         problem = FindUnwritable(child, depth + 1);
         if (!problem.IsEmpty())
             return problem;

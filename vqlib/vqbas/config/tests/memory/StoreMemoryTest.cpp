@@ -3,7 +3,8 @@
 // small entries or nodes costs more per byte of text than a typical one, but only in itself):
 // loading at most the document and 2.5 times the file, a save at most 3 times the file on top of
 // the document. A store of many small nodes (the shape that costs most per byte of text) costs at
-// most 4 times its file to open, everything counted.
+// most 4 times its file to open, everything counted (a node of a one-letter name and text, a line of a
+// dozen bytes, would cost more than that if its strings and empty lists took room of their own).
 // Peak heap bytes are counted by the program's own operator new (HeapPeak).
 #include "platform/testing/heap/HeapPeak.h"
 #include "platform/testing/TempDir.h"
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -85,32 +88,58 @@ TEST(StoreMemoryTest, LoadAndSaveCostTheDocumentAndAFewTimesTheFile)
     }
 }
 
+// Stores of 100 000 small nodes: the shapes that cost most per byte of text. A node of a one-letter
+// name and text is a line of a dozen bytes in the file.
+const Shape kSmallNodeShapes[] = {
+    {"groups of 1000 small nodes, every other with a short entry",
+     [](CZRXMLData& doc, CNode*, size_t count) {
+         CNode* group = nullptr;
+         for (size_t node = 0; node < count; ++node) {
+             if (node % 1000 == 0)
+                 group = doc.AddNode(nullptr, FormatString("Group%03zu", node / 1000));
+             CNode* small = doc.AddNode(group, FormatString("N%06zu", node));
+             if (node % 2 == 0)
+                 doc.AddEntry(small, "v", "1");
+         }
+     }},
+    {"small nodes with a one-letter text",
+     [](CZRXMLData& doc, CNode* under, size_t count) {
+         for (size_t node = 0; node < count; ++node)
+             doc.SetNodeText(doc.AddNode(under, "a"), "1");
+     }},
+    {"empty small nodes below the root",
+     [](CZRXMLData& doc, CNode*, size_t count) {
+         for (size_t node = 0; node < count; ++node)
+             doc.AddNode(nullptr, "a");
+     }},
+};
+
 TEST(StoreMemoryTest, OpeningManySmallNodesCostsAtMostFourTimesTheFile)
 {
-    // 200 000 nodes of a short name in groups of 1000, every other one with a short entry.
-    kvtest::TempDir dir;
-    const std::string path = dir / "cockpit.xdb";
-    {
-        CZRXMLData document;
-        ASSERT_TRUE(document.CreateRoot(CVQXMLConfig::kRootName));
-        CNode* group = nullptr;
-        for (int node = 0; node < 200000; ++node) {
-            if (node % 1000 == 0)
-                group = document.AddNode(nullptr, FormatString("Group%03d", node / 1000));
-            CNode* small = document.AddNode(group, FormatString("N%06d", node));
-            if (node % 2 == 0)
-                document.AddEntry(small, "v", "1");
+    for (const Shape& shape : kSmallNodeShapes) {
+        SCOPED_TRACE(shape.name);
+        kvtest::TempDir dir;
+        const std::string path = dir / "cockpit.xdb";
+        {
+            CZRXMLData document;
+            ASSERT_TRUE(document.CreateRoot(CVQXMLConfig::kRootName));
+            shape.fill(document, document.AddNode(nullptr, "Bulk"), 100000);
+            ASSERT_TRUE(document.SaveToFile(path.c_str())) << document.GetErrorText();
         }
-        ASSERT_TRUE(document.SaveToFile(path.c_str())) << document.GetErrorText();
-    }
-    const auto file = static_cast<double>(std::filesystem::file_size(path));
+        const auto file = static_cast<double>(std::filesystem::file_size(path));
 
-    kvtest::HeapPeak open;
-    CVQXMLConfig config;
-    ASSERT_EQ(config.OpenFile(path.c_str()), 1) << config.GetErrorText();
-    EXPECT_EQ(config.GetData().GetChildCount(config.GetData().FindNode("Group199")), 1000);
-    const auto peak = static_cast<double>(open.Peak());
-    EXPECT_LE(peak, 4 * file) << "peak " << peak << ", document " << open.Live() << ", file " << file;
+        kvtest::HeapPeak open;
+        CVQXMLConfig config;
+        ASSERT_EQ(config.OpenFile(path.c_str()), 1) << config.GetErrorText();
+        const auto peak = static_cast<double>(open.Peak());
+        EXPECT_LE(peak, 4 * file) << "peak " << peak << ", document " << open.Live() << ", file " << file;
+
+        // Everything was read: the document gives the file's text again.
+        CString text;
+        ASSERT_TRUE(config.GetData().GetText(text));
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_TRUE(text.View() == std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
 }
 
 TEST(StoreMemoryTest, EditsReuseTheMemoryOfWhatTheyReplace)
