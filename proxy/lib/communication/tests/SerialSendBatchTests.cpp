@@ -4,6 +4,7 @@
 // order, and the port gets far fewer writes than frames: the frames of one read go together.
 #include "proxy/lib/communication/FalconSerialCommunication.h"
 #include "proxy/lib/communication/FalconSocketCommunication.h"
+#include "LoopbackPair.h"
 
 #include "platform/core/SerialPort.h"
 #include "platform/testing/PtyPair.h"
@@ -102,19 +103,10 @@ protected:
         ASSERT_TRUE(m_pty.WriteMaster(AsString(EncodeTelegram(Bytes{0x04, kModule, 0}))));
         ASSERT_TRUE(m_fromModule.m_keepAlives.WaitForCount(1));
 
-        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        ASSERT_EQ(::listen(listener, 1), 0);
-        ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        m_center = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_EQ(::connect(m_center, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        ::close(listener);
-        ASSERT_GE(accepted, 0);
+        const LoopbackPair pair = ConnectLoopbackPair();
+        ASSERT_GE(pair.accepted, 0);
+        m_center = pair.client;
+        const int accepted = pair.accepted;
         m_fromCenter.m_pTarget = m_serial.get();
         m_loop.Run([&] {
             m_socket = std::make_unique<CFalconSocketCommunication>(&m_fromCenter, true);

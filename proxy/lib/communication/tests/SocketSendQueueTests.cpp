@@ -4,6 +4,7 @@
 // wait until the batch ends and then arrive as they would have without it.
 #include "proxy/lib/communication/FalconSocketCommunication.h"
 #include "proxy/lib/communication/SendBatch.h"
+#include "LoopbackPair.h"
 
 #include "platform/testing/Recorder.h"
 #include "platform/testing/loop/MessageLoop.h"
@@ -48,21 +49,11 @@ class SocketSendQueue : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        ASSERT_EQ(::listen(listener, 1), 0);
-        ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        m_client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int small = 4096;
-        ::setsockopt(m_client, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
-        ASSERT_EQ(::connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        ::close(listener);
-        ASSERT_GE(accepted, 0);
+        const LoopbackPair pair = ConnectLoopbackPair(small);
+        ASSERT_GE(pair.accepted, 0);
+        m_client = pair.client;
+        const int accepted = pair.accepted;
         ::setsockopt(accepted, SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
         m_loop.Run([&] {
             m_transport = std::make_unique<CFalconSocketCommunication>(&m_receiver, true);
