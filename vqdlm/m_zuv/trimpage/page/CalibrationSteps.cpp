@@ -2,8 +2,9 @@
 // procedure, with the checks of the test runs. The results of a calibration's test run stay in
 // memory until its check has passed; only then is the configuration written. A failed check
 // reads the stored configuration back, so the page shows and keeps what the database holds.
-#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+#include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
 
+#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
 
@@ -18,47 +19,47 @@ bool IsStore(int event)
 
 }  // namespace
 
-void CPreBalWindow::ShowCorrectionScreen(int n)
+void CPreBalProcedure::ShowCorrectionScreen(int n)
 {
-    if (IsWeightCompensation())
+    if (m_Window.IsWeightCompensation())
         SetupMoveWeightsToIndicatedPosition(n);
     else
         SetupMoveScrewsToIndicatedPosition(n);
 }
 
-int CPreBalWindow::FirstTestRun() const
+int CPreBalProcedure::FirstTestRun() const
 {
     return IsTwoPlaneSet() ? 21 : 2;
 }
 
-void CPreBalWindow::SetDisplaysActive(BOOL active)
+void CPreBalProcedure::SetDisplaysActive(BOOL active)
 {
-    m_pViews->m_pAngleDisplay1->SetActive(active);
-    m_pViews->m_pAngleDisplay2->SetActive(active);
+    m_Views.m_pAngleDisplay1->SetActive(active);
+    m_Views.m_pAngleDisplay2->SetActive(active);
 }
 
-void CPreBalWindow::PassTestAnglesAgain()
+void CPreBalProcedure::PassTestAnglesAgain()
 {
     if (!IsTwoPlaneSet())
         return;
-    if (IsWeightCompensation())
+    if (m_Window.IsWeightCompensation())
         TwoPlaneCalculateTransformationMatrixFromDrawAngles(
-            m_pViews->m_pAngleDisplay1->GetAngle1(), m_pViews->m_pAngleDisplay1->GetAngle2(),
-            m_pViews->m_pAngleDisplay2->GetAngle1(), m_pViews->m_pAngleDisplay2->GetAngle2());
+            m_Views.m_pAngleDisplay1->GetAngle1(), m_Views.m_pAngleDisplay1->GetAngle2(),
+            m_Views.m_pAngleDisplay2->GetAngle1(), m_Views.m_pAngleDisplay2->GetAngle2());
     else
-        m_pCorrection->m_pCalculations->ResetTransformations();
+        m_Correction.m_pCalculations->ResetTransformations();
 }
 
-void CPreBalWindow::StartMeasuring(int step, int n, int menu)
+void CPreBalProcedure::StartMeasuring(int step, int n, int menu)
 {
     SetupMeasureUnbalance(n);
     m_nStep = step;
-    SetPrebalMenu(menu, kKeysAll);
+    m_SoftKeys.SetPrebalMenu(menu, kKeysAll);
 }
 
-void CPreBalWindow::HandleCalibrationStep(int event)
+void CPreBalProcedure::HandleCalibrationStep(int event)
 {
-    const bool stopped = m_pDetection->m_nCurrentRPM == 0;
+    const bool stopped = m_Detection.m_nCurrentRPM == 0;
     const bool twoPlanes = IsTwoPlaneSet();
     switch (m_nStep) {
     case 4:
@@ -66,24 +67,24 @@ void CPreBalWindow::HandleCalibrationStep(int event)
             break;
         if (stopped) {
             m_nStep = 5;
-            if (IsWeightCompensation())
+            if (m_Window.IsWeightCompensation())
                 SetupMoveWeightsToNeutral();
             else
                 SetupScrewsToNeutral();
-            SetPrebalMenu(kMenuNext, 0);
+            m_SoftKeys.SetPrebalMenu(kMenuNext, 0);
         }
-        StartTab();
+        m_Window.StartTab();
         break;
     case 5:
-        if ((event == kEventSpeed && m_pDetection->m_nCurrentRPM > kStartRpm) || event == kEventNext) {
+        if ((event == kEventSpeed && m_Detection.m_nCurrentRPM > kStartRpm) || event == kEventNext) {
             SetupRunAtDesiredRPM(1);
             m_nStep = 6;
-            SetPrebalMenu(kMenuSave, event == kEventNext ? kKeysNoExtrasNoStore : kKeysAll);
+            m_SoftKeys.SetPrebalMenu(kMenuSave, event == kEventNext ? kKeysNoExtrasNoStore : kKeysAll);
         }
         break;
     case 6:
         if (event == kEventSpeed) {
-            EnableKeys(m_pDetection->m_nCurrentRPM > kStoreRpm ? kKeysAll : kKeysNoStore);
+            m_SoftKeys.EnableKeys(m_Detection.m_nCurrentRPM > kStoreRpm ? kKeysAll : kKeysNoStore);
         } else if (IsStore(event)) {
             StoreCalibratedRPM();
             StartMeasuring(7, 1, kMenuSave);
@@ -91,8 +92,8 @@ void CPreBalWindow::HandleCalibrationStep(int event)
         break;
     case 7:
         if (event == kEventSpeed) {
-            if (m_pDetection->m_nCurrentRPM <= kStoreRpm)
-                EnableKeys(kKeysNoStore);
+            if (m_Detection.m_nCurrentRPM <= kStoreRpm)
+                m_SoftKeys.EnableKeys(kKeysNoStore);
         } else if (event == kEventVector) {
             ShowUnbalanceValues();
         } else if (IsStore(event)) {
@@ -104,7 +105,7 @@ void CPreBalWindow::HandleCalibrationStep(int event)
                 m_nStep = 8;
                 SetupStopSpindle(FirstTestRun());
             }
-            SetPrebalMenu(kMenuSave, kKeysNoStore);
+            m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
         }
         break;
     case 8:
@@ -117,7 +118,7 @@ void CPreBalWindow::HandleCalibrationStep(int event)
                 ShowCorrectionScreen(22);
                 m_nStep = 14;
             }
-            SetPrebalMenu(kMenuExtras, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(kMenuExtras, kKeysAll);
         }
         break;
     case 9:
@@ -129,7 +130,7 @@ void CPreBalWindow::HandleCalibrationStep(int event)
             SetupMeasureUnbalance(first ? FirstTestRun() : 22);
             m_nStep = first ? 12 : 17;
             PassTestAnglesAgain();
-            SetPrebalMenu(kMenuSave, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysAll);
         } else if (event == kEventNext) {
             SetDisplaysActive(FALSE);
             m_nStep = first ? 11 : 16;
@@ -137,13 +138,13 @@ void CPreBalWindow::HandleCalibrationStep(int event)
                 HandleCalibrationStep(kEventSpeed);
             } else {
                 SetupRunAtSelectedRPM(first ? FirstTestRun() : 22);
-                SetPrebalMenu(kMenuSave, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
             }
             PassTestAnglesAgain();
-        } else if (event == kEventExtras && IsWeightCompensation()) {
+        } else if (event == kEventExtras && m_Window.IsWeightCompensation()) {
             SetupAdjustWeights();
             m_nStep = first ? 10 : 15;
-            SetPrebalMenu(kMenuMoveMasses, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(kMenuMoveMasses, kKeysAll);
         }
         break;
     }
@@ -156,15 +157,15 @@ void CPreBalWindow::HandleCalibrationStep(int event)
             if (twoPlanes)
                 SetDisplaysActive(FALSE);
             if (first) {
-                m_pCorrection->m_MassAngles(0, 0) = m_pViews->m_pAngleDisplay1->GetAngle1();
-                m_pCorrection->m_MassAngles(1, 0) = m_pViews->m_pAngleDisplay1->GetAngle2();
+                m_Correction.m_MassAngles(0, 0) = m_Views.m_pAngleDisplay1->GetAngle1();
+                m_Correction.m_MassAngles(1, 0) = m_Views.m_pAngleDisplay1->GetAngle2();
                 if (twoPlanes)
-                    SetTwoPlaneCurrentAngles(m_pCorrection->m_MassAngles(0, 0), m_pCorrection->m_MassAngles(1, 0),
-                                             m_pCorrection->m_MassAngles(2, 0), m_pCorrection->m_MassAngles(3, 0));
+                    SetTwoPlaneCurrentAngles(m_Correction.m_MassAngles(0, 0), m_Correction.m_MassAngles(1, 0),
+                                             m_Correction.m_MassAngles(2, 0), m_Correction.m_MassAngles(3, 0));
             }
             ShowCorrectionScreen(0);
             m_nStep = first ? 9 : 14;
-            SetPrebalMenu(kMenuExtras, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(kMenuExtras, kKeysAll);
         } else if (event == kEventBack) {
             // Back to the test positions of this step's own test run (plane 2's are those of
             // run 22; the first test run's would put plane 2's masses opposite each other).
@@ -172,13 +173,13 @@ void CPreBalWindow::HandleCalibrationStep(int event)
             if (twoPlanes)
                 SetDisplaysActive(FALSE);
             m_nStep = first ? 9 : 14;
-            m_pSoftKeys->SendMenu(kMenuSave, 0);
-        } else if (event == kEventSpeed && m_pDetection->m_nCurrentRPM > kStartRpm) {
+            m_SoftKeys.SendMenu(kMenuSave, 0);
+        } else if (event == kEventSpeed && m_Detection.m_nCurrentRPM > kStartRpm) {
             m_nStep = first ? 8 : 13;
             if (twoPlanes)
                 SetDisplaysActive(FALSE);
             SetupStopSpindle(2);
-            SetPrebalMenu(kMenuSave, kKeysNoStore);
+            m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
         }
         break;
     }
@@ -209,7 +210,7 @@ void CPreBalWindow::HandleCalibrationStep(int event)
         if (event == kEventSpeed && stopped) {
             ShowCorrectionScreen(3);
             m_nStep = 19;
-            SetPrebalMenu(kMenuNext, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(kMenuNext, kKeysAll);
         }
         break;
     case 19:
@@ -222,7 +223,7 @@ void CPreBalWindow::HandleCalibrationStep(int event)
                 HandleCalibrationStep(kEventSpeed);
             } else {
                 SetupRunAtSelectedRPM(3);
-                SetPrebalMenu(kMenuSave, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
             }
         }
         break;
@@ -230,17 +231,17 @@ void CPreBalWindow::HandleCalibrationStep(int event)
         if (event == kEventVector) {
             ShowCheckRunValues();
         } else if (event == kEventOK) {
-            m_pSet->MarkCalibratedNow();
-            m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), TRUE);
+            m_Set.MarkCalibratedNow();
+            m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
             m_nStep = 1;
             ReturnToParameterTab();
-            UpdateValues(-1);
+            m_Window.UpdateValues(-1);
         } else if (event == kEventRebalance) {
-            m_pSet->MarkCalibratedNow();
-            m_pSet->Save();
-            m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), TRUE);
-            m_nCurrentTab = 2;
-            m_pViews->m_pTabCtrl->SetCurSel(2);
+            m_Set.MarkCalibratedNow();
+            m_Set.Save();
+            m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
+            m_Window.SetCurrentTab(2);
+            m_Views.m_pTabCtrl->SetCurSel(2);
             ContinueRebalancing(4, 4);
         }
         break;
@@ -249,77 +250,77 @@ void CPreBalWindow::HandleCalibrationStep(int event)
     }
 }
 
-void CPreBalWindow::ShowCheckRunValues()
+void CPreBalProcedure::ShowCheckRunValues()
 {
     ShowUnbalanceValues();
-    UpdateWarning(m_pDetection->m_MasterMagnitude > m_pSet->GetTargetUnbalance());
+    m_Window.UpdateWarning(m_Detection.m_MasterMagnitude > m_Set.GetTargetUnbalance());
 }
 
-void CPreBalWindow::ContinueRebalancing(int correctionRun, int stopRun)
+void CPreBalProcedure::ContinueRebalancing(int correctionRun, int stopRun)
 {
-    if (m_pDetection->m_nCurrentRPM == 0) {
+    if (m_Detection.m_nCurrentRPM == 0) {
         EnterRebalancingCorrection(correctionRun);
     } else if (IsSpeedInTolerance()) {
         StartMeasuring(104, 4, kMenuCheckWeights);
     } else {
         SetupStopSpindle(stopRun);
         m_nStep = 100;
-        SetPrebalMenu(kMenuSave, kKeysAll);
+        m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysAll);
     }
 }
 
-void CPreBalWindow::CheckSinglePlaneTestRun()
+void CPreBalProcedure::CheckSinglePlaneTestRun()
 {
     MemoUnbalanceValues(2);
-    if (m_pCorrection->m_pSinglePlaneMath->IsTestRunValid()) {
-        m_pSet->Save();
+    if (m_Correction.m_pSinglePlaneMath->IsTestRunValid()) {
+        m_Set.Save();
         m_nStep = 18;
         SetupStopSpindle(3);
-        SetPrebalMenu(kMenuSave, kKeysNoStore);
+        m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
         return;
     }
-    MessageBox(::GetText("PB_BAL_CAPACITY_TOO_SMALL").GetString(), trimpage::kCaption, MB_ICONWARNING);
+    m_Window.MessageBox(::GetText("PB_BAL_CAPACITY_TOO_SMALL").GetString(), trimpage::kCaption, MB_ICONWARNING);
     AbandonCalibration();
 }
 
-void CPreBalWindow::AbandonCalibration()
+void CPreBalProcedure::AbandonCalibration()
 {
-    m_pSet->ReloadSet();
+    m_Set.ReloadSet();
     ReturnToParameterTab();
 }
 
-void CPreBalWindow::CheckTwoPlaneTestRun()
+void CPreBalProcedure::CheckTwoPlaneTestRun()
 {
     MemoUnbalanceValues(22);
-    if (!m_pCorrection->m_pCalculations->RunsChanged()) {
-        MessageBox(PlanesNotChangedText("PB_BAL_CAPACITY_TOO_SMALL", false).GetString(), trimpage::kCaption,
+    if (!m_Correction.m_pCalculations->RunsChanged()) {
+        m_Window.MessageBox(PlanesNotChangedText("PB_BAL_CAPACITY_TOO_SMALL", false).GetString(), trimpage::kCaption,
                    MB_ICONWARNING);
         AbandonCalibration();
         return;
     }
-    if (m_pCorrection->m_nBuildMatricesResult == -1) {
-        MessageBox("System matrix is singular! Cannot continue.", trimpage::kCaption, MB_OK);
+    if (m_Correction.m_nBuildMatricesResult == -1) {
+        m_Window.MessageBox("System matrix is singular! Cannot continue.", trimpage::kCaption, MB_OK);
         AbandonCalibration();
         return;
     }
-    if (m_pCorrection->m_pCalculations->CalculateUAValues() >= 0) {
-        m_pSet->SetInvA(m_pCorrection->m_pCalculations->GetInvA());
-        m_pSet->SetUA(m_pCorrection->m_pCalculations->GetUA());
+    if (m_Correction.m_pCalculations->CalculateUAValues() >= 0) {
+        m_Set.SetInvA(m_Correction.m_pCalculations->GetInvA());
+        m_Set.SetUA(m_Correction.m_pCalculations->GetUA());
         math::matrix<int> positions(4, 1);
-        m_pCorrection->m_pCalculations->GetAllWeightAngles(positions);
-        m_pSet->SetWeightPositions(positions);
-        m_pSet->Save();
+        m_Correction.m_pCalculations->GetAllWeightAngles(positions);
+        m_Set.SetWeightPositions(positions);
+        m_Set.Save();
         m_nStep = 18;
         SetupStopSpindle(3);
-        SetPrebalMenu(kMenuSave, kKeysNoStore);
+        m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
         return;
     }
-    MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", true).GetString(), trimpage::kCaption, MB_ICONWARNING);
+    m_Window.MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", true).GetString(), trimpage::kCaption, MB_ICONWARNING);
     AbandonCalibration();
 }
 
-CString CPreBalWindow::PlanesNotChangedText(const char* key, bool spaceBeforeNumber) const
+CString CPreBalProcedure::PlanesNotChangedText(const char* key, bool spaceBeforeNumber) const
 {
-    return PlaneListMessage(::GetText(key), ::GetText("PB_PLANE_TEXT"), m_pCorrection->m_pCalculations->RunChanged(0),
-                            m_pCorrection->m_pCalculations->RunChanged(1), spaceBeforeNumber);
+    return PlaneListMessage(::GetText(key), ::GetText("PB_PLANE_TEXT"), m_Correction.m_pCalculations->RunChanged(0),
+                            m_Correction.m_pCalculations->RunChanged(1), spaceBeforeNumber);
 }

@@ -2,8 +2,9 @@
 // masses and screws, with the mathematics of CPreBalCorrection. The memo of a calibration's test
 // run keeps its results in memory; the steps write them once the run's check has passed
 // (CalibrationSteps.cpp).
-#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+#include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
 
+#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -45,36 +46,36 @@ void OneScrew(double angle, double weight, math::matrix<double>& angles, math::m
 
 }  // namespace
 
-void CPreBalWindow::TwoPlaneSaveRValue()
+void CPreBalProcedure::TwoPlaneSaveRValue()
 {
-    const CPreBalDetection& d = *m_pDetection;
-    m_pCorrection->SaveInitialRun({d.m_MasterMeanX, d.m_MasterMeanY}, {d.m_SlaveMeanX, d.m_SlaveMeanY});
+    const CPreBalDetection& d = m_Detection;
+    m_Correction.SaveInitialRun({d.m_MasterMeanX, d.m_MasterMeanY}, {d.m_SlaveMeanX, d.m_SlaveMeanY});
 }
 
-void CPreBalWindow::TwoPlaneSaveKRValue(int n)
+void CPreBalProcedure::TwoPlaneSaveKRValue(int n)
 {
-    const CPreBalDetection& d = *m_pDetection;
-    if (!m_pCorrection->SaveTestRun(n, {d.m_MasterMeanX, d.m_MasterMeanY}, {d.m_SlaveMeanX, d.m_SlaveMeanY}))
-        MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", false).GetString(), trimpage::kCaption, MB_ICONWARNING);
+    const CPreBalDetection& d = m_Detection;
+    if (!m_Correction.SaveTestRun(n, {d.m_MasterMeanX, d.m_MasterMeanY}, {d.m_SlaveMeanX, d.m_SlaveMeanY}))
+        m_Window.MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", false).GetString(), trimpage::kCaption, MB_ICONWARNING);
 }
 
-void CPreBalWindow::SearchScrews(int plane, const math::matrix<double>& ua, math::matrix<double>& angles,
+void CPreBalProcedure::SearchScrews(int plane, const math::matrix<double>& ua, math::matrix<double>& angles,
                                  math::matrix<double>& weights)
 {
-    m_pCorrection->SearchScrews(plane, ua, angles, weights);
+    m_Correction.SearchScrews(plane, ua, angles, weights);
 }
 
-void CPreBalWindow::MemoUnbalanceValues(int n)
+void CPreBalProcedure::MemoUnbalanceValues(int n)
 {
     const bool twoPlanes = IsTwoPlaneSet();
-    CPreBalSetData& data = m_pSet->Data();
+    CPreBalSetData& data = m_Set.Data();
     switch (n) {
     case 1:
         if (twoPlanes) {
             TwoPlaneSaveRValue();
         } else {
-            m_pCorrection->m_pSinglePlaneMath->Evaluate(0);
-            const math::matrix<double>& v0 = m_pCorrection->m_pSinglePlaneMath->GetV0();
+            m_Correction.m_pSinglePlaneMath->Evaluate(0);
+            const math::matrix<double>& v0 = m_Correction.m_pSinglePlaneMath->GetV0();
             TP_LOG(TP_LEVEL_DEBUG, "Vector Raw: [%10.4lf %10.4lf]", v0(0, 0), v0(1, 0));
         }
         break;
@@ -83,29 +84,29 @@ void CPreBalWindow::MemoUnbalanceValues(int n)
         if (twoPlanes) {
             TwoPlaneSaveKRValue(n);
             if (n == 4) {
-                m_pSet->SetUA(m_pCorrection->m_pCalculations->GetUA());
-                m_pSet->SetInvA(m_pCorrection->m_pCalculations->GetInvA());
+                m_Set.SetUA(m_Correction.m_pCalculations->GetUA());
+                m_Set.SetInvA(m_Correction.m_pCalculations->GetInvA());
                 ShowScrewCorrection();
             }
             break;
         }
         {
-            m_pCorrection->m_pSinglePlaneMath->Evaluate(n == 2 ? 1 : 3);
+            m_Correction.m_pSinglePlaneMath->Evaluate(n == 2 ? 1 : 3);
             math::matrix<double> ua;
             math::matrix<double> invA;
-            m_pCorrection->m_pSinglePlaneMath->GetUA(ua);
-            m_pCorrection->m_pSinglePlaneMath->GetInvA(invA);
-            m_pSet->SetUA(ua);
-            m_pSet->SetInvA(invA);
-            if (IsWeightCompensation()) {
-                m_pCorrection->m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
-                m_pCorrection->m_pWeightCompensation->Calculate(ua);
+            m_Correction.m_pSinglePlaneMath->GetUA(ua);
+            m_Correction.m_pSinglePlaneMath->GetInvA(invA);
+            m_Set.SetUA(ua);
+            m_Set.SetInvA(invA);
+            if (m_Window.IsWeightCompensation()) {
+                m_Correction.m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
+                m_Correction.m_pWeightCompensation->Calculate(ua);
                 math::matrix<int> angles(2, 1);
-                m_pCorrection->m_pWeightCompensation->GetAngles(angles);
-                m_pSet->SetWeightPositions(angles);
+                m_Correction.m_pWeightCompensation->GetAngles(angles);
+                m_Set.SetWeightPositions(angles);
             } else {
                 if (n == 2)
-                    m_pSet->TakeScrewWeight();
+                    m_Set.TakeScrewWeight();
                 math::matrix<double> angles;
                 math::matrix<double> weights;
                 SearchScrews(1, ua, angles, weights);
@@ -113,36 +114,36 @@ void CPreBalWindow::MemoUnbalanceValues(int n)
             data.m_Calibrated.SetValue(1);
             // The test run (n 2) is written once its check has passed.
             if (n == 4)
-                m_pSet->Save();
+                m_Set.Save();
         }
         break;
     case 22: {
         TwoPlaneSaveKRValue(22);
-        m_pCorrection->m_nBuildMatricesResult = m_pCorrection->m_pCalculations->BuildMatrices();
-        m_pCorrection->m_pCalculations->CalculateUAValues();
-        const math::matrix<double> ua = m_pCorrection->m_pCalculations->GetUA();
-        m_pSet->SetUA(ua);
-        m_pSet->SetInvA(m_pCorrection->m_pCalculations->GetInvA());
-        if (!IsWeightCompensation()) {
+        m_Correction.m_nBuildMatricesResult = m_Correction.m_pCalculations->BuildMatrices();
+        m_Correction.m_pCalculations->CalculateUAValues();
+        const math::matrix<double> ua = m_Correction.m_pCalculations->GetUA();
+        m_Set.SetUA(ua);
+        m_Set.SetInvA(m_Correction.m_pCalculations->GetInvA());
+        if (!m_Window.IsWeightCompensation()) {
             math::matrix<double> resultAngles(4, 1);
             math::matrix<double> resultWeights(4, 1);
             for (int plane = 1; plane <= 2; ++plane) {
                 math::matrix<double> angles;
                 math::matrix<double> weights;
                 SearchScrews(plane, Rows(ua, plane == 1 ? 0 : 2), angles, weights);
-                (plane == 1 ? m_pViews->m_pScrewDisplay1 : m_pViews->m_pScrewDisplay2)->SetScrews(angles, weights);
+                (plane == 1 ? m_Views.m_pScrewDisplay1 : m_Views.m_pScrewDisplay2)->SetScrews(angles, weights);
                 for (std::size_t i = 0; i < 2 && i < angles.RowNo(); ++i) {
                     resultAngles(2 * (plane - 1) + i, 0) = angles(i, 0);
                     resultWeights(2 * (plane - 1) + i, 0) = weights(i, 0);
                 }
             }
-            m_pSet->SetScrewResults(resultAngles, resultWeights);
+            m_Set.SetScrewResults(resultAngles, resultWeights);
         } else {
-            m_pCorrection->m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
-            m_pCorrection->m_pWeightCompensation->Calculate(Rows(ua, 0));
+            m_Correction.m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
+            m_Correction.m_pWeightCompensation->Calculate(Rows(ua, 0));
             math::matrix<int> angles(2, 1);
-            m_pCorrection->m_pWeightCompensation->GetAngles(angles);
-            m_pSet->SetWeightPositions(angles);
+            m_Correction.m_pWeightCompensation->GetAngles(angles);
+            m_Set.SetWeightPositions(angles);
         }
         // Written once the checks of the second test run have passed.
         data.m_Calibrated.SetValue(1);
@@ -153,50 +154,50 @@ void CPreBalWindow::MemoUnbalanceValues(int n)
     }
 }
 
-void CPreBalWindow::TwoPlaneCalculateTransformationMatrixFromDrawAngles(int a1, int a2, int b1, int b2)
+void CPreBalProcedure::TwoPlaneCalculateTransformationMatrixFromDrawAngles(int a1, int a2, int b1, int b2)
 {
-    m_pCorrection->TakeDrawnTestAngles(m_nStep, a1, a2, b1, b2);
+    m_Correction.TakeDrawnTestAngles(m_nStep, a1, a2, b1, b2);
 }
 
-void CPreBalWindow::SetTwoPlaneCurrentAngles(int a1, int a2, int b1, int b2)
+void CPreBalProcedure::SetTwoPlaneCurrentAngles(int a1, int a2, int b1, int b2)
 {
-    m_pCorrection->SetTwoPlaneCurrentAngles(a1, a2, b1, b2);
+    m_Correction.SetTwoPlaneCurrentAngles(a1, a2, b1, b2);
 }
 
-int CPreBalWindow::TwoPlaneCalculateWeights()
+int CPreBalProcedure::TwoPlaneCalculateWeights()
 {
-    m_pCorrection->CalculateTwoPlaneWeights();
+    m_Correction.CalculateTwoPlaneWeights();
     return 0;
 }
 
-void CPreBalWindow::ShowProcedurePositionGrids()
+void CPreBalProcedure::ShowProcedurePositionGrids()
 {
     const bool twoPlanes = IsTwoPlaneSet();
-    m_pViews->m_pPositionGrid1->ShowWindow(SW_SHOW);
-    m_pViews->m_pValueGrid1->ShowWindow(SW_HIDE);
+    m_Views.m_pPositionGrid1->ShowWindow(SW_SHOW);
+    m_Views.m_pValueGrid1->ShowWindow(SW_HIDE);
     if (twoPlanes) {
-        m_pViews->m_pPlaneLabel1->ShowWindow(SW_SHOW);
-        m_pViews->m_pPlaneLabel2->ShowWindow(SW_SHOW);
-        m_pViews->m_pPositionGrid2->ShowWindow(SW_SHOW);
-        m_pViews->m_pValueGrid2->ShowWindow(SW_HIDE);
+        m_Views.m_pPlaneLabel1->ShowWindow(SW_SHOW);
+        m_Views.m_pPlaneLabel2->ShowWindow(SW_SHOW);
+        m_Views.m_pPositionGrid2->ShowWindow(SW_SHOW);
+        m_Views.m_pValueGrid2->ShowWindow(SW_HIDE);
     }
     ShowSpeedGroups();
-    m_pViews->m_pWarnGroup->SetWarning("");
-    Invalidate();
+    m_Views.m_pWarnGroup->SetWarning("");
+    m_Window.Invalidate();
 }
 
-void CPreBalWindow::ShowCorrectionDisplays(int n, bool screws)
+void CPreBalProcedure::ShowCorrectionDisplays(int n, bool screws)
 {
     if (n == 4) {
-        m_pViews->m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
-        m_pViews->m_pArrowCursor->Show(SW_SHOW);
+        m_Views.m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_Set.GetCalibratedRPM()));
+        m_Views.m_pArrowCursor->Show(SW_SHOW);
     } else {
-        m_pViews->m_pArrowCursor->Show(SW_HIDE);
+        m_Views.m_pArrowCursor->Show(SW_HIDE);
     }
     SetRunTitle(n);
-    m_pViews->m_pOrderGroup->SetText(::GetText(CorrectionInstructionKey(n, screws)));
-    CWnd* const angles[2] = {m_pViews->m_pAngleDisplay1.get(), m_pViews->m_pAngleDisplay2.get()};
-    CWnd* const screwDisplays[2] = {m_pViews->m_pScrewDisplay1.get(), m_pViews->m_pScrewDisplay2.get()};
+    m_Views.m_pOrderGroup->SetText(::GetText(CorrectionInstructionKey(n, screws)));
+    CWnd* const angles[2] = {m_Views.m_pAngleDisplay1.get(), m_Views.m_pAngleDisplay2.get()};
+    CWnd* const screwDisplays[2] = {m_Views.m_pScrewDisplay1.get(), m_Views.m_pScrewDisplay2.get()};
     CWnd* const* shown = screws ? screwDisplays : angles;
     CWnd* const* hidden = screws ? angles : screwDisplays;
     hidden[0]->ShowWindow(SW_HIDE);
@@ -210,7 +211,7 @@ void CPreBalWindow::ShowCorrectionDisplays(int n, bool screws)
     }
 }
 
-void CPreBalWindow::SetupMoveWeightsToIndicatedPosition(int n)
+void CPreBalProcedure::SetupMoveWeightsToIndicatedPosition(int n)
 {
     const bool twoPlanes = IsTwoPlaneSet();
     math::matrix<int> plane1(2, 1);
@@ -219,24 +220,24 @@ void CPreBalWindow::SetupMoveWeightsToIndicatedPosition(int n)
         plane1 = Angles(0, 120);
         plane2 = Angles(0, 180);
         if (twoPlanes) {
-            m_pCorrection->m_pCalculations->SetTestWeightAngles(0, 0, 120);
+            m_Correction.m_pCalculations->SetTestWeightAngles(0, 0, 120);
             TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@3 called with Angles %d %d", 0, 120);
-            m_pCorrection->m_pCalculations->SetTestWeightAngles(1, 0, 180);
+            m_Correction.m_pCalculations->SetTestWeightAngles(1, 0, 180);
             TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@4 called with Angles %d %d", 0, 180);
         } else {
-            m_pCorrection->m_pSinglePlaneMath->SetTestWeightAngles(plane1);
+            m_Correction.m_pSinglePlaneMath->SetTestWeightAngles(plane1);
         }
     } else if (n == 22) {
-        m_pViews->m_pAngleDisplay1->GetAngles(plane1);
+        m_Views.m_pAngleDisplay1->GetAngles(plane1);
         plane2 = Angles(0, 120);
-        m_pCorrection->m_pCalculations->SetTestWeightAngles(1, 0, 120);
+        m_Correction.m_pCalculations->SetTestWeightAngles(1, 0, 120);
         TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@5 called with Angles %d %d", 0, 120);
     } else if (n == 0) {
-        m_pViews->m_pAngleDisplay1->GetAngles(plane1);
-        m_pViews->m_pAngleDisplay2->GetAngles(plane2);
+        m_Views.m_pAngleDisplay1->GetAngles(plane1);
+        m_Views.m_pAngleDisplay2->GetAngles(plane2);
     } else {
         math::matrix<int> stored;
-        m_pSet->GetWeightPositions(stored);
+        m_Set.GetWeightPositions(stored);
         if (stored.RowNo() >= 2)
             plane1 = Angles(stored(0, 0), stored(1, 0));
         if (twoPlanes && stored.RowNo() >= 4)
@@ -244,34 +245,34 @@ void CPreBalWindow::SetupMoveWeightsToIndicatedPosition(int n)
     }
     if (twoPlanes && ShownStep(n) == 3) {
         int angles[2] = {0, 0};
-        m_pCorrection->m_pCalculations->GetWeightAngles(0, angles);
+        m_Correction.m_pCalculations->GetWeightAngles(0, angles);
         plane1 = Angles(angles[0], angles[1]);
-        m_pCorrection->m_pCalculations->GetWeightAngles(1, angles);
+        m_Correction.m_pCalculations->GetWeightAngles(1, angles);
         plane2 = Angles(angles[0], angles[1]);
     }
-    m_pViews->m_pAngleDisplay1->SetAngles(plane1);
+    m_Views.m_pAngleDisplay1->SetAngles(plane1);
     ShowPlane1Positions(plane1);
     if (twoPlanes) {
-        m_pViews->m_pAngleDisplay2->SetAngles(plane2);
+        m_Views.m_pAngleDisplay2->SetAngles(plane2);
         ShowPlane2Positions(plane2);
     }
     ShowCorrectionDisplays(n, false);
-    m_pViews->m_pAngleDisplay1->Invalidate();
-    m_pViews->m_pAngleDisplay2->Invalidate();
+    m_Views.m_pAngleDisplay1->Invalidate();
+    m_Views.m_pAngleDisplay2->Invalidate();
     ShowProcedurePositionGrids();
 }
 
-void CPreBalWindow::SetupMoveScrewsToIndicatedPosition(int n)
+void CPreBalProcedure::SetupMoveScrewsToIndicatedPosition(int n)
 {
     const bool twoPlanes = IsTwoPlaneSet();
-    const CPreBalSetData& data = m_pSet->Data();
-    m_pViews->ApplyScrewSettings(data);
+    const CPreBalSetData& data = m_Set.Data();
+    m_Views.ApplyScrewSettings(data);
 
     math::matrix<double> angles1;
     math::matrix<double> weights1;
     math::matrix<double> angles2;
     math::matrix<double> weights2;
-    const double testWeight = m_pSet->GetScrewWeightChecked();
+    const double testWeight = m_Set.GetScrewWeightChecked();
     OneScrew(-1.0, 0.0, angles2, weights2);
     if (n == 2 || n == 21) {
         OneScrew(0.0, testWeight, angles1, weights1);
@@ -281,7 +282,7 @@ void CPreBalWindow::SetupMoveScrewsToIndicatedPosition(int n)
     } else if (twoPlanes) {
         math::matrix<double> angles;
         math::matrix<double> weights;
-        m_pSet->GetScrewResults(angles, weights);
+        m_Set.GetScrewResults(angles, weights);
         angles1 = Rows(angles, 0);
         weights1 = Rows(weights, 0);
         angles2 = Rows(angles, 2);
@@ -289,34 +290,34 @@ void CPreBalWindow::SetupMoveScrewsToIndicatedPosition(int n)
         for (std::size_t i = 0; i < 2; ++i)
             angles2(i, 0) = MirroredScrewAngle(angles2(i, 0));
     } else {
-        m_pCorrection->m_pScrewSearch->GetResult(angles1, weights1);
+        m_Correction.m_pScrewSearch->GetResult(angles1, weights1);
     }
-    m_pViews->m_pScrewDisplay1->SetScrews(angles1, weights1);
-    ShowScrewPositions(m_pViews->m_pPositionGrid1.get(), n, angles1, weights1);
+    m_Views.m_pScrewDisplay1->SetScrews(angles1, weights1);
+    ShowScrewPositions(m_Views.m_pPositionGrid1.get(), n, angles1, weights1);
     if (twoPlanes) {
-        m_pViews->m_pScrewDisplay2->SetScrews(angles2, weights2);
-        ShowScrewPositions(m_pViews->m_pPositionGrid2.get(), n, angles2, weights2);
+        m_Views.m_pScrewDisplay2->SetScrews(angles2, weights2);
+        ShowScrewPositions(m_Views.m_pPositionGrid2.get(), n, angles2, weights2);
     }
     ShowCorrectionDisplays(n, true);
     if (twoPlanes && ShownStep(n) == 3) {
         math::matrix<double> shownAngles;
         math::matrix<double> shownWeights;
-        m_pViews->m_pScrewDisplay1->GetScrews(shownAngles, shownWeights);
-        ShowScrewPositions(m_pViews->m_pPositionGrid1.get(), n, shownAngles, shownWeights);
+        m_Views.m_pScrewDisplay1->GetScrews(shownAngles, shownWeights);
+        ShowScrewPositions(m_Views.m_pPositionGrid1.get(), n, shownAngles, shownWeights);
     }
-    m_pViews->m_pScrewDisplay1->Invalidate();
-    m_pViews->m_pScrewDisplay2->Invalidate();
+    m_Views.m_pScrewDisplay1->Invalidate();
+    m_Views.m_pScrewDisplay2->Invalidate();
     ShowProcedurePositionGrids();
 }
 
-void CPreBalWindow::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const math::matrix<double>& angles,
+void CPreBalProcedure::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const math::matrix<double>& angles,
                                        const math::matrix<double>& weights)
 {
     if (grid == nullptr)
         return;
-    const CPreBalSetData& data = m_pSet->Data();
+    const CPreBalSetData& data = m_Set.Data();
     const int holes = static_cast<int>(
-        (grid == m_pViews->m_pPositionGrid2.get() ? data.m_Holes2 : data.m_Holes1).GetValue());
+        (grid == m_Views.m_pPositionGrid2.get() ? data.m_Holes2 : data.m_Holes1).GetValue());
     const int shown = ScrewsShown(n);
     for (int i = 0; i < shown && static_cast<std::size_t>(i) < angles.RowNo(); ++i) {
         if (angles(i, 0) == -1.0) {
@@ -332,21 +333,21 @@ void CPreBalWindow::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const 
     }
 }
 
-void CPreBalWindow::MoveWeights(int event, int plane)
+void CPreBalProcedure::MoveWeights(int event, int plane)
 {
     const bool second = plane == 2;
-    CAngleDisplay* display = second ? m_pViews->m_pAngleDisplay2.get() : m_pViews->m_pAngleDisplay1.get();
-    CDisplayOnlyGridCtrl* grid = second ? m_pViews->m_pPositionGrid2.get() : m_pViews->m_pPositionGrid1.get();
-    const CPreBalSetData& data = m_pSet->Data();
+    CAngleDisplay* display = second ? m_Views.m_pAngleDisplay2.get() : m_Views.m_pAngleDisplay1.get();
+    CDisplayOnlyGridCtrl* grid = second ? m_Views.m_pPositionGrid2.get() : m_Views.m_pPositionGrid1.get();
+    const CPreBalSetData& data = m_Set.Data();
     const int scaling = static_cast<int>((second ? data.m_ScalingDir2 : data.m_ScalingDir1).GetValue());
     int first = display->GetAngle1();
     int other = display->GetAngle2();
     MoveMasses(event, scaling, first, other);
     if (IsTwoPlaneSet()) {
-        m_pCorrection->m_pCalculations->SetTestWeightAngles(plane - 1, first, other);
+        m_Correction.m_pCalculations->SetTestWeightAngles(plane - 1, first, other);
         TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@6 called with Angles %d %d", first, other);
     } else {
-        m_pCorrection->m_pSinglePlaneMath->SetTestWeightAngles(Angles(first, other));
+        m_Correction.m_pSinglePlaneMath->SetTestWeightAngles(Angles(first, other));
     }
     display->SetAngles(Angles(first, other));
     CString text1;
@@ -358,23 +359,23 @@ void CPreBalWindow::MoveWeights(int event, int plane)
     grid->Invalidate();
 }
 
-void CPreBalWindow::ShowScrewCorrection()
+void CPreBalProcedure::ShowScrewCorrection()
 {
-    if (IsWeightCompensation())
+    if (m_Window.IsWeightCompensation())
         return;
-    const CPreBalSetData& data = m_pSet->Data();
+    const CPreBalSetData& data = m_Set.Data();
     math::matrix<double> ua;
-    m_pSet->GetUA(ua);
+    m_Set.GetUA(ua);
     math::matrix<double> resultAngles(4, 1);
     math::matrix<double> resultWeights(4, 1);
     const int planes = IsTwoPlaneSet() ? 2 : 1;
     if (planes == 2)
-        m_pCorrection->m_pCalculations->SetUA(ua);
+        m_Correction.m_pCalculations->SetUA(ua);
     for (int plane = 1; plane <= planes; ++plane) {
         math::matrix<double> angles;
         math::matrix<double> weights;
         SearchScrews(plane, Rows(ua, plane == 1 ? 0 : 2), angles, weights);
-        CScrewDisplay* display = plane == 1 ? m_pViews->m_pScrewDisplay1.get() : m_pViews->m_pScrewDisplay2.get();
+        CScrewDisplay* display = plane == 1 ? m_Views.m_pScrewDisplay1.get() : m_Views.m_pScrewDisplay2.get();
         display->SetRadius(static_cast<int>((plane == 1 ? data.m_Radius1 : data.m_Radius2).GetValue()));
         display->SetScaleDirection(static_cast<BYTE>((plane == 1 ? data.m_ScalingDir1 : data.m_ScalingDir2).GetValue()));
         display->SetScrews(angles, weights);
@@ -383,25 +384,25 @@ void CPreBalWindow::ShowScrewCorrection()
             resultWeights(2 * (plane - 1) + i, 0) = weights(i, 0);
         }
     }
-    m_pSet->SetScrewResults(resultAngles, resultWeights);
+    m_Set.SetScrewResults(resultAngles, resultWeights);
 }
 
-void CPreBalWindow::ShowCompensationGrid()
+void CPreBalProcedure::ShowCompensationGrid()
 {
-    if (!IsWeightCompensation()) {
-        m_pViews->m_pScrewGrid->ShowWindow(SW_SHOW);
-        m_pViews->m_pWeightGrid->ShowWindow(SW_HIDE);
-        PlaceArrowCursor();
+    if (!m_Window.IsWeightCompensation()) {
+        m_Views.m_pScrewGrid->ShowWindow(SW_SHOW);
+        m_Views.m_pWeightGrid->ShowWindow(SW_HIDE);
+        m_Window.PlaceArrowCursor();
         ShowScrewCorrection();
         return;
     }
-    m_pViews->m_pScrewGrid->ShowWindow(SW_HIDE);
-    m_pViews->m_pWeightGrid->ShowWindow(SW_SHOW);
+    m_Views.m_pScrewGrid->ShowWindow(SW_HIDE);
+    m_Views.m_pWeightGrid->ShowWindow(SW_SHOW);
     CRect grid;
-    m_pViews->m_pScrewGrid->GetWindowRect(&grid);
-    ScreenToClient(&grid);
-    int rows[2] = {grid.top + m_pViews->m_pScrewGrid->GetRowMidY(1), grid.top + m_pViews->m_pScrewGrid->GetRowMidY(2)};
-    m_pViews->m_pArrowCursor->SetRowPositions(3, rows, IsTwoPlaneSet() ? 2 : 1);
+    m_Views.m_pScrewGrid->GetWindowRect(&grid);
+    m_Window.ScreenToClient(&grid);
+    int rows[2] = {grid.top + m_Views.m_pScrewGrid->GetRowMidY(1), grid.top + m_Views.m_pScrewGrid->GetRowMidY(2)};
+    m_Views.m_pArrowCursor->SetRowPositions(3, rows, IsTwoPlaneSet() ? 2 : 1);
 }
 
 #undef TP_LEVEL_DEBUG

@@ -206,7 +206,8 @@ void CPreBalWindow::HandleVectorTelegram(const BYTE* t, int length)
 
 void CPreBalWindow::CheckMeasuringProgress()
 {
-    if ((m_nStep != 7 && m_nStep != 12 && m_nStep != 17) || m_pDetection->IsOutOfLock())
+    const int step = GetStep();
+    if ((step != 7 && step != 12 && step != 17) || m_pDetection->IsOutOfLock())
         return;
     EnableKeys(m_pDetection->EnoughSamples(IsTwoPlane()) ? 224 : 160);
 }

@@ -15,16 +15,16 @@ void CPreBalWindow::OnSize(UINT type, int cx, int cy)
         LayoutParameterTab(client.Width(), client.Height());
     else
         LayoutProcedureTab(client.Width(), client.Height());
-    if (m_bConfigurationLoaded == 1)
+    if (m_pProcedure->IsConfigurationLoaded())
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CPreBalWindow::LayoutParameterTab(int width, int height)
 {
-    m_pViews->LayoutParameterTab(*this, width, height, IsTwoPlaneSet(), !IsWeightCompensation(), IsTwoPlane());
+    m_pViews->LayoutParameterTab(*this, width, height, m_pProcedure->IsTwoPlaneSet(), !IsWeightCompensation(), IsTwoPlane());
 }
 
 void CPreBalWindow::LayoutProcedureTab(int width, int height)
 {
-    m_pViews->LayoutProcedureTab(*this, width, height, IsTwoPlaneSet(), !IsWeightCompensation(), m_nStep);
+    m_pViews->LayoutProcedureTab(*this, width, height, m_pProcedure->IsTwoPlaneSet(), !IsWeightCompensation(), m_pProcedure->GetStep());
 }

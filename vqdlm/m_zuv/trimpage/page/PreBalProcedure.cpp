@@ -1,48 +1,25 @@
-// The pre-balancing procedure of CPreBalWindow: soft-key commands, the event dispatch, the tab
-// events with each tab's first step, and the steps of the parameter tab (0 waiting for the
-// modules, 1 parameters, 2 screw-table editor).
-#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+// CPreBalProcedure: the event dispatch, the tab events with each tab's first step, and the steps
+// of the parameter tab (0 waiting for the modules, 1 parameters, 2 screw-table editor).
+#include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
 
+#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 using namespace PreBalProcedure;
 
-LRESULT CPreBalWindow::OnPrebalCommand(WPARAM wParam, LPARAM /*lParam*/)
+CPreBalProcedure::CPreBalProcedure(CPreBalWindow& window, const CPreBalProcedureParts& parts)
+    : m_Window(window),
+      m_Views(parts.views),
+      m_Set(parts.set),
+      m_Link(parts.link),
+      m_Detection(parts.detection),
+      m_Correction(parts.correction),
+      m_SoftKeys(parts.softKeys)
 {
-    const auto command = static_cast<std::intptr_t>(wParam);
-    if (command == kCommandJump) {
-        if (m_nCurrentTab == 0)
-            QuerySaveParameters();
-        if (m_pViews->m_pTabCtrl->GetCurSel() + 1 < m_pViews->m_pTabCtrl->GetItemCount())
-            ++m_nCurrentTab;
-        else
-            m_nCurrentTab = 0;
-        m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
-        OnTabSelected();
-        return 1;
-    }
-    if (command == kCommandAddScrewRow) {
-        m_pViews->m_pScrewTableAdmin->AddEntry();
-        return 1;
-    }
-    if (command == kCommandDeleteScrewRow) {
-        m_pViews->m_pScrewTableAdmin->DeleteEntry();
-        return 1;
-    }
-    if (const int event = EventOfCommand(command); event != 0)
-        HandleProcedureEvent(event);
-    return 1;
 }
 
-void CPreBalWindow::OnShowWindow(BOOL show, UINT status)
-{
-    CWnd::OnShowWindow(show, status);
-    if (show)
-        HandleProcedureEvent(kEventShown);
-}
-
-void CPreBalWindow::HandleProcedureEvent(int event)
+void CPreBalProcedure::HandleProcedureEvent(int event)
 {
     if (event >= kEventTab0 && event <= kEventTab2) {
         HandleTabEvent(event);
@@ -58,99 +35,99 @@ void CPreBalWindow::HandleProcedureEvent(int event)
         HandleRebalancingStep(event);
 }
 
-bool CPreBalWindow::IsSpeedInTolerance() const
+bool CPreBalProcedure::IsSpeedInTolerance() const
 {
-    return InSpeedTolerance(m_pDetection->m_nCurrentRPM, m_pViews->m_pCalibratedRPMGroup->GetRpm(),
-                            m_pSet->GetRPMTolerance());
+    return InSpeedTolerance(m_Detection.m_nCurrentRPM, m_Views.m_pCalibratedRPMGroup->GetRpm(),
+                            m_Set.GetRPMTolerance());
 }
 
-bool CPreBalWindow::IsTwoPlaneSet() const
+bool CPreBalProcedure::IsTwoPlaneSet() const
 {
-    return m_pSet->Data().m_nMode == 1;
+    return m_Set.Data().m_nMode == 1;
 }
 
-void CPreBalWindow::OpenConfiguration()
+void CPreBalProcedure::OpenConfiguration()
 {
-    CString machine = m_pLink->m_pMasterIdent->m_articleNumber + "-" + m_pLink->m_pMasterIdent->m_moduleNumber;
-    const bool twoPlanes = IsTwoPlane();
+    CString machine = m_Link.m_pMasterIdent->m_articleNumber + "-" + m_Link.m_pMasterIdent->m_moduleNumber;
+    const bool twoPlanes = m_Link.IsTwoPlane();
     if (twoPlanes)
-        machine += " + " + m_pLink->m_pSlaveIdent->m_articleNumber + "-" + m_pLink->m_pSlaveIdent->m_moduleNumber;
-    const uint8_t adaptation2 = twoPlanes ? m_pLink->m_pSlaveSet->m_SensorAdaptation.GetValue() : 0;
-    m_pSet->Open(machine, twoPlanes, m_pLink->m_pMasterSet->m_SensorAdaptation.GetValue(), adaptation2);
+        machine += " + " + m_Link.m_pSlaveIdent->m_articleNumber + "-" + m_Link.m_pSlaveIdent->m_moduleNumber;
+    const uint8_t adaptation2 = twoPlanes ? m_Link.m_pSlaveSet->m_SensorAdaptation.GetValue() : 0;
+    m_Set.Open(machine, twoPlanes, m_Link.m_pMasterSet->m_SensorAdaptation.GetValue(), adaptation2);
 }
 
-void CPreBalWindow::ReturnToParameterTab()
+void CPreBalProcedure::ReturnToParameterTab()
 {
-    m_nCurrentTab = 0;
-    m_pViews->m_pTabCtrl->SetCurSel(0);
-    OnTabSelected();
+    m_Window.SetCurrentTab(0);
+    m_Views.m_pTabCtrl->SetCurSel(0);
+    m_Window.OnTabSelected();
 }
 
-void CPreBalWindow::EndScrewTableEdit()
+void CPreBalProcedure::EndScrewTableEdit()
 {
-    if (m_nStep == 2 && m_pViews->m_pScrewTableAdmin->IsEditing()) {
-        m_pViews->m_pScrewTableAdmin->CancelEntry();
-        m_pViews->m_pScrewTableAdmin->EndEdit();
+    if (m_nStep == 2 && m_Views.m_pScrewTableAdmin->IsEditing()) {
+        m_Views.m_pScrewTableAdmin->CancelEntry();
+        m_Views.m_pScrewTableAdmin->EndEdit();
     }
 }
 
-void CPreBalWindow::HandleTabEvent(int event)
+void CPreBalProcedure::HandleTabEvent(int event)
 {
-    CPreBalSetData& data = m_pSet->Data();
+    CPreBalSetData& data = m_Set.Data();
     const BYTE scaling1 = static_cast<BYTE>(data.m_ScalingDir1.GetValue());
     const BYTE scaling2 = static_cast<BYTE>(data.m_ScalingDir2.GetValue());
     const BYTE rotation = static_cast<BYTE>(data.m_RotationDir.GetValue());
     switch (event) {
     case kEventTab0:
-        m_pViews->m_pScrewTableAdmin->ShowWindow(SW_HIDE);
+        m_Views.m_pScrewTableAdmin->ShowWindow(SW_HIDE);
         ClearWarnings();
         if (m_nStep == 108)
             OpenConfiguration();
-        m_nCurrentTab = 0;
-        StartTab();
+        m_Window.SetCurrentTab(0);
+        m_Window.StartTab();
         break;
     case kEventTab1:
-        m_pCorrection->m_pSinglePlaneMath->SetDirection(scaling1);
-        m_pCorrection->m_pWeightCompensation->SetDirection(scaling1);
-        m_pCorrection->m_pCalculations->ResetRuns();
+        m_Correction.m_pSinglePlaneMath->SetDirection(scaling1);
+        m_Correction.m_pWeightCompensation->SetDirection(scaling1);
+        m_Correction.m_pCalculations->ResetRuns();
         ClearWarnings();
         EndScrewTableEdit();
         if (m_nStep == 108)
-            m_pSet->MarkCalibratedNow();
-        m_pViews->m_pScrewTableAdmin->ShowWindow(SW_HIDE);
-        m_nCurrentTab = 1;
-        StartTab();
+            m_Set.MarkCalibratedNow();
+        m_Views.m_pScrewTableAdmin->ShowWindow(SW_HIDE);
+        m_Window.SetCurrentTab(1);
+        m_Window.StartTab();
         break;
     case kEventTab2: {
-        m_pViews->m_pScrewTableAdmin->ShowWindow(SW_HIDE);
-        m_nCurrentTab = 2;
+        m_Views.m_pScrewTableAdmin->ShowWindow(SW_HIDE);
+        m_Window.SetCurrentTab(2);
         ClearWarnings();
-        m_pViews->m_pArrowCursor->Show(SW_HIDE);
+        m_Views.m_pArrowCursor->Show(SW_HIDE);
         EndScrewTableEdit();
-        m_pViews->m_pAngleDisplay1->SetRotationDirection(rotation);
-        m_pViews->m_pAngleDisplay1->SetScaleDirection(scaling1);
-        m_pCorrection->m_pSinglePlaneMath->SetDirection(scaling1);
-        m_pCorrection->m_pWeightCompensation->SetDirection(scaling1);
-        m_pSet->GetInvA(m_pCorrection->m_WorkInvA);
-        m_pSet->GetUA(m_pCorrection->m_WorkUA);
+        m_Views.m_pAngleDisplay1->SetRotationDirection(rotation);
+        m_Views.m_pAngleDisplay1->SetScaleDirection(scaling1);
+        m_Correction.m_pSinglePlaneMath->SetDirection(scaling1);
+        m_Correction.m_pWeightCompensation->SetDirection(scaling1);
+        m_Set.GetInvA(m_Correction.m_WorkInvA);
+        m_Set.GetUA(m_Correction.m_WorkUA);
         if (IsTwoPlaneSet()) {
-            m_pViews->m_pAngleDisplay2->SetRotationDirection(rotation);
-            m_pViews->m_pAngleDisplay2->SetScaleDirection(scaling2);
-            m_pCorrection->m_pCalculations->SetDirection(0, scaling1);
-            m_pCorrection->m_pCalculations->SetDirection(1, scaling2);
-            m_pCorrection->m_pCalculations->SetInvA(m_pCorrection->m_WorkInvA);
-            m_pCorrection->m_pCalculations->SetUA(m_pCorrection->m_WorkUA);
+            m_Views.m_pAngleDisplay2->SetRotationDirection(rotation);
+            m_Views.m_pAngleDisplay2->SetScaleDirection(scaling2);
+            m_Correction.m_pCalculations->SetDirection(0, scaling1);
+            m_Correction.m_pCalculations->SetDirection(1, scaling2);
+            m_Correction.m_pCalculations->SetInvA(m_Correction.m_WorkInvA);
+            m_Correction.m_pCalculations->SetUA(m_Correction.m_WorkUA);
             TwoPlaneCalculateWeights();
-            StartTab();
+            m_Window.StartTab();
             break;
         }
-        m_pCorrection->m_pSinglePlaneMath->SetInvA(m_pCorrection->m_WorkInvA);
-        m_pCorrection->m_pSinglePlaneMath->SetUA(m_pCorrection->m_WorkUA);
-        if (m_pCorrection->m_pWeightCompensation->Calculate(m_pCorrection->m_WorkUA)) {
+        m_Correction.m_pSinglePlaneMath->SetInvA(m_Correction.m_WorkInvA);
+        m_Correction.m_pSinglePlaneMath->SetUA(m_Correction.m_WorkUA);
+        if (m_Correction.m_pWeightCompensation->Calculate(m_Correction.m_WorkUA)) {
             math::matrix<int> angles(2, 1);
-            m_pCorrection->m_pWeightCompensation->GetAngles(angles);
-            m_pSet->SetWeightPositions(angles);
-            StartTab();
+            m_Correction.m_pWeightCompensation->GetAngles(angles);
+            m_Set.SetWeightPositions(angles);
+            m_Window.StartTab();
         } else {
             // The masses cannot produce the stored compensation: back to the parameters.
             ReturnToParameterTab();
@@ -162,41 +139,41 @@ void CPreBalWindow::HandleTabEvent(int event)
     }
 }
 
-void CPreBalWindow::EnterTab()
+void CPreBalProcedure::EnterTab()
 {
-    switch (m_nCurrentTab) {
+    switch (m_Window.GetCurrentTab()) {
     case 0:
         if (m_nStep != 0 && m_nStep != 2)
             m_nStep = 1;
         break;
     case 1:
-        if (m_pDetection->m_nCurrentRPM != 0) {
+        if (m_Detection.m_nCurrentRPM != 0) {
             SetupStopSpindle(1);
             m_nStep = 4;
         } else {
-            if (IsWeightCompensation())
+            if (m_Window.IsWeightCompensation())
                 SetupMoveWeightsToNeutral();
             else
                 SetupScrewsToNeutral();
             m_nStep = 5;
-            SetPrebalMenu(kMenuNext, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(kMenuNext, kKeysAll);
         }
         break;
     case 2:
-        if (m_pDetection->m_nCurrentRPM != 0) {
-            m_pViews->m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_pSet->GetCalibratedRPM()));
+        if (m_Detection.m_nCurrentRPM != 0) {
+            m_Views.m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_Set.GetCalibratedRPM()));
             SetupMeasureUnbalance(4);
-            m_pDetection->m_nMasterSamples = 0;
+            m_Detection.m_nMasterSamples = 0;
             m_nStep = 104;
-            m_pSoftKeys->SendMenu(kMenuCheckWeights, 0);
+            m_SoftKeys.SendMenu(kMenuCheckWeights, 0);
             break;
         }
         if (IsTwoPlaneSet()) {
             TwoPlaneCalculateWeights();
         } else {
             math::matrix<double> ua;
-            m_pSet->GetUA(ua);
-            m_pCorrection->m_pWeightCompensation->Calculate(ua);
+            m_Set.GetUA(ua);
+            m_Correction.m_pWeightCompensation->Calculate(ua);
         }
         EnterRebalancingCorrection(4);
         break;
@@ -205,59 +182,59 @@ void CPreBalWindow::EnterTab()
     }
 }
 
-void CPreBalWindow::HandleParameterStep(int event)
+void CPreBalProcedure::HandleParameterStep(int event)
 {
     if (m_nStep == 0) {
         if (event != kEventModuleData)
             return;
         OpenConfiguration();
-        m_bConfigurationLoaded = 1;
+        m_bConfigurationLoaded = true;
         m_nStep = 1;
         ShowScrewCorrection();
         ShowCompensationGrid();
-        m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode),
-                                      m_pSet->Data().m_Calibrated.GetValue() == 1);
-        UpdateControlStates();
-        UpdateValues(-1);
+        m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode),
+                                      m_Set.Data().m_Calibrated.GetValue() == 1);
+        m_Window.UpdateControlStates();
+        m_Window.UpdateValues(-1);
         return;
     }
     switch (event) {
     case kEventShown:
-        SetPrebalMenu(kMenuParameters, kKeysNoEditTable);
-        m_pViews->m_pArrowCursor->Show(SW_SHOW);
+        m_SoftKeys.SetPrebalMenu(kMenuParameters, kKeysNoEditTable);
+        m_Views.m_pArrowCursor->Show(SW_SHOW);
         break;
     case kEventUp:
-        MoveArrowCursor(1);
+        m_Window.MoveArrowCursor(1);
         break;
     case kEventDown:
-        MoveArrowCursor(0);
+        m_Window.MoveArrowCursor(0);
         break;
     case kEventSaveAsKey:
-        if (m_pViews->m_pArrowCursor->GetColumn() == 3)
-            OnEditSaveAsText(reinterpret_cast<WPARAM>(m_pViews->m_pSetNameGrid.get()), 0);
+        if (m_Views.m_pArrowCursor->GetColumn() == 3)
+            m_Window.EditSetName();
         break;
     case kEventSave:
-        OnEditSaveAsText(reinterpret_cast<WPARAM>(m_pViews->m_pSetNameGrid.get()), 0);
+        m_Window.EditSetName();
         break;
     case kEventIncPressed:
-        OnCellNext(m_nSelectedRow, reinterpret_cast<LPARAM>(GetGridByKind(m_pViews->m_pArrowCursor->GetColumn())));
+        m_Window.CellCommandAtCursor(0);
         break;
     case kEventDecPressed:
-        OnCellPrevious(m_nSelectedRow, reinterpret_cast<LPARAM>(GetGridByKind(m_pViews->m_pArrowCursor->GetColumn())));
+        m_Window.CellCommandAtCursor(1);
         break;
     case kEventIncReleased:
     case kEventDecReleased:
-        StopAutoRepeat();
+        m_Window.StopAutoRepeat();
         break;
     case kEventEditScrewTable: {
-        const CString name = m_pSet->GetScrewTableName();
-        m_pViews->m_pScrewTableAdmin->ShowWindow(SW_SHOW);
-        m_pViews->m_pArrowCursor->Show(SW_HIDE);
+        const CString name = m_Set.GetScrewTableName();
+        m_Views.m_pScrewTableAdmin->ShowWindow(SW_SHOW);
+        m_Views.m_pArrowCursor->Show(SW_HIDE);
         m_nStep = 2;
-        m_pViews->m_pScrewTableAdmin->SetPageWindow(this);
-        m_pViews->m_pSetNameGrid->ShowWindow(SW_HIDE);
+        m_Views.m_pScrewTableAdmin->SetPageWindow(&m_Window);
+        m_Views.m_pSetNameGrid->ShowWindow(SW_HIDE);
         FillScrewTableEditor(name);
-        m_pSoftKeys->SendMenu(kMenuScrewTable, static_cast<LPARAM>(kKeysAll));
+        m_SoftKeys.SendMenu(kMenuScrewTable, static_cast<LPARAM>(kKeysAll));
         break;
     }
     default:
@@ -265,58 +242,58 @@ void CPreBalWindow::HandleParameterStep(int event)
     }
 }
 
-void CPreBalWindow::FillScrewTableEditor(const CString& name)
+void CPreBalProcedure::FillScrewTableEditor(const CString& name)
 {
     // The editor starts from the selected table (empty for a new one).
     CStringList weights;
-    m_pSet->GetScrewWeightTexts(weights);
-    m_pViews->m_pScrewTableAdmin->SetTableName(name);
-    m_pViews->m_pScrewTableAdmin->SetScrewWeights(weights);
+    m_Set.GetScrewWeightTexts(weights);
+    m_Views.m_pScrewTableAdmin->SetTableName(name);
+    m_Views.m_pScrewTableAdmin->SetScrewWeights(weights);
 }
 
-void CPreBalWindow::LeaveScrewTableEditor()
+void CPreBalProcedure::LeaveScrewTableEditor()
 {
-    m_pViews->m_pScrewTableAdmin->EndEdit();
-    m_pViews->m_pScrewTableAdmin->ShowWindow(SW_HIDE);
-    m_pViews->m_pSetNameGrid->ShowWindow(SW_SHOW);
-    m_pViews->m_pArrowCursor->Show(SW_SHOW);
-    m_pViews->m_pArrowCursor->MoveToRow(3, 0, 0);
+    m_Views.m_pScrewTableAdmin->EndEdit();
+    m_Views.m_pScrewTableAdmin->ShowWindow(SW_HIDE);
+    m_Views.m_pSetNameGrid->ShowWindow(SW_SHOW);
+    m_Views.m_pArrowCursor->Show(SW_SHOW);
+    m_Views.m_pArrowCursor->MoveToRow(3, 0, 0);
     m_nStep = 1;
-    m_pSoftKeys->SendMenu(kMenuParameters, static_cast<LPARAM>(kKeysAll));
+    m_SoftKeys.SendMenu(kMenuParameters, static_cast<LPARAM>(kKeysAll));
 }
 
-void CPreBalWindow::HandleScrewEditorStep(int event)
+void CPreBalProcedure::HandleScrewEditorStep(int event)
 {
     switch (event) {
     case kEventBack:
-        if (m_pViews->m_pScrewTableAdmin->IsEditing()) {
-            m_pViews->m_pScrewTableAdmin->CancelEntry();
-            m_pViews->m_pScrewTableAdmin->EndEdit();
+        if (m_Views.m_pScrewTableAdmin->IsEditing()) {
+            m_Views.m_pScrewTableAdmin->CancelEntry();
+            m_Views.m_pScrewTableAdmin->EndEdit();
         } else {
             LeaveScrewTableEditor();
         }
         break;
     case kEventUp:
-        m_pViews->m_pScrewTableAdmin->MoveCursor(1);
+        m_Views.m_pScrewTableAdmin->MoveCursor(1);
         break;
     case kEventDown:
-        m_pViews->m_pScrewTableAdmin->MoveCursor(0);
+        m_Views.m_pScrewTableAdmin->MoveCursor(0);
         break;
     case kEventIncPressed:
-        m_pViews->m_pScrewTableAdmin->AddEntry();
+        m_Views.m_pScrewTableAdmin->AddEntry();
         break;
     case kEventSave: {
-        if (m_pViews->m_pScrewTableAdmin->IsEditing()) {
-            m_pViews->m_pScrewTableAdmin->ConfirmEntry();
+        if (m_Views.m_pScrewTableAdmin->IsEditing()) {
+            m_Views.m_pScrewTableAdmin->ConfirmEntry();
             break;
         }
         CStringList weights;
-        m_pViews->m_pScrewTableAdmin->GetScrewWeights(weights);
-        const CString name = m_pViews->m_pScrewTableAdmin->GetTableName();
+        m_Views.m_pScrewTableAdmin->GetScrewWeights(weights);
+        const CString name = m_Views.m_pScrewTableAdmin->GetTableName();
         if (weights.IsEmpty())
-            MessageBox(::GetText("PB_NO_SCREW_ENTRIES_TEXT").GetString(), trimpage::kCaption, MB_OK);
+            m_Window.MessageBox(::GetText("PB_NO_SCREW_ENTRIES_TEXT").GetString(), trimpage::kCaption, MB_OK);
         else
-            m_pSet->AddScrewTable(name, weights);
+            m_Set.AddScrewTable(name, weights);
         LeaveScrewTableEditor();
         break;
     }

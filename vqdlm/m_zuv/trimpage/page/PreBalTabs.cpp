@@ -18,12 +18,12 @@ CString CPreBalWindow::ModuleTitleSuffix(const CMBAIdentification& ident, int ad
 
 void CPreBalWindow::FillGrids(int tab)
 {
-    m_pGridValues->FillGrids(tab, m_nStep);
+    m_pGridValues->FillGrids(tab, m_pProcedure->GetStep());
 }
 
 void CPreBalWindow::UpdateValues(int row)
 {
-    m_pGridValues->UpdateValues(row, m_nCurrentTab, m_nStep, m_clrWindow);
+    m_pGridValues->UpdateValues(row, m_nCurrentTab, m_pProcedure->GetStep(), m_clrWindow);
 }
 
 void CPreBalWindow::UpdateControlStates()
@@ -35,7 +35,7 @@ void CPreBalWindow::StartTab()
 {
     m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
     m_pViews->m_pTabCtrl->SetCurrentIndex(m_nCurrentTab);
-    EnterTab();
+    m_pProcedure->EnterTab();
     if (m_nCurrentTab == 0) {
         UpdateValues(-1);
         SetPrebalMenu(9, 239);

@@ -4,7 +4,7 @@
 // calibration and re-balancing procedure on the other two tabs. CPreBalTabCtrl is its tab
 // control, CPageAccessLevels its access-level record.
 //
-// Six owned helpers carry jobs of their own, and the window forwards to them:
+// Seven owned helpers carry jobs of their own, and the window forwards to them:
 //   CPreBalModuleLink (ModuleLink.h)   the connection: addresses, registration, sending, the
 //                                      modules' sets, configurations and identifications
 //   CPreBalDetection (Detection.h)     what the modules detect: speed, lock, status, averages
@@ -12,6 +12,8 @@
 //   CPreBalViews (Views.h)             the child windows: making them, placing them per tab
 //   CPreBalGridValues (GridValues.h)   the grids' labels and values, the tabs' and spins' states
 //   CPreBalCorrection (Correction.h)   the correction mathematics and its working state
+//   CPreBalProcedure (PreBalProcedure.h) the calibration and re-balancing procedure: its step,
+//                                      events and screens (own files listed in its header)
 //
 // The window itself is implemented in several files of this folder:
 //   PreBalWindow.cpp        construction, message map, init, activation, texts, save-as,
@@ -20,10 +22,8 @@
 //   PreBalTabs.cpp          tab start and change, save query, calibration reset
 //   PageLayout.cpp          the size handler
 //   ValueCommands.cpp       cell, value and spin commands, the repeat, arrow-cursor navigation
-//   PreBalProcedure.cpp, ProcedureScreens.cpp, ProcedureHandlers.cpp, CalibrationSteps.cpp,
-//   RebalancingSteps.cpp, CorrectionPositions.cpp
-//                           the procedure: events and steps, screens, memo, correction
-//                           positions, timer, access level
+//   ProcedureHandlers.cpp   the handlers that hand events to the procedure (soft-key commands,
+//                           showing, module change), timer, access level, end of the page
 //
 // Thread: the host's user-interface thread. Made by the library's GetWindow, deleted through
 // DeleteDllWindow (or at the library's end); it owns its helpers and every object below.
@@ -49,6 +49,7 @@
 #include "vqdlm/m_zuv/trimpage/page/Detection.h"
 #include "vqdlm/m_zuv/trimpage/page/GridValues.h"
 #include "vqdlm/m_zuv/trimpage/page/ModuleLink.h"
+#include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
 #include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
 #include "vqdlm/m_zuv/trimpage/page/Views.h"
 #include "vqdlm/m_zuv/trimpage/records/MBARecords.h"
@@ -154,98 +155,47 @@ public:
     // One tick of timer 2 (the repeating value command); called by OnTimer.
     void RepeatTick();
 
-    // --- Procedure ----------------------------------------------------------------------------
+    // --- Procedure: CPreBalProcedure's, the window forwards ------------------------------------
+    // The procedure's event (PreBalProcedure::kEvent…).
     void HandleProcedureEvent(int event);
-    // The tab's first step (Part of the procedure's tab start); called by StartTab.
-    void EnterTab();
+    CPreBalProcedure& Procedure() { return *m_pProcedure; }
+    const CPreBalProcedure& Procedure() const { return *m_pProcedure; }
+    // The tab shown (0 parameters, 1 calibration, 2 re-balancing); setting it starts nothing.
+    void SetCurrentTab(int tab) { m_nCurrentTab = tab; }
+    // The soft-key menu and key mask to the control (through CPreBalSoftKeys).
     void SetPrebalMenu(int menu, uint64_t keys);
     void EnableKeys(uint64_t keys);
-
-    // Screens.
-    void SetupStopSpindle(int n);
-    void SetupRunAtDesiredRPM(int n);
-    void SetupRunAtSelectedRPM(int n);
-    void SetupMoveWeightsToNeutral();
-    void SetupScrewsToNeutral();
-    void SetupMeasureUnbalance(int n);
-    void SetupAdjustWeights();
-    void StoreCalibratedRPM();
-    void ShowUnbalanceValues();
-    void ClearWarnings();
-    void ShowPlane1Positions(const math::matrix<int>& angles);
-    void ShowPlane2Positions(const math::matrix<int>& angles);
-    void SetPlane1PositionTexts(const CString& text1, const CString& text2);
-    void SetPlane2PositionAngles(const CString& text1, const CString& text2);
-    // Title band of run n: the run title, the shown step and the set name.
-    void SetRunTitle(int n);
-    // The 551-pixel rule of the two-plane displays.
-    bool TwoPlaneDisplaysFit() const;
-
-    // Measured values and correction positions.
-    void MemoUnbalanceValues(int n);
-    void TwoPlaneSaveRValue();
-    void TwoPlaneSaveKRValue(int n);
-    void TwoPlaneCalculateTransformationMatrixFromDrawAngles(int a1, int a2, int b1, int b2);
-    void SetTwoPlaneCurrentAngles(int a1, int a2, int b1, int b2);
-    int TwoPlaneCalculateWeights();
-    void SetupMoveWeightsToIndicatedPosition(int n);
-    void SetupMoveScrewsToIndicatedPosition(int n);
-    // What both kinds of correction show at step n: the calibrated speed (step 4), the titles, and
-    // the displays of the kind (screws or weight angles) in place of the other kind's.
-    void ShowCorrectionDisplays(int n, bool screws);
-    void ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const math::matrix<double>& angles,
-                            const math::matrix<double>& weights);
-    void MoveWeights(int event, int plane);
-    void ShowScrewCorrection();
-    void ShowCompensationGrid();
-
-    // Steps of the procedure.
-    void HandleTabEvent(int event);
-    void HandleParameterStep(int event);    // steps 0, 1
-    void HandleScrewEditorStep(int event);  // step 2
-    void HandleCalibrationStep(int event);  // steps 4 to 21
-    void HandleRebalancingStep(int event);  // steps 100 to 108
-    void CheckSinglePlaneTestRun();
-    void CheckTwoPlaneTestRun();
-    // "<key> (" and the planes whose test run did not change their vector, then ")".
-    CString PlanesNotChangedText(const char* key, bool spaceBeforeNumber) const;
-    bool IsSpeedInTolerance() const;
-
-    // Helpers of the procedure (PreBalProcedure.cpp, CalibrationSteps.cpp, RebalancingSteps.cpp,
-    // CorrectionPositions.cpp, ProcedureScreens.cpp).
-    bool IsTwoPlaneSet() const;
-    void OpenConfiguration();
-    void ReturnToParameterTab();
-    void EndScrewTableEdit();
-    void FillScrewTableEditor(const CString& name);
-    void LeaveScrewTableEditor();
-    void ShowCorrectionScreen(int n);
-    int FirstTestRun() const;
-    void SetDisplaysActive(BOOL active);
-    void PassTestAnglesAgain();
-    void StartMeasuring(int step, int n, int menu);
-    void ShowCheckRunValues();
-    void AbandonCalibration();
-    void EnterRebalancingCorrection(int n);
-    void ContinueRebalancing(int correctionRun, int stopRun);
-    void TakeTwoPlaneMassAngles();
-    void StoreRebalancedUA();
-    void StepMassByOneDegree(int event);
-    void CheckWeightsAgain();
-    void SearchScrews(int plane, const math::matrix<double>& ua, math::matrix<double>& angles,
-                      math::matrix<double>& weights);
-    void ShowProcedurePositionGrids();
-    void ShowSpeedGroups();
-    void HideProcedureControls(bool screwDisplaysToo);
-    void FinishNeutralScreen(const char* instruction);
-    void ResetSampleRings();
-    void ShowPositions(CDisplayOnlyGridCtrl& grid, const math::matrix<int>& angles);
+    // The cell command of the arrow cursor's grid and row: 0 next, 1 previous.
+    void CellCommandAtCursor(int direction);
+    // The save-as dialog for the set name.
+    void EditSetName();
+    bool IsWeightCompensation() const;
 
     // Access level.
     BYTE SetAccessLevel(BYTE level);
 
-    // --- State for the page's own tests ---------------------------------------------------------
-    int GetStep() const { return m_nStep; }
+    // --- The page's parts and state, for its owner's checks and the page's own tests --------------
+    CPreBalViews& Views() { return *m_pViews; }
+    CPreBalSet& Set() { return *m_pSet; }
+    CPreBalModuleLink& Link() { return *m_pLink; }
+    CPreBalDetection& Detection() { return *m_pDetection; }
+    CPreBalCorrection& Correction() { return *m_pCorrection; }
+    const CPageAccessLevels& AccessLevels() const { return *m_pAccessLevels; }
+    // The save-as dialog while it runs, else null.
+    CSaveAsEdit* GetOpenDialog() const { return m_pOpenDialog; }
+    // Parameters changed and not yet saved or reloaded.
+    bool IsModified() const { return m_bModified != 0; }
+    // A module's set or state changed under the page: its end is pending (after the save-as).
+    bool IsSetChanged() const { return m_bSetChanged != 0; }
+    // The set check ended the page; no further sets are taken.
+    bool IsTerminated() const { return m_bTerminated != 0; }
+    // A value key is held and repeats.
+    bool IsRepeating() const { return m_bAutoRepeat != 0; }
+    // The row (cursor index) the value and cell commands act on.
+    int GetSelectedRow() const { return static_cast<int>(m_nSelectedRow); }
+    // Puts the arrow cursor on row `row` of kind `kind` and selects that row.
+    void PlaceArrowCursorOn(int kind, int row);
+    int GetStep() const;
     int GetCurrentTab() const { return m_nCurrentTab; }
     uint64_t GetKeyMask() const { return m_pSoftKeys->GetKeyMask(); }
     bool IsTwoPlane() const { return m_pLink->IsTwoPlane(); }
@@ -293,12 +243,12 @@ protected:
     // Parameter-tab layout and the other tabs' layout.
     void LayoutParameterTab(int width, int height);
     void LayoutProcedureTab(int width, int height);
-    bool IsWeightCompensation() const;
     CString ModuleTitleSuffix(const CMBAIdentification& ident, int address) const;
 
-public:
+private:
     // Members in declaration order (the children are made without windows at construction); the
-    // children, the modules' records and the live values are the helpers' members.
+    // children, the modules' records and the live values are the helpers' members, the step the
+    // procedure's.
     std::unique_ptr<CPreBalViews> m_pViews;  // the child windows and their fonts
     CSaveAsEdit* m_pOpenDialog = nullptr;  // the save-as dialog while it runs (not owned)
     std::unique_ptr<CPreBalSet> m_pSet;
@@ -320,13 +270,12 @@ public:
     int m_nCurrentTab = 0;
     BYTE m_bActive = 0;
     BYTE m_bAutoRepeat = 0;
-    BYTE m_bConfigurationLoaded = 0;
     int m_nRepeatDirection = 0;
     std::unique_ptr<CPreBalDetection> m_pDetection;  // speed, lock, status, the averages
     uint32_t m_nSelectedRow = 0;
     int m_nRepeatStep = 0;
     int m_nRepeatCount = 0;
     int16_t m_nAccessLevel = 0;
-    int m_nStep = 0;
     BYTE m_bSetChanged = 0;
+    std::unique_ptr<CPreBalProcedure> m_pProcedure;  // the procedure: events, steps, screens
 };

@@ -1,8 +1,12 @@
-// The window handlers that serve the procedure: background, the repeat timer of a held value key,
-// the access level, the end of the pre-balancing and the module change; the access-level record.
+// The window handlers that serve the procedure and what the window does for it: soft-key
+// commands, showing and the module change handed to CPreBalProcedure, the soft-key menu and mask,
+// the cursor's cell command, the set-name dialog; background, the repeat timer of a held value key,
+// the access level, the end of the pre-balancing; the access-level record.
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
+
+using namespace PreBalProcedure;
 
 bool CAccessLevel::IsKindReached() const
 {
@@ -64,6 +68,80 @@ LRESULT CPreBalWindow::OnEndPrebalancing(WPARAM /*wParam*/, LPARAM /*lParam*/)
 
 LRESULT CPreBalWindow::OnModuleChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
-    HandleProcedureEvent(PreBalProcedure::kEventModuleChanged);
+    m_pProcedure->HandleProcedureEvent(kEventModuleChanged);
     return 0;
+}
+
+LRESULT CPreBalWindow::OnPrebalCommand(WPARAM wParam, LPARAM /*lParam*/)
+{
+    const auto command = static_cast<std::intptr_t>(wParam);
+    if (command == kCommandJump) {
+        if (m_nCurrentTab == 0)
+            QuerySaveParameters();
+        if (m_pViews->m_pTabCtrl->GetCurSel() + 1 < m_pViews->m_pTabCtrl->GetItemCount())
+            ++m_nCurrentTab;
+        else
+            m_nCurrentTab = 0;
+        m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
+        OnTabSelected();
+        return 1;
+    }
+    if (command == kCommandAddScrewRow) {
+        m_pViews->m_pScrewTableAdmin->AddEntry();
+        return 1;
+    }
+    if (command == kCommandDeleteScrewRow) {
+        m_pViews->m_pScrewTableAdmin->DeleteEntry();
+        return 1;
+    }
+    if (const int event = EventOfCommand(command); event != 0)
+        m_pProcedure->HandleProcedureEvent(event);
+    return 1;
+}
+
+void CPreBalWindow::OnShowWindow(BOOL show, UINT status)
+{
+    CWnd::OnShowWindow(show, status);
+    if (show)
+        m_pProcedure->HandleProcedureEvent(kEventShown);
+}
+
+void CPreBalWindow::HandleProcedureEvent(int event)
+{
+    m_pProcedure->HandleProcedureEvent(event);
+}
+
+int CPreBalWindow::GetStep() const
+{
+    return m_pProcedure->GetStep();
+}
+
+void CPreBalWindow::SetPrebalMenu(int menu, uint64_t keys)
+{
+    m_pSoftKeys->SetPrebalMenu(menu, keys);
+}
+
+void CPreBalWindow::EnableKeys(uint64_t keys)
+{
+    m_pSoftKeys->EnableKeys(keys);
+}
+
+void CPreBalWindow::CellCommandAtCursor(int direction)
+{
+    CWnd* grid = GetGridByKind(m_pViews->m_pArrowCursor->GetColumn());
+    if (direction == 0)
+        OnCellNext(m_nSelectedRow, reinterpret_cast<LPARAM>(grid));
+    else
+        OnCellPrevious(m_nSelectedRow, reinterpret_cast<LPARAM>(grid));
+}
+
+void CPreBalWindow::EditSetName()
+{
+    OnEditSaveAsText(reinterpret_cast<WPARAM>(m_pViews->m_pSetNameGrid.get()), 0);
+}
+
+void CPreBalWindow::PlaceArrowCursorOn(int kind, int row)
+{
+    m_pViews->m_pArrowCursor->MoveToRow(kind, row, 0);
+    m_nSelectedRow = static_cast<uint32_t>(row);
 }

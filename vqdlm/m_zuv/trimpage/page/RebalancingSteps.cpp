@@ -1,65 +1,66 @@
 // The re-balancing steps (100 to 108) of the pre-balancing procedure: the correction of the
 // stored UA (with one plane and weights fine-tuned degree by degree), one measuring run that
 // gives the new UA with the stored InvA, its correction and the check run that stores it.
-#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
+#include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
 
+#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 using namespace PreBalProcedure;
 
-void CPreBalWindow::EnterRebalancingCorrection(int n)
+void CPreBalProcedure::EnterRebalancingCorrection(int n)
 {
-    if (IsWeightCompensation())
+    if (m_Window.IsWeightCompensation())
         SetupMoveWeightsToIndicatedPosition(n);
     else
         SetupMoveScrewsToIndicatedPosition(n);
     m_nStep = 101;
-    if (!IsTwoPlaneSet() && IsWeightCompensation()) {
-        SetPrebalMenu(kMenuCorrection, kKeysAll);
-        m_pViews->m_pArrowCursor->Show(SW_SHOW);
+    if (!IsTwoPlaneSet() && m_Window.IsWeightCompensation()) {
+        m_SoftKeys.SetPrebalMenu(kMenuCorrection, kKeysAll);
+        m_Views.m_pArrowCursor->Show(SW_SHOW);
     } else {
-        SetPrebalMenu(kMenuCorrection, kKeysJumpStore);
-        m_pViews->m_pArrowCursor->Show(SW_HIDE);
+        m_SoftKeys.SetPrebalMenu(kMenuCorrection, kKeysJumpStore);
+        m_Views.m_pArrowCursor->Show(SW_HIDE);
     }
 }
 
-void CPreBalWindow::TakeTwoPlaneMassAngles()
+void CPreBalProcedure::TakeTwoPlaneMassAngles()
 {
     int angles[2] = {0, 0};
     for (int plane = 0; plane < 2; ++plane) {
-        m_pCorrection->m_pCalculations->GetWeightAngles(plane, angles);
-        m_pCorrection->m_MassAngles(2 * plane, 0) = angles[0];
-        m_pCorrection->m_MassAngles(2 * plane + 1, 0) = angles[1];
+        m_Correction.m_pCalculations->GetWeightAngles(plane, angles);
+        m_Correction.m_MassAngles(2 * plane, 0) = angles[0];
+        m_Correction.m_MassAngles(2 * plane + 1, 0) = angles[1];
     }
 }
 
-void CPreBalWindow::StoreRebalancedUA()
+void CPreBalProcedure::StoreRebalancedUA()
 {
     if (IsTwoPlaneSet()) {
-        m_pSet->SetUA(m_pCorrection->m_pCalculations->GetUA());
+        m_Set.SetUA(m_Correction.m_pCalculations->GetUA());
     } else {
         // The single-plane math corrected UA in the re-balancing run; the working UA follows it.
-        m_pCorrection->m_pSinglePlaneMath->GetUA(m_pCorrection->m_WorkUA);
-        m_pSet->SetUA(m_pCorrection->m_WorkUA);
+        m_Correction.m_pSinglePlaneMath->GetUA(m_Correction.m_WorkUA);
+        m_Set.SetUA(m_Correction.m_WorkUA);
     }
-    m_pSet->MarkCalibrated();
-    m_pSet->MarkCalibratedNow();
+    m_Set.MarkCalibrated();
+    m_Set.MarkCalibratedNow();
 }
 
-void CPreBalWindow::StepMassByOneDegree(int event)
+void CPreBalProcedure::StepMassByOneDegree(int event)
 {
-    if (m_pViews->m_pArrowCursor->GetColumn() != 5)
+    if (m_Views.m_pArrowCursor->GetColumn() != 5)
         return;
-    const int mass = m_pViews->m_pArrowCursor->GetRow() == 1 ? 1 : 0;
+    const int mass = m_Views.m_pArrowCursor->GetRow() == 1 ? 1 : 0;
     math::matrix<int> stored;
-    m_pSet->GetWeightPositions(stored);
+    m_Set.GetWeightPositions(stored);
     math::matrix<int> angles(2, 1);
     if (stored.RowNo() >= 2) {
         angles(0, 0) = stored(0, 0);
         angles(1, 0) = stored(1, 0);
     }
-    const int scaling = static_cast<int>(m_pSet->Data().m_ScalingDir1.GetValue());
+    const int scaling = static_cast<int>(m_Set.Data().m_ScalingDir1.GetValue());
     angles(mass, 0) = StepMassDegree(angles(mass, 0), event, scaling);
     if (stored.RowNo() >= 2) {
         stored(0, 0) = angles(0, 0);
@@ -67,30 +68,30 @@ void CPreBalWindow::StepMassByOneDegree(int event)
     } else {
         stored = angles;
     }
-    m_pSet->SetWeightPositions(stored);
-    m_pViews->m_pAngleDisplay1->SetAngles(angles);
-    m_pViews->m_pAngleDisplay1->Invalidate();
+    m_Set.SetWeightPositions(stored);
+    m_Views.m_pAngleDisplay1->SetAngles(angles);
+    m_Views.m_pAngleDisplay1->Invalidate();
     ShowPlane1Positions(angles);
-    m_pViews->m_pPositionGrid1->Invalidate();
-    m_pCorrection->m_pSinglePlaneMath->SetCurrentWeightAngles(angles);
+    m_Views.m_pPositionGrid1->Invalidate();
+    m_Correction.m_pSinglePlaneMath->SetCurrentWeightAngles(angles);
 }
 
-void CPreBalWindow::CheckWeightsAgain()
+void CPreBalProcedure::CheckWeightsAgain()
 {
-    if (m_pDetection->m_nCurrentRPM != 0) {
+    if (m_Detection.m_nCurrentRPM != 0) {
         const uint64_t keys = m_nStep == 107 ? kKeysAll : kKeysNoStore;
         SetupStopSpindle(4);
         m_nStep = 100;
-        SetPrebalMenu(kMenuSave, keys);
+        m_SoftKeys.SetPrebalMenu(kMenuSave, keys);
     } else {
         m_nStep = 100;
         HandleRebalancingStep(kEventSpeed);
     }
 }
 
-void CPreBalWindow::HandleRebalancingStep(int event)
+void CPreBalProcedure::HandleRebalancingStep(int event)
 {
-    const bool stopped = m_pDetection->m_nCurrentRPM == 0;
+    const bool stopped = m_Detection.m_nCurrentRPM == 0;
     const bool twoPlanes = IsTwoPlaneSet();
     switch (m_nStep) {
     case 100:
@@ -100,8 +101,8 @@ void CPreBalWindow::HandleRebalancingStep(int event)
                 TakeTwoPlaneMassAngles();
             } else {
                 math::matrix<double> ua;
-                m_pSet->GetUA(ua);
-                m_pCorrection->m_pWeightCompensation->Calculate(ua);
+                m_Set.GetUA(ua);
+                m_Correction.m_pWeightCompensation->Calculate(ua);
             }
             EnterRebalancingCorrection(4);
         } else if (event == kEventVector) {
@@ -111,19 +112,19 @@ void CPreBalWindow::HandleRebalancingStep(int event)
     case 101:
         if (event == kEventSpeed && IsSpeedInTolerance()) {
             StartMeasuring(104, 4, kMenuCheckWeights);
-            m_pViews->m_pArrowCursor->Show(SW_HIDE);
+            m_Views.m_pArrowCursor->Show(SW_HIDE);
         } else if (event == kEventUp) {
-            MoveArrowCursor(1);
+            m_Window.MoveArrowCursor(1);
         } else if (event == kEventDown) {
-            MoveArrowCursor(0);
+            m_Window.MoveArrowCursor(0);
         } else if (event == kEventOK) {
-            m_pViews->m_pArrowCursor->Show(SW_HIDE);
+            m_Views.m_pArrowCursor->Show(SW_HIDE);
             m_nStep = 103;
             if (IsSpeedInTolerance()) {
                 HandleRebalancingStep(kEventSpeed);
             } else {
                 SetupRunAtSelectedRPM(4);
-                SetPrebalMenu(kMenuCheckWeights, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(kMenuCheckWeights, kKeysNoStore);
             }
         } else if (event == kEventIncPressed || event == kEventDecPressed) {
             StepMassByOneDegree(event);
@@ -134,7 +135,7 @@ void CPreBalWindow::HandleRebalancingStep(int event)
             if (IsSpeedInTolerance())
                 StartMeasuring(104, 4, kMenuCheckWeights);
             else
-                EnableKeys(kKeysNoStore);
+                m_SoftKeys.EnableKeys(kKeysNoStore);
         } else if (event == kEventCheckWeights) {
             CheckWeightsAgain();
         }
@@ -142,39 +143,39 @@ void CPreBalWindow::HandleRebalancingStep(int event)
     case 104:
         if (event == kEventSpeed) {
             if (IsSpeedInTolerance())
-                SetPrebalMenu(kMenuCheckWeights, kKeysAll);
+                m_SoftKeys.SetPrebalMenu(kMenuCheckWeights, kKeysAll);
             else
-                EnableKeys(kKeysNoStore);
+                m_SoftKeys.EnableKeys(kKeysNoStore);
         } else if (event == kEventVector) {
             ShowUnbalanceValues();
-            if (m_pDetection->m_MasterMagnitude > kRepositionMagnitude) {
-                EnableKeys(kKeysNoStore);
-                m_pViews->m_pWarnGroup->SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
+            if (m_Detection.m_MasterMagnitude > kRepositionMagnitude) {
+                m_SoftKeys.EnableKeys(kKeysNoStore);
+                m_Views.m_pWarnGroup->SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
             } else if (IsSpeedInTolerance()) {
-                EnableKeys(kKeysAll);
+                m_SoftKeys.EnableKeys(kKeysAll);
             }
         } else if (event == kEventNext || event == kEventSave) {
             MemoUnbalanceValues(4);
             if (twoPlanes) {
                 TwoPlaneCalculateWeights();
                 TakeTwoPlaneMassAngles();
-                m_pSet->SetUA(m_pCorrection->m_pCalculations->GetUA());
+                m_Set.SetUA(m_Correction.m_pCalculations->GetUA());
                 m_nStep = 105;
                 SetupStopSpindle(4);
-                SetPrebalMenu(kMenuSave, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
                 break;
             }
             math::matrix<double> ua;
-            m_pSet->GetUA(ua);
-            if (!m_pCorrection->m_pWeightCompensation->Calculate(ua)) {
+            m_Set.GetUA(ua);
+            if (!m_Correction.m_pWeightCompensation->Calculate(ua)) {
                 ReturnToParameterTab();
                 break;
             }
-            m_pCorrection->m_pSinglePlaneMath->GetUA(m_pCorrection->m_WorkUA);
-            m_pSet->SetUA(m_pCorrection->m_WorkUA);
+            m_Correction.m_pSinglePlaneMath->GetUA(m_Correction.m_WorkUA);
+            m_Set.SetUA(m_Correction.m_WorkUA);
             m_nStep = 105;
             SetupStopSpindle(4);
-            SetPrebalMenu(kMenuCheckWeights, kKeysNoStore);
+            m_SoftKeys.SetPrebalMenu(kMenuCheckWeights, kKeysNoStore);
         } else if (event == kEventCheckWeights) {
             CheckWeightsAgain();
         }
@@ -183,14 +184,14 @@ void CPreBalWindow::HandleRebalancingStep(int event)
         if (event != kEventSpeed)
             break;
         if (!stopped) {
-            EnableKeys(kKeysNoStore);
+            m_SoftKeys.EnableKeys(kKeysNoStore);
         } else {
-            if (IsWeightCompensation())
+            if (m_Window.IsWeightCompensation())
                 SetupMoveWeightsToIndicatedPosition(5);
             else
                 SetupMoveScrewsToIndicatedPosition(5);
             m_nStep = 106;
-            SetPrebalMenu(kMenuNext, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(kMenuNext, kKeysAll);
         }
         break;
     case 106:
@@ -203,7 +204,7 @@ void CPreBalWindow::HandleRebalancingStep(int event)
                 HandleRebalancingStep(kEventSpeed);
             } else {
                 SetupRunAtSelectedRPM(5);
-                SetPrebalMenu(kMenuSave, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
             }
         } else if (event == kEventCheckWeights && m_nStep == 107) {
             CheckWeightsAgain();
@@ -215,13 +216,13 @@ void CPreBalWindow::HandleRebalancingStep(int event)
         } else if (event == kEventOK || event == kEventSave) {
             m_nStep = 1;
             StoreRebalancedUA();
-            m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), TRUE);
-            m_pSet->Save();
+            m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
+            m_Set.Save();
             ReturnToParameterTab();
-            UpdateValues(-1);
+            m_Window.UpdateValues(-1);
         } else if (event == kEventRebalance) {
             StoreRebalancedUA();
-            m_pSet->Save();
+            m_Set.Save();
             ContinueRebalancing(6, 3);
         }
         break;

@@ -128,7 +128,7 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
                 m_pSet->GetUA(m);
                 m_pCorrection->m_pCalculations->SetUA(m);
             }
-            ShowCompensationGrid();
+            m_pProcedure->ShowCompensationGrid();
             UpdateControlStates();
             m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(d.m_nMode), d.m_Calibrated.GetValue() == 1);
             m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
@@ -136,7 +136,7 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
             StepWrapped(d.m_CompMethod1, direction, 1);
             d.m_CompMethod2.SetValue(d.m_CompMethod1.GetValue());
             m_bModified = 1;
-            ShowCompensationGrid();
+            m_pProcedure->ShowCompensationGrid();
             UpdateControlStates();
             ResetCalibration();
         }

@@ -38,13 +38,13 @@ void RunRepaint(benchmark::State& state, bool capture)
     auto page = std::make_unique<CPreBalWindow>();
     page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1920, 1080), &view, 1, nullptr);
     page->SendMessage(0x415 /* WM_INITWINDOW */, 5, 6);
-    page->m_pSet->Data().m_CompMethod1.SetValue(0);
-    page->m_pSet->Data().m_CompMethod2.SetValue(0);
-    page->m_nCurrentTab = 1;
-    page->m_pViews->m_pTabCtrl->SetCurSel(1);
-    page->m_nStep = 5;
+    page->Set().Data().m_CompMethod1.SetValue(0);
+    page->Set().Data().m_CompMethod2.SetValue(0);
+    page->SetCurrentTab(1);
+    page->Views().m_pTabCtrl->SetCurSel(1);
+    page->Procedure().SetStep(5);
     page->FillGrids(1);
-    page->SetupMoveWeightsToNeutral();
+    page->Procedure().SetupMoveWeightsToNeutral();
     page->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1920, 1080));
     page->SendMessage(0x417 /* WM_SELECTVIEW */, 1, 0);
 
@@ -57,10 +57,10 @@ void RunRepaint(benchmark::State& state, bool capture)
         angles(0, 0) = turn;
         angles(1, 0) = (turn + 120) % 360;
         const auto start = std::chrono::steady_clock::now();
-        page->m_pViews->m_pAngleDisplay1->SetAngles(angles);
-        page->m_pViews->m_pAngleDisplay2->SetAngles(angles);
-        page->ShowPlane1Positions(angles);
-        page->ShowPlane2Positions(angles);
+        page->Views().m_pAngleDisplay1->SetAngles(angles);
+        page->Views().m_pAngleDisplay2->SetAngles(angles);
+        page->Procedure().ShowPlane1Positions(angles);
+        page->Procedure().ShowPlane2Positions(angles);
         page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         if (capture)
             platform::RenderWindowToImageData(page.get(), picture);

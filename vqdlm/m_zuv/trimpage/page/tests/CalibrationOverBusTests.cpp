@@ -38,10 +38,10 @@ protected:
 
     void Speed(int rpm)
     {
-        page->m_pDetection->m_nCurrentRPM = -1;
+        page->Detection().m_nCurrentRPM = -1;
         ASSERT_TRUE(sim.SendTelegram(
             {0x1C, kMaster, kPc, static_cast<BYTE>(rpm & 0xFF), static_cast<BYTE>((rpm >> 8) & 0xFF)}));
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_pDetection->m_nCurrentRPM == rpm; }));
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().m_nCurrentRPM == rpm; }));
     }
 
     // 64 vectors: the last whole block of the one-plane average and the ring hold only these.
@@ -49,21 +49,21 @@ protected:
     {
         const auto x = static_cast<WORD>(static_cast<int16_t>(raw.real()));
         const auto y = static_cast<WORD>(static_cast<int16_t>(raw.imag()));
-        const int before = page->m_pDetection->m_nMasterSamples;
+        const int before = page->Detection().m_nMasterSamples;
         for (int i = 0; i < 64; ++i)
             ASSERT_TRUE(sim.SendTelegram({0x1E, kMaster, kPc, static_cast<BYTE>(x & 0xFF), static_cast<BYTE>(x >> 8),
                                           static_cast<BYTE>(y & 0xFF), static_cast<BYTE>(y >> 8)}));
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_pDetection->m_nMasterSamples == before + 64; }));
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().m_nMasterSamples == before + 64; }));
     }
 
-    cd Shown() const { return Masses(page->m_pViews->m_pAngleDisplay1->GetAngle1(), page->m_pViews->m_pAngleDisplay1->GetAngle2()); }
+    cd Shown() const { return Masses(page->Views().m_pAngleDisplay1->GetAngle1(), page->Views().m_pAngleDisplay1->GetAngle2()); }
 };
 
 TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
 {
     StartPage(false);
-    ASSERT_EQ(page->m_nStep, 1);
-    CPreBalSetData& data = page->m_pSet->Data();
+    ASSERT_EQ(page->GetStep(), 1);
+    CPreBalSetData& data = page->Set().Data();
     data.m_CompMethod1.SetValue(0);
     data.m_CompMethod2.SetValue(0);
     data.m_RotationDir.SetValue(1);  // the page takes x as the module sends it
@@ -72,32 +72,32 @@ TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
     const cd alpha(800, 600);
 
     Command(17);
-    ASSERT_EQ(page->m_nStep, 5);
+    ASSERT_EQ(page->GetStep(), 5);
     Speed(1000);
-    ASSERT_EQ(page->m_nStep, 6);
+    ASSERT_EQ(page->GetStep(), 6);
     Command(15);
-    ASSERT_EQ(page->m_nStep, 7);
+    ASSERT_EQ(page->GetStep(), 7);
     const cd r0 = Raw(u);
     Vectors(r0);
     Command(1);
-    ASSERT_EQ(page->m_nStep, 8);
+    ASSERT_EQ(page->GetStep(), 8);
     Speed(0);
-    ASSERT_EQ(page->m_nStep, 9);
+    ASSERT_EQ(page->GetStep(), 9);
     const cd test = Shown();
     Speed(1000);
-    ASSERT_EQ(page->m_nStep, 12);
+    ASSERT_EQ(page->GetStep(), 12);
     const cd r1 = Raw(u + alpha * test);
     Vectors(r1);
     Command(15);
-    ASSERT_EQ(page->m_nStep, 18);
+    ASSERT_EQ(page->GetStep(), 18);
 
     // The independent solve of the vectors sent: alpha' = (R1 - R0) / m, UA = -R0 / alpha'.
     const cd measuredAlpha = (r1 - r0) / test;
     const cd ua = -r0 / measuredAlpha;
     math::matrix<double> stored;
     math::matrix<double> invA;
-    page->m_pSet->GetUA(stored);
-    page->m_pSet->GetInvA(invA);
+    page->Set().GetUA(stored);
+    page->Set().GetInvA(invA);
     EXPECT_NEAR(stored(0, 0), ua.real(), 1e-9);
     EXPECT_NEAR(stored(1, 0), ua.imag(), 1e-9);
     // InvA works on the module's averaged vectors (1/32 of the raw ones).
@@ -106,41 +106,41 @@ TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
     EXPECT_NEAR(invA(1, 0), inv.imag(), 1e-9);
 
     Speed(0);
-    ASSERT_EQ(page->m_nStep, 19);
+    ASSERT_EQ(page->GetStep(), 19);
     const cd correction = Shown();
     Speed(1000);
-    ASSERT_EQ(page->m_nStep, 21);
+    ASSERT_EQ(page->GetStep(), 21);
     const cd r2 = Raw(u + alpha * correction);
     Vectors(r2);
-    EXPECT_LT(page->m_pDetection->m_MasterMagnitude, 100.0);
-    EXPECT_NE(page->m_pViews->m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
+    EXPECT_LT(page->Detection().m_MasterMagnitude, 100.0);
+    EXPECT_NE(page->Views().m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
     Command(4);
-    ASSERT_EQ(page->m_nStep, 1);
-    EXPECT_EQ(page->m_pSet->Data().m_Calibrated.GetValue(), 1);
+    ASSERT_EQ(page->GetStep(), 1);
+    EXPECT_EQ(page->Set().Data().m_Calibrated.GetValue(), 1);
 
     // Re-balancing: Jump to the calibration tab, Jump again to the re-balancing tab.
     Speed(0);
     Command(17);
     Command(17);
-    ASSERT_EQ(page->m_nCurrentTab, 2);
-    ASSERT_EQ(page->m_nStep, 101);
+    ASSERT_EQ(page->GetCurrentTab(), 2);
+    ASSERT_EQ(page->GetStep(), 101);
     const cd placed = Shown();
     Speed(1000);
-    ASSERT_EQ(page->m_nStep, 104);
+    ASSERT_EQ(page->GetStep(), 104);
     Vectors(Raw(u + alpha * placed));
     Command(15);
-    ASSERT_EQ(page->m_nStep, 105);
+    ASSERT_EQ(page->GetStep(), 105);
     Speed(0);
-    ASSERT_EQ(page->m_nStep, 106);
+    ASSERT_EQ(page->GetStep(), 106);
     const cd corrected = Shown();
     Speed(1000);
-    ASSERT_EQ(page->m_nStep, 108);
+    ASSERT_EQ(page->GetStep(), 108);
     Vectors(Raw(u + alpha * corrected));
-    EXPECT_LT(page->m_pDetection->m_MasterMagnitude, 100.0);
+    EXPECT_LT(page->Detection().m_MasterMagnitude, 100.0);
     Command(4);
-    EXPECT_EQ(page->m_nStep, 1);
+    EXPECT_EQ(page->GetStep(), 1);
     // The re-balanced UA still compensates the wheel.
-    page->m_pSet->GetUA(stored);
+    page->Set().GetUA(stored);
     const cd rebalanced(stored(0, 0), stored(1, 0));
     EXPECT_LT(std::abs(u + alpha * rebalanced), 0.01 * std::abs(u));
 }

@@ -22,14 +22,6 @@ Bytes State(BYTE sender, BYTE state, BYTE flags = 0, BYTE status1 = 0, BYTE stat
     return {0x08, sender, kPc, state, 0, flags, status1, status2};
 }
 
-Bytes SetTelegram(BYTE sender, const SetFields& fields)
-{
-    Bytes t{0x10, sender, kPc};
-    const Bytes data = SetAnswer(fields);
-    t.insert(t.end(), data.begin(), data.end());
-    return t;
-}
-
 using ModuleTraffic = PreBalPageTest;
 
 TEST_F(ModuleTraffic, TwoPlanesAskBothModulesInOrderAndRepeatTheMastersRequestsOnce)
@@ -44,21 +36,21 @@ TEST_F(ModuleTraffic, TwoPlanesAskBothModulesInOrderAndRepeatTheMastersRequestsO
         {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
     };
     EXPECT_EQ(Requests(), expected);
-    EXPECT_TRUE(page->m_pLink->m_bSlaveIdentReceived);
-    EXPECT_STREQ(page->m_pLink->m_pSlaveIdent->m_articleNumber, "123456");
-    EXPECT_STREQ(page->m_pLink->m_pSlaveIdent->m_moduleNumber, "262");
-    EXPECT_STREQ(page->m_pSet->Data().m_strSlaveId, "123456-262");
-    EXPECT_EQ(page->m_pLink->m_pMasterSet->m_SensorAdaptation.GetValue(), 3);
-    EXPECT_EQ(page->m_pLink->m_pMasterSet->m_InternalRpm.GetValue(), 3000);
-    EXPECT_EQ(page->m_pLink->m_pMasterSet->m_RpmLimit2.GetValue(), 40000);
-    EXPECT_EQ(page->m_pLink->m_pMasterSet->m_SampleAndHold.GetValue(), 1);
-    EXPECT_EQ(page->m_pLink->m_pMasterSet->m_NumberOfMeasurements.GetValue(), 1);
+    EXPECT_TRUE(page->Link().m_bSlaveIdentReceived);
+    EXPECT_STREQ(page->Link().m_pSlaveIdent->m_articleNumber, "123456");
+    EXPECT_STREQ(page->Link().m_pSlaveIdent->m_moduleNumber, "262");
+    EXPECT_STREQ(page->Set().Data().m_strSlaveId, "123456-262");
+    EXPECT_EQ(page->Link().m_pMasterSet->m_SensorAdaptation.GetValue(), 3);
+    EXPECT_EQ(page->Link().m_pMasterSet->m_InternalRpm.GetValue(), 3000);
+    EXPECT_EQ(page->Link().m_pMasterSet->m_RpmLimit2.GetValue(), 40000);
+    EXPECT_EQ(page->Link().m_pMasterSet->m_SampleAndHold.GetValue(), 1);
+    EXPECT_EQ(page->Link().m_pMasterSet->m_NumberOfMeasurements.GetValue(), 1);
 }
 
 TEST_F(ModuleTraffic, OnePlaneWaitsOnlyForTheMaster)
 {
     MakePage(false);
-    EXPECT_FALSE(page->m_pLink->m_bMasterSetReceived);
+    EXPECT_FALSE(page->Link().m_bMasterSetReceived);
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 10; }));
     Settle();
     const std::vector<Bytes> expected = {
@@ -67,22 +59,22 @@ TEST_F(ModuleTraffic, OnePlaneWaitsOnlyForTheMaster)
         {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
     };
     EXPECT_EQ(Requests(), expected);
-    EXPECT_TRUE(page->m_pLink->m_bSlaveSetReceived && page->m_pLink->m_bSlaveIdentReceived && page->m_pLink->m_bSlaveConfigReceived);
-    EXPECT_TRUE(page->m_pLink->m_bMasterSetReceived && page->m_pLink->m_bMasterIdentReceived && page->m_pLink->m_bMasterConfigReceived);
+    EXPECT_TRUE(page->Link().m_bSlaveSetReceived && page->Link().m_bSlaveIdentReceived && page->Link().m_bSlaveConfigReceived);
+    EXPECT_TRUE(page->Link().m_bMasterSetReceived && page->Link().m_bMasterIdentReceived && page->Link().m_bMasterConfigReceived);
 }
 
 TEST_F(ModuleTraffic, TheFirstVectorFillsTheRingAndLaterOnesReplaceOnePlace)
 {
     StartPage(false);
-    page->m_pSet->Data().m_RotationDir.SetValue(1);
-    page->m_pDetection->m_nMasterSamples = 0;
+    page->Set().Data().m_RotationDir.SetValue(1);
+    page->Detection().m_nMasterSamples = 0;
     FromModule(Vector(kMaster, 10, 20));
-    EXPECT_DOUBLE_EQ(page->m_pDetection->m_MasterMeanX, 10.0);
-    EXPECT_DOUBLE_EQ(page->m_pDetection->m_MasterMeanY, 20.0);
+    EXPECT_DOUBLE_EQ(page->Detection().m_MasterMeanX, 10.0);
+    EXPECT_DOUBLE_EQ(page->Detection().m_MasterMeanY, 20.0);
     FromModule(Vector(kMaster, 42, 20));
-    EXPECT_DOUBLE_EQ(page->m_pDetection->m_MasterMeanX, 11.0);
-    EXPECT_EQ(page->m_pDetection->m_nMasterIndex, 1);
-    EXPECT_EQ(page->m_pDetection->m_nLastX, 42);
+    EXPECT_DOUBLE_EQ(page->Detection().m_MasterMeanX, 11.0);
+    EXPECT_EQ(page->Detection().m_nMasterIndex, 1);
+    EXPECT_EQ(page->Detection().m_nLastX, 42);
 }
 
 TEST_F(ModuleTraffic, RotationDirectionAndAngleOfTheMean)
@@ -95,30 +87,30 @@ TEST_F(ModuleTraffic, RotationDirectionAndAngleOfTheMean)
         double angle;
     } cases[] = {{0, -100, 0, 0.0}, {1, -100, 0, 180.0}, {1, 0, -1, 270.0}, {0, 5, 5, 135.0}};
     for (const auto& c : cases) {
-        page->m_pSet->Data().m_RotationDir.SetValue(static_cast<uint32_t>(c.rotation));
-        page->m_pDetection->m_nMasterSamples = 0;
+        page->Set().Data().m_RotationDir.SetValue(static_cast<uint32_t>(c.rotation));
+        page->Detection().m_nMasterSamples = 0;
         FromModule(Vector(kMaster, c.x, c.y));
-        EXPECT_DOUBLE_EQ(page->m_pDetection->m_MasterAngle, c.angle) << c.rotation << " " << c.x << " " << c.y;
+        EXPECT_DOUBLE_EQ(page->Detection().m_MasterAngle, c.angle) << c.rotation << " " << c.x << " " << c.y;
     }
 }
 
 TEST_F(ModuleTraffic, MeasuringStepsEnableTheStoreKeyAfterMoreThan32Samples)
 {
     StartPage(true);
-    page->m_nStep = 7;
-    page->m_pDetection->m_nMasterSamples = 0;
-    page->m_pDetection->m_nSlaveSamples = 0;
+    page->Procedure().SetStep(7);
+    page->Detection().m_nMasterSamples = 0;
+    page->Detection().m_nSlaveSamples = 0;
     for (int i = 0; i < 33; ++i)
         ASSERT_TRUE(sim.SendTelegram(Vector(kMaster, 1, 1)));
     for (int i = 0; i < 32; ++i)
         ASSERT_TRUE(sim.SendTelegram(Vector(kSlave, 1, 1)));
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_pDetection->m_nSlaveSamples == 32; }));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().m_nSlaveSamples == 32; }));
     EXPECT_EQ(page->GetKeyMask(), 160u) << "the slave has only 32";
     FromModule(Vector(kSlave, 1, 1));
     EXPECT_EQ(page->GetKeyMask(), 224u);
     EXPECT_TRUE(ParentGot(trimpage::kMsgEnableButtons, 224, 0));
 
-    page->m_nStep = 8;
+    page->Procedure().SetStep(8);
     page->EnableKeys(1);
     FromModule(Vector(kMaster, 1, 1));
     EXPECT_EQ(page->GetKeyMask(), 1u) << "no progress keys outside steps 7, 12 and 17";
@@ -127,32 +119,32 @@ TEST_F(ModuleTraffic, MeasuringStepsEnableTheStoreKeyAfterMoreThan32Samples)
 TEST_F(ModuleTraffic, SpeedOfTheSlaveAndTelegramsOfOtherSendersAreNotTaken)
 {
     StartPage(true);
-    const int speed = page->m_pDetection->m_nCurrentRPM;
-    const int samples = page->m_pDetection->m_nMasterSamples;
+    const int speed = page->Detection().m_nCurrentRPM;
+    const int samples = page->Detection().m_nMasterSamples;
     ASSERT_TRUE(sim.SendTelegram({0x1C, kSlave, kPc, 0x61, 0x1E}));
     ASSERT_TRUE(sim.SendTelegram(Vector(7, 500, 500)));
     ASSERT_TRUE(sim.SendTelegram(SetTelegram(7, {1, 0, 3, 0x10})));
     ASSERT_TRUE(sim.SendTelegram(Vector(kMaster, 3, 4)));
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_pDetection->m_nMasterSamples == samples + 1; }));
-    EXPECT_EQ(page->m_pDetection->m_nCurrentRPM, speed);
-    EXPECT_EQ(page->m_pDetection->m_nLastX, -3) << "the other sender's vector was taken";
-    EXPECT_FALSE(page->m_bTerminated) << "the other sender's set was taken";
-    EXPECT_EQ(page->m_bSetChanged, 0);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().m_nMasterSamples == samples + 1; }));
+    EXPECT_EQ(page->Detection().m_nCurrentRPM, speed);
+    EXPECT_EQ(page->Detection().m_nLastX, -3) << "the other sender's vector was taken";
+    EXPECT_FALSE(page->IsTerminated()) << "the other sender's set was taken";
+    EXPECT_FALSE(page->IsSetChanged());
 }
 
 TEST_F(ModuleTraffic, ShortTelegramsAreOnlyHandedBack)
 {
     StartPage(false);
-    const uint16_t status = page->m_pDetection->m_nModuleStatus;
+    const uint16_t status = page->Detection().m_nModuleStatus;
     Bytes shortSet = SetTelegram(kMaster, {1, 0, 3, 0x10});
     shortSet.pop_back();
     FromModule(shortSet);
     FromModule({0x08, kMaster, kPc, 3, 0, 0, 0x18});
     FromModule({0x1E, kMaster, kPc, 1, 0, 1});
     FromModule({0x11, kMaster, kPc, 8, 1, 2});
-    EXPECT_FALSE(page->m_bTerminated) << "the short set was decoded";
-    EXPECT_EQ(page->m_bSetChanged, 0);
-    EXPECT_EQ(page->m_pDetection->m_nModuleStatus, status);
+    EXPECT_FALSE(page->IsTerminated()) << "the short set was decoded";
+    EXPECT_FALSE(page->IsSetChanged());
+    EXPECT_EQ(page->Detection().m_nModuleStatus, status);
     EXPECT_FALSE(ParentGot(trimpage::kMsgEndPrebalancing));
 }
 
@@ -160,12 +152,12 @@ TEST_F(ModuleTraffic, AnEqualSetChangesNothingAnotherStrategyReturnsToTheFirstTa
 {
     StartPage(true);
     FromModule(SetTelegram(kSlave, {}));
-    EXPECT_EQ(page->m_bSetChanged, 0);
-    page->m_nCurrentTab = 1;
+    EXPECT_FALSE(page->IsSetChanged());
+    page->SetCurrentTab(1);
     FromModule(SetTelegram(kSlave, {1, 1, 3, 0x11}));
-    EXPECT_EQ(page->m_nCurrentTab, 0);
-    EXPECT_EQ(page->m_bSetChanged, 1);
-    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetCurSel(), 0);
+    EXPECT_EQ(page->GetCurrentTab(), 0);
+    EXPECT_TRUE(page->IsSetChanged());
+    EXPECT_EQ(page->Views().m_pTabCtrl->GetCurSel(), 0);
 }
 
 TEST_F(ModuleTraffic, ASpeedInputOtherThanOneEndsThePage)
@@ -173,7 +165,7 @@ TEST_F(ModuleTraffic, ASpeedInputOtherThanOneEndsThePage)
     master->SetRow(0x10, 0, SetAnswer({1, 0, 3, 0x10}));
     StartPage(false);
     EXPECT_TRUE(BoxShown("PB_TERMINATE_TEXT"));
-    EXPECT_TRUE(page->m_bTerminated);
+    EXPECT_TRUE(page->IsTerminated());
     EXPECT_TRUE(ParentGot(trimpage::kMsgSetPrebalMenu, 2, 0));
     EXPECT_EQ(page->GetKeyMask(), 159u);
     ASSERT_TRUE(pagetest::PumpUntil([&] { return ParentGot(trimpage::kMsgEndPrebalancing, 0, 0); }));
@@ -190,7 +182,7 @@ TEST_F(ModuleTraffic, AnotherPageHoldingTheMutexSkipsTheSetCheck)
     master->SetRow(0x10, 0, SetAnswer({1, 0, 3, 0x10}));
     StartPage(false);
     EXPECT_FALSE(BoxShown("PB_TERMINATE_TEXT"));
-    EXPECT_FALSE(page->m_bTerminated);
+    EXPECT_FALSE(page->IsTerminated());
     ::ReleaseMutex(other);
     ::CloseHandle(other);
     FromModule(SetTelegram(kMaster, {1, 0, 3, 0x10}));
@@ -213,12 +205,12 @@ TEST_F(ModuleTraffic, TheKeyLockDisablesTheTabsAndItsEndSendsTheKeysAgain)
     StartPage(false);
     page->EnableKeys(189);
     FromModule(State(kMaster, 7, 0x80));
-    EXPECT_EQ(page->m_pDetection->m_bModuleLocked, 1);
-    EXPECT_FALSE(page->m_pViews->m_pTabCtrl->IsWindowEnabled());
+    EXPECT_EQ(page->Detection().m_bModuleLocked, 1);
+    EXPECT_FALSE(page->Views().m_pTabCtrl->IsWindowEnabled());
     view->received.clear();
     FromModule(State(kMaster, 7, 0x00));
-    EXPECT_EQ(page->m_pDetection->m_bModuleLocked, 0);
-    EXPECT_TRUE(page->m_pViews->m_pTabCtrl->IsWindowEnabled());
+    EXPECT_EQ(page->Detection().m_bModuleLocked, 0);
+    EXPECT_TRUE(page->Views().m_pTabCtrl->IsWindowEnabled());
     EXPECT_TRUE(ParentGot(trimpage::kMsgEnableButtons, 189, 0));
 }
 
@@ -233,22 +225,22 @@ TEST_F(ModuleTraffic, WarningLineByPriority)
                  {0x10, 0x08, ""},                    {0, 0, ""}};
     for (const auto& c : cases) {
         FromModule(State(kMaster, 7, 0, c.status1, c.status2));
-        EXPECT_STREQ(page->m_pViews->m_pWarnGroup->GetText(), c.text) << int(c.status1) << " " << int(c.status2);
+        EXPECT_STREQ(page->Views().m_pWarnGroup->GetText(), c.text) << int(c.status1) << " " << int(c.status2);
     }
     page->UpdateWarning(true);
-    EXPECT_STREQ(page->m_pViews->m_pWarnGroup->GetText(), "PB_UNBAL_OVER_LIMIT_TEXT");
+    EXPECT_STREQ(page->Views().m_pWarnGroup->GetText(), "PB_UNBAL_OVER_LIMIT_TEXT");
 }
 
 TEST_F(ModuleTraffic, LeavingTheLockRestartsTheAverage)
 {
     StartPage(false);
     FromModule(State(kMaster, 7, 0, 0, 0x20));
-    EXPECT_EQ(page->m_pDetection->m_bInLock, 0);
+    EXPECT_EQ(page->Detection().m_bInLock, 0);
     FromModule(Vector(kMaster, 1, 1));
-    EXPECT_GT(page->m_pDetection->m_nMasterSamples, 0);
+    EXPECT_GT(page->Detection().m_nMasterSamples, 0);
     FromModule(State(kMaster, 7, 0, 0, 0));
-    EXPECT_EQ(page->m_pDetection->m_bInLock, 1);
-    EXPECT_EQ(page->m_pDetection->m_nMasterSamples, 0);
+    EXPECT_EQ(page->Detection().m_bInLock, 1);
+    EXPECT_EQ(page->Detection().m_nMasterSamples, 0);
 }
 
 TEST_F(ModuleTraffic, TheRestoreTelegramGivesBackSpeedInputAndAdaptationOfTheFirstSet)

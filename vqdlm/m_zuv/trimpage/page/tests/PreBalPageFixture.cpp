@@ -24,6 +24,14 @@ Bytes SetAnswer(const SetFields& f)
                  0,    0,           f.strategyAndHold, 90, 0, 2, 0, 1};
 }
 
+Bytes SetTelegram(BYTE sender, const SetFields& fields)
+{
+    Bytes t{0x10, sender, kPc};
+    const Bytes data = SetAnswer(fields);
+    t.insert(t.end(), data.begin(), data.end());
+    return t;
+}
+
 PreBalPageTest::PreBalPageTest()
     : CSimPageFixture({{kMaster, simmodule::kMechBalTypeCode}, {kSlave, simmodule::kMechBalTypeCode}}, nullptr)
 {
@@ -74,8 +82,8 @@ void PreBalPageTest::StartPage(bool twoPlanes)
 {
     MakePage(twoPlanes);
     ASSERT_TRUE(pagetest::PumpUntil([&] {
-        return page->m_pLink->m_bMasterSetReceived && page->m_pLink->m_bMasterIdentReceived && page->m_pLink->m_bMasterConfigReceived &&
-               page->m_pLink->m_bSlaveSetReceived && page->m_pLink->m_bSlaveIdentReceived && page->m_pLink->m_bSlaveConfigReceived;
+        return page->Link().m_bMasterSetReceived && page->Link().m_bMasterIdentReceived && page->Link().m_bMasterConfigReceived &&
+               page->Link().m_bSlaveSetReceived && page->Link().m_bSlaveIdentReceived && page->Link().m_bSlaveConfigReceived;
     }));
     Settle();
 }
@@ -112,9 +120,11 @@ size_t PreBalPageTest::CountParent(UINT message) const
 
 int PreBalPageTest::AnswerBox(const platform::MessageBoxRequest& box)
 {
-    CSaveAsEdit* dialog = page ? page->m_pOpenDialog : nullptr;
+    CSaveAsEdit* dialog = page ? page->GetOpenDialog() : nullptr;
     if (dialog != nullptr && box.owner == dialog->GetSafeHwnd()) {
         dialog->SetDlgItemText(CSaveAsEdit::kName, saveAsName.c_str());
+        if (whileSaveAsOpen)
+            whileSaveAsOpen();
         return saveAsButton;
     }
     boxesShown.push_back(box);
@@ -137,7 +147,7 @@ void PreBalPageTest::FromModule(const Bytes& telegram)
     ++mark;
     ASSERT_TRUE(sim.SendTelegram(telegram));
     ASSERT_TRUE(sim.SendTelegram({0x1C, kMaster, kPc, static_cast<BYTE>(mark & 0xFF), static_cast<BYTE>(mark >> 8)}));
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->m_pDetection->m_nCurrentRPM == mark; }));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().m_nCurrentRPM == mark; }));
 }
 
 }  // namespace trimpagetest

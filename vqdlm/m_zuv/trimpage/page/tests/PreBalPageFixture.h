@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ struct SetFields {
     BYTE strategyAndHold = 0x10;
 };
 Bytes SetAnswer(const SetFields& fields);
+// A module's set-0 telegram to the PC with those fields.
+Bytes SetTelegram(BYTE sender, const SetFields& fields);
 
 class PreBalPageTest : public pagetest::CSimPageFixture<simmodule::CSimMechBal> {
 protected:
@@ -69,6 +72,8 @@ protected:
     int boxAnswer = 0;
     std::string saveAsName;
     int saveAsButton = IDOK;
+    // Called while the save-as dialog is open, before its button is pressed.
+    std::function<void()> whileSaveAsOpen;
     int AnswerBox(const platform::MessageBoxRequest& box);
     platform::ScopedMessageBoxAnswer boxAnswers{[this](const platform::MessageBoxRequest& box) { return AnswerBox(box); }};
     bool BoxShown(const char* text) const;

@@ -14,16 +14,15 @@ using ValueCommands = PreBalPageTest;
 
 void SelectTab(CPreBalWindow& page, int tab)
 {
-    page.m_pViews->m_pTabCtrl->SetCurSel(tab);
-    NMHDR header{page.m_pViews->m_pTabCtrl->GetSafeHwnd(), trimpage::kTabCtrlId, TCN_SELCHANGE};
+    page.Views().m_pTabCtrl->SetCurSel(tab);
+    NMHDR header{page.Views().m_pTabCtrl->GetSafeHwnd(), trimpage::kTabCtrlId, TCN_SELCHANGE};
     page.SendMessage(WM_NOTIFY, trimpage::kTabCtrlId, reinterpret_cast<LPARAM>(&header));
 }
 
 // Puts the arrow cursor on a kind and position as the navigation would.
 void CursorOn(CPreBalWindow& page, int kind, int position)
 {
-    page.m_pViews->m_pArrowCursor->MoveToRow(kind, position, 0);
-    page.m_nSelectedRow = static_cast<uint32_t>(position);
+    page.PlaceArrowCursorOn(kind, position);
 }
 
 // The main window of the control, in front unless a test puts another window there.
@@ -39,23 +38,23 @@ public:
 TEST_F(ValueCommands, TheRebalancingTabExistsOnlyWhileTheSetIsCalibrated)
 {
     StartPage(false);
-    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetItemCount(), 2);
-    page->m_pSet->Data().m_Calibrated.SetValue(1);
+    EXPECT_EQ(page->Views().m_pTabCtrl->GetItemCount(), 2);
+    page->Set().Data().m_Calibrated.SetValue(1);
     page->UpdateControlStates();
-    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetItemCount(), 3);
+    EXPECT_EQ(page->Views().m_pTabCtrl->GetItemCount(), 3);
     page->ResetCalibration();
-    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetItemCount(), 2);
-    EXPECT_EQ(page->m_pSet->Data().m_Calibrated.GetValue(), 0);
+    EXPECT_EQ(page->Views().m_pTabCtrl->GetItemCount(), 2);
+    EXPECT_EQ(page->Set().Data().m_Calibrated.GetValue(), 0);
 }
 
 TEST_F(ValueCommands, LeavingTheParameterTabAsksOnceAndNoReloadsTheStoredValues)
 {
     StartPage(false);
-    const uint32_t stored = page->m_pSet->Data().m_RPMTolerance.GetValue();
+    const uint32_t stored = page->Set().Data().m_RPMTolerance.GetValue();
     CursorOn(*page, 2, 2);
     page->SendMessage(trimpage::kMsgValueUp, 2, 5);
-    EXPECT_EQ(page->m_pSet->Data().m_RPMTolerance.GetValue(), stored + 5);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_EQ(page->Set().Data().m_RPMTolerance.GetValue(), stored + 5);
+    EXPECT_TRUE(page->IsModified());
     boxAnswer = IDNO;
     SelectTab(*page, 1);
     SelectTab(*page, 0);
@@ -63,13 +62,13 @@ TEST_F(ValueCommands, LeavingTheParameterTabAsksOnceAndNoReloadsTheStoredValues)
     for (const auto& box : boxesShown)
         queries += box.text == "SAVE_QUERY" ? 1 : 0;
     EXPECT_EQ(queries, 1u);
-    EXPECT_EQ(page->m_pSet->Data().m_RPMTolerance.GetValue(), stored);
+    EXPECT_EQ(page->Set().Data().m_RPMTolerance.GetValue(), stored);
 }
 
 TEST_F(ValueCommands, StepsWrapAtTheirLimitsAndCountsStopAtZero)
 {
     StartPage(false);
-    CPreBalSetData& d = page->m_pSet->Data();
+    CPreBalSetData& d = page->Set().Data();
     const struct {
         int kind;
         int index;
@@ -94,46 +93,46 @@ TEST_F(ValueCommands, StepsWrapAtTheirLimitsAndCountsStopAtZero)
         CursorOn(*page, c.kind, c.index);
         page->SendMessage(c.message, static_cast<WPARAM>(c.index), c.step);
         EXPECT_EQ(c.value(), c.expected) << "kind " << c.kind << " index " << c.index;
-        EXPECT_EQ(page->m_bModified, 1);
+        EXPECT_TRUE(page->IsModified());
     }
-    EXPECT_STREQ(page->m_pViews->m_pScrewGrid->GetItemText(2, 1), "0") << "the grid shows the value";
+    EXPECT_STREQ(page->Views().m_pScrewGrid->GetItemText(2, 1), "0") << "the grid shows the value";
 }
 
 TEST_F(ValueCommands, AValueChangeUndoesTheCalibrationButUpOnTheFlagOnlyClearsIt)
 {
     StartPage(false);
-    CPreBalSetData& d = page->m_pSet->Data();
+    CPreBalSetData& d = page->Set().Data();
     d.m_Calibrated.SetValue(1);
     page->UpdateControlStates();
     CursorOn(*page, 2, 0);
     page->SendMessage(trimpage::kMsgValueUp, 0, 1);
     EXPECT_EQ(d.m_Calibrated.GetValue(), 0);
-    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetItemCount(), 3) << "only the flag went";
+    EXPECT_EQ(page->Views().m_pTabCtrl->GetItemCount(), 3) << "only the flag went";
     d.m_Calibrated.SetValue(1);
     CursorOn(*page, 2, 3);
     page->SendMessage(trimpage::kMsgValueUp, 3, 1);
     EXPECT_EQ(d.m_Calibrated.GetValue(), 0);
-    EXPECT_EQ(page->m_pViews->m_pTabCtrl->GetItemCount(), 2);
+    EXPECT_EQ(page->Views().m_pTabCtrl->GetItemCount(), 2);
 }
 
 TEST_F(ValueCommands, TheKeyLockDisablesTheParameterAndSetSpins)
 {
     StartPage(false);
-    EXPECT_TRUE(page->m_pViews->m_pParamGrid->GetSpin(2)->IsWindowEnabled());
-    EXPECT_FALSE(page->m_pViews->m_pParamGrid->GetSpin(0)->IsWindowEnabled()) << "the calibration is not edited with a spin";
-    EXPECT_FALSE(page->m_pViews->m_pSetGrid->GetSpin(2)->IsWindowEnabled());
-    page->m_pDetection->m_bModuleLocked = 1;
+    EXPECT_TRUE(page->Views().m_pParamGrid->GetSpin(2)->IsWindowEnabled());
+    EXPECT_FALSE(page->Views().m_pParamGrid->GetSpin(0)->IsWindowEnabled()) << "the calibration is not edited with a spin";
+    EXPECT_FALSE(page->Views().m_pSetGrid->GetSpin(2)->IsWindowEnabled());
+    page->Detection().m_bModuleLocked = 1;
     page->UpdateControlStates();
     for (int i = 0; i <= 4; ++i)
-        EXPECT_FALSE(page->m_pViews->m_pSetGrid->GetSpin(i)->IsWindowEnabled()) << i;
-    EXPECT_FALSE(page->m_pViews->m_pParamGrid->GetSpin(2)->IsWindowEnabled());
-    EXPECT_FALSE(page->m_pViews->m_pTabCtrl->IsWindowEnabled());
+        EXPECT_FALSE(page->Views().m_pSetGrid->GetSpin(i)->IsWindowEnabled()) << i;
+    EXPECT_FALSE(page->Views().m_pParamGrid->GetSpin(2)->IsWindowEnabled());
+    EXPECT_FALSE(page->Views().m_pTabCtrl->IsWindowEnabled());
 }
 
 TEST_F(ValueCommands, TheArrowCursorWalksThroughTheParameterGrids)
 {
     StartPage(false);
-    const bool screws = page->m_pSet->Data().m_CompMethod1.GetValue() == 1;
+    const bool screws = page->Set().Data().m_CompMethod1.GetValue() == 1;
     page->MoveArrowCursor(2);
     const struct {
         int direction;
@@ -144,8 +143,8 @@ TEST_F(ValueCommands, TheArrowCursorWalksThroughTheParameterGrids)
                 {0, 1, 0}};
     for (const auto& step : walk) {
         page->MoveArrowCursor(step.direction);
-        EXPECT_EQ(page->m_pViews->m_pArrowCursor->GetColumn(), step.kind);
-        EXPECT_EQ(static_cast<int>(page->m_nSelectedRow), step.position);
+        EXPECT_EQ(page->Views().m_pArrowCursor->GetColumn(), step.kind);
+        EXPECT_EQ(page->GetSelectedRow(), step.position);
     }
 }
 
@@ -155,15 +154,15 @@ TEST_F(ValueCommands, TheRepeatSpeedsUpOnTheToleranceAndStopsWhenTheControlIsNot
     CMainWindow main;
     HWND front = main.GetSafeHwnd();
     const platform::ForegroundWindowHook previous = platform::SetForegroundWindowHook([&] { return front; });
-    CPreBalSetData& d = page->m_pSet->Data();
+    CPreBalSetData& d = page->Set().Data();
     d.m_RPMTolerance.SetValue(10);
     page->MoveArrowCursor(2);
     page->MoveArrowCursor(0);
     page->MoveArrowCursor(0);
     page->MoveArrowCursor(0);  // kind 2, position 2: the speed tolerance
-    ASSERT_EQ(page->m_pViews->m_pArrowCursor->GetColumn(), 2);
-    page->SendMessage(trimpage::kMsgCellNext, 2, reinterpret_cast<LPARAM>(page->m_pViews->m_pParamGrid.get()));
-    EXPECT_EQ(page->m_bAutoRepeat, 1);
+    ASSERT_EQ(page->Views().m_pArrowCursor->GetColumn(), 2);
+    page->SendMessage(trimpage::kMsgCellNext, 2, reinterpret_cast<LPARAM>(page->Views().m_pParamGrid.get()));
+    EXPECT_TRUE(page->IsRepeating());
     EXPECT_EQ(d.m_RPMTolerance.GetValue(), 11u) << "the first step at once";
     std::vector<uint32_t> values;
     for (int tick = 1; tick <= 19; ++tick) {
@@ -175,12 +174,11 @@ TEST_F(ValueCommands, TheRepeatSpeedsUpOnTheToleranceAndStopsWhenTheControlIsNot
     EXPECT_EQ(values[16], 30u);
     EXPECT_EQ(values[17], 40u);
     EXPECT_EQ(values[18], 50u);
-    EXPECT_EQ(page->m_nRepeatCount, 19);
 
     HWND other = view->GetSafeHwnd();
     front = other;
     page->SendMessage(WM_TIMER, trimpage::kRepeatTimer, 0);
-    EXPECT_EQ(page->m_bAutoRepeat, 0);
+    EXPECT_FALSE(page->IsRepeating());
     EXPECT_EQ(d.m_RPMTolerance.GetValue(), 50u);
     page->SendMessage(WM_TIMER, 1, 0);
     EXPECT_EQ(d.m_RPMTolerance.GetValue(), 50u) << "another timer changes nothing";
@@ -192,20 +190,20 @@ TEST_F(ValueCommands, WithoutTheControlsMainWindowTheRepeatStops)
     StartPage(false);
     CursorOn(*page, 2, 2);
     page->StartAutoRepeat(1);
-    EXPECT_EQ(page->m_bAutoRepeat, 1);
+    EXPECT_TRUE(page->IsRepeating());
     page->SendMessage(WM_TIMER, trimpage::kRepeatTimer, 0);
-    EXPECT_EQ(page->m_bAutoRepeat, 0);
+    EXPECT_FALSE(page->IsRepeating());
 }
 
 TEST_F(ValueCommands, SetNameGridStepsThroughTheStoredNames)
 {
     StartPage(false);
-    page->m_pSet->SaveAs("B-set");
-    page->m_pSet->PDB_GetAllSetNamesForAMachineNameWithCurrentSensorAdaptation(3, 0);
-    page->m_pViews->m_pSetNameGrid->SetItemText(0, 1, "B-set");
-    page->SendMessage(trimpage::kMsgCellNext, 0, reinterpret_cast<LPARAM>(page->m_pViews->m_pSetNameGrid.get()));
-    EXPECT_STRNE(page->m_pViews->m_pSetNameGrid->GetItemText(0, 1), "B-set");
-    EXPECT_EQ(page->m_pViews->m_pArrowCursor->GetColumn(), 4);
+    page->Set().SaveAs("B-set");
+    page->Set().PDB_GetAllSetNamesForAMachineNameWithCurrentSensorAdaptation(3, 0);
+    page->Views().m_pSetNameGrid->SetItemText(0, 1, "B-set");
+    page->SendMessage(trimpage::kMsgCellNext, 0, reinterpret_cast<LPARAM>(page->Views().m_pSetNameGrid.get()));
+    EXPECT_STRNE(page->Views().m_pSetNameGrid->GetItemText(0, 1), "B-set");
+    EXPECT_EQ(page->Views().m_pArrowCursor->GetColumn(), 4);
     EXPECT_EQ(page->GetKeyMask(), 239u);
 }
 

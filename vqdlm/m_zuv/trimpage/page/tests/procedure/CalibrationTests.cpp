@@ -115,13 +115,13 @@ TEST_F(ProcedureTest, OnePlaneWeightsCalibrationThenRebalancing)
     ASSERT_EQ(p.Step(), 21);
     EXPECT_EQ(p.LastMenu(), 6);
     const cd residual = kU + kAlpha * correction;
-    EXPECT_LT(std::abs(residual), p.Page().m_pSet->GetTargetUnbalance());
+    EXPECT_LT(std::abs(residual), p.Page().Set().GetTargetUnbalance());
     p.Measure(residual);
-    EXPECT_NE(p.Page().m_pViews->m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
+    EXPECT_NE(p.Page().Views().m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
     p.Command(4);  // OK
     EXPECT_EQ(p.Step(), 1);
-    EXPECT_EQ(p.Page().m_nCurrentTab, 0);
-    EXPECT_EQ(p.Page().m_pViews->m_pTabCtrl->GetItemCount(), 3);
+    EXPECT_EQ(p.Page().GetCurrentTab(), 0);
+    EXPECT_EQ(p.Page().Views().m_pTabCtrl->GetItemCount(), 3);
 
     // Re-balancing with the spindle at rest: the stored correction, fine-tuned by one degree.
     p.Speed(0);
@@ -129,19 +129,19 @@ TEST_F(ProcedureTest, OnePlaneWeightsCalibrationThenRebalancing)
     ASSERT_EQ(p.Step(), 101);
     EXPECT_EQ(p.LastMenu(), 8);
     EXPECT_EQ(p.LastKeys(), 255u);
-    const int before = p.Page().m_pViews->m_pAngleDisplay1->GetAngle1();
+    const int before = p.Page().Views().m_pAngleDisplay1->GetAngle1();
     p.Command(10);  // Inc on the first mass
-    EXPECT_EQ(p.Page().m_pViews->m_pAngleDisplay1->GetAngle1(), (before + 1) % 360);
+    EXPECT_EQ(p.Page().Views().m_pAngleDisplay1->GetAngle1(), (before + 1) % 360);
     p.Speed(kRpm);
     ASSERT_EQ(p.Step(), 104);
     EXPECT_EQ(p.LastMenu(), 4);
     // A magnitude of 1000 is no reason to reposition, 1001 is.
     p.Measure(cd(1000, 0));
     EXPECT_EQ(p.LastKeys(), 255u);
-    EXPECT_NE(p.Page().m_pViews->m_pWarnGroup->GetText(), ::GetText("PB_REPOSITION_WEIGHTS"));
+    EXPECT_NE(p.Page().Views().m_pWarnGroup->GetText(), ::GetText("PB_REPOSITION_WEIGHTS"));
     p.Measure(cd(0, 1001));
     EXPECT_EQ(p.LastKeys(), 191u);
-    EXPECT_EQ(p.Page().m_pViews->m_pWarnGroup->GetText(), ::GetText("PB_REPOSITION_WEIGHTS"));
+    EXPECT_EQ(p.Page().Views().m_pWarnGroup->GetText(), ::GetText("PB_REPOSITION_WEIGHTS"));
     // The run with the masses where they are gives UA again (the wheel has not changed).
     p.Measure(kU + kAlpha * p.ShownMasses(1));
     p.Command(15);
@@ -173,13 +173,13 @@ TEST_F(ProcedureTest, AFailedTestRunLeavesTheStoredSetAsItWas)
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_EQ(answers.Boxes()[0].text, std::string(::GetText("PB_BAL_CAPACITY_TOO_SMALL").GetString()));
     EXPECT_EQ(p.Step(), 1);
-    EXPECT_EQ(p.Page().m_nCurrentTab, 0);
+    EXPECT_EQ(p.Page().GetCurrentTab(), 0);
     const StoredSet stored = ReadStored(p.Machine(), false);
     EXPECT_FALSE(stored.calibrated);
     EXPECT_EQ(stored.calibratedRpm, 0u);
     EXPECT_EQ(stored.ua, math::matrix<double>(2, 1));
     // The page shows what is stored: no calibration in memory either.
-    EXPECT_EQ(p.Page().m_pSet->Data().m_Calibrated.GetValue(), 0);
+    EXPECT_EQ(p.Page().Set().Data().m_Calibrated.GetValue(), 0);
 }
 
 // Two planes, weights; the slave's scaling direction 1 so that neither plane mirrors.
@@ -236,7 +236,7 @@ TEST_F(ProcedureTest, TwoPlaneWeightsCalibrationMatchesTheComplexSolve)
     p.Measure(kWheel.Sensor(0, c1, c2), kWheel.Sensor(1, c1, c2));
     p.Command(5);  // Re-balance with the spindle in tolerance: re-balancing run 1
     ASSERT_EQ(p.Step(), 104);
-    EXPECT_EQ(p.Page().m_nCurrentTab, 2);
+    EXPECT_EQ(p.Page().GetCurrentTab(), 2);
     EXPECT_EQ(p.LastMenu(), 4);
     // The residual of the placed masses corrects UA; its correction, placed, leaves a small residual.
     p.Measure(kWheel.Sensor(0, c1, c2), kWheel.Sensor(1, c1, c2));
@@ -289,11 +289,11 @@ TEST_F(ProcedureTest, CheckRunAtTheTargetGivesNoOverLimitWarning)
     p.Speed(0);
     p.Speed(kRpm);
     ASSERT_EQ(p.Step(), 21);
-    const double target = p.Page().m_pSet->GetTargetUnbalance();
+    const double target = p.Page().Set().GetTargetUnbalance();
     p.Measure(cd(target, 0));
-    EXPECT_NE(p.Page().m_pViews->m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
+    EXPECT_NE(p.Page().Views().m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
     p.Measure(cd(0, target + 0.5));
-    EXPECT_EQ(p.Page().m_pViews->m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
+    EXPECT_EQ(p.Page().Views().m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
 }
 
 }  // namespace

@@ -96,19 +96,19 @@ std::string ProcedurePage::Machine() const
 void ProcedurePage::Start(bool screws, int scaling1, int scaling2)
 {
     CPreBalWindow& page = *m_page;
-    page.m_pLink->m_nMasterAddress = 1;
-    page.m_pLink->m_nSlaveAddress = m_twoPlanes ? 2 : 0;
-    page.m_pLink->m_pMasterIdent->m_articleNumber = "R27500";
-    page.m_pLink->m_pMasterIdent->m_moduleNumber = "11";
-    page.m_pLink->m_pSlaveIdent->m_articleNumber = "R27500";
-    page.m_pLink->m_pSlaveIdent->m_moduleNumber = "12";
-    page.m_pLink->m_pMasterSet->SetRpmInput(1);
-    page.m_pLink->m_pSlaveSet->SetRpmInput(1);
-    page.m_pLink->m_bMasterSetReceived = page.m_pLink->m_bSlaveSetReceived = 1;
-    page.m_pLink->m_bMasterIdentReceived = page.m_pLink->m_bSlaveIdentReceived = 1;
-    page.m_pLink->m_bMasterConfigReceived = page.m_pLink->m_bSlaveConfigReceived = 1;
+    page.Link().m_nMasterAddress = 1;
+    page.Link().m_nSlaveAddress = m_twoPlanes ? 2 : 0;
+    page.Link().m_pMasterIdent->m_articleNumber = "R27500";
+    page.Link().m_pMasterIdent->m_moduleNumber = "11";
+    page.Link().m_pSlaveIdent->m_articleNumber = "R27500";
+    page.Link().m_pSlaveIdent->m_moduleNumber = "12";
+    page.Link().m_pMasterSet->SetRpmInput(1);
+    page.Link().m_pSlaveSet->SetRpmInput(1);
+    page.Link().m_bMasterSetReceived = page.Link().m_bSlaveSetReceived = 1;
+    page.Link().m_bMasterIdentReceived = page.Link().m_bSlaveIdentReceived = 1;
+    page.Link().m_bMasterConfigReceived = page.Link().m_bSlaveConfigReceived = 1;
     page.HandleProcedureEvent(30);
-    CPreBalSetData& data = page.m_pSet->Data();
+    CPreBalSetData& data = page.Set().Data();
     data.m_CompMethod1.SetValue(screws ? 1 : 0);
     data.m_CompMethod2.SetValue(screws ? 1 : 0);
     data.m_ScalingDir1.SetValue(static_cast<uint32_t>(scaling1));
@@ -122,8 +122,8 @@ void ProcedurePage::Command(int command)
 
 void ProcedurePage::Speed(int rpm)
 {
-    m_page->m_pDetection->m_nCurrentRPM = rpm;
-    m_page->m_pViews->m_pCurrentRPMGroup->SetRpm(rpm);
+    m_page->Detection().m_nCurrentRPM = rpm;
+    m_page->Views().m_pCurrentRPMGroup->SetRpm(rpm);
     m_page->HandleProcedureEvent(4);
 }
 
@@ -133,28 +133,28 @@ void ProcedurePage::Measure(cd master, cd slave)
     // The single-plane mathematics takes the module's raw vectors, 32 times the averaged ones.
     if (!m_twoPlanes)
         for (int i = 0; i < 32; ++i)
-            page.m_pCorrection->m_pSinglePlaneMath->AddSample(Vec(32.0 * master));
-    page.m_pDetection->m_MasterMeanX = master.real();
-    page.m_pDetection->m_MasterMeanY = master.imag();
-    page.m_pDetection->m_SlaveMeanX = slave.real();
-    page.m_pDetection->m_SlaveMeanY = slave.imag();
-    page.m_pDetection->m_MasterMagnitude = std::abs(master);
-    page.m_pDetection->m_SlaveMagnitude = std::abs(slave);
-    page.m_pDetection->m_nMasterSamples += 32;
-    page.m_pDetection->m_nSlaveSamples += 32;
+            page.Correction().m_pSinglePlaneMath->AddSample(Vec(32.0 * master));
+    page.Detection().m_MasterMeanX = master.real();
+    page.Detection().m_MasterMeanY = master.imag();
+    page.Detection().m_SlaveMeanX = slave.real();
+    page.Detection().m_SlaveMeanY = slave.imag();
+    page.Detection().m_MasterMagnitude = std::abs(master);
+    page.Detection().m_SlaveMagnitude = std::abs(slave);
+    page.Detection().m_nMasterSamples += 32;
+    page.Detection().m_nSlaveSamples += 32;
     page.HandleProcedureEvent(5);
 }
 
 void ProcedurePage::SelectTab(int tab)
 {
-    m_page->m_nCurrentTab = tab;
-    m_page->m_pViews->m_pTabCtrl->SetCurSel(tab);
+    m_page->SetCurrentTab(tab);
+    m_page->Views().m_pTabCtrl->SetCurSel(tab);
     m_page->OnTabSelected();
 }
 
 cd ProcedurePage::ShownMasses(int plane) const
 {
-    const CAngleDisplay& display = plane == 1 ? *m_page->m_pViews->m_pAngleDisplay1 : *m_page->m_pViews->m_pAngleDisplay2;
+    const CAngleDisplay& display = plane == 1 ? *m_page->Views().m_pAngleDisplay1 : *m_page->Views().m_pAngleDisplay2;
     return Masses(display.GetAngle1(), display.GetAngle2());
 }
 

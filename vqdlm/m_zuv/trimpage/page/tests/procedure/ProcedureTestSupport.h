@@ -59,7 +59,7 @@ public:
     // of samples to the single-plane mathematics.
     void Measure(cd master, cd slave = cd(0, 0));
     void SelectTab(int tab);
-    int Step() const { return m_page->m_nStep; }
+    int Step() const { return m_page->GetStep(); }
     int LastMenu() const { return m_control.menus.empty() ? -1 : m_control.menus.back(); }
     uint64_t LastKeys() const { return m_control.keys.empty() ? ~0ull : m_control.keys.back(); }
     // The mass positions the page shows for plane 1 and plane 2.

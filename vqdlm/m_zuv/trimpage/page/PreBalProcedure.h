@@ -1,0 +1,156 @@
+// CPreBalProcedure: the calibration and re-balancing procedure of the balancer pre-balancing page.
+// It keeps the step the procedure stands at, takes the procedure's events (soft keys, tabs,
+// module data, speed and averaged vectors), moves from step to step and puts each step's screen
+// on the page: instructions, menus and key masks, measured values, the test and correction
+// positions of masses and screws, and the results it writes into the data set.
+//
+// Steps: 0 waiting for the modules, 1 parameters, 2 screw-table editor (parameter tab); 4 to 21
+// calibration; 100 to 108 re-balancing.
+//
+// It works on the page's parts, which the window owns and hands it at construction (views, data
+// set, module link, detection, correction, soft keys), and asks the window for what is the
+// window's: the current tab, the grids' values and states, the arrow cursor, the set-name dialog,
+// message boxes.
+//
+// Files: PreBalProcedure.cpp (event dispatch, tab events and each tab's first step, steps 0-2),
+// CalibrationSteps.cpp (steps 4-21, the test-run checks), RebalancingSteps.cpp (steps 100-108),
+// CorrectionPositions.cpp (memo, test and correction positions), ProcedureScreens.cpp (screens).
+//
+// Thread: the page window's (the host's user-interface thread). Owned by CPreBalWindow; it
+// holds references to the window and its parts, which outlive it.
+#pragma once
+
+#include "platform/core/Collections.h"
+#include "platform/matrix/Matrix.h"
+#include "platform/ui/AfxGdi.h"
+
+#include <cstdint>
+
+class CDisplayOnlyGridCtrl;
+class CPreBalCorrection;
+class CPreBalDetection;
+class CPreBalModuleLink;
+class CPreBalSet;
+class CPreBalSoftKeys;
+class CPreBalViews;
+class CPreBalWindow;
+
+// The page's parts the procedure works on (owned by the window).
+struct CPreBalProcedureParts {
+    CPreBalViews& views;
+    CPreBalSet& set;
+    CPreBalModuleLink& link;
+    CPreBalDetection& detection;
+    CPreBalCorrection& correction;
+    CPreBalSoftKeys& softKeys;
+};
+
+class CPreBalProcedure {
+public:
+    CPreBalProcedure(CPreBalWindow& window, const CPreBalProcedureParts& parts);
+    CPreBalProcedure(const CPreBalProcedure&) = delete;
+    CPreBalProcedure& operator=(const CPreBalProcedure&) = delete;
+
+    // The step the procedure stands at.
+    int GetStep() const { return m_nStep; }
+    // Puts the procedure at `step` without entering it (a test's or benchmark's starting point).
+    void SetStep(int step) { m_nStep = step; }
+    // True once the modules' data were complete and the configuration was opened (step 0 left).
+    bool IsConfigurationLoaded() const { return m_bConfigurationLoaded; }
+
+    // One event of the procedure (PreBalProcedure::kEvent…), dispatched by tab and step.
+    void HandleProcedureEvent(int event);
+    // The tab's first step (the procedure's part of the window's tab start).
+    void EnterTab();
+
+    // Screens.
+    void SetupStopSpindle(int n);
+    void SetupRunAtDesiredRPM(int n);
+    void SetupRunAtSelectedRPM(int n);
+    void SetupMoveWeightsToNeutral();
+    void SetupScrewsToNeutral();
+    void SetupMeasureUnbalance(int n);
+    void SetupAdjustWeights();
+    void StoreCalibratedRPM();
+    void ShowUnbalanceValues();
+    void ClearWarnings();
+    void ShowPlane1Positions(const math::matrix<int>& angles);
+    void ShowPlane2Positions(const math::matrix<int>& angles);
+    void SetPlane1PositionTexts(const CString& text1, const CString& text2);
+    void SetPlane2PositionAngles(const CString& text1, const CString& text2);
+    // Title band of run n: the run title, the shown step and the set name.
+    void SetRunTitle(int n);
+    // The 551-pixel rule of the two-plane displays.
+    bool TwoPlaneDisplaysFit() const;
+
+    // Measured values and correction positions.
+    void MemoUnbalanceValues(int n);
+    void TwoPlaneSaveRValue();
+    void TwoPlaneSaveKRValue(int n);
+    void TwoPlaneCalculateTransformationMatrixFromDrawAngles(int a1, int a2, int b1, int b2);
+    void SetTwoPlaneCurrentAngles(int a1, int a2, int b1, int b2);
+    int TwoPlaneCalculateWeights();
+    void SetupMoveWeightsToIndicatedPosition(int n);
+    void SetupMoveScrewsToIndicatedPosition(int n);
+    // What both kinds of correction show at step n: the calibrated speed (step 4), the titles, and
+    // the displays of the kind (screws or weight angles) in place of the other kind's.
+    void ShowCorrectionDisplays(int n, bool screws);
+    void ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const math::matrix<double>& angles,
+                            const math::matrix<double>& weights);
+    void MoveWeights(int event, int plane);
+    void ShowScrewCorrection();
+    void ShowCompensationGrid();
+    void HideProcedureControls(bool screwDisplaysToo);
+
+    // True when the data set is a two-plane set.
+    bool IsTwoPlaneSet() const;
+
+private:
+    // Steps of the procedure.
+    void HandleTabEvent(int event);
+    void HandleParameterStep(int event);    // steps 0, 1
+    void HandleScrewEditorStep(int event);  // step 2
+    void HandleCalibrationStep(int event);  // steps 4 to 21
+    void HandleRebalancingStep(int event);  // steps 100 to 108
+    void CheckSinglePlaneTestRun();
+    void CheckTwoPlaneTestRun();
+    // "<key> (" and the planes whose test run did not change their vector, then ")".
+    CString PlanesNotChangedText(const char* key, bool spaceBeforeNumber) const;
+    bool IsSpeedInTolerance() const;
+
+    void OpenConfiguration();
+    void ReturnToParameterTab();
+    void EndScrewTableEdit();
+    void FillScrewTableEditor(const CString& name);
+    void LeaveScrewTableEditor();
+    void ShowCorrectionScreen(int n);
+    int FirstTestRun() const;
+    void SetDisplaysActive(BOOL active);
+    void PassTestAnglesAgain();
+    void StartMeasuring(int step, int n, int menu);
+    void ShowCheckRunValues();
+    void AbandonCalibration();
+    void EnterRebalancingCorrection(int n);
+    void ContinueRebalancing(int correctionRun, int stopRun);
+    void TakeTwoPlaneMassAngles();
+    void StoreRebalancedUA();
+    void StepMassByOneDegree(int event);
+    void CheckWeightsAgain();
+    void SearchScrews(int plane, const math::matrix<double>& ua, math::matrix<double>& angles,
+                      math::matrix<double>& weights);
+    void ShowProcedurePositionGrids();
+    void ShowSpeedGroups();
+    void FinishNeutralScreen(const char* instruction);
+    void ResetSampleRings();
+    void ShowPositions(CDisplayOnlyGridCtrl& grid, const math::matrix<int>& angles);
+
+    CPreBalWindow& m_Window;
+    CPreBalViews& m_Views;
+    CPreBalSet& m_Set;
+    CPreBalModuleLink& m_Link;
+    CPreBalDetection& m_Detection;
+    CPreBalCorrection& m_Correction;
+    CPreBalSoftKeys& m_SoftKeys;
+    int m_nStep = 0;
+    bool m_bConfigurationLoaded = false;
+};
