@@ -13,8 +13,11 @@
 #include "vqlib/vqbas/util/ZRVersion.h"
 
 #include <chrono>
-#include <thread>
+#include <new>
 #include <cstdio>
+#include <thread>
+
+#include <pthread.h>
 
 namespace {
 
@@ -88,6 +91,29 @@ CLogControl::CLogControl()
 {
     m_format.Parse(m_formatText.View());
     m_functionInFormat.store(m_format.Contains(journal::LogToken::Function));
+    static const int forkHandlers =
+        ::pthread_atfork(&LockBeforeFork, &UnlockInParentAfterFork, &RenewLockInChildAfterFork);
+    (void)forkHandlers;
+}
+
+void CLogControl::LockBeforeFork()
+{
+    if (CLogControl* control = g_control.load(std::memory_order_acquire))
+        control->m_mutex.lock();
+}
+
+void CLogControl::UnlockInParentAfterFork()
+{
+    if (CLogControl* control = g_control.load(std::memory_order_acquire))
+        control->m_mutex.unlock();
+}
+
+void CLogControl::RenewLockInChildAfterFork()
+{
+    // The lock taken before the fork belongs to the parent's thread; the child's one thread has
+    // another id and could not release it.
+    if (CLogControl* control = g_control.load(std::memory_order_acquire))
+        ::new (static_cast<void*>(&control->m_mutex)) Mutex();
 }
 
 CLogControl::~CLogControl()

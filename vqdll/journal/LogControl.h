@@ -117,6 +117,14 @@ private:
     static uint64_t NowMs();
     using Mutex = std::recursive_mutex;
 
+    // A child forked while another thread writes a line would inherit the lock held by a thread
+    // that the child does not have, and hang at its first line: fork waits for the line being
+    // written, and the child starts with a lock of its own. Registered once, for the process's
+    // control.
+    static void LockBeforeFork();
+    static void UnlockInParentAfterFork();
+    static void RenewLockInChildAfterFork();
+
     // Takes the control lock; on the watcher thread gives up (false) once the watcher is asked to
     // stop.
     bool LockForReload(std::unique_lock<Mutex>& lock);

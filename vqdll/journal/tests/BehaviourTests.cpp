@@ -222,6 +222,15 @@ TEST(LogBehaviour, SecondApplicationNameSwitchesLoggingOff)
     EXPECT_FALSE(Contains(result.debugOutput, "line two"));
 }
 
+// A test or tool that forks a child while another thread is writing a line: the child can log.
+TEST(LogBehaviour, ChildForkedWhileALineIsWrittenCanLog)
+{
+    ProbeInstall install;
+    ProbeResult result;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "fork", Named("Fork"), {}, result));
+    EXPECT_EQ(result.facts["child"], "ended");
+}
+
 TEST(LogBehaviour, ResetEmptiesTheFileAndBothOutputsGetTheLines)
 {
     ProbeInstall install;

@@ -27,6 +27,10 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 std::string g_work;
@@ -296,6 +300,54 @@ int Twice()
     return 0;
 }
 
+// The process forks while another thread is inside the log control (held in the event sink);
+// the child writes a line through a component of its own and ends. Fact "child": "ended" or
+// "hung" (not ended within 20 s, then killed).
+class CHoldingSink : public CLogInterface {
+public:
+    void OnLogError() override {}
+    void OnLogEvent(CString&, DWORD, CString&, CString&) override
+    {
+        inside.store(true);
+        kvtest::WaitUntil([&] { return release.load(); }, std::chrono::milliseconds(300));
+    }
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+};
+
+int Fork(const std::string& name)
+{
+    CLogComponent* log = nullptr;
+    CLogComponent net("Net", &log);
+    CLogComponent* childLog = nullptr;
+    CLogComponent child("Child", &childLog);
+    net.SetApplicationName(name.c_str(), 1);
+    CHoldingSink sink;
+    net.SetLogInterface(&sink);
+    std::thread holder([&] { net.LogEvent(LOGLEVEL_INFO, "held event"); });
+    if (!kvtest::WaitUntil([&] { return sink.inside.load(); }, std::chrono::seconds(20))) {
+        holder.join();
+        return 1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        LOG_MSG(childLog, LOGLEVEL_INFO, "line of the child");
+        ::_exit(0);
+    }
+    sink.release.store(true);
+    holder.join();
+    int status = 0;
+    const bool ended =
+        pid > 0 && kvtest::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(20));
+    if (pid > 0 && !ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    Fact("child", ended ? "ended" : "hung");
+    net.SetLogInterface(nullptr);
+    return 0;
+}
+
 // Formats that reach the log call at run time (from a text table or a setting), not from the
 // compiler's sight: they are checked before use.
 int Formats(const std::string& name)
@@ -416,6 +468,8 @@ int main(int argc, char** argv)
         result = Formats(name);
     else if (scenario == "flood")
         result = Flood(name);
+    else if (scenario == "fork")
+        result = Fork(name);
     WriteFacts();
     return result;
 }
