@@ -1,6 +1,7 @@
 #include "tools/manager/ENVImport.h"
 
 #include "platform/core/FileNames.h"
+#include "platform/core/Time.h"
 #include "vqlib/vqbas/config/AccessLevel.h"
 #include "vqlib/vqbas/config/InstallCheck.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
@@ -176,7 +177,8 @@ bool CVQENVImport::Import(CString& report)
 {
     if (!IsInstallationKnown())
         return false;
-    const int64_t runTime = static_cast<int64_t>(std::time(nullptr));
+    // The platform's wall clock, as the installation library's backups read it.
+    const int64_t runTime = static_cast<int64_t>(CTime::GetCurrentTime().GetTime());
     CZRStringStream out("\r\n");
     CZRStringStream& (*const line)(CZRStringStream&) = CZRStringStream::EndLine;
     const auto finish = [&](bool result) {

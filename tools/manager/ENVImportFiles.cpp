@@ -2,12 +2,12 @@
 // access rights of the copied files, the export of the old keys and the backup.
 #include "tools/manager/ENVImport.h"
 #include "tools/manager/FileAccessRights.h"
-#include "tools/manager/ManagerPaths.h"
 #include "tools/manager/RegistryTextExport.h"
 
 #include "platform/core/Environment.h"
 #include "platform/core/FileNames.h"
 #include "platform/core/Profile.h"
+#include "vqlib/vqbas/config/InstallCheck.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRFileTree.h"
@@ -189,18 +189,15 @@ bool ExportRegistryData(CZRStringStream& report, int64_t runTime)
 
 bool BackupConfiguration(int64_t time, CZRStringStream& report)
 {
-    const struct {
-        const char* name;
-        CString (*backup)(int64_t);
-    } files[] = {
-        {"cockpit.xdb", GetBackupXmlConfigPath},           {"LanguageSetCenter.mdb", GetBackupLanguageSetCenterPath},
-        {"LanguageSetGaging.mdb", GetBackupLanguageSetGagingPath}, {"PBConfig.mdb", GetBackupPBConfigPath},
-        {"SysConfig.mdb", GetBackupSysConfigPath},         {"cockpit.ini", GetBackupIniPath},
-    };
+    // The copies are the installation library's; the report names them in the import's order.
+    const ConfigurationFile order[] = {ConfigurationFile::Xml,          ConfigurationFile::Language,
+                                       ConfigurationFile::GagingLanguage, ConfigurationFile::PreBalancing,
+                                       ConfigurationFile::System,       ConfigurationFile::Ini};
     bool failed = false;
-    for (const auto& file : files) {
-        if (!CopyFileChecked(EnvCnfFile(file.name).GetString(), EnvDiskFile(file.backup(time)).GetString(), false)) {
-            report << "\t failed to backup 'korvel/cnf/" << file.name << "'" << CZRStringStream::EndLine;
+    for (const ConfigurationFile file : order) {
+        if (!BackupConfigurationFile(file, time)) {
+            report << "\t failed to backup 'korvel/cnf/" << GetConfigurationFileName(file) << "'"
+                   << CZRStringStream::EndLine;
             failed = true;
         }
     }

@@ -1,5 +1,6 @@
 #include "tools/manager/ManagerApp.h"
 
+#include "platform/core/Time.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "tools/manager/ManagerDoc.h"
 #include "tools/manager/ManagerFrm.h"
@@ -22,7 +23,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include <syslog.h>
@@ -222,7 +222,7 @@ void CApp::RunVoxa(int enable)
 void CApp::RunBackup()
 {
     CZRStringStream report("\r\n");
-    const bool failed = BackupConfiguration(static_cast<int64_t>(std::time(nullptr)), report);
+    const bool failed = BackupConfiguration(static_cast<int64_t>(CTime::GetCurrentTime().GetTime()), report);
     const CString reportPath = GetBackupReportPath();
     const bool reported = report.GetText().IsEmpty() || WriteManagerReport(reportPath, report.GetText());
     // The exit code stays 0, so a failure is said where whoever ran the backup sees it: on standard

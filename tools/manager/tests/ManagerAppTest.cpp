@@ -7,11 +7,13 @@
 #include "ManagerTestSupport.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Process.h"
+#include "platform/core/Time.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "tools/manager/ManagerPageText.h"
 #include "tools/manager/ManagerTasks.h"
+#include "vqlib/vqbas/config/InstallCheck.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -147,14 +150,44 @@ TEST(ManagerCommandLine, HmiSwitchesAreWrittenToTheStore)
     }
 }
 
-TEST(ManagerCommandLine, BackupCopiesTheConfigurationAndReportsWhatFailed)
+TEST(ManagerCommandLine, BackupReportsEveryFailedCopyInTheImportOrder)
 {
     managertest::CManagerInstallation installation;
-    // Nothing to copy: the backup's report tells of every missing file; the code stays 0.
+    // Nothing to copy: every file has its line; the code stays 0.
     EXPECT_EQ(installation.Run("/backup"), 0);
-    const std::string report = kvtest::ReadFile(installation.Log("env_backup.txt"));
-    EXPECT_EQ(report.rfind("\xEF\xBB\xBF", 0), 0U);
-    EXPECT_NE(report.find("\r\n"), std::string::npos) << report;
+    EXPECT_EQ(kvtest::ReadFile(installation.Log("env_backup.txt")),
+              "\xEF\xBB\xBF\t failed to backup 'korvel/cnf/cockpit.xdb'\r\n"
+              "\t failed to backup 'korvel/cnf/LanguageSetCenter.mdb'\r\n"
+              "\t failed to backup 'korvel/cnf/LanguageSetGaging.mdb'\r\n"
+              "\t failed to backup 'korvel/cnf/PBConfig.mdb'\r\n"
+              "\t failed to backup 'korvel/cnf/SysConfig.mdb'\r\n"
+              "\t failed to backup 'korvel/cnf/cockpit.ini'\r\n");
+}
+
+TEST(ManagerCommandLine, TheInstallationLibraryRestoresTheManagersBackup)
+{
+    managertest::CManagerInstallation installation;
+    const std::string cnf = installation.Root() + "/cnf/";
+    const char* const names[] = {"cockpit.xdb",   "LanguageSetCenter.db", "LanguageSetGaging.db",
+                                 "PBConfig.db",   "SysConfig.db",         "cockpit.ini"};
+    for (const char* name : names)
+        ASSERT_TRUE(kvtest::WriteFile(cnf + name, std::string("old ") + name));
+    // 13 May 2024 10:00:01 UTC: the backup folder of the platform's clock is bak/202413336001.
+    platform::ScopedFixedTime clock(std::chrono::system_clock::from_time_t(1715594401));
+    EXPECT_EQ(installation.Run("/backup"), 0);
+    EXPECT_FALSE(AppTestExists(installation.Log("env_backup.txt")));  // nothing failed, nothing said
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(kvtest::ReadFile(installation.Root() + "/bak/202413336001/" + name), std::string("old ") + name);
+        ASSERT_TRUE(kvtest::WriteFile(cnf + name, "changed"));
+    }
+    // The newest backup, and the same one named by its time, come back file by file.
+    ASSERT_TRUE(RestoreConfigurationFiles(0, true, true, true, true, true, true));
+    for (const char* name : names)
+        EXPECT_EQ(kvtest::ReadFile(cnf + name), std::string("old ") + name) << name;
+    ASSERT_TRUE(kvtest::WriteFile(cnf + "SysConfig.db", "changed"));
+    ASSERT_TRUE(RestoreConfigurationFiles(1715594401, false, false, false, true, false, false));
+    EXPECT_EQ(kvtest::ReadFile(cnf + "SysConfig.db"), "old SysConfig.db");
 }
 
 TEST(ManagerCommandLine, ABackupThatCannotWriteSaysSoOnStandardError)

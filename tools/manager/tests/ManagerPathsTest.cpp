@@ -1,47 +1,13 @@
-// The manager's backup paths in a private installation, the removal of the root-folder registry
-// value from the process's private registry, and the captured rectangle of a real window.
+// The removal of the root-folder registry value from the process's private registry, and the
+// captured rectangle of a real window.
 #include "tools/manager/ManagerPaths.h"
 #include "tools/manager/ManagerWindowRect.h"
 
 #include "ManagerTestSupport.h"
-#include "vqlib/vqbas/testing/VqbasTestInstall.h"
-#include "vqlib/vqbas/util/ZRPath.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
-
 namespace {
-
-// 13 May 2024 10:00:01 UTC: day 133 (from 0), second 36001 of the day.
-constexpr int64_t kManagerBackupTime = 1715594401;
-
-TEST(ManagerPaths, BackupFilesOfOneStampShareTheirFolder)
-{
-    kvtest::TestInstallation install;
-    const std::string folder = install.Root() + "/bak/202413336001";
-    const struct {
-        CString (*path)(int64_t);
-        const char* name;
-    } cases[] = {
-        {GetBackupIniPath, "cockpit.ini"},
-        {GetBackupLanguageSetCenterPath, "LanguageSetCenter.mdb"},
-        {GetBackupLanguageSetGagingPath, "LanguageSetGaging.mdb"},
-        {GetBackupPBConfigPath, "PBConfig.mdb"},
-        {GetBackupSysConfigPath, "SysConfig.mdb"},
-        {GetBackupXmlConfigPath, "cockpit.xdb"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CZRPath path(c.path(kManagerBackupTime));
-        EXPECT_STREQ(path.GetDirectory().GetString(), folder.c_str());
-        EXPECT_STREQ(path.GetFileName().GetString(), c.name);
-    }
-    EXPECT_TRUE(std::filesystem::is_directory(folder));  // made by the first call
-    // A second later is another folder.
-    EXPECT_STRNE(CZRPath(GetBackupSysConfigPath(kManagerBackupTime + 1)).GetDirectory().GetString(), folder.c_str());
-}
 
 TEST(ManagerPaths, RootDirValueIsDeletedOnceFromAWritableKey)
 {

@@ -11,13 +11,42 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
 
-// The backup set in its order: the name in cnf (and in a backup folder).
-constexpr const char* kInstallBackupNames[6] = {"cockpit.xdb",    "LanguageSetCenter.mdb", "LanguageSetGaging.mdb",
-                                                "SysConfig.mdb",  "PBConfig.mdb",          "cockpit.ini"};
+// The backup set in its order: the name in cnf (and in a backup folder) and the file's path in
+// the backup folder of a stamp.
+struct InstallBackupFile {
+    ConfigurationFile file;
+    const char* name;
+    CString (*backupPath)(int64_t timeStamp);
+};
+constexpr InstallBackupFile kInstallBackupFiles[] = {
+    {ConfigurationFile::Xml, "cockpit.xdb", GetBackupXmlPath},
+    {ConfigurationFile::Language, "LanguageSetCenter.mdb", GetBackupLanguageDatabasePath},
+    {ConfigurationFile::GagingLanguage, "LanguageSetGaging.mdb", GetBackupGagingLanguageDatabasePath},
+    {ConfigurationFile::System, "SysConfig.mdb", GetBackupSystemDatabasePath},
+    {ConfigurationFile::PreBalancing, "PBConfig.mdb", GetBackupPreBalancingDatabasePath},
+    {ConfigurationFile::Ini, "cockpit.ini", GetBackupIniPath},
+};
+
+// The table is indexed by the enum.
+constexpr bool InstallBackupTableInOrder()
+{
+    for (size_t i = 0; i < std::size(kInstallBackupFiles); ++i) {
+        if (static_cast<size_t>(kInstallBackupFiles[i].file) != i || kConfigurationFiles[i] != kInstallBackupFiles[i].file)
+            return false;
+    }
+    return std::size(kInstallBackupFiles) == std::size(kConfigurationFiles);
+}
+static_assert(InstallBackupTableInOrder());
+
+const InstallBackupFile& InstallBackupEntry(ConfigurationFile file)
+{
+    return kInstallBackupFiles[static_cast<size_t>(file)];
+}
 
 // Largest configuration file a restore reads, in bytes: the databases stay far below it.
 constexpr size_t kInstallRestoreMaxBytes = size_t{1} << 30;
@@ -110,18 +139,27 @@ CString GetBackupIniPath(int64_t timeStamp)
     return InstallJoin(GetBackupDirectory(timeStamp), "cockpit.ini");
 }
 
+const char* GetConfigurationFileName(ConfigurationFile file)
+{
+    return InstallBackupEntry(file).name;
+}
+
+bool BackupConfigurationFile(ConfigurationFile file, int64_t timeStamp)
+{
+    const InstallBackupFile& entry = InstallBackupEntry(file);
+    const CString source = InstallDiskFile(InstallJoin(GetConfigDirectory(), entry.name));
+    return CopyFileChecked(source, InstallDiskFile(entry.backupPath(timeStamp)), false);
+}
+
 bool BackupConfigurationFiles(bool xml, bool language, bool gagingLanguage, bool system, bool preBalancing, bool ini)
 {
     // One reading of the clock: every file of this backup goes into the same folder.
     const int64_t time = static_cast<int64_t>(CTime::GetCurrentTime().GetTime());
-    const bool selected[6] = {xml, language, gagingLanguage, system, preBalancing, ini};
+    const bool selected[] = {xml, language, gagingLanguage, system, preBalancing, ini};
     bool all = true;
-    for (int i = 0; i < 6; ++i) {
-        if (!selected[i])
-            continue;
-        const CString source = InstallDiskFile(InstallJoin(GetConfigDirectory(), kInstallBackupNames[i]));
-        const CString target = InstallDiskFile(InstallJoin(GetBackupDirectory(time), kInstallBackupNames[i]));
-        all = CopyFileChecked(source, target, false) && all;
+    for (const ConfigurationFile file : kConfigurationFiles) {
+        if (selected[static_cast<size_t>(file)])
+            all = BackupConfigurationFile(file, time) && all;
     }
     return all;
 }
@@ -146,25 +184,21 @@ bool ParseBackupStamp(const char* name, int64_t& time)
 bool RestoreConfigurationFiles(int64_t timeStamp, bool xml, bool language, bool gagingLanguage, bool system,
                                bool preBalancing, bool ini)
 {
-    CString backupFolder;
+    int64_t backupTime = timeStamp;
     if (timeStamp == 0) {
         CStringList names;
         if (!ListSubdirectories(InstallJoin(GetBackupDirectory(), "*"), names, false, true))
             return false;
-        int64_t newest = 0;
-        if (!ParseBackupStamp(names.GetTail(), newest))
+        if (!ParseBackupStamp(names.GetTail(), backupTime))
             return false;
-        backupFolder = GetBackupDirectory(newest);
-    } else {
-        backupFolder = GetBackupDirectory(timeStamp);
     }
-    const bool selected[6] = {xml, language, gagingLanguage, system, preBalancing, ini};
+    const bool selected[] = {xml, language, gagingLanguage, system, preBalancing, ini};
     bool all = true;
-    for (int i = 0; i < 6; ++i) {
-        if (!selected[i])
+    for (const InstallBackupFile& entry : kInstallBackupFiles) {
+        if (!selected[static_cast<size_t>(entry.file)])
             continue;
-        const CString source = InstallDiskFile(InstallJoin(backupFolder, kInstallBackupNames[i]));
-        const CString target = InstallDiskFile(InstallJoin(GetConfigDirectory(), kInstallBackupNames[i]));
+        const CString source = InstallDiskFile(entry.backupPath(backupTime));
+        const CString target = InstallDiskFile(InstallJoin(GetConfigDirectory(), entry.name));
         all = InstallReplaceFile(source, target) && all;
     }
     return all;

@@ -19,6 +19,18 @@
 // otherwise true and `message` is left alone.
 bool CheckInstallation(CString& message);
 
+// The six configuration files of a backup, in the order of the backup set.
+enum class ConfigurationFile { Xml, Language, GagingLanguage, System, PreBalancing, Ini };
+inline constexpr ConfigurationFile kConfigurationFiles[] = {
+    ConfigurationFile::Xml,    ConfigurationFile::Language,     ConfigurationFile::GagingLanguage,
+    ConfigurationFile::System, ConfigurationFile::PreBalancing, ConfigurationFile::Ini};
+// Its name in cnf and in a backup folder ("cockpit.xdb", "LanguageSetCenter.mdb", ...).
+const char* GetConfigurationFileName(ConfigurationFile file);
+
+// Copies one file of cnf into the backup folder of `timeStamp` (seconds since 1970, UTC; the
+// folder is made when missing), replacing a copy there; true on success. Every backup, the
+// library's and the programs', copies through here.
+bool BackupConfigurationFile(ConfigurationFile file, int64_t timeStamp);
 // Copies each selected file of cnf (cockpit.xdb, LanguageSetCenter.mdb, LanguageSetGaging.mdb,
 // SysConfig.mdb, PBConfig.mdb, cockpit.ini, in this order) into the backup folder of the current
 // time; true when every selected copy succeeded (also when none was selected).
