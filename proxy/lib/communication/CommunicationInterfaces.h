@@ -22,6 +22,8 @@ public:
     virtual void RepeatLogMessages() = 0;
     // The peer's address text; `displayForm` for the operator ("COM 1(57600)").
     virtual CString GetAddressText(bool displayForm) = 0;
+    // The system error of the last connect that failed through its notification; 0: none known.
+    virtual int GetLastConnectError() { return 0; }
 };
 
 class CIFromCommunication {
@@ -37,6 +39,8 @@ public:
     // A state report (severity and type of Proxy::CLogMessageTypes; texts may be empty).
     virtual void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) = 0;
     virtual CString GetName() = 0;
+    // A frame too short to hold its addresses and CRC was dropped.
+    virtual void OnShortFrame() {}
 
 protected:
     ~CIFromCommunication() = default;

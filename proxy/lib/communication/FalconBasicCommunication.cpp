@@ -92,6 +92,8 @@ DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
         BYTE* frame = data + start;
         if (frameLength < kMinFrameLength) {
             COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "CRC Error (not enough data)");
+            if (m_pReceiver != nullptr)
+                m_pReceiver->OnShortFrame();
             continue;
         }
         Proxy::CMessageBuffer buffer{frame, frameLength, frameLength};

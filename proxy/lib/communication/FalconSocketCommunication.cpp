@@ -273,6 +273,7 @@ void CFalconSocketCommunication::OnConnect(int errorCode)
     Base::CTimer::Stop();
     if (errorCode != 0) {
         m_ConnectionState = Idle;
+        m_LastConnectError = errorCode;
         CloseSocket();
         m_pReceiver->OnConnect(false);
         return;
@@ -318,6 +319,7 @@ void CFalconSocketCommunication::OnTimer()
     if (m_ConnectionState == Connecting) {
         COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING,
                  "OnConnect was not called after WSAE_WOULDBLOCK; calling OnConnect(FALSE)...");
+        m_LastConnectError = WSAETIMEDOUT;
         m_pReceiver->OnConnect(false);
     } else {
         COMM_CHECK(false, GetName().GetString(), "this timer is active only in connecting state");

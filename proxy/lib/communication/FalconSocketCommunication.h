@@ -46,6 +46,7 @@ public:
     using CAsyncSocket::Send;
     void RepeatLogMessages() override {}
     CString GetAddressText(bool displayForm) override;
+    int GetLastConnectError() override { return m_LastConnectError; }
 
     EConnectionState GetConnectionState() const { return m_ConnectionState; }
     size_t GetQueuedBytes() const { return m_SendQueue.size() - m_nQueueOffset; }
@@ -76,6 +77,7 @@ private:
 
     EConnectionState m_ConnectionState;
     CString m_TargetAddress;          // "a.b.c.d:port"; empty for an accepted socket
+    int m_LastConnectError = 0;       // of the last connect that failed through its notification
     std::vector<BYTE> m_SendQueue;    // bytes not yet taken by the socket
     size_t m_nQueueOffset = 0;        // bytes of m_SendQueue already sent
     bool m_bDropPending = false;      // a dropped slow peer is reported by the next timer tick

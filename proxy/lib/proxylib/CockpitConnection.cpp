@@ -68,6 +68,8 @@ void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination
             AsyncShutdown();
             return;
         }
+        if (GetAddressCount() > 0)
+            m_pLink->OnRelayEvent(Proxy::ERelayEvent::ForeignSender, m_Name, GetActiveAdressesAsString(), source);
         // An address a module of the link answers from is that module's, not a control center's.
         if (m_pLink->IsModuleAddress(source)) {
             LogRefusal(source, "a module's address");
@@ -110,6 +112,11 @@ void CCockpitConnection::OnDisconnect()
 {
     AsyncShutdown();
     RemoveAll();
+}
+
+void CCockpitConnection::OnShortFrame()
+{
+    m_pLink->OnRelayEvent(Proxy::ERelayEvent::ShortFrame, m_Name, CString(), 0);
 }
 
 void CCockpitConnection::OnCommunicationError()
@@ -159,8 +166,11 @@ void CCockpitConnection::OnTimer()
     PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_INFO, "Shutdown ControlCenterConnection(%s) Close or Timeout",
               m_pCommunication->GetAddressText(false).GetString());
     Base::CTimer::Stop();
-    // Destroys this object: nothing may follow.
-    m_pLink->RemoveControlCenterConnection(this);
+    CCockpitListeningSocket* const link = m_pLink;
+    const CString name = m_Name;
+    // Destroys this object: only the copies above may be used after it.
+    link->RemoveControlCenterConnection(this);
+    link->OnRelayEvent(Proxy::ERelayEvent::ControlCenterRemoved, link->GetName(), name, 0);
 }
 
 void CCockpitConnection::LogCurrentState()

@@ -53,6 +53,7 @@ public:
     void OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length) override;
     void OnKeepAliveReceived(BYTE source) override;
     void OnCommunicationError() override;
+    void OnShortFrame() override;
     void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
     CString GetName() override { return m_Name; }
 

@@ -106,6 +106,7 @@ void CCockpitListeningSocket::OnAccept(int errorCode)
         return;
     }
     connection->SetHost(host);
+    OnRelayEvent(Proxy::ERelayEvent::ControlCenterAccepted, GetName(), host, 0);
     CCockpitConnection* accepted = connection.get();
     m_Connections.push_back(std::move(connection));
     accepted->Init();

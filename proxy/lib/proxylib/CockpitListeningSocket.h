@@ -11,6 +11,7 @@
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/CString.h"
 #include "proxy/lib/proxylib/CockpitConnection.h"
+#include "proxy/lib/proxylib/ProxyCoreInterface.h"
 
 #include <memory>
 #include <vector>
@@ -65,6 +66,8 @@ public:
     virtual BOOL IsModuleAddress(BYTE address) = 0;
     // Whether a control center connecting from `host` (dotted IPv4 text) is taken.
     virtual bool AdmitControlCenter(const CString& host) = 0;
+    // A relay moment of the link or one of its connections, for the core (nothing by default).
+    virtual void OnRelayEvent(Proxy::ERelayEvent, const CString& /*id*/, const CString& /*subject*/, int /*number*/) {}
 
 protected:
     void OnAccept(int errorCode) override;

@@ -44,7 +44,7 @@ void CModuleConnection::Init(const CString& connectionText)
                       (at >= 0 ? m_ConnectionText.Left(at) : m_ConnectionText).GetString());
         m_pCommunication = std::make_unique<CFalconSerialCommunication>(this);
     }
-    if (!m_pCommunication->Connect(m_ConnectionText)) {
+    if (!ConnectNow()) {
         PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING,
                   "ModuleConnection %s failed to connect --> starting retry timer",
                   m_pCommunication->GetAddressText(false).GetString());
@@ -52,6 +52,15 @@ void CModuleConnection::Init(const CString& connectionText)
         StartRetry();
     }
     PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_INTERFACE, "CModuleConnection::Init() returns");
+}
+
+BOOL CModuleConnection::ConnectNow()
+{
+    m_pContainer->OnRelayEvent(Proxy::ERelayEvent::ModuleConnecting, m_Name, m_ConnectionText, 0);
+    m_bInConnect = true;
+    const BOOL started = m_pCommunication->Connect(m_ConnectionText);
+    m_bInConnect = false;
+    return started;
 }
 
 void CModuleConnection::Done()
@@ -112,11 +121,15 @@ void CModuleConnection::OnConnect(bool success)
         PROXY_CHECK(m_pCommunication != nullptr, m_Name.GetString(), "must be valid");
         PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_INFO, "ModuleConnection %s connected -> start keepalive timer",
                   GetModuleAddress(false).GetString());
+        if (m_bInConnect)
+            m_pContainer->OnRelayEvent(Proxy::ERelayEvent::ModuleConnectedAtOnce, m_Name, GetModuleAddress(false), 0);
         ChangeTimerMode(TimerMode_KeepAlive, Proxy::GetProxyTimings().msKeepAliveTimeout);
         return;
     }
     PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING, "ModuleConnection %s failed to connect --> starting retry timer",
               GetModuleAddress(false).GetString());
+    m_pContainer->OnRelayEvent(Proxy::ERelayEvent::ModuleConnectFailed, m_Name, GetModuleAddress(false),
+                               m_pCommunication ? m_pCommunication->GetLastConnectError() : 0);
     LogConnectFailed(false);
     StartRetry();
 }
@@ -124,6 +137,11 @@ void CModuleConnection::OnConnect(bool success)
 void CModuleConnection::OnDisconnect()
 {
     StartRetry();
+}
+
+void CModuleConnection::OnShortFrame()
+{
+    m_pContainer->OnRelayEvent(Proxy::ERelayEvent::ShortFrame, m_Name, CString(), 0);
 }
 
 void CModuleConnection::OnCommunicationError()
@@ -163,7 +181,7 @@ void CModuleConnection::OnTimer()
     case TimerMode_Retry:
         PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_INFO, "ModuleConnection %s: ConnectRetry",
                   GetModuleAddress(false).GetString());
-        if (!m_pCommunication->Connect(m_ConnectionText))
+        if (!ConnectNow())
             StartRetry();
         break;
     default:

@@ -52,6 +52,7 @@ public:
     void OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length) override;
     void OnKeepAliveReceived(BYTE source) override;
     void OnCommunicationError() override;
+    void OnShortFrame() override;
     void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
     CString GetName() override { return m_Name; }
 
@@ -59,6 +60,8 @@ public:
 
 private:
     void StartRetry();
+    // Tells the container a connect begins, then connects the transport to the target.
+    BOOL ConnectNow();
     bool IsConflict(BYTE address) const;
     void RemoveConflict(BYTE address);
 
@@ -69,4 +72,5 @@ private:
     ETimerMode m_TimerMode = TimerMode_None;
     BOOL m_DoLogDisconnectFailure = TRUE;  // the next connection failure is reported
     CString m_Name = "ID ????";
+    bool m_bInConnect = false;  // inside the transport's Connect (a success there was at once)
 };

@@ -36,8 +36,10 @@ BOOL CModuleConnectionContainer::Init(const CString& moduleList)
 
 void CModuleConnectionContainer::Done()
 {
-    for (auto& connection : m_ModuleConnections)
+    for (auto& connection : m_ModuleConnections) {
+        OnRelayEvent(Proxy::ERelayEvent::ModuleConnectionClosed, GetName(), connection->GetName(), 0);
         connection->Done();
+    }
     m_ModuleConnections.clear();
     m_IsInitialized = FALSE;
 }

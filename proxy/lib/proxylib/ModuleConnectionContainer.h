@@ -9,6 +9,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
 #include "proxy/lib/proxylib/ModuleConnection.h"
+#include "proxy/lib/proxylib/ProxyCoreInterface.h"
 
 #include <memory>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     virtual void OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length) = 0;
     virtual void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) = 0;
     virtual CString GetName() = 0;
+    // A relay moment of a module connection, for the core (nothing by default).
+    virtual void OnRelayEvent(Proxy::ERelayEvent, const CString& /*id*/, const CString& /*subject*/, int /*number*/) {}
 
 protected:
     BOOL m_bReflectDataToOtherModules;

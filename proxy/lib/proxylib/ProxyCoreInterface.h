@@ -10,6 +10,19 @@
 
 namespace Proxy {
 
+// Moments of the relay that a core may log in its own words besides the relay's own lines (the
+// configurator's in-process proxy does; the service does not).
+enum class ERelayEvent {
+    ControlCenterAccepted,   // a control center's connection was accepted
+    ForeignSender,           // a frame from an address its connection had not sent from before
+    ControlCenterRemoved,    // a control-center connection was closed and removed
+    ShortFrame,              // a frame too short for its addresses and CRC was dropped
+    ModuleConnecting,        // subject: the module target
+    ModuleConnectedAtOnce,   // a module connect succeeded without waiting
+    ModuleConnectFailed,     // subject: the module's address text; number: the error code
+    ModuleConnectionClosed,  // subject: the module connection's name
+};
+
 class CProxyCoreInterface {
 public:
     virtual BOOL IsAlwaysConnectToModules() const = 0;
@@ -21,6 +34,8 @@ public:
     // A state report of a link that is not a replay (severity and type of CLogMessageTypes).
     virtual void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) = 0;
     virtual void LogCurrentState() = 0;
+    // A relay moment of the link or connection `id` (see ERelayEvent); nothing by default.
+    virtual void OnRelayEvent(ERelayEvent, const CString& /*id*/, const CString& /*subject*/, int /*number*/) {}
 
 protected:
     ~CProxyCoreInterface() = default;

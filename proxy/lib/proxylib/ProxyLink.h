@@ -44,6 +44,11 @@ public:
     void OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length) override;
     void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
     using CCockpitListeningSocket::SendLogMessage;
+    // Both halves' relay moments go to the core.
+    void OnRelayEvent(Proxy::ERelayEvent event, const CString& id, const CString& subject, int number) override
+    {
+        m_pProxy->OnRelayEvent(event, id, subject, number);
+    }
 
     static constexpr int kMaxPort = 65535;
     // The port of a link text's port part into `port`; false when its number is no TCP port.

@@ -14,6 +14,36 @@ namespace RelaySetup {
 namespace {
 constexpr const char* kInProcessProxyId = "InProcessProxy";
 constexpr const char* kInProcessProxySection = "system_4700\\proxy";
+
+// The line of each relay moment: its level and its text from the moment's subject and number.
+struct InProcessRelayLine {
+    Proxy::ERelayEvent event;
+    bool warning;
+    CString (*text)(const CString& subject, int number);
+};
+const InProcessRelayLine kInProcessRelayLines[] = {
+    {Proxy::ERelayEvent::ControlCenterAccepted, false,
+     [](const CString&, int) { return CString("Accepting new connection from Cockpit"); }},
+    {Proxy::ERelayEvent::ForeignSender, true,
+     [](const CString&, int) { return CString("Command with invalid sender address received"); }},
+    {Proxy::ERelayEvent::ControlCenterRemoved, false,
+     [](const CString&, int) { return CString("ControlCenterConnection removed"); }},
+    {Proxy::ERelayEvent::ShortFrame, true,
+     [](const CString&, int) { return CString("possible CRC error, check BaudRate"); }},
+    {Proxy::ERelayEvent::ModuleConnecting, false,
+     [](const CString& target, int) { return CString("Try to connect to module: ") + target; }},
+    {Proxy::ERelayEvent::ModuleConnectedAtOnce, false,
+     [](const CString&, int) { return CString("Module connected: starting keepalive timer"); }},
+    {Proxy::ERelayEvent::ModuleConnectFailed, true,
+     [](const CString& address, int error) {
+         CString text;
+         text.Format("ModuleConnection %s failed to connects. ErrorCode: %d  --> starting retry timer",
+                     address.GetString(), error);
+         return text;
+     }},
+    {Proxy::ERelayEvent::ModuleConnectionClosed, false,
+     [](const CString& connection, int) { return CString("CModuleConnection::Done: ") + connection; }},
+};
 }  // namespace
 
 CFalconProxy::CFalconProxy(Proxy::CPeerAllowList::MachineSource machine) : m_Gate(std::move(machine)) {}
@@ -33,6 +63,20 @@ void CFalconProxy::LogCurrentState()
     for (size_t i = 0; i < m_Links.size(); ++i) {
         PROXY_LOG(kInProcessProxyId, PROXY_LEVEL_INFO, ">>> PROXY LINK Port: %u <<<", static_cast<unsigned>(m_Ports[i]));
         m_Links[i]->LogCurrentState();
+    }
+}
+
+void CFalconProxy::OnRelayEvent(Proxy::ERelayEvent event, const CString& id, const CString& subject, int number)
+{
+    for (const InProcessRelayLine& line : kInProcessRelayLines) {
+        if (line.event != event)
+            continue;
+        const CString text = line.text(subject, number);
+        if (line.warning)
+            PROXY_LOG(id.GetString(), PROXY_LEVEL_WARNING, "%s", text.GetString());
+        else
+            PROXY_LOG(id.GetString(), PROXY_LEVEL_INFO, "%s", text.GetString());
+        return;
     }
 }
 

@@ -5,7 +5,9 @@
 // the relay of the service) per port on all local addresses. Like the service it takes control
 // centers only from this machine and the hosts of "AllowedControlCenters" (CControlCenterGate).
 // No priority, binding or discovery socket, and its links' state reports go nowhere (no event
-// log). Log component "FalconProxy".
+// log). Log component "FalconProxy": besides the relay's own lines it writes the configurator's
+// lines of the relay's moments ("Accepting new connection from Cockpit", "Try to connect to
+// module: %s", ...), which the service engineer knows from this proxy.
 //
 // Thread: the configurator's user-interface thread, which also delivers every socket
 // notification and timer of its links. Owned by the application object; owns its links.
@@ -47,6 +49,8 @@ public:
     bool AdmitControlCenter(const CString& host) override { return m_Gate.Admit(host, "connection"); }
     void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
     void LogCurrentState() override;
+    // Writes the configurator's own line of the relay moment (InProcessProxy.cpp has the table).
+    void OnRelayEvent(Proxy::ERelayEvent event, const CString& id, const CString& subject, int number) override;
 
     // One link segment "port,target,target," read as the in-process proxy takes it; false for a
     // wrong segment (no port, an empty target list, a target that is no IPv4 address text).

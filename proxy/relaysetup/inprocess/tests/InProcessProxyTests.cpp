@@ -10,6 +10,7 @@
 #include "RelayTestSupport.h"
 #include "SimModule.h"
 #include "platform/testing/FreePort.h"
+#include "platform/testing/Wait.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "proxy/lib/proxylib/ProxyLog.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -202,6 +203,77 @@ TEST_F(InProcessProxy, ACenterFromAHostThatIsNotAllowedIsClosedAndLoggedOnce)
                                  kvtest::kBoundMs));
     EXPECT_FALSE(local->WasClosedByPeer());
     EXPECT_EQ(module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 100) || KeepAliveFrom(t, 101); }), 0u);
+}
+
+// The index of the first line from `from` on that holds `text`; the line count when none does.
+size_t LineWith(const std::vector<std::string>& lines, const std::string& text, size_t from = 0)
+{
+    for (size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].find(text) != std::string::npos)
+            return i;
+    }
+    return lines.size();
+}
+
+bool LoggedSince(const std::string& text, size_t from)
+{
+    const auto lines = g_InProcessLog->Texts();
+    return LineWith(lines, text, from) < lines.size();
+}
+
+// The relay's moments in the configurator's words, each where it happens: a center accepted
+// before the modules it opens, a second sender address, a frame too short for its CRC, a refused
+// module connect (the system's code of a refused connection), a closed center and its removal,
+// and each module connection closed with the last center.
+TEST_F(InProcessProxy, WritesTheConfiguratorsLinesOfTheRelay)
+{
+    simmodule::CSimModule module({{5, 1}});
+    ASSERT_TRUE(module.ListenTcp());
+    const uint16_t deadPort = kvtest::FreeLoopbackPort();  // nobody listens there
+    Configure("1,0,1,|" + std::to_string(m_port) + "," + Target(module) + "127.0.0.1:" + std::to_string(deadPort) +
+              ",;");
+    ASSERT_EQ(Init(), 1);
+    const size_t start = g_InProcessLog->Texts().size();
+    auto center = Center(100);
+    EXPECT_TRUE(module.WaitUntil([&] { return module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 100); }) > 0; },
+                                 kvtest::kBoundMs));
+    // The same connection sends from a second address, then a peer sends a frame too short for
+    // its addresses and CRC (start byte, one byte, end byte).
+    ASSERT_TRUE(center->Send({1, 101, 5}));
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)), 0);
+        const unsigned char shortFrame[] = {0x81, 0x01, 0x80};
+        EXPECT_EQ(::send(fd, shortFrame, sizeof shortFrame, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof shortFrame));
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return LoggedSince("possible CRC error, check BaudRate", start); }));
+        ::close(fd);
+    }
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return LoggedSince("failed to connects. ErrorCode: ", start); }));
+    center.reset();
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return LoggedSince("ControlCenterConnection removed", start); }));
+    m_loop.Run([&] { m_proxy->Done(); });
+
+    const auto lines = g_InProcessLog->Texts();
+    const std::string moduleTarget = "Try to connect to module: 127.0.0.1:" + std::to_string(module.Port());
+    const std::string deadTarget = "Try to connect to module: 127.0.0.1:" + std::to_string(deadPort);
+    const size_t accepted = LineWith(lines, "Accepting new connection from Cockpit", start);
+    // Accepted first; the first center opens the module connections.
+    EXPECT_LT(accepted, LineWith(lines, moduleTarget, start));
+    EXPECT_LT(accepted, LineWith(lines, deadTarget, start));
+    EXPECT_LT(LineWith(lines, "Command with invalid sender address received", start), lines.size());
+    EXPECT_LT(LineWith(lines, "ModuleConnection 127.0.0.1:" + std::to_string(deadPort) + " failed to connects. ErrorCode: 10061  --> starting retry timer",
+                       start),
+              lines.size());
+    // A closed center: its shutdown line, then the removal.
+    const size_t shutdown = LineWith(lines, "Shutdown ControlCenterConnection(", start);
+    EXPECT_LT(shutdown, LineWith(lines, "ControlCenterConnection removed", shutdown));
+    // The last center closes the module connections, each with its line.
+    EXPECT_LT(LineWith(lines, "CModuleConnection::Done: " + std::to_string(m_port) + "-1:" + std::to_string(module.Port()), start),
+              lines.size());
 }
 
 }  // namespace
