@@ -27,7 +27,7 @@ public:
     int GetIniString(const char* section, const char* key, CString& value);
     // GetIniString, then atoi; `value` is written only when found.
     int GetIniInt(const char* section, const char* key, int& value);
-    // 1 when the document holds an element of that name anywhere; 0 when none or no document.
+    // 1 when a child of the root (a section) has that name; 0 when none or no document.
     int ContainsElement(const char* name) const;
 
 private:
