@@ -372,10 +372,11 @@ TEST_F(SeriesStartupImport, AnImportKilledAtAnyMomentLeavesTheOldRowsOrTheNewOne
     const auto span = std::chrono::duration_cast<std::chrono::microseconds>(whole) * 5 / 4;
     int endedOld = 0;
     int endedNew = 0;
-    for (int i = 0; i < kRounds; ++i) {
-        const std::chrono::microseconds delay = span * i / kRounds;
+    int rounds = 0;
+    const auto killedRound = [&](std::chrono::microseconds delay) {
         SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us of " +
                      std::to_string(span.count() * 4 / 5) + " us");
+        ++rounds;
         Clock::duration ran{};
         const int code = round(delay, &ran);
         EXPECT_TRUE(code == 128 + SIGKILL || code == 0) << code;
@@ -386,9 +387,15 @@ TEST_F(SeriesStartupImport, AnImportKilledAtAnyMomentLeavesTheOldRowsOrTheNewOne
             ++endedNew;
         else
             ADD_FAILURE() << "a mix: " << ::testing::PrintToString(stored);
-    }
-    std::printf("%d rounds: %d ended with the old rows, %d with the new ones, %d mixed (import %lld us)\n", kRounds,
-                endedOld, endedNew, kRounds - endedOld - endedNew, static_cast<long long>(span.count() * 4 / 5));
+    };
+    for (int i = 0; i < kRounds; ++i)
+        killedRound(span * i / kRounds);
+    // A machine that got slower after the measured import may have killed every round before the
+    // commit: later kills until one lands after it, so that both ends are seen.
+    for (int doubling = 1; endedNew == 0 && doubling <= 5; ++doubling)
+        killedRound(span * (1 << doubling));
+    std::printf("%d rounds: %d ended with the old rows, %d with the new ones, %d mixed (import %lld us)\n", rounds,
+                endedOld, endedNew, rounds - endedOld - endedNew, static_cast<long long>(span.count() * 4 / 5));
     EXPECT_GT(endedOld, 0);
     EXPECT_GT(endedNew, 0);
 }
