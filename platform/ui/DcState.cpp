@@ -243,12 +243,10 @@ void SetWindowDcSource(WindowDcSource source)
     DcSource() = std::move(source);
 }
 
-HDC CreateWindowDc(HWND hwnd, const QRegion* clip, bool paint)
+namespace {
+
+HDC AddWindowDc(HWND hwnd, std::shared_ptr<Surface> surface, QRegion visible, const QRegion* clip, bool paint)
 {
-    QRegion visible;
-    std::shared_ptr<Surface> surface;
-    if (DcSource().surfaceFor)
-        surface = DcSource().surfaceFor(hwnd, &visible);
     if (!surface) {
         surface = NewScratchSurface();  // a window without pixels: drawing goes nowhere
         visible = QRegion(0, 0, 1, 1);
@@ -257,6 +255,26 @@ HDC CreateWindowDc(HWND hwnd, const QRegion* clip, bool paint)
     dc->hasSystemClip = true;
     dc->systemClip = clip ? (visible & *clip) : visible;
     return GdiRegistry::Instance().AddDc(std::move(dc));
+}
+
+}  // namespace
+
+HDC CreateWindowDc(HWND hwnd, const QRegion* clip, bool paint)
+{
+    QRegion visible;
+    std::shared_ptr<Surface> surface;
+    if (DcSource().surfaceFor)
+        surface = DcSource().surfaceFor(hwnd, &visible);
+    return AddWindowDc(hwnd, std::move(surface), std::move(visible), clip, paint);
+}
+
+HDC CreateWholeWindowDc(HWND hwnd)
+{
+    QRegion visible;
+    std::shared_ptr<Surface> surface;
+    if (DcSource().wholeWindowFor)
+        surface = DcSource().wholeWindowFor(hwnd, &visible);
+    return AddWindowDc(hwnd, std::move(surface), std::move(visible), nullptr, false);
 }
 
 HDC CreateScreenDc()

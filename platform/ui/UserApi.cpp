@@ -215,8 +215,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         host->SetWindowRect(QRect(x, y, width, height), !(flags & SWP_NOMOVE), !(flags & SWP_NOSIZE));
     if (!IsWindow(hwnd))
         return TRUE;
-    if (flags & SWP_FRAMECHANGED)
+    if (flags & SWP_FRAMECHANGED) {
         host->Relayout();
+        host->InvalidateFrame();
+    }
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     else if (flags & SWP_HIDEWINDOW)
@@ -538,6 +540,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
         area = QRegion(ToQRect(*rect));
     if (flags & RDW_INVALIDATE)
         host->Invalidate(area, (flags & RDW_ERASE) != 0);
+    if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME))
+        host->InvalidateFrame();
     if (flags & RDW_VALIDATE)
         host->Validate(area);
     if (flags & RDW_ALLCHILDREN) {
@@ -610,7 +614,11 @@ HDC GetDC(HWND hwnd)
 
 HDC GetWindowDC(HWND hwnd)
 {
-    return GetDC(hwnd);
+    if (!hwnd)
+        return CreateScreenDc();
+    if (!HostOrFail(hwnd))
+        return nullptr;
+    return CreateWholeWindowDc(hwnd);
 }
 
 int ReleaseDC(HWND /*hwnd*/, HDC hdc)
@@ -1108,6 +1116,10 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &paint);
         return 0;
     }
+    case WM_NCPAINT:
+        if (host)
+            host->PaintFrame();
+        return 0;
     case WM_SETCURSOR: {
         if (LOWORD(lParam) != HTCLIENT)
             return FALSE;

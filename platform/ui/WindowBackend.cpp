@@ -173,6 +173,18 @@ struct UiLayerInstaller {
                 return nullptr;
             *visible = QRegion(QRect(QPoint(0, 0), host->ClientSize()));
             return host->SurfaceForDc();
+        },
+        [](HWND hwnd, QRegion* visible) -> std::shared_ptr<Surface> {
+            WindowHost* host = WindowHost::Of(hwnd);
+            if (!host)
+                return nullptr;
+            if (!host->HasNonClientArea()) {
+                *visible = QRegion(QRect(QPoint(0, 0), host->ClientSize()));
+                return host->SurfaceForDc();
+            }
+            std::shared_ptr<Surface> window = host->WholeWindowSurface();
+            *visible = QRegion(window->Image().rect());
+            return window;
         }});
         EnsureBuiltinClasses();
         InstallUiServices();

@@ -26,20 +26,51 @@ namespace {
 
 constexpr int kScrollBarSize = 17;  // SM_CXVSCROLL / SM_CYHSCROLL, pixels
 
-// The pixels of a window's client area, which device contexts draw into.
+// The pixels of a window, which device contexts draw into: its client area (client
+// coordinates), or the whole window (widget coordinates) for GetWindowDC and WM_NCPAINT.
 class WindowSurface final : public Surface {
 public:
-    WindowSurface(WindowHost* host, QImage image) : Surface(std::move(image)), m_host(host) {}
+    enum class Area { kClient, kWholeWindow };
+    WindowSurface(WindowHost* host, QImage image, Area area = Area::kClient)
+        : Surface(std::move(image)), m_host(host), m_area(area)
+    {
+    }
     void OnDrawn(const QRegion& deviceRegion) override
     {
-        if (m_host)
+        if (!m_host)
+            return;
+        if (m_area == Area::kClient)
             m_host->OnSurfaceDrawn(deviceRegion);
+        else
+            m_host->OnWholeWindowDrawn(deviceRegion);
     }
     void Forget() { m_host = nullptr; }
 
 private:
     WindowHost* m_host;
+    Area m_area;
 };
+
+void EndPainter(Surface& surface)
+{
+    if (surface.painterOwner)
+        surface.painterOwner->EndPainting();
+}
+
+void ForgetHost(const std::shared_ptr<Surface>& surface)
+{
+    if (auto* window = dynamic_cast<WindowSurface*>(surface.get()))
+        window->Forget();
+}
+
+// Copies `region` (rectangles in `from`'s coordinates) from one picture to another, moved by `offset`.
+void CopyPixels(const QImage& from, QImage& to, const QRegion& region, const QPoint& offset)
+{
+    QPainter painter(&to);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : region)
+        painter.drawImage(rect.topLeft() + offset, from, rect);
+}
 
 QMargins BorderMargins(DWORD style, DWORD exStyle)
 {
@@ -215,8 +246,8 @@ WindowHost::WindowHost(HWND hwnd, const CREATESTRUCT& create)
 
 WindowHost::~WindowHost()
 {
-    if (auto* surface = dynamic_cast<WindowSurface*>(m_surface.get()))
-        surface->Forget();
+    ForgetHost(m_surface);
+    ForgetHost(m_wholeWindow);
 }
 
 WindowHost* WindowHost::Of(HWND hwnd)
@@ -324,8 +355,8 @@ void WindowHost::Destroy()
         input.foreground = nullptr;
     if (input.mouseWindow == m_hwnd)
         input.mouseWindow = nullptr;
-    if (auto* surface = dynamic_cast<WindowSurface*>(m_surface.get()))
-        surface->Forget();
+    ForgetHost(m_surface);
+    ForgetHost(m_wholeWindow);
     if (QWidget* widget = m_widget) {
         if (auto* hosted = dynamic_cast<HostedWidgetBase*>(widget))
             hosted->Detach();
@@ -794,7 +825,10 @@ void WindowHost::Relayout()
         frame.setRight(frame.right() + kScrollBarSize);
     if (horizontal)
         frame.setBottom(frame.bottom() + kScrollBarSize);
+    const bool frameChanged = frame != m_frame;
     m_frame = frame;
+    if (frameChanged)
+        InvalidateFrame();
     if (m_widget && !PaintsNatively()) {
         const QRect inner = m_widget->rect().marginsRemoved(border);
         if (vertical) {
@@ -882,6 +916,17 @@ void WindowHost::PaintOverlay(QWidget* widget, QPaintEvent* event)
 
 void WindowHost::OnSurfaceDrawn(const QRegion& deviceRegion)
 {
+    // While a window context holds the whole-window picture, its client part follows.
+    if (m_wholeWindow && m_wholeWindow.use_count() > 1 && m_surface) {
+        EndPainter(*m_wholeWindow);
+        CopyPixels(m_surface->Image(), m_wholeWindow->Image(), deviceRegion & m_surface->Image().rect(),
+                   ClientOrigin());
+    }
+    ShowClientDrawn(deviceRegion);
+}
+
+void WindowHost::ShowClientDrawn(const QRegion& deviceRegion)
+{
     const QRegion inWidget = deviceRegion.translated(ClientOrigin());
     if (m_inPaint)
         m_drawnWhilePainting += inWidget;
@@ -934,12 +979,79 @@ void WindowHost::PaintNow()
     DispatchPaint();
 }
 
-void WindowHost::PaintFrame(QWidget* widget)
+bool WindowHost::HasNonClientArea() const
+{
+    return m_widget && !PaintsNatively() && !m_frame.isNull();
+}
+
+QRegion WindowHost::NonClientRegion() const
+{
+    if (!m_widget)
+        return QRegion();
+    return QRegion(m_widget->rect()) - QRegion(ClientRectInWidget());
+}
+
+void WindowHost::InvalidateFrame()
+{
+    if (HasNonClientArea())
+        m_widget->update(NonClientRegion());
+}
+
+std::shared_ptr<Surface> WindowHost::WholeWindowPicture()
+{
+    const QSize size = m_widget ? m_widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
+    if (m_wholeWindow && m_wholeWindow->Image().size() == size)
+        return m_wholeWindow;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ToRgb(GetSysColor(COLOR_WINDOW)));
+    if (m_wholeWindow) {
+        EndPainter(*m_wholeWindow);
+        QPainter copy(&image);
+        copy.drawImage(0, 0, m_wholeWindow->Image());
+        m_wholeWindow->Image() = std::move(image);
+    } else {
+        m_wholeWindow = std::make_shared<WindowSurface>(this, std::move(image), WindowSurface::Area::kWholeWindow);
+    }
+    return m_wholeWindow;
+}
+
+std::shared_ptr<Surface> WindowHost::WholeWindowSurface()
+{
+    std::shared_ptr<Surface> window = WholeWindowPicture();
+    if (m_surface) {
+        // What a window context reads in the client area is what the client surface holds.
+        EndPainter(*m_surface);
+        EndPainter(*window);
+        const QRegion client = QRegion(m_surface->Image().rect()) & QRect(QPoint(0, 0), ClientSize());
+        CopyPixels(m_surface->Image(), window->Image(), client, ClientOrigin());
+    }
+    return window;
+}
+
+void WindowHost::OnWholeWindowDrawn(const QRegion& deviceRegion)
+{
+    const QRect clientRect = ClientRectInWidget();
+    const QRegion inClient = deviceRegion & clientRect;
+    if (!inClient.isEmpty() && m_wholeWindow) {
+        std::shared_ptr<Surface> client = ClientSurface();
+        EndPainter(*client);
+        const QRegion inSurface = inClient.translated(-ClientOrigin()) & client->Image().rect();
+        CopyPixels(m_wholeWindow->Image(), client->Image(), inSurface.translated(ClientOrigin()), -ClientOrigin());
+        ShowClientDrawn(inSurface);
+    }
+    const QRegion frame = deviceRegion - QRegion(clientRect);
+    if (frame.isEmpty())
+        return;
+    if (m_inPaint)
+        m_drawnWhilePainting += frame;
+    else if (m_widget)
+        m_widget->update(frame);
+}
+
+void WindowHost::DrawFrame(QPainter& painter, QRect box) const
 {
     const DWORD style = Style();
     const DWORD exStyle = ExStyle();
-    QPainter painter(widget);
-    QRect box = widget->rect();
     if (IsChildWindow()) {
         if (exStyle & WS_EX_CLIENTEDGE) {
             Ring(painter, box, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHILIGHT));
@@ -967,6 +1079,36 @@ void WindowHost::PaintFrame(QWidget* widget)
     }
 }
 
+void WindowHost::PaintFrame()
+{
+    if (!HasNonClientArea())
+        return;
+    std::shared_ptr<Surface> window = WholeWindowPicture();
+    EndPainter(*window);
+    {
+        QPainter painter(&window->Image());
+        DrawFrame(painter, m_widget->rect());
+    }
+    OnWholeWindowDrawn(NonClientRegion());
+}
+
+void WindowHost::SendNcPaint(const QRegion& widgetRegion)
+{
+    if (!HasNonClientArea() || !widgetRegion.intersects(NonClientRegion()))
+        return;
+    WholeWindowPicture();  // a handler that draws nothing leaves the window's colour there
+    SendMessage(m_hwnd, WM_NCPAINT, 1, 0);
+}
+
+void WindowHost::ShowNonClient(QWidget* widget, const QRegion& widgetRegion)
+{
+    if (!m_wholeWindow || !HasNonClientArea())
+        return;
+    QPainter painter(widget);
+    painter.setClipRegion(widgetRegion & NonClientRegion());
+    painter.drawImage(0, 0, m_wholeWindow->Image());
+}
+
 bool WindowHost::Paint(QWidget* widget, QPaintEvent* event)
 {
     if (widget != m_widget || m_destroyed)
@@ -986,8 +1128,10 @@ bool WindowHost::Paint(QWidget* widget, QPaintEvent* event)
             m_update = QRegion();
             m_erase = false;
         }
-    } else if (!m_update.isEmpty()) {
-        DispatchPaint();
+    } else {
+        SendNcPaint(event->region());
+        if (!m_destroyed && !m_update.isEmpty())
+            DispatchPaint();
     }
     m_inPaint = false;
     if (m_destroyed || !m_widget)
@@ -997,8 +1141,7 @@ bool WindowHost::Paint(QWidget* widget, QPaintEvent* event)
     if (!IsChildWindow())
         RecordShownText(widget->windowTitle());
     if (!native) {
-        if (!PaintsNatively())
-            PaintFrame(widget);
+        ShowNonClient(widget, event->region());
         if (m_surface) {
             QPainter painter(widget);
             painter.setClipRegion(event->region() & ClientRectInWidget());

@@ -339,10 +339,14 @@ int DibColourCount(const BITMAPINFOHEADER& header);
 // hook, so the GDI part does not depend on windows.
 struct WindowDcSource {
     std::function<std::shared_ptr<Surface>(HWND hwnd, QRegion* visible)> surfaceFor;
+    // The whole window, non-client area included (the client surface for a window without one).
+    std::function<std::shared_ptr<Surface>(HWND hwnd, QRegion* visible)> wholeWindowFor;
 };
 void SetWindowDcSource(WindowDcSource source);
 // A context on a window's client surface; `paint` makes a paint context clipped to `clip`.
 HDC CreateWindowDc(HWND hwnd, const QRegion* clip, bool paint);
+// A context over the whole window (GetWindowDC): window coordinates from its top-left corner.
+HDC CreateWholeWindowDc(HWND hwnd);
 // A context on a fresh 1 × 1 surface that keeps nothing (screen and information contexts).
 HDC CreateScreenDc();
 bool ReleaseWindowDc(HDC hdc);

@@ -28,6 +28,7 @@ class QKeyEvent;
 class QWheelEvent;
 class QPaintEvent;
 class QFocusEvent;
+class QPainter;
 
 namespace platform::ui::detail {
 
@@ -165,6 +166,22 @@ public:
     void PaintOverlay(QWidget* widget, QPaintEvent* event);
     void OnSurfaceDrawn(const QRegion& deviceRegion);
 
+    // --- Non-client area --------------------------------------------------------------------
+    // The frame (borders, edges) and the window scroll bars around the client area of a window
+    // the layer draws. A paint that reaches that area sends WM_NCPAINT (wParam 1: the whole
+    // frame) before WM_PAINT; its default handling is PaintFrame.
+    bool HasNonClientArea() const;
+    // The frame is painted again (WM_NCPAINT) with the next paint.
+    void InvalidateFrame();
+    // The picture of the whole window, widget coordinates, that GetWindowDC draws on; its client
+    // part shows the client surface and follows it while a context holds the picture, and what
+    // a context draws there goes to the client surface.
+    std::shared_ptr<Surface> WholeWindowSurface();
+    void OnWholeWindowDrawn(const QRegion& deviceRegion);
+    // The default handling of WM_NCPAINT: the frame of the window's styles and the square
+    // between two window scroll bars.
+    void PaintFrame();
+
     // --- Scroll bars ------------------------------------------------------------------------
     ScrollModel& Bar(int bar) { return bar == SB_HORZ ? m_hModel : m_vModel; }
     int SetScrollInfo(int bar, const SCROLLINFO& info, bool redraw);
@@ -238,7 +255,15 @@ private:
     // Sends an input message; returns whether it reached the native default handling.
     bool SendInput(UINT message, WPARAM wParam, LPARAM lParam);
     void DispatchPaint();
-    void PaintFrame(QWidget* widget);
+    void ShowClientDrawn(const QRegion& deviceRegion);
+    QRegion NonClientRegion() const;  // widget coordinates
+    // The whole-window picture at the widget's size (made on first use).
+    std::shared_ptr<Surface> WholeWindowPicture();
+    void DrawFrame(QPainter& painter, QRect box) const;
+    // WM_NCPAINT when a repaint of `widgetRegion` reaches the non-client area.
+    void SendNcPaint(const QRegion& widgetRegion);
+    // The non-client part of the whole-window picture on the widget.
+    void ShowNonClient(QWidget* widget, const QRegion& widgetRegion);
     void UpdateScrollWidgets();
     QScrollBar* MakeScrollBar(int bar);
     void OnScrollAction(int bar, int action);
@@ -269,6 +294,7 @@ private:
     QRegion m_drawnWhilePainting;  // widget coordinates
     std::shared_ptr<Surface> m_surface;
     std::shared_ptr<Surface> m_overlay;  // drawn after the default paint of a control, this paint only
+    std::shared_ptr<Surface> m_wholeWindow;  // the whole window: frame drawn by WM_NCPAINT, window contexts
 
     ScrollModel m_vModel;
     ScrollModel m_hModel;
