@@ -218,6 +218,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (flags & SWP_FRAMECHANGED) {
         host->Relayout();
         host->InvalidateFrame();
+        host->SendSizeAndMove(false);  // a new frame gives the client area another size
+        if (!IsWindow(hwnd))
+            return TRUE;
     }
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,9 @@ TEST_F(NonClientPaint, AFramedWindowGetsNcPaintBeforePaintAndTheDefaultDrawsItsF
         child.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
         EXPECT_TRUE(PumpUntil([&] { return child.Count(WM_NCPAINT) > 0; }));
     }
-    EXPECT_TRUE(platform::RenderWindowToPng(&parent, kvtest::BuildPath(KV_PLATFORM_UI_ARTIFACT_DIR) + "/ncpaint-frames.png"));
+    const std::string folder = kvtest::BuildPath(KV_PLATFORM_UI_ARTIFACT_DIR);
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(platform::RenderWindowToPng(&parent, folder + "/ncpaint-frames.png"));
 }
 
 TEST_F(NonClientPaint, AWindowWithoutFrameGetsNoNcPaint)

@@ -2,7 +2,7 @@
 // cancelled by -1, the navigation and ready notifications (none for the address to show), TAB
 // and Shift+TAB, loading files as HTML or as preformatted text, and the child's place in a
 // window that was taken over; the "EDIT" theme held while a visual style is active and reloaded
-// on a theme change.
+// on a theme change; the border drawn with that theme when the window's frame is painted.
 #include "UtilGuiTestSupport.h"
 
 #include "platform/core/File.h"
@@ -233,6 +233,50 @@ TEST(ZRHtmlCtrl, TheEditThemeFollowsTheVisualStyle)
         EXPECT_TRUE(control.GetTheme().IsOpen());
     }
     EXPECT_EQ(platform::OpenThemeHandleCount(), handles) << "closed with the control";
+}
+
+TEST(ZRHtmlCtrl, AClientEdgeIsDrawnWithTheEditThemesBorder)
+{
+    // 120 x 60 with a client edge (2 pixels). Themed: the theme's border colour outside, its fill
+    // colour in the second ring; classic: the sunken edge of the window's frame.
+    constexpr COLORREF kBorder = RGB(200, 0, 0);
+    constexpr COLORREF kFill = RGB(250, 240, 120);
+    struct LookCase {
+        const char* picture;
+        bool themed;
+        COLORREF outer;
+        COLORREF inner;
+    };
+    const LookCase cases[] = {
+        {"htmlctrl-border-themed", true, kBorder, kFill},
+        {"htmlctrl-border-classic", false, ::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DDKSHADOW)},
+    };
+    CHtmlHost host;
+    for (const LookCase& c : cases) {
+        SCOPED_TRACE(c.picture);
+        std::unique_ptr<platform::ScopedTestTheme> theme;
+        if (c.themed) {
+            theme = std::make_unique<platform::ScopedTestTheme>();
+            theme->SetColor("EDIT", 1, 1, TMT_BORDERCOLOR, kBorder);
+            theme->SetColor("EDIT", 1, 1, TMT_FILLCOLOR, kFill);
+        }
+        CZRHtmlCtrl control;
+        ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 130, 70), &host, 8));
+        control.ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);  // the edit control moves inside the edge
+        ASSERT_EQ(control.GetTheme().IsThemed(), c.themed);
+        kvtest::ui::Pump();
+        const platform::ImageData picture = guitest::PngPicture(control.m_hWnd, c.picture);
+        ASSERT_EQ(picture.width, 120);
+        for (const CPoint at : {CPoint(0, 0), CPoint(60, 0), CPoint(0, 30)}) {
+            EXPECT_EQ(picture.Pixel(at.x, at.y), c.outer) << at.x << "," << at.y;
+            EXPECT_EQ(picture.Pixel(at.x + 1, at.y + 1), c.inner) << at.x + 1 << "," << at.y + 1;
+        }
+        if (c.themed) {
+            EXPECT_EQ(picture.Pixel(119, 30), kBorder);
+            EXPECT_EQ(picture.Pixel(60, 59), kBorder);
+        }
+        EXPECT_NE(picture.Pixel(60, 30), c.outer) << "the client area is the edit control's";
+    }
 }
 
 }  // namespace
