@@ -4,6 +4,7 @@
 // keep the style's outline; their inside is drawn by the parent into a memory context.
 #include "platform/ui/TabCtrl.h"
 
+#include "platform/ui/ControlBar.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/UserApi.h"
@@ -376,7 +377,28 @@ LRESULT TabHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_KEYDOWN)
         KeyDown(wParam);
+    if (message == WM_PRINTCLIENT) {
+        Print(reinterpret_cast<HDC>(wParam), lParam);
+        return 0;
+    }
     return ControlHost::ControlProc(message, wParam, lParam);
+}
+
+void TabHost::Print(HDC hdc, LPARAM flags)
+{
+    QWidget* frame = Widget();
+    DcState* dc = FindDc(hdc);
+    if (!frame || !dc || !(flags & (PRF_CLIENT | PRF_NONCLIENT)))
+        return;
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return;
+    // The control's own picture: the display frame and the tab row, not the windows inside it.
+    const QWidget::RenderFlags background = (flags & PRF_ERASEBKGND) ? QWidget::DrawWindowBackground : QWidget::RenderFlags();
+    frame->render(painter, QPoint(0, 0), QRegion(), background);
+    if (m_bar)
+        m_bar->render(painter, m_bar->pos(), QRegion(), QWidget::DrawChildren);
+    dc->MarkDrawnLogical(frame->rect());
 }
 
 void TabHost::KeyDown(WPARAM key)

@@ -372,6 +372,8 @@ protected:
 
 private:
     int BarHeight() const;
+    // WM_PRINTCLIENT: the frame and the tab row drawn into the context (PRF_* flags).
+    void Print(HDC hdc, LPARAM flags);
     void OnQtCurrentChanged(int index);
     void ShowImage(int item);
     QTabBar* m_bar = nullptr;

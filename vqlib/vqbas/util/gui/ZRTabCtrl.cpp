@@ -1,5 +1,8 @@
 #include "vqlib/vqbas/util/gui/ZRTabCtrl.h"
 
+#include "platform/ui/AfxGdi.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/Themes.h"
 #include "platform/ui/UserApi.h"
 
 BEGIN_MESSAGE_MAP(CZRTabCtrl, CTabCtrl)
@@ -9,9 +12,82 @@ BEGIN_MESSAGE_MAP(CZRTabCtrl, CTabCtrl)
     ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
 END_MESSAGE_MAP()
 
-CZRTabCtrl::CZRTabCtrl() : m_crBackground(::GetSysColor(COLOR_WINDOW)) {}
+// --- CZRTabCtrl::CCtrlColorHook ---------------------------------------------------------------
+
+CZRTabCtrl::CCtrlColorHook::~CCtrlColorHook()
+{
+    if (IsHooked())
+        UnhookWindow();
+    DeleteBrush();
+}
+
+void CZRTabCtrl::CCtrlColorHook::DeleteBrush()
+{
+    if (m_hBrush != nullptr) {
+        ::DeleteObject(m_hBrush);
+        m_hBrush = nullptr;
+    }
+}
+
+void CZRTabCtrl::CCtrlColorHook::TakeBodyColor()
+{
+    const HWND hwnd = GetHookedWindow();
+    if (!::IsThemeActive() || !::IsWindow(hwnd))
+        return;
+    CRect window;
+    ::GetWindowRect(hwnd, &window);
+    if (window.IsRectEmpty())
+        return;
+    CWindowDC screen(nullptr);
+    CDC memory;
+    CBitmap picture;
+    if (!memory.CreateCompatibleDC(&screen) || !picture.CreateCompatibleBitmap(&screen, window.Width(), window.Height()))
+        return;
+    CBitmap* previous = memory.SelectObject(&picture);
+    ::SendMessage(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.GetSafeHdc()),
+                  PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    m_crColor = memory.GetPixel(window.Width() / 2, window.Height() / 2);
+    memory.SelectObject(previous);
+    DeleteBrush();
+    m_hBrush = ::CreateSolidBrush(m_crColor);
+}
+
+LRESULT CZRTabCtrl::CCtrlColorHook::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED: {
+        const LRESULT result = CZRWindowHook::WindowProc(message, wParam, lParam);
+        TakeBodyColor();
+        return result;
+    }
+    case WM_CTLCOLORSTATIC:
+        if (m_hBrush != nullptr) {
+            ::SetBkColor(reinterpret_cast<HDC>(wParam), m_crColor);
+            return reinterpret_cast<LRESULT>(m_hBrush);
+        }
+        break;
+    default:
+        break;
+    }
+    return CZRWindowHook::WindowProc(message, wParam, lParam);
+}
+
+// --- CZRTabCtrl --------------------------------------------------------------------------------
+
+CZRTabCtrl::CZRTabCtrl() : m_crBackground(::GetSysColor(COLOR_WINDOW))
+{
+    m_brBackground.CreateSolidBrush(m_crBackground);
+}
 
 CZRTabCtrl::~CZRTabCtrl() = default;
+
+void CZRTabCtrl::PreSubclassWindow()
+{
+    CTabCtrl::PreSubclassWindow();
+    if (::IsWindow(m_hWnd))
+        m_ctrlColorHook.HookWindow(this);
+}
 
 int CZRTabCtrl::AppendTab(LPCTSTR text, int image, LPARAM data)
 {

@@ -1,9 +1,12 @@
 // The view's tab control on a real offscreen window: its three notifications from the program,
 // a mouse click, a key and a right click, texts at their length limit, and notifications of
-// its children passed on unchanged.
+// its children passed on unchanged; with a visual style, statics inside it on the colour of the
+// tab's body.
 #include "UtilGuiTestSupport.h"
 
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/Static.h"
+#include "platform/ui/Themes.h"
 #include "vqlib/vqbas/util/gui/ZRTabCtrl.h"
 
 #include <QTabBar>
@@ -124,6 +127,30 @@ TEST_F(ZRTabCtrlTest, ChildNotificationsGoOnUnchanged)
     EXPECT_EQ(host.notes[0].from, reinterpret_cast<WPARAM>(&child));
     EXPECT_EQ(host.notes[0].code, 42);
     EXPECT_EQ(host.notes[0].text, "from a page");
+}
+
+TEST_F(ZRTabCtrlTest, WithAVisualStyleItsStaticsTakeTheColourOfTheTabsBody)
+{
+    // The tab control is 380 x 280; its centre (190, 140) lies in the display area, the static
+    // well away from it.
+    CStatic label;
+    ASSERT_TRUE(label.Create("", WS_CHILD | WS_VISIBLE, CRect(20, 60, 120, 80), &tabs, 1001));
+    kvtest::ui::Pump();
+    const platform::ImageData classic = guitest::PngPicture(tabs.m_hWnd, "zrtab-static-classic");
+    EXPECT_EQ(classic.Pixel(70, 70), ::GetSysColor(COLOR_3DFACE)) << "the default answer without a style";
+    EXPECT_EQ(tabs.GetCtrlColorHook().GetBrush(), nullptr);
+
+    platform::ScopedTestTheme theme;
+    tabs.SendMessage(WM_THEMECHANGED);
+    ASSERT_NE(tabs.GetCtrlColorHook().GetBrush(), nullptr);
+    const COLORREF body = tabs.GetCtrlColorHook().GetColor();
+    label.Invalidate();
+    kvtest::ui::Pump();
+    const platform::ImageData themed = guitest::PngPicture(tabs.m_hWnd, "zrtab-static-themed");
+    EXPECT_EQ(themed.Pixel(190, 140), body) << "the colour printed at the centre is the body's";
+    EXPECT_NE(body, ::GetSysColor(COLOR_3DFACE));
+    EXPECT_EQ(themed.Pixel(21, 61), body);
+    EXPECT_EQ(themed.Pixel(118, 78), body);
 }
 
 }  // namespace
