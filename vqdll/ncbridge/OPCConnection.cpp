@@ -253,6 +253,12 @@ int COPCConnection::IsReconnecting()
     return m_bReconnecting;
 }
 
+int COPCConnection::IsConnectedOrReconnecting()
+{
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing IsConnectedOrReconnecting");
+    return m_bConnected || m_bReconnecting ? 1 : 0;
+}
+
 CString COPCConnection::GetOPCServer()
 {
     Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing GetOPCServer");

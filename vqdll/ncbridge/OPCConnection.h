@@ -51,6 +51,9 @@ public:
     int IsConnected();
     // 1 while a lost server is being tried again (not connected meanwhile).
     int IsReconnecting();
+    // 1 while connected or while a lost server is tried again: groups and items made now are
+    // kept and added to the server as soon as it answers again.
+    int IsConnectedOrReconnecting();
     CString GetOPCServer();
     int UseOwnThread() const { return m_UseOwnThread; }
 

@@ -131,7 +131,9 @@ void CPreBalancingMainWnd::CreateNCItems()
     }
     if (connect)
         connection->Connect(opc.GetSelectedOpcServer().GetString(), 0);
-    if (connection->IsConnected()) {
+    // A server lost for now is tried again by the connection: the items made meanwhile join it
+    // when it answers.
+    if (connection->IsConnectedOrReconnecting()) {
         m_pOPCConnection = connection;
         m_pNCCoupling = std::make_unique<CNCCoupling>(*this);
         m_pNCCoupling->CreateItems(connection);

@@ -27,7 +27,7 @@ CNCCoupling::~CNCCoupling() = default;
 
 void CNCCoupling::CreateItems(COPCConnection* connection)
 {
-    if (connection == nullptr || !connection->IsConnected())
+    if (connection == nullptr || !connection->IsConnectedOrReconnecting())
         return;
     if (IsLinked("trimpageInterfaceFromNC")) {
         COPCGroup& group = connection->CreateGroup(kGroupRate, COPCGroup::OPCAsync);

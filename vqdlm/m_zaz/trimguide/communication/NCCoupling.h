@@ -43,7 +43,8 @@ public:
     CNCCoupling& operator=(const CNCCoupling&) = delete;
 
     // Creates the request, notification and warning items on groups of 100 ms (mode 0) when the
-    // connection is connected and the item's link cell is not empty.
+    // connection is connected or tries a lost server again (the items join the server when it
+    // answers) and the item's link cell is not empty.
     void CreateItems(COPCConnection* connection);
     bool HasRequestItem() const { return m_pInterfaceFromNC != nullptr; }
     bool HasNotificationItem() const { return m_pInterfaceToNC != nullptr; }

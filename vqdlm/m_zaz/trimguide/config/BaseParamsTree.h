@@ -3,8 +3,8 @@
 // and the plane tree. It builds the tree from a configuration, writes the edited values back
 // (returning the item that blocks a save) and recomputes the calibrated flag after an edit.
 // The measurement time is shown in seconds and stored as a number of samples (one per 50 ms),
-// rounded to the nearest sample. While the OPC client is connected and the NC offers a target
-// unbalance, the item shows the NC's value and follows it.
+// rounded to the nearest sample. While the OPC client is connected (or tries a lost NC again)
+// and the NC offers a target unbalance, the item shows the NC's value and follows it.
 //
 // Threads: the user-interface thread. Ownership: the configuration dialog derives from it and
 // creates the tree window; the tree owns its items, this object the plane tree.

@@ -1,8 +1,9 @@
 // CTreeNCItem<Item>: an NC item of a configuration tree (the NC's target unbalance or rotation
 // direction) together with the reference on the process's OPC connection that keeps the item's
-// group alive. Create makes the item on the connection's 100 ms group (mode 0) only while the
-// connection is connected and the active OPC connection names an item path for the link column;
-// otherwise the tree works with its stored values.
+// group alive. Create makes the item on the connection's 100 ms group (mode 0) while the
+// connection is connected or tries a lost server again (the item is added to the server when it
+// answers, and its values follow from then on) and the active OPC connection names an item path
+// for the link column; otherwise the tree works with its stored values.
 //
 // Thread: the user-interface thread of the tree (the item's callbacks arrive there). Ownership:
 // a member of the tree; it owns the item and gives its connection reference back after the item.
@@ -31,7 +32,7 @@ public:
         Reset();
         COPCConnection* connection = &COPCConnection::CreateInstance();
         connection->AddRef(owner);
-        if (connection->IsConnected() && IsLinked(linkColumn, owner)) {
+        if (connection->IsConnectedOrReconnecting() && IsLinked(linkColumn, owner)) {
             m_pConnection = connection;
             m_Owner = owner;
             m_pItem = std::make_unique<Item>(&connection->CreateGroup(kUpdateRate, COPCGroup::OPCAsync), name, callback);

@@ -288,6 +288,28 @@ TEST_F(ConfigTree, NCValuesReplaceTheStoredOnesAndFollowTheNC)
     kvtest::ui::Pump();
 }
 
+// A configuration shown while the NC is away: the tree keeps its NC items and shows the stored
+// target unbalance and no direction; once the NC serves again, the client adds the items by
+// itself and the NC's values replace the shown ones.
+TEST_F(ConfigTree, NCItemsMadeWhileTheNCIsAwayFollowItWhenItIsBack)
+{
+    LinkNC(COleVariant(42, VT_UI4), COleVariant("1"));
+    m_pNC->StopServing();
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return m_pNC->Reconnecting(); }));
+
+    m_Tree.SetConfig(*m_Config, 0, Base::CStringArray());
+    ASSERT_NE(m_Tree.GetNCTargetUnbalance(), nullptr);
+    ASSERT_NE(Plane().GetNCRotationDirection(), nullptr);
+    EXPECT_EQ(m_Tree.GetTargetUnbalanceItem()->m_Value, 10);
+    EXPECT_EQ(Plane().GetRotationDirectionItem()->GetCurSel(), -1);
+
+    ASSERT_TRUE(m_pNC->Serve());
+    EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
+        return m_Tree.GetTargetUnbalanceItem()->m_Value == 42 && Plane().GetRotationDirectionItem()->GetCurSel() == 1;
+    }));
+    EXPECT_TRUE(m_pNC->Connected());
+}
+
 // Without a link cell the tree makes no NC item and shows the stored values.
 TEST_F(ConfigTree, NoNCItemWithoutItsLink)
 {

@@ -55,16 +55,21 @@ CNCLink::CNCLink(const std::vector<Link>& links) : m_Links(links)
 {
     Installation();
     EnsureSystemDatabase();
-    const std::string progId = WriteLinks(m_Links, false);
-    m_pNC = std::make_unique<kvtest::CSimNcForTests>(progId);
-    EXPECT_TRUE(m_pNC->IsServing()) << progId;
-    for (const Link& link : m_Links)
-        m_pNC->Set(link.path, link.value);
+    m_ProgId = WriteLinks(m_Links, false);
+    EXPECT_TRUE(Serve()) << m_ProgId;
     // A fresh connection nobody references goes at the end of its next call: hold it first.
     COPCConnection& connection = COPCConnection::CreateInstance();
     connection.AddRef(kTrimguideTestOwner);
     m_pConnection = &connection;
-    EXPECT_EQ(m_pConnection->Connect(progId.c_str(), 0), 1) << progId;
+    EXPECT_EQ(m_pConnection->Connect(m_ProgId.c_str(), 0), 1) << m_ProgId;
+}
+
+bool CNCLink::Serve()
+{
+    m_pNC = std::make_unique<kvtest::CSimNcForTests>(m_ProgId);
+    for (const Link& link : m_Links)
+        m_pNC->Set(link.path, link.value);
+    return m_pNC->IsServing();
 }
 
 CNCLink::~CNCLink()

@@ -42,12 +42,18 @@ public:
 
     kvtest::CSimNcForTests& NC() { return *m_pNC; }
     bool Connected() const { return m_pConnection != nullptr && m_pConnection->IsConnected() != 0; }
+    // The NC stops serving (the connection loses it and tries it again) until Serve makes a new
+    // one under the same ProgID with the links' first values; Serve is true when it serves.
+    void StopServing() { m_pNC.reset(); }
+    bool Serve();
+    bool Reconnecting() const { return m_pConnection != nullptr && m_pConnection->IsReconnecting() != 0; }
     COPCConnection* Connection() const { return m_pConnection; }
     // The writes of the clients to the path, in order, as they were sent ("<type>:<text>").
     std::vector<std::string> Writes(const std::string& path) const;
 
 private:
     std::vector<Link> m_Links;
+    std::string m_ProgId;
     std::unique_ptr<kvtest::CSimNcForTests> m_pNC;
     COPCConnection* m_pConnection = nullptr;  // a reference while the object lives
 };

@@ -371,11 +371,22 @@ protected:
             {"trimpageInterfaceToNC", "/NC/Result", "BSTR", COleVariant("{0|0|0|0|0|0|0|0|0|0|0|0|0|0}")},
             {"trimpageInterfaceToNCWarnings", "/NC/Warning", "UI4", COleVariant(0, VT_UI4)}});
         ASSERT_TRUE(nc->Connected());
+        if (openWhileTheNCIsAway) {
+            nc->StopServing();
+            ASSERT_TRUE(pagetest::PumpUntil([&] { return nc->Reconnecting(); }));
+        }
         TrimguidePage::SetUp();
     }
     std::vector<std::string> Writes(const char* path) const { return nc->Writes(path); }
 
     std::unique_ptr<trimguidetest::CNCLink> nc;  // outlives the page's items
+    bool openWhileTheNCIsAway = false;
+};
+
+// The page opened while the NC is away: the connection tries it again.
+class TrimguidePageOpenedWhileTheNCIsAway : public TrimguidePageWithNC {
+protected:
+    TrimguidePageOpenedWhileTheNCIsAway() { openWhileTheNCIsAway = true; }
 };
 
 // The database is ready: the NC learns step 1 (not calibrated: no re-balancing) and its request
@@ -401,6 +412,23 @@ TEST_F(TrimguidePageWithNC, TheNCLearnsTheStepAndStartsARun)
 
     EXPECT_EQ(host->Send(WM_DESTROYPENDING, 0, 0), 1);
     EXPECT_EQ(nc->NC().Shown("/NC/Result"), "8:{0|0|0|0|0|0|0|0|0|0|0|0|0|0}");
+}
+
+// The page's NC items were asked for while the NC was away: once it serves again, the client adds
+// them by itself and the NC's requests reach the page, which answers them.
+TEST_F(TrimguidePageOpenedWhileTheNCIsAway, TheNCsRequestsReachThePageWhenItIsBack)
+{
+    Online();
+    ASSERT_TRUE(nc->Serve());
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return nc->Connected(); }));
+
+    nc->NC().Set("/NC/Request", COleVariant(2));  // not calibrated: refused
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return !Writes("/NC/Request").empty(); }));
+    EXPECT_EQ(Writes("/NC/Request").back(), "3:-1");
+    nc->NC().Set("/NC/Request", COleVariant(0));
+    nc->NC().Set("/NC/Request", COleVariant(1));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 1, 0); }));
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return Writes("/NC/Request").back() == "3:0"; }));
 }
 
 }  // namespace
