@@ -117,7 +117,8 @@ int DemoInstallation::Prepare()
                  envp.data());
         return 127;
     });
-    return process.Wait(kvtest::kBoundMs);
+    // The script installs the whole runtime: its time is the machine's pace.
+    return process.Wait(kvtest::kWorkBoundMs);
 }
 
 std::vector<std::string> DemoInstallation::Environment(const std::vector<std::string>& overrides)

@@ -106,7 +106,7 @@ TEST_F(DemoInstallation, TheHmiSwitchCompletesTheStoreSoTheWizardOffersEveryType
             ::execle(program.c_str(), program.c_str(), "--hmi", static_cast<char*>(nullptr), envp.data());
             return 127;
         });
-        return process.Wait(kvtest::kBoundMs);
+        return process.Wait(kvtest::kWorkBoundMs);
     };
     struct Case {
         const char* name;

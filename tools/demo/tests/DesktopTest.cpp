@@ -187,7 +187,7 @@ protected:
             ::execve(argv[0], argv.data(), envp.data());
             return 127;
         });
-        return process.Wait(kvtest::kBoundMs);
+        return process.Wait(kvtest::kWorkBoundMs);
     }
 
     std::vector<platform::PublishedWindow> Windows(pid_t pid) const
@@ -460,7 +460,7 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
             written = SeriesModules(kvtest::ReadFile(created));
             return !written.empty() && !OtherWindow(first, main->handle);
         },
-        90s))
+        kvtest::kWorkBoundMs))
         << Output();
     for (const DemoTile& tile : kTiles) {
         if (tile.address != kHmiAddress) {
@@ -471,10 +471,14 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
     // Import series start-up of that file, every part ticked: the program ends and comes back.
     ASSERT_TRUE(NameFileInDialog(*main, "F5", "Open", created, why)) << "import series start-up: " << why;
     std::optional<platform::PublishedWindow> import;
-    ASSERT_TRUE(kvtest::WaitUntil([&] {
-        import = OtherWindow(first, main->handle);
-        return import && import->rect.right - import->rect.left < 400;  // the file dialog is wider
-    })) << "no import window";
+    // The program reads the file and its databases before the window comes: the machine's pace.
+    ASSERT_TRUE(kvtest::WaitUntil(
+        [&] {
+            import = OtherWindow(first, main->handle);
+            return import && import->rect.right - import->rect.left < 400;  // the file dialog is wider
+        },
+        kvtest::kWorkBoundMs))
+        << "no import window";
     const QPoint importOrigin = ClientOrigin(*import);
     const QRect importArea(importOrigin.x(), importOrigin.y(), import->rect.right - importOrigin.x(),
                            import->rect.bottom - importOrigin.y());
