@@ -1,5 +1,5 @@
-// The theme calls: no theme unless a test theme is active; handles are records of the class
-// name they were opened for.
+// The theme calls: visual styles on with the fixed theme of the layer unless the classic look or
+// a test theme is switched on; handles are records of the class name they were opened for.
 #include "platform/ui/Themes.h"
 
 #include "platform/core/Messages.h"
@@ -23,8 +23,32 @@ struct ThemeRecord {
     std::string className;  // upper case
 };
 
+// The fixed theme: the colours of the parts that this system's controls draw with.
+struct FixedThemeColor {
+    const char* className;  // upper case
+    int part, state, property;
+    COLORREF color;
+};
+
+constexpr FixedThemeColor kFixedTheme[] = {
+    // The edit field (part 1), normal state (1).
+    {"EDIT", 1, 1, TMT_BORDERCOLOR, RGB(171, 173, 179)},
+    {"EDIT", 1, 1, TMT_FILLCOLOR, RGB(255, 255, 255)},
+    {"EDIT", 1, 1, TMT_TEXTCOLOR, RGB(0, 0, 0)},
+    {"EDIT", 1, 1, TMT_EDGELIGHTCOLOR, RGB(227, 227, 227)},
+    {"EDIT", 1, 1, TMT_EDGEHIGHLIGHTCOLOR, RGB(255, 255, 255)},
+    {"EDIT", 1, 1, TMT_EDGESHADOWCOLOR, RGB(160, 160, 160)},
+    {"EDIT", 1, 1, TMT_EDGEDKSHADOWCOLOR, RGB(105, 105, 105)},
+    {"EDIT", 1, 1, TMT_EDGEFILLCOLOR, RGB(240, 240, 240)},
+    // The push button (part 1), normal state (1).
+    {"BUTTON", 1, 1, TMT_BORDERCOLOR, RGB(112, 112, 112)},
+    {"BUTTON", 1, 1, TMT_FILLCOLOR, RGB(225, 225, 225)},
+    {"BUTTON", 1, 1, TMT_TEXTCOLOR, RGB(0, 0, 0)},
+};
+
 struct TestThemeState {
-    bool active = false;
+    bool themed = true;     // visual styles on
+    bool testTheme = false;  // the colours below stand in for the fixed theme
     std::map<std::tuple<std::string, int, int, int>, COLORREF> colors;
     std::set<std::tuple<std::string, int, int>> transparent;
     std::set<ThemeRecord*> open;
@@ -47,12 +71,32 @@ ThemeRecord* ThemeRecordOf(HTHEME theme)
     return ThemeState().open.count(record) != 0 ? record : nullptr;
 }
 
+bool ThemeColorOf(const ThemeRecord& record, int part, int state, int property, COLORREF& color)
+{
+    const TestThemeState& theme = ThemeState();
+    if (theme.testTheme) {
+        const auto it = theme.colors.find({record.className, part, state, property});
+        if (it == theme.colors.end())
+            return false;
+        color = it->second;
+        return true;
+    }
+    for (const FixedThemeColor& entry : kFixedTheme) {
+        if (record.className == entry.className && entry.part == part && entry.state == state &&
+            entry.property == property) {
+            color = entry.color;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 HTHEME OpenThemeData(HWND hwnd, LPCWSTR classList)
 {
     TestThemeState& state = ThemeState();
-    if (!state.active || classList == nullptr || !::IsWindow(hwnd))
+    if (!state.themed || classList == nullptr || !::IsWindow(hwnd))
         return nullptr;
     auto record = std::make_unique<ThemeRecord>();
     record->className = ThemeClassKey(QString::fromUtf16(classList));
@@ -75,25 +119,10 @@ HRESULT GetThemeColor(HTHEME theme, int part, int state, int property, COLORREF*
     const ThemeRecord* record = ThemeRecordOf(theme);
     if (record == nullptr || color == nullptr)
         return KV_THEME_E_HANDLE;
-    const auto& colors = ThemeState().colors;
-    const auto it = colors.find({record->className, part, state, property});
-    if (it == colors.end())
-        return KV_THEME_E_FAIL;
-    *color = it->second;
-    return S_OK;
+    return ThemeColorOf(*record, part, state, property, *color) ? S_OK : KV_THEME_E_FAIL;
 }
 
 namespace {
-
-bool ThemeColorOf(const ThemeRecord& record, int part, int state, int property, COLORREF& color)
-{
-    const auto& colors = ThemeState().colors;
-    const auto it = colors.find({record.className, part, state, property});
-    if (it == colors.end())
-        return false;
-    color = it->second;
-    return true;
-}
 
 void FillWithColor(HDC hdc, const RECT& rect, COLORREF color)
 {
@@ -142,7 +171,9 @@ BOOL IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int state)
     const ThemeRecord* record = ThemeRecordOf(theme);
     if (record == nullptr)
         return FALSE;
-    return ThemeState().transparent.count({record->className, part, state}) != 0 ? TRUE : FALSE;
+    // Every part of the fixed theme is opaque.
+    const TestThemeState& look = ThemeState();
+    return look.testTheme && look.transparent.count({record->className, part, state}) != 0 ? TRUE : FALSE;
 }
 
 HRESULT DrawThemeParentBackground(HWND child, HDC hdc, const RECT* rect)
@@ -167,7 +198,7 @@ HRESULT DrawThemeParentBackground(HWND child, HDC hdc, const RECT* rect)
 
 BOOL IsAppThemed()
 {
-    return ThemeState().active ? TRUE : FALSE;
+    return ThemeState().themed ? TRUE : FALSE;
 }
 
 BOOL IsThemeActive()
@@ -177,15 +208,29 @@ BOOL IsThemeActive()
 
 namespace platform {
 
-ScopedTestTheme::ScopedTestTheme()
+ScopedClassicLook::ScopedClassicLook() : m_wasThemed(ThemeState().themed)
 {
-    ThemeState().active = true;
+    ThemeState().themed = false;
+}
+
+ScopedClassicLook::~ScopedClassicLook()
+{
+    // Handles opened before stay valid until their owners close them.
+    ThemeState().themed = m_wasThemed;
+}
+
+ScopedTestTheme::ScopedTestTheme() : m_wasThemed(ThemeState().themed)
+{
+    ThemeState().themed = true;
+    ThemeState().testTheme = true;
 }
 
 ScopedTestTheme::~ScopedTestTheme()
 {
-    // Handles opened meanwhile stay valid until their owners close them.
-    ThemeState().active = false;
+    // Handles opened meanwhile stay valid until their owners close them; they read the fixed
+    // theme's colours from now on.
+    ThemeState().themed = m_wasThemed;
+    ThemeState().testTheme = false;
     ThemeState().colors.clear();
     ThemeState().transparent.clear();
 }

@@ -1,7 +1,8 @@
-// Visual styles (the theme API the owner-drawn controls ask): this platform draws every control
-// in the classic look, so OpenThemeData answers no theme and IsAppThemed is false. A test theme
-// (platform::ScopedTestTheme) switches the answers on with colours of its own, so that the drawing
-// paths for visual styles can be exercised too.
+// Visual styles (the theme API the owner-drawn controls ask): this platform answers as a system
+// with visual styles on and one fixed theme, whose colours per class, part, state and property
+// are a table of the layer (EDIT, BUTTON, COMBOBOX). platform::ScopedClassicLook switches visual
+// styles off (no theme data, IsAppThemed false) so that the classic drawing can be exercised too,
+// and platform::ScopedTestTheme replaces the fixed theme by colours of its own.
 //
 // Threads: UI thread. Ownership: a handle from OpenThemeData belongs to its caller until
 // CloseThemeData.
@@ -27,7 +28,8 @@ KV_DECLARE_HANDLE(HTHEME);
 #define KV_THEME_E_HANDLE (static_cast<HRESULT>(0x80070006u))    // not a theme handle
 
 // The theme data of `hwnd` for the class list (for example u"EDIT"); null without visual styles
-// or when hwnd is not a window.
+// or when hwnd is not a window. A class the theme has no colours for still gets a handle, whose
+// colours are then all missing.
 PLATFORM_API HTHEME OpenThemeData(HWND hwnd, LPCWSTR classList);
 PLATFORM_API HRESULT CloseThemeData(HTHEME theme);
 // S_OK with the colour of the part, state and property; a failure code when the theme has none.
@@ -52,9 +54,22 @@ PLATFORM_API HRESULT DrawThemeParentBackground(HWND child, HDC hdc, const RECT* 
 
 namespace platform {
 
-// While an object lives, the theme calls answer as with visual styles: OpenThemeData gives a
-// handle, GetThemeColor the colours set here (by class name, part, state, property), and
-// IsAppThemed is true. One at a time; UI thread.
+// While an object lives, visual styles are off: OpenThemeData answers no theme and IsAppThemed
+// and IsThemeActive are false (the classic look). Afterwards the previous look is back. UI thread.
+class PLATFORM_API ScopedClassicLook {
+public:
+    ScopedClassicLook();
+    ~ScopedClassicLook();
+    ScopedClassicLook(const ScopedClassicLook&) = delete;
+    ScopedClassicLook& operator=(const ScopedClassicLook&) = delete;
+
+private:
+    bool m_wasThemed;
+};
+
+// While an object lives, visual styles are on with a theme of the test's own instead of the
+// fixed one: GetThemeColor gives only the colours set here (by class name, part, state,
+// property). Afterwards the previous look and theme are back. One at a time; UI thread.
 class PLATFORM_API ScopedTestTheme {
 public:
     ScopedTestTheme();
@@ -66,6 +81,9 @@ public:
     void SetColor(const char* className, int part, int state, int property, COLORREF color);
     // Marks the background of the part and state as partly transparent (its inside is not filled).
     void SetPartiallyTransparent(const char* className, int part, int state, bool transparent);
+
+private:
+    bool m_wasThemed;
 };
 
 // Theme handles opened and not yet closed in this process.

@@ -1,5 +1,6 @@
-// Visual styles answer "no theme" unless a test theme is active, whose colours are read by class
-// name (any letter case), part, state and property; handles are counted until closed. Also the
+// Visual styles are on with the layer's fixed theme (its colours of the edit field and the push
+// button), off in the classic look, and a test theme's colours are read by class name (any letter
+// case), part, state and property instead of the fixed ones; handles are counted until closed. Also the
 // background drawing of a part (border frame and fill, the fill left out when the part is partly
 // transparent) and the parent's background painted behind a child; the tool-tip record of one tool (GetToolInfo) and the thread's current-message record.
 #include "UiTestSupport.h"
@@ -14,22 +15,82 @@ using namespace uitest;
 
 namespace {
 
-TEST(Themes, NoThemeUnlessATestThemeIsActive)
+TEST(Themes, FixedThemeUnlessTheClassicLookIsOn)
 {
     RecordingWnd wnd;
     ASSERT_TRUE(wnd.CreateTopLevel("themes", CRect(0, 0, 40, 40), WS_POPUP));
-    EXPECT_FALSE(::IsAppThemed());
-    EXPECT_FALSE(::IsThemeActive());
-    EXPECT_EQ(::OpenThemeData(wnd.m_hWnd, u"EDIT"), nullptr);
+    EXPECT_TRUE(::IsAppThemed());
+    EXPECT_TRUE(::IsThemeActive());
+    const int before = platform::OpenThemeHandleCount();
+    const HTHEME edit = ::OpenThemeData(wnd.m_hWnd, u"Edit");
+    const HTHEME button = ::OpenThemeData(wnd.m_hWnd, u"BUTTON");
+    const HTHEME other = ::OpenThemeData(wnd.m_hWnd, u"TREEVIEW");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(other, nullptr) << "a class without colours still has theme data";
+    EXPECT_EQ(platform::OpenThemeHandleCount(), before + 3);
 
+    struct ColorCase {
+        HTHEME theme;
+        int part, state, property;
+        HRESULT result;
+        COLORREF color;
+    };
+    const COLORREF untouched = RGB(9, 9, 9);
+    const ColorCase cases[] = {
+        {edit, 1, 1, TMT_BORDERCOLOR, S_OK, RGB(171, 173, 179)},
+        {edit, 1, 1, TMT_FILLCOLOR, S_OK, RGB(255, 255, 255)},
+        {edit, 1, 1, TMT_EDGESHADOWCOLOR, S_OK, RGB(160, 160, 160)},
+        {edit, 1, 1, TMT_TEXTCOLOR, S_OK, RGB(0, 0, 0)},
+        {button, 1, 1, TMT_FILLCOLOR, S_OK, RGB(225, 225, 225)},
+        {button, 1, 1, TMT_BORDERCOLOR, S_OK, RGB(112, 112, 112)},
+        {edit, 2, 1, TMT_FILLCOLOR, KV_THEME_E_FAIL, untouched},
+        {edit, 1, 9, TMT_FILLCOLOR, KV_THEME_E_FAIL, untouched},
+        {button, 1, 1, TMT_EDGESHADOWCOLOR, KV_THEME_E_FAIL, untouched},
+        {other, 1, 1, TMT_FILLCOLOR, KV_THEME_E_FAIL, untouched},
+        {nullptr, 1, 1, TMT_FILLCOLOR, KV_THEME_E_HANDLE, untouched},
+    };
+    for (const ColorCase& c : cases) {
+        COLORREF color = untouched;
+        EXPECT_EQ(::GetThemeColor(c.theme, c.part, c.state, c.property, &color), c.result) << c.property;
+        EXPECT_EQ(color, c.color) << c.property;
+    }
+    EXPECT_FALSE(::IsThemeBackgroundPartiallyTransparent(edit, 1, 1));
+    EXPECT_EQ(::OpenThemeData(nullptr, u"EDIT"), nullptr) << "not a window";
+    EXPECT_EQ(::OpenThemeData(wnd.m_hWnd, nullptr), nullptr);
+
+    {
+        platform::ScopedClassicLook classic;
+        EXPECT_FALSE(::IsAppThemed());
+        EXPECT_FALSE(::IsThemeActive());
+        EXPECT_EQ(::OpenThemeData(wnd.m_hWnd, u"EDIT"), nullptr);
+        COLORREF color = 0;
+        EXPECT_EQ(::GetThemeColor(edit, 1, 1, TMT_FILLCOLOR, &color), S_OK) << "an open handle stays valid";
+        {
+            platform::ScopedTestTheme test;  // a test theme inside the classic look, and back
+            EXPECT_TRUE(::IsAppThemed());
+        }
+        EXPECT_FALSE(::IsAppThemed());
+    }
+    EXPECT_TRUE(::IsAppThemed()) << "the fixed theme is back";
+    for (HTHEME theme : {edit, button, other})
+        EXPECT_EQ(::CloseThemeData(theme), S_OK);
+    EXPECT_EQ(::CloseThemeData(edit), KV_THEME_E_HANDLE);
+    EXPECT_EQ(platform::OpenThemeHandleCount(), before);
+    wnd.DestroyWindow();
+}
+
+TEST(Themes, TestThemeStandsInForTheFixedOne)
+{
+    RecordingWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel("themes", CRect(0, 0, 40, 40), WS_POPUP));
     const int before = platform::OpenThemeHandleCount();
     HTHEME theme = nullptr;
     {
+        platform::ScopedClassicLook classic;
         platform::ScopedTestTheme test;
         test.SetColor("edit", 1, 1, TMT_FILLCOLOR, RGB(1, 2, 3));
         EXPECT_TRUE(::IsAppThemed());
-        EXPECT_EQ(::OpenThemeData(nullptr, u"EDIT"), nullptr) << "not a window";
-        EXPECT_EQ(::OpenThemeData(wnd.m_hWnd, nullptr), nullptr);
         theme = ::OpenThemeData(wnd.m_hWnd, u"Edit");
         ASSERT_NE(theme, nullptr);
         EXPECT_EQ(platform::OpenThemeHandleCount(), before + 1);
@@ -43,7 +104,7 @@ TEST(Themes, NoThemeUnlessATestThemeIsActive)
             {1, 1, TMT_FILLCOLOR, S_OK, RGB(1, 2, 3)},
             {1, 2, TMT_FILLCOLOR, KV_THEME_E_FAIL, RGB(9, 9, 9)},
             {2, 1, TMT_FILLCOLOR, KV_THEME_E_FAIL, RGB(9, 9, 9)},
-            {1, 1, TMT_EDGESHADOWCOLOR, KV_THEME_E_FAIL, RGB(9, 9, 9)},
+            {1, 1, TMT_EDGESHADOWCOLOR, KV_THEME_E_FAIL, RGB(9, 9, 9)},  // the fixed theme's is not asked
         };
         for (const ColorCase& c : cases) {
             COLORREF color = RGB(9, 9, 9);
@@ -55,14 +116,15 @@ TEST(Themes, NoThemeUnlessATestThemeIsActive)
         EXPECT_EQ(::GetThemeColor(other, 1, 1, TMT_FILLCOLOR, &color), KV_THEME_E_FAIL) << "another class";
         EXPECT_EQ(::CloseThemeData(other), S_OK);
     }
-    EXPECT_FALSE(::IsAppThemed());
-    // A handle opened under the test theme stays valid until it is closed.
+    EXPECT_TRUE(::IsAppThemed());
+    // A handle opened under the test theme stays valid until it is closed, now with the fixed colours.
     EXPECT_EQ(platform::OpenThemeHandleCount(), before + 1);
+    COLORREF color = 0;
+    EXPECT_EQ(::GetThemeColor(theme, 1, 1, TMT_FILLCOLOR, &color), S_OK);
+    EXPECT_EQ(color, RGB(255, 255, 255));
     EXPECT_EQ(::CloseThemeData(theme), S_OK);
     EXPECT_EQ(::CloseThemeData(theme), KV_THEME_E_HANDLE);
     EXPECT_EQ(platform::OpenThemeHandleCount(), before);
-    COLORREF color = 0;
-    EXPECT_EQ(::GetThemeColor(nullptr, 1, 1, TMT_FILLCOLOR, &color), KV_THEME_E_HANDLE);
     wnd.DestroyWindow();
 }
 
@@ -153,6 +215,17 @@ TEST(Themes, BackgroundIsTheBorderFrameAndTheFill)
         MemoryPicture picture(paper);
         EXPECT_NE(::DrawThemeBackground(nullptr, picture.dc, 1, 1, &box, nullptr), S_OK) << "no theme";
         EXPECT_EQ(::GetPixel(picture.dc, 2, 2), paper);
+    }
+    {
+        // The fixed theme's edit field: its border frame around its white fill.
+        const HTHEME fixed = ::OpenThemeData(wnd.m_hWnd, u"EDIT");
+        MemoryPicture picture(paper);
+        ASSERT_EQ(::DrawThemeBackground(fixed, picture.dc, 1, 1, &box, nullptr), S_OK);
+        EXPECT_EQ(::GetPixel(picture.dc, 2, 2), RGB(171, 173, 179));
+        EXPECT_EQ(::GetPixel(picture.dc, 11, 11), RGB(171, 173, 179));
+        EXPECT_EQ(::GetPixel(picture.dc, 5, 5), RGB(255, 255, 255));
+        EXPECT_EQ(::GetPixel(picture.dc, 12, 12), paper);
+        EXPECT_EQ(::CloseThemeData(fixed), S_OK);
     }
     platform::ScopedTestTheme test;
     test.SetColor("EDIT", 1, 1, TMT_BORDERCOLOR, border);

@@ -2,8 +2,8 @@
 // of a dialog (SubclassDlgItem), keeps the text itself instead of in the window (WM_SETTEXT and
 // WM_GETTEXT come here), draws through a memory context, and formats numbers and fills
 // placeholders of a template into the shown text. Abstract: a derived control draws the content,
-// with visual styles (DrawThemed) or without (DrawClassic). This platform draws without visual
-// styles unless a test theme is active (platform/ui/Themes.h). Files dropped on the control are
+// with visual styles (DrawThemed) or without (DrawClassic). The platform's visual styles are on
+// unless the classic look is switched on (platform/ui/Themes.h). Files dropped on the control are
 // reported to the parent as WM_USER_CTRLNOTIFY code 18 with the drop handle.
 //
 // UI thread. The object belongs to its dialog or window and owns its texts.

@@ -3,9 +3,10 @@
 // chosen from the Windows version and the visual-style state, and the gradient routines that
 // paint with them.
 //
-// This platform has no Windows version and draws without visual styles, so RefreshThemeColors
-// takes the classic column; tests pass fixed Windows facts (CZRFixedSystemFacts) and switch a
-// test theme on (platform::ScopedTestTheme) to get the Vista and XP columns.
+// This platform has no Windows version, so RefreshThemeColors takes the classic column even with
+// the platform's visual styles on; tests pass fixed Windows facts (CZRFixedSystemFacts) to get the
+// Vista and XP columns, and switch the classic look on (platform::ScopedClassicLook) for the
+// classic column on those.
 //
 // UI thread: the table is written by the refresh and read by every drawing routine there.
 #pragma once

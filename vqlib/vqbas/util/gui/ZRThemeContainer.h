@@ -2,8 +2,9 @@
 // reads theme colours (white where the theme has none) and draws the background of part 1,
 // state 1. Beside it the free theme functions: the parent's background behind a window, whether
 // a visual style is active, and the themed border of an edit-like window (DrawThemedEditBorder).
-// This platform draws without visual styles, so Open fails and the border draws nothing unless a
-// test theme is active (platform/ui/Themes.h).
+// The platform answers with visual styles on and its fixed theme, so Open succeeds; in the
+// classic look (platform::ScopedClassicLook) Open fails and the border draws nothing
+// (platform/ui/Themes.h).
 //
 // UI thread. Lives with its control; owns the handle and closes it when it goes.
 #pragma once

@@ -229,8 +229,9 @@ TEST(ZRMemDC, DivisorTwoInThePicture)
     wnd.DestroyWindow();
 }
 
-TEST(ZRThemeContainer, NoThemeHereATestThemeWithItsColours)
+TEST(ZRThemeContainer, NoThemeInTheClassicLookATestThemeWithItsColours)
 {
+    platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     CTestHost host;
     CZRThemeContainer theme;
     EXPECT_FALSE(CZRThemeContainer::IsAppThemed());

@@ -450,6 +450,7 @@ TEST_F(ZRCoolBarTest, HiddenItemKeepsItsPlaceUndrawn)
 
 TEST_F(ZRCoolBarTest, ThemeChangeOpensTheButtonThemeAgain)
 {
+    platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     MakeBar({1}, 1);
     const int before = platform::OpenThemeHandleCount();
     platform::ScopedTestTheme theme;

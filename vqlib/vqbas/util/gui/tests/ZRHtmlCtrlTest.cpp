@@ -202,6 +202,7 @@ TEST(ZRHtmlCtrl, ATakenOverWindowHidesTheBrowsersBorder)
 
 TEST(ZRHtmlCtrl, TheEditThemeFollowsTheVisualStyle)
 {
+    platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     CHtmlHost host;
     const int handles = platform::OpenThemeHandleCount();
     {

@@ -268,6 +268,7 @@ TEST_F(ZRMenuHookTest, HookOutlivingItsWindowReleasesItsImages)
 
 TEST_F(ZRMenuHookTest, EntriesDrawnClassicAndThemed)
 {
+    platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     ASSERT_TRUE(hook.Create(&host));
     const UINT table[] = {10};
     ASSERT_TRUE(hook.LoadImages(kCommandStrip, table, 1, kHookMagenta));

@@ -147,6 +147,7 @@ TEST_F(ZRStatusBarTest, PanesWidenToTheirTextsAndNeverShrink)
 
 TEST_F(ZRStatusBarTest, ClassicLookFramesEveryPaneOnTheButtonFace)
 {
+    platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     MakeBar(1);
     ASSERT_FALSE(bar->IsThemed());
     const platform::ImageData shot = Shot("statusbar_classic");
@@ -167,6 +168,7 @@ TEST_F(ZRStatusBarTest, ClassicLookFramesEveryPaneOnTheButtonFace)
 
 TEST_F(ZRStatusBarTest, ThemeChangeRepaintsWithBackgroundAndSeparatorLines)
 {
+    platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     struct Row {
         int gradient;
         COLORREF upper;

@@ -79,9 +79,10 @@ TEST_F(StcBasic, TakesOverTheStaticOfTheDialog)
     EXPECT_EQ(stc.StoredExStyle(), static_cast<DWORD>(WS_EX_STATICEDGE));
     EXPECT_EQ(stc.GetStyle() & SS_TYPEMASK, SS_OWNERDRAW);
     EXPECT_EQ(stc.GetExStyle(), 0u);
-    // It draws itself: the text in black on the parent's background.
+    // It draws itself: the text in black on the parent's background, with the platform's visual styles.
     EXPECT_GT(CountColor(Picture(stc.m_hWnd), CRect(0, 0, 200, 20), RGB(0, 0, 0)), 0);
-    EXPECT_GT(stc.drawn, 0);
+    EXPECT_GT(stc.themed, 0);
+    EXPECT_EQ(stc.drawn, 0);
 }
 
 TEST_F(StcBasic, SetTextChangesAndRepaintsOnlyOnADifference)
@@ -200,6 +201,7 @@ TEST_F(StcBasic, GetTextAnswersTheBufferSizeLessOne)
 
 TEST_F(StcBasic, BackgroundFromTheParentAndTheEdge)
 {
+    platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     // The parent's brush for statics fills the control; the stored static edge is drawn as a
     // sunken frame.
     CBrush green;
@@ -218,8 +220,33 @@ TEST_F(StcBasic, BackgroundFromTheParentAndTheEdge)
     host.answerStaticColor = false;
 }
 
+TEST_F(StcBasic, ThePlatformsThemeDrawsTheEdge)
+{
+    // No test theme: the platform answers with its own theme, so the edge is its edit field's
+    // edge-shadow frame with its fill-colour frame inside, and the content lies 2 pixels in.
+    CBrush green;
+    green.CreateSolidBrush(RGB(10, 200, 10));
+    host.answerStaticColor = true;
+    host.staticBrush = green;
+    stc.SetText("");
+    stc.Invalidate();
+    Pump();
+    const platform::ImageData picture = Picture(stc.m_hWnd);
+    const COLORREF shadow = RGB(160, 160, 160);
+    const COLORREF fill = RGB(255, 255, 255);
+    for (const POINT outer : {POINT{0, 10}, POINT{100, 0}, POINT{199, 10}, POINT{100, 19}})
+        EXPECT_EQ(picture.Pixel(outer.x, outer.y), shadow) << outer.x << "," << outer.y;
+    for (const POINT inner : {POINT{1, 10}, POINT{100, 1}, POINT{198, 10}, POINT{100, 18}})
+        EXPECT_EQ(picture.Pixel(inner.x, inner.y), fill) << inner.x << "," << inner.y;
+    EXPECT_EQ(picture.Pixel(100, 10), RGB(10, 200, 10));
+    EXPECT_EQ(stc.content, CRect(2, 2, 198, 18));
+    EXPECT_GT(stc.themed, 0);
+    host.answerStaticColor = false;
+}
+
 TEST_F(StcBasic, VisualStylesDrawTheEdgeInTheThemesColours)
 {
+    platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     // Control 200 x 20 with a static edge. Classic: sunken frame, content 2 pixels larger on each
     // side; themed: edge-shadow frame, fill-colour frame inside it, content 2 pixels in (white
     // for a colour the theme does not give).
@@ -271,7 +298,10 @@ TEST_F(StcBasic, VisualStylesDrawTheEdgeInTheThemesColours)
 
 TEST_F(StcBasic, ThemeChangesReopenTheTheme)
 {
-    EXPECT_FALSE(stc.ThemeOpen()) << "no visual styles on this platform";
+    EXPECT_TRUE(stc.ThemeOpen()) << "the platform's theme, opened at subclassing";
+    platform::ScopedClassicLook classic;
+    stc.SendMessage(WM_THEMECHANGED);
+    EXPECT_FALSE(stc.ThemeOpen()) << "no visual styles in the classic look";
     {
         platform::ScopedTestTheme theme;
         const int open = platform::OpenThemeHandleCount();

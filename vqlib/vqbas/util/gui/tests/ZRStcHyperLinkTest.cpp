@@ -198,6 +198,7 @@ TEST_F(HyperLink, FitsItsWindowToTheTextByAlignment)
 
 TEST_F(HyperLink, AnEdgeMovesTheTextInByOnePixel)
 {
+    platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     // The frame's rectangle grows by 2 for the content, which insets the text by 3: one pixel in
     // from where it stands without an edge, on the side it is aligned to.
     struct EdgeCase {

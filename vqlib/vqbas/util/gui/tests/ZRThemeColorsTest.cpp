@@ -63,6 +63,7 @@ TEST_F(ZRThemeColorsTest, StartsClassicWithBlackCaptions)
 
 TEST_F(ZRThemeColorsTest, ChoosesTheColumnByVersionAndVisualStyle)
 {
+    platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     const COLORREF faceTimes12 = CZRColor(kThemeFace, 0.2);
     ASSERT_NE(faceTimes12, kThemeFace);
     struct Row {

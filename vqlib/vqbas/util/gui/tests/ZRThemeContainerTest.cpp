@@ -61,6 +61,7 @@ protected:
 
 TEST_F(ThemeBorderTest, WithoutVisualStylesNothingIsDrawn)
 {
+    platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     EXPECT_FALSE(IsVisualThemeActive());
     const int handles = platform::OpenThemeHandleCount();
     DrawThemedEditBorder(nullptr, &child, CRect(), nullptr);
