@@ -4,6 +4,7 @@
 #include "proxy/relaysetup/pages/PageNotify.h"
 
 #include <cstdlib>
+#include <vector>
 
 using platform::DialogItem;
 
@@ -15,7 +16,7 @@ constexpr const char* kPageIPManual = "Manual configuration";
 
 BEGIN_MESSAGE_MAP(CPageModuleIP, CPropertyPage)
     ON_BN_CLICKED(CPageModuleIP::kSearch, OnSearch)
-    ON_CBN_SELCHANGE(CPageModuleIP::kAdapterCombo, OnAdapterChanged)
+    ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
     ON_EN_CHANGE(CPageModuleIP::kAddress, OnAddressChanged)
     ON_EN_CHANGE(CPageModuleIP::kPort, OnPortChanged)
 END_MESSAGE_MAP()
@@ -29,7 +30,8 @@ bool CPageModuleIP::GetPageTemplate(platform::DialogTemplate& pageTemplate) cons
     pageTemplate.style = WS_CHILD | DS_CONTROL;
     pageTemplate.items = {
         DialogItem::PushButton("Search Modules", kSearch, 7, 7, 70, 14, WS_TABSTOP),
-        DialogItem::ComboBox(kAdapterCombo, 82, 7, 110, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+        DialogItem::Control("", kAdapterCombo, WC_COMBOBOXEX, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 82, 7,
+                            110, 80),
         DialogItem::LText("Searching", kSearching, 82, 9, 110, 10).Hidden(),
         DialogItem::LText("Module Address:", kAddressLabel, 7, 31, 70, 8),
         DialogItem::Control("", kAddress, "SysIPAddress32", WS_TABSTOP, 82, 29, 90, 14),
@@ -44,31 +46,22 @@ BOOL CPageModuleIP::OnInitDialog()
     CPropertyPage::OnInitDialog();
     m_Hook.Attach(this);
     m_Adapters.SubclassDlgItem(kAdapterCombo, this);
+    m_Adapters.InitPictures();
     m_Address.SubclassDlgItem(kAddress, this);
     m_Port.SubclassDlgItem(kPort, this);
     SetManual(false);
     return TRUE;
 }
 
-void CPageModuleIP::AddItem(const CString& text, const Base::CIPAddress* address)
-{
-    const int index = m_Adapters.AddString(text);
-    if (index < 0)
-        return;
-    if (static_cast<size_t>(index) >= m_Items.size())
-        m_Items.resize(static_cast<size_t>(index) + 1);
-    m_Items[static_cast<size_t>(index)] = address != nullptr ? *address : Base::CIPAddress();
-}
-
 void CPageModuleIP::RebuildForConnection()
 {
-    m_Adapters.ResetContent();
-    m_Items.clear();
-    AddItem(kPageIPSelect, nullptr);
+    m_Adapters.RemoveAll();
+    m_Adapters.AddItem(CModuleIPComboBox::kPrompt, kPageIPSelect);
     if (m_pConnection != nullptr)
-        AddItem(m_pConnection->GetAddress().GetAddressAndPortText(), &m_pConnection->GetAddress());
-    AddItem(kPageIPManual, nullptr);
-    m_Adapters.SetCurSel(m_pConnection != nullptr ? 1 : 0);
+        m_Adapters.AddItem(CModuleIPComboBox::kConnection, m_pConnection->GetAddress().GetAddressAndPortText(),
+                           &m_pConnection->GetAddress());
+    m_Adapters.AddItem(CModuleIPComboBox::kManual, kPageIPManual);
+    m_Adapters.Select(m_pConnection != nullptr ? 1 : 0);
 }
 
 void CPageModuleIP::SetManual(bool manual)
@@ -137,8 +130,7 @@ void CPageModuleIP::OnAdapterInformationsProcessed(Base::CAKArray<Lantronix::CAd
     CXPortEx::OnAdapterInformationsProcessed(adapters);
     if (m_IgnoreResult || GetSafeHwnd() == nullptr)
         return;
-    m_Adapters.ResetContent();
-    m_Items.clear();
+    m_Adapters.RemoveAll();
     std::vector<Base::CIPAddress> found;
     for (INT_PTR i = 0; i < adapters.GetSize(); ++i) {
         const Lantronix::CAdapterInformationEx& adapter = adapters[i];
@@ -150,14 +142,14 @@ void CPageModuleIP::OnAdapterInformationsProcessed(Base::CAKArray<Lantronix::CAd
         found.push_back(address);
     }
     if (found.empty()) {
-        AddItem(kPageIPNoAdapters, nullptr);
-        AddItem(kPageIPManual, nullptr);
-        m_Adapters.SetCurSel(0);
+        m_Adapters.AddItem(CModuleIPComboBox::kNoAdapters, kPageIPNoAdapters);
+        m_Adapters.AddItem(CModuleIPComboBox::kManual, kPageIPManual);
+        m_Adapters.Select(0);
     } else {
-        AddItem(kPageIPSelect, nullptr);
+        m_Adapters.AddItem(CModuleIPComboBox::kPrompt, kPageIPSelect);
         for (const Base::CIPAddress& address : found)
-            AddItem(address.GetAddressText(), &address);
-        AddItem(kPageIPManual, nullptr);
+            m_Adapters.AddItem(CModuleIPComboBox::kFoundAdapter, address.GetAddressText(), &address);
+        m_Adapters.AddItem(CModuleIPComboBox::kManual, kPageIPManual);
         const CString current =
             m_pConnection != nullptr ? m_pConnection->GetAddress().GetAddressText() : CString(kInvalidAddressText);
         int selected = 0;
@@ -169,9 +161,18 @@ void CPageModuleIP::OnAdapterInformationsProcessed(Base::CAKArray<Lantronix::CAd
                 break;
             }
         }
-        m_Adapters.SetCurSel(selected);
+        m_Adapters.Select(selected);
     }
     SetSearchingState(false);
+}
+
+LRESULT CPageModuleIP::OnCtrlNotify(WPARAM wParam, LPARAM lParam)
+{
+    const auto* notify = reinterpret_cast<const CZRCtrlNotify*>(lParam);
+    if (reinterpret_cast<CWnd*>(wParam) == &m_Adapters && notify != nullptr &&
+        notify->m_nCode == kZRComboNotifySelected)
+        OnAdapterChanged();
+    return 0;
 }
 
 void CPageModuleIP::OnAdapterChanged()
@@ -184,7 +185,10 @@ void CPageModuleIP::OnAdapterChanged()
         m_Address.SetFocus();
         return;
     }
-    const Base::CIPAddress address = m_Items[static_cast<size_t>(index)];
+    const Base::CIPAddress* item = m_Adapters.GetItemAddress(index);
+    if (item == nullptr)
+        return;
+    const Base::CIPAddress address = *item;
     m_pConnection->SetAddress(address);
     ShowPort(address.GetPort());
     RebuildForConnection();

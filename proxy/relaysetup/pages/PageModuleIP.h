@@ -1,6 +1,7 @@
 // CPageModuleIP: the sub-page (dialog 109, "Network Module Connection") that edits one IP module
-// connection: the adapter combo 1033 ("Please select module" or "No Adapters Found...", the found
-// adapters or the shown connection's address, "Manual configuration"), the address control 1035
+// connection: the adapter combo 1033 (CModuleIPComboBox: "Please select module" or "No Adapters
+// Found...", the found adapters or the shown connection's address, "Manual configuration", each
+// with its picture; the user's choice arrives as the combo's notification), the address control 1035
 // and the port edit 1036, both read-only unless "Manual configuration" is selected, and the
 // "Search Modules" button 1040, which runs the adapter search of Lantronix::CXPortEx (static 1039
 // shows "Searching" meanwhile). Every change of the connection is reported to the parent (code
@@ -10,14 +11,12 @@
 #pragma once
 
 #include "deviceconfiguration/lib/XPortEx.h"
-#include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/PropertySheet.h"
 #include "proxy/relaysetup/gui/BkgndHook.h"
 #include "proxy/relaysetup/model/ProxyIPModuleConnection.h"
+#include "proxy/relaysetup/pages/ModuleIPComboBox.h"
 #include "vqlib/vqbas/util/gui/NXIPAddressCtrl.h"
-
-#include <vector>
 
 class CPageModuleIP : public CPropertyPage, public Lantronix::CXPortEx {
 public:
@@ -44,7 +43,9 @@ protected:
     bool GetPageTemplate(platform::DialogTemplate& pageTemplate) const override;
     BOOL OnInitDialog() override;
     afx_msg void OnSearch();
-    afx_msg void OnAdapterChanged();
+    // The combo's notification (code 1: the user chose an item).
+    afx_msg LRESULT OnCtrlNotify(WPARAM wParam, LPARAM lParam);
+    void OnAdapterChanged();
     afx_msg void OnAddressChanged();
     afx_msg void OnPortChanged();
     DECLARE_MESSAGE_MAP()
@@ -53,17 +54,15 @@ private:
     // "Please select module", the connection's address, "Manual configuration"; the middle one
     // selected.
     void RebuildForConnection();
-    void AddItem(const CString& text, const Base::CIPAddress* address);
     void SetManual(bool manual);
     void ShowAddress(const Base::CIPAddress& address);
     void ShowPort(WORD port);
     void SetSearchingState(bool searching);
 
     CBkgndHook m_Hook;
-    CComboBox m_Adapters;
+    CModuleIPComboBox m_Adapters;
     CNXIPAddressCtrl m_Address;
     CEdit m_Port;
-    std::vector<Base::CIPAddress> m_Items;  // the combo's item data, by index; invalid for the first and last
     CDProxyIPModuleConnection* m_pConnection = nullptr;  // not owned
     bool m_Manual = false;
     bool m_Updating = false;       // the page itself is writing into its controls

@@ -2,18 +2,26 @@
 // controls ("192.168.10.10" for an invalid address), "Manual configuration" makes them writable
 // and a typed address or port changes the connection (70000 is stored as 65535), and a search
 // result lists only "X7"/"X8" adapters with the local port of their setup records, or says "No
-// Adapters Found..."; selecting a found adapter copies it into the connection. The search result
-// is handed to the page as the adapter search reports it (no network here).
+// Adapters Found..."; selecting a found adapter copies it into the connection. The adapter combo
+// shows each item's picture (prompt, empty search, found adapter, the connection's own address,
+// manual configuration), checked in the drawn combo (with KV_PICTURE_DIR set also written there
+// as relaysetup_moduleip_<state>.png). The search result is handed to the page as the adapter
+// search reports it (no network here).
 #include "proxy/relaysetup/pages/PageModuleIP.h"
 
 #include "proxy/relaysetup/pages/PageNotify.h"
 
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -67,6 +75,25 @@ protected:
     ~PageModuleIP() override { m_page.DestroyWindow(); }
 
     CComboBox& Combo() { return *static_cast<CComboBox*>(m_page.GetDlgItem(CPageModuleIP::kAdapterCombo)); }
+    CModuleIPComboBox& Adapters()
+    {
+        auto* combo = dynamic_cast<CModuleIPComboBox*>(m_page.GetDlgItem(CPageModuleIP::kAdapterCombo));
+        EXPECT_NE(combo, nullptr);
+        return *combo;
+    }
+    // The pixels of the drawn combo whose colour is the picture colour of `kind`, in its left
+    // part (where the shown item's picture lies).
+    int PicturePixels(const platform::ImageData& picture, CModuleIPComboBox::ItemKind kind)
+    {
+        const uint32_t rgb = CModuleIPComboBox::PictureColour(kind);
+        const COLORREF colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        int count = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < std::min(picture.width, 28); ++x)
+                if ((picture.Pixel(x, y) & 0xFFFFFFu) == colour)
+                    ++count;
+        return count;
+    }
     std::vector<std::string> Items()
     {
         std::vector<std::string> items;
@@ -138,6 +165,62 @@ TEST_F(PageModuleIP, SearchResultListsTheAdaptersOfTheSystem)
     EXPECT_EQ(Items(), (std::vector<std::string>{"No Adapters Found...", "Manual configuration"}));
     EXPECT_EQ(Combo().GetCurSel(), 0);
     EXPECT_FALSE(m_page.IsSearching());
+}
+
+TEST_F(PageModuleIP, TheAdapterComboShowsThePictureOfTheShownItem)
+{
+    EXPECT_NE(Adapters().GetImageList(), nullptr);
+    struct PictureCase {
+        const char* name;
+        std::function<void()> step;
+        CModuleIPComboBox::ItemKind shown;
+        std::vector<CModuleIPComboBox::ItemKind> kinds;  // of every item, in order
+    };
+    using K = CModuleIPComboBox;
+    const PictureCase cases[] = {
+        {"connection", [] {}, K::kConnection, {K::kPrompt, K::kConnection, K::kManual}},
+        {"found",
+         [this] {
+             Base::CAKArray<Lantronix::CAdapterInformationEx> adapters;
+             adapters.Add(Adapter("10.0.0.7", "X7", 10002));
+             adapters.Add(Adapter("10.0.0.9", "X8", 10001));
+             m_page.OnAdapterInformationsProcessed(adapters);
+         },
+         K::kFoundAdapter, {K::kPrompt, K::kFoundAdapter, K::kFoundAdapter, K::kManual}},
+        {"prompt", [this] { Adapters().Select(0); }, K::kPrompt,
+         {K::kPrompt, K::kFoundAdapter, K::kFoundAdapter, K::kManual}},
+        {"none",
+         [this] {
+             Base::CAKArray<Lantronix::CAdapterInformationEx> none;
+             m_page.OnAdapterInformationsProcessed(none);
+         },
+         K::kNoAdapters, {K::kNoAdapters, K::kManual}},
+        {"manual", [this] { Choose(1); }, K::kManual, {K::kNoAdapters, K::kManual}},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step();
+        std::vector<CModuleIPComboBox::ItemKind> kinds;
+        for (int i = 0; i < Combo().GetCount(); ++i)
+            kinds.push_back(Adapters().GetItemKind(i));
+        EXPECT_EQ(kinds, c.kinds);
+        const HWND combo = Combo().GetSafeHwnd();
+        ::InvalidateRect(combo, nullptr, TRUE);
+        kvtest::ui::Pump();
+        const platform::ImageData picture = kvtest::ui::Picture(combo);
+        if (const char* folder = std::getenv("KV_PICTURE_DIR")) {
+            EXPECT_TRUE(platform::RenderWindowToPng(
+                combo, (std::filesystem::path(folder) / (std::string("relaysetup_moduleip_") + c.name + ".png")).string()));
+        }
+        for (int kind = 0; kind < K::kItemKinds; ++kind) {
+            const int pixels = PicturePixels(picture, static_cast<K::ItemKind>(kind));
+            if (kind == c.shown)
+                EXPECT_GE(pixels, 20) << "the shown item's picture, kind " << kind;
+            else
+                EXPECT_EQ(pixels, 0) << "no other picture, kind " << kind;
+        }
+    }
+    EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.9:10001") << "the prompt and the manual item change nothing";
 }
 
 }  // namespace
