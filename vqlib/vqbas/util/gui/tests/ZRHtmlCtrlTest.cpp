@@ -256,6 +256,9 @@ TEST(ZRHtmlCtrl, AClientEdgeIsDrawnWithTheEditThemesBorder)
     for (const LookCase& c : cases) {
         SCOPED_TRACE(c.picture);
         std::unique_ptr<platform::ScopedTestTheme> theme;
+        std::unique_ptr<platform::ScopedClassicLook> classic;
+        if (!c.themed)
+            classic = std::make_unique<platform::ScopedClassicLook>();
         if (c.themed) {
             theme = std::make_unique<platform::ScopedTestTheme>();
             theme->SetColor("EDIT", 1, 1, TMT_BORDERCOLOR, kBorder);
