@@ -103,6 +103,11 @@ void CModuleHarrier::OnBackOnlineAsked()
 
 void CModuleHarrier::OnChainDoneTick()
 {
+    // The tick repeats a query of the chain that went unanswered. A query still on its way (a
+    // slow module, a loaded bus) ends in its answer, which moves the chain on, or in its time-out,
+    // after which the next tick asks again; asking now would only be refused with a warning.
+    if (m_nConfigStep != kStepDone && CCommonStates::GetState() != CCommonStates::eIdle)
+        return;
     switch (m_nConfigStep) {
     case kStepMinimum:
         QueryMinAEConfiguration();

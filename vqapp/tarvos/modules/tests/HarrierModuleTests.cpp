@@ -2,14 +2,18 @@
 // device's protocol object: the start-up chain minimum -> maximum -> current and its repetition,
 // module-state indications with the supervision and the lock in the keys, the rates written into
 // the device's configuration for the screens and views (the edge cases as a table), the refused
-// request that is no attempt, and the address rule of the setup key.
+// request that is no attempt, the watchdog that waits for a query still on its way, and the
+// address rule of the setup key.
 #include "DeviceBusFixture.h"
 
 #include "SimHarrier.h"
+#include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqlib/vqbas/BaseLog.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqbas/testing/LogCaptureRoot.h"
 
 namespace {
 
@@ -18,6 +22,10 @@ using Harrier::CAEConfiguration;
 using simmodule::CSimHarrier;
 
 constexpr BYTE kVq = 14;
+
+// The protocols' lines reach the debugger output, where a test sees a refused request.
+[[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(Base::g_pLogProtocols);
+constexpr char kRefused[] = "Command only possible, if no other is in progress";
 
 Bytes Encoded(const CAEConfiguration& configuration)
 {
@@ -185,6 +193,35 @@ TEST_F(HarrierOnTheBus, NewRatesWantedWhileARecordIsOnItsWayFollowItsAnswer)
     EXPECT_EQ(Writes().back().GetMaxVoltageDatarate(), 0xB0);
     EXPECT_EQ(Writes().back().GetMaxAEDatarate(), 0x40);
     MDB_DeleteViews(61, kVq, ModuleType_HARRIER);
+}
+
+TEST_F(HarrierOnTheBus, TheWatchdogWaitsForAChainQueryStillOnItsWay)
+{
+    // A module slow to answer: each query of the chain stays open through its retries (2 s)
+    // while the watchdog ticks every 500 ms. The ticks leave the open query alone; the one after
+    // its time-out asks again, and the answer, once the module answers, moves the chain on.
+    struct Case {
+        int step;
+        BYTE subCode;
+    };
+    const Case cases[] = {
+        {CModuleHarrier::kStepMinimum, 1},
+        {CModuleHarrier::kStepMaximum, 3},
+        {CModuleHarrier::kStepCurrent, 0},
+    };
+    CModuleHarrier* vq = ReadyHarrier();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        platform::DebugOutputCapture log;
+        sim->SetSilent(true);
+        const Bytes query{17, kPc, kVq, c.subCode};
+        const size_t before = Count(query);
+        vq->m_nConfigStep = c.step;  // the chain stands there, as after the module came back
+        ASSERT_TRUE(WaitCount(query, before + 5, 30s)) << "the first send, its three retries and the repetition";
+        sim->SetSilent(false);
+        ASSERT_TRUE(PumpUntil([&] { return vq->m_nConfigStep == CModuleHarrier::kStepDone && Idle(*vq); }));
+        EXPECT_FALSE(log.Contains(kRefused)) << "a tick asked the busy protocol";
+    }
 }
 
 TEST_F(HarrierOnTheBus, TheSetupKeyNeedsTheConfiguringPc)
