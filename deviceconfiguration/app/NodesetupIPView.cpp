@@ -6,6 +6,7 @@
 #include "deviceconfiguration/app/NodesetupLog.h"
 #include "deviceconfiguration/lib/SetupRequestRules.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/ComboBox.h"
 #include "vqlib/vqbas/IPHelpers.h"
 

@@ -1,5 +1,6 @@
 #include "platform/ui/FormView.h"
 
+#include "platform/core/DebugOutput.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/internal/WindowHost.h"
 

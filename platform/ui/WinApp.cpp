@@ -54,8 +54,8 @@ CWinApp* AfxGetApp()
 
 // --- CRecentFileList -----------------------------------------------------------------------------
 
-CRecentFileList::CRecentFileList(UINT start, LPCTSTR section, LPCTSTR entryFormat, int size)
-    : m_start(start), m_section(section), m_entryFormat(entryFormat), m_size(size < 0 ? 0 : size)
+CRecentFileList::CRecentFileList(UINT /*start*/, LPCTSTR section, LPCTSTR entryFormat, int size)
+    : m_section(section), m_entryFormat(entryFormat), m_size(size < 0 ? 0 : size)
 {
 }
 

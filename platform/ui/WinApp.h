@@ -24,6 +24,8 @@
 // section as "<entry>1", "<entry>2" ...
 class PLATFORM_API CRecentFileList {
 public:
+    // `start` (the menu command of the first entry) is taken for the class library's signature;
+    // this list builds no menu.
     CRecentFileList(UINT start, LPCTSTR section, LPCTSTR entryFormat, int size);
 
     int GetSize() const { return m_size; }
@@ -35,7 +37,6 @@ public:
     void WriteList();
 
 private:
-    UINT m_start;
     CString m_section;
     CString m_entryFormat;  // "File%d"
     int m_size;

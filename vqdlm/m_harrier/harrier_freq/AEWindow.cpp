@@ -1,6 +1,7 @@
 #include "vqdlm/m_harrier/harrier_freq/AEWindow.h"
 
 #include "platform/ui/DeviceContext.h"
+#include "vqdlm/m_harrier/harrier_freq/AEWindowBandMenus.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"

@@ -4,15 +4,11 @@
 // the set number, as a switch of the active set).
 #include "vqdlm/m_harrier/harrier_freq/AEWindow.h"
 
+#include "vqdlm/m_harrier/harrier_freq/AEWindowBandMenus.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
 #include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
 
 #include <algorithm>
-
-struct CAEWindow::BandMenus {
-    int moduleID = 0;
-    std::array<std::unique_ptr<CHarrierSetConfiguration>, kBands> menus;
-};
 
 CHarrierSetConfiguration* CAEWindow::GetBandMenu(int band) const
 {

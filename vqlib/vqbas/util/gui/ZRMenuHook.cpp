@@ -1,5 +1,6 @@
 #include "vqlib/vqbas/util/gui/ZRMenuHook.h"
 
+#include "platform/ui/DcDib.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Themes.h"
 #include "platform/ui/UserApi.h"
