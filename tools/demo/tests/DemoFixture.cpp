@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -59,6 +61,161 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// The environment of a person's shell (DemoInstallation::Environment).
+std::vector<std::string> ShellEnvironment(const std::vector<std::string>& overrides)
+{
+    std::vector<std::string> strings;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool dropped = name == "ODBCSYSINI=" || name == "ODBCINI=";
+        for (const std::string& override : overrides)
+            dropped = dropped || override.rfind(name, 0) == 0;
+        if (!dropped)
+            strings.push_back(text);
+    }
+    strings.insert(strings.end(), overrides.begin(), overrides.end());
+    return strings;
+}
+
+// The pointers execve takes, ending in null.
+std::vector<char*> PointersTo(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Runs prepare-root.sh on `root` as build.sh does, in the environment of a person's shell; its
+// exit code.
+int RunPrepareScript(const std::string& root)
+{
+    const std::string script = kvtest::SourcePath(KV_DEMO_PREPARE_SCRIPT);
+    const std::string build = kvtest::ThisTestTree().build.string();
+    std::vector<std::string> environment = ShellEnvironment({});
+    std::vector<char*> envp = PointersTo(environment);
+    kvtest::ChildProcess process([&]() -> int {
+        ::execle("/bin/bash", "bash", script.c_str(), build.c_str(), root.c_str(), static_cast<char*>(nullptr),
+                 envp.data());
+        return 127;
+    });
+    // The script installs the whole runtime: its time is the machine's pace.
+    return process.Wait(kvtest::kWorkBoundMs);
+}
+
+// Whether a file of an installation is one its programs only read: the installed programs,
+// plug-ins and their data in ctrl/, the shared libraries in lib/.
+bool IsProgramFile(const std::filesystem::path& relative)
+{
+    const std::filesystem::path top = *relative.begin();
+    return top == "ctrl" || top == "lib";
+}
+
+// A copy of the file `from` at `to` with its permissions, every `oldRoot` in it replaced by
+// `newRoot` (the two are of one length, so a database holding the path keeps its layout).
+bool CopyMoved(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& oldRoot,
+               const std::string& newRoot)
+{
+    std::error_code ec;
+    std::string content = kvtest::ReadFile(from.string());
+    if (content.find(oldRoot) == std::string::npos)
+        return std::filesystem::copy_file(from, to, ec) && !ec;
+    for (size_t at = content.find(oldRoot); at != std::string::npos; at = content.find(oldRoot, at + newRoot.size()))
+        content.replace(at, oldRoot.size(), newRoot);
+    if (!kvtest::WriteFile(to.string(), content))
+        return false;
+    std::filesystem::permissions(to, std::filesystem::status(from).permissions(), ec);
+    return !ec;
+}
+
+// The installation prepare-root.sh made for the first fresh root of this test program, in a
+// private folder removed when the program ends; the fresh roots after it are copies of it.
+class DemoTemplate {
+public:
+    // The installation, made now when there is none yet (once more after a failed attempt); null
+    // with the script's exit code in `status` when the script failed.
+    static const DemoTemplate* Ready(int& status)
+    {
+        static std::unique_ptr<DemoTemplate> ready;
+        if (!ready) {
+            auto made = std::make_unique<DemoTemplate>();
+            status = RunPrepareScript(made->m_root);
+            if (status != 0)
+                return nullptr;
+            ready = std::move(made);
+        }
+        return ready.get();
+    }
+
+    // Makes `root` (missing or empty) a copy of the installation: the program files linked,
+    // everything else copied with this installation's path changed to `root`. Nothing of `root`
+    // a test or a program writes is shared with the installation.
+    bool CopyTo(const std::string& root) const
+    {
+        namespace fs = std::filesystem;
+        if (root.size() != m_root.size())
+            return false;
+        std::error_code ec;
+        fs::create_directories(root, ec);
+        if (ec)
+            return false;
+        for (auto it = fs::recursive_directory_iterator(m_root, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            const fs::path& from = it->path();
+            const fs::path relative = from.lexically_relative(m_root);
+            const fs::path to = fs::path(root) / relative;
+            const fs::file_status status = it->symlink_status(ec);
+            if (ec)
+                return false;
+            if (fs::is_directory(status)) {
+                fs::create_directory(to, from, ec);
+            } else if (fs::is_symlink(status)) {
+                fs::copy_symlink(from, to, ec);
+            } else if (IsProgramFile(relative)) {
+                fs::create_hard_link(from, to, ec);
+                if (ec) {
+                    // Another file system: a copy of its own.
+                    ec.clear();
+                    fs::copy_file(from, to, ec);
+                }
+            } else if (!CopyMoved(from, to, m_root, root)) {
+                return false;
+            }
+            if (ec)
+                return false;
+        }
+        return !ec;
+    }
+
+private:
+    kvtest::TempDir m_dir;
+    // Named as the tests' roots are (a TempDir's "root"): the paths are of one length.
+    const std::string m_root = m_dir / "root";
+};
+
+// Gives every file of `root` that is linked elsewhere (a program file of the DemoTemplate) a
+// copy of its own, so that what is written to the root from now on (the script installs over
+// its files) stays in the root.
+bool OwnEveryFile(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec) || ec || it->hard_link_count(ec) <= 1 || ec)
+            continue;
+        const fs::path own = it->path().string() + ".own";
+        if (!fs::copy_file(it->path(), own, ec) || ec)
+            return false;
+        fs::rename(own, it->path(), ec);
+        if (ec)
+            return false;
+    }
+    return !ec;
+}
+
 }  // namespace
 
 void PrintTo(const PagesRow& row, std::ostream* out)
@@ -107,43 +264,30 @@ bool DemoViewsShown(const QImage& image, bool shown, std::string& why)
 
 int DemoInstallation::Prepare()
 {
-    const std::string script = kvtest::SourcePath(KV_DEMO_PREPARE_SCRIPT);
-    const std::string build = kvtest::ThisTestTree().build.string();
-    const std::string root = m_root;
-    std::vector<std::string> environment = Environment({});
-    std::vector<char*> envp = Pointers(environment);
-    kvtest::ChildProcess process([&]() -> int {
-        ::execle("/bin/bash", "bash", script.c_str(), build.c_str(), root.c_str(), static_cast<char*>(nullptr),
-                 envp.data());
-        return 127;
-    });
-    // The script installs the whole runtime: its time is the machine's pace.
-    return process.Wait(kvtest::kWorkBoundMs);
+    std::error_code ec;
+    const bool fresh = !std::filesystem::exists(m_root, ec) || std::filesystem::is_empty(m_root, ec);
+    if (!fresh)
+        return OwnEveryFile(m_root) ? RunScript() : -1;
+    int status = 0;
+    const DemoTemplate* made = DemoTemplate::Ready(status);
+    if (made == nullptr)
+        return status;
+    return made->CopyTo(m_root) ? 0 : -1;
+}
+
+int DemoInstallation::RunScript()
+{
+    return RunPrepareScript(m_root);
 }
 
 std::vector<std::string> DemoInstallation::Environment(const std::vector<std::string>& overrides)
 {
-    std::vector<std::string> strings;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('=') + 1);
-        bool dropped = name == "ODBCSYSINI=" || name == "ODBCINI=";
-        for (const std::string& override : overrides)
-            dropped = dropped || override.rfind(name, 0) == 0;
-        if (!dropped)
-            strings.push_back(text);
-    }
-    strings.insert(strings.end(), overrides.begin(), overrides.end());
-    return strings;
+    return ShellEnvironment(overrides);
 }
 
 std::vector<char*> DemoInstallation::Pointers(std::vector<std::string>& strings)
 {
-    std::vector<char*> pointers;
-    for (std::string& text : strings)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
+    return PointersTo(strings);
 }
 
 std::vector<PagesRow> DemoInstallation::Rows() const

@@ -1,5 +1,7 @@
 // What the demonstration's tests share: the demo's views as table Pages holds them, the demo
-// installation made by prepare-root.sh in a private folder (DemoInstallation), and the installed
+// installation in a private folder (DemoInstallation: made by prepare-root.sh once per test
+// program, each test's root a copy of that one, or the script's own work where it is under
+// test), and the installed
 // program started there on simulated modules over loopback, offscreen, as build.sh run starts it
 // (DemoProgram). The test's thread owns everything; each started program is a child process
 // owned by the test.
@@ -46,8 +48,16 @@ bool DemoViewsShown(const QImage& image, bool shown, std::string& why);
 
 class DemoInstallation : public ::testing::Test {
 protected:
-    // Runs prepare-root.sh as build.sh does; its exit code.
+    // The demo installation in the root; 0 when it is there, else the script's exit code (or -1).
+    // A fresh root (missing or empty) becomes a copy of the installation prepare-root.sh made for
+    // the first fresh root of this test program: its installed programs and libraries (ctrl/,
+    // lib/, which the programs only read) as hard links, everything else, which a test or a
+    // program may write, copied, with that installation's path in it changed to the root's. On a
+    // root that exists the script runs, as build.sh runs it on an earlier installation.
     int Prepare();
+    // Runs prepare-root.sh on the root as build.sh does, whatever it holds; its exit code. For
+    // the tests of what the script makes.
+    int RunScript();
     // The environment of a person's shell: this process's without the ODBC set-up of the test
     // programs (the installation brings its own), with `overrides`.
     static std::vector<std::string> Environment(const std::vector<std::string>& overrides);

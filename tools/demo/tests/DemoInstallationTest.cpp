@@ -20,9 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -34,7 +36,7 @@ using namespace demotest;
 
 TEST_F(DemoInstallation, AFreshRootHasOneViewOfEachModuleOnScreenOneWithoutOverlap)
 {
-    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(RunScript(), 0);
     const std::vector<PagesRow> rows = Rows();
     EXPECT_EQ(rows, kDemoRows);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -73,11 +75,11 @@ TEST_F(DemoInstallation, TheViewsComeOnceIntoAnEmptyTableAndNeverOverAnOperators
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(m_root);
-        ASSERT_EQ(Prepare(), 0);
+        ASSERT_EQ(RunScript(), 0);
         ASSERT_TRUE(Execute(c.sql));
         if (c.removeCopy)
             std::filesystem::remove(Copy());
-        ASSERT_EQ(Prepare(), 0);
+        ASSERT_EQ(RunScript(), 0);
         const std::vector<PagesRow> rows = Rows();
         ASSERT_EQ(rows.size(), c.rowsAfter);
         if (c.rowsAfter == kDemoRows.size()) {
@@ -87,6 +89,51 @@ TEST_F(DemoInstallation, TheViewsComeOnceIntoAnEmptyTableAndNeverOverAnOperators
         }
         EXPECT_TRUE(std::filesystem::exists(Copy()));
     }
+}
+
+// The tests' fresh roots are copies of the installation the script made for the first of them: a
+// copy holds, at the same place, what the script makes there (the logs aside, which hold their
+// times), its program files linked and the rest its own, so that what a test writes in its root
+// reaches no later root.
+TEST_F(DemoInstallation, AFreshRootsCopyHoldsWhatTheScriptMakesAndSharesNothingWritten)
+{
+    namespace fs = std::filesystem;
+    const auto isProgram = [](const std::string& relative) {
+        return relative.rfind("ctrl/", 0) == 0 || relative.rfind("lib/", 0) == 0;
+    };
+    // Each entry's permissions and size, and the bytes of the files a test or program writes.
+    const auto files = [&] {
+        std::map<std::string, std::tuple<fs::perms, uintmax_t, std::string>> found;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root)) {
+            const std::string relative = entry.path().lexically_relative(m_root).string();
+            const bool file = entry.is_regular_file();
+            const bool compared = file && !isProgram(relative) && relative.rfind("log/", 0) != 0;
+            found[relative] = {entry.symlink_status().permissions(), file ? entry.file_size() : 0,
+                               compared ? kvtest::ReadFile(entry.path().string()) : ""};
+        }
+        return found;
+    };
+    ASSERT_EQ(RunScript(), 0);
+    const auto scripted = files();
+    ASSERT_FALSE(scripted.empty());
+    fs::remove_all(m_root);
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_TRUE(files() == scripted) << "the copy differs from the script's installation";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string relative = entry.path().lexically_relative(m_root).string();
+        EXPECT_EQ(entry.hard_link_count() > 1, isProgram(relative)) << relative;
+    }
+
+    // What a test changes in its root's database, registry and configuration.
+    ASSERT_TRUE(Execute("DELETE FROM Pages"));
+    ASSERT_TRUE(kvtest::WriteFile(m_root + "/registry.reg", ""));
+    ASSERT_TRUE(kvtest::WriteFile(m_root + "/cnf/cockpit.ini", ""));
+    fs::remove_all(m_root);
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_TRUE(files() == scripted) << "a root written before reached the copy";
+    EXPECT_EQ(Rows(), kDemoRows);
 }
 
 // demoviews --hmi as build.sh runs it before the program's first start, on the stores a root may
