@@ -275,6 +275,13 @@ int DemoInstallation::Prepare()
     return made->CopyTo(m_root) ? 0 : -1;
 }
 
+DemoInstallation::~DemoInstallation()
+{
+    std::error_code ec;
+    for (const char* folder : {"ctrl", "lib"})
+        std::filesystem::remove_all(std::filesystem::path(m_root) / folder, ec);
+}
+
 int DemoInstallation::RunScript()
 {
     return RunPrepareScript(m_root);

@@ -58,6 +58,9 @@ protected:
     // Runs prepare-root.sh on the root as build.sh does, whatever it holds; its exit code. For
     // the tests of what the script makes.
     int RunScript();
+    // Unlinks the root's program files before the folder goes: its removal makes every entry
+    // writable first, which would change the linked files' permissions for every later root.
+    ~DemoInstallation() override;
     // The environment of a person's shell: this process's without the ODBC set-up of the test
     // programs (the installation brings its own), with `overrides`.
     static std::vector<std::string> Environment(const std::vector<std::string>& overrides);

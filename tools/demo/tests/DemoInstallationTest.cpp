@@ -118,7 +118,12 @@ TEST_F(DemoInstallation, AFreshRootsCopyHoldsWhatTheScriptMakesAndSharesNothingW
     ASSERT_FALSE(scripted.empty());
     fs::remove_all(m_root);
     ASSERT_EQ(Prepare(), 0);
-    EXPECT_TRUE(files() == scripted) << "the copy differs from the script's installation";
+    const auto copied = files();
+    for (const auto& [name, entry] : scripted) {
+        const auto found = copied.find(name);
+        EXPECT_TRUE(found != copied.end() && found->second == entry) << name << " differs";
+    }
+    EXPECT_EQ(copied.size(), scripted.size());
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root)) {
         if (!entry.is_regular_file())
             continue;
