@@ -315,6 +315,7 @@ void WindowHost::Attach(QWidget* parentWidget)
         const WindowHost* parent = Of(ParentHwnd());
         const QPoint origin = parent ? parent->ClientOrigin() : QPoint();
         widget->setGeometry(m_headlessRect.translated(origin));
+        ClipToParentClient();
     } else {
         widget->setGeometry(m_headlessRect.marginsRemoved(NotionalFrame(style, exStyle)));
     }
@@ -476,8 +477,48 @@ void WindowHost::MoveBelow(const WindowHost* oldParent, const WindowHost* newPar
     const bool shown = !m_widget->isHidden();  // Qt hides a widget that changes its parent
     m_widget->setParent(newParent->Widget());
     m_widget->setGeometry(placed.translated(newParent->ClientOrigin()));
+    ClipToParentClient();
     m_widget->raise();
     m_widget->setVisible(shown);
+}
+
+void WindowHost::ClipToParentClient()
+{
+    if (!m_widget || !IsChildWindow())
+        return;
+    const auto* hostedParent = dynamic_cast<const HostedWidgetBase*>(m_widget->parentWidget());
+    const WindowHost* parent = hostedParent ? hostedParent->Host() : nullptr;
+    const QRect placed = m_widget->geometry();
+    if (!parent || !parent->m_widget) {
+        m_widget->clearMask();
+        return;
+    }
+    const QRect client = parent->ClientRectInWidget();
+    const QRect shown = placed & parent->m_widget->rect();  // Qt clips to the parent's widget itself
+    if (shown.isEmpty() || client.contains(shown)) {
+        m_widget->clearMask();
+        return;
+    }
+    const QRect inside = (client & placed).translated(-placed.topLeft());
+    // An empty mask would mean no mask: a child lying on the frame alone shows a pixel outside itself.
+    m_widget->setMask(inside.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(inside));
+}
+
+void WindowHost::ClipChildrenToClient()
+{
+    if (!m_widget)
+        return;
+    const QRect client = ClientRectInWidget();
+    const bool framed = client != m_widget->rect();
+    if (framed ? client == m_childClip : !m_clipsChildren)
+        return;  // clipped to this client area already, or no frame now nor before (Qt clips)
+    m_childClip = client;
+    m_clipsChildren = framed;
+    for (QObject* object : m_widget->children()) {
+        if (auto* hosted = dynamic_cast<HostedWidgetBase*>(object))
+            if (WindowHost* child = hosted->Host())
+                child->ClipToParentClient();
+    }
 }
 
 void WindowHost::SetWindowRect(const QRect& rect, bool move, bool size)
@@ -492,6 +533,7 @@ void WindowHost::SetWindowRect(const QRect& rect, bool move, bool size)
         if (IsChildWindow()) {
             const WindowHost* parent = Of(ParentHwnd());
             m_widget->setGeometry(target.translated(parent ? parent->ClientOrigin() : QPoint()));
+            ClipToParentClient();
         } else {
             m_widget->setGeometry(target.marginsRemoved(NotionalFrame(Style(), ExStyle())));
         }
@@ -851,6 +893,7 @@ void WindowHost::Relayout()
         }
         UpdateScrollWidgets();
     }
+    ClipChildrenToClient();
     // The client surface follows the client size; new parts are invalid.
     const QSize client = ClientSize();
     if (m_surface && m_surface->Image().size() != client && !client.isEmpty()) {

@@ -269,6 +269,12 @@ private:
     void OnScrollAction(int bar, int action);
     void OnScrollReleased(int bar);
     QRect ClientRectInWidget() const;
+    // A child window shows only inside its parent's client area: a child reaching over the
+    // parent's frame or window scroll bars gets a mask of the part inside the client area (none
+    // when it lies inside). Done when the child is placed and when the parent's client area
+    // moves within its widget; a parent without a frame leaves the clipping to Qt.
+    void ClipToParentClient();
+    void ClipChildrenToClient();
     void ApplyVisibility(bool visible);
     void FinishDelete();
 
@@ -280,6 +286,8 @@ private:
     QPointer<QWidget> m_widget;
     QMargins m_frame;  // non-client margins inside the widget (borders, scroll bars)
     QRect m_headlessRect;  // WindowRect() of a window without widget
+    QRect m_childClip;  // the client area (widget coordinates) the children were last clipped to
+    bool m_clipsChildren = false;  // m_childClip is smaller than the widget (a frame)
     bool m_creationComplete = false;
     bool m_destroyed = false;
     int m_busy = 0;

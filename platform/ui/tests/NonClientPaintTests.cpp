@@ -1,7 +1,8 @@
 // The non-client area of windows the layer draws: a window with a frame gets WM_NCPAINT before
 // WM_PAINT when its frame is painted (a repaint of the client area alone sends none), the default
 // handling draws the frame of its styles, a window that keeps WM_NCPAINT to itself has none, and
-// GetWindowDC draws over the whole window, frame and client area. Picture
+// GetWindowDC draws over the whole window, frame and client area; a child reaching over the
+// frame shows only inside the client area, also after the frame changes. Picture
 // `artifacts/platform_ui/ncpaint-frames.png`.
 #include "UiTestSupport.h"
 
@@ -189,6 +190,100 @@ TEST_F(NonClientPaint, TheWindowDcCoversFrameAndClientArea)
     }
     Pump();
     EXPECT_EQ(Picture(plain.m_hWnd).Pixel(1, 1), kGreen);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr COLORREF kInnerFill = RGB(0, 160, 0);
+
+// A framed window (60 x 40 at 10,10 of the test's parent) with a child reaching 2 pixels over
+// every side of its client area, as the HTML control places its browser.
+class ChildOverFrame : public NonClientPaint {
+protected:
+    void Make(const FrameCase& c)
+    {
+        framed.Clear();
+        inner.Clear();
+        framed.fill = kClientFill;
+        ASSERT_TRUE(framed.CreateChild(&parent, CRect(10, 10, 70, 50), 20, WS_CHILD | WS_VISIBLE | c.style, true, c.exStyle));
+        CRect client;
+        framed.GetClientRect(&client);
+        client.InflateRect(2, 2);
+        inner.fill = kInnerFill;
+        ASSERT_TRUE(inner.CreateChild(&framed, client, 21));
+        ASSERT_TRUE(PumpUntil([&] { return inner.Count(WM_PAINT) > 0; }));
+    }
+    void TearDown() override
+    {
+        if (framed.m_hWnd)
+            framed.DestroyWindow();
+        NonClientPaint::TearDown();
+    }
+
+    // The outer ring shows the frame's colours and the client area the child's from its corners in.
+    void ExpectFrameAroundChild(const FrameCase& c)
+    {
+        const platform::ImageData picture = Picture(framed.m_hWnd);
+        ASSERT_EQ(picture.width, 60);
+        for (int ring = 0; ring < c.border; ++ring) {
+            EXPECT_NE(picture.Pixel(ring, 20), kInnerFill) << "left ring " << ring;
+            EXPECT_NE(picture.Pixel(30, ring), kInnerFill) << "top ring " << ring;
+            EXPECT_NE(picture.Pixel(59 - ring, 20), kInnerFill) << "right ring " << ring;
+            EXPECT_NE(picture.Pixel(30, 39 - ring), kInnerFill) << "bottom ring " << ring;
+        }
+        EXPECT_EQ(picture.Pixel(0, 20), ::GetSysColor(c.topLeftColour));
+        EXPECT_EQ(picture.Pixel(59, 20), ::GetSysColor(c.bottomRightColour));
+        EXPECT_EQ(picture.Pixel(c.border, c.border), kInnerFill);
+        EXPECT_EQ(picture.Pixel(59 - c.border, 39 - c.border), kInnerFill);
+    }
+
+    RecordingWnd framed;
+    RecordingWnd inner;
+};
+
+TEST_F(ChildOverFrame, AChildIsClippedToItsParentsClientArea)
+{
+    for (const FrameCase& c : kFrames) {
+        SCOPED_TRACE(c.name);
+        Make(c);
+        ExpectFrameAroundChild(c);
+        // The same after the frame is painted again, and after the child moves and grows.
+        framed.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+        Pump();
+        ExpectFrameAroundChild(c);
+        inner.MoveWindow(-4, -4, 70, 50);
+        Pump();
+        ExpectFrameAroundChild(c);
+        // A child inside the client area shows whole.
+        inner.MoveWindow(1, 1, 10, 10);
+        Pump();
+        const platform::ImageData whole = Picture(inner.m_hWnd);
+        EXPECT_EQ(whole.Pixel(0, 0), kInnerFill);
+        framed.DestroyWindow();
+    }
+}
+
+TEST_F(ChildOverFrame, AFrameChangeClipsTheChildrenAgain)
+{
+    const FrameCase plain{"none", 0, 0, 0, COLOR_WINDOW, COLOR_WINDOW};
+    Make(plain);
+    EXPECT_EQ(Picture(framed.m_hWnd).Pixel(0, 20), kInnerFill) << "no frame: the child reaches the edge";
+
+    const FrameCase& edge = kFrames[1];
+    ASSERT_STREQ(edge.name, "client edge");
+    framed.ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
+    CRect client;
+    framed.GetClientRect(&client);
+    client.InflateRect(2, 2);
+    inner.MoveWindow(&client);  // as a control lays out its child on WM_SIZE
+    Pump();
+    ExpectFrameAroundChild(edge);
+
+    framed.ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
+    Pump();
+    EXPECT_EQ(Picture(framed.m_hWnd).Pixel(0, 20), kInnerFill) << "the frame gone, the child shows to the edge";
 }
 
 }  // namespace
