@@ -2,7 +2,8 @@
 // cancelled by -1, the navigation and ready notifications (none for the address to show), TAB
 // and Shift+TAB, loading files as HTML or as preformatted text, and the child's place in a
 // window that was taken over; the "EDIT" theme held while a visual style is active and reloaded
-// on a theme change; the border drawn with that theme when the window's frame is painted.
+// on a theme change; the border drawn with that theme when the window's frame is painted, also
+// around the browser of a taken-over window, which reaches over the edge.
 #include "UtilGuiTestSupport.h"
 
 #include "platform/core/File.h"
@@ -239,18 +240,21 @@ TEST(ZRHtmlCtrl, TheEditThemeFollowsTheVisualStyle)
 TEST(ZRHtmlCtrl, AClientEdgeIsDrawnWithTheEditThemesBorder)
 {
     // 120 x 60 with a client edge (2 pixels). Themed: the theme's border colour outside, its fill
-    // colour in the second ring; classic: the sunken edge of the window's frame.
+    // colour in the second ring; classic: the sunken edge of the window's frame. A window taken
+    // over from a dialog has its browser 2 pixels over the edge, which still shows.
     constexpr COLORREF kBorder = RGB(200, 0, 0);
     constexpr COLORREF kFill = RGB(250, 240, 120);
     struct LookCase {
         const char* picture;
         bool themed;
+        bool takenOver;
         COLORREF outer;
         COLORREF inner;
     };
     const LookCase cases[] = {
-        {"htmlctrl-border-themed", true, kBorder, kFill},
-        {"htmlctrl-border-classic", false, ::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DDKSHADOW)},
+        {"htmlctrl-border-themed", true, false, kBorder, kFill},
+        {"htmlctrl-border-classic", false, false, ::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DDKSHADOW)},
+        {"htmlctrl-border-taken-over", true, true, kBorder, kFill},
     };
     CHtmlHost host;
     for (const LookCase& c : cases) {
@@ -265,8 +269,19 @@ TEST(ZRHtmlCtrl, AClientEdgeIsDrawnWithTheEditThemesBorder)
             theme->SetColor("EDIT", 1, 1, TMT_FILLCOLOR, kFill);
         }
         CZRHtmlCtrl control;
-        ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 130, 70), &host, 8));
-        control.ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);  // the edit control moves inside the edge
+        if (c.takenOver) {
+            CWnd plain;
+            ASSERT_TRUE(plain.CreateEx(WS_EX_CLIENTEDGE, AfxRegisterWndClass(0), nullptr, WS_CHILD | WS_VISIBLE,
+                                       CRect(10, 10, 130, 70), &host, 8));
+            ASSERT_TRUE(control.SubclassWindow(plain.Detach()));
+            CRect browser;
+            control.GetEditCtrl().GetWindowRect(&browser);
+            control.ScreenToClient(&browser);
+            ASSERT_EQ(browser, CRect(-2, -2, 118, 58)) << "over the edge on every side";
+        } else {
+            ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 130, 70), &host, 8));
+            control.ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);  // the edit control moves inside the edge
+        }
         ASSERT_EQ(control.GetTheme().IsThemed(), c.themed);
         kvtest::ui::Pump();
         const platform::ImageData picture = guitest::PngPicture(control.m_hWnd, c.picture);
