@@ -49,8 +49,35 @@ bool WaitForSignals(LoopThread& loop, const StopSignalsSeen& seen, size_t count)
 
 void TestOwnStopHandler(int) {}
 
+// A program started in the background by a shell without job control inherits SIGINT ignored,
+// and a watch leaves an ignored signal alone: the tests that need the signals delivered give
+// both their default disposition while they run and put back what they found.
+class DefaultStopSignals {
+public:
+    DefaultStopSignals()
+    {
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        ::sigaction(SIGTERM, &fallback, &m_term);
+        ::sigaction(SIGINT, &fallback, &m_int);
+    }
+    ~DefaultStopSignals()
+    {
+        ::sigaction(SIGTERM, &m_term, nullptr);
+        ::sigaction(SIGINT, &m_int, nullptr);
+    }
+    DefaultStopSignals(const DefaultStopSignals&) = delete;
+    DefaultStopSignals& operator=(const DefaultStopSignals&) = delete;
+
+private:
+    struct sigaction m_term {};
+    struct sigaction m_int {};
+};
+
 TEST(StopSignalWatch, SignalsReachTheWatchThreadWhereverTheyArrive)
 {
+    const DefaultStopSignals defaults;
     struct Case {
         const char* name;
         int signal;
@@ -84,6 +111,7 @@ TEST(StopSignalWatch, SignalsReachTheWatchThreadWhereverTheyArrive)
 
 TEST(StopSignalWatch, ASecondWatchOfTheProcessDoesNotStartAndLeavesTheFirstWorking)
 {
+    const DefaultStopSignals defaults;
     LoopThread first;
     LoopThread second;
     StopSignalsSeen seenFirst;
