@@ -63,13 +63,31 @@ protected:
     }
     void TearDown() override
     {
+        host.answerStaticColor = false;
         stc.DestroyWindow();
         Pump();
+    }
+
+    // The host answers the control's WM_CTLCOLORSTATIC with a green brush; the control shows no
+    // text.
+    void EmptyOnGreenParent()
+    {
+        green.CreateSolidBrush(RGB(10, 200, 10));
+        host.answerStaticColor = true;
+        host.staticBrush = green;
+        stc.SetText("");
+    }
+    platform::ImageData Redrawn()
+    {
+        stc.Invalidate();
+        Pump();
+        return Picture(stc.m_hWnd);
     }
 
     CTestHost host;
     CFont font;
     CTextStatic stc;
+    CBrush green;
 };
 
 TEST_F(StcBasic, TakesOverTheStaticOfTheDialog)
@@ -204,34 +222,21 @@ TEST_F(StcBasic, BackgroundFromTheParentAndTheEdge)
     platform::ScopedClassicLook classic;  // the test switches visual styles on itself
     // The parent's brush for statics fills the control; the stored static edge is drawn as a
     // sunken frame.
-    CBrush green;
-    green.CreateSolidBrush(RGB(10, 200, 10));
-    host.answerStaticColor = true;
-    host.staticBrush = green;
-    stc.SetText("");
-    stc.Invalidate();
-    Pump();
-    const platform::ImageData picture = Picture(stc.m_hWnd);
+    EmptyOnGreenParent();
+    const platform::ImageData picture = Redrawn();
     EXPECT_EQ(picture.Pixel(100, 10), RGB(10, 200, 10));
     EXPECT_EQ(picture.Pixel(0, 10), ::GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(picture.Pixel(100, 0), ::GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(picture.Pixel(199, 10), ::GetSysColor(COLOR_BTNHIGHLIGHT));
     EXPECT_EQ(picture.Pixel(100, 19), ::GetSysColor(COLOR_BTNHIGHLIGHT));
-    host.answerStaticColor = false;
 }
 
 TEST_F(StcBasic, ThePlatformsThemeDrawsTheEdge)
 {
     // No test theme: the platform answers with its own theme, so the edge is its edit field's
     // edge-shadow frame with its fill-colour frame inside, and the content lies 2 pixels in.
-    CBrush green;
-    green.CreateSolidBrush(RGB(10, 200, 10));
-    host.answerStaticColor = true;
-    host.staticBrush = green;
-    stc.SetText("");
-    stc.Invalidate();
-    Pump();
-    const platform::ImageData picture = Picture(stc.m_hWnd);
+    EmptyOnGreenParent();
+    const platform::ImageData picture = Redrawn();
     const COLORREF shadow = RGB(160, 160, 160);
     const COLORREF fill = RGB(255, 255, 255);
     for (const POINT outer : {POINT{0, 10}, POINT{100, 0}, POINT{199, 10}, POINT{100, 19}})
@@ -241,7 +246,6 @@ TEST_F(StcBasic, ThePlatformsThemeDrawsTheEdge)
     EXPECT_EQ(picture.Pixel(100, 10), RGB(10, 200, 10));
     EXPECT_EQ(stc.content, CRect(2, 2, 198, 18));
     EXPECT_GT(stc.themed, 0);
-    host.answerStaticColor = false;
 }
 
 TEST_F(StcBasic, VisualStylesDrawTheEdgeInTheThemesColours)
@@ -265,11 +269,7 @@ TEST_F(StcBasic, VisualStylesDrawTheEdgeInTheThemesColours)
         {"themed", true, true, kShadow, kFill, CRect(2, 2, 198, 18)},
         {"themed without fill colour", true, false, kShadow, RGB(255, 255, 255), CRect(2, 2, 198, 18)},
     };
-    CBrush green;
-    green.CreateSolidBrush(RGB(10, 200, 10));
-    host.answerStaticColor = true;
-    host.staticBrush = green;
-    stc.SetText("");
+    EmptyOnGreenParent();
     for (const StyleCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<platform::ScopedTestTheme> theme;
@@ -293,7 +293,6 @@ TEST_F(StcBasic, VisualStylesDrawTheEdgeInTheThemesColours)
         stc.SendMessage(WM_THEMECHANGED);
     }
     EXPECT_GT(stc.themed, 0);
-    host.answerStaticColor = false;
 }
 
 TEST_F(StcBasic, ThemeChangesReopenTheTheme)
