@@ -11,6 +11,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Window.h"
+#include "platform/testing/ReceiveExactly.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/loop/MessageLoop.h"
 
@@ -100,9 +101,9 @@ private:
         uint32_t bogus = 0x40000000;
         while (!m_stop) {
             uint32_t size = 0;
-            if (!ReadAll(client, reinterpret_cast<char*>(&size), 4) || size < 5 || size > kLargestFrame) break;
+            if (!kvtest::ReceiveExactly(client, reinterpret_cast<char*>(&size), 4) || size < 5 || size > kLargestFrame) break;
             body.resize(size);
-            if (!ReadAll(client, body.data(), size)) break;
+            if (!kvtest::ReceiveExactly(client, body.data(), size)) break;
             uint32_t sequence = 0;
             std::memcpy(&sequence, body.data() + 1, 4);
             ++m_calls;
@@ -119,15 +120,6 @@ private:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_client = -1;
         ::close(client);
-    }
-    static bool ReadAll(int fd, char* data, size_t size) {
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::recv(fd, data + done, size - done, 0);
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
     }
 
     Conduct m_conduct;

@@ -25,6 +25,7 @@
 #include "platform/core/Registry.h"
 #include "platform/opc/simnc/SimNc.h"
 #include "platform/testing/BenchStats.h"
+#include "platform/testing/ReceiveExactly.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/bench/BenchUi.h"
 #include "vqdll/plantdata/OpcDatabase.h"
@@ -61,24 +62,13 @@ long long BenchNow() { return std::chrono::duration_cast<std::chrono::nanosecond
 
 // ---- the bare transport ------------------------------------------------------------------------
 
-bool BenchReadAll(int fd, char* data, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::recv(fd, data + done, size - done, 0);
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool BenchReadFrame(int fd, std::vector<char>& buffer)
 {
     uint32_t length = 0;
-    if (!BenchReadAll(fd, reinterpret_cast<char*>(&length), sizeof(length)) || length > buffer.size())
+    if (!kvtest::ReceiveExactly(fd, reinterpret_cast<char*>(&length), sizeof(length)) || length > buffer.size())
         return false;
-    return BenchReadAll(fd, buffer.data(), length);
+    return kvtest::ReceiveExactly(fd, buffer.data(), length);
 }
 
 // A frame of `size` bytes in all: 4 bytes of length, then the rest.

@@ -12,6 +12,7 @@
 #include "platform/com/Creation.h"
 #include "platform/com/Variant.h"
 #include "platform/core/Registry.h"
+#include "platform/testing/ReceiveExactly.h"
 #include "platform/testing/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -26,21 +27,12 @@ namespace {
 constexpr size_t kRequestBytes = 25;
 constexpr size_t kAnswerBytes = 45;
 
-bool BenchReadAll(int fd, char* data, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::recv(fd, data + done, size - done, 0);
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // Length-prefixed frame: 4 bytes length, then the rest.
 bool BenchReadFrame(int fd, char* buffer) {
     uint32_t length = 0;
-    if (!BenchReadAll(fd, reinterpret_cast<char*>(&length), sizeof(length))) return false;
-    return BenchReadAll(fd, buffer, length);
+    if (!kvtest::ReceiveExactly(fd, reinterpret_cast<char*>(&length), sizeof(length))) return false;
+    return kvtest::ReceiveExactly(fd, buffer, length);
 }
 
 void BenchSendFrame(int fd, size_t size) {
