@@ -107,17 +107,21 @@ TEST_F(WindowCommandTest, AutohideFollowsTheForegroundAndAutocloseTheTarget)
     auto program = Start(root, {"/autohide:window", "StandInTarget", "/autoclose:window", "StandInTarget"});
     ASSERT_TRUE(WaitForWindow(*program, {})) << Output(root);
 
-    // The target in front shows the program (whether or not its own window came to the front before
-    // its watch first looked: on a loaded machine it may not have), another window hides it, the
-    // target shows it again.
-    target->SetForegroundWindow();
-    EXPECT_TRUE(WaitForWindow(*program, [](const PublishedWindow& w) { return w.visible; })) << Output(root);
-    other->SetForegroundWindow();
-    EXPECT_TRUE(WaitForWindow(*program, [](const PublishedWindow& w) { return !w.visible; })) << Output(root);
-    target->SetForegroundWindow();
-    EXPECT_TRUE(WaitForWindow(*program, [](const PublishedWindow& w) { return w.visible; })) << Output(root);
-    other->SetForegroundWindow();
-    EXPECT_TRUE(WaitForWindow(*program, [](const PublishedWindow& w) { return !w.visible; })) << Output(root);
+    // Another window in front hides the program, the target in front shows it. Each step changes
+    // what the program shows, so each wait sees the program's answer to that step and never a state
+    // from before it: the program starts shown, so the first step puts another window in front.
+    struct Step {
+        CDialog* front;
+        bool shown;
+    };
+    const Step steps[] = {{other.get(), false}, {target.get(), true}, {other.get(), false},
+                          {target.get(), true}, {other.get(), false}};
+    for (const Step& step : steps) {
+        step.front->SetForegroundWindow();
+        const bool shown = step.shown;
+        EXPECT_TRUE(WaitForWindow(*program, [shown](const PublishedWindow& w) { return w.visible == shown; }))
+            << (shown ? "target in front" : "other in front") << Output(root);
+    }
 
     // The target gone: the program ends.
     target->DestroyWindow();
