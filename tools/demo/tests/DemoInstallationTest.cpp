@@ -101,14 +101,16 @@ TEST_F(DemoInstallation, AFreshRootsCopyHoldsWhatTheScriptMakesAndSharesNothingW
     const auto isProgram = [](const std::string& relative) {
         return relative.rfind("ctrl/", 0) == 0 || relative.rfind("lib/", 0) == 0;
     };
-    // Each entry's permissions and size, and the bytes of the files a test or program writes.
+    // Each entry's permissions and size, and the bytes of the files a test or program writes. A
+    // log's size is left out with its bytes: its lines hold times and durations, whose digits vary.
     const auto files = [&] {
         std::map<std::string, std::tuple<fs::perms, uintmax_t, std::string>> found;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root)) {
             const std::string relative = entry.path().lexically_relative(m_root).string();
             const bool file = entry.is_regular_file();
-            const bool compared = file && !isProgram(relative) && relative.rfind("log/", 0) != 0;
-            found[relative] = {entry.symlink_status().permissions(), file ? entry.file_size() : 0,
+            const bool log = relative.rfind("log/", 0) == 0;
+            const bool compared = file && !isProgram(relative) && !log;
+            found[relative] = {entry.symlink_status().permissions(), file && !log ? entry.file_size() : 0,
                                compared ? kvtest::ReadFile(entry.path().string()) : ""};
         }
         return found;

@@ -40,6 +40,14 @@ namespace {
 using namespace std::chrono_literals;
 using namespace demotest;
 
+// What a desktop wait looks at is read by starting a tool (xdotool, ImageMagick's import), which
+// costs far more than a millisecond: such a condition is looked at every 100 ms, not as fast as
+// the tools can be started.
+bool WaitOnDesktop(const std::function<bool()>& condition, std::chrono::milliseconds bound = kvtest::kBoundMs)
+{
+    return kvtest::WaitUntil(condition, bound, 100ms);
+}
+
 // A series start-up import ends the program and starts it again: both bounded by this.
 constexpr std::chrono::milliseconds kRestartBound = 3 * kvtest::kBoundMs;
 
@@ -234,9 +242,39 @@ protected:
     // and be lost.
     bool KeyTo(const QPoint& origin, const std::string& key)
     {
-        return kvtest::WaitUntil([&] {
+        return WaitOnDesktop([&] {
                    const std::optional<QRect> window = m_desktop.KeyWindow();
                    return window && window->topLeft() == origin;
+               }) &&
+               m_desktop.Key(key);
+    }
+    static std::string Place(const QRect& area)
+    {
+        return std::to_string(area.x()) + "," + std::to_string(area.y()) + " " + std::to_string(area.width()) + "x" +
+               std::to_string(area.height());
+    }
+    // Where the keys go now, for a failure's message.
+    std::string KeyPlace() const
+    {
+        const std::optional<QRect> window = m_desktop.KeyWindow();
+        return window ? Place(*window) : std::string("no window");
+    }
+    // Gives `key` to the shown window named `title` once it takes keys; `where` becomes its place
+    // then. A window can still be placed anew after it was first seen (on a loaded machine the
+    // first look may come before that), so its place is read again until it takes the keys.
+    bool KeyToWindowNamed(const std::string& title, const std::string& key, QRect& where)
+    {
+        return WaitOnDesktop([&] {
+                   const std::optional<QRect> window = m_desktop.KeyWindow();
+                   if (!window)
+                       return false;
+                   for (const QRect& shown : m_desktop.WindowsNamed(title)) {
+                       if (shown.topLeft() == window->topLeft()) {
+                           where = shown;
+                           return true;
+                       }
+                   }
+                   return false;
                }) &&
                m_desktop.Key(key);
     }
@@ -251,28 +289,29 @@ protected:
             why = "the main window took no keys";
             return false;
         }
-        std::optional<QRect> dialog;
-        if (!kvtest::WaitUntil([&] {
-                const std::vector<QRect> shown = m_desktop.WindowsNamed(dialogTitle);
-                if (!shown.empty())
-                    dialog = shown.front();
-                return dialog.has_value();
+        std::optional<QRect> shown;
+        if (!WaitOnDesktop([&] {
+                const std::vector<QRect> named = m_desktop.WindowsNamed(dialogTitle);
+                if (!named.empty())
+                    shown = named.front();
+                return shown.has_value();
             }) ||
-            !WaitUntilDrawn(*dialog)) {
+            !WaitUntilDrawn(*shown)) {
             why = "no file dialog \"" + dialogTitle + "\" shown";
             return false;
         }
-        if (!KeyTo(dialog->topLeft(), "ctrl+a")) {
-            why = "the file dialog took no keys";
+        QRect dialog = *shown;
+        if (!KeyToWindowNamed(dialogTitle, "ctrl+a", dialog)) {
+            why = "the file dialog took no keys (it lies at " + Place(dialog) + ", keys reach " + KeyPlace() + ")";
             return false;
         }
-        const QImage before = m_desktop.Picture().copy(*dialog);
+        const QImage before = m_desktop.Picture().copy(dialog);
         if (!m_desktop.Type(path) ||
-            !kvtest::WaitUntil([&] { return m_desktop.Picture().copy(*dialog) != before; })) {
+            !WaitOnDesktop([&] { return m_desktop.Picture().copy(dialog) != before; })) {
             why = "the typed name did not show in the file dialog";
             return false;
         }
-        if (!KeyTo(dialog->topLeft(), "Return")) {
+        if (!KeyToWindowNamed(dialogTitle, "Return", dialog)) {
             why = "the file dialog lost the keys before Return";
             return false;
         }
@@ -289,13 +328,13 @@ protected:
                       std::chrono::milliseconds bound = kvtest::kBoundMs) const
     {
         const QImage before = m_desktop.Picture().copy(area);
-        return act() && kvtest::WaitUntil([&] { return m_desktop.Picture().copy(area) != before; }, bound);
+        return act() && WaitOnDesktop([&] { return m_desktop.Picture().copy(area) != before; }, bound);
     }
     // Waits until a window's area is drawn (not of one colour any more). Input given after that
     // reaches the window's controls in order, behind whatever the window still has to draw.
     bool WaitUntilDrawn(const QRect& area) const
     {
-        return kvtest::WaitUntil([&] {
+        return WaitOnDesktop([&] {
             const QImage now = m_desktop.Picture().copy(area);
             return !now.isNull() && !OneColour(now);
         });
@@ -335,7 +374,7 @@ protected:
         const auto next = [&] {
             const QImage before = m_desktop.Picture().copy(area);
             return m_desktop.Click(left + kNextX, top + kNextY) &&
-                   kvtest::WaitUntil([&] { return !wizardShown() || m_desktop.Picture().copy(area) != before; });
+                   WaitOnDesktop([&] { return !wizardShown() || m_desktop.Picture().copy(area) != before; });
         };
         // Every other step shows on the wizard (a tick, a list opened, an entry marked, a list closed).
         for (const WizardStep& step : kTiles[index].steps) {
@@ -410,7 +449,7 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
     std::optional<platform::PublishedWindow> main;
     ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(first)).has_value(); })) << Output();
     // Every tile is there before the first is opened.
-    ASSERT_TRUE(kvtest::WaitUntil([&] {
+    ASSERT_TRUE(WaitOnDesktop([&] {
         const QImage screen = m_desktop.Picture();
         const QPoint lastTile(ClientOrigin(*main).x() + static_cast<int>(kTiles.size() - 1) * kTileWidth +
                                   kTileWidth / 2,

@@ -125,7 +125,9 @@ protected:
             ::waitpid(child, &status, 0);
             return -1ms;
         }
-        kvtest::WaitUntil([&] { return fs::exists(Record()); }, 5s);
+        // The stub the starter started may still be on its way (a shell script, slow to start on
+        // a loaded machine), after the starter itself ended.
+        kvtest::WaitUntil([&] { return fs::exists(Record()); });
         if (stubAfter < 0ms && fs::exists(Record()))
             stubAfter = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
