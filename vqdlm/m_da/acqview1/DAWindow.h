@@ -10,7 +10,7 @@
 #pragma once
 
 #include "vqdlm/m_da/dapage/DAPageWindow.h"
-#include "vqdlm/m_da/infownd/InfoWnd.h"
+#include "vqdlm/pageframe/infownd/InfoWnd.h"
 
 #include <array>
 

@@ -12,7 +12,7 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
-#include "vqdlm/m_da/infownd/InfoWnd.h"
+#include "vqdlm/pageframe/infownd/InfoWnd.h"
 #include "vqdlm/pageframe/PageWindow.h"
 
 class CDiagWindow : public PageFrame::CPageWindow {

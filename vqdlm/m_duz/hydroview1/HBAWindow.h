@@ -4,7 +4,7 @@
 // DeleteDllWindow (or at the library's end).
 #pragma once
 
-#include "vqdlm/m_duz/balwidgets/BalLiveWnd.h"
+#include "vqdlm/pageframe/balwidgets/BalLiveWnd.h"
 
 class CHBAWindow : public CBalLiveWnd {
 public:

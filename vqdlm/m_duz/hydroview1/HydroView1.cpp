@@ -2,7 +2,7 @@
 // and its five exports. A fixed 290 x 290 view.
 #include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/pageframe/PreviewPicture.h"
-#include "vqdlm/m_duz/balwidgets/BalPictures.h"
+#include "vqdlm/pageframe/balwidgets/BalPictures.h"
 #include "vqdlm/m_duz/hydroview1/HBAWindow.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The envelope editor library of Osprey modules (curveeditor): its row of the page frame and its
 // five exports. A 290 x 210 view that the operator may resize.
 #include "vqdlm/pageframe/PageExports.h"
-#include "vqdlm/m_exev/commoncurveeditor/CurveEditorResources.h"
+#include "vqdlm/pageframe/commoncurveeditor/CurveEditorResources.h"
 #include "vqlib/vqprt/commonae/CommonAEEnums.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Thread: the page's user-interface thread. Owned by its page window.
 #pragma once
 
-#include "vqdlm/m_duz/balwidgets/BackgroundWnd.h"
+#include "vqdlm/pageframe/balwidgets/BackgroundWnd.h"
 
 class CVectorBackgroundWnd : public CBackgroundWnd {
 protected:

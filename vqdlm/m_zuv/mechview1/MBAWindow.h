@@ -5,7 +5,7 @@
 // DeleteDllWindow (or at the library's end).
 #pragma once
 
-#include "vqdlm/m_duz/balwidgets/BalLiveWnd.h"
+#include "vqdlm/pageframe/balwidgets/BalLiveWnd.h"
 
 class CMBAWindow : public CBalLiveWnd {
 public:

@@ -2,7 +2,7 @@
 // pictures and its five exports. A fixed 290 x 290 view.
 #include "vqdlm/pageframe/PageExports.h"
 #include "vqdlm/pageframe/PreviewPicture.h"
-#include "vqdlm/m_duz/balwidgets/BalPictures.h"
+#include "vqdlm/pageframe/balwidgets/BalPictures.h"
 #include "vqdlm/m_zuv/mechview1/MBAWindow.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // Thread: the page's user-interface thread. Owned by its page window.
 #pragma once
 
-#include "vqdlm/m_duz/balwidgets/BackgroundWnd.h"
+#include "vqdlm/pageframe/balwidgets/BackgroundWnd.h"
 
 class CCompactBackgroundWnd : public CBackgroundWnd {
 protected:
