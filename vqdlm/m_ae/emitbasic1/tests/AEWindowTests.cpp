@@ -15,7 +15,7 @@
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/testing/ForegroundCockpit.h"
-#include "vqdlm/testing/SimPageFixture.h"
+#include "vqdlm/testing/EmitPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,32 +24,15 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-constexpr BYTE kPc = 100;
-constexpr BYTE kModule = 6;
-
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("emitbasic1_tests");
 
-// The page window made directly under a test window (no plug-in loaded).
-class TimeGraphPage : public pagetest::CSimPageFixture<simmodule::CSimDevice> {
+class TimeGraphPage : public pagetest::CEmitPageFixture<CAEWindow> {
 protected:
-    TimeGraphPage() : CSimPageFixture(kModule, 1, nullptr) {}
-
-    void PrepareDevice() override { sim.SetSilent(true); }
     void SetUp() override
     {
-        SetTransmitAddress(kPc);
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
-        page = std::make_unique<CAEWindow>();
-        ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 210), &view, 1));
+        ASSERT_NO_FATAL_FAILURE(CEmitPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(CreatePage(290, 210));
     }
-    void TearDown() override
-    {
-        page.reset();
-        kvtest::ui::Pump();
-        CSimPageFixture::TearDown();
-    }
-    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
 
     void Attach(unsigned configWord)
     {
@@ -58,37 +41,6 @@ protected:
         kvtest::ui::Pump();
     }
 
-    // Sends the module's telegram `command` with `data` to the PC.
-    void Module(BYTE command, const Bytes& data)
-    {
-        Bytes telegram{command, kModule, kPc};
-        telegram.insert(telegram.end(), data.begin(), data.end());
-        ASSERT_TRUE(sim.SendTelegram(telegram));
-    }
-
-    // The requests (command and data) the module got, in order.
-    std::vector<Bytes> Requests()
-    {
-        std::vector<Bytes> found;
-        for (const Bytes& t : sim.Received()) {
-            if (t.size() >= 3 && t[2] == kModule)
-                found.push_back(Bytes{t[0]}), found.back().insert(found.back().end(), t.begin() + 3, t.end());
-        }
-        return found;
-    }
-    size_t CountRequests(const Bytes& request)
-    {
-        size_t n = 0;
-        for (const Bytes& r : Requests())
-            n += r == request ? 1 : 0;
-        return n;
-    }
-    bool AwaitRequests(const Bytes& request, size_t count)
-    {
-        return kvtest::ui::PumpUntil([&] { return CountRequests(request) >= count; });
-    }
-
-    static Bytes Status(BYTE state, BYTE alarm = 0) { return {state, 0, 0, 0, alarm}; }
     static Bytes Configuration(BYTE ae, BYTE crash, BYTE voltage)
     {
         Bytes data(12, 0);
@@ -132,9 +84,6 @@ protected:
         data.insert(data.end(), values.begin(), values.end());
         Module(command, data);
     }
-
-    pagetest::CViewWindow view;  // the page's parent
-    std::unique_ptr<CAEWindow> page;
 };
 
 TEST_F(TimeGraphPage, StartupChainRepeatsEachRequestUntilAnswered)

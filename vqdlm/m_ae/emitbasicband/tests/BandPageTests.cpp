@@ -14,7 +14,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/SimPageFixture.h"
+#include "vqdlm/testing/EmitPageFixture.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
 
 #include <gtest/gtest.h>
@@ -27,66 +27,17 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-constexpr BYTE kPc = 100;
-constexpr BYTE kModule = 6;
-
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("emitbasicband_tests");
 
-class BandPage : public pagetest::CSimPageFixture<simmodule::CSimDevice> {
+class BandPage : public pagetest::CEmitPageFixture<CAEWindow> {
 protected:
-    BandPage() : CSimPageFixture(kModule, 1, nullptr) {}
-
-    void PrepareDevice() override { sim.SetSilent(true); }
-    void SetUp() override
-    {
-        SetTransmitAddress(kPc);
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        kvtest::ui::Pump();
-        CSimPageFixture::TearDown();
-    }
-    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
-
     void Create(int width = 290, int height = 210)
     {
-        page = std::make_unique<CAEWindow>();
-        ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), &view, 1));
+        ASSERT_NO_FATAL_FAILURE(CreatePage(width, height));
         page->PostMessage(WM_INITWINDOW, kModule, 0);
         kvtest::ui::Pump();
     }
 
-    void Module(BYTE command, const Bytes& data)
-    {
-        Bytes telegram{command, kModule, kPc};
-        telegram.insert(telegram.end(), data.begin(), data.end());
-        ASSERT_TRUE(sim.SendTelegram(telegram));
-    }
-    std::vector<Bytes> Requests()
-    {
-        std::vector<Bytes> found;
-        for (const Bytes& t : sim.Received()) {
-            if (t.size() >= 3 && t[2] == kModule && t[0] != 4) {
-                found.push_back(Bytes{t[0]});
-                found.back().insert(found.back().end(), t.begin() + 3, t.end());
-            }
-        }
-        return found;
-    }
-    size_t CountRequests(const Bytes& request)
-    {
-        size_t n = 0;
-        for (const Bytes& r : Requests())
-            n += r == request ? 1 : 0;
-        return n;
-    }
-    bool AwaitRequests(const Bytes& request, size_t count)
-    {
-        return kvtest::ui::PumpUntil([&] { return CountRequests(request) >= count; });
-    }
     size_t CountParent(UINT message, std::optional<WPARAM> wParam = std::nullopt) const
     {
         size_t n = 0;
@@ -95,7 +46,6 @@ protected:
         return n;
     }
 
-    static Bytes Status(BYTE state, BYTE alarm = 0) { return {state, 0, 0, 0, alarm}; }
     // The AE configuration: sub-code 0, the group rate code in slot byte 13.
     static Bytes Configuration(BYTE rate)
     {
@@ -165,8 +115,6 @@ protected:
         return text.GetString();
     }
 
-    pagetest::CViewWindow view;
-    std::unique_ptr<CAEWindow> page;
 };
 
 TEST_F(BandPage, StartupChainEvery150msUntilAnsweredThenLoadedOnce)

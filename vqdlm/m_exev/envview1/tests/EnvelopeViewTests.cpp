@@ -13,7 +13,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/SimPageFixture.h"
+#include "vqdlm/testing/EmitPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,58 +24,14 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-constexpr BYTE kPc = 100;
-constexpr BYTE kModule = 6;
-
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("envview1_tests");
 
-class EnvelopeView : public pagetest::CSimPageFixture<simmodule::CSimDevice> {
+class EnvelopeView : public pagetest::CEmitPageFixture<CAEWindow> {
 protected:
-    EnvelopeView() : CSimPageFixture(kModule, 1, nullptr) {}
-
-    void PrepareDevice() override { sim.SetSilent(true); }
     void SetUp() override
     {
-        SetTransmitAddress(kPc);
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
-        page = std::make_unique<CAEWindow>();
-        ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 320), &view, 1));
-    }
-    void TearDown() override
-    {
-        page.reset();
-        kvtest::ui::Pump();
-        CSimPageFixture::TearDown();
-    }
-    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
-
-    void Module(BYTE command, const Bytes& data)
-    {
-        Bytes telegram{command, kModule, kPc};
-        telegram.insert(telegram.end(), data.begin(), data.end());
-        ASSERT_TRUE(sim.SendTelegram(telegram));
-    }
-    std::vector<Bytes> Requests()
-    {
-        std::vector<Bytes> found;
-        for (const Bytes& t : sim.Received()) {
-            if (t.size() >= 3 && t[2] == kModule && t[0] != 4) {
-                found.push_back(Bytes{t[0]});
-                found.back().insert(found.back().end(), t.begin() + 3, t.end());
-            }
-        }
-        return found;
-    }
-    bool AwaitRequest(const Bytes& request)
-    {
-        return kvtest::ui::PumpUntil([&] {
-            for (const Bytes& r : Requests()) {
-                if (r == request)
-                    return true;
-            }
-            return false;
-        });
+        ASSERT_NO_FATAL_FAILURE(CEmitPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(CreatePage(600, 320));
     }
     static Bytes Set(BYTE subCode)
     {
@@ -90,17 +46,17 @@ protected:
         page->PostMessage(WM_INITWINDOW, kModule, 0);
         page->PostMessage(WM_CONFIGWINDOW, 0, 0x100);
         kvtest::ui::Pump();
-        ASSERT_TRUE(AwaitRequest({8}));
-        Module(8, {2, 0, 0, 0, 0});
-        ASSERT_TRUE(AwaitRequest({17, 0}));
+        ASSERT_TRUE(AwaitRequests({8}));
+        Module(8, Status(2));
+        ASSERT_TRUE(AwaitRequests({17, 0}));
         Bytes configuration(12, 0);
         configuration[7] = 0xB0;  // 1000 samples a second
         Module(17, configuration);
-        ASSERT_TRUE(AwaitRequest({16, 125}));
+        ASSERT_TRUE(AwaitRequests({16, 125}));
         Module(16, Set(125));
-        ASSERT_TRUE(AwaitRequest({16, 127}));
+        ASSERT_TRUE(AwaitRequests({16, 127}));
         Module(16, Set(127));
-        ASSERT_TRUE(AwaitRequest({16, 0}));
+        ASSERT_TRUE(AwaitRequests({16, 0}));
         Module(16, Set(0));
         ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->GetStartupState() == 5; }));
     }
@@ -112,9 +68,6 @@ protected:
         data.insert(data.end(), extraBytes, 7);
         Module(31, data);
     }
-
-    pagetest::CViewWindow view;
-    std::unique_ptr<CAEWindow> page;
 };
 
 TEST_F(EnvelopeView, CorrectionOfTheAcceptedInterval)
@@ -124,7 +77,7 @@ TEST_F(EnvelopeView, CorrectionOfTheAcceptedInterval)
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->GetGraph().GetSampleCount(1) == 2; }));
     ASSERT_EQ(page->GetGraph().GetSample(1, 0).x, 0);
     page->SendMessage(WM_ENVELOPECORRECT, 350, 120);
-    EXPECT_TRUE(AwaitRequest({8, 0x01, 0x01, 0x78, 0x00, 0x00, 0x00, 0x5E, 0x01, 0x00, 0x00}));
+    EXPECT_TRUE(AwaitRequests({8, 0x01, 0x01, 0x78, 0x00, 0x00, 0x00, 0x5E, 0x01, 0x00, 0x00}));
 }
 
 struct EnvelopeCase {
@@ -170,7 +123,7 @@ TEST_F(EnvelopeView, StatusBeforeTheViewIsConfiguredOnlyBringsItOnline)
     page->PostMessage(WM_INITWINDOW, kModule, 0);
     kvtest::ui::Pump();
     EXPECT_EQ(page->IsOnline(), 0);
-    Module(8, {2, 0, 0, 0, 1});
+    Module(8, Status(2, 1));
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->IsOnline() == 1; }));
     Module(4, {0, 0, 0, 0, 0});
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return GetWorkload() == 0.0; }));
