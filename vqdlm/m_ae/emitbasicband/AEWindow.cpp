@@ -89,23 +89,8 @@ void CAEWindow::CreateChildren(const CRect& inner)
 void CAEWindow::OnSize(UINT type, int cx, int cy)
 {
     CWnd::OnSize(type, cx, cy);
-    const int r = cx - 10;
-    const int b = cy - 70;
-    const CRect places[kBands] = {
-        CRect(CPoint(11, 11), CSize(r / 2 - 5, b / 2 - 5)),
-        CRect(CPoint(r / 2 + 10, 11), CSize(r / 2 - 10, b / 2 - 5)),
-        CRect(CPoint(11, b / 2 + 10), CSize(r / 2 - 5, b / 2 - 10)),
-        CRect(CPoint(r / 2 + 10, b / 2 + 10), CSize(r / 2 - 10, b / 2 - 10)),
-    };
-    for (int band = 0; band < kBands; ++band) {
-        CAEGraph& graph = m_graphs[static_cast<size_t>(band)];
-        if (graph.GetSafeHwnd() != nullptr)
-            graph.MoveWindow(&places[band]);
-    }
-    if (m_bandLabel.GetSafeHwnd() != nullptr)
-        m_bandLabel.MoveWindow(250, cy - 60, 150, 20);
-    if (m_offsetLabel.GetSafeHwnd() != nullptr)
-        m_offsetLabel.MoveWindow(250, cy - 35, 150, 20);
+    PageFrame::BandPage::PlaceWindows(cx, cy, {&m_graphs[0], &m_graphs[1], &m_graphs[2], &m_graphs[3]}, m_bandLabel,
+                                      m_offsetLabel);
 }
 
 BOOL CAEWindow::OnEraseBkgnd(CDC* dc)

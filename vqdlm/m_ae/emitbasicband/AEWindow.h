@@ -9,6 +9,7 @@
 // Thread: the host's GUI thread. Owner: the page library's window list (DeleteDllWindow).
 #pragma once
 
+#include "vqdlm/pageframe/emitgraph/BandPageLayout.h"
 #include "vqdlm/pageframe/emitgraph/EmitPageWindow.h"
 #include "vqdlm/pageframe/emitgraph/SampleCounter.h"
 #include "vqlib/vqgui/label/Label.h"

@@ -6,6 +6,7 @@
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
+#include "vqdlm/pageframe/emitgraph/BandPageLayout.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
@@ -15,8 +16,8 @@
 namespace {
 
 const char* const kFrequencyBandKeys[CAEWindow::kBands] = {"LOW_FRQ", "MIDDLE_LOW_FRQ", "MIDDLE_HIGH_FRQ", "HIGH_FRQ"};
-constexpr int kFrequencyMargin = 10;
 constexpr int kFrequencySampleSize = 4;  // the four band levels of one sample
+constexpr int kFrequencyMargin = 10;
 constexpr UINT kFrequencyLabelID = 0xFFFF;
 
 // The band of the active set's AE offset range that keeps the plot black, in percent of full
@@ -133,23 +134,8 @@ void CAEWindow::SetUpGraph()
 void CAEWindow::OnSize(UINT type, int cx, int cy)
 {
     CWnd::OnSize(type, cx, cy);
-    const int r = cx - kFrequencyMargin;
-    const int b = cy - 70;
-    const CRect places[kBands] = {
-        CRect(CPoint(11, 11), CSize(r / 2 - 5, b / 2 - 5)),
-        CRect(CPoint(r / 2 + 10, 11), CSize(r / 2 - 10, b / 2 - 5)),
-        CRect(CPoint(11, b / 2 + 10), CSize(r / 2 - 5, b / 2 - 10)),
-        CRect(CPoint(r / 2 + 10, b / 2 + 10), CSize(r / 2 - 10, b / 2 - 10)),
-    };
-    for (int band = 0; band < kBands; ++band) {
-        CAEGraph& graph = GetBandGraph(band);
-        if (graph.GetSafeHwnd() != nullptr)
-            graph.MoveWindow(&places[band]);
-    }
-    if (m_bandLabel.GetSafeHwnd() != nullptr)
-        m_bandLabel.MoveWindow(250, cy - 60, 150, 20);
-    if (m_offsetLabel.GetSafeHwnd() != nullptr)
-        m_offsetLabel.MoveWindow(250, cy - 35, 150, 20);
+    PageFrame::BandPage::PlaceWindows(cx, cy, {&GetBandGraph(0), &GetBandGraph(1), &GetBandGraph(2), &GetBandGraph(3)},
+                                      m_bandLabel, m_offsetLabel);
 }
 
 BOOL CAEWindow::OnEraseBkgnd(CDC* dc)
