@@ -7,6 +7,8 @@
 
 using Devlink::CDeliveredTelegram;
 
+namespace EmitBasic1 {
+
 namespace {
 
 constexpr int kSampleHeader = CDeliveredTelegram::kData + 2;  // slot bytes before the first sample
@@ -158,3 +160,5 @@ LRESULT CAEWindow::OnPrintView(WPARAM wParam, LPARAM)
     m_graph.Print(dc);
     return 1;
 }
+
+}  // namespace EmitBasic1

@@ -13,6 +13,8 @@
 
 #include <array>
 
+namespace EmitBasic1 {
+
 class CAEWindow : public PageFrame::CTimeGraphPageWindow {
 public:
     CAEWindow();
@@ -40,3 +42,5 @@ private:
 
     std::array<PageFrame::CSampleCounter, 3> m_counters;  // per curve 1..3
 };
+
+}  // namespace EmitBasic1

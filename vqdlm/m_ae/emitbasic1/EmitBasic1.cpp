@@ -13,7 +13,7 @@ constexpr UINT kPreviewBitmap = 25000;
 
 CWnd* MakeWindow()
 {
-    return new CAEWindow;
+    return new EmitBasic1::CAEWindow;
 }
 
 // The preview (a grey-banded black graph with a green curve), the graph's button images (plus

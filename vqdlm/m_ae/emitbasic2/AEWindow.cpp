@@ -12,6 +12,8 @@
 
 using Devlink::CDeliveredTelegram;
 
+namespace EmitBasic2 {
+
 namespace {
 
 constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData;  // 0x30
@@ -158,3 +160,5 @@ void CAEWindow::OnPaint()
     }
     dc.SelectObject(oldFont);
 }
+
+}  // namespace EmitBasic2

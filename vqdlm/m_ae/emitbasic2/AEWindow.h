@@ -14,6 +14,8 @@
 #include "vqdlm/m_ae/emitbasic2/VertBarGraph.h"
 #include "vqdlm/pageframe/PageWindow.h"
 
+namespace EmitBasic2 {
+
 class CAEWindow : public PageFrame::CPageWindow {
 public:
     static constexpr UINT kGraphId = 101;
@@ -44,3 +46,5 @@ private:
     int m_bOnline = 0;
     int m_bNoAlarm = 1;
 };
+
+}  // namespace EmitBasic2

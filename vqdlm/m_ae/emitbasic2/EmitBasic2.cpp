@@ -10,7 +10,7 @@ constexpr UINT kPreviewBitmap = 7000;
 
 CWnd* MakeWindow()
 {
-    return new CAEWindow;
+    return new EmitBasic2::CAEWindow;
 }
 
 // The view wizard's picture of the page: the page background with a half-full black bar.

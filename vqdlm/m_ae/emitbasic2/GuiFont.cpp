@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace EmitBasic2 {
+
 BOOL CreateGuiFontVariant(CFont* font, const char* face, LONG height, LONG weight)
 {
     LOGFONT description{};
@@ -20,3 +22,5 @@ BOOL CreateGuiFontVariant(CFont* font, const char* face, LONG height, LONG weigh
     description.lfWeight = weight;
     return font->CreateFontIndirect(&description);
 }
+
+}  // namespace EmitBasic2

@@ -5,5 +5,9 @@
 
 #include "platform/ui/AfxGdi.h"
 
+namespace EmitBasic2 {
+
 // Fills an empty font object; FALSE when it could not be made.
 BOOL CreateGuiFontVariant(CFont* font, const char* face, LONG height, LONG weight);
+
+}  // namespace EmitBasic2

@@ -3,6 +3,8 @@
 #include "platform/ui/DeviceContext.h"
 #include "vqdlm/m_ae/emitbasic2/GuiFont.h"
 
+namespace EmitBasic2 {
+
 namespace {
 
 constexpr int kAverageWeight = 5;  // weight of the old average against one sample
@@ -125,3 +127,5 @@ void CVertBarGraph::OnPaint()
 
     DrawBar(&dc);
 }
+
+}  // namespace EmitBasic2

@@ -10,6 +10,8 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 
+namespace EmitBasic2 {
+
 class CVertBarGraph : public CWnd {
 public:
     // A sample that resets the running average to 0.
@@ -42,3 +44,5 @@ private:
     COLORREF m_BackgroundColor = 0xFFFFFF;
     int m_nScaleMaximum = 100;
 };
+
+}  // namespace EmitBasic2

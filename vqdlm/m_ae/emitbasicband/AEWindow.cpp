@@ -8,6 +8,8 @@
 
 using Devlink::CDeliveredTelegram;
 
+namespace EmitBasicBand {
+
 namespace {
 
 constexpr UINT kBandStartupMs = 150;  // the pending start-up request again
@@ -301,3 +303,5 @@ LRESULT CAEWindow::OnGraphNavigate(WPARAM wParam, LPARAM)
     EnableButtons(kButtonsEvaluated);
     return 1;
 }
+
+}  // namespace EmitBasicBand

@@ -17,6 +17,8 @@
 
 #include <array>
 
+namespace EmitBasicBand {
+
 class CAEWindow : public PageFrame::CEmitPageWindow {
 public:
     static constexpr int kBands = 4;
@@ -79,3 +81,5 @@ private:
     double m_lowestPercent = 0.0;   // its lowest sample in percent of 255
     TimeGraph::COffsetRecommendation m_offset;
 };
+
+}  // namespace EmitBasicBand

@@ -11,7 +11,7 @@ constexpr UINT kPreviewBitmap = 30000;
 
 CWnd* MakeWindow()
 {
-    return new CAEWindow;
+    return new EmitBasicBand::CAEWindow;
 }
 
 // The preview: four black band graphs in their curve colours, two label lines below; the

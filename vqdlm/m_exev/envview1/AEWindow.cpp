@@ -12,6 +12,8 @@
 
 using Devlink::CDeliveredTelegram;
 
+namespace EnvView1 {
+
 namespace {
 
 constexpr int kEnvGroupsStart = CDeliveredTelegram::kData + 2;  // slot byte 8: the first sample
@@ -129,3 +131,5 @@ LRESULT CAEWindow::OnEnvelopeCorrect(WPARAM wParam, LPARAM lParam)
     SendToModule(ModuleTelegram::kModuleState, block.data(), kCorrectionLength);
     return 1;
 }
+
+}  // namespace EnvView1

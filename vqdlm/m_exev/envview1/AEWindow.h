@@ -14,6 +14,8 @@
 
 #include <array>
 
+namespace EnvView1 {
+
 class CAEWindow : public PageFrame::CTimeGraphPageWindow {
 public:
     static constexpr int kCorrectionLength = 10;
@@ -42,3 +44,5 @@ private:
 
     PageFrame::CSampleCounter m_counter;
 };
+
+}  // namespace EnvView1

@@ -11,7 +11,7 @@ constexpr UINT kPreviewBitmap = 12000;
 
 CWnd* MakeWindow()
 {
-    return new CAEWindow;
+    return new EnvView1::CAEWindow;
 }
 
 // The preview: a black graph with a dark-blue envelope band and a green curve inside it; the

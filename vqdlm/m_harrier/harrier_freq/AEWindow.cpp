@@ -13,6 +13,8 @@
 #include "vqlib/vqprt/harrier/AE.h"
 #include "vqlib/vqprt/harrier/ModuleStateResponse.h"
 
+namespace HarrierFreq {
+
 namespace {
 
 const char* const kFrequencyBandKeys[CAEWindow::kBands] = {"LOW_FRQ", "MIDDLE_LOW_FRQ", "MIDDLE_HIGH_FRQ", "HIGH_FRQ"};
@@ -448,3 +450,5 @@ LRESULT CAEWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
     }
     return 1;
 }
+
+}  // namespace HarrierFreq

@@ -20,6 +20,8 @@
 #include <array>
 #include <memory>
 
+namespace HarrierFreq {
+
 class CAEWindow : public CHarrierPageWindow {
 public:
     static constexpr int kBands = 4;
@@ -121,3 +123,5 @@ private:
     Harrier::CSetRange m_frequencyMaxSet;
     Harrier::CSet m_frequencyUndoSet;
 };
+
+}  // namespace HarrierFreq

@@ -8,7 +8,11 @@
 #include <array>
 #include <memory>
 
+namespace HarrierFreq {
+
 struct CAEWindow::BandMenus {
     int moduleID = 0;
     std::array<std::unique_ptr<CHarrierSetConfiguration>, kBands> menus;
 };
+
+}  // namespace HarrierFreq

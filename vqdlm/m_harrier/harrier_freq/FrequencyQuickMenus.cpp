@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace HarrierFreq {
+
 CHarrierSetConfiguration* CAEWindow::GetBandMenu(int band) const
 {
     if (!m_bandMenus || band < 0 || band >= kBands)
@@ -88,3 +90,5 @@ void CAEWindow::OnItemChanged(NMHDR* header, LRESULT* result)
     if (first != nullptr && header != nullptr)
         WriteQuickMenuEdit(*first);
 }
+
+}  // namespace HarrierFreq

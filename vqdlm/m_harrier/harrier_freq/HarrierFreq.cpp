@@ -11,7 +11,7 @@ constexpr UINT kPreviewBitmap = 30000;
 
 CWnd* MakeWindow()
 {
-    return new CAEWindow;
+    return new HarrierFreq::CAEWindow;
 }
 
 // The preview: four black band graphs with their curves in the band colours and two label lines

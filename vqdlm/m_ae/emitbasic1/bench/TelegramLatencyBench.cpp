@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+using EmitBasic1::CAEWindow;
+
 namespace {
 
 using Bytes = std::vector<BYTE>;

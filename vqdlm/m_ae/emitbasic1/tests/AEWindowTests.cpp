@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+using EmitBasic1::CAEWindow;
+
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("emitbasic1_tests");

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using EmitBasicBand::CAEWindow;
+
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("emitbasicband_tests");

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using EnvView1::CAEWindow;
+
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("envview1_tests");

@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+using HarrierFreq::CAEWindow;
+
 namespace {
 
 kvtest::OdbcTestInstallation& Installation()
