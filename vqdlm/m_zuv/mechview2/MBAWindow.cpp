@@ -28,13 +28,11 @@ CString Padded(int value)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CMBAWindow, PageFrame::CPageWindow)
+BEGIN_MESSAGE_MAP(CMBAWindow, CBalancerPageWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_MESSAGE(WM_MODULESTATE, OnModuleState)
 ON_MESSAGE(WM_MODULEDATA, OnModuleData)
-ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
-ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
 ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 END_MESSAGE_MAP()
 
@@ -162,30 +160,6 @@ LRESULT CMBAWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
         ShowUnbalance();
     }
     return 1;
-}
-
-LRESULT CMBAWindow::OnSelectView(WPARAM wParam, LPARAM)
-{
-    m_active = wParam != 0 ? TRUE : FALSE;
-    m_backgroundWnd.SetActive(m_active);
-    return 1;
-}
-
-LRESULT CMBAWindow::OnModuleOffline(WPARAM, LPARAM)
-{
-    Hide();
-    return 0;
-}
-
-LRESULT CMBAWindow::OnConfigWindow(WPARAM, LPARAM lParam)
-{
-    const int mode = static_cast<int>(lParam);
-    if (mode < 0 || mode == m_unitMode)
-        return 0;
-    m_backgroundWnd.SetUnitMode(mode);
-    m_unitMode = mode;
-    Invalidate(TRUE);
-    return 0;
 }
 
 LRESULT CMBAWindow::OnPrintView(WPARAM wParam, LPARAM)

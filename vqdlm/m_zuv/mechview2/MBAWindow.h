@@ -10,10 +10,10 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_zuv/mechview2/CompactBackgroundWnd.h"
-#include "vqdlm/pageframe/PageWindow.h"
+#include "vqdlm/pageframe/balwidgets/BalancerPageWindow.h"
 #include "vqlib/vqgui/label/Label.h"
 
-class CMBAWindow : public PageFrame::CPageWindow {
+class CMBAWindow : public CBalancerPageWindow {
 public:
     CMBAWindow();
     ~CMBAWindow() override;
@@ -24,26 +24,22 @@ protected:
     afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
-    afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     void AskOnce();
+    CBackgroundWnd& BackgroundWindow() override { return m_backgroundWnd; }
     void Show();
-    void Hide();
+    void Hide() override;
     void ShowUnbalance();
 
     int m_moduleAddress = -1;
     BOOL m_shown = FALSE;
-    BOOL m_active = FALSE;
     BOOL m_hold = FALSE;
     int m_speed = -1;
     int m_rawUnbalance = 0;
     int m_displayedUnbalance = 0;
-    int m_unitMode = 0;
     CFont m_valueFont;
     CCompactBackgroundWnd m_backgroundWnd;
     CLabel m_unbalanceLabel;

@@ -78,15 +78,13 @@ int Word(const CDeliveredTelegram& telegram, int offset)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CBalLiveWnd, PageFrame::CPageWindow)
+BEGIN_MESSAGE_MAP(CBalLiveWnd, CBalancerPageWindow)
 ON_WM_CREATE()
 ON_WM_TIMER()
 ON_MESSAGE(WM_MODULESTATE, OnModuleState)
 ON_MESSAGE(WM_MODULEDATA, OnModuleData)
 ON_MESSAGE(WM_MODULESET, OnModuleData)
 ON_MESSAGE(WM_MODULEOTHER, OnModuleOther)
-ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
-ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
 ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 END_MESSAGE_MAP()
 
@@ -218,30 +216,6 @@ LRESULT CBalLiveWnd::OnInitWindow(WPARAM wParam, LPARAM)
     m_moduleAddress = static_cast<int>(wParam);
     ::Notify(m_hWnd, kNotifyMask, m_moduleAddress);
     return 1;
-}
-
-LRESULT CBalLiveWnd::OnSelectView(WPARAM wParam, LPARAM)
-{
-    m_active = wParam != 0 ? TRUE : FALSE;
-    m_backgroundWnd.SetActive(m_active);
-    return 1;
-}
-
-LRESULT CBalLiveWnd::OnModuleOffline(WPARAM, LPARAM)
-{
-    Hide();
-    return 0;
-}
-
-LRESULT CBalLiveWnd::OnConfigWindow(WPARAM, LPARAM lParam)
-{
-    const int mode = static_cast<int>(lParam);
-    if (mode < 0 || mode == m_unitMode)
-        return 0;
-    m_backgroundWnd.SetUnitMode(mode);
-    m_unitMode = mode;
-    Invalidate(TRUE);
-    return 0;
 }
 
 void CBalLiveWnd::ShowSetLabel()

@@ -14,9 +14,9 @@
 #include "vqdlm/pageframe/balwidgets/BALMode.h"
 #include "vqdlm/pageframe/balwidgets/BALSymbols.h"
 #include "vqdlm/pageframe/balwidgets/BackgroundWnd.h"
+#include "vqdlm/pageframe/balwidgets/BalancerPageWindow.h"
 #include "vqdlm/pageframe/balwidgets/BarGraph.h"
 #include "vqdlm/pageframe/balwidgets/SBAMode.h"
-#include "vqdlm/pageframe/PageWindow.h"
 #include "vqlib/vqgui/label/Label.h"
 
 namespace Devlink {
@@ -34,7 +34,7 @@ struct CLiveVariant {
     WORD symbols[CBALSymbols::kPictures];
 };
 
-class CBalLiveWnd : public PageFrame::CPageWindow {
+class CBalLiveWnd : public CBalancerPageWindow {
 public:
     // The polling timers; each identifier is also the bit of its first answer.
     enum Timer : UINT_PTR { kStateTimer = 1, kSpeedTimer = 2, kUnbalanceTimer = 4, kSetTimer = 8, kConfigTimer = 16 };
@@ -52,16 +52,14 @@ protected:
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOther(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
-    afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
+    CBackgroundWnd& BackgroundWindow() override { return m_backgroundWnd; }
     void Show();
-    void Hide();
+    void Hide() override;
     void Send(BYTE command, bool withSubCode);
     bool FirstAnswer(UINT_PTR timer);
     void ShowUnbalance();
@@ -78,9 +76,7 @@ private:
     BOOL m_hold = FALSE;
     int m_unbalance = 0;
     int m_speed = -1;
-    int m_unitMode = 0;
     UINT m_answered = 0;
-    BOOL m_active = FALSE;
     CFont m_valueFont;
     CFont m_setFont;
 
