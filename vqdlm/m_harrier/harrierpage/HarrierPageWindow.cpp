@@ -8,6 +8,7 @@
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/pageframe/PageLibrary.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
+#include "vqdlm/pageframe/emitgraph/GraphKeys.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
@@ -217,14 +218,7 @@ LRESULT CHarrierPageWindow::OnShowGrid(WPARAM wParam, LPARAM)
 
 LRESULT CHarrierPageWindow::OnGraphNavigate(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam == 16 && lParam == 17)
-        m_graph.ZoomOut();
-    else if (wParam == 16 && lParam == 18)
-        m_graph.ZoomIn();
-    else if (wParam == 32 && lParam == 33)
-        m_graph.Scroll(-1);
-    else if (wParam == 32 && lParam == 34)
-        m_graph.Scroll(1);
+    PageFrame::NavigateGraph(m_graph, wParam, lParam);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/devlink/telegram/DeliveredTelegram.h"
+#include "vqdlm/pageframe/emitgraph/GraphKeys.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 using Devlink::CDeliveredTelegram;
@@ -156,14 +157,7 @@ LRESULT CTimeGraphPageWindow::OnShowGrid(WPARAM wParam, LPARAM)
 
 LRESULT CTimeGraphPageWindow::OnGraphNavigate(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam == 16 && lParam == 17)
-        m_graph.ZoomOut();
-    else if (wParam == 16 && lParam == 18)
-        m_graph.ZoomIn();
-    else if (wParam == 32 && lParam == 33)
-        m_graph.Scroll(-1);
-    else if (wParam == 32 && lParam == 34)
-        m_graph.Scroll(1);
+    PageFrame::NavigateGraph(m_graph, wParam, lParam);
     return 1;
 }
 
