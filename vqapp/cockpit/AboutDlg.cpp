@@ -6,10 +6,14 @@
 
 #include "vqapp/cockpit/CockpitLog.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ToolStarters.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
+
+using Devlink::CDeliveredTelegram;
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
 ON_WM_CREATE()
@@ -190,33 +194,31 @@ TelegramMonitor::Filter CAboutDlg::ReadFilter() const
 
 LRESULT CAboutDlg::OnModuleData(WPARAM wParam, LPARAM lParam)
 {
-    const auto* message = reinterpret_cast<const BYTE*>(wParam);
-    const BYTE command = message[Devlink::kMessageCommandOffset];
-    const BYTE sender = message[Devlink::kMessageSenderOffset];
-    if (lParam > static_cast<LPARAM>(Devlink::kMessageTelegramOffset) && TelegramMonitor::Passes(ReadFilter(), command, sender)) {
-        const BYTE* telegram = message + Devlink::kMessageTelegramOffset;
-        const size_t length = static_cast<size_t>(lParam) - Devlink::kMessageTelegramOffset;
-        const CString bytes = TelegramMonitor::FormatBytes(telegram, length);
+    const CDeliveredTelegram delivered(wParam, lParam);
+    const int length = delivered.Length() - CDeliveredTelegram::kFrameType;
+    const BYTE* telegram = delivered.Bytes(CDeliveredTelegram::kFrameType, length);
+    if (length > 0 && telegram != nullptr &&
+        TelegramMonitor::Passes(ReadFilter(), delivered.FrameType(), delivered.Byte(CDeliveredTelegram::kSender))) {
+        const CString bytes = TelegramMonitor::FormatBytes(telegram, static_cast<size_t>(length));
         SetDlgItemText(kReceivedBytes, bytes.GetString());
-        SetDlgItemText(kReceivedCharacters, TelegramMonitor::FormatCharacters(telegram, length).GetString());
+        SetDlgItemText(kReceivedCharacters,
+                       TelegramMonitor::FormatCharacters(telegram, static_cast<size_t>(length)).GetString());
         if (IsDlgButtonChecked(kLogReceived) == BST_CHECKED)
             COCKPIT_LOG_REQUESTED(LOGLEVEL_INFO, "Falcon->PC   %s", bytes.GetString());
     }
-    ::FreeBuffer(Devlink::SlotIndexOf(wParam));
     return 0;
 }
 
 LRESULT CAboutDlg::OnRawFrame(WPARAM wParam, LPARAM lParam)
 {
-    const auto* message = reinterpret_cast<const BYTE*>(wParam);
-    const BYTE address = message[Devlink::kMessageSenderOffset];
+    const CDeliveredTelegram frame(wParam, lParam);
+    const BYTE address = frame.Byte(CDeliveredTelegram::kSender);
     const int32_t* channels = ::GetChannelInfo();
     const int bytes = static_cast<int>(lParam) - 3;
     if (channels != nullptr && channels[address] == 0)
         m_byteCount1 += bytes;
     else if (channels != nullptr && channels[address] == 1)
         m_byteCount2 += bytes;
-    ::FreeBuffer(Devlink::SlotIndexOf(wParam));
     return 0;
 }
 
@@ -230,7 +232,7 @@ void CAboutDlg::OnTimer(UINT_PTR id)
         const int address = static_cast<int>(std::strtol(text.GetString(), nullptr, 10));
         if (address != 0) {
             const BYTE stateRequest[2] = {0x05, 0x01};
-            ::SendData(8, address, stateRequest, 2);
+            ::SendData(ModuleTelegram::kModuleState, address, stateRequest, 2);
         }
     }
 }

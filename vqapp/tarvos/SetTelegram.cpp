@@ -1,9 +1,9 @@
 // The set telegram (command 16) of the balancer and acoustic-emission modules.
 #include "vqapp/tarvos/SetTelegram.h"
 
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ CSetTelegram CSetTelegram::StoreInto(int moduleType, BYTE set, const BYTE* setti
 CSetTelegram CSetTelegram::SelectActive(BYTE set)
 {
     CSetTelegram telegram;
-    telegram.m_bytes = {kSetActiveSubCode, set};
+    telegram.m_bytes = {ModuleTelegram::kSetActive, set};
     return telegram;
 }
 
@@ -54,5 +54,5 @@ void CSetTelegram::PutWord(size_t at, long value)
 void CSetTelegram::SendTo(int address) const
 {
     if (!m_bytes.empty())
-        ::SendData(kSetCommand, address, m_bytes.data(), static_cast<int>(m_bytes.size()));
+        ::SendData(ModuleTelegram::kSets, address, m_bytes.data(), static_cast<int>(m_bytes.size()));
 }

@@ -7,12 +7,12 @@
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include "platform/core/Sync.h"
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/BaseLog.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -123,11 +123,11 @@ void CTarvosCtrl::SwitchOff()
         CModule* const selected = m_systemConfiguration.GetSelectedModule();
         if (selected != nullptr && GetModuleTypeFacts(selected->m_nModuleType).planeBalancer &&
             selected->m_nModuleState == kPrebalancingState) {
-            SendData(kStateCommand, selected->m_nAddress, kLeavePrebalancing, sizeof kLeavePrebalancing);
+            SendData(ModuleTelegram::kModuleState, selected->m_nAddress, kLeavePrebalancing, sizeof kLeavePrebalancing);
             // Only a partner with a known bus address gets the telegram.
             const int partner = selected->m_nPartnerAddress;
             if (partner >= 1 && partner <= 99)
-                SendData(kStateCommand, partner, kLeavePrebalancing, sizeof kLeavePrebalancing);
+                SendData(ModuleTelegram::kModuleState, partner, kLeavePrebalancing, sizeof kLeavePrebalancing);
         }
         ::Sleep(kLeavePausMs);
     }
@@ -180,8 +180,8 @@ void CTarvosCtrl::DetachOpc()
 
 void CTarvosCtrl::SendIdentificationRequest(int address)
 {
-    const BYTE data[] = {kIdentificationSubCode};
-    SendData(kConfigurationCommand, address, data, sizeof data);
+    const BYTE data[] = {ModuleTelegram::kIdentification};
+    SendData(ModuleTelegram::kConfiguration, address, data, sizeof data);
 }
 
 LRESULT CTarvosCtrl::OnConnect(WPARAM wParam, LPARAM /*lParam*/)
@@ -222,7 +222,7 @@ LRESULT CTarvosCtrl::OnConnect(WPARAM wParam, LPARAM /*lParam*/)
 void CTarvosCtrl::OnTimer(UINT_PTR id)
 {
     if (id == kTimeOfLiveTimer)
-        SendData(kKeepAliveCommand, 0, nullptr, 0);
+        SendData(ModuleTelegram::kKeepAlive, 0, nullptr, 0);
     else if (id == kGagingScreenTimer)
         OnGagingScreenTimer();
     COleControl::OnTimer(id);

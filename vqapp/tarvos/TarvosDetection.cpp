@@ -8,50 +8,40 @@
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include "vqapp/tarvos/internal/MessageOffsets.h"
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/ModuleMaster.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/TelegramCommands.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqlib/vqbas/BaseLog.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/proxy/ProxyStateIndication.h"
 
 
 namespace {
 
+using Devlink::CDeliveredTelegram;
+
 // Offsets in a delivered telegram message (from wParam on).
-constexpr size_t kFirstData = Devlink::kMessageDataOffset;  // 6
-constexpr size_t kSecondData = kFirstData + 1;               // 7
+constexpr size_t kSecondData = CDeliveredTelegram::kData + 1;  // 7
 constexpr size_t kIdentificationRecord = 23;
 
 // An identification answer shorter than this carries no complete record.
-constexpr LPARAM kIdentificationMinimum = 48;
+constexpr int kIdentificationMinimum = 48;
 // Addresses from here on are masters (PCs, remote controllers).
 constexpr int kFirstMasterAddress = 100;
 constexpr BYTE kSettingUnknown = 255;
-
-const BYTE* MessageBytes(WPARAM wParam)
-{
-    return reinterpret_cast<const BYTE*>(wParam);
-}
-
-void FreeMessage(WPARAM wParam)
-{
-    if (wParam != 0)
-        FreeBuffer(Devlink::SlotIndexOf(wParam));
-}
 
 }  // namespace
 
 LRESULT CTarvosCtrl::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
-    const BYTE* message = MessageBytes(wParam);
-    if (message != nullptr && lParam > static_cast<LPARAM>(kSender)) {
-        if (message[kCommand] == kKeepAliveCommand)
-            OnModuleStateTelegram(message, lParam);
-        else if (message[kCommand] == ModuleTelegram::kProxyState)
-            OnProxyStateIndication(message, lParam);
+    const CDeliveredTelegram telegram(wParam, lParam);
+    if (telegram.Length() > CDeliveredTelegram::kSender) {
+        if (telegram.FrameType() == ModuleTelegram::kKeepAlive)
+            OnModuleStateTelegram(telegram.Block(), telegram.Length());
+        else if (telegram.FrameType() == ModuleTelegram::kProxyState)
+            OnProxyStateIndication(telegram.Block(), telegram.Length());
     }
-    FreeMessage(wParam);
     return 1;
 }
 
@@ -108,12 +98,10 @@ void CTarvosCtrl::OnProxyStateIndication(const BYTE* message, LPARAM length)
 
 LRESULT CTarvosCtrl::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
-    const BYTE* message = MessageBytes(wParam);
-    if (message != nullptr && lParam > static_cast<LPARAM>(kSecondData) &&
-        message[kCommand] == kConfigurationCommand && message[kFirstData] == kIdentificationSubCode &&
-        lParam >= kIdentificationMinimum)
-        OnIdentificationAnswer(message, lParam);
-    FreeMessage(wParam);
+    const CDeliveredTelegram telegram(wParam, lParam);
+    if (telegram.Length() >= kIdentificationMinimum && telegram.FrameType() == ModuleTelegram::kConfiguration &&
+        telegram.SubCode() == ModuleTelegram::kIdentification)
+        OnIdentificationAnswer(telegram.Block(), telegram.Length());
     return 1;
 }
 

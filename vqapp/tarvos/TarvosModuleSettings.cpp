@@ -10,11 +10,11 @@
 #include "vqapp/tarvos/SetTelegram.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool SettingsIsBusy(const CModule& module)
 void SettingsSendGagingState(const CModule& module, BYTE state, BYTE byte6)
 {
     const BYTE telegram[8] = {state, 0, 0, 0xFF, 0, 0, byte6, static_cast<BYTE>((module.m_nStateWord >> 16) & 0xFF)};
-    ::SendData(kStateCommand, module.m_nAddress, telegram, sizeof telegram);
+    ::SendData(ModuleTelegram::kModuleState, module.m_nAddress, telegram, sizeof telegram);
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ SHORT CTarvosCtrl::SetModuleState(SHORT state)
     if (SettingsIsBusy(*module))
         return static_cast<SHORT>(call.Returns(-1));
     const BYTE telegram[2] = {stateByte, 0};
-    ::SendData(kStateCommand, module->m_nAddress, telegram, sizeof telegram);
+    ::SendData(ModuleTelegram::kModuleState, module->m_nAddress, telegram, sizeof telegram);
     return static_cast<SHORT>(call.Returns(state));
 }
 

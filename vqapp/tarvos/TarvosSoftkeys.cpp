@@ -5,7 +5,6 @@
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/BalancerModule.h"
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
@@ -13,6 +12,7 @@
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 #include <cstring>
 #include <iterator>
@@ -259,10 +259,10 @@ int CTarvosCtrl::EndModulePage(int event)
 
 void CTarvosCtrl::SendPrebalancingEnd(const CModule& module)
 {
-    SendData(kStateCommand, module.m_nAddress, kEndPrebalancing, sizeof(kEndPrebalancing));
+    SendData(ModuleTelegram::kModuleState, module.m_nAddress, kEndPrebalancing, sizeof(kEndPrebalancing));
     // Only a known partner is told; an unknown one (-1, 0 or a broadcast address) is not.
     if (module.m_nPartnerAddress >= 1 && module.m_nPartnerAddress <= 99)
-        SendData(kStateCommand, module.m_nPartnerAddress, kEndPrebalancing, sizeof(kEndPrebalancing));
+        SendData(ModuleTelegram::kModuleState, module.m_nPartnerAddress, kEndPrebalancing, sizeof(kEndPrebalancing));
 }
 
 void CTarvosCtrl::FillKeysFrom(CModule& module)

@@ -1,6 +1,5 @@
 #include "vqapp/tarvos/modules/BalancerModule.h"
 
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
@@ -9,6 +8,7 @@
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,7 +68,7 @@ BOOL CBalancerModule::OnEraseBkgnd(CDC* /*dc*/)
 void CBalancerModule::SendState(int address, BYTE state, BYTE parameter)
 {
     const BYTE data[] = {state, parameter};
-    ::SendData(kStateCommand, address, data, 2);
+    ::SendData(ModuleTelegram::kModuleState, address, data, 2);
 }
 
 void CBalancerModule::SendStateToPartner(BYTE state)
@@ -80,7 +80,7 @@ void CBalancerModule::SendStateToPartner(BYTE state)
 
 void CBalancerModule::SendFirstRequests()
 {
-    ::SendData(kStateCommand, m_nAddress, nullptr, 0);
+    ::SendData(ModuleTelegram::kModuleState, m_nAddress, nullptr, 0);
     SendChainStep(0);
 }
 
@@ -112,7 +112,7 @@ void CBalancerModule::OnSetTelegram(const BYTE* slot, LPARAM length)
     const BYTE command = slot[Devlink::kMessageTelegramOffset];
     if (length < kConfigurationLength)
         return;
-    if (command == kSetCommand) {
+    if (command == ModuleTelegram::kSets) {
         if (slot[kData] != 0)
             return;
         const size_t available = static_cast<size_t>(length) - kSetBytesOffset;
@@ -124,7 +124,7 @@ void CBalancerModule::OnSetTelegram(const BYTE* slot, LPARAM length)
         OnModuleIdentified();
         return;
     }
-    if (command != kConfigurationCommand)
+    if (command != ModuleTelegram::kConfiguration)
         return;
     const BYTE subCode = slot[kData];
     switch (subCode) {
@@ -155,7 +155,7 @@ void CBalancerModule::OnSetTelegram(const BYTE* slot, LPARAM length)
         if (m_nConfigStep == 3) {
             AdvanceChain(3);
             const BYTE activeSet[] = {0};
-            ::SendData(kSetCommand, m_nAddress, activeSet, 1);
+            ::SendData(ModuleTelegram::kSets, m_nAddress, activeSet, 1);
         }
         break;
     default:
@@ -177,7 +177,7 @@ CString CBalancerModule::AutoBalCaption(bool start, bool twoLevel) const
 
 void CBalancerModule::OnStateTelegram(const BYTE* slot, LPARAM length)
 {
-    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand)
+    if (slot[Devlink::kMessageTelegramOffset] != ModuleTelegram::kModuleState)
         return;
     m_trace.PutModuleData(slot + kData, static_cast<int>(std::max<LPARAM>(length - kData, 0)));
     // The handler reads the state, the flags and both status bytes: a shorter telegram is

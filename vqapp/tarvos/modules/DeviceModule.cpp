@@ -2,7 +2,6 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
@@ -10,13 +9,17 @@
 #include "vqapp/tarvos/modules/ViewPlaceBounds.h"
 #include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/AutoIncDecTimer.h"
 #include "vqlib/vqbas/BaseTimer.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 #include <algorithm>
 
 namespace {
+
+using Devlink::CDeliveredTelegram;
 
 constexpr int kSelectionBarLines = 10;
 
@@ -186,29 +189,28 @@ int CDeviceModule::OnCreate(LPCREATESTRUCT create)
 
 LRESULT CDeviceModule::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
-    const int command = TelegramCommand(wParam, lParam);
-    if (command == kKeepAliveCommand) {
+    const CDeliveredTelegram telegram(wParam, lParam);
+    if (telegram.FrameType() == ModuleTelegram::kKeepAlive) {
         if (!m_bOnline) {
             m_bOnline = 1;
             OnBackOnline();
             Invalidate(FALSE);
-            const BYTE data[] = {kIdentificationSubCode};
-            ::SendData(kConfigurationCommand, m_nAddress, data, 1);
+            const BYTE data[] = {ModuleTelegram::kIdentification};
+            ::SendData(ModuleTelegram::kConfiguration, m_nAddress, data, 1);
             OnBackOnlineAsked();
         }
         m_bAlive = 1;
-    } else if (command >= 0) {
-        OnStateTelegram(reinterpret_cast<const BYTE*>(wParam), lParam);
+    } else if (telegram.Length() > CDeliveredTelegram::kFrameType) {
+        OnStateTelegram(telegram.Block(), telegram.Length());
     }
-    FreeTelegram(wParam);
     return 1;
 }
 
 LRESULT CDeviceModule::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
-    if (TelegramCommand(wParam, lParam) >= 0)
-        OnSetTelegram(reinterpret_cast<const BYTE*>(wParam), lParam);
-    FreeTelegram(wParam);
+    const CDeliveredTelegram telegram(wParam, lParam);
+    if (telegram.Length() > CDeliveredTelegram::kFrameType)
+        OnSetTelegram(telegram.Block(), telegram.Length());
     return 1;
 }
 
@@ -257,7 +259,7 @@ void CDeviceModule::OnChainDoneTick()
 {
     DecayRateAttempts();
     if (m_bRateUnconfirmed && !m_byRateTelegram.empty())
-        ::SendData(kConfigurationCommand, m_nAddress, m_byRateTelegram.data(),
+        ::SendData(ModuleTelegram::kConfiguration, m_nAddress, m_byRateTelegram.data(),
                    static_cast<int>(m_byRateTelegram.size()));
 }
 
@@ -328,7 +330,8 @@ void CDeviceModule::SendRateTelegram(const std::vector<BYTE>& data)
 {
     m_byRateTelegram = data;
     m_bRateUnconfirmed = 1;
-    ::SendData(kConfigurationCommand, m_nAddress, m_byRateTelegram.data(), static_cast<int>(m_byRateTelegram.size()));
+    ::SendData(ModuleTelegram::kConfiguration, m_nAddress, m_byRateTelegram.data(),
+               static_cast<int>(m_byRateTelegram.size()));
 }
 
 // --- Held keys -----------------------------------------------------------------------------------

@@ -115,19 +115,6 @@ CTarvosControlInterface* CModule::GetControl() const
     return dynamic_cast<CTarvosControlInterface*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
 }
 
-void CModule::FreeTelegram(WPARAM wParam)
-{
-    if (wParam != 0)
-        ::FreeBuffer(Devlink::SlotIndexOf(wParam));
-}
-
-int CModule::TelegramCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (wParam == 0 || lParam < static_cast<LPARAM>(Devlink::kMessageTelegramOffset + 1))
-        return -1;
-    return reinterpret_cast<const BYTE*>(wParam)[Devlink::kMessageTelegramOffset];
-}
-
 // --- Settings ------------------------------------------------------------------------------------
 
 BYTE CModule::GetSetting(int index)

@@ -119,11 +119,6 @@ public:
 
 protected:
     afx_msg void OnDestroy();
-    // Frees the receive slot of a telegram message (wParam of WM_MODULESTATE and the others).
-    static void FreeTelegram(WPARAM wParam);
-    // The command byte of a telegram message; -1 for a message too short to hold one.
-    static int TelegramCommand(WPARAM wParam, LPARAM lParam);
-
     DECLARE_MESSAGE_MAP()
 
 private:

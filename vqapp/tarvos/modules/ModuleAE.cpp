@@ -1,12 +1,12 @@
 #include "vqapp/tarvos/modules/ModuleAE.h"
 
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,7 +24,7 @@ constexpr BYTE kModeSetup = 49;   // "1"
 constexpr BYTE kModeNormal = 51;  // "3"
 
 const CDeviceModule::QueryStep kAeChain[] = {
-    {kConfigurationCommand, 1}, {kConfigurationCommand, 0}, {kConfigurationCommand, 3}};
+    {ModuleTelegram::kConfiguration, 1}, {ModuleTelegram::kConfiguration, 0}, {ModuleTelegram::kConfiguration, 3}};
 
 const CDeviceModule::Traits kAeTraits = {ModuleType_AE,
                                          8,
@@ -63,16 +63,16 @@ CModuleAE::~CModuleAE()
 
 void CModuleAE::SendFirstRequests()
 {
-    ::SendData(kStateCommand, m_nAddress, nullptr, 0);
+    ::SendData(ModuleTelegram::kModuleState, m_nAddress, nullptr, 0);
     const BYTE activeSet = 0;
-    ::SendData(kSetCommand, m_nAddress, &activeSet, 1);
+    ::SendData(ModuleTelegram::kSets, m_nAddress, &activeSet, 1);
 }
 
 // --- State telegrams -----------------------------------------------------------------------------
 
 void CModuleAE::OnStateTelegram(const BYTE* slot, LPARAM length)
 {
-    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kAeStateLength)
+    if (slot[Devlink::kMessageTelegramOffset] != ModuleTelegram::kModuleState || length < kAeStateLength)
         return;
     const BYTE* telegram = slot + kTelegram;
     const int state = telegram[3];
@@ -93,7 +93,7 @@ void CModuleAE::OnSetTelegram(const BYTE* slot, LPARAM length)
 {
     const BYTE* telegram = slot + kTelegram;
     const BYTE command = telegram[0];
-    if (command == kSetCommand) {
+    if (command == ModuleTelegram::kSets) {
         if (length < kSetLength || telegram[3] != 0)
             return;
         const size_t count = std::min<size_t>(kModuleSettingsSize, static_cast<size_t>(length) - 7);
@@ -105,7 +105,7 @@ void CModuleAE::OnSetTelegram(const BYTE* slot, LPARAM length)
             PostModuleChanged();
         return;
     }
-    if (command != kConfigurationCommand || length < kAeConfigurationLength)
+    if (command != ModuleTelegram::kConfiguration || length < kAeConfigurationLength)
         return;
     const BYTE subCode = telegram[3];
     // Each sub-code is read only as far as the telegram reaches.
@@ -140,7 +140,7 @@ void CModuleAE::SendDataTransmissionRequest(BYTE byte7, BYTE mode)
 {
     m_rateRequest[7] = byte7;
     m_rateRequest[11] = mode;
-    ::SendData(kConfigurationCommand, m_nAddress, m_rateRequest, sizeof m_rateRequest);
+    ::SendData(ModuleTelegram::kConfiguration, m_nAddress, m_rateRequest, sizeof m_rateRequest);
 }
 
 int CModuleAE::ConfigModuleDataRate(int force)

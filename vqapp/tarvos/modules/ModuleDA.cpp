@@ -1,12 +1,12 @@
 #include "vqapp/tarvos/modules/ModuleDA.h"
 
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void CModuleDA::ProcessEvent(short execState, int event, short softkeyState)
 
 void CModuleDA::OnStateTelegram(const BYTE* slot, LPARAM length)
 {
-    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kDaStateLength)
+    if (slot[Devlink::kMessageTelegramOffset] != ModuleTelegram::kModuleState || length < kDaStateLength)
         return;
     m_nStateWord = slot[6] | slot[8] << 8 | slot[9] << 16 | slot[10] << 24;
     m_nModuleState = slot[6];

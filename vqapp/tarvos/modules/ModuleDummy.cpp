@@ -2,8 +2,9 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 BEGIN_MESSAGE_MAP(CModuleDummy, CModule)
     ON_WM_PAINT()
@@ -36,16 +37,16 @@ int CModuleDummy::OnCreate(LPCREATESTRUCT create)
 
 LRESULT CModuleDummy::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
-    if (TelegramCommand(wParam, lParam) == kKeepAliveCommand) {
+    const Devlink::CDeliveredTelegram telegram(wParam, lParam);
+    if (telegram.FrameType() == ModuleTelegram::kKeepAlive) {
         if (!m_bTileOnline) {
             m_bTileOnline = 1;
             Invalidate(FALSE);
-            const BYTE data[] = {kIdentificationSubCode};
-            ::SendData(kConfigurationCommand, m_nAddress, data, 1);
+            const BYTE data[] = {ModuleTelegram::kIdentification};
+            ::SendData(ModuleTelegram::kConfiguration, m_nAddress, data, 1);
         }
         m_bReceived = 1;
     }
-    FreeTelegram(wParam);
     return 1;
 }
 

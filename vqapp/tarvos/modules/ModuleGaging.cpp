@@ -1,13 +1,13 @@
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 
 #include "vqapp/tarvos/modules/CalibrixExchange.h"
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,12 +78,12 @@ int CModuleGaging::DisplayFlag() const
 
 void CModuleGaging::SendRecord()
 {
-    ::SendData(kStateCommand, m_nAddress, m_stateRecord, 8);
+    ::SendData(ModuleTelegram::kModuleState, m_nAddress, m_stateRecord, 8);
 }
 
 void CModuleGaging::RequestState()
 {
-    ::SendData(kStateCommand, m_nAddress, nullptr, 0);
+    ::SendData(ModuleTelegram::kModuleState, m_nAddress, nullptr, 0);
 }
 
 void CModuleGaging::PostToActiveView(UINT message, WPARAM wParam, LPARAM lParam)
@@ -129,14 +129,14 @@ void CModuleGaging::OnChainDoneTick()
     default:
         return;
     }
-    ::SendData(kSetCommand, m_nAddress, &set, 1);
+    ::SendData(ModuleTelegram::kSets, m_nAddress, &set, 1);
 }
 
 // --- Telegrams -----------------------------------------------------------------------------------
 
 void CModuleGaging::OnStateTelegram(const BYTE* slot, LPARAM length)
 {
-    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kGagingStateLength)
+    if (slot[Devlink::kMessageTelegramOffset] != ModuleTelegram::kModuleState || length < kGagingStateLength)
         return;
     const BYTE* data = slot + kData;
     const BYTE mode = data[0];
@@ -183,7 +183,7 @@ void CModuleGaging::OnStateTelegram(const BYTE* slot, LPARAM length)
 void CModuleGaging::OnSetTelegram(const BYTE* slot, LPARAM length)
 {
     const BYTE command = slot[Devlink::kMessageTelegramOffset];
-    if (command == kConfigurationCommand) {
+    if (command == ModuleTelegram::kConfiguration) {
         if (length <= kData || slot[kData] != 0)
             return;
         // Only the channel records the telegram holds are read.
@@ -201,7 +201,7 @@ void CModuleGaging::OnSetTelegram(const BYTE* slot, LPARAM length)
         PostModuleChanged();
         return;
     }
-    if (command != kSetCommand || length <= 7)
+    if (command != ModuleTelegram::kSets || length <= 7)
         return;
     const BYTE set = slot[kData];
     const auto rates = [&](int* target) {
@@ -216,7 +216,7 @@ void CModuleGaging::OnSetTelegram(const BYTE* slot, LPARAM length)
         if (m_nRatePhase == 0) {
             m_nRatePhase = 1;
             const BYTE next = 0x06;
-            ::SendData(kSetCommand, m_nAddress, &next, 1);
+            ::SendData(ModuleTelegram::kSets, m_nAddress, &next, 1);
         }
         break;
     case 0x06:
@@ -225,7 +225,7 @@ void CModuleGaging::OnSetTelegram(const BYTE* slot, LPARAM length)
         if (m_nRatePhase == 1) {
             m_nRatePhase = 2;
             const BYTE next = 0x46;
-            ::SendData(kSetCommand, m_nAddress, &next, 1);
+            ::SendData(ModuleTelegram::kSets, m_nAddress, &next, 1);
         }
         break;
     case 0x46:
@@ -293,7 +293,7 @@ int CModuleGaging::ConfigModuleDataRate(int force)
         return 0;
     BYTE data[21] = {0x06, static_cast<BYTE>(m_rateRequested[0]), static_cast<BYTE>(m_rateRequested[1]),
                      static_cast<BYTE>(m_rateRequested[2])};
-    ::SendData(kSetCommand, m_nAddress, data, sizeof data);
+    ::SendData(ModuleTelegram::kSets, m_nAddress, data, sizeof data);
     return 1;
 }
 

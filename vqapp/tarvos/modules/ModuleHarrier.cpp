@@ -1,6 +1,5 @@
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
 
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
@@ -8,6 +7,7 @@
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 #include <algorithm>
 #include <iterator>
@@ -127,7 +127,7 @@ void CModuleHarrier::OnChainDoneTick()
 void CModuleHarrier::ToProtocol(const BYTE* slot, LPARAM length)
 {
     const BYTE* telegram = slot + kTelegram;
-    if (telegram[0] == kConfigurationCommand && length >= kIdentificationLength && (telegram[3] & 0x0F) == 8 &&
+    if (telegram[0] == ModuleTelegram::kConfiguration && length >= kIdentificationLength && (telegram[3] & 0x0F) == 8 &&
         (telegram[3] & 0x80) == 0 && (telegram[2] == 0 || telegram[2] >= 100))
         OnModuleIdentified();
     PutReceivedModuleData(telegram, static_cast<UINT>(length - kTelegram));

@@ -2,9 +2,10 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/TarvosControlInterface.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 namespace {
 
@@ -45,11 +46,11 @@ int CModuleMaster::OnCreate(LPCREATESTRUCT create)
 
 LRESULT CModuleMaster::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
-    if (TelegramCommand(wParam, lParam) == kKeepAliveCommand) {
+    const Devlink::CDeliveredTelegram telegram(wParam, lParam);
+    if (telegram.FrameType() == ModuleTelegram::kKeepAlive) {
         m_bOnline = 1;
         m_bReceived = 1;
     }
-    FreeTelegram(wParam);
     return 1;
 }
 

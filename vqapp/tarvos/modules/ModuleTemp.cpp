@@ -1,12 +1,12 @@
 #include "vqapp/tarvos/modules/ModuleTemp.h"
 
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
 #include "vqapp/tarvos/modules/internal/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 namespace {
 
@@ -66,12 +66,12 @@ BOOL CModuleTemp::OnEraseBkgnd(CDC* /*dc*/)
 
 void CModuleTemp::SendFirstRequests()
 {
-    ::SendData(kStateCommand, m_nAddress, nullptr, 0);
+    ::SendData(ModuleTelegram::kModuleState, m_nAddress, nullptr, 0);
 }
 
 void CModuleTemp::OnStateTelegram(const BYTE* slot, LPARAM length)
 {
-    if (slot[Devlink::kMessageTelegramOffset] != kStateCommand || length < kTempStateLength)
+    if (slot[Devlink::kMessageTelegramOffset] != ModuleTelegram::kModuleState || length < kTempStateLength)
         return;
     const int state = slot[6];
     const int flags = slot[8];
@@ -171,7 +171,7 @@ void CModuleTemp::ProcessEvent(short execState, int event, short softkeyState)
     case 0x1024:
     case 0x1025: {
         const BYTE data[] = {static_cast<BYTE>(event == 0x1024 ? 2 : 1), 0};
-        ::SendData(kStateCommand, m_nAddress, data, 2);
+        ::SendData(ModuleTelegram::kModuleState, m_nAddress, data, 2);
         break;
     }
     default:

@@ -5,6 +5,7 @@
 #include "vqapp/tarvos/modules/DeviceModule.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
 
@@ -13,23 +14,9 @@
 
 namespace {
 
+using Devlink::CDeliveredTelegram;
+
 constexpr int kSetMask = 0x80;  // Notify: set telegrams
-constexpr int kHeaderBytes = static_cast<int>(Devlink::kMessageHeaderLength);  // lParam: data bytes + 6
-
-// The command of a delivered telegram, -1 for none.
-int TelegramCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (wParam == 0 || lParam < static_cast<LPARAM>(Devlink::kMessageTelegramOffset + 1))
-        return -1;
-    return reinterpret_cast<const BYTE*>(wParam)[Devlink::kMessageTelegramOffset];
-}
-
-// Gives the receive slot of a delivered telegram back.
-void FreeTelegram(WPARAM wParam)
-{
-    if (wParam != 0)
-        ::FreeBuffer(Devlink::SlotIndexOf(wParam));
-}
 
 platform::DialogTemplate MakeTransferTemplate()
 {
@@ -322,16 +309,16 @@ void CXMLTransferDlg::OnTimer(UINT_PTR id)
 
 LRESULT CXMLTransferDlg::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
-    const int command = TelegramCommand(wParam, lParam);
-    if (command >= 0 && lParam >= kHeaderBytes) {
-        const BYTE* telegram = reinterpret_cast<const BYTE*>(wParam) + Devlink::kMessageTelegramOffset;
-        const int sender = telegram[1];
-        const int count = static_cast<int>(lParam) - kHeaderBytes;  // data bytes, 0 or more
-        const BYTE* data = telegram + 3;
+    const CDeliveredTelegram telegram(wParam, lParam);
+    if (telegram.Length() >= CDeliveredTelegram::kData) {
+        const int command = telegram.FrameType();
+        const int sender = telegram.Byte(CDeliveredTelegram::kSender);
+        const int count = telegram.Length() - CDeliveredTelegram::kData;  // data bytes, 0 or more
+        const BYTE* data = telegram.Block() + CDeliveredTelegram::kData;
         if (m_nMode == 1 && m_pCurrentModule != nullptr && count > 0 && (data[0] & 0x80) != 0) {
             // A refusal while reading: logged, then handled like any answer.
-            LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "pData[3..6] = 0x%02x 0x%02x 0x%02x 0x%02x", telegram[0],
-                    telegram[1], telegram[2], data[0]);
+            LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "pData[3..6] = 0x%02x 0x%02x 0x%02x 0x%02x", command, sender,
+                    telegram.Byte(CDeliveredTelegram::kReceiver), data[0]);
         }
         if (sender == CurrentAddress()) {
             if (m_nMode == 1)
@@ -340,6 +327,5 @@ LRESULT CXMLTransferDlg::OnModuleSet(WPARAM wParam, LPARAM lParam)
                 OnWriteAnswer(command, data, count);
         }
     }
-    FreeTelegram(wParam);
     return 1;
 }

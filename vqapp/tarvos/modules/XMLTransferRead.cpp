@@ -5,11 +5,11 @@
 // device's memory image block by block.
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
 
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/internal/XMLTransferCodes.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,35 +38,35 @@ void CXMLTransferDlg::ReadTick()
     case kReadFirstSetNumber:
     case kReadLastSetNumber: {
         const BYTE request[] = {m_nReadState == kReadFirstSetNumber ? kFirstSetRecord : kLastSetRecord};
-        Send(kSetCommand, request, sizeof request);
+        Send(ModuleTelegram::kSets, request, sizeof request);
         break;
     }
     case kReadSets:
         if (CurrentFacts().setTransfer == ESetTransfer::kEmission) {
             const BYTE request[] = {static_cast<BYTE>(set), static_cast<BYTE>(kEnvelopeBlock | m_nFragmentCounter)};
-            Send(kSetCommand, request, sizeof request);
+            Send(ModuleTelegram::kSets, request, sizeof request);
         } else if (CurrentFacts().setTransfer == ESetTransfer::kHarrier && m_nFragmentCounter > 0) {
             const BYTE request[] = {static_cast<BYTE>(set), 0,
                                     static_cast<BYTE>(kHarrierBlockMark | ((m_nFragmentCounter - 1) & kBlockMask))};
-            Send(kEnvelopeCommand, request, sizeof request);
+            Send(ModuleTelegram::kEnvelopeData, request, sizeof request);
         } else if (CurrentFacts().setTransfer == ESetTransfer::kHarrier ||
                    CurrentFacts().setTransfer == ESetTransfer::kPreBalancer) {
             const BYTE request[] = {kSetSubCode, static_cast<BYTE>(set)};
-            Send(kSetCommand, request, sizeof request);
+            Send(ModuleTelegram::kSets, request, sizeof request);
         } else {
             const BYTE request[] = {static_cast<BYTE>(set)};
-            Send(kSetCommand, request, sizeof request);
+            Send(ModuleTelegram::kSets, request, sizeof request);
         }
         break;
     case kReadParameter1:
     case kReadParameter2: {
         const BYTE request[] = {static_cast<BYTE>(m_nReadState == kReadParameter1 ? 0 : 4)};
-        Send(kConfigurationCommand, request, sizeof request);
+        Send(ModuleTelegram::kConfiguration, request, sizeof request);
         break;
     }
     case kReadImage: {
         const BYTE request[] = {kImageSubCode, static_cast<BYTE>(m_nBlockIndex)};
-        Send(kConfigurationCommand, request, sizeof request);
+        Send(ModuleTelegram::kConfiguration, request, sizeof request);
         break;
     }
     default: break;
@@ -77,8 +77,8 @@ void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
 {
     if (m_pCurrentModule == nullptr)
         return;
-    if (command == kSetCommand && m_nReadState == kReadSets && CurrentFacts().setTransfer == ESetTransfer::kEmission &&
-        count >= 1 &&
+    if (command == ModuleTelegram::kSets && m_nReadState == kReadSets &&
+        CurrentFacts().setTransfer == ESetTransfer::kEmission && count >= 1 &&
         (data[0] & kRefused) != 0 && (data[0] & 0x7F) == m_nCurrentSet) {
         // The module does not have this set: it is left out.
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: module %d refused set %d",
@@ -88,7 +88,7 @@ void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
     }
     if (count < 3)
         return;
-    if (command == kSetCommand) {
+    if (command == ModuleTelegram::kSets) {
         if (m_nReadState == kReadFirstSetNumber && data[0] == kFirstSetRecord) {
             m_nFirstSetNumber = data[1];
             m_nCurrentSet = data[1];
@@ -102,11 +102,11 @@ void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
         } else if (m_nReadState == kReadSets) {
             OnReadSetAnswer(data, count);
         }
-    } else if (command == kEnvelopeCommand) {
+    } else if (command == ModuleTelegram::kEnvelopeData) {
         if (m_nReadState == kReadSets && CurrentFacts().setTransfer == ESetTransfer::kHarrier &&
             m_nFragmentCounter > 0)
             OnReadEnvelopeAnswer(data, count);
-    } else if (command == kConfigurationCommand) {
+    } else if (command == ModuleTelegram::kConfiguration) {
         OnReadConfigurationAnswer(data, count);
     }
 }

@@ -7,12 +7,12 @@
 #include "vqapp/tarvos/modules/XMLTransferDlg.h"
 
 #include "platform/core/MessageBox.h"
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/TarvosLog.h"
 #include "vqapp/tarvos/modules/internal/XMLTransferCodes.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,7 +59,7 @@ void CXMLTransferDlg::WriteTick()
     switch (m_nWriteState) {
     case kAskParameter1: {
         const BYTE request[] = {0};
-        Send(kConfigurationCommand, request, sizeof request);
+        Send(ModuleTelegram::kConfiguration, request, sizeof request);
         break;
     }
     case kWriteSets: WriteSetsTick(); break;
@@ -73,7 +73,7 @@ void CXMLTransferDlg::WriteTick()
         BYTE request[2 + kBlockSize] = {kImageSubCode, static_cast<BYTE>(m_nBlockIndex)};
         std::memcpy(request + 2, m_transfer.data() + static_cast<size_t>(kBlockSize) * static_cast<size_t>(m_nBlockIndex),
                     kBlockSize);
-        ::SendData(kConfigurationCommand, address, request, sizeof request);
+        ::SendData(ModuleTelegram::kConfiguration, address, request, sizeof request);
         break;
     }
     default: break;
@@ -159,7 +159,7 @@ bool CXMLTransferDlg::PrepareSet(bool first, int number)
                  envelope > kMaxAEEnvelope))
                 return false;
             if (!m_bPrepared)
-                Send(kStateCommand, kAEPrepare, sizeof kAEPrepare);
+                Send(ModuleTelegram::kModuleState, kAEPrepare, sizeof kAEPrepare);
             m_bPrepared = true;
             std::memcpy(m_transfer.data() + 1, m_set.data(), kAERecord);
             m_nEnvelopeLength = envelope;
@@ -172,7 +172,7 @@ bool CXMLTransferDlg::PrepareSet(bool first, int number)
             if (envelope > 0 && envelope < kHarrierHeader)
                 return false;  // not even the envelope's header
             if (!m_bPrepared)
-                Send(kStateCommand, kHarrierPrepare, sizeof kHarrierPrepare);
+                Send(ModuleTelegram::kModuleState, kHarrierPrepare, sizeof kHarrierPrepare);
             m_bPrepared = true;
             m_nEnvelopeLength = envelope;
             m_nEnvelopePending = 1;
@@ -193,7 +193,7 @@ void CXMLTransferDlg::SendPlainSet()
         std::lock_guard<std::mutex> lock(m_lock);
         m_bAnswered = 0;
     }
-    Send(kSetCommand, request.data(), static_cast<int>(request.size()));
+    Send(ModuleTelegram::kSets, request.data(), static_cast<int>(request.size()));
     m_set.clear();
     m_moduleBar.StepIt();
 }
@@ -221,7 +221,7 @@ void CXMLTransferDlg::SendAEEnvelope()
             std::lock_guard<std::mutex> lock(m_lock);
             m_bAnswered = 0;
         }
-        Send(kSetCommand, block.data(), size);
+        Send(ModuleTelegram::kSets, block.data(), size);
         ++m_nFragmentCounter;
         return;
     }
@@ -229,7 +229,7 @@ void CXMLTransferDlg::SendAEEnvelope()
         std::lock_guard<std::mutex> lock(m_lock);
         m_bAnswered = 0;
     }
-    Send(kSetCommand, m_transfer.data(), size);
+    Send(ModuleTelegram::kSets, m_transfer.data(), size);
     m_moduleBar.StepIt();
     ClearEnvelopeState();
 }
@@ -259,7 +259,7 @@ void CXMLTransferDlg::SendHarrierEnvelope()
             std::lock_guard<std::mutex> lock(m_lock);
             m_bAnswered = 0;
         }
-        Send(kEnvelopeCommand, block.data(), 3 + bytes);
+        Send(ModuleTelegram::kEnvelopeData, block.data(), 3 + bytes);
         ++m_nFragmentCounter;
         return;
     }
@@ -270,7 +270,7 @@ void CXMLTransferDlg::SendHarrierEnvelope()
         std::lock_guard<std::mutex> lock(m_lock);
         m_bAnswered = 0;
     }
-    Send(kSetCommand, request.data(), static_cast<int>(request.size()));
+    Send(ModuleTelegram::kSets, request.data(), static_cast<int>(request.size()));
     ClearEnvelopeState();
     m_moduleBar.StepIt();
 }
@@ -289,7 +289,7 @@ void CXMLTransferDlg::WriteParameter1()
         const size_t to = std::min(m_configuration.size(), from + tail);
         request.insert(request.end(), m_configuration.begin() + static_cast<std::ptrdiff_t>(from),
                        m_configuration.begin() + static_cast<std::ptrdiff_t>(to));
-        Send(kConfigurationCommand, request.data(), static_cast<int>(request.size()));
+        Send(ModuleTelegram::kConfiguration, request.data(), static_cast<int>(request.size()));
         m_moduleBar.StepIt();
     } else if (count > kMaxBlock) {
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: damaged parameter1 of module %d skipped",
@@ -306,7 +306,7 @@ void CXMLTransferDlg::WriteParameter2()
     if (m_pDocument != nullptr && m_pDocument->GetBlock(address, "parameter2", block.data(), kMaxBlock, &count)) {
         std::vector<BYTE> request{4};
         request.insert(request.end(), block.begin(), block.begin() + count);
-        Send(kConfigurationCommand, request.data(), static_cast<int>(request.size()));
+        Send(ModuleTelegram::kConfiguration, request.data(), static_cast<int>(request.size()));
         m_moduleBar.StepIt();
     } else if (count > kMaxBlock) {
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: damaged parameter2 of module %d skipped",
@@ -321,10 +321,10 @@ bool CXMLTransferDlg::IsRejection(int command, const BYTE* data, int count) cons
 {
     const ESetTransfer transfer = CurrentFacts().setTransfer;
     if (transfer == ESetTransfer::kEmission)
-        return command == kSetCommand && count >= 1 && (data[0] & kRefused) != 0;
+        return command == ModuleTelegram::kSets && count >= 1 && (data[0] & kRefused) != 0;
     if (transfer == ESetTransfer::kHarrier) {
-        return (command == kSetCommand && count == 3) ||
-               (command == kEnvelopeCommand && count == 4 && data[3] != 0);
+        return (command == ModuleTelegram::kSets && count == 3) ||
+               (command == ModuleTelegram::kEnvelopeData && count == 4 && data[3] != 0);
     }
     return false;
 }
@@ -333,7 +333,7 @@ void CXMLTransferDlg::OnWriteAnswer(int command, const BYTE* data, int count)
 {
     m_nIdleTicks = 0;
     if (m_nWriteState == kWriteImage) {
-        if (command != kConfigurationCommand || count < 1)
+        if (command != ModuleTelegram::kConfiguration || count < 1)
             return;
         if ((data[0] & 0x80) != 0) {
             m_nBlockIndex = 0;  // refused: the image again from its start
@@ -358,7 +358,7 @@ void CXMLTransferDlg::OnWriteAnswer(int command, const BYTE* data, int count)
             AskRetry();
         return;
     }
-    if (command == kConfigurationCommand && count >= 3 && data[0] == 0) {
+    if (command == ModuleTelegram::kConfiguration && count >= 3 && data[0] == 0) {
         m_configuration.assign(data + 1, data + count);
         if (m_nWriteState == kAskParameter1)
             m_nWriteState = kWriteSets;

@@ -34,6 +34,9 @@ public:
     BYTE FrameType() const { return Byte(kFrameType); }
     // The valid bytes from `offset` on, or null when `count` of them are not all valid.
     const BYTE* Bytes(int offset, int count) const;
+    // The whole block (Length() bytes from the slot index on), for a reader that takes it whole;
+    // null for a message without a slot.
+    const BYTE* Block() const { return m_block; }
 
     // A record telegram: the sub-code (the first data byte; 0 when there is none) and the bytes
     // after it, null and 0 bytes when there are none.

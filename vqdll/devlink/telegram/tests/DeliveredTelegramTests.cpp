@@ -43,6 +43,7 @@ TEST(DeliveredTelegram, SubCodeAndPayloadAreTheBytesAfterTheHeaderAsFarAsDeliver
 TEST(DeliveredTelegram, AMessageWithoutASlotHasNoRecord)
 {
     const CDeliveredTelegram telegram(0, 10);
+    EXPECT_EQ(telegram.Block(), nullptr);
     EXPECT_EQ(telegram.SubCode(), 0);
     EXPECT_EQ(telegram.PayloadLength(), 0);
     EXPECT_EQ(telegram.Payload(), nullptr);
