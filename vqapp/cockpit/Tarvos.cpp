@@ -2,28 +2,11 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
+#include "vqlib/vqbas/config/TarvosDispatchIds.h"
 
 #include <optional>
 
 namespace {
-
-// Dispatch identifiers of the control's methods.
-enum : DISPID {
-    kDispSoftkeyEvent = 1,
-    kDispDeleteSelectedElements = 2,
-    kDispSelectLanguage = 3,
-    kDispSelectCommMedia = 4,
-    kDispEnableActiveX = 5,
-    kDispSelectPage = 8,
-    kDispOnlineHelp = 11,
-    kDispGetModuleType = 20,
-    kDispCreateSeriesStartup = 21,
-    kDispImportSeriesStartup = 22,
-    kDispSelectCommMedia2 = 24,
-    kDispIsEnabled = 31,
-    kDispGetSelectedPage = 32,
-    kDispSetStartPage = 35,
-};
 
 const BYTE* Params(const char* text)
 {

@@ -1,0 +1,58 @@
+// The dispatch identifiers of the control's methods (interface _DTarvos): the control's dispatch
+// table answers under them and the control-center program's wrapper calls by them. An identifier
+// is the method's position in the interface; a method once published keeps its number.
+// Constants only, any thread.
+#pragma once
+
+#include <cstdint>
+
+enum TarvosDispatchId : int32_t {
+    kDispSoftkeyEvent = 1,
+    kDispDeleteSelectedElements = 2,
+    kDispSelectLanguage = 3,
+    kDispSelectCommMedia = 4,
+    kDispEnableActiveX = 5,
+    kDispFreezeActiveX = 6,
+    kDispIsValidPage = 7,
+    kDispSelectPage = 8,
+    kDispSoftkeyExecutionUp = 9,
+    kDispSoftkeyExecutionDown = 10,
+    kDispOnlineHelp = 11,
+    kDispShowDisplayLayer = 12,
+    kDispSelectModule = 13,
+    kDispGetNumberOfDetectedModules = 14,
+    kDispEnableDebugging = 15,
+    kDispGetModuleState = 16,
+    kDispSetModuleState = 17,
+    kDispSwitchToSet = 18,
+    kDispChangeModuleSettings = 19,
+    kDispGetModuleType = 20,
+    kDispCreateSeriesStartup = 21,
+    kDispImportSeriesStartup = 22,
+    kDispGetModuleName = 23,
+    kDispSelectCommMedia2 = 24,
+    kDispShowScreen = 25,
+    kDispSetStringValue = 26,
+    kDispGetModuleSettings = 27,
+    kDispSaveModuleSettings = 28,
+    kDispExportEnvelopeToFile = 29,
+    kDispImportEnvelopeFromFile = 30,
+    kDispIsEnabled = 31,
+    kDispGetSelectedPage = 32,
+    kDispSetPrebalancingState = 33,
+    kDispUpdateCurrentMenu = 34,
+    kDispSetStartPage = 35,
+    kDispGetValueString = 36,
+    kDispSetValueString = 37,
+    kDispGetValueLong = 38,
+    kDispSetValueLong = 39,
+    kDispGetValueDouble = 40,
+    kDispSetValueDouble = 41,
+    kDispGetBridgeheadVersionString = 42,
+    kDispGetApiVersion = 43,
+    kDispGetCurrentDataRates = 44,
+    kDispConfigModuleDataRates = 45,
+    kDispGetMeasurementData = 46,
+    kDispGetMeasurementDataSamples = 47,
+    kDispSetChannelMaskForNewMeasurementDataEvent = 48,
+};
