@@ -32,26 +32,27 @@ constexpr int kPagesNotRemembered[] = {100, 110, 120, 200, 210, 220, 230};
 constexpr LONG kPagesGagingValueAdjust = 4;
 constexpr LONG kPagesGagingZeroAdjust = 5;
 
-// The soft-key menu of the settings and special page of each module type.
-struct ModulePageMenuRow {
-    int page;
-    int moduleType;
-    int menu;
-};
-
-constexpr ModulePageMenuRow kModulePageMenus[] = {
-    {kPageSettings, ModuleType_ZUV, kMenuPrebalancing},
-    {kPageSettings, ModuleType_DUZ, kMenuPrebalancing},
-    {kPageSettings, ModuleType_ZAZ, kMenuPrebalancing},
-    {kPageSettings, ModuleType_AE, kMenuEmissionSetup},
-    {kPageSettings, ModuleType_HARRIER, kMenuEmissionSetup},
-    {kPageSettings, ModuleType_VUVERI, kMenuSettings},
-    {kPageSpecial, ModuleType_ZUV, kMenuSpectrum},
-    {kPageSpecial, ModuleType_DUZ, kMenuSpectrum},
-    {kPageSpecial, ModuleType_AE, kMenuEnvelopeEditor},
-    {kPageSpecial, ModuleType_HARRIER, kMenuEnvelopeEditor},
-    {kPageSpecial, ModuleType_VUVERI, kMenuSensorConfiguration},
-};
+// The control's soft-key menu of a page menu of the table of module types; -1 for none.
+int ControlMenu(EModulePageMenu menu)
+{
+    switch (menu) {
+    case EModulePageMenu::kPrebalancing:
+        return kMenuPrebalancing;
+    case EModulePageMenu::kEmissionSetup:
+        return kMenuEmissionSetup;
+    case EModulePageMenu::kSettings:
+        return kMenuSettings;
+    case EModulePageMenu::kSpectrum:
+        return kMenuSpectrum;
+    case EModulePageMenu::kEnvelopeEditor:
+        return kMenuEnvelopeEditor;
+    case EModulePageMenu::kSensorConfiguration:
+        return kMenuSensorConfiguration;
+    case EModulePageMenu::kNone:
+        break;
+    }
+    return -1;
+}
 
 // Pages of 100 and more, compared unsigned: a negative number is no free screen either.
 bool PagesIsModulePage(LONG page)
@@ -70,10 +71,11 @@ int PagesMenuOfModulePage(LONG page, const CModule* module)
         return kMenuSettings;
     if (page >= kPageGagingFirst && page <= kPageGagingLast)
         return GetModuleTypeFacts(module->m_nModuleType).gagingControl ? kMenuGagingPages : -1;
-    for (const ModulePageMenuRow& row : kModulePageMenus) {
-        if (row.page == page && row.moduleType == module->m_nModuleType)
-            return row.menu;
-    }
+    const CModuleTypeFacts& facts = GetModuleTypeFacts(module->m_nModuleType);
+    if (page == kPageSettings)
+        return ControlMenu(facts.settingsPageMenu);
+    if (page == kPageSpecial)
+        return ControlMenu(facts.specialPageMenu);
     return -1;
 }
 

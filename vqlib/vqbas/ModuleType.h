@@ -21,7 +21,7 @@ enum _ModuleType_ {
     ModuleType_Q5 = 10,      // process-control unit (Q5)
 };
 
-// The name of a type number; "UNKNOWN" for any number outside 1..10.
+// The name of a type number; "UNKNOWN" for any number without a row of the table.
 CString GetModuleTypeName(int moduleType);
 
 // The type number whose name equals `name` exactly (case-sensitive); 0 for any other text,
@@ -58,6 +58,17 @@ enum class EMenuBack {
     kMenuAndLanguagePage,  // on the menu page and the language menu
 };
 
+// The soft-key menu the control shows with a type's settings page or its special page.
+enum class EModulePageMenu {
+    kNone,                 // the page is refused for the type
+    kPrebalancing,         // the balancers' pre-balancing menu
+    kEmissionSetup,        // the acoustic-emission set-up menu
+    kSettings,             // the settings menu
+    kSpectrum,             // the balancers' spectrum menu
+    kEnvelopeEditor,       // the envelope editor's menu
+    kSensorConfiguration,  // the gauging module's sensor configuration menu
+};
+
 // The facts of one module type.
 struct CModuleTypeFacts {
     int type;                   // _ModuleType_ number
@@ -85,9 +96,11 @@ struct CModuleTypeFacts {
     bool selectsActiveSet;      // a user function switches its set by selecting the active set
     EEnvelopeTransfer envelopeTransfer;
     const char* curveEditorPage;  // the curve-editor page an end of the curve editor tears down; null: none
+    EModulePageMenu settingsPageMenu;  // the menu of its settings page
+    EModulePageMenu specialPageMenu;   // the menu of its special page
     EMenuBack menuBack;
     bool measurementBlocks;     // its modules send the measurement blocks the control hands to the container
 };
 
-// The facts of `moduleType`; a number outside 1..10 gets the facts of ModuleType_Unknown.
+// The facts of `moduleType`; a number without a row of its own gets the facts of ModuleType_Unknown.
 const CModuleTypeFacts& GetModuleTypeFacts(int moduleType);

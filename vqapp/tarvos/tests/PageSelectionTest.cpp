@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,6 +145,41 @@ TEST_F(PageSelectionTest, AModulePageNeedsAModuleOfAFittingTypeAtTheCycleAddress
         ASSERT_EQ(SelectPage(2), 0);
         if (module != nullptr)
             Remove(module);
+    }
+}
+
+TEST_F(PageSelectionTest, EachModuleTypeBringsTheMenuOfItsSettingsAndSpecialPageOrRefusesThem)
+{
+    constexpr int kRefused = -1;
+    struct Row {
+        int type;
+        int settingsMenu;  // with page 110
+        int specialMenu;   // with page 120
+    };
+    const Row rows[] = {
+        {ModuleType_ZUV, kMenuPrebalancing, kMenuSpectrum},
+        {ModuleType_DUZ, kMenuPrebalancing, kMenuSpectrum},
+        {ModuleType_AE, kMenuEmissionSetup, kMenuEnvelopeEditor},
+        {ModuleType_VUVERI, kMenuSettings, kMenuSensorConfiguration},
+        {ModuleType_TEMP, kRefused, kRefused},
+        {ModuleType_DA, kRefused, kRefused},
+        {ModuleType_HARRIER, kMenuEmissionSetup, kMenuEnvelopeEditor},
+        {ModuleType_PALOMIR, kRefused, kRefused},
+        {ModuleType_ZAZ, kMenuPrebalancing, kRefused},
+        {ModuleType_Q5, kRefused, kRefused},
+    };
+    constexpr int kAddress = 5;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(GetModuleTypeName(row.type).GetString());
+        CScriptedModule* module = AddScripted(kAddress, row.type, "   X:05");
+        for (const auto& [page, menu] : {std::pair{110, row.settingsMenu}, std::pair{120, row.specialMenu}}) {
+            ASSERT_EQ(SelectPage(3), 0);
+            EXPECT_EQ(SelectPage(page, kAddress), menu == kRefused ? 6 : 0) << "page " << page;
+            if (menu != kRefused)
+                EXPECT_EQ(Menu(), menu) << "page " << page;
+        }
+        ASSERT_EQ(SelectPage(3), 0);
+        Remove(module);
     }
 }
 
