@@ -20,7 +20,7 @@
 // Exit code 0 when the installation is served (now or before); 1 on wrong arguments, 2 when the
 // databases cannot be made or opened, 3 when the file cannot be read, 4 when it cannot be copied,
 // 5 when cockpit.xdb cannot be written (the store's reason follows the message).
-#include "vqapp/tarvos/modules/SeriesStartupDocument.h"
+#include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/config/ConfigurationDefaults.h"
 #include "vqlib/vqbas/config/InstallPaths.h"

@@ -2,7 +2,7 @@
 // write, and the end that the window's answer brings.
 #include "vqapp/tarvos/EnvelopeTransfer.h"
 
-#include "vqapp/tarvos/modules/Module.h"
+#include "vqapp/tarvos/modules/base/Module.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqprt/commonae/CommonEnvelope.h"
 #include "vqlib/vqprt/commonae/EnvelopeXMLConverter.h"

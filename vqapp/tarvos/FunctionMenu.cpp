@@ -2,8 +2,8 @@
 #include "vqapp/tarvos/FunctionMenu.h"
 
 #include "vqapp/tarvos/MenuTable.h"
-#include "vqapp/tarvos/modules/Module.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/base/Module.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/MdbViews.h"
 

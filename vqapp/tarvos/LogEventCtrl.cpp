@@ -2,7 +2,7 @@
 
 #include "vqapp/tarvos/LogEventElementList.h"
 #include "vqapp/tarvos/LogEventPictures.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/BaseLog.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Static.h"
 #include "vqapp/tarvos/LogEventElementList.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ToolStarters.h"
 #include "vqlib/vqbas/util/gui/ZRCtrlNotify.h"

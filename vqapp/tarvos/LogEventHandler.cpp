@@ -1,7 +1,7 @@
 #include "vqapp/tarvos/LogEventHandler.h"
 
 #include "vqapp/tarvos/LogEventDialog.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
 #include "vqlib/vqbas/BaseLog.h"
 
 #include <new>

@@ -3,7 +3,7 @@
 #include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleDA.h"
 #include "vqapp/tarvos/modules/ModuleDUZ.h"
-#include "vqapp/tarvos/modules/ModuleDummy.h"
+#include "vqapp/tarvos/modules/base/ModuleDummy.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
 #include "vqapp/tarvos/modules/ModulePBA.h"

@@ -1,6 +1,6 @@
 #include "vqapp/tarvos/ProxyStateText.h"
 
-#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/BaseLog.h"
 #include "vqlib/vqprt/proxy/ProxyStateIndication.h"

@@ -19,7 +19,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListCtrl.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/util/gui/ListCtrlEx.h"
 

@@ -1,7 +1,7 @@
 // The control's soft keys: the current keys, the menus laid over them and their firing.
 #include "vqapp/tarvos/SoftkeyBar.h"
 
-#include "vqapp/tarvos/modules/Module.h"
+#include "vqapp/tarvos/modules/base/Module.h"
 
 static_assert(kMenuKeyCount == kSoftkeyCount, "a menu fills every soft key");
 

@@ -7,7 +7,7 @@
 #include "vqapp/tarvos/TarvosServer.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/TarvosContextMenu.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/lexicon/Lexicon.h"

@@ -34,8 +34,8 @@
 #include "vqapp/tarvos/ViewSelection.h"
 #include "vqapp/tarvos/OpcLink.h"
 #include "vqapp/tarvos/OpcUIControlInterface.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosControlInterface.h"
 #include "vqdll/plantdata/MdbViews.h"
 
 #include <memory>

@@ -1,11 +1,11 @@
 // How the control object logs through the control's component "Tarvos" (published by the module
-// library, vqapp/tarvos/modules/TarvosLog.h): its level names, and macros whose lines
+// library, vqapp/tarvos/modules/pagehost/TarvosLog.h): its level names, and macros whose lines
 // carry the source path "vqapp/tarvos/tarvosctl" and the qualified method name given by the caller
 // ("CTarvosCtrl::EnableActiveX"). A line logged while the component does not exist is skipped.
 // Callable from any thread (the component locks itself).
 #pragma once
 
-#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
 
 // A level bit of the component with its display name.
 struct TarvosLevel {

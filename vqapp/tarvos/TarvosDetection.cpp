@@ -8,7 +8,7 @@
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include "vqapp/tarvos/internal/MessageOffsets.h"
-#include "vqapp/tarvos/modules/ModuleMaster.h"
+#include "vqapp/tarvos/modules/base/ModuleMaster.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/devlink/telegram/DeliveredTelegram.h"

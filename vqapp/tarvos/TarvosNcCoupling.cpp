@@ -3,7 +3,7 @@
 #include "vqapp/tarvos/NcCoupling.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 
 #include "vqdll/lexicon/Lexicon.h"
 

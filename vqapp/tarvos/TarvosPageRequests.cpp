@@ -8,7 +8,7 @@
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/InstallPaths.h"

@@ -5,7 +5,7 @@
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/BalancerModule.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
 #include "vqdll/lexicon/Lexicon.h"

@@ -1,8 +1,8 @@
 // The selected views of a free screen: collected by a rectangle, moved, resized and deleted.
 #include "vqapp/tarvos/ViewSelection.h"
 
-#include "vqapp/tarvos/modules/Module.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/base/Module.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
-#include "vqapp/tarvos/modules/Module.h"
+#include "vqapp/tarvos/modules/base/Module.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 namespace pagetest {

@@ -13,8 +13,8 @@
 
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
-#include "vqapp/tarvos/modules/ModuleView.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
+#include "vqapp/tarvos/modules/pagehost/ModuleView.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosControlInterface.h"
 
 #include <chrono>
 #include <functional>

@@ -10,7 +10,7 @@
 #include "platform/testing/Bounds.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
-#include "vqapp/tarvos/modules/AddViewWizard.h"
+#include "vqapp/tarvos/modules/addview/AddViewWizard.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/PageTable.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"

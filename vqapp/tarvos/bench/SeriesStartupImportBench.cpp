@@ -6,7 +6,7 @@
 // reference).
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/modules/SeriesStartupDocument.h"
+#include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"

@@ -6,9 +6,9 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Printing.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
-#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
+#include "vqapp/tarvos/modules/base/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 

@@ -10,7 +10,7 @@
 // BalancerScreens.cpp: the screens. Ownership and thread: as every module (Module.h).
 #pragma once
 
-#include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqapp/tarvos/modules/base/DeviceModule.h"
 #include "vqapp/tarvos/modules/KeyCaption.h"
 #include "vqapp/tarvos/modules/TRCTraceModuleData.h"
 

@@ -2,9 +2,9 @@
 // 100 (settings), 110 (pre-balancing) and 120 (spectrum), with the pages each class names.
 #include "vqapp/tarvos/modules/BalancerModule.h"
 
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
-#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosControlInterface.h"
+#include "vqapp/tarvos/modules/base/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/TelegramCommands.h"
 

@@ -5,9 +5,9 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
-#include "vqapp/tarvos/modules/XMLTransferDlg.h"
-#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
+#include "vqapp/tarvos/modules/xmltransfer/XMLTransferDlg.h"
+#include "vqapp/tarvos/modules/base/ModuleConstants.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 

@@ -8,7 +8,7 @@
 // EmissionModule.cpp. Ownership and thread: as every module (Module.h).
 #pragma once
 
-#include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqapp/tarvos/modules/base/DeviceModule.h"
 
 class CEmissionModule : public CDeviceModule {
 public:

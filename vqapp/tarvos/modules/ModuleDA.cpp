@@ -1,8 +1,8 @@
 #include "vqapp/tarvos/modules/ModuleDA.h"
 
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
-#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
+#include "vqapp/tarvos/modules/base/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"

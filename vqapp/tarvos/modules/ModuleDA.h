@@ -5,7 +5,7 @@
 // views live on the free screens. Ownership and thread: as every module (Module.h).
 #pragma once
 
-#include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqapp/tarvos/modules/base/DeviceModule.h"
 
 class CModuleDA : public CDeviceModule {
 public:

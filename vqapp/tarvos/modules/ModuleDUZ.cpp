@@ -3,7 +3,7 @@
 #include "vqapp/tarvos/modules/ModuleDUZ.h"
 
 #include "vqapp/tarvos/modules/internal/BalancerRows.h"
-#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
+#include "vqapp/tarvos/modules/base/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"

@@ -1,9 +1,9 @@
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
 
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
-#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
+#include "vqapp/tarvos/modules/base/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"

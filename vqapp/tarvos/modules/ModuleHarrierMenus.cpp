@@ -4,8 +4,8 @@
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
 
 #include "platform/core/MessageBox.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
-#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
+#include "vqapp/tarvos/modules/base/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 

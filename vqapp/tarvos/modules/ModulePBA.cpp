@@ -1,9 +1,9 @@
 #include "vqapp/tarvos/modules/ModulePBA.h"
 
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
-#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosControlInterface.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
+#include "vqapp/tarvos/modules/base/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqbas/ModuleType.h"
 

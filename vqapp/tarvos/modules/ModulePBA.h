@@ -11,7 +11,7 @@
 // time-outs are window timers of the tile window.
 #pragma once
 
-#include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqapp/tarvos/modules/base/DeviceModule.h"
 #include "vqlib/vqprt/wren/WrenProtocol.h"
 
 class CPBAModule : public CDeviceModule, public Wren::CWrenProtocol {

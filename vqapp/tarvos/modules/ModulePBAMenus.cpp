@@ -4,8 +4,8 @@
 #include "vqapp/tarvos/modules/ModulePBA.h"
 
 #include "vqapp/tarvos/modules/KeyCaption.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqprt/wren/SetParams.h"
 

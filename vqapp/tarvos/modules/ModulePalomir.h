@@ -10,7 +10,7 @@
 // window timers of the tile window, the auto-repeat runs on callback timers of the same thread.
 #pragma once
 
-#include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqapp/tarvos/modules/base/DeviceModule.h"
 #include "vqapp/tarvos/modules/PalomirIdentificationDlg.h"
 #include "vqlib/vqprt/palomir/Palomir.h"
 

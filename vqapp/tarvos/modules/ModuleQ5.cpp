@@ -1,10 +1,10 @@
 #include "vqapp/tarvos/modules/ModuleQ5.h"
 
 #include "vqlib/vqbas/Q5Menu.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
-#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosControlInterface.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
+#include "vqapp/tarvos/modules/base/ModuleConstants.h"
 #include "vqlib/vqbas/ModuleType.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // Ownership and thread: as every module (Module.h).
 #pragma once
 
-#include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqapp/tarvos/modules/base/DeviceModule.h"
 
 class CQ5Menu;
 

@@ -3,7 +3,7 @@
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 
 #include "vqapp/tarvos/modules/internal/BalancerRows.h"
-#include "vqapp/tarvos/modules/internal/ModuleConstants.h"
+#include "vqapp/tarvos/modules/base/ModuleConstants.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqbas/ModuleType.h"
 

@@ -1,7 +1,7 @@
 #include "vqapp/tarvos/modules/PalomirIdentificationDlg.h"
 
-#include "vqapp/tarvos/modules/TarvosLog.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "vqapp/tarvos/modules/TRCTraceModuleData.h"
 
 #include "platform/core/Time.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 

@@ -11,7 +11,7 @@
 #include "vqapp/tarvos/ChangeAccessLevelDlg.h"
 #include "vqapp/tarvos/ChangePwdDlg.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"

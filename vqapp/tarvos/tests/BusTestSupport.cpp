@@ -2,7 +2,7 @@
 
 #include "platform/com/Bstr.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
 #include "vqdll/devlink/Devlink.h"
 
 #include <string>

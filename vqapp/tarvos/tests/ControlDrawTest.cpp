@@ -6,7 +6,7 @@
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/modules/ModuleDummy.h"
+#include "vqapp/tarvos/modules/base/ModuleDummy.h"
 #include "vqlib/vqbas/util/gui/ZRColor.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "vqapp/tarvos/LogEventHandler.h"
 #include "vqapp/tarvos/LogEventPictures.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <gtest/gtest.h>

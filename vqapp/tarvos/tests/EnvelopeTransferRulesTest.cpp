@@ -6,7 +6,7 @@
 
 #include "../../../vqlib/vqprt/commonae/tests/EnvelopeFixtures.h"
 #include "TarvosTestSupport.h"
-#include "vqapp/tarvos/modules/Module.h"
+#include "vqapp/tarvos/modules/base/Module.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqprt/commonae/EnvelopeXMLConverter.h"
 

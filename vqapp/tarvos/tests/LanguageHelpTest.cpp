@@ -8,7 +8,7 @@
 #include "ControlTestAccess.h"
 #include "platform/core/Profile.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/InstallPaths.h"

@@ -8,9 +8,9 @@
 #include "SimFaultyModules.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
-#include "vqapp/tarvos/modules/DeviceModule.h"
-#include "vqapp/tarvos/modules/ModuleMaster.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/base/DeviceModule.h"
+#include "vqapp/tarvos/modules/base/ModuleMaster.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <gtest/gtest.h>

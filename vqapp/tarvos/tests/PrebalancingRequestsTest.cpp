@@ -11,7 +11,7 @@
 #include "vqapp/tarvos/modules/ModulePBA.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 
 #include <gtest/gtest.h>
 

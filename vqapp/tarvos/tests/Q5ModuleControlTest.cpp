@@ -5,7 +5,7 @@
 
 #include "vqapp/tarvos/modules/ModuleQ5.h"
 #include "vqlib/vqbas/Q5Menu.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 

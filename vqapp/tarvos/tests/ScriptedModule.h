@@ -5,7 +5,7 @@
 // as every module; owned by the control's module list once added. Test thread only.
 #pragma once
 
-#include "vqapp/tarvos/modules/Module.h"
+#include "vqapp/tarvos/modules/base/Module.h"
 
 #include <vector>
 

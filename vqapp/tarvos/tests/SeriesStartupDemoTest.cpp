@@ -9,7 +9,7 @@
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/ModuleFactory.h"
-#include "vqapp/tarvos/modules/SeriesStartupDocument.h"
+#include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
 #include "vqdll/plantdata/AESysDB.h"
 #include "vqdll/plantdata/DirectSQL.h"
 #include "vqlib/vqbas/ModuleType.h"

@@ -6,7 +6,7 @@
 #include "QuickMenuTestSupport.h"
 
 #include "platform/testing/TempDir.h"
-#include "vqapp/tarvos/modules/SeriesStartupDocument.h"
+#include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
 #include "vqdll/plantdata/AESysDB.h"
 #include "vqdll/plantdata/DirectSQL.h"
 #include "vqlib/vqbas/ModuleType.h"

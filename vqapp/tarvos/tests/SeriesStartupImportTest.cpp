@@ -11,7 +11,7 @@
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestProcess.h"
 #include "vqapp/tarvos/SysConfigDb.h"
-#include "vqapp/tarvos/modules/SeriesStartupDocument.h"
+#include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/DirectSQL.h"
 #include "vqdll/plantdata/MdbTransaction.h"

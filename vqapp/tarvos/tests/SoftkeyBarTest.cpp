@@ -3,7 +3,7 @@
 // menus laid over the keys a module filled, and a module's keys emptied when it goes.
 #include "vqapp/tarvos/SoftkeyBar.h"
 
-#include "vqapp/tarvos/modules/Module.h"
+#include "vqapp/tarvos/modules/base/Module.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,9 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiServices.h"
-#include "vqapp/tarvos/modules/DeviceModule.h"
-#include "vqapp/tarvos/modules/SeriesStartupDocument.h"
-#include "vqapp/tarvos/modules/XMLTransferDlg.h"
+#include "vqapp/tarvos/modules/base/DeviceModule.h"
+#include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
+#include "vqapp/tarvos/modules/xmltransfer/XMLTransferDlg.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
 

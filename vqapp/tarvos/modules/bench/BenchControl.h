@@ -7,7 +7,7 @@
 
 #include "platform/ui/UserApi.h"
 #include "platform/ui/Wnd.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosControlInterface.h"
 
 template <DWORD Style, int Width, int Height>
 class TBenchControl : public CWnd, public CTarvosControlInterface {

@@ -9,8 +9,8 @@
 #include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
-#include "vqapp/tarvos/modules/Module.h"
-#include "vqapp/tarvos/modules/ModuleView.h"
+#include "vqapp/tarvos/modules/base/Module.h"
+#include "vqapp/tarvos/modules/pagehost/ModuleView.h"
 
 #include <QCoreApplication>
 

@@ -15,7 +15,7 @@
 #include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
-#include "vqapp/tarvos/modules/ModuleDummy.h"
+#include "vqapp/tarvos/modules/base/ModuleDummy.h"
 #include "vqdll/devlink/Devlink.h"
 
 #include <benchmark/benchmark.h>

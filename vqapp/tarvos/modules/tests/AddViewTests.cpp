@@ -8,10 +8,10 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ListBox.h"
-#include "vqapp/tarvos/modules/AddViewWizard.h"
+#include "vqapp/tarvos/modules/addview/AddViewWizard.h"
 #include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleDA.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/InstallPaths.h"

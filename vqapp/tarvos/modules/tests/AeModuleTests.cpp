@@ -7,7 +7,7 @@
 
 #include "SimOsprey.h"
 #include "vqapp/tarvos/modules/ModuleAE.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqlib/vqbas/ModuleType.h"
 
 namespace {

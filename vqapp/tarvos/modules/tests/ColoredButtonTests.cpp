@@ -7,7 +7,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UserApi.h"
-#include "vqapp/tarvos/modules/ColoredButton.h"
+#include "vqapp/tarvos/modules/addview/ColoredButton.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "SimModule.h"
 #include "platform/core/Registry.h"
-#include "vqapp/tarvos/modules/DeviceModule.h"
+#include "vqapp/tarvos/modules/base/DeviceModule.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"

@@ -10,7 +10,7 @@
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqlib/vqbas/BaseLog.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"

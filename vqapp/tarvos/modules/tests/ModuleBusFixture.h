@@ -9,8 +9,8 @@
 #include "TarvosTestSupport.h"
 
 #include "SimModule.h"
-#include "vqapp/tarvos/modules/DeviceModule.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/base/DeviceModule.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 
 #include "SimModule.h"
 #include "platform/testing/ui/UiTestKit.h"
-#include "vqapp/tarvos/modules/ModuleDummy.h"
-#include "vqapp/tarvos/modules/ModuleMaster.h"
+#include "vqapp/tarvos/modules/base/ModuleDummy.h"
+#include "vqapp/tarvos/modules/base/ModuleMaster.h"
 #include "vqdll/devlink/Devlink.h"
 
 #include <gtest/gtest.h>

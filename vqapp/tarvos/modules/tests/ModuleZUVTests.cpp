@@ -11,7 +11,7 @@
 #include "platform/ui/Printing.h"
 #include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/MdbViews.h"

@@ -5,7 +5,7 @@
 #include "TarvosTestSupport.h"
 
 #include "vqapp/tarvos/modules/PalomirIdentificationDlg.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <gtest/gtest.h>

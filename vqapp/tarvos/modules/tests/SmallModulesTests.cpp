@@ -8,7 +8,7 @@
 #include "vqapp/tarvos/modules/ModuleQ5.h"
 #include "vqapp/tarvos/modules/ModuleTemp.h"
 #include "vqlib/vqbas/Q5Menu.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
 

@@ -5,7 +5,7 @@
 #include "platform/core/Library.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/ui/UiTestKit.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "TestPageRecord.h"
-#include "vqapp/tarvos/modules/Module.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
-#include "vqapp/tarvos/modules/TarvosControlInterface.h"
+#include "vqapp/tarvos/modules/base/Module.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosControlInterface.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <chrono>

@@ -9,7 +9,7 @@
 #include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 #include "vqapp/tarvos/modules/TRCTraceModuleData.h"
-#include "vqapp/tarvos/modules/TarvosLog.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
 
 #include <filesystem>
 #include <functional>

@@ -13,7 +13,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "vqapp/tarvos/SetupFunctionsResources.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqdll/plantdata/MdbViews.h"
 
 #include <functional>
