@@ -2,6 +2,8 @@
 // soft keys it fires and what the module objects ask of it.
 #include "vqapp/tarvos/TarvosCtrl.h"
 
+#include "vqapp/tarvos/TarvosCtrlHost.h"
+
 #include "vqapp/tarvos/SysConfigDb.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/TarvosServer.h"
@@ -114,6 +116,8 @@ int CTarvosCtrl::GetInstanceCount()
 }
 
 CTarvosCtrl::CTarvosCtrl()
+    : m_host(std::make_unique<CHost>(*this)),
+      m_userFunctions(*m_host, m_softkeys, m_systemConfiguration)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::CTarvosCtrl";
     if (!MaskInvalidOperation()) {

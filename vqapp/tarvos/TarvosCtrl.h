@@ -12,8 +12,8 @@
 // The control's jobs are carried by helpers it owns, and its methods forward to them: the bus
 // channels and their connection reports (CBusConnection), what module detection remembers
 // (CModuleDetector), the soft keys (CSoftkeyBar), the last measurement block and the channel
-// masks (CMeasurementRecorder), the access level (CAccessLevel), the pages of the user
-// functions' menu (CFunctionMenu), the selected views of a free screen (CViewSelection) and the
+// masks (CMeasurementRecorder), the access level (CAccessLevel), the user functions
+// (CUserFunctions), the selected views of a free screen (CViewSelection) and the
 // envelope file transfer (CEnvelopeTransfer). The control keeps what ties them together: the
 // module list, the events, the pages and the messages of its window.
 #pragma once
@@ -25,12 +25,12 @@
 #include "vqapp/tarvos/BusConnection.h"
 #include "vqapp/tarvos/ContainerValues.h"
 #include "vqapp/tarvos/EnvelopeTransfer.h"
-#include "vqapp/tarvos/FunctionMenu.h"
 #include "vqapp/tarvos/LogEventHandler.h"
 #include "vqapp/tarvos/MeasurementRecorder.h"
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/ModuleDetector.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
+#include "vqapp/tarvos/UserFunctions.h"
 #include "vqapp/tarvos/ViewSelection.h"
 #include "vqapp/tarvos/OpcLink.h"
 #include "vqapp/tarvos/OpcUIControlInterface.h"
@@ -222,6 +222,10 @@ protected:
 private:
     friend class CTarvosCtrlTestAccess;
 
+    // The control as its owned classes see it (TarvosCtrlHost.h); made first, before them.
+    class CHost;
+    std::unique_ptr<CHost> m_host;
+
     // Draws the start-up texts (error, no module, no bus).
     void DrawStartupTexts(CDC& dc);
     // Moves and shows (or hides) the module tiles in rows across the client width.
@@ -285,23 +289,6 @@ private:
     // The function menu built again (modules came or went) and shown.
     void RefreshFunctionMenu();
 
-    // User functions (TarvosUserFunctions.cpp).
-    // Keys 0 to 6 of the function menu for the page shown of the `functionCount` functions in
-    // the machine database (CFunctionMenu).
-    void BuildFunctionMenu(int functionCount);
-    // Function key `key` (0..6) of the function menu: reads the function into the user-function
-    // record and runs it; the next menu (kMenuFunctions when it cannot be read).
-    int RunFunctionKey(int key);
-    // Runs the user-function record: set switch, page, module selection; the next menu (the
-    // user-function menu, or a value outside the menus when a module page was shown).
-    int RunUserFunction();
-    // "IDI_BACK" of the user-function menu: the running function ends; the function menu.
-    int LeaveUserFunction();
-    // The return from a module's settings or special page; the next menu.
-    int LeaveModulePage(CModule& module);
-    // The screen of the previous page shown again, and that page current.
-    void ReturnToPreviousPage();
-
     // The selected module's own operations (TarvosModuleSettings.cpp).
     void ChangeGagingSettings(CModuleGaging& module, LONG parameter, LONG value);
     // The screen key of ChangeModuleSettings (3, n), 50 ms after the adjustments ended.
@@ -333,8 +320,7 @@ private:
     // Soft keys.
     CSoftkeyBar m_softkeys;  // the menus, the current keys and the keys fired last
     CAccessLevel m_access;  // the level, how it was reached, and the NC's say in it
-    CFunctionMenu m_functionMenu;       // the page of the function menu shown
-    _MacroFN_ m_userFunction{};         // the user function running; all zero (module type 0) for none
+    CUserFunctions m_userFunctions;  // the function menu and the user function running
 
     // Pages.
     int m_nCurrentPage = 1;

@@ -82,7 +82,7 @@ int CTarvosCtrl::ChangeLanguage(const char* language)
     m_softkeys.Menus().ReloadCaptions();
     RefreshFunctionsKey();
     m_systemConfiguration.UpdateMenuTexts();
-    BuildFunctionMenu(MDB_GetNumberOfFunctions());
+    m_userFunctions.BuildMenu();
 
     m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
     m_softkeys.OverlayMenu(m_softkeys.CurrentMenu());

@@ -128,7 +128,7 @@ int CTarvosCtrl::ActOnEvent(int event)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::ProcessEvent";
     if (event >= kEventFunctionFirst && event <= kEventFunctionLast)
-        return RunFunctionKey(event - kEventFunctionFirst);
+        return m_userFunctions.RunKey(event - kEventFunctionFirst);
     if (event >= kEventObserver && event <= kEventService)
         return ChooseAccessLevel(event);
 
@@ -143,12 +143,8 @@ int CTarvosCtrl::ActOnEvent(int event)
     case kEventAccessLevel:
         PrepareAccessMenu();
         return kMenuAccess;
-    case kEventFunctions: {
-        const int functions = MDB_GetNumberOfFunctions();
-        m_functionMenu.FirstPage(functions);
-        BuildFunctionMenu(functions);
-        return kMenuFunctions;
-    }
+    case kEventFunctions:
+        return m_userFunctions.ShowFirstPage();
     case kEventManagement:
         return kMenuManagement;
     case kEventCurrentMenu:
@@ -175,18 +171,12 @@ int CTarvosCtrl::ActOnEvent(int event)
         dialog->DoModal();
         return kMenuMain;
     }
-    case kEventFunctionsRight: {
-        const int functions = MDB_GetNumberOfFunctions();
-        m_functionMenu.NextPage(functions);
-        BuildFunctionMenu(functions);
-        return kMenuFunctions;
-    }
+    case kEventFunctionsRight:
+        return m_userFunctions.ShowNextPage();
     case kEventFunctionsLeft:
-        m_functionMenu.PreviousPage();
-        BuildFunctionMenu(MDB_GetNumberOfFunctions());
-        return kMenuFunctions;
+        return m_userFunctions.ShowPreviousPage();
     case kEventLeaveFunction:
-        return LeaveUserFunction();
+        return m_userFunctions.Leave();
     case kEventDiagnosis:
         m_logEventHandler.ShowDialog();
         return kMenuMain;
@@ -248,7 +238,7 @@ int CTarvosCtrl::EndModulePage(int event)
     default:
         break;
     }
-    const int next = LeaveModulePage(*module);
+    const int next = m_userFunctions.LeaveModulePage(*module);
     if (GetSafeHwnd() != nullptr) {
         if (event != kEventEndPrebalancing && event != kEventEndAeSetup)
             SetFocus();
@@ -319,7 +309,7 @@ bool CTarvosCtrl::UsesOldPrebalancing(const CModule& module)
 
 void CTarvosCtrl::RefreshFunctionMenu()
 {
-    BuildFunctionMenu(MDB_GetNumberOfFunctions());
+    m_userFunctions.BuildMenu();
     SetCurrentMenu(kMenuFunctions);
     ShowMenu(0);
 }

@@ -29,7 +29,7 @@ public:
     static int CurrentMenu(const CTarvosCtrl& control) { return control.m_softkeys.CurrentMenu(); }
     static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_softkeys.Menus().Code(menu, key); }
     static int CurrentCode(const CTarvosCtrl& control, int key) { return control.m_softkeys.Codes()[key]; }
-    static const _MacroFN_& UserFunction(const CTarvosCtrl& control) { return control.m_userFunction; }
+    static const _MacroFN_& UserFunction(const CTarvosCtrl& control) { return control.m_userFunctions.Running(); }
     static CLogEventHandler& LogEvents(CTarvosCtrl& control) { return control.m_logEventHandler; }
 
     // The page selection's state.

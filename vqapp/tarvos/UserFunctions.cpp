@@ -1,0 +1,126 @@
+// The user functions on the control's soft keys: the function menu's pages, running a function
+// and the way back from it and from the page it opened.
+#include "vqapp/tarvos/UserFunctions.h"
+
+#include "vqapp/tarvos/MenuTable.h"
+#include "vqapp/tarvos/SoftkeyBar.h"
+#include "vqapp/tarvos/modules/Module.h"
+#include "vqapp/tarvos/modules/SystemConfiguration.h"
+
+namespace {
+
+// The user-function menu: its only key of its own is key 7 "IDI_BACK".
+constexpr int kUserFunctionMenu = 10;
+// The next menu after a module page was shown: outside the menus, so the keys stay as the page
+// switch left them.
+constexpr int kUserFunctionPageShown = 0x1000;
+// Pages from here on are the selected module's own.
+constexpr int kUserFunctionModulePages = 100;
+
+}  // namespace
+
+CUserFunctions::CUserFunctions(CUserFunctionHost& host, CSoftkeyBar& softkeys, CSystemConfiguration& modules)
+    : m_host(host), m_softkeys(softkeys), m_modules(modules)
+{
+}
+
+void CUserFunctions::BuildMenu()
+{
+    BuildMenu(MDB_GetNumberOfFunctions());
+}
+
+void CUserFunctions::BuildMenu(int functionCount)
+{
+    m_menu.Build(m_softkeys.Menus(), m_modules, functionCount);
+}
+
+int CUserFunctions::ShowFirstPage()
+{
+    const int functions = MDB_GetNumberOfFunctions();
+    m_menu.FirstPage(functions);
+    BuildMenu(functions);
+    return kMenuFunctions;
+}
+
+int CUserFunctions::ShowNextPage()
+{
+    const int functions = MDB_GetNumberOfFunctions();
+    m_menu.NextPage(functions);
+    BuildMenu(functions);
+    return kMenuFunctions;
+}
+
+int CUserFunctions::ShowPreviousPage()
+{
+    m_menu.PreviousPage();
+    BuildMenu();
+    return kMenuFunctions;
+}
+
+int CUserFunctions::RunKey(int key)
+{
+    _MacroFN_ function{};
+    if (!MDB_GetFunction(m_menu.FunctionOfKey(key), &function))
+        return kMenuFunctions;
+    m_running = function;
+    return Run();
+}
+
+int CUserFunctions::Run()
+{
+    const int address = m_running.ModuleID;
+    if (m_running.Set != 0)
+        m_host.SwitchModuleSet(address, m_running.Set & 0xFF);
+    int next = kUserFunctionMenu;
+    if (const int page = m_running.PageID; page != 0) {
+        const bool modulePage = page >= kUserFunctionModulePages;
+        m_host.ShowPage(page, modulePage ? address : 0);
+        if (modulePage)
+            next = kUserFunctionPageShown;
+    }
+    m_host.SelectModule(address);
+    if (next == kUserFunctionPageShown)
+        return next;
+    if (CModule* module = m_modules.GetSelectedModule(); module != nullptr) {
+        FillKeysFrom(*module);
+        m_softkeys.EmptyKeys(6, 6);  // key 6 stays empty beside the menu's "IDI_BACK"
+    } else {
+        m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
+    }
+    return kUserFunctionMenu;
+}
+
+int CUserFunctions::Leave()
+{
+    m_host.SelectModule(-1);
+    if (m_running.PageID >= 1 && m_running.PageID < kUserFunctionModulePages)
+        m_host.ShowPage(m_host.PreviousPage(), 0);
+    m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
+    m_running = _MacroFN_{};
+    return kMenuFunctions;
+}
+
+int CUserFunctions::LeaveModulePage(CModule& module)
+{
+    const bool running = m_running.ModuleType != 0;
+    const bool namesModule = m_running.ModuleID != 0;
+    if (!running || (namesModule && m_running.PageID < kUserFunctionModulePages)) {
+        // The module's keys come back; keys 6 and 7 are the menu's.
+        m_host.ReturnToPreviousPage();
+        FillKeysFrom(module);
+        m_softkeys.Owners()[6] = nullptr;
+        m_softkeys.Owners()[7] = nullptr;
+        return namesModule ? kUserFunctionMenu : kMenuModule;
+    }
+    // The function opened a module page: it ends here, back to the function menu.
+    m_running = _MacroFN_{};
+    m_host.ReturnToPreviousPage();
+    m_host.SelectModule(-1);
+    m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
+    return kMenuFunctions;
+}
+
+void CUserFunctions::FillKeysFrom(CModule& module)
+{
+    module.GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
+}

@@ -1,0 +1,74 @@
+// CUserFunctions: the user functions on the control's soft keys. It owns the function menu's
+// pages (CFunctionMenu) and the user function running (a record of the machine database; all
+// zero, module type 0, while none runs). A function key runs its function: the set switch, the
+// page and the module selection, and the keys of the module it selected; "IDI_BACK" ends it.
+// The return from a module's page leads back to the function menu when a user function opened
+// that page. Each operation answers the next menu of the soft keys.
+// Owned by the control (CTarvosCtrl), which it reaches through CUserFunctionHost; its
+// user-interface thread.
+#pragma once
+
+#include "vqapp/tarvos/FunctionMenu.h"
+#include "vqdll/plantdata/MdbViews.h"
+
+class CModule;
+class CSoftkeyBar;
+class CSystemConfiguration;
+
+// What the user functions need of the control: its set switch, its pages and its module selection.
+class CUserFunctionHost {
+public:
+    // Switches the module at `address` to `set` (0..255).
+    virtual void SwitchModuleSet(int address, int set) = 0;
+    // Shows `page` with `parameter` (a module page's bus address, else 0) at the security of the
+    // access level.
+    virtual void ShowPage(int page, int parameter) = 0;
+    // Selects the module at `address`; -1 deselects.
+    virtual void SelectModule(int address) = 0;
+    // The page shown before the current one.
+    virtual int PreviousPage() const = 0;
+    // The screen of the previous page shown again, and that page current.
+    virtual void ReturnToPreviousPage() = 0;
+
+protected:
+    ~CUserFunctionHost() = default;
+};
+
+class CUserFunctions {
+public:
+    // The keys and the module list are the control's; they outlive this object.
+    CUserFunctions(CUserFunctionHost& host, CSoftkeyBar& softkeys, CSystemConfiguration& modules);
+    CUserFunctions(const CUserFunctions&) = delete;
+    CUserFunctions& operator=(const CUserFunctions&) = delete;
+
+    // Keys 0 to 6 of the function menu for the page shown, of the functions in the machine database.
+    void BuildMenu();
+    // The function menu's first page, the page after and the page before the one shown; each
+    // answers the function menu.
+    int ShowFirstPage();
+    int ShowNextPage();
+    int ShowPreviousPage();
+    // Function key `key` (0..6) of the page shown: reads the function and runs it; the function
+    // menu when it cannot be read.
+    int RunKey(int key);
+    // "IDI_BACK" of the user-function menu: the running function ends; the function menu.
+    int Leave();
+    // The return from `module`'s settings or special page.
+    int LeaveModulePage(CModule& module);
+
+    // The user function running; all zero for none.
+    const _MacroFN_& Running() const { return m_running; }
+
+private:
+    // Runs the record in m_running: the user-function menu, or a value outside the menus when a
+    // module page was shown.
+    int Run();
+    void BuildMenu(int functionCount);
+    void FillKeysFrom(CModule& module);
+
+    CUserFunctionHost& m_host;
+    CSoftkeyBar& m_softkeys;
+    CSystemConfiguration& m_modules;
+    CFunctionMenu m_menu;
+    _MacroFN_ m_running{};
+};
