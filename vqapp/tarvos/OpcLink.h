@@ -2,10 +2,11 @@
 // the process's OPC connection (a reference held while enabled), the NC items of the access
 // rights, of the screen switch and of the language, their connection to the selected OPC
 // server, and the mapping of the NC's ACC file.
-// An implementation makes the control's items (OpcControlItems.h) with the control as their owner,
-// so that their values reach it through COpcUIControlInterface. COpcConnectionLink is the one
-// over the OPC client library; the control makes it when it is first enabled.
-// Owned by the control (one per control); its user-interface thread.
+// An implementation makes the control's items (OpcControlItems.h) with the control's NC coupling
+// (CNcCoupling) as their owner, so that their values reach it through COpcUIControlInterface.
+// COpcConnectionLink is the one over the OPC client library; the coupling makes it when the
+// control is first enabled.
+// Owned by the NC coupling (one per control); the control's user-interface thread.
 #pragma once
 
 class COpcLink {

@@ -1,6 +1,6 @@
-// COpcUIControlInterface: what the control's NC items report to their owner, the control: the
-// NC's language (its language number and the number as received), access level and screen (the
-// text as received and the number).
+// COpcUIControlInterface: what the control's NC items report to their owner, the control's NC
+// coupling (CNcCoupling): the NC's language (its language number and the number as received),
+// access level and screen (the text as received and the number).
 // The control's user-interface thread (the items deliver there). The items never own it.
 #pragma once
 

@@ -2,7 +2,6 @@
 // off (the channels of the device communication library and the NC coupling), the library's
 // connection reports and the keep-alive telegram every second.
 #include "vqapp/tarvos/InterfaceCallLog.h"
-#include "vqapp/tarvos/OpcConnectionLink.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
@@ -95,7 +94,7 @@ LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
     bool reportItself = false;
     bool failed = false;
     const LONG result = m_connection.Open(reportItself, failed);
-    AttachOpc();
+    m_nc.Attach();
     CreateQ5ModuleWhenEnabled();
     if (reportItself) {
         OnConnect(kReportConnected, 0);
@@ -133,49 +132,9 @@ void CTarvosCtrl::SwitchOff()
     }
     m_access.SetFollowsNc(false);
     m_connection.CloseChannels();
-    DetachOpc();
+    m_nc.Detach();
     ::Sleep(kFinalPauseMs);
     m_connection.Reset();
-}
-
-void CTarvosCtrl::AttachOpc()
-{
-    static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
-    if (!m_pOpc)
-        m_pOpc = std::make_unique<COpcConnectionLink>(*this);
-    if (!m_pOpc->IsAttached())
-        m_pOpc->Attach("EnableActiveX(1)");
-    EnableOpcLanguage(m_bLanguageFromOpc);
-
-    CVQXMLConfig config;
-    if (config.Open()) {
-        bool ncMode = false;
-        bool passwordAtStart = false;
-        int startLevel = 0;
-        config.GetStartLevel(ncMode, passwordAtStart, startLevel);
-        if (ncMode) {
-            config.GetStartRightsTable(m_access.NcRights(), 8);
-            m_access.SetLevel(kAccessObserver);
-            TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewAccessLevel(accessLevel=%ld)",
-                            static_cast<long>(m_access.Level()));
-            FireNewAccessLevel(m_access.Level());
-            m_systemConfiguration.BroadcastAccessLevel(m_access.Level());
-            ShowMenu(1);
-            if (m_pOpc->ConnectAccessRights() == 1)
-                m_access.SetFollowsNc(true);
-        }
-    }
-    m_pOpc->LinkOpcItems();
-}
-
-void CTarvosCtrl::DetachOpc()
-{
-    if (!m_pOpc)
-        return;
-    if (m_pOpc->IsAttached())
-        m_pOpc->Detach("EnableActiveX(0)");
-    m_pOpc->DeleteItems();
-    EnableOpcLanguage(0);
 }
 
 void CTarvosCtrl::SendIdentificationRequest(int address)

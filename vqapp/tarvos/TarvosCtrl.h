@@ -13,9 +13,9 @@
 // channels and their connection reports (CBusConnection), what module detection remembers
 // (CModuleDetector), the soft keys (CSoftkeyBar), the last measurement block and the channel
 // masks (CMeasurementRecorder), the access level (CAccessLevel), the user functions
-// (CUserFunctions), the selected views of a free screen (CViewSelection) and the
-// envelope file transfer (CEnvelopeTransfer). The control keeps what ties them together: the
-// module list, the events, the pages and the messages of its window.
+// (CUserFunctions), the NC coupling (CNcCoupling), the selected views of a free screen
+// (CViewSelection) and the envelope file transfer (CEnvelopeTransfer). The control keeps what
+// ties them together: the module list, the events, the pages and the messages of its window.
 #pragma once
 
 #include "platform/com/OleControl.h"
@@ -29,11 +29,10 @@
 #include "vqapp/tarvos/MeasurementRecorder.h"
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/ModuleDetector.h"
+#include "vqapp/tarvos/NcCoupling.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
 #include "vqapp/tarvos/UserFunctions.h"
 #include "vqapp/tarvos/ViewSelection.h"
-#include "vqapp/tarvos/OpcLink.h"
-#include "vqapp/tarvos/OpcUIControlInterface.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosControlInterface.h"
 #include "vqdll/plantdata/MdbViews.h"
@@ -52,7 +51,7 @@ class CProxyStateIndication;
 
 class CSeriesStartupDocument;
 
-class CTarvosCtrl : public COleControl, public CTarvosControlInterface, public COpcUIControlInterface {
+class CTarvosCtrl : public COleControl, public CTarvosControlInterface {
 public:
     CTarvosCtrl();
     ~CTarvosCtrl() override;
@@ -234,9 +233,6 @@ private:
     // Bus connection (TarvosConnection.cpp).
     // The switch-off sequence of EnableActiveX(0).
     void SwitchOff();
-    // The OPC steps of switching on and off.
-    void AttachOpc();
-    void DetachOpc();
     // The Q5 module at 242, made when the group's HMI interface is switched on ("EnableVOXA" of
     // the configuration store) and no module has that address (TarvosQ5.cpp).
     void CreateQ5ModuleWhenEnabled();
@@ -310,8 +306,7 @@ private:
     // Connection (its methods come with the bus connection).
     CBusConnection m_connection;  // the bus settings and the two channels
     int m_bAddressConflictShown = 0;
-    int m_bLanguageFromOpc = 0;
-    std::unique_ptr<COpcLink> m_pOpc;  // the NC coupling; attached while enabled
+    CNcCoupling m_nc;  // the NC link and the NC's language, access level and screen
 
     // Module detection.
     CModuleDetector m_detector;  // request pacing, modules announced, the /startpage option
@@ -363,13 +358,6 @@ public:
     // Selects the language in the language library and reads every caption again: 1 done,
     // 0 the library refused it (the texts stay).
     int ChangeLanguage(const char* language);
-    // Switches the NC's language item on (created and connected) or off (deleted).
-    void EnableOpcLanguage(int on);
-
-    // COpcUIControlInterface: the NC's language, access level and screen (TarvosNcCoupling.cpp).
-    void OnLanguageChanged(int language, int number) override;
-    void OnAccessRightsChanged(const CString& text, int level) override;
-    void OnScreenChanged(const CString& text, int screen) override;
 
 protected:
     // WM_SELECTMODULEPAGE: SelectPage (wParam, ..., lParam as the module, navigation 1, the

@@ -61,15 +61,12 @@ SHORT CTarvosCtrl::SelectLanguage(LPCSTR lpszLanguageName)
     const char* const name = lpszLanguageName != nullptr ? lpszLanguageName : "";
     CInterfaceCallLog call("SelectLanguage", "lpszLanguageName=%s", name);
     CString language(name);
-    if (language.CompareNoCase("opc") == 0) {
-        m_bLanguageFromOpc = 1;
+    const bool fromNc = language.CompareNoCase("opc") == 0;
+    if (fromNc)
         language = GetCurrentLanguage();
-    } else {
-        m_bLanguageFromOpc = 0;
-    }
     if (language.CompareNoCase("cockpit") == 0)
         language = LanguageOfProgram(language);
-    EnableOpcLanguage(m_bLanguageFromOpc);
+    m_nc.SetLanguageFromNc(fromNc);
     if (!LanguageIsOffered(language))
         return static_cast<SHORT>(call.Returns(0));  // the texts stay as they are
     return static_cast<SHORT>(call.Returns(ChangeLanguage(language.GetString())));
@@ -96,18 +93,6 @@ int CTarvosCtrl::ChangeLanguage(const char* language)
     if (GetSafeHwnd() != nullptr)
         Invalidate(FALSE);
     return 1;
-}
-
-void CTarvosCtrl::EnableOpcLanguage(int on)
-{
-    // Without the NC coupling of an enabled control there is no connection for the item; the
-    // enabling switches it according to the flag.
-    if (!m_pOpc)
-        return;
-    if (on)
-        m_pOpc->ConnectLanguage();
-    else
-        m_pOpc->DeleteLanguage();
 }
 
 LONG CTarvosCtrl::OnlineHelp(BSTR* OnlineHelpFile, BSTR* OnlineHelpIndex)

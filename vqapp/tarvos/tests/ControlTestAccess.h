@@ -3,6 +3,7 @@
 // Test thread only.
 #pragma once
 
+#include "vqapp/tarvos/OpcLink.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 
 #include <memory>
@@ -12,8 +13,10 @@ class CTarvosCtrlTestAccess {
 public:
     static void SetCurrentPage(CTarvosCtrl& control, int page) { control.m_nCurrentPage = page; }
     // The NC coupling the enabling uses (set before it; the control owns it).
-    static void SetOpcLink(CTarvosCtrl& control, std::unique_ptr<COpcLink> link) { control.m_pOpc = std::move(link); }
-    static int LanguageFromOpc(const CTarvosCtrl& control) { return control.m_bLanguageFromOpc; }
+    static void SetOpcLink(CTarvosCtrl& control, std::unique_ptr<COpcLink> link) { control.m_nc.SetLink(std::move(link)); }
+    // The owner of the control's NC items.
+    static COpcUIControlInterface& NcOwner(CTarvosCtrl& control) { return control.m_nc; }
+    static int LanguageFromOpc(const CTarvosCtrl& control) { return control.m_nc.LanguageFromNc() ? 1 : 0; }
     static bool FollowsNc(const CTarvosCtrl& control) { return control.m_access.FollowsNc(); }
     static void SetStartupError(CTarvosCtrl& control) { control.m_bStartupError = TRUE; }
     // What SetChannelMaskForNewMeasurementDataEvent stores and registers.

@@ -9,6 +9,7 @@
 
 #include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/MenuTable.h"
+#include "vqapp/tarvos/NcCoupling.h"
 #include "vqapp/tarvos/OpcControlItems.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -90,6 +91,57 @@ constexpr int kExpertLevel = 0x02000000;
 const FILETIME kNcTime{};
 constexpr WORD kGoodQuality = 0xC0;
 
+// Writes each call of the coupling as text: "language English", "level 2", "start", "screen 7".
+class RecordingNcHost final : public CNcCouplingHost {
+public:
+    void FollowNcLanguage(const char* name) override { calls.push_back(std::string("language ") + name); }
+    void FollowNcAccessLevel(int level) override { calls.push_back("level " + std::to_string(level)); }
+    void StartNcAccessLevel() override { calls.push_back("start"); }
+    void SwitchToNcScreen(int screen) override { calls.push_back("screen " + std::to_string(screen)); }
+
+    std::vector<std::string> calls;
+};
+
+// The coupling on its own: what it passes on to the control of the NC's language and screens,
+// and its language item made and deleted as the container chooses.
+TEST(NcCouplingAlone, PassesOnTheNcLanguageOnlyWhenChosenAndScreensOneToNinetyNine)
+{
+    RecordingNcHost host;
+    CAccessLevel access;
+    CNcCoupling coupling(host, access);
+    auto owned = std::make_unique<CFakeOpcLink>(coupling, false);
+    CFakeOpcLink* const link = owned.get();
+    coupling.SetLink(std::move(owned));
+
+    int shown = -1;
+    for (int number = 0; number < 10; ++number) {
+        if (GetCurrentLanguage() == CNcCoupling::LanguageName(number))
+            shown = number;
+    }
+    const int other = shown == 0 ? 1 : 0;
+    coupling.OnLanguageChanged(other, other);
+    EXPECT_TRUE(host.calls.empty()) << "the container chose the language";
+
+    coupling.SetLanguageFromNc(true);
+    EXPECT_NE(link->language, nullptr);
+    coupling.OnLanguageChanged(10, 10);  // Swedish: no language of the control
+    if (shown >= 0)
+        coupling.OnLanguageChanged(shown, shown);
+    EXPECT_TRUE(host.calls.empty());
+    coupling.OnLanguageChanged(other, other);
+    EXPECT_EQ(host.calls, std::vector<std::string>{std::string("language ") + CNcCoupling::LanguageName(other)});
+
+    host.calls.clear();
+    const int screens[] = {0, 1, 99, 100, -1};
+    for (int screen : screens)
+        coupling.OnScreenChanged(CString(std::to_string(screen).c_str()), screen);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"screen 1", "screen 99"}));
+
+    coupling.SetLanguageFromNc(false);
+    EXPECT_EQ(link->language, nullptr);
+    EXPECT_FALSE(coupling.LanguageFromNc());
+}
+
 class NcCouplingTest : public kvtest::BusTest {
 protected:
     void SetUp() override
@@ -129,7 +181,7 @@ protected:
     // The NC coupling the enabling uses: the fake link here.
     virtual void PrepareLink()
     {
-        auto link = std::make_unique<CFakeOpcLink>(*m_control, true);
+        auto link = std::make_unique<CFakeOpcLink>(CTarvosCtrlTestAccess::NcOwner(*m_control), true);
         m_link = link.get();
         CTarvosCtrlTestAccess::SetOpcLink(*m_control, std::move(link));
     }
@@ -241,7 +293,7 @@ TEST_F(NcCouplingTest, NcLanguageIsSelectedOnlyWhileTheControlTakesItFromTheNc)
     // Chosen by name again: the item goes and the control ignores the NC.
     ASSERT_EQ(m_control->SelectLanguage("Deutsch"), 1);
     EXPECT_EQ(m_link->language, nullptr);
-    m_control->OnLanguageChanged(1, 1);
+    CTarvosCtrlTestAccess::NcOwner(*m_control).OnLanguageChanged(1, 1);
     EXPECT_EQ(GetCurrentLanguage(), "Deutsch");
 }
 

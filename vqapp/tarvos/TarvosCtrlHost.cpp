@@ -1,0 +1,71 @@
+// What the control's owned classes ask of it, carried out on the control.
+#include "vqapp/tarvos/TarvosCtrlHost.h"
+
+#include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/modules/TarvosMessages.h"
+
+// --- the user functions -----------------------------------------------------------------------
+
+void CTarvosCtrl::CHost::SwitchModuleSet(int address, int set)
+{
+    m_control.SwitchModuleSet(address, set);
+}
+
+void CTarvosCtrl::CHost::ShowPage(int page, int parameter)
+{
+    m_control.ShowDisplayLayer(page, parameter, CAccessLevel::SecurityOf(m_control.m_access.Level()));
+}
+
+void CTarvosCtrl::CHost::SelectModule(int address)
+{
+    m_control.SelectModule(address);
+}
+
+int CTarvosCtrl::CHost::PreviousPage() const
+{
+    return m_control.m_nPreviousPage;
+}
+
+void CTarvosCtrl::CHost::ReturnToPreviousPage()
+{
+    m_control.m_systemConfiguration.SelectPage(m_control.m_nPreviousPage);
+    m_control.m_nCurrentPage = m_control.m_nPreviousPage;
+}
+
+// --- the NC coupling ----------------------------------------------------------------------------
+
+void CTarvosCtrl::CHost::FollowNcLanguage(const char* name)
+{
+    // The control's own selection, not the dispatch method: the NC still chooses the language
+    // afterwards, and its item stays (this runs inside the item's callback).
+    if (m_control.ChangeLanguage(name) != 0)
+        m_control.FireNewLanguageSelected(name);
+}
+
+void CTarvosCtrl::CHost::FollowNcAccessLevel(int level)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::OnAccessRightsChanged";
+    TARVOS_CTRL_LOG(kFunction, kTarvosInterface, "calling FireNewAccessLevel(%d)", level);
+    m_control.FireNewAccessLevel(level);
+    m_control.m_systemConfiguration.BroadcastAccessLevel(level);
+    m_control.m_access.MarkLevelKeys(m_control.m_softkeys.Menus());
+    m_control.m_softkeys.OverlayMenu(m_control.m_softkeys.CurrentMenu());
+    m_control.ShowMenu(1);
+}
+
+void CTarvosCtrl::CHost::StartNcAccessLevel()
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
+    CAccessLevel& access = m_control.m_access;
+    access.SetLevel(kAccessObserver);
+    TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewAccessLevel(accessLevel=%ld)", static_cast<long>(access.Level()));
+    m_control.FireNewAccessLevel(access.Level());
+    m_control.m_systemConfiguration.BroadcastAccessLevel(access.Level());
+    m_control.ShowMenu(1);
+}
+
+void CTarvosCtrl::CHost::SwitchToNcScreen(int screen)
+{
+    if (m_control.GetSafeHwnd() != nullptr)
+        m_control.PostMessage(WM_SELECTMODULEPAGE, static_cast<WPARAM>(screen), 0);
+}
