@@ -107,3 +107,8 @@ void CSoftkeyBar::Show(int force, int accessLevel, CSoftkeyEvents& events)
         m_firedCaptions[key] = m_currentCaptions[key];
     }
 }
+
+void CSoftkeyBar::FillFrom(CModule& module)
+{
+    module.GetMenu(m_currentCodes, m_currentCaptions, m_currentOwners);
+}

@@ -44,6 +44,8 @@ public:
     void EmptyKeys(int first, int last);
     // Empties the keys `owner` filled; false when it had none.
     bool EmptyKeysOf(const CModule* owner);
+    // `module` fills its keys into the current keys.
+    void FillFrom(CModule& module);
     // Whether `owner` filled one of the keys 0..`lastKey`.
     bool HasKeysOf(const CModule* owner, int lastKey) const;
 

@@ -118,7 +118,8 @@ int CTarvosCtrl::GetInstanceCount()
 CTarvosCtrl::CTarvosCtrl()
     : m_host(std::make_unique<CHost>(*this)),
       m_nc(*m_host, m_access),
-      m_userFunctions(*m_host, m_softkeys, m_systemConfiguration)
+      m_userFunctions(*m_host, m_softkeys, m_systemConfiguration),
+      m_keyEvents(*m_host, m_softkeys, m_access, m_systemConfiguration, m_userFunctions)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::CTarvosCtrl";
     if (!MaskInvalidOperation()) {
@@ -181,7 +182,7 @@ int CTarvosCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     Notify(GetSafeHwnd(), kControlTelegrams, Devlink::kAllAddresses);
-    RefreshFunctionsKey();
+    m_keyEvents.RefreshFunctionsKey();
     m_views.CreateTracker();
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/BusConnection.h"
 #include "vqapp/tarvos/ContainerValues.h"
+#include "vqapp/tarvos/ControlKeyEvents.h"
 #include "vqapp/tarvos/EnvelopeTransfer.h"
 #include "vqapp/tarvos/LogEventHandler.h"
 #include "vqapp/tarvos/MeasurementRecorder.h"
@@ -254,11 +255,7 @@ private:
     // ("DeletePrebalancingWeightsFile" 0); at construction and destruction.
     static void DeletePrebalancingWeightsFile();
 
-    // Soft keys (TarvosSoftkeys.cpp).
-    // Carries out a control key event; the next menu, or a value outside 0..14 to keep the menu.
-    int ActOnEvent(int event);
-    // Key 1 of the main menu: "FUNCTIONS" while the machine database holds user functions.
-    void RefreshFunctionsKey();
+    // Series start-up files (TarvosSeriesStartup.cpp).
     // The access settings of a series start-up file into the configuration store.
     void ImportAccessRights(const CSeriesStartupDocument& document);
     // The OPC connection records into / from a series start-up document (TarvosSeriesStartup.cpp).
@@ -268,20 +265,8 @@ private:
     // of a series start-up document; the caller's transaction makes each replacement whole.
     void ReplaceViews(CSeriesStartupDocument& document);
     void ReplaceFunctions(CSeriesStartupDocument& document);
-    // Marks the keys of the access menu that cannot be chosen now.
-    void PrepareAccessMenu();
-    int ChooseAccessLevel(int event);
-    // Access level and password (TarvosAccessLevel.cpp): a lower level at once, the current or a
-    // higher one with its password; the current level's password changed.
-    void RequestAccessLevel(int requested);
-    void ChangePassword();
-    // Ends a module page: the page action, leaving, focus and repaint; the next menu.
-    int EndModulePage(int event);
-    void SendPrebalancingEnd(const CModule& module);
-    // Whether a balancer module works with the old pre-balancing pages.
-    static bool UsesOldPrebalancing(const CModule& module);
-    // The selected module fills its keys into the current keys.
-    void FillKeysFrom(CModule& module);
+
+    // Soft keys (TarvosSoftkeys.cpp).
     // The function menu built again (modules came or went) and shown.
     void RefreshFunctionMenu();
 
@@ -316,6 +301,7 @@ private:
     CSoftkeyBar m_softkeys;  // the menus, the current keys and the keys fired last
     CAccessLevel m_access;  // the level, how it was reached, and the NC's say in it
     CUserFunctions m_userFunctions;  // the function menu and the user function running
+    CControlKeyEvents m_keyEvents;  // what the control's own keys do
 
     // Pages.
     int m_nCurrentPage = 1;

@@ -2,7 +2,16 @@
 #include "vqapp/tarvos/TarvosCtrlHost.h"
 
 #include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqdll/devlink/Devlink.h"
+
+namespace {
+
+// The module state telegram that ends the pre-balancing: command 8, state 1.
+constexpr BYTE kEndPrebalancing[] = {1, 0};
+
+}  // namespace
 
 // --- the user functions -----------------------------------------------------------------------
 
@@ -68,4 +77,30 @@ void CTarvosCtrl::CHost::SwitchToNcScreen(int screen)
 {
     if (m_control.GetSafeHwnd() != nullptr)
         m_control.PostMessage(WM_SELECTMODULEPAGE, static_cast<WPARAM>(screen), 0);
+}
+
+// --- the control's own keys -------------------------------------------------------------------
+
+void CTarvosCtrl::CHost::AnnounceAccessLevel(int level)
+{
+    m_control.FireNewAccessLevel(level);
+}
+
+void CTarvosCtrl::CHost::ShowDiagnosis()
+{
+    m_control.m_logEventHandler.ShowDialog();
+}
+
+void CTarvosCtrl::CHost::SendPrebalancingEnd(int address)
+{
+    SendData(kStateCommand, address, kEndPrebalancing, sizeof(kEndPrebalancing));
+}
+
+void CTarvosCtrl::CHost::ModulePageLeft(bool keepFocus)
+{
+    if (m_control.GetSafeHwnd() == nullptr)
+        return;
+    if (!keepFocus)
+        m_control.SetFocus();
+    m_control.Invalidate(FALSE);
 }

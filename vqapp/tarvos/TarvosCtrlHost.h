@@ -1,12 +1,13 @@
 // CTarvosCtrl::CHost: the control as the classes it owns see it. Each owned class names what it
-// needs of the control in a small interface of its own (CUserFunctionHost, CNcCouplingHost);
+// needs of the control in a small interface of its own (CUserFunctionHost, CNcCouplingHost,
+// CControlKeyHost);
 // this object carries them out on the control. Made by the control before the classes that use
 // it, gone with it. The control's user-interface thread.
 #pragma once
 
 #include "vqapp/tarvos/TarvosCtrl.h"
 
-class CTarvosCtrl::CHost final : public CUserFunctionHost, public CNcCouplingHost {
+class CTarvosCtrl::CHost final : public CUserFunctionHost, public CNcCouplingHost, public CControlKeyHost {
 public:
     explicit CHost(CTarvosCtrl& control) : m_control(control) {}
 
@@ -22,6 +23,13 @@ public:
     void FollowNcAccessLevel(int level) override;
     void StartNcAccessLevel() override;
     void SwitchToNcScreen(int screen) override;
+
+    // CControlKeyHost
+    CWnd& DialogParent() override { return m_control; }
+    void AnnounceAccessLevel(int level) override;
+    void ShowDiagnosis() override;
+    void SendPrebalancingEnd(int address) override;
+    void ModulePageLeft(bool keepFocus) override;
 
 private:
     CTarvosCtrl& m_control;

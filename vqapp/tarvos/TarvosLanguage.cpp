@@ -77,7 +77,7 @@ int CTarvosCtrl::ChangeLanguage(const char* language)
     if (::SelectLanguage(language) == 0)
         return 0;
     m_softkeys.Menus().ReloadCaptions();
-    RefreshFunctionsKey();
+    m_keyEvents.RefreshFunctionsKey();
     m_systemConfiguration.UpdateMenuTexts();
     m_userFunctions.BuildMenu();
 

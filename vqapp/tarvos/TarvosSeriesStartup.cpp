@@ -133,7 +133,7 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
         }
     }
     if ((dbImport & 2) != 0) {
-        RefreshFunctionsKey();
+        m_keyEvents.RefreshFunctionsKey();
         if (m_softkeys.CurrentMenu() == kMenuMain) {
             m_softkeys.Codes()[kFunctionsKey] = m_softkeys.Menus().Code(kMenuMain, kFunctionsKey);
             m_softkeys.Captions()[kFunctionsKey] = m_softkeys.Menus().Caption(kMenuMain, kFunctionsKey);

@@ -82,7 +82,7 @@ int CUserFunctions::Run()
     if (next == kUserFunctionPageShown)
         return next;
     if (CModule* module = m_modules.GetSelectedModule(); module != nullptr) {
-        FillKeysFrom(*module);
+        m_softkeys.FillFrom(*module);
         m_softkeys.EmptyKeys(6, 6);  // key 6 stays empty beside the menu's "IDI_BACK"
     } else {
         m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
@@ -107,7 +107,7 @@ int CUserFunctions::LeaveModulePage(CModule& module)
     if (!running || (namesModule && m_running.PageID < kUserFunctionModulePages)) {
         // The module's keys come back; keys 6 and 7 are the menu's.
         m_host.ReturnToPreviousPage();
-        FillKeysFrom(module);
+        m_softkeys.FillFrom(module);
         m_softkeys.Owners()[6] = nullptr;
         m_softkeys.Owners()[7] = nullptr;
         return namesModule ? kUserFunctionMenu : kMenuModule;
@@ -118,9 +118,4 @@ int CUserFunctions::LeaveModulePage(CModule& module)
     m_host.SelectModule(-1);
     m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
     return kMenuFunctions;
-}
-
-void CUserFunctions::FillKeysFrom(CModule& module)
-{
-    module.GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
 }

@@ -64,7 +64,6 @@ private:
     // module page was shown.
     int Run();
     void BuildMenu(int functionCount);
-    void FillKeysFrom(CModule& module);
 
     CUserFunctionHost& m_host;
     CSoftkeyBar& m_softkeys;

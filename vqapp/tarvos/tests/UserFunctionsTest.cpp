@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace {
+namespace user_functions_alone {
 
 constexpr int kUserFunctionMenu = 10;
 constexpr int kPageShown = 0x1000;
@@ -108,4 +109,5 @@ TEST_F(UserFunctionsRun, AFunctionAsksTheControlAndTheWayBackDependsOnItsPage)
     EXPECT_EQ(functions.Running().PageID, 3);
 }
 
+}  // namespace user_functions_alone
 }  // namespace

@@ -1,0 +1,67 @@
+// CControlKeyEvents: what the control's own soft keys do (the keys no module filled). A key's
+// event switches between the control's menus: the module mode and the next module, the access
+// menu with its levels and the password change, the user functions (CUserFunctions), the
+// management menu with the functions' set-up and the diagnosis log, and the end keys of a module's
+// settings and special pages. Each event answers the next menu; Process empties the keys first
+// and lays that menu over them. What only the control can do it does through CControlKeyHost.
+// Owned by the control (CTarvosCtrl); its user-interface thread.
+#pragma once
+
+class CAccessLevel;
+class CModule;
+class CSoftkeyBar;
+class CSystemConfiguration;
+class CUserFunctions;
+class CWnd;
+
+// What the control's keys need of the control.
+class CControlKeyHost {
+public:
+    // The parent of the key's dialogs and message boxes.
+    virtual CWnd& DialogParent() = 0;
+    // The access level became `level` by the operator: the container learns it.
+    virtual void AnnounceAccessLevel(int level) = 0;
+    // The diagnosis log's window.
+    virtual void ShowDiagnosis() = 0;
+    // The module state telegram that ends the pre-balancing, to the module at `address`.
+    virtual void SendPrebalancingEnd(int address) = 0;
+    // A module page was left: the control takes the focus (unless `keepFocus`) and is drawn again.
+    virtual void ModulePageLeft(bool keepFocus) = 0;
+
+protected:
+    ~CControlKeyHost() = default;
+};
+
+class CControlKeyEvents {
+public:
+    // The keys, the access level, the module list and the user functions are the control's;
+    // they outlive this object.
+    CControlKeyEvents(CControlKeyHost& host, CSoftkeyBar& softkeys, CAccessLevel& access, CSystemConfiguration& modules,
+                      CUserFunctions& functions);
+    CControlKeyEvents(const CControlKeyEvents&) = delete;
+    CControlKeyEvents& operator=(const CControlKeyEvents&) = delete;
+
+    // Acts only on the call whose softkeyState equals execState (the release): empties the keys,
+    // acts on `event` and makes the next menu current.
+    void Process(int execState, int event, int softkeyState);
+    // Key 1 of the main menu: "FUNCTIONS" while the machine database holds user functions.
+    void RefreshFunctionsKey();
+
+private:
+    // Carries out `event`; the next menu, or a value outside 0..14 to keep the menu.
+    int ActOn(int event);
+    int ChooseAccessLevel(int event);
+    // A lower level at once, the current or a higher one with its password.
+    void RequestAccessLevel(int requested);
+    // The current level's password changed.
+    void ChangePassword();
+    // Ends a module page: the page action, leaving, focus and repaint; the next menu.
+    int EndModulePage(int event);
+    void SendPrebalancingEnd(const CModule& module);
+
+    CControlKeyHost& m_host;
+    CSoftkeyBar& m_softkeys;
+    CAccessLevel& m_access;
+    CSystemConfiguration& m_modules;
+    CUserFunctions& m_functions;
+};

@@ -1,0 +1,101 @@
+// CControlKeyEvents on its own: the control's key events run against a real menu table, module
+// list and user functions, with a recording host, so that the next menu and what an event asks
+// of the control (the diagnosis window, the end of the pre-balancing, the focus) are seen directly.
+#include "vqapp/tarvos/ControlKeyEvents.h"
+
+#include "TarvosTestSupport.h"
+#include "vqapp/tarvos/AccessLevel.h"
+#include "vqapp/tarvos/MenuTable.h"
+#include "vqapp/tarvos/SoftkeyBar.h"
+#include "vqapp/tarvos/UserFunctions.h"
+#include "vqapp/tarvos/modules/Module.h"
+#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqlib/vqbas/ModuleType.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+namespace control_key_events {
+
+constexpr int kBalancerAt = 5;
+constexpr int kPartnerAt = 6;
+
+// Writes each call as text: "diagnosis", "end 5", "left focus" / "left keep", "level 2".
+class RecordingHost final : public CControlKeyHost, public CUserFunctionHost {
+public:
+    CWnd& DialogParent() override { return m_parent; }
+    void AnnounceAccessLevel(int level) override { Add("level " + std::to_string(level)); }
+    void ShowDiagnosis() override { Add("diagnosis"); }
+    void SendPrebalancingEnd(int address) override { Add("end " + std::to_string(address)); }
+    void ModulePageLeft(bool keepFocus) override { Add(keepFocus ? "left keep" : "left focus"); }
+
+    void SwitchModuleSet(int /*address*/, int /*set*/) override {}
+    void ShowPage(int /*page*/, int /*parameter*/) override {}
+    void SelectModule(int /*address*/) override {}
+    int PreviousPage() const override { return 1; }
+    void ReturnToPreviousPage() override { Add("return"); }
+
+    std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
+
+private:
+    void Add(std::string call) { m_calls.push_back(std::move(call)); }
+    CWnd m_parent;
+    std::vector<std::string> m_calls;
+};
+
+class ControlKeyEventsTest : public kvtest::TarvosTest {
+protected:
+    kvtest::ControlHolder m_control;  // opens the machine database (the functions key asks it)
+};
+
+TEST_F(ControlKeyEventsTest, AnEventLeadsToItsMenuAndAsksTheControlOnlyOnTheRelease)
+{
+    CSystemConfiguration modules;
+    auto* balancer = new CModule(kBalancerAt, ModuleType_ZUV, 0, "B");
+    balancer->m_nPartnerAddress = kPartnerAt;
+    modules.AddModule(balancer);
+    CSoftkeyBar softkeys;
+    softkeys.Menus().Build();
+    CAccessLevel access;
+    RecordingHost host;
+    CUserFunctions functions(host, softkeys, modules);
+    CControlKeyEvents keys(host, softkeys, access, modules, functions);
+
+    struct Case {
+        int event;
+        bool selectBalancer;
+        int menuAfter;  // -1: the menu before stays
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {9, false, kMenuManagement, {}},                // management
+        {4406, false, kMenuMain, {"diagnosis"}},        // diagnosis log
+        {4134, false, kMenuMain, {}},                   // back
+        {4097, false, -1, {}},                          // the current menu again
+        {0x7777, false, -1, {}},                        // unknown: nothing
+        {4104, false, -1, {}},                          // OK without a selected module: nothing
+        // The end of the pre-balancing: the balancer and its partner are told, the focus stays
+        // with the page's container; the module's keys come back.
+        {kEndPrebalancingEvent, true, kMenuModule, {"end 5", "end 6", "return", "left keep"}},
+        // OK of a module page: the focus comes back to the control.
+        {4104, true, kMenuModule, {"return", "left focus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        balancer->SetSelected(c.selectBalancer ? 1 : 0, 0);
+        softkeys.SetCurrentMenu(kMenuAccess);
+        keys.Process(0, c.event, 1);  // the press: nothing
+        EXPECT_TRUE(host.Take().empty());
+        EXPECT_EQ(softkeys.CurrentMenu(), kMenuAccess);
+        keys.Process(0, c.event, 0);
+        EXPECT_EQ(host.Take(), c.calls);
+        EXPECT_EQ(softkeys.CurrentMenu(), c.menuAfter < 0 ? kMenuAccess : c.menuAfter);
+    }
+}
+
+}  // namespace control_key_events
+}  // namespace
