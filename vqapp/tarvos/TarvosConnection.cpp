@@ -3,6 +3,7 @@
 // connection reports and the keep-alive telegram every second.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosCtrlHost.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include "platform/core/Sync.h"
@@ -182,7 +183,7 @@ void CTarvosCtrl::OnTimer(UINT_PTR id)
 {
     if (id == kTimeOfLiveTimer)
         SendData(ModuleTelegram::kKeepAlive, 0, nullptr, 0);
-    else if (id == kGagingScreenTimer)
-        OnGagingScreenTimer();
+    else if (id == CHost::kGagingScreenTimer)
+        m_gagingKeys.OnScreenTimer();
     COleControl::OnTimer(id);
 }

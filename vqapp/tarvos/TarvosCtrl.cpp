@@ -117,6 +117,7 @@ int CTarvosCtrl::GetInstanceCount()
 
 CTarvosCtrl::CTarvosCtrl()
     : m_host(std::make_unique<CHost>(*this)),
+      m_gagingKeys(*m_host, m_softkeys, m_systemConfiguration),
       m_nc(*m_host, m_access),
       m_userFunctions(*m_host, m_softkeys, m_systemConfiguration),
       m_keyEvents(*m_host, m_softkeys, m_access, m_systemConfiguration, m_userFunctions)

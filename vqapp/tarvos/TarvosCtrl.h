@@ -26,6 +26,7 @@
 #include "vqapp/tarvos/ContainerValues.h"
 #include "vqapp/tarvos/ControlKeyEvents.h"
 #include "vqapp/tarvos/EnvelopeTransfer.h"
+#include "vqapp/tarvos/GagingKeys.h"
 #include "vqapp/tarvos/LogEventHandler.h"
 #include "vqapp/tarvos/MeasurementRecorder.h"
 #include "vqapp/tarvos/MenuTable.h"
@@ -43,8 +44,6 @@
 // Fixed answers of the interface.
 inline constexpr LONG kTarvosApiVersion = 1;
 inline constexpr char kBridgeheadVersion[] = "3.74.0722";
-
-class CModuleGaging;
 
 namespace Proxy {
 class CProxyStateIndication;
@@ -271,16 +270,11 @@ private:
     void RefreshFunctionMenu();
 
     // The selected module's own operations (TarvosModuleSettings.cpp).
-    void ChangeGagingSettings(CModuleGaging& module, LONG parameter, LONG value);
-    // The screen key of ChangeModuleSettings (3, n), 50 ms after the adjustments ended.
-    void OnGagingScreenTimer();
     // Switches the module at `address` to `set` (0..255) unless it is missing or busy: the set
     // telegram of a balancer or an acoustic-emission module, the active-set selection of a
     // Harrier or ZAZ module, nothing for another type.
     void SwitchModuleSet(int address, int set);
-    static constexpr UINT_PTR kGagingScreenTimer = 2;
-    int m_nPendingGagingModule = 0;  // bus address of the gauging module of the pending screen key
-    int m_nPendingGagingScreen = 0;  // 0..4
+    CGagingKeys m_gagingKeys;  // a gauging module's key sequences and its pending screen key
 
     // Window and drawing.
     CFont m_fontBold;  // bold GUI font of every text the control draws

@@ -104,3 +104,20 @@ void CTarvosCtrl::CHost::ModulePageLeft(bool keepFocus)
         m_control.SetFocus();
     m_control.Invalidate(FALSE);
 }
+
+// --- the gauging keys ---------------------------------------------------------------------------
+
+void CTarvosCtrl::CHost::StartScreenTimer(UINT milliseconds)
+{
+    m_control.SetTimer(kGagingScreenTimer, milliseconds, nullptr);
+}
+
+void CTarvosCtrl::CHost::StopScreenTimer()
+{
+    m_control.KillTimer(kGagingScreenTimer);
+}
+
+void CTarvosCtrl::CHost::ModuleKeysChanged(CModule& module)
+{
+    m_control.OnModuleChanged(reinterpret_cast<WPARAM>(&module), 0);
+}

@@ -1,14 +1,20 @@
 // CTarvosCtrl::CHost: the control as the classes it owns see it. Each owned class names what it
 // needs of the control in a small interface of its own (CUserFunctionHost, CNcCouplingHost,
-// CControlKeyHost);
+// CControlKeyHost, CGagingKeyHost);
 // this object carries them out on the control. Made by the control before the classes that use
 // it, gone with it. The control's user-interface thread.
 #pragma once
 
 #include "vqapp/tarvos/TarvosCtrl.h"
 
-class CTarvosCtrl::CHost final : public CUserFunctionHost, public CNcCouplingHost, public CControlKeyHost {
+class CTarvosCtrl::CHost final : public CUserFunctionHost,
+                                  public CNcCouplingHost,
+                                  public CControlKeyHost,
+                                  public CGagingKeyHost {
 public:
+    // The control window's timer of the gauging module's pending screen key.
+    static constexpr UINT_PTR kGagingScreenTimer = 2;
+
     explicit CHost(CTarvosCtrl& control) : m_control(control) {}
 
     // CUserFunctionHost
@@ -30,6 +36,12 @@ public:
     void ShowDiagnosis() override;
     void SendPrebalancingEnd(int address) override;
     void ModulePageLeft(bool keepFocus) override;
+
+    // CGagingKeyHost
+    int CurrentPage() const override { return m_control.m_nCurrentPage; }
+    void StartScreenTimer(UINT milliseconds) override;
+    void StopScreenTimer() override;
+    void ModuleKeysChanged(CModule& module) override;
 
 private:
     CTarvosCtrl& m_control;

@@ -19,24 +19,10 @@
 namespace {
 
 constexpr int kSettingsBusyBit = 0x8000;  // of the state word: the module refuses changes
-// The gauging module's key events the settings run.
-constexpr int kEventValueAdjustStart = 0x10C8;
-constexpr int kEventValueAdjustEnd = 0x10C9;
-constexpr int kEventZeroAdjustStart = 0x10F2;
-constexpr int kEventZeroAdjustEnd = 0x10F3;
-constexpr int kEventFirstScreen = 0x10E0;
 
 bool SettingsIsBusy(const CModule& module)
 {
     return (module.m_nStateWord & kSettingsBusyBit) != 0;
-}
-
-// The state telegram (command 8) of a gauging module: the state, 0, 0, 255, 0, 0, `byte6` and
-// bits 16-23 of the module's state word.
-void SettingsSendGagingState(const CModule& module, BYTE state, BYTE byte6)
-{
-    const BYTE telegram[8] = {state, 0, 0, 0xFF, 0, 0, byte6, static_cast<BYTE>((module.m_nStateWord >> 16) & 0xFF)};
-    ::SendData(ModuleTelegram::kModuleState, module.m_nAddress, telegram, sizeof telegram);
 }
 
 }  // namespace
@@ -75,7 +61,7 @@ SHORT CTarvosCtrl::SetModuleState(SHORT state)
     const auto stateByte = static_cast<BYTE>(state & 0xFF);
     // A gauging module takes its state telegram busy or not.
     if (GetModuleTypeFacts(module->m_nModuleType).gagingControl) {
-        SettingsSendGagingState(*module, stateByte, 0);
+        CGagingKeys::SendState(*module, stateByte, 0);
         return static_cast<SHORT>(call.Returns(state));
     }
     if (SettingsIsBusy(*module))
@@ -124,7 +110,7 @@ LONG CTarvosCtrl::ChangeModuleSettings(LONG parameter, LONG value)
         return call.Returns(-1);
 
     if (auto* gaging = dynamic_cast<CModuleGaging*>(module)) {
-        ChangeGagingSettings(*gaging, parameter, value);
+        m_gagingKeys.Change(*gaging, parameter, value);
         return call.Returns(0);
     }
     if (GetModuleTypeFacts(module->m_nModuleType).settingsRefused) {
@@ -188,59 +174,4 @@ LONG CTarvosCtrl::SaveModuleSettings(LONG set)
     }
     telegram.SendTo(module->m_nAddress);
     return call.Returns(0);
-}
-
-void CTarvosCtrl::ChangeGagingSettings(CModuleGaging& module, LONG parameter, LONG value)
-{
-    const auto run = [&module](int event) { module.ProcessEvent(1, event, 1); };
-    switch (parameter) {
-    case 1:
-        SettingsSendGagingState(module, static_cast<BYTE>(module.m_nStateWord & 0xFF), 0);
-        return;
-    case 2:
-        SettingsSendGagingState(module, static_cast<BYTE>(module.m_nStateWord & 0xFF), static_cast<BYTE>(value & 0xFF));
-        return;
-    case 3:
-        if (value < 0 || value > 4)
-            return;
-        run(kEventValueAdjustEnd);
-        run(kEventZeroAdjustEnd);
-        // The screen key follows 50 ms later, from a timer: the loop runs on meanwhile.
-        m_nPendingGagingModule = module.m_nAddress;
-        m_nPendingGagingScreen = static_cast<int>(value);
-        SetTimer(kGagingScreenTimer, 50, nullptr);
-        return;
-    case 4:
-        if (m_nCurrentPage >= 100)
-            return;
-        if (value != 0) {
-            run(0);
-            if ((m_softkeys.Codes()[0] & kSoftkeyDisabledBit) == 0) {
-                run(kEventZeroAdjustEnd);
-                run(kEventValueAdjustStart);
-            }
-        } else {
-            run(kEventValueAdjustEnd);
-            run(kEventZeroAdjustEnd);
-        }
-        break;
-    case 5:
-        if (m_nCurrentPage >= 100)
-            return;
-        run(kEventValueAdjustEnd);
-        run(value != 0 ? kEventZeroAdjustStart : kEventZeroAdjustEnd);
-        break;
-    default:
-        return;
-    }
-    OnModuleChanged(reinterpret_cast<WPARAM>(&module), 0);
-}
-
-void CTarvosCtrl::OnGagingScreenTimer()
-{
-    KillTimer(kGagingScreenTimer);
-    // The module may have gone meanwhile: it is looked up again.
-    auto* module = dynamic_cast<CModuleGaging*>(m_systemConfiguration.FindModule(m_nPendingGagingModule));
-    if (module != nullptr)
-        module->ProcessEvent(1, kEventFirstScreen + m_nPendingGagingScreen, 1);
 }
