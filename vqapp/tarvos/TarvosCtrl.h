@@ -255,15 +255,9 @@ private:
     static void DeletePrebalancingWeightsFile();
 
     // Series start-up files (TarvosSeriesStartup.cpp).
-    // The access settings of a series start-up file into the configuration store.
-    void ImportAccessRights(const CSeriesStartupDocument& document);
-    // The OPC connection records into / from a series start-up document (TarvosSeriesStartup.cpp).
-    void ExportOpcSettings(CSeriesStartupDocument& document);
-    void ImportOpcSettings(CSeriesStartupDocument& document);
-    // The view rows (and the views of the screen shown) and the user functions replaced by those
-    // of a series start-up document; the caller's transaction makes each replacement whole.
+    // The view rows (and the views of the screen shown) replaced by those of a series start-up
+    // document; the caller's transaction makes the replacement whole.
     void ReplaceViews(CSeriesStartupDocument& document);
-    void ReplaceFunctions(CSeriesStartupDocument& document);
 
     // Soft keys (TarvosSoftkeys.cpp).
     // The function menu built again (modules came or went) and shown.

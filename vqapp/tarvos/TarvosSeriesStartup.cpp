@@ -48,6 +48,116 @@ private:
     std::vector<CModuleGaging*> m_gagings;
 };
 
+// The user functions replaced by those of a series start-up document; the caller's transaction
+// makes the replacement whole.
+void ReplaceFunctions(CSeriesStartupDocument& document)
+{
+    for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
+        MDB_DeleteFunction(position);
+    _MacroFN_ function{};
+    int position = 0;
+    for (bool read = document.GetFirstFunction(&function); read; read = document.GetNextFunction(&function))
+        MDB_AddFunction(position++, &function);
+}
+
+// Holds the OPC database object for the OPC steps of the series start-up files.
+class COpcDatabaseHold {
+public:
+    explicit COpcDatabaseHold(const char* caller) : m_database(COpcDatabase::GetInstance()), m_caller(caller)
+    {
+        m_held = m_database.AddRef(caller);
+    }
+    ~COpcDatabaseHold()
+    {
+        if (m_held)
+            m_database.Release(m_caller);
+    }
+    COpcDatabaseHold(const COpcDatabaseHold&) = delete;
+    COpcDatabaseHold& operator=(const COpcDatabaseHold&) = delete;
+    COpcDatabase* operator->() const { return &m_database; }
+
+private:
+    COpcDatabase& m_database;
+    const char* m_caller;
+    bool m_held = false;
+};
+
+constexpr const char* kOpcCaller = "CreateSeriesStartup()";
+
+// The OPC connection records into / from a series start-up document.
+void ExportOpcSettings(CSeriesStartupDocument& document)
+{
+    LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_INFO, "trying to export opc settings...");
+    COpcDatabaseHold database(kOpcCaller);
+    Base::CStringArray connections;
+    Base::CStringArray links;
+    database->GetConnectionNames(connections);
+    database->GetOpcLinkItemNames(links);
+    const CString selected = database->GetSelectedConnectionName();
+    for (INT_PTR i = 0; i < connections.GetSize(); ++i) {
+        const CString name = connections.GetAt(i);
+        if (name == selected)
+            document.AddOpcItem(name, "Active", "1", nullptr);
+        document.AddOpcItem(name, "OpcServer", database->GetOpcServer(name), nullptr);
+        for (INT_PTR j = 0; j < links.GetSize(); ++j) {
+            CString item;
+            CString type;
+            database->GetOpcLinkDescription(name, links.GetAt(j), item, type);
+            document.AddOpcItem(name, links.GetAt(j), item, type);
+        }
+    }
+}
+
+void ImportOpcSettings(CSeriesStartupDocument& document)
+{
+    // A file without OPC connections (one the control-center program wrote alone, or from a
+    // machine without any) leaves the machine's connections as they are instead of deleting them.
+    CString name;
+    if (!document.GetFirstOpcConnection(name))
+        return;
+    LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing opc settings ...");
+    COpcDatabaseHold database(kOpcCaller);
+    Base::CStringArray links;
+    database->GetOpcLinkItemNames(links);
+    database->DeleteAllOpcConnections();
+    for (bool found = true; found; found = document.GetNextOpcConnection(name)) {
+        CString value;
+        CString type;
+        if (document.GetOpcItem(name, "OpcServer", value, nullptr))
+            database->SetOpcServer(name, value);
+        for (INT_PTR j = 0; j < links.GetSize(); ++j) {
+            type.Empty();
+            if (document.GetOpcItem(name, links.GetAt(j), value, &type))
+                database->SetOpcLinkDescription(name, links.GetAt(j), value, type);
+        }
+        if (document.GetOpcItem(name, "Active", value, nullptr) && value == "1")
+            database->SelectOpcServer(name);
+    }
+}
+
+// The access settings of a series start-up file into the configuration store.
+void ImportAccessRights(const CSeriesStartupDocument& document)
+{
+    CString config;
+    CString table;
+    CString levels[4];
+    if (!document.GetRights(config, table, levels))
+        return;
+    LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing access rights (options, passwords, etc.) ...");
+    CVQXMLConfig store;
+    if (!store.Open()) {
+        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING,
+                "importing access rights failed! (could not read from/write to cockpit.xdb configuration file");
+        return;
+    }
+    store.SetString("system_4700\\pwd", "value", config);
+    store.SetString("system_4700\\pwd", "S", table);
+    const char* const names[] = {"observer", "operator", "expert", "administrator"};
+    for (int i = 0; i < 4; ++i)
+        store.SetStoredPassword(names[i], levels[i]);
+    store.Save();
+}
+
 }  // namespace
 
 SHORT CTarvosCtrl::CreateSeriesStartup(LPCSTR strXMLFile)
@@ -167,114 +277,4 @@ void CTarvosCtrl::ReplaceViews(CSeriesStartupDocument& document)
     for (bool read = document.GetFirstView(&view); read; read = document.GetNextView(&view))
         views.push_back(view);
     MDB_AddViews(views.data(), static_cast<int>(views.size()));
-}
-
-void CTarvosCtrl::ReplaceFunctions(CSeriesStartupDocument& document)
-{
-    for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
-        MDB_DeleteFunction(position);
-    _MacroFN_ function{};
-    int position = 0;
-    for (bool read = document.GetFirstFunction(&function); read; read = document.GetNextFunction(&function))
-        MDB_AddFunction(position++, &function);
-}
-
-namespace {
-
-// Holds the OPC database object for the OPC steps of the series start-up files.
-class COpcDatabaseHold {
-public:
-    explicit COpcDatabaseHold(const char* caller) : m_database(COpcDatabase::GetInstance()), m_caller(caller)
-    {
-        m_held = m_database.AddRef(caller);
-    }
-    ~COpcDatabaseHold()
-    {
-        if (m_held)
-            m_database.Release(m_caller);
-    }
-    COpcDatabaseHold(const COpcDatabaseHold&) = delete;
-    COpcDatabaseHold& operator=(const COpcDatabaseHold&) = delete;
-    COpcDatabase* operator->() const { return &m_database; }
-
-private:
-    COpcDatabase& m_database;
-    const char* m_caller;
-    bool m_held = false;
-};
-
-constexpr const char* kOpcCaller = "CreateSeriesStartup()";
-
-}  // namespace
-
-void CTarvosCtrl::ExportOpcSettings(CSeriesStartupDocument& document)
-{
-    LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_INFO, "trying to export opc settings...");
-    COpcDatabaseHold database(kOpcCaller);
-    Base::CStringArray connections;
-    Base::CStringArray links;
-    database->GetConnectionNames(connections);
-    database->GetOpcLinkItemNames(links);
-    const CString selected = database->GetSelectedConnectionName();
-    for (INT_PTR i = 0; i < connections.GetSize(); ++i) {
-        const CString name = connections.GetAt(i);
-        if (name == selected)
-            document.AddOpcItem(name, "Active", "1", nullptr);
-        document.AddOpcItem(name, "OpcServer", database->GetOpcServer(name), nullptr);
-        for (INT_PTR j = 0; j < links.GetSize(); ++j) {
-            CString item;
-            CString type;
-            database->GetOpcLinkDescription(name, links.GetAt(j), item, type);
-            document.AddOpcItem(name, links.GetAt(j), item, type);
-        }
-    }
-}
-
-void CTarvosCtrl::ImportOpcSettings(CSeriesStartupDocument& document)
-{
-    // A file without OPC connections (one the control-center program wrote alone, or from a
-    // machine without any) leaves the machine's connections as they are instead of deleting them.
-    CString name;
-    if (!document.GetFirstOpcConnection(name))
-        return;
-    LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing opc settings ...");
-    COpcDatabaseHold database(kOpcCaller);
-    Base::CStringArray links;
-    database->GetOpcLinkItemNames(links);
-    database->DeleteAllOpcConnections();
-    for (bool found = true; found; found = document.GetNextOpcConnection(name)) {
-        CString value;
-        CString type;
-        if (document.GetOpcItem(name, "OpcServer", value, nullptr))
-            database->SetOpcServer(name, value);
-        for (INT_PTR j = 0; j < links.GetSize(); ++j) {
-            type.Empty();
-            if (document.GetOpcItem(name, links.GetAt(j), value, &type))
-                database->SetOpcLinkDescription(name, links.GetAt(j), value, type);
-        }
-        if (document.GetOpcItem(name, "Active", value, nullptr) && value == "1")
-            database->SelectOpcServer(name);
-    }
-}
-
-void CTarvosCtrl::ImportAccessRights(const CSeriesStartupDocument& document)
-{
-    CString config;
-    CString table;
-    CString levels[4];
-    if (!document.GetRights(config, table, levels))
-        return;
-    LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing access rights (options, passwords, etc.) ...");
-    CVQXMLConfig store;
-    if (!store.Open()) {
-        LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING,
-                "importing access rights failed! (could not read from/write to cockpit.xdb configuration file");
-        return;
-    }
-    store.SetString("system_4700\\pwd", "value", config);
-    store.SetString("system_4700\\pwd", "S", table);
-    const char* const names[] = {"observer", "operator", "expert", "administrator"};
-    for (int i = 0; i < 4; ++i)
-        store.SetStoredPassword(names[i], levels[i]);
-    store.Save();
 }
