@@ -3,10 +3,10 @@
 
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
-#include "vqapp/tarvos/modules/ModuleCommands.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int kModulePages = 100;
 void CGagingKeys::SendState(const CModule& module, BYTE state, BYTE byte6)
 {
     const BYTE telegram[8] = {state, 0, 0, 0xFF, 0, 0, byte6, static_cast<BYTE>((module.m_nStateWord >> 16) & 0xFF)};
-    ::SendData(kStateCommand, module.m_nAddress, telegram, sizeof telegram);
+    ::SendData(ModuleTelegram::kModuleState, module.m_nAddress, telegram, sizeof telegram);
 }
 
 CGagingKeys::CGagingKeys(CGagingKeyHost& host, const CSoftkeyBar& softkeys, CSystemConfiguration& modules)

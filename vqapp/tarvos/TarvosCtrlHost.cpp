@@ -2,9 +2,9 @@
 #include "vqapp/tarvos/TarvosCtrlHost.h"
 
 #include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/modules/ModuleCommands.h"
-#include "vqapp/tarvos/modules/TarvosMessages.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void CTarvosCtrl::CHost::ShowDiagnosis()
 
 void CTarvosCtrl::CHost::SendPrebalancingEnd(int address)
 {
-    SendData(kStateCommand, address, kEndPrebalancing, sizeof(kEndPrebalancing));
+    SendData(ModuleTelegram::kModuleState, address, kEndPrebalancing, sizeof(kEndPrebalancing));
 }
 
 void CTarvosCtrl::CHost::ModulePageLeft(bool keepFocus)

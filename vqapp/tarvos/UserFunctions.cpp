@@ -4,8 +4,8 @@
 
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
-#include "vqapp/tarvos/modules/Module.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/base/Module.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 
 namespace {
 

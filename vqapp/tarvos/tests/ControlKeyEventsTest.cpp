@@ -8,8 +8,8 @@
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
 #include "vqapp/tarvos/UserFunctions.h"
-#include "vqapp/tarvos/modules/Module.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/base/Module.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "vqapp/tarvos/SoftkeyBar.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "TarvosTestSupport.h"
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
-#include "vqapp/tarvos/modules/Module.h"
-#include "vqapp/tarvos/modules/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/base/Module.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqdll/plantdata/MdbViews.h"
 
 #include <gtest/gtest.h>
