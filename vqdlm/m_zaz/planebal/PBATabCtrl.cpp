@@ -382,10 +382,10 @@ void CPBATabCtrl::OnMinSetValues(int reason, const Wren::CSet* set)
         return;
     if (reason != eSuccess || set == nullptr)
         return FailWhileLoading(reason);
+    Continue(QueryMaxSetValues());
     if (set->IsDifferent(m_setDlg->GetMinimumSet()) != 0)
         m_setDlg->RemoveTrees();
     m_setDlg->SetMinimumSet(*set);
-    Continue(QueryMaxSetValues());
 }
 
 void CPBATabCtrl::OnMaxSetValues(int reason, const Wren::CSet* set)
@@ -394,12 +394,12 @@ void CPBATabCtrl::OnMaxSetValues(int reason, const Wren::CSet* set)
         return;
     if (reason != eSuccess || set == nullptr)
         return FailWhileLoading(reason);
+    Continue(QueryDefaultSetValues());
     if (set->IsDifferent(m_setDlg->GetMaximumSet()) != 0)
         m_setDlg->RemoveTrees();
     m_setDlg->SetMaximumSet(*set);
     const Wren::CSetParams* params = set->FindSetParams();
     m_singlePlane = params != nullptr && params->GetMode() == Wren::CSetParams::ePlane1 ? 1 : 0;
-    Continue(QueryDefaultSetValues());
 }
 
 void CPBATabCtrl::OnDefaultSetValues(int reason, const Wren::CSet* set)
@@ -414,10 +414,10 @@ void CPBATabCtrl::OnDefaultSetValues(int reason, const Wren::CSet* set)
 void CPBATabCtrl::OnSetRequest(int reason, const Wren::CSet* set)
 {
     if ((reason == eSuccess || reason == eIndication) && set != nullptr) {
-        if (m_view != nullptr)
-            m_view->ShowSet(*set);
         if (reason == eSuccess && Loading())
             Continue(QueryMinBalConfiguration());
+        if (m_view != nullptr)
+            m_view->ShowSet(*set);
         if (m_undoSet && m_phase == eLoaded && set->GetSetNumber() != m_undoSet->GetSetNumber()) {
             // The module works with another set now: its first state is the new undo copy.
             m_setDlg->EndEdit();
@@ -445,8 +445,8 @@ void CPBATabCtrl::OnQueryMinBalConfiguration(int reason, const Wren::CBalConfigu
         return;
     if (reason != eSuccess || configuration == nullptr)
         return FailWhileLoading(reason);
-    m_balDlg->SetMinimum(*configuration);
     Continue(QueryMaxBalConfiguration());
+    m_balDlg->SetMinimum(*configuration);
 }
 
 void CPBATabCtrl::OnMaxQueryBalConfiguration(int reason, const Wren::CBalConfiguration* configuration)
@@ -456,8 +456,8 @@ void CPBATabCtrl::OnMaxQueryBalConfiguration(int reason, const Wren::CBalConfigu
         return;
     if (reason != eSuccess || configuration == nullptr)
         return FailWhileLoading(reason);
-    m_balDlg->SetMaximum(*configuration);
     Continue(QueryBalConfiguration());
+    m_balDlg->SetMaximum(*configuration);
 }
 
 void CPBATabCtrl::OnBalConfiguration(int reason, const Wren::CBalConfiguration* configuration)
@@ -492,8 +492,8 @@ void CPBATabCtrl::OnQueryMinModuleConfiguration(int reason, const Wren::CModuleC
         return;
     if (reason != eSuccess || configuration == nullptr)
         return FailWhileLoading(reason);
-    m_moduleDlg->SetConfigurationRange(configuration, nullptr);
     Continue(QueryMaxModuleConfiguration());
+    m_moduleDlg->SetConfigurationRange(configuration, nullptr);
 }
 
 void CPBATabCtrl::OnQueryMaxModuleConfiguration(int reason, const Wren::CModuleConfiguration* configuration)
@@ -503,8 +503,8 @@ void CPBATabCtrl::OnQueryMaxModuleConfiguration(int reason, const Wren::CModuleC
         return;
     if (reason != eSuccess || configuration == nullptr)
         return FailWhileLoading(reason);
-    m_moduleDlg->SetConfigurationRange(nullptr, configuration);
     Continue(QueryModuleConfiguration());
+    m_moduleDlg->SetConfigurationRange(nullptr, configuration);
 }
 
 void CPBATabCtrl::OnModuleConfiguration(int reason, const Wren::CModuleConfiguration* configuration)
@@ -535,17 +535,17 @@ void CPBATabCtrl::OnQueryModuleIdentification(int reason, const Wren::CModuleIde
         return;
     if (reason != eSuccess || identification == nullptr)
         return FailWhileLoading(reason);
-    m_moduleDlg->SetModuleIdentification(*identification, m_moduleDlg->IsService());
     Continue(QueryModuleDiagnosisData());
+    m_moduleDlg->SetModuleIdentification(*identification, m_moduleDlg->IsService());
 }
 
 void CPBATabCtrl::OnModuleDiagnosisData(int reason, const Wren::CModuleDiagnosisData* data)
 {
     CCommonStates::OnModuleDiagnosisData(reason, data);
     if (data != nullptr && (reason == eSuccess || reason == eIndication)) {
-        m_moduleDlg->SetModuleDiagnosisData(*data);
         if (reason == eSuccess)
             Continue(QueryRPMData());
+        m_moduleDlg->SetModuleDiagnosisData(*data);
         return;
     }
     if (reason == eError || reason == eTimeout)
@@ -563,12 +563,12 @@ void CPBATabCtrl::OnRPMData(int reason, const UINT* plane, const WORD* rpm)
         LOG_ASSERT(TabLog(), false, "impossible");
         return;
     }
-    if (m_view != nullptr)
-        m_view->ShowRPMData(*plane, *rpm);
     if (reason == eSuccess && m_phase != eLoaded) {
         if (QueryUnbalanceAmplitude() == 0)
             LOG_ASSERT(TabLog(), false, "QueryUnbalanceAmplitude() failed!");
     }
+    if (m_view != nullptr)
+        m_view->ShowRPMData(*plane, *rpm);
 }
 
 void CPBATabCtrl::OnUnbalanceAmplitude(int reason, const UINT* plane, const WORD* amplitude)
