@@ -3,9 +3,11 @@
 # When the top folder has been read, every target of the build is written to
 # <build>/kv_targets.txt, one line each: name, type, folder (relative to the repository), the
 # project targets it links (directly or to its users) and the file name of a shared library or
-# plug-in ("|" between the fields, "," between the links). The CTest `layers` runs tools/layers.py over it: it fails when a library links a library of a higher
-# layer or when a library has no layer. The same script prints the layer diagram of
-# docs/ARCHITECTURE.md (`python3 tools/layers.py --diagram <build>/kv_targets.txt`).
+# plug-in ("|" between the fields, "," between the links), after a line "#KV_BUILD_BENCHMARKS=ON|OFF".
+# The CTest `layers` runs tools/layers.py over it: it fails when a library links a library of a
+# higher layer, when a library has no layer, or when the layer diagram of docs/ARCHITECTURE.md is
+# not the one the targets give (`python3 tools/layers.py --update <build>/kv_targets.txt
+# docs/ARCHITECTURE.md` rewrites it).
 
 function(kv_collect_targets folder out)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
@@ -67,15 +69,20 @@ function(kv_write_target_graph)
     list(APPEND lines "${target}|${type}|${folder}|${names}|${file}")
   endforeach()
   list(SORT lines)
+  # The options that decide which libraries a build has: a build without benchmarks lacks the
+  # libraries only they use, and the diagram check knows it from this line.
+  list(PREPEND lines "#KV_BUILD_BENCHMARKS=${KV_BUILD_BENCHMARKS}")
   list(JOIN lines "\n" text)
   file(WRITE ${CMAKE_BINARY_DIR}/kv_targets.txt "${text}\n")
 
   if(KV_BUILD_TESTS)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_test(NAME layers_selftest COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/tests/layers_tests.py)
-    set_tests_properties(layers_selftest PROPERTIES LABELS platform)
+    # With the build's graph it also plants a mismatch in a copy of the architecture map.
+    set_tests_properties(layers_selftest PROPERTIES LABELS platform
+                         ENVIRONMENT KV_TARGETS=${CMAKE_BINARY_DIR}/kv_targets.txt)
     add_test(NAME layers COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/layers.py --check
-                                 ${CMAKE_BINARY_DIR}/kv_targets.txt)
+                                 ${CMAKE_BINARY_DIR}/kv_targets.txt ${PROJECT_SOURCE_DIR}/docs/ARCHITECTURE.md)
     set_tests_properties(layers PROPERTIES LABELS platform)
     # The other tool of tools/ with logic of its own: the benchmark table's growth measure.
     add_test(NAME bench_table_selftest COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/tests/bench_table_tests.py)

@@ -2,12 +2,16 @@
 """The layers of the build: which library may link which.
 
 Reads the target graph that the build writes to <build>/kv_targets.txt (cmake/KvLayers.cmake: one
-line per target, "name|type|folder|link,link,...|file") and assigns every library target a layer by its
-folder (LAYERS below; a few targets by name). A library may link libraries of its own layer and
-of the layers below it.
+line per target, "name|type|folder|link,link,...|file", after lines "#OPTION=VALUE" naming the build's
+options) and assigns every library target a layer by its folder (LAYERS below; a few targets by
+name). A library may link libraries of its own layer and of the layers below it.
 
-  layers.py --check <kv_targets.txt>     fails (exit 1) when a library links a higher layer or a
-                                         library has no layer (the CTest `layers`)
+  layers.py --check <kv_targets.txt> [<doc.md>]
+                                         fails (exit 1) when a library links a higher layer or a
+                                         library has no layer, and, given <doc.md>, when the diagram
+                                         in it is not the one the build's targets give (a library
+                                         missing, in another layer or folder, or one the build lacks;
+                                         the CTest `layers`)
   layers.py --diagram <kv_targets.txt>   prints the layer diagram (text)
   layers.py --update <kv_targets.txt> <doc.md>
                                          replaces the diagram between the markers
@@ -15,6 +19,7 @@ of the layers below it.
 
 Programs and test programs are not checked: they sit above everything.
 """
+import difflib
 import re
 import sys
 
@@ -75,7 +80,14 @@ BY_NAME = {
 TEST_FOLDER = re.compile(r"(^|/)tests?(/|$)")
 TEST_PLUGIN = re.compile(r"^tarvos_testpage_")
 
+# Libraries that only a build with benchmarks (KV_BUILD_BENCHMARKS=ON) has: the diagram shows them,
+# and a build without benchmarks does not miss them.
+BENCHMARK_SUPPORT = {"kv_testing_bench", "devlink_benchlink", "vqdlm_pagebench"}
+
 LAYER_INDEX = {name: index for index, (name, _, _) in enumerate(LAYERS)}
+DIAGRAM_BEGIN, DIAGRAM_END = "<!-- layers:begin -->\n", "<!-- layers:end -->"
+LAYER_LINE = re.compile(r"^ ?\d+  (.+?): ")
+FOLDER_LINE = re.compile(r"^      (\S+)/ +(.*)$")
 
 
 def read_targets(path):
@@ -83,11 +95,22 @@ def read_targets(path):
     with open(path, encoding="utf-8") as graph:
         for line in graph:
             line = line.rstrip("\n")
-            if not line:
+            if not line or line.startswith("#"):
                 continue
             name, kind, folder, links, file = line.split("|")
             targets[name] = (kind, folder, [link for link in links.split(",") if link], file)
     return targets
+
+
+def read_options(path):
+    """The build's options named in the graph ("#OPTION=VALUE" lines)."""
+    options = {}
+    with open(path, encoding="utf-8") as graph:
+        for line in graph:
+            if line.startswith("#") and "=" in line:
+                key, value = line[1:].rstrip("\n").split("=", 1)
+                options[key] = value
+    return options
 
 
 def layer_of(name, folder):
@@ -108,7 +131,8 @@ def libraries(targets):
     return {name: value for name, value in targets.items() if value[0] != "EXECUTABLE"}
 
 
-def check(targets):
+def check(targets, options=None, document=None):
+    """Prints the faults of the graph (and of the diagram in <document>, when given); 1 if any."""
     faults = []
     libs = libraries(targets)
     for name, (_, folder, links, _) in sorted(libs.items()):
@@ -122,6 +146,8 @@ def check(targets):
             linked = layer_of(link, libs[link][1])
             if linked is not None and LAYER_INDEX[linked] > LAYER_INDEX[layer]:
                 faults.append(f"{name} ({layer}) links {link} of the higher layer {linked}")
+    if document is not None:
+        faults += diagram_faults(targets, options or {}, document)
     for fault in faults:
         print(fault)
     print(f"{len(libs)} library targets, {len(faults)} faults")
@@ -165,20 +191,118 @@ def diagram(targets):
     return "\n".join(lines) + "\n"
 
 
+def split_entries(text):
+    """The entries of a folder line: split at ", " outside parentheses and brackets."""
+    entries, depth, start = [], 0, 0
+    for index, char in enumerate(text):
+        if char in "([":
+            depth += 1
+        elif char in ")]":
+            depth -= 1
+        elif depth == 0 and text.startswith(", ", index):
+            entries.append(text[start:index])
+            start = index + 2
+    entries.append(text[start:])
+    return [entry for entry in entries if entry]
+
+
+def diagram_rows(text):
+    """(layer, folder, entry) of each library entry of a diagram's text, and its layer lines."""
+    rows, layers, layer = [], [], None
+    for line in text.splitlines():
+        if match := LAYER_LINE.match(line):
+            layer = match.group(1)
+            layers.append(line)
+        elif match := FOLDER_LINE.match(line):
+            rows += [(layer, match.group(1), entry) for entry in split_entries(match.group(2))]
+    return rows, layers
+
+
+def entry_name(entry):
+    return entry.split(" ", 1)[0]
+
+
+def documented_diagram(document):
+    """The diagram between the markers of <document>, without its code fence."""
+    with open(document, encoding="utf-8") as doc:
+        text = doc.read()
+    if DIAGRAM_BEGIN not in text or DIAGRAM_END not in text:
+        return None
+    body = text[text.index(DIAGRAM_BEGIN) + len(DIAGRAM_BEGIN):text.index(DIAGRAM_END)]
+    return "\n".join(line for line in body.splitlines() if not line.startswith("```")) + "\n"
+
+
+def without_entries(text, names):
+    """<text> of a diagram without the entries of <names> (a folder left empty goes too)."""
+    lines = []
+    for line in text.splitlines():
+        match = FOLDER_LINE.match(line)
+        if match:
+            entries = [entry for entry in split_entries(match.group(2)) if entry_name(entry) not in names]
+            if not entries:
+                continue
+            line = f"      {match.group(1) + '/':42} {', '.join(entries)}"
+        lines.append(line)
+    return "\n".join(lines) + "\n"
+
+
+def diagram_faults(targets, options, document):
+    """Where the diagram in <document> differs from the one the build's targets give."""
+    shown = documented_diagram(document)
+    if shown is None:
+        return [f"{document} has no layer diagram between {DIAGRAM_BEGIN.strip()} and {DIAGRAM_END}"]
+    libs = libraries(targets)
+    faults = []
+    if options.get("KV_BUILD_BENCHMARKS", "ON") == "OFF":
+        # This build lacks the benchmarks' libraries: the diagram is compared without them.
+        faults += [f"{name} is built without benchmarks: take it out of BENCHMARK_SUPPORT in tools/layers.py"
+                   for name in sorted(BENCHMARK_SUPPORT & libs.keys())]
+        shown = without_entries(shown, BENCHMARK_SUPPORT)
+    expected = diagram(targets)
+    if shown == expected:
+        return faults
+    expected_rows, expected_layers = diagram_rows(expected)
+    shown_rows, shown_layers = diagram_rows(shown)
+    where = {entry_name(entry): (layer, folder, entry) for layer, folder, entry in shown_rows}
+    built = {entry_name(entry) for _, _, entry in expected_rows}
+    for layer, folder, entry in sorted(set(expected_rows) - set(shown_rows)):
+        name = entry_name(entry)
+        if name not in where:
+            faults.append(f"the layer diagram lacks {name} ({layer}, {folder}/)")
+        else:
+            shown_layer, shown_folder, shown_entry = where[name]
+            faults.append(f"the layer diagram shows {name} as \"{shown_entry}\" in {shown_layer}, {shown_folder}/; "
+                          f"the build has \"{entry}\" in {layer}, {folder}/")
+    for layer, folder, entry in sorted(set(shown_rows) - set(expected_rows)):
+        if entry_name(entry) not in built:
+            faults.append(f"the layer diagram shows {entry_name(entry)} ({layer}, {folder}/), "
+                          "which is no library of the build")
+    for line in sorted(set(shown_layers) ^ set(expected_layers)):
+        source = "the diagram" if line in shown_layers else "LAYERS"
+        faults.append(f"layer line only in {source}: \"{line.strip()}\"")
+    if len(faults) == 0:
+        faults.append("the layer diagram's text differs from the one the build's targets give:\n" +
+                      "".join(difflib.unified_diff(shown.splitlines(True), expected.splitlines(True),
+                                                   "diagram", "targets")))
+    faults.append(f"the layer diagram in {document} is stale: "
+                  "python3 tools/layers.py --update <build>/kv_targets.txt docs/ARCHITECTURE.md")
+    return faults
+
+
 def update(targets, document):
     with open(document, encoding="utf-8") as doc:
         text = doc.read()
-    begin, end = "<!-- layers:begin -->\n", "<!-- layers:end -->"
-    start = text.index(begin) + len(begin)
-    stop = text.index(end)
+    start = text.index(DIAGRAM_BEGIN) + len(DIAGRAM_BEGIN)
+    stop = text.index(DIAGRAM_END)
     text = text[:start] + "```\n" + diagram(targets) + "```\n" + text[stop:]
     with open(document, "w", encoding="utf-8") as doc:
         doc.write(text)
 
 
 def main(arguments):
-    if len(arguments) >= 2 and arguments[0] == "--check":
-        return check(read_targets(arguments[1]))
+    if len(arguments) in (2, 3) and arguments[0] == "--check":
+        document = arguments[2] if len(arguments) == 3 else None
+        return check(read_targets(arguments[1]), read_options(arguments[1]), document)
     if len(arguments) >= 2 and arguments[0] == "--diagram":
         sys.stdout.write(diagram(read_targets(arguments[1])))
         return 0
