@@ -36,7 +36,6 @@ constexpr UINT kNumberSpinId = 1180;
 constexpr UINT kHiddenSpinId = 1190;
 constexpr UINT kWatchdogPeriodMs = 2000;
 constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet;
-constexpr int kTelegramHeader = 6;  // delivered bytes before the sub-code
 
 using Cycle = PageFrame::CRequestCycle;
 

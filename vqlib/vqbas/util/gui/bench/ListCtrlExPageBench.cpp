@@ -33,9 +33,9 @@ constexpr int kRows = 200;      // more than a page
 constexpr int kColumns = 6;
 constexpr int kColumnWidth = 320;  // pixels; the six fill the width
 
-const char* const kCellTexts[kColumns] = {"Balancer ZUV 5 on spindle 1", "Auswuchten", "1250",
-                                          "Balance the wheel before dressing", "", "A text much too long for "
-                                                                                   "its column, cut with an ellipsis at the end"};
+const char* const kCellTexts[kColumns] = {
+    "Balancer ZUV 5 on spindle 1", "Auswuchten", "1250", "Balance the wheel before dressing", "",
+    ("A text much too long for its column, cut with an ellipsis at the end")};
 
 std::string CellText(int row, int column)
 {
