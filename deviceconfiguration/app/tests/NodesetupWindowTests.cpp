@@ -220,7 +220,7 @@ TEST_F(NodesetupWindow, TheDeviceSideShowsTheNamesPiecesOrTheWholeNameAndThePcSi
         // Beside the PC the mask of its loopback interface, which the adapter's record and so
         // the subnet field of the address page hold too.
         EXPECT_EQ(drawn.count("Subnet mask: 255.0.0.0"), 1u);
-        CIPAddressCtrl* field = static_cast<CIPAddressCtrl*>(program.Doc().GetIPView()->GetDlgItem(IDC_SUBNET));
+        CIPAddressCtrl* field = static_cast<CIPAddressCtrl*>(program.Doc().GetIPView()->GetDlgItem(Nodesetup::IDC_SUBNET));
         ASSERT_NE(field, nullptr);
         BYTE a = 0, b = 0, m = 0, d = 0;
         ASSERT_EQ(field->GetAddress(a, b, m, d), 4);

@@ -13,6 +13,7 @@
 
 #include "platform/core/Library.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Registry.h"
 #include "platform/odbc/DatabaseScript.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"

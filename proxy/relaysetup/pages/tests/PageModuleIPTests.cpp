@@ -8,6 +8,7 @@
 // as relaysetup_moduleip_<state>.png). The search result is handed to the page as the adapter
 // search reports it (no network here).
 #include "proxy/relaysetup/pages/PageModuleIP.h"
+#include "proxy/relaysetup/model/ProxyConfiguration.h"
 
 #include "proxy/relaysetup/pages/PageNotify.h"
 
