@@ -31,6 +31,7 @@ public:
     static constexpr DWORD kCheckBox = 0x04;  // the item has a check box
     static constexpr DWORD kChecked = 0x08;
     static constexpr DWORD kReadOnly = 0x20;  // Return, arrow keys and value-area clicks do not activate it
+    static constexpr DWORD kStale = 0x40;     // the value is no longer current (its source is away): drawn grey
 
     CPropTreeItem();
     ~CPropTreeItem() override;
@@ -63,10 +64,13 @@ public:
     BOOL IsCheckBox() const { return (m_dwState & kCheckBox) ? TRUE : FALSE; }
     BOOL IsChecked() const { return (m_dwState & kChecked) ? TRUE : FALSE; }
     BOOL IsReadOnly() const { return (m_dwState & kReadOnly) ? TRUE : FALSE; }
+    BOOL IsStale() const { return (m_dwState & kStale) ? TRUE : FALSE; }
     void Select(BOOL bSelect = TRUE) { SetState(kSelected, bSelect); }
     void Check(BOOL bCheck = TRUE) { SetState(kChecked, bCheck); }
     void SetCheckBox(BOOL bCheckBox = TRUE) { SetState(kCheckBox, bCheckBox); }
     void SetReadOnly(BOOL bReadOnly = TRUE) { SetState(kReadOnly, bReadOnly); }
+    // Set by the item's owner; the owner repaints the tree (CPropTree::InvalidateTree).
+    void SetStale(BOOL bStale = TRUE) { SetState(kStale, bStale); }
     DWORD GetState() const { return m_dwState; }
     // Collapses, or expands and scrolls the list so that the new children come into view.
     void Expand(BOOL bExpand = TRUE);
@@ -129,6 +133,9 @@ public:
     LONG DrawItem(CDC* pDC, const RECT& rc, LONG x, LONG y, int nMode);
     // The frame of a selected value area; returns r with top + 1 and bottom − 1.
     CRect DrawHighlightFrame(CDC* pDC, const RECT& r);
+    // The colour a derived item draws its value text in: the grey text colour while the item is
+    // stale (as a disabled tree draws its labels), else `normal`.
+    COLORREF ValueTextColor(COLORREF normal) const { return IsStale() ? ::GetSysColor(COLOR_GRAYTEXT) : normal; }
 
 protected:
     void SetState(DWORD bit, BOOL on) { m_dwState = on ? (m_dwState | bit) : (m_dwState & ~bit); }

@@ -38,7 +38,7 @@ void CPropTreeItemDateTime::DrawAttribute(CDC* pDC, const RECT& rc)
     if (IsSelected())
         r = DrawHighlightFrame(pDC, r);
     CFont* const oldFont = pDC->SelectObject(CPropTree::GetNormalFont());
-    pDC->SetTextColor(IsReadOnly() ? kReadOnlyText : kText);
+    pDC->SetTextColor(ValueTextColor(IsReadOnly() ? kReadOnlyText : kText));
     pDC->SetBkMode(TRANSPARENT);
     if (::IsWindow(m_hWnd)) {
         CTime shown;

@@ -17,7 +17,7 @@ void CPropTreeItemStatic::DrawAttribute(CDC* pDC, const RECT& rc)
     if (IsSelected())
         DrawHighlightFrame(pDC, rc);
     const UINT format = m_nHeight == kRowHeight ? (DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX) : DT_NOPREFIX;
-    DrawValueText(pDC, rc, m_sAttribute, kDimTextColor, format);
+    DrawValueText(pDC, rc, m_sAttribute, ValueTextColor(kDimTextColor), format);
 }
 
 LONG CPropTreeItemStatic::GetHeight()

@@ -25,9 +25,10 @@ void NotifyChanged(CPropTreeItem& item)
         pProp->SendNotify(PTN_ITEMCHANGED, &item);
 }
 
-void DrawChoiceText(CDC* pDC, const RECT& rc, const CString& text, bool readOnly)
+void DrawChoiceText(CDC* pDC, const RECT& rc, const CString& text, const CPropTreeItem& item)
 {
-    DrawValueText(pDC, rc, text, readOnly ? RGB(128, 128, 128) : RGB(0, 0, 0), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawValueText(pDC, rc, text, item.ValueTextColor(item.IsReadOnly() ? RGB(128, 128, 128) : RGB(0, 0, 0)),
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 void PlaceChoiceList(CComboBox& list, const CRect& rc, LONG extra, bool show)

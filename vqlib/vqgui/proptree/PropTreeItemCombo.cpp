@@ -102,7 +102,7 @@ void CPropTreeItemCombo::DrawAttribute(CDC* pDC, const RECT& rc)
     CString text;
     if (GetCount() > 0)
         GetLBText(m_nSelection < 0 ? 0 : m_nSelection, text);
-    detail::DrawChoiceText(pDC, rc, text, IsReadOnly() != FALSE);
+    detail::DrawChoiceText(pDC, rc, text, *this);
 }
 
 LPARAM CPropTreeItemCombo::GetItemValue()

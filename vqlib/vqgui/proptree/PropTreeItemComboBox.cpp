@@ -53,7 +53,7 @@ void CPropTreeItemComboBox::DrawAttribute(CDC* pDC, const RECT& rc)
     } else if (entry >= 0) {
         GetLBText(entry, text);
     }
-    detail::DrawChoiceText(pDC, rc, text, IsReadOnly() != FALSE);
+    detail::DrawChoiceText(pDC, rc, text, *this);
 }
 
 LPARAM CPropTreeItemComboBox::GetItemValue()

@@ -41,7 +41,7 @@ void CPropTreeItemEdit::DrawAttribute(CDC* pDC, const RECT& rc)
         for (int i = 0; i < shown.GetLength(); ++i)
             shown.SetAt(i, '*');
     }
-    DrawValueText(pDC, rc, shown, IsReadOnly() ? RGB(128, 128, 128) : RGB(0, 0, 0),
+    DrawValueText(pDC, rc, shown, ValueTextColor(IsReadOnly() ? RGB(128, 128, 128) : RGB(0, 0, 0)),
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 

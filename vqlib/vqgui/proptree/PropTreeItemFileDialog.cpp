@@ -99,7 +99,7 @@ void CPropTreeItemFileDialog::DrawAttribute(CDC* pDC, const RECT& rc)
         return;
     CFont* const oldFont = pDC->SelectObject(CPropTree::GetNormalFont());
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(IsReadOnly() ? RGB(128, 128, 128) : RGB(0, 0, 0));
+    pDC->SetTextColor(ValueTextColor(IsReadOnly() ? RGB(128, 128, 128) : RGB(0, 0, 0)));
     pDC->DrawText(m_sPath, m_sPath.GetLength(), &r, DT_SINGLELINE | DT_VCENTER);
     if (oldFont != nullptr)
         pDC->SelectObject(oldFont);

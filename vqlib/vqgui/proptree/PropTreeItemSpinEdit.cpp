@@ -436,8 +436,10 @@ void CPropTreeItemSpinEdit<T>::DrawAttribute(CDC* pDC, const RECT& rc)
     CFont* font = CPropTree::GetNormalFont();
     const HGDIOBJ previousFont = font ? ::SelectObject(pDC->m_hDC, font->m_hObject) : nullptr;
     const int previousMode = pDC->SetBkMode(TRANSPARENT);
+    const COLORREF previousColor = pDC->SetTextColor(ValueTextColor(pDC->GetTextColor()));
     const CString text = FormatValue(true);
     pDC->DrawText(text, &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    pDC->SetTextColor(previousColor);
     pDC->SetBkMode(previousMode);
     if (previousFont)
         ::SelectObject(pDC->m_hDC, previousFont);

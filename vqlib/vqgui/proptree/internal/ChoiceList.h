@@ -18,8 +18,9 @@ namespace PropTree::detail {
 BOOL CreateChoiceList(CComboBox& list, const CPropTreeItem& item);
 // The tree's PTN_ITEMCHANGED about `item` (nothing while the item is not in a tree).
 void NotifyChanged(CPropTreeItem& item);
-// Draws `text` in the tree's normal font, grey for a read-only item, single line, centred.
-void DrawChoiceText(CDC* pDC, const RECT& rc, const CString& text, bool readOnly);
+// Draws `item`'s `text` in the tree's normal font, grey for a read-only or stale item, single
+// line, centred.
+void DrawChoiceText(CDC* pDC, const RECT& rc, const CString& text, const CPropTreeItem& item);
 // Shows the list window at the value rectangle: width right − left + 1, height `extra` + row.
 void PlaceChoiceList(CComboBox& list, const CRect& rc, LONG extra, bool show);
 // Selects the first entry whose item data equals `value` (compared as 32-bit unsigned).
