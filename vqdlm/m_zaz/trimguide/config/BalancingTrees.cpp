@@ -50,9 +50,10 @@ void CreateNCRotationDirection(CTreeNCItem<CPreBalInterfaceFromNcRotationDirecti
 }
 
 // The NC's direction while the NC offers one (a failed read leaves the choice without a
-// selection), else the stored one.
+// selection), else the stored one; either is current.
 void SelectRotationDirection(CPropTreeItemCombo* choice, CPreBalInterfaceFromNcRotationDirection* nc, int stored)
 {
+    ShowNCQuality(choice, OPC_QUALITY_GOOD);
     if (nc == nullptr) {
         choice->SetCurSel(stored);
         return;
@@ -66,10 +67,12 @@ void SelectRotationDirection(CPropTreeItemCombo* choice, CPreBalInterfaceFromNcR
     }
 }
 
-void ShowNCRotationDirection(CPropTreeItemCombo* choice, int value)
+void ShowNCRotationDirection(CPropTreeItemCombo* choice, int value, WORD quality)
 {
-    if (choice != nullptr)
-        choice->SetCurSel(value);
+    if (choice == nullptr)
+        return;
+    choice->SetCurSel(value);
+    ShowNCQuality(choice, quality);
 }
 
 void ReportNCReadFailure()
@@ -81,9 +84,9 @@ void ReportNCReadFailure()
 
 CSinglePlaneBalancingTree::~CSinglePlaneBalancingTree() = default;
 
-void CSinglePlaneBalancingTree::OnValueFromNCRotationDirectionChanged(int value, const FILETIME&, WORD)
+void CSinglePlaneBalancingTree::OnValueFromNCRotationDirectionChanged(int value, const FILETIME&, WORD quality)
 {
-    ShowNCRotationDirection(m_pRotationDirection, value);
+    ShowNCRotationDirection(m_pRotationDirection, value, quality);
 }
 
 void CSinglePlaneBalancingTree::OnValueFromNCRotationDirectionFailure() { ReportNCReadFailure(); }
@@ -258,9 +261,9 @@ void CSinglePlaneBalancingTree::RemoveItems()
 
 CTwoPlaneBalancingTree::~CTwoPlaneBalancingTree() = default;
 
-void CTwoPlaneBalancingTree::OnValueFromNCRotationDirectionChanged(int value, const FILETIME&, WORD)
+void CTwoPlaneBalancingTree::OnValueFromNCRotationDirectionChanged(int value, const FILETIME&, WORD quality)
 {
-    ShowNCRotationDirection(m_pRotationDirection, value);
+    ShowNCRotationDirection(m_pRotationDirection, value, quality);
 }
 
 void CTwoPlaneBalancingTree::OnValueFromNCRotationDirectionFailure() { ReportNCReadFailure(); }

@@ -4,7 +4,7 @@
 // (one rotation direction, a method choice and sub-tree per plane). It writes the edited values back and decides
 // whether the configuration still counts as calibrated after an edit. While the OPC client is
 // connected and the NC offers a rotation direction, the choice shows the NC's direction and
-// follows it.
+// follows it, stale while the NC's quality is not good (the NC lost).
 //
 // Threads: the user-interface thread. Ownership: the base tree owns the plane tree; the plane
 // tree owns its compensation sub-tree; the property tree owns the items.
@@ -46,7 +46,8 @@ public:
     using CBalancingBase::CBalancingBase;
     ~CSinglePlaneBalancingTree() override;
 
-    // The NC's rotation direction: that entry of the choice is selected.
+    // The NC's rotation direction: that entry of the choice is selected, stale while the quality
+    // is not good.
     void OnValueFromNCRotationDirectionChanged(int value, const FILETIME& timeStamp, WORD quality) override;
     void OnValueFromNCRotationDirectionFailure() override;
 
@@ -88,7 +89,8 @@ public:
     using CBalancingBase::CBalancingBase;
     ~CTwoPlaneBalancingTree() override;
 
-    // The NC's rotation direction: that entry of the choice is selected.
+    // The NC's rotation direction: that entry of the choice is selected, stale while the quality
+    // is not good.
     void OnValueFromNCRotationDirectionChanged(int value, const FILETIME& timeStamp, WORD quality) override;
     void OnValueFromNCRotationDirectionFailure() override;
 

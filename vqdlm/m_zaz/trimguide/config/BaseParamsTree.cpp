@@ -176,10 +176,12 @@ CPropTreeItem* CBaseParamsTree::GetConfig(PreBalDB::CPreBalBaseTableEntry& confi
     return static_cast<CTwoPlaneBalancingTree*>(m_pPlaneTree.get())->GetConfig(*row);
 }
 
-void CBaseParamsTree::OnValueFromNCTargetUnbalanceChanged(int value, const FILETIME&, WORD)
+void CBaseParamsTree::OnValueFromNCTargetUnbalanceChanged(int value, const FILETIME&, WORD quality)
 {
-    if (m_pTargetUnbalance != nullptr)
-        m_pTargetUnbalance->SetItemValue(Percent(value < 0 ? 0u : static_cast<UINT>(value)));
+    if (m_pTargetUnbalance == nullptr)
+        return;
+    m_pTargetUnbalance->SetItemValue(Percent(value < 0 ? 0u : static_cast<UINT>(value)));
+    ShowNCQuality(m_pTargetUnbalance, quality);
 }
 
 void CBaseParamsTree::OnValueFromNCTargetUnbalanceFailure()

@@ -4,7 +4,8 @@
 // (returning the item that blocks a save) and recomputes the calibrated flag after an edit.
 // The measurement time is shown in seconds and stored as a number of samples (one per 50 ms),
 // rounded to the nearest sample. While the OPC client is connected (or tries a lost NC again)
-// and the NC offers a target unbalance, the item shows the NC's value and follows it.
+// and the NC offers a target unbalance, the item shows the NC's value and follows it; a value of
+// a quality that is not good (the NC lost) is shown stale until a good one comes.
 //
 // Threads: the user-interface thread. Ownership: the configuration dialog derives from it and
 // creates the tree window; the tree owns its items, this object the plane tree.
@@ -27,7 +28,8 @@ public:
     PropTree::CPropTreeItem* GetConfig(PreBalDB::CPreBalBaseTableEntry& config);
     int UpdateChangedConfig(PreBalDB::CPreBalBaseTableEntry& config);
 
-    // The NC's target unbalance: shown clamped to 1 .. 100 while the item exists.
+    // The NC's target unbalance: shown clamped to 1 .. 100 while the item exists, stale while
+    // the quality is not good.
     void OnValueFromNCTargetUnbalanceChanged(int value, const FILETIME& timeStamp, WORD quality) override;
     void OnValueFromNCTargetUnbalanceFailure() override;
     void SetServiceView(int serviceView) { m_ServiceView = serviceView; }

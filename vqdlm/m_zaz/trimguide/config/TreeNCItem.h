@@ -5,12 +5,16 @@
 // answers, and its values follow from then on) and the active OPC connection names an item path
 // for the link column; otherwise the tree works with its stored values.
 //
+// ShowNCQuality gives the tree item that shows an NC value the look of the value's quality.
+//
 // Thread: the user-interface thread of the tree (the item's callbacks arrive there). Ownership:
 // a member of the tree; it owns the item and gives its connection reference back after the item.
 #pragma once
 
+#include "platform/opc/OpcInterfaces.h"
 #include "vqdll/ncbridge/OPCConnection.h"
 #include "vqdll/plantdata/OpcDatabase.h"
+#include "vqlib/vqgui/PropTree.h"
 
 #include <memory>
 
@@ -66,3 +70,18 @@ private:
     const char* m_Owner = "";                  // the name the reference is held under
     std::unique_ptr<Item> m_pItem;
 };
+
+// The tree item shows an NC value of that quality: stale (grey) while the quality is not good —
+// the OPC client hands every item its last value as "bad, communication failure" when the NC is
+// lost — and current again with a good value. The tree is repainted when the look changes.
+inline void ShowNCQuality(PropTree::CPropTreeItem* item, WORD quality)
+{
+    if (item == nullptr)
+        return;
+    const BOOL stale = (quality & OPC_QUALITY_MASK) != OPC_QUALITY_GOOD ? TRUE : FALSE;
+    if (item->IsStale() == stale)
+        return;
+    item->SetStale(stale);
+    if (PropTree::CPropTree* tree = item->GetPropOwner())
+        tree->InvalidateTree();
+}

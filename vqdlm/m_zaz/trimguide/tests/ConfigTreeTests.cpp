@@ -3,7 +3,7 @@
 // and back, a changed method and back, a speed tolerance), the measurement time in seconds
 // against the stored number of samples (rounded to the nearest sample), the sensor adaptions of
 // the service view as texts, and the NC's target unbalance and rotation direction from the
-// simulated NC over the OPC client.
+// simulated NC over the OPC client (stale while the NC is away, current again when it is back).
 #include "vqdlm/m_zaz/trimguide/config/BaseParamsTree.h"
 
 #include "platform/core/DebugOutput.h"
@@ -18,6 +18,9 @@
 #include "TrimguideTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -308,6 +311,85 @@ TEST_F(ConfigTree, NCItemsMadeWhileTheNCIsAwayFollowItWhenItIsBack)
         return m_Tree.GetTargetUnbalanceItem()->m_Value == 42 && Plane().GetRotationDirectionItem()->GetCurSel() == 1;
     }));
     EXPECT_TRUE(m_pNC->Connected());
+}
+
+// Pixels of the item's value area darker than the grey text colour (the black of a current value).
+int DarkValuePixels(const platform::ImageData& picture, const PropTree::CPropTreeItem& item)
+{
+    const COLORREF grey = ::GetSysColor(COLOR_GRAYTEXT);
+    const int greyLevel = std::min({GetRValue(grey), GetGValue(grey), GetBValue(grey)});
+    const CRect value = item.GetValueRect();
+    int dark = 0;
+    for (int y = value.top; y < value.bottom; ++y) {
+        for (int x = value.left; x < value.right; ++x) {
+            const COLORREF c = picture.Pixel(x, y);
+            dark += std::min({GetRValue(c), GetGValue(c), GetBValue(c)}) < greyLevel ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
+// The NC lost, the NC's target unbalance and rotation direction keep their last values and look
+// stale (grey); the NC back, its values return and look current again. One plane and two planes.
+TEST_F(ConfigTree, NCValuesLookStaleWhileTheNCIsAway)
+{
+    LinkNC(COleVariant(42, VT_UI4), COleVariant("1"));  // the values the NC serves with
+    // The database keeps one configuration read at a time: the two-plane one is read when its
+    // turn comes.
+    const auto twoPlanes = [this]() -> PreBalDB::CPreBalBaseTableEntry& {
+        auto& config = m_Db.ReadConfiguration("Two");
+        auto& two = config.CreateTwoPlane();
+        two.SetRotationDirection(CTypeBase::eCW);
+        two.CreatePlane1WeightCompensationTableEntry();
+        two.CreatePlane2WeightCompensationTableEntry();
+        return config;
+    };
+    struct Case {
+        const char* name;
+        std::function<PreBalDB::CPreBalBaseTableEntry&()> config;
+        int mode;
+    };
+    const Case cases[] = {{"one plane", [this]() -> PreBalDB::CPreBalBaseTableEntry& { return *m_Config; }, 0},
+                          {"two planes", twoPlanes, 2}};
+    bool pictureRead = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Tree.SetConfig(c.config(), c.mode, Base::CStringArray());
+        PropTree::CPropTreeItemSpinEdit<unsigned short>* target = m_Tree.GetTargetUnbalanceItem();
+        PropTree::CPropTreeItemCombo* direction =
+            c.mode == 2 ? static_cast<CTwoPlaneBalancingTree*>(m_Tree.GetPlaneTree())->GetRotationDirectionItem()
+                        : Plane().GetRotationDirectionItem();
+        EXPECT_EQ(target->m_Value, 42);
+        EXPECT_EQ(direction->GetCurSel(), 1);
+        EXPECT_FALSE(target->IsStale());
+        EXPECT_FALSE(direction->IsStale());
+        m_pNC->NC().Set("/NC/Target", COleVariant(60, VT_UI4));
+        m_pNC->NC().Set("/NC/Direction", COleVariant("0"));
+        ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return target->m_Value == 60 && direction->GetCurSel() == 0; }));
+
+        m_pNC->StopServing();
+        ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return target->IsStale() && direction->IsStale(); }));
+        EXPECT_EQ(target->m_Value, 60);
+        EXPECT_EQ(direction->GetCurSel(), 0);
+        if (!pictureRead) {
+            pictureRead = true;
+            const HWND list = m_Tree.GetTree().GetList()->m_hWnd;
+            const platform::ImageData stale = kvtest::ui::Picture(list);
+            EXPECT_EQ(DarkValuePixels(stale, *target), 0);
+            EXPECT_EQ(DarkValuePixels(stale, *direction), 0);
+            ASSERT_TRUE(m_pNC->Serve());
+            ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return !target->IsStale() && !direction->IsStale(); }));
+            const platform::ImageData current = kvtest::ui::Picture(list);
+            EXPECT_GT(DarkValuePixels(current, *target), 10);
+            EXPECT_GT(DarkValuePixels(current, *direction), 10);
+        } else {
+            ASSERT_TRUE(m_pNC->Serve());
+        }
+        EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
+            return target->m_Value == 42 && direction->GetCurSel() == 1 && !target->IsStale() && !direction->IsStale();
+        }));
+        EXPECT_TRUE(m_pNC->Connected());
+    }
 }
 
 // Without a link cell the tree makes no NC item and shows the stored values.
