@@ -45,8 +45,13 @@ void CNCCoupling::CreateItems(COPCConnection* connection)
     }
 }
 
-void CNCCoupling::OnValueFromNCChanged(int value, const FILETIME&, WORD)
+void CNCCoupling::OnValueFromNCChanged(int value, const FILETIME&, WORD quality)
 {
+    // Only a good value is a request: when the NC is lost the OPC client hands the last value on
+    // once more as "bad, communication failure", and a request the page carried out must not be
+    // carried out again.
+    if ((quality & OPC_QUALITY_MASK) != OPC_QUALITY_GOOD)
+        return;
     switch (value) {
     case 0:
         return;

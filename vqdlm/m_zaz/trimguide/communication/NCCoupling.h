@@ -50,7 +50,9 @@ public:
     bool HasNotificationItem() const { return m_pInterfaceToNC != nullptr; }
     bool HasWarningItem() const { return m_pInterfaceToNCWarnings != nullptr; }
 
-    // A request of the NC: carried out or refused by the table of codes; answered 0 or -1.
+    // A request of the NC: carried out or refused by the table of codes; answered 0 or -1. A
+    // value of a quality that is not good (the NC's last value once more when it is lost) is
+    // no request.
     void OnValueFromNCChanged(int value, const FILETIME& timeStamp, WORD quality) override;
     void OnValueFromNCFailure() override {}
     // Writes the answer into the request item (nothing without one).

@@ -1,6 +1,7 @@
 // The guide page's NC coupling against the simulated NC: the request codes as one table of
-// conditions and answers, the 14-value encoding of a notification, the step-only notification,
-// the warning mode, and a notification item of 13 elements whose writes fail and are logged.
+// conditions and answers, a request not carried out again when the NC is lost, the 14-value
+// encoding of a notification, the step-only notification, the warning mode, and a notification
+// item of 13 elements whose writes fail and are logged.
 #include "vqdlm/m_zaz/trimguide/communication/NCCoupling.h"
 
 #include "platform/core/DebugOutput.h"
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@ public:
     bool calibrated = true;
     bool failureWithNoReturn = false;
     std::vector<std::string> calls;
+    std::function<void()> onCall;  // runs in every call, after it is recorded
 
     bool HasRun() override { return run; }
     bool IsDatabaseOpen() override { return database; }
@@ -51,6 +55,8 @@ private:
     int Call(const char* what)
     {
         calls.emplace_back(what);
+        if (onCall)
+            onCall();
         return 1;
     }
 };
@@ -58,10 +64,15 @@ private:
 // Every value of the request path that reaches the coupling's group, in order.
 class CRequestWatch : public CPreBalFromNCInterface {
 public:
-    void OnValueFromNCChanged(int value, const FILETIME&, WORD) override { values.push_back(value); }
+    void OnValueFromNCChanged(int value, const FILETIME&, WORD quality) override
+    {
+        values.push_back(value);
+        qualities.push_back(quality);
+    }
     void OnValueFromNCFailure() override {}
     int Last() const { return values.empty() ? 0x7FFFFFFF : values.back(); }
     std::vector<int> values;
+    std::vector<WORD> qualities;
 };
 
 class NCCoupling : public ::testing::Test {
@@ -184,6 +195,30 @@ TEST_F(NCCoupling, RequestCodesAreCarriedOutOrRefused)
     }
     EXPECT_TRUE(log.Contains("Unknown Request received: 7 (0x7)!"));
     EXPECT_TRUE(log.Contains("NC Notification: Calling StartPreBalancing()..."));
+}
+
+// The NC is lost right after it asked for the next step, before the page's answer reached it:
+// the OPC client hands the request on once more as "bad, communication failure", and the step
+// is not taken a second time.
+TEST_F(NCCoupling, ARequestIsNotCarriedOutAgainWhenTheNCIsLost)
+{
+    Create(14);
+    watch = std::make_unique<CPreBalInterfaceFromNC>(&connection->CreateGroup(kCouplingRate, COPCGroup::OPCAsync),
+                                                     "watch", &watcher);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return watcher.Last() == 0; }));
+    owner.run = true;
+    owner.onCall = [this] { nc.reset(); };
+    nc->Set("/NC/Request", COleVariant(3));
+    const auto replayed = [&] {
+        return std::find_if(watcher.qualities.begin(), watcher.qualities.end(), [](WORD quality) {
+                   return (quality & OPC_QUALITY_MASK) != OPC_QUALITY_GOOD;
+               }) != watcher.qualities.end();
+    };
+    ASSERT_TRUE(kvtest::PumpUntil(replayed));
+    EXPECT_EQ(watcher.values.back(), 3);
+    EXPECT_EQ(watcher.qualities.back(), OPC_QUALITY_BAD | OPC_QUALITY_COMM_FAILURE);
+    EXPECT_EQ(owner.calls, std::vector<std::string>{"Next"});
+    EXPECT_FALSE(log.Contains("Unknown Request received"));
 }
 
 TEST_F(NCCoupling, NotificationsEncodeFourteenValues)
