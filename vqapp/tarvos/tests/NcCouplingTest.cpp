@@ -263,6 +263,30 @@ TEST_F(NcCouplingTest, NcScreensOneToNinetyNineAreSelectedOthersOnlyLogged)
     EXPECT_EQ(m_control->GetCurrentPage(), 7);
 }
 
+// When the NC is lost, its items get their last values again with a bad quality: the control
+// takes none of them as the NC's word (the operator may have moved on since).
+TEST_F(NcCouplingTest, ValuesOfALostNcAreNotTakenAsTheNcsWord)
+{
+    constexpr WORD kLostQuality = 0x18;  // bad, communication failure
+    ASSERT_NE(m_link->screen, nullptr);
+    m_link->screen->OnScreenChanged("7", 7, kNcTime, kGoodQuality);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return m_control->GetCurrentPage() == 7; }));
+    const int level = m_control->GetAccessLevel();
+    ASSERT_EQ(m_control->SelectLanguage("opc"), 1);
+    ASSERT_NE(m_link->language, nullptr);
+    const CString language = GetCurrentLanguage();
+    m_sink->fired.clear();
+
+    m_link->screen->OnScreenChanged("9", 9, kNcTime, kLostQuality);
+    m_link->access->OnAccessRightsChanged("3", 3, kNcTime, kLostQuality);
+    m_link->language->OnLanguageSelectionChanged(CLanguageSelection::uk, 1, kNcTime, kLostQuality);
+    kvtest::Pump();
+    EXPECT_EQ(m_control->GetCurrentPage(), 7);
+    EXPECT_EQ(m_control->GetAccessLevel(), level);
+    EXPECT_EQ(GetCurrentLanguage(), language);
+    EXPECT_TRUE(m_sink->fired.empty());
+}
+
 TEST_F(NcCouplingTest, NcLanguageIsSelectedOnlyWhileTheControlTakesItFromTheNc)
 {
     ASSERT_EQ(m_control->SelectLanguage("Deutsch"), 1);
