@@ -16,10 +16,13 @@ CPageLibrary::CPageLibrary(const CPageRow& row)
 {
     g_pLibrary = this;
     LogLifecycle(m_row.startText);
+    const CPreviewRow& preview = m_row.preview;
+    if (preview.bitmap != 0 && !preview.shapes.empty())
+        RegisterPreview(preview.bitmap, preview.shapes, preview.background);
     if (m_row.registerResources != nullptr)
         m_row.registerResources();
-    if (m_row.previewBitmap != 0)
-        m_preview.LoadBitmap(m_row.previewBitmap);
+    if (preview.bitmap != 0)
+        m_preview.LoadBitmap(preview.bitmap);
 }
 
 CPageLibrary::~CPageLibrary()

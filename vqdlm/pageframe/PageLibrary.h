@@ -4,8 +4,8 @@
 // makes exactly one, as a static object (PAGE_FRAME_LIBRARY in PageExports.h), so that its
 // construction is the library's start and its destruction the library's end:
 //
-//   start: log the start text ("Debug", function "DllMain"), register the page's resources,
-//          load the preview bitmap;
+//   start: log the start text ("Debug", function "DllMain"), register the preview and the page's
+//          other resources, load the preview bitmap;
 //   end:   log the end text, delete the preview bitmap, delete the windows still listed (head
 //          first).
 //
@@ -16,22 +16,45 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/Geometry.h"
 #include "vqdlm/pageframe/PageWindowList.h"
+#include "vqdlm/pageframe/PreviewPicture.h"
 #include "vqdll/journal/LogComponent.h"
+
+#include <cstdint>
+#include <span>
 
 namespace PageFrame {
 
-// What distinguishes one page library from another.
+// The view wizard's preview of a page: a bitmap resource drawn from shapes at the library's start.
+struct CPreviewRow {
+    UINT bitmap = 0;                        // bitmap resource; 0: none
+    std::span<const CPictureShape> shapes;  // empty: the page registers the picture itself
+    uint32_t background = kPreviewBackground;
+};
+
+// A page window made with `new` (no system window), for CPageRow::makeWindow.
+template <class Window>
+CWnd* NewWindow()
+{
+    return new Window;
+}
+
+// What distinguishes one page library from another. A page's entry file fills it with
+// designated initializers, naming only what it has:
+//
+//   constexpr PageFrame::CPageRow kPageRow{
+//       .logName = "acqview1", .startText = "…", .endText = "…", .width = 290, .height = 290,
+//       .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CDAWindow>,
+//       .preview = {.bitmap = 1000, .shapes = kPreview}};
 struct CPageRow {
-    const char* logName;    // the library's own log component ("emitbasic2")
-    const char* startText;  // logged at the start ("EMITBASIC2.DLL Initializing!")
-    const char* endText;    // logged at the end
-    int width;              // preferred size, pixels
-    int height;
-    short scalingAllowed;   // 1: the operator may resize the view
-    UINT previewBitmap;     // bitmap resource of the view wizard's preview; 0: none
-    UINT cursors[3];        // the time graph's pointer cursors; 0: none
-    CWnd* (*makeWindow)();  // a new page-window object (no system window)
-    void (*registerResources)();  // registers the library's pictures; may be null
+    const char* logName = nullptr;    // the library's own log component ("emitbasic2")
+    const char* startText = nullptr;  // logged at the start ("EMITBASIC2.DLL Initializing!")
+    const char* endText = nullptr;    // logged at the end
+    int width = 0;                    // preferred size, pixels
+    int height = 0;
+    short scalingAllowed = 0;         // 1: the operator may resize the view
+    CWnd* (*makeWindow)() = nullptr;  // a new page-window object (no system window)
+    CPreviewRow preview{};            // registered (when it has shapes) and loaded at the start
+    void (*registerResources)() = nullptr;  // registers the library's other pictures; may be null
 };
 
 class CPageLibrary {

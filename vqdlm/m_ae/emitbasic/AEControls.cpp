@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace EmitBasic {
+
 // --- CAETabCtrl ----------------------------------------------------------------------------------
 
 namespace {
@@ -326,3 +328,5 @@ BOOL CHideWnd::OnEraseBkgnd(CDC* dc)
     dc->FillRect(&client, &brush);
     return static_cast<BOOL>(Default());
 }
+
+}  // namespace EmitBasic

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace EmitBasic {
+
 #ifndef WM_QUICKMENUBIT
 #define WM_QUICKMENUBIT (WM_USER + 95)  // wParam the box's index, lParam 1 checked, 0 not
 #endif
@@ -126,3 +128,5 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace EmitBasic

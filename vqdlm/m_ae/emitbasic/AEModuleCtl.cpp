@@ -18,6 +18,8 @@
 
 #include <cstring>
 
+namespace EmitBasic {
+
 using Devlink::CDeliveredTelegram;
 
 namespace {
@@ -442,3 +444,4 @@ void CAEModuleCtl::DecodeReply(int command, int subCode, const BYTE* payload, si
     }
 }
 
+}  // namespace EmitBasic

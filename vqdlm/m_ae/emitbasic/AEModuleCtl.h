@@ -22,6 +22,8 @@
 
 class CAESysDB;
 
+namespace EmitBasic {
+
 #ifndef WM_INCREMENTVALUE
 #define WM_INCREMENTVALUE (WM_USER + 26)  // wParam the row, lParam the step
 #endif
@@ -174,3 +176,5 @@ private:
     int m_unsaved = 0;
     int m_deleteEnvelope = 0;
 };
+
+}  // namespace EmitBasic

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace EmitBasic {
+
 namespace {
 
 constexpr size_t kSetTelegram = 42;
@@ -666,3 +668,5 @@ LRESULT CAEModuleCtl::OnQuickMenuBit(WPARAM wParam, LPARAM lParam)
     MoveCursor(0, static_cast<int>(wParam));
     return 0;
 }
+
+}  // namespace EmitBasic

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace EmitBasic {
+
 namespace {
 constexpr DWORD kWordBreak = 16;  // DT_WORDBREAK
 }  // namespace
@@ -248,3 +250,5 @@ void CAEModuleCtl::FillDiagnosisView()
     SetCell(*m_mainGrid, 11, 1, d.m_text);
     m_mainGrid->Invalidate();
 }
+
+}  // namespace EmitBasic

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace EmitBasic {
+
 namespace {
 
 constexpr WPARAM kHelpBase = 0x12000000;
@@ -522,3 +524,5 @@ int CAEModuleCtl::SetAccessLevel(int level)
     UpdateControls(true);
     return m_levels->m_level;
 }
+
+}  // namespace EmitBasic

@@ -5,6 +5,8 @@
 #include <array>
 #include <initializer_list>
 
+namespace EmitBasic {
+
 namespace {
 
 // Members carried as whole little-endian fields of the set record.
@@ -481,3 +483,5 @@ void CAEPageData::RevertParameters()
     for (CByteParameter* m : Carried(*GetParameters()))
         m->Revert();
 }
+
+}  // namespace EmitBasic

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <memory>
 
+namespace EmitBasic {
+
 class CAEConfiguration {
 public:
     static constexpr int kParams = 19;
@@ -96,3 +98,5 @@ private:
     CModulePageData m_records;  // identification, diagnosis, module settings
     std::unique_ptr<CAEConfiguration> m_configuration;
 };
+
+}  // namespace EmitBasic

@@ -1,5 +1,7 @@
 #include "vqdlm/m_ae/emitbasic/AESet.h"
 
+namespace EmitBasic {
+
 namespace {
 
 struct MemberRow {
@@ -128,3 +130,5 @@ CString FormatRange(const AESetParam& p) { return Visit(p, [](auto& q) { return 
 CString Unit(const AESetParam& p) { return Visit(p, [](auto& q) { return q.GetUnit(); }); }
 
 }  // namespace AEParam
+
+}  // namespace EmitBasic

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <variant>
 
+namespace EmitBasic {
+
 // One member of a set, whatever its width.
 using AESetParam = std::variant<CByteParameter*, CWordParameter*, CDWordParameter*>;
 
@@ -112,3 +114,5 @@ CString FormatDefault(const AESetParam& p, bool numeric);
 CString FormatRange(const AESetParam& p);
 CString Unit(const AESetParam& p);
 }  // namespace AEParam
+
+}  // namespace EmitBasic

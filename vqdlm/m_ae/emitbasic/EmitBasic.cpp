@@ -6,11 +6,6 @@
 
 namespace {
 
-CWnd* MakeWindow()
-{
-    return new CAEModuleCtl;
-}
-
 // 32 x 32 arrows on the arrow's background: 24003 points right (the row), 24004 up (the row
 // lies above the visible rows), 24005 down (below them).
 void RegisterResources()
@@ -18,22 +13,15 @@ void RegisterResources()
     using namespace PageFrame::Picture;
     for (int direction : {kRight, kUp, kDown}) {
         const PageFrame::CPictureShape arrow[] = {Wedge(8, 16, 16, direction, 0x000080u)};
-        platform::RegisterIconResource(CArrowCursor::kIcons[direction],
+        platform::RegisterIconResource(EmitBasic::CArrowCursor::kIcons[direction],
                                        PageFrame::DrawPicture(32, 32, PageFrame::kPreviewBackground, arrow));
     }
 }
 
-const PageFrame::CPageRow kPageRow{
-    "emitbasic",
-    "EMITBASIC.DLL Initializing!",
-    "EMITBASIC.DLL Terminating!",
-    CAEModuleCtl::kWidth,
-    CAEModuleCtl::kHeight,
-    1,
-    0,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "emitbasic", .startText = "EMITBASIC.DLL Initializing!", .endText = "EMITBASIC.DLL Terminating!",
+    .width = EmitBasic::CAEModuleCtl::kWidth, .height = EmitBasic::CAEModuleCtl::kHeight, .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<EmitBasic::CAEModuleCtl>, .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -9,26 +9,21 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 25000;
+using namespace PageFrame::Picture;
 
-CWnd* MakeWindow()
-{
-    return new EmitBasic1::CAEWindow;
-}
+// The preview: a grey-banded black graph with a green curve.
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(0, 0, 188, 12, 0x868686u),
+    Box(0, 177, 188, 189, 0x868686u),
+    Sawtooth(0, 188, 80, 1, 7, 1, 40, 0x00FF00u),
+};
 
-// The preview (a grey-banded black graph with a green curve), the graph's button images (plus
-// sign 12006, magnifier 12007, red disc with a cross 12009, green disc with a check 12010) and its
-// pointer cursors (magnifier 104, zooming in 25001, zooming out 25002, cross-hair 12004).
+// The graph's pointer cursors (magnifier 104, zooming in 25001, zooming out 25002, cross-hair
+// 12004) and button images (plus sign 12006, magnifier 12007, red disc with a cross 12009, green
+// disc with a check 12010).
 void RegisterResources()
 {
     TimeGraph::RegisterGraphCursors(104, 25001, 25002, 12004);
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(0, 0, 188, 12, 0x868686u),
-        Box(0, 177, 188, 189, 0x868686u),
-        Sawtooth(0, 188, 80, 1, 7, 1, 40, 0x00FF00u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview, 0x000000u);
 
     constexpr uint32_t kButtonFace = 0xD4D0C8u;
     const PageFrame::CPictureShape plus[] = {Box(3, 7, 13, 8, 0x000000u), Box(8, 3, 9, 13, 0x000000u)};
@@ -51,17 +46,11 @@ void RegisterResources()
     PageFrame::RegisterPicture(12010, 17, 17, 0x868686u, confirm);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "emitbasic1",
-    "EMITBASIC1.DLL Initializing!",
-    "EMITBASIC1.DLL Terminating!",
-    290,
-    210,
-    1,
-    kPreviewBitmap,
-    {104, 25001, 25002},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "emitbasic1", .startText = "EMITBASIC1.DLL Initializing!", .endText = "EMITBASIC1.DLL Terminating!",
+    .width = 290, .height = 210, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<EmitBasic1::CAEWindow>,
+    .preview = {.bitmap = 25000, .shapes = kPreview, .background = 0x000000u},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

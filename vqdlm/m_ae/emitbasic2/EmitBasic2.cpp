@@ -6,32 +6,15 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 7000;
-
-CWnd* MakeWindow()
-{
-    return new EmitBasic2::CAEWindow;
-}
+using namespace PageFrame::Picture;
 
 // The view wizard's picture of the page: the page background with a half-full black bar.
-void RegisterResources()
-{
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {Box(80, 95, 108, 170, 0x000000u)};
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
-}
+constexpr PageFrame::CPictureShape kPreview[] = {Box(80, 95, 108, 170, 0x000000u)};
 
-const PageFrame::CPageRow kPageRow{
-    "emitbasic2",
-    "EMITBASIC2.DLL Initializing!",
-    "EMITBASIC2.DLL Terminating!",
-    75,
-    150,
-    0,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "emitbasic2", .startText = "EMITBASIC2.DLL Initializing!", .endText = "EMITBASIC2.DLL Terminating!",
+    .width = 75, .height = 150, .makeWindow = PageFrame::NewWindow<EmitBasic2::CAEWindow>,
+    .preview = {.bitmap = 7000, .shapes = kPreview},
 };
 
 }  // namespace

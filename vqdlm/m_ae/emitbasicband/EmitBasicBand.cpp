@@ -9,11 +9,6 @@ namespace {
 
 constexpr UINT kPreviewBitmap = 30000;
 
-CWnd* MakeWindow()
-{
-    return new EmitBasicBand::CAEWindow;
-}
-
 // The preview: four black band graphs in their curve colours, two label lines below; the
 // graph's pointer cursors (magnifier 30001, zooming in 30003, zooming out 30002).
 void RegisterResources()
@@ -22,17 +17,11 @@ void RegisterResources()
     PageFrame::BandPage::RegisterPreview(kPreviewBitmap);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "emitbasicband",
-    "EMITBASICBAND.DLL Initializing!",
-    "EMITBASICBAND.DLL Terminating!",
-    290,
-    210,
-    1,
-    kPreviewBitmap,
-    {30001, 30003, 30002},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "emitbasicband", .startText = "EMITBASICBAND.DLL Initializing!",
+    .endText = "EMITBASICBAND.DLL Terminating!", .width = 290, .height = 210, .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<EmitBasicBand::CAEWindow>, .preview = {.bitmap = kPreviewBitmap},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

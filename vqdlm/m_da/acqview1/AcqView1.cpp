@@ -6,37 +6,20 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 1000;
-
-CWnd* MakeWindow()
-{
-    return new CDAWindow;
-}
+using namespace PageFrame::Picture;
 
 // The view wizard's picture of the page: the page background around a white dump area with
 // grey text lines (the first one cut at the top of the area).
-void RegisterResources()
-{
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(8, 8, 180, 165, 0xFFFFFFu),
-        Box(15, 8, 158, 12, 0x808080u),
-        Rows(15, 12, 158, 165, 10, 3, 0x808080u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
-}
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(8, 8, 180, 165, 0xFFFFFFu),
+    Box(15, 8, 158, 12, 0x808080u),
+    Rows(15, 12, 158, 165, 10, 3, 0x808080u),
+};
 
-const PageFrame::CPageRow kPageRow{
-    "acqview1",
-    "ACQVIEW1.DLL Initializing!",
-    "ACQVIEW1.DLL Terminating!",
-    290,
-    290,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "acqview1", .startText = "ACQVIEW1.DLL Initializing!", .endText = "ACQVIEW1.DLL Terminating!",
+    .width = 290, .height = 290, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CDAWindow>,
+    .preview = {.bitmap = 1000, .shapes = kPreview},
 };
 
 }  // namespace

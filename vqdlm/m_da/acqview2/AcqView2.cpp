@@ -6,36 +6,19 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 5001;
-
-CWnd* MakeWindow()
-{
-    return new CMainWindow;
-}
+using namespace PageFrame::Picture;
 
 // The view wizard's picture of the page: a white tree area with rows of labels and values.
-void RegisterResources()
-{
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(8, 8, 180, 165, 0xFFFFFFu),
-        Rows(8, 21, 180, 165, 14, 1, 0xC0C0C0u),
-        Box(114, 8, 115, 165, 0xC0C0C0u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
-}
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(8, 8, 180, 165, 0xFFFFFFu),
+    Rows(8, 21, 180, 165, 14, 1, 0xC0C0C0u),
+    Box(114, 8, 115, 165, 0xC0C0C0u),
+};
 
-const PageFrame::CPageRow kPageRow{
-    "acqview2",
-    "ACQVIEW2.DLL Initializing!",
-    "ACQVIEW2.DLL Terminating!",
-    290,
-    290,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "acqview2", .startText = "ACQVIEW2.DLL Initializing!", .endText = "ACQVIEW2.DLL Terminating!",
+    .width = 290, .height = 290, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CMainWindow>,
+    .preview = {.bitmap = 5001, .shapes = kPreview},
 };
 
 }  // namespace

@@ -10,28 +10,16 @@ constexpr UINT kPreviewBitmap = 22000;
 
 const CDiagGraphLook kLook{2, {RGB(0, 255, 0), RGB(255, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)}, 68, 1, 2};
 
-CWnd* MakeWindow()
-{
-    return new CCheckdualWnd;
-}
-
 // The view wizard's picture of the page: a black graph with the channels' coloured curves.
 void RegisterResources()
 {
     RegisterDiagGraphPreview(kPreviewBitmap, kLook);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "checkdual",
-    "CHECKDUAL.DLL Initializing!",
-    "CHECKDUAL.DLL Terminating!",
-    290,
-    200,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "checkdual", .startText = "CHECKDUAL.DLL Initializing!", .endText = "CHECKDUAL.DLL Terminating!",
+    .width = 290, .height = 200, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CCheckdualWnd>,
+    .preview = {.bitmap = kPreviewBitmap}, .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -10,28 +10,16 @@ constexpr UINT kPreviewBitmap = 21000;
 
 const CDiagGraphLook kLook{4, {RGB(0, 255, 0), RGB(255, 255, 0), RGB(255, 0, 0), RGB(0, 255, 255)}, 58, 2, 3};
 
-CWnd* MakeWindow()
-{
-    return new CCheckquadWnd;
-}
-
 // The view wizard's picture of the page: a black graph with the channels' coloured curves.
 void RegisterResources()
 {
     RegisterDiagGraphPreview(kPreviewBitmap, kLook);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "checkquad",
-    "CHECKQUAD.DLL Initializing!",
-    "CHECKQUAD.DLL Terminating!",
-    290,
-    200,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "checkquad", .startText = "CHECKQUAD.DLL Initializing!", .endText = "CHECKQUAD.DLL Terminating!",
+    .width = 290, .height = 200, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CCheckquadWnd>,
+    .preview = {.bitmap = kPreviewBitmap}, .registerResources = RegisterResources,
 };
 
 }  // namespace

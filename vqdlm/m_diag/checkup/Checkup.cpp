@@ -8,39 +8,28 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 20000;
+using namespace PageFrame::Picture;
+
 constexpr DWORD kDebugInfoColour = 0x707070;
 
-CWnd* MakeWindow()
-{
-    return new CDiagWindow;
-}
+// The view wizard's picture of the page: lines of text on the page background, the first one cut
+// at the top.
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(12, 10, 148, 14, 0x000000u),
+    Rows(12, 14, 148, 179, 12, 3, 0x000000u),
+};
 
-// At the library's start: the name of the debug-text level, and the view wizard's picture of
-// the page (lines of text on the page background, the first one cut at the top).
+// At the library's start: the name of the debug-text level.
 void StartLibrary()
 {
     if (CLogComponent* log = PageFrame::CPageLibrary::LibraryLog())
         log->AddLevelDescription(LOG_LEVEL_ARGS(CDiagWindow::kDebugInfoLevel, "ModuleDebugInfo"), kDebugInfoColour);
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(12, 10, 148, 14, 0x000000u),
-        Rows(12, 14, 148, 179, 12, 3, 0x000000u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "checkup",
-    "CHECKUP.DLL Initializing!",
-    "CHECKUP.DLL Terminating!",
-    290,
-    290,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    StartLibrary,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "checkup", .startText = "CHECKUP.DLL Initializing!", .endText = "CHECKUP.DLL Terminating!",
+    .width = 290, .height = 290, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CDiagWindow>,
+    .preview = {.bitmap = 20000, .shapes = kPreview}, .registerResources = StartLibrary,
 };
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace HydroBal {
+
 // --- CBALTabCtrl -------------------------------------------------------------------------------------
 
 namespace {
@@ -166,3 +168,5 @@ BOOL CArrowCursor::OnEraseBkgnd(CDC* dc)
     dc->FillSolidRect(&client, m_background);
     return TRUE;
 }
+
+}  // namespace HydroBal

@@ -10,6 +10,8 @@
 #include "platform/ui/TabCtrl.h"
 #include "vqlib/vqgui/gridctrl/CockpitGridBase.h"
 
+namespace HydroBal {
+
 class CBALTabCtrl : public CTabCtrl {
 public:
     // Creates the control, then its own font (Arial 12, extra-bold, italic) as its font.
@@ -83,3 +85,5 @@ private:
     int m_positions[kRows][3] = {};
     COLORREF m_background = 0;
 };
+
+}  // namespace HydroBal

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace HydroBal {
+
 using Devlink::CDeliveredTelegram;
 
 namespace {
@@ -332,3 +334,5 @@ int CHBAModuleCtl::RoundingValue(int row) const
         return -1;
     return std::abs(std::atoi(m_grid->GetItemText(row, 1).GetString()));
 }
+
+}  // namespace HydroBal

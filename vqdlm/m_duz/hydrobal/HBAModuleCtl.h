@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace HydroBal {
+
 #ifndef WM_STEPUP
 #define WM_STEPUP (WM_USER + 26)  // wParam the row (0 the set number), lParam the step
 #endif
@@ -142,3 +144,5 @@ private:
     int m_setNumber = 0;
     int m_modified = 0;
 };
+
+}  // namespace HydroBal

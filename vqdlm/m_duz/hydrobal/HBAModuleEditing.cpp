@@ -13,8 +13,9 @@
 
 #include <cstdlib>
 
-namespace {
+namespace HydroBal {
 
+namespace {
 
 // The rows of the set views open to typing.
 bool TypedRow(int row)
@@ -551,3 +552,5 @@ LRESULT CHBAModuleCtl::OnGridScrolled(WPARAM wParam, LPARAM lParam)
     EnableSoftKeys(false);
     return 0;
 }
+
+}  // namespace HydroBal

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+namespace HydroBal {
+
 namespace {
 
 constexpr int kRowHeight = 21;
@@ -532,3 +534,5 @@ void CHBAModuleCtl::SetAccessLevel(int level)
     OnTabChange();
     EnableSoftKeys(true);
 }
+
+}  // namespace HydroBal

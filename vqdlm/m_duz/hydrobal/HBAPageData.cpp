@@ -5,6 +5,8 @@
 
 #include <cinttypes>
 
+namespace HydroBal {
+
 namespace {
 
 // The number of data bytes that arrived covers bytes offset .. offset + count - 1.
@@ -515,3 +517,5 @@ bool CHBAPageData::StepModuleParameterRow(int row, uint32_t step, bool up)
         GetModuleParameters().SkipBaudRateIndex18();
     return true;
 }
+
+}  // namespace HydroBal

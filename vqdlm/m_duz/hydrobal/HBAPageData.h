@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace HydroBal {
+
 class CHBAPageData : public CModulePageData {
 public:
     static constexpr size_t kSetBytes = 24;
@@ -109,3 +111,5 @@ private:
     std::unique_ptr<CHBAConfiguration> m_configuration;
     CString m_no, m_yes, m_pnp, m_npn;  // looked up once, at construction
 };
+
+}  // namespace HydroBal

@@ -1,6 +1,8 @@
 // CHBASet and CHBAConfiguration: construction and the row-label keys.
 #include "vqdlm/m_duz/hydrobal/HBASet.h"
 
+namespace HydroBal {
+
 namespace {
 
 const char* const kSetKeys[CHBASet::kParams] = {
@@ -41,3 +43,5 @@ const char* CHBAConfiguration::Key(int n)
 {
     return n >= 1 && n <= kParams ? kConfigurationKeys[n - 1] : "";
 }
+
+}  // namespace HydroBal

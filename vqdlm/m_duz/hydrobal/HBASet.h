@@ -11,6 +11,8 @@
 
 #include <utility>
 
+namespace HydroBal {
+
 class CHBASet {
 public:
     static constexpr int kParams = 20;
@@ -98,3 +100,5 @@ private:
                                         {0, 15, 7}, {0, 15, 7}, {0, 15, 7}, {0, 15, 7}, {0, 15, 7}, {0, 15, 7},
                                         {0, 30, 0}, {0, 30, 0}, {0, 30, 0}, {0, 30, 0}};
 };
+
+}  // namespace HydroBal

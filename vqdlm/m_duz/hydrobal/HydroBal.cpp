@@ -6,16 +6,12 @@
 
 namespace {
 
-CWnd* MakeWindow()
-{
-    return new CHBAModuleCtl;
-}
-
 // 32 x 32 red arrows on the page background: 17004 points right (beside the row), 17001 up (the
 // row lies above the visible rows), 17003 down (below them).
 void RegisterResources()
 {
     using namespace PageFrame::Picture;
+    using HydroBal::CArrowCursor;
     const struct {
         UINT id;
         int direction;
@@ -26,17 +22,10 @@ void RegisterResources()
     }
 }
 
-const PageFrame::CPageRow kPageRow{
-    "hydrobal",
-    "HYDROBAL.DLL Initializing!",
-    "HYDROBAL.DLL Terminating!",
-    CHBAModuleCtl::kWidth,
-    CHBAModuleCtl::kHeight,
-    1,
-    0,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "hydrobal", .startText = "HYDROBAL.DLL Initializing!", .endText = "HYDROBAL.DLL Terminating!",
+    .width = HydroBal::CHBAModuleCtl::kWidth, .height = HydroBal::CHBAModuleCtl::kHeight, .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<HydroBal::CHBAModuleCtl>, .registerResources = RegisterResources,
 };
 
 }  // namespace

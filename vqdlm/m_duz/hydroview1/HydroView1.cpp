@@ -7,34 +7,16 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 5000;
+using namespace PageFrame::Picture;
 
-CWnd* MakeWindow()
-{
-    return new CHBAWindow;
-}
+// The view wizard's picture of the page in use: the page background with a black unbalance bar
+// and its scale line.
+constexpr PageFrame::CPictureShape kPreview[] = {Box(14, 30, 110, 40, 0x000000u), Box(14, 44, 150, 45, 0x000000u)};
 
-// The pictures of the widgets and the view wizard's picture of the page in use: the page
-// background with a black unbalance bar and its scale line.
-void RegisterResources()
-{
-    RegisterBalancerPictures();
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {Box(14, 30, 110, 40, 0x000000u), Box(14, 44, 150, 45, 0x000000u)};
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
-}
-
-const PageFrame::CPageRow kPageRow{
-    "hydroview1",
-    "HYDROVIEW1.DLL Initializing!",
-    "HYDROVIEW1.DLL Terminating!",
-    290,
-    290,
-    0,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "hydroview1", .startText = "HYDROVIEW1.DLL Initializing!", .endText = "HYDROVIEW1.DLL Terminating!",
+    .width = 290, .height = 290, .makeWindow = PageFrame::NewWindow<CHBAWindow>,
+    .preview = {.bitmap = 5000, .shapes = kPreview}, .registerResources = RegisterBalancerPictures,
 };
 
 }  // namespace

@@ -11,17 +11,11 @@ CWnd* MakeWindow()
     return CurveEditor::MakeEnvelopeWindow(CommonAE::CommonAEEnums::AE);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "curveeditor",
-    "curveeditor.DLL Initializing!",
-    "curveeditor.DLL Terminating!",
-    290,
-    210,
-    1,
-    CurveEditor::kPreviewBitmap,
-    {12001, 12002, 12003},
-    MakeWindow,
-    CurveEditor::RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "curveeditor", .startText = "curveeditor.DLL Initializing!",
+    .endText = "curveeditor.DLL Terminating!", .width = 290, .height = 210, .scalingAllowed = 1,
+    .makeWindow = MakeWindow, .preview = {.bitmap = CurveEditor::kPreviewBitmap},
+    .registerResources = CurveEditor::RegisterResources,
 };
 
 }  // namespace

@@ -7,39 +7,27 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 12000;
+using namespace PageFrame::Picture;
 
-CWnd* MakeWindow()
-{
-    return new EnvView1::CAEWindow;
-}
+// The preview: a black graph with a dark-blue envelope band and a green curve inside it.
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(0, 0, 188, 12, 0x868686u),
+    Box(0, 177, 188, 189, 0x868686u),
+    Box(0, 60, 188, 120, 0x004080u),
+    Sawtooth(0, 188, 100, 1, 7, 1, 30, 0x00FF00u),
+};
 
-// The preview: a black graph with a dark-blue envelope band and a green curve inside it; the
-// graph's pointer cursors (magnifier 12001, zooming in 12003, zooming out 12002, cross-hair 12004).
+// The graph's pointer cursors: magnifier 12001, zooming in 12003, zooming out 12002, cross-hair 12004.
 void RegisterResources()
 {
     TimeGraph::RegisterGraphCursors(12001, 12003, 12002, 12004);
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(0, 0, 188, 12, 0x868686u),
-        Box(0, 177, 188, 189, 0x868686u),
-        Box(0, 60, 188, 120, 0x004080u),
-        Sawtooth(0, 188, 100, 1, 7, 1, 30, 0x00FF00u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview, 0x000000u);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "envview1",
-    "ENVVIEW1.DLL Initializing!",
-    "ENVVIEW1.DLL Terminating!",
-    290,
-    210,
-    1,
-    kPreviewBitmap,
-    {12001, 12003, 12002},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "envview1", .startText = "ENVVIEW1.DLL Initializing!", .endText = "ENVVIEW1.DLL Terminating!",
+    .width = 290, .height = 210, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<EnvView1::CAEWindow>,
+    .preview = {.bitmap = 12000, .shapes = kPreview, .background = 0x000000u},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

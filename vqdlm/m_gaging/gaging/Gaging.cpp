@@ -9,38 +9,32 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 14000;
+using namespace Gaging;
+using namespace PageFrame::Picture;
+
 constexpr uint32_t kBackground = 0xECE9D8u;
 constexpr UINT kIcons[3] = {24003, 24004, 24005};
-
-CWnd* MakeWindow()
-{
-    return new CGagingWindow;
-}
 
 // The sequence pictures: a workpiece bar whose length and gauge marks tell the picture number
 // (one mark per unit of the number), so that each of them looks different.
 platform::ImageData SequencePicture(int number)
 {
-    using namespace PageFrame::Picture;
     std::vector<PageFrame::CPictureShape> shapes{Box(10, 35, 60 + 6 * number, 55, 0x808080u)};
     for (int i = 0; i < number; ++i)
         shapes.push_back(Box(12 + 8 * i, 20, 16 + 8 * i, 32, 0x0000C0u));
     return PageFrame::DrawPicture(CMerlinBitmap::kWidth, CMerlinBitmap::kHeight, 0xFFFFFFu, shapes);
 }
 
-// The page's pictures: the preview of the view wizard (a header band, a value bar and grid
-// lines), the sequence pictures and the row marker's three arrows.
+// The preview of the view wizard: a header band, a value bar and grid lines.
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(10, 10, 178, 40, 0x000080u),
+    Box(10, 60, 120, 72, 0x000000u),
+    Rows(10, 100, 178, 155, 18, 1, 0x808080u),
+};
+
+// The sequence pictures and the row marker's three arrows.
 void RegisterResources()
 {
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(10, 10, 178, 40, 0x000080u),
-        Box(10, 60, 120, 72, 0x000000u),
-        Rows(10, 100, 178, 155, 18, 1, 0x808080u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview, kBackground);
-
     for (int number = 0; number <= 22; ++number) {
         if (number != 9)
             platform::RegisterBitmapResource(CMerlinBitmap::ResourceOf(number), SequencePicture(number));
@@ -55,17 +49,11 @@ void RegisterResources()
     }
 }
 
-const PageFrame::CPageRow kPageRow{
-    "gaging",
-    "VUVERI.DLL Initializing!",
-    "VUVERI.DLL Terminating!",
-    700,
-    500,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "gaging", .startText = "VUVERI.DLL Initializing!", .endText = "VUVERI.DLL Terminating!",
+    .width = 700, .height = 500, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CGagingWindow>,
+    .preview = {.bitmap = 14000, .shapes = kPreview, .background = kBackground},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace Gaging {
+
 namespace {
 
 constexpr DWORD kNumberPauseMs = 50;  // between a record request and the live-value channel
@@ -580,3 +582,5 @@ LRESULT CGagingWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
     }
     return 0;
 }
+
+}  // namespace Gaging

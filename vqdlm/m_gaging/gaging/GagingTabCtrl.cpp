@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace Gaging {
+
 namespace {
 
 constexpr const char* kCaptionKeys[CGagingTabCtrl::kTabs] = {
@@ -99,3 +101,5 @@ BOOL CGagingTabCtrl::OnEraseBkgnd(CDC* dc)
     dc->FillSolidRect(&client, m_BkColor);
     return TRUE;
 }
+
+}  // namespace Gaging

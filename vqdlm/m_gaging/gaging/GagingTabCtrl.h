@@ -8,6 +8,8 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/TabCtrl.h"
 
+namespace Gaging {
+
 class CGagingTabCtrl : public CTabCtrl {
 public:
     static constexpr int kTabs = 6;
@@ -42,3 +44,5 @@ private:
     int m_nCurrentTab = 0;
     COLORREF m_BkColor = RGB(236, 233, 216);
 };
+
+}  // namespace Gaging

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace Gaging {
+
 namespace {
 
 struct ViewRow {
@@ -543,3 +545,5 @@ void CGagingWindow::PlaceCursorAt(int row)
 {
     m_pArrow->MoveTo(1, row, m_pGrid->GetTopRowOffset());
 }
+
+}  // namespace Gaging

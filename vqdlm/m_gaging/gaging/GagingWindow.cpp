@@ -24,6 +24,8 @@
 
 #include <cstring>
 
+namespace Gaging {
+
 using Devlink::CDeliveredTelegram;
 
 namespace {
@@ -606,3 +608,5 @@ void CGagingWindow::PostHelpContext()
     if (post)
         parent->PostMessage(WM_SETHELPCONTEXT, code, 0);
 }
+
+}  // namespace Gaging

@@ -21,17 +21,20 @@
 
 #include <memory>
 
+class CMeasureGraph;
+class CPageAccessLevels;
+namespace Merlin {
+class CDoubleNumericLine;
+}
+
+namespace Gaging {
+
 class CArrow;
 class CCockpitGrid;
 class CGagingHeader;
 class CGagingRecords;
 class CGagingTabCtrl;
-class CMeasureGraph;
 class CMerlinBitmap;
-class CPageAccessLevels;
-namespace Merlin {
-class CDoubleNumericLine;
-}
 
 #ifndef WM_STEPUP
 #define WM_STEPUP (WM_USER + 26)  // wParam the row (0 the number field), lParam the step
@@ -183,3 +186,5 @@ private:
     bool m_bModified = false;
     int m_nCursorRowY[8] = {};  // client y of the middle of each data row (index = grid row)
 };
+
+}  // namespace Gaging

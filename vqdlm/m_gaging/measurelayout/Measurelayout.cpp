@@ -7,43 +7,27 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 1001;
+using namespace PageFrame::Picture;
+
 constexpr uint32_t kBackground = 0xECE9D8u;
 
-CWnd* MakeWindow()
-{
-    return new CConfigWindow;
-}
+// The preview of the view wizard: a heading rule and eight form rows of fields.
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(8, 20, 180, 21, 0x000000u),
+    Rows(8, 30, 52, 182, 19, 12, 0xFFFFFFu),
+    Rows(58, 30, 80, 182, 19, 12, 0xFFFFFFu),
+    Rows(86, 30, 108, 182, 19, 12, 0xFFFFFFu),
+    Rows(114, 30, 136, 182, 19, 12, 0xFFFFFFu),
+    Rows(142, 30, 158, 182, 19, 12, 0xFFFFFFu),
+    Rows(164, 30, 180, 182, 19, 12, 0xFFFFFFu),
+};
 
-// The form's template and the preview of the view wizard (a heading rule and eight form rows of
-// fields).
-void RegisterResources()
-{
-    GagingDialogs::RegisterLayoutDialogTemplate();
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(8, 20, 180, 21, 0x000000u),
-        Rows(8, 30, 52, 182, 19, 12, 0xFFFFFFu),
-        Rows(58, 30, 80, 182, 19, 12, 0xFFFFFFu),
-        Rows(86, 30, 108, 182, 19, 12, 0xFFFFFFu),
-        Rows(114, 30, 136, 182, 19, 12, 0xFFFFFFu),
-        Rows(142, 30, 158, 182, 19, 12, 0xFFFFFFu),
-        Rows(164, 30, 180, 182, 19, 12, 0xFFFFFFu),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview, kBackground);
-}
-
-const PageFrame::CPageRow kPageRow{
-    "measurelayout",
-    "measurelayout.DLL initializing!",
-    "measurelayout.DLL terminating!",
-    600,
-    300,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "measurelayout", .startText = "measurelayout.DLL initializing!",
+    .endText = "measurelayout.DLL terminating!", .width = 600, .height = 300, .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CConfigWindow>,
+    .preview = {.bitmap = 1001, .shapes = kPreview, .background = kBackground},
+    .registerResources = GagingDialogs::RegisterLayoutDialogTemplate,
 };
 
 }  // namespace

@@ -15,11 +15,6 @@ constexpr DWORD kProtocolLevel = 0x10000;
 constexpr DWORD kProtocolDetailLevel = 0x100000;
 constexpr DWORD kLevelColor = 0x707070;
 
-CWnd* MakeWindow()
-{
-    return new CProbesetupWnd;
-}
-
 void RegisterResources()
 {
     CEditChannelDialog::RegisterResources();
@@ -50,17 +45,10 @@ void RegisterResources()
     }
 }
 
-const PageFrame::CPageRow kPageRow{
-    "Probesetup",
-    "Probesetup.DLL initializing!",
-    "Probesetup.DLL terminating!",
-    600,
-    300,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "Probesetup", .startText = "Probesetup.DLL initializing!", .endText = "Probesetup.DLL terminating!",
+    .width = 600, .height = 300, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CProbesetupWnd>,
+    .preview = {.bitmap = kPreviewBitmap}, .registerResources = RegisterResources,
 };
 
 }  // namespace

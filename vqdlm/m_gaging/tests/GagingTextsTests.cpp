@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using Gaging::CGagingTabCtrl;
+
 namespace {
 
 const CLanguageTextTable* Table(const char* title)

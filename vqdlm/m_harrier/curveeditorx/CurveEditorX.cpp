@@ -11,17 +11,11 @@ CWnd* MakeWindow()
     return CurveEditor::MakeEnvelopeWindow(CommonAE::CommonAEEnums::Harrier);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "curveeditorx",
-    "curveeditorx.DLL Initializing!",
-    "curveeditorx.DLL Terminating!",
-    290,
-    210,
-    1,
-    CurveEditor::kPreviewBitmap,
-    {12001, 12002, 12003},
-    MakeWindow,
-    CurveEditor::RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "curveeditorx", .startText = "curveeditorx.DLL Initializing!",
+    .endText = "curveeditorx.DLL Terminating!", .width = 290, .height = 210, .scalingAllowed = 1,
+    .makeWindow = MakeWindow, .preview = {.bitmap = CurveEditor::kPreviewBitmap},
+    .registerResources = CurveEditor::RegisterResources,
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace HarrierPage {
+
 using PropTree::CPropTreeItem;
 using PropTree::CPropTreeItemCombo;
 using CByteSpin = PropTree::CPropTreeItemSpinEdit<unsigned char>;
@@ -236,3 +238,5 @@ void CAESettingsDlg::OnItemChanged(NMHDR*, LRESULT* result)
             tabs->PostMessage(WM_CONFIGURATIONCHANGED, reinterpret_cast<WPARAM>(this), 0);
     }
 }
+
+}  // namespace HarrierPage

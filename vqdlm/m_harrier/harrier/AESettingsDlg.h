@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace HarrierPage {
+
 // The envelope-memory usage text: "<used>% <USED>" from the free pages and their maximum; a
 // maximum of 0 with free pages shows "--".
 CString EnvelopeUsageText(WORD freePages, WORD maximumFreePages, const CString& usedText);
@@ -58,3 +60,5 @@ private:
     PropTree::CPropTreeItem* m_serviceBranch = nullptr;
     std::vector<PropTree::CPropTreeItem*> m_rates;  // the 21 data-rate bytes
 };
+
+}  // namespace HarrierPage

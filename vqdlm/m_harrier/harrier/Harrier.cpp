@@ -5,22 +5,9 @@
 
 namespace {
 
-CWnd* MakeWindow()
-{
-    return new CHarrierModuleCtrl;
-}
-
-const PageFrame::CPageRow kPageRow{
-    "harrier",
-    "HARRIER.DLL Initializing!",
-    "HARRIER.DLL Terminating!",
-    560,
-    336,
-    1,
-    0,
-    {104, 25001, 25002},
-    MakeWindow,
-    nullptr,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "harrier", .startText = "HARRIER.DLL Initializing!", .endText = "HARRIER.DLL Terminating!", .width = 560,
+    .height = 336, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<HarrierPage::CHarrierModuleCtrl>,
 };
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include <cstdio>
 
+namespace HarrierPage {
+
 namespace {
 
 constexpr DWORD kNotifyMask =
@@ -326,3 +328,5 @@ void CHarrierModuleCtrl::OnDataBlock(Harrier::CDataBlock& block)
         m_graph.DrawCurves(curve, value);
     }
 }
+
+}  // namespace HarrierPage

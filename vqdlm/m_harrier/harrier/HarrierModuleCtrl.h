@@ -14,6 +14,8 @@
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 #include "vqlib/vqprt/harrier/ModuleStateResponse.h"
 
+namespace HarrierPage {
+
 class CHarrierModuleCtrl : public PageFrame::CPageWindow, public PropTree::CDynamicHelpIF {
 public:
     static constexpr UINT kTabsID = 101;
@@ -79,3 +81,5 @@ private:
     Harrier::CModuleStateResponse m_lastModuleState;
     Harrier::CAEConfiguration m_aeConfiguration;
 };
+
+}  // namespace HarrierPage

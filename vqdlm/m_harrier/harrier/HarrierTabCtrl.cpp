@@ -12,6 +12,8 @@
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
 
+namespace HarrierPage {
+
 namespace {
 
 constexpr WPARAM kAllKeys = 127;
@@ -552,3 +554,5 @@ void CHarrierTabCtrl::OnDataBlock(const Harrier::CDataBlock* received)
     if (received != nullptr)
         m_owner->OnDataBlock(*GetDataBlock(received->GetType(), received->GetID()));
 }
+
+}  // namespace HarrierPage

@@ -17,12 +17,15 @@
 
 #include <memory>
 
+class CLogComponent;
+
+namespace HarrierPage {
+
 class CHarrierModuleCtrl;
 class CSettingDlg;
 class CAESettingsDlg;
 class CModuleSettingsDlg;
 class CSetDlg;
-class CLogComponent;
 
 #ifndef WM_ENABLEBUTTONSEX
 #define WM_ENABLEBUTTONSEX (WM_USER + 98)
@@ -108,3 +111,5 @@ private:
     int m_selectedType = 0;      // last signal source chosen in the set tree
     BYTE m_selectedIndex = 255;
 };
+
+}  // namespace HarrierPage

@@ -2,6 +2,8 @@
 
 #include "vqdll/lexicon/Lexicon.h"
 
+namespace HarrierPage {
+
 namespace {
 
 using HarrierDiagnosisRow = ModuleSettings::RowDescription<Harrier::CModuleDiagnosisData>;
@@ -84,3 +86,5 @@ CString CModuleSettingsDlg::ValueOf(const char* key) const
     const CString identification = m_identification.ValueOf(key);
     return identification.IsEmpty() ? m_diagnosis.ValueOf(key) : identification;
 }
+
+}  // namespace HarrierPage

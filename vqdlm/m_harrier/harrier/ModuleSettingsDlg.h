@@ -15,6 +15,8 @@
 
 #include <optional>
 
+namespace HarrierPage {
+
 class CModuleSettingsDlg : public CSettingDlg {
 public:
     CModuleSettingsDlg();
@@ -42,3 +44,5 @@ private:
     ModuleSettings::CModuleDiagnosisTree m_diagnosis;
     Harrier::CModuleConfiguration m_record;  // the last configuration of the module
 };
+
+}  // namespace HarrierPage

@@ -9,6 +9,8 @@
 #include "vqlib/vqgui/modulesettings/SetNumberHeader.h"
 #include "vqlib/vqprt/harrier/SetStates.h"
 
+namespace HarrierPage {
+
 namespace {
 
 constexpr COLORREF kSelectedShaded = 0x85CCFF;
@@ -296,3 +298,5 @@ void CSetDlg::OnSelectionChanged(PropTree::CPropTreeItem* item)
     GetParent()->PostMessage(WM_SIGNALSELECTED, static_cast<WPARAM>(type), id);
     EnableKeysFor(item, kAllButFifth, 0);
 }
+
+}  // namespace HarrierPage

@@ -22,6 +22,8 @@ class CSet;
 class CSetStates;
 }  // namespace Harrier
 
+namespace HarrierPage {
+
 #define WM_CONFIGURATIONCHANGED (WM_USER + 30)  // wParam the dialog whose tree changed
 #define WM_SIGNALSELECTED (WM_USER + 24)        // wParam data-block type, lParam channel ID
 #define WM_DELETEENVELOPEDATA (WM_USER + 423)   // wParam set number, lParam signal-source ID
@@ -107,3 +109,5 @@ private:
     CSpinButtonCtrl m_spin;
     CFont m_captionFont;
 };
+
+}  // namespace HarrierPage

@@ -9,39 +9,27 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 25000;
+using namespace PageFrame::Picture;
 
-CWnd* MakeWindow()
-{
-    return new CStandardDataWindow;
-}
+// The preview: a black graph between grey bands with two curves (green and yellow).
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(0, 0, 188, 12, 0x868686u),
+    Box(0, 177, 188, 189, 0x868686u),
+    Sawtooth(0, 188, 70, 1, 7, 1, 40, 0x00FF00u),
+    Sawtooth(0, 188, 140, -1, 3, 1, 20, 0xFFFF00u),
+};
 
-// The preview: a black graph between grey bands with two curves (green and yellow); the graph's
-// magnifier (104), zooming-in (25001) and zooming-out (25002) cursors.
+// The graph's magnifier (104), zooming-in (25001) and zooming-out (25002) cursors.
 void RegisterResources()
 {
     TimeGraph::RegisterGraphCursors(104, 25001, 25002, 0);
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(0, 0, 188, 12, 0x868686u),
-        Box(0, 177, 188, 189, 0x868686u),
-        Sawtooth(0, 188, 70, 1, 7, 1, 40, 0x00FF00u),
-        Sawtooth(0, 188, 140, -1, 3, 1, 20, 0xFFFF00u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview, 0x000000u);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "harrier001",
-    "HARRIER001.DLL Initializing!",
-    "HARRIER001.DLL Terminating!",
-    290,
-    210,
-    1,
-    kPreviewBitmap,
-    {104, 25001, 25002},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "harrier001", .startText = "HARRIER001.DLL Initializing!", .endText = "HARRIER001.DLL Terminating!",
+    .width = 290, .height = 210, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CStandardDataWindow>,
+    .preview = {.bitmap = 25000, .shapes = kPreview, .background = 0x000000u},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

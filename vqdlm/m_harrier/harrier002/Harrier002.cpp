@@ -7,39 +7,27 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 25000;
+using namespace PageFrame::Picture;
 
-CWnd* MakeWindow()
-{
-    return new CExtendedDataWindow;
-}
+// The preview: a black graph between grey bands, a blue envelope band with a green curve inside.
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(0, 0, 188, 12, 0x868686u),
+    Box(0, 177, 188, 189, 0x868686u),
+    Box(0, 70, 188, 120, 0xFF0000u),
+    Sawtooth(0, 188, 95, 1, 7, 1, 20, 0x00FF00u),
+};
 
-// The preview: a black graph between grey bands, a blue envelope band with a green curve inside;
-// the graph's magnifier (104), zooming-in (25001) and zooming-out (25002) cursors.
+// The graph's magnifier (104), zooming-in (25001) and zooming-out (25002) cursors.
 void RegisterResources()
 {
     TimeGraph::RegisterGraphCursors(104, 25001, 25002, 0);
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(0, 0, 188, 12, 0x868686u),
-        Box(0, 177, 188, 189, 0x868686u),
-        Box(0, 70, 188, 120, 0xFF0000u),
-        Sawtooth(0, 188, 95, 1, 7, 1, 20, 0x00FF00u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview, 0x000000u);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "harrier002",
-    "HARRIER002.DLL Initializing!",
-    "HARRIER002.DLL Terminating!",
-    290,
-    210,
-    1,
-    kPreviewBitmap,
-    {104, 25001, 25002},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "harrier002", .startText = "HARRIER002.DLL Initializing!", .endText = "HARRIER002.DLL Terminating!",
+    .width = 290, .height = 210, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CExtendedDataWindow>,
+    .preview = {.bitmap = 25000, .shapes = kPreview, .background = 0x000000u},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -9,11 +9,6 @@ namespace {
 
 constexpr UINT kPreviewBitmap = 30000;
 
-CWnd* MakeWindow()
-{
-    return new HarrierFreq::CAEWindow;
-}
-
 // The preview: four black band graphs with their curves in the band colours and two label lines
 // below; the graphs' magnifier (30001), zooming-in (30003) and zooming-out (30002) cursors.
 void RegisterResources()
@@ -22,17 +17,11 @@ void RegisterResources()
     PageFrame::BandPage::RegisterPreview(kPreviewBitmap);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "harrier_freq",
-    "HARRIER_FREQ.DLL Initializing!",
-    "HARRIER_FREQ.DLL Terminating!",
-    290,
-    210,
-    1,
-    kPreviewBitmap,
-    {30001, 30003, 30002},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "harrier_freq", .startText = "HARRIER_FREQ.DLL Initializing!",
+    .endText = "HARRIER_FREQ.DLL Terminating!", .width = 290, .height = 210, .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<HarrierFreq::CAEWindow>, .preview = {.bitmap = kPreviewBitmap},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -6,32 +6,15 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 29000;
-
-CWnd* MakeWindow()
-{
-    return new CLabelWindow;
-}
+using namespace PageFrame::Picture;
 
 // The view wizard's picture of the page: one dark line of text across the view.
-void RegisterResources()
-{
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {Box(12, 8, 150, 14, 0x000000u)};
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
-}
+constexpr PageFrame::CPictureShape kPreview[] = {Box(12, 8, 150, 14, 0x000000u)};
 
-const PageFrame::CPageRow kPageRow{
-    "Label",
-    "LABEL.DLL Initializing!",
-    "LABEL.DLL Terminating!",
-    290,
-    29,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "Label", .startText = "LABEL.DLL Initializing!", .endText = "LABEL.DLL Terminating!", .width = 290,
+    .height = 29, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CLabelWindow>,
+    .preview = {.bitmap = 29000, .shapes = kPreview},
 };
 
 }  // namespace

@@ -8,12 +8,7 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 11000;
-
-CWnd* MakeWindow()
-{
-    return new COPCWindow;
-}
+using namespace PageFrame::Picture;
 
 // The indicator: a disc in `colour` on the page background, with a spoke whose side shows the
 // direction (none while the spindle stands).
@@ -40,31 +35,23 @@ platform::ImageData SpindlePicture(uint32_t colour, int spokeDirection)
     return image;
 }
 
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(12, 8, 160, 22, 0xC0C0C0u),
+    Rows(12, 40, 100, 120, 26, 6, 0x000000u),
+    Box(100, 128, 170, 140, 0x00FF00u),
+};
+
 void RegisterResources()
 {
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(12, 8, 160, 22, 0xC0C0C0u),
-        Rows(12, 40, 100, 120, 26, 6, 0x000000u),
-        Box(100, 128, 170, 140, 0x00FF00u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
     platform::RegisterBitmapResource(COPCWindow::kSpindleStanding, SpindlePicture(0x808080u, 0));
     platform::RegisterBitmapResource(COPCWindow::kSpindleForward, SpindlePicture(0x00C000u, 1));
     platform::RegisterBitmapResource(COPCWindow::kSpindleBackward, SpindlePicture(0xC00000u, -1));
 }
 
-const PageFrame::CPageRow kPageRow{
-    "ncview1",
-    "NCVIEW1.DLL Initializing!",
-    "NCVIEW1.DLL Terminating!",
-    290,
-    175,
-    0,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "ncview1", .startText = "NCVIEW1.DLL Initializing!", .endText = "NCVIEW1.DLL Terminating!",
+    .width = 290, .height = 175, .makeWindow = PageFrame::NewWindow<COPCWindow>,
+    .preview = {.bitmap = 11000, .shapes = kPreview}, .registerResources = RegisterResources,
 };
 
 }  // namespace

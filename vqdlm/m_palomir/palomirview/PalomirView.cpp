@@ -6,28 +6,23 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 4000;
+using namespace PageFrame::Picture;
+
 constexpr UINT kSensorFailedBitmap = 4001;
 constexpr UINT kSensorGoodBitmap = 4002;
 constexpr int kSensorSymbolSide = 24;
 
-CWnd* MakeWindow()
-{
-    return new CPalomirWindow;
-}
-
 // The preview: the LED bar (green below, red above), three number boxes and the sensor box; the
 // sensor symbol (a dark sensor body with its cable) on a red and on a green ground.
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(12, 20, 40, 110, 0xFFFFFFu), Box(12, 110, 40, 175, 0xDE4121u), Box(12, 140, 40, 175, 0xA2D025u),
+    Rows(12, 20, 40, 175, 6, 1, 0x808080u),
+    Box(95, 30, 150, 65, 0xFFFFFFu), Box(100, 80, 140, 105, 0xD8E9ECu), Box(100, 120, 140, 145, 0xD8E9ECu),
+    Box(110, 155, 130, 175, 0x99CC33u),
+};
+
 void RegisterResources()
 {
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(12, 20, 40, 110, 0xFFFFFFu), Box(12, 110, 40, 175, 0xDE4121u), Box(12, 140, 40, 175, 0xA2D025u),
-        Rows(12, 20, 40, 175, 6, 1, 0x808080u),
-        Box(95, 30, 150, 65, 0xFFFFFFu), Box(100, 80, 140, 105, 0xD8E9ECu), Box(100, 120, 140, 145, 0xD8E9ECu),
-        Box(110, 155, 130, 175, 0x99CC33u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
     const PageFrame::CPictureShape symbol[] = {
         Disc(12, 10, 0, 30, 0x202020u), Box(11, 15, 13, 22, 0x202020u), Box(6, 21, 18, 23, 0x202020u),
     };
@@ -35,17 +30,11 @@ void RegisterResources()
     PageFrame::RegisterPicture(kSensorGoodBitmap, kSensorSymbolSide, kSensorSymbolSide, 0x99CC33u, symbol);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "palomirview",
-    "palomirview.DLL Initializing!",
-    "palomirview.DLL Terminating!",
-    177,
-    250,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "palomirview", .startText = "palomirview.DLL Initializing!",
+    .endText = "palomirview.DLL Terminating!", .width = 177, .height = 250, .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CPalomirWindow>, .preview = {.bitmap = 4000, .shapes = kPreview},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -8,35 +8,21 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 1000;
+using namespace PageFrame::Picture;
+
 constexpr UINT kHiddenControlId = 1024;
 
-CWnd* MakeWindow()
-{
-    return new CQ5Window;
-}
-
 // The view wizard's picture of the page: the HMI's page area with its title bar and soft keys.
-void RegisterResources()
-{
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {Box(10, 10, 180, 26, 0x800000u), Box(10, 30, 180, 140, 0xC0C0C0u),
-                                                Rows(10, 146, 180, 170, 12, 2, 0x808080u)};
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
-    CAxDialog::RegisterResources();
-}
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(10, 10, 180, 26, 0x800000u),
+    Box(10, 30, 180, 140, 0xC0C0C0u),
+    Rows(10, 146, 180, 170, 12, 2, 0x808080u),
+};
 
-const PageFrame::CPageRow kPageRow{
-    "Q5PAGE",
-    "Q5PAGE.DLL Initializing!",
-    "Q5PAGE.DLL Terminating!",
-    390,
-    260,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "Q5PAGE", .startText = "Q5PAGE.DLL Initializing!", .endText = "Q5PAGE.DLL Terminating!",
+    .width = 390, .height = 260, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CQ5Window>,
+    .preview = {.bitmap = 1000, .shapes = kPreview}, .registerResources = CAxDialog::RegisterResources,
 };
 
 }  // namespace

@@ -7,39 +7,27 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 18000;
+using namespace PageFrame::Picture;
 
-CWnd* MakeWindow()
-{
-    return new CXYMainWnd;
-}
+// The preview: a black plot with its axes, a green and a yellow trace.
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(10, 10, 178, 179, 0x000000u),
+    Box(94, 10, 95, 179, 0xFFFFFFu),
+    Box(10, 94, 178, 95, 0xFFFFFFu),
+    Spiral(94, 94, 4, 18, 0x00FF00u),
+    Spiral(70, 120, 2, 10, 0xFFFF00u),
+};
 
-// The preview: a black plot with its axes, a green and a yellow trace; cursor 104 the magnifier.
+// Cursor 104: the magnifier.
 void RegisterResources()
 {
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(10, 10, 178, 179, 0x000000u),
-        Box(94, 10, 95, 179, 0xFFFFFFu),
-        Box(10, 94, 178, 95, 0xFFFFFFu),
-        Spiral(94, 94, 4, 18, 0x00FF00u),
-        Spiral(70, 120, 2, 10, 0xFFFF00u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
     XYPlot::RegisterMagnifierCursor(CXYMainWnd::kMagnifierCursorRegistered);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "vectorplot",
-    "vectorplot.DLL Initializing!",
-    "vectorplot.DLL Terminating!",
-    290,
-    290,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "vectorplot", .startText = "vectorplot.DLL Initializing!", .endText = "vectorplot.DLL Terminating!",
+    .width = 290, .height = 290, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CXYMainWnd>,
+    .preview = {.bitmap = 18000, .shapes = kPreview}, .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -8,39 +8,26 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 18000;
-
-CWnd* MakeWindow()
-{
-    return new CVectortrimWindow;
-}
+using namespace PageFrame::Picture;
 
 // The view wizard's picture of the page: a black plot with its axes and a green spiral trace.
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(10, 10, 178, 179, 0x000000u),
+    Box(94, 10, 95, 179, 0xFFFFFFu),
+    Box(10, 94, 178, 95, 0xFFFFFFu),
+    Spiral(94, 94, 4, 18, 0x00FF00u),
+};
+
 void RegisterResources()
 {
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(10, 10, 178, 179, 0x000000u),
-        Box(94, 10, 95, 179, 0xFFFFFFu),
-        Box(10, 94, 178, 95, 0xFFFFFFu),
-        Spiral(94, 94, 4, 18, 0x00FF00u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
     // Cursor 104: the magnifying glass.
     XYPlot::RegisterMagnifierCursor(CVectortrimWindow::kMagnifierCursorRegistered);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "vectortrim",
-    "VECTORTRIM.DLL Initializing!",
-    "VECTORTRIM.DLL Terminating!",
-    290,
-    290,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "vectortrim", .startText = "VECTORTRIM.DLL Initializing!", .endText = "VECTORTRIM.DLL Terminating!",
+    .width = 290, .height = 290, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CVectortrimWindow>,
+    .preview = {.bitmap = 18000, .shapes = kPreview}, .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace Planebal {
+
 BEGIN_MESSAGE_MAP(CPBADialog, ModuleSettings::CSettingsTabDlg)
 ON_WM_SIZE()
 ON_NOTIFY(PTN_ITEMCHANGED, CPBADialog::kTreeID, OnItemChangedNotify)
@@ -87,3 +89,5 @@ void CPBADialog::OnSelectionChangedNotify(NMHDR* header, LRESULT* result)
     if (notice != nullptr && notice->pItem != nullptr)
         OnFocusChanged(notice->pItem);
 }
+
+}  // namespace Planebal

@@ -8,6 +8,8 @@
 
 #include "vqlib/vqgui/modulesettings/SettingsTabDlg.h"
 
+namespace Planebal {
+
 #define WM_CONFIGURATIONCHANGED (WM_USER + 30)  // wParam the dialog whose tree changed
 #ifndef WM_ENABLEBUTTONSEX
 #define WM_ENABLEBUTTONSEX (WM_USER + 98)  // wParam key mask, lParam key states
@@ -43,3 +45,5 @@ protected:
     void PlaceTree(int top, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace Planebal

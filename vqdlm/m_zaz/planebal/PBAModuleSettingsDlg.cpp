@@ -1,5 +1,7 @@
 #include "vqdlm/m_zaz/planebal/PBAModuleSettingsDlg.h"
 
+namespace Planebal {
+
 namespace {
 
 using WrenDiagnosisRow = ModuleSettings::RowDescription<Wren::CModuleDiagnosisData>;
@@ -98,3 +100,5 @@ void CModuleSettingsDlg::OnFocusChanged(PropTree::CPropTreeItem* item)
 {
     EnableKeysFor(item);
 }
+
+}  // namespace Planebal

@@ -17,6 +17,8 @@
 
 #include <optional>
 
+namespace Planebal {
+
 class CModuleSettingsDlg : public CPBADialog {
 public:
     CModuleSettingsDlg();
@@ -48,3 +50,5 @@ private:
     ModuleSettings::CModuleDiagnosisTree m_diagnosis;
     Wren::CModuleConfiguration m_record;  // the last configuration of the module
 };
+
+}  // namespace Planebal

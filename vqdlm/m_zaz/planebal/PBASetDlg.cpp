@@ -8,6 +8,8 @@
 #include "vqlib/vqgui/modulesettings/SetNumberHeader.h"
 #include "vqlib/vqprt/wren/SetStates.h"
 
+namespace Planebal {
+
 namespace {
 
 constexpr COLORREF kSetLineShaded = 0x85CCFF;  // RGB 255, 204, 133
@@ -296,3 +298,5 @@ void CSetDlg::OnFocusChanged(PropTree::CPropTreeItem* item)
     DeselectSetLine();
     SendToHost(WM_ENABLEBUTTONSEX, 16, item->GetChild() != nullptr ? 16 : 0);
 }
+
+}  // namespace Planebal

@@ -20,6 +20,8 @@ namespace Wren {
 class CSetStates;
 }
 
+namespace Planebal {
+
 class CSetDlg : public CPBADialog {
 public:
     static constexpr UINT kNumberID = 2001;
@@ -82,3 +84,5 @@ private:
     std::unique_ptr<CPlaneTree> m_planeTree2;
     int m_rpmLimitLocked = 1;
 };
+
+}  // namespace Planebal

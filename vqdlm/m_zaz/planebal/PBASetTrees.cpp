@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace Planebal {
+
 namespace {
 
 using PropTree::CPropTreeItem;
@@ -375,3 +377,5 @@ void CPlaneTree::Clear()
     m_root = m_input = m_adaption = m_limit1 = m_limit2 = m_rpmLimit = m_offset = nullptr;
     m_ownRoot = false;
 }
+
+}  // namespace Planebal

@@ -11,6 +11,8 @@
 #include "vqlib/vqprt/wren/Plane.h"
 #include "vqlib/vqprt/wren/SetParams.h"
 
+namespace Planebal {
+
 class CPBASetParamsTree {
 public:
     explicit CPBASetParamsTree(PropTree::CPropTree& tree) : m_tree(tree) {}
@@ -80,3 +82,5 @@ private:
     PropTree::CPropTreeItem* m_offset = nullptr;
     int m_locked = 1;
 };
+
+}  // namespace Planebal

@@ -8,6 +8,8 @@
 #include "vqlib/vqgui/proptree/PropTreeItemCombo.h"
 #include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
 
+namespace Planebal {
+
 namespace {
 
 using PropTree::CPropTreeItem;
@@ -274,3 +276,5 @@ void CPBASettingsDlg::OnFocusChanged(PropTree::CPropTreeItem* item)
 {
     EnableKeysFor(item);
 }
+
+}  // namespace Planebal

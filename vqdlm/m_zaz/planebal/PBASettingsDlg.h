@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace Planebal {
+
 class CPBASettingsDlg : public CPBADialog {
 public:
     static constexpr int kAdministratorLevel = 0x03000000;
@@ -67,3 +69,5 @@ private:
     PropTree::CPropTreeItem* m_word = nullptr;
     PropTree::CPropTreeItem* m_bytes[kByteValues] = {};
 };
+
+}  // namespace Planebal

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace Planebal {
+
 namespace {
 
 constexpr DWORD kTabStyle = 0x50008002;      // child, visible, tabs at the bottom, never focused
@@ -199,3 +201,5 @@ void CPBASettingsWindow::OnTabChanged(NMHDR*, LRESULT* result)
         *result = 0;
     m_tabs.ShowCurrentTab();
 }
+
+}  // namespace Planebal

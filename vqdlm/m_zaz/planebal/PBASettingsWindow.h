@@ -15,6 +15,8 @@
 #include "vqlib/vqgui/PropTree.h"
 #include "vqlib/vqgui/wren/WrenView.h"
 
+namespace Planebal {
+
 class CPBASettingsWindow : public PageFrame::CPageWindow, public PropTree::CDynamicHelpIF, public CPBAViewLink {
 public:
     static constexpr UINT kTabsID = 101;
@@ -67,3 +69,5 @@ private:
     CWebBrowser2 m_browser;
     int m_moduleAddress = -1;
 };
+
+}  // namespace Planebal

@@ -11,6 +11,8 @@
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/proptree/PropTreeItemCombo.h"
 
+namespace Planebal {
+
 namespace {
 
 constexpr WPARAM kUndoKey = 64;
@@ -594,3 +596,5 @@ void CPBATabCtrl::ConfigurationLoaded()
     if (CWnd* page = GetParent(); page != nullptr && page->GetParent() != nullptr)
         page->GetParent()->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);
 }
+
+}  // namespace Planebal

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace Planebal {
+
 class CSetDlg;
 class CPBASettingsDlg;
 class CModuleSettingsDlg;
@@ -123,3 +125,5 @@ private:
     int m_moduleChanged = 0;
     int m_singlePlane = 0;
 };
+
+}  // namespace Planebal

@@ -5,22 +5,9 @@
 
 namespace {
 
-CWnd* MakePlanebalWindow()
-{
-    return new CPBASettingsWindow;
-}
-
-const PageFrame::CPageRow kPlanebalRow{
-    "Planebal",
-    "PLANEBAL.DLL Initializing!",
-    "PLANEBAL.DLL Terminating!",
-    600,
-    440,
-    1,
-    0,
-    {0, 0, 0},
-    MakePlanebalWindow,
-    nullptr,
+constexpr PageFrame::CPageRow kPlanebalRow{
+    .logName = "Planebal", .startText = "PLANEBAL.DLL Initializing!", .endText = "PLANEBAL.DLL Terminating!",
+    .width = 600, .height = 440, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<Planebal::CPBASettingsWindow>,
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "vqlib/vqbas/PageMessages.h"
 
+namespace Planebal1 {
+
 BEGIN_MESSAGE_MAP(CPBAWindow, CWrenDataPageWindow)
 ON_WM_CREATE()
 ON_WM_SIZE()
@@ -94,3 +96,5 @@ void CPBAWindow::ShowOnline()
 {
     m_view.SetOffline(FALSE);
 }
+
+}  // namespace Planebal1

@@ -10,6 +10,8 @@
 #include "vqdlm/m_zaz/wrenpage/WrenDataPageWindow.h"
 #include "vqlib/vqgui/wren/WrenView.h"
 
+namespace Planebal1 {
+
 class CPBAWindow : public CWrenDataPageWindow {
 public:
     static constexpr UINT kViewId = 100;
@@ -39,3 +41,5 @@ protected:
 private:
     CWrenView m_view;
 };
+
+}  // namespace Planebal1

@@ -6,37 +6,20 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 15022;
-
-CWnd* MakeWindow()
-{
-    return new CPBAWindow;
-}
+using namespace PageFrame::Picture;
 
 // The preview: a light pane with a black bar over its axis, and two value rows below.
-void RegisterResources()
-{
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(10, 30, 178, 178, 0xF4F2E8u),
-        Box(16, 50, 110, 66, 0x000000u),
-        Box(16, 70, 150, 72, 0x000000u),
-        Rows(16, 100, 150, 170, 24, 12, 0x808080u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
-}
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(10, 30, 178, 178, 0xF4F2E8u),
+    Box(16, 50, 110, 66, 0x000000u),
+    Box(16, 70, 150, 72, 0x000000u),
+    Rows(16, 100, 150, 170, 24, 12, 0x808080u),
+};
 
-const PageFrame::CPageRow kPageRow{
-    "PLANEBAL1",
-    "PLANEBAL1.DLL Initializing!",
-    "PLANEBAL1.DLL Terminating!",
-    270,
-    268,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "PLANEBAL1", .startText = "PLANEBAL1.DLL Initializing!", .endText = "PLANEBAL1.DLL Terminating!",
+    .width = 270, .height = 268, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<Planebal1::CPBAWindow>,
+    .preview = {.bitmap = 15022, .shapes = kPreview},
 };
 
 }  // namespace

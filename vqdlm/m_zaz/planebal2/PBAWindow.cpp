@@ -8,6 +8,8 @@
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqprt/wren/SetParams.h"
 
+namespace Planebal2 {
+
 namespace {
 
 constexpr double kPlanebal2Pi = 3.141592653589793;
@@ -341,3 +343,5 @@ void CPBAWindow::OnPaint()
         dc.SelectObject(previous);
     }
 }
+
+}  // namespace Planebal2

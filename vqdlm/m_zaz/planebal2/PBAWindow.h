@@ -11,6 +11,8 @@
 #include "vqdlm/m_zaz/wrenpage/WrenDataPageWindow.h"
 #include "vqlib/vqgui/wren/MeasurementLine.h"
 
+namespace Planebal2 {
+
 class CPBAWindow : public CWrenDataPageWindow {
 public:
     enum Line { eAmplitude = 0, eSpeed = 1, eAngle = 2 };
@@ -63,3 +65,5 @@ private:
     int m_mode = 0;  // the balancing mode of the last set that changed it
     CFont m_offlineFont;
 };
+
+}  // namespace Planebal2

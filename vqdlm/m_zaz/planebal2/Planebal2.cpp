@@ -6,37 +6,20 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 15022;
-
-CWnd* MakeWindow()
-{
-    return new CPBAWindow;
-}
+using namespace PageFrame::Picture;
 
 // The preview: value rows of two planes over a separator.
-void RegisterResources()
-{
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Rows(16, 20, 170, 90, 24, 12, 0x808080u),
-        Box(6, 94, 182, 95, 0xFFFFFFu),
-        Box(6, 95, 182, 96, 0x716F64u),
-        Rows(16, 110, 170, 180, 24, 12, 0x808080u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
-}
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Rows(16, 20, 170, 90, 24, 12, 0x808080u),
+    Box(6, 94, 182, 95, 0xFFFFFFu),
+    Box(6, 95, 182, 96, 0x716F64u),
+    Rows(16, 110, 170, 180, 24, 12, 0x808080u),
+};
 
-const PageFrame::CPageRow kPageRow{
-    "PLANEBAL2",
-    "PLANEBAL2.DLL Initializing!",
-    "PLANEBAL2.DLL Terminating!",
-    200,
-    130,
-    1,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "PLANEBAL2", .startText = "PLANEBAL2.DLL Initializing!", .endText = "PLANEBAL2.DLL Terminating!",
+    .width = 200, .height = 130, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<Planebal2::CPBAWindow>,
+    .preview = {.bitmap = 15022, .shapes = kPreview},
 };
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <mutex>
 
+namespace Trimguide {
+
 namespace {
 
 constexpr int kTreeTop = 40;
@@ -271,3 +273,5 @@ void CtrimpageConfigDlg::StepSpin(bool up)
 {
     HeaderStrip::PressSpin(m_Spin, up);
 }
+
+}  // namespace Trimguide

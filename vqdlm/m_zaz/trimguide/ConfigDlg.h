@@ -14,6 +14,8 @@
 #include "vqdlm/m_zaz/trimguide/HeaderStrip.h"
 #include "vqdlm/m_zaz/trimguide/config/BaseParamsTree.h"
 
+namespace Trimguide {
+
 #define IDD_CONFIG 122
 #define IDC_CONFIG_NAME 8000
 #define IDC_CONFIG_SPIN 2002
@@ -70,3 +72,5 @@ private:
     int m_LastScrewState = 0;
     int m_LastCalibrationState = 0;
 };
+
+}  // namespace Trimguide

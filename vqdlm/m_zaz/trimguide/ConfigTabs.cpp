@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+namespace Trimguide {
+
 using PreBalDB::CCompensationTableEntry;
 using PreBalDB::CTypeBase;
 
@@ -476,3 +478,5 @@ void CtrimpageConfigTabs::NavigateSettings(int command, int argument)
     default: break;
     }
 }
+
+}  // namespace Trimguide

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace Trimguide {
+
 // What the tabs tell their owner, the page window.
 class CConfigTabsOwner {
 public:
@@ -89,3 +91,5 @@ private:
     CtrimpageConfigDlg m_ConfigDlg;
     CScrewTableDlg m_ScrewTableDlg;
 };
+
+}  // namespace Trimguide

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace Trimguide {
+
 namespace {
 
 constexpr UINT_PTR kAppendTimer = 1;
@@ -446,3 +448,5 @@ void CFlexTable::OnDestroy()
         KillTimer(kAppendTimer);
     CWnd::OnDestroy();
 }
+
+}  // namespace Trimguide

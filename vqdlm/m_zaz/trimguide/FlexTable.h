@@ -11,6 +11,8 @@
 #include "vqdlm/m_zaz/trimguide/FlexTableItem.h"
 #include "vqlib/vqbas/AKArray.h"
 
+namespace Trimguide {
+
 // WM_NOTIFY code sent to the parent after a cell was selected (with the notify style bit 0).
 #define FTN_ITEMSELECTED (-1101)
 
@@ -80,3 +82,5 @@ private:
     int m_AutoAppend = 0;  // 1: no more columns; the append timer acts
     int m_ScrollPos = 0;   // vertical scroll position in pixels
 };
+
+}  // namespace Trimguide

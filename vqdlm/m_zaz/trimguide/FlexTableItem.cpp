@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace Trimguide {
+
 namespace {
 
 int g_LastCellID = 0;  // process-wide cell counter; the first cell gets 1
@@ -205,3 +207,5 @@ void CFlexTableItemDouble::OnChangeReflect()
         SetSel(0, -1);
     }
 }
+
+}  // namespace Trimguide

@@ -11,6 +11,8 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Wnd.h"
 
+namespace Trimguide {
+
 // The cell type numbers shared by the table and its cells.
 class CFlexTableTypes {
 public:
@@ -100,3 +102,5 @@ private:
     double m_Value;
     CString m_Unit;
 };
+
+}  // namespace Trimguide

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace Trimguide {
+
 namespace {
 
 constexpr COLORREF kActiveShaded = RGB(0xFF, 0xCC, 0x85);  // light orange
@@ -119,3 +121,5 @@ CWnd* HostOf(const CWnd& page)
 }
 
 }  // namespace HeaderStrip
+
+}  // namespace Trimguide

@@ -13,6 +13,8 @@
 #include "platform/ui/RangeCtrls.h"
 #include "vqlib/vqgui/timegraph/StaticLabel.h"
 
+namespace Trimguide {
+
 // The strip's label: hands its children's notifications on to the page.
 class CScrewTableHeader : public CStaticLabel {
 protected:
@@ -51,3 +53,5 @@ void PressSpin(CSpinButtonCtrl& spin, bool up);
 CWnd* HostOf(const CWnd& page);
 
 }  // namespace HeaderStrip
+
+}  // namespace Trimguide

@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace Trimguide {
+
 namespace {
 
 constexpr DWORD kTelegramMask =
@@ -473,3 +475,5 @@ void CPreBalancingMainWnd::OnTimer(UINT_PTR id)
     }
     CWnd::OnTimer(id);
 }
+
+}  // namespace Trimguide

@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+namespace Trimguide {
+
 #define WM_SETPREBALANCINGSTATE 0x463  // wParam the requested state: 0 end, 1 start, 2 re-balance
 #define WM_PREBALSTATECHANGED 0x464    // to the host: wParam phase (0 no run), lParam calibrated
 #define WM_DBINITDONE 0x2400           // posted to itself once the database is open
@@ -145,3 +147,5 @@ private:
     int m_Menu = 0;
     int m_BalancingMode = eModePlane1;
 };
+
+}  // namespace Trimguide

@@ -8,6 +8,8 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/SinglePlaneBalancing.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/TwoPlaneBalancing.h"
 
+namespace Trimguide {
+
 namespace {
 
 constexpr int kStepInactive = 0;
@@ -348,3 +350,5 @@ int CPreBalancingMainWnd::CommitChanges()
 {
     return m_pPrebalancingSequence ? m_pPrebalancingSequence->CommitChanges() : 0;
 }
+
+}  // namespace Trimguide

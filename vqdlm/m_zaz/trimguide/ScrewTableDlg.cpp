@@ -9,6 +9,8 @@
 
 #include <mutex>
 
+namespace Trimguide {
+
 namespace {
 
 constexpr int kGridTop = 40;                               // pixels below the top
@@ -319,3 +321,5 @@ void CScrewTableDlg::Navigate(int command, int argument)
         SetNameFieldActive(1);
     }
 }
+
+}  // namespace Trimguide

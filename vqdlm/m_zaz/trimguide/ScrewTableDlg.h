@@ -18,6 +18,8 @@
 #include "vqdlm/m_zaz/trimguide/FlexTable.h"
 #include "vqdlm/m_zaz/trimguide/HeaderStrip.h"
 
+namespace Trimguide {
+
 #define IDD_SCREWTABLE 123
 #define IDC_SCREWTABLE_HEADER 8001
 #define IDC_SCREWTABLE_NAME 8002
@@ -71,3 +73,5 @@ private:
     CFont m_BoldFont;
     CString m_RememberedName;  // the name field's text when it was last activated
 };
+
+}  // namespace Trimguide

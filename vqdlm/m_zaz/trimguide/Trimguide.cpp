@@ -5,22 +5,11 @@
 
 namespace {
 
-CWnd* MakeWindow()
-{
-    return new CPreBalancingMainWnd;
-}
+using namespace Trimguide;
 
-const PageFrame::CPageRow kPageRow{
-    "trimguide",
-    "trimguide.DLL Initializing!",
-    "trimguide.DLL Terminating!",
-    600,
-    440,
-    1,
-    0,
-    {0, 0, 0},
-    MakeWindow,
-    nullptr,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "trimguide", .startText = "trimguide.DLL Initializing!", .endText = "trimguide.DLL Terminating!",
+    .width = 600, .height = 440, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CPreBalancingMainWnd>,
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "vqlib/vqbas/PageMessages.h"
 
+namespace Trimguide {
+
 // Screw-table editor -> configuration tabs.
 #define WM_UPDATESCREWTABLE (WM_USER + 220)      // posted: load the table named in the name field
 #define WM_SCREWTABLENAMECHANGED (WM_USER + 221) // posted: the name field changed
@@ -22,3 +24,5 @@ inline constexpr UINT kKeysOfTheTab = 111;
 #define WM_SAVECONFIGURATION (WM_USER + 202)         // write the tree into the configuration and store it
 #define WM_UPDATETABS (WM_USER + 203)                // wParam 1: a plane uses screws (show tab 1), 0: none
 #define WM_CALIBRATIONCHANGED (WM_USER + 204)        // wParam 1 calibrated, 0 not
+
+}  // namespace Trimguide

@@ -1,5 +1,7 @@
 #include "vqdlm/m_zuv/mechview1/MBAWindow.h"
 
+namespace MechView1 {
+
 namespace {
 
 const CLiveVariant kMechanicalBalancer{
@@ -17,3 +19,5 @@ const CLiveVariant kMechanicalBalancer{
 CMBAWindow::CMBAWindow() : CBalLiveWnd(kMechanicalBalancer)
 {
 }
+
+}  // namespace MechView1

@@ -7,7 +7,11 @@
 
 #include "vqdlm/pageframe/balwidgets/BalLiveWnd.h"
 
+namespace MechView1 {
+
 class CMBAWindow : public CBalLiveWnd {
 public:
     CMBAWindow();
 };
+
+}  // namespace MechView1

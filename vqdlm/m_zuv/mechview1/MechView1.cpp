@@ -7,37 +7,19 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 15022;
+using namespace PageFrame::Picture;
 
-CWnd* MakeWindow()
-{
-    return new CMBAWindow;
-}
+// The view wizard's picture of the page in use: the page background with a black unbalance bar
+// and a column of four cells.
+constexpr PageFrame::CPictureShape kPreview[] = {
+    Box(14, 30, 90, 40, 0x000000u),
+    Rows(14, 82, 40, 153, 23, 2, 0x000000u),
+};
 
-// The widgets' pictures and the view wizard's picture of the page in use: the page background
-// with a black unbalance bar and a column of four cells.
-void RegisterResources()
-{
-    RegisterMechanicalBalancerPictures();
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {
-        Box(14, 30, 90, 40, 0x000000u),
-        Rows(14, 82, 40, 153, 23, 2, 0x000000u),
-    };
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
-}
-
-const PageFrame::CPageRow kPageRow{
-    "mechview1",
-    "MECHVIEW1.DLL Initializing!",
-    "MECHVIEW1.DLL Terminating!",
-    290,
-    290,
-    0,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "mechview1", .startText = "MECHVIEW1.DLL Initializing!", .endText = "MECHVIEW1.DLL Terminating!",
+    .width = 290, .height = 290, .makeWindow = PageFrame::NewWindow<MechView1::CMBAWindow>,
+    .preview = {.bitmap = 15022, .shapes = kPreview}, .registerResources = RegisterMechanicalBalancerPictures,
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace MechView2 {
+
 namespace {
 
 void StackedUnit(CDC& dc, POINT top, const char* upper, POINT bottom, const char* lower, int x0, int x1, int y)
@@ -46,3 +48,5 @@ void CCompactBackgroundWnd::PaintContent(CDC& dc, const CRect& client)
     dc.SelectObject(previousBrush);
     dc.SelectObject(previousFont);
 }
+
+}  // namespace MechView2

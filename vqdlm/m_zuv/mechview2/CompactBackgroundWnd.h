@@ -6,7 +6,11 @@
 
 #include "vqdlm/pageframe/balwidgets/BackgroundWnd.h"
 
+namespace MechView2 {
+
 class CCompactBackgroundWnd : public CBackgroundWnd {
 protected:
     void PaintContent(CDC& dc, const CRect& client) override;
 };
+
+}  // namespace MechView2

@@ -10,10 +10,12 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_zuv/mechview2/CompactBackgroundWnd.h"
-#include "vqdlm/pageframe/balwidgets/BalancerPageWindow.h"
+#include "vqdlm/pageframe/balwidgets/CompactBalancerPage.h"
 #include "vqlib/vqgui/label/Label.h"
 
-class CMBAWindow : public CBalancerPageWindow {
+namespace MechView2 {
+
+class CMBAWindow : public CCompactBalancerPage {
 public:
     CMBAWindow();
     ~CMBAWindow() override;
@@ -21,27 +23,21 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
-    afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void AskOnce();
-    CBackgroundWnd& BackgroundWindow() override { return m_backgroundWnd; }
-    void Show();
+    void ShowSelection() override { m_backgroundWnd.SetActive(m_active); }
+    void TakeUnitMode(int mode) override { m_backgroundWnd.SetUnitMode(mode); }
+    void ShowValues() override;
     void Hide() override;
-    void ShowUnbalance();
+    void ShowSpeed(int speed) override;
+    void ShowUnbalance() override;
 
-    int m_moduleAddress = -1;
-    BOOL m_shown = FALSE;
-    BOOL m_hold = FALSE;
-    int m_speed = -1;
-    int m_rawUnbalance = 0;
-    int m_displayedUnbalance = 0;
     CFont m_valueFont;
     CCompactBackgroundWnd m_backgroundWnd;
     CLabel m_unbalanceLabel;
     CLabel m_speedLabel;
 };
+
+}  // namespace MechView2

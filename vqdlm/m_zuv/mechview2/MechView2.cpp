@@ -6,32 +6,15 @@
 
 namespace {
 
-constexpr UINT kPreviewBitmap = 19000;
-
-CWnd* MakeWindow()
-{
-    return new CMBAWindow;
-}
+using namespace PageFrame::Picture;
 
 // The view wizard's picture of the page in use: the page background with two black value blocks.
-void RegisterResources()
-{
-    using namespace PageFrame::Picture;
-    const PageFrame::CPictureShape preview[] = {Box(60, 60, 140, 80, 0x000000u), Box(60, 100, 140, 120, 0x000000u)};
-    PageFrame::RegisterPreview(kPreviewBitmap, preview);
-}
+constexpr PageFrame::CPictureShape kPreview[] = {Box(60, 60, 140, 80, 0x000000u), Box(60, 100, 140, 120, 0x000000u)};
 
-const PageFrame::CPageRow kPageRow{
-    "mechview2",
-    "MECHVIEW2.DLL Initializing!",
-    "MECHVIEW2.DLL Terminating!",
-    185,
-    75,
-    0,
-    kPreviewBitmap,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "mechview2", .startText = "MECHVIEW2.DLL Initializing!", .endText = "MECHVIEW2.DLL Terminating!",
+    .width = 185, .height = 75, .makeWindow = PageFrame::NewWindow<MechView2::CMBAWindow>,
+    .preview = {.bitmap = 19000, .shapes = kPreview},
 };
 
 }  // namespace

@@ -2,49 +2,30 @@
 
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdll/devlink/delivery/ReceiveSlot.h"
-#include "vqdll/devlink/delivery/TelegramCommands.h"
-#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
+#include "vqdlm/pageframe/balwidgets/BackgroundWnd.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <algorithm>
 #include <cmath>
 
-using Devlink::CDeliveredTelegram;
+namespace MechView3 {
 
 namespace {
 
-constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData;  // 0x30
-constexpr int kStateLength = 11;
-constexpr int kValueLength = 8;
 constexpr double kPi = 3.141592653589793;
-constexpr COLORREF kShadow = RGB(113, 111, 100);
-
-int ToNanometres(int unbalance, int speed)
-{
-    if (speed <= 0)
-        return 0;
-    const long long product = static_cast<long long>(unbalance) * 30000;
-    return static_cast<int>(static_cast<double>(product) / (speed * kPi) + 0.5);
-}
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CBalWindow, PageFrame::CPageWindow)
+BEGIN_MESSAGE_MAP(CBalWindow, CCompactBalancerPage)
 ON_WM_CREATE()
 ON_WM_PAINT()
 ON_WM_SIZE()
-ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
-ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
-ON_MESSAGE(WM_MODULESTATE, OnModuleState)
-ON_MESSAGE(WM_MODULEDATA, OnModuleData)
 END_MESSAGE_MAP()
 
-CBalWindow::CBalWindow()
+CBalWindow::CBalWindow() : CCompactBalancerPage(0)
 {
     Base::CreateBoldGuiFont(&m_boldFont);
 }
@@ -85,23 +66,12 @@ void CBalWindow::OnSize(UINT type, int cx, int cy)
     m_speedLabel.MoveWindow(cx / 10 + cx / 2, 5, width, cy - 10);
 }
 
-void CBalWindow::DrawFrame(CDC& dc, int width, int height)
-{
-    CGdiObject* previousBrush = dc.SelectStockObject(NULL_BRUSH);
-    CPen pen(PS_SOLID, 1, m_active ? m_activeColour : m_background);
-    CPen* previous = dc.SelectObject(&pen);
-    for (int i = 0; i < 3; ++i)
-        dc.Rectangle(i, i, width - i, height - i);
-    dc.SelectObject(previous);
-    dc.SelectObject(previousBrush);
-}
-
 void CBalWindow::DrawSymbols(CDC& dc, int width, int height)
 {
     const int right = width - 4;
     const int inner = width - 8;
     const int innerHeight = height - 8;
-    CPen shadow(PS_SOLID, 1, kShadow);
+    CPen shadow(PS_SOLID, 1, CBackgroundWnd::kShadow);
     CPen white(PS_SOLID, 1, RGB(255, 255, 255));
     CPen* previous = dc.SelectObject(&shadow);
     dc.MoveTo(right / 2 - 2, 4);
@@ -149,17 +119,7 @@ void CBalWindow::OnPaint()
     GetClientRect(&client);
     const int width = client.Width();
     const int height = client.Height();
-    CPen white(PS_SOLID, 1, RGB(255, 255, 255));
-    CPen shadow(PS_SOLID, 1, kShadow);
-    CPen* previous = dc.SelectObject(&white);
-    dc.MoveTo(width - 4, 3);
-    dc.LineTo(3, 3);
-    dc.LineTo(3, height - 4);
-    dc.SelectObject(&shadow);
-    dc.MoveTo(width - 4, 4);
-    dc.LineTo(width - 4, height - 4);
-    dc.LineTo(2, height - 4);
-    dc.SelectObject(previous);
+    CBackgroundWnd::PaintEtchedEdge(dc, width, height);
     DrawFrame(dc, width, height);
     CRect inner(4, 4, width - 4, height - 4);
     dc.FillSolidRect(&inner, m_background);
@@ -173,107 +133,46 @@ void CBalWindow::OnPaint()
     dc.SelectObject(previousFont);
 }
 
-void CBalWindow::AskOnce()
-{
-    for (BYTE command : {ModuleTelegram::kModuleState, ModuleTelegram::kDataBlock1, ModuleTelegram::kDataBlock2})
-        ::SendData(command, m_moduleAddress, nullptr, 0);
-}
-
-LRESULT CBalWindow::OnInitWindow(WPARAM wParam, LPARAM)
-{
-    m_moduleAddress = static_cast<int>(wParam);
-    ::Notify(m_hWnd, kNotifyMask, m_moduleAddress);
-    AskOnce();
-    return 1;
-}
-
-LRESULT CBalWindow::OnConfigWindow(WPARAM, LPARAM lParam)
-{
-    const int mode = static_cast<int>(lParam);
-    if (mode < 0 || mode == m_unitMode)
-        return 0;
-    m_unitMode = mode;
-    Invalidate(TRUE);
-    return 0;
-}
-
-LRESULT CBalWindow::OnModuleOffline(WPARAM, LPARAM)
+void CBalWindow::Hide()
 {
     m_unbalanceLabel.ShowWindow(SW_HIDE);
     m_speedLabel.ShowWindow(SW_HIDE);
     m_shown = FALSE;
     Invalidate(TRUE);
-    return 0;
 }
 
-LRESULT CBalWindow::OnSelectView(WPARAM wParam, LPARAM)
+void CBalWindow::DrawFrame(CDC& dc, int width, int height)
 {
-    m_active = wParam != 0 ? TRUE : FALSE;
+    CBackgroundWnd::PaintSelectionRectangles(dc, width, height, m_active ? m_activeColour : m_background);
+}
+
+void CBalWindow::ShowSelection()
+{
     CRect client;
     GetClientRect(&client);
     CClientDC dc(this);
     DrawFrame(dc, client.Width(), client.Height());
-    return 1;
 }
 
-void CBalWindow::Wake()
+void CBalWindow::ShowValues()
 {
-    if (m_shown)
-        return;
     m_unbalanceLabel.ShowWindow(SW_SHOW);
     m_speedLabel.ShowWindow(SW_SHOW);
-    AskOnce();
-    m_shown = TRUE;
     Invalidate(TRUE);
 }
 
 void CBalWindow::ShowUnbalance()
 {
     CString text;
-    text.Format(m_unitMode == 1 ? "%6.1d nm" : "%6.1d µm/s", m_hold ? 0 : m_displayedUnbalance);
+    text.Format(m_unitMode == 1 ? "%6.1d nm" : "%6.1d µm/s", ShownUnbalance());
     m_unbalanceLabel.SetText(text);
 }
 
-LRESULT CBalWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
+void CBalWindow::ShowSpeed(int speed)
 {
-    const CDeliveredTelegram telegram(wParam, lParam);
-    Wake();
-    const BYTE receiver = telegram.Byte(CDeliveredTelegram::kReceiver);
-    if (telegram.FrameType() != ModuleTelegram::kModuleState || telegram.Length() != kStateLength ||
-        (receiver != 0 && receiver < 100))
-        return 1;
-    if (telegram.Byte(8) & 0x40) {
-        m_hold = TRUE;
-        ShowUnbalance();
-    } else if (m_hold) {
-        m_hold = FALSE;
-        ::SendData(ModuleTelegram::kDataBlock2, m_moduleAddress, nullptr, 0);
-    }
-    return 1;
+    CString text;
+    text.Format("%6.1d 1/min", speed);
+    m_speedLabel.SetText(text);
 }
 
-LRESULT CBalWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
-{
-    const CDeliveredTelegram telegram(wParam, lParam);
-    Wake();
-    if (telegram.Length() != kValueLength)
-        return 1;
-    if (telegram.FrameType() == ModuleTelegram::kDataBlock1) {
-        const int speed = telegram.Byte(6) | (telegram.Byte(7) << 8);
-        CString text;
-        text.Format("%6.1d 1/min", speed);
-        m_speedLabel.SetText(text);
-        if (speed != m_speed) {
-            m_speed = speed;
-            if (m_unitMode == 1) {
-                m_displayedUnbalance = ToNanometres(m_rawUnbalance, m_speed);
-                ShowUnbalance();
-            }
-        }
-    } else if (telegram.FrameType() == ModuleTelegram::kDataBlock2) {
-        m_rawUnbalance = (telegram.Byte(7) & 3) * 256 + telegram.Byte(6);
-        m_displayedUnbalance = m_unitMode == 1 ? ToNanometres(m_rawUnbalance, m_speed) : m_rawUnbalance;
-        ShowUnbalance();
-    }
-    return 1;
-}
+}  // namespace MechView3

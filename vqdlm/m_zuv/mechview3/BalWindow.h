@@ -11,9 +11,11 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_zuv/mechview3/StretchLabel.h"
-#include "vqdlm/pageframe/PageWindow.h"
+#include "vqdlm/pageframe/balwidgets/CompactBalancerPage.h"
 
-class CBalWindow : public PageFrame::CPageWindow {
+namespace MechView3 {
+
+class CBalWindow : public CCompactBalancerPage {
 public:
     CBalWindow();
     ~CBalWindow() override;
@@ -22,18 +24,14 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
-    afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
-    afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void AskOnce();
-    void Wake();
-    void ShowUnbalance();
+    void ShowSelection() override;
+    void ShowValues() override;
+    void Hide() override;
+    void ShowSpeed(int speed) override;
+    void ShowUnbalance() override;
     void DrawFrame(CDC& dc, int width, int height);
     void DrawSymbols(CDC& dc, int width, int height);
 
@@ -42,12 +40,6 @@ private:
     CFont m_boldFont;
     COLORREF m_background = 0;
     COLORREF m_activeColour = 0;
-    BOOL m_shown = FALSE;
-    BOOL m_active = FALSE;
-    BOOL m_hold = FALSE;
-    int m_speed = 0;
-    int m_displayedUnbalance = 0;
-    int m_rawUnbalance = 0;
-    int m_unitMode = 0;
-    int m_moduleAddress = 0;
 };
+
+}  // namespace MechView3

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace MechView3 {
+
 BEGIN_MESSAGE_MAP(CStretchLabel, CWnd)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -58,3 +60,5 @@ void CStretchLabel::OnPaint()
     dc.DrawText(text, &client, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
     dc.SelectObject(previous);
 }
+
+}  // namespace MechView3

@@ -7,6 +7,8 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 
+namespace MechView3 {
+
 class CStretchLabel : public CWnd {
 public:
     CStretchLabel();
@@ -27,3 +29,5 @@ private:
     CString m_face = "Arial";
     COLORREF m_background;
 };
+
+}  // namespace MechView3

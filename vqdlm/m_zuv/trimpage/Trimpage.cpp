@@ -8,10 +8,7 @@
 
 namespace {
 
-CWnd* MakeWindow()
-{
-    return new CPreBalWindow;
-}
+using namespace Trimpage;
 
 constexpr DWORD kCalculationsColour = 0x707070;
 
@@ -25,17 +22,10 @@ void RegisterResources()
         g_pLogPrebalancing->AddLevelDescription(TP_LEVEL_CALC, kCalculationsColour);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "Trimpage",
-    "TRIMPAGE.DLL Initializing!",
-    "TRIMPAGE.DLL Terminating!",
-    600,
-    440,
-    1,
-    0,
-    {0, 0, 0},
-    MakeWindow,
-    RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "Trimpage", .startText = "TRIMPAGE.DLL Initializing!", .endText = "TRIMPAGE.DLL Terminating!",
+    .width = 600, .height = 440, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CPreBalWindow>,
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

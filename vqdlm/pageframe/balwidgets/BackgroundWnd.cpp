@@ -86,13 +86,10 @@ void CBackgroundWnd::PaintContent(CDC& dc, const CRect& client)
     dc.SelectObject(previousFont);
 }
 
-void CBackgroundWnd::PaintFrame(CDC& dc, const CRect& client)
+void CBackgroundWnd::PaintEtchedEdge(CDC& dc, int width, int height)
 {
-    const int width = client.Width();
-    const int height = client.Height();
     CPen white(PS_SOLID, 1, RGB(255, 255, 255));
     CPen shadow(PS_SOLID, 1, kShadow);
-    CPen frame(PS_SOLID, 1, m_active ? m_activeColour : m_bkColour);
     CPen* previous = dc.SelectObject(&white);
     dc.MoveTo(width - 4, 3);
     dc.LineTo(3, 3);
@@ -101,12 +98,24 @@ void CBackgroundWnd::PaintFrame(CDC& dc, const CRect& client)
     dc.MoveTo(width - 4, 4);
     dc.LineTo(width - 4, height - 4);
     dc.LineTo(2, height - 4);
-    dc.SelectObject(&frame);
+    dc.SelectObject(previous);
+}
+
+void CBackgroundWnd::PaintSelectionRectangles(CDC& dc, int width, int height, COLORREF colour)
+{
+    CPen frame(PS_SOLID, 1, colour);
+    CPen* previous = dc.SelectObject(&frame);
     CGdiObject* previousBrush = dc.SelectStockObject(NULL_BRUSH);
     for (int i = 0; i < 3; ++i)
         dc.Rectangle(i, i, width - i, height - i);
     dc.SelectObject(previousBrush);
     dc.SelectObject(previous);
+}
+
+void CBackgroundWnd::PaintFrame(CDC& dc, const CRect& client)
+{
+    PaintEtchedEdge(dc, client.Width(), client.Height());
+    PaintSelectionRectangles(dc, client.Width(), client.Height(), m_active ? m_activeColour : m_bkColour);
 }
 
 void CBackgroundWnd::OnPaint()

@@ -23,6 +23,12 @@ public:
     // 1: the unbalance unit is "nm", otherwise µm/s; a negative mode is not stored.
     void SetUnitMode(int mode);
 
+    // The etched edge inside the selection rectangles: white at the top and left, shadow at the
+    // right and bottom.
+    static void PaintEtchedEdge(CDC& dc, int width, int height);
+    // The three selection rectangles at the edge of a width x height window.
+    static void PaintSelectionRectangles(CDC& dc, int width, int height, COLORREF colour);
+
     BOOL IsActive() const { return m_active; }
     BOOL IsOnline() const { return m_online; }
     int GetUnitMode() const { return m_unitMode; }

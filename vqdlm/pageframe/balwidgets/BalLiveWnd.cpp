@@ -25,7 +25,6 @@ constexpr int kStateLength = 11;
 constexpr int kValueLength = 8;
 constexpr int kConfigurationLength = 12;
 constexpr int kSetLength = 16;  // up to the second limit
-constexpr double kPi = 3.141592653589793;
 
 struct TimerRow {
     UINT_PTR id;
@@ -98,14 +97,6 @@ CBalLiveWnd::~CBalLiveWnd()
 {
     if (::IsWindow(m_hWnd))
         DestroyWindow();
-}
-
-int CBalLiveWnd::ToNanometres(int unbalance, int speed)
-{
-    if (speed <= 0)
-        return 0;
-    const long long product = static_cast<long long>(unbalance) * 30000;
-    return static_cast<int>(static_cast<double>(product) / (speed * kPi) + 0.5);
 }
 
 int CBalLiveWnd::OnCreate(LPCREATESTRUCT createStruct)

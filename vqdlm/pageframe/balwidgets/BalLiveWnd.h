@@ -42,9 +42,6 @@ public:
     explicit CBalLiveWnd(const CLiveVariant& variant);
     ~CBalLiveWnd() override;
 
-    // Velocity in µm/s to displacement in nm at a speed in 1/min (0 at a speed of 0 or less).
-    static int ToNanometres(int unbalance, int speed);
-
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnTimer(UINT_PTR id);
@@ -57,7 +54,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CBackgroundWnd& BackgroundWindow() override { return m_backgroundWnd; }
+    void ShowSelection() override { m_backgroundWnd.SetActive(m_active); }
+    void TakeUnitMode(int mode) override { m_backgroundWnd.SetUnitMode(mode); }
     void Show();
     void Hide() override;
     void Send(BYTE command, bool withSubCode);

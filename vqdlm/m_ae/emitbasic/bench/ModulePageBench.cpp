@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+using namespace EmitBasic;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -3,4 +3,8 @@
 
 #include "platform/core/Types.h"
 
+namespace EmitBasic {
+
 inline constexpr UINT kTabId = 1156;
+
+}  // namespace EmitBasic

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace EmitBasic;
+
 namespace {
 
 using Record = std::array<BYTE, CAESet::kRecordSize>;

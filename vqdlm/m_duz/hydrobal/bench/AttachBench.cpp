@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+using namespace HydroBal;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

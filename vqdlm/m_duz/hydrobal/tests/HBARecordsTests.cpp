@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace HydroBal;
+
 namespace {
 
 using Bytes = std::vector<BYTE>;

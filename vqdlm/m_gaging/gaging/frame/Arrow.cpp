@@ -4,6 +4,8 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/UserApi.h"
 
+namespace Gaging {
+
 BEGIN_MESSAGE_MAP(CArrow, CWnd)
     ON_WM_ERASEBKGND()
     ON_WM_PAINT()
@@ -87,3 +89,5 @@ void CArrow::OnPaint()
     dc.FloodFill(25, 16, RGB(0, 0, 0));
     dc.SelectObject(previous);
 }
+
+}  // namespace Gaging

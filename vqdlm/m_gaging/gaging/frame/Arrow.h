@@ -8,6 +8,8 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 
+namespace Gaging {
+
 class CArrow : public CWnd {
 public:
     static constexpr int kRows = 32;
@@ -43,3 +45,5 @@ private:
     COLORREF m_BkColor = RGB(236, 233, 216);
     int m_Positions[kRows][kColumns];
 };
+
+}  // namespace Gaging

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace Gaging {
+
 BOOL CCockpitGrid::Create(const RECT& rect, CWnd* parent, UINT id, DWORD style, UINT spinId, int spinCount)
 {
     const BOOL created = CCockpitGridBase::Create(rect, parent, id, style, spinId, spinCount);
@@ -38,3 +40,5 @@ LRESULT CCockpitGrid::SendToPage(UINT message, WPARAM wParam, LPARAM lParam)
     CWnd* target = GetOwner() != nullptr ? GetOwner() : GetParent();
     return target != nullptr ? target->SendMessage(message, wParam, lParam) : 0;
 }
+
+}  // namespace Gaging

@@ -7,6 +7,8 @@
 
 #include "vqlib/vqgui/gridctrl/CockpitGridBase.h"
 
+namespace Gaging {
+
 class CCockpitGrid : public CCockpitGridBase {
 public:
     explicit CCockpitGrid(int spins) : CCockpitGridBase(spins) {}
@@ -26,3 +28,5 @@ protected:
 private:
     int m_nSpins = 0;  // spins made by Create
 };
+
+}  // namespace Gaging

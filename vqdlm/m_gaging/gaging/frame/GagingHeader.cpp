@@ -3,6 +3,8 @@
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_gaging/gaginglines/Merlin8Font.h"
 
+namespace Gaging {
+
 namespace {
 
 constexpr UINT kLabelId = 2;
@@ -105,3 +107,5 @@ void CGagingHeader::Layout(const CRect& rect)
     m_Status.MoveWindow(rect.left, rect.top + 2 * d, rect.right - rect.left, h);
     m_Rect = rect;
 }
+
+}  // namespace Gaging

@@ -6,6 +6,8 @@
 
 #include "vqdlm/m_gaging/gaging/frame/SmartLabelEx.h"
 
+namespace Gaging {
+
 class CGagingHeader {
 public:
     // Creates the six labels as children of the parent with their first texts and colours.
@@ -49,3 +51,5 @@ private:
     int m_nNameMode = 0;  // 0 configuration name, 1 sequence name
     bool m_bOffline = false;
 };
+
+}  // namespace Gaging

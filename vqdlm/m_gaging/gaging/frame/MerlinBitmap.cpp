@@ -2,6 +2,8 @@
 
 #include "platform/ui/DeviceContext.h"
 
+namespace Gaging {
+
 BEGIN_MESSAGE_MAP(CMerlinBitmap, CWnd)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -43,3 +45,5 @@ void CMerlinBitmap::OnPaint()
     dc.BitBlt(1, 1, kWidth, kHeight, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(previous);
 }
+
+}  // namespace Gaging

@@ -7,6 +7,8 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 
+namespace Gaging {
+
 class CMerlinBitmap : public CWnd {
 public:
     static constexpr UINT kNoPicture = 14087;
@@ -32,3 +34,5 @@ private:
     UINT m_nResourceId = kNoPicture;
     int m_nPicture = -1;
 };
+
+}  // namespace Gaging

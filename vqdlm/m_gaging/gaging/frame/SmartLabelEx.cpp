@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace Gaging {
+
 BEGIN_MESSAGE_MAP(CSmartLabelEx, CSmartLabel)
     ON_WM_CREATE()
     ON_WM_SIZE()
@@ -91,3 +93,5 @@ void CSmartLabelEx::OnPaint()
     if (previous != nullptr)
         dc.SelectObject(previous);
 }
+
+}  // namespace Gaging

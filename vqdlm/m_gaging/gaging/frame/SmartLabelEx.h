@@ -5,6 +5,8 @@
 
 #include "vqdlm/m_gaging/gaginglines/SmartLabel.h"
 
+namespace Gaging {
+
 class CSmartLabelEx : public CSmartLabel {
 public:
     CSmartLabelEx();
@@ -26,3 +28,5 @@ private:
     CString m_FaceName;
     int m_nWeight = 0;
 };
+
+}  // namespace Gaging

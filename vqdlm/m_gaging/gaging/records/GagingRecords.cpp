@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace Gaging {
+
 CGagingRecords::CGagingRecords()
     : m_pChannel(std::make_unique<CMsrChannel>()),
       m_pCalibration(std::make_unique<CCalibData>()),
@@ -207,3 +209,5 @@ BYTE CGagingRecords::GetStartIndex() const
     const BYTE first = m_pChannel->FirstIndex();
     return minimum > first ? minimum : first;
 }
+
+}  // namespace Gaging

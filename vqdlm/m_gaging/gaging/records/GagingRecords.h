@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace Gaging {
+
 class CGagingRecords {
 public:
     // Record kinds (sub-codes of command 0x10); + kMinimum / + kMaximum the limit records.
@@ -61,3 +63,5 @@ private:
     std::unique_ptr<CDigitalSensor> m_pDigitalSensor;
     std::unique_ptr<CVersions> m_pVersions;
 };
+
+}  // namespace Gaging

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace Gaging {
+
 namespace gagingwire {
 
 bool ReadInt(const BYTE* payload, UINT length, UINT offset, int32_t& value)
@@ -500,3 +502,5 @@ void CSequence::EncodeStateBlock(BYTE* out) const
     out[2] = 0;
     out[4] = static_cast<BYTE>(m_Operation.GetValue() + 1);
 }
+
+}  // namespace Gaging

@@ -11,6 +11,8 @@
 #include "platform/core/Types.h"
 #include "vqlib/vqgui/gridctrl/Parameter.h"
 
+namespace Gaging {
+
 class CConfigurableIndexes {
 public:
     static constexpr BYTE kNoIndex = 255;
@@ -167,3 +169,5 @@ void WriteInt(BYTE* out, int32_t value);
 void WriteWord(BYTE* out, WORD value);
 
 }  // namespace gagingwire
+
+}  // namespace Gaging

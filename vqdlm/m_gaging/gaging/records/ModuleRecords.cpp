@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace Gaging {
+
 namespace gagingunits {
 
 namespace {
@@ -185,3 +187,5 @@ void CVersions::Decode(const BYTE* payload, UINT length)
         m_Texts[i] = text;
     }
 }
+
+}  // namespace Gaging

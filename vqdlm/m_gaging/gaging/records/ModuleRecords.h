@@ -9,6 +9,8 @@
 #include "platform/core/Types.h"
 #include "vqlib/vqgui/gridctrl/Parameter.h"
 
+namespace Gaging {
+
 namespace gagingunits {
 
 // The display-unit codes of the basic settings.
@@ -89,3 +91,5 @@ public:
     // User program, its version, system processor, its version, communicator, its version.
     CString m_Texts[kTexts];
 };
+
+}  // namespace Gaging

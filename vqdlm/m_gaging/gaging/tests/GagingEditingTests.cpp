@@ -8,9 +8,10 @@
 #include "vqdlm/m_gaging/gaging/records/GagingRecords.h"
 #include "vqlib/vqbas/PageMessages.h"
 
+using namespace Gaging;
+
 namespace gagingpage {
 namespace {
-
 
 using simmodule::Bytes;
 

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Gaging;
+
 namespace gagingpage {
 
 constexpr BYTE kModule = 20;

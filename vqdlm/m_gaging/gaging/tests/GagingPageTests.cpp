@@ -16,6 +16,8 @@
 #include <chrono>
 #include <filesystem>
 
+using namespace Gaging;
+
 namespace gagingpage {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "vqlib/vqgui/PropTree.h"
 
+namespace HarrierPage {
+
 inline void PostDeletion(PropTree::CPropTree& tree, PropTree::CPropTreeItem* item)
 {
     if (tree.GetSafeHwnd() != nullptr && ::IsWindow(tree.GetSafeHwnd()))
@@ -11,3 +13,5 @@ inline void PostDeletion(PropTree::CPropTree& tree, PropTree::CPropTreeItem* ite
     else
         tree.Delete(item);
 }
+
+}  // namespace HarrierPage

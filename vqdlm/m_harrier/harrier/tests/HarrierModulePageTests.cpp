@@ -31,6 +31,8 @@
 #include <memory>
 #include <vector>
 
+using namespace HarrierPage;
+
 namespace {
 
 // One installation for the whole program: the machine database library keeps the installation

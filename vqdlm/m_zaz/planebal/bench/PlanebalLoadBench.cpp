@@ -60,6 +60,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Planebal;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

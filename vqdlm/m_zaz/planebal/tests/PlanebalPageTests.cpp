@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+using namespace Planebal;
+
 namespace {
 
 kvtest::OdbcTestInstallation& Installation()

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Planebal1;
+
 namespace {
 
 using Bytes = std::vector<BYTE>;

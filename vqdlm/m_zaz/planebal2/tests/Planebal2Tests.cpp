@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Planebal2;
+
 namespace {
 
 using Bytes = std::vector<BYTE>;

@@ -14,6 +14,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
 
+namespace Trimguide {
+
 class IFFromCommunication {
 public:
     enum Reason { eSuccess = 0, eIndication = 1, eTimeout = 2, eError = 3 };
@@ -62,3 +64,5 @@ public:
     virtual int QueryRPMData() = 0;
     virtual int QueryUnbalanceXYValues() = 0;
 };
+
+}  // namespace Trimguide

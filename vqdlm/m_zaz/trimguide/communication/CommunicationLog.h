@@ -5,5 +5,9 @@
 
 #include "vqlib/vqprt/core/ProtocolLog.h"
 
+namespace Trimguide {
+
 #define COMM_CHECK_LOG PROTOCOL_CHECK_LOG_ID  // (id, expr, format, ...)
 #define COMM_CHECK_BOX PROTOCOL_CHECK_BOX_ID  // (id, expr, format, ...)
+
+}  // namespace Trimguide

@@ -4,6 +4,8 @@
 #include "vqdll/ncbridge/OPCConnection.h"
 #include "vqdll/plantdata/OpcDatabase.h"
 
+namespace Trimguide {
+
 namespace {
 
 constexpr DWORD kGroupRate = 100;  // ms
@@ -147,3 +149,5 @@ void CNCCoupling::WarningModeChanged(int mode)
     PB_LOG(LOGLEVEL_DEBUG, "WarningModeChanged: %d", mode);
     m_pInterfaceToNCWarnings->SetWarningMode(static_cast<DWORD>(mode));
 }
+
+}  // namespace Trimguide

@@ -14,6 +14,8 @@
 
 class COPCConnection;
 
+namespace Trimguide {
+
 // What the coupling needs of the guide page window and its run.
 class CNCCouplingOwner {
 public:
@@ -72,3 +74,5 @@ private:
     std::unique_ptr<CPreBalInterfaceToNC> m_pInterfaceToNC;
     std::unique_ptr<CPreBalInterfaceToNCWarnings> m_pInterfaceToNCWarnings;
 };
+
+}  // namespace Trimguide

@@ -3,6 +3,8 @@
 #include "vqdlm/m_zaz/trimguide/communication/CommunicationLog.h"
 #include "vqdlm/m_zaz/trimguide/communication/TarvosMapper.h"
 
+namespace Trimguide {
+
 namespace {
 
 constexpr const char* kLogID = "TMapper";
@@ -211,3 +213,5 @@ void CPlaneHandler::OnUnbalanceXYValues(BYTE moduleAddress, int reason, const sh
     const UINT plane = static_cast<UINT>(index);
     m_pOwner->OnUnbalanceXYValues(reason, x != nullptr ? &plane : nullptr, x, y);
 }
+
+}  // namespace Trimguide

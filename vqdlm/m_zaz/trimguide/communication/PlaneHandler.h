@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace Trimguide {
+
 class CTarvosMapper;
 
 class CPlaneHandler : public IFToCommunication {
@@ -64,3 +66,5 @@ private:
     int m_StateReceived[2] = {0, 0};  // a module state arrived since the last state query
     int m_NotPreBalancing[2] = {0, 0};
 };
+
+}  // namespace Trimguide

@@ -7,6 +7,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
 
+namespace Trimguide {
+
 class CSetInfo {
 public:
     BYTE GetSetNumber() const { return m_SetNumber; }
@@ -33,3 +35,5 @@ public:
     BYTE m_SensorAdaptionPlane2 = 255;
     int m_Swap = 0;  // 1: the data of the two planes are swapped
 };
+
+}  // namespace Trimguide

@@ -3,6 +3,8 @@
 #include "vqdlm/m_zaz/trimguide/communication/PlaneHandler.h"
 #include "vqdlm/m_zaz/trimguide/communication/internal/RequestTiming.h"
 
+namespace Trimguide {
+
 CTarvosMapper::CTarvosMapper(CPlaneHandler* handler, BYTE moduleAddress)
     : m_pHandler(handler), m_ModuleAddress(moduleAddress)
 {
@@ -74,3 +76,5 @@ void CTarvosMapper::OnUnbalanceXYValues(int reason, const short* x, const short*
 {
     m_pHandler->OnUnbalanceXYValues(m_ModuleAddress, reason, x, y);
 }
+
+}  // namespace Trimguide

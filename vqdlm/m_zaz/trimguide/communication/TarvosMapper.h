@@ -9,6 +9,8 @@
 
 #include "vqlib/vqprt/tarvos/TarvosProtocol.h"
 
+namespace Trimguide {
+
 class CPlaneHandler;
 
 class CTarvosMapper : public IFToTarvosKestrel, public Tarvos::CTarvosProtocol {
@@ -36,3 +38,5 @@ private:
     CPlaneHandler* m_pHandler;  // not owned
     BYTE m_ModuleAddress;
 };
+
+}  // namespace Trimguide

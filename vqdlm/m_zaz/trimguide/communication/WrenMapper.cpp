@@ -5,6 +5,8 @@
 #include "vqlib/vqprt/wren/Plane.h"
 #include "vqlib/vqprt/wren/SetParams.h"
 
+namespace Trimguide {
+
 namespace {
 
 bool HasWrenValues(int reason) { return reason == Wren::CStateBase::eSuccess || reason == Wren::CStateBase::eIndication; }
@@ -128,3 +130,5 @@ void CWrenMapper::OnUnbalanceXYValues(int reason, const UINT* plane, const WORD*
         COMM_CHECK_BOX(GetLogID(), "FALSE", "impossible");
     }
 }
+
+}  // namespace Trimguide

@@ -10,6 +10,8 @@
 
 #include "vqlib/vqprt/wren/WrenProtocol.h"
 
+namespace Trimguide {
+
 class CWrenMapper : public IFToCommunication, public Wren::CWrenProtocol {
 public:
     CWrenMapper(IFFromCommunication* owner, BYTE moduleAddress);
@@ -31,3 +33,5 @@ protected:
     void OnRPMData(int reason, const UINT* plane, const WORD* rpm) override;
     void OnUnbalanceXYValues(int reason, const UINT* plane, const WORD* x, const WORD* y) override;
 };
+
+}  // namespace Trimguide

@@ -5,6 +5,8 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqlib/vqprt/wren/Plane.h"
 
+namespace Trimguide {
+
 using PreBalDB::CCompensationTableEntry;
 using PreBalDB::CTypeBase;
 using PropTree::CPropTreeItem;
@@ -461,3 +463,5 @@ void CTwoPlaneBalancingTree::RemoveItems()
     m_ServiceItems.clear();
     m_pMethod[0] = m_pMethod[1] = nullptr;
 }
+
+}  // namespace Trimguide

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace Trimguide {
+
 class CBalancingBase {
 public:
     explicit CBalancingBase(PropTree::CPropTree* pTree) : m_pTree(pTree) {}
@@ -124,3 +126,5 @@ private:
     std::unique_ptr<CCompensationBase> m_pCompensation[2];
     CTreeNCItem<CPreBalInterfaceFromNcRotationDirection> m_NCRotationDirection;  // none without the NC's value
 };
+
+}  // namespace Trimguide

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Trimguide {
+
 using PropTree::CPropTreeItem;
 using PropTree::CPropTreeItemSpinEdit;
 using PropTree::CPropTreeItemStatic;
@@ -200,3 +202,5 @@ int CBaseParamsTree::UpdateChangedConfig(PreBalDB::CPreBalBaseTableEntry& config
         m_Calibrated = 0;
     return m_Calibrated;
 }
+
+}  // namespace Trimguide

@@ -16,6 +16,8 @@
 #include "vqdll/ncbridge/PreBalItems.h"
 #include "vqdll/plantdata/prebaldb/PreBalBaseTableEntry.h"
 
+namespace Trimguide {
+
 class CBaseParamsTree : public CPreBalTargetUnbalanceInterface {
 public:
     CBaseParamsTree();
@@ -64,3 +66,5 @@ private:
     std::unique_ptr<CBalancingBase> m_pPlaneTree;
     CTreeNCItem<CPreBalInterfaceFromNcTargetUnbalance> m_NCTargetUnbalance;  // none without the NC's value
 };
+
+}  // namespace Trimguide

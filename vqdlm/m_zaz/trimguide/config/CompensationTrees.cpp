@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace Trimguide {
+
 using PropTree::CPropTreeItem;
 using PropTree::CPropTreeItemCombo;
 using PropTree::CPropTreeItemSpinEdit;
@@ -178,3 +180,5 @@ void CScrewCompensationTree::RemoveItems()
     Remove(m_pNumberOfScrews);
     Remove(m_pScalingDirection);
 }
+
+}  // namespace Trimguide

@@ -18,6 +18,8 @@
 #include "vqlib/vqgui/proptree/PropTreeItemCombo.h"
 #include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
 
+namespace Trimguide {
+
 class CCompensationBase : public PreBalDB::CTypeBase {
 public:
     explicit CCompensationBase(PropTree::CPropTree* pTree) : m_pTree(pTree) {}
@@ -98,3 +100,5 @@ private:
     PropTree::CPropTreeItemCombo* m_pScalingDirection = nullptr;
     Base::CStringArray m_ScrewTableNames;
 };
+
+}  // namespace Trimguide

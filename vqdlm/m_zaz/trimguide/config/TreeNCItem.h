@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace Trimguide {
+
 template <class Item>
 class CTreeNCItem {
 public:
@@ -85,3 +87,5 @@ inline void ShowNCQuality(PropTree::CPropTreeItem* item, WORD quality)
     if (PropTree::CPropTree* tree = item->GetPropOwner())
         tree->InvalidateTree();
 }
+
+}  // namespace Trimguide

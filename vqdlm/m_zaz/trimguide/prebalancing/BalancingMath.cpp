@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace Trimguide {
+
 namespace Prebalancing {
 
 double ToRadians(double degrees)
@@ -42,3 +44,5 @@ const char* DirectionText(unsigned direction)
 }
 
 }  // namespace Prebalancing
+
+}  // namespace Trimguide

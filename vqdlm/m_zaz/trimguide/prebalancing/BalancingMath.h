@@ -7,6 +7,8 @@
 
 #include "platform/matrix/Matrix.h"
 
+namespace Trimguide {
+
 class CBalancingMathIF {
 public:
     virtual ~CBalancingMathIF() = default;
@@ -66,3 +68,5 @@ double ToRadians(double degrees);
 const char* DirectionText(unsigned direction);
 
 }  // namespace Prebalancing
+
+}  // namespace Trimguide

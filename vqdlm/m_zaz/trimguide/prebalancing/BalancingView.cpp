@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Trimguide {
+
 namespace {
 
 int Rounded(double value)
@@ -218,3 +220,5 @@ void CBalancingView::PaintInactive(CDC* pDC, const CRect& rect)
     }
     pDC->RestoreDC(saved);
 }
+
+}  // namespace Trimguide

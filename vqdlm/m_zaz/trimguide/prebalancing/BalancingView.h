@@ -8,6 +8,8 @@
 #include "platform/ui/AfxGdi.h"
 #include "vqlib/vqbas/TextRect.h"
 
+namespace Trimguide {
+
 // The measured values the views show: the moving average's mean amplitude, mean angle and last
 // amplitude.
 struct CMeasuredValues {
@@ -53,3 +55,5 @@ protected:
     CTextRect m_UnitField;
     CTextRect m_AngleField;
 };
+
+}  // namespace Trimguide

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace Trimguide {
+
 namespace {
 
 constexpr COLORREF kFrameColour = RGB(113, 111, 100);  // 6582129
@@ -270,3 +272,5 @@ void CStatusView::DrawCurrentRPM(CDC* pDC, const CRect& rect)
     pDC->SetTextAlign(TA_RIGHT);
     pDC->TextOut(local.Width() - 1 - 10, 0, GetCurrentText());
 }
+
+}  // namespace Trimguide

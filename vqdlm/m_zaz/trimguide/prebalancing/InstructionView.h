@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace Trimguide {
+
 class CInstructionView {
 public:
     explicit CInstructionView(const std::string& setName);
@@ -58,3 +60,5 @@ public:
     int m_CalibratedRPM = 0;  // rpm; 0: none yet
     int m_CurrentRPM = 0;     // rpm
 };
+
+}  // namespace Trimguide

@@ -4,6 +4,8 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
+namespace Trimguide {
+
 namespace {
 
 // Runs on the platform's timer thread: only hands the tick over to the timer window.
@@ -250,3 +252,5 @@ void CMeasurementSubState::OnIDTimeout(UINT TimerID)
         OnXYValue();
     }
 }
+
+}  // namespace Trimguide

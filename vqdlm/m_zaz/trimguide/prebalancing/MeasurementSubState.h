@@ -14,6 +14,8 @@
 #include "vqlib/vqbas/IDTimer.h"
 #include "vqlib/vqbas/MessageWnd.h"
 
+namespace Trimguide {
+
 class CMeasurementSubState : public Base::CIDTimer {
 public:
     // The ID under which the sampling timer reports through OnIDTimeout. The ID timers of
@@ -87,3 +89,5 @@ private:
     void ShowWarningForState();
     void Interrupt();
 };
+
+}  // namespace Trimguide

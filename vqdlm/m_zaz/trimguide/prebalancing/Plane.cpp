@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace Trimguide {
+
 namespace {
 
 math::matrix<double> Unset()
@@ -225,3 +227,5 @@ void CSlavePlane::SetUnbalance(int type)
     TakeUnbalance(type, {ThirdMeasurementUnbalance, SecondMeasurementUnbalance, SecondMeasurementUnbalance,
                          FirstMeasurementUnbalance, "Calculating Slave Plane:", "Logging Slave Plane:"});
 }
+
+}  // namespace Trimguide

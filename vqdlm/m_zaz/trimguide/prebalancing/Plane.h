@@ -8,6 +8,8 @@
 #include "platform/matrix/Matrix.h"
 #include "vqlib/vqbas/XYMovingAverage.h"
 
+namespace Trimguide {
+
 class CPlane {
 public:
     using Matrix = math::matrix<double>;
@@ -117,3 +119,5 @@ public:
 private:
     unsigned m_RotationDirection = 1;  // 1: x of every sample is negated
 };
+
+}  // namespace Trimguide

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace Trimguide {
+
 CPlaneBalancingMethod::CPlaneBalancingMethod(int planeIndex, UINT numberOfSamples)
     : m_MovingAverage(numberOfSamples), m_PlaneIndex(planeIndex)
 {
@@ -69,3 +71,5 @@ void CPlaneBalancingMethod::DrawPlaneCaption(CDC* pDC, const CRect& rect, int pl
     pDC->DrawText(caption, &text, DT_SINGLELINE | DT_BOTTOM);
     pDC->RestoreDC(saved);
 }
+
+}  // namespace Trimguide

@@ -10,6 +10,8 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalMainWndInterface.h"
 #include "vqlib/vqbas/XYMovingAverage.h"
 
+namespace Trimguide {
+
 class CPlaneBalancingMethod {
 public:
     enum DisplayMode : int {
@@ -75,3 +77,5 @@ protected:
     int m_PlaneIndex;           // 0 plane 1, 1 plane 2
     int m_RotationDirection = 0;
 };
+
+}  // namespace Trimguide

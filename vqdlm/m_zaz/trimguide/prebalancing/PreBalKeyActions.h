@@ -3,6 +3,8 @@
 // them); 27 and above are unknown.
 #pragma once
 
+namespace Trimguide {
+
 namespace PreBal {
 
 enum KeyAction : int {
@@ -40,3 +42,5 @@ enum KeyAction : int {
 const char* KeyActionToString(int keyAction);
 
 }  // namespace PreBal
+
+}  // namespace Trimguide

@@ -6,6 +6,8 @@
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalNotification.h"
 
+namespace Trimguide {
+
 class CWeightPositionStore;
 
 // The run's notification record; its NC form is CPreBalNotification's (PreBalNotification.h).
@@ -30,3 +32,5 @@ public:
     // The menu number last given to SetMenu.
     virtual int GetMenu() const = 0;
 };
+
+}  // namespace Trimguide

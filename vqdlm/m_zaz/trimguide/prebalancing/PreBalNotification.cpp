@@ -2,6 +2,8 @@
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 
+namespace Trimguide {
+
 int CPreBalNotification::Encode(CArray<int, int const&>& data) const
 {
     PB_LOG(PB_LEVEL_FLOW, "trimpageNotification:: Encode called: %d", static_cast<int>(data.GetSize()));
@@ -54,3 +56,5 @@ const char* CPreBalNotification::ActionToString(int action)
     PB_CHECK_FALSE("impossible");
     return "UNDEFINED Action";
 }
+
+}  // namespace Trimguide

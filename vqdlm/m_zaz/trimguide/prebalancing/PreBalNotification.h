@@ -5,6 +5,8 @@
 
 #include "platform/core/Collections.h"
 
+namespace Trimguide {
+
 struct CPreBalNotification {
     enum Step : int {
         eInactive = 0,
@@ -49,3 +51,5 @@ struct CPreBalNotification {
 
     bool operator==(const CPreBalNotification&) const = default;
 };
+
+}  // namespace Trimguide

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace Trimguide {
+
 using Matrix = math::matrix<double>;
 using PreBalDB::CCompensationTableEntry;
 
@@ -503,7 +505,7 @@ void CPreBalancing::RecordCalibrationSpeed()
     WeightPos2Plane record = store.Contains(key) ? store.Get(key) : WeightPos2Plane();
     record.m_RPM = m_wRPM;
     record.m_SinglePlaneRecord = GetNumberOfPlanes() == 1;
-    ::StoreWeightPositions(key, record);
+    Trimguide::StoreWeightPositions(key, record);
     store.Load();
 }
 
@@ -517,7 +519,7 @@ void CPreBalancing::StoreWeightPositions()
         record.m_Plane2Positions = m_Methods[1]->GetTestUnbalanceVectorInDeg();
     record.m_PositionsStored = true;
     record.m_SinglePlaneRecord = GetNumberOfPlanes() == 1;
-    ::StoreWeightPositions(key, record);
+    Trimguide::StoreWeightPositions(key, record);
 }
 
 // ---- compensation methods -------------------------------------------------------------------
@@ -562,3 +564,5 @@ void CPreBalancing::Paint(CDC* pDC, const CRect& rect, int areaBits)
     if (areaBits & eAreaStatus)
         CStatusView::Draw(pDC, status);
 }
+
+}  // namespace Trimguide

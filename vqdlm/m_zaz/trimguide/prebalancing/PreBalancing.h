@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace Trimguide {
+
 class CPreBalancing : public CMeasurementSubState, public CInstructionView, public CStatusView {
 public:
     // The events of both runs, by kind (each run numbers its own events for the log).
@@ -209,3 +211,5 @@ protected:
     int m_WeightChangeSelection = 0;
     double m_FailurePercentage = 0.0;  // missing capacity of the last compensation, percent
 };
+
+}  // namespace Trimguide

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace Trimguide {
+
 namespace {
 
 enum BranchState : int {
@@ -324,3 +326,5 @@ int CPreBalancing::HandleReBalancingState(int branchState, int kind)
         return 0;
     }
 }
+
+}  // namespace Trimguide

@@ -6,6 +6,8 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
+namespace Trimguide {
+
 using Method = CPlaneBalancingMethod;
 using Note = CtrimpageNotification;
 
@@ -316,3 +318,5 @@ int CPreBalancing::HandleFinalMeasurement(int state, int kind)
         return 1;
     return TakeMeasuringEvent(kind, true) ? 1 : Unnamed(kind);
 }
+
+}  // namespace Trimguide

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace Trimguide {
+
 CLogComponent* g_pLogTrimguide = nullptr;
 
 namespace {
@@ -47,3 +49,5 @@ void DumpMatrix(const math::matrix<double>& m, const char* file, DWORD line, con
 }
 
 }  // namespace Prebalancing
+
+}  // namespace Trimguide

@@ -8,6 +8,8 @@
 #include "platform/matrix/Matrix.h"
 #include "vqdll/journal/LogMacros.h"
 
+namespace Trimguide {
+
 extern CLogComponent* g_pLogTrimguide;
 
 #define PB_LEVEL_ERROR LOG_LEVEL_ARGS(0x00000001u, "Error")
@@ -26,15 +28,15 @@ extern CLogComponent* g_pLogTrimguide;
 // A check that is only logged; yields whether `expr` held.
 #define PB_CHECK(expr, ...)                                                                                  \
     (static_cast<bool>(expr) ||                                                                              \
-     (::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, false, __VA_ARGS__), \
+     (::Trimguide::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, false, __VA_ARGS__), \
       false))
 // A branch that must not be reached: logged as "FALSE", shown in the "Error" box.
 #define PB_CHECK_FALSE(...) \
-    ::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE", true, __VA_ARGS__)
+    ::Trimguide::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE", true, __VA_ARGS__)
 // A named condition that is also shown in the "Error" box.
 #define PB_CHECK_SHOWN(expr, ...)                                                                            \
     (static_cast<bool>(expr) ||                                                                              \
-     (::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, true, __VA_ARGS__), \
+     (::Trimguide::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, true, __VA_ARGS__), \
       false))
 
 // Opens a timed log block of the engine's component for the scope.
@@ -51,4 +53,6 @@ void DumpMatrix(const math::matrix<double>& m, const char* file, DWORD line, con
 
 }  // namespace Prebalancing
 
-#define PB_DUMP(m, label) ::Prebalancing::DumpMatrix((m), __FILE__, static_cast<DWORD>(__LINE__), __func__, (label))
+#define PB_DUMP(m, label) ::Trimguide::Prebalancing::DumpMatrix((m), __FILE__, static_cast<DWORD>(__LINE__), __func__, (label))
+
+}  // namespace Trimguide

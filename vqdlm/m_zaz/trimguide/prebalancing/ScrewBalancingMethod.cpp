@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace Trimguide {
+
 namespace {
 
 constexpr DWORD kScrewTestWeightRate = 100;  // ms, the group of the one read
@@ -184,3 +186,5 @@ void CScrewBalancingMethod::Paint(CDC* pDC, const CRect& rect, bool redrawAll)
     if (m_DisplayMode == eInactive)
         PaintInactive(pDC, rect);
 }
+
+}  // namespace Trimguide

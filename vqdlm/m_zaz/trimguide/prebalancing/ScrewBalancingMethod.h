@@ -9,6 +9,8 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/ScrewCompensation.h"
 #include "vqdll/plantdata/prebaldb/ScrewCompensationTableEntry.h"
 
+namespace Trimguide {
+
 class CScrewBalancingMethod : public CPlaneBalancingMethod, public CScrewBalancingView, public CScrewCompensation {
 public:
     CScrewBalancingMethod(const PreBalDB::CScrewCompensationTableEntry& entry, int planeIndex, UINT numberOfSamples);
@@ -45,3 +47,5 @@ private:
     math::matrix<double> m_UA{2, 1};  // what the current screws realise
     std::vector<CScrew> m_ResultScrews;
 };
+
+}  // namespace Trimguide

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Trimguide {
+
 namespace {
 
 // The centre of a hole at angle t (degrees, clockwise from the top) on a circle of radius r.
@@ -129,3 +131,5 @@ void CScrewBalancingView::Paint(CDC* pDC, const CRect& rect, const CMeasuredValu
         DrawMeasurementValue(values->meanAmplitude, values->meanAngle, values->lastAmplitude, pDC, c, inner, state);
     pDC->RestoreDC(saved);
 }
+
+}  // namespace Trimguide

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace Trimguide {
+
 class CScrewBalancingView : public CBalancingView {
 public:
     CScrewBalancingView(double radius, int numberOfHoles, int scalingDirection);
@@ -35,3 +37,5 @@ private:
 
     CAngleText m_Label;
 };
+
+}  // namespace Trimguide

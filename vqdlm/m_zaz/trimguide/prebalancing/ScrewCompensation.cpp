@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace Trimguide {
+
 namespace {
 
 constexpr double kBetter = 2.220446049250313e-13;
@@ -113,3 +115,5 @@ void CScrewCompensation::SearchScrews(std::vector<CScrew>& rScrews, double* pPer
         *pPerCent = capacity > 0.0 && target > capacity ? (target - capacity) / capacity * 100.0 : 0.0;
     }
 }
+
+}  // namespace Trimguide

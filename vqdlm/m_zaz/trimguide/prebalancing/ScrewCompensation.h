@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace Trimguide {
+
 // One mounted screw of a result.
 struct CScrew {
     unsigned short m_Hole = 0;  // 1-based hole number; 0: no combination filled it
@@ -47,3 +49,5 @@ protected:
     double m_BestSum[2] = {0, 0};  // grams
     double m_Target[2] = {0, 0};   // grams
 };
+
+}  // namespace Trimguide

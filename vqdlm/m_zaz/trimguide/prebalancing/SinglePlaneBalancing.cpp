@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace Trimguide {
+
 using Matrix = math::matrix<double>;
 using Method = CPlaneBalancingMethod;
 using Note = CtrimpageNotification;
@@ -248,3 +250,5 @@ int CSinglePlaneBalancing::HandlePreBalancingState(int state, int kind)
         return 0;
     }
 }
+
+}  // namespace Trimguide

@@ -8,6 +8,8 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalancing.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/SinglePlaneBalancingMath.h"
 
+namespace Trimguide {
+
 class CSinglePlaneBalancing : public CPreBalancing {
 public:
     enum STATES : int {
@@ -79,3 +81,5 @@ private:
     std::unique_ptr<CSinglePlaneBalancingMath> m_pMath;
     int m_PlaneIndex;
 };
+
+}  // namespace Trimguide

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace Trimguide {
+
 using Prebalancing::DirectionText;
 using Prebalancing::ToRadians;
 
@@ -204,3 +206,5 @@ void CSinglePlaneBalancingMath::GetRebalanceResult(Matrix& rUA)
     rUA = m_UA - m_InvA * k;
     PB_DUMP(rUA, "UA");
 }
+
+}  // namespace Trimguide

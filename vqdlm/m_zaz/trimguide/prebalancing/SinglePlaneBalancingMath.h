@@ -8,6 +8,8 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/BalancingMath.h"
 #include "vqlib/vqbas/XYMovingAverage.h"
 
+namespace Trimguide {
+
 class CSinglePlaneBalancingMath : public CSinglePlaneBalancingMathIF {
 public:
     // numberOfSamples: the window of the moving average (the configuration's samples per run).
@@ -55,3 +57,5 @@ private:
     // moved): the scale of the transformation is then undefined and the test run is not valid.
     bool m_TestWeightsMoved = true;
 };
+
+}  // namespace Trimguide

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace Trimguide {
+
 using Matrix = math::matrix<double>;
 using Method = CPlaneBalancingMethod;
 using PreBalDB::CCompensationTableEntry;
@@ -244,3 +246,5 @@ int CTwoPlaneBalancing::TakeTestResult()
     SetMissingCapacity(worst);
     return HandlePreBalancingState(15, kNewState);
 }
+
+}  // namespace Trimguide

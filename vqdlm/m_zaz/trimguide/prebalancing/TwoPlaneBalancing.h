@@ -9,6 +9,8 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalancing.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/TwoPlaneBalancingMath.h"
 
+namespace Trimguide {
+
 class CTwoPlaneBalancing : public CPreBalancing {
 public:
     CTwoPlaneBalancing(CPreBalMainWndInterface& page, PreBalDB::CPreBalBaseTableEntry& rBaseTableEntry,
@@ -55,3 +57,5 @@ private:
     std::unique_ptr<CTwoPlaneBalancingMath> m_pMath;
     bool m_WindowComplete[2] = {false, false};  // per plane, since the last restart
 };
+
+}  // namespace Trimguide

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace Trimguide {
+
 using Prebalancing::DirectionText;
 
 namespace {
@@ -213,3 +215,5 @@ void CTwoPlaneBalancingMath::GetRebalanceResult(Matrix& rUAPlane1, Matrix& rUAPl
     PB_DUMP(rUAPlane1, "rUAPlane1");
     PB_DUMP(rUAPlane2, "rUAPlane2");
 }
+
+}  // namespace Trimguide

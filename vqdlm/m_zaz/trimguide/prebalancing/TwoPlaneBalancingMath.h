@@ -8,6 +8,8 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/BalancingMath.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/Plane.h"
 
+namespace Trimguide {
+
 class CTwoPlaneBalancingMath : public CTwoPlaneBalancingMathIF {
 public:
     explicit CTwoPlaneBalancingMath(UINT numberOfSamples);
@@ -47,3 +49,5 @@ private:
     Matrix m_RawUnbalance{4, 1};
     Matrix m_UA{4, 1};
 };
+
+}  // namespace Trimguide

@@ -5,6 +5,8 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/internal/EngineShared.h"
 
+namespace Trimguide {
+
 using Matrix = math::matrix<double>;
 using Method = CPlaneBalancingMethod;
 using Note = CtrimpageNotification;
@@ -113,3 +115,5 @@ void CTwoPlaneBalancing::SetTestUnbalanceOfMath(int plane)
     else
         m_pMath->SetTestUnbalanceVectorCase2(&test, direction);
 }
+
+}  // namespace Trimguide

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace Trimguide {
+
 namespace {
 
 int Wrap(int angle)
@@ -262,3 +264,5 @@ void CWeightBalancingMethod::Paint(CDC* pDC, const CRect& rect, bool redrawAll)
     if (m_DisplayMode == eInactive)
         PaintInactive(pDC, rect);
 }
+
+}  // namespace Trimguide

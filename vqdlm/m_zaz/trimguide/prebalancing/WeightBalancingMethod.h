@@ -11,6 +11,8 @@
 #include "vqdll/plantdata/prebaldb/WeightCompensationTableEntry.h"
 #include "vqlib/vqbas/AutoIncDecTimer.h"
 
+namespace Trimguide {
+
 class CWeightBalancingMethod : public CPlaneBalancingMethod,
                                public Base::CAutoIncDecTimer,
                                public CWeightBalancingView,
@@ -67,3 +69,5 @@ private:
     int m_RepeatDelta = 0;   // signed first step of the running repeat, degrees
     int m_RepeatStep = 1;    // degrees per repeat tick
 };
+
+}  // namespace Trimguide

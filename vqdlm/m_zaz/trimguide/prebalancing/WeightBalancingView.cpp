@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace Trimguide {
+
 namespace {
 
 // A point at radius r and screen angle t (degrees; t = 0 points down, growing anticlockwise
@@ -142,3 +144,5 @@ void CWeightBalancingView::DrawAngleLine(CDC* pDC, int s, CPoint centre, double 
     pDC->LineTo(At(centre, 3 * s / 8 - 30, t));
     pDC->RestoreDC(saved);
 }
+
+}  // namespace Trimguide

@@ -6,6 +6,8 @@
 
 #include "vqdlm/m_zaz/trimguide/prebalancing/BalancingView.h"
 
+namespace Trimguide {
+
 class CWeightBalancingView : public CBalancingView {
 public:
     explicit CWeightBalancingView(int scalingDirection);
@@ -29,3 +31,5 @@ private:
 
     CFont m_BoldFont;  // height 16
 };
+
+}  // namespace Trimguide

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Trimguide {
+
 namespace {
 
 double ToDegrees(double radians)
@@ -96,3 +98,5 @@ bool CWeightCompensation::Angles2UA(int angleWeight1, int angleWeight2, math::ma
     PB_DUMP(rUA, "rUA");
     return true;
 }
+
+}  // namespace Trimguide

@@ -5,6 +5,8 @@
 
 #include "platform/matrix/Matrix.h"
 
+namespace Trimguide {
+
 class CWeightCompensation {
 public:
     // Two unit weights reach at most this length (not 2: a margin for the mounting).
@@ -33,3 +35,5 @@ protected:
     int m_ScalingDirection;
     int m_Plane;
 };
+
+}  // namespace Trimguide

@@ -1,5 +1,7 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPos2Plane.h"
 
+namespace Trimguide {
+
 IMPLEMENT_SERIAL(WeightPos2Plane, CObject, 1)
 
 WeightPos2Plane::~WeightPos2Plane() = default;
@@ -35,3 +37,5 @@ void WeightPos2Plane::Serialize(CArchive& ar)
     LoadPositions(ar, m_Plane2Positions);
     ar >> m_Reserved2 >> m_SinglePlaneRecord;
 }
+
+}  // namespace Trimguide

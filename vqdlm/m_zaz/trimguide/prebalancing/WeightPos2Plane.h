@@ -7,6 +7,8 @@
 #include "platform/core/Archive.h"
 #include "platform/matrix/Matrix.h"
 
+namespace Trimguide {
+
 class WeightPos2Plane : public CObject {
     DECLARE_SERIAL(WeightPos2Plane)
 public:
@@ -28,3 +30,5 @@ public:
     bool m_SinglePlaneRecord = true;               // written last by a single-plane run
     int m_RPM = 0;                                 // calibration speed, rpm
 };
+
+}  // namespace Trimguide

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+namespace Trimguide {
+
 IMPLEMENT_SERIAL(CWeightPositionStore, CObject, 1)
 
 namespace {
@@ -168,3 +170,5 @@ std::string MakeWeightPositionKey(int number, const std::string& text)
     std::snprintf(prefix, sizeof prefix, "%.6d_", number);
     return prefix + text;
 }
+
+}  // namespace Trimguide

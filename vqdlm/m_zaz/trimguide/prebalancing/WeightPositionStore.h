@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace Trimguide {
+
 class CWeightPositionStore : public CObject {
     DECLARE_SERIAL(CWeightPositionStore)
 public:
@@ -56,3 +58,5 @@ private:
 bool StoreWeightPositions(const std::string& key, const WeightPos2Plane& record);
 // "%.6d_" of the number followed by the text.
 std::string MakeWeightPositionKey(int number, const std::string& text);
+
+}  // namespace Trimguide

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Trimguide;
+
 namespace {
 
 using PreBalDB::CTypeBase;

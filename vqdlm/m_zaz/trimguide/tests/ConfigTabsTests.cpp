@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace Trimguide;
+
 namespace {
 
 using PreBalDB::CTypeBase;

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace Trimguide;
+
 namespace {
 
 [[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(g_pLogTrimguide);

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cmath>
 
+using namespace Trimguide;
+
 namespace {
 
 using namespace std::chrono_literals;

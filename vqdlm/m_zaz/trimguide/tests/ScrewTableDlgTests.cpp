@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Trimguide;
+
 namespace {
 
 using namespace std::chrono_literals;

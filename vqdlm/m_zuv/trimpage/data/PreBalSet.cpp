@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace Trimpage {
+
 using namespace PreBalDB;
 
 namespace {
@@ -575,3 +577,5 @@ double CPreBalSet::TakeScrewWeight()
     m_Data.m_ReferenceWeight = GetScrewWeightChecked();
     return m_Data.m_ReferenceWeight;
 }
+
+}  // namespace Trimpage

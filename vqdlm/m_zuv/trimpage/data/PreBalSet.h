@@ -18,6 +18,8 @@
 
 class CWnd;
 
+namespace Trimpage {
+
 class CPreBalSetData {
 public:
     CPreBalSetData();
@@ -141,3 +143,5 @@ private:
     math::matrix<double> m_ScrewResult2;
     CWnd* m_pOwner;
 };
+
+}  // namespace Trimpage

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <numbers>
 
+namespace Trimpage {
+
 using namespace trimpage;
 
 namespace {
@@ -148,3 +150,5 @@ void CAngleDisplay::OnPaint()
     if (m_showRotationArc)
         DrawRotationArc(dc, g, m_rotationDirection != 0);
 }
+
+}  // namespace Trimpage

@@ -7,6 +7,8 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/Wnd.h"
 
+namespace Trimpage {
+
 class CAngleDisplay : public CWnd {
 public:
     explicit CAngleDisplay(int plane);
@@ -44,3 +46,5 @@ private:
     BYTE m_scaleDirection = 0;
     CFont m_font;
 };
+
+}  // namespace Trimpage

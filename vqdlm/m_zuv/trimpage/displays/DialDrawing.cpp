@@ -1,5 +1,7 @@
 #include "vqdlm/m_zuv/trimpage/displays/DialDrawing.h"
 
+namespace Trimpage {
+
 namespace trimpage {
 
 DialGeometry::DialGeometry(const CRect& client)
@@ -56,3 +58,5 @@ void DrawRotationArc(CDC& dc, const DialGeometry& g, bool leftArrow)
 }
 
 }  // namespace trimpage
+
+}  // namespace Trimpage

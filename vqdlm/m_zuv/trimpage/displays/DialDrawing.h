@@ -5,6 +5,8 @@
 
 #include "platform/ui/AfxGdi.h"
 
+namespace Trimpage {
+
 namespace trimpage {
 
 constexpr COLORREF kActiveGreen = 0x00FF00;
@@ -47,3 +49,5 @@ void DrawDialFrame(CDC& dc, const DialGeometry& g);
 void DrawRotationArc(CDC& dc, const DialGeometry& g, bool leftArrow);
 
 }  // namespace trimpage
+
+}  // namespace Trimpage

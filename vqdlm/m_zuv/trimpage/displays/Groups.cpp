@@ -2,6 +2,8 @@
 
 #include "vqdll/lexicon/Lexicon.h"
 
+namespace Trimpage {
+
 namespace {
 
 constexpr UINT kGroupId = 1456;
@@ -263,3 +265,5 @@ CString CWarnGroup::GetText() const
 {
     return TextOf(m_text.get());
 }
+
+}  // namespace Trimpage

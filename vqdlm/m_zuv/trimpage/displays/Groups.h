@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace Trimpage {
+
 // The part every group shares: the group box (style 7, id 1456), the bold font and the statics.
 class CPageGroup : public CButton {
 public:
@@ -98,3 +100,5 @@ private:
     std::unique_ptr<CStatic> m_text;
     COLORREF m_colour = 0x000008;
 };
+
+}  // namespace Trimpage

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace Trimpage {
+
 using namespace trimpage;
 
 namespace {
@@ -160,3 +162,5 @@ void CScrewDisplay::OnPaint()
     if (m_showRotationArc)
         DrawRotationArc(dc, g, m_rotationDirection != 0);
 }
+
+}  // namespace Trimpage

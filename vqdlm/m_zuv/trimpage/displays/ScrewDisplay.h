@@ -8,6 +8,8 @@
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/Wnd.h"
 
+namespace Trimpage {
+
 class CScrewDisplay : public CWnd {
 public:
     explicit CScrewDisplay(int plane);
@@ -50,3 +52,5 @@ private:
     CFont m_font;
     CFont m_radiusFont;
 };
+
+}  // namespace Trimpage

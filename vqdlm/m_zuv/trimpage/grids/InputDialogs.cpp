@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace Trimpage {
+
 namespace {
 
 constexpr UINT kNameGridId = 1157;
@@ -392,3 +394,5 @@ void CScrewTableAdmin::MoveCursor(int kind)
     }
     MoveMarkerToCurrent();
 }
+
+}  // namespace Trimpage

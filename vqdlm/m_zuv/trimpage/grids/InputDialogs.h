@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace Trimpage {
+
 constexpr UINT WM_TRIMPAGE_ENABLEBUTTONS = WM_USER + 41;  // 0x429 to the page's parent (the control)
 
 void RegisterInputDialogTemplates();
@@ -121,3 +123,5 @@ private:
     CString m_weightsCaption;
     CString m_dataCaption;
 };
+
+}  // namespace Trimpage

@@ -3,6 +3,8 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/UiServices.h"
 
+namespace Trimpage {
+
 // --- CCockpitGrid --------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CCockpitGrid, CGridCtrl)
@@ -273,3 +275,5 @@ void CArrowCursor::Step()
         MoveToPosition(1, m_column);
     }
 }
+
+}  // namespace Trimpage

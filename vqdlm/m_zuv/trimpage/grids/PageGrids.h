@@ -14,6 +14,8 @@
 #include <array>
 #include <memory>
 
+namespace Trimpage {
+
 // Messages to the page window.
 constexpr UINT WM_TRIMPAGE_GRIDSCROLLED = WM_USER + 40;  // wParam grid, lParam last row << 16 | first row
 constexpr UINT WM_TRIMPAGE_COMMAND = WM_USER + 52;       // wParam the procedure's event
@@ -105,3 +107,5 @@ private:
 
 // Registers the three arrow icons of the marker (ids 28003..28005) once.
 void RegisterArrowIcons();
+
+}  // namespace Trimpage

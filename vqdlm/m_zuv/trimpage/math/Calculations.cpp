@@ -2,6 +2,8 @@
 
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 
+namespace Trimpage {
+
 namespace {
 
 void LogRow(const char* label, const math::matrix<double>& m, std::size_t row)
@@ -203,3 +205,5 @@ void CCalculations::RecalculateWeightAngles()
     m_plane1.RecalculateWeightAngles();
     m_plane2.RecalculateWeightAngles();
 }
+
+}  // namespace Trimpage

@@ -7,6 +7,8 @@
 #include "platform/matrix/Matrix.h"
 #include "vqdlm/m_zuv/trimpage/math/PlaneMath.h"
 
+namespace Trimpage {
+
 struct TrimVector {
     double x = 0.0;
     double y = 0.0;
@@ -63,3 +65,5 @@ private:
     CPlaneMath m_plane1;
     CPlaneMath m_plane2;
 };
+
+}  // namespace Trimpage

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+namespace Trimpage {
+
 using namespace TrimMath;
 
 bool CWeightCompensation::Calculate(const math::matrix<double>& ua)
@@ -119,3 +121,5 @@ bool CScrewSearch::GetResult(math::matrix<double>& angles, math::matrix<double>&
     weights = m_resultWeights;
     return true;
 }
+
+}  // namespace Trimpage

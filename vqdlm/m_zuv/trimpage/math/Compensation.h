@@ -6,6 +6,8 @@
 
 #include "platform/matrix/Matrix.h"
 
+namespace Trimpage {
+
 class CBaseCompensation {
 public:
     CBaseCompensation() = default;
@@ -63,3 +65,5 @@ private:
     double m_radius = 0.0;
     double m_referenceWeight = 0.0;
 };
+
+}  // namespace Trimpage

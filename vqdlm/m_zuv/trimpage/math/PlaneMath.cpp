@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace Trimpage {
+
 using namespace TrimMath;
 
 CPlaneMath::CPlaneMath()
@@ -185,3 +187,5 @@ bool CPlaneMath::RunChanged() const
 {
     return !(std::fabs(m_V0.x - m_V1.x) < 0.5 && std::fabs(m_V0.y - m_V1.y) < 0.5);
 }
+
+}  // namespace Trimpage

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace Trimpage {
+
 class CPlaneMath {
 public:
     CPlaneMath();
@@ -74,3 +76,5 @@ private:
     bool m_usableM1 = true;
     bool m_usableM2 = true;
 };
+
+}  // namespace Trimpage

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Trimpage {
+
 using namespace TrimMath;
 
 CBaseMath::CBaseMath(int blockSize) : m_blockSize(blockSize)
@@ -131,3 +133,5 @@ bool CSinglePlaneMath::InvertMatrixA()
     }
     return true;
 }
+
+}  // namespace Trimpage

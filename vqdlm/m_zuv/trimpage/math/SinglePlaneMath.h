@@ -6,6 +6,8 @@
 
 #include "platform/matrix/Matrix.h"
 
+namespace Trimpage {
+
 class CBaseMath {
 public:
     explicit CBaseMath(int blockSize);
@@ -68,3 +70,5 @@ public:
     bool BuildMatrixA() override;
     bool InvertMatrixA() override;
 };
+
+}  // namespace Trimpage

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace Trimpage {
+
 CLogComponent* g_pLogPrebalancing = nullptr;
 
 namespace {
@@ -81,3 +83,5 @@ bool TestTransformation::Compute(double angle1, double angle2, double& c00, doub
 }
 
 }  // namespace TrimMath
+
+}  // namespace Trimpage

@@ -7,6 +7,8 @@
 
 #include "vqdll/journal/LogMacros.h"
 
+namespace Trimpage {
+
 extern CLogComponent* g_pLogPrebalancing;
 
 #define TP_LEVEL_FLOW LOG_LEVEL_ARGS(0x00000008u, "PbFlow")
@@ -46,3 +48,5 @@ public:
 };
 
 }  // namespace TrimMath
+
+}  // namespace Trimpage

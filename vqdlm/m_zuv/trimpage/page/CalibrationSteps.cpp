@@ -8,6 +8,8 @@
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
 
+namespace Trimpage {
+
 using namespace PreBalProcedure;
 
 namespace {
@@ -324,3 +326,5 @@ CString CPreBalProcedure::PlanesNotChangedText(const char* key, bool spaceBefore
     return PlaneListMessage(::GetText(key), ::GetText("PB_PLANE_TEXT"), m_Correction.m_pCalculations->RunChanged(0),
                             m_Correction.m_pCalculations->RunChanged(1), spaceBeforeNumber);
 }
+
+}  // namespace Trimpage

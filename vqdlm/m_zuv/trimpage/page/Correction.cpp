@@ -4,6 +4,8 @@
 
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 
+namespace Trimpage {
+
 CPreBalCorrection::CPreBalCorrection(CPreBalSet& set)
     : m_pScrewSearch(std::make_unique<CScrewSearch>()),
       m_pWeightCompensation(std::make_unique<CWeightCompensation>()),
@@ -78,3 +80,5 @@ void CPreBalCorrection::CalculateTwoPlaneWeights()
     m_pCalculations->GetAllWeightAngles(positions);
     m_set.SetWeightPositions(positions);
 }
+
+}  // namespace Trimpage

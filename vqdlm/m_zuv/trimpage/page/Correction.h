@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace Trimpage {
+
 class CPreBalCorrection {
 public:
     explicit CPreBalCorrection(CPreBalSet& set);
@@ -55,3 +57,5 @@ public:
 private:
     CPreBalSet& m_set;
 };
+
+}  // namespace Trimpage

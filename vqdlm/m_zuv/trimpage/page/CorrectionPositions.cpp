@@ -9,6 +9,8 @@
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
 
+namespace Trimpage {
+
 using namespace PreBalProcedure;
 
 #define TP_LEVEL_DEBUG LOG_LEVEL_ARGS(0x00008000u, "Debug")
@@ -406,3 +408,5 @@ void CPreBalProcedure::ShowCompensationGrid()
 }
 
 #undef TP_LEVEL_DEBUG
+
+}  // namespace Trimpage

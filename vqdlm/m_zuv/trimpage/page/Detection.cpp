@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace Trimpage {
+
 namespace {
 
 constexpr double kDetectionRadToDeg = 180.0 / 3.141592653589793;
@@ -114,3 +116,5 @@ void CPreBalDetection::ResetRings()
     m_nMasterIndex = 0;
     m_nSlaveIndex = 0;
 }
+
+}  // namespace Trimpage

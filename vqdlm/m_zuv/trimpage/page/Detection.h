@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace Trimpage {
+
 class CPreBalDetection {
 public:
     // Places of a ring that the average uses (the rings have room for 100).
@@ -64,3 +66,5 @@ public:
     int m_SlaveY[100] = {};
     int m_nSlaveIndex = 0;
 };
+
+}  // namespace Trimpage

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace Trimpage {
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -308,3 +310,5 @@ void CPreBalGridValues::UpdateControlStates(int tab, bool locked)
         m_views.m_pSetGrid->EnableSpin(i <= 1, i);
     m_views.m_pTabCtrl->EnableWindow(TRUE);
 }
+
+}  // namespace Trimpage

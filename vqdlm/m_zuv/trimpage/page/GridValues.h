@@ -15,6 +15,8 @@
 #include "vqdlm/m_zuv/trimpage/page/ModuleLink.h"
 #include "vqdlm/m_zuv/trimpage/page/Views.h"
 
+namespace Trimpage {
+
 class CPreBalGridValues {
 public:
     CPreBalGridValues(CPreBalViews& views, CPreBalSet& set, const CPreBalModuleLink& link);
@@ -40,3 +42,5 @@ private:
     CPreBalSet& m_set;
     const CPreBalModuleLink& m_link;
 };
+
+}  // namespace Trimpage

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace Trimpage {
+
 namespace {
 
 // The 22 set bytes after the set number.
@@ -207,3 +209,5 @@ bool CPreBalModuleLink::SetsCheckable() const
 {
     return m_bMasterSetReceived && m_bMasterIdentReceived && m_bSlaveSetReceived;
 }
+
+}  // namespace Trimpage

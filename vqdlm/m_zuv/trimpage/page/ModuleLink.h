@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace Trimpage {
+
 class CPreBalModuleLink {
 public:
     // Which of the page's modules sent a telegram.
@@ -87,3 +89,5 @@ public:
     std::unique_ptr<CMBAConfiguration> m_pMasterConfig;
     std::unique_ptr<CMBAConfiguration> m_pSlaveConfig;
 };
+
+}  // namespace Trimpage

@@ -16,6 +16,8 @@
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
 
+namespace Trimpage {
+
 namespace {
 
 constexpr BYTE kConfigSubCode = 4;
@@ -296,3 +298,5 @@ void CPreBalWindow::UpdateWarning(bool overLimit)
     const char* key = m_pDetection->WarningKey(overLimit);
     m_pViews->m_pWarnGroup->SetWarning(key != nullptr ? ::GetText(key) : CString());
 }
+
+}  // namespace Trimpage

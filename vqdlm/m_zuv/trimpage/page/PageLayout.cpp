@@ -3,6 +3,8 @@
 // and arrow-cursor rows).
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 
+namespace Trimpage {
+
 void CPreBalWindow::OnSize(UINT type, int cx, int cy)
 {
     CWnd::OnSize(type, cx, cy);
@@ -28,3 +30,5 @@ void CPreBalWindow::LayoutProcedureTab(int width, int height)
 {
     m_pViews->LayoutProcedureTab(*this, width, height, m_pProcedure->IsTwoPlaneSet(), !IsWeightCompensation(), m_pProcedure->GetStep());
 }
+
+}  // namespace Trimpage

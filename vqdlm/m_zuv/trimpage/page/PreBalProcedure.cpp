@@ -6,6 +6,8 @@
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
 
+namespace Trimpage {
+
 using namespace PreBalProcedure;
 
 CPreBalProcedure::CPreBalProcedure(CPreBalWindow& window, const CPreBalProcedureParts& parts)
@@ -301,3 +303,5 @@ void CPreBalProcedure::HandleScrewEditorStep(int event)
         break;
     }
 }
+
+}  // namespace Trimpage

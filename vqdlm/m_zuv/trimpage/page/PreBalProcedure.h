@@ -26,6 +26,8 @@
 
 #include <cstdint>
 
+namespace Trimpage {
+
 class CDisplayOnlyGridCtrl;
 class CPreBalCorrection;
 class CPreBalDetection;
@@ -154,3 +156,5 @@ private:
     int m_nStep = 0;
     bool m_bConfigurationLoaded = false;
 };
+
+}  // namespace Trimpage

@@ -4,6 +4,8 @@
 
 #include "vqdll/lexicon/Lexicon.h"
 
+namespace Trimpage {
+
 namespace {
 
 const char* const kTabTexts[3] = {"PREBAL_PARAMETERS_TEXT", "PREBAL_CALIBRATION_TEXT", "PREBAL_RE_BALANCING_TEXT"};
@@ -68,3 +70,5 @@ BOOL CPreBalTabCtrl::OnEraseBkgnd(CDC* /*dc*/)
 {
     return static_cast<BOOL>(Default());
 }
+
+}  // namespace Trimpage

@@ -10,6 +10,8 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/TabCtrl.h"
 
+namespace Trimpage {
+
 class CPreBalTabCtrl : public CTabCtrl {
 public:
     CPreBalTabCtrl();
@@ -38,3 +40,5 @@ private:
     int m_nTabMode = 0;
     int m_nCurrentIndex = 0;
 };
+
+}  // namespace Trimpage

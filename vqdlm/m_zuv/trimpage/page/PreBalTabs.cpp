@@ -6,6 +6,8 @@
 #include "platform/core/MessageBox.h"
 #include "vqdll/lexicon/Lexicon.h"
 
+namespace Trimpage {
+
 bool CPreBalWindow::IsWeightCompensation() const
 {
     return m_pGridValues->IsWeightCompensation();
@@ -120,3 +122,5 @@ void CPreBalWindow::ResetCalibration()
     if (m_nCurrentTab < m_pViews->m_pTabCtrl->GetItemCount())
         m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
 }
+
+}  // namespace Trimpage

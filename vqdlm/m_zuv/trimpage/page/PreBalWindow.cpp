@@ -9,6 +9,8 @@
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/PageMessages.h"
 
+namespace Trimpage {
+
 namespace {
 
 constexpr UINT WM_UPDATEUISTATE_ = 0x0128;
@@ -253,3 +255,5 @@ void CPreBalWindow::OnPaint()
     }
     m_pViews->m_pArrowCursor->Invalidate();
 }
+
+}  // namespace Trimpage

@@ -58,6 +58,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace Trimpage {
+
 // Messages of the page (numbers as the control knows them).
 namespace trimpage {
 constexpr UINT kMsgModuleChanged = WM_USER + 31;       // 0x41F
@@ -279,3 +281,5 @@ private:
     BYTE m_bSetChanged = 0;
     std::unique_ptr<CPreBalProcedure> m_pProcedure;  // the procedure: events, steps, screens
 };
+
+}  // namespace Trimpage

@@ -6,6 +6,8 @@
 
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
+namespace Trimpage {
+
 using namespace PreBalProcedure;
 
 bool CAccessLevel::IsKindReached() const
@@ -145,3 +147,5 @@ void CPreBalWindow::PlaceArrowCursorOn(int kind, int row)
     m_pViews->m_pArrowCursor->MoveToRow(kind, row, 0);
     m_nSelectedRow = static_cast<uint32_t>(row);
 }
+
+}  // namespace Trimpage

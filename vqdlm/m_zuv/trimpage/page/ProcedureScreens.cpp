@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+namespace Trimpage {
+
 using namespace PreBalProcedure;
 
 bool CPreBalProcedure::TwoPlaneDisplaysFit() const
@@ -263,3 +265,5 @@ void CPreBalProcedure::SetPlane2PositionAngles(const CString& text1, const CStri
         angles(1, 0) = value;
     ShowPlane2Positions(angles);
 }
+
+}  // namespace Trimpage

@@ -7,6 +7,8 @@
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
 
+namespace Trimpage {
+
 using namespace PreBalProcedure;
 
 void CPreBalProcedure::EnterRebalancingCorrection(int n)
@@ -230,3 +232,5 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
         break;
     }
 }
+
+}  // namespace Trimpage

@@ -3,6 +3,8 @@
 
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 
+namespace Trimpage {
+
 CPreBalSoftKeys::CPreBalSoftKeys(CWnd& page) : m_page(page) {}
 
 void CPreBalSoftKeys::SetPrebalMenu(int menu, uint64_t keys)
@@ -28,3 +30,5 @@ void CPreBalSoftKeys::SendKeysAgain()
     if (CWnd* parent = m_page.GetParent())
         parent->SendMessage(trimpage::kMsgEnableButtons, static_cast<WPARAM>(m_nKeyMask), 0);
 }
+
+}  // namespace Trimpage

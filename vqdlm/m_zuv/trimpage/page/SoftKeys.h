@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace Trimpage {
+
 class CPreBalSoftKeys {
 public:
     explicit CPreBalSoftKeys(CWnd& page);
@@ -33,3 +35,5 @@ public:
 private:
     CWnd& m_page;
 };
+
+}  // namespace Trimpage

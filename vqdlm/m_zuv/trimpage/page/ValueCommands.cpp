@@ -2,6 +2,8 @@
 // cursor's navigation.
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 
+namespace Trimpage {
+
 namespace {
 
 constexpr UINT kFirstRepeatMs = 500;
@@ -440,3 +442,5 @@ void CPreBalWindow::MoveArrowCursor(int direction)
     if (keys != 0)
         EnableKeys(keys);
 }
+
+}  // namespace Trimpage

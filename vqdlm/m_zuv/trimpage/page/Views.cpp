@@ -7,6 +7,8 @@
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureLayout.h"
 #include "vqdll/lexicon/Lexicon.h"
 
+namespace Trimpage {
+
 using namespace PreBalProcedure;
 
 namespace {
@@ -463,3 +465,5 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
     m_pPositionGrid1->ResetScrollBars();
     m_pValueGrid1->ResetScrollBars();
 }
+
+}  // namespace Trimpage

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace Trimpage {
+
 class CPreBalViews {
 public:
     CPreBalViews();
@@ -83,3 +85,5 @@ public:
     CFont m_SmallFont;  // Arial, height 18, weight 600: the position and value grids
     CFont m_LargeFont;  // Arial, height 30, weight 500: the plane labels
 };
+
+}  // namespace Trimpage

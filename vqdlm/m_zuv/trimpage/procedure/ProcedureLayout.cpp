@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace Trimpage {
+
 namespace PreBalProcedure {
 
 namespace {
@@ -120,3 +122,5 @@ int ParameterHeaderHeight(int rowHeight)
 }
 
 }  // namespace PreBalProcedure
+
+}  // namespace Trimpage

@@ -6,6 +6,8 @@
 
 #include "platform/core/Types.h"
 
+namespace Trimpage {
+
 namespace PreBalProcedure {
 
 // Two-plane displays are shown only on a tab client area higher than this (pixels).
@@ -59,3 +61,5 @@ void ParameterGridColumns(int clientWidth, int rowHeight, int widths[4]);
 int ParameterHeaderHeight(int rowHeight);
 
 }  // namespace PreBalProcedure
+
+}  // namespace Trimpage

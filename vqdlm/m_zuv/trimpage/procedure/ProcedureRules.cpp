@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace Trimpage {
+
 namespace PreBalProcedure {
 
 namespace {
@@ -194,3 +196,5 @@ CString PlaneListMessage(const CString& head, const CString& planeText, bool pla
 }
 
 }  // namespace PreBalProcedure
+
+}  // namespace Trimpage

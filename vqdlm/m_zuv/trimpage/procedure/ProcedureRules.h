@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace Trimpage {
+
 namespace PreBalProcedure {
 
 // Events of CPreBalWindow::HandleProcedureEvent.
@@ -122,3 +124,5 @@ CString PlaneListMessage(const CString& head, const CString& planeText, bool pla
                          bool spaceBeforeNumber);
 
 }  // namespace PreBalProcedure
+
+}  // namespace Trimpage

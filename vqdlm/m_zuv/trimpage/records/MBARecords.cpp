@@ -1,5 +1,7 @@
 #include "vqdlm/m_zuv/trimpage/records/MBARecords.h"
 
+namespace Trimpage {
+
 namespace {
 
 template <class T>
@@ -57,5 +59,7 @@ uint8_t CMBAConfiguration::SetFromModule(int index, uint8_t v)
     if (index < 0 || index >= 6)
         return v;
     const Row& row = rows[index];
-    return ::SetFromModule<uint8_t>(*row.parameter, v, row.min, row.max, row.def);
+    return Trimpage::SetFromModule<uint8_t>(*row.parameter, v, row.min, row.max, row.def);
 }
+
+}  // namespace Trimpage

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace Trimpage {
+
 // A value as the module reported it: value, stored value and previous value all become `v`
 // without a range check, the limits and default in force become the parameter's built-in ones
 // (`min`, `max`, `def`), and the received flag stays as it was. Returns `v`.
@@ -104,3 +106,5 @@ public:
     // Parameter `index` 0..5 in the order of the record; other indexes do nothing.
     uint8_t SetFromModule(int index, uint8_t v);
 };
+
+}  // namespace Trimpage

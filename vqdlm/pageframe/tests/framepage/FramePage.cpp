@@ -1,5 +1,5 @@
 // A page library on the page frame for the frame's tests, with the values of a time-graph page
-// (290 x 210, resizable, preview 25000, cursors 104, 25001, 25002). Its window draws the
+// (290 x 210, resizable, preview 25000). Its window draws the
 // selection frame and records its deletion into the sink a test attaches
 // (FramePageAttachSink), so the order in which the library's end deletes windows can be seen.
 #include "platform/ui/DeviceContext.h"
@@ -62,11 +62,6 @@ BEGIN_MESSAGE_MAP(CFramePageWnd, CWnd)
     ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
 END_MESSAGE_MAP()
 
-CWnd* MakeWindow()
-{
-    return new CFramePageWnd;
-}
-
 void RegisterResources()
 {
     platform::ImageData preview;
@@ -76,9 +71,10 @@ void RegisterResources()
     platform::RegisterBitmapResource(25000, preview);
 }
 
-const PageFrame::CPageRow kPageRow{
-    "aeframepage", "AEFRAMEPAGE.DLL Initializing!", "AEFRAMEPAGE.DLL Terminating!", 290, 210, 1, 25000,
-    {104, 25001, 25002}, MakeWindow, RegisterResources,
+constexpr PageFrame::CPageRow kPageRow{
+    .logName = "aeframepage", .startText = "AEFRAMEPAGE.DLL Initializing!", .endText = "AEFRAMEPAGE.DLL Terminating!",
+    .width = 290, .height = 210, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CFramePageWnd>,
+    .preview = {.bitmap = 25000}, .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -19,6 +19,8 @@
 
 namespace aepage {
 
+using namespace EmitBasic;
+
 constexpr BYTE kModule = 9;
 constexpr int kAdministrator = 0x03000000;
 constexpr int kService = 0x05000000;

@@ -17,6 +17,8 @@
 
 namespace hydrobal {
 
+using namespace HydroBal;
+
 constexpr BYTE kModule = 11;
 constexpr int kOperator = 0x01000000;
 constexpr int kExpert = 0x02000000;

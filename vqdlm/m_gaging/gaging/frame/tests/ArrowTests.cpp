@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Gaging;
+
 namespace {
 
 struct ArrowWindow {

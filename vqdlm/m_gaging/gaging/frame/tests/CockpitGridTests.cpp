@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace Gaging;
+
 namespace {
 
 constexpr int kRows = 11;  // a title row and ten rows of 20 pixels; 5 of them show

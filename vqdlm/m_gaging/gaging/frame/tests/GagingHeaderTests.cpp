@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Gaging;
+
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("gagingframe_tests");

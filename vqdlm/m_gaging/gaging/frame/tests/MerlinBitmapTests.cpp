@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Gaging;
+
 TEST(MerlinBitmap, PictureNumbersChooseTheirResources)
 {
     const struct {

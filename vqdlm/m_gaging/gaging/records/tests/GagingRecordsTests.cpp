@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace Gaging;
+
 namespace {
 
 std::vector<BYTE> ChannelPayload(BYTE number, int32_t probeFactor, WORD sectoRate)

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using namespace Trimguide;
+
 using namespace std::chrono_literals;
 using simmodule::Bytes;
 using simmodule::CSimModule;

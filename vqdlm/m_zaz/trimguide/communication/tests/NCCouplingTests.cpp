@@ -25,10 +25,11 @@
 #include <string>
 #include <vector>
 
+using namespace Trimguide;
+
 namespace {
 
 [[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(g_pLogTrimguide);
-
 
 // The window and its run as the coupling sees them; every call recorded.
 class CTestOwner : public CNCCouplingOwner {

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Trimguide;
+
 namespace {
 
 class CBenchPage : public CPreBalMainWndInterface {

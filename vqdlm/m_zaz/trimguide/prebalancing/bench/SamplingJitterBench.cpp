@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Trimguide;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace Trimguide;
+
 namespace {
 
 constexpr int kHoles = 24;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace Trimguide {
+
 inline constexpr double kPi = 3.14159265358979323846;
 inline constexpr COLORREF kBlack = RGB(0, 0, 0);
 // A vector shorter than this in x and y is 0.
@@ -17,3 +19,5 @@ inline unsigned AddressOf(const void* p)
 {
     return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p));
 }
+
+}  // namespace Trimguide

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace Trimguide;
+
 namespace {
 
 using namespace pbtest;

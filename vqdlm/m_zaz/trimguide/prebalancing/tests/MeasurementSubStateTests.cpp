@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace Trimguide;
+
 namespace {
 
 using namespace std::chrono_literals;

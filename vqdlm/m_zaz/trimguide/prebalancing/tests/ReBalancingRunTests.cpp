@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 
+using namespace Trimguide;
+
 namespace {
 
 using namespace pbtest;

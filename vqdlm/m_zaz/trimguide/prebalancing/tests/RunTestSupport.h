@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Trimguide;
+
 namespace pbtest {
 
 constexpr UINT kSetMenuMessage = 0x433;

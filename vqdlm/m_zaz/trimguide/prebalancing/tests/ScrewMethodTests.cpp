@@ -8,6 +8,8 @@
 #include "RunTestSupport.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalKeyActions.h"
 
+using namespace Trimguide;
+
 namespace {
 
 using namespace pbtest;

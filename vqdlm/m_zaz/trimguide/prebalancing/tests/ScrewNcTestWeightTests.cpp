@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+using namespace Trimguide;
+
 namespace {
 
 constexpr const char* kScrewNcColumn = "trimpageInterfaceFromNcTestWeight";

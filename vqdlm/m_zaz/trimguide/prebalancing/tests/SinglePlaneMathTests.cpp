@@ -7,6 +7,8 @@
 
 #include <Eigen/Geometry>
 
+using namespace Trimguide;
+
 namespace {
 
 using namespace pbtest;

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <ctime>
 
+using namespace Trimguide;
+
 namespace {
 
 using namespace pbtest;

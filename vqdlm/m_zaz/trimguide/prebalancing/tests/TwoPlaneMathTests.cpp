@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace Trimguide;
+
 namespace {
 
 using namespace pbtest;

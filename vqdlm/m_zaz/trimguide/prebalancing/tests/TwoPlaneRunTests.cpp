@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+using namespace Trimguide;
+
 namespace {
 
 using namespace pbtest;

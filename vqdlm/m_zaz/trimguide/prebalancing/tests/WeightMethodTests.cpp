@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+using namespace Trimguide;
+
 namespace {
 
 using namespace pbtest;

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <vector>
 
+using namespace Trimguide;
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;

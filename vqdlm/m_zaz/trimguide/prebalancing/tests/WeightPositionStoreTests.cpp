@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Trimguide;
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;

@@ -27,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Trimguide;
+
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_page_tests");

@@ -15,6 +15,8 @@
 
 #include <string>
 
+using namespace Trimpage;
+
 namespace {
 
 using namespace PreBalDB;

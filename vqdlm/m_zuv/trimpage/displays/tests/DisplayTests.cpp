@@ -19,6 +19,8 @@
 #include <memory>
 #include <numbers>
 
+using namespace Trimpage;
+
 namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Trimpage;
+
 namespace {
 
 class CGroupHost : public CWnd {

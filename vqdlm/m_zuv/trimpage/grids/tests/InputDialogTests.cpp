@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace Trimpage;
+
 namespace {
 
 // A window that records the messages in the WM_USER range it gets.

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Trimpage;
+
 namespace {
 
 // A page window that records the messages in the WM_USER range it gets.

@@ -7,6 +7,8 @@
 #include <Eigen/Dense>
 #include <benchmark/benchmark.h>
 
+using namespace Trimpage;
+
 namespace {
 
 void Calibrate(CCalculations& calc)

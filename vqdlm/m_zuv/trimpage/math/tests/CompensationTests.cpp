@@ -9,6 +9,8 @@
 
 #include <numbers>
 
+using namespace Trimpage;
+
 namespace {
 
 using trimmathtest::Vec;

@@ -12,6 +12,8 @@
 #include <complex>
 #include <numbers>
 
+using namespace Trimpage;
+
 namespace {
 
 using cd = std::complex<double>;

@@ -3,8 +3,12 @@
 
 #include "platform/ui/Wnd.h"
 
+namespace Trimpage {
+
 inline void Show(CWnd& wnd, bool show)
 {
     if (wnd.GetSafeHwnd())
         wnd.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
+
+}  // namespace Trimpage

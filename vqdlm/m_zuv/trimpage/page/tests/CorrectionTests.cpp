@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace Trimpage;
+
 namespace trimpagetest {
 namespace {
 

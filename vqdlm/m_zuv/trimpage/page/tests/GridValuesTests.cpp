@@ -11,6 +11,8 @@
 #include <memory>
 #include <numbers>
 
+using namespace Trimpage;
+
 namespace trimpagetest {
 namespace {
 

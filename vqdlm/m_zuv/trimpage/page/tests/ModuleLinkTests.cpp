@@ -8,6 +8,8 @@
 
 #include <array>
 
+using namespace Trimpage;
+
 namespace trimpagetest {
 namespace {
 

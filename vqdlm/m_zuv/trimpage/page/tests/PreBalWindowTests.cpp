@@ -5,7 +5,6 @@
 
 #include "platform/testing/ui/UiTestKit.h"
 
-
 namespace trimpagetest {
 namespace {
 

@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace Trimpage;
+
 namespace trimpagetest {
 namespace {
 

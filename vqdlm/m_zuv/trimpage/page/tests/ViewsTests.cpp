@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace Trimpage;
+
 namespace trimpagetest {
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Trimpage;
+
 using namespace PreBalProcedure;
 
 TEST(ProcedureLayout, PositionGridsOfA592PixelTab)

@@ -7,6 +7,8 @@
 
 #include <numbers>
 
+using namespace Trimpage;
+
 using namespace PreBalProcedure;
 
 TEST(ProcedureRules, CommandsGiveTheirEvents)

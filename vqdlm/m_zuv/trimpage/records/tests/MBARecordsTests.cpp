@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Trimpage;
+
 namespace {
 
 TEST(MBASet, BuiltInDefaultsBeforeTheModulesSet)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace Trimpage;
+
 namespace {
 
 using namespace PreBalProcedure;

@@ -13,6 +13,8 @@
 #include <vector>
 #include <string>
 
+using namespace Trimguide;
+
 namespace {
 
 using viewtest::Drawn;

@@ -12,6 +12,8 @@
 
 #include <string>
 
+using namespace Trimguide;
+
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("prebalancing_view_tests");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Trimpage;
+
 namespace {
 
 using namespace trimpagetest;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace Trimpage;
+
 namespace trimpagetest {
 
 using cd = std::complex<double>;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Trimpage;
+
 namespace {
 
 using namespace trimpagetest;
