@@ -27,7 +27,7 @@ namespace PageFrame {
 // The view wizard's preview of a page: a bitmap resource drawn from shapes at the library's start.
 struct CPreviewRow {
     UINT bitmap = 0;                        // bitmap resource; 0: none
-    std::span<const CPictureShape> shapes;  // empty: the page registers the picture itself
+    std::span<const CPictureShape> shapes{};  // empty: the page registers the picture itself
     uint32_t background = kPreviewBackground;
 };
 

@@ -175,8 +175,9 @@ TEST_F(PageSelectionTest, EachModuleTypeBringsTheMenuOfItsSettingsAndSpecialPage
         for (const auto& [page, menu] : {std::pair{110, row.settingsMenu}, std::pair{120, row.specialMenu}}) {
             ASSERT_EQ(SelectPage(3), 0);
             EXPECT_EQ(SelectPage(page, kAddress), menu == kRefused ? 6 : 0) << "page " << page;
-            if (menu != kRefused)
+            if (menu != kRefused) {
                 EXPECT_EQ(Menu(), menu) << "page " << page;
+            }
         }
         ASSERT_EQ(SelectPage(3), 0);
         Remove(module);
